@@ -1,0 +1,53 @@
+# Shared by scripts/run, scripts/test and scripts/fuzz: installs what is
+# missing, configures and builds. Source it; do not run it.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${KOVRIN_BUILD_DIR:-$ROOT/build}"
+BUILD_TYPE="${KOVRIN_BUILD_TYPE:-RelWithDebInfo}"
+
+# Debian packages the build, the tests and the benchmarks need.
+KOVRIN_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libpng-dev libjpeg-dev libgif-dev
+  libwxgtk3.2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libmp3lame-dev libmpg123-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev
+  python3-pyftpdlib xvfb xauth fonts-dejavu-core
+)
+
+install_missing_packages() {
+  local missing=()
+  local p
+  for p in "${KOVRIN_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo apt-get update -qq
+      sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+      return 0
+    fi
+    echo "Missing packages (install them as root): ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() {
+  nproc 2>/dev/null || echo 2
+}
+
+configure_and_build() {
+  local extra=("$@")
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${extra[@]}" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(jobs)"
+}

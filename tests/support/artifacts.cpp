@@ -1,0 +1,65 @@
+#include "support/artifacts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace kovrin::test {
+
+namespace fs = std::filesystem;
+
+std::string WriteArtifact(std::string_view extension, std::string_view bytes, std::string_view name) {
+  const char* dir = std::getenv("KOVRIN_TEST_ARTIFACTS");
+  if (!dir || !*dir) return {};
+  std::string base(name);
+  if (base.empty()) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    base = info ? std::string(info->test_suite_name()) + "." + info->name() : "artifact";
+  }
+  for (char& c : base)
+    if (c == '/' || c == '\\') c = '_';
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fs::path path = fs::path(dir) / (base + std::string(extension));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return out ? path.string() : std::string();
+}
+
+std::string WriteArtifact(std::string_view extension, const std::vector<unsigned char>& bytes,
+                          std::string_view name) {
+  return WriteArtifact(extension, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       name);
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string DataPath(std::string_view relative) {
+#ifdef KOVRIN_TEST_DATA_DIR
+  return (fs::path(KOVRIN_TEST_DATA_DIR) / relative).string();
+#else
+  return (fs::path("tests/data") / relative).string();
+#endif
+}
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "kovrin-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  m_path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(m_path, ec);
+}
+
+std::string TempDir::File(std::string_view name) const { return (fs::path(m_path) / name).string(); }
+
+}  // namespace kovrin::test

@@ -1,0 +1,38 @@
+// Test helpers: where fixtures live, and copies of produced files for outside
+// checkers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovrin::test {
+
+// When KOVRIN_TEST_ARTIFACTS names a folder, writes `bytes` there as
+// "<Suite>.<Test><extension>" of the running test (or `name` when given).
+// Returns the path written, or an empty string when the variable is unset.
+std::string WriteArtifact(std::string_view extension, const std::vector<unsigned char>& bytes,
+                          std::string_view name = {});
+std::string WriteArtifact(std::string_view extension, std::string_view bytes, std::string_view name = {});
+
+// Reads a whole file; throws std::runtime_error when it cannot.
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
+
+// Path of a fixture under tests/data.
+std::string DataPath(std::string_view relative);
+
+// A fresh, empty temporary folder removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string File(std::string_view name) const;
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace kovrin::test
