@@ -1,0 +1,52 @@
+// String resources: texts by numeric id. The English table is compiled into
+// the program (resources/strings/en/*.txt); another language is a data file
+// with the same ids, loaded at start-up, whose missing ids fall back to
+// English.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/numtext.h"
+
+// The text of string `id`; empty (and a note on stderr, once per id) when
+// no table has it.
+CString LoadString(UINT id);
+bool HasString(UINT id);
+
+// Makes the table in `path` (one file, or every *.txt of a folder) the
+// active language. Lines that cannot be read are skipped and described in
+// `errors`; false when nothing could be read.
+bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* errors = nullptr);
+// Back to English only.
+void ResetLanguageStrings();
+
+// Reads a string table ("<id> \"text\"" lines, see resources/strings/README.md).
+struct StringTableEntry {
+  UINT id;
+  CString text;
+};
+std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vector<std::string>* errors);
+// Problems of the compiled-in English table (duplicate ids, bad lines).
+std::vector<std::string> CheckBuiltInStrings();
+
+// Message insertion syntax: "%1".."%99" insert an argument as text,
+// "%1!d!" with a printf conversion ("!.2f!", "!12.12s!", "!x!" ...), "%%"
+// a percent sign, "%n" CR LF, "%0" ends the text, "%." "%!" "% " a period,
+// an exclamation mark and a blank. Inserted text is not scanned again. An
+// insert without its argument stays in the text as written.
+CString FormatMessageArgs(std::u16string_view pattern, const FormatArg* args, size_t count);
+
+template <class... A>
+CString FormatString(const CString& pattern, const A&... args) {
+  const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)...};
+  return FormatMessageArgs(pattern.view(), list, sizeof...(A));
+}
+
+// The string `id` with the arguments inserted.
+template <class... A>
+CString FormatString(UINT id, const A&... args) {
+  return FormatString(LoadString(id), args...);
+}
