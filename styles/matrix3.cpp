@@ -242,8 +242,11 @@ CMatrix3 CMatrix3::GetInverse() const {
     CMatrix3 r;
     r.SetTranslation(CDoublePoint(-m[6], -m[7]));
     const CDoublePoint a = GetRotation();
+    // The inverse rotation turns the x axis back by the rotation and the y
+    // axis back by its own angle (skew - 90 for an unskewed matrix), so the
+    // y axis ends at 180 - skew; 90 - skew would fold it onto the x axis.
     CMatrix3 rot;
-    rot.SetRotationSkew(-a.x, 90.0 - a.y);
+    rot.SetRotationSkew(-a.x, 180.0 - a.y);
     r *= rot;
     CDoublePoint s = GetScale();
     if (!IsNearZero(s.x)) s.x = 1.0 / s.x;

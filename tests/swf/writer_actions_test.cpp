@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "swf/swf_writer.h"
+#include "swf/target_path.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes Written(CSwf& w) {
+  const LONG n = w.GetPosition();
+  const BYTE* p = w.GetBufferData();
+  return Bytes(p, p + n);
+}
+
+Bytes PushString(const std::string& s) {
+  Bytes b{0x96, BYTE(s.size() + 2), 0x00, 0x00};
+  b.insert(b.end(), s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(SwfActionsTest, LongActionsGetTheirLength) {
+  CSwf w;
+  w.ActionPushString(CString("ab"));
+  w.ActionPop();
+  w.WriteActionEnd();
+  EXPECT_EQ(Written(w), Concat({PushString("ab"), {0x17, 0x00}}));
+  EXPECT_FALSE(w.HasOverflow());
+}
+
+TEST(SwfActionsTest, OversizedPushSetsTheOverflowFlag) {
+  CSwf w;
+  w.BeginAction(0x96);
+  const std::vector<BYTE> data(70000, 1);
+  w.WriteBytes(data.data(), data.size());
+  w.EndAction();
+  EXPECT_TRUE(w.HasOverflow());
+  const BYTE* p = w.GetBufferData();
+  EXPECT_EQ(p[1] | (p[2] << 8), 70000 & 0xFFFF);
+}
+
+TEST(SwfActionsTest, VariablePathsBySwfVersion) {
+  CSwf v4;
+  v4.SetSwfVersion(4);
+  v4.ReadMember(CString("/clip"), CString("x"));
+  EXPECT_EQ(Written(v4), Concat({PushString("/clip:x"), {0x1C}}));
+
+  CSwf v6;
+  v6.SetSwfVersion(6);
+  v6.ReadMember(CString("/clip"), CString("x"));
+  EXPECT_EQ(Written(v6), Concat({PushString("_root"), {0x1C}, PushString("clip"), {0x4E}, PushString("x"), {0x4E}}));
+
+  CSwf v6self;
+  v6self.SetSwfVersion(6);
+  v6self.ReadMember(CString(), CString("x"));
+  EXPECT_EQ(Written(v6self), Concat({PushString("x"), {0x1C}}));
+}
+
+TEST(SwfActionsTest, RegistersBelowVersion5AreTemporaries) {
+  CSwf v4;
+  v4.SetSwfVersion(4);
+  v4.PushTempVariablePath(2);
+  EXPECT_EQ(Written(v4), PushString("_level0:_t2"));
+  CSwf v5;
+  v5.PushTempVariablePath(2);
+  EXPECT_EQ(v5.GetPosition(), 0);
+}
+
+TEST(SwfActionsTest, SettingAndDeletingChooseTheirActions) {
+  struct Case { int version; CString target; BYTE set, del; };
+  const Case cases[] = {
+      {4, CString("/a"), 0x1D, 0x3B}, {6, CString("/a"), 0x4F, 0x3A}, {6, CString(), 0x1D, 0x3A},
+  };
+  for (const Case& c : cases) {
+    CSwf w;
+    w.SetSwfVersion(c.version);
+    w.SetMemberOrVariable(c.target, CString("n"));
+    w.DeleteMemberOrVariable(c.target, CString("n"));
+    EXPECT_EQ(Written(w), (Bytes{c.set, c.del})) << c.version;
+  }
+}
+
+TEST(SwfActionsTest, ConstantPoolIndexes) {
+  CSwf w;
+  w.OpenConstantPool(-1);
+  EXPECT_EQ(w.AddToCurrentConstantPool(CString("a")), 0);
+  EXPECT_EQ(w.AddToCurrentConstantPool(CString("b")), 1);
+  EXPECT_EQ(w.AddToCurrentConstantPool(CString("a")), 0);
+  EXPECT_EQ(w.AddToConstantPool(CString("a"), 12), 0);  // a sprite's own scope
+  w.DeleteConstantPool(-1);
+  EXPECT_EQ(w.GetConstantPool(-1), nullptr);
+  EXPECT_EQ(w.GetCurrentConstantPoolKey(), 0);
+}
+
+TEST(SwfActionsTest, SetTargetAndTheTargetStack) {
+  CSwf w;
+  w.ActionSetTarget(CString("_root.clip"));
+  EXPECT_EQ(Written(w), (Bytes{0x8B, 0x06, 0x00, '/', 'c', 'l', 'i', 'p', 0x00}));
+  EXPECT_TRUE(w.IsTargetSet());
+  EXPECT_EQ(w.GetCurrentTargetName(), CString("/clip"));
+  EXPECT_EQ(w.GetTopTarget(), CString("/clip"));
+  w.PushTargetLevel();
+  w.SetTopTargetUnknown();
+  EXPECT_TRUE(w.IsTopTargetUnknown());
+  w.PopTargetLevel();
+  EXPECT_EQ(w.GetTopTarget(), CString("/clip"));
+  w.ActionSetTarget2();
+  EXPECT_TRUE(w.IsCurrentTargetUnknown());
+  w.WriteShowFrame();
+  EXPECT_FALSE(w.IsTargetSet());
+  EXPECT_TRUE(w.IsTopTargetUnknown());  // cleared
+}
+
+TEST(SwfActionsTest, JumpsArePatchedAndCheckedForRange) {
+  CSwf w;
+  LONG from = 0;
+  w.BeginCondition(from);
+  w.BeginAction(0x99);  // Jump
+  const LONG field = w.GetPosition();
+  w.WriteU16(0);
+  w.EndAction();
+  from = w.GetPosition();
+  w.ActionPop();
+  w.ActionPop();
+  w.PatchJumpHere(from, field);
+  EXPECT_EQ(Written(w), (Bytes{0x99, 0x02, 0x00, 0x02, 0x00, 0x17, 0x17}));
+  EXPECT_FALSE(w.HasOverflow());
+  EXPECT_EQ(w.CurrentJumpList(), nullptr);
+}
+
+TEST(TargetPathTest, Conversions) {
+  struct Case { const char* in; const char* relative; const char* dotted; };
+  const Case cases[] = {
+      {"/clip", "/clip", "_root.clip"},   {"_root.clip", "/clip", "_root.clip"},
+      {"../a", "../a", "_parent.a"},      {"_parent.a", "../a", "_parent.a"},
+      {".", "", "."},                     {"./", "", ""},
+      {"/", "/", "_root"},                {"clip/", "clip", "clip"},
+      {"_level0", "_level0", "_level0"},  {"a.b.", "a/b", "a.b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MakeRelativeTargetPath(CString(c.in)), CString(c.relative)) << c.in;
+    EXPECT_EQ(MakeDottedTargetPath(CString(c.in)), CString(c.dotted)) << c.in;
+  }
+  EXPECT_EQ(JoinTargetPath(CString("/a"), CString("b"), u'/'), CString("/a/b"));
+  EXPECT_EQ(JoinTargetPath(CString("/a"), CString("/b"), u'/'), CString("/b"));
+  EXPECT_EQ(JoinTargetPath(CString("_level1.a"), CString(".b"), u'.'), CString("_level1.b"));
+  EXPECT_EQ(JoinTargetPath(CString(), CString("x"), u'.'), CString("x"));
+}
+
+TEST(SwfActionsTest, SplitTargetAndName) {
+  struct Case { int version; const char* in; const char* target; const char* name; };
+  const Case cases[] = {
+      {4, "/clip:x", "/clip", "x"}, {6, "/clip:x", "_root.clip", "x"}, {6, "a.b.c", "a.b", "c"},
+      {4, "x", "", "x"},            {6, "/x", "_root", "x"},           {5, "_root.x", "_root", "x"},
+  };
+  for (const Case& c : cases) {
+    CSwf w;
+    w.SetSwfVersion(c.version);
+    CString target, name(c.in);
+    w.SplitTargetAndName(target, name, false);
+    EXPECT_EQ(target, CString(c.target)) << c.in;
+    EXPECT_EQ(name, CString(c.name)) << c.in;
+  }
+  CSwf w;
+  w.AddPathAlias(CString("pos"), CString("_root.state.pos"));
+  CString target, name("pos");
+  w.SplitTargetAndName(target, name, true);
+  EXPECT_EQ(target, CString("_root.state"));
+  EXPECT_EQ(name, CString("pos"));
+}
+
+}  // namespace
