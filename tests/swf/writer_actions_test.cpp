@@ -18,7 +18,7 @@ Bytes Written(CSwf& w) {
 
 Bytes PushString(const std::string& s) {
   Bytes b{0x96, BYTE(s.size() + 2), 0x00, 0x00};
-  b.insert(b.end(), s.begin(), s.end());
+  for (char c : s) b.push_back(BYTE(c));
   b.push_back(0);
   return b;
 }
