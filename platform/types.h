@@ -18,6 +18,13 @@ using COLORREF = std::uint32_t;  // 0x00BBGGRR
 using WCHAR = char16_t;
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
+using LONG_PTR = std::intptr_t;
+using SHORT = std::int16_t;
+using USHORT = std::uint16_t;
+using INT = int;
+using FLOAT = float;
 
 #ifndef TRUE
 #define TRUE 1
