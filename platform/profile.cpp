@@ -846,7 +846,7 @@ std::string UserSettingsPath(const CString& registryKey) {
   for (const auto& seg : path) {
     std::string name = seg.ToUtf8();
     std::replace(name.begin(), name.end(), '/', '_');
-    if (name == "." || name == "..") name = "_";
+    if (name == "." || name == "..") name.assign(1, '_');
     out += '/';
     out += name;
   }
