@@ -49,6 +49,13 @@ int CubicToQuadraticDepth(const CDoublePoint& p0, const CDoublePoint& p1, const 
 int FitCurve(const CDoublePoint* points, int n, std::vector<CPoint>& out, std::vector<BYTE>& flags, int index,
              double tol, const CDoublePoint* tanStart = nullptr, const CDoublePoint* tanEnd = nullptr);
 
+// The same fit under the name the drawing tools use for it.
+inline int FitCubicBezier(const CDoublePoint* points, int n, std::vector<CPoint>& out, std::vector<BYTE>& flags,
+                          int index, double tol, const CDoublePoint* tanStart = nullptr,
+                          const CDoublePoint* tanEnd = nullptr) {
+  return FitCurve(points, n, out, flags, index, tol, tanStart, tanEnd);
+}
+
 // One cubic through the points with the parameters u (updated in place);
 // false for n < 2.
 bool FitCubicSegment(const CDoublePoint* points, int n, double* u, CDoublePoint cubic[4],
