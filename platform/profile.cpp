@@ -531,6 +531,17 @@ std::shared_ptr<ProfileStore> ProfileStore::CreateInMemory() {
   return std::shared_ptr<ProfileStore>(new ProfileStore(std::string(), ProfileStoreOptions{}));
 }
 
+std::shared_ptr<ProfileStore> ProfileStore::CreateInMemoryFromText(std::string_view text) {
+  auto s = CreateInMemory();
+  s->m_loadErrors = Parse(text, *s->m_root);
+  return s;
+}
+
+std::string ProfileStore::ExportText() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Serialize(*m_root);
+}
+
 void ProfileStore::SetWriteHookForTesting(std::function<bool(std::string_view)> hook) {
   WriteHook() = std::move(hook);
 }

@@ -73,6 +73,8 @@ class ProfileStore {
   static std::shared_ptr<ProfileStore> OpenFile(const std::string& path, ProfileStoreOptions options = {});
   // A store that lives only in memory (tests, or when no file can be used).
   static std::shared_ptr<ProfileStore> CreateInMemory();
+  // An in-memory store holding what can be read of `text` (the file form).
+  static std::shared_ptr<ProfileStore> CreateInMemoryFromText(std::string_view text);
 
   ~ProfileStore();
   ProfileStore(const ProfileStore&) = delete;
@@ -119,6 +121,8 @@ class ProfileStore {
 
   // Writes unsaved changes now; true when nothing is left unsaved.
   bool Flush();
+  // The whole store in the file form.
+  std::string ExportText() const;
 
   // Defers writing while it lives; the outermost Batch writes once at its end.
   class Batch {

@@ -266,6 +266,17 @@ TEST_F(ProfileFileTest, EveryTruncationLoadsWithoutCrash) {
   }
 }
 
+TEST(ProfileStoreTest, TextFormRoundTrips) {
+  auto s = ProfileStore::CreateInMemoryFromText(
+      "[Settings\\Sites\\Home]\n\"Port\"=dword:15\n\"HostAddress\"=\"ftp.example.com\"\n[Empty]\n");
+  EXPECT_EQ(s->GetLoadErrors(), 0);
+  const std::string text = s->ExportText();
+  EXPECT_EQ(text,
+            "; Kovrin settings, version 1\n\n[Empty]\n\n[Settings\\Sites\\Home]\n\"Port\"=dword:00000015\n"
+            "\"HostAddress\"=\"ftp.example.com\"\n");
+  EXPECT_EQ(ProfileStore::CreateInMemoryFromText(text)->ExportText(), text);
+}
+
 TEST_F(ProfileFileTest, SecretStoreFileIsPrivate) {
   const mode_t oldMask = ::umask(022);
   ProfileStoreOptions options;
