@@ -285,10 +285,11 @@ template <class S>
 void CArchive::ReadUnits(S& dst, ULONGLONG nUnits) {
   using Unit = typename S::value_type;
   ULONGLONG bytes = nUnits * sizeof(Unit);  // nUnits < 2^32: no overflow
-  ULONGLONG step = nUnits;
+  // Read's count is 32 bits: at most 1 GB per call.
+  ULONGLONG step = std::min<ULONGLONG>(nUnits, (1u << 30) / sizeof(Unit));
   if (bytes > ULONGLONG(m_lpReadMax - m_lpReadCur)) {
     EnsureAvailable(bytes);
-    if (GetBytesRemaining() == ~ULONGLONG(0)) step = kUnknownLengthStep;
+    if (GetBytesRemaining() == ~ULONGLONG(0)) step = std::min(step, kUnknownLengthStep);
   }
   dst.clear();
   ULONGLONG done = 0;

@@ -360,6 +360,8 @@ BOOL CAtomicFile::Open(const CString& targetPath, UINT, CFileException* pError) 
   }
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  // A file that may not be written is not replaced behind the user's back.
+  if (exists && ::access(target.c_str(), W_OK) != 0) return fail(errno);
 
   std::string dir = DirectoryOf(target);
   std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);

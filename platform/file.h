@@ -149,8 +149,9 @@ class CLimitedMemFile : public CMemFile {
 // temporary file beside the target (same folder, so the rename is atomic);
 // Commit (or Close) flushes it to the disk and renames it over the target.
 // Abort, or destruction without Commit, removes the temporary file and leaves
-// the target as it was. A target that exists keeps its permissions; a
-// symbolic link is followed so that the file it names is replaced.
+// the target as it was. A target that exists keeps its permissions (and is
+// refused when it may not be written); a symbolic link is followed so that
+// the file it names is replaced.
 class CAtomicFile : public CFile {
   DECLARE_DYNAMIC(CAtomicFile)
  public:

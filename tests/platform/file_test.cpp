@@ -277,6 +277,17 @@ TEST_F(FileTest, AtomicSaveCreatesNewFilesAndFollowsLinks) {
   EXPECT_EQ(e.m_cause, CFileException::accessDenied);
 }
 
+TEST_F(FileTest, AtomicSaveRefusesAReadOnlyTarget) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  Spit(dir + "/ro", "keep");
+  chmod((dir + "/ro").c_str(), 0444);
+  CAtomicFile f;
+  CFileException e;
+  EXPECT_FALSE(f.Open(Path("ro"), CFile::modeReadWrite, &e));
+  EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  EXPECT_EQ(Slurp(dir + "/ro"), "keep");
+}
+
 TEST(PathTest, StoredPathsUseSlashes) {
   EXPECT_EQ(NormalizeStoredPath(CString("media\\sounds\\a.mp3")), CString("media/sounds/a.mp3"));
   EXPECT_EQ(NormalizeStoredPath(CString("/already/posix")), CString("/already/posix"));
