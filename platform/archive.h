@@ -189,7 +189,7 @@ class CArchive {
   void CheckUsable() const;
   [[noreturn]] void Throw(int cause) const;
   void CheckMapCount(DWORD count) const;
-  // Reads nUnits units of `unitSize` bytes into dst (resized as data arrives).
+  // Reads nUnits elements of the string dst (resized as the data arrives).
   template <class S>
   void ReadUnits(S& dst, ULONGLONG nUnits);
 
