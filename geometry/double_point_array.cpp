@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "geometry/bezier.h"
+#include "platform/archive.h"
 
 namespace {
 
@@ -163,6 +164,20 @@ double HalfLog2(double x) { return std::log(x) / std::log(2.0) * 0.5; }
 
 // ---------------------------------------------------------------------------
 // Array
+
+IMPLEMENT_DYNAMIC(CDoublePointArray, CObject)
+
+void CDoublePointArray::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_pts.size());
+    for (const CDoublePoint& p : m_pts) ar << p.x << p.y;
+  } else {
+    // The count is checked against the data left before anything is allocated.
+    m_pts.resize(size_t(ar.ReadCountFor(2 * sizeof(double))));
+    for (CDoublePoint& p : m_pts) ar >> p.x >> p.y;
+  }
+}
 
 int CDoublePointArray::Append(const CDoublePointArray& other) {
   int first = GetSize();

@@ -8,7 +8,8 @@
 // its start). Curve parameters travel in std::vector<double> beside the points.
 //
 // Element access is checked: an index outside the array throws
-// std::out_of_range.
+// std::out_of_range. The archive form is the element count followed by the
+// x and y of each point as doubles.
 #pragma once
 
 #include <cfloat>
@@ -16,13 +17,16 @@
 #include <vector>
 
 #include "geometry/double_rect.h"
+#include "platform/object.h"
 
-class CDoublePointArray {
+class CDoublePointArray : public CObject {
+  DECLARE_DYNAMIC(CDoublePointArray)
+
  public:
   CDoublePointArray() = default;
   CDoublePointArray(std::initializer_list<CDoublePoint> pts) : m_pts(pts) {}
   CDoublePointArray(const CDoublePoint* pts, int n) : m_pts(pts, pts + (n > 0 ? n : 0)) {}
-  virtual ~CDoublePointArray() = default;
+  ~CDoublePointArray() override = default;
   CDoublePointArray(const CDoublePointArray&) = default;
   CDoublePointArray& operator=(const CDoublePointArray&) = default;
   CDoublePointArray(CDoublePointArray&&) = default;
@@ -54,6 +58,7 @@ class CDoublePointArray {
   std::vector<CDoublePoint>::iterator begin() { return m_pts.begin(); }
   std::vector<CDoublePoint>::iterator end() { return m_pts.end(); }
   void Reserve(int n) { m_pts.reserve(n > 0 ? size_t(n) : 0); }
+  void Serialize(CArchive& ar) override;
 
   // --- Polyline ----------------------------------------------------------
   // Sum of the segment lengths (0 for fewer than 2 points).

@@ -7,6 +7,9 @@
 
 #include "geometry/bezier.h"
 #include "geometry/double_point_array.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -24,6 +27,47 @@ TEST(DoublePointArrayTest, CheckedAccessAndEditing) {
   EXPECT_EQ(a[1], CDoublePoint(2, 2));
   EXPECT_EQ(a.Append(Pts{{3, 3}}), 2);
   EXPECT_EQ(a.GetSize(), 3);
+}
+
+std::vector<BYTE> StoreArray(Pts pts) {
+  CMemFile f;
+  {
+    CArchive ar(&f, CArchive::store);
+    pts.Serialize(ar);
+    ar.Close();
+  }
+  return std::vector<BYTE>(f.GetData(), f.GetData() + f.GetLength());
+}
+
+void LoadArray(std::vector<BYTE> bytes, Pts& pts) {
+  CMemFile f(bytes.data(), UINT(bytes.size()));
+  CArchive ar(&f, CArchive::load);
+  pts.Serialize(ar);
+}
+
+TEST(DoublePointArrayTest, ArchiveFormIsCountAndDoubles) {
+  Pts pts{{1.5, -2}, {3, 4}};
+  std::vector<BYTE> bytes = StoreArray(pts);
+  ASSERT_EQ(bytes.size(), 2u + 32u);
+  EXPECT_EQ(bytes[0], 2);  // the count as a WORD
+  EXPECT_EQ(bytes[1], 0);
+  EXPECT_EQ(bytes[9], 0x3F);  // 1.5 as a little-endian double: 00 .. 00 F8 3F
+  EXPECT_EQ(bytes[8], 0xF8);
+  Pts back{{9, 9}};
+  LoadArray(bytes, back);
+  ASSERT_EQ(back.GetSize(), 2);
+  EXPECT_EQ(back[0], CDoublePoint(1.5, -2));
+  EXPECT_EQ(back[1], CDoublePoint(3, 4));
+  EXPECT_TRUE(back.IsKindOf(RUNTIME_CLASS(CDoublePointArray)));
+}
+
+TEST(DoublePointArrayTest, ArchiveCountBeyondTheDataIsRefused) {
+  std::vector<BYTE> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0};
+  Pts pts;
+  EXPECT_THROW(LoadArray(bytes, pts), CArchiveException);
+  std::vector<BYTE> cut = StoreArray(Pts{{1, 2}, {3, 4}});
+  cut.resize(cut.size() - 1);
+  EXPECT_THROW(LoadArray(cut, pts), CArchiveException);
 }
 
 TEST(DoublePointArrayTest, LengthBoundsAndConvexity) {
