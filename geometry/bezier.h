@@ -15,6 +15,8 @@
 
 #include "geometry/double_point.h"
 
+class CCanvas;
+
 CDoublePoint CubicBezierPoint(const CDoublePoint cubic[4], double t);
 CDoublePoint CubicBezierDerivative(const CDoublePoint cubic[4], double t);
 CDoublePoint CubicBezierSecondDerivative(const CDoublePoint cubic[4], double t);
@@ -74,3 +76,8 @@ bool BezierReparameterize(const CDoublePoint* points, int n, double* u, const CD
 int BezierWorstFitError(const CDoublePoint* points, int n, const double* u, const CDoublePoint cubic[4],
                         double& worstErr);
 double BezierTotalFitError(const CDoublePoint* points, int n, const double* u, const CDoublePoint cubic[4]);
+
+// Draws the quadratic from the canvas's current position through control to
+// end as the equivalent cubic.
+void DrawQuadraticTo(CCanvas& dc, const CDoublePoint& control, const CDoublePoint& end);
+void DrawCubicTo(CCanvas& dc, const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& end);

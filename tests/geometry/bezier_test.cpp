@@ -6,6 +6,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/double_point_array.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -307,6 +308,44 @@ TEST(BezierTest, FitCurveOfAZigzagSplitsWithoutDeepRecursion) {
   int n = FitCurve(pts.data(), int(pts.size()), out, flags, 0, 1);
   EXPECT_EQ(n, int(out.size()));
   EXPECT_GT(std::count(flags.begin(), flags.end(), BYTE(1)), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+bool SamePixels(const CCanvas& a, const CCanvas& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+  return true;
+}
+
+TEST(BezierDrawTest, QuadraticIsDrawnAsItsCubic) {
+  CCanvas quad(60, 60), cubic(60, 60);
+  quad.MoveTo(5, 55);
+  DrawQuadraticTo(quad, CDoublePoint(30.4, -10.2), CDoublePoint(54.6, 54.5));
+  EXPECT_EQ(quad.GetCurrentPosition(), CPoint(55, 55));
+  // Controls (start + 2c) / 3 and (end + 2c) / 3, rounded: (22, 12) and (38, 11).
+  cubic.MoveTo(5, 55);
+  const CPoint pts[] = {{22, 12}, {38, 11}, {55, 55}};
+  cubic.PolyBezierTo(pts, 3);
+  EXPECT_TRUE(SamePixels(quad, cubic));
+  int top = -1;
+  for (int y = 0; y < 60 && top < 0; ++y)
+    if (quad.GetPixel(30, y) != RGB(255, 255, 255)) top = y;
+  EXPECT_EQ(top, 22);  // the arch peaks at y = 179 / 8
+}
+
+TEST(BezierDrawTest, CubicRoundsItsPoints) {
+  CCanvas a(40, 40), b(40, 40);
+  a.MoveTo(2, 2);
+  DrawCubicTo(a, CDoublePoint(2.5, 30.4), CDoublePoint(30.2, 29.6), CDoublePoint(37.5, 3.49));
+  EXPECT_EQ(a.GetCurrentPosition(), CPoint(38, 3));
+  b.MoveTo(2, 2);
+  const CPoint pts[] = {{3, 30}, {30, 30}, {38, 3}};
+  b.PolyBezierTo(pts, 3);
+  EXPECT_TRUE(SamePixels(a, b));
 }
 
 }  // namespace
