@@ -51,12 +51,17 @@ function(kovrin_combine_core)
   foreach(l IN LISTS objlibs)
     list(APPEND objs $<TARGET_OBJECTS:${l}>)
   endforeach()
-  add_library(kovrin_core STATIC ${objs})
-  target_include_directories(kovrin_core PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(kovrin_core_archive STATIC ${objs})
+  target_include_directories(kovrin_core_archive PUBLIC ${PROJECT_SOURCE_DIR})
   if(links)
     list(REMOVE_DUPLICATES links)
   endif()
-  target_link_libraries(kovrin_core PUBLIC ${links})
+  target_link_libraries(kovrin_core_archive PUBLIC ${links})
+  # Classes that files create by name are referenced by nothing else; a plain
+  # static link would drop them and loading would fail. Programs therefore take
+  # the whole archive, through this target.
+  add_library(kovrin_core INTERFACE)
+  target_link_libraries(kovrin_core INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kovrin_core_archive>")
 endfunction()
 
 function(kovrin_combine_ui)
