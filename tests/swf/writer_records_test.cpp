@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bit_reader.h"
+#include "support/artifacts.h"
 #include "geometry/double_point.h"
 #include "imaging/color.h"
 #include "styles/matrix3.h"
@@ -439,6 +440,7 @@ TEST(SwfMovieTest, AssembledMovieCarriesItsLength) {
   w.WriteEndTag();
   w.AssembleMovie();
   const Bytes out = w.GetOutput();
+  kovrin::test::WriteArtifact(".swf", out);
   ASSERT_EQ(LONG(out.size()), w.GetOutputLength());
   EXPECT_EQ(out[0], 'F');
   EXPECT_EQ(out[3], 6);

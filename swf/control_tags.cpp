@@ -1,0 +1,551 @@
+#include "swf/control_tags.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "styles/matrix.h"
+#include "swf/swf_archive.h"
+#include "swf/swf_writer.h"
+
+IMPLEMENT_SERIAL(CPlaceObject, CTag, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(CPlaceObject2, CPlaceObject, VERSIONABLE_SCHEMA | 5)
+IMPLEMENT_SERIAL(CRemoveObject2, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CRemoveObject, CRemoveObject2, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CFreeCharacter, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CFrameLabel, CCharacter, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CImportAssetTag, CCharacter, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CJPEGTables, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CEditTextCore, CCharacter, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDefineEditText, CEditTextCore, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSetBackgroundColorTag, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CFrame, CChild, VERSIONABLE_SCHEMA | 2)
+
+namespace {
+
+void WriteMatrixOf(CSwf& writer, const CMatrix3& m) {
+  CMatrix record;
+  record.SetFromMatrix3(m);
+  record.WriteToSwf(writer);
+}
+
+}  // namespace
+
+// ---- CPlaceObject -------------------------------------------------------------------------
+
+CPlaceObject::CPlaceObject(WORD code) : CTag(code), m_pCxform(std::make_unique<CCXform>()) {
+  m_pCxform->SetParent(this);
+}
+
+CPlaceObject::~CPlaceObject() = default;
+
+void CPlaceObject::ClearClipEvents() {
+  m_clipFlags.clear();
+  m_keyCodes.clear();
+  m_clipActions.clear();
+}
+
+void CPlaceObject::AddClipEvent(DWORD flags, BYTE keyCode, CActionRecords actions) {
+  m_clipFlags.push_back(flags);
+  m_keyCodes.push_back(keyCode);
+  m_clipActions.push_back(std::move(actions));
+}
+
+bool CPlaceObject::ReadFromSwf(CSwfArchive& ar) {
+  if (!ar.ReadU16(m_nCharacterId) || !ar.ReadU16(m_nDepth) || !ar.ReadMatrix(m_matrix)) return false;
+  *m_pCxform = CCXform();
+  m_pCxform->SetParent(this);
+  if (ar.GetRemaining() > 0) return m_pCxform->ReadFromSwf(ar);
+  return true;
+}
+
+void CPlaceObject::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(4);
+  writer.WriteU16(m_nCharacterId);
+  writer.WriteU16(m_nDepth);
+  WriteMatrixOf(writer, m_matrix);
+  if (!m_pCxform->IsIdentity()) m_pCxform->WriteToSwf(writer);
+  writer.EndTag();
+}
+
+void CPlaceObject::CopyFrom(const CChild* other) {
+  CTag::CopyFrom(other);
+  const CPlaceObject* p = DYNAMIC_DOWNCAST(CPlaceObject, other);
+  if (!p || p == this) return;
+  m_nFrame = p->m_nFrame;
+  m_nCharacterId = p->m_nCharacterId;
+  m_nDepth = p->m_nDepth;
+  m_matrix = p->m_matrix;
+  m_pCxform->CopyFrom(p->m_pCxform.get());
+  m_clipFlags = p->m_clipFlags;
+  m_keyCodes = p->m_keyCodes;
+  m_clipActions = p->m_clipActions;
+}
+
+bool CPlaceObject::IsEqual(const CChild* other) const {
+  const CPlaceObject* p = DYNAMIC_DOWNCAST(CPlaceObject, other);
+  if (!p || !CTag::IsEqual(other)) return false;
+  if (p->m_nFrame != m_nFrame || p->m_nCharacterId != m_nCharacterId || p->m_nDepth != m_nDepth) return false;
+  if (p->m_clipFlags != m_clipFlags || p->m_keyCodes != m_keyCodes || p->m_clipActions != m_clipActions) return false;
+  if (IsKindOf(RUNTIME_CLASS(CPlaceObject2))) return true;  // the flags decide what else counts
+  return p->m_matrix.IsEqual(m_matrix) && p->m_pCxform->IsEqual(m_pCxform.get());
+}
+
+// ---- CPlaceObject2 ------------------------------------------------------------------------
+
+bool CPlaceObject2::ReadFromSwf(CSwfArchive& ar) {
+  BYTE flags = 0;
+  WORD depth = 0, id = 0;
+  if (!ar.ReadU8(flags) || !ar.ReadU16(depth)) return false;
+  SetDepth(depth);
+  m_bMove = flags & 0x01;
+  m_bHasCharacter = flags & 0x02;
+  m_bHasMatrix = flags & 0x04;
+  m_bHasCxform = flags & 0x08;
+  if (m_bHasCharacter) {
+    if (!ar.ReadU16(id)) return false;
+    SetCharacterId(id);
+  }
+  CMatrix3 matrix;
+  if (m_bHasMatrix && !ar.ReadMatrix(matrix)) return false;
+  SetMatrix(matrix);
+  CCXform cxform;
+  cxform.SetParent(this);
+  if (m_bHasCxform && !cxform.ReadFromSwf(ar)) return false;
+  SetCxform(cxform);
+  m_nRatio = 0;
+  if ((flags & 0x10) && !ar.ReadU16(m_nRatio)) return false;
+  m_strName.Empty();
+  if ((flags & 0x20) && !ar.ReadString(m_strName)) return false;
+  m_nClipDepth = 0;
+  if ((flags & 0x40) && !ar.ReadU16(m_nClipDepth)) return false;
+  ClearClipEvents();
+  if (flags & 0x80) return ReadClipActions(ar);
+  return true;
+}
+
+bool CPlaceObject2::ReadClipActions(CSwfArchive& ar) {
+  const bool wide = ar.GetSwfVersion() >= 6;
+  WORD reserved = 0;
+  DWORD all = 0;
+  if (!ar.ReadU16(reserved)) return false;
+  if (wide ? !ar.ReadU32(all) : !ar.ReadU16(reserved)) return false;
+  for (;;) {
+    DWORD flags = 0;
+    if (wide) {
+      if (!ar.ReadU32(flags)) return false;
+    } else {
+      WORD f = 0;
+      if (!ar.ReadU16(f)) return false;
+      flags = f;
+    }
+    if (flags == 0) return true;
+    DWORD size = 0;
+    if (!ar.ReadU32(size)) return false;
+    BYTE key = 0;
+    if (flags & 0x20000) {
+      if (size == 0 || !ar.ReadU8(key)) return false;
+      --size;
+    }
+    if (size > ar.GetRemaining()) return false;
+    CActionRecords records;
+    LONGLONG left = size;
+    while (left > 0) {
+      BYTE code = 0;
+      if (!ar.ReadU8(code)) return false;
+      --left;
+      if (code == 0) continue;
+      CActionRecord r;
+      r.code = code;
+      if (code >= 0x80) {
+        WORD length = 0;
+        if (left < 2 || !ar.ReadU16(length)) return false;
+        left -= 2;
+        if (length > left) return false;
+        r.data.resize(length);
+        if (length && !ar.ReadBytes(r.data.data(), length)) return false;
+        left -= length;
+      }
+      records.push_back(std::move(r));
+    }
+    AddClipEvent(flags, key, std::move(records));
+  }
+}
+
+void CPlaceObject2::WriteToSwf(CSwf& writer) const {
+  BYTE flags = 0;
+  if (m_bMove) flags |= 0x01;
+  if (m_bHasCharacter) flags |= 0x02;
+  if (m_bHasMatrix) flags |= 0x04;
+  if (m_bHasCxform) flags |= 0x08;
+  if (m_nRatio != 0) flags |= 0x10;
+  if (!m_strName.IsEmpty()) flags |= 0x20;
+  if (m_nClipDepth != 0) flags |= 0x40;
+  writer.BeginTag(26);
+  writer.WriteU8(flags);
+  writer.WriteU16(GetDepth());
+  if (m_bHasCharacter) writer.WriteU16(GetCharacterId());
+  if (m_bHasMatrix) WriteMatrixOf(writer, GetMatrix());
+  if (m_bHasCxform) GetCxform().WriteToSwf(writer);
+  if (m_nRatio != 0) writer.WriteU16(m_nRatio);
+  if (!m_strName.IsEmpty()) writer.WriteString(m_strName);
+  if (m_nClipDepth != 0) writer.WriteU16(m_nClipDepth);
+  writer.EndTag();
+}
+
+void CPlaceObject2::CopyFrom(const CChild* other) {
+  CPlaceObject::CopyFrom(other);
+  const CPlaceObject2* p = DYNAMIC_DOWNCAST(CPlaceObject2, other);
+  if (!p || p == this) return;
+  m_bHasCharacter = p->m_bHasCharacter;
+  m_bHasMatrix = p->m_bHasMatrix;
+  m_bHasCxform = p->m_bHasCxform;
+  m_bMove = p->m_bMove;
+  m_nRatio = p->m_nRatio;
+  m_nClipDepth = p->m_nClipDepth;
+  m_strName = p->m_strName;
+}
+
+bool CPlaceObject2::IsEqual(const CChild* other) const {
+  const CPlaceObject2* p = DYNAMIC_DOWNCAST(CPlaceObject2, other);
+  if (!p || !CPlaceObject::IsEqual(other)) return false;
+  if (p->m_bHasCharacter != m_bHasCharacter || p->m_bHasMatrix != m_bHasMatrix || p->m_bHasCxform != m_bHasCxform ||
+      p->m_bMove != m_bMove || p->m_nRatio != m_nRatio || p->m_nClipDepth != m_nClipDepth || p->m_strName != m_strName)
+    return false;
+  if (m_bHasMatrix && !p->GetMatrix().IsEqual(GetMatrix())) return false;
+  if (m_bHasCxform && !p->GetCxform().IsEqual(&GetCxform())) return false;
+  return true;
+}
+
+// ---- removals and free character -------------------------------------------------------------
+
+bool CRemoveObject2::ReadFromSwf(CSwfArchive& ar) { return ar.ReadU16(m_nDepth); }
+
+void CRemoveObject2::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(28);
+  writer.WriteU16(m_nDepth);
+  writer.EndTag();
+}
+
+void CRemoveObject2::CopyFrom(const CChild* other) {
+  CTag::CopyFrom(other);
+  if (const auto* r = DYNAMIC_DOWNCAST(CRemoveObject2, other)) m_nDepth = r->m_nDepth;
+}
+
+bool CRemoveObject2::IsEqual(const CChild* other) const {
+  const auto* r = DYNAMIC_DOWNCAST(CRemoveObject2, other);
+  return r && r->m_nDepth == m_nDepth && CTag::IsEqual(other);
+}
+
+bool CRemoveObject::ReadFromSwf(CSwfArchive& ar) {
+  WORD depth = 0;
+  if (!ar.ReadU16(m_nCharacterId) || !ar.ReadU16(depth)) return false;
+  SetDepth(depth);
+  return true;
+}
+
+void CRemoveObject::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(5);
+  writer.WriteU16(m_nCharacterId);
+  writer.WriteU16(GetDepth());
+  writer.EndTag();
+}
+
+void CRemoveObject::CopyFrom(const CChild* other) {
+  CRemoveObject2::CopyFrom(other);
+  if (const auto* r = DYNAMIC_DOWNCAST(CRemoveObject, other)) m_nCharacterId = r->m_nCharacterId;
+}
+
+bool CRemoveObject::IsEqual(const CChild* other) const {
+  const auto* r = DYNAMIC_DOWNCAST(CRemoveObject, other);
+  return r && r->m_nCharacterId == m_nCharacterId && CRemoveObject2::IsEqual(other);
+}
+
+bool CFreeCharacter::ReadFromSwf(CSwfArchive& ar) { return ar.ReadU16(m_nCharacterId); }
+
+void CFreeCharacter::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(3);
+  writer.WriteU16(m_nCharacterId);
+  writer.EndTag();
+}
+
+void CFreeCharacter::CopyFrom(const CChild* other) {
+  CTag::CopyFrom(other);
+  if (const auto* f = DYNAMIC_DOWNCAST(CFreeCharacter, other)) m_nCharacterId = f->m_nCharacterId;
+}
+
+bool CFreeCharacter::IsEqual(const CChild* other) const {
+  const auto* f = DYNAMIC_DOWNCAST(CFreeCharacter, other);
+  return f && f->m_nCharacterId == m_nCharacterId && CTag::IsEqual(other);
+}
+
+// ---- labels, imports, background ----------------------------------------------------------
+
+bool CFrameLabel::ReadFromSwf(CSwfArchive& ar) {
+  Clear();
+  if (!ar.ReadString(m_strLabel)) return false;
+  BYTE anchor = 0;
+  if (ar.GetRemaining() > 0 && !ar.ReadU8(anchor)) return false;
+  m_bNamedAnchor = anchor != 0;
+  return true;
+}
+
+// Labels travel in the frame's action list; the tag itself writes nothing.
+void CFrameLabel::WriteToSwf(CSwf&) const {}
+
+void CFrameLabel::CopyFrom(const CChild* other) {
+  CCharacter::CopyFrom(other);
+  if (const auto* l = DYNAMIC_DOWNCAST(CFrameLabel, other)) {
+    m_strLabel = l->m_strLabel;
+    m_bNamedAnchor = l->m_bNamedAnchor;
+  }
+}
+
+bool CFrameLabel::IsEqual(const CChild* other) const {
+  const auto* l = DYNAMIC_DOWNCAST(CFrameLabel, other);
+  return l && l->m_strLabel == m_strLabel && l->m_bNamedAnchor == m_bNamedAnchor && CCharacter::IsEqual(other);
+}
+
+bool CImportAssetTag::ReadFromSwf(CSwfArchive& ar) {
+  if (!ar.ReadString(m_strUrl)) return false;
+  if (GetCode() == 71) {
+    BYTE reserved[2];
+    if (!ar.ReadBytes(reserved, 2)) return false;
+  }
+  WORD count = 0;
+  if (!ar.ReadU16(count)) return false;
+  for (WORD i = 0; i < count; ++i) {
+    WORD id = 0;
+    if (!ar.ReadU16(id) || !ar.ReadString(m_strAssetName)) return false;
+    SetCharacterId(id);
+  }
+  return true;
+}
+
+void CImportAssetTag::WriteToSwf(CSwf& writer) const {
+  const bool v8 = writer.GetSwfVersion() >= 8;
+  writer.BeginTag(v8 ? 71 : 57);
+  writer.WriteString(m_strUrl);
+  if (v8) {
+    writer.WriteU8(1);
+    writer.WriteU8(0);
+  }
+  writer.WriteU16(1);
+  writer.WriteU16(GetCharacterId());
+  writer.WriteString(m_strAssetName);
+  writer.EndTag();
+}
+
+void CImportAssetTag::CopyFrom(const CChild* other) {
+  CCharacter::CopyFrom(other);
+  if (const auto* t = DYNAMIC_DOWNCAST(CImportAssetTag, other)) {
+    m_strUrl = t->m_strUrl;
+    m_strAssetName = t->m_strAssetName;
+  }
+}
+
+bool CImportAssetTag::IsEqual(const CChild* other) const {
+  const auto* t = DYNAMIC_DOWNCAST(CImportAssetTag, other);
+  return t && t->m_strUrl == m_strUrl && t->m_strAssetName == m_strAssetName && CCharacter::IsEqual(other);
+}
+
+bool CSetBackgroundColorTag::ReadFromSwf(CSwfArchive& ar) { return ar.ReadRGB(m_color); }
+
+void CSetBackgroundColorTag::WriteToSwf(CSwf& writer) const { writer.WriteSetBackgroundColor(m_color); }
+
+void CSetBackgroundColorTag::CopyFrom(const CChild* other) {
+  CTag::CopyFrom(other);
+  if (const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, other)) m_color = t->m_color;
+}
+
+bool CSetBackgroundColorTag::IsEqual(const CChild* other) const {
+  const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, other);
+  return t && t->m_color.IsEqual(m_color) && CTag::IsEqual(other);
+}
+
+// ---- CEditTextCore ------------------------------------------------------------------------
+
+bool CEditTextCore::ReadFromSwf(CSwfArchive& ar) {
+  if (!CCharacter::ReadFromSwf(ar) || !ar.ReadRect(bounds)) return false;
+  ar.DropBits();
+  for (bool& f : flags) {
+    DWORD bit = 0;
+    if (!ar.ReadUBits(bit, 1)) return false;
+    f = bit != 0;
+  }
+  ar.DropBits();
+  if (flags[kHasFont] && !ar.ReadU16(fontId)) return false;
+  CString fontClass;
+  if (flags[kHasFontClass] && !ar.ReadString(fontClass)) return false;
+  if ((flags[kHasFont] || flags[kHasFontClass]) && !ar.ReadU16(fontHeight)) return false;
+  if (flags[kHasTextColor] && !ar.ReadRGBA(textColor)) return false;
+  if (flags[kHasMaxLength] && !ar.ReadU16(maxLength)) return false;
+  if (flags[kHasLayout] && !(ar.ReadU8(align) && ar.ReadU16(leftMargin) && ar.ReadU16(rightMargin) &&
+                             ar.ReadU16(indent) && ar.ReadU16(leading)))
+    return false;
+  if (!ar.ReadString(variableName)) return false;
+  if (flags[kHasText] && !ar.ReadString(initialText)) return false;
+  return true;
+}
+
+void CEditTextCore::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(37);
+  writer.WriteU16(GetCharacterId());
+  writer.WriteRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+  writer.FlushBits();
+  for (bool f : flags) writer.WriteBits(f ? 1 : 0, 1, false);
+  if (flags[kHasFont]) {
+    writer.WriteU16(fontId);
+    writer.WriteU16(fontHeight);
+  }
+  if (flags[kHasTextColor]) writer.WriteColor(textColor, GetCode() == 37);
+  if (flags[kHasMaxLength]) writer.WriteU16(maxLength);
+  if (flags[kHasLayout]) {
+    writer.WriteU8(align);
+    writer.WriteU16(leftMargin);
+    writer.WriteU16(rightMargin);
+    writer.WriteU16(indent);
+    writer.WriteU16(leading);
+  }
+  writer.WriteString(variableName);
+  if (flags[kHasText]) writer.WriteString(initialText);
+  writer.EndTag();
+}
+
+void CEditTextCore::CopyFrom(const CChild* other) {
+  CCharacter::CopyFrom(other);
+  const auto* t = DYNAMIC_DOWNCAST(CEditTextCore, other);
+  if (!t || t == this) return;
+  bounds = t->bounds;
+  std::copy(std::begin(t->flags), std::end(t->flags), flags);
+  fontId = t->fontId;
+  fontHeight = t->fontHeight;
+  textColor = t->textColor;
+  maxLength = t->maxLength;
+  align = t->align;
+  leftMargin = t->leftMargin;
+  rightMargin = t->rightMargin;
+  indent = t->indent;
+  leading = t->leading;
+  variableName = t->variableName;
+  initialText = t->initialText;
+}
+
+bool CEditTextCore::IsEqual(const CChild* other) const {
+  const auto* t = DYNAMIC_DOWNCAST(CEditTextCore, other);
+  return t && t->bounds == bounds && std::equal(std::begin(flags), std::end(flags), t->flags) && t->fontId == fontId &&
+         t->fontHeight == fontHeight && t->textColor.IsEqual(textColor) && t->maxLength == maxLength &&
+         t->align == align && t->leftMargin == leftMargin && t->rightMargin == rightMargin && t->indent == indent &&
+         t->leading == leading && t->variableName == variableName && t->initialText == initialText &&
+         CCharacter::IsEqual(other);
+}
+
+// ---- CFrame ----------------------------------------------------------------------------------
+
+CFrame::~CFrame() { Clear(); }
+
+void CFrame::Clear() {
+  m_displayList.clear();
+  m_actions.clear();
+}
+
+CPlaceObject* CFrame::Unshare(size_t index) {
+  Entry& entry = m_displayList[index];
+  if (entry.use_count() > 1) entry.reset(static_cast<CPlaceObject*>(entry->Clone(this)));
+  return entry.get();
+}
+
+namespace {
+void Modify(CPlaceObject* entry, const CPlaceObject* p) {
+  if (p->HasMatrix()) {
+    entry->SetMatrix(p->GetMatrix());
+    if (auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry)) e2->SetHasMatrix(true);
+  }
+  if (p->HasCxform()) {
+    entry->SetCxform(p->GetCxform());
+    if (auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry)) e2->SetHasCxform(true);
+  }
+}
+}  // namespace
+
+namespace {
+size_t FirstAtOrBelow(const std::vector<CFrame::Entry>& list, WORD depth) {
+  return size_t(std::lower_bound(list.begin(), list.end(), depth,
+                                 [](const CFrame::Entry& e, WORD d) { return e->GetDepth() < d; }) -
+                list.begin());
+}
+}  // namespace
+
+size_t CFrame::CountFrom(WORD depth) const { return m_displayList.size() - FirstAtOrBelow(m_displayList, depth) + 1; }
+
+int CFrame::AddPlacement(const CPlaceObject* p) {
+  // The list is in depth order: start at the first entry of that depth.
+  for (size_t i = FirstAtOrBelow(m_displayList, p->GetDepth()); i < m_displayList.size(); ++i) {
+    const CPlaceObject* entry = m_displayList[i].get();
+    if (entry->GetDepth() == p->GetDepth()) {
+      if (!p->HasCharacter()) {
+        Modify(Unshare(i), p);
+        return int(i);
+      }
+      if (p->IsMove() || !entry->HasCharacter() || entry->GetCharacterId() == p->GetCharacterId()) {
+        CPlaceObject* own = Unshare(i);
+        own->SetCharacterId(p->GetCharacterId());
+        if (auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, own)) e2->SetHasCharacter(true);
+        Modify(own, p);
+        return int(i);
+      }
+      continue;
+    }
+    if (entry->GetDepth() > p->GetDepth()) {
+      m_displayList.insert(m_displayList.begin() + LONG(i), Entry(static_cast<CPlaceObject*>(p->Clone(this))));
+      return int(i);
+    }
+  }
+  m_displayList.emplace_back(static_cast<CPlaceObject*>(p->Clone(this)));
+  return int(m_displayList.size()) - 1;
+}
+
+bool CFrame::RemoveDepth(WORD depth) {
+  for (auto it = m_displayList.begin() + LONG(FirstAtOrBelow(m_displayList, depth)); it != m_displayList.end(); ++it) {
+    if ((*it)->GetDepth() == depth) {
+      m_displayList.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Entries shared with other frames change for all of them: a renumbered
+// character keeps its placements wherever they are.
+bool CFrame::ReplaceCharacterId(WORD oldId, WORD newId) {
+  bool any = false;
+  for (Entry& p : m_displayList) {
+    if (p->GetCharacterId() == oldId) {
+      p->SetCharacterId(newId);
+      any = true;
+    }
+  }
+  return any;
+}
+
+void CFrame::AddInitActions(LONG spriteId, const CActionRecords& actions) {
+  CActionRecords& list = m_initActions[spriteId];
+  list.insert(list.end(), actions.begin(), actions.end());
+}
+
+void CFrame::CopyFrom(const CChild* other) {
+  const CFrame* f = DYNAMIC_DOWNCAST(CFrame, other);
+  if (!f || f == this) return;
+  Clear();
+  m_nFrame = f->m_nFrame;
+  m_displayList = f->m_displayList;
+  m_actions = f->m_actions;
+  m_initActions = f->m_initActions;
+}
+
+bool CFrame::IsEqual(const CChild* other) const {
+  const CFrame* f = DYNAMIC_DOWNCAST(CFrame, other);
+  if (!f || f->m_nFrame != m_nFrame || f->m_displayList.size() != m_displayList.size()) return false;
+  for (size_t i = 0; i < m_displayList.size(); ++i)
+    if (m_displayList[i] != f->m_displayList[i] && !m_displayList[i]->IsEqual(f->m_displayList[i].get())) return false;
+  return f->m_actions == m_actions;
+}

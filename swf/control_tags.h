@@ -1,0 +1,291 @@
+// Tags that say what is on the stage and when: placements, removals, the
+// free-character tag, frame labels, the per-frame record of an imported
+// timeline, imported assets, the shared JPEG tables and the edit-text body.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "imaging/color.h"
+#include "styles/matrix3.h"
+#include "swf/swf_sprite.h"
+#include "swf/swf_tag.h"
+#include "swf/value_records.h"
+
+class CPlaceObject : public CTag {
+  DECLARE_SERIAL(CPlaceObject)
+ public:
+  explicit CPlaceObject(WORD code = 4);
+  ~CPlaceObject() override;
+
+  WORD GetFrameNumber() const { return m_nFrame; }
+  void SetFrameNumber(WORD frame) { m_nFrame = frame; }
+  virtual WORD GetCharacterId() const { return m_nCharacterId; }
+  virtual void SetCharacterId(WORD id) { m_nCharacterId = id; }
+  virtual WORD GetDepth() const { return m_nDepth; }
+  virtual void SetDepth(WORD depth) { m_nDepth = depth; }
+  virtual const CMatrix3& GetMatrix() const { return m_matrix; }
+  virtual void SetMatrix(const CMatrix3& matrix) { m_matrix = matrix; }
+  virtual const CCXform& GetCxform() const { return *m_pCxform; }
+  virtual void SetCxform(const CCXform& cxform) { m_pCxform->CopyFrom(&cxform); }
+  virtual bool HasCharacter() const { return true; }
+  virtual bool HasMatrix() const { return true; }
+  virtual bool HasCxform() const { return true; }
+  virtual bool IsMove() const { return false; }
+
+  const std::vector<DWORD>& GetClipEventFlags() const { return m_clipFlags; }
+  const std::vector<BYTE>& GetKeyCodes() const { return m_keyCodes; }
+  const std::vector<CActionRecords>& GetClipActions() const { return m_clipActions; }
+  void ClearClipEvents();
+  void AddClipEvent(DWORD flags, BYTE keyCode, CActionRecords actions);
+
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  WORD m_nFrame = 0;
+  WORD m_nCharacterId = 0;
+  WORD m_nDepth = 0;
+  CMatrix3 m_matrix;
+  std::unique_ptr<CCXform> m_pCxform;
+  std::vector<DWORD> m_clipFlags;
+  std::vector<BYTE> m_keyCodes;
+  std::vector<CActionRecords> m_clipActions;
+};
+
+class CPlaceObject2 : public CPlaceObject {
+  DECLARE_SERIAL(CPlaceObject2)
+ public:
+  CPlaceObject2() : CPlaceObject(26) {}
+
+  bool HasCharacter() const override { return m_bHasCharacter; }
+  bool HasMatrix() const override { return m_bHasMatrix; }
+  bool HasCxform() const override { return m_bHasCxform; }
+  bool IsMove() const override { return m_bMove; }
+  void SetHasCharacter(bool on) { m_bHasCharacter = on; }
+  virtual void SetHasMatrix(bool on) { m_bHasMatrix = on; }
+  virtual void SetHasCxform(bool on) { m_bHasCxform = on; }
+  virtual void SetMove(bool on) { m_bMove = on; }
+  virtual WORD GetRatio() const { return m_nRatio; }
+  virtual void SetRatio(WORD ratio) { m_nRatio = ratio; }
+  virtual WORD GetClipDepth() const { return m_nClipDepth; }
+  virtual void SetClipDepth(WORD depth) { m_nClipDepth = depth; }
+  virtual CString GetName() const { return m_strName; }
+  virtual void SetName(const CString& name) { m_strName = name; }
+
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  bool ReadClipActions(CSwfArchive& ar);
+
+  bool m_bHasCharacter = true;
+  bool m_bHasMatrix = false;
+  bool m_bHasCxform = false;
+  bool m_bMove = false;
+  WORD m_nRatio = 0;
+  WORD m_nClipDepth = 0;
+  CString m_strName;
+};
+
+class CRemoveObject2 : public CTag {
+  DECLARE_SERIAL(CRemoveObject2)
+ public:
+  explicit CRemoveObject2(WORD code = 28) : CTag(code) {}
+  WORD GetDepth() const { return m_nDepth; }
+  void SetDepth(WORD depth) { m_nDepth = depth; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  WORD m_nDepth = 0;
+};
+
+class CRemoveObject : public CRemoveObject2 {
+  DECLARE_SERIAL(CRemoveObject)
+ public:
+  CRemoveObject() : CRemoveObject2(5) {}
+  WORD GetCharacterId() const { return m_nCharacterId; }
+  void SetCharacterId(WORD id) { m_nCharacterId = id; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  WORD m_nCharacterId = 0;
+};
+
+class CFreeCharacter : public CTag {
+  DECLARE_SERIAL(CFreeCharacter)
+ public:
+  CFreeCharacter() : CTag(3) {}
+  WORD GetCharacterId() const { return m_nCharacterId; }
+  void SetCharacterId(WORD id) { m_nCharacterId = id; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  WORD m_nCharacterId = 0;
+};
+
+class CFrameLabel : public CCharacter {
+  DECLARE_SERIAL(CFrameLabel)
+ public:
+  CFrameLabel() : CCharacter(43) {}
+  const CString& GetLabel() const { return m_strLabel; }
+  void SetLabel(const CString& label) { m_strLabel = label; }
+  bool IsNamedAnchor() const { return m_bNamedAnchor; }
+  void SetNamedAnchor(bool on) { m_bNamedAnchor = on; }
+  virtual void Clear() { m_strLabel.Empty(); }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  CString m_strLabel;
+  bool m_bNamedAnchor = false;
+};
+
+class CImportAssetTag : public CCharacter {
+  DECLARE_SERIAL(CImportAssetTag)
+ public:
+  explicit CImportAssetTag(WORD code = 57) : CCharacter(code) {}
+  CString GetAssetImportName() const override { return m_strAssetName; }
+  void SetAssetImportName(const CString& name) override { m_strAssetName = name; }
+  CString GetAssetSwfFile() const override { return m_strUrl; }
+  void SetAssetSwfFile(const CString& url) override { m_strUrl = url; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  CString m_strUrl;
+  CString m_strAssetName;
+};
+
+class CJPEGTables : public CTag {
+  DECLARE_SERIAL(CJPEGTables)
+ public:
+  CJPEGTables() : CTag(8) {}
+  struct Huffman {
+    BYTE counts[17] = {};  // [1..16]: codes by length
+    std::vector<BYTE> values;
+    bool IsEmpty() const;
+    bool operator==(const Huffman&) const = default;
+  };
+  // Quantisation tables at natural (not zigzag) positions.
+  std::vector<WORD> quant[4];
+  Huffman dc[4];
+  Huffman ac[4];
+
+  void Clear();
+  // Default tables for a quality (1..100), as the JPEG library scales them.
+  void SetQuality(int quality, bool baseline);
+  // Reads a marker stream; false when it is malformed.
+  bool ReadMarkers(const BYTE* data, size_t size);
+  // The marker stream, empty when any table group is missing.
+  std::vector<BYTE> BuildMarkers() const;
+
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+};
+
+class CEditTextCore : public CCharacter {
+  DECLARE_SERIAL(CEditTextCore)
+ public:
+  CEditTextCore() : CCharacter(37) {}
+  enum Flag {
+    kHasText, kWordWrap, kMultiline, kPassword, kReadOnly, kHasTextColor, kHasMaxLength, kHasFont,
+    kHasFontClass, kAutoSize, kHasLayout, kNoSelect, kBorder, kWasStatic, kHTML, kUseOutlines, kFlagCount
+  };
+  CRect bounds;
+  bool flags[kFlagCount] = {};
+  WORD fontId = 0;
+  WORD fontHeight = 0;
+  CColor textColor;
+  WORD maxLength = 0;
+  BYTE align = 0;
+  WORD leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+  CString variableName;
+  CString initialText;
+
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+};
+
+// The DefineEditText tag (37) as read from SWF.
+class CDefineEditText : public CEditTextCore {
+  DECLARE_SERIAL(CDefineEditText)
+};
+
+// SetBackgroundColor (9) as the reader creates it.
+class CSetBackgroundColorTag : public CTag {
+  DECLARE_SERIAL(CSetBackgroundColorTag)
+ public:
+  CSetBackgroundColorTag() : CTag(9) {}
+  const CColor& GetColor() const { return m_color; }
+  void SetColor(const CColor& colour) { m_color = colour; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  CColor m_color{255, 255, 255, 255};
+};
+
+class CFrame : public CChild {
+  DECLARE_SERIAL(CFrame)
+ public:
+  CFrame() = default;
+  ~CFrame() override;
+
+  WORD GetFrameNumber() const { return m_nFrame; }
+  void SetFrameNumber(WORD frame) { m_nFrame = frame; }
+  // Frames share the entries that did not change between them; an entry is
+  // copied before a placement changes it.
+  using Entry = std::shared_ptr<CPlaceObject>;
+  const std::vector<Entry>& GetDisplayList() const { return m_displayList; }
+  CActionRecords& GetActions() { return m_actions; }
+  const CActionRecords& GetActions() const { return m_actions; }
+  const std::map<LONG, CActionRecords>& GetInitActions() const { return m_initActions; }
+
+  // Merges a placement into the depth-ordered display list; answers the
+  // index of the entry it changed or added.
+  int AddPlacement(const CPlaceObject* placement);
+  bool RemoveDepth(WORD depth);
+  // Entries from the first one at `depth` (or deeper) to the end: what a
+  // placement or removal at that depth walks and moves.
+  size_t CountFrom(WORD depth) const;
+  bool ReplaceCharacterId(WORD oldId, WORD newId);
+  void AddInitActions(LONG spriteId, const CActionRecords& actions);
+  void ClearInitActions() { m_initActions.clear(); }
+  void Clear();
+
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  WORD m_nFrame = 0;
+  CPlaceObject* Unshare(size_t index);
+
+  std::vector<Entry> m_displayList;
+  CActionRecords m_actions;
+  std::map<LONG, CActionRecords> m_initActions;
+};

@@ -1,0 +1,73 @@
+// CSwfFile: one imported SWF file. It checks the header (also of SWF that is
+// appended to an executable), inflates a compressed body with a cap, has the
+// root sprite read every tag into tag objects and the character map, and
+// keeps a plain-text import log. Hostile input ends as log lines, never as a
+// crash or an unbounded allocation.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "swf/character_map.h"
+#include "swf/swf_sprite.h"
+#include "swf/swf_tag.h"
+
+class CSwfArchive;
+class CDocObj;
+
+class CSwfFile : public CChild {
+  DECLARE_DYNAMIC(CSwfFile)
+ public:
+  // Files larger than this are not read; inflated bodies are capped likewise.
+  static constexpr LONGLONG kMaxFileSize = LONGLONG(1) << 30;
+  static constexpr LONGLONG kMaxInflatedSize = LONGLONG(256) << 20;
+
+  explicit CSwfFile(CDocObj* owner = nullptr);
+  ~CSwfFile() override;
+
+  // Reads a file; false when it cannot be opened (nothing logged) or when
+  // the frames read differ from the header's count.
+  bool Open(const CString& path, int onlyCharacterId = -1);
+  // The same for SWF bytes in memory (`name` appears in the log).
+  bool OpenMemory(const BYTE* data, size_t size, const CString& name, int onlyCharacterId = -1);
+  // 0 on failure; else the position after the header (uncompressed, and
+  // `inflated` stays empty) or the inflated length (compressed).
+  LONGLONG ReadHeader(CSwfArchive& ar, std::vector<BYTE>& inflated);
+  bool ReadTags(CSwfArchive& ar, int onlyCharacterId = -1);
+
+  CDocObj* GetOwner() const { return m_pOwner; }
+  int GetSwfVersion() const { return m_nVersion; }
+  DWORD GetFileLength() const { return m_nFileLength; }
+  const CRect& GetFrameRect() const { return m_frameRect; }
+  WORD GetFrameRate() const { return m_nFrameRate; }
+  WORD GetFrameCount() const { return m_nFrameCount; }
+  bool IsCompressed() const { return m_bCompressed; }
+  LONGLONG GetHeaderLength() const { return m_nHeaderLength; }
+  CCharacterMap& GetCharacterMap() { return *m_pMap; }
+  const CCharacterMap& GetCharacterMap() const { return *m_pMap; }
+  CDefineSprite* GetRootSprite() const { return m_pRoot.get(); }
+  const CString& GetLog() const { return m_strLog; }
+  // True when some tags or scripts could not be imported (the caller shows
+  // the warning that points to the log).
+  bool HasImportWarning() const { return m_bImportWarning; }
+
+ private:
+  void Log(const CString& line) { m_strLog += line; }
+  bool ReadFrameHeader(CSwfArchive& ar);
+  void LogSummary();
+
+  CDocObj* m_pOwner;
+  int m_nVersion = 0;
+  DWORD m_nFileLength = 0;
+  CRect m_frameRect;
+  WORD m_nFrameRate = 0;
+  WORD m_nFrameCount = 0;
+  bool m_bCompressed = false;
+  LONGLONG m_nSignatureOffset = 0;
+  LONGLONG m_nHeaderLength = 0;
+  std::unique_ptr<CCharacterMap> m_pMap;
+  std::unique_ptr<CDefineSprite> m_pRoot;
+  CString m_strLog;
+  bool m_bImportWarning = false;
+};

@@ -1,0 +1,450 @@
+#include "swf/swf_sprite.h"
+
+#include <algorithm>
+#include <set>
+
+#include "swf/character_map.h"
+#include "swf/control_tags.h"
+#include "swf/swf_archive.h"
+#include "swf/swf_tag_factory.h"
+#include "swf/swf_writer.h"
+
+IMPLEMENT_SERIAL(CDoAction, CCharacter, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDoInitAction, CDoAction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDefineSprite, CCharacter, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDisplayList, CChild, VERSIONABLE_SCHEMA | 1)
+
+bool IsSupportedAction(const CActionRecord& r) {
+  const int c = r.code;
+  return (c >= 0x04 && c <= 0x07) || (c >= 0x09 && c <= 0x13) || c == 0x17 || c == 0x18 || c == 0x1C || c == 0x1D ||
+         (c >= 0x21 && c <= 0x23) || (c >= 0x27 && c <= 0x29) || c == 0x3F || (c >= 0x47 && c <= 0x4B) ||
+         (c >= 0x4E && c <= 0x51) || c == 0x67 || c == 0x68 || c == 0x81 || c == 0x83 || c == 0x88 || c == 0x8A ||
+         c == 0x8C || c == 0x8D || c == 0x96 || c == 0x9F || c == 0xFF;
+}
+
+CActionRecord MakeFrameLabelRecord(const CString& label, bool namedAnchor) {
+  CActionRecord r;
+  r.code = 0xFF;
+  for (char16_t u : label.str()) {
+    r.data.push_back(BYTE(u));
+    r.data.push_back(BYTE(u >> 8));
+  }
+  r.data.push_back(0);
+  r.data.push_back(0);
+  r.data.push_back(namedAnchor ? 1 : 0);
+  return r;
+}
+
+bool ParseFrameLabelRecord(const CActionRecord& r, CString& label, bool& namedAnchor) {
+  if (r.code != 0xFF) return false;
+  std::u16string units;
+  size_t i = 0;
+  for (; i + 1 < r.data.size(); i += 2) {
+    const char16_t u = char16_t(r.data[i] | (r.data[i + 1] << 8));
+    if (u == 0) break;
+    units += u;
+  }
+  if (i + 1 >= r.data.size()) return false;
+  label = CString(units);
+  namedAnchor = i + 2 < r.data.size() && r.data[i + 2] != 0;
+  return true;
+}
+
+bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records) {
+  records.clear();
+  for (;;) {
+    BYTE code = 0;
+    if (!ar.ReadU8(code)) return ar.GetRemaining() == 0 && ar.GetPosition() <= ar.GetLimit();
+    if (code == 0) return true;
+    CActionRecord r;
+    r.code = code;
+    if (code >= 0x80) {
+      WORD length = 0;
+      if (!ar.ReadU16(length) || length > ar.GetRemaining()) return false;
+      r.data.resize(length);
+      if (length && !ar.ReadBytes(r.data.data(), length)) return false;
+    }
+    records.push_back(std::move(r));
+  }
+}
+
+void WriteActionRecords(CSwf& writer, const CActionRecords& records) {
+  for (const CActionRecord& r : records) {
+    if (r.code == 0xFF) continue;  // frame labels travel as FrameLabel tags
+    writer.WriteU8(r.code);
+    if (r.code >= 0x80) {
+      writer.WriteU16(DWORD(r.data.size()));
+      writer.WriteBytes(r.data.data(), r.data.size());
+    }
+  }
+  writer.WriteU8(0);
+}
+
+// ---- CDoAction / CDoInitAction ------------------------------------------------------
+
+bool CDoAction::ReadActions(CSwfArchive& ar) { return ReadActionRecords(ar, m_records); }
+bool CDoAction::ReadFromSwf(CSwfArchive& ar) { return ReadActions(ar); }
+
+void CDoAction::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(12);
+  WriteActionRecords(writer, m_records);
+  writer.EndTag();
+}
+
+void CDoAction::CopyFrom(const CChild* other) {
+  CCharacter::CopyFrom(other);
+  if (const CDoAction* a = DYNAMIC_DOWNCAST(CDoAction, other)) m_records = a->m_records;
+}
+
+bool CDoAction::IsEqual(const CChild* other) const {
+  const CDoAction* a = DYNAMIC_DOWNCAST(CDoAction, other);
+  return a && a->m_records == m_records && CCharacter::IsEqual(other);
+}
+
+bool CDoInitAction::ReadFromSwf(CSwfArchive& ar) {
+  WORD id = 0;
+  if (!ar.ReadU16(id)) return false;
+  m_nSpriteId = id;
+  return ReadActions(ar);
+}
+
+void CDoInitAction::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(59);
+  writer.WriteU16(DWORD(m_nSpriteId));
+  WriteActionRecords(writer, GetRecords());
+  writer.EndTag();
+}
+
+void CDoInitAction::CopyFrom(const CChild* other) {
+  CDoAction::CopyFrom(other);
+  const CDoInitAction* a = DYNAMIC_DOWNCAST(CDoInitAction, other);
+  m_nSpriteId = a ? a->m_nSpriteId : -1;
+}
+
+bool CDoInitAction::IsEqual(const CChild* other) const {
+  const CDoInitAction* a = DYNAMIC_DOWNCAST(CDoInitAction, other);
+  return a && a->m_nSpriteId == m_nSpriteId && CDoAction::IsEqual(other);
+}
+
+// ---- counters --------------------------------------------------------------------------
+
+void SSwfImportCounters::Add(const SSwfImportCounters& o) {
+  for (int i = 0; i < kCategoryCount; ++i) {
+    count[i] += o.count[i];
+    bytes[i] += o.bytes[i];
+  }
+  buttonActionLists += o.buttonActionLists;
+  buttonActions += o.buttonActions;
+  buttonActionsUnsupported += o.buttonActionsUnsupported;
+  frameEvents += o.frameEvents;
+  frameActions += o.frameActions;
+  frameActionsUnsupported += o.frameActionsUnsupported;
+  initFrames += o.initFrames;
+  initActions += o.initActions;
+  initActionsUnsupported += o.initActionsUnsupported;
+  clipEvents += o.clipEvents;
+  clipEventsUnsupported += o.clipEventsUnsupported;
+  clipActions += o.clipActions;
+  clipActionsUnsupported += o.clipActionsUnsupported;
+  nestedSprites += o.nestedSprites;
+  masks += o.masks;
+}
+
+// ---- CDefineSprite -------------------------------------------------------------------
+
+CDefineSprite::~CDefineSprite() { DeleteFrames(); }
+
+void CDefineSprite::DeleteFrames() {
+  for (CFrame* f : m_frames) delete f;
+  m_frames.clear();
+}
+
+void CDefineSprite::AppendFrame(CFrame* frame) {
+  frame->SetParent(this);
+  m_frames.push_back(frame);
+}
+
+namespace {
+
+SSwfImportCounters::Category CategoryOf(int code) {
+  using C = SSwfImportCounters;
+  switch (code) {
+    case 2: case 22: case 32: case 67: case 83: return C::kShapes;
+    case 6: case 8: case 20: case 21: case 35: case 36: return C::kImages;
+    case 10: case 13: case 48: case 62: return C::kFonts;
+    case 11: case 33: case 42: return C::kTexts;
+    case 37: return C::kEditTexts;
+    case 7: case 23: case 34: return C::kButtons;
+    case 39: return C::kMovieClips;
+    case 14: case 15: case 17: case 18: case 19: case 45: return C::kSounds;
+    case 46: case 84: return C::kMorphShapes;
+    case 38: case 60: case 61: return C::kVideos;
+    case 4: case 26: return C::kPlaceTags;
+    case 5: case 28: return C::kRemoveTags;
+    case 1: return C::kShowFrames;
+    case 9: return C::kBgColors;
+    case 0: return C::kEnds;
+    case 41: case 47: case 49: case 50: return C::kGenerator;
+    case 25: return C::kPathStyles;
+    case 3: return C::kFreeChars;
+    default: return C::kOthers;
+  }
+}
+
+bool ResolvesPending(int code) {
+  switch (code) {
+    case 2: case 22: case 32: case 67: case 83: case 6: case 20: case 21: case 35: case 36: case 7: case 34:
+    case 10: case 48: case 11: case 33: case 42: case 14: case 17: case 18: case 19: case 45: case 37: case 38:
+    case 60: case 46: case 84: case 39:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CountRecords(const CActionRecords& records, DWORD& supported, DWORD& unsupported) {
+  for (const CActionRecord& r : records) (IsSupportedAction(r) ? supported : unsupported)++;
+}
+
+}  // namespace
+
+bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) {
+  auto current = std::make_unique<CFrame>();
+  current->SetParent(this);
+  std::set<DWORD> maskPairs;
+  bool frameHasActions = false, frameHasInit = false;
+  const LONGLONG bodyStart = ar.GetPosition();
+  bool result = false;
+  auto finish = [&]() {
+    if (map) map->ResolveFillBitmaps();
+    m_counters.masks += DWORD(maskPairs.size());
+  };
+  while (ar.GetPosition() - bodyStart < LONGLONG(GetLength())) {
+    std::unique_ptr<CTag> tag(ReadSwfTag(ar, map ? static_cast<CChild*>(map) : this, wantedId));
+    if (!tag) {
+      if (ar.GetRemaining() == 0) ar.AddNote(CString("Tags: the data ends inside a tag"));
+      finish();
+      return false;
+    }
+    const int code = tag->GetCode();
+    const auto category = CategoryOf(code);
+    auto countTag = [&](SSwfImportCounters::Category c) {
+      ++m_counters.count[c];
+      m_counters.bytes[c] += tag->GetFileSize();
+    };
+    switch (code) {
+      case 0:
+        countTag(category);
+        result = true;
+        finish();
+        return result;
+      case 1: {
+        countTag(category);
+        current->SetFrameNumber(WORD(m_frames.size()));
+        if (!ar.ChargeObjects(LONGLONG(current->GetDisplayList().size()) + 1)) {
+          ar.AddNote(CString("Frames: too many objects, the rest of the movie was not read"));
+          finish();
+          return false;
+        }
+        CFrame* next = static_cast<CFrame*>(current->Clone(this));  // shares the entries
+        next->GetActions().clear();
+        next->ClearInitActions();
+        AppendFrame(current.release());
+        current.reset(next);
+        frameHasActions = frameHasInit = false;
+        break;
+      }
+      case 3:
+        countTag(category);
+        if (map) {
+          const WORD freed = static_cast<CFreeCharacter*>(tag.get())->GetCharacterId();
+          const WORD fresh = map->RenumberCharacter(freed, this);
+          // The frame being built holds placements too; they keep pointing
+          // at the freed character under its new id.
+          if (fresh != freed) current->ReplaceCharacterId(freed, fresh);
+        }
+        break;
+      case 4:
+      case 26: {
+        countTag(category);
+        auto* place = static_cast<CPlaceObject*>(tag.get());
+        place->SetFrameNumber(WORD(m_frames.size()));
+        if (code == 26) {
+          auto* place2 = static_cast<CPlaceObject2*>(place);
+          if (place2->GetClipDepth() != 0)
+            maskPairs.insert((DWORD(place2->GetDepth()) << 16) | place2->GetCharacterId());
+        }
+        for (size_t i = 0; i < place->GetClipEventFlags().size(); ++i) {
+          const DWORD flags = place->GetClipEventFlags()[i];
+          const CActionRecords& actions = place->GetClipActions()[i];
+          if (!(flags & 0x4) && !(flags & 0x100)) {
+            ++m_counters.clipEvents;
+            CountRecords(actions, m_counters.clipActions, m_counters.clipActionsUnsupported);
+          } else {
+            ++m_counters.clipEventsUnsupported;
+            m_counters.clipActionsUnsupported += DWORD(actions.size());
+          }
+        }
+        if (!ar.ChargeWork(current->CountFrom(place->GetDepth()))) {
+          ar.AddNote(CString("Frames: the placements are too complex, the rest of the movie was not read"));
+          finish();
+          return false;
+        }
+        current->AddPlacement(place);
+        break;
+      }
+      case 5:
+      case 28:
+        countTag(category);
+        if (!ar.ChargeWork(current->CountFrom(static_cast<CRemoveObject2*>(tag.get())->GetDepth()))) {
+          ar.AddNote(CString("Frames: the placements are too complex, the rest of the movie was not read"));
+          finish();
+          return false;
+        }
+        current->RemoveDepth(static_cast<CRemoveObject2*>(tag.get())->GetDepth());
+        break;
+      case 8:
+        countTag(category);
+        if (map) map->SetJPEGTables(static_cast<CJPEGTables*>(tag.get()));
+        break;
+      case 9:
+        countTag(category);
+        if (map) {
+          if (const auto* bg = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, tag.get())) map->SetBackgroundColor(bg->GetColor());
+        }
+        break;
+      case 12: {
+        const auto* action = DYNAMIC_DOWNCAST(CDoAction, tag.get());
+        if (action) {
+          for (const CActionRecord& r : action->GetRecords()) current->GetActions().push_back(r);
+          CountRecords(action->GetRecords(), m_counters.frameActions, m_counters.frameActionsUnsupported);
+        }
+        if (!frameHasActions) ++m_counters.frameEvents;
+        frameHasActions = true;
+        break;
+      }
+      case 43: {
+        const auto* label = DYNAMIC_DOWNCAST(CFrameLabel, tag.get());
+        if (label) current->GetActions().push_back(MakeFrameLabelRecord(label->GetLabel(), label->IsNamedAnchor()));
+        ++m_counters.frameActions;
+        if (!frameHasActions) ++m_counters.frameEvents;
+        frameHasActions = true;
+        break;
+      }
+      case 59: {
+        const auto* init = DYNAMIC_DOWNCAST(CDoInitAction, tag.get());
+        if (init) {
+          current->AddInitActions(init->GetSpriteId(), init->GetRecords());
+          CountRecords(init->GetRecords(), m_counters.initActions, m_counters.initActionsUnsupported);
+        }
+        if (!frameHasInit) ++m_counters.initFrames;
+        frameHasInit = true;
+        break;
+      }
+      case 39: {
+        if (const auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, tag.get())) {
+          const DWORD clips = m_counters.count[SSwfImportCounters::kMovieClips];
+          m_counters.Add(sprite->m_counters);
+          m_counters.count[SSwfImportCounters::kMovieClips] =
+              clips + 1 + sprite->m_counters.count[SSwfImportCounters::kMovieClips];
+          m_counters.bytes[SSwfImportCounters::kMovieClips] =
+              m_counters.bytes[SSwfImportCounters::kMovieClips] - sprite->m_counters.bytes[SSwfImportCounters::kMovieClips] +
+              tag->GetFileSize();
+          ++m_counters.nestedSprites;
+        } else {
+          countTag(category);
+        }
+        break;
+      }
+      case 15:
+        countTag(category);
+        ++m_counters.frameActionsUnsupported;
+        break;
+      default:
+        countTag(category);
+        break;
+    }
+    if (map) {
+      if (auto* character = DYNAMIC_DOWNCAST(CCharacter, tag.get())) {
+        const bool defining = code != 12 && code != 59 && code != 43 && code != 0;
+        if (defining) {
+          const WORD id = character->GetCharacterId();
+          if (map->AddCharacter(character, true, ResolvesPending(code)) == id && map->Lookup(id) == character)
+            tag.release();
+        }
+      }
+    }
+  }
+  finish();
+  return result;
+}
+
+bool CDefineSprite::ReadFromSwf(CSwfArchive& ar) {
+  DeleteFrames();
+  m_counters = SSwfImportCounters();
+  if (!CCharacter::ReadFromSwf(ar)) return false;
+  WORD frames = 0;
+  if (!ar.ReadU16(frames)) return false;
+  if (!ar.EnterSprite()) {
+    // Too deep to be a real movie: the clip stays empty and the reader goes
+    // on behind it.
+    ar.AddNote(CString("Movie clips: nested too deeply, the inner ones were skipped"));
+    return true;
+  }
+  const DWORD saved = GetLength();
+  SetLength(DWORD(std::max<LONGLONG>(LONGLONG(saved) - 4, 0)));
+  ReadTags(ar, static_cast<CCharacterMap*>(FindAncestorOfClass(RUNTIME_CLASS(CCharacterMap))), -1);
+  SetLength(saved);
+  ar.LeaveSprite();
+  return true;
+}
+
+void CDefineSprite::WriteToSwf(CSwf& writer) const {
+  writer.BeginTag(39);
+  writer.WriteU16(GetCharacterId());
+  writer.WriteU16(DWORD(m_frames.size()));
+  writer.WriteEndTag();
+  writer.EndTag();
+}
+
+bool CDefineSprite::ReplaceBitmapReference(WORD oldId, WORD newId) {
+  bool any = false;
+  for (CFrame* f : m_frames) any |= f->ReplaceCharacterId(oldId, newId);
+  return any;
+}
+
+void CDefineSprite::CopyFrom(const CChild* other) {
+  CCharacter::CopyFrom(other);
+  const CDefineSprite* s = DYNAMIC_DOWNCAST(CDefineSprite, other);
+  if (!s || s == this) return;
+  DeleteFrames();
+  for (const CFrame* f : s->m_frames) AppendFrame(static_cast<CFrame*>(f->Clone(this)));
+}
+
+bool CDefineSprite::IsEqual(const CChild* other) const {
+  const CDefineSprite* s = DYNAMIC_DOWNCAST(CDefineSprite, other);
+  if (!s || s->m_frames.size() != m_frames.size()) return false;
+  for (size_t i = 0; i < m_frames.size(); ++i)
+    if (!m_frames[i]->IsEqual(s->m_frames[i])) return false;
+  return CCharacter::IsEqual(other);
+}
+
+CDisplayList::~CDisplayList() {
+  for (CFrame* f : m_frames) delete f;
+}
+
+void CDisplayList::CopyFrom(const CChild* other) {
+  const CDisplayList* d = DYNAMIC_DOWNCAST(CDisplayList, other);
+  if (!d || d == this) return;
+  for (CFrame* f : m_frames) delete f;
+  m_frames.clear();
+  for (const CFrame* f : d->m_frames) m_frames.push_back(static_cast<CFrame*>(f->Clone(this)));
+}
+
+bool CDisplayList::IsEqual(const CChild* other) const {
+  const CDisplayList* d = DYNAMIC_DOWNCAST(CDisplayList, other);
+  if (!d || d->m_frames.size() != m_frames.size()) return false;
+  for (size_t i = 0; i < m_frames.size(); ++i)
+    if (!m_frames[i]->IsEqual(d->m_frames[i])) return false;
+  return true;
+}

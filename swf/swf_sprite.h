@@ -1,0 +1,116 @@
+// Imported timelines and action tags: CDefineSprite runs the tag loop that
+// reads a timeline's tags into frames and the character map, CDoAction and
+// CDoInitAction keep action bytecode undecoded as action records.
+#pragma once
+
+#include <vector>
+
+#include "swf/swf_tag.h"
+
+class CFrame;
+
+// One SWF action: its code and, for codes from 0x80, its payload.
+struct CActionRecord {
+  BYTE code = 0;
+  std::vector<BYTE> data;
+  bool operator==(const CActionRecord&) const = default;
+};
+using CActionRecords = std::vector<CActionRecord>;
+
+// Whether the action import accepts the record's code.
+bool IsSupportedAction(const CActionRecord& record);
+// The record that carries a frame label: code 0xFF, the label's UTF-16 units
+// (little-endian), a zero unit, then the named-anchor flag byte.
+CActionRecord MakeFrameLabelRecord(const CString& label, bool namedAnchor);
+bool ParseFrameLabelRecord(const CActionRecord& record, CString& label, bool& namedAnchor);
+// Reads action records up to the end flag (or the end of the tag).
+bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records);
+void WriteActionRecords(CSwf& writer, const CActionRecords& records);
+
+class CDoAction : public CCharacter {
+  DECLARE_SERIAL(CDoAction)
+ public:
+  explicit CDoAction(WORD code = 12) : CCharacter(code) {}
+  const CActionRecords& GetRecords() const { return m_records; }
+  CActionRecords& GetRecords() { return m_records; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+  virtual bool ReadActions(CSwfArchive& ar);
+  virtual void Clear() { m_records.clear(); }
+
+ private:
+  CActionRecords m_records;
+};
+
+class CDoInitAction : public CDoAction {
+  DECLARE_SERIAL(CDoInitAction)
+ public:
+  CDoInitAction() : CDoAction(59) {}
+  LONG GetSpriteId() const { return m_nSpriteId; }
+  void SetSpriteId(LONG id) { m_nSpriteId = id; }
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  LONG m_nSpriteId = -1;
+};
+
+// What the tag loop counted, for the import log.
+struct SSwfImportCounters {
+  enum Category {
+    kShapes, kImages, kFonts, kTexts, kEditTexts, kButtons, kMovieClips, kSounds, kMorphShapes, kVideos,
+    kPlaceTags, kRemoveTags, kShowFrames, kBgColors, kEnds, kGenerator, kPathStyles, kFreeChars, kOthers,
+    kCategoryCount
+  };
+  DWORD count[kCategoryCount] = {};
+  DWORD bytes[kCategoryCount] = {};
+  DWORD buttonActionLists = 0, buttonActions = 0, buttonActionsUnsupported = 0;
+  DWORD frameEvents = 0, frameActions = 0, frameActionsUnsupported = 0;
+  DWORD initFrames = 0, initActions = 0, initActionsUnsupported = 0;
+  DWORD clipEvents = 0, clipEventsUnsupported = 0, clipActions = 0, clipActionsUnsupported = 0;
+  DWORD nestedSprites = 0;
+  DWORD masks = 0;
+  void Add(const SSwfImportCounters& other);
+};
+
+class CDefineSprite : public CCharacter {
+  DECLARE_SERIAL(CDefineSprite)
+ public:
+  CDefineSprite() : CCharacter(39) {}
+  ~CDefineSprite() override;
+
+  const std::vector<CFrame*>& GetFrames() const { return m_frames; }
+  int GetFrameCount() const { return int(m_frames.size()); }
+  void DeleteFrames();
+  void AppendFrame(CFrame* frame);
+  const SSwfImportCounters& GetCounters() const { return m_counters; }
+
+  // The tag loop: reads the timeline's tags up to End or the sprite's length.
+  bool ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId);
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void WriteToSwf(CSwf& writer) const override;
+  bool ReplaceBitmapReference(WORD oldId, WORD newId) override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  std::vector<CFrame*> m_frames;
+  SSwfImportCounters m_counters;
+};
+
+// An ordered list of owned frames.
+class CDisplayList : public CChild {
+  DECLARE_SERIAL(CDisplayList)
+ public:
+  ~CDisplayList() override;
+  std::vector<CFrame*>& Frames() { return m_frames; }
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+
+ private:
+  std::vector<CFrame*> m_frames;
+};

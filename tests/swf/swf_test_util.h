@@ -1,0 +1,54 @@
+// Builders of small SWF movies for the reader tests.
+#pragma once
+
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace swftest {
+
+using Bytes = std::vector<BYTE>;
+
+inline void Put16(Bytes& b, unsigned v) {
+  b.push_back(BYTE(v));
+  b.push_back(BYTE(v >> 8));
+}
+inline void Put32(Bytes& b, unsigned long v) {
+  for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+}
+// A tag with a short header when the body allows it.
+inline void PutTag(Bytes& b, unsigned code, const Bytes& body, bool forceLong = false) {
+  if (body.size() < 63 && !forceLong) {
+    Put16(b, (code << 6) | unsigned(body.size()));
+  } else {
+    Put16(b, (code << 6) | 0x3F);
+    Put32(b, body.size());
+  }
+  b.insert(b.end(), body.begin(), body.end());
+}
+// "FWS", version, length, RECT 0..550x400 px, 12 fps, frame count, then tags.
+inline Bytes Movie(int version, int frames, const Bytes& tags) {
+  Bytes b = {'F', 'W', 'S', BYTE(version), 0, 0, 0, 0};
+  // RECT: nbits 15, 0, 11000, 0, 8000
+  b.insert(b.end(), {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00});
+  Put16(b, 12 << 8);
+  Put16(b, unsigned(frames));
+  b.insert(b.end(), tags.begin(), tags.end());
+  const unsigned long n = b.size();
+  for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = BYTE(n >> (8 * i));
+  return b;
+}
+inline Bytes Compress(const Bytes& fws) {
+  uLongf size = compressBound(uLong(fws.size() - 8));
+  Bytes out(8 + size);
+  compress2(out.data() + 8, &size, fws.data() + 8, uLong(fws.size() - 8), 9);
+  out.resize(8 + size);
+  std::copy(fws.begin(), fws.begin() + 8, out.begin());
+  out[0] = 'C';
+  return out;
+}
+
+}  // namespace swftest
