@@ -26,7 +26,10 @@ constexpr int kMaxIntersections = 9;
 inline CDoublePoint Lerp(const CDoublePoint& a, const CDoublePoint& b, double t) {
   return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
 }
-inline double Dist(const CDoublePoint& a, const CDoublePoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double Dist(const CDoublePoint& a, const CDoublePoint& b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 inline double Clamp01(double t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
 double PolygonLength(const CDoublePoint* p, int n) {
@@ -156,6 +159,57 @@ void IntersectStep(const CDoublePoint a[4], double a0, double a1, int da, const 
   st.ptsA.Add(mid);
   st.ptsB.Add(mid);
   ++st.found;
+}
+
+struct FlattenJob {
+  CDoublePointArray& out;
+  std::vector<double>* params;
+  double tol;
+  double chordLimit;
+};
+
+// Flattens the curve of n control points over the parameters t0..t1 into
+// job.out, leaving out its first point when skipFirst is set (the previous
+// piece ended there). Returns the estimated length.
+double FlattenPoints(const CDoublePoint* p, int n, FlattenJob& job, double t0, double t1, bool skipFirst,
+                     int depth) {
+  const CDoublePoint& first = p[0];
+  const CDoublePoint& last = p[n - 1];
+  double poly = PolygonLength(p, n);
+  double chord = Dist(first, last);
+  auto asFlat = [&]() {
+    if (!skipFirst) {
+      job.out.Add(first);
+      if (job.params) job.params->push_back(t0);
+    }
+    job.out.Add(last);
+    if (job.params) job.params->push_back(t1);
+    return ((n - 2) * poly + 2 * chord) / n;
+  };
+  bool flat = poly == chord || (poly - chord <= std::fabs(job.tol) && chord <= job.chordLimit);
+  if (flat || depth >= kMaxFlattenDepth || std::isnan(poly)) return asFlat();
+
+  std::array<CDoublePoint, 8> leftSmall, rightSmall;
+  std::vector<CDoublePoint> leftBig, rightBig;
+  CDoublePoint* left = leftSmall.data();
+  CDoublePoint* right = rightSmall.data();
+  if (n > int(leftSmall.size())) {
+    leftBig.resize(size_t(n));
+    rightBig.resize(size_t(n));
+    left = leftBig.data();
+    right = rightBig.data();
+  }
+  SplitPoints(p, n, 0.5, left, right);
+  // A half that collapsed onto an end point cannot get flatter by halving.
+  bool leftMoves = false, rightMoves = false;
+  for (int j = 1; j < n && !leftMoves; ++j) leftMoves = left[j] != first;
+  for (int j = 0; j + 1 < n && !rightMoves; ++j) rightMoves = right[j] != last;
+  if (!leftMoves || !rightMoves) return asFlat();
+
+  double mid = (t0 + t1) / 2;
+  double a = FlattenPoints(left, n, job, t0, mid, skipFirst, depth + 1);
+  double b = FlattenPoints(right, n, job, mid, t1, true, depth + 1);
+  return a + b;
 }
 
 }  // namespace
@@ -381,42 +435,8 @@ double CDoublePointArray::Flatten(CDoublePointArray& out, double tol, std::vecto
     }
     params->clear();
   }
-  return FlattenPiece(out, tol, params, t0, t1, chordLimit, false, 0);
-}
-
-double CDoublePointArray::FlattenPiece(CDoublePointArray& out, double tol, std::vector<double>* params, double t0,
-                                       double t1, double chordLimit, bool skipFirst, int depth) const {
-  int n = GetSize();
-  const CDoublePoint& first = m_pts.front();
-  const CDoublePoint& last = m_pts.back();
-  double poly = GetLength();
-  double chord = Dist(first, last);
-  auto asFlat = [&]() {
-    if (!skipFirst) {
-      out.Add(first);
-      if (params) params->push_back(t0);
-    }
-    out.Add(last);
-    if (params) params->push_back(t1);
-    return ((n - 2) * poly + 2 * chord) / n;
-  };
-  bool flat = poly == chord || (poly - chord <= std::fabs(tol) && chord <= chordLimit);
-  if (flat || depth >= kMaxFlattenDepth || std::isnan(poly)) return asFlat();
-
-  CDoublePointArray left, right;
-  left.m_pts.resize(size_t(n));
-  right.m_pts.resize(size_t(n));
-  SplitPoints(m_pts.data(), n, 0.5, left.m_pts.data(), right.m_pts.data());
-  // A half that collapsed onto an end point cannot get flatter by halving.
-  bool leftMoves = false, rightMoves = false;
-  for (int j = 1; j < n && !leftMoves; ++j) leftMoves = left.m_pts[j] != first;
-  for (int j = 0; j + 1 < n && !rightMoves; ++j) rightMoves = right.m_pts[j] != last;
-  if (!leftMoves || !rightMoves) return asFlat();
-
-  double mid = (t0 + t1) / 2;
-  double a = left.FlattenPiece(out, tol, params, t0, mid, chordLimit, skipFirst, depth + 1);
-  double b = right.FlattenPiece(out, tol, params, mid, t1, chordLimit, true, depth + 1);
-  return a + b;
+  FlattenJob job{out, params, tol, chordLimit};
+  return FlattenPoints(m_pts.data(), GetSize(), job, t0, t1, false, 0);
 }
 
 double CDoublePointArray::CurveLength(double tol) const {

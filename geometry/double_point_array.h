@@ -136,8 +136,6 @@ class CDoublePointArray : public CObject {
 
  private:
   size_t Index(int i) const { return i < 0 ? size_t(-1) : size_t(i); }
-  double FlattenPiece(CDoublePointArray& out, double tol, std::vector<double>* params, double t0, double t1,
-                      double chordLimit, bool skipFirst, int depth) const;
   int RayCrossingsPiece(const CDoublePoint& p, bool signedCount, int depth) const;
 
   std::vector<CDoublePoint> m_pts;
