@@ -1,5 +1,7 @@
 // libFuzzer entry of the SWF reader: any bytes, read as a file in memory.
-// Seed it with the SWF corpus:  scripts/fuzz swf_reader ../shared/corpus/swf
+// Seed it with the SWF corpus; libFuzzer adds its findings to the first
+// folder it is given, so that one must be a scratch folder:
+//   mkdir -p /tmp/swf-fuzz && scripts/fuzz swf_reader /tmp/swf-fuzz ../shared/corpus/swf
 #include <cstddef>
 #include <cstdint>
 
