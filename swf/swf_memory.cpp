@@ -1,5 +1,5 @@
 #include "swf/swf_memory.h"
 
-#include <new>
+#include "platform/exceptions.h"
 
-void ThrowSwfMemoryException() { throw std::bad_alloc(); }
+void ThrowSwfMemoryException() { throw CMemoryException(); }
