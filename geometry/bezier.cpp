@@ -15,22 +15,14 @@ constexpr int kMaxRootDepth = 64;
 constexpr int kMaxNewtonSteps = 100;
 constexpr int kMaxFitIterations = 50;
 
+// a (1 - t) + b t, the form the curve splits use everywhere.
 inline CDoublePoint Lerp(const CDoublePoint& a, const CDoublePoint& b, double t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
 }
 inline double Dot(const CDoublePoint& a, const CDoublePoint& b) { return a.x * b.x + a.y * b.y; }
 inline double Dist2(const CDoublePoint& a, const CDoublePoint& b) {
   double dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
-}
-
-// de Casteljau halving of a cubic.
-void SplitCubicHalf(const CDoublePoint c[4], CDoublePoint left[4], CDoublePoint right[4]) {
-  CDoublePoint p01 = Lerp(c[0], c[1], 0.5), p12 = Lerp(c[1], c[2], 0.5), p23 = Lerp(c[2], c[3], 0.5);
-  CDoublePoint p012 = Lerp(p01, p12, 0.5), p123 = Lerp(p12, p23, 0.5);
-  CDoublePoint mid = Lerp(p012, p123, 0.5);
-  left[0] = c[0]; left[1] = p01; left[2] = p012; left[3] = mid;
-  right[0] = mid; right[1] = p123; right[2] = p23; right[3] = c[3];
 }
 
 void FindRoots(const CDoublePoint w[6], std::vector<double>& roots, double eps, int depth) {
@@ -91,6 +83,14 @@ CDoublePoint CubicBezierPoint(const CDoublePoint c[4], double t) {
   double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
   return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
           b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y};
+}
+
+void SplitCubic(const CDoublePoint c[4], double t, CDoublePoint left[4], CDoublePoint right[4]) {
+  CDoublePoint p01 = Lerp(c[0], c[1], t), p12 = Lerp(c[1], c[2], t), p23 = Lerp(c[2], c[3], t);
+  CDoublePoint p012 = Lerp(p01, p12, t), p123 = Lerp(p12, p23, t);
+  CDoublePoint mid = Lerp(p012, p123, t);
+  left[0] = c[0]; left[1] = p01; left[2] = p012; left[3] = mid;
+  right[0] = mid; right[1] = p123; right[2] = p23; right[3] = c[3];
 }
 
 CDoublePoint CubicBezierDerivative(const CDoublePoint c[4], double t) {
@@ -209,7 +209,7 @@ int CubicToQuadraticDepth(const CDoublePoint& p0, const CDoublePoint& p1, const 
 
   auto split = [&]() {
     CDoublePoint c[4] = {p0, p1, p2, p3}, l[4], r[4];
-    SplitCubicHalf(c, l, r);
+    SplitCubic(c, 0.5, l, r);
     return std::max(CubicToQuadraticDepth(l[0], l[1], l[2], l[3], depth + 1),
                     CubicToQuadraticDepth(r[0], r[1], r[2], r[3], depth + 1));
   };

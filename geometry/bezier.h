@@ -21,6 +21,10 @@ CDoublePoint CubicBezierPoint(const CDoublePoint cubic[4], double t);
 CDoublePoint CubicBezierDerivative(const CDoublePoint cubic[4], double t);
 CDoublePoint CubicBezierSecondDerivative(const CDoublePoint cubic[4], double t);
 
+// de Casteljau split at t: left runs from 0 to t, right from t to 1; both
+// share the point at t.
+void SplitCubic(const CDoublePoint cubic[4], double t, CDoublePoint left[4], CDoublePoint right[4]);
+
 // Squared distance from p to the segment a-b; t (0..1) and closest receive
 // the nearest point when given.
 double DistanceSquaredToSegment(const CDoublePoint& p, const CDoublePoint& a, const CDoublePoint& b,

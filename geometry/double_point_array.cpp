@@ -114,14 +114,14 @@ void IntersectStep(const CDoublePoint a[4], double a0, double a1, int da, const 
     double ar[3] = {a0, (a0 + a1) / 2, a1}, br[3] = {b0, (b0 + b1) / 2, b1};
     int na = 1, nb = 1;
     if (da > 0) {
-      SplitPoints(a, 4, 0.5, ah[0], ah[1]);
+      SplitCubic(a, 0.5, ah[0], ah[1]);
       na = 2;
     } else {
       std::copy(a, a + 4, ah[0]);
       ar[1] = a1;
     }
     if (db > 0) {
-      SplitPoints(b, 4, 0.5, bh[0], bh[1]);
+      SplitCubic(b, 0.5, bh[0], bh[1]);
       nb = 2;
     } else {
       std::copy(b, b + 4, bh[0]);
@@ -261,16 +261,7 @@ double CDoublePointArray::GetLength() const { return PolygonLength(m_pts.data(),
 
 CDoubleRect CDoublePointArray::GetBounds() const {
   if (m_pts.empty()) return CDoubleRect(2147483647.0, 2147483647.0, -2147483648.0, -2147483648.0);
-  const CDoublePoint& p0 = m_pts[0];
-  CDoubleRect r(p0.x, p0.y, p0.x, p0.y);
-  for (size_t i = 1; i < m_pts.size(); ++i) {
-    const CDoublePoint& p = m_pts[i];
-    if (r.left > p.x) r.left = p.x;
-    else if (r.right < p.x) r.right = p.x;
-    if (r.top > p.y) r.top = p.y;
-    else if (r.bottom < p.y) r.bottom = p.y;
-  }
-  return r;
+  return BoundingRectOfPoints(m_pts.data(), GetSize());
 }
 
 bool CDoublePointArray::IsConvex(bool strict) const {
