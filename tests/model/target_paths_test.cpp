@@ -1,0 +1,93 @@
+#include "model/util/target_paths.h"
+
+#include <gtest/gtest.h>
+
+#include "model/util/script_text.h"
+
+namespace {
+
+std::string U8(const CString& s) { return s.ToUtf8(); }
+
+TEST(ClipProperties, Lookups) {
+  EXPECT_EQ(GetMovieClipPropertyIndex(CString(u"_YMOUSE")), 21);
+  EXPECT_EQ(GetMovieClipPropertyIndex(CString(u"_x ")), -1);
+  EXPECT_EQ(GetMovieClipPropertyIndex(CString(u"x")), -1);
+  EXPECT_EQ(GetMovieClipPropertyIndexLenient(CString(u"x")), 0);
+  EXPECT_EQ(GetMovieClipPropertyIndexLenient(CString(u"X")), 0);
+  EXPECT_EQ(GetMovieClipPropertyIndexLenient(CString(u"_X")), 0);
+  EXPECT_EQ(GetMovieClipPropertyIndexLenient(CString(u"Alpha")), 6);
+  EXPECT_EQ(U8(GetMovieClipPropertyKey(13)), "name");
+  EXPECT_EQ(U8(GetMovieClipPropertyKey(22)), "");
+  EXPECT_EQ(U8(GetMovieClipPropertyName(19)), "_quality");
+  EXPECT_EQ(U8(GetMovieClipPropertyName(-1)), "_");
+  for (int i = 0; i < 22; ++i) EXPECT_EQ(GetMovieClipPropertyIndex(GetMovieClipPropertyName(i)), i);
+}
+
+TEST(ClipProperties, Kinds) {
+  EXPECT_FALSE(IsWritableClipProperty(8, 4));
+  EXPECT_TRUE(IsWritableClipProperty(8, 5));
+  for (int v = 1; v < 12; ++v) EXPECT_FALSE(IsWritableClipProperty(4, v));
+  EXPECT_TRUE(IsWritableClipProperty(13, 4));
+  EXPECT_FALSE(IsNumericClipProperty(-1));
+  EXPECT_FALSE(IsNumericClipProperty(22));
+  EXPECT_TRUE(IsNumericClipProperty(21));
+  EXPECT_FALSE(IsNumericClipProperty(7));
+  EXPECT_TRUE(IsBooleanClipProperty(17));
+  EXPECT_FALSE(IsBooleanClipProperty(18));
+}
+
+TEST(TargetPaths, DotNotation) {
+  const struct {
+    const char16_t* in;
+    const char* out;
+  } cases[] = {
+      {u"/a/b", "_root.a.b"}, {u"../x", "_parent.x"}, {u"a/../b", "a._parent.b"}, {u"./x", "x"},
+      {u"//a/", "_root.a"},   {u"", ""},              {u"a.b", "a.b"},           {u"/", "_root"},
+      {u" name ", "name"},    {u".x", "x"},           {u"a b", "a_b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(MakeDotTargetPath(CString(c.in), true)), c.out) << U8(CString(c.in));
+  EXPECT_EQ(U8(NormalizeDotTargetPath(CString(u"a."))), "a");
+  EXPECT_EQ(U8(NormalizeDotTargetPath(CString(u"."))), "");
+}
+
+TEST(TargetPaths, SlashNotation) {
+  const struct {
+    const char16_t* in;
+    const char* out;
+  } cases[] = {
+      {u"_root.a.b", "/a/b"}, {u"_parent._parent.x", "../../x"}, {u"a._root.b", "/b"}, {u"this.x", "this/x"},
+      {u"_ROOT", "/"},        {u"_Parent", ".."},                 {u"a/b", "a/b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(MakeSlashTargetPathCleaned(CString(c.in))), c.out) << U8(CString(c.in));
+  EXPECT_EQ(U8(MakeSlashTargetPathVerbatim(CString(u"a b"))), "a b");
+  EXPECT_EQ(U8(MakeSlashTargetPathCleaned(CString(u"a b"))), "a_b");
+  EXPECT_EQ(U8(NormalizeSlashTargetPath(CString(u"a/b/"))), "a/b");
+  EXPECT_EQ(U8(NormalizeSlashTargetPath(CString(u"."))), "");
+  EXPECT_EQ(U8(NormalizeSlashTargetPath(CString(u"./"))), "");
+  EXPECT_EQ(U8(NormalizeSlashTargetPath(CString(u"/"))), "/");
+}
+
+TEST(TargetPaths, KeywordSegmentsAreCleaned) {
+  ScriptWordTests t;
+  t.isStatementKeyword = [](const CString& w) { return w == "break"; };
+  SetScriptWordTests(t);
+  EXPECT_EQ(U8(MakeSlashTargetPath(CString(u"break"), true)), "break_");
+  EXPECT_EQ(U8(MakeSlashTargetPath(CString(u"break"), false)), "break");
+  SetScriptWordTests(ScriptWordTests());
+}
+
+TEST(TargetPaths, VariablesAndJoins) {
+  EXPECT_EQ(U8(ToSlashVariableReference(CString(u"/a/b/v"))), "/a/b:v");
+  EXPECT_EQ(U8(ToSlashVariableReference(CString(u"/v"))), "/:v");
+  EXPECT_EQ(U8(ToSlashVariableReference(CString(u"v"))), "v");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"_level1/a"), CString(u"/b"), CString(u"/"))), "_level1/b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"a"), CString(u"b"), CString(u"."))), "a.b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"a/b"), CString(), CString(u"/"))), "a/b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"x/y"), CString(u"/b"), CString(u"/"))), "/b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(), CString(u"q/"), CString(u"/"))), "q");
+  EXPECT_EQ(U8(MakeSlashVariablePath(CString(), CString(u"v"))), "v");
+  EXPECT_EQ(U8(MakeSlashVariablePath(CString(u"_root.a"), CString(u"v"))), "/a:v");
+  EXPECT_EQ(U8(MakeSlashVariablePathForIndex(CString(u"/a/"), 3)), "/a:3");
+}
+
+}  // namespace
