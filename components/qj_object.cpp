@@ -25,6 +25,8 @@ void RunAccessor(CQJObjectBase* function, const CQJObjectBase* thisObject, const
 
 }  // namespace
 
+void SmartHandleTraits<CQJObjectBase>::Destroy(CQJObjectBase* p) { p->Destroy(); }
+
 void SetQJAccessorRunner(QJAccessorRunner runner) { g_accessorRunner = runner; }
 
 void RegisterQJObjectFactory(int classCode, QJObjectFactory factory) { Factories()[classCode] = factory; }

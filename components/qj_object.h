@@ -91,6 +91,10 @@ class CQJObjectBase {
   virtual void NormalizeName(CString& name) const;
   virtual bool IsCaseSensitive() const;
 
+  // A host object that stands for a movie object forgets it (the movie
+  // object is going away).
+  virtual void DetachMovieObject() {}
+
   // Live-object list of a global object; the global overrides both.
   virtual void LinkLiveObject(CQJObjectBase* /*object*/) {}
   virtual void UnlinkLiveObject(CQJObjectBase* /*object*/) {}
@@ -127,11 +131,6 @@ class CQJObjectBase {
   std::unordered_map<CString, size_t> m_index;
   bool m_trackChanges = false;
   std::vector<CString> m_changed;
-};
-
-template <>
-struct SmartHandleTraits<CQJObjectBase> {
-  static void Destroy(CQJObjectBase* p) { p->Destroy(); }
 };
 
 class CQJObject : public CQJObjectBase {

@@ -15,6 +15,13 @@ class CQJObjectBase;
 class CQJScope;
 class CQJValue;
 
+// Engine objects are destroyed through their Destroy(), which also takes
+// them out of their global object's list.
+template <>
+struct SmartHandleTraits<CQJObjectBase> {
+  static void Destroy(CQJObjectBase* p);
+};
+
 using CQJObjectHandle = CSmartHandle<CQJObjectBase>;
 using CQJValueArray = std::vector<CQJValue>;
 

@@ -1,0 +1,227 @@
+// Author-component data of movie objects (hook texts, parameters, constants,
+// wizard files and the parameters object), the change hook and the change
+// stamps.
+#include <filesystem>
+#include <system_error>
+
+#include "components/qj_object.h"
+#include "model/doc_root.h"
+#include "model/dorvo_obj.h"
+#include "model/model_services.h"
+#include "platform/profile.h"
+
+namespace {
+
+CQJObjectBase* (*g_parametersFactory)() = nullptr;
+
+template <class T>
+T ElementOr(const std::vector<T>& v, int i, T fallback) {
+  return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
+}
+
+int g_alwaysSaveLog = -1;  // -1: not read yet
+
+}  // namespace
+
+void SetParametersObjectFactory(CQJObjectBase* (*factory)()) { g_parametersFactory = factory; }
+
+// ---------------------------------------------------------------------------
+// Hook texts and arrays
+
+void CDorvoObj::SetHookText(int hook, const CString& text) {
+  if (hook < 0 || hook >= HOOK_COUNT) return;
+  if (m_hooks[size_t(hook)] == text) return;
+  m_hooks[size_t(hook)] = text;
+  m_hooksFailed = false;
+}
+
+bool CDorvoObj::HasAuthoring() const {
+  if (!m_component.paramNames.empty() || !m_component.constNames.empty() || !m_component.fileTexts.empty()) {
+    return true;
+  }
+  for (const CString& h : m_hooks) {
+    if (!h.IsEmpty()) return true;
+  }
+  return false;
+}
+
+int CDorvoObj::GetParameterType(int i) const { return ElementOr(m_component.paramTypes, i, -1); }
+int CDorvoObj::GetParameterControlKind(int i) const { return ElementOr(m_component.paramControlKinds, i, -1); }
+int CDorvoObj::GetConstantType(int i) const { return ElementOr(m_component.constTypes, i, -1); }
+int CDorvoObj::GetWizardFileKind(int i) const { return ElementOr(m_component.fileKinds, i, -1); }
+bool CDorvoObj::GetWizardFileExported(int i) const { return ElementOr(m_component.fileExported, i, false); }
+
+void CDorvoObj::ClearComponentParameters() {
+  CComponentArrays& c = m_component;
+  c.paramNames.clear();
+  c.paramTexts2.clear();
+  c.paramTexts3.clear();
+  c.paramTypes.clear();
+  c.paramControlKinds.clear();
+  c.paramTexts4.clear();
+  c.paramTexts5.clear();
+  c.paramAssociated.clear();
+  c.paramExported.clear();
+  c.paramFlags2.clear();
+  m_hooksFailed = false;
+}
+
+void CDorvoObj::ClearComponentConstants() {
+  CComponentArrays& c = m_component;
+  c.constNames.clear();
+  c.constTypes.clear();
+  c.constValues.clear();
+  c.constExported.clear();
+  c.constTexts2.clear();
+  m_hooksFailed = false;
+}
+
+void CDorvoObj::ClearComponentWizardFiles() {
+  m_component.fileTexts.clear();
+  m_component.fileKinds.clear();
+  m_component.fileExported.clear();
+  m_hooksFailed = false;
+}
+
+void CDorvoObj::ClearParametersObject() {
+  CQJObjectBase* p = m_parametersObject.GetPointer();
+  if (p && p->HasProperties()) p->Clear();
+}
+
+void CDorvoObj::ClearComponentData() {
+  ClearComponentParameters();
+  ClearParametersObject();
+  ClearComponentConstants();
+  ClearComponentArrays();
+  ClearComponentWizardFiles();
+  for (int h = 0; h < HOOK_COUNT; ++h) SetHookText(h, CString());
+}
+
+void CDorvoObj::CopyComponentData(const CDorvoObj& source) {
+  if (&source == this) return;
+  ResetContents(false);
+  OnBeforeOverwrite();
+  AssignName(source.GetName());
+  m_expanded = source.m_expanded;
+  SetLibraryLink(source.m_libraryLink);
+  m_hooks = source.m_hooks;
+  m_changedParamName = source.m_changedParamName;
+  m_lastParamValue = source.m_lastParamValue;
+  m_sourceFile = source.m_sourceFile;
+  m_sourceFolder = source.m_sourceFolder;
+  m_sourceLocationKind = source.m_sourceLocationKind;
+  m_component = source.m_component;
+  m_hooksFailed = false;
+  const CQJObjectBase* theirs = source.m_parametersObject.GetPointer();
+  if (theirs && theirs->HasProperties()) {
+    if (CQJObjectBase* mine = GetParametersObject(true)) mine->CopyPropertiesFrom(*theirs);
+  } else {
+    m_parametersObject.Reset();
+  }
+}
+
+CQJObjectBase* CDorvoObj::GetParametersObject(bool create) {
+  if (!m_parametersObject.GetPointer() && create) {
+    CQJObjectBase* o = g_parametersFactory ? g_parametersFactory() : new CQJObject(nullptr);
+    m_parametersObject.SetPointer(o);
+  }
+  return m_parametersObject.GetPointer();
+}
+
+bool CDorvoObj::HasScriptProperties() const {
+  const CQJObjectBase* p = m_parametersObject.GetPointer();
+  return p && p->GetPropertyCount() > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Change stamps
+
+void CDorvoObj::SetModified() {
+  CDorvoObj* root = GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!root) return;
+  m_id.IncrementChangeCount();
+  if (doc) doc->RemoveFromMediaCache(0, this);
+}
+
+void CDorvoObj::SetModifiedUp() {
+  CDorvoObj* root = GetDocObj();
+  CDorvoObj* target = nullptr;
+  if (IsDocObj() || IsSpriteObj()) {
+    target = this;
+  } else if (IsSceneObj()) {
+    target = root;
+  } else {
+    CDorvoObj* parent = GetParent();
+    target = parent ? parent->GetEnclosingSprite() : nullptr;
+    if (!target) target = root;
+  }
+  if (!target) return;
+  target->m_id.IncrementChangeCount();
+  if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) doc->RemoveFromMediaCache(1, target);
+}
+
+// ---------------------------------------------------------------------------
+// The change hook and the change log
+
+bool CDorvoObj::GetAlwaysSaveLogOption() {
+  if (g_alwaysSaveLog < 0) g_alwaysSaveLog = GetProfileInt(CString(u"Debug"), CString(u"AlwaysSaveLog"), 0) ? 1 : 0;
+  return g_alwaysSaveLog != 0;
+}
+
+void CDorvoObj::SetAlwaysSaveLogOption(bool on) {
+  if (g_alwaysSaveLog >= 0 && (g_alwaysSaveLog != 0) == on) return;
+  g_alwaysSaveLog = on ? 1 : 0;
+  WriteProfileInt(CString(u"Debug"), CString(u"AlwaysSaveLog"), on ? 1 : 0);
+}
+
+namespace {
+
+// Puts the modified flag, the remembered movie folder and the current
+// directory back after the log copy, however the save ends.
+class LogCopyRestore {
+ public:
+  LogCopyRestore(IDocRoot* doc, bool modified, CString folder)
+      : m_doc(doc), m_modified(modified), m_folder(std::move(folder)) {}
+  ~LogCopyRestore() {
+    ModelServices().EnableProgress();
+    m_doc->SetModifiedFlagQuiet(m_modified);
+    ModelServices().SetMovieWorkingFolder(m_folder);
+    std::error_code ec;
+    if (!m_folder.IsEmpty()) std::filesystem::current_path(std::filesystem::path(m_folder.ToUtf8()), ec);
+  }
+  LogCopyRestore(const LogCopyRestore&) = delete;
+  LogCopyRestore& operator=(const LogCopyRestore&) = delete;
+
+ private:
+  IDocRoot* m_doc;
+  bool m_modified;
+  CString m_folder;
+};
+
+}  // namespace
+
+void CDorvoObj::LogChange(const CString& label, int reserved, int undoFlags) {
+  CDorvoObj* owner = GetEnclosingSymbol();
+  if (!owner) owner = this;
+  CDorvoObj* root = owner->GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!doc) return;
+  doc->SaveUndoStateForObject(0, label, owner, reserved, undoFlags);
+  if (!GetAlwaysSaveLogOption() || !doc->HasDocument() || root->IsEditingSymbol()) return;
+
+  CString programFolder = ModelServices().GetProgramFolder();
+  programFolder.Replace(u'\\', u'/');
+  if (!programFolder.IsEmpty() && programFolder[programFolder.GetLength() - 1] != u'/') programFolder += u'/';
+  const CString logPath = programFolder + u"log.qmv";
+
+  std::error_code ec;
+  CString cwd(std::filesystem::current_path(ec).string());
+  CString folder = ModelServices().GetMovieWorkingFolder();
+  if (folder.IsEmpty()) folder = cwd;
+  if (!folder.IsEmpty()) std::filesystem::current_path(std::filesystem::path(folder.ToUtf8()), ec);
+  const bool modified = doc->IsModified();
+  ModelServices().DisableProgress();
+  LogCopyRestore restore(doc, modified, folder);
+  doc->SaveCopyAs(logPath);
+}

@@ -1,0 +1,658 @@
+// CDorvoObj: the base of every node of a movie (the document root, scenes,
+// sprites, symbols and groups, shapes, texts, buttons, pictures, media,
+// library items, effects, events and actions).
+//
+// A node has a name, a parent, an ordered list of owned children (head =
+// front of the stacking order), a selection among them, an identity, a link
+// to a library master, author-component data and a script binding. It
+// declares the virtual operations through which editors, panels, the SWF
+// writer and scripts work on any node without knowing its class.
+//
+// Objects removed from the tree are not deleted at once: DeleteLater queues
+// them and DeletePendingObjects frees them after the command.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "components/qj_value.h"
+#include "model/has_asset_attributes.h"
+#include "model/object_id.h"
+#include "model/pointer_list.h"
+#include "platform/cstring.h"
+#include "platform/object.h"
+
+class CArchive;
+class CDorvoObj;
+class CQJObjectBase;
+class IDocRoot;
+
+using CDorvoObjList = CPointerList<CObList, CDorvoObj*>;
+
+// Author-component hooks, in their declared order.
+enum EHook : int {
+  HOOK_UPDATE,
+  HOOK_WHEN_IDLE,
+  HOOK_APPLY_BEFORE,
+  HOOK_APPLY_AFTER,
+  HOOK_AFTER_OPEN,
+  HOOK_BEFORE_SAVE,
+  HOOK_BEFORE_CLOSE,
+  HOOK_BEFORE_EXPORT,
+  HOOK_BEFORE_UPLOAD,
+  HOOK_BUTTON1,
+  HOOK_BUTTON2,
+  HOOK_BUTTON3,
+  HOOK_BUTTON4,
+  HOOK_BUTTON5,
+  HOOK_COUNT
+};
+
+// The author-component arrays of an object: parameters, constants and
+// wizard files, each group a set of parallel arrays.
+struct CComponentArrays {
+  std::vector<CString> paramNames;
+  std::vector<CString> paramTexts2;
+  std::vector<CString> paramTexts3;
+  std::vector<int> paramTypes;
+  std::vector<int> paramControlKinds;
+  std::vector<CString> paramTexts4;
+  std::vector<CString> paramTexts5;
+  std::vector<CString> paramAssociated;
+  std::vector<bool> paramExported;
+  std::vector<bool> paramFlags2;
+
+  std::vector<CString> constNames;
+  std::vector<int> constTypes;
+  std::vector<CString> constValues;
+  std::vector<bool> constExported;
+  std::vector<CString> constTexts2;
+
+  std::vector<CString> fileTexts;
+  std::vector<int> fileKinds;
+  std::vector<bool> fileExported;
+
+  bool operator==(const CComponentArrays&) const = default;
+};
+
+class CDorvoObj : public CObject, public CHasAssetAttributes {
+  DECLARE_SERIAL(CDorvoObj)
+
+ public:
+  // The version of the object record written now.
+  static constexpr BYTE kVersion = 28;
+
+  CDorvoObj();
+  explicit CDorvoObj(CDorvoObj* owner);
+  CDorvoObj(const CDorvoObj& source, CDorvoObj* owner);
+  CDorvoObj(const CDorvoObj&) = delete;
+  CDorvoObj& operator=(const CDorvoObj&) = delete;
+  ~CDorvoObj() override;
+
+  void Serialize(CArchive& ar) override;
+
+  // ================= lifecycle =================
+  virtual void DeleteContents();
+  virtual void MarkDeleting();
+  // Calls ResetContents(resetScripts != 0); `mode` is the document's reset
+  // mode, used by derived classes.
+  virtual void Reset(int resetScripts, int mode);
+  virtual void ResetContents(bool resetScriptObjects);
+  virtual bool IsEquivalentTo(const CDorvoObj* other) const;
+
+  // ================= kind tests =================
+  virtual bool IsActionObj() const { return false; }
+  virtual bool IsButtonObj() const { return false; }
+  virtual bool IsButtonState() const { return false; }
+  virtual bool IsContentObj() const { return false; }
+  virtual bool IsContentList() const { return false; }
+  virtual bool IsDocObj() const { return false; }
+  virtual bool IsEffectObj() const { return false; }
+  virtual bool IsEventObj() const { return false; }
+  virtual bool IsGraphicObj() const { return false; }
+  virtual bool IsPlainSymbolObj() const { return false; }
+  virtual bool IsSceneObj() const { return false; }
+  virtual bool IsAudioObj() const { return false; }
+  virtual bool IsVideoObj() const { return false; }
+  virtual bool IsMediaStreamObj() const { return IsAudioObj() || IsVideoObj(); }
+  virtual bool IsExternalObj() const { return false; }
+  virtual bool IsSpriteObj() const { return false; }
+  virtual bool IsUnlinkedSprite() const { return IsSpriteObj() && !IsLibraryInstance(); }
+  virtual bool IsTimelineObj() const { return false; }
+  virtual bool IsSimpleSymbolObj() const { return false; }
+  virtual bool IsSymbolObj() const { return false; }
+  virtual bool IsTextObj() const { return false; }
+  virtual bool ContainsButton() const;
+
+  // The document root's own interface (the root answers itself).
+  virtual IDocRoot* AsDocRoot() { return nullptr; }
+
+  // ================= symbol editor =================
+  virtual bool IsSymbolEditor() const { return false; }
+  virtual bool IsEditingSymbol() const;
+  virtual bool IsEditingCollapsedSymbol() const;
+  virtual bool IsEditingText() const;
+  virtual bool IsEditingWithSelection() const;
+  virtual bool IsEditingEmpty() const;
+  virtual bool IsInSymbolEditor() const;
+  virtual bool IsInSymbolEditorCollapsed() const;
+  virtual bool IsLibraryItem() const;
+  virtual bool IsCompositeObject() const { return false; }
+  virtual bool HasUpdateHook() const { return !m_hooks[HOOK_UPDATE].IsEmpty(); }
+
+  // ================= expansion and timelines =================
+  virtual bool IsExpanded() const { return m_expanded != 0 && CanExpand(); }
+  virtual bool CanExpand() const;
+  virtual CDorvoObj* GetOpenTimeline() { return nullptr; }
+  virtual bool IsTimelineOpen() const { return false; }
+  virtual bool IsSpriteOpen() const { return false; }
+  virtual void OnExpandedChanged();
+  virtual void Expand(bool expand, bool recursive);
+  virtual void SetExpanded(bool expand, int reserved = 0);
+  virtual CDorvoObj* GetTimelineParent();
+
+  // ================= library links and children =================
+  // Renames the link of this object and its descendants; returns the object
+  // that now stands in this object's place.
+  virtual CDorvoObj* RenameLibraryLinks(const CString& oldName, const CString& newName);
+  virtual bool CanBeLibraryItem() const { return false; }
+  // Links the object to the library item of that name (empty: unlinks);
+  // returns the object that now stands in this object's place.
+  virtual CDorvoObj* SetLibraryLink(const CString& name);
+  virtual CDorvoObj* AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster);
+  virtual CDorvoObjList& GetChildren() { return m_children; }
+  virtual const CDorvoObjList& GetChildren() const { return m_children; }
+  virtual bool ReformatScript(bool recursive);
+
+  // ================= links below an object =================
+  virtual bool IsLinkedTo(CDorvoObj* master);
+  virtual void BreakLinksTo(CDorvoObj* master, bool deleteInstances);
+  virtual void RenameContentReferences(const CString& oldName, const CString& newName);
+  virtual void AfterStateRestored();
+  virtual void AfterStateRestored2();
+
+  // ================= lookups =================
+  virtual CDorvoObj* FindChildByName(const CString& name, const CRuntimeClass* cls);
+  virtual CDorvoObj* FindDescendantByName(const CString& name, bool recursive, const CRuntimeClass* cls,
+                                          bool includeInstances);
+  virtual CDorvoObj* FindDescendantOfClass(const CRuntimeClass* cls);
+  virtual bool IsEmpty() const { return !HasChildren() && !HasAuthoring(); }
+  virtual bool HasOnlyChildren() const { return HasSingleChild() && !HasAuthoring(); }
+
+  // ================= tree navigation =================
+  virtual CDorvoObj* GetFirstChild() const;
+  virtual CDorvoObj* GetSelfOrDerived() { return this; }
+  virtual CDorvoObj* GetLastChild() const;
+  virtual CDorvoObj* GetLastDescendant();
+  virtual CDorvoObj* GetNextChild(const CDorvoObj* child) const;
+  virtual CDorvoObj* GetNextInTree();
+  virtual CDorvoObj* GetPrevChild(const CDorvoObj* child) const;
+  virtual CDorvoObj* GetPrevInTree();
+
+  // ================= selection =================
+  virtual CPosList& GetSelection() { return m_selection; }
+  virtual const CPosList& GetSelection() const { return m_selection; }
+  virtual void ClearSelection();
+  virtual void ClearSelectionWithHook();
+  virtual void SelectOnly(CDorvoObj* object, bool notifyUp);
+  virtual void DeselectAllExcept(POSITION pos, bool notifyUp);
+  virtual void DeselectAll(bool notifyUp);
+  virtual void ClearSelectionTree(bool notifyUp);
+  virtual void ClearSubListSelection(bool /*notifyUp*/) {}
+  virtual void SelectInSubLists(CDorvoObj* /*object*/, bool /*notifyUp*/) {}
+  virtual void OnBeforeClearSelection() {}
+  virtual void DeselectInSubLists(CDorvoObj* /*object*/) {}
+  virtual void NormalizeSelection();
+  virtual bool KeepsSelectionOnDelete() const { return false; }
+  virtual bool HasSubSelection() const { return false; }
+  // The sub-list (effects, edit events) of a symbol that holds a selection,
+  // or null.
+  virtual CDorvoObj* GetSelectedSubList() { return nullptr; }
+  // A movie clip whose mask is usable (its children's order matters).
+  virtual bool HasUsableMask() const { return false; }
+
+  // ================= detaching =================
+  virtual void DetachChildAt(POSITION pos, bool updateViews);
+  virtual void OnDetached() {}
+  // Called after a child was added at the front (symbols keep their effect
+  // start frames in order).
+  virtual void AfterChildAddedAtHead() {}
+  virtual void RefreshView();
+
+  // ================= selection notices =================
+  virtual void NotifyDeselected(CDorvoObj* object);
+  virtual void NotifyDeselectedAt(POSITION pos);
+  virtual void OnDeselected() {}
+  virtual void NotifySelected(CDorvoObj* object, bool invalidate);
+  virtual void NotifySelectedAt(POSITION pos, bool invalidate);
+  virtual void OnSelected() {}
+
+  // ================= parent link =================
+  virtual CDorvoObj* GetParent() const { return m_pParent; }
+  virtual void SetParent(CDorvoObj* parent);
+  virtual bool CanBeChildOf(const CDorvoObj* parent) const { return parent != this; }
+
+  // ================= overwrite, changes, timeline =================
+  // Called before the object's content is replaced by a copy or a load.
+  virtual void OnBeforeOverwrite() {}
+  virtual int GetChangeCount() const { return m_id.GetChangeCount(); }
+  virtual void SetModifiedUp();
+  virtual void SetModified();
+  virtual bool HasOwnTimeline() const { return false; }
+  virtual bool CanBeTarget() const { return false; }
+
+  // ================= event categories =================
+  virtual bool AcceptsEventCategory1() const { return HasOwnTimeline(); }
+  virtual bool AcceptsEventCategory2() const { return false; }
+  virtual bool AcceptsEventCategory3() const { return false; }
+  virtual bool AcceptsEventCategory4() const;
+  virtual bool AcceptsEventCategory5() const;
+  virtual bool AcceptsEventCategory6() const { return AcceptsAnyEventCategory(); }
+  virtual bool AcceptsEventCategory7() const { return AcceptsAnyEventCategory(); }
+  virtual bool AcceptsEventCategory8() const { return AcceptsAnyEventCategory(); }
+  virtual bool AcceptsEventCategory9() const { return false; }
+  virtual bool AcceptsEventCategory10() const { return false; }
+  virtual bool AcceptsEventCategory11() const { return false; }
+  virtual bool AcceptsEventCategory12() const { return false; }
+  virtual bool AcceptsEventCategory13() const { return false; }
+  virtual bool AcceptsEventCategory14() const { return false; }
+  virtual bool AcceptsAnyEventCategory() const;
+  virtual bool AcceptsActions() const { return AcceptsAnyEventCategory(); }
+
+  // ================= script properties =================
+  // Property access by name for scripts; classes that expose properties
+  // override these. False: the object has no such property.
+  virtual bool GetScriptProperty(const CString& /*name*/, CQJValue& /*out*/) { return false; }
+  virtual bool SetScriptProperty(const CString& /*name*/, const CQJValue& /*value*/) { return false; }
+
+  // ================= author-component hooks =================
+  // Each runner runs its hook text through the installed hook runner
+  // (model/component_hooks.h); false when a hook failed.
+  virtual bool RunUpdateEvent();
+  virtual bool RunApplyBeforeEvent();
+  virtual bool RunApplyAfterEvent();
+  virtual bool ApplyParameterChanges();
+  virtual bool Apply();
+  virtual void ApplyChildren();
+  virtual void ApplyAndUpdate();
+  // The other hooks by their index (EHook).
+  virtual bool RunHookEvent(int hook);
+  virtual void InvalidateHookCache() {}
+  virtual void ClearComponentArrays() {}
+  virtual bool IsDynamicOrHasEntries() const { return IsDynamicContent() || HasSymbolEntries(); }
+  virtual bool IsDynamicContent() const { return false; }
+  virtual bool HasSymbolEntries() const { return false; }
+  virtual void ClearComponentData();
+  // The change hook: records an undo state for the nearest symbol (and the
+  // change log when that option is on) before an edit.
+  virtual void LogChange(const CString& label, int reserved = 0, int undoFlags = 0);
+
+  // ================= names and display =================
+  virtual CString GetName() const { return m_name; }
+  virtual void SetName(const CString& name);
+  virtual CString GetTypeDisplayName() const { return CString(); }
+  virtual CString GetTypeKeyword() const { return CString(); }
+  virtual CString GetNameOrTypeName() const;
+  virtual CString GetQuotedName() const;
+  virtual CString GetFullPath() const;
+  virtual CString GetLocationPath() const;
+  virtual CString GetOutlineText(int depth) const;
+  virtual int GetIconId() const { return 0; }
+  virtual int GetImageIndex() const { return 19; }
+  virtual CString GetDisplayName() const { return m_name; }
+  virtual CString GetScriptText() const { return CString(); }
+  virtual bool CanHaveChildren() const { return true; }
+  // Text shown for the object's content in outlines (text objects).
+  virtual CString GetContentText() const { return CString(); }
+  // Told to text objects when their parent's name changed.
+  virtual void OnParentNameChanged() {}
+
+  // ================= targets and views =================
+  virtual bool IsTargetCandidate(int /*mode*/) const { return false; }
+  virtual bool IsTarget(int mode) const { return IsTargetCandidate(mode) || IsTargetableFlag(); }
+  virtual bool IsTargetDefault() const { return IsTarget(0); }
+  virtual bool IsTargetableFlag() const { return false; }
+  virtual void UpdateAllViews();
+  virtual void Invalidate() {}
+  virtual void ForwardToDocRoot(int what);
+  virtual void InvalidateTimeline() {}
+
+  // ================= access flags =================
+  void ClearAccessFlags();
+  virtual bool HasVisibleExposedChild() const;
+  virtual CDorvoObj* FindExposingAncestor();
+  virtual bool IsOutsideContext(const CDorvoObj* context) const;
+  virtual bool IsAnyReadonly() const { return ArePropertiesReadonlyOrLinked() || IsReadonlyScript() || IsReadonlyParameters(); }
+  virtual bool ArePropertiesReadonlyHere() const { return IsReadonlyProperties() || IsParentReadonlyChildren(); }
+  virtual bool ArePropertiesReadonlyOrLinked() const { return IsReadonlyProperties() || IsLibraryInstance(); }
+  virtual bool IsPropertyEditLocked() const { return IsReadonlyProperties() || ArePropertiesReadonlyHere(); }
+
+  virtual bool IsHiddenOwn() const { return false; }
+  virtual bool IsHidden() const { return IsHiddenOwn(); }
+  virtual void SetHidden(bool) {}
+  virtual bool IsLockedOwn() const { return false; }
+  virtual bool IsLocked() const { return IsLockedOwn() || IsHidden(); }
+  virtual void SetLocked(bool) {}
+  virtual bool IsOutlineOwn() const { return false; }
+  virtual bool IsOutline() const { return IsOutlineOwn(); }
+  virtual void SetOutline(bool) {}
+  virtual bool IsConcealScriptOwn() const { return false; }
+  virtual bool IsConcealScript() const { return IsConcealScriptOwn(); }
+  virtual void SetConcealScript(bool) {}
+  virtual bool IsConcealChildrenOwn() const { return false; }
+  virtual bool IsConcealChildren() const { return IsConcealChildrenOwn() || IsLibraryInstance(); }
+  virtual void SetConcealChildren(bool) {}
+  virtual bool IsReadonlyScriptOwn() const { return false; }
+  virtual bool IsReadonlyScript() const { return IsReadonlyScriptOwn() || IsConcealScript() || IsLibraryInstance(); }
+  virtual void SetReadonlyScript(bool) {}
+  virtual bool IsReadonlyChildrenOwn() const { return false; }
+  virtual bool IsReadonlyChildren() const {
+    return IsReadonlyChildrenOwn() || IsConcealChildren() || IsLibraryInstance();
+  }
+  virtual void SetReadonlyChildren(bool) {}
+  virtual bool IsParentReadonlyChildren() const { return m_pParent && m_pParent->IsReadonlyChildren(); }
+  virtual bool IsReadonlyPropertiesOwn() const { return false; }
+  virtual bool IsReadonlyProperties() const { return IsReadonlyPropertiesOwn(); }
+  virtual void SetReadonlyProperties(bool) {}
+  virtual bool IsReadonlyParametersOwn() const { return false; }
+  virtual bool IsReadonlyParameters() const { return IsReadonlyParametersOwn() || IsLibraryInstance(); }
+  virtual void SetReadonlyParameters(bool) {}
+  virtual bool IsExposeAsChildOwn() const { return false; }
+  virtual bool IsExposeAsChild() const { return IsExposeAsChildOwn(); }
+  virtual void SetExposeAsChild(bool) {}
+  virtual bool IsExcludedOwn() const { return false; }
+  virtual bool IsExcluded() const;
+  virtual void SetExcluded(bool) {}
+
+  // ================= media =================
+  virtual int CountAudioStreams() const { return 0; }
+  virtual bool HasAudioStream() const { return false; }
+
+  // =====================================================================
+  // Non-virtual operations
+  // =====================================================================
+
+  // ---- deferred deletion ----
+  static void DeleteLater(CDorvoObj* object);
+  static void DeletePendingObjects();
+  static void SetImmediateDeletion();
+  static size_t GetPendingDeletionCount();
+
+  // ---- flags ----
+  bool IsContentsDeleted() const { return m_contentsDeleted; }
+  bool IsMarkedForDeletion() const { return m_markedForDeletion; }
+  bool IsBeingDeleted() const { return m_beingDeleted; }
+  bool IsSerializing() const { return m_serializing; }
+  bool IsMarkedOrBeingDeleted() const { return m_markedForDeletion || m_beingDeleted; }
+
+  // ---- attached data ----
+  void SetAttachedData(const void* bytes, int size);
+  void ClearAttachedData();
+  bool HasAttachedData() const { return m_attached != nullptr; }
+  const BYTE* GetAttachedData() const { return m_attached.get(); }
+  int GetAttachedDataSize() const { return m_attachedSize; }
+
+  // ---- library link ----
+  bool IsLibraryInstance() const { return !m_libraryLink.IsEmpty(); }
+  CString GetLibraryLinkName() const { return m_libraryLink; }
+  CDorvoObj* GetLibraryMaster();
+  CDorvoObj* GetLibraryMasterDeep(int depth = 0);
+  const CDorvoObjList& GetLinkedInstances() const { return m_linkedInstances; }
+  void ClearLinkedInstances() { m_linkedInstances.RemoveAll(); }
+  static bool SourceFileExists(const CString& path, const CString& baseFile);
+
+  // ---- names ----
+  void AssignName(const CString& name);
+  static void RecordNameCorrection(const CString& oldName, const CString& newName);
+  static int GetNameCorrectionCount();
+  static bool GetNameCorrection(int index, CString& oldName, CString& newName);
+  static void ClearNameCorrections();
+  CDorvoObj* FindTargetChildByName(const CString& name);
+  CDorvoObj* FindObjectByTargetPath(const CString& path);
+  static CDorvoObj* ResolveSceneReference(CDorvoObj* object, const CString& reference);
+
+  // ---- source file ----
+  void SetSourceFile(const CString& fullPath);
+  void SetSourceFolder(const CString& folder);
+  CString GetSourceFolder() const;
+  CString GetSourceFilePath() const;
+  CString GetSourceFileName() const { return m_sourceFile; }
+  CString GetStoredSourceFolder() const { return m_sourceFolder; }
+  int GetSourceLocationKind() const { return m_sourceLocationKind; }
+
+  // ---- identity ----
+  const UObjectId& GetObjectId() const { return m_id; }
+  UObjectId& GetObjectIdMutable() { return m_id; }
+  ULONGLONG GetRuntimeSerial() const { return m_serial; }
+  void AssignNewSerial();
+  void RegisterSerial(ULONGLONG serial);
+  void UnregisterSerial();
+
+  // ---- parent links and caches ----
+  CDorvoObj* GetParentObj() const { return m_pParent; }
+  POSITION FindChild(const CDorvoObj* child) const;
+  CDorvoObj* GetDocObj() const;
+  // The root's own interface, or null outside a document.
+  IDocRoot* GetDocRootInterface() const;
+  void ResetDocRootCache();
+  void SetChildrenParent(CDorvoObj* parent);
+  static bool IsAncestorOf(const CDorvoObj* a, const CDorvoObj* b);
+
+  // ---- enclosing lookups ----
+  CDorvoObj* GetEnclosingButton();
+  CDorvoObj* GetEnclosingEvent();
+  CDorvoObj* GetEnclosingGraphic();
+  CDorvoObj* GetEnclosingScene();
+  CDorvoObj* GetEnclosingTimeline();
+  CDorvoObj* GetEnclosingSprite();
+  CDorvoObj* GetEnclosingPlacedObject();
+  CDorvoObj* GetEnclosingSymbol();
+  CDorvoObj* GetEnclosingText();
+  const CDorvoObj* GetEnclosingSymbol() const;
+  const CDorvoObj* GetEnclosingScene() const;
+  CDorvoObj* GetEditableTimeline();
+  CDorvoObj* GetEditableTimelineOpen();
+  // Whether an expanded sprite is edited in its own timeline (scenes: yes).
+  virtual bool IsEditedInOwnTimeline() const { return true; }
+
+  // ---- child access ----
+  CDorvoObj* GetChildAt(POSITION pos) const;
+  CDorvoObj* GetNextChild(POSITION& pos) const;
+  CDorvoObj* GetPrevChild(POSITION& pos) const;
+  POSITION GetChildAfter(POSITION pos) const;
+  POSITION GetChildBefore(POSITION pos) const;
+  POSITION FindChildPositionByIndex(int index) const;
+  int GetChildIndex(POSITION pos) const;
+  bool HasChildren() const { return !GetChildren().IsEmpty(); }
+  bool HasSingleChild() const { return GetChildren().GetCount() == 1; }
+  int GetChildCount() const { return int(GetChildren().GetCount()); }
+  CDorvoObj* GetChildSymbolAt(POSITION pos) const;
+  CDorvoObj* GetChildPlacedObjectAt(POSITION pos) const;
+  CDorvoObj* GetChildSymbolByIndex(int index) const;
+
+  // ---- changing the children ----
+  POSITION AddChildHead(CDorvoObj* child);
+  POSITION AddChildTail(CDorvoObj* child);
+  POSITION InsertChildBefore(POSITION pos, CDorvoObj* child);
+  POSITION InsertChildAfter(POSITION pos, CDorvoObj* child);
+  POSITION InsertChildren(const CDorvoObjList& list, POSITION after, bool select);
+  void ReplaceChildAt(POSITION pos, CDorvoObj* newChild);
+  bool MoveChildBefore(POSITION pos, POSITION before);
+  bool MoveChildAfter(POSITION pos, POSITION after);
+  bool MoveChildToFront(POSITION pos);
+  bool MoveChildToBack(POSITION pos);
+  bool MoveChildForward(POSITION pos);
+  bool MoveChildBackward(POSITION pos);
+  void RemoveChildAtPosition(POSITION pos);
+  void RemoveAllChildren();
+  void DeleteChildAt(POSITION pos);
+  void DeleteAllChildren();
+  void DeleteChildren();
+  void CopyChildrenFrom(CDorvoObj* source);
+  CDorvoObj* FindByNameInScope(const CString& name);
+
+  // ---- selection ----
+  bool HasSelection() const { return !GetSelection().IsEmpty(); }
+  bool HasSingleSelection() const { return GetSelection().GetCount() == 1; }
+  bool IsChildSelected(POSITION pos) const;
+  bool IsChildObjectSelected(const CDorvoObj* child) const { return IsChildSelected(FindChild(child)); }
+  POSITION GetFirstSelectedPosition() const;
+  CDorvoObj* GetFirstSelectedChild() const;
+  static POSITION SelectionEntryToChildPosition(const CPosList& list, POSITION entry);
+  CDorvoObj* GetSelectedChildAt(POSITION entry) const;
+  CDorvoObj* GetFirstSelectedSymbol() const;
+  CDorvoObj* GetSelectedSymbolAt(POSITION entry) const;
+  static CDorvoObj* GetSelectionContainer(CDorvoObj* start, bool descendIntoUnselected, bool intoSubLists);
+  CDorvoObj* GetSelectedLeaf(bool descendIntoUnselected) { return GetSelectionContainer(this, descendIntoUnselected, true); }
+  CDorvoObj* GetSelectedLeafSymbol(bool descendIntoUnselected);
+  void CollectSelectedChildren(CDorvoObjList& out) const;
+  void CollectSelectionInOrder(CDorvoObjList& out) const;
+  bool CanBringSelectionForward() const;
+  bool CanSendSelectionBackward() const;
+
+  void SelectChild(CDorvoObj* object);
+  void SelectChildAt(POSITION pos);
+  void SelectChildEx(CDorvoObj* object, bool keepInner);
+  void SelectChildAtEx(POSITION pos, bool keepInner);
+  void SelectChildKeepInner(CDorvoObj* object) { SelectChildEx(object, true); }
+  void AddToSelection(POSITION pos, bool invalidate);
+  void AddChildToSelection(CDorvoObj* child, bool invalidate) { AddToSelection(FindChild(child), invalidate); }
+  void ToggleSelectionAt(POSITION pos);
+  void ToggleChildSelection(CDorvoObj* child) { ToggleSelectionAt(FindChild(child)); }
+  bool DeselectPosition(POSITION pos);
+  void Deselect(CDorvoObj* object);
+  void SelectRange(CDorvoObj* a, CDorvoObj* b, bool deselectOutside);
+  void SelectRangeTo(CDorvoObj* object, bool deselectOutside);
+  void SelectAllChildren(bool includeLocked);
+  void SelectObjects(const std::vector<CDorvoObj*>& objects, bool toggle, bool add);
+  void SelectSetWithModifiers(const std::vector<CDorvoObj*>& objects, UINT keys, bool shiftOnly, bool shiftAdds);
+  void ChangeSelection(CDorvoObj* object, bool toggle, bool add, bool range);
+  void SelectWithModifiers(CDorvoObj* object, UINT keys, bool shiftOnly, bool shiftAdds);
+  static void DecodeSelectionModifiers(UINT keys, bool shiftOnly, bool& toggleOrAdd, bool& add, bool& range);
+  void ClearSelectionQuiet();
+  void ClearSelectedChildrenSelection();
+  void NotifyContainerDeselected();
+  void EndForeignTextEditing();
+  void CheckDeviceFontWarnings(bool recursive);
+  bool BringSelectionForward(int n);
+  bool SendSelectionBackward(int n);
+  bool BringSelectionToFront();
+  bool SendSelectionToBack();
+  void DeleteSelectedChildren();
+  // Library-link passes over the selected symbols around a copy to the
+  // clipboard: the first unlinks them and records their link names, the
+  // second links them again in the same order.
+  void UnlinkSelectionForCopy(std::vector<CString>& names);
+  void RelinkSelectionAfterCopy(const std::vector<CString>& names);
+
+  // ---- author-component data ----
+  CString GetHookText(int hook) const { return hook >= 0 && hook < HOOK_COUNT ? m_hooks[hook] : CString(); }
+  void SetHookText(int hook, const CString& text);
+  bool HasAuthoring() const;
+  bool HooksFailed() const { return m_hooksFailed; }
+  void SetHooksFailed(bool failed) { m_hooksFailed = failed; }
+  const CComponentArrays& GetComponentArrays() const { return m_component; }
+  CComponentArrays& GetComponentArraysMutable() { return m_component; }
+  int GetParameterType(int i) const;
+  int GetParameterControlKind(int i) const;
+  int GetConstantType(int i) const;
+  int GetWizardFileKind(int i) const;
+  bool GetWizardFileExported(int i) const;
+  void ClearComponentParameters();
+  void ClearComponentConstants();
+  void ClearComponentWizardFiles();
+  void ClearParametersObject();
+  void CopyComponentData(const CDorvoObj& source);
+  CString GetChangedParameterName() const { return m_changedParamName; }
+  void SetChangedParameterName(const CString& name) { m_changedParamName = name; }
+  const CQJValue& GetLastParameterValue() const { return m_lastParamValue; }
+  void SetLastParameterValue(const CQJValue& v) { m_lastParamValue = v; }
+
+  // ---- script objects ----
+  // The parameters object, created on first use.
+  CQJObjectBase* GetParametersObject(bool create);
+  bool HasScriptProperties() const;
+  const CSmartHandle<CQJObjectBase>& GetScriptObjectHandle() const { return m_scriptObject; }
+  void SetScriptObjectHandle(const CSmartHandle<CQJObjectBase>& h) { m_scriptObject = h; }
+
+  // ---- expansion ----
+  int GetExpandedFlag() const { return m_expanded; }
+  void SetExpandedFlagRaw(int v) { m_expanded = v; }
+
+  // ---- object stream (model/object_stream.h has the shared parts) ----
+  void SerializeCore(CArchive& ar);
+  void StoreBody(CArchive& ar);
+  void LoadBody(CArchive& ar, BYTE version);
+  void ResetForDocument(CDorvoObj* root);
+  static bool IsSnapshotArchive(CDorvoObj* root);
+  bool OmitsChildrenInSnapshot(CDorvoObj* root);
+
+  // ---- change log ----
+  static bool GetAlwaysSaveLogOption();
+  static void SetAlwaysSaveLogOption(bool on);
+
+  // Counter of constructed movie objects, for telling objects read now from
+  // references to objects read before.
+  static ULONGLONG GetConstructionCount();
+  ULONGLONG GetConstructionNumber() const { return m_constructionNumber; }
+
+ private:
+  void InitMembers(CDorvoObj* owner);
+  void ReadChildrenList(CArchive& ar);
+  void WriteChildrenList(CArchive& ar);
+  void ReleaseRejectedObjects();
+
+  // ---- members, in the order of the object's data model ----
+  bool m_pendingDeletion = false;
+  bool m_contentsDeleted = false;
+  bool m_markedForDeletion = false;
+  bool m_beingDeleted = false;
+  bool m_serializing = false;
+  int m_expanded = 1;
+  CString m_libraryLink;
+  CDorvoObj* m_pMaster = nullptr;
+  CDorvoObjList m_linkedInstances;
+  CDorvoObjList m_children;
+  CPosList m_selection;
+  // Re-entrancy guards.
+  enum : BYTE {
+    GUARD_NOTIFY_SELECTED = 1 << 0,
+    GUARD_NOTIFY_DESELECTED = 1 << 1,
+    GUARD_REFRESH_VIEW = 1 << 2,
+    GUARD_DETACH_CHILD = 1 << 3,
+    GUARD_CLEAR_SELECTION_TREE = 1 << 4,
+  };
+  BYTE m_guards = 0;
+  ULONGLONG m_serial = 0;
+  CDorvoObj* m_pParent = nullptr;
+  // Caches: the document root (null: not computed) and the node in the
+  // parent's children list (valid while m_posKnown).
+  mutable CDorvoObj* m_pDocRoot = nullptr;
+  mutable POSITION m_posInParent = nullptr;
+  mutable bool m_posKnown = false;
+  UObjectId m_id;
+  CString m_changedParamName;
+  CQJValue m_lastParamValue;
+  std::array<CString, HOOK_COUNT> m_hooks;
+  CComponentArrays m_component;
+  bool m_hooksFailed = false;
+  std::unique_ptr<BYTE[]> m_attached;
+  int m_attachedSize = 0;
+  CString m_name;
+  CString m_sourceFile;
+  CString m_sourceFolder;
+  int m_sourceLocationKind = 0;
+  CSmartHandle<CQJObjectBase> m_scriptObject;
+  CSmartHandle<CQJObjectBase> m_parametersObject;
+
+  ULONGLONG m_constructionNumber = 0;
+  // Objects of other classes that a damaged stream put into the children
+  // list; kept until this object goes, since the stream may still refer to
+  // them.
+  std::vector<CObject*> m_rejected;
+};
+
+// Makes the parameters objects of movie objects (the script engine's class
+// for them); without one they are plain script objects.
+void SetParametersObjectFactory(CQJObjectBase* (*factory)());

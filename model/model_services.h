@@ -1,0 +1,73 @@
+// What the movie object model tells, and asks of, the parts of the
+// application that show it: tree panels, stage tools, text objects, file
+// locations and the progress display. The application installs its
+// implementation; the default one is headless and answers as a program
+// without windows would (nothing to refresh, no tool active, no folders).
+#pragma once
+
+#include "platform/cstring.h"
+
+class CDorvoObj;
+
+class IModelServices {
+ public:
+  virtual ~IModelServices() = default;
+
+  // ---- tree panels ----
+  virtual void TreesRefreshObject(CDorvoObj* /*object*/) {}
+  virtual void TreesExpandedChanged(CDorvoObj* /*object*/) {}
+  virtual void TreesObjectRemoved(CDorvoObj* /*object*/) {}
+  virtual void TreesObjectSelected(CDorvoObj* /*object*/, CDorvoObj* /*parent*/) {}
+  virtual void TreesObjectDeselected(CDorvoObj* /*object*/, CDorvoObj* /*parent*/) {}
+  virtual void RefreshAllTrees() {}
+
+  // ---- stage tools ----
+  // Empties the select tool's stage marks when they belong to `symbol`
+  // (or to any symbol when it is null).
+  virtual void ClearStageMarksFor(CDorvoObj* /*symbol*/) {}
+  // The temporary group that stands for a multiple selection while it is
+  // transformed as a whole, or null.
+  virtual CDorvoObj* GetGroupTransformObject() { return nullptr; }
+  // Dissolves that group (the selection changes under it).
+  virtual void DissolveGroupTransform() {}
+  // Ends in-place text editing of an object other than the current
+  // timeline symbol, when the text tool is editing one.
+  virtual void EndForeignTextEditing() {}
+
+  // ---- text objects ----
+  // The advisory about device fonts under transforms, for a text object.
+  virtual void CheckDeviceFontWarning(CDorvoObj* /*text*/) {}
+
+  // ---- files ----
+  // The folder of a location kind (1: the program's folder; 9-12 and
+  // 17-20: built-in and active folders of the effects, movie-template,
+  // project-template and components locations); empty when none.
+  virtual CString GetLocationFolder(int /*kind*/) { return CString(); }
+  // The remembered working folder for movie documents, and its setter.
+  virtual CString GetMovieWorkingFolder() { return CString(); }
+  virtual void SetMovieWorkingFolder(const CString& /*folder*/) {}
+  // The folder of the program file.
+  virtual CString GetProgramFolder() { return CString(); }
+
+  // ---- loading ----
+  // Empties the process-wide lists of notices collected while objects load
+  // (as the document does after a load).
+  virtual void ClearLoadNotices() {}
+
+  // Frees what the image caches hold (memory ran out).
+  virtual void FlushImageCaches() {}
+
+  // ---- progress ----
+  virtual void StartProgress(const CString& /*path*/) {}
+  virtual void DisableProgress() {}
+  virtual void EnableProgress() {}
+
+  // ---- messages ----
+  // An OK message box.
+  virtual void ShowMessage(const CString& /*text*/) {}
+};
+
+// The installed services (a headless default when none is installed).
+IModelServices& ModelServices();
+// Installs `services` (null: the headless default); returns the previous one.
+IModelServices* SetModelServices(IModelServices* services);
