@@ -358,7 +358,6 @@ int CloseSocket(void* user, curl_socket_t fd) {
 int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   // Only the server's replies are kept (never what we send: it holds the
   // password).
-  if (getenv("UPWINCH_CURL_TRACE") && type != CURLINFO_DATA_OUT && type != CURLINFO_DATA_IN && type != CURLINFO_SSL_DATA_IN && type != CURLINFO_SSL_DATA_OUT) fprintf(stderr, "[%p %d] %.*s", (void*)user, int(type), int(size), data);
   if (type != CURLINFO_HEADER_IN) return 0;
   auto* h = static_cast<std::string*>(user);
   std::string line(data, std::min(size, size_t(4096)));
