@@ -14,7 +14,7 @@ KOVRIN_PACKAGES=(
   libwxgtk3.2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libmp3lame-dev libmpg123-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev
-  python3-pyftpdlib xvfb xauth fonts-dejavu-core
+  python3-pyftpdlib dbus-daemon gnome-keyring xvfb xauth fonts-dejavu-core
 )
 
 install_missing_packages() {

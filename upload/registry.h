@@ -1,47 +1,25 @@
-// The library's registry: typed values under keys below its root key
-// "Software\Corvane\Dorvo FTP" of the current user. Key paths are relative
-// to that root and use '\' between levels ("Settings\Sites\home").
+// The library's registry: the settings store of the current user's key
+// "Software\Corvane\Dorvo FTP", a file of its own beside the application's
+// (<config>/Corvane/Dorvo FTP/settings.reg). Key paths are relative to that
+// key and use '\' between levels ("Settings\Sites\home").
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "platform/cstring.h"
-#include "platform/types.h"
+#include "platform/profile.h"
 
 namespace upwinch {
 
-class IRegistry {
- public:
-  virtual ~IRegistry() = default;
-  virtual bool ReadString(const CString& key, const CString& name, CString& out) = 0;
-  virtual bool ReadDword(const CString& key, const CString& name, DWORD& out) = 0;
-  virtual bool ReadBinary(const CString& key, const CString& name, std::vector<BYTE>& out) = 0;
-  virtual bool WriteString(const CString& key, const CString& name, const CString& value) = 0;
-  virtual bool WriteDword(const CString& key, const CString& name, DWORD value) = 0;
-  virtual bool WriteBinary(const CString& key, const CString& name, const std::vector<BYTE>& value) = 0;
-  virtual bool DeleteValue(const CString& key, const CString& name) = 0;
-  // Deletes the key with everything below it.
-  virtual bool DeleteKey(const CString& key) = 0;
-  // Names of the direct subkeys, in the store's order; empty when the key
-  // does not exist.
-  virtual std::vector<CString> EnumKeys(const CString& key) = 0;
-  virtual bool KeyExists(const CString& key) = 0;
-};
+inline constexpr char16_t kLibraryRegistryKey[] = u"Software\\Corvane\\Dorvo FTP";
 
-// The registry in use: the file-backed store of the current user unless a
-// test installed another.
-IRegistry& Registry();
-// Installs `registry` (not owned) in place of the user's store; null
-// restores the user's store.
-void SetRegistryForTesting(IRegistry* registry);
+// The store in use: the user's file unless a test installed another.
+ProfileStore& Registry();
+// Installs `store` in place of the user's file; null restores the file.
+void SetRegistryForTesting(std::shared_ptr<ProfileStore> store);
 
-// A registry in memory, for tests.
-std::unique_ptr<IRegistry> MakeMemoryRegistry();
-
-// Key names of the library.
-inline const char16_t* kSettingsKey = u"Settings";
-inline const char16_t* kSitesKey = u"Settings\\Sites";
+inline constexpr char16_t kSettingsKey[] = u"Settings";
+inline constexpr char16_t kSitesKey[] = u"Settings\\Sites";
 CString SiteKey(const CString& siteName);
 
 }  // namespace upwinch

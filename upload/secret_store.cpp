@@ -1,16 +1,14 @@
 #include "upload/secret_store.h"
 
-#include <fcntl.h>
+#include "platform/profile.h"
+#include "upload/registry.h"
+
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <mutex>
-#include <sstream>
 
 namespace upwinch {
 
@@ -99,126 +97,46 @@ ISecretStore* g_testDesktop = nullptr;
 bool g_testDesktopActive = false;
 
 // ---------------------------------------------------------------------------
-// Private file
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 >= s.size()) {
-      out += s[i];
-      continue;
-    }
-    char c = s[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
-  }
-  return out;
-}
-
-bool MakeFolders(const std::string& path) {
-  std::string partial;
-  std::stringstream ss(path);
-  std::string part;
-  if (!path.empty() && path[0] == '/') partial = "/";
-  while (std::getline(ss, part, '/')) {
-    if (part.empty()) continue;
-    partial += part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    partial += '/';
-  }
-  return true;
-}
+// Private file: a settings store of its own, kept with mode 0600.
 
 class PrivateFileStore final : public ISecretStore {
  public:
   const char* Name() const override { return "private-file"; }
   bool Store(const CString& site, const CString& password, CString* error) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto entries = Read();
-    entries[site.ToUtf8()] = password.ToUtf8();
-    if (!WriteAll(entries)) {
-      if (error) *error = CString("cannot write ") + CString(Path());
+    auto store = Open();
+    if (!store || !store->SetString(Key(site), u"Password", password)) {
+      if (error) *error = CString(store ? store->GetLastError() : std::string("cannot open ") + Path());
       return false;
     }
     return true;
   }
   bool Lookup(const CString& site, CString& password) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto entries = Read();
-    auto it = entries.find(site.ToUtf8());
-    if (it == entries.end()) return false;
-    password = CString::FromUtf8(it->second);
-    return true;
+    auto store = Open();
+    return store && store->GetString(Key(site), u"Password", password);
   }
   void Clear(const CString& site) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto entries = Read();
-    if (entries.erase(site.ToUtf8()) > 0) WriteAll(entries);
+    auto store = Open();
+    if (store && store->KeyExists(Key(site))) store->DeleteKey(Key(site));
   }
 
  private:
-  static std::string Path() { return LibraryConfigFolder() + "/passwords"; }
-
-  std::map<std::string, std::string> Read() {
-    std::map<std::string, std::string> entries;
-    std::ifstream in(Path(), std::ios::binary);
-    std::string line;
-    // Bounded: a damaged or hostile file cannot make us hold more than this.
-    size_t total = 0;
-    while (std::getline(in, line) && (total += line.size()) < (1u << 20)) {
-      size_t tab = line.find('\t');
-      if (tab == std::string::npos) continue;
-      entries[Unescape(line.substr(0, tab))] = Unescape(line.substr(tab + 1));
-    }
-    return entries;
+  static std::string Path() { return LibraryConfigFolder() + "/passwords.reg"; }
+  static CString Key(const CString& site) { return u"Sites\\" + site; }
+  // Opened for each use: the file is small, and another process may have
+  // changed it.
+  static std::shared_ptr<ProfileStore> Open() {
+    ProfileStoreOptions options;
+    options.secret = true;
+    return ProfileStore::OpenFile(Path(), options);
   }
-
-  bool WriteAll(const std::map<std::string, std::string>& entries) {
-    std::string folder = LibraryConfigFolder();
-    if (!MakeFolders(folder)) return false;
-    std::string text = "# Dorvo FTP saved passwords; keep this file private.\n";
-    for (auto& [site, password] : entries) text += Escape(site) + "\t" + Escape(password) + "\n";
-    std::string tmp = Path() + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());  // created 0600
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
-    std::fill(text.begin(), text.end(), '\0');
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), Path().c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-  }
-
-  std::mutex m_mutex;
 };
 
 }  // namespace
 
 std::string LibraryConfigFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return base + "/Corvane/Dorvo FTP";
+  std::string path = UserSettingsPath(kLibraryRegistryKey);
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 ISecretStore* DesktopSecretStore() {
@@ -247,6 +165,12 @@ ISecretStore* DesktopSecretStore() {
 ISecretStore& FileSecretStore() {
   static PrivateFileStore store;
   return store;
+}
+
+void ResetDesktopSecretStoreForTesting() {
+  std::lock_guard<std::mutex> lock(g_storeMutex);
+  g_desktop.reset();
+  g_desktopProbed = false;
 }
 
 void SetDesktopSecretStoreForTesting(ISecretStore* store, bool active) {

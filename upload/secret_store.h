@@ -26,14 +26,16 @@ class ISecretStore {
 // The desktop's secret store when one answers on the session bus, else null.
 // Looked for once per process.
 ISecretStore* DesktopSecretStore();
-// The private settings file: <config>/Corvane/Dorvo FTP/passwords (0600).
+// The private settings file: <config>/Corvane/Dorvo FTP/passwords.reg (0600).
 ISecretStore& FileSecretStore();
 
-// The stores in use. Tests may replace the desktop store (null: none).
+// The stores in use. Tests may replace the desktop store (null: none), or
+// make the next use look for the desktop's store again.
 void SetDesktopSecretStoreForTesting(ISecretStore* store, bool active);
+void ResetDesktopSecretStoreForTesting();
 
 // Folder of the library's own files: $XDG_CONFIG_HOME (or ~/.config) +
-// "/Corvane/Dorvo FTP".
+// "/Corvane/Dorvo FTP", where its settings.reg lives.
 std::string LibraryConfigFolder();
 
 }  // namespace upwinch

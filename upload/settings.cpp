@@ -77,16 +77,16 @@ DWORD CFTPSettings::DiffMask(const CFTPSettings& o) const {
 }
 
 bool CFTPSettings::Load(const CString& siteName) {
-  IRegistry& reg = Registry();
+  ProfileStore& reg = Registry();
   const CString key = SiteKey(siteName);
   DWORD d = 0;
-  if (reg.ReadDword(key, u"Port", d)) m_port = int(d);
-  if (reg.ReadDword(key, u"Anonymous", d)) m_anonymous = d != 0;
-  if (reg.ReadDword(key, u"PASV", d)) m_passive = d != 0;
-  if (reg.ReadDword(key, u"MaxConcurrent", d)) m_maxConcurrent = int(d);
+  if (reg.GetDword(key, u"Port", d)) m_port = int(d);
+  if (reg.GetDword(key, u"Anonymous", d)) m_anonymous = d != 0;
+  if (reg.GetDword(key, u"PASV", d)) m_passive = d != 0;
+  if (reg.GetDword(key, u"MaxConcurrent", d)) m_maxConcurrent = int(d);
   CString s;
-  if (reg.ReadString(key, u"HostAddress", s)) m_host = s;
-  if (reg.ReadString(key, u"Username", s)) m_user = s;
+  if (reg.GetString(key, u"HostAddress", s)) m_host = s;
+  if (reg.GetString(key, u"Username", s)) m_user = s;
   // The password: the desktop's secret store, else the private file, else
   // the scrambled value an older version left in the settings.
   CString password;
@@ -95,22 +95,23 @@ bool CFTPSettings::Load(const CString& siteName) {
   if (!found) found = FileSecretStore().Lookup(siteName, password);
   if (!found) {
     std::vector<BYTE> scrambled;
-    if (reg.ReadBinary(key, u"Password", scrambled) && scrambled.size() <= 514) {
+    if (reg.GetBinary(key, u"Password", scrambled) && scrambled.size() <= 514) {
       password = UnscramblePassword(scrambled);
       found = true;
     }
   }
   if (found) m_password = password;
-  if (reg.ReadString(key, u"UploadPath", s)) m_uploadPath = s;
+  if (reg.GetString(key, u"UploadPath", s)) m_uploadPath = s;
   return true;
 }
 
 bool CFTPSettings::Save(const CString& siteName, bool savePassword) const {
-  IRegistry& reg = Registry();
+  ProfileStore& reg = Registry();
+  ProfileStore::Batch batch(reg);  // one write of the file
   const CString key = SiteKey(siteName);
-  reg.WriteString(key, u"HostAddress", m_host);
-  reg.WriteDword(key, u"Port", DWORD(m_port));
-  reg.WriteString(key, u"Username", m_user);
+  reg.SetString(key, u"HostAddress", m_host);
+  reg.SetDword(key, u"Port", DWORD(m_port));
+  reg.SetString(key, u"Username", m_user);
   // Never in the clear in the settings: the old scrambled value goes, and
   // the password moves to a secret store.
   reg.DeleteValue(key, u"Password");
@@ -128,10 +129,10 @@ bool CFTPSettings::Save(const CString& siteName, bool savePassword) const {
     if (desktop) desktop->Clear(siteName);
     FileSecretStore().Clear(siteName);
   }
-  reg.WriteDword(key, u"Anonymous", m_anonymous ? 1 : 0);
-  reg.WriteDword(key, u"PASV", m_passive ? 1 : 0);
-  reg.WriteString(key, u"UploadPath", m_uploadPath);
-  reg.WriteDword(key, u"MaxConcurrent", DWORD(m_maxConcurrent));
+  reg.SetDword(key, u"Anonymous", m_anonymous ? 1 : 0);
+  reg.SetDword(key, u"PASV", m_passive ? 1 : 0);
+  reg.SetString(key, u"UploadPath", m_uploadPath);
+  reg.SetDword(key, u"MaxConcurrent", DWORD(m_maxConcurrent));
   return true;
 }
 
@@ -147,35 +148,35 @@ namespace lib_settings {
 
 CString ReadAsciiExtensions() {
   CString value;
-  if (!Registry().ReadString(kSettingsKey, u"AsciiExt", value) || value.IsEmpty()) {
+  if (!Registry().GetString(kSettingsKey, u"AsciiExt", value) || value.IsEmpty()) {
     value = kDefaultAsciiExtensions;
-    Registry().WriteString(kSettingsKey, u"AsciiExt", value);
+    Registry().SetString(kSettingsKey, u"AsciiExt", value);
   }
   return value;
 }
 
 int ReadDebugLevel() {
   DWORD d = 0;
-  return Registry().ReadDword(kSettingsKey, u"Debug", d) ? int(d) : 0;
+  return Registry().GetDword(kSettingsKey, u"Debug", d) ? int(d) : 0;
 }
 
 CString ReadLastSite() {
   CString s;
-  Registry().ReadString(kSettingsKey, u"LastSite", s);
+  Registry().GetString(kSettingsKey, u"LastSite", s);
   return s;
 }
 
-void WriteLastSite(const CString& name) { Registry().WriteString(kSettingsKey, u"LastSite", name); }
-void WriteLastFolder(const CString& folder) { Registry().WriteString(kSettingsKey, u"LastFolder", folder); }
+void WriteLastSite(const CString& name) { Registry().SetString(kSettingsKey, u"LastSite", name); }
+void WriteLastFolder(const CString& folder) { Registry().SetString(kSettingsKey, u"LastFolder", folder); }
 
 DWORD ReadHideOffer(bool* found) {
   DWORD d = 0;
-  bool ok = Registry().ReadDword(kSettingsKey, LoadStr(39), d);
+  bool ok = Registry().GetDword(kSettingsKey, LoadStr(39), d);
   if (found) *found = ok;
   return ok ? d : 0;
 }
 
-void WriteHideOffer(DWORD value) { Registry().WriteDword(kSettingsKey, LoadStr(39), value); }
+void WriteHideOffer(DWORD value) { Registry().SetDword(kSettingsKey, LoadStr(39), value); }
 
 }  // namespace lib_settings
 

@@ -27,8 +27,8 @@ struct RecordedMessage {
 class EngineEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_registry = upwinch::MakeMemoryRegistry();
-    upwinch::SetRegistryForTesting(m_registry.get());
+    m_registry = ProfileStore::CreateInMemory();
+    upwinch::SetRegistryForTesting(m_registry);
     upwinch::SetDesktopSecretStoreForTesting(nullptr, true);
     ::setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
     upwinch::SetMessageHookForTesting([this](const CString& text, const CString& caption, unsigned flags) {
@@ -57,7 +57,7 @@ class EngineEnv : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<upwinch::IRegistry> m_registry;
+  std::shared_ptr<ProfileStore> m_registry;
   ScratchDir m_config;
   int m_answer = upwinch::kIdOk;
 

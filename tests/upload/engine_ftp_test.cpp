@@ -295,7 +295,7 @@ TEST_F(UploadFtp, InteractiveConnectionListsCreatesAndDeletes) {
 
 TEST_F(UploadFtp, LogHasDatedLinesAndNeverThePassword) {
   StartServer();
-  m_registry->WriteDword(u"Settings", u"Debug", 10);
+  m_registry->SetDword(u"Settings", u"Debug", 10);
   const std::string password = "pw-in-log-check-" + std::to_string(::getpid());
   ScratchDir local;
   local.Write("a.txt", "a");

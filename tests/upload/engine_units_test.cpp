@@ -140,12 +140,12 @@ TEST_F(UploadSettingsStore, SiteRoundTripsAndKeepsThePasswordOutOfTheSettings) {
   s.Save(u"home", true);
   // The settings hold everything but the password.
   CString host;
-  ASSERT_TRUE(m_registry->ReadString(u"Settings\\Sites\\home", u"HostAddress", host));
+  ASSERT_TRUE(m_registry->GetString(u"Settings\\Sites\\home", u"HostAddress", host));
   EXPECT_EQ(U8(host), "ftp.example.com");
   std::vector<BYTE> bin;
-  EXPECT_FALSE(m_registry->ReadBinary(u"Settings\\Sites\\home", u"Password", bin));
+  EXPECT_FALSE(m_registry->GetBinary(u"Settings\\Sites\\home", u"Password", bin));
   // It is in the private file, readable by its owner only.
-  std::string file = LibraryConfigFolder() + "/passwords";
+  std::string file = LibraryConfigFolder() + "/passwords.reg";
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -168,7 +168,7 @@ TEST_F(UploadSettingsStore, SiteRoundTripsAndKeepsThePasswordOutOfTheSettings) {
 }
 
 TEST_F(UploadSettingsStore, LoadKeepsFieldsTheSiteDoesNotHold) {
-  m_registry->WriteString(u"Settings\\Sites\\bare", u"HostAddress", u"h");
+  m_registry->SetString(u"Settings\\Sites\\bare", u"HostAddress", u"h");
   CFTPSettings s;
   s.m_port = 4444;
   s.m_user = u"before";
@@ -180,19 +180,19 @@ TEST_F(UploadSettingsStore, LoadKeepsFieldsTheSiteDoesNotHold) {
 }
 
 TEST_F(UploadSettingsStore, OldScrambledPasswordStillLoadsAndMovesOnSave) {
-  m_registry->WriteString(u"Settings\\Sites\\old", u"HostAddress", u"h");
-  m_registry->WriteBinary(u"Settings\\Sites\\old", u"Password", ScramblePassword(u"legacy", 4242));
+  m_registry->SetString(u"Settings\\Sites\\old", u"HostAddress", u"h");
+  m_registry->SetBinary(u"Settings\\Sites\\old", u"Password", ScramblePassword(u"legacy", 4242));
   CFTPSettings s;
   s.Load(u"old");
   EXPECT_EQ(U8(s.m_password), "legacy");
   s.Save(u"old", true);
   std::vector<BYTE> bin;
-  EXPECT_FALSE(m_registry->ReadBinary(u"Settings\\Sites\\old", u"Password", bin));
+  EXPECT_FALSE(m_registry->GetBinary(u"Settings\\Sites\\old", u"Password", bin));
   CFTPSettings t;
   t.Load(u"old");
   EXPECT_EQ(U8(t.m_password), "legacy");
   // A value too long for the old reader counts as absent.
-  m_registry->WriteBinary(u"Settings\\Sites\\long", u"Password", ScramblePassword(CString(u'x', 300), 1));
+  m_registry->SetBinary(u"Settings\\Sites\\long", u"Password", ScramblePassword(CString(u'x', 300), 1));
   CFTPSettings u;
   u.m_password = u"kept";
   u.Load(u"long");
@@ -229,7 +229,7 @@ TEST_F(UploadSettingsStore, DesktopSecretStoreIsPreferredAndAFailureFallsBackWit
   s.Set(u"h", u"u", u"desk-secret", u"/", 21, false, true, 3);
   s.Save(u"a", true);
   EXPECT_EQ(desktop.items["a"], "desk-secret");
-  EXPECT_EQ(ReadFile(LibraryConfigFolder() + "/passwords").find("desk-secret"), std::string::npos);
+  EXPECT_EQ(ReadFile(LibraryConfigFolder() + "/passwords.reg").find("desk-secret"), std::string::npos);
   CFTPSettings t;
   t.Load(u"a");
   EXPECT_EQ(U8(t.m_password), "desk-secret");
@@ -246,7 +246,7 @@ TEST_F(UploadSettingsStore, DesktopSecretStoreIsPreferredAndAFailureFallsBackWit
 TEST_F(UploadSettingsStore, LibraryValuesHaveTheirDefaults) {
   EXPECT_EQ(U8(lib_settings::ReadAsciiExtensions()), "txt;xml;htm;html;xmls");
   CString written;
-  ASSERT_TRUE(m_registry->ReadString(u"Settings", u"AsciiExt", written));
+  ASSERT_TRUE(m_registry->GetString(u"Settings", u"AsciiExt", written));
   EXPECT_EQ(U8(written), "txt;xml;htm;html;xmls");
   EXPECT_EQ(lib_settings::ReadDebugLevel(), 0);
   bool found = true;
