@@ -25,34 +25,60 @@ int g_alwaysSaveLog = -1;  // -1: not read yet
 
 void SetParametersObjectFactory(CQJObjectBase* (*factory)()) { g_parametersFactory = factory; }
 
+CComponentData& CDorvoObj::Data() {
+  if (!m_data) m_data = std::make_unique<CComponentData>();
+  return *m_data;
+}
+
+const CComponentData& CDorvoObj::DataOrEmpty() const {
+  static const CComponentData kEmpty;
+  return m_data ? *m_data : kEmpty;
+}
+
+void CDorvoObj::TrimComponentData() {
+  if (!m_data) return;
+  static const CComponentData kEmpty;
+  const CComponentData& d = *m_data;
+  if (d.hooks == kEmpty.hooks && d.arrays == kEmpty.arrays && d.changedParamName.IsEmpty() &&
+      d.lastParamValue.IsUndefined()) {
+    m_data.reset();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Hook texts and arrays
 
 void CDorvoObj::SetHookText(int hook, const CString& text) {
   if (hook < 0 || hook >= HOOK_COUNT) return;
-  if (m_hooks[size_t(hook)] == text) return;
-  m_hooks[size_t(hook)] = text;
+  if (GetHookText(hook) == text) return;
+  Data().hooks[size_t(hook)] = text;
   m_hooksFailed = false;
 }
 
 bool CDorvoObj::HasAuthoring() const {
-  if (!m_component.paramNames.empty() || !m_component.constNames.empty() || !m_component.fileTexts.empty()) {
-    return true;
-  }
-  for (const CString& h : m_hooks) {
+  if (!m_data) return false;
+  const CComponentArrays& c = m_data->arrays;
+  if (!c.paramNames.empty() || !c.constNames.empty() || !c.fileTexts.empty()) return true;
+  for (const CString& h : m_data->hooks) {
     if (!h.IsEmpty()) return true;
   }
   return false;
 }
 
-int CDorvoObj::GetParameterType(int i) const { return ElementOr(m_component.paramTypes, i, -1); }
-int CDorvoObj::GetParameterControlKind(int i) const { return ElementOr(m_component.paramControlKinds, i, -1); }
-int CDorvoObj::GetConstantType(int i) const { return ElementOr(m_component.constTypes, i, -1); }
-int CDorvoObj::GetWizardFileKind(int i) const { return ElementOr(m_component.fileKinds, i, -1); }
-bool CDorvoObj::GetWizardFileExported(int i) const { return ElementOr(m_component.fileExported, i, false); }
+int CDorvoObj::GetParameterType(int i) const { return ElementOr(GetComponentArrays().paramTypes, i, -1); }
+int CDorvoObj::GetParameterControlKind(int i) const {
+  return ElementOr(GetComponentArrays().paramControlKinds, i, -1);
+}
+int CDorvoObj::GetConstantType(int i) const { return ElementOr(GetComponentArrays().constTypes, i, -1); }
+int CDorvoObj::GetWizardFileKind(int i) const { return ElementOr(GetComponentArrays().fileKinds, i, -1); }
+bool CDorvoObj::GetWizardFileExported(int i) const {
+  return ElementOr(GetComponentArrays().fileExported, i, false);
+}
 
 void CDorvoObj::ClearComponentParameters() {
-  CComponentArrays& c = m_component;
+  m_hooksFailed = false;
+  if (!m_data) return;
+  CComponentArrays& c = m_data->arrays;
   c.paramNames.clear();
   c.paramTexts2.clear();
   c.paramTexts3.clear();
@@ -63,24 +89,25 @@ void CDorvoObj::ClearComponentParameters() {
   c.paramAssociated.clear();
   c.paramExported.clear();
   c.paramFlags2.clear();
-  m_hooksFailed = false;
 }
 
 void CDorvoObj::ClearComponentConstants() {
-  CComponentArrays& c = m_component;
+  m_hooksFailed = false;
+  if (!m_data) return;
+  CComponentArrays& c = m_data->arrays;
   c.constNames.clear();
   c.constTypes.clear();
   c.constValues.clear();
   c.constExported.clear();
   c.constTexts2.clear();
-  m_hooksFailed = false;
 }
 
 void CDorvoObj::ClearComponentWizardFiles() {
-  m_component.fileTexts.clear();
-  m_component.fileKinds.clear();
-  m_component.fileExported.clear();
   m_hooksFailed = false;
+  if (!m_data) return;
+  m_data->arrays.fileTexts.clear();
+  m_data->arrays.fileKinds.clear();
+  m_data->arrays.fileExported.clear();
 }
 
 void CDorvoObj::ClearParametersObject() {
@@ -95,6 +122,7 @@ void CDorvoObj::ClearComponentData() {
   ClearComponentArrays();
   ClearComponentWizardFiles();
   for (int h = 0; h < HOOK_COUNT; ++h) SetHookText(h, CString());
+  TrimComponentData();
 }
 
 void CDorvoObj::CopyComponentData(const CDorvoObj& source) {
@@ -104,13 +132,14 @@ void CDorvoObj::CopyComponentData(const CDorvoObj& source) {
   AssignName(source.GetName());
   m_expanded = source.m_expanded;
   SetLibraryLink(source.m_libraryLink);
-  m_hooks = source.m_hooks;
-  m_changedParamName = source.m_changedParamName;
-  m_lastParamValue = source.m_lastParamValue;
+  if (source.m_data) {
+    m_data = std::make_unique<CComponentData>(*source.m_data);
+  } else {
+    m_data.reset();
+  }
   m_sourceFile = source.m_sourceFile;
   m_sourceFolder = source.m_sourceFolder;
   m_sourceLocationKind = source.m_sourceLocationKind;
-  m_component = source.m_component;
   m_hooksFailed = false;
   const CQJObjectBase* theirs = source.m_parametersObject.GetPointer();
   if (theirs && theirs->HasProperties()) {

@@ -94,9 +94,11 @@ void CDorvoObj::ResetContents(bool resetScriptObjects) {
   m_posKnown = false;
   m_pDocRoot = nullptr;
   m_expanded = 1;
-  m_changedParamName.Empty();
-  m_lastParamValue = CQJValue();
-  for (CString& h : m_hooks) h.Empty();
+  if (m_data) {
+    m_data->changedParamName.Empty();
+    m_data->lastParamValue = CQJValue();
+    for (CString& h : m_data->hooks) h.Empty();
+  }
   m_sourceFile.Empty();
   m_sourceFolder.Empty();
   m_sourceLocationKind = 0;

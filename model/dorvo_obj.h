@@ -76,6 +76,16 @@ struct CComponentArrays {
   bool operator==(const CComponentArrays&) const = default;
 };
 
+// The author-component data of an object: hook texts, arrays and the state
+// of a parameter change being applied. Most objects have none, so it is
+// allocated when first written.
+struct CComponentData {
+  std::array<CString, HOOK_COUNT> hooks;
+  CComponentArrays arrays;
+  CString changedParamName;
+  CQJValue lastParamValue;
+};
+
 class CDorvoObj : public CObject, public CHasAssetAttributes {
   DECLARE_SERIAL(CDorvoObj)
 
@@ -139,7 +149,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsInSymbolEditorCollapsed() const;
   virtual bool IsLibraryItem() const;
   virtual bool IsCompositeObject() const { return false; }
-  virtual bool HasUpdateHook() const { return !m_hooks[HOOK_UPDATE].IsEmpty(); }
+  virtual bool HasUpdateHook() const { return m_data && !m_data->hooks[HOOK_UPDATE].IsEmpty(); }
 
   // ================= expansion and timelines =================
   virtual bool IsExpanded() const { return m_expanded != 0 && CanExpand(); }
@@ -547,13 +557,15 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   void RelinkSelectionAfterCopy(const std::vector<CString>& names);
 
   // ---- author-component data ----
-  CString GetHookText(int hook) const { return hook >= 0 && hook < HOOK_COUNT ? m_hooks[hook] : CString(); }
+  CString GetHookText(int hook) const {
+    return m_data && hook >= 0 && hook < HOOK_COUNT ? m_data->hooks[size_t(hook)] : CString();
+  }
   void SetHookText(int hook, const CString& text);
   bool HasAuthoring() const;
   bool HooksFailed() const { return m_hooksFailed; }
   void SetHooksFailed(bool failed) { m_hooksFailed = failed; }
-  const CComponentArrays& GetComponentArrays() const { return m_component; }
-  CComponentArrays& GetComponentArraysMutable() { return m_component; }
+  const CComponentArrays& GetComponentArrays() const { return DataOrEmpty().arrays; }
+  CComponentArrays& GetComponentArraysMutable() { return Data().arrays; }
   int GetParameterType(int i) const;
   int GetParameterControlKind(int i) const;
   int GetConstantType(int i) const;
@@ -564,10 +576,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   void ClearComponentWizardFiles();
   void ClearParametersObject();
   void CopyComponentData(const CDorvoObj& source);
-  CString GetChangedParameterName() const { return m_changedParamName; }
-  void SetChangedParameterName(const CString& name) { m_changedParamName = name; }
-  const CQJValue& GetLastParameterValue() const { return m_lastParamValue; }
-  void SetLastParameterValue(const CQJValue& v) { m_lastParamValue = v; }
+  CString GetChangedParameterName() const { return DataOrEmpty().changedParamName; }
+  void SetChangedParameterName(const CString& name) { Data().changedParamName = name; }
+  const CQJValue& GetLastParameterValue() const { return DataOrEmpty().lastParamValue; }
+  void SetLastParameterValue(const CQJValue& v) { Data().lastParamValue = v; }
 
   // ---- script objects ----
   // The parameters object, created on first use.
@@ -602,6 +614,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   void ReadChildrenList(CArchive& ar);
   void WriteChildrenList(CArchive& ar);
   void ReleaseRejectedObjects();
+  CComponentData& Data();
+  const CComponentData& DataOrEmpty() const;
+  // Frees the component data when nothing is left in it.
+  void TrimComponentData();
 
   // ---- members, in the order of the object's data model ----
   bool m_pendingDeletion = false;
@@ -632,10 +648,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   mutable POSITION m_posInParent = nullptr;
   mutable bool m_posKnown = false;
   UObjectId m_id;
-  CString m_changedParamName;
-  CQJValue m_lastParamValue;
-  std::array<CString, HOOK_COUNT> m_hooks;
-  CComponentArrays m_component;
+  std::unique_ptr<CComponentData> m_data;
   bool m_hooksFailed = false;
   std::unique_ptr<BYTE[]> m_attached;
   int m_attachedSize = 0;

@@ -323,11 +323,11 @@ void CDorvoObj::StoreBody(CArchive& ar) {
   ar << DWORD(HOOK_COUNT);
   for (EHook h : kStoredHookOrder) {
     CSharedArray<BYTE> bytes;
-    bytes.MakeUnique() = TextToRecordBytes(m_hooks[size_t(h)]);
+    bytes.MakeUnique() = TextToRecordBytes(GetHookText(h));
     WriteTextRecord(ar, bytes, !snapshot, 8);
   }
 
-  const CComponentArrays& c = m_component;
+  const CComponentArrays& c = GetComponentArrays();
   WriteArray(ar, c.paramNames);
   WriteArray(ar, c.paramTexts2);
   WriteArray(ar, c.paramTexts5);
@@ -441,11 +441,14 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
       for (DWORD i = 0; i < count; ++i) {
         CSharedArray<BYTE> bytes;
         ReadTextRecord(ar, bytes);
-        if (i < HOOK_COUNT) m_hooks[size_t(kStoredHookOrder[i])] = RecordBytesToText(bytes.Get());
+        if (i < HOOK_COUNT) SetHookText(kStoredHookOrder[i], RecordBytesToText(bytes.Get()));
       }
     } else {
-      ar >> m_hooks[HOOK_UPDATE] >> m_hooks[HOOK_APPLY_BEFORE] >> m_hooks[HOOK_APPLY_AFTER];
-      m_hooks[HOOK_APPLY_AFTER].Empty();
+      CString update, applyBefore, applyAfter;
+      ar >> update >> applyBefore >> applyAfter;
+      SetHookText(HOOK_UPDATE, update);
+      SetHookText(HOOK_APPLY_BEFORE, applyBefore);
+      SetHookText(HOOK_APPLY_AFTER, CString());
     }
     if (v < 13) {
       DWORD_PTR n = ar.ReadCountFor(1);
@@ -453,7 +456,7 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
       if (n) ar.Read(skip.data(), UINT(n));
     }
 
-    CComponentArrays& c = m_component;
+    CComponentArrays c;
     ReadArray(ar, c.paramNames);
     if (v >= 19) {
       ReadArray(ar, c.paramTexts2);
@@ -567,7 +570,9 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
         }
       }
     }
+    if (m_data || !(c == CComponentArrays())) Data().arrays = std::move(c);
   }
+  TrimComponentData();
 
   if (v >= 21) {
     ULONGLONG serial = 0;

@@ -317,15 +317,15 @@ bool CDorvoObj::IsEquivalentTo(const CDorvoObj* other) const {
   if (other == this) return true;
   if (!other || other->GetRuntimeClass() != GetRuntimeClass()) return false;
   if (other->GetName() != GetName() || other->m_libraryLink != m_libraryLink) return false;
-  if (other->m_hooks != m_hooks) return false;
+  if (other->DataOrEmpty().hooks != DataOrEmpty().hooks) return false;
   if (other->m_sourceFile != m_sourceFile || other->m_sourceFolder != m_sourceFolder ||
       other->m_sourceLocationKind != m_sourceLocationKind) {
     return false;
   }
   // Every component array but the fourth parameter texts and the second
   // parameter flags.
-  const CComponentArrays& a = m_component;
-  const CComponentArrays& b = other->m_component;
+  const CComponentArrays& a = GetComponentArrays();
+  const CComponentArrays& b = other->GetComponentArrays();
   if (a.paramNames != b.paramNames || a.paramTexts2 != b.paramTexts2 || a.paramTexts3 != b.paramTexts3 ||
       a.paramTexts5 != b.paramTexts5 || a.paramTypes != b.paramTypes ||
       a.paramControlKinds != b.paramControlKinds || a.paramAssociated != b.paramAssociated ||

@@ -706,3 +706,30 @@ TEST_F(ObjectStreamTest, WrongClassesAndGarbage) {
 
 }  // namespace
 }  // namespace kovrin::test
+
+namespace kovrin::test {
+namespace {
+
+TEST_F(ObjectStreamTest, FixtureFilesLoad) {
+  Owned<CDorvoObj> top;
+  LoadObject(top.get(), ReadFileBytes(DataPath("model/object_v28.bin")));
+  EXPECT_EQ(top->GetName(), CString(u"top"));
+  ASSERT_EQ(top->GetChildCount(), 2);
+  EXPECT_EQ(top->GetFirstSelectedChild()->GetName(), CString(u"second"));
+  EXPECT_EQ(top->GetHookText(HOOK_UPDATE), CString(u"this.x = 1;"));
+  EXPECT_EQ(top->GetHookText(HOOK_WHEN_IDLE), CString(u"idle()"));
+  CQJObjectBase* params = top->GetParametersObject(false);
+  ASSERT_NE(params, nullptr);
+  EXPECT_EQ(params->GetMember(CString(u"n")).ToInt(), 7);
+  EXPECT_EQ(params->GetMember(CString(u"o")).GetMember(CString(u"k")).ToString(), CString(u"v"));
+
+  Owned<CDorvoObj> old;
+  LoadObject(old.get(), ReadFileBytes(DataPath("model/object_v11.bin")));
+  EXPECT_EQ(old->GetName(), CString(u"old"));
+  EXPECT_EQ(old->GetHookText(HOOK_UPDATE), CString(u"u"));
+  EXPECT_EQ(old->GetComponentArrays().paramTypes, std::vector<int>{4});  // a check box: Boolean
+  EXPECT_EQ(old->GetComponentArrays().paramControlKinds, std::vector<int>{20});
+}
+
+}  // namespace
+}  // namespace kovrin::test
