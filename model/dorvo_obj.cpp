@@ -122,8 +122,8 @@ void CDorvoObj::DeleteChildren() {
   while (pos) {
     if (CDorvoObj* c = m_children.GetNext(pos)) c->DeleteContents();
   }
-  CDorvoObjList children;
-  children.Swap(m_children);
+  CDorvoObjList children(m_children);
+  m_children.RemoveAll();
   pos = children.GetHeadPosition();
   while (pos) {
     if (CDorvoObj* c = children.GetNext(pos)) DeleteLater(c);

@@ -275,7 +275,7 @@ void CDorvoObj::SerializeCore(CArchive& ar) {
 void CDorvoObj::WriteChildrenList(CArchive& ar) {
   const CDorvoObjList& children = m_children;
   ar.WriteCount(children.GetCount());
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) ar.WriteObject(children.GetAt(p));
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) ar.WriteObject(children.GetAt(p));
 }
 
 void CDorvoObj::ReadChildrenList(CArchive& ar) {
@@ -318,7 +318,7 @@ void CDorvoObj::StoreBody(CArchive& ar) {
 
   const CPosList& sel = m_selection;
   ar << DWORD(sel.GetCount());
-  for (POSITION e = sel.GetHeadPosition(); e; e = CPosList::Next(e)) ar << DWORD(GetChildIndex(sel.GetAt(e)));
+  for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) ar << DWORD(GetChildIndex(sel.GetAt(e)));
 
   ar << DWORD(HOOK_COUNT);
   for (EHook h : kStoredHookOrder) {
@@ -415,7 +415,7 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
   std::vector<POSITION> nodes;
   std::vector<bool> taken;
   if (applySelection && selCount) {
-    for (POSITION p = m_children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) nodes.push_back(p);
+    for (POSITION p = m_children.GetHeadPosition(); p; p = m_children.Next(p)) nodes.push_back(p);
     taken.assign(nodes.size(), false);
   }
   for (DWORD i = 0; i < selCount; ++i) {

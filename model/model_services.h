@@ -61,10 +61,6 @@ class IModelServices {
   virtual void StartProgress(const CString& /*path*/) {}
   virtual void DisableProgress() {}
   virtual void EnableProgress() {}
-
-  // ---- messages ----
-  // An OK message box.
-  virtual void ShowMessage(const CString& /*text*/) {}
 };
 
 // The installed services (a headless default when none is installed).

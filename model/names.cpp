@@ -77,20 +77,20 @@ void CDorvoObj::SetName(const CString& nameIn) {
   }
 
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (c->IsTextObj()) c->OnParentNameChanged();
     if (c->IsButtonState()) {
       CDorvoObjList& inner = c->GetChildren();
-      for (POSITION q = inner.GetHeadPosition(); q; q = CDorvoObjList::Next(q)) {
+      for (POSITION q = inner.GetHeadPosition(); q; q = inner.Next(q)) {
         CDorvoObj* t = inner.GetAt(q);
         if (t && t->IsTextObj()) t->OnParentNameChanged();
       }
     }
   }
 
-  for (POSITION p = m_linkedInstances.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = m_linkedInstances.GetHeadPosition(); p; p = m_linkedInstances.Next(p)) {
     if (CDorvoObj* inst = m_linkedInstances.GetAt(p)) inst->m_libraryLink = m_name;
   }
 }
@@ -170,7 +170,7 @@ CString CDorvoObj::GetOutlineText(int depth) const {
   if (CanExpand()) {
     if (IsExpanded()) {
       const CDorvoObjList& children = GetChildren();
-      for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+      for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
         if (const CDorvoObj* c = children.GetAt(p)) text += c->GetOutlineText(depth + 1);
       }
     } else if (HasChildren()) {
@@ -186,7 +186,7 @@ CString CDorvoObj::GetOutlineText(int depth) const {
 CDorvoObj* CDorvoObj::FindTargetChildByName(const CString& nameIn) {
   CString name = nameIn.IsEmpty() ? CString() : MakeMemberIdentifier(nameIn);
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c && c->IsTarget(0) && c->GetQuotedName().CompareNoCase(name) == 0) return c;
   }
@@ -226,7 +226,7 @@ CDorvoObj* CDorvoObj::FindObjectByTargetPath(const CString& pathIn) {
     }
     if (!result && s && (s == c || s == root) && root) {
       CDorvoObjList& scenes = root->GetChildren();
-      for (POSITION q = scenes.GetHeadPosition(); q; q = CDorvoObjList::Next(q)) {
+      for (POSITION q = scenes.GetHeadPosition(); q; q = scenes.Next(q)) {
         CDorvoObj* scene = scenes.GetAt(q);
         if (!scene || !scene->IsSceneObj()) continue;
         if (CDorvoObj* child = scene->FindTargetChildByName(head)) {
@@ -246,7 +246,7 @@ CDorvoObj* CDorvoObj::ResolveSceneReference(CDorvoObj* object, const CString& re
   if (!root) return nullptr;
   std::vector<CDorvoObj*> scenes;
   CDorvoObjList& children = root->GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c && c->IsSceneObj()) scenes.push_back(c);
   }
@@ -346,7 +346,7 @@ bool CDorvoObj::IsEquivalentTo(const CDorvoObj* other) const {
   const CDorvoObjList& theirs = other->GetChildren();
   if (mine.GetCount() != theirs.GetCount()) return false;
   for (POSITION p = mine.GetHeadPosition(), q = theirs.GetHeadPosition(); p && q;
-       p = CDorvoObjList::Next(p), q = CDorvoObjList::Next(q)) {
+       p = mine.Next(p), q = theirs.Next(q)) {
     const CDorvoObj* x = mine.GetAt(p);
     const CDorvoObj* y = theirs.GetAt(q);
     if (x == y) continue;

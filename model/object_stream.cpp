@@ -13,6 +13,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -76,13 +77,13 @@ void ShowNewerFileWarning(const CString& path, const CString& savedByIn, const C
   if (g_newerFileWarned) return;
   g_newerFileWarned = true;
   CString savedBy = savedByIn.IsEmpty() ? LoadString(7817) : savedByIn;
-  ModelServices().ShowMessage(FormatString(6208, path, savedBy, ourCreator, g_webAddress));
+  AfxMessageBox(FormatString(6208, path, savedBy, ourCreator, g_webAddress), MB_OK);
 }
 
 void ShowNewerPasteWarning() {
   if (g_newerPasteWarned) return;
   g_newerPasteWarned = true;
-  ModelServices().ShowMessage(LoadString(6198));
+  AfxMessageBox(6198, MB_OK);
 }
 
 BYTE CheckSchemaVersion(CArchive& ar, BYTE stored, int current) {

@@ -81,7 +81,7 @@ void CDorvoObj::CollectSelectedChildren(CDorvoObjList& out) const {
     return;
   }
   const CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c && IsChildSelected(p)) out.AddTail(c);
   }
@@ -89,7 +89,7 @@ void CDorvoObj::CollectSelectedChildren(CDorvoObjList& out) const {
 
 void CDorvoObj::CollectSelectionInOrder(CDorvoObjList& out) const {
   const CPosList& sel = GetSelection();
-  for (POSITION e = sel.GetHeadPosition(); e; e = CPosList::Next(e)) {
+  for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) {
     if (CDorvoObj* c = GetChildAt(sel.GetAt(e))) out.AddTail(c);
   }
 }
@@ -175,7 +175,7 @@ void CDorvoObj::ClearSelection() {
   if (!HasSelection()) return;
   CPosList nodes = GetSelection();
   ClearSelectionQuiet();
-  for (POSITION e = nodes.GetHeadPosition(); e; e = CPosList::Next(e)) NotifyDeselectedAt(nodes.GetAt(e));
+  for (POSITION e = nodes.GetHeadPosition(); e; e = nodes.Next(e)) NotifyDeselectedAt(nodes.GetAt(e));
 }
 
 namespace {
@@ -192,7 +192,7 @@ void NotifyUp(CDorvoObj* self) {
 void CDorvoObj::DeselectAll(bool notifyUp) {
   if (!HasSelection()) return;
   CPosList nodes = GetSelection();
-  for (POSITION e = nodes.GetHeadPosition(); e; e = CPosList::Next(e)) {
+  for (POSITION e = nodes.GetHeadPosition(); e; e = nodes.Next(e)) {
     if (CDorvoObj* c = GetChildAt(nodes.GetAt(e))) c->ClearSelectionTree(false);
   }
   ClearSelection();
@@ -223,7 +223,7 @@ void CDorvoObj::DeselectAllExcept(POSITION pos, bool notifyUp) {
   if (HasSingleSelection()) return;
   std::vector<POSITION> others;
   const CPosList& sel = GetSelection();
-  for (POSITION e = sel.GetHeadPosition(); e; e = CPosList::Next(e)) {
+  for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) {
     POSITION node = sel.GetAt(e);
     if (node == pos) continue;
     if (CDorvoObj* c = GetChildAt(node)) c->ClearSelectionTree(false);
@@ -245,7 +245,7 @@ void CDorvoObj::SelectOnly(CDorvoObj* object, bool notifyUp) {
 
 void CDorvoObj::NormalizeSelection() {
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (!IsChildSelected(p)) {
@@ -258,7 +258,7 @@ void CDorvoObj::NormalizeSelection() {
 
 void CDorvoObj::ClearSelectedChildrenSelection() {
   CPosList nodes = GetSelection();
-  for (POSITION e = nodes.GetHeadPosition(); e; e = CPosList::Next(e)) {
+  for (POSITION e = nodes.GetHeadPosition(); e; e = nodes.Next(e)) {
     if (CDorvoObj* c = GetChildAt(nodes.GetAt(e))) c->ClearSelectionTree(false);
   }
 }
@@ -402,7 +402,7 @@ void CDorvoObj::SelectRange(CDorvoObj* a, CDorvoObj* b, bool deselectOutside) {
   if (!a || !b) return;
   CDorvoObjList& children = GetChildren();
   int ia = -1, ib = -1, i = 0;
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p), ++i) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p), ++i) {
     CDorvoObj* c = children.GetAt(p);
     if (c == a && ia < 0) ia = i;
     if (c == b && ib < 0) ib = i;
@@ -410,7 +410,7 @@ void CDorvoObj::SelectRange(CDorvoObj* a, CDorvoObj* b, bool deselectOutside) {
   if (ia < 0 || ib < 0) return;
   if (ib < ia) std::swap(a, b);
   bool inRange = false;
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c == a) inRange = true;
     if (inRange) {
@@ -436,7 +436,7 @@ void CDorvoObj::SelectRangeTo(CDorvoObj* object, bool deselectOutside) {
 void CDorvoObj::SelectAllChildren(bool includeLocked) {
   ClearSelectionTree(false);
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (!includeLocked && c->IsSymbolObj() && c->IsLocked()) continue;
@@ -550,7 +550,7 @@ void CDorvoObj::CheckDeviceFontWarnings(bool recursive) {
   }
   if (!recursive) return;
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* s = GetChildSymbolAt(p);
     if (s && s != this) s->CheckDeviceFontWarnings(true);
   }
@@ -567,7 +567,7 @@ bool CDorvoObj::BringSelectionForward(int n) {
   for (int i = 0; i < n && CanBringSelectionForward(); ++i) {
     CDorvoObjList selected;
     CollectSelectedChildren(selected);
-    for (POSITION p = selected.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+    for (POSITION p = selected.GetHeadPosition(); p; p = selected.Next(p)) {
       moved = MoveChildForward(FindChild(selected.GetAt(p))) || moved;
     }
   }
@@ -582,7 +582,7 @@ bool CDorvoObj::SendSelectionBackward(int n) {
   for (int i = 0; i < n && CanSendSelectionBackward(); ++i) {
     CDorvoObjList selected;
     CollectSelectedChildren(selected);
-    for (POSITION p = selected.GetTailPosition(); p; p = CDorvoObjList::Prev(p)) {
+    for (POSITION p = selected.GetTailPosition(); p; p = selected.Prev(p)) {
       moved = MoveChildBackward(FindChild(selected.GetAt(p))) || moved;
     }
   }
@@ -602,7 +602,7 @@ void CDorvoObj::DeleteSelectedChildren() {
   SymbolChangeGuard guard(IsSymbolObj() ? this : nullptr);
   CDorvoObjList& children = GetChildren();
   std::vector<POSITION> nodes;
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     if (IsChildSelected(p)) nodes.push_back(p);
   }
   ClearSelectionQuiet();
@@ -648,7 +648,7 @@ std::vector<CDorvoObj*> SelectedSymbolsForCopy(CDorvoObj* self) {
     return out;
   }
   CDorvoObjList& children = self->GetChildren();
-  for (POSITION p = children.GetTailPosition(); p; p = CDorvoObjList::Prev(p)) {
+  for (POSITION p = children.GetTailPosition(); p; p = children.Prev(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c && c->IsSymbolObj() && self->IsChildSelected(p)) out.push_back(c);
   }
@@ -663,7 +663,7 @@ void UnlinkSymbolTree(CDorvoObj* s, std::vector<CString>& names, int depth) {
   }
   if (depth > 1024) return;
   CDorvoObjList& children = s->GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (c && c->IsSymbolObj()) UnlinkSymbolTree(c, names, depth + 1);
   }
@@ -674,7 +674,7 @@ void RelinkSymbolTree(CDorvoObj* s, const std::vector<CString>& names, size_t& i
   ++index;
   if (depth <= 1024) {
     CDorvoObjList& children = s->GetChildren();
-    for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+    for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
       CDorvoObj* c = children.GetAt(p);
       if (c && c->IsSymbolObj()) RelinkSymbolTree(c, names, index, depth + 1);
     }

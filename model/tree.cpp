@@ -172,8 +172,8 @@ CDorvoObj* CDorvoObj::GetPrevChild(POSITION& pos) const {
   return GetChildren().GetPrev(pos);
 }
 
-POSITION CDorvoObj::GetChildAfter(POSITION pos) const { return CDorvoObjList::Next(pos); }
-POSITION CDorvoObj::GetChildBefore(POSITION pos) const { return CDorvoObjList::Prev(pos); }
+POSITION CDorvoObj::GetChildAfter(POSITION pos) const { return GetChildren().Next(pos); }
+POSITION CDorvoObj::GetChildBefore(POSITION pos) const { return GetChildren().Prev(pos); }
 
 POSITION CDorvoObj::FindChildPositionByIndex(int index) const { return GetChildren().FindIndex(index); }
 
@@ -181,7 +181,7 @@ int CDorvoObj::GetChildIndex(POSITION pos) const {
   if (!pos) return -1;
   const CDorvoObjList& children = GetChildren();
   int i = 0;
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p), ++i) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p), ++i) {
     if (p == pos) return i;
   }
   return -1;
@@ -209,17 +209,21 @@ CDorvoObj* CDorvoObj::GetLastDescendant() {
 }
 
 CDorvoObj* CDorvoObj::GetNextChild(const CDorvoObj* child) const {
-  if (!HasChildren()) return nullptr;
+  const CDorvoObjList& children = GetChildren();
+  if (children.IsEmpty()) return nullptr;
   POSITION pos = FindChild(child);
   if (!pos) return nullptr;
-  return GetChildAt(GetChildAfter(pos));
+  pos = children.Next(pos);
+  return pos ? children.GetAt(pos) : nullptr;
 }
 
 CDorvoObj* CDorvoObj::GetPrevChild(const CDorvoObj* child) const {
-  if (!HasChildren()) return nullptr;
+  const CDorvoObjList& children = GetChildren();
+  if (children.IsEmpty()) return nullptr;
   POSITION pos = FindChild(child);
   if (!pos) return nullptr;
-  return GetChildAt(GetChildBefore(pos));
+  pos = children.Prev(pos);
+  return pos ? children.GetAt(pos) : nullptr;
 }
 
 CDorvoObj* CDorvoObj::GetNextInTree() {
@@ -383,7 +387,7 @@ void CDorvoObj::DetachChildAt(POSITION pos, bool updateViews) {
     ModelServices().ClearStageMarksFor(child->GetEnclosingSymbol());
     if (updateViews) UpdateAllViews();
     CDorvoObjList& grandChildren = child->GetChildren();
-    for (POSITION p = grandChildren.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) child->DetachChildAt(p, false);
+    for (POSITION p = grandChildren.GetHeadPosition(); p; p = grandChildren.Next(p)) child->DetachChildAt(p, false);
     child->OnDetached();
     ModelServices().TreesObjectRemoved(child);
     child->m_posKnown = false;
@@ -411,7 +415,7 @@ void CDorvoObj::RemoveAllChildren() {
   SymbolChangeGuard guard(SymbolOrNull(this));
   bool hadSelection = HasSelection();
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) DetachChildAt(p, true);
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) DetachChildAt(p, true);
   if (hadSelection) ClearSelectionQuiet();
   children.RemoveAll();
 }
@@ -432,19 +436,19 @@ void CDorvoObj::DeleteAllChildren() {
   Invalidate();
   ClearSelectionQuiet();
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) DetachChildAt(p, false);
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) DetachChildAt(p, false);
   if (&children == &m_children) {
     DeleteChildren();
     return;
   }
   // A class that answers another list (the document root while it edits a
   // symbol) deletes the children of that list.
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     if (CDorvoObj* c = children.GetAt(p)) c->DeleteContents();
   }
-  CDorvoObjList taken;
-  taken.Swap(children);
-  for (POSITION p = taken.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) DeleteLater(taken.GetAt(p));
+  CDorvoObjList taken(children);
+  children.RemoveAll();
+  for (POSITION p = taken.GetHeadPosition(); p; p = taken.Next(p)) DeleteLater(taken.GetAt(p));
 }
 
 // ---------------------------------------------------------------------------
@@ -458,7 +462,7 @@ void CDorvoObj::CopyChildrenFrom(CDorvoObj* source) {
   bool pairwise = mine.GetCount() == theirs.GetCount();
   if (pairwise) {
     for (POSITION a = mine.GetHeadPosition(), b = theirs.GetHeadPosition(); a && b;
-         a = CDorvoObjList::Next(a), b = CDorvoObjList::Next(b)) {
+         a = mine.Next(a), b = theirs.Next(b)) {
       CDorvoObj* ca = mine.GetAt(a);
       CDorvoObj* cb = theirs.GetAt(b);
       if (ca && cb && ca->GetRuntimeClass() != cb->GetRuntimeClass()) {
@@ -469,7 +473,7 @@ void CDorvoObj::CopyChildrenFrom(CDorvoObj* source) {
   }
   if (pairwise) {
     for (POSITION a = mine.GetHeadPosition(), b = theirs.GetHeadPosition(); a && b;
-         a = CDorvoObjList::Next(a), b = CDorvoObjList::Next(b)) {
+         a = mine.Next(a), b = theirs.Next(b)) {
       CDorvoObj* ca = mine.GetAt(a);
       CDorvoObj* cb = theirs.GetAt(b);
       if (!ca || !cb) continue;
@@ -520,7 +524,7 @@ CDorvoObj* CDorvoObj::FindDescendantByName(const CString& name, bool recursive, 
                                            bool includeInstances) {
   if (IsLibraryInstance() || IsTextObj()) return nullptr;
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c || !c->CanBeLibraryItem()) continue;
     if (c->GetName() != name) continue;
@@ -529,7 +533,7 @@ CDorvoObj* CDorvoObj::FindDescendantByName(const CString& name, bool recursive, 
     return c;
   }
   if (!recursive) return nullptr;
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (CDorvoObj* r = c->FindDescendantByName(name, recursive, cls, includeInstances)) return r;
@@ -541,7 +545,7 @@ CDorvoObj* CDorvoObj::FindDescendantOfClass(const CRuntimeClass* cls) {
   if (IsKindOf(cls)) return this;
   if (IsLibraryInstance()) return nullptr;
   CDorvoObjList& children = GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (CDorvoObj* r = c->FindDescendantOfClass(cls)) return r;

@@ -209,13 +209,11 @@ class RecordingServices : public IModelServices {
   void TreesObjectSelected(CDorvoObj* o, CDorvoObj*) override { selected.push_back(o); }
   void TreesObjectDeselected(CDorvoObj* o, CDorvoObj*) override { deselected.push_back(o); }
   void TreesObjectRemoved(CDorvoObj* o) override { removed.push_back(o); }
-  void ShowMessage(const CString& text) override { messages.push_back(text); }
   CString GetLocationFolder(int kind) override { return kind == 12 ? componentsFolder : CString(); }
   CString GetProgramFolder() override { return programFolder; }
   CString GetMovieWorkingFolder() override { return movieFolder; }
   void SetMovieWorkingFolder(const CString& f) override { movieFolder = f; }
   std::vector<CDorvoObj*> selected, deselected, removed;
-  std::vector<CString> messages;
   CString componentsFolder;
   CString programFolder;
   CString movieFolder;

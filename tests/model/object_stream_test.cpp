@@ -5,6 +5,7 @@
 #include "model/object_stream.h"
 #include "model_fixtures.h"
 #include "platform/exceptions.h"
+#include "platform/services.h"
 #include "stream_bytes.h"
 #include "support/artifacts.h"
 
@@ -124,7 +125,7 @@ Bytes Record(int v, const Spec& s) {
 
 std::vector<CString> ChildNames(CDorvoObj* o) {
   std::vector<CString> names;
-  for (POSITION p = o->GetChildren().GetHeadPosition(); p; p = CDorvoObjList::Next(p)) {
+  for (POSITION p = o->GetChildren().GetHeadPosition(); p; p = o->GetChildren().Next(p)) {
     names.push_back(o->GetChildren().GetAt(p)->GetName());
   }
   return names;
@@ -454,7 +455,7 @@ TEST_F(ObjectStreamTest, DocumentRootPrefixAndOldCreators) {
 // Newer versions, aborted loads and failures
 
 TEST_F(ObjectStreamTest, NewerVersionIsRefusedWithOneMessage) {
-  RecordingServices services;
+  ScopedServices<ScriptedServices> services;
   Owned<TDocRoot> root;
   TDocument doc(root.get());
   root->showingProgress = true;
@@ -471,18 +472,18 @@ TEST_F(ObjectStreamTest, NewerVersionIsRefusedWithOneMessage) {
   };
   loadNewer(&doc);
   loadNewer(&doc);
-  ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_GE(services.messages[0].Find(CString(u"was saved with Kovrin (9.0)")), 0);
-  EXPECT_GE(services.messages[0].Find(CString(u"read it with Kovrin (4.0.0)")), 0);
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_GE(services->messages[0].text.Find(CString(u"was saved with Kovrin (9.0)")), 0);
+  EXPECT_GE(services->messages[0].text.Find(CString(u"read it with Kovrin (4.0.0)")), 0);
 
   // Pasting shows the paste message; no document shows nothing.
   ResetNewerPasteWarning();
   root->pasting = true;
   loadNewer(&doc);
-  ASSERT_EQ(services.messages.size(), 2u);
-  EXPECT_EQ(services.messages[1], CString(u"You cannot paste data from a later build of this program."));
+  ASSERT_EQ(services->messages.size(), 2u);
+  EXPECT_EQ(services->messages[1].text, CString(u"You cannot paste data from a later build of this program."));
   loadNewer(nullptr);
-  EXPECT_EQ(services.messages.size(), 2u);
+  EXPECT_EQ(services->messages.size(), 2u);
 }
 
 TEST_F(ObjectStreamTest, AbortedDocumentsFailEveryRead) {

@@ -34,7 +34,7 @@ class SelectionTest : public ModelTest {
     CDorvoObjList list;
     o->CollectSelectionInOrder(list);
     std::vector<CDorvoObj*> out;
-    for (POSITION p = list.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) out.push_back(list.GetAt(p));
+    for (POSITION p = list.GetHeadPosition(); p; p = list.Next(p)) out.push_back(list.GetAt(p));
     return out;
   }
 
@@ -217,7 +217,7 @@ TEST_F(SelectionTest, CollectionsInStackingAndSelectionOrder) {
   CDorvoObjList stacking;
   scene->CollectSelectedChildren(stacking);
   std::vector<CDorvoObj*> v;
-  for (POSITION p = stacking.GetHeadPosition(); p; p = CDorvoObjList::Next(p)) v.push_back(stacking.GetAt(p));
+  for (POSITION p = stacking.GetHeadPosition(); p; p = stacking.Next(p)) v.push_back(stacking.GetAt(p));
   EXPECT_EQ(v, (std::vector<CDorvoObj*>{s[0], s[2], s[3]}));
   EXPECT_EQ(Selected(scene), (std::vector<CDorvoObj*>{s[2], s[0], s[3]}));
 }

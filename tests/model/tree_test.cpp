@@ -154,7 +154,7 @@ TEST_F(TreeTest, InsertChildrenKeepsOrderAndSelects) {
   TSymbol* x = new TSymbol();
   TSymbol* y = new TSymbol();
   list.AddTail(x);
-  list.AddTail(nullptr);
+  list.AddTail(static_cast<CDorvoObj*>(nullptr));
   list.AddTail(y);
   POSITION last = m.scene1->InsertChildren(list, m.scene1->FindChild(m.a), true);
   EXPECT_EQ(m.scene1->GetChildAt(last), y);
