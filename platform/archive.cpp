@@ -490,6 +490,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   return pOb;
 }
 
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested, bool* pCreated) {
+  // A reference to an object read before adds no entry to the load map; a
+  // new object always does.
+  const size_t before = m_loadArray.size();
+  CObject* pOb = ReadObject(pClassRefRequested);
+  if (pCreated) *pCreated = pOb && m_loadArray.size() > before;
+  return pOb;
+}
+
 void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
     CheckMapCount(m_nMapCount);

@@ -134,6 +134,10 @@ class CArchive {
   // again when its Serialize throws) or one read before. Raises badClass
   // when it is not of pClassRefRequested (when given).
   CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  // The same; *pCreated tells whether this call made the object (false for
+  // null and for a reference to an object read before), so that a reader of
+  // owned objects can refuse data that hands one object to two owners.
+  CObject* ReadObject(const CRuntimeClass* pClassRefRequested, bool* pCreated);
   void WriteClass(const CRuntimeClass* pClassRef);
   // Reads a class tag. When the tag refers to an object instead, its index
   // goes to *pObTag and the result is null (badIndex without pObTag). The
@@ -158,6 +162,11 @@ class CArchive {
   ULONGLONG GetBytesRemaining() const;
   // Raises endOfFile when fewer than nBytes remain (when that is known).
   void EnsureAvailable(ULONGLONG nBytes);
+
+  // Keeps an object alive until the archive is destroyed. Loading code that
+  // lets go of shared content read from this archive hands it here, so that
+  // later references to it in the same data still find it.
+  void HoldUntilClosed(std::shared_ptr<void> holder) { m_held.push_back(std::move(holder)); }
 
   void SetMaxMapCount(DWORD n) { m_nMaxMapCount = n; }
   void SetMaxObjectDepth(int n) { m_nMaxDepth = n; }
@@ -221,6 +230,7 @@ class CArchive {
   DWORD m_nMapCount = 1;
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
+  std::vector<std::shared_ptr<void>> m_held;
 };
 
 // Typed object helpers: `ar << pShape;` and `ar >> pShape;` (which raises

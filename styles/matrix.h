@@ -27,6 +27,9 @@ class CMatrix : public CChild {
   CMatrix3 ToMatrix3() const;
   void SetFromMatrix3(const CMatrix3& matrix);
 
+  // The CChild part, a schema byte (1), the four doubles and the two
+  // translations.
+  void Serialize(CArchive& ar) override;
   void CopyFrom(const CChild* other) override;
   // Equal when the scales and skews round to the same 16.16 values.
   bool IsEqual(const CChild* other) const override;

@@ -16,7 +16,12 @@ class CChild : public CObject {
   DECLARE_SERIAL(CChild)
  public:
   CChild() = default;
-  ~CChild() override = default;
+  // A record that goes away also leaves the list of objects being loaded.
+  ~CChild() override;
+
+  // The archive form: one version byte (2); older documents follow it with
+  // a reference to the former parent, which is read and dropped.
+  void Serialize(CArchive& ar) override;
 
   CChild* GetParent() const { return m_pParent; }
   void SetParent(CChild* parent) { m_pParent = parent; }
@@ -45,6 +50,8 @@ class CTag : public CChild {
   void SetLength(DWORD length) { m_nLength = length; }
   DWORD GetFileSize() const { return m_nFileSize; }
   void SetFileSize(DWORD size) { m_nFileSize = size; }
+  // The CChild part, a version byte (1) and the 16-bit code.
+  void Serialize(CArchive& ar) override;
 
   // The new tag keeps this tag's code, so that a clone equals its original.
   CChild* CreateSibling(CChild* parent) const override;
@@ -78,6 +85,9 @@ class CCharacter : public CTag {
   virtual bool ReplaceBitmapReference(WORD oldId, WORD newId);
   CCharacterMap* GetCharacterMap() const;
 
+  // The CTag part, a version byte (5), the id, the preload mode and the
+  // asset attributes.
+  void Serialize(CArchive& ar) override;
   // Reads the 16-bit character id; defining tags call it first.
   bool ReadFromSwf(CSwfArchive& ar) override;
   void CopyFrom(const CChild* other) override;

@@ -16,6 +16,9 @@ class CRGBA : public CChild {
   CColor& GetColor() { return m_color; }
   void SetColor(const CColor& colour) { m_color = colour; }
 
+  // The CChild part, a version byte (2) and the colour.
+  void Serialize(CArchive& ar) override;
+
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
   // RGBA inside tags 32, 33, 37 and 83, else RGB with alpha 255; false

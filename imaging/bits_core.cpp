@@ -1,0 +1,506 @@
+#include "imaging/bits_core.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "geometry/scalar.h"
+#include "model/object_stream.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "styles/style_archive.h"
+#include "styles/style_document.h"
+
+IMPLEMENT_SERIAL(CBitsObj, CObject, VERSIONABLE_SCHEMA | 10)
+IMPLEMENT_SERIAL(CBitsCore, CCharacter, VERSIONABLE_SCHEMA | 20)
+IMPLEMENT_SERIAL(CBitsJPEG, CBitsCore, VERSIONABLE_SCHEMA | 10)
+
+namespace {
+constexpr BYTE kPixelsVersion = 3;
+constexpr BYTE kBitsObjSchema = 10;
+constexpr BYTE kBitsCoreSchema = 20;
+constexpr BYTE kBitsJpegSchema = 10;
+// Pixel blocks read from archives are limited to this many pixels (256 MB).
+constexpr ULONGLONG kMaxPixelCount = ULONGLONG(1) << 26;
+// Blocks below this size are stored without compression.
+constexpr size_t kCompressThreshold = 4000;
+
+[[noreturn]] void ThrowDamaged() { AfxThrowArchiveException(CArchiveException::genericException); }
+
+std::vector<BYTE> ReadByteArray(CArchive& ar) {
+  const DWORD_PTR n = ar.ReadCountFor(1);
+  std::vector<BYTE> bytes(static_cast<size_t>(n));
+  if (n) ar.Read(bytes.data(), UINT(n));
+  return bytes;
+}
+
+void WriteByteArray(CArchive& ar, const BYTE* data, size_t n) {
+  ar.WriteCount(n);
+  if (n) ar.Write(data, UINT(n));
+}
+
+bool CompressBytes(const BYTE* data, size_t n, std::vector<BYTE>& out) {
+  uLongf size = compressBound(uLong(n));
+  out.resize(size);
+  if (compress2(out.data(), &size, data, uLong(n), 9) != Z_OK) {
+    out.clear();
+    return false;
+  }
+  out.resize(size);
+  return true;
+}
+
+// Inflates into exactly `expected` bytes; false for any other outcome.
+bool UncompressBytes(const std::vector<BYTE>& in, size_t expected, std::vector<BYTE>& out) {
+  out.assign(expected, 0);
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = const_cast<Bytef*>(in.data());
+  zs.avail_in = uInt(in.size());
+  zs.next_out = out.data();
+  zs.avail_out = uInt(expected);
+  int rc = inflate(&zs, Z_FINISH);
+  const bool ok = rc == Z_STREAM_END && zs.total_out == expected;
+  inflateEnd(&zs);
+  if (!ok) out.clear();
+  return ok;
+}
+
+void CheckRasterSize(LONG width, LONG height) {
+  if (width < 0 || height < 0 || width > CPixels::kMaxDimension || height > CPixels::kMaxDimension ||
+      ULONGLONG(width) * ULONGLONG(height) > kMaxPixelCount) {
+    ThrowDamaged();
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- CPixels
+
+CPixels::CPixels(LONG width, LONG height) {
+  if (width > 0 && height > 0) {
+    m_width = width;
+    m_height = height;
+    m_pixels = std::make_shared<const std::vector<DWORD>>(size_t(width) * size_t(height), 0u);
+  }
+}
+
+const std::vector<DWORD>& CPixels::GetPixelWords() const {
+  static const std::vector<DWORD> empty;
+  return m_pixels ? *m_pixels : empty;
+}
+
+DWORD CPixels::GetPixel(LONG x, LONG y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_pixels) return 0;
+  const size_t i = size_t(y) * size_t(m_width) + size_t(x);
+  return i < m_pixels->size() ? (*m_pixels)[i] : 0;
+}
+
+bool CPixels::IsSamePixels(const CPixels& other) const {
+  return m_width == other.m_width && m_height == other.m_height && GetPixelWords() == other.GetPixelWords();
+}
+
+void CPixels::Clear() {
+  m_width = m_height = m_sourceSize = m_sourceBits = 0;
+  m_pixels.reset();
+  m_formatText.Empty();
+}
+
+void CPixels::SetPixelData(const DWORD* data, LONG width, LONG height) {
+  if (width <= 0 || height <= 0) {
+    m_width = m_height = 0;
+    m_pixels.reset();
+    return;
+  }
+  m_width = width;
+  m_height = height;
+  const size_t n = size_t(width) * size_t(height);
+  m_pixels = data ? std::make_shared<const std::vector<DWORD>>(data, data + n)
+                  : std::make_shared<const std::vector<DWORD>>(n, 0u);
+}
+
+bool CPixels::MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor) {
+  auto word = [](COLORREF c) {
+    return 0xFF000000u | DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | DWORD(GetBValue(c));
+  };
+  std::vector<DWORD> p(64, word(backColor));
+  const DWORD line = word(lineColor);
+  auto set = [&](int x, int y) { p[size_t(y * 8 + x)] = line; };
+  switch (hatchStyle) {
+    case HS_HORIZONTAL: for (int k = 0; k < 8; ++k) set(k, 3); break;
+    case HS_VERTICAL: for (int k = 0; k < 8; ++k) set(3, k); break;
+    case HS_FDIAGONAL: for (int k = 0; k < 8; ++k) set(k, k); break;
+    case HS_BDIAGONAL: for (int k = 0; k < 8; ++k) set(k, 7 - k); break;
+    case HS_CROSS: for (int k = 0; k < 8; ++k) { set(k, 3); set(3, k); } break;
+    case HS_DIAGCROSS: for (int k = 0; k < 8; ++k) { set(k, k); set(k, 7 - k); } break;
+    default: Clear(); return false;
+  }
+  SetPixelData(p.data(), 8, 8);
+  return true;
+}
+
+void CPixels::WriteArchive(CArchive& ar, bool storeUncompressed) const {
+  ar << kPixelsVersion << DWORD(m_width) << DWORD(m_height) << DWORD(m_sourceSize) << DWORD(m_sourceBits)
+     << m_formatText;
+  const std::vector<DWORD>& words = GetPixelWords();
+  const size_t raw = words.size() * 4;
+  std::vector<BYTE> packed;
+  const bool compressed = !storeUncompressed && raw >= kCompressThreshold &&
+                          CompressBytes(reinterpret_cast<const BYTE*>(words.data()), raw, packed);
+  ar << BYTE(compressed ? 1 : 0);
+  if (compressed) {
+    ar << DWORD(raw);
+    WriteByteArray(ar, packed.data(), packed.size());
+  } else {
+    ar.WriteCount(words.size());
+    if (!words.empty()) ar.Write(words.data(), UINT(raw));
+  }
+}
+
+void CPixels::ReadArchive(CArchive& ar) {
+  BYTE version = 0;
+  DWORD width = 0, height = 0;
+  ar >> version;
+  if (version == 0 || version > kPixelsVersion) AfxThrowArchiveException(CArchiveException::badSchema);
+  ar >> width >> height;
+  CheckRasterSize(LONG(width), LONG(height));
+  Clear();
+  if (version >= 2) {
+    DWORD size = 0, bits = 0;
+    ar >> size >> bits >> m_formatText;
+    m_sourceSize = LONG(size);
+    m_sourceBits = LONG(bits);
+  }
+  BYTE compressed = 0;
+  ar >> compressed;
+  const size_t expected = size_t(width) * size_t(height) * 4;
+  std::vector<BYTE> raw;
+  if (compressed) {
+    DWORD rawCount = DWORD(expected);
+    if (version >= 3) ar >> rawCount;
+    const std::vector<BYTE> packed = ReadByteArray(ar);
+    if (!UncompressBytes(packed, expected, raw) || rawCount != expected) {
+      // Older rasters that do not inflate simply have no pixels.
+      if (version >= 3) ThrowDamaged();
+      return;
+    }
+  } else {
+    const DWORD_PTR n = ar.ReadCountFor(4);
+    if (n * 4 != expected) ThrowDamaged();
+    raw.resize(expected);
+    if (expected) ar.Read(raw.data(), UINT(expected));
+  }
+  std::vector<DWORD> words(size_t(width) * size_t(height));
+  if (!words.empty()) std::memcpy(words.data(), raw.data(), expected);
+  SetPixelData(words.empty() ? nullptr : words.data(), LONG(width), LONG(height));
+}
+
+// ---------------------------------------------------------------- CBitsObj
+
+CBitsObj::~CBitsObj() { CLoadFailObjs::Forget(this); }
+
+void CBitsObj::Clear() {
+  m_fileName.Empty();
+  m_sourceId = 0;
+  m_fromJpeg = 0;
+  m_jpegBytes.clear();
+  CPixels::Clear();
+}
+
+bool CBitsObj::IsSame(const CBitsObj& other) const {
+  if (&other == this) return true;
+  const bool kindA = (m_sourceId & 0x80000000u) != 0, kindB = (other.m_sourceId & 0x80000000u) != 0;
+  const bool idsMatch = (kindA && kindB && (m_sourceId & 0x3FFFFFFFu) == (other.m_sourceId & 0x3FFFFFFFu)) ||
+                        (m_sourceId == 0 && other.m_sourceId == 0);
+  return m_fileName == other.m_fileName && idsMatch && IsSamePixels(other) && m_jpegBytes == other.m_jpegBytes;
+}
+
+void CBitsObj::Copy(const CBitsObj& other) {
+  if (&other == this) return;
+  static_cast<CPixels&>(*this) = other;
+  m_fileName = other.m_fileName;
+  m_sourceId = (other.m_sourceId & 0x80000000u) ? other.m_sourceId : 0;
+  m_fromJpeg = other.m_fromJpeg ? 1 : 0;
+  m_jpegBytes = other.m_jpegBytes;
+}
+
+void CBitsObj::Serialize(CArchive& ar) {
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kBitsObjSchema << m_fileName << m_sourceId << m_fromJpeg;
+    ar << BYTE(m_jpegBytes.empty() ? 0 : 1);
+    if (m_jpegBytes.empty()) {
+      WriteArchive(ar, false);
+      return;
+    }
+    WriteByteArray(ar, m_jpegBytes.data(), m_jpegBytes.size());
+    const std::vector<DWORD>& words = GetPixelWords();
+    const bool hasAlpha = std::any_of(words.begin(), words.end(), [](DWORD w) { return (w >> 24) != 255; });
+    std::vector<BYTE> packed;
+    if (hasAlpha) {
+      std::vector<BYTE> alpha(words.size());
+      for (size_t i = 0; i < words.size(); ++i) alpha[i] = BYTE(words[i] >> 24);
+      if (CompressBytes(alpha.data(), alpha.size(), packed)) {
+        ar << BYTE(1);
+        WriteByteArray(ar, packed.data(), packed.size());
+        return;
+      }
+    }
+    ar << BYTE(0);
+    return;
+  }
+  Clear();
+  BYTE schema = 0;
+  ar >> schema;
+  CheckSchemaVersion(ar, schema, kBitsObjSchema);
+  // Pixel objects of the first image formats are not read yet.
+  if (schema < 8) AfxThrowArchiveException(CArchiveException::badSchema);
+  ar >> m_fileName >> m_sourceId;
+  if (schema == 10) ar >> m_fromJpeg;
+  if (schema == 8) {
+    DWORD skipped = 0;
+    ar >> skipped;
+  }
+  BYTE present = 0;
+  ar >> present;
+  if (!present) {
+    ReadArchive(ar);
+    return;
+  }
+  m_jpegBytes = ReadByteArray(ar);
+  if (schema < 10) m_fromJpeg = 1;
+  if (m_sourceSize == 0) m_sourceSize = LONG(m_jpegBytes.size());
+  BYTE alphaPresent = 0;
+  ar >> alphaPresent;
+  // The alpha plane is applied when the JPEG bytes are decoded; decoding is
+  // the imaging subsystem's, so the pixels stay empty here.
+  if (alphaPresent) (void)ReadByteArray(ar);
+}
+
+// ---------------------------------------------------------------- CBitsCore
+
+CBitsCore::CBitsCore() : CBitsCore(nullptr, 0) {}
+
+CBitsCore::CBitsCore(IStyleDocument* document, WORD tagCode) : CCharacter(tagCode), m_pDocument(document) {
+  SetPreloadMode(4);
+  m_bits = new CBitsObj;
+}
+
+CBitsCore::~CBitsCore() = default;
+
+void CBitsCore::SetDocument(IStyleDocument* document) {
+  if (document && document != m_pDocument) m_pDocument = document;
+}
+
+void CBitsCore::SetBits(const CSmartHandle<CBitsObj>& bits) {
+  if (bits.GetIndex() == m_bits.GetIndex()) return;
+  InvalidateCache();
+  m_bits = bits;
+}
+
+LONG CBitsCore::GetWidth() const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  return bits ? bits->GetWidth() : 0;
+}
+
+LONG CBitsCore::GetHeight() const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  return bits ? bits->GetHeight() : 0;
+}
+
+CString CBitsCore::GetFileName() const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  return bits ? bits->GetFileName() : CString();
+}
+
+namespace {
+// One side of the exported size: cropped (crops that leave nothing keep the
+// source size), then scaled by the resolution percentage.
+LONG ExportedSide(LONG source, LONG cropA, LONG cropB, LONG resolution) {
+  LONG size = source;
+  const DWORD a = DWORD(std::max(cropA, 0)), b = DWORD(std::max(cropB, 0));
+  if (a || b) {
+    const ULONGLONG cut = ULONGLONG(a) + b;
+    if (cut <= ULONGLONG(DWORD(source))) size = cut == ULONGLONG(source) ? 1 : LONG(DWORD(source) - cut);
+  }
+  const LONG r = std::max<LONG>(1, std::clamp<LONG>(resolution, 0, 100));
+  if (r != 100) size = std::max<LONG>(1, ClampRound(double(size) * r / 100.0));
+  return size;
+}
+}  // namespace
+
+LONG CBitsCore::GetEncodedWidth() const {
+  const LONG w = GetWidth();
+  return w > 0 ? ExportedSide(w, m_crop[0], m_crop[2], m_resolution) : 0;
+}
+
+LONG CBitsCore::GetEncodedHeight() const {
+  const LONG h = GetHeight();
+  return h > 0 ? ExportedSide(h, m_crop[1], m_crop[3], m_resolution) : 0;
+}
+
+BYTE CBitsCore::GetSwfFillType() const { return BYTE((m_tiled ? 0x40 : 0x41) + (m_smoothing ? 0 : 2)); }
+
+bool CBitsCore::IsSameFill(const CBitsCore& other) const {
+  return IsEqual(&other) && GetSwfFillType() == other.GetSwfFillType();
+}
+
+void CBitsCore::InvalidateCache() {}
+
+void CBitsCore::SetTiled(BYTE tiled) {
+  tiled = tiled ? 1 : 0;
+  if (tiled == m_tiled) return;
+  InvalidateCache();
+  m_tiled = tiled;
+}
+
+void CBitsCore::SetSmoothing(BYTE smoothing) {
+  smoothing = smoothing ? 1 : 0;
+  if (smoothing == m_smoothing) return;
+  InvalidateCache();
+  m_smoothing = smoothing;
+}
+
+void CBitsCore::SetQuality(int quality) {
+  quality = std::clamp(quality, 0, 100);
+  if (quality == m_quality) return;
+  InvalidateCache();
+  m_quality = quality;
+}
+
+void CBitsCore::SetResolutionPercent(int resolution) {
+  if (resolution == m_resolution) return;
+  InvalidateCache();
+  m_resolution = resolution;
+}
+
+void CBitsCore::SetCrop(LONG left, LONG top, LONG right, LONG bottom) {
+  const LONG crop[4] = {left, top, right, bottom};
+  if (std::equal(crop, crop + 4, m_crop)) return;
+  InvalidateCache();
+  std::copy(crop, crop + 4, m_crop);
+}
+
+bool CBitsCore::MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor) {
+  InvalidateCache();
+  auto* bits = new CBitsObj;
+  m_bits = bits;
+  return bits->MakeHatchPattern(hatchStyle, lineColor, backColor);
+}
+
+void CBitsCore::Copy(const CBitsCore& o) {
+  if (&o == this) return;
+  CCharacter::CopyFrom(&o);
+  SetCode(o.GetCode());
+  m_bits = o.m_bits;
+  std::copy(o.m_crop, o.m_crop + 4, m_crop);
+  m_resolution = o.m_resolution;
+  m_effect = o.m_effect;
+  m_effectBlend = o.m_effectBlend;
+  m_bitsPerChannel = o.m_bitsPerChannel;
+  m_colourCount = o.m_colourCount;
+  m_brightness = o.m_brightness;
+  m_contrast = o.m_contrast;
+  m_midtone = o.m_midtone;
+  m_invert = o.m_invert;
+  m_hue = o.m_hue;
+  m_lightness = o.m_lightness;
+  m_saturation = o.m_saturation;
+  m_smoothing = o.m_smoothing;
+  m_tiled = o.m_tiled;
+  m_useTransparentColor = o.m_useTransparentColor;
+  m_transparentColor = o.m_transparentColor;
+  m_ignoreOverrides = o.m_ignoreOverrides;
+  m_quality = o.m_quality;
+  m_spareFlag = o.m_spareFlag;
+  m_spareText = o.m_spareText;
+  m_try16Bit = o.m_try16Bit;
+  m_try8Bit = o.m_try8Bit;
+  m_compression = o.m_compression;
+  InvalidateCache();
+}
+
+void CBitsCore::CopyFrom(const CChild* other) {
+  if (const CBitsCore* bits = DYNAMIC_DOWNCAST(CBitsCore, other)) Copy(*bits);
+}
+
+bool CBitsCore::IsEqual(const CChild* other) const {
+  const CBitsCore* o = DYNAMIC_DOWNCAST(CBitsCore, other);
+  if (!o) return false;
+  if (o == this) return true;
+  if (!CCharacter::IsEqual(other) || o->m_bits.GetIndex() != m_bits.GetIndex()) return false;
+  if ((o->m_ignoreOverrides != 0) != (m_ignoreOverrides != 0) || o->m_quality != m_quality) return false;
+  return std::equal(m_crop, m_crop + 4, o->m_crop) && o->m_resolution == m_resolution && o->m_effect == m_effect &&
+         o->m_effectBlend == m_effectBlend && o->m_bitsPerChannel == m_bitsPerChannel &&
+         o->m_colourCount == m_colourCount && o->m_brightness == m_brightness && o->m_contrast == m_contrast &&
+         o->m_midtone == m_midtone && o->m_invert == m_invert && o->m_hue == m_hue &&
+         o->m_lightness == m_lightness && o->m_saturation == m_saturation && o->m_smoothing == m_smoothing &&
+         o->m_tiled == m_tiled && o->m_useTransparentColor == m_useTransparentColor &&
+         o->m_transparentColor == m_transparentColor && o->m_spareFlag == m_spareFlag &&
+         o->m_try16Bit == m_try16Bit && o->m_try8Bit == m_try8Bit && o->m_compression == m_compression &&
+         o->m_spareText == m_spareText;
+}
+
+void CBitsCore::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) {
+    if (IStyleDocument* document = GetArchiveStyleDocument(ar)) SetDocument(document);
+  }
+  CCharacter::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kBitsCoreSchema << DWORD(0);
+    ar.WriteObject(m_bits.GetPointer());
+    ar << m_useTransparentColor << m_transparentColor << m_brightness << m_contrast << m_midtone << m_invert
+       << m_hue << m_lightness << m_saturation << m_colourCount << m_bitsPerChannel << m_crop[0] << m_crop[1]
+       << m_crop[2] << m_crop[3] << m_resolution << m_effect << m_effectBlend << m_smoothing << m_tiled
+       << m_quality << m_ignoreOverrides << m_try8Bit << m_try16Bit << m_compression << m_spareFlag
+       << m_spareText;
+    return;
+  }
+  BYTE schema = 0;
+  ar >> schema;
+  CheckSchemaVersion(ar, schema, kBitsCoreSchema);
+  // Bitmap characters of the first image formats are not read yet.
+  if (schema < 17) AfxThrowArchiveException(CArchiveException::badSchema);
+  DWORD byIndex = 0;
+  ar >> byIndex;
+  if (byIndex) {
+    // Undo snapshots refer to the pixel object by its registry index.
+    DWORD index = 0;
+    ar >> index;
+    m_bits.SetPointer(CSmartHandle<CBitsObj>::Lookup(int(index & 0x7FFFFFFFu)));
+  } else {
+    ReadContentObject(ar, m_bits);
+  }
+  if (schema < 19) {
+    DWORD use = 0;
+    ar >> use;
+    m_useTransparentColor = use ? 1 : 0;
+  } else {
+    ar >> m_useTransparentColor;
+  }
+  ar >> m_transparentColor >> m_brightness >> m_contrast >> m_midtone >> m_invert >> m_hue >> m_lightness >>
+      m_saturation >> m_colourCount >> m_bitsPerChannel >> m_crop[0] >> m_crop[1] >> m_crop[2] >> m_crop[3] >>
+      m_resolution >> m_effect >> m_effectBlend >> m_smoothing;
+  if (schema < 20) m_midtone /= 3;
+  m_tiled = 0;
+  if (schema >= 18) ar >> m_tiled;
+  ar >> m_quality >> m_ignoreOverrides >> m_try8Bit >> m_try16Bit >> m_compression >> m_spareFlag >> m_spareText;
+  InvalidateCache();
+}
+
+// ---------------------------------------------------------------- CBitsJPEG
+
+void CBitsJPEG::Serialize(CArchive& ar) {
+  CBitsCore::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kBitsJpegSchema;
+    return;
+  }
+  BYTE schema = 0;
+  ar >> schema;
+  CheckSchemaVersion(ar, schema, kBitsJpegSchema);
+  // Older JPEG characters carried JPEG data of their own; they are not read yet.
+  if (schema < 10) AfxThrowArchiveException(CArchiveException::badSchema);
+}

@@ -1,0 +1,184 @@
+// The bitmap character of the movie as far as shapes need it: the shared
+// pixel object (CBitsObj) with its source raster, the bitmap character
+// (CBitsCore) with its image settings, and CBitsJPEG, the character that
+// library images and bitmap fills hold through handles. The archive forms
+// read here are the current ones; processing, encoding and the SWF bitmap
+// tags belong to the imaging subsystem proper.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/smart_handle.h"
+#include "platform/cstring.h"
+#include "swf/swf_tag.h"
+
+class CArchive;
+class IStyleDocument;
+
+// A 32-bit raster: rows of pixels, top row first; each pixel a little-endian
+// word 0xAARRGGBB (bytes blue, green, red, alpha), alpha not premultiplied.
+class CPixels {
+ public:
+  // Raster sizes larger than this are refused when read.
+  static constexpr LONG kMaxDimension = 32767;
+
+  CPixels() = default;
+  CPixels(LONG width, LONG height);
+  virtual ~CPixels() = default;
+
+  LONG GetWidth() const { return m_width; }
+  LONG GetHeight() const { return m_height; }
+  LONG GetSourceSize() const { return m_sourceSize; }
+  LONG GetSourceBits() const { return m_sourceBits; }
+  const CString& GetFormatText() const { return m_formatText; }
+  void SetFormatText(const CString& text) { m_formatText = text; }
+  const std::vector<DWORD>& GetPixelWords() const;
+  DWORD GetPixel(LONG x, LONG y) const;
+  bool IsSamePixels(const CPixels& other) const;
+
+  virtual void Clear();
+  // Sizes and a copy of width x height words.
+  virtual void SetPixelData(const DWORD* data, LONG width, LONG height);
+  // An 8 x 8 pattern of the background colour with the lines of a GDI hatch
+  // style in the line colour; false (and an empty raster) for other styles.
+  virtual bool MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor);
+
+  // The raster's archive form inside its owner's; storeUncompressed keeps the
+  // pixel words as they are instead of a zlib stream.
+  void WriteArchive(CArchive& ar, bool storeUncompressed) const;
+  virtual void ReadArchive(CArchive& ar);
+
+ protected:
+  LONG m_width = 0;
+  LONG m_height = 0;
+  LONG m_sourceSize = 0;
+  LONG m_sourceBits = 0;
+  CString m_formatText;
+  // Shared between copies, replaced (never changed) when the pixels change.
+  std::shared_ptr<const std::vector<DWORD>> m_pixels;
+};
+
+// The shared pixel object: the source raster of an imported image, the file
+// it came from and, for JPEG images, the imported JPEG bytes.
+class CBitsObj : public CObject, public CPixels {
+  DECLARE_SERIAL(CBitsObj)
+ public:
+  CBitsObj() = default;
+  ~CBitsObj() override;
+
+  void Serialize(CArchive& ar) override;
+  // Called by the handle registry when the last counted handle goes.
+  virtual void Delete() { delete this; }
+  void Destroy() { Delete(); }
+
+  const CString& GetFileName() const { return m_fileName; }
+  void SetFileName(const CString& name) { m_fileName = name; }
+  DWORD GetSourceId() const { return m_sourceId; }
+  void SetSourceId(DWORD id) { m_sourceId = id; }
+  bool IsFromJpeg() const { return m_fromJpeg != 0; }
+  const std::vector<BYTE>& GetJpegBytes() const { return m_jpegBytes; }
+  void SetJpegBytes(std::vector<BYTE> bytes) { m_jpegBytes = std::move(bytes); }
+
+  void Clear() override;
+  // Same file name, same kind of source id, same pixels and JPEG bytes.
+  bool IsSame(const CBitsObj& other) const;
+  // The pixels, file name, source id and JPEG bytes of another object.
+  void Copy(const CBitsObj& other);
+
+ private:
+  CString m_fileName;
+  DWORD m_sourceId = 0;
+  DWORD m_fromJpeg = 0;
+  std::vector<BYTE> m_jpegBytes;
+};
+
+class CBitsCore : public CCharacter {
+  DECLARE_SERIAL(CBitsCore)
+ public:
+  CBitsCore();
+  explicit CBitsCore(IStyleDocument* document, WORD tagCode = 0);
+  ~CBitsCore() override;
+
+  void Serialize(CArchive& ar) override;
+  // Any bitmap character: its image data and settings (CBitsCore::Copy).
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+  void Copy(const CBitsCore& other);
+
+  IStyleDocument* GetDocument() const { return m_pDocument; }
+  // Sets the owning document when a non-null, different one is given.
+  void SetDocument(IStyleDocument* document);
+
+  // The source pixel object: resolves only when source pixels exist.
+  CSmartHandle<CBitsObj> GetBits() const { return m_bits; }
+  void SetBits(const CSmartHandle<CBitsObj>& bits);
+  LONG GetWidth() const;
+  LONG GetHeight() const;
+  CString GetFileName() const;
+  // Size of the image as it is exported: the source cropped and scaled by
+  // the export resolution.
+  LONG GetEncodedWidth() const;
+  LONG GetEncodedHeight() const;
+
+  // 0x40 tiled, 0x41 clipped; plus 2 without smoothing.
+  BYTE GetSwfFillType() const;
+  bool IsSameFill(const CBitsCore& other) const;
+  bool IsTiled() const { return m_tiled != 0; }
+  bool IsSmoothed() const { return m_smoothing != 0; }
+  void SetTiled(BYTE tiled);
+  void SetSmoothing(BYTE smoothing);
+  int GetQuality() const { return m_quality; }
+  void SetQuality(int quality);
+  int GetResolutionPercent() const { return m_resolution; }
+  void SetResolutionPercent(int resolution);
+  void SetCrop(LONG left, LONG top, LONG right, LONG bottom);
+  // Drops the encoded data (none is kept here yet).
+  void InvalidateCache();
+  // The pixels become an 8 x 8 hatch pattern (see CPixels::MakeHatchPattern).
+  bool MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor);
+
+ private:
+  IStyleDocument* m_pDocument = nullptr;
+  CSmartHandle<CBitsObj> m_bits;
+  BYTE m_useTransparentColor = 0;
+  DWORD m_transparentColor = 0xFF000000u;  // blue, green, red, 255 - tolerance
+  LONG m_contrast = 0;
+  LONG m_brightness = 0;
+  LONG m_midtone = 0;
+  BYTE m_invert = 0;
+  LONG m_hue = 0;
+  LONG m_lightness = 0;
+  LONG m_saturation = 0;
+  LONG m_effect = 0;
+  LONG m_effectBlend = 100;
+  LONG m_colourCount = 0;
+  LONG m_bitsPerChannel = 8;
+  LONG m_crop[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  LONG m_resolution = 100;
+  BYTE m_try8Bit = 0;
+  BYTE m_try16Bit = 0;
+  LONG m_compression = 255;
+  BYTE m_smoothing = 0;
+  BYTE m_tiled = 0;
+  LONG m_quality = 100;
+  LONG m_ignoreOverrides = 0;
+  BYTE m_spareFlag = 0;
+  CString m_spareText;
+};
+
+class CBitsJPEG : public CBitsCore {
+  DECLARE_SERIAL(CBitsJPEG)
+ public:
+  CBitsJPEG() = default;
+  explicit CBitsJPEG(IStyleDocument* document, WORD tagCode = 0) : CBitsCore(document, tagCode) {}
+
+  void Serialize(CArchive& ar) override;
+  // Called by the handle registry when the last counted handle goes.
+  virtual void Release() {
+    OnRelease();
+    delete this;
+  }
+  virtual void OnRelease() {}
+  void Destroy() { Release(); }
+};

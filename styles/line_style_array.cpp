@@ -1,0 +1,285 @@
+#include "styles/line_style_array.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/scalar.h"
+#include "geometry/solid_color.h"
+#include "geometry/stroke_style.h"
+#include "model/object_stream.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "styles/fill_style.h"
+#include "styles/line_style.h"
+#include "styles/matrix3.h"
+#include "styles/shape_style_host.h"
+#include "styles/style_archive.h"
+#include "swf/swf_archive.h"
+#include "swf/swf_writer.h"
+
+IMPLEMENT_SERIAL(CLineStyleArray, CChild, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+constexpr BYTE kLineStyleArraySchema = 1;
+constexpr UINT kPenGeometric = 0x00010000;
+}  // namespace
+
+CLineStyleArray::~CLineStyleArray() { RemoveAll(); }
+
+CLineStyle* CLineStyleArray::GetAt(int index) const {
+  return index >= 0 && size_t(index) < m_styles.size() ? m_styles[size_t(index)] : nullptr;
+}
+
+void CLineStyleArray::RemoveAll() {
+  std::vector<CLineStyle*> styles;
+  styles.swap(m_styles);
+  for (CLineStyle* style : styles) delete style;
+}
+
+int CLineStyleArray::FindStyle(const CLineStyle* style) const {
+  for (size_t i = 0; i < m_styles.size(); ++i)
+    if (m_styles[i] && m_styles[i]->IsEqual(style)) return int(i) + 1;
+  return 0;
+}
+
+int CLineStyleArray::AddStyle(CLineStyle* style, bool noReuse) {
+  if (!style) return 0;
+  if (!noReuse) {
+    if (const int found = FindStyle(style)) {
+      if (m_styles[size_t(found - 1)] != style) delete style;
+      return found;
+    }
+  }
+  style->SetParent(this);
+  m_styles.push_back(style);
+  return int(m_styles.size());
+}
+
+int CLineStyleArray::AddSolid(IStyleDocument* owner, const CColor& color, WORD width) {
+  return AddStyle(new CLineStyle(owner, new CFillSolid(owner, color), width));
+}
+
+int CLineStyleArray::MoveAllFrom(CLineStyleArray& other, bool noReuse) {
+  if (&other == this) return GetCount();
+  std::vector<CLineStyle*> styles;
+  styles.swap(other.m_styles);
+  for (CLineStyle* style : styles) AddStyle(style, noReuse);
+  return int(styles.size());
+}
+
+int CLineStyleArray::TakeStyleFrom(CLineStyleArray& other, int index, bool noReuse) {
+  if (index < 0 || size_t(index) >= other.m_styles.size()) AfxThrowInvalidArgException();
+  CLineStyle* style = other.m_styles[size_t(index)];
+  other.m_styles[size_t(index)] = nullptr;
+  return AddStyle(style, noReuse);
+}
+
+void CLineStyleArray::CopyFrom(const CChild* other) {
+  const CLineStyleArray* o = DYNAMIC_DOWNCAST(CLineStyleArray, other);
+  if (!o || o == this) return;
+  RemoveAll();
+  for (const CLineStyle* style : o->m_styles) {
+    if (!style) continue;
+    if (CLineStyle* copy = DYNAMIC_DOWNCAST(CLineStyle, style->Clone(this))) {
+      copy->SetParent(this);
+      m_styles.push_back(copy);
+    }
+  }
+}
+
+bool CLineStyleArray::IsEqual(const CChild* other) const {
+  const CLineStyleArray* o = DYNAMIC_DOWNCAST(CLineStyleArray, other);
+  if (!o || o->m_styles.size() != m_styles.size()) return false;
+  for (size_t i = 0; i < m_styles.size(); ++i) {
+    const CLineStyle* a = m_styles[i];
+    const CLineStyle* b = o->m_styles[i];
+    if (a == b) continue;
+    if (!a || !b || a->IsDifferent(b)) return false;
+  }
+  return true;
+}
+
+bool CLineStyleArray::NeedsLineStyle2() const {
+  return std::any_of(m_styles.begin(), m_styles.end(),
+                     [](const CLineStyle* s) { return s && s->NeedsLineStyle2(); });
+}
+
+bool CLineStyleArray::HasTransparentLine() const {
+  for (const CLineStyle* style : m_styles) {
+    if (!style) continue;
+    const CFillSolid* solid = DYNAMIC_DOWNCAST(CFillSolid, style->GetFill());
+    if (!solid) return true;
+    CSmartHandle<CSolidColor> color = solid->GetColorHandle();
+    if (color.IsNull() || color->GetColor().GetAlpha() != 255) return true;
+  }
+  return false;
+}
+
+int CLineStyleArray::GetScalingKinds() const {
+  int kinds = 0;
+  for (const CLineStyle* style : m_styles) {
+    if (!style) continue;
+    const WORD width = style->GetStrokeWidth();
+    if (width == 0 || (style->GetNoHScale() && style->GetNoVScale())) kinds |= 2;
+    else kinds |= 1;
+    if (kinds == 3) break;
+  }
+  return kinds;
+}
+
+void CLineStyleArray::ScaleWidths(const CMatrix3& matrix) {
+  if (m_styles.empty()) return;
+  const CDoublePoint s = matrix.GetScale();
+  const double mean = std::sqrt((s.x * s.x + s.y * s.y) / 2.0);
+  if (mean == 1.0) return;
+  for (CLineStyle* style : m_styles)
+    if (style) style->SetWidth(WORD(std::clamp(ClampRound(mean * style->GetStrokeWidth()), 0, 0xFFFF)));
+}
+
+bool CLineStyleArray::Interpolate(const CLineStyleArray* a, const CLineStyleArray* b, double t) {
+  if (!a || !b) return false;
+  const size_t n = std::min(a->m_styles.size(), b->m_styles.size());
+  bool result = a->m_styles.size() == b->m_styles.size();
+  if (m_styles.size() < n) {
+    CopyFrom(a);
+    result = false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    CLineStyle* mine = i < m_styles.size() ? m_styles[i] : nullptr;
+    const CLineStyle* sa = a->m_styles[i];
+    const CLineStyle* sb = b->m_styles[i];
+    result = mine && sa && sb ? mine->Interpolate(sa, sb, t) : false;
+  }
+  return result;
+}
+
+int CLineStyleArray::AddFromPen(IStyleDocument* owner, const SPenDescription& pen, double scaleX, double scaleY,
+                                double logicalToDevice) {
+  const double s = std::sqrt((scaleX * scaleX + scaleY * scaleY) / 2.0);
+  auto device = [logicalToDevice](double length) { return length * logicalToDevice; };
+  auto scaledWidth = [&](LONG logical) {
+    return WORD(std::clamp(std::max(1, ClampRound(s * device(logical))), 0, 0xFFFF));
+  };
+  const UINT kind = pen.style & 0x0F;
+  if (kind == 5) return 0;  // PS_NULL
+  WORD width = 0;
+  const bool geometric = pen.extended && (pen.style & kPenGeometric) != 0;
+  if (!pen.extended) width = pen.width == 0 ? 0 : scaledWidth(pen.width);
+  else if (geometric) width = scaledWidth(pen.width);
+
+  auto style = std::make_unique<CLineStyle>(owner, new CFillSolid(owner, CColor(pen.color, 255)), width);
+  const DWORD n = DWORD(std::max(1, ClampRound(width / 20.0)));
+  std::vector<DWORD> dashes;
+  if (!pen.extended) {
+    switch (kind) {
+      case 1: dashes = {18, 6}; break;
+      case 2: dashes = {3, 3}; break;
+      case 3: dashes = {9, 6, 3, 6}; break;
+      case 4: dashes = {9, 3, 3, 3, 3, 3}; break;
+      default: break;
+    }
+  } else if (kind == 7) {
+    for (DWORD entry : pen.userStyle)
+      dashes.push_back(DWORD(std::max(1, ClampRound(s * device(double(entry)) / 20.0))));
+  } else if (kind == 8) {
+    dashes = {1, 1};
+  } else if (!geometric) {
+    switch (kind) {
+      case 1: dashes = {18, 3}; break;
+      case 2: dashes = {3, 3}; break;
+      case 3: dashes = {9, 6, 3, 6}; break;
+      case 4: dashes = {9, 3, 3, 3, 3, 3}; break;
+      default: break;
+    }
+  } else {
+    switch (kind) {
+      case 1: dashes = {2 * n, 2 * n}; break;
+      case 2: dashes = {1, 2 * n - 1}; break;
+      case 3: dashes = {2 * n, 2 * n, 1, 2 * n - 1}; break;
+      case 4: dashes = {2 * n, 2 * n, 1, 2 * n - 1, 1, 2 * n - 1}; break;
+      default: break;
+    }
+  }
+  for (DWORD d : dashes) style->AddDash(d);
+  return AddStyle(style.release());
+}
+
+// ---------------------------------------------------------------- SWF
+
+void CLineStyleArray::WriteToSwf(CSwf& writer) const {
+  IShapeStyleHost* host = FindShapeStyleHost(this);
+  int n = int(m_styles.size());
+  if (n < 255) {
+    writer.WriteU8(DWORD(n));
+  } else {
+    writer.WriteU8(0xFF);
+    if (host && host->GetShapeTagCode() == 2) {
+      n = 255;
+    } else {
+      n = std::min(n, 0xFFFF);
+      writer.WriteU16(DWORD(n));
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwf(writer);
+}
+
+void CLineStyleArray::WriteToSwfMorph(CSwf& writer, const CLineStyleArray* end) const {
+  if (!end || end->m_styles.size() < m_styles.size()) AfxThrowInvalidArgException();
+  int n = int(m_styles.size());
+  if (n < 255) {
+    writer.WriteU8(DWORD(n));
+  } else {
+    n = std::min(n, 0xFFFF);
+    writer.WriteU8(0xFF);
+    writer.WriteU16(DWORD(n));
+  }
+  for (int i = 0; i < n; ++i)
+    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwfMorph(writer, end->m_styles[size_t(i)]);
+}
+
+bool CLineStyleArray::ReadFromSwf(CSwfArchive& ar) {
+  RemoveAll();
+  BYTE count8 = 0;
+  if (!ar.ReadU8(count8)) return false;
+  DWORD count = count8;
+  IShapeStyleHost* host = FindShapeStyleHost(this);
+  if (count == 0xFF && host && host->GetShapeTagCode() != 2) {
+    WORD extended = 0;
+    if (!ar.ReadU16(extended)) return false;
+    count = extended;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    CLineStyle* style = CLineStyle::CreateFromSwf(ar, this);
+    if (!style) return false;
+    m_styles.push_back(style);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- archive
+
+void CLineStyleArray::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) RemoveAll();
+  CChild::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kLineStyleArraySchema;
+    ar.MapObject(this);
+    ar.WriteCount(m_styles.size());
+    for (const CLineStyle* style : m_styles) ar.WriteObject(style);
+    return;
+  }
+  BYTE schema = 0;
+  ar >> schema;
+  CheckSchemaVersion(ar, schema, kLineStyleArraySchema);
+  ar.MapObject(this);
+  const DWORD_PTR count = ar.ReadCountFor(2);
+  if (count > DWORD_PTR(kMaxStyles)) AfxThrowArchiveException(CArchiveException::genericException);
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    CLineStyle* style = ReadOwnedObject<CLineStyle>(ar);
+    if (style) style->SetParent(this);
+    m_styles.push_back(style);
+  }
+}

@@ -1,0 +1,37 @@
+#include "styles/shape_style_host.h"
+
+#include "swf/swf_tag.h"
+
+namespace {
+// Parent chains never loop in sound data; the walk is bounded all the same.
+constexpr int kMaxDepth = 10000;
+
+template <class T>
+T* FindFrom(const CChild* record) {
+  int depth = 0;
+  for (const CChild* p = record; p && depth < kMaxDepth; p = p->GetParent(), ++depth) {
+    if (auto* found = dynamic_cast<T*>(const_cast<CChild*>(p))) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+IShapeStyleHost* FindShapeStyleHost(const CChild* record) {
+  return record ? FindFrom<IShapeStyleHost>(record->GetParent()) : nullptr;
+}
+
+IShapeStyleHost* FindShapeStyleHostFrom(const CChild* record) { return FindFrom<IShapeStyleHost>(record); }
+
+IShapeStylePart* FindShapeStylePart(const CChild* record) {
+  return record ? FindFrom<IShapeStylePart>(record->GetParent()) : nullptr;
+}
+
+CDoublePoint GetShapeMatrixScale(const CChild* record) {
+  IShapeStyleHost* host = FindShapeStyleHost(record);
+  return host ? host->GetMatrixScale() : CDoublePoint(1, 1);
+}
+
+int GetEnclosingTagCode(const CChild* record) {
+  const CTag* tag = record ? static_cast<const CTag*>(record->FindAncestorOfClass(RUNTIME_CLASS(CTag))) : nullptr;
+  return tag ? tag->GetCode() : 0;
+}

@@ -1,0 +1,41 @@
+// Helpers for the shared content that fills and line styles hold (colours,
+// gradients, bitmaps, stroke styles). Content records take the style that
+// holds them as parent, so that their SWF form follows the enclosing tag;
+// several styles may share one content object, so the link is set for the
+// duration of a write and cleared when the style that set it lets go, never
+// left pointing at a style that is gone.
+#pragma once
+
+#include "model/smart_handle.h"
+#include "swf/swf_tag.h"
+
+// Makes `content` a child of `parent` for the lifetime of the guard and
+// restores its previous parent afterwards.
+class StyleContentParent {
+ public:
+  StyleContentParent(CChild* content, CChild* parent) : m_content(content) {
+    if (m_content) {
+      m_saved = m_content->GetParent();
+      m_content->SetParent(parent);
+    }
+  }
+  ~StyleContentParent() {
+    if (m_content) m_content->SetParent(m_saved);
+  }
+  StyleContentParent(const StyleContentParent&) = delete;
+  StyleContentParent& operator=(const StyleContentParent&) = delete;
+
+ private:
+  CChild* m_content;
+  CChild* m_saved = nullptr;
+};
+
+// Releases a style's own handle; content whose parent is that style loses
+// the link first.
+template <class T>
+void ReleaseStyleContent(CSmartHandle<T>& handle, const CChild* owner) {
+  if (T* p = handle.GetPointer()) {
+    if (p->GetParent() == owner) p->SetParent(nullptr);
+  }
+  handle.Reset();
+}
