@@ -164,7 +164,7 @@ void CPixels::ReadArchive(CArchive& ar) {
   if (version == 0 || version > kPixelsVersion) AfxThrowArchiveException(CArchiveException::badSchema);
   ar >> width >> height;
   CheckRasterSize(LONG(width), LONG(height));
-  Clear();
+  CPixels::Clear();
   if (version >= 2) {
     DWORD size = 0, bits = 0;
     ar >> size >> bits >> m_formatText;
@@ -450,7 +450,9 @@ void CBitsCore::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << kBitsCoreSchema << DWORD(0);
     ar.WriteObject(m_bits.GetPointer());
-    ar << m_useTransparentColor << m_transparentColor << m_brightness << m_contrast << m_midtone << m_invert
+    // The transparent colour goes as red, green, blue, 255 - tolerance.
+    ar << m_useTransparentColor << BYTE(m_transparentColor >> 16) << BYTE(m_transparentColor >> 8)
+       << BYTE(m_transparentColor) << BYTE(m_transparentColor >> 24) << m_brightness << m_contrast << m_midtone << m_invert
        << m_hue << m_lightness << m_saturation << m_colourCount << m_bitsPerChannel << m_crop[0] << m_crop[1]
        << m_crop[2] << m_crop[3] << m_resolution << m_effect << m_effectBlend << m_smoothing << m_tiled
        << m_quality << m_ignoreOverrides << m_try8Bit << m_try16Bit << m_compression << m_spareFlag
@@ -479,7 +481,10 @@ void CBitsCore::Serialize(CArchive& ar) {
   } else {
     ar >> m_useTransparentColor;
   }
-  ar >> m_transparentColor >> m_brightness >> m_contrast >> m_midtone >> m_invert >> m_hue >> m_lightness >>
+  BYTE red = 0, green = 0, blue = 0, key = 0;
+  ar >> red >> green >> blue >> key;
+  m_transparentColor = DWORD(key) << 24 | DWORD(red) << 16 | DWORD(green) << 8 | blue;
+  ar >> m_brightness >> m_contrast >> m_midtone >> m_invert >> m_hue >> m_lightness >>
       m_saturation >> m_colourCount >> m_bitsPerChannel >> m_crop[0] >> m_crop[1] >> m_crop[2] >> m_crop[3] >>
       m_resolution >> m_effect >> m_effectBlend >> m_smoothing;
   if (schema < 20) m_midtone /= 3;

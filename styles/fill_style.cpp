@@ -325,8 +325,7 @@ void CFillGrad::EnsureGradient() {
 void CFillGrad::SetGradientCopy(const CGradient* gradient) {
   if (!gradient) return;
   // Keep the source alive: it may be the own gradient's only other holder.
-  CSmartHandle<CGradient> keep;
-  keep.SetPointer(const_cast<CGradient*>(gradient));
+  CSmartHandle<CGradient> keep = HoldIfShared(const_cast<CGradient*>(gradient));
   EnsureGradient();
   if (m_gradient.GetPointer() != gradient) m_gradient->CopyFrom(gradient, false);
 }
@@ -467,7 +466,7 @@ bool CFillBitmap::SetBitmapFromCharacter(IStyleDocument* document, const CBitsCo
   if (!bitmap) return false;
   // Keep a shared source alive while the own bitmap is replaced.
   CSmartHandle<CBitsJPEG> keep;
-  if (const CBitsJPEG* jpeg = DYNAMIC_DOWNCAST(CBitsJPEG, bitmap)) keep.SetPointer(const_cast<CBitsJPEG*>(jpeg));
+  if (const CBitsJPEG* jpeg = DYNAMIC_DOWNCAST(CBitsJPEG, bitmap)) keep = HoldIfShared(const_cast<CBitsJPEG*>(jpeg));
   EnsureBits(document);
   CBitsJPEG* own = m_bits.GetPointer();
   if (own != bitmap) {
@@ -522,6 +521,13 @@ void CFillBitmap::SetName(const CString& name) {
   CSmartHandle<CBitsJPEG> inEffect = GetBits();
   m_name.Empty();
   SetBitmapFromCharacter(GetOwner(), inEffect.GetPointer());
+}
+
+bool CFillBitmap::ReplaceBitmapReference(WORD oldId, WORD newId) {
+  CSmartHandle<CBitsJPEG> bits = GetBits();
+  if (bits.IsNull() || bits->GetCharacterId() != oldId) return false;
+  bits->SetCharacterId(newId);
+  return true;
 }
 
 void CFillBitmap::CopyFrom(const CChild* other) {

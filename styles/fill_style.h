@@ -66,6 +66,8 @@ class CFillStyle : public CChild {
   virtual void SetMatrix(const CMatrix3&) {}
   // Links the fill to a library item (see the kinds); empty unlinks.
   virtual void SetName(const CString& name);
+  // A bitmap fill whose own bitmap has character id oldId takes newId.
+  virtual bool ReplaceBitmapReference(WORD, WORD) { return false; }
 
   CString GetName() const { return m_name; }
   // Follows a renamed library item (names compared ignoring case).
@@ -220,6 +222,7 @@ class CFillBitmap : public CFillStyle, public CSwfPendingFill {
   CMatrix3* GetMatrix() override { return &m_matrix; }
   void SetMatrix(const CMatrix3& matrix) override { m_matrix = matrix; }
   void SetName(const CString& name) override;
+  bool ReplaceBitmapReference(WORD oldId, WORD newId) override;
 
   CSmartHandle<CBitsJPEG> GetBits() const;
   CSmartHandle<CBitsJPEG> GetOwnBits() const { return m_bits; }

@@ -150,8 +150,7 @@ void CLineStyle::MakeStrokeStyleOwn() {
 void CLineStyle::CopyStrokeFrom(const CStrokeStyle* stroke) {
   if (!stroke) return;
   // The source may be the own stroke's only other holder.
-  CSmartHandle<CStrokeStyle> keep;
-  keep.SetPointer(const_cast<CStrokeStyle*>(stroke));
+  CSmartHandle<CStrokeStyle> keep = HoldIfShared(const_cast<CStrokeStyle*>(stroke));
   MakeStrokeStyleOwn();
   if (m_stroke.GetPointer() != stroke) m_stroke->CopyFrom(stroke);
 }
@@ -446,6 +445,9 @@ void CLineStyle::Serialize(CArchive& ar) {
   } else if (schema == 4) {
     bool colorCreated = false;
     CRGBA* color = static_cast<CRGBA*>(ar.ReadObject(RUNTIME_CLASS(CRGBA), &colorCreated));
+    // Only its colour is used: a record read here goes back to the archive
+    // at once, so that nothing after it can leak it.
+    if (colorCreated) DiscardReadObject(ar, color);
     CFillStyle* fill = ReadOwnedObject<CFillStyle>(ar);
     SetFill(fill);
     BYTE startCap = 0, join = 0, endCap = 0;
@@ -469,7 +471,6 @@ void CLineStyle::Serialize(CArchive& ar) {
       if (fill) fill->SetParent(nullptr);
       DiscardReadObject(ar, fill);
       SetFill(new CFillSolid(document, color->GetColor()));
-      if (colorCreated) DiscardReadObject(ar, color);
     }
   } else {
     ar >> m_name;

@@ -39,3 +39,13 @@ void ReleaseStyleContent(CSmartHandle<T>& handle, const CChild* owner) {
   }
   handle.Reset();
 }
+
+// A counted handle on content that is already shared through handles, to
+// keep it alive while the caller replaces what held it; null for content
+// that no handle holds (a stack object, a character of an imported file).
+template <class T>
+CSmartHandle<T> HoldIfShared(T* content) {
+  CSmartHandle<T> h;
+  if (content && CSmartHandle<T>::Find(content, false)) h.SetPointer(content);
+  return h;
+}

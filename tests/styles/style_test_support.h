@@ -4,7 +4,10 @@
 // their shape, and store/load round trips through memory archives.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +81,50 @@ class ArchiveBytes {
 
   Bytes b;
 };
+
+// SWF bit fields, most significant bit first, for expected records.
+class BitBytes {
+ public:
+  BitBytes& U(DWORD v, int n) {
+    for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1);
+    return *this;
+  }
+  BitBytes& S(LONG v, int n) { return U(DWORD(v) & (n >= 32 ? ~0u : ((1u << n) - 1)), n); }
+  // Completes the byte, then whole bytes.
+  BitBytes& Byte(unsigned v) {
+    Align();
+    b.push_back(BYTE(v));
+    return *this;
+  }
+  BitBytes& Word(unsigned v) { return Byte(v & 0xFF).Byte((v >> 8) & 0xFF); }
+  Bytes Done() {
+    Align();
+    return b;
+  }
+
+ private:
+  void Bit(DWORD bit) {
+    if (m_n == 0) b.push_back(0);
+    if (bit) b.back() |= BYTE(0x80 >> m_n);
+    m_n = (m_n + 1) % 8;
+  }
+  void Align() { m_n = 0; }
+  Bytes b;
+  int m_n = 0;
+};
+
+// Equal byte strings, or where they first differ.
+inline ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  std::ostringstream o;
+  o << "sizes " << got.size() << " and " << want.size() << ", first difference at " << i << ":";
+  for (size_t k = i; k < i + 8; ++k) {
+    o << " [" << (k < got.size() ? int(got[k]) : -1) << "/" << (k < want.size() ? int(want[k]) : -1) << "]";
+  }
+  return ::testing::AssertionFailure() << o.str();
+}
 
 // Stores one object with WriteObject, or runs a custom writer.
 inline Bytes StoreWith(const std::function<void(CArchive&)>& write, CObject* document = nullptr) {
