@@ -421,6 +421,21 @@ void CDorvoObj::AfterStateRestored2() {
   }
 }
 
+void CDorvoObj::SetTextsSelectableInTimeline(bool selectable) {
+  CDorvoObjList& children = GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
+    if (CDorvoObj* c = children.GetAt(p)) c->SetTextsSelectableInTimeline(selectable);
+  }
+}
+
+void CDorvoObj::ConvertSnakeEffects() {
+  if (IsTextObj()) return;
+  CDorvoObjList& children = GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
+    if (CDorvoObj* c = children.GetAt(p)) c->ConvertSnakeEffects();
+  }
+}
+
 bool CDorvoObj::AcceptsEventCategory4() const {
   return AcceptsEventCategory2() && !const_cast<CDorvoObj*>(this)->GetEnclosingButton();
 }

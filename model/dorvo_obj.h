@@ -181,6 +181,11 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual void RenameContentReferences(const CString& oldName, const CString& newName);
   virtual void AfterStateRestored();
   virtual void AfterStateRestored2();
+  // Conversions of older files, walked in pre-order: text objects store the
+  // flag and are not descended into; symbols convert their old snake effects
+  // before their children (text objects are not descended into).
+  virtual void SetTextsSelectableInTimeline(bool selectable);
+  virtual void ConvertSnakeEffects();
 
   // ================= lookups =================
   virtual CDorvoObj* FindChildByName(const CString& name, const CRuntimeClass* cls);

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "swf/swf_tag.h"
 
 namespace {
 
@@ -247,6 +248,16 @@ void CLoadFailObjs::DeletePartlyLoaded(int start) {
     // with their parents.
     if (auto* movieObject = dynamic_cast<CDorvoObj*>(o)) {
       if (!movieObject->IsDocObj() && !movieObject->GetParentObj()) CDorvoObj::DeleteLater(movieObject);
+      continue;
+    }
+    // SWF records: a character that no tag holds and no movie object owns,
+    // or another record without a parent tag.
+    if (auto* character = dynamic_cast<CCharacter*>(o)) {
+      if (!character->GetParent() && !character->GetOwner()) delete character;
+      continue;
+    }
+    if (auto* child = dynamic_cast<CChild*>(o)) {
+      if (!child->GetParent()) delete child;
       continue;
     }
     for (Disposer d : Disposers()) {

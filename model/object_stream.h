@@ -127,14 +127,15 @@ class CLoadFailObjs {
   static void Push(CObject* object);
   // Disposes of the entries from the top down to index `start` and removes
   // them: a movie object without a parent (other than a document root) is
-  // handed to DeleteLater; other objects go to the registered disposers;
-  // an object that none of them takes is left alone.
+  // handed to DeleteLater; an SWF character that no tag holds and no movie
+  // object owns, and any other SWF record without a parent tag, is deleted;
+  // other objects go to the registered disposers; an object that none of
+  // them takes is left alone.
   static void DeletePartlyLoaded(int start);
   static int GetStackSize();
   static CObject* GetEntry(int index);
 
-  // Disposal of objects that are not movie objects (the SWF tag and
-  // character classes register theirs): answers true when it took the
+  // Disposal of objects of other kinds: answers true when it took the
   // object (deleted it, or left it to its owner).
   using Disposer = bool (*)(CObject* object);
   static void RegisterDisposer(Disposer disposer);

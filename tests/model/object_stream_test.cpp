@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/services.h"
 #include "stream_bytes.h"
+#include "swf/swf_tag.h"
 #include "support/artifacts.h"
 
 namespace kovrin::test {
@@ -548,6 +549,25 @@ TEST_F(ObjectStreamTest, DisposersTakeObjectsOfOtherLayers) {
   CLoadFailObjs::DeletePartlyLoaded(0);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(CLoadFailObjs::GetStackSize(), 0);
+}
+
+TEST_F(ObjectStreamTest, SwfRecordsWithoutOwnersGoWithTheGuard) {
+  // Deleted: a record without a parent tag, a character without owner.
+  CLoadFailObjs::Push(new CChild());
+  CLoadFailObjs::Push(new CCharacter(6));
+  // Left alone: a record inside a tag, a character a movie object owns.
+  CTag tag(1);
+  CChild* held = new CChild();
+  held->SetParent(&tag);
+  Owned<TSymbol> owner;
+  CCharacter* owned = new CCharacter(6);
+  owned->SetOwner(owner.get());
+  CLoadFailObjs::Push(held);
+  CLoadFailObjs::Push(owned);
+  CLoadFailObjs::DeletePartlyLoaded(0);
+  EXPECT_EQ(CLoadFailObjs::GetStackSize(), 0);
+  delete held;
+  delete owned;
 }
 
 TEST_F(ObjectStreamTest, TextRecords) {

@@ -402,3 +402,30 @@ TEST_F(TreeTest, ImmediateDeletionAfterExit) {
 
 }  // namespace
 }  // namespace kovrin::test
+
+namespace kovrin::test {
+namespace {
+
+TEST_F(TreeTest, OldFileConversionWalks) {
+  class Text : public TText {
+   public:
+    void SetTextsSelectableInTimeline(bool on) override { selectable = on; }
+    void ConvertSnakeEffects() override { ++converted; }
+    bool selectable = false;
+    int converted = 0;
+  };
+  Owned<TDocRoot> root;
+  TScene* scene = new TScene();
+  root->AddChildTail(scene);
+  TSymbol* group = new TSymbol();
+  scene->AddChildTail(group);
+  Text* text = new Text();
+  group->AddChildTail(text);
+  root->SetTextsSelectableInTimeline(true);
+  EXPECT_TRUE(text->selectable);
+  root->ConvertSnakeEffects();
+  EXPECT_EQ(text->converted, 1);
+}
+
+}  // namespace
+}  // namespace kovrin::test
