@@ -18,7 +18,7 @@ class ObjectStreamTest : public ModelTest {};
 // ---------------------------------------------------------------------------
 // The record of every stored version, written from the record tables.
 
-struct Spec {
+struct RecordFields {
   std::u16string name = u"obj";
   std::u16string link;
   int children = 2;
@@ -34,7 +34,7 @@ constexpr const char16_t* kHookTexts[14] = {
     u"update = 1;", u"ab", u"", u"open()", u"", u"", u"", u"", u"", u"", u"", u"", u"b5", u"idle",
 };
 
-Bytes Record(int v, const Spec& s) {
+Bytes Record(int v, const RecordFields& s) {
   Bytes b;
   b.u8(unsigned(v));
   if (v < 1) return b;
@@ -54,7 +54,7 @@ Bytes Record(int v, const Spec& s) {
     } else {
       b.classRef(1);
     }
-    Spec child;
+    RecordFields child;
     child.name = i == 0 ? u"first" : u"second";
     child.children = 0;
     child.selection = {};
@@ -138,7 +138,7 @@ TEST_P(OldVersions, BaseRecordLoads) {
   const int v = GetParam();
   Owned<TSymbol> o;
   ULONGLONG before = o->GetRuntimeSerial();
-  LoadObject(o.get(), Record(v, Spec()).b);
+  LoadObject(o.get(), Record(v, RecordFields()).b);
   SCOPED_TRACE(v);
   if (v < 1) {
     EXPECT_TRUE(o->GetName().IsEmpty());
@@ -426,7 +426,7 @@ TEST_F(ObjectStreamTest, DocumentRootPrefixAndOldCreators) {
 
   // A file from before the marker starts with its version byte; a version-3
   // file whose text is the old creator is read as version 2.
-  Spec s;
+  RecordFields s;
   s.children = 0;
   s.selection = {};
   Bytes v2 = Record(2, s);
@@ -493,7 +493,7 @@ TEST_F(ObjectStreamTest, AbortedDocumentsFailEveryRead) {
   root->loadAborted = true;
   Owned<TSymbol> o;
   try {
-    LoadObject(o.get(), Record(28, Spec()).b, &doc);
+    LoadObject(o.get(), Record(28, RecordFields()).b, &doc);
     FAIL();
   } catch (const CArchiveException& e) {
     EXPECT_EQ(e.m_strFileName, CString(u"Unknown error reading drawing"));
@@ -523,7 +523,7 @@ TEST_F(ObjectStreamTest, FailedLoadsDeleteWhatWasBuilt) {
     EXPECT_EQ(GetRegisteredObjectCount(), before) << cut;
   }
   // A parentless object that is not a root goes with the guard.
-  Spec s;
+  RecordFields s;
   Bytes cutRecord = Record(28, s);
   cutRecord.b.resize(cutRecord.b.size() / 2);
   TSymbol* loose = new TSymbol();
@@ -670,12 +670,12 @@ IMPLEMENT_SERIAL(TForeign, CObject, 1)
 TEST_F(ObjectStreamTest, ChildrenListsTakeOnlyNewMovieObjects) {
   // Entries: a foreign object, a child, the same child again, a reference to
   // the child's class as an object index, and the null object.
-  Spec childSpec;
-  childSpec.children = 0;
-  childSpec.selection = {};
-  childSpec.withHooks = false;
-  childSpec.source = false;
-  Bytes child = Record(28, childSpec);
+  RecordFields childFields;
+  childFields.children = 0;
+  childFields.selection = {};
+  childFields.withHooks = false;
+  childFields.source = false;
+  Bytes child = Record(28, childFields);
   Bytes b;
   b.u8(28).str(u"p").str(u"").u8(0).u32(1).count(5);
   b.newClass(1, "TForeign");       // class 1, object 2
