@@ -395,7 +395,9 @@ void CFTPEngine::ReapDispatcher() {
 
 int CFTPEngine::CountActiveWorkers() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return w != nullptr; }));
+  int count = int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return w != nullptr; }));
+  count += m_closingWorkers;
+  return count == 0 && m_runActive ? 1 : count;
 }
 
 bool CFTPEngine::StartUpload() {
@@ -428,6 +430,8 @@ bool CFTPEngine::StartUpload() {
     std::stable_sort(m_order.begin(), m_order.end(),
                      [this](int a, int b) { return m_queue[size_t(a)].name.Compare(m_queue[size_t(b)].name) < 0; });
     m_results.assign(m_queue.size(), PositionResult{});
+    m_runRecords = int(m_queue.size());
+    m_closingWorkers = 0;
     m_runActive = true;
     ++m_runGeneration;
     const int workers = std::clamp(settings.m_maxConcurrent, 1, kMaxWorkers);
@@ -457,6 +461,7 @@ bool CFTPEngine::StartUpload() {
       // Without a dispatcher the run cannot go on: stop what started.
       m_lastSummary = RunSummary{};
       m_runActive = false;
+      m_runRecords = 0;
       auto started = std::move(m_workers);
       m_workers.clear();
       for (auto& w : started) w->Quit(true);
@@ -615,6 +620,7 @@ bool CFTPEngine::DispatchLocked(std::vector<std::unique_ptr<CFTPThread>>& retire
   for (auto& slot : m_workers)
     if (slot) retire.push_back(std::move(slot));
   m_workers.clear();
+  m_closingWorkers = int(retire.size());
   return false;
 }
 
@@ -645,7 +651,10 @@ void CFTPEngine::FinishRunLocked() {
   m_log.Write(summary.failed + summary.notSent > 0 ? kLogFailure : kLogStep, LoadStr(205),
               {summary.sent, summary.failed, summary.notSent});
   m_lastSummary = summary;
-  m_queue.clear();
+  // The run's records go; files queued while it ran stay for the next one.
+  m_queue.erase(m_queue.begin(), m_queue.begin() + std::min<size_t>(size_t(m_runRecords), m_queue.size()));
+  m_runRecords = 0;
+  m_closingWorkers = 0;
   m_order.clear();
   m_results.clear();
   m_nextPosition = 0;

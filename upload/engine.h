@@ -123,6 +123,8 @@ class CFTPEngine : private IWorkerHost {
   // --- runs
   bool StartUpload();
   bool StopUpload();
+  // Workers in use; not 0 until the run has wholly closed, so that a host
+  // may queue and start again as soon as it reads 0.
   int CountActiveWorkers();
   bool IsRunActive() const;
   bool IsCancelled() const;
@@ -186,6 +188,8 @@ class CFTPEngine : private IWorkerHost {
 
   // Run state.
   bool m_runActive = false;
+  int m_runRecords = 0;      // queue records [0, m_runRecords) belong to the run
+  int m_closingWorkers = 0;  // workers being ended while the run closes
   bool m_runHasView = false;
   bool m_aborted = false;
   CString m_abortReason;

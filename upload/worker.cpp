@@ -158,6 +158,7 @@ void CFTPThread::Run() {
 
 int CFTPThread::ConnectWorker() {
   m_currentFolder.Empty();
+  m_knownFolders.clear();
   FtpResult last;
   for (int attempt = 0; attempt < m_connectAttempts; ++attempt) {
     if (m_stop) return -1;
@@ -179,7 +180,7 @@ int CFTPThread::ConnectWorker() {
 
 int CFTPThread::EnsureRemoteFolder(const CString& subFolder) {
   CString text = RemoteFolderFor(m_settings.m_uploadPath, subFolder);
-  if (text.Compare(m_currentFolder) != 0) {
+  if (text.Compare(m_currentFolder) != 0 && m_knownFolders.count(text) == 0) {
     FtpResult r = m_client.ChangeDirectory(text, true);
     if (!r.ok()) {
       if (r.failure == FtpFailure::Aborted || m_stop) return -1;
@@ -191,11 +192,13 @@ int CFTPThread::EnsureRemoteFolder(const CString& subFolder) {
         return -2;
       }
       m_client.Close();
+      m_knownFolders.clear();
       PostState(FTPSTATE_FOLDER_FAILED, true);
       return -3;
     }
-    m_currentFolder = text;
+    m_knownFolders.insert(text);
   }
+  m_currentFolder = text;
   PostState(FTPSTATE_FOLDER_READY, false);
   return 0;
 }
@@ -246,6 +249,7 @@ int CFTPThread::UploadFile(const File& file) {
   if (!result.ok()) {
     SetError(result.message);
     m_currentFolder.Empty();
+    m_knownFolders.clear();
     if (result.failure == FtpFailure::Connect || result.failure == FtpFailure::Login) {
       PostState(FTPSTATE_CONNECT_FAILED, true);
       return -2;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/cstring.h"
@@ -100,6 +101,9 @@ class CFTPThread {
   IWorkerHost* const m_host;
   FtpClient m_client;
   CString m_currentFolder;
+  // Folders this connection has made sure of; the transfer itself changes
+  // into them, so they are not walked again.
+  std::set<CString> m_knownFolders;
 
   mutable std::mutex m_mutex;
   std::condition_variable m_cv;

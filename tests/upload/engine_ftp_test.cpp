@@ -247,6 +247,35 @@ TEST_F(UploadFtp, StopUploadEndsARunPromptlyAndLeavesNoThread) {
   EXPECT_FALSE(SawMessageContaining("could not be uploaded"));
 }
 
+TEST_F(UploadFtp, FilesQueuedDuringARunWaitForTheNextOne) {
+  FtpServerOptions options;
+  options.throttle = 100000;
+  StartServer(options);
+  ScratchDir local;
+  local.Write("first.bin", PatternBytes(40000, 1));
+  local.Write("second.bin", PatternBytes(40000, 2));
+  local.Write("late.bin", PatternBytes(1000, 3));
+  CFTPEngine engine;
+  Configure(engine, true, 1);
+  engine.AddFiles(CString(local.Path()), CString(), u"*.bin", 0, false);
+  engine.RemoveAt(2);  // "late.bin" comes later
+  ASSERT_EQ(engine.GetQueueLength(), 2);
+  ASSERT_TRUE(engine.StartUpload());
+  EXPECT_TRUE(engine.AddFile(CString(local.Path()), CString(), u"late.bin", 0));
+  EXPECT_FALSE(engine.RemoveAt(0));  // the running upload's records stay put
+  // Reading 0 means the run has wholly closed: queueing again is safe.
+  while (engine.CountActiveWorkers() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(engine.IsRunActive());
+  EXPECT_EQ(engine.LastRunSummary().sent, 2);
+  auto q = engine.GetQueue();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].name.ToUtf8(), "late.bin");
+  ASSERT_TRUE(engine.StartUpload());
+  ASSERT_TRUE(WaitForRunEnd(engine, 10));
+  EXPECT_TRUE(RemoteExists("www/late.bin"));
+  EXPECT_EQ(engine.GetQueueLength(), 0);
+}
+
 TEST_F(UploadFtp, AnonymousLoginSendsTheUserNameAsPassword) {
   FtpServerOptions options;
   options.anonymous = true;
