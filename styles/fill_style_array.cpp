@@ -7,6 +7,7 @@
 #include "imaging/bits_core.h"
 #include "model/object_stream.h"
 #include "platform/archive.h"
+#include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "geometry/solid_color.h"
 #include "styles/fill_style.h"
@@ -124,6 +125,10 @@ int CFillStyleArray::AddFromBrush(IStyleDocument* owner, const LOGBRUSH& brush, 
   fill->SetBitmapFromCharacter(owner, &pattern);
   fill->SetTiled(1);
   return AddStyle(fill.release());
+}
+
+int CFillStyleArray::AddFromCurrentBrush(IStyleDocument* owner, const CCanvas& canvas) {
+  return AddFromBrush(owner, canvas.GetCurrentBrush(), canvas.GetBkColor());
 }
 
 void CFillStyleArray::RemoveAll(bool silent) {

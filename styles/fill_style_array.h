@@ -9,6 +9,7 @@
 #include "geometry/double_point.h"
 #include "swf/swf_tag.h"
 
+class CCanvas;
 class CColor;
 class CFillStyle;
 class CMatrix3;
@@ -63,6 +64,8 @@ class CFillStyleArray : public CChild {
   // A fill from a GDI brush description (solid or hatched over the
   // background colour); 0 when no fill results.
   int AddFromBrush(IStyleDocument* owner, const LOGBRUSH& brush, COLORREF background);
+  // AddFromBrush with the canvas's brush and background colour.
+  int AddFromCurrentBrush(IStyleDocument* owner, const CCanvas& canvas);
 
   // Deletes every fill; unless silent, the owning symbol hears of each.
   void RemoveAll(bool silent = false);

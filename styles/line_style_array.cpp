@@ -9,6 +9,7 @@
 #include "geometry/stroke_style.h"
 #include "model/object_stream.h"
 #include "platform/archive.h"
+#include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "styles/fill_style.h"
 #include "styles/line_style.h"
@@ -203,6 +204,20 @@ int CLineStyleArray::AddFromPen(IStyleDocument* owner, const SPenDescription& pe
   }
   for (DWORD d : dashes) style->AddDash(d);
   return AddStyle(style.release());
+}
+
+int CLineStyleArray::AddFromCurrentPen(IStyleDocument* owner, const CCanvas& canvas, double scaleX,
+                                       double scaleY) {
+  const CCanvasPen& current = canvas.GetCurrentPen();
+  SPenDescription pen;
+  const UINT kind = current.style & PS_STYLE_MASK;
+  pen.extended = (current.style & PS_TYPE_MASK) == PS_GEOMETRIC || kind == PS_USERSTYLE || kind == PS_ALTERNATE;
+  pen.style = current.style;
+  pen.width = current.width;
+  pen.color = current.color;
+  pen.userStyle = current.dashes;
+  // The canvas maps logical to device units by an offset only.
+  return AddFromPen(owner, pen, scaleX, scaleY, 1.0);
 }
 
 // ---------------------------------------------------------------- SWF

@@ -7,6 +7,7 @@
 
 #include "swf/swf_tag.h"
 
+class CCanvas;
 class CColor;
 class CLineStyle;
 class CMatrix3;
@@ -65,6 +66,10 @@ class CLineStyleArray : public CChild {
   // are then scaled by the mean of the scale pair.
   int AddFromPen(IStyleDocument* owner, const SPenDescription& pen, double scaleX, double scaleY,
                  double logicalToDevice = 1.0);
+
+  // AddFromPen with the pen selected into the canvas (an extended pen when
+  // it is geometric or has a user or alternate style).
+  int AddFromCurrentPen(IStyleDocument* owner, const CCanvas& canvas, double scaleX, double scaleY);
 
   virtual bool ReadFromSwf(CSwfArchive& ar);
   virtual void WriteToSwfMorph(CSwf& writer, const CLineStyleArray* end) const;

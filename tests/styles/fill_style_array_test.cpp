@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "style_test_support.h"
 #include "styles/fill_style.h"
@@ -153,7 +154,20 @@ TEST(FillStyleArrayTest, HatchedBrushGivesATiledPattern) {
   brush.lbStyle = BS_SOLID;
   brush.lbColor = RGB(1, 2, 3);
   EXPECT_EQ(array.AddFromBrush(nullptr, brush, 0), 2);
+  // The brush selected into a canvas, over the canvas's background colour.
+  CCanvas canvas(2, 2);
+  LOGBRUSH diagonal;
+  diagonal.lbStyle = BS_HATCHED;
+  diagonal.lbColor = RGB(0, 0, 0);
+  diagonal.lbHatch = HS_BDIAGONAL;
+  canvas.SelectBrush(diagonal);
+  canvas.SetBkColor(RGB(0, 255, 0));
+  ASSERT_EQ(array.AddFromCurrentBrush(nullptr, canvas), 3);
+  const CBitsObj* hatch = static_cast<CFillBitmap*>(array.GetAt(2))->GetBits()->GetBits().GetPointer();
+  EXPECT_EQ(hatch->GetPixel(0, 7), 0xFF000000u);
+  EXPECT_EQ(hatch->GetPixel(0, 0), 0xFF00FF00u);
   brush.lbStyle = BS_NULL;
+  EXPECT_EQ(array.GetCount(), 3);
   EXPECT_EQ(array.AddFromBrush(nullptr, brush, 0), 0);
   brush.lbStyle = BS_HATCHED;
   brush.lbHatch = 99;

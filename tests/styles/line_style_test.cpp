@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "style_test_support.h"
 #include "styles/fill_style.h"
@@ -349,6 +350,18 @@ TEST(LineStyleArrayTest, LinesFromPens) {
   SPenDescription null;
   null.style = 5;
   EXPECT_EQ(array.AddFromPen(nullptr, null, 1, 1), 0);
+
+  // The pen selected into a canvas: a geometric user-style pen.
+  CCanvas canvas(4, 4);
+  CCanvasPen pen(PS_GEOMETRIC | PS_USERSTYLE, 2, RGB(0, 0, 255));
+  pen.dashes = {40, 20};
+  canvas.SelectPen(pen);
+  const int n = array.AddFromCurrentPen(nullptr, canvas, 20, 20);
+  ASSERT_GT(n, 0);
+  CLineStyle* line = array.GetStyle(n);
+  EXPECT_EQ(line->GetStrokeWidth(), 40);
+  EXPECT_EQ(line->GetDashAt(0), 40u);  // 40 units at scale 20 are 800 twips, 40 pixels
+  EXPECT_EQ(line->GetDashAt(1), 20u);
 }
 
 TEST(LineStyleArrayTest, ScalingBlendingAndQuestions) {
