@@ -9,6 +9,7 @@
 // shape tag code; the rest is the data.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/archive.h"
@@ -36,12 +37,13 @@ class FuzzShape : public CTag, public IShapeStyleHost {
 void ReadArchive(const uint8_t* data, size_t size) {
   std::vector<BYTE> copy(data, data + size);
   CMemFile file(copy.data(), UINT(copy.size()));
+  // Both objects live until the archive ends, as in a document: the second
+  // may refer to what the first one read.
+  std::unique_ptr<CObject> first, second;
   try {
     CArchive ar(&file, CArchive::load);
-    CObject* first = ar.ReadObject(RUNTIME_CLASS(CFillStyleArray));
-    delete first;
-    CObject* second = ar.ReadObject(RUNTIME_CLASS(CLineStyleArray));
-    delete second;
+    first.reset(ar.ReadObject(RUNTIME_CLASS(CFillStyleArray)));
+    second.reset(ar.ReadObject(RUNTIME_CLASS(CLineStyleArray)));
   } catch (CException&) {
   }
 }

@@ -51,17 +51,32 @@ bool CompressBytes(const BYTE* data, size_t n, std::vector<BYTE>& out) {
   return true;
 }
 
-// Inflates into exactly `expected` bytes; false for any other outcome.
+// Inflates into exactly `expected` bytes; false for any other outcome. The
+// output grows with what the stream really holds, so a short stream that
+// claims a huge size costs no more than it inflates to.
 bool UncompressBytes(const std::vector<BYTE>& in, size_t expected, std::vector<BYTE>& out) {
-  out.assign(expected, 0);
+  out.clear();
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(in.data());
   zs.avail_in = uInt(in.size());
-  zs.next_out = out.data();
-  zs.avail_out = uInt(expected);
-  int rc = inflate(&zs, Z_FINISH);
-  const bool ok = rc == Z_STREAM_END && zs.total_out == expected;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const size_t done = out.size();
+    if (done >= expected) {
+      // Room for one byte more tells a stream that is too long.
+      out.resize(done + 1);
+    } else {
+      out.resize(done + std::min<size_t>(expected - done, size_t(1) << 20));
+    }
+    zs.next_out = out.data() + done;
+    zs.avail_out = uInt(out.size() - done);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.resize(size_t(zs.total_out));
+    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
+    if (out.size() > expected) break;
+  }
+  const bool ok = rc == Z_STREAM_END && out.size() == expected;
   inflateEnd(&zs);
   if (!ok) out.clear();
   return ok;

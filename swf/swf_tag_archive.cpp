@@ -1,5 +1,7 @@
 // The movie-document archive form of the SWF tag bases: every record writes
 // its base part first, then one version byte and its own fields.
+#include <memory>
+
 #include "model/object_stream.h"
 #include "platform/archive.h"
 #include "swf/swf_tag.h"
@@ -23,8 +25,14 @@ void CChild::Serialize(CArchive& ar) {
   BYTE version = 0;
   ar >> version;
   CheckSchemaVersion(ar, version, kChildVersion);
-  // Older documents stored the parent; it is known from the owner now.
-  if (version < 2) (void)ar.ReadObject(RUNTIME_CLASS(CChild));
+  // Older documents stored the parent; it is known from the owner now. A
+  // parent is always one read before; an object made here belongs to no one
+  // and goes with the archive.
+  if (version < 2) {
+    bool created = false;
+    CObject* parent = ar.ReadObject(RUNTIME_CLASS(CChild), &created);
+    if (created) ar.HoldUntilClosed(std::shared_ptr<CObject>(parent));
+  }
 }
 
 void CTag::Serialize(CArchive& ar) {

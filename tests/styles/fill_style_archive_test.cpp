@@ -324,3 +324,31 @@ TEST(FillStyleArchiveTest, DamagedArraysAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapArchiveTest, LargeRastersAreCompressed) {
+  auto* pixels = new CBitsObj;
+  std::vector<DWORD> words(40 * 40);
+  for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | DWORD(i * 7919u);
+  pixels->SetPixelData(words.data(), 40, 40);
+  CBitsJPEG bits;
+  bits.SetBits(CSmartHandle<CBitsObj>(pixels));
+  bits.SetTiled(1);
+  bits.SetQuality(80);
+  const Bytes stored = StoreObject(&bits);
+  EXPECT_LT(stored.size(), words.size() * 4);
+  auto loaded = LoadObject<CBitsJPEG>(stored);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->GetBits()->IsSamePixels(*pixels));
+  EXPECT_TRUE(loaded->IsTiled());
+  EXPECT_EQ(loaded->GetQuality(), 80);
+  EXPECT_EQ(loaded->GetSwfFillType(), 0x42);
+
+  // A compressed block that does not inflate to its stated size.
+  Bytes damaged = stored;
+  damaged[damaged.size() / 2] ^= 0x5A;
+  EXPECT_THROW(LoadObject<CBitsJPEG>(damaged), CArchiveException);
+}
+
+}  // namespace
