@@ -83,8 +83,8 @@ CString Format(const CString& fmt, std::initializer_list<FmtArg> args) {
       if (k < n && fmt[k] == u'!') {
         int close = fmt.Find(u'!', k + 1);
         if (close > k) {
-          CString spec = fmt.Mid(k + 1, close - k - 1);
-          char16_t conv = spec.IsEmpty() ? u's' : spec[spec.GetLength() - 1];
+          CString conversion = fmt.Mid(k + 1, close - k - 1);
+          char16_t conv = conversion.IsEmpty() ? u's' : conversion[conversion.GetLength() - 1];
           const FmtArg* a = index - 1 < argc ? &argv[index - 1] : nullptr;
           out += ArgText(a, conv, 0, false);
           i = close;

@@ -275,6 +275,17 @@ TEST_F(UpwinchHost, UnloadDuringARunStopsIt) {
   EXPECT_EQ(ThreadCount(), m_threadsBefore);
 }
 
+TEST_F(UpwinchHost, DialogWithoutADisplaySaysSoAndReturns) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(m_api.LaunchConnectionDialog(0, 0) & 0xFF, 0);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_NE(err.find("The upload dialog cannot be shown"), std::string::npos) << err;
+}
+
 TEST_F(UpwinchHost, UploadUrlAndFlags) {
   char16_t buf[256];
   m_api.SetHost(u"ftp://example.com", 21);

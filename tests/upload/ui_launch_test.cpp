@@ -118,6 +118,41 @@ TEST_F(UploadLaunch, InAHostThatRunsTheToolkit) {
   EXPECT_EQ(hidden, 1u);
 }
 
+TEST_F(UploadLaunch, UnloadingWithAProgressWindowOpenLeavesNothingBehind) {
+  ASSERT_TRUE(EnsureTestToolkit());
+  FtpServer server;
+  FtpServerOptions options;
+  options.throttle = 20000;
+  std::string error;
+  ASSERT_TRUE(server.Start(options, &error)) << error;
+  ScratchDir local;
+  local.Write("slow.bin", PatternBytes(400000, 5));
+  void* lib = LoadLibrary();
+  ASSERT_NE(lib, nullptr);
+  auto setHost = reinterpret_cast<FTP_StringIntFn>(dlsym(lib, "FTP_SetHost"));
+  auto setAccount = reinterpret_cast<FTP_StringStringFn>(dlsym(lib, "FTP_SetAccount"));
+  auto add = reinterpret_cast<FTP_AddFilesFn>(dlsym(lib, "FTP_AddFileToUpload"));
+  auto start = reinterpret_cast<FTP_VoidFn>(dlsym(lib, "FTP_StartUpload"));
+  auto still = reinterpret_cast<FTP_VoidFn>(dlsym(lib, "FTP_StillUploading"));
+  auto stop = reinterpret_cast<FTP_VoidFn>(dlsym(lib, "FTP_StopUpload"));
+  setHost(u"127.0.0.1", server.Port());
+  std::u16string user(server.Options().user.begin(), server.Options().user.end());
+  std::u16string password(server.Options().password.begin(), server.Options().password.end());
+  setAccount(user.c_str(), password.c_str());
+  std::u16string folder(local.Path().begin(), local.Path().end());
+  ASSERT_EQ(add(folder.c_str(), u"", u"slow.bin", 2), 0);
+  ASSERT_EQ(start(), 0);
+  // The host's loop shows the progress window.
+  ASSERT_TRUE(PumpUntil([] { return FindTopLevel("Uploading to 127.0.0.1") != nullptr; }, 5));
+  Pump(0.3);
+  EXPECT_GT(still(), 0);
+  EXPECT_EQ(stop(), 0);
+  dlclose(lib);
+  // Whatever the library had queued or shown is gone with it.
+  Pump(0.3);
+  EXPECT_EQ(FindTopLevel("Uploading to"), nullptr);
+}
+
 // The body runs in a fresh process of this program, where nothing has set
 // up the toolkit.
 TEST_F(UploadLaunch, InAPlainHost) {

@@ -41,8 +41,10 @@ class Bridge final : public IEngineView {
     for (const RunRow& row : engine.RunRows()) dlg->AddItem(row.name, row.size, row.transferType);
     dlg->FillList();
     dlg->onRunClosed = [this, &engine] {
-      // Not from inside the dialog's own timer handler: a moment later.
-      wxTheApp->CallAfter([this, &engine] { RunClosed(engine); });
+      // Not from inside the dialog's own timer handler: a moment later, on
+      // a handler of ours, so that nothing of the library is left waiting
+      // in the host's queue once the library is unloaded.
+      Handler().CallAfter([this, &engine] { RunClosed(engine); });
     };
     m_progress = dlg;
     dlg->Show();
@@ -75,8 +77,18 @@ class Bridge final : public IEngineView {
     CDlgProgress* dlg = m_progress;
     m_progress = nullptr;
     dlg->onRunClosed = nullptr;
-    dlg->Destroy();
+    // At once, not at the next idle time: the library may be unloaded
+    // before the host's loop gets there. Never called from the window's
+    // own handlers.
+    delete dlg;
   }
+
+  wxEvtHandler& Handler() {
+    if (!m_handler) m_handler = std::make_unique<wxEvtHandler>();
+    return *m_handler;
+  }
+  // Drops calls still queued for the library.
+  void DropHandler() { m_handler.reset(); }
 
   CFTPEngine* m_engine = nullptr;
   CDlgProgress* m_progress = nullptr;
@@ -84,6 +96,7 @@ class Bridge final : public IEngineView {
   bool m_ownToolkit = false;
   int m_modalDepth = 0;
   std::function<int(wxDialog&)> m_modalHook;
+  std::unique_ptr<wxEvtHandler> m_handler;
 };
 
 Bridge& B() {
@@ -180,6 +193,7 @@ void Detach() {
   if (b.m_engine) b.m_engine->SetView(nullptr);
   SetMessagePresenter(nullptr, nullptr);
   b.CloseProgress();
+  b.DropHandler();
   b.m_main = nullptr;
   b.m_engine = nullptr;
   if (b.m_ownToolkit && wxTheApp) {
