@@ -1,0 +1,13 @@
+// What writing a shape on a coarser grid costs: the squared displacement, in
+// square twips, that a point, a curve or a stroke width suffers when its
+// coordinates are rounded at scale s (s = 1 / precision factor) instead of
+// at whole twips. For cubic edges the measure follows the decisions of the
+// SWF writer's cubic-to-quadratic approximation, whose control points are
+// what gets rounded.
+#pragma once
+
+#include "geometry/double_point.h"
+
+double PointRoundingError(const CDoublePoint& p, double scale);
+double CubicRoundingError(double scale, const CDoublePoint& s, const CDoublePoint& c0, const CDoublePoint& c1,
+                          const CDoublePoint& e, int depth);
