@@ -27,6 +27,7 @@ class CCanvas;
 class CColorTransform;
 class CFillStyle;
 class CLineStyle;
+class CShapeRecord;
 class CShapeRecords;
 class CShapeWithStyle;
 class CSwf;

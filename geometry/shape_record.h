@@ -167,7 +167,12 @@ class CShapeRecord : public CChild {
  protected:
   // The move-to's closing edge: the last edge of its contour run.
   CShapeRecord* FindContourEnd() const;
+
+ public:
+  // The end vertex alone: kHitVertex or kHitNothing.
   int VertexHitTest(const CMatrix3* shapeMatrix, const CPoint& point, const CMatrix3& view, int tolerance) const;
+
+ protected:
 
   LONG m_x = 0;
   LONG m_y = 0;
@@ -231,6 +236,8 @@ class CEdge : public CShapeRecord {
   void InvalidateBounds() override;
   // The point at parameter t (clamped to [0, 1]).
   virtual CDoublePoint PointAt(double t) const;
+  // PointAt through the shape matrix.
+  CDoublePoint PointAtTransformed(double t) const;
 
   // ---- fields -------------------------------------------------------------------
   int GetFillStyle0() const { return m_fill0; }
@@ -279,10 +286,11 @@ class CEdge : public CShapeRecord {
   // it); dashIndex and dashPosition carry the dash state across edges.
   void WriteToSwf(CSwf& writer, LONG startX, LONG startY, const CMatrix3* matrix, const CLineStyleArray* lines,
                   int* currentLine, int lineBits, int& dashIndex, double& dashPosition, bool passThrough) const;
-  // The same with a double-precision pen (used for pieces written from a
-  // rounded image of the pen).
+  // The same with a double-precision pen. coreScale, when above 0, stands
+  // for the shape core's scale factor (for copies outside the core).
   void WriteToSwfFrom(CSwf& writer, const CDoublePoint& start, const CMatrix3* matrix, const CLineStyleArray* lines,
-                      int* currentLine, int lineBits, int& dashIndex, double& dashPosition, bool passThrough) const;
+                      int* currentLine, int lineBits, int& dashIndex, double& dashPosition, bool passThrough,
+                      int coreScale = 0) const;
 
  private:
   void InitBase();

@@ -6,6 +6,7 @@
 #include "geometry/double_point_array.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_services.h"
 #include "model/object_stream.h"

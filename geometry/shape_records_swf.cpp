@@ -5,6 +5,10 @@
 
 #include "geometry/double_point_array.h"
 #include "geometry/shape_records.h"
+#include "geometry/solid_color.h"
+#include "geometry/stroke_style.h"
+#include "imaging/bits_core.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
 #include "swf/swf_archive.h"
 #include "swf/swf_writer.h"
@@ -44,7 +48,7 @@ void CEdge::WriteToSwf(CSwf& writer, LONG startX, LONG startY, const CMatrix3* m
 
 void CEdge::WriteToSwfFrom(CSwf& writer, const CDoublePoint& start, const CMatrix3* matrix,
                            const CLineStyleArray* lines, int* currentLine, int lineBits, int& dashIndex,
-                           double& dashPosition, bool passThrough) const {
+                           double& dashPosition, bool passThrough, int coreScale) const {
   const CLineStyle* style = GetLineStyle(lines);
   auto through = [matrix](const CDoublePoint& p) { return matrix ? matrix->TransformPointPerspective(p) : p; };
   const CDoublePoint pen0(through(start).ToPoint());
@@ -52,7 +56,7 @@ void CEdge::WriteToSwfFrom(CSwf& writer, const CDoublePoint& start, const CMatri
   curve.Add(pen0);
   for (int i = 1; i <= m_controlCount; ++i) curve.Add(through(GetPoint(i)));
   curve.Add(through(GetPoint(0)));
-  const int scale = GetCoreScale();
+  const int scale = coreScale > 0 ? coreScale : GetCoreScale();
   const int dashCount = style ? style->GetDashCount() : 0;
   if (!style || !currentLine || dashCount <= 0) {
     WritePiece(writer, pen0, curve, scale, passThrough);

@@ -66,8 +66,6 @@ class IShapeEditingServices {
   virtual IShapeRecordSelection* GetSelectionOf(CDorvoObj* /*object*/) { return nullptr; }
   // The object is the current timeline symbol of the active document.
   virtual bool IsCurrentTimelineSymbol(CDorvoObj* /*object*/) { return false; }
-  // The SWF version the document of an object exports; 0 without a document.
-  virtual int GetSwfVersionOf(CDorvoObj* /*object*/) { return 0; }
   // The object is shown as an outline on the stage.
   virtual bool IsShownAsOutline(CDorvoObj* /*object*/) { return false; }
 };

@@ -468,3 +468,16 @@ bool CMatrix3::SetPerspectiveFromQuads(const CDoublePoint src[4], const CDoubleP
   m_flags &= BYTE(~(kRotationValid | kScaleValid));
   return true;
 }
+
+CDoubleRect CMatrix3::TransformRect(const CDoubleRect& r) const {
+  if (r.IsEmpty()) return r;
+  CDoublePoint corners[4];
+  r.GetCorners(corners);
+  for (CDoublePoint& p : corners) p = TransformPoint(p);
+  return BoundingRectOfPoints(corners, 4);
+}
+
+double CMatrix3::GetMeanScale() const {
+  const CDoublePoint s = GetScale();
+  return std::sqrt((s.x * s.x + s.y * s.y) / 2.0);
+}

@@ -5,7 +5,7 @@
 // nine values cannot express, so the cache is part of the value.
 #pragma once
 
-#include "geometry/double_point.h"
+#include "geometry/double_rect.h"
 #include "platform/types.h"
 
 class CMatrix3 {
@@ -77,6 +77,12 @@ class CMatrix3 {
   bool SetFromTriangles(const CDoublePoint src[3], const CDoublePoint dst[3]);
   bool SetFromQuad(const CDoublePoint src[4], const CDoublePoint dst[4]);
   bool SetPerspectiveFromQuads(const CDoublePoint src[4], const CDoublePoint dst[4]);
+
+  // The bounding rectangle of the four transformed corners (affine part);
+  // the empty rectangle stays empty.
+  CDoubleRect TransformRect(const CDoubleRect& r) const;
+  // sqrt((scaleX^2 + scaleY^2) / 2): the scale that widths follow.
+  double GetMeanScale() const;
 
  private:
   static CMatrix3 Product(const CMatrix3& a, const CMatrix3& b);

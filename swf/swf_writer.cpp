@@ -25,6 +25,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_bPropertyClip = false;
   m_bOutputEnabled = true;
   m_nMode = mode;
+  m_objectTokens.Clear();
   *m_transform = TransformState();
   for (int kind = 0; kind < kBufferCount; ++kind) {
     const bool large = mode == kModeExport && kind <= kSpare;

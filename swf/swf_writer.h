@@ -10,6 +10,7 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "swf/swf_buffer.h"
+#include "swf/swf_object_tokens.h"
 
 class CColor;
 class CColorTransform;
@@ -67,6 +68,9 @@ class CSwf {
   int GetMode() const { return m_nMode; }
   bool IsStage() const { return m_nMode != kModeExport; }
   bool HasOverflow() const { return m_bOverflow; }
+  // Tokens of the live objects that the private tags of this compile name.
+  CSwfObjectTokens& GetObjectTokens() { return m_objectTokens; }
+  const CSwfObjectTokens& GetObjectTokens() const { return m_objectTokens; }
   void SetOverflow(bool on) { m_bOverflow = on; }
 
   // ---- buffers and positions -------------------------------------------
@@ -319,4 +323,5 @@ class CSwf {
   LONG m_nOutputLength = 0;
   std::unique_ptr<TransformState> m_transform;
   std::unique_ptr<ActionState> m_actions;
+  CSwfObjectTokens m_objectTokens;
 };

@@ -1,0 +1,124 @@
+// Reading a DefineShape, DefineShape2, 3 or 4 tag body into a shape core.
+// Each contour after the first lands in a part of its own; a style-change
+// record with new styles starts a part that reads its own arrays.
+#include <memory>
+
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "swf/swf_archive.h"
+#include "swf/swf_tag_factory.h"
+
+namespace {
+
+LONG AddSaturated(LONG a, LONG b) {
+  const LONGLONG s = LONGLONG(a) + LONGLONG(b);
+  if (s > 2147483647LL) return 2147483647;
+  if (s < -2147483648LL) return -2147483647 - 1;
+  return LONG(s);
+}
+
+CTag* CreateShapeCore(WORD code, CSwfArchive&) { return new CShapeCore(code); }
+
+struct RegisterShapeTags {
+  RegisterShapeTags() {
+    for (WORD code : {WORD(2), WORD(22), WORD(32), WORD(83)}) RegisterSwfTagCreator(code, CreateShapeCore);
+  }
+} const g_registerShapeTags;
+
+}  // namespace
+
+bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
+  if (!CCharacter::ReadFromSwf(ar)) return false;
+  CRect bounds;
+  if (!ar.ReadRect(bounds)) return false;
+  if (GetCode() == 83) {
+    DWORD flags = 0;
+    if (!ar.ReadRect(bounds) || !ar.ReadUBits(flags, 8)) return false;
+  }
+  RemoveAll();
+  auto* current = new CShapeWithStyle;
+  AddShape(current);
+  if (!current->GetFillStyles().ReadFromSwf(ar) || !current->GetLineStyles().ReadFromSwf(ar)) return false;
+  DWORD fillBits = 0, lineBits = 0;
+  if (!ar.ReadUBits(fillBits, 4) || !ar.ReadUBits(lineBits, 4)) return false;
+  int fill0 = 0, fill1 = 0, line = 0;
+  CPoint pen(0, 0);
+  auto pending = std::make_unique<CShapeRecord>(0, 0);
+  for (;;) {
+    DWORD type = 0;
+    if (!ar.ReadUBits(type, 1)) return false;
+    if (type) {
+      if (pending) {
+        if (!current->IsEmpty()) {
+          current = new CShapeWithStyle;
+          AddShape(current);
+        }
+        current->AddTail(pending.release());
+      }
+      CEdge* edge = current->AddEdge(pen, line, fill0, fill1);
+      DWORD straight = 0, nb = 0;
+      if (!ar.ReadUBits(straight, 1) || !ar.ReadUBits(nb, 4)) return false;
+      const int bits = int(nb) + 2;
+      CPoint end = pen;
+      if (straight) {
+        DWORD general = 0;
+        if (!ar.ReadUBits(general, 1)) return false;
+        if (general) {
+          LONG dx = 0, dy = 0;
+          if (!ar.ReadSBits(dx, bits) || !ar.ReadSBits(dy, bits)) return false;
+          end = {AddSaturated(pen.x, dx), AddSaturated(pen.y, dy)};
+        } else {
+          DWORD vertical = 0;
+          LONG delta = 0;
+          if (!ar.ReadUBits(vertical, 1) || !ar.ReadSBits(delta, bits)) return false;
+          if (vertical) end.y = AddSaturated(pen.y, delta);
+          else end.x = AddSaturated(pen.x, delta);
+        }
+      } else {
+        LONG cx = 0, cy = 0, ax = 0, ay = 0;
+        if (!ar.ReadSBits(cx, bits) || !ar.ReadSBits(cy, bits) || !ar.ReadSBits(ax, bits) || !ar.ReadSBits(ay, bits))
+          return false;
+        const CPoint control(AddSaturated(pen.x, cx), AddSaturated(pen.y, cy));
+        edge->AddControlPoint(control);
+        end = {AddSaturated(control.x, ax), AddSaturated(control.y, ay)};
+      }
+      edge->SetEndPoint(end);
+      pen = end;
+      continue;
+    }
+    DWORD flags = 0;
+    if (!ar.ReadUBits(flags, 5)) return false;
+    if (flags == 0) break;
+    if ((flags & 0x10) && !current->IsEmpty()) {
+      current = new CShapeWithStyle;
+      AddShape(current);
+    }
+    if (flags & 0x01) {
+      CPoint p;
+      if (!ar.ReadSignedPair(p, 0)) return false;
+      if (!pending) pending = std::make_unique<CShapeRecord>(0, 0);
+      pending->SetEndPoint(p);
+      pen = p;
+    }
+    DWORD v = 0;
+    if (flags & 0x02) {
+      if (!ar.ReadUBits(v, int(fillBits))) return false;
+      fill0 = int(v);
+    }
+    if (flags & 0x04) {
+      if (!ar.ReadUBits(v, int(fillBits))) return false;
+      fill1 = int(v);
+    }
+    if (flags & 0x08) {
+      if (!ar.ReadUBits(v, int(lineBits))) return false;
+      line = int(v);
+    }
+    if (flags & 0x10) {
+      if (!current->GetFillStyles().ReadFromSwf(ar) || !current->GetLineStyles().ReadFromSwf(ar)) return false;
+      if (!ar.ReadUBits(fillBits, 4) || !ar.ReadUBits(lineBits, 4)) return false;
+    }
+  }
+  // An edge that names a style its arrays do not hold makes the shape
+  // unusable: the import refuses it.
+  return HasValidStyleIndices();
+}
