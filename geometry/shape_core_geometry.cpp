@@ -317,7 +317,7 @@ bool CShapeCore::HitTest(const CPoint& point, const CMatrix3& matrix) {
     return core->HitTest(point, matrix);
   }
   CDorvoObj* graphic = GetOwnerGraphic();
-  const bool testFills = !(graphic && ShapeEditingServices().IsShownAsOutline(graphic));
+  const bool testFills = !(graphic && graphic->IsOutline());
   const CMatrix3 scaled = GetScaledMatrix();
   int fillCount = 0;
   std::vector<int> counts;

@@ -100,6 +100,7 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
   if (code == 83) {
     GetBounds(bounds, false, false, true);
     WriteBoundsRect(writer, bounds, m_exportOffset);
+    writer.FlushBits();  // a RECT is padded to whole bytes
     writer.WriteBits(0, 5, false);
     writer.WriteBits(0, 1, false);
     writer.WriteBits(GetStrokeKinds(), 2, false);

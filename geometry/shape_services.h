@@ -66,8 +66,6 @@ class IShapeEditingServices {
   virtual IShapeRecordSelection* GetSelectionOf(CDorvoObj* /*object*/) { return nullptr; }
   // The object is the current timeline symbol of the active document.
   virtual bool IsCurrentTimelineSymbol(CDorvoObj* /*object*/) { return false; }
-  // The object is shown as an outline on the stage.
-  virtual bool IsShownAsOutline(CDorvoObj* /*object*/) { return false; }
 };
 
 // The installed services (a headless default when none is installed).

@@ -87,6 +87,9 @@ std::vector<BYTE> StoreObject(const T* object) {
 class CTestGraphic : public CDorvoObj, public IShapeCoreOwner {
  public:
   bool IsGraphicObj() const override { return true; }
+  bool IsSymbolObj() const override { return true; }
+  bool IsOutlineOwn() const override { return m_outline; }
+  bool m_outline = false;
   const CShapeCore* GetOwnShapeCore() const override { return m_core; }
   void GetLinkedRecords(const CShapeRecord*, std::vector<CShapeRecord*>&) override {}
   int GetReferencePointKind() const override { return 0; }
