@@ -6,8 +6,17 @@
 // what gets rounded.
 #pragma once
 
+#include <vector>
+
 #include "geometry/double_point.h"
 
 double PointRoundingError(const CDoublePoint& p, double scale);
 double CubicRoundingError(double scale, const CDoublePoint& s, const CDoublePoint& c0, const CDoublePoint& c1,
                           const CDoublePoint& e, int depth);
+// The points whose rounding CubicRoundingError measures. Which points the
+// cubic-to-quadratic approximation produces does not depend on the scale,
+// so a search over many scales collects them once.
+void CollectCubicRoundingPoints(const CDoublePoint& s, const CDoublePoint& c0, const CDoublePoint& c1,
+                                const CDoublePoint& e, int depth, std::vector<CDoublePoint>& out);
+// The error of a stroke width w at scale s.
+double StrokeRoundingError(int width, double scale);

@@ -294,6 +294,39 @@ bool CShapeCore::NeedsExtendedStyleCounts() const { KOVRIN_ANY_PART(NeedsExtende
 
 #undef KOVRIN_ANY_PART
 
+#define KOVRIN_ANY_PART_USES(Name, Type)                                   \
+  bool CShapeCore::Name(const CSmartHandle<Type>& handle) const {          \
+    for (POSITION pos = m_parts.GetHeadPosition(); pos;) {                  \
+      if (m_parts.GetNext(pos)->Name(handle)) return true;                  \
+    }                                                                       \
+    return false;                                                           \
+  }
+KOVRIN_ANY_PART_USES(UsesBitmap, CBitsJPEG)
+KOVRIN_ANY_PART_USES(UsesGradient, CGradient)
+KOVRIN_ANY_PART_USES(UsesSolidColor, CSolidColor)
+KOVRIN_ANY_PART_USES(UsesStrokeStyle, CStrokeStyle)
+#undef KOVRIN_ANY_PART_USES
+
+#define KOVRIN_DETACH(Name, Type)                                           \
+  bool CShapeCore::Name(const CSmartHandle<Type>& handle) {                 \
+    bool changed = false;                                                   \
+    for (POSITION pos = m_parts.GetHeadPosition(); pos;) {                  \
+      const CSmartHandle<Type> own = handle.GetStrong();                    \
+      changed |= m_parts.GetNext(pos)->Name(own);                           \
+    }                                                                       \
+    if (changed) CollectStyles();                                           \
+    return changed;                                                         \
+  }
+KOVRIN_DETACH(DetachBitmap, CBitsJPEG)
+KOVRIN_DETACH(DetachGradient, CGradient)
+KOVRIN_DETACH(DetachSolidColor, CSolidColor)
+KOVRIN_DETACH(DetachStrokeStyle, CStrokeStyle)
+#undef KOVRIN_DETACH
+
+void CShapeCore::InvalidateBitmapCaches() {
+  for (POSITION pos = m_parts.GetHeadPosition(); pos;) m_parts.GetNext(pos)->GetFillStyles().ReleaseBitmapCaches();
+}
+
 int CShapeCore::GetStrokeKinds() const {
   int kinds = 0;
   for (POSITION pos = m_parts.GetHeadPosition(); pos && kinds != 3;) kinds |= m_parts.GetNext(pos)->GetScalingKinds();

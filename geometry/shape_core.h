@@ -18,12 +18,17 @@
 #include <vector>
 
 #include "geometry/double_rect.h"
+#include "model/smart_handle.h"
 #include "platform/collections.h"
 #include "styles/matrix3.h"
 #include "styles/shape_style_host.h"
 #include "swf/swf_tag.h"
 
+class CBitsJPEG;
 class CCanvas;
+class CGradient;
+class CSolidColor;
+class CStrokeStyle;
 class CColorTransform;
 class CFillStyle;
 class CLineStyle;
@@ -121,6 +126,19 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   bool HasValidStyleIndices() const;
 
   // ---- content sharing ------------------------------------------------------------
+  bool UsesBitmap(const CSmartHandle<CBitsJPEG>& handle) const;
+  bool UsesGradient(const CSmartHandle<CGradient>& handle) const;
+  bool UsesSolidColor(const CSmartHandle<CSolidColor>& handle) const;
+  bool UsesStrokeStyle(const CSmartHandle<CStrokeStyle>& handle) const;
+  // Every part lets go of the content (fills linked to it keep their own
+  // copy; edges that still use it lose that style); the style groups are
+  // then compacted. True when anything changed.
+  virtual bool DetachBitmap(const CSmartHandle<CBitsJPEG>& handle);
+  virtual bool DetachGradient(const CSmartHandle<CGradient>& handle);
+  virtual bool DetachSolidColor(const CSmartHandle<CSolidColor>& handle);
+  virtual bool DetachStrokeStyle(const CSmartHandle<CStrokeStyle>& handle);
+  // The bitmaps of every bitmap fill drop their cached renderings.
+  void InvalidateBitmapCaches();
   bool HasBitmapFill() const;
   bool HasClippedBitmapFill() const;
   bool HasTiledBitmapFill() const;

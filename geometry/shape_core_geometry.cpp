@@ -6,6 +6,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/pending_control_points.h"
+#include "geometry/rounding_error.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
@@ -447,6 +448,35 @@ int CShapeCore::ComputeScaleFactor() {
   const int nmin = GetMinimumScaleFactor();
   int result = nmin;
   const bool hasPoints = GetPointCount() > 0;
+  // The points and widths measured do not depend on the candidate step:
+  // they are gathered once and each candidate only rounds them.
+  std::vector<CDoublePoint> samples;
+  std::vector<int> widths;
+  bool gathered = false;
+  auto largestError = [&](double step) {
+    if (!gathered) {
+      const CMatrix3 m = GetScaledMatrix();
+      for (POSITION pp = m_parts.GetHeadPosition(); pp;) {
+        const CShapeWithStyle* part = m_parts.GetNext(pp);
+        for (POSITION pos = part->GetHeadPosition(); pos;) {
+          int w = 0;
+          part->GetNext(pos)->CollectRoundingSamples(m, m_exportOffset, samples, w);
+          if (w != 0 && std::find(widths.begin(), widths.end(), w) == widths.end()) widths.push_back(w);
+        }
+      }
+      gathered = true;
+    }
+    double largest = 0;
+    for (int w : widths) {
+      largest = std::max(largest, StrokeRoundingError(w, step));
+      if (largest > limit) return largest;
+    }
+    for (const CDoublePoint& p : samples) {
+      largest = std::max(largest, PointRoundingError(p, step));
+      if (largest > limit) return largest;
+    }
+    return largest;
+  };
   if (hasPoints && b > 0 && !(IsNearZero(m_tolerance) && HasBitmapFill())) {
     bool done = false;
     for (int k = 16; k >= 1 && !done; --k) {
@@ -460,7 +490,7 @@ int CShapeCore::ComputeScaleFactor() {
           done = true;
           break;
         }
-        if (GetLargestError(1.0 / double(n), limit) <= limit) {
+        if (largestError(1.0 / double(n)) <= limit) {
           result = int(n);
           done = true;
           break;

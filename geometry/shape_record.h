@@ -163,6 +163,10 @@ class CShapeRecord : public CChild {
   // Largest squared displacement of the record's points when written at the
   // coordinate scale s; (limit + 1) * 2 as soon as one exceeds limit.
   double GetRoundingError(double scale, double limit) const;
+  // The points (under the shape matrix, moved by offset) whose rounding
+  // GetRoundingError measures, and the stroke width it measures.
+  void CollectRoundingSamples(const CMatrix3& shapeMatrix, const CDoublePoint& offset,
+                              std::vector<CDoublePoint>& points, int& strokeWidth) const;
 
  protected:
   // The move-to's closing edge: the last edge of its contour run.

@@ -49,19 +49,27 @@ void CEdge::WriteToSwf(CSwf& writer, LONG startX, LONG startY, const CMatrix3* m
 void CEdge::WriteToSwfFrom(CSwf& writer, const CDoublePoint& start, const CMatrix3* matrix,
                            const CLineStyleArray* lines, int* currentLine, int lineBits, int& dashIndex,
                            double& dashPosition, bool passThrough, int coreScale) const {
-  const CLineStyle* style = GetLineStyle(lines);
   auto through = [matrix](const CDoublePoint& p) { return matrix ? matrix->TransformPointPerspective(p) : p; };
   const CDoublePoint pen0(through(start).ToPoint());
+  const CLineStyle* style = currentLine ? GetLineStyle(lines) : nullptr;
+  const int dashCount = style ? style->GetDashCount() : 0;
+  if (dashCount <= 0) {
+    const CDoublePoint end = through(GetPoint(0));
+    if (m_controlCount == 0) {
+      writer.WriteLineTo(pen0, end, passThrough);
+    } else if (m_controlCount == 1) {
+      writer.WriteQuadTo(pen0, through(GetPoint(1)), end, passThrough);
+    } else {
+      writer.WriteCubicTo(pen0, through(GetPoint(1)), through(GetPoint(2)), end,
+                          coreScale > 0 ? coreScale : GetCoreScale());
+    }
+    return;
+  }
   CDoublePointArray curve;
   curve.Add(pen0);
   for (int i = 1; i <= m_controlCount; ++i) curve.Add(through(GetPoint(i)));
   curve.Add(through(GetPoint(0)));
   const int scale = coreScale > 0 ? coreScale : GetCoreScale();
-  const int dashCount = style ? style->GetDashCount() : 0;
-  if (!style || !currentLine || dashCount <= 0) {
-    WritePiece(writer, pen0, curve, scale, passThrough);
-    return;
-  }
 
   auto entryLength = [&](int i) { return double(DashLengthInShapeUnits(style->GetDashAt(i), scale)); };
   auto makeCurrent = [&](int index) {

@@ -269,3 +269,68 @@ TEST(ShapeDrawing, Outline) {
   core.DrawOutline(moved, &down, nullptr, false);
   EXPECT_EQ(moved.GetPixel(20, 20), RGB(0, 0, 0));
 }
+
+TEST(ShapeCore, BakingTheMatrixIntoTheRecords) {
+  CShapeCore core;
+  CShapeWithStyle* part = AddRectPart(core, 0, 0, 100, 50, 1);
+  SolidFill(part, 255, 0, 0);
+  CMatrix3 m;
+  m.SetAffine(10, 20, 2, 3, 0, 90);
+  core.SetMatrix(m);
+  CDoubleRect before;
+  core.GetBounds(before, false, false, true);
+  EXPECT_TRUE(core.BakeMatrix());
+  EXPECT_TRUE(core.GetMatrix().IsIdentity());
+  CDoubleRect after;
+  core.GetBounds(after, false, false, true);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, CDoubleRect(10, 20, 210, 170));
+  CMatrix3 half;
+  half.SetScale(0.5, 0.5);
+  core.TransformBy(&half);
+  core.GetBounds(after, false, false, true);
+  EXPECT_EQ(after, CDoubleRect(5, 10, 105, 85));
+  // An auto shape keeps its control points.
+  core.SetAutoShapeKind(kAutoShapeArrow);
+  EXPECT_FALSE(core.BakeMatrix());
+}
+
+TEST(ShapeCore, DetachingSharedContent) {
+  CShapeCore core;
+  CShapeWithStyle* part = AddRectPart(core, 0, 0, 100, 100, 2);
+  SolidFill(part, 255, 0, 0);
+  SolidFill(part, 0, 255, 0);
+  const CFillSolid* green = DYNAMIC_DOWNCAST(CFillSolid, part->GetFillStyle(2));
+  const CSmartHandle<CSolidColor> handle = green->GetColorHandle();
+  EXPECT_TRUE(core.UsesSolidColor(handle));
+  EXPECT_FALSE(core.UsesSolidColor(CSmartHandle<CSolidColor>()));
+  EXPECT_TRUE(core.DetachSolidColor(handle));
+  // The edges no longer use it, and the unused fills are compacted away.
+  EXPECT_EQ(part->GetFillStyleCount(), 0);
+  EXPECT_EQ(static_cast<const CEdge*>(part->GetTail())->GetFillStyle0(), 0);
+  EXPECT_FALSE(core.DetachSolidColor(handle));
+}
+
+TEST(ShapeRecordLifetime, DeletedRecordsLeaveTheSelection) {
+  struct Selection : IShapeRecordSelection {
+    std::vector<CShapeRecord*> records;
+    void SelectShapeRecord(CShapeRecord* r) override {
+      records.push_back(r);
+      r->SetSelection(reinterpret_cast<POSITION>(records.size()), this);
+    }
+    void DeselectShapeRecord(POSITION pos) override {
+      CShapeRecord*& r = records[size_t(reinterpret_cast<uintptr_t>(pos)) - 1];
+      r->SetSelection(nullptr, nullptr);
+      r = nullptr;
+    }
+    void SelectOnlyShapeRecord(CShapeRecord* r) override { SelectShapeRecord(r); }
+    INT_PTR GetSelectedShapeRecordCount() const override { return INT_PTR(records.size()); }
+  } selection;
+  auto part = std::make_unique<CShapeRecords>();
+  part->AddMoveTo(0, 0);
+  CEdge* e = part->AddEdge(10, 0, 0, 0, 0);
+  selection.SelectShapeRecord(e);
+  EXPECT_TRUE(e->IsSelected());
+  part.reset();
+  EXPECT_EQ(selection.records[0], nullptr);
+}
