@@ -22,6 +22,11 @@ namespace {
 
 CDoublePoint Through(const CMatrix3* m, const CDoublePoint& p) { return m ? m->TransformPointPerspective(p) : p; }
 
+LONG AddSaturated(LONG a, LONG b) {
+  const LONGLONG s = LONGLONG(a) + LONGLONG(b);
+  return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? -2147483647 - 1 : LONG(s);
+}
+
 void Extend(CDoubleRect& r, const CDoublePoint& p) { r.UnionWith(CDoubleRect(p)); }
 
 CDoubleRect Span(const CDoublePoint& a, const CDoublePoint& b) {
@@ -108,12 +113,15 @@ CDoublePoint CEdge::PointAtTransformed(double t) const {
 
 // ============================================================ transforms
 
-void CShapeRecord::Offset(const CPoint& delta) { SetEndPoint({m_x + delta.x, m_y + delta.y}); }
+void CShapeRecord::Offset(const CPoint& delta) {
+  SetEndPoint({AddSaturated(m_x, delta.x), AddSaturated(m_y, delta.y)});
+}
 
 void CEdge::Offset(const CPoint& delta) {
-  m_x += delta.x;
-  m_y += delta.y;
-  for (int i = 0; i < m_controlCount; ++i) m_control[i] += delta;
+  m_x = AddSaturated(m_x, delta.x);
+  m_y = AddSaturated(m_y, delta.y);
+  for (int i = 0; i < m_controlCount; ++i)
+    m_control[i] = {AddSaturated(m_control[i].x, delta.x), AddSaturated(m_control[i].y, delta.y)};
   InvalidateBounds();
 }
 
@@ -325,8 +333,10 @@ CPoint ToDevice(const CDoublePoint& p, const CMatrix3* shapeMatrix, const CMatri
 }
 
 bool NearPixel(const CPoint& q, const CPoint& p, int tol) {
-  return p.x >= q.x - tol && p.x < q.x + 1 + tol && p.y >= q.y - tol && p.y < q.y + 1 + tol;
+  const LONGLONG t = tol;
+  return p.x >= q.x - t && p.x < q.x + 1 + t && p.y >= q.y - t && p.y < q.y + 1 + t;
 }
+
 
 }  // namespace
 

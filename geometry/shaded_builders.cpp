@@ -20,9 +20,9 @@ namespace {
 LONG Clamped(LONG v, LONG p, LONG q) { return std::clamp(v, std::min(p, q), std::max(p, q)); }
 
 // 255 * n / m rounded to the nearest integer, as an alpha byte.
-BYTE AlphaOf(LONG n, LONG m) {
+BYTE AlphaOf(double n, double m) {
   if (m == 0) return 0;
-  const double v = std::round(255.0 * double(n) / double(m));
+  const double v = std::round(255.0 * n / m);
   return BYTE(std::clamp(v, 0.0, 255.0));
 }
 
@@ -155,7 +155,7 @@ void CShapeWithStyle::BuildBevel(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f,
   f = Clamped(f, b, my);
   g = Clamped(g, a, c);
   h = Clamped(h, b, d);
-  const LONG e2 = a + c - e, f2 = b + d - f;
+  const LONG e2 = ClampRound(double(a) + c - e), f2 = ClampRound(double(b) + d - f);
   const int topLine = b == f ? line : 0;
   const int sideLine = a == e ? line : 0;
   AddMoveTo(a, b);
@@ -169,15 +169,15 @@ void CShapeWithStyle::BuildBevel(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f,
   IStyleDocument* doc = core ? core->GetStyleDocument() : nullptr;
   auto solid = [&](const CColor& colour) { return hasFill ? GetFillStyles().AddSolidFill(doc, colour) : 0; };
   if (a != e && ((hasFill && g != mx) || line != 0)) {
-    const CColor left = g > mx ? WithAlpha(kBlack, AlphaOf(g - mx, c - mx)) : WithAlpha(kWhite, AlphaOf(mx - g, mx - a));
-    const CColor right = g > mx ? WithAlpha(kWhite, AlphaOf(g - mx, c - mx)) : WithAlpha(kBlack, AlphaOf(mx - g, mx - a));
+    const CColor left = g > mx ? WithAlpha(kBlack, AlphaOf(double(g) - mx, double(c) - mx)) : WithAlpha(kWhite, AlphaOf(double(mx) - g, double(mx) - a));
+    const CColor right = g > mx ? WithAlpha(kWhite, AlphaOf(double(g) - mx, double(c) - mx)) : WithAlpha(kBlack, AlphaOf(double(mx) - g, double(mx) - a));
     const int li = solid(left), ri = solid(right);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{a, b}, {e, f}, {e, f2}, {a, d}, {a, b}}, line, li, 0);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{c, d}, {e2, f2}, {e2, f}, {c, b}, {c, d}}, line, ri, 0);
   }
   if (b != f && ((hasFill && h != my) || line != 0)) {
-    const CColor top = h > my ? WithAlpha(kBlack, AlphaOf(h - my, d - my)) : WithAlpha(kWhite, AlphaOf(my - h, my - b));
-    const CColor bottom = h > my ? WithAlpha(kWhite, AlphaOf(h - my, d - my)) : WithAlpha(kBlack, AlphaOf(my - h, my - b));
+    const CColor top = h > my ? WithAlpha(kBlack, AlphaOf(double(h) - my, double(d) - my)) : WithAlpha(kWhite, AlphaOf(double(my) - h, double(my) - b));
+    const CColor bottom = h > my ? WithAlpha(kWhite, AlphaOf(double(h) - my, double(d) - my)) : WithAlpha(kBlack, AlphaOf(double(my) - h, double(my) - b));
     const int ti = solid(top), bi = solid(bottom);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{a, b}, {c, b}, {e2, f}, {e, f}, {a, b}}, line, ti, 0);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{c, d}, {a, d}, {e, f2}, {e2, f2}, {c, d}}, line, bi, 0);
@@ -243,13 +243,13 @@ void CShapeWithStyle::BuildCube(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, 
   IStyleDocument* doc = core ? core->GetStyleDocument() : nullptr;
   if (lx != mx && a != e && (d != f || b != h)) {
     const CColor shade =
-        lx > mx ? WithAlpha(kBlack, AlphaOf(lx - mx, c - mx)) : WithAlpha(kWhite, AlphaOf(mx - lx, mx - a));
+        lx > mx ? WithAlpha(kBlack, AlphaOf(double(lx) - mx, double(c) - mx)) : WithAlpha(kWhite, AlphaOf(double(mx) - lx, double(mx) - a));
     const int s = GetFillStyles().AddSolidFill(doc, shade);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{e, f}, {e, d}, {a, h}, {a, b}, {e, f}}, line, s, 0);
   }
   if (!(ly == my || (c == e && a == g) || b == f)) {
     const CColor shade =
-        ly > my ? WithAlpha(kBlack, AlphaOf(ly - my, d - my)) : WithAlpha(kWhite, AlphaOf(my - ly, my - b));
+        ly > my ? WithAlpha(kBlack, AlphaOf(double(ly) - my, double(d) - my)) : WithAlpha(kWhite, AlphaOf(double(my) - ly, double(my) - b));
     const int s = GetFillStyles().AddSolidFill(doc, shade);
     if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{e, f}, {a, b}, {g, b}, {c, f}, {e, f}}, line, s, 0);
   }

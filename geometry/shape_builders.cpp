@@ -55,8 +55,8 @@ void CShapeRecords::AddRoundRectOutline(LONG a, LONG b, LONG c, LONG d, LONG e, 
   if (a > c) std::swap(a, c);
   if (b > d) std::swap(b, d);
   const LONG mx = ClampRound((double(a) + c) / 2), my = ClampRound((double(b) + d) / 2);
-  if (e > mx) e = a + c - e;
-  if (f > my) f = b + d - f;
+  if (e > mx) e = ClampRound(double(a) + c - e);
+  if (f > my) f = ClampRound(double(b) + d - f);
   e = std::min(e, mx);
   f = std::min(f, my);
   const double dx = e < a ? 0.0 : 2.0 * (double(e) - a);

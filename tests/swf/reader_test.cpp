@@ -332,11 +332,13 @@ TEST(SwfControlTagsReadTest, ActionsLabelsAndClipEvents) {
 
 TEST(SwfControlTagsReadTest, FreedIdsAreRenumbered) {
   Bytes tags;
-  PutTag(tags, 2, {3, 0, 0xAA});   // a shape with id 3
+  // An empty shape: id, a zero RECT, no styles, no bits, the end record.
+  const Bytes shape = {3, 0, 0x00, 0, 0, 0x00, 0x00};
+  PutTag(tags, 2, shape);          // a shape with id 3
   PutTag(tags, 26, {0x02, 1, 0, 3, 0});
   PutTag(tags, 3, {3, 0});         // FreeCharacter 3
-  PutTag(tags, 2, {3, 0, 0xBB});   // id 3 again
-  PutTag(tags, 2, {3, 0, 0xCC});   // a duplicate: dropped
+  PutTag(tags, 2, shape);          // id 3 again
+  PutTag(tags, 2, shape);          // a duplicate: dropped
   PutTag(tags, 1, {});
   PutTag(tags, 0, {});
   const Bytes movie = Movie(6, 1, tags);
@@ -346,7 +348,7 @@ TEST(SwfControlTagsReadTest, FreedIdsAreRenumbered) {
   EXPECT_EQ(map.GetCount(), 2u);
   ASSERT_NE(map.Lookup(65535), nullptr);
   ASSERT_NE(map.Lookup(3), nullptr);
-  EXPECT_EQ(map.Lookup(3)->GetLength(), 3u);
+  EXPECT_EQ(map.Lookup(3)->GetLength(), 7u);
   EXPECT_EQ(file.GetRootSprite()->GetFrames()[0]->GetDisplayList()[0]->GetCharacterId(), 65535);
 }
 
