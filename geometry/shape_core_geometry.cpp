@@ -419,8 +419,10 @@ int CShapeCore::GetMinimumScaleFactor() const {
   GetPointBounds(r);
   r += m_exportOffset;
   const double b = std::max(r.Width(), r.Height());
-  const int n = 1 - int(std::trunc(b / -65535.0));
-  return std::max(n, 1);
+  // Saturated: a damaged matrix can make the bounds astronomically large.
+  const double n = 1 - std::trunc(b / -65535.0);
+  if (!(n < 2147483647.0)) return 2147483647;
+  return std::max(int(n), 1);
 }
 
 double CShapeCore::GetLargestError(double step, double limit) const {
