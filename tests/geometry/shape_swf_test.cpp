@@ -423,3 +423,26 @@ TEST(ShapeSwfImport, DamagedShapesAreRefused) {
   c.Flush().Bits(0, 4).Bits(0, 4).HLine(8, 100);  // ends on a byte: no padding to read as an end
   EXPECT_FALSE(ReadBack(c.Tag(2)));
 }
+
+TEST_F(ShapeSwf, FilledShapeAsOneGlyphText) {
+  Square(m_core, 0, 0, 200, 0, 1)->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 128));
+  m_core.SetFillOverlaps(true);
+  EXPECT_TRUE(m_core.AllContoursClosed());
+  CSwf w;
+  w.Init(CSwf::kModeExport);
+  const WORD id = m_core.WriteAsGlyphText(w);
+  EXPECT_EQ(id, m_core.GetCharacterId());
+  CSwfBuffer& buf = w.GetBuffer(CSwf::kHeader);
+  const std::vector<BYTE> out(buf.Data(), buf.Data() + buf.GetPosition());
+  ASSERT_GT(out.size(), 4u);
+  EXPECT_EQ((out[0] | out[1] << 8) >> 6, 10);  // DefineFont first
+  const size_t fontLength = (out[0] | out[1] << 8) & 0x3F;
+  const size_t text = 2 + fontLength;
+  ASSERT_GT(out.size(), text + 2);
+  EXPECT_EQ((out[text] | out[text + 1] << 8) >> 6, 33);  // DefineText2: the colour has alpha
+  // The font's glyph starts with one fill bit and one line bit.
+  EXPECT_EQ(out[6], 0x11);
+  // A contour that does not close makes the glyph form unusable.
+  static_cast<CEdge*>(m_core.GetParts().GetHead()->GetTail())->SetEndPoint({1, 0});
+  EXPECT_FALSE(m_core.AllContoursClosed());
+}
