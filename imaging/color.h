@@ -1,9 +1,12 @@
 // CColor: the editing colour, four 8-bit channels plus hue, saturation and
 // value kept in step with them. CColorTransform: the colour transform of
 // placed objects and effects, a multiply (8.8) and an add term per channel.
+// Both are serializable values: they live inside other objects and are
+// stored as part of them.
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/object.h"
 #include "platform/types.h"
 
 // Hue in degrees [0, 360), saturation and value 0..1, from channels 0..255.
@@ -11,14 +14,22 @@ void CColorToHSV(double red, double green, double blue, double& hue, double& sat
 // Channels 0..255 (not rounded) from hue, saturation and value.
 void HSVToRGB(double hue, double saturation, double value, double& red, double& green, double& blue);
 
-class CColor {
+class CColor : public CObject {
+  DECLARE_SERIAL(CColor)
  public:
+  static constexpr BYTE kSchema = 3;
+
   CColor() = default;
   CColor(BYTE red, BYTE green, BYTE blue, BYTE alpha = 255);
   CColor(COLORREF ref, BYTE alpha);
   CColor(const CColor&) = default;
   CColor& operator=(const CColor&) = default;
-  virtual ~CColor() = default;
+  // A colour that goes away also leaves the list of objects being loaded.
+  ~CColor() override;
+
+  // Version byte 3, the red, green, blue and alpha bytes, then hue,
+  // saturation and value; older versions are read as well.
+  void Serialize(CArchive& ar) override;
 
   void Copy(const CColor& other) { *this = other; }
   bool IsEqual(const CColor& other) const;
@@ -53,7 +64,6 @@ class CColor {
 
  private:
   friend class CColorTransform;
-  friend class CColorArchiveAccess;
   BYTE m_blue = 0;
   BYTE m_green = 0;
   BYTE m_red = 0;
@@ -63,15 +73,22 @@ class CColor {
   double m_value = 0;
 };
 
-class CColorTransform {
+class CColorTransform : public CObject {
+  DECLARE_SERIAL(CColorTransform)
  public:
+  static constexpr BYTE kSchema = 1;
+
   CColorTransform() = default;
   // Multiply terms alpha, red, green, blue, then add terms in the same order.
   CColorTransform(LONG alphaMult, LONG redMult, LONG greenMult, LONG blueMult, LONG alphaAdd, LONG redAdd,
                   LONG greenAdd, LONG blueAdd);
   CColorTransform(const CColorTransform&) = default;
   CColorTransform& operator=(const CColorTransform&) = default;
-  virtual ~CColorTransform() = default;
+  ~CColorTransform() override;
+
+  // Version byte 1, then the eight terms as 32-bit integers: alpha multiply,
+  // alpha add, red multiply, red add, green and blue likewise.
+  void Serialize(CArchive& ar) override;
 
   void Set(LONG alphaMult, LONG redMult, LONG greenMult, LONG blueMult, LONG alphaAdd, LONG redAdd, LONG greenAdd,
            LONG blueAdd);

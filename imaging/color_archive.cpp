@@ -1,38 +1,59 @@
-#include "imaging/color_archive.h"
-
+// The movie-document archive forms of CColor and CColorTransform.
 #include <cmath>
 
 #include "imaging/color.h"
 #include "model/object_stream.h"
 #include "platform/archive.h"
 
-void CColorArchiveAccess::Serialize(CArchive& ar, CColor& color) {
-  CLoadFailObjs guard(ar, nullptr);
+IMPLEMENT_SERIAL(CColor, CObject, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(CColorTransform, CObject, VERSIONABLE_SCHEMA | 1)
+
+CColor::~CColor() { CLoadFailObjs::Forget(this); }
+
+void CColor::Serialize(CArchive& ar) {
+  CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
-    ar << kVersion << color.m_red << color.m_green << color.m_blue << color.m_alpha << color.m_hue
-       << color.m_saturation << color.m_value;
+    ar << kSchema << m_red << m_green << m_blue << m_alpha << m_hue << m_saturation << m_value;
     return;
   }
   BYTE version = 0;
   ar >> version;
-  CheckSchemaVersion(ar, version, kVersion);
+  CheckSchemaVersion(ar, version, kSchema);
   if (version >= 3) {
-    ar >> color.m_red >> color.m_green >> color.m_blue >> color.m_alpha;
+    ar >> m_red >> m_green >> m_blue >> m_alpha;
   } else {
     // Older colours stored each channel as a 32-bit integer.
     LONG red = 0, green = 0, blue = 0, alpha = 0;
     ar >> red >> green >> blue >> alpha;
-    color.m_red = BYTE(red);
-    color.m_green = BYTE(green);
-    color.m_blue = BYTE(blue);
-    color.m_alpha = BYTE(alpha);
+    m_red = BYTE(red);
+    m_green = BYTE(green);
+    m_blue = BYTE(blue);
+    m_alpha = BYTE(alpha);
   }
   if (version >= 2) {
-    ar >> color.m_hue >> color.m_saturation >> color.m_value;
+    ar >> m_hue >> m_saturation >> m_value;
     // A damaged file must not put NaN into colour arithmetic.
-    if (!std::isfinite(color.m_hue) || !std::isfinite(color.m_saturation) || !std::isfinite(color.m_value))
-      color.UpdateHSV();
+    if (!std::isfinite(m_hue) || !std::isfinite(m_saturation) || !std::isfinite(m_value)) {
+      m_value = 0;
+      UpdateHSV();
+    }
   } else {
-    color.UpdateHSV();
+    m_value = 0;
+    UpdateHSV();
   }
+}
+
+CColorTransform::~CColorTransform() { CLoadFailObjs::Forget(this); }
+
+void CColorTransform::Serialize(CArchive& ar) {
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema;
+    for (const auto& channel : m_terms) ar << channel[0] << channel[1];
+    return;
+  }
+  BYTE version = 0;
+  ar >> version;
+  CheckSchemaVersion(ar, version, kSchema);
+  for (auto& channel : m_terms) ar >> channel[0] >> channel[1];
 }

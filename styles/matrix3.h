@@ -6,17 +6,28 @@
 #pragma once
 
 #include "geometry/double_rect.h"
+#include "platform/object.h"
 #include "platform/types.h"
 
-class CMatrix3 {
+class CMatrix3 : public CObject {
+  DECLARE_SERIAL(CMatrix3)
  public:
+  static constexpr BYTE kSchema = 2;
+
   enum : BYTE { kRotationValid = 1, kScaleValid = 2 };
 
   CMatrix3();
   CMatrix3(double m0, double m1, double m2, double m3, double m4, double m5, double m6, double m7, double m8);
   CMatrix3(const CMatrix3&) = default;
   CMatrix3& operator=(const CMatrix3&) = default;
-  virtual ~CMatrix3() = default;
+  // A matrix that goes away also leaves the list of objects being loaded.
+  ~CMatrix3() override;
+
+  // Version byte 2, the nine values, the cached rotation, skew, x and y
+  // scale and the cache flags (stored with the two bits swapped). Loading
+  // replaces non-finite values by 0 and repairs a cache that disagrees with
+  // the values.
+  void Serialize(CArchive& ar) override;
 
   double operator[](int i) const { return m[i]; }
   const double* Values() const { return m; }
@@ -94,5 +105,4 @@ class CMatrix3 {
   mutable double m_scaleY = 1;
   mutable BYTE m_flags = kRotationValid | kScaleValid;
 
-  friend class CMatrix3Archive;
 };

@@ -1,5 +1,4 @@
-#include "styles/matrix3_archive.h"
-
+// The movie-document archive form of CMatrix3.
 #include <cmath>
 
 #include "model/object_stream.h"
@@ -16,10 +15,15 @@ double AngleOf(double x, double y) { return NormalizeAngle(std::atan2(y, x) * kD
 
 }  // namespace
 
-void CMatrix3Archive::Serialize(CArchive& ar, CMatrix3& matrix) {
-  CLoadFailObjs guard(ar, nullptr);
+IMPLEMENT_SERIAL(CMatrix3, CObject, VERSIONABLE_SCHEMA | 2)
+
+CMatrix3::~CMatrix3() { CLoadFailObjs::Forget(this); }
+
+void CMatrix3::Serialize(CArchive& ar) {
+  CMatrix3& matrix = *this;
+  CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
-    ar << kVersion;
+    ar << kSchema;
     for (double v : matrix.m) ar << v;
     ar << matrix.m_rotation << matrix.m_skew << matrix.m_scaleX << matrix.m_scaleY;
     BYTE flags = 0;
@@ -30,7 +34,7 @@ void CMatrix3Archive::Serialize(CArchive& ar, CMatrix3& matrix) {
   }
   BYTE version = 0;
   ar >> version;
-  CheckSchemaVersion(ar, version, kVersion);
+  CheckSchemaVersion(ar, version, kSchema);
   if (version >= 1) {
     for (double& v : matrix.m) {
       ar >> v;

@@ -1,12 +1,11 @@
-// The movie-document archive form of CMatrix3: a version byte (2), the nine
-// values, the four cached decomposition values and their validity flags.
+// Former entry point of the CMatrix3 archive form; the matrix serializes
+// itself (CMatrix3::Serialize).
 #pragma once
 
-class CArchive;
-class CMatrix3;
+#include "styles/matrix3.h"
 
 class CMatrix3Archive {
  public:
-  static constexpr unsigned char kVersion = 2;
-  static void Serialize(CArchive& ar, CMatrix3& matrix);
+  static constexpr unsigned char kVersion = CMatrix3::kSchema;
+  static void Serialize(CArchive& ar, CMatrix3& matrix) { matrix.Serialize(ar); }
 };

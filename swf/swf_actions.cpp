@@ -5,7 +5,7 @@
 
 #include "swf/swf_writer.h"
 #include "swf/swf_writer_state.h"
-#include "swf/target_path.h"
+#include "model/util/target_paths.h"
 
 namespace {
 const CString kUnknownTarget("?");
@@ -234,7 +234,7 @@ bool CSwf::IsTopTargetSameAs(const CString& path) {
     PushTargetLevel();
   }
   const CString relative = MakeRelativeTargetPath(path);
-  return relative != JoinTargetPath(GetTopTarget(), path, u'/');
+  return relative != JoinTargetPath(GetTopTarget(), path, CString(u"/"));
 }
 
 // ---- constant pools ----------------------------------------------------------------------
@@ -442,3 +442,5 @@ int CSwf::GetStackDepth() const { return m_actions->stackDepth; }
 bool CSwf::IsRelayedProperty(int index) const {
   return m_nSwfVersion < 5 && m_bPropertyClip && (index == 2 || index == 3 || index == 10);
 }
+
+CString FormatTempName(int n) { return CString("_t") + CString::FromInt(n); }

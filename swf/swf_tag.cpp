@@ -66,6 +66,23 @@ CCharacterMap* CCharacter::GetCharacterMap() const {
 
 bool CCharacter::ReadFromSwf(CSwfArchive& ar) { return ar.ReadU16(m_nId); }
 
+// The writer's definition table does not exist yet; until it does, the
+// character writes its own tag.
+bool CCharacter::WriteAssetDefinition(CSwf* swf, int) {
+  if (swf) WriteToSwf(*swf);
+  return true;
+}
+
+void CCharacter::ResetAssetAttributes() {
+  m_bAssetEnabled = false;
+  m_strAssetName.Empty();
+  m_nDefineInFrame = 1;
+  m_strClassName.Empty();
+  m_bImportEnabled = false;
+  m_strImportName.Empty();
+  m_strSwfFile.Empty();
+}
+
 void CCharacter::CopyFrom(const CChild* other) {
   CTag::CopyFrom(other);
   const CCharacter* c = DYNAMIC_DOWNCAST(CCharacter, other);

@@ -3,6 +3,7 @@
 // CCharacter a defining tag with a character id and asset attributes.
 #pragma once
 
+#include "model/has_asset_attributes.h"
 #include "platform/cstring.h"
 #include "platform/object.h"
 #include "platform/types.h"
@@ -68,15 +69,16 @@ class CTag : public CChild {
   DWORD m_nFileSize = 0;
 };
 
-class CCharacter : public CTag {
+class CCharacter : public CTag, public CHasAssetAttributes {
   DECLARE_SERIAL(CCharacter)
  public:
   explicit CCharacter(WORD code = 0) : CTag(code) {}
 
   WORD GetCharacterId() const { return m_nId; }
   void SetCharacterId(WORD id) { m_nId = id; }
-  // The preload mode: 0 disabled, 1 before scene, 2 before movie, 3 at the
-  // preload frame, 4 object default (bitmaps and media start with 4).
+  // The attribute word, which the writer reads as the preload mode: 0
+  // disabled, 1 before scene, 2 before movie, 3 at the preload frame, 4
+  // object default (bitmaps and media start with 4).
   LONG GetPreloadMode() const { return m_nPreloadMode; }
   void SetPreloadMode(LONG mode) { m_nPreloadMode = mode; }
   CDorvoObj* GetOwner() const { return m_pOwner; }
@@ -85,32 +87,39 @@ class CCharacter : public CTag {
   virtual bool ReplaceBitmapReference(WORD oldId, WORD newId);
   CCharacterMap* GetCharacterMap() const;
 
-  // The CTag part, a version byte (5), the id, the preload mode and the
-  // asset attributes.
+  // The CTag part, a version byte (5), the id, the attribute word and the
+  // seven asset attributes.
   void Serialize(CArchive& ar) override;
   // Reads the 16-bit character id; defining tags call it first.
   bool ReadFromSwf(CSwfArchive& ar) override;
+  // Copies and compares the asset attributes and the attribute word, not
+  // the id or the owner.
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
 
   // Asset attributes (linkage) of the character.
-  bool HasAssetAttributes() const { return true; }
-  bool GetAssetEnabled() const { return m_bAssetEnabled; }
-  void SetAssetEnabled(bool on) { m_bAssetEnabled = on; }
-  CString GetAssetName() const { return m_strAssetName; }
-  void SetAssetName(const CString& name) { m_strAssetName = name; }
-  LONG GetDefineInFrame() const { return m_nDefineInFrame; }
-  void SetDefineInFrame(LONG frame) { m_nDefineInFrame = frame; }
-  CString GetAssetClassName() const { return m_strClassName; }
-  void SetAssetClassName(const CString& name) { m_strClassName = name; }
-  bool GetImportEnabled() const { return m_bImportEnabled; }
-  void SetImportEnabled(bool on) { m_bImportEnabled = on; }
-  virtual CString GetAssetImportName() const { return m_strImportName; }
-  virtual void SetAssetImportName(const CString& name) { m_strImportName = name; }
-  virtual CString GetAssetSwfFile() const { return m_strSwfFile; }
-  virtual void SetAssetSwfFile(const CString& file) { m_strSwfFile = file; }
+  bool HasAssetAttributes() const override { return true; }
+  bool IsAssetEnabled() const override { return m_bAssetEnabled; }
+  void SetAssetEnabled(bool on) override { m_bAssetEnabled = on; }
+  CString GetAssetName() const override { return m_strAssetName; }
+  void SetAssetName(const CString& name) override { m_strAssetName = name; }
+  int GetDefineFrame() const override { return m_nDefineInFrame; }
+  void SetDefineFrame(int frame) override { m_nDefineInFrame = frame; }
+  bool IsMovieObjectAsset() const override { return false; }
+  CString GetAssetClassName() const override { return m_strClassName; }
+  void SetAssetClassName(const CString& name) override { m_strClassName = name; }
+  bool IsImportEnabled() const override { return m_bImportEnabled; }
+  void SetImportEnabled(bool on) override { m_bImportEnabled = on; }
+  CString GetAssetImportName() const override { return m_strImportName; }
+  void SetAssetImportName(const CString& name) override { m_strImportName = name; }
+  CString GetAssetSwfFile() const override { return m_strSwfFile; }
+  void SetAssetSwfFile(const CString& file) override { m_strSwfFile = file; }
+  // Writes the character into the writer as a definition; true.
+  bool WriteAssetDefinition(CSwf* swf, int flags) override;
 
  private:
+  void ResetAssetAttributes();
+
   bool m_bAssetEnabled = false;
   CString m_strAssetName;
   LONG m_nDefineInFrame = 1;

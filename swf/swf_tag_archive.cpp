@@ -76,6 +76,8 @@ void CCharacter::Serialize(CArchive& ar) {
   } else {
     m_nPreloadMode = IsBitmapTagCode(GetCode()) ? 4 : 0;
   }
+  // Attributes that the stored version does not carry take their defaults.
+  ResetAssetAttributes();
   if (version >= 4) {
     BYTE enabled = 0, importEnabled = 0;
     LONG frame = 1;

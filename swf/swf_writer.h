@@ -325,3 +325,7 @@ class CSwf {
   std::unique_ptr<ActionState> m_actions;
   CSwfObjectTokens m_objectTokens;
 };
+
+// "_t<n>": the temporary in "_level0" that stands in for register n below
+// SWF 5.
+CString FormatTempName(int n);

@@ -50,6 +50,9 @@ class CCXform : public CChild {
   // DefineButton2).
   bool HasAlphaTerms() const;
 
+  // The CChild part, a version byte (1) and the eight terms as 32-bit
+  // values: red, green, blue, alpha multiply, then the add terms.
+  void Serialize(CArchive& ar) override;
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
   virtual bool ReadFromSwf(CSwfArchive& ar);

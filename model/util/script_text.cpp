@@ -527,19 +527,20 @@ double EasingValue(double step, double count, bool inclusive, double strength, b
   return EaseCurve((step + 1) / count, strength, easeIn, easeOut);
 }
 
-ColorTransformTerms EaseLerpColorTransform(const ColorTransformTerms& fromIn, const ColorTransformTerms& toIn,
-                                           double step, double count, bool reverse, bool inclusive, double strength,
-                                           bool easeIn, bool easeOut, double alphaStrength, bool alphaEaseIn,
-                                           bool alphaEaseOut) {
-  const ColorTransformTerms& from = reverse ? toIn : fromIn;
-  const ColorTransformTerms& to = reverse ? fromIn : toIn;
+CColorTransform EaseLerpColorTransform(const CColorTransform& fromIn, const CColorTransform& toIn, double step,
+                                       double count, bool reverse, bool inclusive, double strength, bool easeIn,
+                                       bool easeOut, double alphaStrength, bool alphaEaseIn, bool alphaEaseOut) {
+  const CColorTransform& from = reverse ? toIn : fromIn;
+  const CColorTransform& to = reverse ? fromIn : toIn;
   if (count <= 1) return to;
-  double f = EasingValue(step, count, inclusive, strength, easeIn, easeOut);
-  double fa = EasingValue(step, count, inclusive, alphaStrength, alphaEaseIn, alphaEaseOut);
-  ColorTransformTerms out{};
-  for (size_t i = 0; i < out.size(); ++i) {
-    double k = i < 2 ? fa : f;  // the alpha pair eases on its own
-    out[i] = ClampRoundHalfUp(from[i] + (double(to[i]) - from[i]) * k);
+  const double f = EasingValue(step, count, inclusive, strength, easeIn, easeOut);
+  const double fa = EasingValue(step, count, inclusive, alphaStrength, alphaEaseIn, alphaEaseOut);
+  auto lerp = [](LONG a, LONG b, double k) { return LONG(ClampRoundHalfUp(a + (double(b) - a) * k)); };
+  CColorTransform out;
+  for (int channel = CColorTransform::kAlpha; channel <= CColorTransform::kBlue; ++channel) {
+    const double k = channel == CColorTransform::kAlpha ? fa : f;  // the alpha pair eases on its own
+    out.SetMult(channel, lerp(from.GetMult(channel), to.GetMult(channel), k));
+    out.SetAdd(channel, lerp(from.GetAdd(channel), to.GetAdd(channel), k));
   }
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "imaging/color.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -68,12 +69,10 @@ CString MakeFrameLabel(const CString& text);
 double EaseCurve(double t, double strength, bool easeIn, bool easeOut);
 double EasingValue(double step, double count, bool inclusive, double strength, bool easeIn, bool easeOut);
 
-// The eight terms of a colour transform in their stored order: alpha
-// multiplier, alpha addition, red multiplier, red addition, green multiplier,
-// green addition, blue multiplier, blue addition (1/256 units).
-using ColorTransformTerms = std::array<int, 8>;
-ColorTransformTerms EaseLerpColorTransform(const ColorTransformTerms& from, const ColorTransformTerms& to, double step,
-                                           double count, bool reverse, bool inclusive, double strength, bool easeIn,
-                                           bool easeOut, double alphaStrength, bool alphaEaseIn, bool alphaEaseOut);
+// A colour transform part of the way from `from` to `to`: the colour terms
+// eased by (strength, easeIn, easeOut), the alpha pair by its own easing.
+CColorTransform EaseLerpColorTransform(const CColorTransform& from, const CColorTransform& to, double step,
+                                       double count, bool reverse, bool inclusive, double strength, bool easeIn,
+                                       bool easeOut, double alphaStrength, bool alphaEaseIn, bool alphaEaseOut);
 
 int IntPow(int base, int exponent);

@@ -30,3 +30,16 @@ CString ToSlashVariableReference(const CString& path);
 CString JoinTargetPath(const CString& base, const CString& path, const CString& separator);
 CString MakeSlashVariablePath(const CString& target, const CString& name);
 CString MakeSlashVariablePathForIndex(const CString& target, int n);
+
+// The conversions under the names that the writer, the actions, the script
+// compiler and the player use for them.
+// Dot notation (slash paths rewritten, "/" becoming "_root" and ".." becoming
+// "_parent"); segments are cleaned as target names when `targetNames` is set,
+// else as member names.
+inline CString ResolveTargetPath(const CString& path, bool targetNames = false) {
+  return MakeDotTargetPath(path, targetNames);
+}
+// The slash form that SetTarget and SWF 4 variable paths use.
+inline CString MakeRelativeTargetPath(const CString& path) { return NormalizeSlashTargetPath(path); }
+// The dot form without a trailing ".".
+inline CString MakeDottedTargetPath(const CString& path) { return NormalizeDotTargetPath(path); }

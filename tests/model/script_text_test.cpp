@@ -203,16 +203,24 @@ TEST(Easing, CurveAndSteps) {
 }
 
 TEST(Easing, ColorTransform) {
-  const ColorTransformTerms from{256, 0, 256, 0, 256, 0, 256, 0};
-  const ColorTransformTerms to{0, 255, 128, 10, 128, 10, 128, 10};
+  const CColorTransform from;  // the identity
+  // Multiply terms alpha, red, green, blue, then the add terms.
+  const CColorTransform to(0, 128, 128, 128, 255, 10, 10, 10);
   EXPECT_EQ(EaseLerpColorTransform(from, to, 5, 1, false, true, 0, false, false, 0, false, false), to);
   EXPECT_EQ(EaseLerpColorTransform(from, to, 5, 1, true, true, 0, false, false, 0, false, false), from);
   // Halfway, linear colour terms and eased alpha terms.
-  ColorTransformTerms mid = EaseLerpColorTransform(from, to, 1, 3, false, true, 0, false, false, 2, true, false);
-  EXPECT_EQ(mid[0], 192);  // 256 - 256 * 0.25
-  EXPECT_EQ(mid[1], 64);   // round(255 * 0.25) = 63.75 -> 64
-  EXPECT_EQ(mid[2], 192);
-  EXPECT_EQ(mid[3], 5);
+  const CColorTransform mid = EaseLerpColorTransform(from, to, 1, 3, false, true, 0, false, false, 2, true, false);
+  EXPECT_EQ(mid.GetMult(CColorTransform::kAlpha), 192);  // 256 - 256 * 0.25
+  EXPECT_EQ(mid.GetAdd(CColorTransform::kAlpha), 64);    // round(255 * 0.25) = 63.75 -> 64
+  EXPECT_EQ(mid.GetMult(CColorTransform::kRed), 192);
+  EXPECT_EQ(mid.GetAdd(CColorTransform::kRed), 5);
+  EXPECT_EQ(mid.GetMult(CColorTransform::kBlue), 192);
+  EXPECT_EQ(mid.GetAdd(CColorTransform::kGreen), 5);
+  // Terms far outside the usual range still interpolate without overflow.
+  const CColorTransform wide(0, 0, 0, 0, -2000000000, 0, 0, 0);
+  const CColorTransform wideEnd(0, 0, 0, 0, 2000000000, 0, 0, 0);
+  EXPECT_EQ(EaseLerpColorTransform(wide, wideEnd, 1, 3, false, true, 0, false, false, 0, false, false)
+                .GetAdd(CColorTransform::kAlpha), 0);
 }
 
 TEST(IntPow, Rounds) {

@@ -90,4 +90,26 @@ TEST(TargetPaths, VariablesAndJoins) {
   EXPECT_EQ(U8(MakeSlashVariablePathForIndex(CString(u"/a/"), 3)), "/a:3");
 }
 
+// The forms the writer asks for: slash paths for SetTarget and SWF 4 variable
+// paths, dot paths from SWF 5, joins against the current target.
+TEST(TargetPaths, WriterForms) {
+  struct Case { const char16_t* in; const char* relative; const char* dotted; };
+  const Case cases[] = {
+      {u"/clip", "/clip", "_root.clip"},   {u"_root.clip", "/clip", "_root.clip"},
+      {u"../a", "../a", "_parent.a"},      {u"_parent.a", "../a", "_parent.a"},
+      {u".", "", ""},                      {u"./", "", ""},
+      {u"/", "/", "_root"},                {u"clip/", "clip", "clip"},
+      {u"_level0", "_level0", "_level0"},  {u"a.b.", "a/b", "a.b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(U8(MakeRelativeTargetPath(CString(c.in))), c.relative) << U8(CString(c.in));
+    EXPECT_EQ(U8(MakeDottedTargetPath(CString(c.in))), c.dotted) << U8(CString(c.in));
+  }
+  EXPECT_EQ(U8(ResolveTargetPath(CString(u"_level1/a/b"))), "_level1.a.b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"/a"), CString(u"b"), CString(u"/"))), "/a/b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"/a"), CString(u"/b"), CString(u"/"))), "/b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(u"_level1.a"), CString(u".b"), CString(u"."))), "_level1.b");
+  EXPECT_EQ(U8(JoinTargetPath(CString(), CString(u"x"), CString(u"."))), "x");
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "swf/swf_writer.h"
-#include "swf/target_path.h"
 
 namespace {
 
@@ -136,25 +135,6 @@ TEST(SwfActionsTest, JumpsArePatchedAndCheckedForRange) {
   EXPECT_EQ(Written(w), (Bytes{0x99, 0x02, 0x00, 0x02, 0x00, 0x17, 0x17}));
   EXPECT_FALSE(w.HasOverflow());
   EXPECT_EQ(w.CurrentJumpList(), nullptr);
-}
-
-TEST(TargetPathTest, Conversions) {
-  struct Case { const char* in; const char* relative; const char* dotted; };
-  const Case cases[] = {
-      {"/clip", "/clip", "_root.clip"},   {"_root.clip", "/clip", "_root.clip"},
-      {"../a", "../a", "_parent.a"},      {"_parent.a", "../a", "_parent.a"},
-      {".", "", "."},                     {"./", "", ""},
-      {"/", "/", "_root"},                {"clip/", "clip", "clip"},
-      {"_level0", "_level0", "_level0"},  {"a.b.", "a/b", "a.b"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MakeRelativeTargetPath(CString(c.in)), CString(c.relative)) << c.in;
-    EXPECT_EQ(MakeDottedTargetPath(CString(c.in)), CString(c.dotted)) << c.in;
-  }
-  EXPECT_EQ(JoinTargetPath(CString("/a"), CString("b"), u'/'), CString("/a/b"));
-  EXPECT_EQ(JoinTargetPath(CString("/a"), CString("/b"), u'/'), CString("/b"));
-  EXPECT_EQ(JoinTargetPath(CString("_level1.a"), CString(".b"), u'.'), CString("_level1.b"));
-  EXPECT_EQ(JoinTargetPath(CString(), CString("x"), u'.'), CString("x"));
 }
 
 TEST(SwfActionsTest, SplitTargetAndName) {
