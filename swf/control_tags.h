@@ -13,7 +13,9 @@
 #include "swf/swf_tag.h"
 #include "swf/value_records.h"
 
-class CPlaceObject : public CTag {
+// Frames share placements that did not change between them; loading a
+// stored frame list shares them again through the placement itself.
+class CPlaceObject : public CTag, public std::enable_shared_from_this<CPlaceObject> {
   DECLARE_SERIAL(CPlaceObject)
  public:
   explicit CPlaceObject(WORD code = 4);
@@ -40,6 +42,9 @@ class CPlaceObject : public CTag {
   void ClearClipEvents();
   void AddClipEvent(DWORD flags, BYTE keyCode, CActionRecords actions);
 
+  // The CTag part, a version byte (3), the matrix, the colour transform,
+  // character id, depth, frame number and the clip events.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -76,6 +81,9 @@ class CPlaceObject2 : public CPlaceObject {
   virtual CString GetName() const { return m_strName; }
   virtual void SetName(const CString& name) { m_strName = name; }
 
+  // The CPlaceObject part, a version byte (5) and the flags, ratio, clip
+  // depth and name.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -99,6 +107,8 @@ class CRemoveObject2 : public CTag {
   explicit CRemoveObject2(WORD code = 28) : CTag(code) {}
   WORD GetDepth() const { return m_nDepth; }
   void SetDepth(WORD depth) { m_nDepth = depth; }
+  // The CTag part, a version byte (1) and the depth.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -114,6 +124,8 @@ class CRemoveObject : public CRemoveObject2 {
   CRemoveObject() : CRemoveObject2(5) {}
   WORD GetCharacterId() const { return m_nCharacterId; }
   void SetCharacterId(WORD id) { m_nCharacterId = id; }
+  // The CRemoveObject2 part, a version byte (1) and the character id.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -129,6 +141,8 @@ class CFreeCharacter : public CTag {
   CFreeCharacter() : CTag(3) {}
   WORD GetCharacterId() const { return m_nCharacterId; }
   void SetCharacterId(WORD id) { m_nCharacterId = id; }
+  // The CTag part, a version byte (1) and the character id.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -147,6 +161,8 @@ class CFrameLabel : public CCharacter {
   bool IsNamedAnchor() const { return m_bNamedAnchor; }
   void SetNamedAnchor(bool on) { m_bNamedAnchor = on; }
   virtual void Clear() { m_strLabel.Empty(); }
+  // The CCharacter part, a version byte (1), the label and the anchor flag.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -165,6 +181,8 @@ class CImportAssetTag : public CCharacter {
   void SetAssetImportName(const CString& name) override { m_strAssetName = name; }
   CString GetAssetSwfFile() const override { return m_strUrl; }
   void SetAssetSwfFile(const CString& url) override { m_strUrl = url; }
+  // The CCharacter part, a version byte (1), the source URL and the name.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -198,6 +216,9 @@ class CJPEGTables : public CTag {
   // The marker stream, empty when any table group is missing.
   std::vector<BYTE> BuildMarkers() const;
 
+  // The CTag part, a version byte (1), the quantisation tables, then the DC
+  // and AC Huffman tables of each index.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -278,6 +299,9 @@ class CFrame : public CChild {
   void ClearInitActions() { m_initActions.clear(); }
   void Clear();
 
+  // The CChild part, a version byte (2), the placements (as objects), the
+  // frame actions and the frame number; init actions are not stored.
+  void Serialize(CArchive& ar) override;
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
 

@@ -26,6 +26,9 @@ bool ParseFrameLabelRecord(const CActionRecord& record, CString& label, bool& na
 // Reads action records up to the end flag (or the end of the tag).
 bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records);
 void WriteActionRecords(CSwf& writer, const CActionRecords& records);
+// The archive form of a record list: a count, then per record the code and
+// the payload as a counted byte array.
+void SerializeActionRecords(CArchive& ar, CActionRecords& records);
 
 class CDoAction : public CCharacter {
   DECLARE_SERIAL(CDoAction)
@@ -33,6 +36,8 @@ class CDoAction : public CCharacter {
   explicit CDoAction(WORD code = 12) : CCharacter(code) {}
   const CActionRecords& GetRecords() const { return m_records; }
   CActionRecords& GetRecords() { return m_records; }
+  // The CCharacter part, a version byte (1) and the records.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -50,6 +55,8 @@ class CDoInitAction : public CDoAction {
   CDoInitAction() : CDoAction(59) {}
   LONG GetSpriteId() const { return m_nSpriteId; }
   void SetSpriteId(LONG id) { m_nSpriteId = id; }
+  // The CDoAction part, a version byte (1) and the sprite id.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   void CopyFrom(const CChild* other) override;
@@ -91,6 +98,9 @@ class CDefineSprite : public CCharacter {
 
   // The tag loop: reads the timeline's tags up to End or the sprite's length.
   bool ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId);
+  // The CCharacter part, a version byte (1) and the frames as objects; the
+  // counters are not stored.
+  void Serialize(CArchive& ar) override;
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   bool ReplaceBitmapReference(WORD oldId, WORD newId) override;
@@ -108,6 +118,8 @@ class CDisplayList : public CChild {
  public:
   ~CDisplayList() override;
   std::vector<CFrame*>& Frames() { return m_frames; }
+  // The CChild part, a version byte (1) and the frames as objects.
+  void Serialize(CArchive& ar) override;
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
 
