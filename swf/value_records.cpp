@@ -89,6 +89,9 @@ bool CCXform::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CCXform::WriteToSwf(CSwf& writer) const {
+  // The record starts on a byte of its own, also behind a MATRIX whose last
+  // bits are still pending.
+  writer.FlushBits();
   const bool alpha = HasAlphaTerms();
   const int channels = alpha ? 4 : 3;
   bool hasAdd = false, hasMult = false;

@@ -83,7 +83,7 @@ void CheckSample(const CSwfFile& file, int version) {
 TEST(SwfReaderTest, WhatTheWriterWritesReadsBack) {
   for (int version : {5, 6, 8}) {
     const Bytes movie = WriteSampleMovie(version);
-    kovrin::test::WriteArtifact(".swf", movie, "SwfReaderTest.WhatTheWriterWritesReadsBack.v" + std::to_string(version));
+    CheckProducedSwf(movie, "SwfReaderTest.WhatTheWriterWritesReadsBack.v" + std::to_string(version));
     CSwfFile file;
     EXPECT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("sample.swf")));
     CheckSample(file, version);
@@ -101,7 +101,7 @@ TEST(SwfReaderTest, WhatTheWriterWritesReadsBack) {
 TEST(SwfReaderTest, CompressedAndExecutableFiles) {
   const Bytes movie = WriteSampleMovie(6);
   const Bytes cws = Compress(movie);
-  kovrin::test::WriteArtifact(".swf", cws);
+  CheckProducedSwf(cws);
   {
     CSwfFile file;
     EXPECT_TRUE(file.OpenMemory(cws.data(), cws.size(), CString("c.swf")));
@@ -125,6 +125,8 @@ TEST(SwfReaderTest, CompressedAndExecutableFiles) {
     exe[section + 16 + 1] = 0x02;  // size of raw data 0x200
     exe[section + 20 + 1] = 0x02;  // pointer to raw data 0x200
     exe.insert(exe.end(), swf->begin(), swf->end());
+    CheckProducedSwf(exe, swf == &movie ? "SwfReaderTest.CompressedAndExecutableFiles.fws"
+                                         : "SwfReaderTest.CompressedAndExecutableFiles.cws", ".exe");
     CSwfFile file;
     EXPECT_TRUE(file.OpenMemory(exe.data(), exe.size(), CString("projector.exe")));
     CheckSample(file, 6);
@@ -261,7 +263,7 @@ TEST(SwfArchiveTest, WriterSideBuildsAMinimalMovie) {
   ASSERT_TRUE(ar.EndTagBody());
   ASSERT_TRUE(ar.Finish());
   const Bytes out = ar.GetStoredBytes();
-  kovrin::test::WriteArtifact(".swf", out);
+  CheckProducedSwf(out);
   CSwfFile file;
   EXPECT_TRUE(file.OpenMemory(out.data(), out.size(), CString("mini.swf")));
   EXPECT_EQ(file.GetCharacterMap().GetBackgroundColor().GetARGB(), 0xFF010203u);
@@ -442,6 +444,19 @@ TEST(SwfValueRecordsTest, CxformFormsFollowTheOwningTag) {
   EXPECT_EQ(colour.GetColor().GetARGB(), 0xFF090807u);
   CRGBA orphan;
   EXPECT_FALSE(orphan.ReadFromSwf(ar));
+}
+
+TEST(SwfValueRecordsTest, CxformStartsOnItsOwnByte) {
+  // Behind an identity MATRIX (seven bits still pending) the colour
+  // transform of a placement begins on the next byte, as readers expect.
+  CPlaceObject place;
+  CCXform red;
+  red.SetParent(&place);
+  red.SetMult(CCXform::kRed, 512);
+  CSwf w;
+  w.WriteBits(0, 7, false);
+  red.WriteToSwf(w);
+  EXPECT_EQ(w.GetCurrentPosition(false), 8 + 6 + 3 * 11);
 }
 
 TEST(SwfCharacterModelTest, CopyKeepsIdAndEqualityIgnoresIt) {

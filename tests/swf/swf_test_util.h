@@ -1,12 +1,18 @@
-// Builders of small SWF movies for the reader tests.
+// Builders of small SWF movies for the reader tests, and the check that
+// every SWF a test produces goes through.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/types.h"
+#include "support/artifacts.h"
 
 namespace swftest {
 
@@ -49,6 +55,35 @@ inline Bytes Compress(const Bytes& fws) {
   std::copy(fws.begin(), fws.begin() + 8, out.begin());
   out[0] = 'C';
   return out;
+}
+
+// Every SWF (or projector) that a test produces: written where outside
+// tools look for it, and read by the independent parser of scripts/ in its
+// strict mode, which must not complain.
+inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, const char* extension = ".swf") {
+  kovrin::test::WriteArtifact(extension, movie, name);
+  namespace fs = std::filesystem;
+  const fs::path script = fs::path(KOVRIN_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "check_swf.py";
+  static const bool havePython = std::system("python3 -c '' 2>/dev/null") == 0;
+  if (!havePython || !fs::exists(script)) return;
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File(std::string("produced") + extension);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(movie.data(), 1, movie.size(), f);
+  std::fclose(f);
+  const std::string out = dir.File("report.txt");
+  const std::string cmd = "python3 '" + script.string() + "' --strict '" + path + "' > '" + out + "'";
+  if (std::system(cmd.c_str()) != 0) {
+    std::string report;
+    if (FILE* r = std::fopen(out.c_str(), "rb")) {
+      char buf[512];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, r)) > 0) report.append(buf, n);
+      std::fclose(r);
+    }
+    ADD_FAILURE() << "the SWF checker complains: " << report;
+  }
 }
 
 }  // namespace swftest

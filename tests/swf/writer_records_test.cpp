@@ -4,6 +4,7 @@
 
 #include "bit_reader.h"
 #include "support/artifacts.h"
+#include "swf_test_util.h"
 #include "geometry/double_point.h"
 #include "imaging/color.h"
 #include "styles/matrix3.h"
@@ -436,11 +437,12 @@ TEST(SwfMovieTest, AssembledMovieCarriesItsLength) {
   w.SelectBuffer(CSwf::kMainTimeline);
   w.WriteSetBackgroundColor(CColor(255, 0, 0));
   w.WriteShowFrame();
-  w.SelectBuffer(CSwf::kHeader);
+  // The timeline ends the movie: assembly puts it behind the header buffer.
   w.WriteEndTag();
+  w.SelectBuffer(CSwf::kHeader);
   w.AssembleMovie();
   const Bytes out = w.GetOutput();
-  kovrin::test::WriteArtifact(".swf", out);
+  swftest::CheckProducedSwf(out);
   ASSERT_EQ(LONG(out.size()), w.GetOutputLength());
   EXPECT_EQ(out[0], 'F');
   EXPECT_EQ(out[3], 6);
