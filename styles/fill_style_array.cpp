@@ -14,6 +14,7 @@
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
 #include "styles/style_archive.h"
+#include "styles/style_list.h"
 #include "swf/swf_archive.h"
 #include "swf/swf_writer.h"
 
@@ -21,45 +22,16 @@ IMPLEMENT_SERIAL(CFillStyleArray, CChild, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 constexpr BYTE kFillStyleArraySchema = 1;
-
-// The style count of a FILLSTYLEARRAY or LINESTYLEARRAY: UI8, or 0xFF and a
-// UI16 (not in DefineShape, which has no extended count).
-int WriteStyleCount(CSwf& writer, int count, bool extendedAllowed) {
-  if (count < 255) {
-    writer.WriteU8(DWORD(count));
-    return count;
-  }
-  writer.WriteU8(0xFF);
-  if (!extendedAllowed) return 255;
-  count = std::min(count, 0xFFFF);
-  writer.WriteU16(DWORD(count));
-  return count;
-}
 }  // namespace
 
 CFillStyleArray::~CFillStyleArray() { RemoveAll(true); }
 
-CFillStyle* CFillStyleArray::GetAt(int index) const {
-  return index >= 0 && size_t(index) < m_styles.size() ? m_styles[size_t(index)] : nullptr;
-}
+CFillStyle* CFillStyleArray::GetAt(int index) const { return style_list::At(m_styles, index); }
 
-int CFillStyleArray::FindStyle(const CFillStyle* fill) const {
-  for (size_t i = 0; i < m_styles.size(); ++i)
-    if (m_styles[i] && m_styles[i]->IsEqual(fill)) return int(i) + 1;
-  return 0;
-}
+int CFillStyleArray::FindStyle(const CFillStyle* fill) const { return style_list::Find(m_styles, fill); }
 
 int CFillStyleArray::AddStyle(CFillStyle* fill, bool noReuse) {
-  if (!fill) return 0;
-  if (!noReuse) {
-    if (const int found = FindStyle(fill)) {
-      if (m_styles[size_t(found - 1)] != fill) delete fill;
-      return found;
-    }
-  }
-  fill->SetParent(this);
-  m_styles.push_back(fill);
-  return int(m_styles.size());
+  return style_list::Add(this, m_styles, fill, noReuse);
 }
 
 int CFillStyleArray::SetStyleAt(int index, CFillStyle* fill) {
@@ -73,10 +45,7 @@ int CFillStyleArray::SetStyleAt(int index, CFillStyle* fill) {
 }
 
 int CFillStyleArray::TakeStyleFrom(CFillStyleArray& other, int index, bool noReuse) {
-  if (index < 0 || size_t(index) >= other.m_styles.size()) AfxThrowInvalidArgException();
-  CFillStyle* fill = other.m_styles[size_t(index)];
-  other.m_styles[size_t(index)] = nullptr;
-  return AddStyle(fill, noReuse);
+  return AddStyle(style_list::Take(other.m_styles, index), noReuse);
 }
 
 int CFillStyleArray::AddSolidFill(IStyleDocument* owner, const CColor& color) {
@@ -145,42 +114,17 @@ void CFillStyleArray::CopyFrom(const CChild* other) {
   const CFillStyleArray* o = DYNAMIC_DOWNCAST(CFillStyleArray, other);
   if (!o || o == this) return;
   RemoveAll(false);
-  for (const CFillStyle* fill : o->m_styles) {
-    if (!fill) continue;
-    if (CFillStyle* copy = DYNAMIC_DOWNCAST(CFillStyle, fill->Clone(this))) {
-      copy->SetParent(this);
-      m_styles.push_back(copy);
-    }
-  }
+  style_list::AppendClones(this, m_styles, o->m_styles);
 }
 
 bool CFillStyleArray::IsEqual(const CChild* other) const {
   const CFillStyleArray* o = DYNAMIC_DOWNCAST(CFillStyleArray, other);
-  if (!o || o->m_styles.size() != m_styles.size()) return false;
-  for (size_t i = 0; i < m_styles.size(); ++i) {
-    const CFillStyle* a = m_styles[i];
-    const CFillStyle* b = o->m_styles[i];
-    if (a == b) continue;
-    if (!a || !b || a->IsDifferent(b)) return false;
-  }
-  return true;
+  return o && style_list::Equal(m_styles, o->m_styles);
 }
 
 bool CFillStyleArray::Interpolate(const CFillStyleArray* from, const CFillStyleArray* to, double t) {
   if (!from || !to) return false;
-  const size_t n = std::min(from->m_styles.size(), to->m_styles.size());
-  bool result = from->m_styles.size() == to->m_styles.size();
-  if (m_styles.size() < n) {
-    CopyFrom(from);
-    result = false;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    CFillStyle* mine = i < m_styles.size() ? m_styles[i] : nullptr;
-    const CFillStyle* a = from->m_styles[i];
-    const CFillStyle* b = to->m_styles[i];
-    result = mine && a && b ? mine->Interpolate(a, b, t) : false;
-  }
-  return result;
+  return style_list::Interpolate(m_styles, from->m_styles, to->m_styles, t, [&] { CopyFrom(from); });
 }
 
 void CFillStyleArray::Offset(double dx, double dy) {
@@ -248,61 +192,20 @@ void CFillStyleArray::ReleaseBitmapCaches() {
   }
 }
 
-void CFillStyleArray::WriteToSwf(CSwf& writer) const {
-  IShapeStyleHost* host = FindShapeStyleHost(this);
-  const bool extended = !(host && host->GetShapeTagCode() == 2);
-  const int n = WriteStyleCount(writer, int(m_styles.size()), extended);
-  for (int i = 0; i < n; ++i)
-    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwf(writer);
-}
+void CFillStyleArray::WriteToSwf(CSwf& writer) const { style_list::WriteToSwf(writer, this, m_styles); }
 
 void CFillStyleArray::WriteToSwfMorph(CSwf& writer, const CFillStyleArray* end) const {
-  if (!end || end->m_styles.size() < m_styles.size()) AfxThrowInvalidArgException();
-  const int n = WriteStyleCount(writer, int(m_styles.size()), true);
-  for (int i = 0; i < n; ++i)
-    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwfMorph(writer, end->m_styles[size_t(i)]);
+  style_list::WriteToSwfMorph(writer, m_styles, end ? &end->m_styles : nullptr);
 }
 
 bool CFillStyleArray::ReadFromSwf(CSwfArchive& ar) {
   RemoveAll(false);
-  BYTE count8 = 0;
-  if (!ar.ReadU8(count8)) return false;
-  DWORD count = count8;
-  IShapeStyleHost* host = FindShapeStyleHost(this);
-  if (count == 0xFF && host && host->GetShapeTagCode() != 2) {
-    WORD extended = 0;
-    if (!ar.ReadU16(extended)) return false;
-    count = extended;
-  }
-  for (DWORD i = 0; i < count; ++i) {
-    CFillStyle* fill = CFillStyle::CreateFromSwf(ar, this);
-    if (!fill) return false;
-    m_styles.push_back(fill);
-  }
-  return true;
+  return style_list::ReadFromSwf(ar, this, m_styles);
 }
 
 void CFillStyleArray::Serialize(CArchive& ar) {
   if (ar.IsLoading()) RemoveAll(false);
   CChild::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) {
-    ar << kFillStyleArraySchema;
-    ar.MapObject(this);
-    ar.WriteCount(m_styles.size());
-    for (const CFillStyle* fill : m_styles) ar.WriteObject(fill);
-    return;
-  }
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kFillStyleArraySchema);
-  ar.MapObject(this);
-  // Each entry takes at least a two-byte tag.
-  const DWORD_PTR count = ar.ReadCountFor(2);
-  if (count > DWORD_PTR(kMaxStyles)) AfxThrowArchiveException(CArchiveException::genericException);
-  for (DWORD_PTR i = 0; i < count; ++i) {
-    CFillStyle* fill = ReadOwnedObject<CFillStyle>(ar);
-    if (fill) fill->SetParent(this);
-    m_styles.push_back(fill);
-  }
+  style_list::Serialize(ar, this, m_styles, kFillStyleArraySchema, kMaxStyles);
 }

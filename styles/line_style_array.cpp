@@ -16,6 +16,7 @@
 #include "styles/matrix3.h"
 #include "styles/shape_style_host.h"
 #include "styles/style_archive.h"
+#include "styles/style_list.h"
 #include "swf/swf_archive.h"
 #include "swf/swf_writer.h"
 
@@ -28,9 +29,7 @@ constexpr UINT kPenGeometric = 0x00010000;
 
 CLineStyleArray::~CLineStyleArray() { RemoveAll(); }
 
-CLineStyle* CLineStyleArray::GetAt(int index) const {
-  return index >= 0 && size_t(index) < m_styles.size() ? m_styles[size_t(index)] : nullptr;
-}
+CLineStyle* CLineStyleArray::GetAt(int index) const { return style_list::At(m_styles, index); }
 
 void CLineStyleArray::RemoveAll() {
   std::vector<CLineStyle*> styles;
@@ -38,23 +37,10 @@ void CLineStyleArray::RemoveAll() {
   for (CLineStyle* style : styles) delete style;
 }
 
-int CLineStyleArray::FindStyle(const CLineStyle* style) const {
-  for (size_t i = 0; i < m_styles.size(); ++i)
-    if (m_styles[i] && m_styles[i]->IsEqual(style)) return int(i) + 1;
-  return 0;
-}
+int CLineStyleArray::FindStyle(const CLineStyle* style) const { return style_list::Find(m_styles, style); }
 
 int CLineStyleArray::AddStyle(CLineStyle* style, bool noReuse) {
-  if (!style) return 0;
-  if (!noReuse) {
-    if (const int found = FindStyle(style)) {
-      if (m_styles[size_t(found - 1)] != style) delete style;
-      return found;
-    }
-  }
-  style->SetParent(this);
-  m_styles.push_back(style);
-  return int(m_styles.size());
+  return style_list::Add(this, m_styles, style, noReuse);
 }
 
 int CLineStyleArray::AddSolid(IStyleDocument* owner, const CColor& color, WORD width) {
@@ -70,35 +56,19 @@ int CLineStyleArray::MoveAllFrom(CLineStyleArray& other, bool noReuse) {
 }
 
 int CLineStyleArray::TakeStyleFrom(CLineStyleArray& other, int index, bool noReuse) {
-  if (index < 0 || size_t(index) >= other.m_styles.size()) AfxThrowInvalidArgException();
-  CLineStyle* style = other.m_styles[size_t(index)];
-  other.m_styles[size_t(index)] = nullptr;
-  return AddStyle(style, noReuse);
+  return AddStyle(style_list::Take(other.m_styles, index), noReuse);
 }
 
 void CLineStyleArray::CopyFrom(const CChild* other) {
   const CLineStyleArray* o = DYNAMIC_DOWNCAST(CLineStyleArray, other);
   if (!o || o == this) return;
   RemoveAll();
-  for (const CLineStyle* style : o->m_styles) {
-    if (!style) continue;
-    if (CLineStyle* copy = DYNAMIC_DOWNCAST(CLineStyle, style->Clone(this))) {
-      copy->SetParent(this);
-      m_styles.push_back(copy);
-    }
-  }
+  style_list::AppendClones(this, m_styles, o->m_styles);
 }
 
 bool CLineStyleArray::IsEqual(const CChild* other) const {
   const CLineStyleArray* o = DYNAMIC_DOWNCAST(CLineStyleArray, other);
-  if (!o || o->m_styles.size() != m_styles.size()) return false;
-  for (size_t i = 0; i < m_styles.size(); ++i) {
-    const CLineStyle* a = m_styles[i];
-    const CLineStyle* b = o->m_styles[i];
-    if (a == b) continue;
-    if (!a || !b || a->IsDifferent(b)) return false;
-  }
-  return true;
+  return o && style_list::Equal(m_styles, o->m_styles);
 }
 
 bool CLineStyleArray::NeedsLineStyle2() const {
@@ -140,19 +110,7 @@ void CLineStyleArray::ScaleWidths(const CMatrix3& matrix) {
 
 bool CLineStyleArray::Interpolate(const CLineStyleArray* a, const CLineStyleArray* b, double t) {
   if (!a || !b) return false;
-  const size_t n = std::min(a->m_styles.size(), b->m_styles.size());
-  bool result = a->m_styles.size() == b->m_styles.size();
-  if (m_styles.size() < n) {
-    CopyFrom(a);
-    result = false;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    CLineStyle* mine = i < m_styles.size() ? m_styles[i] : nullptr;
-    const CLineStyle* sa = a->m_styles[i];
-    const CLineStyle* sb = b->m_styles[i];
-    result = mine && sa && sb ? mine->Interpolate(sa, sb, t) : false;
-  }
-  return result;
+  return style_list::Interpolate(m_styles, a->m_styles, b->m_styles, t, [&] { CopyFrom(a); });
 }
 
 int CLineStyleArray::AddFromPen(IStyleDocument* owner, const SPenDescription& pen, double scaleX, double scaleY,
@@ -222,55 +180,15 @@ int CLineStyleArray::AddFromCurrentPen(IStyleDocument* owner, const CCanvas& can
 
 // ---------------------------------------------------------------- SWF
 
-void CLineStyleArray::WriteToSwf(CSwf& writer) const {
-  IShapeStyleHost* host = FindShapeStyleHost(this);
-  int n = int(m_styles.size());
-  if (n < 255) {
-    writer.WriteU8(DWORD(n));
-  } else {
-    writer.WriteU8(0xFF);
-    if (host && host->GetShapeTagCode() == 2) {
-      n = 255;
-    } else {
-      n = std::min(n, 0xFFFF);
-      writer.WriteU16(DWORD(n));
-    }
-  }
-  for (int i = 0; i < n; ++i)
-    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwf(writer);
-}
+void CLineStyleArray::WriteToSwf(CSwf& writer) const { style_list::WriteToSwf(writer, this, m_styles); }
 
 void CLineStyleArray::WriteToSwfMorph(CSwf& writer, const CLineStyleArray* end) const {
-  if (!end || end->m_styles.size() < m_styles.size()) AfxThrowInvalidArgException();
-  int n = int(m_styles.size());
-  if (n < 255) {
-    writer.WriteU8(DWORD(n));
-  } else {
-    n = std::min(n, 0xFFFF);
-    writer.WriteU8(0xFF);
-    writer.WriteU16(DWORD(n));
-  }
-  for (int i = 0; i < n; ++i)
-    if (m_styles[size_t(i)]) m_styles[size_t(i)]->WriteToSwfMorph(writer, end->m_styles[size_t(i)]);
+  style_list::WriteToSwfMorph(writer, m_styles, end ? &end->m_styles : nullptr);
 }
 
 bool CLineStyleArray::ReadFromSwf(CSwfArchive& ar) {
   RemoveAll();
-  BYTE count8 = 0;
-  if (!ar.ReadU8(count8)) return false;
-  DWORD count = count8;
-  IShapeStyleHost* host = FindShapeStyleHost(this);
-  if (count == 0xFF && host && host->GetShapeTagCode() != 2) {
-    WORD extended = 0;
-    if (!ar.ReadU16(extended)) return false;
-    count = extended;
-  }
-  for (DWORD i = 0; i < count; ++i) {
-    CLineStyle* style = CLineStyle::CreateFromSwf(ar, this);
-    if (!style) return false;
-    m_styles.push_back(style);
-  }
-  return true;
+  return style_list::ReadFromSwf(ar, this, m_styles);
 }
 
 // ---------------------------------------------------------------- archive
@@ -279,22 +197,5 @@ void CLineStyleArray::Serialize(CArchive& ar) {
   if (ar.IsLoading()) RemoveAll();
   CChild::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) {
-    ar << kLineStyleArraySchema;
-    ar.MapObject(this);
-    ar.WriteCount(m_styles.size());
-    for (const CLineStyle* style : m_styles) ar.WriteObject(style);
-    return;
-  }
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kLineStyleArraySchema);
-  ar.MapObject(this);
-  const DWORD_PTR count = ar.ReadCountFor(2);
-  if (count > DWORD_PTR(kMaxStyles)) AfxThrowArchiveException(CArchiveException::genericException);
-  for (DWORD_PTR i = 0; i < count; ++i) {
-    CLineStyle* style = ReadOwnedObject<CLineStyle>(ar);
-    if (style) style->SetParent(this);
-    m_styles.push_back(style);
-  }
+  style_list::Serialize(ar, this, m_styles, kLineStyleArraySchema, kMaxStyles);
 }
