@@ -11,6 +11,7 @@
 #include "styles/shape_style_host.h"
 #include "styles/style_content.h"
 #include "styles/style_document.h"
+#include "styles/style_library_link.h"
 
 IMPLEMENT_SERIAL_ABSTRACT(CFillStyle, CChild, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(CFillSolid, CFillStyle, VERSIONABLE_SCHEMA | 2)
@@ -34,16 +35,7 @@ void Corners(const CRect& r, CDoublePoint out[4]) { ToDouble(r).GetCorners(out);
 
 CFillStyle::CFillStyle(IStyleDocument* owner, const CFillStyle* other) : m_pOwner(owner) { CopyBase(other); }
 
-IStyleDocument* CFillStyle::GetOwner() const {
-  if (m_pOwner) return m_pOwner;
-  if (IShapeStyleHost* host = FindShapeStyleHost(this)) {
-    if (IStyleDocument* document = host->GetStyleDocument()) {
-      m_pOwner = document;
-      return document;
-    }
-  }
-  return GetActiveStyleDocument();
-}
+IStyleDocument* CFillStyle::GetOwner() const { return ResolveStyleDocument(this, m_pOwner); }
 
 void CFillStyle::SetOwner(IStyleDocument* owner) {
   if (owner && owner != m_pOwner) m_pOwner = owner;
@@ -51,10 +43,8 @@ void CFillStyle::SetOwner(IStyleDocument* owner) {
 
 CChild* CFillStyle::CreateSibling(CChild* parent) const {
   CChild* sibling = CChild::CreateSibling(parent);
-  if (CFillStyle* fill = DYNAMIC_DOWNCAST(CFillStyle, sibling)) {
-    if (IShapeStyleHost* host = FindShapeStyleHostFrom(parent))
-      if (IStyleDocument* document = host->GetStyleDocument()) fill->SetOwner(document);
-  }
+  if (CFillStyle* fill = DYNAMIC_DOWNCAST(CFillStyle, sibling))
+    if (IStyleDocument* document = FindShapeStyleDocumentFrom(parent)) fill->SetOwner(document);
   return sibling;
 }
 
@@ -173,17 +163,10 @@ void CFillSolid::ReleaseOwnColor() { ReleaseStyleContent(m_color, this); }
 
 CSmartHandle<CSolidColor> CFillSolid::GetColorHandle() const {
   CSmartHandle<CSolidColor> own = m_color.GetStrong();
-  if (m_name.IsEmpty()) return own;
-  IStyleDocument* document = GetOwner();
-  if (!document) return own;
-  CSmartHandle<CSolidColor> content;
-  if (!document->FindLibrarySolidColor(m_name, &content)) {
-    m_name.Empty();
-    return own;
-  }
+  CSmartHandle<CSolidColor> linked = FindLinkedContent<CSolidColor>(this, m_name);
   // A linked solid fill keeps its own colour: it shows again when the link
   // goes.
-  return content.IsNull() ? own : content.GetStrong();
+  return linked.IsNull() ? own : linked;
 }
 
 CColor CFillSolid::GetFillSolidColor() const {
@@ -219,11 +202,7 @@ void CFillSolid::SetColorCopy(IStyleDocument*, const CSolidColor* color) {
 void CFillSolid::SetName(const CString& name) {
   if (name == m_name) return;
   if (!name.IsEmpty()) {
-    if (IStyleDocument* document = GetOwner()) {
-      CSmartHandle<CSolidColor> content;
-      if (!document->FindLibrarySolidColor(name, &content) || content.IsNull()) return;
-    }
-    m_name = name;
+    if (CanLinkTo<CSolidColor>(GetOwner(), name)) m_name = name;
     return;
   }
   CSmartHandle<CSolidColor> inEffect = GetColorHandle();
@@ -303,18 +282,11 @@ void CFillGrad::ReleaseOwnGradient() { ReleaseStyleContent(m_gradient, this); }
 
 CSmartHandle<CGradient> CFillGrad::GetGradient() const {
   CSmartHandle<CGradient> own = m_gradient.GetStrong();
-  if (m_name.IsEmpty()) return own;
-  IStyleDocument* document = GetOwner();
-  if (!document) return own;
-  CSmartHandle<CGradient> content;
-  if (!document->FindLibraryGradient(m_name, &content)) {
-    m_name.Empty();
-    return own;
-  }
-  if (content.IsNull()) return own;
+  CSmartHandle<CGradient> linked = FindLinkedContent<CGradient>(this, m_name);
+  if (linked.IsNull()) return own;
   // A linked gradient fill keeps no private copy while the link resolves.
   const_cast<CFillGrad*>(this)->ReleaseOwnGradient();
-  return content.GetStrong();
+  return linked;
 }
 
 void CFillGrad::EnsureGradient() {
@@ -338,11 +310,7 @@ bool CFillGrad::IsRadial() const {
 void CFillGrad::SetName(const CString& name) {
   if (name == m_name) return;
   if (!name.IsEmpty()) {
-    if (IStyleDocument* document = GetOwner()) {
-      CSmartHandle<CGradient> content;
-      if (!document->FindLibraryGradient(name, &content) || content.IsNull()) return;
-    }
-    m_name = name;
+    if (CanLinkTo<CGradient>(GetOwner(), name)) m_name = name;
     return;
   }
   CSmartHandle<CGradient> inEffect = GetGradient();
@@ -440,17 +408,10 @@ void CFillBitmap::ReleaseOwnBits() { ReleaseStyleContent(m_bits, this); }
 
 CSmartHandle<CBitsJPEG> CFillBitmap::GetBits() const {
   CSmartHandle<CBitsJPEG> own = m_bits.GetStrong();
-  if (m_name.IsEmpty()) return own;
-  IStyleDocument* document = GetOwner();
-  if (!document) return own;
-  CSmartHandle<CBitsJPEG> content;
-  if (!document->FindLibraryImage(m_name, &content)) {
-    m_name.Empty();
-    return own;
-  }
-  if (content.IsNull()) return own;
+  CSmartHandle<CBitsJPEG> linked = FindLinkedContent<CBitsJPEG>(this, m_name);
+  if (linked.IsNull()) return own;
   const_cast<CFillBitmap*>(this)->ReleaseOwnBits();
-  return content.GetStrong();
+  return linked;
 }
 
 void CFillBitmap::EnsureBits(IStyleDocument* document) {
@@ -511,11 +472,7 @@ void CFillBitmap::SetOwner(IStyleDocument* owner) {
 void CFillBitmap::SetName(const CString& name) {
   if (name == m_name) return;
   if (!name.IsEmpty()) {
-    if (IStyleDocument* document = GetOwner()) {
-      CSmartHandle<CBitsJPEG> content;
-      if (!document->FindLibraryImage(name, &content) || content.IsNull()) return;
-    }
-    m_name = name;
+    if (CanLinkTo<CBitsJPEG>(GetOwner(), name)) m_name = name;
     return;
   }
   CSmartHandle<CBitsJPEG> inEffect = GetBits();

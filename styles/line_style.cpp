@@ -80,16 +80,7 @@ void CLineStyle::SetFill(CFillStyle* fill) {
   if (fill) fill->SetParent(this);
 }
 
-IStyleDocument* CLineStyle::GetOwner() const {
-  if (m_pOwner) return m_pOwner;
-  if (IShapeStyleHost* host = FindShapeStyleHost(this)) {
-    if (IStyleDocument* document = host->GetStyleDocument()) {
-      m_pOwner = document;
-      return document;
-    }
-  }
-  return GetActiveStyleDocument();
-}
+IStyleDocument* CLineStyle::GetOwner() const { return ResolveStyleDocument(this, m_pOwner); }
 
 void CLineStyle::SetOwner(IStyleDocument* owner) {
   if (owner && owner != m_pOwner) m_pOwner = owner;
@@ -97,10 +88,8 @@ void CLineStyle::SetOwner(IStyleDocument* owner) {
 
 CChild* CLineStyle::CreateSibling(CChild* parent) const {
   CChild* sibling = CChild::CreateSibling(parent);
-  if (CLineStyle* style = DYNAMIC_DOWNCAST(CLineStyle, sibling)) {
-    if (IShapeStyleHost* host = FindShapeStyleHostFrom(parent))
-      if (IStyleDocument* document = host->GetStyleDocument()) style->SetOwner(document);
-  }
+  if (CLineStyle* style = DYNAMIC_DOWNCAST(CLineStyle, sibling))
+    if (IStyleDocument* document = FindShapeStyleDocumentFrom(parent)) style->SetOwner(document);
   return sibling;
 }
 
@@ -108,18 +97,11 @@ CChild* CLineStyle::CreateSibling(CChild* parent) const {
 
 CSmartHandle<CStrokeStyle> CLineStyle::GetStrokeStyle() const {
   CSmartHandle<CStrokeStyle> own = m_stroke.GetStrong();
-  if (m_name.IsEmpty()) return own;
-  IStyleDocument* document = GetOwner();
-  if (!document) return own;
-  CSmartHandle<CStrokeStyle> content;
-  if (!document->FindLibraryStrokeStyle(m_name, &content)) {
-    m_name.Empty();
-    return own;
-  }
-  if (content.IsNull()) return own;
+  CSmartHandle<CStrokeStyle> linked = FindLinkedContent<CStrokeStyle>(this, m_name);
+  if (linked.IsNull()) return own;
   // A linked line style keeps no private copy while the link resolves.
   const_cast<CLineStyle*>(this)->ReleaseOwnStroke();
-  return content.GetStrong();
+  return linked;
 }
 
 void CLineStyle::SetLibraryLink(const CString& name) {
@@ -130,12 +112,7 @@ void CLineStyle::SetLibraryLink(const CString& name) {
     CopyStrokeFrom(inEffect.GetPointer());
     return;
   }
-  IStyleDocument* document = GetOwner();
-  if (document) {
-    CSmartHandle<CStrokeStyle> content;
-    if (!document->FindLibraryStrokeStyle(name, &content) || content.IsNull()) return;
-  }
-  m_name = name;
+  if (CanLinkTo<CStrokeStyle>(GetOwner(), name)) m_name = name;
 }
 
 void CLineStyle::RenameLibraryLink(const CString& oldName, const CString& newName) {

@@ -1,5 +1,6 @@
 #include "styles/shape_style_host.h"
 
+#include "styles/style_document.h"
 #include "swf/swf_tag.h"
 
 namespace {
@@ -24,6 +25,22 @@ IShapeStyleHost* FindShapeStyleHostFrom(const CChild* record) { return FindFrom<
 
 IShapeStylePart* FindShapeStylePart(const CChild* record) {
   return record ? FindFrom<IShapeStylePart>(record->GetParent()) : nullptr;
+}
+
+IStyleDocument* FindShapeStyleDocumentFrom(const CChild* record) {
+  IShapeStyleHost* host = FindShapeStyleHostFrom(record);
+  return host ? host->GetStyleDocument() : nullptr;
+}
+
+IStyleDocument* ResolveStyleDocument(const CChild* style, IStyleDocument*& cached) {
+  if (cached) return cached;
+  if (IShapeStyleHost* host = FindShapeStyleHost(style)) {
+    if (IStyleDocument* document = host->GetStyleDocument()) {
+      cached = document;
+      return document;
+    }
+  }
+  return GetActiveStyleDocument();
 }
 
 CDoublePoint GetShapeMatrixScale(const CChild* record) {

@@ -49,6 +49,13 @@ IShapeStylePart* FindShapeStylePart(const CChild* record);
 // The same, starting with the record itself.
 IShapeStyleHost* FindShapeStyleHostFrom(const CChild* record);
 
+// The document of the shape that holds a record, starting with the record
+// itself; null outside a shape or when the shape has no document.
+IStyleDocument* FindShapeStyleDocumentFrom(const CChild* record);
+// The document a style belongs to: `cached` when set, else that of the shape
+// holding the style (remembered in `cached`), else the active document.
+IStyleDocument* ResolveStyleDocument(const CChild* style, IStyleDocument*& cached);
+
 // The matrix scale of the shape holding a record: (1, 1) outside a shape.
 CDoublePoint GetShapeMatrixScale(const CChild* record);
 // The tag code of the nearest tag above a record, 0 when none.

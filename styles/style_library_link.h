@@ -68,6 +68,29 @@ CSmartHandle<T> FindResolvingLibraryContent(IStyleDocument* document, const CStr
   return content.GetStrong();
 }
 
+// The library content a style's link shows, or null when the style shows
+// its own content (no link, no document, or an item without content). A link
+// whose item is gone is dropped. Style: anything with GetOwner().
+template <class T, class Style>
+CSmartHandle<T> FindLinkedContent(const Style* style, CString& name) {
+  if (name.IsEmpty()) return {};
+  IStyleDocument* document = style->GetOwner();
+  if (!document) return {};
+  CSmartHandle<T> content;
+  if (!StyleLibraryOps<T>::Find(document, name, &content)) {
+    name.Empty();
+    return {};
+  }
+  return content.GetStrong();
+}
+
+// Whether a style may link to `name`: without a document any name is taken;
+// with one, only that of an item whose content resolves.
+template <class T>
+bool CanLinkTo(IStyleDocument* document, const CString& name) {
+  return !document || !FindResolvingLibraryContent<T>(document, name).IsNull();
+}
+
 // Runs after a style was read: `own` is the content read with it, `name`
 // its link name, `holder` the style (the content's parent while it is the
 // style's own). The own handle is released when the style is to show the
