@@ -31,6 +31,12 @@ CSmartHandle<CSolidColor> SolidColorOf(const CFillStyle* fill) {
   return solid ? solid->GetColorHandle() : CSmartHandle<CSolidColor>();
 }
 
+// A field of the stroke style in effect; zero (or false) without one.
+template <class R>
+R StrokeField(const CSmartHandle<CStrokeStyle>& stroke, R (CStrokeStyle::*get)() const) {
+  return stroke.IsNull() ? R() : (stroke.GetPointer()->*get)();
+}
+
 void WriteZeroColor(CSwf& writer, bool rgba) {
   writer.WriteU8(0);
   writer.WriteU8(0);
@@ -134,42 +140,15 @@ void CLineStyle::CopyStrokeFrom(const CStrokeStyle* stroke) {
 
 // ---------------------------------------------------------------- accessors
 
-WORD CLineStyle::GetStrokeWidth() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return s.IsNull() ? 0 : s->GetWidth();
-}
-BYTE CLineStyle::GetStartCap() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return s.IsNull() ? 0 : s->GetStartCap();
-}
-BYTE CLineStyle::GetEndCap() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return s.IsNull() ? 0 : s->GetEndCap();
-}
-BYTE CLineStyle::GetJoinStyle() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return s.IsNull() ? 0 : s->GetJoin();
-}
-double CLineStyle::GetMiterLimit() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return s.IsNull() ? 0.0 : s->GetMiterLimit();
-}
-bool CLineStyle::GetNoHScale() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return !s.IsNull() && s->GetNoHScale();
-}
-bool CLineStyle::GetNoVScale() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return !s.IsNull() && s->GetNoVScale();
-}
-bool CLineStyle::GetPixelHinting() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return !s.IsNull() && s->GetPixelHinting();
-}
-bool CLineStyle::GetNoClose() const {
-  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
-  return !s.IsNull() && s->GetNoClose();
-}
+WORD CLineStyle::GetStrokeWidth() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetWidth); }
+BYTE CLineStyle::GetStartCap() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetStartCap); }
+BYTE CLineStyle::GetEndCap() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetEndCap); }
+BYTE CLineStyle::GetJoinStyle() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetJoin); }
+double CLineStyle::GetMiterLimit() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetMiterLimit); }
+bool CLineStyle::GetNoHScale() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetNoHScale); }
+bool CLineStyle::GetNoVScale() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetNoVScale); }
+bool CLineStyle::GetPixelHinting() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetPixelHinting); }
+bool CLineStyle::GetNoClose() const { return StrokeField(GetStrokeStyle(), &CStrokeStyle::GetNoClose); }
 int CLineStyle::GetDashCount() const {
   CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
   return s.IsNull() ? 0 : int(s->GetDashes().GetSize());
