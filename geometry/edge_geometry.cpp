@@ -7,6 +7,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/pending_control_points.h"
+#include "geometry/scalar.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_record.h"
@@ -21,11 +22,6 @@ PendingControlPoints& PendingControlPoints::Get() {
 namespace {
 
 CDoublePoint Through(const CMatrix3* m, const CDoublePoint& p) { return m ? m->TransformPointPerspective(p) : p; }
-
-LONG AddSaturated(LONG a, LONG b) {
-  const LONGLONG s = LONGLONG(a) + LONGLONG(b);
-  return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? -2147483647 - 1 : LONG(s);
-}
 
 void Extend(CDoubleRect& r, const CDoublePoint& p) { r.UnionWith(CDoubleRect(p)); }
 

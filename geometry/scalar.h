@@ -30,6 +30,15 @@ inline std::int32_t ClampRound(double x) {
   return static_cast<std::int32_t>(std::floor(x + 0.5));
 }
 
+// a + b, saturated at the 32-bit int range (hostile coordinates and deltas
+// must not wrap round).
+inline std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
+  const std::int64_t s = std::int64_t(a) + std::int64_t(b);
+  if (s > 2147483647LL) return 2147483647;
+  if (s < -2147483648LL) return -2147483647 - 1;
+  return static_cast<std::int32_t>(s);
+}
+
 // Floor with the same saturation as ClampRound.
 inline std::int32_t ClampFloor(double x) {
   if (x >= 2147483647.0) return 2147483647;

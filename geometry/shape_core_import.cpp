@@ -4,18 +4,12 @@
 #include <memory>
 
 #include "geometry/shape_core.h"
+#include "geometry/shape_records_swf.h"
 #include "geometry/shape_with_style.h"
 #include "swf/swf_archive.h"
 #include "swf/swf_tag_factory.h"
 
 namespace {
-
-LONG AddSaturated(LONG a, LONG b) {
-  const LONGLONG s = LONGLONG(a) + LONGLONG(b);
-  if (s > 2147483647LL) return 2147483647;
-  if (s < -2147483648LL) return -2147483647 - 1;
-  return LONG(s);
-}
 
 CTag* CreateShapeCore(WORD code, CSwfArchive&) { return new CShapeCore(code); }
 
@@ -56,34 +50,11 @@ bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
         current->AddTail(pending.release());
       }
       CEdge* edge = current->AddEdge(pen, line, fill0, fill1);
-      DWORD straight = 0, nb = 0;
-      if (!ar.ReadUBits(straight, 1) || !ar.ReadUBits(nb, 4)) return false;
-      const int bits = int(nb) + 2;
-      CPoint end = pen;
-      if (straight) {
-        DWORD general = 0;
-        if (!ar.ReadUBits(general, 1)) return false;
-        if (general) {
-          LONG dx = 0, dy = 0;
-          if (!ar.ReadSBits(dx, bits) || !ar.ReadSBits(dy, bits)) return false;
-          end = {AddSaturated(pen.x, dx), AddSaturated(pen.y, dy)};
-        } else {
-          DWORD vertical = 0;
-          LONG delta = 0;
-          if (!ar.ReadUBits(vertical, 1) || !ar.ReadSBits(delta, bits)) return false;
-          if (vertical) end.y = AddSaturated(pen.y, delta);
-          else end.x = AddSaturated(pen.x, delta);
-        }
-      } else {
-        LONG cx = 0, cy = 0, ax = 0, ay = 0;
-        if (!ar.ReadSBits(cx, bits) || !ar.ReadSBits(cy, bits) || !ar.ReadSBits(ax, bits) || !ar.ReadSBits(ay, bits))
-          return false;
-        const CPoint control(AddSaturated(pen.x, cx), AddSaturated(pen.y, cy));
-        edge->AddControlPoint(control);
-        end = {AddSaturated(control.x, ax), AddSaturated(control.y, ay)};
-      }
-      edge->SetEndPoint(end);
-      pen = end;
+      SSwfEdgeRecord record;
+      if (!ReadSwfEdgeRecord(ar, pen, record)) return false;
+      if (record.curved) edge->AddControlPoint(record.control);
+      edge->SetEndPoint(record.end);
+      pen = record.end;
       continue;
     }
     DWORD flags = 0;
@@ -100,19 +71,7 @@ bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
       pending->SetEndPoint(p);
       pen = p;
     }
-    DWORD v = 0;
-    if (flags & 0x02) {
-      if (!ar.ReadUBits(v, int(fillBits))) return false;
-      fill0 = int(v);
-    }
-    if (flags & 0x04) {
-      if (!ar.ReadUBits(v, int(fillBits))) return false;
-      fill1 = int(v);
-    }
-    if (flags & 0x08) {
-      if (!ar.ReadUBits(v, int(lineBits))) return false;
-      line = int(v);
-    }
+    if (!ReadSwfStyleNumbers(ar, flags, fillBits, lineBits, fill0, fill1, line)) return false;
     if (flags & 0x10) {
       if (!current->GetFillStyles().ReadFromSwf(ar) || !current->GetLineStyles().ReadFromSwf(ar)) return false;
       if (!ar.ReadUBits(fillBits, 4) || !ar.ReadUBits(lineBits, 4)) return false;

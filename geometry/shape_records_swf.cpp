@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "geometry/double_point_array.h"
+#include "geometry/scalar.h"
 #include "geometry/shape_records.h"
+#include "geometry/shape_records_swf.h"
 #include "geometry/solid_color.h"
 #include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
@@ -22,13 +24,6 @@ constexpr int kMaxDashPieces = 100000;
 
 // Flattening tolerance of the dash walk, in output units.
 constexpr double kDashFlatness = 5.0;
-
-LONG AddSaturated(LONG a, LONG b) {
-  const LONGLONG s = LONGLONG(a) + LONGLONG(b);
-  if (s > 2147483647LL) return 2147483647;
-  if (s < -2147483648LL) return -2147483647 - 1;
-  return LONG(s);
-}
 
 // Writes the curve of 2, 3 or 4 points from the pen.
 void WritePiece(CSwf& w, const CDoublePoint& pen, const CDoublePointArray& piece, int scale, bool passThrough) {
@@ -189,6 +184,54 @@ void CShapeRecords::WriteToSwf(CSwf& writer, bool keepUnits) const {
   writer.WriteBits(0, 6, false);  // EndShapeRecord
 }
 
+bool ReadSwfEdgeRecord(CSwfArchive& ar, const CPoint& pen, SSwfEdgeRecord& edge) {
+  DWORD straight = 0, nb = 0;
+  if (!ar.ReadUBits(straight, 1) || !ar.ReadUBits(nb, 4)) return false;
+  const int bits = int(nb) + 2;
+  edge.curved = !straight;
+  edge.end = pen;
+  if (straight) {
+    DWORD general = 0;
+    if (!ar.ReadUBits(general, 1)) return false;
+    if (general) {
+      LONG dx = 0, dy = 0;
+      if (!ar.ReadSBits(dx, bits) || !ar.ReadSBits(dy, bits)) return false;
+      edge.end = {AddSaturated(pen.x, dx), AddSaturated(pen.y, dy)};
+    } else {
+      DWORD vertical = 0;
+      LONG d = 0;
+      if (!ar.ReadUBits(vertical, 1) || !ar.ReadSBits(d, bits)) return false;
+      if (vertical) edge.end.y = AddSaturated(pen.y, d);
+      else edge.end.x = AddSaturated(pen.x, d);
+    }
+    return true;
+  }
+  LONG cx = 0, cy = 0, ax = 0, ay = 0;
+  if (!ar.ReadSBits(cx, bits) || !ar.ReadSBits(cy, bits) || !ar.ReadSBits(ax, bits) || !ar.ReadSBits(ay, bits))
+    return false;
+  edge.control = {AddSaturated(pen.x, cx), AddSaturated(pen.y, cy)};
+  edge.end = {AddSaturated(edge.control.x, ax), AddSaturated(edge.control.y, ay)};
+  return true;
+}
+
+bool ReadSwfStyleNumbers(CSwfArchive& ar, DWORD flags, DWORD fillBits, DWORD lineBits, int& fill0, int& fill1,
+                         int& line) {
+  DWORD v = 0;
+  if (flags & 0x02) {
+    if (!ar.ReadUBits(v, int(fillBits))) return false;
+    fill0 = int(v);
+  }
+  if (flags & 0x04) {
+    if (!ar.ReadUBits(v, int(fillBits))) return false;
+    fill1 = int(v);
+  }
+  if (flags & 0x08) {
+    if (!ar.ReadUBits(v, int(lineBits))) return false;
+    line = int(v);
+  }
+  return true;
+}
+
 bool CShapeRecords::ReadFromSwf(CSwfArchive& ar) {
   RemoveAll();
   DWORD fillBits = 0, lineBits = 0;
@@ -204,58 +247,20 @@ bool CShapeRecords::ReadFromSwf(CSwfArchive& ar) {
       if (!ar.ReadUBits(flags, 5)) return false;
       if (flags == 0) return true;
       if (flags & 0x01) {
-        DWORD bits = 0;
-        LONG dx = 0, dy = 0;
-        if (!ar.ReadUBits(bits, 5) || !ar.ReadSBits(dx, int(bits)) || !ar.ReadSBits(dy, int(bits))) return false;
-        pen = {dx, dy};
+        if (!ar.ReadSignedPair(pen, 0)) return false;
         if (!open) open = AddMoveTo(pen);
         else open->SetEndPoint(pen);
       }
-      DWORD v = 0;
-      if (flags & 0x02) {
-        if (!ar.ReadUBits(v, int(fillBits))) return false;
-        fill0 = int(v);
-      }
-      if (flags & 0x04) {
-        if (!ar.ReadUBits(v, int(fillBits))) return false;
-        fill1 = int(v);
-      }
-      if (flags & 0x08) {
-        if (!ar.ReadUBits(v, int(lineBits))) return false;
-        line = int(v);
-      }
+      if (!ReadSwfStyleNumbers(ar, flags, fillBits, lineBits, fill0, fill1, line)) return false;
       continue;
     }
     open = nullptr;
     CEdge* edge = AddEdge(pen, line < 0 ? 0 : line, fill0 < 0 ? 0 : fill0, fill1 < 0 ? 0 : fill1);
     edge->InvalidateParentBounds();
-    DWORD straight = 0, nb = 0;
-    if (!ar.ReadUBits(straight, 1) || !ar.ReadUBits(nb, 4)) return false;
-    const int bits = int(nb) + 2;
-    CPoint end = pen;
-    if (straight) {
-      DWORD general = 0;
-      if (!ar.ReadUBits(general, 1)) return false;
-      if (general) {
-        LONG dx = 0, dy = 0;
-        if (!ar.ReadSBits(dx, bits) || !ar.ReadSBits(dy, bits)) return false;
-        end = {AddSaturated(pen.x, dx), AddSaturated(pen.y, dy)};
-      } else {
-        DWORD vertical = 0;
-        LONG d = 0;
-        if (!ar.ReadUBits(vertical, 1) || !ar.ReadSBits(d, bits)) return false;
-        if (vertical) end.y = AddSaturated(pen.y, d);
-        else end.x = AddSaturated(pen.x, d);
-      }
-    } else {
-      LONG cx = 0, cy = 0, ax = 0, ay = 0;
-      if (!ar.ReadSBits(cx, bits) || !ar.ReadSBits(cy, bits) || !ar.ReadSBits(ax, bits) || !ar.ReadSBits(ay, bits))
-        return false;
-      const CPoint control(AddSaturated(pen.x, cx), AddSaturated(pen.y, cy));
-      edge->AddControlPoint(control);
-      end = {AddSaturated(control.x, ax), AddSaturated(control.y, ay)};
-    }
-    edge->SetEndPoint(end);
-    pen = end;
+    SSwfEdgeRecord record;
+    if (!ReadSwfEdgeRecord(ar, pen, record)) return false;
+    if (record.curved) edge->AddControlPoint(record.control);
+    edge->SetEndPoint(record.end);
+    pen = record.end;
   }
 }
