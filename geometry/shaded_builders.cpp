@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/outline_builders.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/color.h"
@@ -15,9 +16,10 @@
 #include "styles/gradient.h"
 #include "styles/fill_style.h"
 
-namespace {
+using outline::AddPolyline;
+using outline::Clamped;
 
-LONG Clamped(LONG v, LONG p, LONG q) { return std::clamp(v, std::min(p, q), std::max(p, q)); }
+namespace {
 
 // 255 * n / m rounded to the nearest integer, as an alpha byte.
 BYTE AlphaOf(double n, double m) {
@@ -38,15 +40,6 @@ CShapeWithStyle* NewFace(CShapeWithStyle& part) {
   auto* face = new CShapeWithStyle;
   core->AddShape(face);
   return face;
-}
-
-void Polygon(CShapeWithStyle& part, const std::initializer_list<CPoint>& pts, int line, int fill0, int fill1) {
-  bool first = true;
-  for (const CPoint& p : pts) {
-    if (first) part.AddMoveTo(p);
-    else part.AddEdge(p, line, fill0, fill1);
-    first = false;
-  }
 }
 
 }  // namespace
@@ -172,15 +165,15 @@ void CShapeWithStyle::BuildBevel(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f,
     const CColor left = g > mx ? WithAlpha(kBlack, AlphaOf(double(g) - mx, double(c) - mx)) : WithAlpha(kWhite, AlphaOf(double(mx) - g, double(mx) - a));
     const CColor right = g > mx ? WithAlpha(kWhite, AlphaOf(double(g) - mx, double(c) - mx)) : WithAlpha(kBlack, AlphaOf(double(mx) - g, double(mx) - a));
     const int li = solid(left), ri = solid(right);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{a, b}, {e, f}, {e, f2}, {a, d}, {a, b}}, line, li, 0);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{c, d}, {e2, f2}, {e2, f}, {c, b}, {c, d}}, line, ri, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{a, b}, {e, f}, {e, f2}, {a, d}, {a, b}}, line, li, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{c, d}, {e2, f2}, {e2, f}, {c, b}, {c, d}}, line, ri, 0);
   }
   if (b != f && ((hasFill && h != my) || line != 0)) {
     const CColor top = h > my ? WithAlpha(kBlack, AlphaOf(double(h) - my, double(d) - my)) : WithAlpha(kWhite, AlphaOf(double(my) - h, double(my) - b));
     const CColor bottom = h > my ? WithAlpha(kWhite, AlphaOf(double(h) - my, double(d) - my)) : WithAlpha(kBlack, AlphaOf(double(my) - h, double(my) - b));
     const int ti = solid(top), bi = solid(bottom);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{a, b}, {c, b}, {e2, f}, {e, f}, {a, b}}, line, ti, 0);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{c, d}, {a, d}, {e, f2}, {e2, f2}, {c, d}}, line, bi, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{a, b}, {c, b}, {e2, f}, {e, f}, {a, b}}, line, ti, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{c, d}, {a, d}, {e, f2}, {e2, f2}, {c, d}}, line, bi, 0);
   }
 }
 
@@ -230,14 +223,14 @@ void CShapeWithStyle::BuildCube(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, 
   if (!leftDegenerate) {
     const int f0 = faceFill(leftQuad);
     if (CShapeWithStyle* face = NewFace(*this))
-      Polygon(*face, {{e, f}, {e, d}, {a, h}, {a, b}, {e, f}}, lx == mx ? line : 0, f0, fill1);
+      AddPolyline(*face, {{e, f}, {e, d}, {a, h}, {a, b}, {e, f}}, lx == mx ? line : 0, f0, fill1);
   } else {
     std::copy(topQuad, topQuad + 4, q);
   }
   if ((c != e || a != g) && b != f) {
     const int f0 = faceFill(topQuad);
     if (CShapeWithStyle* face = NewFace(*this))
-      Polygon(*face, {{e, f}, {a, b}, {g, b}, {c, f}, {e, f}}, ly == my ? line : 0, f0, fill1);
+      AddPolyline(*face, {{e, f}, {a, b}, {g, b}, {c, f}, {e, f}}, ly == my ? line : 0, f0, fill1);
   }
   CShapeCore* core = GetShapeCore();
   IStyleDocument* doc = core ? core->GetStyleDocument() : nullptr;
@@ -245,12 +238,12 @@ void CShapeWithStyle::BuildCube(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, 
     const CColor shade =
         lx > mx ? WithAlpha(kBlack, AlphaOf(double(lx) - mx, double(c) - mx)) : WithAlpha(kWhite, AlphaOf(double(mx) - lx, double(mx) - a));
     const int s = GetFillStyles().AddSolidFill(doc, shade);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{e, f}, {e, d}, {a, h}, {a, b}, {e, f}}, line, s, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{e, f}, {e, d}, {a, h}, {a, b}, {e, f}}, line, s, 0);
   }
   if (!(ly == my || (c == e && a == g) || b == f)) {
     const CColor shade =
         ly > my ? WithAlpha(kBlack, AlphaOf(double(ly) - my, double(d) - my)) : WithAlpha(kWhite, AlphaOf(double(my) - ly, double(my) - b));
     const int s = GetFillStyles().AddSolidFill(doc, shade);
-    if (CShapeWithStyle* face = NewFace(*this)) Polygon(*face, {{e, f}, {a, b}, {g, b}, {c, f}, {e, f}}, line, s, 0);
+    if (CShapeWithStyle* face = NewFace(*this)) AddPolyline(*face, {{e, f}, {a, b}, {g, b}, {c, f}, {e, f}}, line, s, 0);
   }
 }

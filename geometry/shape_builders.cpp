@@ -5,7 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/outline_builders.h"
 #include "geometry/shape_records.h"
+
+using outline::AddPolyline;
+using outline::Clamped;
 
 namespace {
 
@@ -14,8 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Star points and polygon sides come from a stored count; beyond this many
 // the outline is not worth drawing and would only cost time and memory.
 constexpr int kMaxOutlineCorners = 1000;
-
-LONG Clamped(LONG v, LONG p, LONG q) { return std::clamp(v, std::min(p, q), std::max(p, q)); }
 
 CPoint Pt(double x, double y) { return CDoublePoint(x, y).ToPoint(); }
 
@@ -102,14 +104,7 @@ void CShapeRecords::AddArrowOutline(LONG a, LONG b, LONG c, LONG d, LONG e, LONG
   e = Clamped(e, a, c);
   f = Clamped(f, b, my);
   const LONG g = ClampRound(double(b) + d - f);
-  AddMoveTo(a, f);
-  AddEdge(e, f, line, fill0, fill1);
-  AddEdge(e, b, line, fill0, fill1);
-  AddEdge(c, my, line, fill0, fill1);
-  AddEdge(e, d, line, fill0, fill1);
-  AddEdge(e, g, line, fill0, fill1);
-  AddEdge(a, g, line, fill0, fill1);
-  AddEdge(a, f, line, fill0, fill1);
+  AddPolyline(*this, {{a, f}, {e, f}, {e, b}, {c, my}, {e, d}, {e, g}, {a, g}, {a, f}}, line, fill0, fill1);
 }
 
 void CShapeRecords::AddNotchedArrowOutline(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, int line, int fill0,
@@ -120,15 +115,8 @@ void CShapeRecords::AddNotchedArrowOutline(LONG a, LONG b, LONG c, LONG d, LONG 
   const LONG g = ClampRound(double(b) + d - f);
   const double height = double(d) - b;
   const LONG n = IsNearZero(height) ? 0 : ClampRound((double(b) + d - 2.0 * f) * (double(c) - e) / height);
-  AddMoveTo(a, f);
-  AddEdge(e, f, line, fill0, fill1);
-  AddEdge(e, b, line, fill0, fill1);
-  AddEdge(c, my, line, fill0, fill1);
-  AddEdge(e, d, line, fill0, fill1);
-  AddEdge(e, g, line, fill0, fill1);
-  AddEdge(a, g, line, fill0, fill1);
-  AddEdge(ClampRound(double(a) + n), my, line, fill0, fill1);
-  AddEdge(a, f, line, fill0, fill1);
+  AddPolyline(*this, {{a, f}, {e, f}, {e, b}, {c, my}, {e, d}, {e, g}, {a, g}, {ClampRound(double(a) + n), my}, {a, f}},
+              line, fill0, fill1);
 }
 
 void CShapeRecords::AddTwoWayArrowOutline(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, int line, int fill0,
@@ -137,17 +125,9 @@ void CShapeRecords::AddTwoWayArrowOutline(LONG a, LONG b, LONG c, LONG d, LONG e
   e = Clamped(e, a, mx);
   f = Clamped(f, b, my);
   const LONG e2 = ClampRound(double(a) + c - e), f2 = ClampRound(double(b) + d - f);
-  AddMoveTo(a, my);
-  AddEdge(e, b, line, fill0, fill1);
-  AddEdge(e, f, line, fill0, fill1);
-  AddEdge(e2, f, line, fill0, fill1);
-  AddEdge(e2, b, line, fill0, fill1);
-  AddEdge(c, my, line, fill0, fill1);
-  AddEdge(e2, d, line, fill0, fill1);
-  AddEdge(e2, f2, line, fill0, fill1);
-  AddEdge(e, f2, line, fill0, fill1);
-  AddEdge(e, d, line, fill0, fill1);
-  AddEdge(a, my, line, fill0, fill1);
+  AddPolyline(*this,
+              {{a, my}, {e, b}, {e, f}, {e2, f}, {e2, b}, {c, my}, {e2, d}, {e2, f2}, {e, f2}, {e, d}, {a, my}}, line,
+              fill0, fill1);
 }
 
 void CShapeRecords::AddPolygonOutline(LONG a, LONG b, LONG c, LONG d, double startAngle, int sides, int line,
