@@ -15,10 +15,6 @@ constexpr int kMaxRootDepth = 64;
 constexpr int kMaxNewtonSteps = 100;
 constexpr int kMaxFitIterations = 50;
 
-// a (1 - t) + b t, the form the curve splits use everywhere.
-inline CDoublePoint Lerp(const CDoublePoint& a, const CDoublePoint& b, double t) {
-  return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
-}
 inline double Dot(const CDoublePoint& a, const CDoublePoint& b) { return a.x * b.x + a.y * b.y; }
 inline double Dist2(const CDoublePoint& a, const CDoublePoint& b) {
   double dx = a.x - b.x, dy = a.y - b.y;
@@ -56,7 +52,7 @@ void FindRoots(const CDoublePoint w[6], std::vector<double>& roots, double eps, 
   CDoublePoint tri[6][6];
   for (int k = 0; k < 6; ++k) tri[0][k] = w[k];
   for (int i = 1; i < 6; ++i)
-    for (int k = 0; k < 6 - i; ++k) tri[i][k] = Lerp(tri[i - 1][k], tri[i - 1][k + 1], 0.5);
+    for (int k = 0; k < 6 - i; ++k) tri[i][k] = CDoublePoint::Lerp(tri[i - 1][k], tri[i - 1][k + 1], 0.5);
   CDoublePoint left[6], right[6];
   for (int i = 0; i < 6; ++i) {
     left[i] = tri[i][0];
@@ -86,9 +82,10 @@ CDoublePoint CubicBezierPoint(const CDoublePoint c[4], double t) {
 }
 
 void SplitCubic(const CDoublePoint c[4], double t, CDoublePoint left[4], CDoublePoint right[4]) {
-  CDoublePoint p01 = Lerp(c[0], c[1], t), p12 = Lerp(c[1], c[2], t), p23 = Lerp(c[2], c[3], t);
-  CDoublePoint p012 = Lerp(p01, p12, t), p123 = Lerp(p12, p23, t);
-  CDoublePoint mid = Lerp(p012, p123, t);
+  CDoublePoint p01 = CDoublePoint::Lerp(c[0], c[1], t), p12 = CDoublePoint::Lerp(c[1], c[2], t);
+  CDoublePoint p23 = CDoublePoint::Lerp(c[2], c[3], t);
+  CDoublePoint p012 = CDoublePoint::Lerp(p01, p12, t), p123 = CDoublePoint::Lerp(p12, p23, t);
+  CDoublePoint mid = CDoublePoint::Lerp(p012, p123, t);
   left[0] = c[0]; left[1] = p01; left[2] = p012; left[3] = mid;
   right[0] = mid; right[1] = p123; right[2] = p23; right[3] = c[3];
 }

@@ -87,6 +87,11 @@ struct CDoublePoint {
   CDoublePoint operator-() const { return IsUndefined() ? *this : CDoublePoint(-x, -y); }
   // s * p, the scalar on the left; an undefined p is returned as it is.
   static CDoublePoint Scale(double s, const CDoublePoint& p) { return p * s; }
+  // a (1 - t) + b t, the form the curve splits use everywhere; plain
+  // arithmetic, the undefined point is not special.
+  static CDoublePoint Lerp(const CDoublePoint& a, const CDoublePoint& b, double t) {
+    return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
+  }
 
   // The smaller of x / p.x and y / p.y; 1 when a component of p is near 0;
   // kUndefinedCoord when either point is undefined.

@@ -23,9 +23,6 @@ constexpr int kMaxRayDepth = 64;
 constexpr int kMaxIntersectDepth = 24;
 constexpr int kMaxIntersections = 9;
 
-inline CDoublePoint Lerp(const CDoublePoint& a, const CDoublePoint& b, double t) {
-  return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
-}
 inline double Dist(const CDoublePoint& a, const CDoublePoint& b) {
   double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
@@ -53,7 +50,7 @@ void SplitPoints(const CDoublePoint* p, int n, double t, CDoublePoint* left, CDo
     int m = n - level;
     left[level] = work[0];
     right[n - 1 - level] = work[m - 1];
-    for (int j = 0; j + 1 < m; ++j) work[j] = Lerp(work[j], work[j + 1], t);
+    for (int j = 0; j + 1 < m; ++j) work[j] = CDoublePoint::Lerp(work[j], work[j + 1], t);
   }
 }
 
@@ -300,7 +297,7 @@ CDoublePoint CDoublePointArray::PointAtFraction(double t, CDoublePoint* tangent,
   while (d < n - 1 && cum[d] < target) ++d;
   int f = d - 1;
   double s = cum[d] == cum[f] ? 0.0 : (target - cum[f]) / (cum[d] - cum[f]);
-  CDoublePoint result = Lerp(m_pts[f], m_pts[d], s);
+  CDoublePoint result = CDoublePoint::Lerp(m_pts[f], m_pts[d], s);
   if (param && params && int(params->size()) >= n) *param = (*params)[f] * (1 - s) + (*params)[d] * s;
   if (tangent) {
     if (target == 0) {
@@ -350,9 +347,9 @@ CDoublePoint CDoublePointArray::PointAt(double t, CDoublePoint* tangent) const {
     std::copy(m_pts.begin(), m_pts.end(), w);
   }
   for (int m = n; m > 2; --m)
-    for (int j = 0; j + 1 < m; ++j) w[j] = Lerp(w[j], w[j + 1], t);
+    for (int j = 0; j + 1 < m; ++j) w[j] = CDoublePoint::Lerp(w[j], w[j + 1], t);
   if (tangent) *tangent = w[1] - w[0];
-  return Lerp(w[0], w[1], t);
+  return CDoublePoint::Lerp(w[0], w[1], t);
 }
 
 CDoublePoint CDoublePointArray::DerivativeAt(int k, double t, CDoublePoint* tangent) const {
