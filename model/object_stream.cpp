@@ -23,9 +23,11 @@ bool g_newerPasteWarned = false;
 CString g_lastReadCreator;
 CString g_webAddress;
 
+// Never destroyed: objects with static storage (colours, matrices) forget
+// themselves from their destructors at exit, after function statics are gone.
 std::vector<CObject*>& FailStack() {
-  static std::vector<CObject*> stack;
-  return stack;
+  static auto* stack = new std::vector<CObject*>();
+  return *stack;
 }
 
 std::vector<CLoadFailObjs::Disposer>& Disposers() {
