@@ -33,9 +33,11 @@ std::vector<BYTE> BuildMovie() {
   int tags = 0, frames = 0;
   while (tags < 200000) {
     if (frames % 50 == 0) {
+      // An empty shape: id, a zero RECT, no styles, no bits, the end record.
+      static const BYTE kEmptyShape[] = {0x00, 0, 0, 0x00, 0x00};
       w.BeginTag(2);
       w.WriteU16(DWORD(frames / 50 + 1));
-      w.WriteBytes(blob.data(), 60);
+      w.WriteBytes(kEmptyShape, sizeof kEmptyShape);
       w.EndTag();
       ++tags;
     }
