@@ -66,27 +66,25 @@ void CQJObjectBase::CopyPropertiesFrom(const CQJObjectBase& other) {
   }
 }
 
-bool CQJObjectBase::EqualsByOperator(const CQJObjectBase& other) const {
+bool CQJObjectBase::EqualEntries(const CQJObjectBase& other,
+                                 bool (CQJValue::*equal)(const CQJValue&) const) const {
   if (&other == this) return true;
   if (GetPropertyCount() != other.GetPropertyCount()) return false;
   for (const auto& entry : other.m_order) {
     const SQJPropertyValue* mine = FindEntry(entry.first);
     if (!mine) return false;
-    // The script's "!=" on two values is its loose inequality.
-    if (!mine->value.LooseEquals(entry.second.value)) return false;
+    if (!(mine->value.*equal)(entry.second.value)) return false;
   }
   return true;
 }
 
+// The script's "!=" on two values is its loose inequality.
+bool CQJObjectBase::EqualsByOperator(const CQJObjectBase& other) const {
+  return EqualEntries(other, &CQJValue::LooseEquals);
+}
+
 bool CQJObjectBase::EqualProperties(const CQJObjectBase& other) const {
-  if (&other == this) return true;
-  if (GetPropertyCount() != other.GetPropertyCount()) return false;
-  for (const auto& entry : other.m_order) {
-    const SQJPropertyValue* mine = FindEntry(entry.first);
-    if (!mine) return false;
-    if (!mine->value.DeepEquals(entry.second.value)) return false;
-  }
-  return true;
+  return EqualEntries(other, &CQJValue::DeepEquals);
 }
 
 void CQJObjectBase::Destroy() {

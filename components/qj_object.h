@@ -123,6 +123,9 @@ class CQJObjectBase {
 
  private:
   void RecordChange(const CString& name);
+  // Same property count, and every property of `other` has one of its name
+  // here whose value `equal` accepts.
+  bool EqualEntries(const CQJObjectBase& other, bool (CQJValue::*equal)(const CQJValue&) const) const;
 
   CQJObjectBase* m_pGlobal = nullptr;
   // Properties in the order of their creation (the enumeration order), with
