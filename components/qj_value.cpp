@@ -169,67 +169,51 @@ bool CQJValue::ToBoolean() const {
   return b;
 }
 
-int CQJValue::ToInt() const {
-  if (m_forms & kInt) return m_int;
-  int v;
+DWORD CQJValue::Low32Bits(bool signedText, bool& cacheable) const {
+  auto parse = [signedText](const CString& text) {
+    return signedText ? DWORD(ParseSignedHexOrDecimal(text)) : ParseHexOrDecimal(text);
+  };
+  cacheable = true;
   switch (m_kind) {
-    case kUndefined:
-      v = 0;
-      break;
     case kBool:
-      v = m_bool;
-      break;
+      return m_bool;
+    case kInt:
+      return DWORD(m_int);
     case kUnsigned:
-      v = int(m_uint);
-      break;
+      return m_uint;
     case kNumber:
-      v = int(LowBitsOfTruncation(m_number));
-      break;
+      return LowBitsOfTruncation(m_number);
     case kString:
-      v = ParseSignedHexOrDecimal(m_text);
-      break;
+      return parse(m_text);
     case kObject: {
+      cacheable = false;
       CQJObjectBase* o = m_object.GetPointer();
-      return o ? ParseSignedHexOrDecimal(o->ToString()) : 0;
+      return o ? parse(o->ToString()) : 0;
     }
     default:
-      v = 0;
-      break;
+      return 0;
   }
-  m_int = v;
-  m_forms |= kInt;
+}
+
+int CQJValue::ToInt() const {
+  if (m_forms & kInt) return m_int;
+  bool cacheable = true;
+  const int v = int(Low32Bits(true, cacheable));
+  if (cacheable) {
+    m_int = v;
+    m_forms |= kInt;
+  }
   return v;
 }
 
 DWORD CQJValue::ToUInt() const {
   if (m_forms & kUnsigned) return m_uint;
-  DWORD v;
-  switch (m_kind) {
-    case kUndefined:
-      v = 0;
-      break;
-    case kBool:
-      v = m_bool;
-      break;
-    case kInt:
-      v = DWORD(m_int);
-      break;
-    case kNumber:
-      v = LowBitsOfTruncation(m_number);
-      break;
-    case kString:
-      v = ParseHexOrDecimal(m_text);
-      break;
-    case kObject: {
-      CQJObjectBase* o = m_object.GetPointer();
-      return o ? ParseHexOrDecimal(o->ToString()) : 0;
-    }
-    default:
-      v = 0;
-      break;
+  bool cacheable = true;
+  const DWORD v = Low32Bits(false, cacheable);
+  if (cacheable) {
+    m_uint = v;
+    m_forms |= kUnsigned;
   }
-  m_uint = v;
-  m_forms |= kUnsigned;
   return v;
 }
 

@@ -119,6 +119,10 @@ class CQJValue {
 
  private:
   CString NestedText(bool pretty, int indentStep, int indent) const;
+  // The 32 bits behind ToInt and ToUInt (strings parse as signed or as
+  // unsigned hex or decimal); `cacheable` is cleared for an object, whose
+  // text may change between reads.
+  DWORD Low32Bits(bool signedText, bool& cacheable) const;
 
   mutable double m_number = 0;
   mutable int m_int = 0;
