@@ -402,6 +402,22 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
   const CString innerBreak = pretty ? CString(u"\n") + CString(u' ', inner) : CString();
   const CString closeBreak = pretty ? CString(u"\n") + CString(u' ', indent) : CString();
   CString out;
+  // Entries after the first are separated by a comma.
+  auto separate = [&](size_t i) {
+    if (i > 0) {
+      out += u",";
+      out += innerBreak;
+    }
+  };
+  // The nested text of a property, "undefined" when it cannot be read.
+  auto appendProperty = [&](const CString& name) {
+    CQJValue v;
+    if (o->GetProperty(name, v, false)) {
+      out += v.NestedText(pretty, indentStep, inner);
+    } else {
+      out += u"undefined";
+    }
+  };
   if (o->IsArray()) {
     CQJValue length;
     o->GetProperty(CString(u"length"), length, false);
@@ -409,16 +425,8 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
     out = u"[";
     out += innerBreak;
     for (int i = 0; i < n; ++i) {
-      if (i > 0) {
-        out += u",";
-        out += innerBreak;
-      }
-      CQJValue element;
-      if (o->GetProperty(CString::FromInt(i), element, false)) {
-        out += element.NestedText(pretty, indentStep, inner);
-      } else {
-        out += u"undefined";
-      }
+      separate(size_t(i));
+      appendProperty(CString::FromInt(i));
     }
     out += closeBreak;
     out += u"]";
@@ -429,18 +437,10 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
   out = u"{";
   out += innerBreak;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) {
-      out += u",";
-      out += innerBreak;
-    }
+    separate(i);
     out += names[i];
     out += u":";
-    CQJValue v;
-    if (o->GetProperty(names[i], v, false)) {
-      out += v.NestedText(pretty, indentStep, inner);
-    } else {
-      out += u"undefined";
-    }
+    appendProperty(names[i]);
   }
   out += closeBreak;
   out += u"}";
