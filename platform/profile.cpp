@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/hex_digits.h"
+
 namespace {
 
 using Segments = std::vector<CString>;
@@ -142,10 +144,8 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-const char kHex[] = "0123456789abcdef";
-
 void AppendHex4(std::string& out, unsigned v) {
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) out += kLowerHexDigits[(v >> shift) & 0xF];
 }
 
 // A quoted string with escapes; lossless for any sequence of UTF-16 units.
@@ -187,8 +187,8 @@ void AppendSectionPath(std::string& out, const Segments& path) {
       unsigned char b = static_cast<unsigned char>(ch);
       if (b < 0x20 || b == 0x7F || b == '%' || b == ']' || b == '[') {
         out += '%';
-        out += kHex[b >> 4];
-        out += kHex[b & 0xF];
+        out += kLowerHexDigits[b >> 4];
+        out += kLowerHexDigits[b & 0xF];
       } else {
         out += ch;
       }
@@ -203,7 +203,7 @@ void AppendValue(std::string& out, const CString& name, const ProfileValue& v) {
   switch (v.type) {
     case ProfileValueType::Dword: {
       out += "dword:";
-      for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(v.dword >> shift) & 0xF];
+      for (int shift = 28; shift >= 0; shift -= 4) out += kLowerHexDigits[(v.dword >> shift) & 0xF];
       break;
     }
     case ProfileValueType::String:
@@ -214,8 +214,8 @@ void AppendValue(std::string& out, const CString& name, const ProfileValue& v) {
       out += "hex:";
       for (size_t i = 0; i < v.binary.size(); ++i) {
         if (i) out += ',';
-        out += kHex[v.binary[i] >> 4];
-        out += kHex[v.binary[i] & 0xF];
+        out += kLowerHexDigits[v.binary[i] >> 4];
+        out += kLowerHexDigits[v.binary[i] & 0xF];
       }
       break;
   }
@@ -244,13 +244,6 @@ std::string Serialize(const Node& root) {
   Segments path;
   AppendNode(out, root, path);
   return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Parses a quoted string at `pos` (which is at the opening quote); moves
@@ -286,14 +279,8 @@ bool ParseQuoted(std::string_view line, size_t& pos, CString& out) {
       case 'r': s += u'\r'; break;
       case 't': s += u'\t'; break;
       case 'u': {
-        if (pos + 4 > line.size()) return false;
         unsigned v = 0;
-        for (int k = 0; k < 4; ++k) {
-          int d = HexDigit(line[pos + size_t(k)]);
-          if (d < 0) return false;
-          v = v * 16 + unsigned(d);
-        }
-        pos += 4;
+        if (!ReadHexDigits(line, pos, 4, v)) return false;
         s += char16_t(v);
         break;
       }
@@ -309,7 +296,7 @@ bool ParseSectionPath(std::string_view text, Segments& out) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%') {
       if (i + 2 >= text.size()) return false;
-      int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+      int hi = HexDigitValue(text[i + 1]), lo = HexDigitValue(text[i + 2]);
       if (hi < 0 || lo < 0) return false;
       utf8 += char(hi * 16 + lo);
       i += 2;
@@ -345,9 +332,9 @@ bool ParseValueLine(std::string_view line, CString& name, ProfileValue& value) {
     pos += 6;
     DWORD v = 0;
     size_t digits = 0;
-    while (pos < line.size() && HexDigit(line[pos]) >= 0) {
+    while (pos < line.size() && HexDigitValue(line[pos]) >= 0) {
       if (++digits > 8) return false;
-      v = v * 16 + DWORD(HexDigit(line[pos]));
+      v = v * 16 + DWORD(HexDigitValue(line[pos]));
       ++pos;
     }
     if (digits == 0) return false;
@@ -357,9 +344,9 @@ bool ParseValueLine(std::string_view line, CString& name, ProfileValue& value) {
     pos += 4;
     value.type = ProfileValueType::Binary;
     SkipBlanks(line, pos);
-    while (pos < line.size() && HexDigit(line[pos]) >= 0) {
-      if (pos + 1 >= line.size() || HexDigit(line[pos + 1]) < 0) return false;
-      value.binary.push_back(BYTE(HexDigit(line[pos]) * 16 + HexDigit(line[pos + 1])));
+    while (pos < line.size() && HexDigitValue(line[pos]) >= 0) {
+      if (pos + 1 >= line.size() || HexDigitValue(line[pos + 1]) < 0) return false;
+      value.binary.push_back(BYTE(HexDigitValue(line[pos]) * 16 + HexDigitValue(line[pos + 1])));
       pos += 2;
       SkipBlanks(line, pos);
       if (pos < line.size() && line[pos] == ',') {

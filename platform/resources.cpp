@@ -12,6 +12,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/hex_digits.h"
+
 extern const char kovrin_strings_en[];
 
 namespace {
@@ -21,25 +23,6 @@ using Table = std::unordered_map<UINT, CString>;
 // Table files beyond this size are refused: a language file is a few
 // hundred kilobytes.
 constexpr size_t kMaxTableBytes = 16u << 20;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ReadHex(std::string_view s, size_t& pos, int digits, unsigned& out) {
-  if (pos + size_t(digits) > s.size()) return false;
-  out = 0;
-  for (int k = 0; k < digits; ++k) {
-    int d = HexDigit(s[pos + size_t(k)]);
-    if (d < 0) return false;
-    out = out * 16 + unsigned(d);
-  }
-  pos += size_t(digits);
-  return true;
-}
 
 // A C string literal at `pos`; false with a reason when it is malformed.
 bool ParseLiteral(std::string_view s, size_t& pos, std::u16string& out, std::string& why) {
@@ -75,15 +58,15 @@ bool ParseLiteral(std::string_view s, size_t& pos, std::u16string& out, std::str
       case '"': out += u'"'; break;
       case '\'': out += u'\''; break;
       case 'x':
-        if (!ReadHex(s, pos, 2, v)) { why = "\\x needs two hex digits"; return false; }
+        if (!ReadHexDigits(s, pos, 2, v)) { why = "\\x needs two hex digits"; return false; }
         out += char16_t(v);
         break;
       case 'u':
-        if (!ReadHex(s, pos, 4, v)) { why = "\\u needs four hex digits"; return false; }
+        if (!ReadHexDigits(s, pos, 4, v)) { why = "\\u needs four hex digits"; return false; }
         out += char16_t(v);
         break;
       case 'U':
-        if (!ReadHex(s, pos, 8, v) || v > 0x10FFFF) { why = "\\U needs a code point in eight hex digits"; return false; }
+        if (!ReadHexDigits(s, pos, 8, v) || v > 0x10FFFF) { why = "\\U needs a code point in eight hex digits"; return false; }
         if (v >= 0x10000) {
           v -= 0x10000;
           out += char16_t(0xD800 + (v >> 10));

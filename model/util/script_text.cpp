@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/hex_digits.h"
+
 namespace {
 
 ScriptWordTests g_wordTests;
@@ -20,16 +22,6 @@ bool EqualsNoCase(const CString& a, const char16_t* b) { return a.CompareNoCase(
 bool StartsWithNoCase(const CString& s, const char16_t* prefix) {
   CString p(prefix);
   return s.GetLength() >= p.GetLength() && s.Left(p.GetLength()).CompareNoCase(p) == 0;
-}
-
-bool IsHexUnit(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return c - u'A' + 10;
 }
 
 // The C library's unsigned long conversion of a 32-bit platform: optional
@@ -45,7 +37,7 @@ DWORD ToULong32(const std::u16string_view s, int base, size_t& end) {
     ++i;
   }
   if (base == 16 && i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X') && i + 2 < s.size() &&
-      IsHexUnit(s[i + 2])) {
+      IsHexDigit(s[i + 2])) {
     i += 2;
   }
   unsigned long long value = 0;
@@ -55,8 +47,8 @@ DWORD ToULong32(const std::u16string_view s, int base, size_t& end) {
     int d;
     char16_t c = s[i];
     if (base == 16) {
-      if (!IsHexUnit(c)) break;
-      d = HexValue(c);
+      d = HexDigitValue(c);
+      if (d < 0) break;
     } else {
       if (c < u'0' || c > u'9') break;
       d = c - u'0';
@@ -361,13 +353,12 @@ CString EscapeUrl(const CString& text, bool localPathMode) {
     }
     return out;
   }
-  static const char kHex[] = "0123456789abcdef";
   bool inQuery = false, driveColon = false, hasScheme = false;
   int queryPos = 0;
   CString out;
   for (int i = 0; i < len; ++i) {
     char16_t c = text[i];
-    bool validEscape = c == u'%' && i + 2 < len && IsHexUnit(text[i + 1]) && IsHexUnit(text[i + 2]);
+    bool validEscape = c == u'%' && i + 2 < len && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]);
     if (c == u'?') {
       inQuery = true;
       queryPos = i;
@@ -384,8 +375,8 @@ CString EscapeUrl(const CString& text, bool localPathMode) {
       out += c;
     } else {
       out += u'%';
-      out += char16_t(kHex[(c >> 4) & 0xF]);
-      out += char16_t(kHex[c & 0xF]);
+      out += char16_t(kLowerHexDigits[(c >> 4) & 0xF]);
+      out += char16_t(kLowerHexDigits[c & 0xF]);
     }
   }
   if (!localPathMode) return out;
