@@ -127,6 +127,11 @@ class CString {
   std::u16string m_s;
 };
 
+// One code point appended in UTF-8 (1 to 4 bytes) or in UTF-16 (a unit, or a
+// surrogate pair beyond the BMP). The point is not checked.
+void AppendUtf8(std::string& out, char32_t cp);
+void AppendUtf16(std::u16string& out, char32_t cp);
+
 // Lower and upper case of one UTF-16 unit (letters of the BMP, simple mapping).
 char16_t ToLowerUnit(char16_t c);
 char16_t ToUpperUnit(char16_t c);

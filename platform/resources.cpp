@@ -67,13 +67,7 @@ bool ParseLiteral(std::string_view s, size_t& pos, std::u16string& out, std::str
         break;
       case 'U':
         if (!ReadHexDigits(s, pos, 8, v) || v > 0x10FFFF) { why = "\\U needs a code point in eight hex digits"; return false; }
-        if (v >= 0x10000) {
-          v -= 0x10000;
-          out += char16_t(0xD800 + (v >> 10));
-          out += char16_t(0xDC00 + (v & 0x3FF));
-        } else {
-          out += char16_t(v);
-        }
+        AppendUtf16(out, v);
         break;
       default:
         why = std::string("unknown escape \\") + e;
