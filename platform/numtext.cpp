@@ -47,6 +47,16 @@ size_t SkipSign(std::string_view s, bool& negative, bool& hadSign) {
   return i;
 }
 
+// What a from_chars call over `s` read: no number, a number out of range
+// (end past its digits), or a number to take (Ok, end past it).
+ParseResult Outcome(std::string_view s, const std::from_chars_result& r) {
+  ParseResult res;
+  if (r.ec == std::errc::invalid_argument) return res;
+  res.end = size_t(r.ptr - s.data());
+  res.status = r.ec == std::errc::result_out_of_range ? ParseStatus::OutOfRange : ParseStatus::Ok;
+  return res;
+}
+
 template <class T>
 ParseResult ParseInteger(std::string_view s, T& out, int base) {
   bool negative, hadSign;
@@ -61,14 +71,8 @@ ParseResult ParseInteger(std::string_view s, T& out, int base) {
   }
   if (digits < s.size() && (s[digits] == '+' || s[digits] == '-')) return {};
   unsigned long long magnitude = 0;
-  auto r = std::from_chars(s.data() + digits, s.data() + s.size(), magnitude, base);
-  if (r.ec == std::errc::invalid_argument) return {};
-  ParseResult res;
-  res.end = size_t(r.ptr - s.data());
-  if (r.ec == std::errc::result_out_of_range) {
-    res.status = ParseStatus::OutOfRange;
-    return res;
-  }
+  ParseResult res = Outcome(s, std::from_chars(s.data() + digits, s.data() + s.size(), magnitude, base));
+  if (!res.ok()) return res;
   if constexpr (std::is_signed_v<T>) {
     using U = std::make_unsigned_t<T>;
     U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
@@ -84,7 +88,6 @@ ParseResult ParseInteger(std::string_view s, T& out, int base) {
     }
     out = T(magnitude);
   }
-  res.status = ParseStatus::Ok;
   return res;
 }
 
@@ -134,16 +137,9 @@ ParseResult ParseDouble(std::string_view s, double& out) {
   size_t i = SkipSign(s, negative, hadSign);
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) return {};
   double v = 0;
-  auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec == std::errc::invalid_argument) return {};
-  ParseResult res;
-  res.end = size_t(r.ptr - s.data());
-  if (r.ec == std::errc::result_out_of_range) {
-    res.status = ParseStatus::OutOfRange;
-    return res;
-  }
+  ParseResult res = Outcome(s, std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general));
+  if (!res.ok()) return res;
   out = negative ? -v : v;
-  res.status = ParseStatus::Ok;
   return res;
 }
 
