@@ -346,18 +346,21 @@ void CArchive::CheckMapCount(DWORD count) const {
   if (count >= m_nMaxMapCount) Throw(CArchiveException::badIndex);
 }
 
+void CArchive::WriteMapReference(DWORD index, bool isClass) {
+  if (index < wBigObjectTag) {
+    *this << WORD((isClass ? wClassTag : 0) | index);
+  } else {
+    *this << wBigObjectTag << DWORD((isClass ? dwBigClassTag : 0) | index);
+  }
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   CheckUsable();
   if (IsLoading()) Throw(CArchiveException::readOnly);
   if (!pClassRef || !pClassRef->IsSerializable()) AfxThrowNotSupportedException();
   auto it = m_storeMap.find(pClassRef);
   if (it != m_storeMap.end()) {
-    DWORD index = it->second;
-    if (index < wBigObjectTag) {
-      *this << WORD(wClassTag | index);
-    } else {
-      *this << wBigObjectTag << DWORD(dwBigClassTag | index);
-    }
+    WriteMapReference(it->second, true);
     return;
   }
   CheckMapCount(m_nMapCount);
@@ -375,12 +378,7 @@ void CArchive::WriteObject(const CObject* pOb) {
   }
   auto it = m_storeMap.find(pOb);
   if (it != m_storeMap.end()) {
-    DWORD index = it->second;
-    if (index < wBigObjectTag) {
-      *this << WORD(index);
-    } else {
-      *this << wBigObjectTag << DWORD(index);
-    }
+    WriteMapReference(it->second, false);
     return;
   }
   WriteClass(pOb->GetRuntimeClass());

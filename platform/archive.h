@@ -198,6 +198,9 @@ class CArchive {
   void CheckUsable() const;
   [[noreturn]] void Throw(int cause) const;
   void CheckMapCount(DWORD count) const;
+  // A reference to the class or object stored at `index` of the map: a
+  // WORD, or the big-index tag and a DWORD.
+  void WriteMapReference(DWORD index, bool isClass);
   // Reads nUnits elements of the string dst (resized as the data arrives).
   template <class S>
   void ReadUnits(S& dst, ULONGLONG nUnits);
