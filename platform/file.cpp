@@ -34,6 +34,15 @@ int OpenFlagsToPosix(UINT flags) {
   return f;
 }
 
+// Reports an open failure with errno `err` through the caller's exception
+// object, when it gave one.
+void ReportOpenError(CFileException* pError, int err, const CString& fileName) {
+  if (!pError) return;
+  pError->m_cause = CFileException::OsErrorToException(err);
+  pError->m_lOsError = err;
+  pError->m_strFileName = fileName;
+}
+
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -98,11 +107,7 @@ BOOL CFile::Open(const CString& lpszFileName, UINT nOpenFlags, CFileException* p
     }
   }
   if (fd < 0) {
-    if (pError) {
-      pError->m_cause = CFileException::OsErrorToException(err);
-      pError->m_lOsError = err;
-      pError->m_strFileName = lpszFileName;
-    }
+    ReportOpenError(pError, err, lpszFileName);
     return FALSE;
   }
   m_hFile = fd;
@@ -341,11 +346,7 @@ BOOL CAtomicFile::Open(const CString& targetPath, UINT, CFileException* pError) 
   m_strFileName = targetPath;
   std::string target = ToOsPath(targetPath);
   auto fail = [&](int err) {
-    if (pError) {
-      pError->m_cause = CFileException::OsErrorToException(err);
-      pError->m_lOsError = err;
-      pError->m_strFileName = targetPath;
-    }
+    ReportOpenError(pError, err, targetPath);
     return FALSE;
   };
   if (target.empty() || target.back() == '/') return fail(ENOENT);
