@@ -547,29 +547,17 @@ bool CCanvas::AbortPath() {
   return true;
 }
 
-bool CCanvas::FillPath() {
+bool CCanvas::EmitClosedPath(bool fill, bool stroke) {
   if (!m_pathClosed) return false;
   std::vector<PathOp> path = std::move(m_path);
   AbortPath();
-  Emit(path, path, true, false);
+  Emit(path, path, fill, stroke);
   return true;
 }
 
-bool CCanvas::StrokePath() {
-  if (!m_pathClosed) return false;
-  std::vector<PathOp> path = std::move(m_path);
-  AbortPath();
-  Emit(path, path, false, true);
-  return true;
-}
-
-bool CCanvas::StrokeAndFillPath() {
-  if (!m_pathClosed) return false;
-  std::vector<PathOp> path = std::move(m_path);
-  AbortPath();
-  Emit(path, path, true, true);
-  return true;
-}
+bool CCanvas::FillPath() { return EmitClosedPath(true, false); }
+bool CCanvas::StrokePath() { return EmitClosedPath(false, true); }
+bool CCanvas::StrokeAndFillPath() { return EmitClosedPath(true, true); }
 
 bool CCanvas::SelectClipPath(int mode) {
   if (!m_pathClosed || (mode != RGN_AND && mode != RGN_COPY)) return false;

@@ -228,6 +228,8 @@ class CCanvas {
   void AddPathTo(const std::vector<PathOp>& path, double offset) const;
   // Adds a segment to the open path, or draws the figure at once.
   void Emit(const std::vector<PathOp>& figure, const std::vector<PathOp>& strokeFigure, bool fill, bool stroke);
+  // Takes the closed path (false without one) and fills and/or strokes it.
+  bool EmitClosedPath(bool fill, bool stroke);
   void FillFigure(const std::vector<PathOp>& figure);
   void StrokeFigure(const std::vector<PathOp>& figure);
   bool SetSourceForRop(COLORREF color) const;
