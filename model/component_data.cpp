@@ -8,6 +8,7 @@
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
+#include "platform/file.h"
 #include "platform/profile.h"
 
 namespace {
@@ -239,9 +240,7 @@ void CDorvoObj::LogChange(const CString& label, int reserved, int undoFlags) {
   doc->SaveUndoStateForObject(0, label, owner, reserved, undoFlags);
   if (!GetAlwaysSaveLogOption() || !doc->HasDocument() || root->IsEditingSymbol()) return;
 
-  CString programFolder = ModelServices().GetProgramFolder();
-  programFolder.Replace(u'\\', u'/');
-  if (!programFolder.IsEmpty() && programFolder[programFolder.GetLength() - 1] != u'/') programFolder += u'/';
+  const CString programFolder = NormalizeStoredFolder(ModelServices().GetProgramFolder());
   const CString logPath = programFolder + u"log.qmv";
 
   std::error_code ec;

@@ -10,6 +10,7 @@
 #include "model/doc_root.h"
 #include "model/model_services.h"
 #include "model/object_stream.h"
+#include "platform/file.h"
 
 IMPLEMENT_SERIAL(CDorvoObj, CObject, VERSIONABLE_SCHEMA | CDorvoObj::kVersion)
 
@@ -588,13 +589,11 @@ void CDorvoObj::ApplyAndUpdate() {
 // Source files
 
 bool CDorvoObj::SourceFileExists(const CString& pathIn, const CString& baseFile) {
-  CString path = pathIn;
-  path.Replace(u'\\', u'/');
+  const CString path = NormalizeStoredPath(pathIn);
   std::error_code ec;
   if (!path.IsEmpty() && std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec)) return true;
   if (path.Find(u'/') >= 0) return false;
-  CString base = baseFile;
-  base.Replace(u'\\', u'/');
+  const CString base = NormalizeStoredPath(baseFile);
   int slash = base.ReverseFind(u'/');
   CString beside = (slash >= 0 ? base.Left(slash + 1) : CString()) + path;
   return !path.IsEmpty() && std::filesystem::exists(std::filesystem::path(beside.ToUtf8()), ec);

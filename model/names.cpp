@@ -8,6 +8,7 @@
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
 #include "model/util/script_text.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ std::vector<std::pair<CString, CString>>& NameCorrections() {
 }
 
 bool EqualsNoCase(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
-
-// A folder with "/" separators and one trailing "/".
-CString NormalizeFolder(const CString& folderIn) {
-  CString folder = folderIn;
-  folder.Replace(u'\\', u'/');
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
-  return folder;
-}
 
 // The nearest symbol among `o` and its ancestors; the document root when
 // there is none.
@@ -273,8 +266,7 @@ CDorvoObj* CDorvoObj::ResolveSceneReference(CDorvoObj* object, const CString& re
 // Source files
 
 void CDorvoObj::SetSourceFile(const CString& fullPathIn) {
-  CString fullPath = fullPathIn;
-  fullPath.Replace(u'\\', u'/');
+  const CString fullPath = NormalizeStoredPath(fullPathIn);
   int slash = fullPath.ReverseFind(u'/');
   m_sourceFile = slash < 0 ? fullPath : fullPath.Mid(slash + 1);
   SetSourceFolder(slash < 0 ? CString() : fullPath.Left(slash + 1));
@@ -284,11 +276,11 @@ void CDorvoObj::SetSourceFolder(const CString& folder) {
   m_sourceFolder.Empty();
   m_sourceLocationKind = 0;
   if (folder.IsEmpty()) return;
-  m_sourceFolder = NormalizeFolder(folder);
+  m_sourceFolder = NormalizeStoredFolder(folder);
   for (int kind = 21; kind >= 1; --kind) {
     CString base = ModelServices().GetLocationFolder(kind);
     if (base.IsEmpty()) continue;
-    base = NormalizeFolder(base);
+    base = NormalizeStoredFolder(base);
     if (m_sourceFolder.GetLength() >= base.GetLength() &&
         m_sourceFolder.Left(base.GetLength()).CompareNoCase(base) == 0) {
       m_sourceFolder = m_sourceFolder.Mid(base.GetLength());
@@ -301,12 +293,12 @@ void CDorvoObj::SetSourceFolder(const CString& folder) {
 CString CDorvoObj::GetSourceFolder() const {
   CString base = m_sourceLocationKind ? ModelServices().GetLocationFolder(m_sourceLocationKind) : CString();
   if (base.IsEmpty()) return m_sourceFolder;
-  return NormalizeFolder(base) + m_sourceFolder;
+  return NormalizeStoredFolder(base) + m_sourceFolder;
 }
 
 CString CDorvoObj::GetSourceFilePath() const {
   CString folder = GetSourceFolder();
-  if (!folder.IsEmpty()) folder = NormalizeFolder(folder);
+  if (!folder.IsEmpty()) folder = NormalizeStoredFolder(folder);
   return folder + m_sourceFile;
 }
 

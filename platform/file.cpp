@@ -67,6 +67,12 @@ CString NormalizeStoredPath(const CString& storedPath) {
   return r;
 }
 
+CString NormalizeStoredFolder(const CString& storedFolder) {
+  CString r = NormalizeStoredPath(storedFolder);
+  if (!r.IsEmpty() && r[r.GetLength() - 1] != u'/') r += u'/';
+  return r;
+}
+
 // ---------------------------------------------------------------- CFile
 
 CFile::CFile() = default;

@@ -184,5 +184,8 @@ class CAtomicFile : public CFile {
 
 // A path read from a file may use '\' as separator; this gives the POSIX form.
 CString NormalizeStoredPath(const CString& storedPath);
+// The same for a folder, which also gets a '/' at its end unless it has one
+// (an empty folder stays empty).
+CString NormalizeStoredFolder(const CString& storedFolder);
 // The OS form (UTF-8) of a path.
 std::string ToOsPath(const CString& path);

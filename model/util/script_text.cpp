@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/hex_digits.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -297,8 +298,7 @@ bool IsUrlUnsafe(char16_t c) {
 // The path made absolute against the current folder, with "." and ".."
 // segments resolved and "/" as the separator.
 CString MakeAbsoluteLocalPath(const CString& pathIn) {
-  CString path = pathIn;
-  path.Replace(u'\\', u'/');
+  const CString path = NormalizeStoredPath(pathIn);
   bool hasDrive = path.GetLength() >= 2 && path[1] == u':';
   std::u16string full;
   if (!hasDrive && (path.IsEmpty() || path[0] != u'/')) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr size_t kLineBufferSize = 64 * 1024;
 constexpr ULONGLONG kMaxWholeTextFile = 256ull << 20;
 
 ThumbnailImagingFactory g_thumbnailFactory = nullptr;
-
-std::string ToUtf8Path(const CString& path) {
-  CString p = path;
-  p.Replace(u'\\', u'/');
-  return p.ToUtf8();
-}
 
 }  // namespace
 
@@ -274,7 +269,7 @@ bool MakeJpegThumbnail(const CString& source, const CString& destination, int si
   if (!image || !image->Load(source, width, height) || width <= 0 || height <= 0) return false;
   double scale = std::min(double(sideLimit) / width, double(sideLimit) / height);
   if (scale < 1) image->Scale(scale);
-  std::filesystem::path dest(ToUtf8Path(destination));
+  std::filesystem::path dest(ToOsPath(NormalizeStoredPath(destination)));
   if (dest.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(dest.parent_path(), ec);

@@ -292,3 +292,10 @@ TEST(PathTest, StoredPathsUseSlashes) {
   EXPECT_EQ(NormalizeStoredPath(CString("media\\sounds\\a.mp3")), CString("media/sounds/a.mp3"));
   EXPECT_EQ(NormalizeStoredPath(CString("/already/posix")), CString("/already/posix"));
 }
+
+TEST(PathTest, StoredFoldersEndInOneAddedSlash) {
+  EXPECT_EQ(NormalizeStoredFolder(CString("C:\\movies\\sounds")), CString("C:/movies/sounds/"));
+  EXPECT_EQ(NormalizeStoredFolder(CString("media\\")), CString("media/"));
+  EXPECT_EQ(NormalizeStoredFolder(CString("/already/posix/")), CString("/already/posix/"));
+  EXPECT_EQ(NormalizeStoredFolder(CString()), CString());
+}
