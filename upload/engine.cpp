@@ -50,6 +50,16 @@ constexpr int kMaxDepth = 64;
 
 CString LocalPathOf(const CFileDetails& record) { return JoinLocal(record.localFolder, record.subFolder, record.name); }
 
+FtpSite SiteOf(const CFTPSettings& s) {
+  FtpSite site;
+  site.host = s.m_host;
+  site.port = s.m_port;
+  site.user = s.m_anonymous ? CString(u"anonymous") : s.m_user;
+  site.password = s.m_anonymous ? s.m_user : s.m_password;
+  site.passive = s.m_passive;
+  return site;
+}
+
 CFTPEngine::CFTPEngine() {
   m_settings.m_port = 21;
   m_settings.m_anonymous = false;
@@ -138,16 +148,6 @@ void CFTPEngine::SetPassive(bool passive) {
 void CFTPEngine::SetUploadPath(const CString& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_settings.m_uploadPath = path;
-}
-
-FtpSite CFTPEngine::SiteOf(const CFTPSettings& s) const {
-  FtpSite site;
-  site.host = s.m_host;
-  site.port = s.m_port;
-  site.user = s.m_anonymous ? CString(u"anonymous") : s.m_user;
-  site.password = s.m_anonymous ? s.m_user : s.m_password;
-  site.passive = s.m_passive;
-  return site;
 }
 
 // ---------------------------------------------------------------------------

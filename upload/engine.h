@@ -37,6 +37,10 @@ struct CFileDetails {
 // Local path of a record: folder / subfolder / name.
 CString LocalPathOf(const CFileDetails& record);
 
+// The server and login of the settings. An anonymous site logs in as
+// "anonymous" with the user-name text as the password.
+FtpSite SiteOf(const CFTPSettings& settings);
+
 // What an add call did.
 struct AddResult {
   int queued = 0;
@@ -168,7 +172,6 @@ class CFTPEngine : private IWorkerHost {
   void RecordResultLocked(int position, int status, const CString& reason);
   void FinishRunLocked();
   void ReapDispatcher();
-  FtpSite SiteOf(const CFTPSettings& s) const;
   void QueueChangedLocked();
 
   mutable std::mutex m_mutex;

@@ -26,15 +26,7 @@ CString RemoteFolderFor(const CString& uploadPath, const CString& subFolder) {
 }
 
 CFTPThread::CFTPThread(const CFTPSettings& settings, IWorkerHost* host) : m_settings(settings), m_host(host) {
-  FtpSite site;
-  site.host = settings.m_host;
-  site.port = settings.m_port;
-  // An anonymous site logs in as "anonymous" with the user-name text as the
-  // password.
-  site.user = settings.m_anonymous ? CString(u"anonymous") : settings.m_user;
-  site.password = settings.m_anonymous ? settings.m_user : settings.m_password;
-  site.passive = settings.m_passive;
-  m_client.SetSite(site);
+  m_client.SetSite(SiteOf(settings));
   m_client.SetStopFlag(&m_stop);
 }
 
