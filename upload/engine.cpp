@@ -17,14 +17,9 @@ namespace upwinch {
 
 namespace {
 
-CString StripLeadingSeparator(const CString& s) {
-  if (!s.IsEmpty() && (s[0] == u'/' || s[0] == u'\\')) return s.Mid(1);
-  return s;
-}
-
 CString JoinLocal(const CString& folder, const CString& sub, const CString& name) {
   CString path = folder;
-  CString s = StripLeadingSeparator(sub);
+  CString s = WithoutLeadingSeparator(sub);
   s.Replace(u'\\', u'/');
   if (!s.IsEmpty()) {
     if (path.IsEmpty() || path[path.GetLength() - 1] != u'/') path += u'/';
@@ -212,7 +207,7 @@ bool CFTPEngine::AddFiles(const CString& localFolderIn, const CString& subFolder
   if (slash >= 0) {
     CString dir = mask.Left(slash);
     mask = mask.Mid(slash + 1);
-    if (!dir.IsEmpty()) subFolder = subFolder + u"/" + StripLeadingSeparator(dir);
+    if (!dir.IsEmpty()) subFolder = subFolder + u"/" + WithoutLeadingSeparator(dir);
   }
   while (!subFolder.IsEmpty() && subFolder[subFolder.GetLength() - 1] == u'/')
     subFolder.Truncate(subFolder.GetLength() - 1);

@@ -11,11 +11,9 @@ namespace upwinch {
 
 namespace {
 
-bool IsSep(char16_t c) { return c == u'/' || c == u'\\'; }
-
 int LastSep(const CString& s) {
   for (int i = s.GetLength() - 1; i >= 0; --i)
-    if (IsSep(s[i])) return i;
+    if (IsPathSeparator(s[i])) return i;
   return -1;
 }
 
@@ -43,6 +41,10 @@ bool GlobMatch(const char16_t* n, const char16_t* ne, const char16_t* m, const c
 }
 
 }  // namespace
+
+CString WithoutLeadingSeparator(const CString& s) {
+  return !s.IsEmpty() && IsPathSeparator(s[0]) ? s.Mid(1) : s;
+}
 
 bool HasWildcards(const CString& mask) { return mask.Find(u'*') >= 0 || mask.Find(u'?') >= 0; }
 
@@ -95,14 +97,12 @@ CString CFileName::GetFolder(bool withSeparator) const {
 }
 
 void CFileName::Append(const CString& part) {
-  if (m_path.IsEmpty() || !IsSep(m_path[m_path.GetLength() - 1])) m_path += m_separator;
-  CString p = part;
-  if (!p.IsEmpty() && IsSep(p[0])) p = p.Mid(1);
-  m_path += p;
+  if (m_path.IsEmpty() || !IsPathSeparator(m_path[m_path.GetLength() - 1])) m_path += m_separator;
+  m_path += WithoutLeadingSeparator(part);
 }
 
 bool CFileName::IsSeparatorAt(int index) const {
-  return index >= 0 && index < m_path.GetLength() && IsSep(m_path[index]);
+  return index >= 0 && index < m_path.GetLength() && IsPathSeparator(m_path[index]);
 }
 
 int CFileName::ConvertSeparators(char16_t sep) {

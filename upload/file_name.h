@@ -26,6 +26,11 @@ constexpr DWORD kAttrCompressed = 0x800;
 bool MatchesMask(const CString& name, const CString& mask);
 bool HasWildcards(const CString& mask);
 
+// Both '/' and '\' separate path parts here.
+inline bool IsPathSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+// The text without one leading separator.
+CString WithoutLeadingSeparator(const CString& s);
+
 class CFileName {
  public:
   CFileName();

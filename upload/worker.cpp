@@ -12,14 +12,10 @@ namespace upwinch {
 CString RemoteFolderFor(const CString& uploadPath, const CString& subFolder) {
   CString text = uploadPath;
   if (text.IsEmpty()) text = CString(u"/");
-  if (text[0] != u'\\' && text[0] != u'/') text = u"/" + text;
-  auto endsWithSep = [](const CString& s) {
-    return !s.IsEmpty() && (s[s.GetLength() - 1] == u'\\' || s[s.GetLength() - 1] == u'/');
-  };
+  if (!IsPathSeparator(text[0])) text = u"/" + text;
+  auto endsWithSep = [](const CString& s) { return !s.IsEmpty() && IsPathSeparator(s[s.GetLength() - 1]); };
   if (!endsWithSep(text)) text += u'\\';
-  CString sub = subFolder;
-  if (!sub.IsEmpty() && (sub[0] == u'\\' || sub[0] == u'/')) sub = sub.Mid(1);
-  text += sub;
+  text += WithoutLeadingSeparator(subFolder);
   if (!endsWithSep(text)) text += u'/';
   text.Replace(u'\\', u'/');
   return text;
