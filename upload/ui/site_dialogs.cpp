@@ -89,15 +89,8 @@ CDlgSiteConf::CDlgSiteConf(CFTPEngine& engine, CDlgFTP* owner)
   Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSiteChange(); }, IDC_SITE_COMBO);
 
   // Initial values: the engine's site, the owner's remote folder.
-  const CFTPSettings s = m_engine.GetSettings();
-  m_host = Wx(s.m_host);
-  m_port = s.m_port;
-  m_user = Wx(s.m_user);
-  m_password = Wx(s.m_password);
-  m_anonymous = s.m_anonymous;
-  m_passive = s.m_passive;
-  m_maxConcurrent = s.m_maxConcurrent;
-  m_uploadPath = m_owner ? m_owner->m_remotePath : Wx(s.m_uploadPath);
+  FieldsFromSettings(m_engine.GetSettings());
+  if (m_owner) m_uploadPath = m_owner->m_remotePath;
   bool found = false;
   m_showOffer->Show(lib_settings::ReadHideOffer(&found) == 1);
   if (m_owner) {
@@ -142,6 +135,17 @@ CFTPSettings CDlgSiteConf::SettingsFromFields() const {
   return s;
 }
 
+void CDlgSiteConf::FieldsFromSettings(const CFTPSettings& s) {
+  m_host = Wx(s.m_host);
+  m_user = Wx(s.m_user);
+  m_password = Wx(s.m_password);
+  m_uploadPath = Wx(s.m_uploadPath);
+  m_port = s.m_port;
+  m_anonymous = s.m_anonymous;
+  m_passive = s.m_passive;
+  m_maxConcurrent = s.m_maxConcurrent;
+}
+
 void CDlgSiteConf::OnSiteChange() {
   FieldsFromControls();
   int index = m_sites->GetSelection();
@@ -149,14 +153,7 @@ void CDlgSiteConf::OnSiteChange() {
   if (m_owner) m_owner->m_sites->SetSelection(index);
   CFTPSettings loaded;
   loaded.Load(Cs(m_sites->GetString(unsigned(index))));
-  m_host = Wx(loaded.m_host);
-  m_user = Wx(loaded.m_user);
-  m_password = Wx(loaded.m_password);
-  m_uploadPath = Wx(loaded.m_uploadPath);
-  m_port = loaded.m_port;
-  m_anonymous = loaded.m_anonymous;
-  m_passive = loaded.m_passive;
-  m_maxConcurrent = loaded.m_maxConcurrent;
+  FieldsFromSettings(loaded);
   ControlsFromFields();
   m_engine.SetSettings(loaded);
 }

@@ -41,6 +41,7 @@ class CDlgSiteConf : public wxDialog {
 
  private:
   CFTPSettings SettingsFromFields() const;
+  void FieldsFromSettings(const CFTPSettings& s);
   CFTPEngine& m_engine;
   CDlgFTP* m_owner;
 };
