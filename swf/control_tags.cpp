@@ -17,7 +17,7 @@ IMPLEMENT_SERIAL(CImportAssetTag, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CJPEGTables, CTag, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CEditTextCore, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CDefineEditText, CEditTextCore, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CSetBackgroundColorTag, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSetBackgroundColor, CTag, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CFrame, CChild, VERSIONABLE_SCHEMA | 2)
 
 namespace {
@@ -348,17 +348,17 @@ bool CImportAssetTag::IsEqual(const CChild* other) const {
   return t && t->m_strUrl == m_strUrl && t->m_strAssetName == m_strAssetName && CCharacter::IsEqual(other);
 }
 
-bool CSetBackgroundColorTag::ReadFromSwf(CSwfArchive& ar) { return ar.ReadRGB(m_color); }
+bool CSetBackgroundColor::ReadFromSwf(CSwfArchive& ar) { return ar.ReadRGB(m_color); }
 
-void CSetBackgroundColorTag::WriteToSwf(CSwf& writer) const { writer.WriteSetBackgroundColor(m_color); }
+void CSetBackgroundColor::WriteToSwf(CSwf& writer) const { writer.WriteSetBackgroundColor(m_color); }
 
-void CSetBackgroundColorTag::CopyFrom(const CChild* other) {
+void CSetBackgroundColor::CopyFrom(const CChild* other) {
   CTag::CopyFrom(other);
-  if (const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, other)) m_color = t->m_color;
+  if (const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColor, other)) m_color = t->m_color;
 }
 
-bool CSetBackgroundColorTag::IsEqual(const CChild* other) const {
-  const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, other);
+bool CSetBackgroundColor::IsEqual(const CChild* other) const {
+  const auto* t = DYNAMIC_DOWNCAST(CSetBackgroundColor, other);
   return t && t->m_color.IsEqual(m_color) && CTag::IsEqual(other);
 }
 

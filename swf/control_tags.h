@@ -256,10 +256,10 @@ class CDefineEditText : public CEditTextCore {
 };
 
 // SetBackgroundColor (9) as the reader creates it.
-class CSetBackgroundColorTag : public CTag {
-  DECLARE_SERIAL(CSetBackgroundColorTag)
+class CSetBackgroundColor : public CTag {
+  DECLARE_SERIAL(CSetBackgroundColor)
  public:
-  CSetBackgroundColorTag() : CTag(9) {}
+  CSetBackgroundColor() : CTag(9) {}
   const CColor& GetColor() const { return m_color; }
   void SetColor(const CColor& colour) { m_color = colour; }
   bool ReadFromSwf(CSwfArchive& ar) override;

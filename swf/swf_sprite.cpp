@@ -310,7 +310,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
       case 9:
         countTag(category);
         if (map) {
-          if (const auto* bg = DYNAMIC_DOWNCAST(CSetBackgroundColorTag, tag.get())) map->SetBackgroundColor(bg->GetColor());
+          if (const auto* bg = DYNAMIC_DOWNCAST(CSetBackgroundColor, tag.get())) map->SetBackgroundColor(bg->GetColor());
         }
         break;
       case 12: {

@@ -39,7 +39,7 @@ CTag* CreateTag(WORD code, CSwfArchive& ar) {
     case 4: return new CPlaceObject;
     case 5: return new CRemoveObject;
     case 8: return new CJPEGTables;
-    case 9: return new CSetBackgroundColorTag;
+    case 9: return new CSetBackgroundColor;
     case 12: return new CDoAction;
     case 26: return new CPlaceObject2;
     case 28: return new CRemoveObject2;

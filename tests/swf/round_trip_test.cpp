@@ -151,7 +151,7 @@ TEST(SwfRoundTripTest, WriterOperationsReadBackEqual) {
 // ---- tag objects that write themselves ----------------------------------------------------------
 
 struct TagMovie {
-  CSetBackgroundColorTag background;
+  CSetBackgroundColor background;
   CJPEGTables tables;
   CShapeCore shape;
   CEditTextCore text;
