@@ -7,24 +7,17 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace {
 
 std::vector<BYTE> Store(const CQJValue& v) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    v.Store(ar);
-    ar.Close();
-  }
-  return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
+  return kovrin::test::StoreWith([&](CArchive& ar) { v.Store(ar); });
 }
 
-CQJValue Load(std::vector<BYTE> bytes) {
-  CMemFile file(bytes.data(), UINT(bytes.size()));
-  CArchive ar(&file, CArchive::load);
+CQJValue Load(const std::vector<BYTE>& bytes) {
   CQJValue v;
-  v.Load(ar);
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { v.Load(ar); });
   return v;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace {
 
@@ -30,19 +31,11 @@ TEST(DoublePointArrayTest, CheckedAccessAndEditing) {
 }
 
 std::vector<BYTE> StoreArray(Pts pts) {
-  CMemFile f;
-  {
-    CArchive ar(&f, CArchive::store);
-    pts.Serialize(ar);
-    ar.Close();
-  }
-  return std::vector<BYTE>(f.GetData(), f.GetData() + f.GetLength());
+  return kovrin::test::StoreWith([&](CArchive& ar) { pts.Serialize(ar); });
 }
 
-void LoadArray(std::vector<BYTE> bytes, Pts& pts) {
-  CMemFile f(bytes.data(), UINT(bytes.size()));
-  CArchive ar(&f, CArchive::load);
-  pts.Serialize(ar);
+void LoadArray(const std::vector<BYTE>& bytes, Pts& pts) {
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { pts.Serialize(ar); });
 }
 
 TEST(DoublePointArrayTest, ArchiveFormIsCountAndDoubles) {

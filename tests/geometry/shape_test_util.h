@@ -14,6 +14,7 @@
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace shapetest {
 
@@ -61,26 +62,14 @@ class Bytes {
 // Reads one object of class T from archive bytes (ownership to the caller).
 template <class T>
 std::unique_ptr<T> LoadObject(const std::vector<BYTE>& bytes) {
-  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-  CArchive ar(&file, CArchive::load);
   T* object = nullptr;
-  ar >> object;
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { ar >> object; });
   return std::unique_ptr<T>(object);
 }
 
 template <class T>
 std::vector<BYTE> StoreObject(const T* object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar << object;
-    ar.Close();
-  }
-  const ULONGLONG n = file.GetLength();
-  std::vector<BYTE> bytes(static_cast<size_t>(n));
-  file.SeekToBegin();
-  file.Read(bytes.data(), UINT(n));
-  return bytes;
+  return kovrin::test::StoreWith([&](CArchive& ar) { ar << object; });
 }
 
 // Stands for the graphic object that owns a shape core.

@@ -16,6 +16,7 @@
 #include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace kovrin::test {
 
@@ -252,24 +253,12 @@ struct Owned {
 
 // Serializes an object into bytes.
 inline std::vector<BYTE> StoreObject(CDorvoObj* o, CObject* document = nullptr) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.m_pDocument = document;
-    o->Serialize(ar);
-    ar.Close();
-  }
-  const BYTE* data = file.GetData();
-  return std::vector<BYTE>(data, data + file.GetLength());
+  return StoreWith([&](CArchive& ar) { o->Serialize(ar); }, document);
 }
 
 // Loads an object from bytes.
 inline void LoadObject(CDorvoObj* o, const std::vector<BYTE>& bytes, CObject* document = nullptr) {
-  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  ar.m_pDocument = document;
-  o->Serialize(ar);
-  ar.Close();
+  LoadWith(bytes, [&](CArchive& ar) { o->Serialize(ar); }, document);
 }
 
 }  // namespace kovrin::test

@@ -12,28 +12,15 @@
 #include "archive_test_classes.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Store(const std::function<void(CArchive&)>& write) {
-  CMemFile f;
-  {
-    CArchive ar(&f, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return Bytes(f.GetData(), f.GetData() + f.GetLength());
-}
+Bytes Store(const std::function<void(CArchive&)>& write) { return kovrin::test::StoreWith(write); }
 
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile f;
-  f.Write(bytes.data(), UINT(bytes.size()));
-  f.SeekToBegin();
-  CArchive ar(&f, CArchive::load);
-  read(ar);
-}
+void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read) { kovrin::test::LoadWith(bytes, read); }
 
 // Runs `read` over `bytes` and gives the cause of the archive exception it
 // raises (-1 when it raises none).

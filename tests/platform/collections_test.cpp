@@ -9,26 +9,18 @@
 
 #include "archive_test_classes.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
 Bytes StoreWith(CObject& o) {
-  CMemFile f;
-  {
-    CArchive ar(&f, CArchive::store);
-    o.Serialize(ar);
-  }
-  return Bytes(f.GetData(), f.GetData() + f.GetLength());
+  return kovrin::test::StoreWith([&](CArchive& ar) { o.Serialize(ar); });
 }
 
 void LoadInto(const Bytes& b, CObject& o) {
-  CMemFile f;
-  f.Write(b.data(), UINT(b.size()));
-  f.SeekToBegin();
-  CArchive ar(&f, CArchive::load);
-  o.Serialize(ar);
+  kovrin::test::LoadWith(b, [&](CArchive& ar) { o.Serialize(ar); });
 }
 
 template <class C>

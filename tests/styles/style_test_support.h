@@ -19,6 +19,7 @@
 #include "imaging/bits_core.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "support/memory_archive.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
 #include "styles/style_document.h"
@@ -126,27 +127,10 @@ inline ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want)
   return ::testing::AssertionFailure() << o.str();
 }
 
-// Stores one object with WriteObject, or runs a custom writer.
-inline Bytes StoreWith(const std::function<void(CArchive&)>& write, CObject* document = nullptr) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.m_pDocument = document;
-    write(ar);
-    ar.Close();
-  }
-  const BYTE* p = file.GetData();
-  return Bytes(p, p + file.GetLength());
-}
+using kovrin::test::LoadWith;
+using kovrin::test::StoreWith;
 
-inline void LoadWith(const Bytes& bytes, const std::function<void(CArchive&)>& read, CObject* document = nullptr) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), UINT(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  ar.m_pDocument = document;
-  read(ar);
-}
-
+// Stores one object with WriteObject.
 inline Bytes StoreObject(const CObject* object, CObject* document = nullptr) {
   return StoreWith([object](CArchive& ar) { ar.WriteObject(object); }, document);
 }
