@@ -14,50 +14,13 @@
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "support/archive_bytes.h"
 #include "support/memory_archive.h"
 
 namespace shapetest {
 
-// Little-endian bytes of the object stream, built field by field.
-class Bytes {
- public:
-  Bytes& U8(unsigned v) {
-    m_b.push_back(BYTE(v));
-    return *this;
-  }
-  Bytes& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
-  Bytes& I32(long long v) {
-    const uint32_t u = uint32_t(v);
-    return U16(u & 0xFFFF).U16(u >> 16);
-  }
-  Bytes& F64(double v) {
-    unsigned char raw[8];
-    std::memcpy(raw, &v, 8);
-    for (unsigned char c : raw) U8(c);
-    return *this;
-  }
-  // A new class tag: FFFF, schema, name length, name.
-  Bytes& NewClass(const char* name, unsigned schema) {
-    U16(0xFFFF).U16(schema).U16(unsigned(std::strlen(name)));
-    for (const char* p = name; *p; ++p) U8(BYTE(*p));
-    return *this;
-  }
-  // A reference to a class stored before (its map index).
-  Bytes& ClassRef(unsigned index) { return U16(0x8000 | index); }
-  Bytes& ObjectRef(unsigned index) { return U16(index); }
-  Bytes& Count(unsigned n) { return U16(n); }
-  // An empty string in the Unicode form.
-  Bytes& EmptyString() { return U8(0xFF).U16(0xFFFE).U8(0); }
-  Bytes& Append(const Bytes& other) {
-    m_b.insert(m_b.end(), other.m_b.begin(), other.m_b.end());
-    return *this;
-  }
-  const std::vector<BYTE>& Get() const { return m_b; }
-  size_t Size() const { return m_b.size(); }
-
- private:
-  std::vector<BYTE> m_b;
-};
+// Bytes of the object stream, built field by field.
+using Bytes = kovrin::test::ArchiveBytes;
 
 // Reads one object of class T from archive bytes (ownership to the caller).
 template <class T>

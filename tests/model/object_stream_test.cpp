@@ -36,23 +36,23 @@ constexpr const char16_t* kHookTexts[14] = {
 
 Bytes Record(int v, const RecordFields& s) {
   Bytes b;
-  b.u8(unsigned(v));
+  b.U8(unsigned(v));
   if (v < 1) return b;
-  b.str(s.name);
-  if (v >= 2) b.str(s.link);
-  if (v >= 14) b.u8(0);
-  if (v < 14) b.objectId(0xABCDEF, 3);
+  b.Str(s.name);
+  if (v >= 2) b.Str(s.link);
+  if (v >= 14) b.U8(0);
+  if (v < 14) b.ObjectId(0xABCDEF, 3);
   if (v >= 5) {
     const bool source = s.source && v >= 18;
-    b.u32((s.expanded ? 1u : 0u) | (source ? 2u : 0u));
-    if (source) b.str(u"comp.qmv").str(u"sub/").u8(unsigned(s.kind));
+    b.U32((s.expanded ? 1u : 0u) | (source ? 2u : 0u));
+    if (source) b.Str(u"comp.qmv").Str(u"sub/").U8(unsigned(s.kind));
   }
-  b.count(uint32_t(s.children));
+  b.Count(uint32_t(s.children));
   for (int i = 0; i < s.children; ++i) {
     if (i == 0) {
-      b.newClass(1, "TSymbol");
+      b.NewClass("TSymbol", 1);
     } else {
-      b.classRef(1);
+      b.ClassRef(1);
     }
     RecordFields child;
     child.name = i == 0 ? u"first" : u"second";
@@ -60,67 +60,67 @@ Bytes Record(int v, const RecordFields& s) {
     child.selection = {};
     child.withHooks = false;
     child.source = false;
-    b.raw(Record(v, child).b);
+    b.Raw(Record(v, child).b);
   }
-  b.u32(uint32_t(s.selection.size()));
-  for (uint32_t i : s.selection) b.u32(i);
+  b.U32(uint32_t(s.selection.size()));
+  for (uint32_t i : s.selection) b.U32(i);
   if (v >= 7) {
     if (v >= 17) {
       int n = v >= 25 ? 14 : v >= 23 ? 8 : 3;
-      if (v >= 25) b.u32(uint32_t(n));
+      if (v >= 25) b.U32(uint32_t(n));
       for (int i = 0; i < n; ++i) {
         std::u16string text = s.withHooks ? kHookTexts[i] : u"";
         if (text.size() >= 3) {
-          b.packedText(text);
+          b.PackedText(text);
         } else {
-          b.rawText(text);
+          b.RawText(text);
         }
       }
     } else {
-      b.str(s.withHooks ? u"update = 1;" : u"").str(s.withHooks ? u"ab" : u"").str(u"dropped");
+      b.Str(s.withHooks ? u"update = 1;" : u"").Str(s.withHooks ? u"ab" : u"").Str(u"dropped");
     }
-    if (v < 13) b.count(3).u8(1).u8(2).u8(3);
-    b.strArray({u"p1", u"p2", u"chk"});
-    if (v >= 19) b.strArray({u"s1", u"s2", u"s3"});
-    if (v >= 20) b.strArray({u"f1", u"f2", u"f3"});
-    b.strArray({u"t1", u"", u"t3"});
+    if (v < 13) b.Count(3).U8(1).U8(2).U8(3);
+    b.StrArray({u"p1", u"p2", u"chk"});
+    if (v >= 19) b.StrArray({u"s1", u"s2", u"s3"});
+    if (v >= 20) b.StrArray({u"f1", u"f2", u"f3"});
+    b.StrArray({u"t1", u"", u"t3"});
     if (v >= 8) {
-      if (v >= 18) b.boolArray({true, false, true});
+      if (v >= 18) b.BoolArray({true, false, true});
       if (v >= 15) {
-        b.intArray({1, 3, 4});
+        b.IntArray({1, 3, 4});
       } else if (v >= 11) {
-        b.strArray({u"int", u"Bogus", u"fileopen"});
+        b.StrArray({u"int", u"Bogus", u"fileopen"});
       } else {
-        b.intArray({0, 5, 0});
+        b.IntArray({0, 5, 0});
       }
       if (v >= 15) {
-        b.intArray({1, 2, 7});
+        b.IntArray({1, 2, 7});
       } else {
-        b.strArray({u"EDIT", u"List", u"check", u"nonsense"});
+        b.StrArray({u"EDIT", u"List", u"check", u"nonsense"});
       }
-      if (v >= 12) b.strArray({u"q1", u"q2", u"q3"});
-      b.strArray({u"x", u"y", u"z"});
-      if (v >= 28) b.boolArray({true, false, true});
+      if (v >= 12) b.StrArray({u"q1", u"q2", u"q3"});
+      b.StrArray({u"x", u"y", u"z"});
+      if (v >= 28) b.BoolArray({true, false, true});
       if (v >= 28) {
-        b.strArray({u"K"}).intArray({2}).strArray({u"3.5"}).boolArray({false}).strArray({u"k2"});
+        b.StrArray({u"K"}).IntArray({2}).StrArray({u"3.5"}).BoolArray({false}).StrArray({u"k2"});
       } else if (v >= 26) {
-        b.strArray({u"K"}).strArray({u"k2"}).intArray({2}).strArray({u"3.5"});
+        b.StrArray({u"K"}).StrArray({u"k2"}).IntArray({2}).StrArray({u"3.5"});
       } else if (v >= 23) {
-        b.strArray({u"K"}).intArray({2}).strArray({u"3.5"});
+        b.StrArray({u"K"}).IntArray({2}).StrArray({u"3.5"});
       }
       if (v >= 24) {
-        b.strArray({u"a.png"}).intArray({2});
-        if (v >= 28) b.boolArray({false});
-        b.str(u"");
+        b.StrArray({u"a.png"}).IntArray({2});
+        if (v >= 28) b.BoolArray({false});
+        b.Str(u"");
       }
       if (v >= 9) {
-        b.u32(2);
-        b.str(u"w").u8(0x04).i32(5);
-        b.str(u"s").u8(0x01).str(u"a\r\nb");
+        b.U32(2);
+        b.Str(u"w").U8(0x04).I32(5);
+        b.Str(u"s").U8(0x01).Str(u"a\r\nb");
       }
     }
   }
-  if (v >= 21) b.u64(s.storedSerial);
+  if (v >= 21) b.U64(s.storedSerial);
   return b;
 }
 
@@ -246,10 +246,10 @@ TEST_F(ObjectStreamTest, EmptyObjectWritesTheDocumentedBytes) {
   Owned<TSymbol> o;
   std::vector<BYTE> bytes = StoreObject(o.get());
   Bytes expected;
-  expected.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0).u32(14);
-  for (int i = 0; i < 14; ++i) expected.rawText(u"");
-  for (int i = 0; i < 18; ++i) expected.count(0);
-  expected.str(u"").u32(0).u64(o->GetRuntimeSerial());
+  expected.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0).U32(14);
+  for (int i = 0; i < 14; ++i) expected.RawText(u"");
+  for (int i = 0; i < 18; ++i) expected.Count(0);
+  expected.Str(u"").U32(0).U64(o->GetRuntimeSerial());
   EXPECT_EQ(bytes, expected.b);
 }
 
@@ -259,7 +259,7 @@ TEST_F(ObjectStreamTest, HookTextsAreCompressedInFilesOnly) {
   o->SetHookText(HOOK_WHEN_IDLE, CString(u"ab"));    // 4 + 2 bytes: raw
   std::vector<BYTE> bytes = StoreObject(o.get());
   Bytes head;
-  head.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0).u32(14);
+  head.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0).U32(14);
   ASSERT_GT(bytes.size(), head.b.size());
   EXPECT_EQ(bytes[head.b.size()], 1);  // compressed flag of Update
   Owned<TSymbol> back;
@@ -273,7 +273,7 @@ TEST_F(ObjectStreamTest, HookTextsAreCompressedInFilesOnly) {
   root->snapshot = true;
   std::vector<BYTE> snap = StoreObject(o.get(), &doc);
   Bytes shead;
-  shead.u8(28).str(u"").str(u"").u8(1).objectId(o->GetObjectId().GetSerial(), 0).u32(1).count(0).u32(0).u32(14);
+  shead.U8(28).Str(u"").Str(u"").U8(1).ObjectId(o->GetObjectId().GetSerial(), 0).U32(1).Count(0).U32(0).U32(14);
   ASSERT_GT(snap.size(), shead.b.size());
   EXPECT_EQ(std::vector<BYTE>(snap.begin(), snap.begin() + std::ptrdiff_t(shead.b.size())), shead.b);
   EXPECT_EQ(snap[shead.b.size()], 0);
@@ -420,7 +420,7 @@ TEST_F(ObjectStreamTest, DocumentRootPrefixAndOldCreators) {
   Owned<TDocRoot> root;
   std::vector<BYTE> bytes = StoreObject(root.get());
   Bytes head;
-  head.u8(0).u8(28).str(u"Kovrin (4.0.0)");
+  head.U8(0).U8(28).Str(u"Kovrin (4.0.0)");
   ASSERT_GE(bytes.size(), head.b.size());
   EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + std::ptrdiff_t(head.b.size())), head.b);
 
@@ -431,8 +431,8 @@ TEST_F(ObjectStreamTest, DocumentRootPrefixAndOldCreators) {
   s.selection = {};
   Bytes v2 = Record(2, s);
   Bytes v3old;
-  v3old.u8(3).str(u"Dorvo v2.01 Version 2.01 ");
-  v3old.raw(std::vector<uint8_t>(v2.b.begin() + 1, v2.b.end()));
+  v3old.U8(3).Str(u"Dorvo v2.01 Version 2.01 ");
+  v3old.Raw(std::vector<uint8_t>(v2.b.begin() + 1, v2.b.end()));
   Owned<TDocRoot> a;
   LoadObject(a.get(), v3old.b);
   EXPECT_EQ(a->GetName(), CString(u"obj"));
@@ -440,12 +440,12 @@ TEST_F(ObjectStreamTest, DocumentRootPrefixAndOldCreators) {
 
   // Any other version-3 text is data: here the old tables that follow.
   Bytes v3;
-  v3.u8(3);
+  v3.U8(3);
   // Version 3 documents carry the old tables; a root that is not pasting
   // reads them (empty here) after the version check.
   Bytes rest = Record(3, s);
   std::vector<uint8_t> body(rest.b.begin() + 1, rest.b.end());
-  v3.count(0).count(0).raw(body);
+  v3.Count(0).Count(0).Raw(body);
   Owned<TDocRoot> b;
   LoadObject(b.get(), v3.b);
   EXPECT_EQ(b->GetName(), CString(u"obj"));
@@ -463,7 +463,7 @@ TEST_F(ObjectStreamTest, NewerVersionIsRefusedWithOneMessage) {
   root->savedBy = CString(u"Kovrin (9.0)");
   ResetNewerFileWarning();
   Bytes newer;
-  newer.u8(29).str(u"");
+  newer.U8(29).Str(u"");
   // A parentless object whose load failed is the guard's to delete.
   auto loadNewer = [&newer](CObject* document) {
     TSymbol* o = new TSymbol();
@@ -596,10 +596,10 @@ TEST_F(ObjectStreamTest, TextRecords) {
   std::vector<uint8_t> z(n);
   compress2(z.data(), &n, raw.data(), uLong(raw.size()), 9);
   z.resize(n);
-  bad.u8(1).u32(uint32_t(raw.size() + 1)).count(uint32_t(z.size())).raw(z);
+  bad.U8(1).U32(uint32_t(raw.size() + 1)).Count(uint32_t(z.size())).Raw(z);
   // A huge stated size is refused before any allocation.
   Bytes huge;
-  huge.u8(1).u32(0xFFFFFFF0u).count(uint32_t(z.size())).raw(z);
+  huge.U8(1).U32(0xFFFFFFF0u).Count(uint32_t(z.size())).Raw(z);
   for (const Bytes* b : {&bad, &huge}) {
     CMemFile in(const_cast<BYTE*>(b->b.data()), UINT(b->b.size()));
     CArchive ar(&in, CArchive::load);
@@ -647,15 +647,15 @@ std::unique_ptr<CArchiveException> LoadExpectingFailure(const std::vector<uint8_
 TEST_F(ObjectStreamTest, HugeCountsFailWithoutAllocating) {
   // A children list that claims four billion entries.
   Bytes b;
-  b.u8(28).str(u"").str(u"").u8(0).u32(1).count(0xFFFFFFF0u);
+  b.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0xFFFFFFF0u);
   EXPECT_NE(LoadExpectingFailure(b.b), nullptr);
   // A selection count beyond the data.
   Bytes sel;
-  sel.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0x40000000u);
+  sel.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0x40000000u);
   EXPECT_NE(LoadExpectingFailure(sel.b), nullptr);
   // Hook records beyond the data.
   Bytes hooks;
-  hooks.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0).u32(0x7FFFFFFFu);
+  hooks.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0).U32(0x7FFFFFFFu);
   EXPECT_NE(LoadExpectingFailure(hooks.b), nullptr);
 }
 
@@ -677,17 +677,17 @@ TEST_F(ObjectStreamTest, ChildrenListsTakeOnlyNewMovieObjects) {
   childFields.source = false;
   Bytes child = Record(28, childFields);
   Bytes b;
-  b.u8(28).str(u"p").str(u"").u8(0).u32(1).count(5);
-  b.newClass(1, "TForeign");       // class 1, object 2
-  b.newClass(1, "TSymbol");        // class 3, object 4
-  b.raw(child.b);
-  b.objectRef(4);                  // the same child again
-  b.objectRef(2);                  // the foreign object again
-  b.nullObject();
-  b.u32(0).u32(14);
-  for (int i = 0; i < 14; ++i) b.rawText(u"");
-  for (int i = 0; i < 18; ++i) b.count(0);
-  b.str(u"").u32(0).u64(5);
+  b.U8(28).Str(u"p").Str(u"").U8(0).U32(1).Count(5);
+  b.NewClass("TForeign", 1);       // class 1, object 2
+  b.NewClass("TSymbol", 1);        // class 3, object 4
+  b.Raw(child.b);
+  b.ObjectRef(4);                  // the same child again
+  b.ObjectRef(2);                  // the foreign object again
+  b.Null();
+  b.U32(0).U32(14);
+  for (int i = 0; i < 14; ++i) b.RawText(u"");
+  for (int i = 0; i < 18; ++i) b.Count(0);
+  b.Str(u"").U32(0).U64(5);
   Owned<TSymbol> o;
   LoadObject(o.get(), b.b);
   EXPECT_EQ(o->GetChildCount(), 1);
@@ -699,11 +699,11 @@ TEST_F(ObjectStreamTest, DeepNestingEndsInAnArchiveException) {
   const int levels = 400;
   Bytes b;
   for (int i = 0; i < levels; ++i) {
-    b.u8(28).str(u"").str(u"").u8(0).u32(1).count(1);
+    b.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(1);
     if (i == 0) {
-      b.newClass(1, "TSymbol");
+      b.NewClass("TSymbol", 1);
     } else {
-      b.classRef(1);
+      b.ClassRef(1);
     }
   }
   EXPECT_NE(LoadExpectingFailure(b.b), nullptr);
@@ -711,17 +711,17 @@ TEST_F(ObjectStreamTest, DeepNestingEndsInAnArchiveException) {
 
 TEST_F(ObjectStreamTest, WrongClassesAndGarbage) {
   Bytes unknown;
-  unknown.u8(28).str(u"").str(u"").u8(0).u32(1).count(1).newClass(1, "NoSuchClass");
+  unknown.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(1).NewClass("NoSuchClass", 1);
   EXPECT_NE(LoadExpectingFailure(unknown.b), nullptr);
   Bytes badKind;
-  badKind.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0).u32(0);
-  for (int i = 0; i < 18; ++i) badKind.count(0);
-  badKind.str(u"").u32(1).str(u"p").u8(0x77);  // no such value kind
+  badKind.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0).U32(0);
+  for (int i = 0; i < 18; ++i) badKind.Count(0);
+  badKind.Str(u"").U32(1).Str(u"p").U8(0x77);  // no such value kind
   EXPECT_NE(LoadExpectingFailure(badKind.b), nullptr);
   Bytes badObject;
-  badObject.u8(28).str(u"").str(u"").u8(0).u32(1).count(0).u32(0).u32(0);
-  for (int i = 0; i < 18; ++i) badObject.count(0);
-  badObject.str(u"").u32(1).str(u"p").u8(0x10).u8(99);  // no such object class
+  badObject.U8(28).Str(u"").Str(u"").U8(0).U32(1).Count(0).U32(0).U32(0);
+  for (int i = 0; i < 18; ++i) badObject.Count(0);
+  badObject.Str(u"").U32(1).Str(u"p").U8(0x10).U8(99);  // no such object class
   EXPECT_NE(LoadExpectingFailure(badObject.b), nullptr);
 }
 

@@ -10,69 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "support/archive_bytes.h"
+
 namespace kovrin::test {
 
-class Bytes {
+// The object stream's parts on top of the archive forms.
+class Bytes : public BasicArchiveBytes<Bytes> {
  public:
-  Bytes& u8(unsigned v) {
-    b.push_back(uint8_t(v));
+  Bytes& StrArray(const std::vector<std::u16string>& v) {
+    Count(uint32_t(v.size()));
+    for (const auto& s : v) Str(s);
     return *this;
   }
-  Bytes& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  Bytes& u64(uint64_t v) { return u32(uint32_t(v)).u32(uint32_t(v >> 32)); }
-  Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
-  Bytes& f64(double d) {
-    uint64_t v;
-    static_assert(sizeof v == sizeof d);
-    std::memcpy(&v, &d, sizeof v);
-    return u64(v);
-  }
-  Bytes& raw(const std::vector<uint8_t>& v) {
-    b.insert(b.end(), v.begin(), v.end());
+  Bytes& IntArray(const std::vector<int32_t>& v) {
+    Count(uint32_t(v.size()));
+    for (int32_t i : v) I32(i);
     return *this;
   }
-  Bytes& ascii(const std::string& s) {
-    for (char c : s) u8(uint8_t(c));
-    return *this;
-  }
-  // A text: FF FE FF, the length in UTF-16 units, the units.
-  Bytes& str(const std::u16string& s) {
-    u8(0xFF).u8(0xFE).u8(0xFF);
-    if (s.size() < 0xFF) {
-      u8(unsigned(s.size()));
-    } else {
-      u8(0xFF).u16(unsigned(s.size()));
-    }
-    for (char16_t c : s) u16(c);
-    return *this;
-  }
-  // An element count: WORD, or FFFF and a DWORD.
-  Bytes& count(uint32_t n) {
-    if (n < 0xFFFF) return u16(n);
-    return u16(0xFFFF).u32(n);
-  }
-  // The first object of a class: the new-class tag, schema, name.
-  Bytes& newClass(unsigned schema, const std::string& name) {
-    return u16(0xFFFF).u16(schema).u16(unsigned(name.size())).ascii(name);
-  }
-  Bytes& classRef(unsigned index) { return u16(0x8000 | index); }
-  Bytes& objectRef(unsigned index) { return u16(index); }
-  Bytes& nullObject() { return u16(0); }
-
-  Bytes& strArray(const std::vector<std::u16string>& v) {
-    count(uint32_t(v.size()));
-    for (const auto& s : v) str(s);
-    return *this;
-  }
-  Bytes& intArray(const std::vector<int32_t>& v) {
-    count(uint32_t(v.size()));
-    for (int32_t i : v) i32(i);
-    return *this;
-  }
-  Bytes& boolArray(const std::vector<bool>& v) {
-    count(uint32_t(v.size()));
-    for (bool x : v) u8(x ? 1 : 0);
+  Bytes& BoolArray(const std::vector<bool>& v) {
+    Count(uint32_t(v.size()));
+    for (bool x : v) U8(x ? 1 : 0);
     return *this;
   }
 
@@ -89,27 +46,25 @@ class Bytes {
     return r;
   }
   // A text record stored raw.
-  Bytes& rawText(const std::u16string& s) {
+  Bytes& RawText(const std::u16string& s) {
     std::vector<uint8_t> r = TextBytes(s);
-    u8(0).count(uint32_t(r.size()));
-    return raw(r);
+    U8(0).Count(uint32_t(r.size()));
+    return Raw(r);
   }
   // A text record stored compressed.
-  Bytes& packedText(const std::u16string& s) {
+  Bytes& PackedText(const std::u16string& s) {
     std::vector<uint8_t> r = TextBytes(s);
     uLongf n = compressBound(uLong(r.size()));
     std::vector<uint8_t> z(n);
     compress2(z.data(), &n, r.data(), uLong(r.size()), 9);
     z.resize(n);
-    u8(1).u32(uint32_t(r.size())).count(uint32_t(z.size()));
-    return raw(z);
+    U8(1).U32(uint32_t(r.size())).Count(uint32_t(z.size()));
+    return Raw(z);
   }
   // An identity record of version 2.
-  Bytes& objectId(uint64_t serial, uint32_t changes, bool null = false) {
-    return u32(2).u32(null ? 1 : 0).u64(serial).u32(changes);
+  Bytes& ObjectId(uint64_t serial, uint32_t changes, bool null = false) {
+    return U32(2).U32(null ? 1 : 0).U64(serial).U32(changes);
   }
-
-  std::vector<uint8_t> b;
 };
 
 }  // namespace kovrin::test

@@ -127,7 +127,7 @@ TEST(FillStyleArchiveTest, OldRadialClassGetsARadialCopyOfASharedGradient) {
   b.NewClass("CGradient", 3).Child().U8(3).Count(1);                            // 7, 8, map 9
   b.NewClass("CGradRecord", 1).RGBA(1, 2, 3, 255).U8(1).U8(0);                 // 10, 11
   b.U32(0).U32(0).U8(0).F64(0);
-  FillBase(b.NewClass("CFillRadialGrad", 1)).U8(5).Matrix3(1, 1, 0, 0).ObjRef(8).U8(1);
+  FillBase(b.NewClass("CFillRadialGrad", 1)).U8(5).Matrix3(1, 1, 0, 0).ObjectRef(8).U8(1);
   auto array = LoadObject<CFillStyleArray>(b.b);
   ASSERT_EQ(array->GetCount(), 2);
   auto* plain = static_cast<CFillGrad*>(array->GetAt(0));
@@ -312,7 +312,7 @@ TEST(FillStyleArchiveTest, DamagedArraysAreErrors) {
   ArchiveBytes twice;
   twice.NewClass("CFillStyleArray", 1).Child().U8(1).Count(2);
   FillBase(twice.NewClass("CFillSolid", 2)).U8(2).NewClass("CSolidColor", 1).RGBA(1, 2, 3, 255).U8(1);
-  twice.ObjRef(5);
+  twice.ObjectRef(5);
   EXPECT_THROW(LoadObject<CFillStyleArray>(twice.b), CArchiveException);
   // An abstract fill class named in the data.
   ArchiveBytes abstract;

@@ -260,7 +260,7 @@ TEST(GradientTest, DamagedStopListsAreErrors) {
   EXPECT_THROW(LoadObject<CGradient>(null.b), CArchiveException);
   ArchiveBytes twice;
   twice.NewClass("CGradient", 3).Child().U8(3).Count(2);
-  twice.NewClass("CGradRecord", 1).RGBA(1, 1, 1, 1).U8(1).U8(0).ObjRef(5).U32(0).U32(0).U8(0).F64(0);
+  twice.NewClass("CGradRecord", 1).RGBA(1, 1, 1, 1).U8(1).U8(0).ObjectRef(5).U32(0).U32(0).U8(0).F64(0);
   EXPECT_THROW(LoadObject<CGradient>(twice.b), CArchiveException);
 }
 

@@ -19,6 +19,7 @@
 #include "imaging/bits_core.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "support/archive_bytes.h"
 #include "support/memory_archive.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
@@ -30,38 +31,9 @@ namespace styletest {
 
 using Bytes = std::vector<BYTE>;
 
-// Archive bytes in the documented layout.
-class ArchiveBytes {
+// Archive bytes in the documented layout, with the parts of style records.
+class ArchiveBytes : public kovrin::test::BasicArchiveBytes<ArchiveBytes> {
  public:
-  ArchiveBytes& U8(unsigned v) { b.push_back(BYTE(v)); return *this; }
-  ArchiveBytes& U16(unsigned v) { U8(v & 0xFF); return U8((v >> 8) & 0xFF); }
-  ArchiveBytes& U32(DWORD v) { U16(v & 0xFFFF); return U16(v >> 16); }
-  ArchiveBytes& F64(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
-  // A text in the Unicode string form: FF FE FF, a length byte, UTF-16.
-  ArchiveBytes& Str(const std::u16string& s) {
-    U8(0xFF).U16(0xFFFE).U8(BYTE(s.size()));
-    for (char16_t c : s) U16(c);
-    return *this;
-  }
-  ArchiveBytes& Count(DWORD n) { return U16(n); }
-  ArchiveBytes& NewClass(const std::string& name, unsigned schema) {
-    U16(0xFFFF).U16(schema).U16(unsigned(name.size()));
-    b.insert(b.end(), name.begin(), name.end());
-    return *this;
-  }
-  ArchiveBytes& Null() { return U16(0); }
-  ArchiveBytes& ClassRef(unsigned index) { return U16(0x8000 | index); }
-  ArchiveBytes& ObjRef(unsigned index) { return U16(index); }
-  ArchiveBytes& Raw(const Bytes& more) {
-    b.insert(b.end(), more.begin(), more.end());
-    return *this;
-  }
-
   // Record parts.
   ArchiveBytes& Child() { return U8(2); }
   ArchiveBytes& Color(BYTE r, BYTE g, BYTE bl, BYTE a) {
@@ -79,8 +51,6 @@ class ArchiveBytes {
   ArchiveBytes& OldMatrix(double sx, double sy, LONG tx, LONG ty) {
     return Child().U8(1).F64(sx).F64(sy).F64(0).F64(0).U32(DWORD(tx)).U32(DWORD(ty));
   }
-
-  Bytes b;
 };
 
 // SWF bit fields, most significant bit first, for expected records.
