@@ -16,6 +16,7 @@
 #include "styles/gradient.h"
 #include "styles/line_style.h"
 #include "support/artifacts.h"
+#include "support/swf_bits.h"
 #include "swf/swf_archive.h"
 #include "swf/swf_tag_factory.h"
 #include "swf/swf_writer.h"
@@ -25,48 +26,25 @@ using shapetest::Describe;
 
 namespace {
 
-// Expected bytes, written MSB first for bit fields as SWF stores them.
-class BitWriter {
+// Expected bytes, with the shape record parts of these tests.
+class BitWriter : public kovrin::test::BasicSwfBits<BitWriter> {
  public:
-  BitWriter& Bits(long long v, int n) {
-    for (int i = n - 1; i >= 0; --i) {
-      if (m_nbits == 0) m_bytes.push_back(0);
-      if ((v >> i) & 1) m_bytes.back() |= BYTE(0x80 >> m_nbits);
-      m_nbits = (m_nbits + 1) % 8;
-    }
-    return *this;
-  }
-  BitWriter& Flush() {
-    m_nbits = 0;
-    return *this;
-  }
-  BitWriter& U8(unsigned v) {
-    Flush();
-    m_bytes.push_back(BYTE(v));
-    return *this;
-  }
-  BitWriter& U16(unsigned v) { return U8(v & 0xFF).U8(v >> 8); }
   BitWriter& Rect(int n, int l, int r, int t, int b) { return Flush().Bits(n, 5).Bits(l, n).Bits(r, n).Bits(t, n).Bits(b, n); }
   // A straight edge with its NumBits field (bits - 2) given.
   BitWriter& HLine(int bits, int dx) { return Bits(1, 1).Bits(1, 1).Bits(bits - 2, 4).Bits(0, 1).Bits(0, 1).Bits(dx, bits); }
   BitWriter& VLine(int bits, int dy) { return Bits(1, 1).Bits(1, 1).Bits(bits - 2, 4).Bits(0, 1).Bits(1, 1).Bits(dy, bits); }
-  const std::vector<BYTE>& Data() const { return m_bytes; }
   std::vector<BYTE> Tag(unsigned code) const {
     std::vector<BYTE> out;
-    const unsigned n = unsigned(m_bytes.size());
+    const unsigned n = unsigned(Data().size());
     if (n < 63) {
       out = {BYTE(((code << 6) | n) & 0xFF), BYTE((code << 6 | n) >> 8)};
     } else {
       out = {BYTE(((code << 6) | 0x3F) & 0xFF), BYTE(((code << 6) | 0x3F) >> 8), BYTE(n), BYTE(n >> 8), BYTE(n >> 16),
              BYTE(n >> 24)};
     }
-    out.insert(out.end(), m_bytes.begin(), m_bytes.end());
+    out.insert(out.end(), Data().begin(), Data().end());
     return out;
   }
-
- private:
-  std::vector<BYTE> m_bytes;
-  int m_nbits = 0;
 };
 
 // A square part from (x, y) with side s, fill 0 = fill.

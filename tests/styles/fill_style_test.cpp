@@ -200,14 +200,14 @@ TEST(FillStyleSwfTest, GradientMatrixTakesTheExportOffset) {
   host.exportOffset = CDoublePoint(100, 0);
   auto* fill = new CFillGrad(nullptr, MakeGradient(255), CMatrix3());
   const Bytes expected = BitBytes()
-                             .Byte(0x10)
-                             .U(0, 1)  // no scale
-                             .U(0, 1)  // no rotation
-                             .U(8, 5).S(100, 8).S(0, 8)
-                             .Byte(2)
-                             .Byte(0).Byte(255).Byte(0).Byte(0).Byte(255)
-                             .Byte(255).Byte(0).Byte(0).Byte(255).Byte(255)
-                             .Done();
+                             .U8(0x10)
+                             .Bits(0, 1)  // no scale
+                             .Bits(0, 1)  // no rotation
+                             .Bits(8, 5).Bits(100, 8).Bits(0, 8)
+                             .U8(2)
+                             .U8(0).U8(255).U8(0).U8(0).U8(255)
+                             .U8(255).U8(0).U8(0).U8(255).U8(255)
+                             .Data();
   EXPECT_EQ(WriteFill(fill, host), expected);
 }
 
@@ -228,22 +228,22 @@ TEST(FillStyleSwfTest, BitmapMatrixCentresTheImage) {
   TestHost host(32);
   auto* fill = new CFillBitmap(nullptr, false, MakeBitmap(10, 10, 7), CMatrix3());
   EXPECT_EQ(WriteFill(fill, host), BitBytes()
-                                       .Byte(0x43)  // clipped, not smoothed
-                                       .Word(7)
-                                       .U(1, 1).U(22, 5).S(20 << 16, 22).S(20 << 16, 22)
-                                       .U(0, 1)
-                                       .U(8, 5).S(-101, 8).S(-101, 8)
-                                       .Done());
+                                       .U8(0x43)  // clipped, not smoothed
+                                       .U16(7)
+                                       .Bits(1, 1).Bits(22, 5).Bits(20 << 16, 22).Bits(20 << 16, 22)
+                                       .Bits(0, 1)
+                                       .Bits(8, 5).Bits(-101, 8).Bits(-101, 8)
+                                       .Data());
   CMatrix3 twice;
   twice.SetScale(2, 2);
   auto* scaled = new CFillBitmap(nullptr, false, MakeBitmap(10, 10, 7), twice);
   EXPECT_EQ(WriteFill(scaled, host), BitBytes()
-                                         .Byte(0x43)
-                                         .Word(7)
-                                         .U(1, 1).U(23, 5).S(40 << 16, 23).S(40 << 16, 23)
-                                         .U(0, 1)
-                                         .U(9, 5).S(-200, 9).S(-200, 9)
-                                         .Done());
+                                         .U8(0x43)
+                                         .U16(7)
+                                         .Bits(1, 1).Bits(23, 5).Bits(40 << 16, 23).Bits(40 << 16, 23)
+                                         .Bits(0, 1)
+                                         .Bits(9, 5).Bits(-200, 9).Bits(-200, 9)
+                                         .Data());
 }
 
 TEST(FillStyleSwfTest, FarClippedBitmapBecomesTiledNearTheOrigin) {
@@ -256,12 +256,12 @@ TEST(FillStyleSwfTest, FarClippedBitmapBecomesTiledNearTheOrigin) {
   EXPECT_EQ(fill->GetSwfMatrix(m, true), 0x40);
   const Bytes out = WriteFill(fill, host);
   EXPECT_EQ(out, BitBytes()
-                     .Byte(0x40)  // tiled, smoothed
-                     .Word(7)
-                     .U(1, 1).U(22, 5).S(20 << 16, 22).S(20 << 16, 22)
-                     .U(0, 1)
-                     .U(8, 5).S(100, 8).S(100, 8)  // moved by 201 tiles of 200 twips
-                     .Done());
+                     .U8(0x40)  // tiled, smoothed
+                     .U16(7)
+                     .Bits(1, 1).Bits(22, 5).Bits(20 << 16, 22).Bits(20 << 16, 22)
+                     .Bits(0, 1)
+                     .Bits(8, 5).Bits(100, 8).Bits(100, 8)  // moved by 201 tiles of 200 twips
+                     .Data());
 }
 
 TEST(FillStyleSwfTest, ReadsFillStylesBack) {
@@ -307,12 +307,12 @@ TEST(FillStyleSwfTest, BitmapFillReadBeforeItsBitmapWaitsInTheMap) {
   array.SetParent(&host);
   // Type 0x41, bitmap 5, the SWF matrix of a 4 x 4 image at the origin.
   const Bytes record = BitBytes()
-                           .Byte(0x41)
-                           .Word(5)
-                           .U(1, 1).U(22, 5).S(20 << 16, 22).S(20 << 16, 22)
-                           .U(0, 1)
-                           .U(7, 5).S(-40, 7).S(-40, 7)
-                           .Done();
+                           .U8(0x41)
+                           .U16(5)
+                           .Bits(1, 1).Bits(22, 5).Bits(20 << 16, 22).Bits(20 << 16, 22)
+                           .Bits(0, 1)
+                           .Bits(7, 5).Bits(-40, 7).Bits(-40, 7)
+                           .Data();
   CSwfArchive ar(nullptr, CString(), record.data(), record.size());
   std::unique_ptr<CFillStyle> fill(CFillStyle::CreateFromSwf(ar, &array));
   ASSERT_TRUE(fill && fill->IsBitmap());

@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
+#include "support/swf_bits.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
 #include "styles/style_document.h"
@@ -54,35 +55,7 @@ class ArchiveBytes : public kovrin::test::BasicArchiveBytes<ArchiveBytes> {
 };
 
 // SWF bit fields, most significant bit first, for expected records.
-class BitBytes {
- public:
-  BitBytes& U(DWORD v, int n) {
-    for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1);
-    return *this;
-  }
-  BitBytes& S(LONG v, int n) { return U(DWORD(v) & (n >= 32 ? ~0u : ((1u << n) - 1)), n); }
-  // Completes the byte, then whole bytes.
-  BitBytes& Byte(unsigned v) {
-    Align();
-    b.push_back(BYTE(v));
-    return *this;
-  }
-  BitBytes& Word(unsigned v) { return Byte(v & 0xFF).Byte((v >> 8) & 0xFF); }
-  Bytes Done() {
-    Align();
-    return b;
-  }
-
- private:
-  void Bit(DWORD bit) {
-    if (m_n == 0) b.push_back(0);
-    if (bit) b.back() |= BYTE(0x80 >> m_n);
-    m_n = (m_n + 1) % 8;
-  }
-  void Align() { m_n = 0; }
-  Bytes b;
-  int m_n = 0;
-};
+using BitBytes = kovrin::test::SwfBits;
 
 // Equal byte strings, or where they first differ.
 inline ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
