@@ -180,13 +180,7 @@ TEST(FillStyleTest, MatrixOperationsFollowTheShapeScale) {
 // ---------------------------------------------------------------- SWF
 
 Bytes WriteFill(CFillStyle* fill, TestHost& host, int version = 8) {
-  CFillStyleArray array;
-  array.SetParent(&host);
-  array.AddStyle(fill, true);
-  CSwf w;
-  w.SetSwfVersion(version);
-  fill->WriteToSwf(w);
-  return Written(w);
+  return WriteInArray<CFillStyleArray>(fill, host, version);
 }
 
 TEST(FillStyleSwfTest, SolidFillColourWidthFollowsTheTag) {

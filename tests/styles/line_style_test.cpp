@@ -184,13 +184,7 @@ TEST(LineStyleTest, BlendingWidths) {
 // ---------------------------------------------------------------- SWF
 
 Bytes WriteLine(CLineStyle* line, TestHost& host, int version = 8) {
-  CLineStyleArray array;
-  array.SetParent(&host);
-  array.AddStyle(line, true);
-  CSwf w;
-  w.SetSwfVersion(version);
-  line->WriteToSwf(w);
-  return Written(w);
+  return WriteInArray<CLineStyleArray>(line, host, version);
 }
 
 TEST(LineStyleSwfTest, RecordSizesByTag) {

@@ -117,6 +117,19 @@ class TestPart : public CChild, public IShapeStylePart {
   int invalidations = 0;
 };
 
+// The SWF record of one style, written while it sits in a style array (an
+// Array) held by `host`; the array takes the style.
+template <class Array, class Style>
+Bytes WriteInArray(Style* style, TestHost& host, int version) {
+  Array array;
+  array.SetParent(&host);
+  array.AddStyle(style, true);
+  CSwf w;
+  w.SetSwfVersion(version);
+  style->WriteToSwf(w);
+  return Written(w);
+}
+
 // The answers the paste-instance dialog gives, shared by the dialogs of one
 // document (the remembered choice and apply-to-all flag).
 struct PasteScript {
