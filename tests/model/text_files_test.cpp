@@ -10,15 +10,6 @@
 namespace kovrin::test {
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<CString> ReadLines(const std::string& path, int* encoding = nullptr) {
   CStdioFileEx f;
   EXPECT_TRUE(f.Open(CString(path), CFile::modeRead));
@@ -43,7 +34,7 @@ TEST(TextFiles, ReadsLinesByByteOrderMark) {
   };
   for (const auto& c : cases) {
     std::string path = dir.File("t.txt");
-    WriteBytes(path, c.bytes);
+    WriteFileText(path, c.bytes);
     int encoding = -1;
     std::vector<CString> lines = ReadLines(path, &encoding);
     EXPECT_EQ(encoding, c.encoding);
@@ -53,7 +44,7 @@ TEST(TextFiles, ReadsLinesByByteOrderMark) {
   }
   // UTF-8 without a mark is read as ANSI.
   std::string path = dir.File("plain.txt");
-  WriteBytes(path, "caf\xC3\xA9");
+  WriteFileText(path, "caf\xC3\xA9");
   std::vector<CString> lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], CString(u"caf\u00c3\u00a9"));
@@ -69,7 +60,7 @@ TEST(TextFiles, WritesTheMarkOnce) {
     f.WriteString(CString(u"\u00e9\r\n"));
     f.WriteString(CString(u"x"));
     f.Close();
-    std::string bytes = ReadBytes(path);
+    std::string bytes = ReadFileText(path);
     switch (encoding) {
       case 1: EXPECT_EQ(bytes, "\xEF\xBB\xBF\xC3\xA9\r\nx"); break;
       case 2: EXPECT_EQ(bytes, std::string("\xFF\xFE\xE9\0\r\0\n\0x\0", 10)); break;
@@ -86,7 +77,7 @@ TEST(TextFiles, WritesTheMarkOnce) {
 TEST(TextFiles, LineEnds) {
   TempDir dir;
   std::string path = dir.File("ends.txt");
-  WriteBytes(path, "a\r\nb\n\nc\rd");
+  WriteFileText(path, "a\r\nb\n\nc\rd");
   std::vector<CString> lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], CString(u"a"));
@@ -110,14 +101,14 @@ TEST(TextFiles, WholeFiles) {
       {"\xFF\xFE", u"", false},
   };
   for (const auto& c : cases) {
-    WriteBytes(path, c.bytes);
+    WriteFileText(path, c.bytes);
     CFile f;
     ASSERT_TRUE(f.Open(CString(path), CFile::modeRead));
     bool eightBit = !c.eightBit;
     EXPECT_EQ(ReadTextFileWithBOM(f, &eightBit), CString(c.text));
     EXPECT_EQ(eightBit, c.eightBit);
   }
-  WriteBytes(path, "");
+  WriteFileText(path, "");
   CFile f;
   ASSERT_TRUE(f.Open(CString(path), CFile::modeRead));
   bool untouched = true;

@@ -12,6 +12,7 @@
 
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "support/artifacts.h"
 
 namespace fs = std::filesystem;
 
@@ -19,27 +20,15 @@ namespace {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kovrin_file_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   CString Path(const std::string& name) const { return CString::FromUtf8(dir + "/" + name); }
-  static std::string Slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void Spit(const std::string& p, const std::string& s) {
-    std::ofstream out(p, std::ios::binary);
-    out << s;
-  }
+  static std::string Slurp(const std::string& p) { return kovrin::test::ReadFileText(p); }
+  static void Spit(const std::string& p, const std::string& s) { kovrin::test::WriteFileText(p, s); }
   size_t EntriesInDir() const {
     return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
 
-  std::string dir;
+  kovrin::test::TempDir m_temp;
+  const std::string dir = m_temp.path();
 };
 
 }  // namespace

@@ -14,17 +14,8 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
+using kovrin::test::ReadFileText;
+using kovrin::test::WriteFileText;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -81,7 +72,7 @@ TEST_F(ProfileFileTest, TypedValuesSurviveReopen) {
   EXPECT_FALSE(s->GetString(u"Settings", u"Count", str));
   EXPECT_FALSE(s->GetDword(u"Settings", u"Tricky", d));
   // The file is readable text.
-  std::string text = ReadText(path);
+  std::string text = ReadFileText(path);
   EXPECT_NE(text.find("[Settings]\n\"Count\"=dword:0000000a\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"Password\"=hex:00,01,7f,80,ff\n"), std::string::npos) << text;
 }
@@ -154,11 +145,11 @@ TEST(ProfileStoreTest, CopiesTrees) {
 TEST_F(ProfileFileTest, FailedRenameLeavesPreviousFile) {
   auto s = ProfileStore::OpenFile(path);
   ASSERT_TRUE(s->SetDword(u"Settings", u"Value", 1));
-  const std::string before = ReadText(path);
+  const std::string before = ReadFileText(path);
   ProfileStore::SetWriteHookForTesting([](std::string_view stage) { return stage != "rename"; });
   EXPECT_FALSE(s->SetDword(u"Settings", u"Value", 2));
   EXPECT_FALSE(s->GetLastError().empty());
-  EXPECT_EQ(ReadText(path), before);
+  EXPECT_EQ(ReadFileText(path), before);
   EXPECT_FALSE(Exists(path + ".tmp"));
   // The change is kept and written by the next successful write.
   DWORD d = 0;
@@ -176,7 +167,7 @@ TEST_F(ProfileFileTest, ProcessKilledMidWriteLeavesPreviousFile) {
     ASSERT_TRUE(s->SetString(u"Settings", u"Name", u"first"));
     for (int i = 0; i < 200; ++i) s->SetDword(u"Settings\\Many", CString::FromInt(i), DWORD(i));
   }
-  const std::string before = ReadText(path);
+  const std::string before = ReadFileText(path);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -194,7 +185,7 @@ TEST_F(ProfileFileTest, ProcessKilledMidWriteLeavesPreviousFile) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(Exists(path + ".tmp"));  // the torn temporary file
-  EXPECT_EQ(ReadText(path), before);
+  EXPECT_EQ(ReadFileText(path), before);
   auto s = ProfileStore::OpenFile(path);
   EXPECT_EQ(s->GetLoadErrors(), 0);
   CString str;
@@ -207,7 +198,7 @@ TEST_F(ProfileFileTest, ProcessKilledMidWriteLeavesPreviousFile) {
 
 TEST_F(ProfileFileTest, DamagedFileLoadsWhatItCan) {
   ::mkdir(dir.File("sub").c_str(), 0700);
-  WriteText(path,
+  WriteFileText(path,
             "\xEF\xBB\xBF; comment\r\n"
             "[Good]\r\n"
             "\"a\"=dword:0000002a\r\n"
@@ -240,9 +231,9 @@ TEST_F(ProfileFileTest, DamagedFileLoadsWhatItCan) {
   EXPECT_EQ(str, u"fine \u00e9");
   EXPECT_FALSE(s->KeyExists(u"Broken"));
   // The first write keeps the damaged file beside the new one.
-  const std::string damaged = ReadText(path);
+  const std::string damaged = ReadFileText(path);
   EXPECT_TRUE(s->SetDword(u"Good", u"new", 1));
-  EXPECT_EQ(ReadText(path + ".corrupt"), damaged);
+  EXPECT_EQ(ReadFileText(path + ".corrupt"), damaged);
   EXPECT_EQ(ProfileStore::OpenFile(path)->GetLoadErrors(), 0);
 }
 
@@ -254,9 +245,9 @@ TEST_F(ProfileFileTest, EveryTruncationLoadsWithoutCrash) {
     s->SetBinary(u"A\\B", u"b", {1, 2, 3});
     s->SetDword(u"C", u"d", 5);
   }
-  const std::string full = ReadText(path);
+  const std::string full = ReadFileText(path);
   for (size_t n = 0; n <= full.size(); ++n) {
-    WriteText(path, full.substr(0, n));
+    WriteFileText(path, full.substr(0, n));
     auto s = ProfileStore::OpenFile(path);
     DWORD d = 0;
     if (n == full.size()) {
@@ -405,7 +396,7 @@ TEST(AppProfileTest, ProfileFunctions) {
 TEST(IniFileTest, ReadsValuesOfASection) {
   kovrin::test::TempDir dir;
   std::string ini = dir.File("Tessal4.ini");
-  WriteText(ini, "; settings\r\n[Other]\r\nResourceFile=wrong\r\n[ config ]\r\n  resourcefile = Tessal4deu.dll \r\n");
+  WriteFileText(ini, "; settings\r\n[Other]\r\nResourceFile=wrong\r\n[ config ]\r\n  resourcefile = Tessal4deu.dll \r\n");
   EXPECT_EQ(GetPrivateProfileString(u"Config", u"ResourceFile", u"", ini), u"Tessal4deu.dll");
   EXPECT_EQ(GetPrivateProfileString(u"Config", u"Missing", u"dflt", ini), u"dflt");
   EXPECT_EQ(GetPrivateProfileString(u"Config", u"ResourceFile", u"none", dir.File("absent.ini")), u"none");

@@ -17,6 +17,10 @@ std::string WriteArtifact(std::string_view extension, std::string_view bytes, st
 
 // Reads a whole file; throws std::runtime_error when it cannot.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
+// A whole file as bytes in a string; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+// Makes or replaces a file with exactly these bytes.
+void WriteFileText(const std::string& path, std::string_view bytes);
 
 // Path of a fixture under tests/data.
 std::string DataPath(std::string_view relative);
