@@ -11,17 +11,6 @@ namespace {
 constexpr int kMaxLoadNesting = 100;
 int g_loadNesting = 0;
 
-class LoadNestingScope {
- public:
-  LoadNestingScope() {
-    if (g_loadNesting >= kMaxLoadNesting) AfxThrowArchiveException(CArchiveException::generic);
-    ++g_loadNesting;
-  }
-  ~LoadNestingScope() { --g_loadNesting; }
-  LoadNestingScope(const LoadNestingScope&) = delete;
-  LoadNestingScope& operator=(const LoadNestingScope&) = delete;
-};
-
 }  // namespace
 
 void CQJValue::Serialize(CArchive& ar) {
@@ -101,7 +90,7 @@ void CQJValue::Load(CArchive& ar) {
         v = Null();
         break;
       }
-      LoadNestingScope nest;
+      CArchiveNestingScope nest(g_loadNesting, kMaxLoadNesting);
       CQJObjectBase* o = CreateQJObjectForCode(code);
       if (!o) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
       CQJObjectHandle h(o);  // owns the object from here on

@@ -18,17 +18,6 @@ namespace {
 constexpr int kMaxLoadDepth = 256;
 int g_loadDepth = 0;
 
-class LoadDepthScope {
- public:
-  LoadDepthScope() {
-    if (g_loadDepth >= kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::genericException);
-    ++g_loadDepth;
-  }
-  ~LoadDepthScope() { --g_loadDepth; }
-  LoadDepthScope(const LoadDepthScope&) = delete;
-  LoadDepthScope& operator=(const LoadDepthScope&) = delete;
-};
-
 class FlagScope {
  public:
   FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
@@ -146,7 +135,7 @@ void CDorvoObj::Serialize(CArchive& ar) {
   CDorvoObj* root = GetArchiveDocRoot(ar);
   if (!root) root = GetDocObj();
   if (ar.IsLoading()) {
-    LoadDepthScope depth;
+    CArchiveNestingScope depth(g_loadDepth, kMaxLoadDepth);
     ResetForDocument(root);
     IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
     if (doc && doc->IsLoadAborted()) {

@@ -509,6 +509,11 @@ void CArchive::MapObject(const CObject* pOb) {
 
 // ---------------------------------------------------------------- geometry
 
+CArchiveNestingScope::CArchiveNestingScope(int& depth, int limit) : m_depth(depth) {
+  if (m_depth >= limit) AfxThrowArchiveException(CArchiveException::genericException);
+  ++m_depth;
+}
+
 CArchive& operator<<(CArchive& ar, const CPoint& pt) { return ar << pt.x << pt.y; }
 CArchive& operator>>(CArchive& ar, CPoint& pt) { return ar >> pt.x >> pt.y; }
 CArchive& operator<<(CArchive& ar, const CSize& sz) { return ar << sz.cx << sz.cy; }

@@ -236,6 +236,21 @@ class CArchive {
   std::vector<std::shared_ptr<void>> m_held;
 };
 
+// One level of a reader that recurses through the data it reads (objects in
+// records in objects): counts `depth` up for its lifetime. Entering a level
+// beyond `limit` throws the archive exception genericException, so that
+// hostile nesting cannot exhaust the stack.
+class CArchiveNestingScope {
+ public:
+  CArchiveNestingScope(int& depth, int limit);
+  ~CArchiveNestingScope() { --m_depth; }
+  CArchiveNestingScope(const CArchiveNestingScope&) = delete;
+  CArchiveNestingScope& operator=(const CArchiveNestingScope&) = delete;
+
+ private:
+  int& m_depth;
+};
+
 // Typed object helpers: `ar << pShape;` and `ar >> pShape;` (which raises
 // badClass when the stored object is not a CShape).
 template <class T>
