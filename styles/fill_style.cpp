@@ -153,11 +153,7 @@ CFillSolid::CFillSolid(IStyleDocument* owner, const CColor& color) : CFillStyle(
 
 CFillSolid::~CFillSolid() { ReleaseOwnColor(); }
 
-void CFillSolid::AttachOwnColor(CSolidColor* color) {
-  ReleaseOwnColor();
-  m_color.SetPointer(color);
-  if (color) color->SetParent(this);
-}
+void CFillSolid::AttachOwnColor(CSolidColor* color) { AttachStyleContent(m_color, color, this); }
 
 void CFillSolid::ReleaseOwnColor() { ReleaseStyleContent(m_color, this); }
 
@@ -224,9 +220,7 @@ bool CFillSolid::IsEqual(const CChild* other) const {
   const CFillSolid* o = DYNAMIC_DOWNCAST(CFillSolid, other);
   if (!o) return false;
   if (o == this) return true;
-  CSmartHandle<CSolidColor> a = GetColorHandle(), b = o->GetColorHandle();
-  if (a.GetIndex() == b.GetIndex()) return true;
-  return !a.IsNull() && !b.IsNull() && a->IsEqual(b.GetPointer());
+  return SameStyleContent(GetColorHandle(), o->GetColorHandle());
 }
 
 bool CFillSolid::Interpolate(const CFillStyle* a, const CFillStyle* b, double t) {
@@ -272,11 +266,7 @@ CFillGrad::CFillGrad(IStyleDocument* owner, const CSmartHandle<CGradient>& gradi
 
 CFillGrad::~CFillGrad() { ReleaseOwnGradient(); }
 
-void CFillGrad::AttachOwnGradient(CGradient* gradient) {
-  ReleaseOwnGradient();
-  m_gradient.SetPointer(gradient);
-  if (gradient) gradient->SetParent(this);
-}
+void CFillGrad::AttachOwnGradient(CGradient* gradient) { AttachStyleContent(m_gradient, gradient, this); }
 
 void CFillGrad::ReleaseOwnGradient() { ReleaseStyleContent(m_gradient, this); }
 
@@ -333,9 +323,7 @@ bool CFillGrad::IsEqual(const CChild* other) const {
   const CFillGrad* o = DYNAMIC_DOWNCAST(CFillGrad, other);
   if (!o) return false;
   if (o == this) return true;
-  CSmartHandle<CGradient> a = GetGradient(), b = o->GetGradient();
-  const bool same = a.GetIndex() == b.GetIndex() || (!a.IsNull() && !b.IsNull() && a->IsEqual(b.GetPointer()));
-  return same && m_matrix.IsEqual(o->m_matrix);
+  return SameStyleContent(GetGradient(), o->GetGradient()) && m_matrix.IsEqual(o->m_matrix);
 }
 
 bool CFillGrad::Interpolate(const CFillStyle* a, const CFillStyle* b, double t) {
@@ -398,11 +386,7 @@ CFillBitmap::~CFillBitmap() {
   ReleaseOwnBits();
 }
 
-void CFillBitmap::AttachOwnBits(CBitsJPEG* bits) {
-  ReleaseOwnBits();
-  m_bits.SetPointer(bits);
-  if (bits) bits->SetParent(this);
-}
+void CFillBitmap::AttachOwnBits(CBitsJPEG* bits) { AttachStyleContent(m_bits, bits, this); }
 
 void CFillBitmap::ReleaseOwnBits() { ReleaseStyleContent(m_bits, this); }
 
@@ -502,9 +486,7 @@ bool CFillBitmap::IsEqual(const CChild* other) const {
   const CFillBitmap* o = DYNAMIC_DOWNCAST(CFillBitmap, other);
   if (!o) return false;
   if (o == this) return true;
-  CSmartHandle<CBitsJPEG> a = GetBits(), b = o->GetBits();
-  const bool same = a.GetIndex() == b.GetIndex() || (!a.IsNull() && !b.IsNull() && a->IsEqual(b.GetPointer()));
-  return same && m_matrix.IsEqual(o->m_matrix);
+  return SameStyleContent(GetBits(), o->GetBits()) && m_matrix.IsEqual(o->m_matrix);
 }
 
 bool CFillBitmap::Interpolate(const CFillStyle* a, const CFillStyle* b, double t) {

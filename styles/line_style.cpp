@@ -66,11 +66,7 @@ CLineStyle::~CLineStyle() {
 
 void CLineStyle::ReleaseOwnStroke() { ReleaseStyleContent(m_stroke, this); }
 
-void CLineStyle::AttachOwnStroke(CStrokeStyle* stroke) {
-  ReleaseOwnStroke();
-  m_stroke.SetPointer(stroke);
-  if (stroke) stroke->SetParent(this);
-}
+void CLineStyle::AttachOwnStroke(CStrokeStyle* stroke) { AttachStyleContent(m_stroke, stroke, this); }
 
 CLineStyle* CLineStyle::CreateFromSwf(CSwfArchive& ar, CLineStyleArray* array) {
   auto style = std::make_unique<CLineStyle>(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0, 255)), WORD(0));

@@ -40,6 +40,21 @@ void ReleaseStyleContent(CSmartHandle<T>& handle, const CChild* owner) {
   handle.Reset();
 }
 
+// Makes `content` the style's own: the handle held before is released and
+// the content takes the style as its parent.
+template <class T>
+void AttachStyleContent(CSmartHandle<T>& handle, T* content, CChild* owner) {
+  ReleaseStyleContent(handle, owner);
+  handle.SetPointer(content);
+  if (content) content->SetParent(owner);
+}
+
+// Two handles show the same content: one object, or equal ones.
+template <class T>
+bool SameStyleContent(const CSmartHandle<T>& a, const CSmartHandle<T>& b) {
+  return a.GetIndex() == b.GetIndex() || (!a.IsNull() && !b.IsNull() && a->IsEqual(b.GetPointer()));
+}
+
 // A counted handle on content that is already shared through handles, to
 // keep it alive while the caller replaces what held it; null for content
 // that no handle holds (a stack object, a character of an imported file).
