@@ -140,23 +140,29 @@ void CFillGrad::WriteToSwfMorph(CSwf& writer, const CFillStyle* end) const {
   g->WriteToSwfMorph(writer, eg.GetPointer());
 }
 
-void CFillBitmap::WriteToSwf(CSwf& writer) const {
+namespace {
+
+// The fill type, the bitmap's character id and the (start) matrix of a
+// bitmap fill; returns the matrix.
+CMatrix3 WriteBitmapFillHead(CSwf& writer, const CFillBitmap& fill) {
   CMatrix3 m;
-  const BYTE type = GetSwfMatrix(m, true);
-  CSmartHandle<CBitsJPEG> bits = GetBits();
+  const BYTE type = fill.GetSwfMatrix(m, true);
+  CSmartHandle<CBitsJPEG> bits = fill.GetBits();
   writer.WriteU8(type);
   writer.WriteU16(bits.IsNull() ? 0 : bits->GetCharacterId());
   writer.WriteMatrix(&m, true);
+  return m;
+}
+
+}  // namespace
+
+void CFillBitmap::WriteToSwf(CSwf& writer) const {
+  WriteBitmapFillHead(writer, *this);
   writer.FlushBits();
 }
 
 void CFillBitmap::WriteToSwfMorph(CSwf& writer, const CFillStyle* end) const {
-  CMatrix3 m;
-  const BYTE type = GetSwfMatrix(m, true);
-  CSmartHandle<CBitsJPEG> bits = GetBits();
-  writer.WriteU8(type);
-  writer.WriteU16(bits.IsNull() ? 0 : bits->GetCharacterId());
-  writer.WriteMatrix(&m, true);
+  const CMatrix3 m = WriteBitmapFillHead(writer, *this);
   if (const CFillBitmap* e = DYNAMIC_DOWNCAST(CFillBitmap, end)) {
     CMatrix3 endMatrix;
     e->GetSwfMatrix(endMatrix, true);
