@@ -33,6 +33,12 @@ CMatrix3 ReadOldMatrix(CArchive& ar) {
                   double(old.translateY), 1);
 }
 
+// The schema byte that each fill subclass adds after its base's form.
+void SerializeSubclassSchema(CArchive& ar) {
+  if (ar.IsStoring()) ar << kSubclassSchema;
+  else ReadSchema(ar, kSubclassSchema);
+}
+
 bool IsTransfer(IStyleDocument* document) { return document && document->IsClipboardTransfer(); }
 }  // namespace
 
@@ -143,15 +149,13 @@ void CFillGrad::Serialize(CArchive& ar) {
 void CFillLinearGrad::Serialize(CArchive& ar) {
   CFillGrad::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) ar << kSubclassSchema;
-  else ReadSchema(ar, kSubclassSchema);
+  SerializeSubclassSchema(ar);
 }
 
 void CFillRadialGrad::Serialize(CArchive& ar) {
   CFillGrad::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) ar << kSubclassSchema;
-  else ReadSchema(ar, kSubclassSchema);
+  SerializeSubclassSchema(ar);
 }
 
 // ---------------------------------------------------------------- bitmap
@@ -213,13 +217,11 @@ void CFillBitmap::Serialize(CArchive& ar) {
 void CFillClippedBitmap::Serialize(CArchive& ar) {
   CFillBitmap::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) ar << kSubclassSchema;
-  else ReadSchema(ar, kSubclassSchema);
+  SerializeSubclassSchema(ar);
 }
 
 void CFillTiledBitmap::Serialize(CArchive& ar) {
   CFillBitmap::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) ar << kSubclassSchema;
-  else ReadSchema(ar, kSubclassSchema);
+  SerializeSubclassSchema(ar);
 }
