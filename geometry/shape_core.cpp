@@ -202,6 +202,24 @@ CDorvoObj* CShapeCore::GetOwnerGraphic() const {
 
 // ---- style groups -----------------------------------------------------------------------
 
+namespace {
+
+// The number in `to` of the style that `from` held at 1-based `index` (0 for
+// none), moving it there the first time it is met; an index beyond `from`
+// throws the invalid-argument exception.
+template <class Array>
+int TakeStyleNumber(Array& from, Array& to, std::map<int, int>& moved, int index) {
+  if (index <= 0) return 0;
+  auto it = moved.find(index);
+  if (it != moved.end()) return it->second;
+  if (index > from.GetCount()) AfxThrowInvalidArgException();
+  const int n = to.TakeStyleFrom(from, index - 1, true);
+  moved[index] = n;
+  return n;
+}
+
+}  // namespace
+
 void CShapeCore::CollectStyles() {
   if (IsAutoShape()) return;
   CFillStyleArray fills;
@@ -228,27 +246,11 @@ void CShapeCore::CollectStyles() {
       CShapeRecord* r = part->GetNext(rp);
       if (!r->IsEdge()) continue;
       CEdge* e = static_cast<CEdge*>(r);
-      auto mapFill = [&](int index) {
-        if (index <= 0) return 0;
-        auto it = fillMap.find(index);
-        if (it != fillMap.end()) return it->second;
-        if (index > fills.GetCount()) AfxThrowInvalidArgException();
-        const int n = governing->GetFillStyles().TakeStyleFrom(fills, index - 1, true);
-        fillMap[index] = n;
-        return n;
-      };
-      auto mapLine = [&](int index) {
-        if (index <= 0) return 0;
-        auto it = lineMap.find(index);
-        if (it != lineMap.end()) return it->second;
-        if (index > lines.GetCount()) AfxThrowInvalidArgException();
-        const int n = governing->GetLineStyles().TakeStyleFrom(lines, index - 1, true);
-        lineMap[index] = n;
-        return n;
-      };
-      e->SetLineStyleIndex(std::max(0, mapLine(e->GetLineStyleIndex())));
-      e->SetFillStyle0(std::max(0, mapFill(e->GetFillStyle0())));
-      e->SetFillStyle1(std::max(0, mapFill(e->GetFillStyle1())));
+      CFillStyleArray& toFills = governing->GetFillStyles();
+      CLineStyleArray& toLines = governing->GetLineStyles();
+      e->SetLineStyleIndex(std::max(0, TakeStyleNumber(lines, toLines, lineMap, e->GetLineStyleIndex())));
+      e->SetFillStyle0(std::max(0, TakeStyleNumber(fills, toFills, fillMap, e->GetFillStyle0())));
+      e->SetFillStyle1(std::max(0, TakeStyleNumber(fills, toFills, fillMap, e->GetFillStyle1())));
       e->InvalidateParentBounds();
     }
   }
