@@ -81,17 +81,9 @@ bool CShapeCore::IsEmpty() const {
 
 CShapeWithStyle* CShapeCore::GetFirstShape() const { return IsEmpty() ? nullptr : m_parts.GetHead(); }
 
-CShapeWithStyle* CShapeCore::GetPartBefore(POSITION pos) const {
-  if (!pos) return nullptr;
-  m_parts.GetPrev(pos);
-  return pos ? m_parts.GetAt(pos) : nullptr;
-}
+CShapeWithStyle* CShapeCore::GetPartBefore(POSITION pos) const { return GetElementBefore(m_parts, pos); }
 
-CShapeWithStyle* CShapeCore::GetPartAfter(POSITION pos) const {
-  if (!pos) return nullptr;
-  m_parts.GetNext(pos);
-  return pos ? m_parts.GetAt(pos) : nullptr;
-}
+CShapeWithStyle* CShapeCore::GetPartAfter(POSITION pos) const { return GetElementAfter(m_parts, pos); }
 
 CFillStyle* CShapeCore::GetFillStyle(bool ofLine) const {
   const CShapeWithStyle* first = GetFirstShape();

@@ -117,17 +117,9 @@ bool CShapeRecords::IsEqual(const CChild* other) const {
 
 // ---- list edits -------------------------------------------------------------------
 
-CShapeRecord* CShapeRecords::GetRecordBefore(POSITION pos) const {
-  if (!pos) return nullptr;
-  m_records.GetPrev(pos);
-  return pos ? m_records.GetAt(pos) : nullptr;
-}
+CShapeRecord* CShapeRecords::GetRecordBefore(POSITION pos) const { return GetElementBefore(m_records, pos); }
 
-CShapeRecord* CShapeRecords::GetRecordAfter(POSITION pos) const {
-  if (!pos) return nullptr;
-  m_records.GetNext(pos);
-  return pos ? m_records.GetAt(pos) : nullptr;
-}
+CShapeRecord* CShapeRecords::GetRecordAfter(POSITION pos) const { return GetElementAfter(m_records, pos); }
 
 POSITION CShapeRecords::Adopt(POSITION pos, CShapeRecord* record) {
   record->SetParent(this);

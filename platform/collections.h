@@ -508,6 +508,21 @@ class CList : public CObject {
   INT_PTR m_nCount = 0;
 };
 
+// The element before or after the one at `position`, or a value-initialised
+// element (null for pointers) at either end of the list or for no position.
+template <class TYPE, class ARG_TYPE>
+TYPE GetElementBefore(const CList<TYPE, ARG_TYPE>& list, POSITION position) {
+  if (!position) return TYPE();
+  list.GetPrev(position);
+  return position ? list.GetAt(position) : TYPE();
+}
+template <class TYPE, class ARG_TYPE>
+TYPE GetElementAfter(const CList<TYPE, ARG_TYPE>& list, POSITION position) {
+  if (!position) return TYPE();
+  list.GetNext(position);
+  return position ? list.GetAt(position) : TYPE();
+}
+
 class CObList : public CList<CObject*, CObject*> {
   DECLARE_SERIAL(CObList)
  public:
