@@ -121,26 +121,13 @@ void CEdge::Offset(const CPoint& delta) {
   InvalidateBounds();
 }
 
+// A transform is the perspective step of TransformWithMatrices alone.
 void CShapeRecord::Transform(const CMatrix3* matrix) {
-  if (!matrix) return;
-  const CPoint p = matrix->TransformPointPerspective(GetPoint(0)).ToPoint();
-  m_x = p.x;
-  m_y = p.y;
-  InvalidateBounds();
+  if (matrix) CShapeRecord::TransformWithMatrices(nullptr, matrix);
 }
 
 void CEdge::Transform(const CMatrix3* matrix) {
-  if (!matrix) return;
-  for (int i = 0; i <= m_controlCount; ++i) {
-    const CPoint p = matrix->TransformPointPerspective(GetPoint(i)).ToPoint();
-    if (i == 0) {
-      m_x = p.x;
-      m_y = p.y;
-    } else {
-      m_control[i - 1] = p;
-    }
-  }
-  InvalidateBounds();
+  if (matrix) CEdge::TransformWithMatrices(nullptr, matrix);
 }
 
 void CShapeRecord::TransformWithMatrices(const CMatrix3* affine, const CMatrix3* perspective) {
