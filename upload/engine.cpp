@@ -45,6 +45,20 @@ constexpr int kMaxDepth = 64;
 
 CString LocalPathOf(const CFileDetails& record) { return JoinLocal(record.localFolder, record.subFolder, record.name); }
 
+CString FailureSummaryText(const RunSummary& s) {
+  if (s.stopped || s.failures.empty()) return CString();
+  CString text = FormatId(200, {int(s.failures.size()), s.files});
+  int shown = 0;
+  for (const CString& f : s.failures) {
+    if (++shown > 10) {
+      text += u"\n" + FormatId(202, {int(s.failures.size()) - 10});
+      break;
+    }
+    text += u"\n" + f;
+  }
+  return text;
+}
+
 FtpSite SiteOf(const CFTPSettings& s) {
   FtpSite site;
   site.host = s.m_host;
@@ -522,17 +536,7 @@ void CFTPEngine::DispatcherLoop(std::uint64_t) {
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_runActive) FinishRunLocked();
-        if (!m_runHasView && !m_lastSummary.stopped && !m_lastSummary.failures.empty()) {
-          message = FormatId(200, {int(m_lastSummary.failures.size()), m_lastSummary.files});
-          int shown = 0;
-          for (const CString& f : m_lastSummary.failures) {
-            if (++shown > 10) {
-              message += u"\n" + FormatId(202, {int(m_lastSummary.failures.size()) - 10});
-              break;
-            }
-            message += u"\n" + f;
-          }
-        }
+        if (!m_runHasView) message = FailureSummaryText(m_lastSummary);
       }
       // Without a progress window, this is how the user hears of failures.
       if (!message.IsEmpty()) ShowMessage(message, HostCaption(GetHost()), kMbIconWarning);

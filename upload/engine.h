@@ -72,6 +72,11 @@ struct RunSummary {
   std::vector<CString> failures;  // "name: reason"
 };
 
+// What the user is told of a run's failures: how many of how many files,
+// then the first ten "name: reason" lines and how many more there were.
+// Empty for a run that was stopped or had none.
+CString FailureSummaryText(const RunSummary& summary);
+
 // The user interface, when one is live: shows the progress window of a run.
 class IEngineView {
  public:

@@ -57,19 +57,8 @@ class Bridge final : public IEngineView {
   void RunClosed(CFTPEngine& engine) {
     CloseProgress();
     if (m_main) m_main->RunClosed();
-    RunSummary s = engine.LastRunSummary();
-    if (!s.stopped && !s.failures.empty()) {
-      CString text = FormatId(200, {int(s.failures.size()), s.files});
-      int shown = 0;
-      for (const CString& f : s.failures) {
-        if (++shown > 10) {
-          text += u"\n" + FormatId(202, {int(s.failures.size()) - 10});
-          break;
-        }
-        text += u"\n" + f;
-      }
-      ShowMessage(text, HostCaption(engine.GetHost()), kMbIconWarning);
-    }
+    const CString text = FailureSummaryText(engine.LastRunSummary());
+    if (!text.IsEmpty()) ShowMessage(text, HostCaption(engine.GetHost()), kMbIconWarning);
   }
 
   void CloseProgress() {
