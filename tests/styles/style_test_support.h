@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
+#include "support/same_bytes.h"
 #include "support/swf_bits.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
@@ -58,17 +59,7 @@ class ArchiveBytes : public kovrin::test::BasicArchiveBytes<ArchiveBytes> {
 using BitBytes = kovrin::test::SwfBits;
 
 // Equal byte strings, or where they first differ.
-inline ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-  std::ostringstream o;
-  o << "sizes " << got.size() << " and " << want.size() << ", first difference at " << i << ":";
-  for (size_t k = i; k < i + 8; ++k) {
-    o << " [" << (k < got.size() ? int(got[k]) : -1) << "/" << (k < want.size() ? int(want[k]) : -1) << "]";
-  }
-  return ::testing::AssertionFailure() << o.str();
-}
+using kovrin::test::SameBytes;
 
 using kovrin::test::LoadWith;
 using kovrin::test::StoreWith;
