@@ -5,55 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/archive.h"
-#include "platform/file.h"
 #include "platform/types.h"
+#include "support/archive_bytes.h"
+#include "support/memory_archive.h"
+#include "support/same_bytes.h"
 
 namespace swfarchive {
 
 using Bytes = std::vector<BYTE>;
 
-class ArchiveBytes {
+class ArchiveBytes : public kovrin::test::BasicArchiveBytes<ArchiveBytes> {
  public:
-  ArchiveBytes& U8(unsigned v) {
-    b.push_back(BYTE(v));
-    return *this;
-  }
-  ArchiveBytes& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
-  ArchiveBytes& U32(DWORD v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  ArchiveBytes& I32(LONG v) { return U32(DWORD(v)); }
-  ArchiveBytes& F64(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
-  // FF FE FF, a length byte, then UTF-16LE.
-  ArchiveBytes& Str(const std::u16string& s) {
-    U8(0xFF).U16(0xFFFE).U8(BYTE(s.size()));
-    for (char16_t c : s) U16(c);
-    return *this;
-  }
-  ArchiveBytes& Count(DWORD n) { return U16(n); }
-  ArchiveBytes& NewClass(const std::string& name, unsigned schema) {
-    U16(0xFFFF).U16(schema).U16(unsigned(name.size()));
-    b.insert(b.end(), name.begin(), name.end());
-    return *this;
-  }
-  ArchiveBytes& ClassRef(unsigned index) { return U16(0x8000 | index); }
-  ArchiveBytes& ObjRef(unsigned index) { return U16(index); }
-  ArchiveBytes& Null() { return U16(0); }
-  ArchiveBytes& Raw(const Bytes& more) {
-    b.insert(b.end(), more.begin(), more.end());
-    return *this;
-  }
+  ArchiveBytes& ObjRef(unsigned index) { return ObjectRef(index); }
 
   // ---- record parts ------------------------------------------------------
   ArchiveBytes& Child() { return U8(2); }
@@ -93,38 +61,11 @@ class ArchiveBytes {
     for (const auto& [code, data] : records) U8(code).Count(DWORD(data.size())).Raw(data);
     return *this;
   }
-
-  Bytes b;
 };
 
-inline ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-  std::ostringstream o;
-  o << "sizes " << got.size() << " and " << want.size() << ", first difference at " << i << ":";
-  for (size_t k = i; k < i + 8; ++k)
-    o << " [" << (k < got.size() ? int(got[k]) : -1) << "/" << (k < want.size() ? int(want[k]) : -1) << "]";
-  return ::testing::AssertionFailure() << o.str();
-}
-
-inline Bytes StoreWith(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  const BYTE* p = file.GetData();
-  return Bytes(p, p + file.GetLength());
-}
-
-inline void LoadWith(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), UINT(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
+using kovrin::test::LoadWith;
+using kovrin::test::SameBytes;
+using kovrin::test::StoreWith;
 
 inline Bytes StoreObject(const CObject* object) {
   return StoreWith([object](CArchive& ar) { ar.WriteObject(object); });
