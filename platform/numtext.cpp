@@ -183,7 +183,7 @@ bool ToDouble(std::u16string_view s, double& out) {
 
 namespace {
 
-struct Spec {
+struct FormatSpecifier {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;      // -2: taken from an argument
   int precision = -1;  // -2: taken from an argument
@@ -191,16 +191,16 @@ struct Spec {
   char conv = 0;
 };
 
-// Reads a spec after '%'; `pos` moves past it. False when it cannot be read.
-bool ReadSpec(std::u16string_view p, size_t& pos, Spec& spec) {
+// Reads a conversion after '%'; `pos` moves past it. False when it cannot be read.
+bool ReadSpecifier(std::u16string_view p, size_t& pos, FormatSpecifier& fmt) {
   size_t i = pos;
   for (; i < p.size(); ++i) {
     char16_t c = p[i];
-    if (c == u'-') spec.left = true;
-    else if (c == u'+') spec.plus = true;
-    else if (c == u' ') spec.space = true;
-    else if (c == u'#') spec.alt = true;
-    else if (c == u'0') spec.zero = true;
+    if (c == u'-') fmt.left = true;
+    else if (c == u'+') fmt.plus = true;
+    else if (c == u' ') fmt.space = true;
+    else if (c == u'#') fmt.alt = true;
+    else if (c == u'0') fmt.zero = true;
     else break;
   }
   auto number = [&](int& out) {
@@ -217,17 +217,17 @@ bool ReadSpec(std::u16string_view p, size_t& pos, Spec& spec) {
     }
     out = int(v);
   };
-  number(spec.width);
+  number(fmt.width);
   if (i < p.size() && p[i] == u'.') {
     ++i;
-    spec.precision = 0;
-    number(spec.precision);
+    fmt.precision = 0;
+    number(fmt.precision);
   }
   // Length modifiers: hh h l ll L q j z t w, I, I32, I64.
   while (i < p.size()) {
     char16_t c = p[i];
     if (c == u'h') {
-      spec.lengthBits = spec.lengthBits == 16 ? 8 : 16;
+      fmt.lengthBits = fmt.lengthBits == 16 ? 8 : 16;
       ++i;
     } else if (c == u'l' || c == u'L' || c == u'q' || c == u'j' || c == u'z' || c == u't' || c == u'w') {
       ++i;
@@ -242,7 +242,7 @@ bool ReadSpec(std::u16string_view p, size_t& pos, Spec& spec) {
   char16_t c = p[i];
   static constexpr std::u16string_view kConversions = u"diuoxXcCsSfFeEgG";
   if (kConversions.find(c) == std::u16string_view::npos) return false;
-  spec.conv = char(c);
+  fmt.conv = char(c);
   pos = i + 1;
   return true;
 }
@@ -251,25 +251,25 @@ void AppendAscii(std::u16string& out, std::string_view s) {
   for (char c : s) out += char16_t(static_cast<unsigned char>(c));
 }
 
-void Pad(std::u16string& out, size_t used, const Spec& spec, std::u16string_view body) {
-  size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+void Pad(std::u16string& out, size_t used, const FormatSpecifier& fmt, std::u16string_view body) {
+  size_t width = fmt.width > 0 ? size_t(fmt.width) : 0;
   size_t fill = width > used ? width - used : 0;
-  if (!spec.left) out.append(fill, u' ');
+  if (!fmt.left) out.append(fill, u' ');
   out += body;
-  if (spec.left) out.append(fill, u' ');
+  if (fmt.left) out.append(fill, u' ');
 }
 
 // Sign or prefix, then zeros, then digits; padded to the width.
-void EmitNumber(std::u16string& out, const Spec& spec, std::string_view prefix, std::string_view digits,
+void EmitNumber(std::u16string& out, const FormatSpecifier& fmt, std::string_view prefix, std::string_view digits,
                 bool zeroPadAllowed) {
   size_t len = prefix.size() + digits.size();
-  size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+  size_t width = fmt.width > 0 ? size_t(fmt.width) : 0;
   std::string body(prefix);
-  if (spec.zero && !spec.left && zeroPadAllowed && width > len) body.append(width - len, '0');
+  if (fmt.zero && !fmt.left && zeroPadAllowed && width > len) body.append(width - len, '0');
   body += digits;
   std::u16string wide;
   AppendAscii(wide, body);
-  Pad(out, wide.size(), spec, wide);
+  Pad(out, wide.size(), fmt, wide);
 }
 
 unsigned long long LowBits(unsigned long long v, unsigned bits) {
@@ -282,8 +282,8 @@ long long SignExtend(unsigned long long v, unsigned bits) {
   return (long long)((LowBits(v, bits) ^ top) - top);
 }
 
-void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg) {
-  bool isSigned = spec.conv == 'd' || spec.conv == 'i';
+void FormatInteger(std::u16string& out, const FormatSpecifier& fmt, const FormatArg& arg) {
+  bool isSigned = fmt.conv == 'd' || fmt.conv == 'i';
   bool argSigned = arg.kind != FormatArg::Kind::Unsigned;
   unsigned long long raw = arg.u;
   unsigned bits = arg.bits;
@@ -293,8 +293,8 @@ void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg) 
     bits = 64;
   }
   // hh and h narrow the value, as the callee of printf would see it.
-  bool narrow = spec.lengthBits && unsigned(spec.lengthBits) < bits;
-  if (narrow) bits = unsigned(spec.lengthBits);
+  bool narrow = fmt.lengthBits && unsigned(fmt.lengthBits) < bits;
+  if (narrow) bits = unsigned(fmt.lengthBits);
   bool negative = false;
   unsigned long long magnitude;
   if (isSigned && (argSigned || narrow)) {
@@ -305,26 +305,26 @@ void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg) 
     magnitude = LowBits(raw, bits);
   }
   int base = 10;
-  if (spec.conv == 'o') base = 8;
-  if (spec.conv == 'x' || spec.conv == 'X') base = 16;
+  if (fmt.conv == 'o') base = 8;
+  if (fmt.conv == 'x' || fmt.conv == 'X') base = 16;
   char buf[72];
   std::string digits(buf, std::to_chars(buf, buf + sizeof buf, magnitude, base).ptr);
-  if (spec.conv == 'X')
+  if (fmt.conv == 'X')
     for (char& c : digits) c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (spec.precision >= 0) {
-    if (spec.precision == 0 && magnitude == 0) digits.clear();
-    if (digits.size() < size_t(spec.precision)) digits.insert(0, size_t(spec.precision) - digits.size(), '0');
+  if (fmt.precision >= 0) {
+    if (fmt.precision == 0 && magnitude == 0) digits.clear();
+    if (digits.size() < size_t(fmt.precision)) digits.insert(0, size_t(fmt.precision) - digits.size(), '0');
   }
   std::string prefix;
   if (isSigned) {
     if (negative) prefix = "-";
-    else if (spec.plus) prefix = "+";
-    else if (spec.space) prefix = " ";
-  } else if (spec.alt && magnitude != 0) {
-    if (base == 16) prefix = spec.conv == 'X' ? "0X" : "0x";
+    else if (fmt.plus) prefix = "+";
+    else if (fmt.space) prefix = " ";
+  } else if (fmt.alt && magnitude != 0) {
+    if (base == 16) prefix = fmt.conv == 'X' ? "0X" : "0x";
     if (base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
   }
-  EmitNumber(out, spec, prefix, digits, spec.precision < 0);
+  EmitNumber(out, fmt, prefix, digits, fmt.precision < 0);
 }
 
 // %g with '#': the %g choice between %e and %f, trailing zeros kept.
@@ -340,9 +340,9 @@ std::string GeneralKeepingZeros(double v, int precision) {
   return s;
 }
 
-void FormatFloating(std::u16string& out, const Spec& spec, double v) {
-  int precision = spec.precision < 0 ? 6 : spec.precision;
-  bool upper = spec.conv == 'F' || spec.conv == 'E' || spec.conv == 'G';
+void FormatFloating(std::u16string& out, const FormatSpecifier& fmt, double v) {
+  int precision = fmt.precision < 0 ? 6 : fmt.precision;
+  bool upper = fmt.conv == 'F' || fmt.conv == 'E' || fmt.conv == 'G';
   bool negative = std::signbit(v);
   double a = std::fabs(v);
   std::string digits;
@@ -350,17 +350,17 @@ void FormatFloating(std::u16string& out, const Spec& spec, double v) {
   if (!finite) {
     digits = std::isnan(a) ? "nan" : "inf";
   } else {
-    switch (spec.conv) {
+    switch (fmt.conv) {
       case 'f': case 'F':
         digits = numtext::Fixed(a, precision);
-        if (spec.alt && precision == 0) digits += '.';
+        if (fmt.alt && precision == 0) digits += '.';
         break;
       case 'e': case 'E':
         digits = numtext::Scientific(a, precision);
-        if (spec.alt && precision == 0) digits.insert(1, 1, '.');
+        if (fmt.alt && precision == 0) digits.insert(1, 1, '.');
         break;
       default:
-        digits = spec.alt ? GeneralKeepingZeros(a, precision) : numtext::General(a, precision);
+        digits = fmt.alt ? GeneralKeepingZeros(a, precision) : numtext::General(a, precision);
         break;
     }
   }
@@ -368,9 +368,9 @@ void FormatFloating(std::u16string& out, const Spec& spec, double v) {
     for (char& c : digits) c = char(std::toupper(static_cast<unsigned char>(c)));
   std::string prefix;
   if (negative) prefix = "-";
-  else if (spec.plus) prefix = "+";
-  else if (spec.space) prefix = " ";
-  EmitNumber(out, spec, prefix, digits, finite);
+  else if (fmt.plus) prefix = "+";
+  else if (fmt.space) prefix = " ";
+  EmitNumber(out, fmt, prefix, digits, finite);
 }
 
 std::u16string PlainText(const FormatArg& arg) {
@@ -384,16 +384,16 @@ std::u16string PlainText(const FormatArg& arg) {
   return {};
 }
 
-void FormatText(std::u16string& out, const Spec& spec, std::u16string text) {
-  if (spec.precision >= 0 && text.size() > size_t(spec.precision)) text.resize(size_t(spec.precision));
-  Pad(out, text.size(), spec, text);
+void FormatText(std::u16string& out, const FormatSpecifier& fmt, std::u16string text) {
+  if (fmt.precision >= 0 && text.size() > size_t(fmt.precision)) text.resize(size_t(fmt.precision));
+  Pad(out, text.size(), fmt, text);
 }
 
-void Apply(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+void Apply(std::u16string& out, const FormatSpecifier& fmt, const FormatArg& arg) {
   bool isText = arg.kind == FormatArg::Kind::Text16 || arg.kind == FormatArg::Kind::Text8;
-  switch (spec.conv) {
+  switch (fmt.conv) {
     case 's': case 'S':
-      FormatText(out, spec, PlainText(arg));
+      FormatText(out, fmt, PlainText(arg));
       return;
     case 'c': case 'C': {
       std::u16string one;
@@ -405,7 +405,7 @@ void Apply(std::u16string& out, const Spec& spec, const FormatArg& arg) {
       } else {
         one = char16_t(arg.u);
       }
-      Spec plain = spec;
+      FormatSpecifier plain = fmt;
       plain.precision = -1;
       FormatText(out, plain, one);
       return;
@@ -414,16 +414,16 @@ void Apply(std::u16string& out, const Spec& spec, const FormatArg& arg) {
       break;
   }
   if (isText) {
-    FormatText(out, Spec{.left = spec.left, .width = spec.width}, PlainText(arg));
+    FormatText(out, FormatSpecifier{.left = fmt.left, .width = fmt.width}, PlainText(arg));
     return;
   }
-  if (std::string_view("fFeEgG").find(spec.conv) != std::string_view::npos) {
+  if (std::string_view("fFeEgG").find(fmt.conv) != std::string_view::npos) {
     double v = arg.kind == FormatArg::Kind::Double ? arg.d
                : arg.kind == FormatArg::Kind::Signed ? double(arg.i)
                                                       : double(arg.u);
-    FormatFloating(out, spec, v);
+    FormatFloating(out, fmt, v);
   } else {
-    FormatInteger(out, spec, arg);
+    FormatInteger(out, fmt, arg);
   }
 }
 
@@ -438,10 +438,10 @@ int IntOf(const FormatArg& a) {
 
 }  // namespace
 
-bool FormatOneSpec(std::u16string_view spec, const FormatArg& arg, std::u16string& out) {
-  size_t pos = (!spec.empty() && spec[0] == u'%') ? 1 : 0;
-  Spec s;
-  if (!ReadSpec(spec, pos, s) || pos != spec.size() || s.width == -2 || s.precision == -2) return false;
+bool FormatOneSpecifier(std::u16string_view fmt, const FormatArg& arg, std::u16string& out) {
+  size_t pos = (!fmt.empty() && fmt[0] == u'%') ? 1 : 0;
+  FormatSpecifier s;
+  if (!ReadSpecifier(fmt, pos, s) || pos != fmt.size() || s.width == -2 || s.precision == -2) return false;
   Apply(out, s, arg);
   return true;
 }
@@ -464,26 +464,26 @@ CString FormatPrintfArgs(std::u16string_view p, const FormatArg* args, size_t co
       continue;
     }
     size_t pos = pct + 1;
-    Spec spec;
+    FormatSpecifier fmt;
     size_t need = 1;
-    bool ok = ReadSpec(p, pos, spec);
-    if (ok) need += (spec.width == -2) + (spec.precision == -2);
+    bool ok = ReadSpecifier(p, pos, fmt);
+    if (ok) need += (fmt.width == -2) + (fmt.precision == -2);
     if (!ok || next + need > count) {
       // Kept as written: a visible mistake rather than a read past the arguments.
       out += p.substr(pct, (ok ? pos : pct + 1) - pct);
       i = ok ? pos : pct + 1;
       continue;
     }
-    if (spec.width == -2) {
+    if (fmt.width == -2) {
       int w = IntOf(args[next++]);
-      spec.width = w < 0 ? -w : w;
-      if (w < 0) spec.left = true;
+      fmt.width = w < 0 ? -w : w;
+      if (w < 0) fmt.left = true;
     }
-    if (spec.precision == -2) {
+    if (fmt.precision == -2) {
       int pr = IntOf(args[next++]);
-      spec.precision = pr < 0 ? -1 : pr;
+      fmt.precision = pr < 0 ? -1 : pr;
     }
-    Apply(out, spec, args[next++]);
+    Apply(out, fmt, args[next++]);
     i = pos;
   }
   return CString(std::move(out));

@@ -105,5 +105,5 @@ CString FormatPrintf(const CString& pattern, const A&... args) {
 }
 
 // One printf conversion ("%" is optional: "5.2f", "%08X", "ls"), applied to
-// one argument; false when the spec cannot be read.
-bool FormatOneSpec(std::u16string_view spec, const FormatArg& arg, std::u16string& out);
+// one argument; false when the conversion cannot be read.
+bool FormatOneSpecifier(std::u16string_view fmt, const FormatArg& arg, std::u16string& out);

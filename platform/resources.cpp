@@ -272,21 +272,21 @@ CString FormatMessageArgs(std::u16string_view p, const FormatArg* args, size_t c
       ++i;
       continue;
     }
-    // %1 .. %99, then an optional !spec!.
+    // %1 .. %99, then an optional !conversion!.
     size_t n = size_t(c - u'0');
     ++i;
     if (i < p.size() && p[i] >= u'0' && p[i] <= u'9') n = n * 10 + size_t(p[i++] - u'0');
-    std::u16string_view spec = u"s";
+    std::u16string_view fmt = u"s";
     size_t after = i;
     if (i < p.size() && p[i] == u'!') {
       size_t close = p.find(u'!', i + 1);
       if (close != std::u16string_view::npos) {
-        spec = p.substr(i + 1, close - i - 1);
+        fmt = p.substr(i + 1, close - i - 1);
         after = close + 1;
       }
     }
     std::u16string piece;
-    if (n > count || !FormatOneSpec(spec, args[n - 1], piece)) {
+    if (n > count || !FormatOneSpecifier(fmt, args[n - 1], piece)) {
       out += p.substr(pct, after - pct);  // kept as written
     } else {
       out += piece;

@@ -47,16 +47,16 @@ TEST(NumTextTest, FloatingConversionsMatchCLocalePrintf) {
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   const double values[] = {0.0, -0.0, 1.0, -1.5, 0.5, 2.5, 1e-7, 123.456, 999.9995, 1e15, 1.7976931348623157e308,
                            4.9e-324, 0.1, 1.0 / 3, 1e21, 65536.0, -123456789.125};
-  const char* specs[] = {"%f", "%.0f", "%.2f", "%.10f", "%e", "%.0e", "%.3E", "%g", "%.0g", "%.1g", "%.15g",
+  const char* formats[] = {"%f", "%.0f", "%.2f", "%.10f", "%e", "%.0e", "%.3E", "%g", "%.0g", "%.1g", "%.15g",
                          "%.17g", "%G", "%#g", "%#.3g", "%#.0f", "%+.1f", "% .1f", "%012.3f", "%-12.3f|", "%12g"};
   for (double v : values)
-    for (const char* spec : specs) {
+    for (const char* fmt : formats) {
       // The C library drops the zeros of "%#.3g" when rounding reaches the
       // next power of ten ("1.e+03"); the table below holds the right form.
-      if (v == 999.9995 && std::string_view(spec).starts_with("%#")) continue;
+      if (v == 999.9995 && std::string_view(fmt).starts_with("%#")) continue;
       char expected[512];
-      std::snprintf(expected, sizeof expected, spec, v);
-      EXPECT_EQ(Utf8(FormatPrintf(spec, v)), expected) << spec << " of " << v;
+      std::snprintf(expected, sizeof expected, fmt, v);
+      EXPECT_EQ(Utf8(FormatPrintf(fmt, v)), expected) << fmt << " of " << v;
     }
 }
 
@@ -99,13 +99,13 @@ TEST(NumTextTest, PrintfTable) {
   for (const auto& c : cases) EXPECT_EQ(Utf8(c.got), c.expected);
 }
 
-TEST(NumTextTest, FormatOneSpec) {
+TEST(NumTextTest, FormatOneSpecifier) {
   std::u16string out;
-  EXPECT_TRUE(FormatOneSpec(u"%08X", 0xABCu, out));
-  EXPECT_TRUE(FormatOneSpec(u".2f", 1.0 / 3, out));
+  EXPECT_TRUE(FormatOneSpecifier(u"%08X", 0xABCu, out));
+  EXPECT_TRUE(FormatOneSpecifier(u".2f", 1.0 / 3, out));
   EXPECT_EQ(out, u"00000ABC0.33");
-  EXPECT_FALSE(FormatOneSpec(u"d extra", 1, out));
-  EXPECT_FALSE(FormatOneSpec(u"*d", 1, out));
+  EXPECT_FALSE(FormatOneSpecifier(u"d extra", 1, out));
+  EXPECT_FALSE(FormatOneSpecifier(u"*d", 1, out));
 }
 
 TEST(NumTextTest, ParsingReportsEndAndFailure) {
