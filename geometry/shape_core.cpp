@@ -417,9 +417,7 @@ void CShapeCore::Serialize(CArchive& ar) {
        << LONG(m_windingFill ? 1 : 0) << m_customReference.x << m_customReference.y;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  BYTE version = ReadSchemaVersion(ar, kSchema);
   ar.MapObject(this);
   const DWORD_PTR count = ar.ReadCountFor(2);
   for (DWORD_PTR i = 0; i < count; ++i) {

@@ -62,9 +62,7 @@ void CShapeRecord::Serialize(CArchive& ar) {
     ar << BYTE(IsSelected() ? 1 : 0) << BYTE(current ? 1 : 0);
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  BYTE version = ReadSchemaVersion(ar, kSchema);
   LONG x = 0, y = 0;
   ar >> x >> y;
   m_x = x;
@@ -377,9 +375,7 @@ void CEdge::Serialize(CArchive& ar) {
     ar << LONG(m_fill0) << LONG(m_fill1) << LONG(m_line);
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  BYTE version = ReadSchemaVersion(ar, kSchema);
   DWORD_PTR count = 0;
   if (version >= 2) {
     BYTE n = 0;

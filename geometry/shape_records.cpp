@@ -45,9 +45,7 @@ void CShapeRecords::Serialize(CArchive& ar) {
     for (POSITION pos = m_records.GetHeadPosition(); pos;) ar.WriteObject(m_records.GetNext(pos));
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  ReadSchemaVersion(ar, kSchema);
   ar.MapObject(this);
   // Every stored record takes at least a two-byte tag.
   DWORD_PTR count = ar.ReadCountFor(2);

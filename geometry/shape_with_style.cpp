@@ -32,9 +32,7 @@ void CShapeWithStyle::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << kSchema;
   } else {
-    BYTE version = 0;
-    ar >> version;
-    CheckSchemaVersion(ar, version, kSchema);
+    ReadSchemaVersion(ar, kSchema);
   }
   ar.MapObject(this);
   m_fills.Serialize(ar);

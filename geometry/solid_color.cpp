@@ -18,9 +18,7 @@ void CSolidColor::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << kSolidColorSchema;
   } else {
-    BYTE schema = 0;
-    ar >> schema;
-    CheckSchemaVersion(ar, schema, kSolidColorSchema);
+    ReadSchemaVersion(ar, kSolidColorSchema);
   }
   ar.MapObject(this);
 }

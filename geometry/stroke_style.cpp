@@ -27,9 +27,7 @@ void CStrokeStyle::Serialize(CArchive& ar) {
     ar << m_startCap << m_join << BYTE(m_noHScale) << BYTE(m_noVScale) << BYTE(m_pixelHinting) << BYTE(m_noClose)
        << m_endCap << m_miterLimit << m_width;
   } else {
-    BYTE schema = 0;
-    ar >> schema;
-    CheckSchemaVersion(ar, schema, kStrokeStyleSchema);
+    ReadSchemaVersion(ar, kStrokeStyleSchema);
     ar.MapObject(this);
     ar >> m_startCap >> m_join >> m_noHScale >> m_noVScale >> m_pixelHinting >> m_noClose >> m_endCap >>
         m_miterLimit >> m_width;

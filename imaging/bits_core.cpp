@@ -265,9 +265,7 @@ void CBitsObj::Serialize(CArchive& ar) {
     return;
   }
   Clear();
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kBitsObjSchema);
+  BYTE schema = ReadSchemaVersion(ar, kBitsObjSchema);
   // Pixel objects of the first image formats are not read yet.
   if (schema < 8) AfxThrowArchiveException(CArchiveException::badSchema);
   ar >> m_fileName >> m_sourceId;
@@ -474,9 +472,7 @@ void CBitsCore::Serialize(CArchive& ar) {
        << m_spareText;
     return;
   }
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kBitsCoreSchema);
+  BYTE schema = ReadSchemaVersion(ar, kBitsCoreSchema);
   // Bitmap characters of the first image formats are not read yet.
   if (schema < 17) AfxThrowArchiveException(CArchiveException::badSchema);
   DWORD byIndex = 0;
@@ -518,9 +514,7 @@ void CBitsJPEG::Serialize(CArchive& ar) {
     ar << kBitsJpegSchema;
     return;
   }
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kBitsJpegSchema);
+  BYTE schema = ReadSchemaVersion(ar, kBitsJpegSchema);
   // Older JPEG characters carried JPEG data of their own; they are not read yet.
   if (schema < 10) AfxThrowArchiveException(CArchiveException::badSchema);
 }

@@ -16,9 +16,7 @@ void CColor::Serialize(CArchive& ar) {
     ar << kSchema << m_red << m_green << m_blue << m_alpha << m_hue << m_saturation << m_value;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  BYTE version = ReadSchemaVersion(ar, kSchema);
   if (version >= 3) {
     ar >> m_red >> m_green >> m_blue >> m_alpha;
   } else {
@@ -52,8 +50,6 @@ void CColorTransform::Serialize(CArchive& ar) {
     for (const auto& channel : m_terms) ar << channel[0] << channel[1];
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  ReadSchemaVersion(ar, kSchema);
   for (auto& channel : m_terms) ar >> channel[0] >> channel[1];
 }

@@ -104,6 +104,12 @@ BYTE CheckSchemaVersion(CArchive& ar, BYTE stored, int current) {
   AfxThrowUserException();
 }
 
+BYTE ReadSchemaVersion(CArchive& ar, int current) {
+  BYTE stored = 0;
+  ar >> stored;
+  return CheckSchemaVersion(ar, stored, current);
+}
+
 // ---------------------------------------------------------------------------
 // Document of an archive
 

@@ -3,16 +3,14 @@
 // of an archive, the compressed text records and the guard that deletes
 // partly loaded objects when a load fails.
 //
-// Every Serialize of the format reads its version byte first and calls
-// CheckSchemaVersion right after; every Serialize holds a CLoadFailObjs
-// guard for the duration:
+// Every Serialize of the format reads its version byte first and checks it
+// (ReadSchemaVersion); every Serialize holds a CLoadFailObjs guard for the
+// duration:
 //
 //   void CMyTag::Serialize(CArchive& ar) {
 //     CLoadFailObjs guard(ar, this);
-//     BYTE version = kVersion;
-//     if (ar.IsStoring()) { ar << version; ... } else {
-//       ar >> version;
-//       CheckSchemaVersion(ar, version, kVersion);
+//     if (ar.IsStoring()) { ar << kVersion; ... } else {
+//       BYTE version = ReadSchemaVersion(ar, kVersion);
 //       ...
 //     }
 //   }
@@ -35,6 +33,8 @@ class CObject;
 // the load with CUserException, after one warning per operation when the
 // archive's document is opened with progress (or pasted into).
 BYTE CheckSchemaVersion(CArchive& ar, BYTE stored, int current);
+// Reads a class's version byte and checks it as above.
+BYTE ReadSchemaVersion(CArchive& ar, int current);
 void ShowNewerFileWarning(const CString& path, const CString& savedBy, const CString& ourCreator);
 void ShowNewerPasteWarning();
 // The document calls these when an open or a paste starts.

@@ -19,11 +19,6 @@ constexpr BYTE kFillGradSchema = 6;
 constexpr BYTE kFillBitmapSchema = 9;
 constexpr BYTE kSubclassSchema = 1;
 
-BYTE ReadSchema(CArchive& ar, BYTE current) {
-  BYTE schema = 0;
-  ar >> schema;
-  return BYTE(CheckSchemaVersion(ar, schema, current));
-}
 
 // Older files stored fill matrices as SWF MATRIX records.
 CMatrix3 ReadOldMatrix(CArchive& ar) {
@@ -36,7 +31,7 @@ CMatrix3 ReadOldMatrix(CArchive& ar) {
 // The schema byte that each fill subclass adds after its base's form.
 void SerializeSubclassSchema(CArchive& ar) {
   if (ar.IsStoring()) ar << kSubclassSchema;
-  else ReadSchema(ar, kSubclassSchema);
+  else ReadSchemaVersion(ar, kSubclassSchema);
 }
 
 bool IsTransfer(IStyleDocument* document) { return document && document->IsClipboardTransfer(); }
@@ -55,7 +50,7 @@ void CFillStyle::Serialize(CArchive& ar) {
     ar << kFillStyleSchema << m_name;
     return;
   }
-  const BYTE schema = ReadSchema(ar, kFillStyleSchema);
+  const BYTE schema = ReadSchemaVersion(ar, kFillStyleSchema);
   m_name.Empty();
   if (schema <= 1) {
     BYTE obsolete = 0;
@@ -83,7 +78,7 @@ void CFillSolid::Serialize(CArchive& ar) {
     ar.WriteObject(m_color.GetPointer());
     return;
   }
-  const BYTE schema = ReadSchema(ar, kFillSolidSchema);
+  const BYTE schema = ReadSchemaVersion(ar, kFillSolidSchema);
   ar.MapObject(this);
   if (schema >= 2) {
     ReleaseOwnColor();
@@ -117,7 +112,7 @@ void CFillGrad::Serialize(CArchive& ar) {
     ar.WriteObject(m_gradient.GetPointer());
     return;
   }
-  const BYTE schema = ReadSchema(ar, kFillGradSchema);
+  const BYTE schema = ReadSchemaVersion(ar, kFillGradSchema);
   ar.MapObject(this);
   if (schema <= 1) m_matrix = ReadOldMatrix(ar);
   else CMatrix3Archive::Serialize(ar, m_matrix);
@@ -176,7 +171,7 @@ void CFillBitmap::Serialize(CArchive& ar) {
     ar.WriteObject(m_bits.GetPointer());
     return;
   }
-  const BYTE schema = ReadSchema(ar, kFillBitmapSchema);
+  const BYTE schema = ReadSchemaVersion(ar, kFillBitmapSchema);
   ar.MapObject(this);
   if (schema <= 2) m_matrix = ReadOldMatrix(ar);
   else CMatrix3Archive::Serialize(ar, m_matrix);

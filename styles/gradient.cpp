@@ -364,9 +364,7 @@ void CGradient::Serialize(CArchive& ar) {
     return;
   }
   RemoveAll();
-  BYTE schema = 0;
-  ar >> schema;
-  CheckSchemaVersion(ar, schema, kGradientSchema);
+  BYTE schema = ReadSchemaVersion(ar, kGradientSchema);
   ar.MapObject(this);
   // A stop takes at least a class reference (2 bytes); no gradient has ever
   // held more stops than SWF 8 allows.

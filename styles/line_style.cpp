@@ -380,9 +380,7 @@ void CLineStyle::Serialize(CArchive& ar) {
     ar.WriteObject(m_stroke.GetPointer());
     return;
   }
-  BYTE schema = 0;
-  ar >> schema;
-  schema = BYTE(CheckSchemaVersion(ar, schema, kLineStyleSchema));
+  BYTE schema = ReadSchemaVersion(ar, kLineStyleSchema);
   ar.MapObject(this);
   m_name.Empty();
   AttachOwnStroke(new CStrokeStyle);

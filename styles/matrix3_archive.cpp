@@ -32,9 +32,7 @@ void CMatrix3::Serialize(CArchive& ar) {
     ar << flags;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kSchema);
+  BYTE version = ReadSchemaVersion(ar, kSchema);
   if (version >= 1) {
     for (double& v : matrix.m) {
       ar >> v;

@@ -17,9 +17,7 @@ void CMatrix::Serialize(CArchive& ar) {
     ar << kMatrixVersion << scaleX << scaleY << rotateSkew0 << rotateSkew1 << translateX << translateY;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kMatrixVersion);
+  ReadSchemaVersion(ar, kMatrixVersion);
   ar >> scaleX >> scaleY >> rotateSkew0 >> rotateSkew1 >> translateX >> translateY;
   // A damaged value must not reach matrix arithmetic.
   for (double* v : {&scaleX, &scaleY, &rotateSkew0, &rotateSkew1})

@@ -27,11 +27,6 @@ constexpr BYTE kFrameVersion = 2;
 constexpr DWORD_PTR kMaxQuantEntries = 64;
 constexpr DWORD_PTR kMaxHuffmanValues = 256;
 
-BYTE ReadVersion(CArchive& ar, BYTE current) {
-  BYTE version = 0;
-  ar >> version;
-  return CheckSchemaVersion(ar, version, current);
-}
 
 [[noreturn]] void ThrowDamaged() { AfxThrowArchiveException(CArchiveException::genericException, CString()); }
 
@@ -122,7 +117,7 @@ void CPlaceObject::Serialize(CArchive& ar) {
     StoreClipEvents(ar, m_clipFlags, m_keyCodes, m_clipActions);
     return;
   }
-  const BYTE version = ReadVersion(ar, kPlaceObjectVersion);
+  const BYTE version = ReadSchemaVersion(ar, kPlaceObjectVersion);
   if (version < 2) {
     // The first documents kept the matrix as an SWF MATRIX record.
     CMatrix old;
@@ -146,7 +141,7 @@ void CPlaceObject2::Serialize(CArchive& ar) {
     ar << m_bHasCharacter << m_bMove;
     return;
   }
-  const BYTE version = ReadVersion(ar, kPlaceObject2Version);
+  const BYTE version = ReadSchemaVersion(ar, kPlaceObject2Version);
   ar >> m_bHasMatrix >> m_bHasCxform >> m_nRatio >> m_nClipDepth >> m_strName;
   m_bHasCharacter = true;
   if (version >= 2) ar >> m_bHasCharacter;
@@ -172,7 +167,7 @@ void CRemoveObject2::Serialize(CArchive& ar) {
     ar << kRemoveObject2Version << m_nDepth;
     return;
   }
-  ReadVersion(ar, kRemoveObject2Version);
+  ReadSchemaVersion(ar, kRemoveObject2Version);
   ar >> m_nDepth;
 }
 
@@ -183,7 +178,7 @@ void CRemoveObject::Serialize(CArchive& ar) {
     ar << kRemoveObjectVersion << m_nCharacterId;
     return;
   }
-  ReadVersion(ar, kRemoveObjectVersion);
+  ReadSchemaVersion(ar, kRemoveObjectVersion);
   ar >> m_nCharacterId;
 }
 
@@ -194,7 +189,7 @@ void CFreeCharacter::Serialize(CArchive& ar) {
     ar << kFreeCharacterVersion << m_nCharacterId;
     return;
   }
-  ReadVersion(ar, kFreeCharacterVersion);
+  ReadSchemaVersion(ar, kFreeCharacterVersion);
   ar >> m_nCharacterId;
 }
 
@@ -205,7 +200,7 @@ void CFrameLabel::Serialize(CArchive& ar) {
     ar << kFrameLabelVersion << m_strLabel << m_bNamedAnchor;
     return;
   }
-  ReadVersion(ar, kFrameLabelVersion);
+  ReadSchemaVersion(ar, kFrameLabelVersion);
   ar >> m_strLabel >> m_bNamedAnchor;
 }
 
@@ -218,7 +213,7 @@ void CImportAssetTag::Serialize(CArchive& ar) {
     ar << m_strUrl << m_strAssetName;
     return;
   }
-  ReadVersion(ar, kImportAssetVersion);
+  ReadSchemaVersion(ar, kImportAssetVersion);
   ar.MapObject(this);
   ar >> m_strUrl >> m_strAssetName;
 }
@@ -231,7 +226,7 @@ void CJPEGTables::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << kJPEGTablesVersion;
   } else {
-    ReadVersion(ar, kJPEGTablesVersion);
+    ReadSchemaVersion(ar, kJPEGTablesVersion);
     Clear();
   }
   for (std::vector<WORD>& table : quant) SerializeWords(ar, table, kMaxQuantEntries);
@@ -255,7 +250,7 @@ void CFrame::Serialize(CArchive& ar) {
     ar << m_nFrame;
     return;
   }
-  ReadVersion(ar, kFrameVersion);
+  ReadSchemaVersion(ar, kFrameVersion);
   Clear();
   m_initActions.clear();
   ar.MapObject(this);

@@ -16,11 +16,6 @@ constexpr BYTE kDisplayListVersion = 1;
 // An action's payload has a 16-bit length in SWF.
 constexpr DWORD_PTR kMaxPayload = 0xFFFF;
 
-BYTE ReadVersion(CArchive& ar, BYTE current) {
-  BYTE version = 0;
-  ar >> version;
-  return CheckSchemaVersion(ar, version, current);
-}
 
 void StoreFrames(CArchive& ar, const std::vector<CFrame*>& frames) {
   ar.WriteCount(frames.size());
@@ -72,7 +67,7 @@ void CDoAction::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << kDoActionVersion;
   } else {
-    ReadVersion(ar, kDoActionVersion);
+    ReadSchemaVersion(ar, kDoActionVersion);
   }
   SerializeActionRecords(ar, m_records);
 }
@@ -84,7 +79,7 @@ void CDoInitAction::Serialize(CArchive& ar) {
     ar << kDoInitActionVersion << m_nSpriteId;
     return;
   }
-  ReadVersion(ar, kDoInitActionVersion);
+  ReadSchemaVersion(ar, kDoInitActionVersion);
   ar >> m_nSpriteId;
 }
 
@@ -96,7 +91,7 @@ void CDefineSprite::Serialize(CArchive& ar) {
     StoreFrames(ar, m_frames);
     return;
   }
-  ReadVersion(ar, kDefineSpriteVersion);
+  ReadSchemaVersion(ar, kDefineSpriteVersion);
   DeleteFrames();
   m_counters = SSwfImportCounters();
   LoadFrames(ar, m_frames, this);
@@ -110,7 +105,7 @@ void CDisplayList::Serialize(CArchive& ar) {
     StoreFrames(ar, m_frames);
     return;
   }
-  ReadVersion(ar, kDisplayListVersion);
+  ReadSchemaVersion(ar, kDisplayListVersion);
   for (CFrame* f : m_frames) delete f;
   m_frames.clear();
   LoadFrames(ar, m_frames, this);

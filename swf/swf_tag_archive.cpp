@@ -22,9 +22,7 @@ void CChild::Serialize(CArchive& ar) {
     ar << kChildVersion;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kChildVersion);
+  BYTE version = ReadSchemaVersion(ar, kChildVersion);
   // Older documents stored the parent; it is known from the owner now. A
   // parent is always one read before; an object made here belongs to no one
   // and goes with the archive.
@@ -42,9 +40,7 @@ void CTag::Serialize(CArchive& ar) {
     ar << kTagVersion << WORD(m_nCode);
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kTagVersion);
+  ReadSchemaVersion(ar, kTagVersion);
   WORD code = 0;
   ar >> code;
   m_nCode = code;
@@ -59,9 +55,7 @@ void CCharacter::Serialize(CArchive& ar) {
     ar << BYTE(m_bImportEnabled ? 1 : 0) << m_strImportName << m_strSwfFile;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kCharacterVersion);
+  BYTE version = ReadSchemaVersion(ar, kCharacterVersion);
   WORD id = 0;
   ar >> id;
   m_nId = id;

@@ -16,9 +16,7 @@ void CRGBA::Serialize(CArchive& ar) {
     m_color.Serialize(ar);
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kRGBAVersion);
+  BYTE version = ReadSchemaVersion(ar, kRGBAVersion);
   if (version >= 2) {
     m_color.Serialize(ar);
     return;
@@ -37,9 +35,7 @@ void CCXform::Serialize(CArchive& ar) {
     for (LONG v : m_add) ar << v;
     return;
   }
-  BYTE version = 0;
-  ar >> version;
-  CheckSchemaVersion(ar, version, kCXformVersion);
+  ReadSchemaVersion(ar, kCXformVersion);
   for (LONG& v : m_mult) ar >> v;
   for (LONG& v : m_add) ar >> v;
 }
