@@ -27,6 +27,8 @@ bool EnsureTestToolkit() {
 }
 
 bool PumpUntil(const std::function<bool()>& done, double seconds) {
+  // Without a toolkit (no display) there is no event loop to run.
+  if (!wxTheApp) return done();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
