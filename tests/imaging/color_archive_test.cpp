@@ -11,47 +11,21 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "support/archive_bytes.h"
+#include "support/memory_archive.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Builder {
-  Builder& U8(unsigned v) {
-    b.push_back(BYTE(v));
-    return *this;
-  }
-  Builder& U16(unsigned v) { return U8(v & 0xFF).U8(v >> 8); }
-  Builder& I32(LONG v) { return U16(DWORD(v) & 0xFFFF).U16(DWORD(v) >> 16); }
-  Builder& F64(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
-  Builder& NewClass(const char* name, unsigned schema) {
-    U16(0xFFFF).U16(schema).U16(unsigned(std::strlen(name)));
-    b.insert(b.end(), name, name + std::strlen(name));
-    return *this;
-  }
-  Bytes b;
-};
+using Builder = kovrin::test::ArchiveBytes;
 
 Bytes Store(const CObject& object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    const_cast<CObject&>(object).Serialize(ar);
-    ar.Close();
-  }
-  return Bytes(file.GetData(), file.GetData() + file.GetLength());
+  return kovrin::test::StoreWith([&](CArchive& ar) { const_cast<CObject&>(object).Serialize(ar); });
 }
 
 void Load(const Bytes& bytes, CObject& object) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), UINT(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  object.Serialize(ar);
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { object.Serialize(ar); });
 }
 
 TEST(CColorArchiveTest, EveryVersion) {

@@ -10,45 +10,27 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "support/archive_bytes.h"
+#include "support/memory_archive.h"
 #include "styles/matrix3.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Builder {
-  Builder& U8(unsigned v) {
-    b.push_back(BYTE(v));
-    return *this;
-  }
-  Builder& F64(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
+struct Builder : kovrin::test::BasicArchiveBytes<Builder> {
   Builder& Values(const double (&m)[9]) {
     for (double v : m) F64(v);
     return *this;
   }
-  Bytes b;
 };
 
 Bytes Store(CMatrix3& m) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    m.Serialize(ar);
-    ar.Close();
-  }
-  return Bytes(file.GetData(), file.GetData() + file.GetLength());
+  return kovrin::test::StoreWith([&](CArchive& ar) { m.Serialize(ar); });
 }
 
 void Load(const Bytes& bytes, CMatrix3& m) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), UINT(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  m.Serialize(ar);
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { m.Serialize(ar); });
 }
 
 TEST(CMatrix3ArchiveTest, CurrentFormKeepsTurns) {
