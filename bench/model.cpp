@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"

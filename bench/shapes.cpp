@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/values/color.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "imaging/color.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
-#include "swf/swf_writer.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

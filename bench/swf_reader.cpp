@@ -10,8 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
-#include "swf/swf_writer.h"
 
 namespace {
 

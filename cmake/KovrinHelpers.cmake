@@ -1,26 +1,100 @@
-# kovrin_core_library(<name> [LIBS ...]) in a subsystem folder: every .cpp of the
-# folder (not of its ui/ subfolder) becomes the object library kovrin_<name>;
-# the files of ui/, when present, become kovrin_<name>_ui for the wx layer.
+# Folder libraries and the layers between them.
+#
+# layers.txt lists every source folder and the folders it builds on. Each
+# folder's library links the libraries of the folders it builds on (a planned
+# folder without a library yet is passed through to the ones below it), so the
+# CMake targets carry the same graph that scripts/check_layers enforces.
 set_property(GLOBAL PROPERTY KOVRIN_CORE_OBJLIBS "")
 set_property(GLOBAL PROPERTY KOVRIN_CORE_LINKS "")
 set_property(GLOBAL PROPERTY KOVRIN_UI_OBJLIBS "")
 set_property(GLOBAL PROPERTY KOVRIN_UI_LINKS "")
 
+# kovrin_read_layers(<file>): sets KOVRIN_LAYER_<section> (folders in order,
+# bottom first) in the caller and the global KOVRIN_LAYER_DEPS_<folder>.
+function(kovrin_read_layers file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines)
+  set(section "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "^\\[([a-z]+)\\]$")
+      set(section ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^([A-Za-z0-9_/.]+):(.*)$")
+      set(folder ${CMAKE_MATCH_1})
+      separate_arguments(deps UNIX_COMMAND "${CMAKE_MATCH_2}")
+      list(APPEND layer_${section} ${folder})
+      set_property(GLOBAL PROPERTY KOVRIN_LAYER_DEPS_${folder} "${deps}")
+      set_property(GLOBAL PROPERTY KOVRIN_LAYER_KNOWN_${folder} TRUE)
+      set_property(GLOBAL APPEND PROPERTY KOVRIN_LAYER_FOLDERS ${folder})
+    else()
+      message(FATAL_ERROR "${file}: cannot read the line '${line}'")
+    endif()
+  endforeach()
+  foreach(section core ui library programs)
+    set(KOVRIN_LAYER_${section} "${layer_${section}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# The folder of the current CMakeLists.txt relative to the project, and the
+# library name it must use.
+function(kovrin_current_folder out_folder out_name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out_folder} ${folder} PARENT_SCOPE)
+  set(${out_name} ${name} PARENT_SCOPE)
+endfunction()
+
+# kovrin_layer_targets(<out> <folder>): the libraries of the folders <folder>
+# builds on; a folder without a library yet stands for the ones below it.
+function(kovrin_layer_targets out folder)
+  get_property(known GLOBAL PROPERTY KOVRIN_LAYER_KNOWN_${folder})
+  if(NOT known)
+    message(FATAL_ERROR "${folder} is not in layers.txt: add its line there")
+  endif()
+  get_property(deps GLOBAL PROPERTY KOVRIN_LAYER_DEPS_${folder})
+  set(result "")
+  foreach(dep IN LISTS deps)
+    string(REPLACE "/" "_" name "${dep}")
+    if(TARGET kovrin_${name})
+      list(APPEND result kovrin_${name})
+    else()
+      kovrin_layer_targets(below ${dep})
+      list(APPEND result ${below})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# kovrin_core_library(<name> [LIBS ...] [UI_LIBS ...]) in a core folder: every
+# .cpp of the folder (not of its ui/ subfolder) becomes the object library
+# kovrin_<name>, where <name> is the folder with "/" as "_"; the files of
+# ui/, when present, become kovrin_<name>_ui for the wx layer.
 function(kovrin_core_library name)
   cmake_parse_arguments(K "" "" "LIBS;UI_LIBS" ${ARGN})
+  kovrin_current_folder(folder expected)
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "${folder}: the library is named ${expected}, not ${name}")
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
+    kovrin_layer_targets(below ${folder})
     add_library(kovrin_${name} OBJECT ${srcs})
     target_include_directories(kovrin_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(kovrin_${name} PUBLIC ${K_LIBS})
+    target_link_libraries(kovrin_${name} PUBLIC ${below} ${K_LIBS})
     set_property(GLOBAL APPEND PROPERTY KOVRIN_CORE_OBJLIBS kovrin_${name})
     set_property(GLOBAL APPEND PROPERTY KOVRIN_CORE_LINKS ${K_LIBS})
   endif()
   file(GLOB ui_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
   if(ui_srcs AND KOVRIN_BUILD_UI)
+    kovrin_layer_targets(below_ui ${folder}/ui)
     add_library(kovrin_${name}_ui OBJECT ${ui_srcs})
     target_include_directories(kovrin_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(kovrin_${name}_ui PUBLIC ${wxWidgets_LIBRARIES} ${K_UI_LIBS})
+    target_link_libraries(kovrin_${name}_ui PUBLIC ${below_ui} ${wxWidgets_LIBRARIES} ${K_UI_LIBS})
     target_compile_definitions(kovrin_${name}_ui PUBLIC ${wxWidgets_DEFINITIONS})
     target_include_directories(kovrin_${name}_ui SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_OBJLIBS kovrin_${name}_ui)
@@ -31,12 +105,25 @@ endfunction()
 # kovrin_ui_library(<name> [LIBS ...]): a UI subsystem folder, all of it wx.
 function(kovrin_ui_library name)
   cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  kovrin_current_folder(folder expected)
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "${folder}: the library is named ${expected}, not ${name}")
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/shell/main\\.cpp$")
+  # Subfolders with a line of their own in layers.txt are libraries of their own.
+  get_property(all GLOBAL PROPERTY KOVRIN_LAYER_FOLDERS)
+  foreach(other IN LISTS all)
+    string(FIND "${other}" "${folder}/" at)
+    if(at EQUAL 0)
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${other}/")
+    endif()
+  endforeach()
   if(srcs)
+    kovrin_layer_targets(below ${folder})
     add_library(kovrin_${name} OBJECT ${srcs})
     target_include_directories(kovrin_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(kovrin_${name} PUBLIC ${wxWidgets_LIBRARIES} ${K_LIBS})
+    target_link_libraries(kovrin_${name} PUBLIC ${below} ${wxWidgets_LIBRARIES} ${K_LIBS})
     target_compile_definitions(kovrin_${name} PUBLIC ${wxWidgets_DEFINITIONS})
     target_include_directories(kovrin_${name} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_OBJLIBS kovrin_${name})

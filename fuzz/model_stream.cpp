@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/content/object_stream.h"
 #include "model/dorvo_obj.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

@@ -11,8 +11,8 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

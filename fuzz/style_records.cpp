@@ -19,7 +19,7 @@
 #include "styles/line_style_array.h"
 #include "styles/shape_style_host.h"
 #include "swf/character_map.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/color.h"
-#include "model/object_stream.h"
+#include "base/content/object_stream.h"
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
-#include "styles/matrix3.h"
 #include "swf/control_tags.h"
+#include "swf/format/value_records.h"
 #include "swf/swf_sprite.h"
-#include "swf/value_records.h"
 
 namespace {
 

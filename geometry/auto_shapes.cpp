@@ -10,11 +10,11 @@
 #include "imaging/bits_core.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
-#include "styles/gradient.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 
 namespace {
 

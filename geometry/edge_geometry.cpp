@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "geometry/bezier.h"
+#include "base/values/bezier.h"
+#include "base/values/scalar.h"
 #include "geometry/pending_control_points.h"
-#include "geometry/scalar.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_record.h"

@@ -20,7 +20,7 @@
 // GetAnchorPoint, 0x70 ClampToCellHalfPlanes; 0x80 and above: none.
 #pragma once
 
-#include "geometry/double_rect.h"
+#include "base/values/double_rect.h"
 
 enum : int {
   kHandleFree = -1,

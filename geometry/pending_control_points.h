@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 
 class CEdge;
 

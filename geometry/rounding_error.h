@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 
 double PointRoundingError(const CDoublePoint& p, double scale);
 double CubicRoundingError(double scale, const CDoublePoint& s, const CDoublePoint& c0, const CDoublePoint& c1,

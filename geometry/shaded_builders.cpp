@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/values/color.h"
 #include "geometry/outline_builders.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "styles/gradient.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 
 using outline::AddPolyline;
 using outline::Clamped;

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <map>
 
+#include "base/content/object_stream.h"
+#include "base/content/style_document.h"
+#include "base/values/matrix3_archive.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
 #include "model/dorvo_obj.h"
-#include "model/object_stream.h"
 #include "model/old_symbol_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
-#include "styles/gradient.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
-#include "styles/matrix3_archive.h"
-#include "styles/style_document.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 
 IMPLEMENT_SERIAL(CShapeCore, CCharacter, VERSIONABLE_SCHEMA | CShapeCore::kSchema)
 

@@ -17,12 +17,12 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/double_rect.h"
-#include "model/smart_handle.h"
+#include "base/content/smart_handle.h"
+#include "base/values/double_rect.h"
+#include "base/values/matrix3.h"
 #include "platform/collections.h"
-#include "styles/matrix3.h"
 #include "styles/shape_style_host.h"
-#include "swf/swf_tag.h"
+#include "swf/format/swf_tag.h"
 
 class CBitsJPEG;
 class CCanvas;

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/bezier.h"
+#include "base/values/bezier.h"
+#include "base/values/color.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/rounding_error.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
+#include "imaging/bits_core.h"
 #include "model/dorvo_obj.h"
 #include "platform/canvas.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
-#include "imaging/bits_core.h"
-#include "styles/gradient.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 
 CDoubleRect RoundShapeBounds(const CDoubleRect& r) {
   if (r.IsEmpty()) return CDoubleRect(0, 0, 0, 0);

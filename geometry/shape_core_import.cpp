@@ -6,7 +6,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_records_swf.h"
 #include "geometry/shape_with_style.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 #include "swf/swf_tag_factory.h"
 
 namespace {

@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/values/color.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
-#include "model/dorvo_obj.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "styles/gradient.h"
+#include "model/dorvo_obj.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
-#include "swf/swf_bits.h"
-#include "swf/swf_writer.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+#include "swf/format/swf_bits.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

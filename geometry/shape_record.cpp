@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/content/object_stream.h"
 #include "geometry/handle_constraints.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_services.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 

@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "geometry/double_rect.h"
-#include "styles/matrix3.h"
-#include "swf/swf_tag.h"
+#include "base/values/double_rect.h"
+#include "base/values/matrix3.h"
+#include "swf/format/swf_tag.h"
 
 class CShapeRecords;
 class CShapeCore;

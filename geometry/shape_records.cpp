@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/double_point_array.h"
+#include "base/content/object_stream.h"
+#include "base/values/double_point_array.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/shape_core.h"
-#include "geometry/shape_with_style.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_services.h"
-#include "model/object_stream.h"
+#include "geometry/shape_with_style.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 

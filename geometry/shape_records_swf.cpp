@@ -3,17 +3,17 @@
 // the SHAPE of a font glyph, written and read.
 #include <cmath>
 
-#include "geometry/double_point_array.h"
-#include "geometry/scalar.h"
+#include "base/values/double_point_array.h"
+#include "base/values/scalar.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_records_swf.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "base/content/object_stream.h"
+#include "base/content/style_document.h"
 #include "geometry/shape_core.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
-#include "styles/gradient.h"
 #include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "styles/line_style.h"
-#include "styles/style_document.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 
 IMPLEMENT_SERIAL(CShapeWithStyle, CShapeRecords, VERSIONABLE_SCHEMA | CShapeWithStyle::kSchema)
 

@@ -5,8 +5,8 @@
 // its arrays by 1-based index, 0 meaning none.
 #pragma once
 
+#include "base/content/smart_handle.h"
 #include "geometry/shape_records.h"
-#include "model/smart_handle.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style_array.h"
 #include "styles/shape_style_host.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "geometry/scalar.h"
-#include "model/object_stream.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "base/content/style_document.h"
+#include "base/values/scalar.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-#include "styles/style_archive.h"
-#include "styles/style_document.h"
 
 IMPLEMENT_SERIAL(CBitsObj, CObject, VERSIONABLE_SCHEMA | 10)
 IMPLEMENT_SERIAL(CBitsCore, CCharacter, VERSIONABLE_SCHEMA | 20)

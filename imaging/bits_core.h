@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/smart_handle.h"
+#include "base/content/smart_handle.h"
 #include "platform/cstring.h"
-#include "swf/swf_tag.h"
+#include "swf/format/swf_tag.h"
 
 class CArchive;
 class IStyleDocument;

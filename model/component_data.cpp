@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"

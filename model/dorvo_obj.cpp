@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "components/qj_object.h"
+#include "base/content/object_stream.h"
+#include "components/values/qj_object.h"
 #include "model/component_hooks.h"
 #include "model/doc_root.h"
 #include "model/model_services.h"
-#include "model/object_stream.h"
 #include "platform/file.h"
 
 IMPLEMENT_SERIAL(CDorvoObj, CObject, VERSIONABLE_SCHEMA | CDorvoObj::kVersion)

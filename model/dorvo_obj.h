@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "components/qj_value.h"
-#include "model/has_asset_attributes.h"
+#include "base/content/has_asset_attributes.h"
+#include "components/values/qj_value.h"
 #include "model/object_id.h"
 #include "model/pointer_list.h"
 #include "platform/cstring.h"

@@ -2,11 +2,12 @@
 // version and every older one it reads.
 #include <algorithm>
 
-#include "components/qj_object.h"
+#include "base/content/object_stream.h"
+#include "components/values/qj_object.h"
+#include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

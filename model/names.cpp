@@ -3,7 +3,7 @@
 // references, source files, name corrections and equivalence.
 #include <utility>
 
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"

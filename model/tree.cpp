@@ -3,10 +3,11 @@
 // children and lookups by name and class.
 #include <algorithm>
 
+#include "base/content/object_stream.h"
+#include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
-#include "model/object_stream.h"
 #include "model/symbol_change_guard.h"
 #include "model/util/script_text.h"
 #include "platform/archive.h"

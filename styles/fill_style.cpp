@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "geometry/double_rect.h"
-#include "geometry/scalar.h"
-#include "geometry/solid_color.h"
+#include "base/content/style_document.h"
+#include "base/values/double_rect.h"
+#include "base/values/scalar.h"
 #include "imaging/bits_core.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
+#include "styles/solid_color.h"
 #include "styles/style_content.h"
-#include "styles/style_document.h"
 #include "styles/style_library_link.h"
 
 IMPLEMENT_SERIAL_ABSTRACT(CFillStyle, CChild, VERSIONABLE_SCHEMA | 3)

@@ -11,14 +11,14 @@
 // at 20 twips per pixel.
 #pragma once
 
-#include "geometry/double_point.h"
-#include "geometry/solid_color.h"
+#include "base/content/smart_handle.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 #include "imaging/bits_core.h"
-#include "model/smart_handle.h"
 #include "styles/gradient.h"
-#include "styles/matrix3.h"
+#include "styles/solid_color.h"
 #include "swf/character_map.h"
-#include "swf/swf_tag.h"
+#include "swf/format/swf_tag.h"
 
 class CSwf;
 class CSwfArchive;

@@ -2,15 +2,15 @@
 // of every older schema and the reconciling of library links on loading.
 #include <memory>
 
-#include "model/object_stream.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "base/values/matrix3_archive.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "styles/fill_style.h"
-#include "styles/matrix.h"
-#include "styles/matrix3_archive.h"
-#include "styles/style_archive.h"
 #include "styles/style_library_link.h"
 #include "swf/character_map.h"
+#include "swf/format/matrix_record.h"
 
 namespace {
 constexpr BYTE kFillStyleSchema = 3;

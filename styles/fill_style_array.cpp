@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <memory>
 
-#include "geometry/scalar.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "base/values/scalar.h"
 #include "imaging/bits_core.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
-#include "geometry/solid_color.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
-#include "styles/style_archive.h"
+#include "styles/solid_color.h"
 #include "styles/style_list.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CFillStyleArray, CChild, VERSIONABLE_SCHEMA | 1)
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "geometry/double_point.h"
-#include "swf/swf_tag.h"
+#include "base/values/double_point.h"
+#include "swf/format/swf_tag.h"
 
 class CCanvas;
 class CColor;

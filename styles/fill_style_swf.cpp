@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "geometry/scalar.h"
-#include "geometry/solid_color.h"
+#include "base/values/scalar.h"
 #include "imaging/bits_core.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/shape_style_host.h"
+#include "styles/solid_color.h"
 #include "styles/style_content.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 CMatrix3 ScaleMatrix(const CDoublePoint& s) { return CMatrix3(s.x, 0, 0, 0, s.y, 0, 0, 0, 1); }

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/scalar.h"
-#include "model/object_stream.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "base/content/style_document.h"
+#include "base/values/scalar.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "styles/shape_style_host.h"
-#include "styles/style_archive.h"
-#include "styles/style_document.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CGradRecord, CRGBA, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CGradient, CChild, VERSIONABLE_SCHEMA | 3)

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "swf/value_records.h"
+#include "swf/format/value_records.h"
 
 class CSwf;
 class CSwfArchive;

@@ -5,11 +5,11 @@
 // of the document's library, whose stroke style is then the one in effect.
 #pragma once
 
-#include "geometry/double_point.h"
-#include "geometry/stroke_style.h"
-#include "model/smart_handle.h"
+#include "base/content/smart_handle.h"
+#include "base/values/double_point.h"
 #include "platform/cstring.h"
-#include "swf/swf_tag.h"
+#include "styles/stroke_style.h"
+#include "swf/format/swf_tag.h"
 
 class CColor;
 class CFillStyle;

@@ -4,21 +4,21 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/scalar.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
-#include "model/object_stream.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "base/values/matrix3.h"
+#include "base/values/scalar.h"
 #include "platform/archive.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "styles/fill_style.h"
 #include "styles/line_style.h"
-#include "styles/matrix3.h"
 #include "styles/shape_style_host.h"
-#include "styles/style_archive.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "styles/style_list.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CLineStyleArray, CChild, VERSIONABLE_SCHEMA | 1)
 

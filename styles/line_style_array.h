@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "swf/swf_tag.h"
+#include "swf/format/swf_tag.h"
 
 class CCanvas;
 class CColor;

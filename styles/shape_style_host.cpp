@@ -1,7 +1,7 @@
 #include "styles/shape_style_host.h"
 
-#include "styles/style_document.h"
-#include "swf/swf_tag.h"
+#include "base/content/style_document.h"
+#include "swf/format/swf_tag.h"
 
 namespace {
 // Parent chains never loop in sound data; the walk is bounded all the same.

@@ -8,7 +8,7 @@
 // neutral values: scale (1, 1), no export offset, no tag code.
 #pragma once
 
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 
 class CChild;
 class IStyleDocument;

@@ -6,8 +6,8 @@
 // left pointing at a style that is gone.
 #pragma once
 
-#include "model/smart_handle.h"
-#include "swf/swf_tag.h"
+#include "base/content/smart_handle.h"
+#include "swf/format/swf_tag.h"
 
 // Makes `content` a child of `parent` for the lifetime of the guard and
 // restores its previous parent afterwards.

@@ -6,12 +6,12 @@
 // user through the paste-instance dialog when the name is taken).
 #pragma once
 
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
+#include "base/content/style_document.h"
 #include "imaging/bits_core.h"
 #include "styles/gradient.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "styles/style_content.h"
-#include "styles/style_document.h"
 
 template <class T>
 struct StyleLibraryOps;

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/object_stream.h"
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "styles/shape_style_host.h"
-#include "styles/style_archive.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 namespace style_list {
 

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
-#include "styles/matrix3.h"
+#include "base/values/matrix3.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
-#include "swf/swf_writer.h"
 
 IMPLEMENT_DYNCREATE(CCharacterMap, CChild)
 
 CCharacterMap::CCharacterMap() = default;
+
+// The record base classes sit below the character map; a character finds
+// its map here.
+CCharacterMap* CCharacter::GetCharacterMap() const {
+  return static_cast<CCharacterMap*>(FindAncestorOfClass(RUNTIME_CLASS(CCharacterMap)));
+}
 
 CCharacterMap::~CCharacterMap() { RemoveAll(); }
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "imaging/color.h"
-#include "swf/swf_tag.h"
+#include "base/values/color.h"
+#include "swf/format/swf_tag.h"
 
 class CJPEGTables;
 class CMatrix3;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "styles/matrix.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/matrix_record.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CPlaceObject, CTag, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(CPlaceObject2, CPlaceObject, VERSIONABLE_SCHEMA | 5)

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/color.h"
-#include "styles/matrix3.h"
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "swf/format/swf_tag.h"
+#include "swf/format/value_records.h"
 #include "swf/swf_sprite.h"
-#include "swf/swf_tag.h"
-#include "swf/value_records.h"
 
 // Frames share placements that did not change between them; loading a
 // stored frame list shares them again through the placement itself.

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "model/object_stream.h"
+#include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-#include "styles/matrix.h"
 #include "swf/control_tags.h"
+#include "swf/format/matrix_record.h"
 
 namespace {
 

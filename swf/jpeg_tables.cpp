@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "swf/control_tags.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

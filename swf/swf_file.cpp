@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "geometry/scalar.h"
+#include "base/values/scalar.h"
 #include "swf/control_tags.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 IMPLEMENT_DYNAMIC(CSwfFile, CChild)
 

@@ -10,8 +10,8 @@
 
 #include "platform/cstring.h"
 #include "swf/character_map.h"
+#include "swf/format/swf_tag.h"
 #include "swf/swf_sprite.h"
-#include "swf/swf_tag.h"
 
 class CSwfArchive;
 class CDocObj;

@@ -5,9 +5,9 @@
 
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
 
 IMPLEMENT_SERIAL(CDoAction, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CDoInitAction, CDoAction, VERSIONABLE_SCHEMA | 1)

@@ -1,6 +1,6 @@
 // The movie-document archive forms of the action tags, imported sprites and
 // frame lists.
-#include "model/object_stream.h"
+#include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "swf/control_tags.h"

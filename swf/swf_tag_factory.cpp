@@ -3,7 +3,7 @@
 #include <map>
 
 #include "swf/control_tags.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 #include "swf/swf_sprite.h"
 
 namespace {

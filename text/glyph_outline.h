@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 #include "platform/cstring.h"
 
 struct SGlyphSegment {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "imaging/color.h"
+#include "base/values/color.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "components/qj_object.h"
-#include "components/qj_value.h"
+#include "components/values/qj_object.h"
+#include "components/values/qj_value.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

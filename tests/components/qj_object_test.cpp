@@ -1,4 +1,4 @@
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 
 #include <gtest/gtest.h>
 

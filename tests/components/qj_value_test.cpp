@@ -1,11 +1,11 @@
-#include "components/qj_value.h"
+#include "components/values/qj_value.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/bezier.h"
-#include "geometry/double_point_array.h"
+#include "base/values/bezier.h"
+#include "base/values/double_point_array.h"
 #include "platform/canvas.h"
 
 namespace {

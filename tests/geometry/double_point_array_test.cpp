@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/bezier.h"
-#include "geometry/double_point_array.h"
+#include "base/values/bezier.h"
+#include "base/values/double_point_array.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 
 namespace {
 

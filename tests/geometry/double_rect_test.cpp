@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geometry/double_rect.h"
+#include "base/values/double_rect.h"
 
 namespace {
 

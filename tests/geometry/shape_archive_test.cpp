@@ -3,10 +3,10 @@
 // written and read back, and damaged input refused.
 #include <gtest/gtest.h>
 
+#include "base/values/color.h"
 #include "geometry/auto_shapes.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
 #include "platform/exceptions.h"
 #include "shape_test_util.h"
 #include "styles/fill_style.h"

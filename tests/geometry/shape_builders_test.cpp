@@ -2,12 +2,12 @@
 // auto shapes: registry, shaded builders and regeneration.
 #include <gtest/gtest.h>
 
+#include "base/values/color.h"
 #include "geometry/auto_shapes.h"
 #include "geometry/handle_constraints.h"
 #include "geometry/rounding_error.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
 #include "platform/exceptions.h"
 #include "shape_test_util.h"
 #include "styles/fill_style.h"

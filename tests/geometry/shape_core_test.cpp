@@ -3,18 +3,18 @@
 // factor and drawing on a canvas.
 #include <gtest/gtest.h>
 
+#include "base/values/color.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "imaging/color.h"
 #include "platform/canvas.h"
 #include "shape_test_util.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "support/artifacts.h"
 
 using shapetest::Describe;

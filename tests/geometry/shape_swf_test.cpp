@@ -5,21 +5,21 @@
 
 #include <memory>
 
+#include "base/values/color.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "imaging/bits_core.h"
-#include "imaging/color.h"
 #include "shape_test_util.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "support/artifacts.h"
 #include "support/swf_bits.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
 
 using shapetest::CTestGraphic;
 using shapetest::Describe;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/color.h"
+#include "base/values/color.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "imaging/color.h"
+#include "base/values/color.h"
 
 namespace {
 

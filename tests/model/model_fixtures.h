@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/content/object_stream.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
-#include "model/object_stream.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "support/memory_archive.h"

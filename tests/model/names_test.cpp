@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "components/qj_object.h"
+#include "components/values/qj_object.h"
 #include "model/component_hooks.h"
 #include "model/dorvo_obj.h"
 #include "model/util/script_text.h"

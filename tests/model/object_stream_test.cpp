@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "components/qj_object.h"
+#include "base/content/object_stream.h"
+#include "components/values/qj_object.h"
 #include "model/dorvo_obj.h"
-#include "model/object_stream.h"
 #include "model_fixtures.h"
 #include "platform/exceptions.h"
 #include "platform/services.h"
 #include "stream_bytes.h"
-#include "swf/swf_tag.h"
 #include "support/artifacts.h"
+#include "swf/format/swf_tag.h"
 
 namespace kovrin::test {
 namespace {

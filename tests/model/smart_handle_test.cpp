@@ -1,4 +1,4 @@
-#include "model/smart_handle.h"
+#include "base/content/smart_handle.h"
 
 #include <gtest/gtest.h>
 

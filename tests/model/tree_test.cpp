@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/content/object_stream.h"
 #include "model/dorvo_obj.h"
-#include "model/object_stream.h"
 #include "model/symbol_change_guard.h"
 #include "model_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "style_test_support.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 namespace {
 

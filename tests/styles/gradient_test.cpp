@@ -3,7 +3,7 @@
 #include "platform/exceptions.h"
 #include "style_test_support.h"
 #include "styles/gradient.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 namespace {
 

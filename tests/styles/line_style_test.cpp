@@ -6,7 +6,7 @@
 #include "styles/fill_style.h"
 #include "styles/line_style.h"
 #include "styles/line_style_array.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/values/matrix3.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
-#include "styles/matrix3.h"
 
 namespace {
 

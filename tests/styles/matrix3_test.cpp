@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "styles/matrix3.h"
+#include "base/values/matrix3.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "style_test_support.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "support/artifacts.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "geometry/solid_color.h"
-#include "geometry/stroke_style.h"
+#include "base/content/style_document.h"
 #include "imaging/bits_core.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "styles/gradient.h"
+#include "styles/shape_style_host.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
 #include "support/same_bytes.h"
 #include "support/swf_bits.h"
-#include "styles/gradient.h"
-#include "styles/shape_style_host.h"
-#include "styles/style_document.h"
-#include "swf/swf_tag.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_tag.h"
+#include "swf/format/swf_writer.h"
 
 namespace styletest {
 

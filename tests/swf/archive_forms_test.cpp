@@ -3,14 +3,14 @@
 // version is refused, damaged data fails cleanly.
 #include <gtest/gtest.h>
 
-#include "imaging/color.h"
-#include "model/object_stream.h"
+#include "archive_bytes.h"
+#include "base/content/object_stream.h"
+#include "base/values/color.h"
 #include "platform/exceptions.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_writer.h"
+#include "swf/format/value_records.h"
 #include "swf/swf_sprite.h"
-#include "swf/swf_writer.h"
-#include "swf/value_records.h"
-#include "archive_bytes.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <random>
 
-#include "imaging/color.h"
-#include "styles/matrix.h"
-#include "styles/matrix3.h"
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "support/artifacts.h"
 #include "swf/control_tags.h"
-#include "swf/swf_archive.h"
+#include "swf/format/matrix_record.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
 #include "swf_test_util.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <functional>
 #include <memory>
 
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
 #include "styles/fill_style_array.h"
-#include "styles/matrix3.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
-#include "swf/swf_writer.h"
 #include "swf_test_util.h"
 
 namespace {

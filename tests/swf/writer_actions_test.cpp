@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "swf/swf_writer.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "swf/swf_bits.h"
-#include "swf/swf_buffer.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_bits.h"
+#include "swf/format/swf_buffer.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

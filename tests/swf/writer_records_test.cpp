@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "base/values/color.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 #include "bit_reader.h"
 #include "support/artifacts.h"
+#include "swf/format/swf_writer.h"
 #include "swf_test_util.h"
-#include "geometry/double_point.h"
-#include "imaging/color.h"
-#include "styles/matrix3.h"
-#include "swf/swf_writer.h"
 
 namespace {
 

@@ -1,0 +1,56 @@
+#include "model/archive_document.h"
+
+#include "base/content/object_stream.h"
+#include "model/doc_root.h"
+#include "model/dorvo_obj.h"
+#include "model/model_services.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+
+CDorvoObj* GetArchiveDocRoot(CArchive& ar) {
+  auto* doc = dynamic_cast<IMovieDocument*>(ar.m_pDocument);
+  return doc ? doc->GetDocRoot() : nullptr;
+}
+
+void SetArchiveDocument(CArchive& ar, CDorvoObj* root) {
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!doc) return;
+  if (CObject* document = doc->GetMovieDocument()) ar.m_pDocument = document;
+}
+
+namespace {
+
+// A stored class newer than this program: the user is told once per open
+// (or paste) of a movie document; other archives stay silent.
+void WarnNewerSchema(CArchive& ar) {
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!doc) return;
+  if (doc->IsPasting()) {
+    ShowNewerPasteWarning();
+  } else if (doc->IsShowingProgress()) {
+    CFile* file = ar.GetFile();
+    CString path = file ? file->GetFilePath() : ar.m_strFileName;
+    ShowNewerFileWarning(path, doc->GetSavedByBuild(), doc->GetCreatorString());
+  }
+}
+
+void FlushImageCaches() { ModelServices().FlushImageCaches(); }
+
+// A movie object without a parent (other than a document root) goes to
+// DeleteLater; one with a parent is deleted with it.
+bool DisposeMovieObject(CObject* object) {
+  auto* movieObject = dynamic_cast<CDorvoObj*>(object);
+  if (!movieObject) return false;
+  if (!movieObject->IsDocObj() && !movieObject->GetParentObj()) CDorvoObj::DeleteLater(movieObject);
+  return true;
+}
+
+const bool g_installed = [] {
+  SetNewerSchemaHandler(&WarnNewerSchema);
+  SetLowMemoryHandler(&FlushImageCaches);
+  CLoadFailObjs::RegisterDisposer(&DisposeMovieObject);
+  return true;
+}();
+
+}  // namespace

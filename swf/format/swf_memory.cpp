@@ -1,0 +1,5 @@
+#include "swf/format/swf_memory.h"
+
+#include "platform/exceptions.h"
+
+void ThrowSwfMemoryException() { throw CMemoryException(); }

@@ -1,0 +1,46 @@
+// Private state of CSwf: the current transform of nested content and the
+// action emitter's framing state. Only the writer's own sources include it.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
+#include "platform/cstring.h"
+#include "swf/format/swf_writer.h"
+
+struct CSwf::TransformState {
+  CMatrix3 matrix;
+  CColorTransform colorTransform;
+  CDoublePoint originOffset;
+  CDoublePoint originPivot;
+  std::vector<CMatrix3> matrixStack;
+  std::vector<CColorTransform> colorTransformStack;
+};
+
+struct CSwf::ActionState {
+  LONG lastAction = -1;  // start of the last begun record's code byte
+  int lastCode = 0;
+  // Current lists (null when none) and the saved outer ones.
+  std::unique_ptr<std::vector<LONG>> breakList, continueList, jumpList;
+  std::vector<std::unique_ptr<std::vector<LONG>>> breakStack, continueStack, jumpStack;
+  LONG loopStart = -1;
+  std::vector<LONG> loopStartStack;
+  std::map<int, LONG> poolStarts;
+  std::map<int, std::vector<CString>> pools;
+  int currentPool = 0;
+  std::vector<CString> targets;
+  int targetDepth = 0;
+  CString currentTarget;
+  bool targetSet = false;
+  bool flags[4] = {false, false, false, false};
+  std::vector<CString> aliasNames, aliasValues;
+  int stackDepth = 0;
+  bool usesRegisters = false;
+
+  ActionState() = default;
+  ActionState(ActionState&&) = default;
+  ActionState& operator=(ActionState&&) = default;
+};

@@ -1,5 +1,0 @@
-#include "swf/swf_memory.h"
-
-#include "platform/exceptions.h"
-
-void ThrowSwfMemoryException() { throw CMemoryException(); }
