@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "upload/file_name.h"
@@ -41,22 +43,52 @@ CString NormaliseFolder(const CString& folder) {
 // Deepest folder level the recursive add descends to.
 constexpr int kMaxDepth = 64;
 
+// The real path of a local path (links, "." and ".." resolved); empty when
+// it cannot be found.
+std::string RealPath(const CString& path) {
+  char* resolved = ::realpath(LocalPath(path.IsEmpty() ? CString(u".") : path).c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string real(resolved);
+  std::free(resolved);
+  return real;
+}
+
+// Whether the real path `path` is `folder` or lies below it.
+bool IsWithin(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 }  // namespace
 
 CString LocalPathOf(const CFileDetails& record) { return JoinLocal(record.localFolder, record.subFolder, record.name); }
 
-CString FailureSummaryText(const RunSummary& s) {
-  if (s.stopped || s.failures.empty()) return CString();
-  CString text = FormatId(200, {int(s.failures.size()), s.files});
+namespace {
+
+// A heading, then the first ten lines and how many more there were.
+CString ListText(const CString& heading, const std::vector<CString>& lines) {
+  CString text = heading;
   int shown = 0;
-  for (const CString& f : s.failures) {
+  for (const CString& line : lines) {
     if (++shown > 10) {
-      text += u"\n" + FormatId(202, {int(s.failures.size()) - 10});
+      text += u"\n" + FormatId(202, {int(lines.size()) - 10});
       break;
     }
-    text += u"\n" + f;
+    text += u"\n" + line;
   }
   return text;
+}
+
+}  // namespace
+
+CString FailureSummaryText(const RunSummary& s) {
+  // A stop is the user's choice: only what it cut off needs a word.
+  if (s.stopped) {
+    if (s.notCompletedFiles.empty()) return CString();
+    return ListText(FormatId(220, {int(s.notCompletedFiles.size())}), s.notCompletedFiles);
+  }
+  if (s.failures.empty()) return CString();
+  return ListText(FormatId(200, {int(s.failures.size()), s.files}), s.failures);
 }
 
 FtpSite SiteOf(const CFTPSettings& s) {
@@ -177,6 +209,9 @@ bool CFTPEngine::Connect(bool silent) {
   const CString caption = HostCaption(settings.m_host);
   auto connection = std::make_unique<FtpClient>();
   connection->SetSite(SiteOf(settings));
+  // This connection works on the caller's thread: no wait, a listing's data
+  // included, may hold it longer than one reply's time-out.
+  connection->SetTimeouts(kConnectTimeoutMs, kControlTimeoutMs, kControlTimeoutMs);
   FtpResult r = connection->Connect();
   if (r.ok()) {
     m_connection = std::move(connection);
@@ -225,39 +260,64 @@ bool CFTPEngine::AddFiles(const CString& localFolderIn, const CString& subFolder
   }
   while (!subFolder.IsEmpty() && subFolder[subFolder.GetLength() - 1] == u'/')
     subFolder.Truncate(subFolder.GetLength() - 1);
-  std::set<std::pair<dev_t, ino_t>> visited;
 
-  // Depth-first over the folders, as the queue order does not matter (runs
-  // sort by name).
-  struct Level {
-    CString sub;
-    int depth;
-  };
   if (localFolder.IsEmpty()) {
     // No folder is no folder: never the current one of the host.
     ++res.folderErrors;
     return true;
   }
-  std::vector<Level> pending{{subFolder, 0}};
+  // The walk never leaves the folder it starts in (its real path, links
+  // resolved): a link that leads out of it is not followed, nor one that
+  // leads back to a folder above it. A link to a folder elsewhere inside is
+  // followed, so its files also go under the link's name, as a web server
+  // would show them.
+  std::string root;
+  std::set<std::string> reported;  // each link is logged once
+  auto skipLink = [&](const std::string& realParent, const CFileName& entry, bool outside) {
+    if (!reported.insert(realParent + "/" + entry.GetFoundName().ToUtf8()).second) return;
+    ++res.linksSkipped;
+    if (outside)
+      m_log.Write(kLogFailure, LoadStr(221), {entry.GetPath(), JoinLocal(localFolder, subFolder, CString())});
+    else
+      m_log.Write(kLogFailure, LoadStr(222), {entry.GetPath()});
+  };
+
+  // Depth-first over the folders, as the queue order does not matter (runs
+  // sort by name). Each level knows the folders it lies in, so that no
+  // folder is searched inside itself.
+  struct Level {
+    CString sub;
+    int depth;
+    std::vector<std::pair<dev_t, ino_t>> chain;
+  };
+  std::vector<Level> pending{{subFolder, 0, {}}};
   while (!pending.empty()) {
-    Level level = pending.back();
+    Level level = std::move(pending.back());
     pending.pop_back();
-    CString searchFolder = JoinLocal(localFolder, level.sub, CString());
+    const CString searchFolder = JoinLocal(localFolder, level.sub, CString());
     struct stat st {};
-    if (::stat(LocalPath(searchFolder.IsEmpty() ? CString(u".") : searchFolder).c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode)) {
+    const std::string real = RealPath(searchFolder);
+    if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       if (level.depth == 0) {
         ++res.folderErrors;
         m_log.Write(kLogFailure, LoadStr(217), {searchFolder});
       }
       continue;
     }
-    // A folder met twice (through a link) is searched once.
-    if (!visited.insert({st.st_dev, st.st_ino}).second) continue;
+    if (level.depth == 0) root = real;
+    level.chain.emplace_back(st.st_dev, st.st_ino);
 
     CFileName finder(JoinLocal(localFolder, level.sub, mask));
     for (bool more = finder.FindFirst(); more; more = finder.FindNext()) {
-      if (finder.GetFoundAttributes() & kAttrDirectory) continue;
+      const DWORD attributes = finder.GetFoundAttributes();
+      if (attributes & kAttrDirectory) continue;
+      if (attributes & kAttrReparsePoint) {
+        const std::string target = RealPath(finder.GetPath());
+        if (!target.empty() && !IsWithin(target, root)) {
+          skipLink(real, finder, true);
+          continue;
+        }
+      }
       ++res.matched;
       if (AddFile(localFolder, level.sub, finder.GetFoundName(), transferType)) ++res.queued;
       else ++res.unreadable;
@@ -265,10 +325,27 @@ bool CFTPEngine::AddFiles(const CString& localFolderIn, const CString& subFolder
     if (recurse && level.depth < kMaxDepth) {
       CFileName folders(JoinLocal(localFolder, level.sub, CString(u"*")));
       std::vector<Level> children;
-      for (bool more = folders.FindFirst(kAttrDirectory, kAttrDirectory); more; more = folders.FindNext())
-        children.push_back({level.sub + u"/" + folders.GetFoundName(), level.depth + 1});
+      for (bool more = folders.FindFirst(kAttrDirectory, kAttrDirectory); more; more = folders.FindNext()) {
+        const std::string target = RealPath(folders.GetPath());
+        struct stat child {};
+        if (target.empty() || ::stat(target.c_str(), &child) != 0) continue;
+        const bool link = (folders.GetFoundAttributes() & kAttrReparsePoint) != 0;
+        if (link && !IsWithin(target, root)) {
+          skipLink(real, folders, true);
+          continue;
+        }
+        const bool loop = IsWithin(real, target) ||
+                          std::find(level.chain.begin(), level.chain.end(),
+                                    std::make_pair(child.st_dev, child.st_ino)) != level.chain.end();
+        if (loop) {
+          if (link) skipLink(real, folders, false);
+          continue;
+        }
+        children.push_back({level.sub + u"/" + folders.GetFoundName(), level.depth + 1, level.chain});
+      }
       // Reversed, so that the stack gives them back in name order.
-      pending.insert(pending.end(), children.rbegin(), children.rend());
+      pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                     std::make_move_iterator(children.rend()));
     }
   }
   return true;
@@ -558,10 +635,15 @@ void CFTPEngine::RecordResultLocked(int position, int status, const CString& rea
                 {name, index >= 0 ? FormatSize(m_queue[size_t(index)].size) : CString()});
   } else if (status == 2) {
     m_log.Write(kLogFailure, LoadStr(203), {name, reason});
+  } else if (status == 4) {
+    m_log.Write(kLogFailure, LoadStr(219), {name, reason, index >= 0 ? FormatSize(m_queue[size_t(index)].size) : CString()});
   }
 }
 
 bool CFTPEngine::DispatchLocked(std::vector<std::unique_ptr<CFTPThread>>& retire) {
+  // A stopped run is closed by the stopper, once it knows what its workers
+  // left behind.
+  if (m_cancelled) return m_runActive;
   if (m_connectedSignals.exchange(0) > 0) m_connectFailuresInRow = 0;
   const int slots = int(m_workers.size());
   bool busy = false;
@@ -641,14 +723,18 @@ void CFTPEngine::FinishRunLocked() {
         ++summary.failed;
         summary.failures.push_back(FormatId(201, {name, r.reason}));
         break;
+      case 4:
+        ++summary.notCompleted;
+        summary.notCompletedFiles.push_back(name);
+        break;
       default:
         ++summary.notSent;
         if (!m_cancelled) summary.failures.push_back(FormatId(201, {name, r.reason}));
         break;
     }
   }
-  m_log.Write(summary.failed + summary.notSent > 0 ? kLogFailure : kLogStep, LoadStr(205),
-              {summary.sent, summary.failed, summary.notSent});
+  m_log.Write(summary.failed + summary.notCompleted + summary.notSent > 0 ? kLogFailure : kLogStep, LoadStr(205),
+              {summary.sent, summary.failed, summary.notCompleted, summary.notSent});
   m_lastSummary = summary;
   // The run's records go; files queued while it ran stay for the next one.
   m_queue.erase(m_queue.begin(), m_queue.begin() + std::min<size_t>(size_t(m_runRecords), m_queue.size()));
@@ -670,7 +756,6 @@ bool CFTPEngine::StopUpload() {
     m_workers.clear();
   }
   for (auto& w : workers) w->Quit(true);
-  workers.clear();  // joins each
   if (m_dispatcher.joinable() && m_dispatcher.get_id() != std::this_thread::get_id()) {
     {
       std::lock_guard<std::mutex> lock(m_wakeMutex);
@@ -681,8 +766,20 @@ bool CFTPEngine::StopUpload() {
     std::lock_guard<std::mutex> lock(m_wakeMutex);
     m_dispatcherExit = false;
   }
+  for (auto& w : workers) w->Join();
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_runActive) FinishRunLocked();
+  if (m_runActive) {
+    // What each worker had in hand when the stop came: a file that arrived
+    // whole counts as sent; one cut off mid-transfer is reported, as the
+    // server keeps the part it got.
+    for (const auto& w : workers) {
+      if (w->FileArrived()) RecordResultLocked(w->Position(), 1, CString());
+      else if (w->CutOff())
+        RecordResultLocked(w->Position(), 4, FormatSize(w->BytesSent()));
+    }
+    FinishRunLocked();
+  }
+  workers.clear();
   return true;
 }
 

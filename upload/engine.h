@@ -47,6 +47,7 @@ struct AddResult {
   int unreadable = 0;
   int folderErrors = 0;
   int matched = 0;
+  int linksSkipped = 0;  // links not followed: out of the folder or back above them
 };
 
 // One file of a run's progress: its position in the upload order and what
@@ -68,13 +69,17 @@ struct RunSummary {
   int sent = 0;
   int failed = 0;
   int notSent = 0;
+  int notCompleted = 0;  // cut off by a stop: the server holds a part
   bool stopped = false;
-  std::vector<CString> failures;  // "name: reason"
+  std::vector<CString> failures;      // "name: reason"
+  std::vector<CString> notCompletedFiles;
 };
 
-// What the user is told of a run's failures: how many of how many files,
-// then the first ten "name: reason" lines and how many more there were.
-// Empty for a run that was stopped or had none.
+// What the user is told at the end of a run: of a run that ended by
+// itself, its failures (how many of how many files, then the first ten
+// "name: reason" lines and how many more there were); of a stopped run,
+// the files the stop cut off, which must be sent again. Empty when there
+// is nothing to say.
 CString FailureSummaryText(const RunSummary& summary);
 
 // The user interface, when one is live: shows the progress window of a run.
@@ -160,7 +165,7 @@ class CFTPEngine : private IWorkerHost {
 
  private:
   struct PositionResult {
-    int status = 0;  // 0 pending, 1 sent, 2 failed, 3 not sent
+    int status = 0;  // 0 pending, 1 sent, 2 failed, 3 not sent, 4 not completed
     int connectRounds = 0;
     CString reason;
   };

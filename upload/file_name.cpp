@@ -117,6 +117,8 @@ bool CFileName::GetAttributes(const CString& path, DWORD& attributes) {
   if (::stat(LocalPath(path).c_str(), &st) != 0) return false;
   attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrNormal;
   if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= kAttrReadOnly;
+  struct stat own {};
+  if (::lstat(LocalPath(path).c_str(), &own) == 0 && S_ISLNK(own.st_mode)) attributes |= kAttrReparsePoint;
   return true;
 }
 

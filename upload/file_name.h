@@ -17,6 +17,7 @@ constexpr DWORD kAttrDirectory = 0x10;
 constexpr DWORD kAttrArchive = 0x20;
 constexpr DWORD kAttrNormal = 0x80;
 constexpr DWORD kAttrTemporary = 0x100;
+constexpr DWORD kAttrReparsePoint = 0x400;  // a symbolic link
 constexpr DWORD kAttrCompressed = 0x800;
 
 // Whether `name` matches the wildcard `mask` ('*' any run, '?' one unit).
@@ -70,8 +71,9 @@ class CFileName {
   // Whether the path is a folder; an entry that cannot be examined counts as
   // one (and yields nothing when searched).
   static bool IsFolder(const CString& path);
-  // Attribute bits of a local path (0x10 folder, 0x80 normal, 0x1 read-only);
-  // false when it cannot be examined.
+  // Attribute bits of a local path (0x10 folder, 0x80 normal, 0x1 read-only)
+  // of what it leads to, and 0x400 when it is a link; false when it cannot
+  // be examined.
   static bool GetAttributes(const CString& path, DWORD& attributes);
 
  private:

@@ -65,22 +65,48 @@ CString Printable(const std::string& raw) {
 
 struct UploadContext {
   std::FILE* file = nullptr;
-  long long sent = 0;
+  long long sent = 0;  // bytes of the file, not of the wire
   bool localError = false;
   const std::atomic<bool>* stop = nullptr;
   const std::function<void(long long)>* progress = nullptr;
+  // ASCII mode: the wire form of the last chunk read, and how much of it
+  // has gone.
+  bool ascii = false;
+  AsciiLineEnds lineEnds;
+  std::vector<char> raw;
+  std::string wire;
+  size_t wireSent = 0;
 };
 
-size_t ReadCallback(char* buffer, size_t size, size_t count, void* user) {
-  auto* ctx = static_cast<UploadContext*>(user);
-  if (ctx->stop && ctx->stop->load()) return CURL_READFUNC_ABORT;
-  size_t n = std::fread(buffer, 1, size * count, ctx->file);
+// Reads the next chunk of the file into `buffer` (at most `room` bytes);
+// 0 at its end, CURL_READFUNC_ABORT when it cannot be read.
+size_t ReadChunk(UploadContext* ctx, char* buffer, size_t room) {
+  size_t n = std::fread(buffer, 1, room, ctx->file);
   if (n == 0 && std::ferror(ctx->file)) {
     ctx->localError = true;
     return CURL_READFUNC_ABORT;
   }
   ctx->sent += static_cast<long long>(n);
   if (ctx->progress && *ctx->progress && n > 0) (*ctx->progress)(ctx->sent);
+  return n;
+}
+
+size_t ReadCallback(char* buffer, size_t size, size_t count, void* user) {
+  auto* ctx = static_cast<UploadContext*>(user);
+  if (ctx->stop && ctx->stop->load()) return CURL_READFUNC_ABORT;
+  const size_t room = size * count;
+  if (!ctx->ascii) return ReadChunk(ctx, buffer, room);
+  if (ctx->wireSent == ctx->wire.size()) {
+    ctx->raw.resize(std::max<size_t>(room, 1));
+    size_t n = ReadChunk(ctx, ctx->raw.data(), ctx->raw.size());
+    if (n == 0 || n == CURL_READFUNC_ABORT) return n;
+    ctx->wire.clear();
+    ctx->wireSent = 0;
+    ctx->lineEnds.Convert(ctx->raw.data(), n, ctx->wire);
+  }
+  size_t n = std::min(room, ctx->wire.size() - ctx->wireSent);
+  std::memcpy(buffer, ctx->wire.data() + ctx->wireSent, n);
+  ctx->wireSent += n;
   return n;
 }
 
@@ -154,6 +180,16 @@ bool ValidName(const std::string& name) {
 }
 
 }  // namespace
+
+void AsciiLineEnds::Convert(const char* in, size_t n, std::string& out) {
+  out.reserve(out.size() + n + n / 8);
+  for (size_t i = 0; i < n; ++i) {
+    const char c = in[i];
+    if (c == '\n' && !m_afterCr) out += '\r';
+    out += c;
+    m_afterCr = c == '\r';
+  }
+}
 
 void EnsureCurlInitialised() {
   std::lock_guard<std::mutex> lock(g_curlInitMutex);
@@ -327,13 +363,24 @@ std::vector<RemoteEntry> ParseListListing(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// What the control connection said during one operation.
+struct ControlTrace {
+  std::string lastReply;      // the server's last reply line
+  bool storeSent = false;      // a STOR command went out
+  bool storeAccepted = false;  // the server said it takes the data
+  bool storeRefused = false;   // the server refused it before any data
+};
+
+}  // namespace
+
 struct FtpClient::Handles {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   std::vector<curl_socket_t> sockets;  // open sockets of this client
   char error[CURL_ERROR_SIZE] = {};
-  std::string lastReply;
-  std::string partialReply;
+  ControlTrace trace;
   ~Handles() {
     if (easy) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi);
@@ -356,13 +403,21 @@ int CloseSocket(void* user, curl_socket_t fd) {
 }
 
 int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-  // Only the server's replies are kept (never what we send: it holds the
-  // password).
+  // The server's replies are kept; of what we send, only whether a file was
+  // stored (the commands hold the password).
+  auto* trace = static_cast<ControlTrace*>(user);
+  if (type == CURLINFO_HEADER_OUT) {
+    if (size >= 5 && std::memcmp(data, "STOR ", 5) == 0) trace->storeSent = true;
+    return 0;
+  }
   if (type != CURLINFO_HEADER_IN) return 0;
-  auto* h = static_cast<std::string*>(user);
   std::string line(data, std::min(size, size_t(4096)));
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (!line.empty()) *h = line;
+  if (!line.empty()) trace->lastReply = line;
+  if (trace->storeSent && !line.empty()) {
+    if (line[0] == '1') trace->storeAccepted = true;
+    else if ((line[0] == '4' || line[0] == '5') && !trace->storeAccepted) trace->storeRefused = true;
+  }
   return 0;
 }
 
@@ -455,11 +510,13 @@ void FtpClient::Prepare(const std::string& url) {
   curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
   std::fill(password.begin(), password.end(), '\0');
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // The connect time-out covers the greeting and the log-in as well.
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
-  curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_responseTimeoutMs + 999) / 1000));
-  curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, long(m_responseTimeoutMs));
+  curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_controlTimeoutMs + 999) / 1000));
+  // Active mode: the server connects back right after it accepted the command.
+  curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, long(m_controlTimeoutMs));
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((m_responseTimeoutMs + 999) / 1000));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((m_dataStallTimeoutMs + 999) / 1000));
   if (m_site.passive) {
     curl_easy_setopt(e, CURLOPT_FTPPORT, nullptr);
     curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);
@@ -469,10 +526,10 @@ void FtpClient::Prepare(const std::string& url) {
   }
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_h->error);
   m_h->error[0] = 0;
-  m_h->lastReply.clear();
+  m_h->trace = ControlTrace{};
   curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, DebugCallback);
-  curl_easy_setopt(e, CURLOPT_DEBUGDATA, &m_h->lastReply);
+  curl_easy_setopt(e, CURLOPT_DEBUGDATA, &m_h->trace);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(m_stop));
@@ -551,7 +608,7 @@ FtpResult FtpClient::Perform(const std::string&, bool wasConnected) {
   if (r.failure != FtpFailure::Folder && r.failure != FtpFailure::Command) m_connected = false;
   // The server's own words when it refused something, else libcurl's.
   std::string text;
-  if (reply >= 400 && !m_h->lastReply.empty()) text = m_h->lastReply;
+  if (reply >= 400 && !m_h->trace.lastReply.empty()) text = m_h->trace.lastReply;
   else if (m_h->error[0]) text = m_h->error;
   else text = curl_easy_strerror(code);
   r.message = Printable(text);
@@ -609,18 +666,27 @@ FtpResult FtpClient::Upload(const CString& folder, const CString& name, std::FIL
   ctx.file = file;
   ctx.stop = m_stop;
   ctx.progress = &progress;
+  ctx.ascii = ascii;
   CURL* e = m_h->easy;
   curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(e, CURLOPT_READFUNCTION, ReadCallback);
   curl_easy_setopt(e, CURLOPT_READDATA, &ctx);
-  curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+  // libcurl's own ASCII mode turns every LF into CR LF, the LF of a CR LF
+  // too. The line ends are made here (ReadCallback), so libcurl sends the
+  // bytes as they are, and the server is told the type just before the STOR.
+  curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
+  curl_slist* type = curl_slist_append(nullptr, ascii ? "TYPE A" : "TYPE I");
+  curl_easy_setopt(e, CURLOPT_PREQUOTE, type);
   curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
   curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
   FtpResult r = Perform(url, was);
+  curl_easy_setopt(e, CURLOPT_PREQUOTE, nullptr);
+  curl_slist_free_all(type);
   if (ctx.localError) {
     r.failure = FtpFailure::Local;
     r.message = CString("Cannot read the local file.");
   }
+  r.storeStarted = !r.ok() && m_h->trace.storeSent && !m_h->trace.storeRefused;
   return r;
 }
 

@@ -32,6 +32,9 @@ struct FtpResult {
   int curlCode = 0;
   long reply = 0;   // last reply code of the server, 0 when none
   CString message;  // what went wrong, for the user and the log
+  // An upload that failed or was stopped after the server was asked to
+  // store the file: the server may now hold a part of it.
+  bool storeStarted = false;
   bool ok() const { return failure == FtpFailure::None; }
 };
 
@@ -50,6 +53,29 @@ std::vector<RemoteEntry> ParseListListing(const std::string& text);
 // Splits a remote folder into its names: "\www//img/" gives www, img.
 std::vector<CString> RemoteFolderParts(const CString& folder);
 
+// Time-outs of a connection. Every wait for the server's reply on the
+// control connection is bounded by kControlTimeoutMs, and so is the whole
+// log-in (connecting, the greeting and the log-in replies): libcurl counts
+// them as one connect phase, and a host's thread that tests a site must not
+// wait longer than one reply's time-out. A data connection that moves no
+// byte for kDataStallTimeoutMs is given up: sending a file is not a reply,
+// and a slow link may pause for seconds without being lost.
+constexpr int kControlTimeoutMs = 3000;
+constexpr int kConnectTimeoutMs = kControlTimeoutMs;
+constexpr int kDataStallTimeoutMs = 30000;
+
+// Text sent in ASCII mode: every line end goes as one CR LF, whether the
+// file has LF or CR LF; a CR is never doubled and every other byte goes as
+// it is. Holds the CR at the end of one chunk for the next.
+class AsciiLineEnds {
+ public:
+  // Appends the wire form of `n` bytes at `in` to `out`.
+  void Convert(const char* in, size_t n, std::string& out);
+
+ private:
+  bool m_afterCr = false;
+};
+
 class FtpClient {
  public:
   FtpClient();
@@ -61,9 +87,12 @@ class FtpClient {
   void SetSite(const FtpSite& site);
   // A flag that, once set, makes every operation end with Aborted.
   void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
-  void SetTimeouts(int connectMs, int responseMs) {
+  // The interactive connection answers its caller within the control
+  // time-out: it gives up a data connection as soon as a reply would be.
+  void SetTimeouts(int connectMs, int controlMs, int dataStallMs) {
     m_connectTimeoutMs = connectMs;
-    m_responseTimeoutMs = responseMs;
+    m_controlTimeoutMs = controlMs;
+    m_dataStallTimeoutMs = dataStallMs;
   }
   // Wakes an operation in progress so that it sees the stop flag; any thread.
   void Wake();
@@ -74,8 +103,9 @@ class FtpClient {
   // Makes `folder` (absolute) the current folder, creating missing levels
   // when asked, one level at a time from the root.
   FtpResult ChangeDirectory(const CString& folder, bool create);
-  // Sends the open local file `file` as `name` in `folder`. `progress` gets
-  // the bytes sent so far after every chunk.
+  // Sends the open local file `file` as `name` in `folder`, in ASCII mode
+  // (line ends as CR LF, see AsciiLineEnds) or as it is. `progress` gets the
+  // bytes of the file sent so far after every chunk.
   FtpResult Upload(const CString& folder, const CString& name, std::FILE* file, bool ascii,
                    const std::function<void(long long)>& progress);
   // One raw command (MKD, RMD, DELE with an absolute path).
@@ -100,8 +130,9 @@ class FtpClient {
 
   FtpSite m_site;
   const std::atomic<bool>* m_stop = nullptr;
-  int m_connectTimeoutMs = 10000;
-  int m_responseTimeoutMs = 30000;
+  int m_connectTimeoutMs = kConnectTimeoutMs;
+  int m_controlTimeoutMs = kControlTimeoutMs;
+  int m_dataStallTimeoutMs = kDataStallTimeoutMs;
   bool m_connected = false;
   std::mutex m_handleMutex;  // guards creation and destruction against Wake
   std::unique_ptr<Handles> m_h;

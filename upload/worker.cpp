@@ -50,6 +50,8 @@ void CFTPThread::Assign(const CFileDetails& record, int position) {
     m_file.position = position;
     m_position = position;
     m_bytesSent = 0;
+    m_fileArrived = false;
+    m_cutOff = false;
     m_command = 1;
     ++m_resumes;
     m_state = FTPSTATE_QUEUED;
@@ -230,23 +232,26 @@ int CFTPThread::UploadFile(const File& file) {
     if (attempt + 1 < m_openAttempts && WaitForStop(m_openPauseMs)) break;
   }
   std::fclose(local);
+  if (result.ok()) {
+    // Whole on the server, even when a stop came as it ended.
+    m_fileArrived = true;
+    PostState(FTPSTATE_DONE, true);
+    return 0;
+  }
   if (m_stop || result.failure == FtpFailure::Aborted) {
+    m_cutOff = result.storeStarted;
     PostState(FTPSTATE_STOPPED, true);
     return -1;
   }
-  if (!result.ok()) {
-    SetError(result.message);
-    m_currentFolder.Empty();
-    m_knownFolders.clear();
-    if (result.failure == FtpFailure::Connect || result.failure == FtpFailure::Login) {
-      PostState(FTPSTATE_CONNECT_FAILED, true);
-      return -2;
-    }
-    PostState(FTPSTATE_FAILED, true);
-    return -7;
+  SetError(result.message);
+  m_currentFolder.Empty();
+  m_knownFolders.clear();
+  if (result.failure == FtpFailure::Connect || result.failure == FtpFailure::Login) {
+    PostState(FTPSTATE_CONNECT_FAILED, true);
+    return -2;
   }
-  PostState(FTPSTATE_DONE, true);
-  return 0;
+  PostState(FTPSTATE_FAILED, true);
+  return -7;
 }
 
 }  // namespace upwinch

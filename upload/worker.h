@@ -71,6 +71,11 @@ class CFTPThread {
   int Position() const;
   CString LastError() const;
   long long BytesSent() const { return m_bytesSent.load(); }
+  // What became of the assigned file, once the thread has ended: it
+  // arrived whole, or a stop cut it off after the server was asked to
+  // store it (the server may hold a part of it).
+  bool FileArrived() const { return m_fileArrived.load(); }
+  bool CutOff() const { return m_cutOff.load(); }
 
   // Timings; the defaults suit real servers.
   int m_connectAttempts = 3;
@@ -115,6 +120,8 @@ class CFTPThread {
   std::atomic<int> m_state{FTPSTATE_IDLE};
   std::atomic<int> m_position{-1};
   std::atomic<long long> m_bytesSent{0};
+  std::atomic<bool> m_fileArrived{false};
+  std::atomic<bool> m_cutOff{false};
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };

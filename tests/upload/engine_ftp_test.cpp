@@ -11,6 +11,7 @@
 
 #include "engine_env.h"
 #include "upload/engine.h"
+#include "upload/ftp_client.h"
 #include "upload/log_string.h"
 #include "upload/text.h"
 
@@ -241,11 +242,136 @@ TEST_F(UploadFtp, StopUploadEndsARunPromptlyAndLeavesNoThread) {
   EXPECT_FALSE(engine.IsRunActive());
   EXPECT_TRUE(engine.IsCancelled());
   EXPECT_EQ(engine.GetQueueLength(), 0);
-  EXPECT_TRUE(engine.LastRunSummary().stopped);
+  RunSummary summary = engine.LastRunSummary();
+  EXPECT_TRUE(summary.stopped);
   EXPECT_EQ(ThreadCount(), threadsBefore);
   // A stop is the user's choice: no failure box for it.
   EXPECT_FALSE(SawMessageContaining("could not be uploaded"));
+  // The three files cut off mid-transfer lie part-written on the server:
+  // the run's report names them, so that the user sends them again. The two
+  // that never started are only not sent.
+  EXPECT_EQ(summary.notCompleted, 3);
+  EXPECT_EQ(summary.notSent, 2);
+  EXPECT_EQ(summary.sent + summary.failed, 0);
+  const std::string report = FailureSummaryText(summary).ToUtf8();
+  EXPECT_NE(report.find("3 files were not completed"), std::string::npos) << report;
+  for (const auto& name : summary.notCompletedFiles) {
+    EXPECT_NE(report.find(name.ToUtf8()), std::string::npos) << report;
+    EXPECT_TRUE(RemoteExists("www/" + name.ToUtf8())) << name.ToUtf8();
+  }
 }
+
+TEST_F(UploadFtp, StopReachesWorkersWaitingOnAServerThatNeverAnswers) {
+  FtpServerOptions options;
+  options.greetSessions = 1;  // the start's test only; the workers wait for a greeting
+  StartServer(options);
+  ScratchDir local;
+  for (int i = 0; i < 3; ++i) local.Write("f" + std::to_string(i), "x");
+  int threadsBefore = ThreadCount();
+  CFTPEngine engine;
+  Configure(engine, true, 3);
+  engine.AddFiles(CString(local.Path()), CString(), u"*", 2, false);
+  ASSERT_TRUE(engine.StartUpload());
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (m_server.Stat("unanswered") < 3 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(m_server.Stat("unanswered"), 3);
+  auto start = Clock::now();
+  EXPECT_TRUE(engine.StopUpload());
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
+  EXPECT_EQ(engine.CountActiveWorkers(), 0);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+  RunSummary summary = engine.LastRunSummary();
+  EXPECT_EQ(summary.notSent, 3);
+  EXPECT_EQ(summary.notCompleted, 0);  // nothing reached the server
+}
+
+// A server that accepts the connection and never says a word holds the
+// caller no longer than the control time-out.
+TEST_F(UploadFtp, ServerThatNeverAnswersFailsWithinTheControlTimeOut) {
+  FtpServerOptions options;
+  options.greetSessions = 0;
+  StartServer(options);
+  ScratchDir local;
+  local.Write("a.txt", "a");
+  CFTPEngine engine;
+  Configure(engine);
+  engine.AddFiles(CString(local.Path()), CString(), u"*", 0, false);
+  const double bound = kControlTimeoutMs / 1000.0 + 3.0;  // wide: a loaded machine
+  auto start = Clock::now();
+  EXPECT_FALSE(engine.TestConnection(true, true));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), bound);
+  start = Clock::now();
+  EXPECT_FALSE(engine.StartUpload());
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), bound);
+  EXPECT_TRUE(SawMessageContaining("Could not connect"));
+  EXPECT_EQ(m_server.Stat("unanswered"), 2);
+}
+
+// Text files go in ASCII mode with each line end as one CR LF on the wire,
+// whether the file has LF or CR LF. A server that stores the wire form keeps
+// exactly that; one that converts stores its own line ends (LF here).
+// Binary files sent on the same connection right after arrive untouched.
+std::string WireForm(const std::string& text) {
+  std::string lf, wire;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  for (char c : lf) {
+    if (c == '\n') wire += '\r';
+    wire += c;
+  }
+  return wire;
+}
+
+std::string CrLfToLf(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+class UploadFtpLineEnds : public UploadFtp, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UploadFtpLineEnds, TextFilesNeverGainACarriageReturn) {
+  const bool storesWire = GetParam();
+  FtpServerOptions options;
+  options.storeWireForm = storesWire;
+  StartServer(options);
+  // Long enough that line ends fall on every side of the reads' chunk edges.
+  std::string longCrLf;
+  for (int i = 0; longCrLf.size() < 700000; ++i) longCrLf += std::string(size_t(i % 97), 'x') + "\r\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a_lf.txt", "one\ntwo\n\nthree"},
+      {"b_crlf.txt", "one\r\ntwo\r\n\r\nthree\r\n"},
+      {"c_binary.bin", "x\r\ny\nz\r\r\n" + PatternBytes(5000, 7)},
+      {"d_mixed.html", "a\r\nb\nc\rd\n"},
+      {"e_long.xml", longCrLf},
+      {"f_binary.bin", "\r\n\n\r"}};
+  ScratchDir local;
+  for (const auto& [name, bytes] : files) local.Write(name, bytes);
+  CFTPEngine engine;
+  Configure(engine, true, 1);  // one connection: the types alternate on it
+  engine.AddFiles(CString(local.Path()), CString(), u"*", 0, false);
+  ASSERT_TRUE(engine.StartUpload());
+  ASSERT_TRUE(WaitForRunEnd(engine, 30));
+  EXPECT_EQ(engine.LastRunSummary().sent, int(files.size()));
+  for (const auto& [name, bytes] : files) {
+    const std::string got = Remote("www/" + name);
+    const bool binary = name.find(".bin") != std::string::npos;
+    const std::string wire = binary ? bytes : WireForm(bytes);
+    const std::string expected = storesWire || binary ? wire : CrLfToLf(wire);
+    EXPECT_TRUE(got == expected) << name << ": " << got.size() << " bytes, expected " << expected.size();
+    if (!binary && bytes.find("\r\r\n") == std::string::npos) {
+      EXPECT_EQ(got.find("\r\r\n"), std::string::npos) << name;
+    }
+  }
+  if (storesWire) {
+    EXPECT_EQ(Remote("www/b_crlf.txt"), files[1].second);  // unchanged
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoringAndConverting, UploadFtpLineEnds, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ServerStoresWireForm" : "ServerConverts"; });
 
 TEST_F(UploadFtp, FilesQueuedDuringARunWaitForTheNextOne) {
   FtpServerOptions options;

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "engine_env.h"
 #include "upload/engine.h"
 #include "upload/file_name.h"
 #include "upload/ftp_client.h"
+#include "upload/log_string.h"
 #include "upload/settings.h"
 #include "upload/text.h"
 #include "upload/worker.h"
@@ -319,6 +323,54 @@ TEST_F(UploadQueue, LinkLoopsAndSpecialFilesDoNotHangTheSearch) {
   EXPECT_TRUE(SawMessageContaining("pipe"));
 }
 
+// Queueing "site/sub dir" walks that folder only. Links that lead out of it
+// (to its parent, to a sibling, to a file beside it) or back to a folder
+// above them are not followed, and each is logged once; a link to a folder
+// elsewhere inside is followed.
+TEST_F(UploadQueue, WalkNeverLeavesTheQueuedFolder) {
+  m_registry->SetDword(u"Settings", u"Debug", 2);
+  ScratchDir dir;
+  for (const char* n : {"site/top.txt", "site/other/o1.txt", "site/other/o2.txt", "site/secret.txt",
+                        "site/sub dir/file.txt", "site/sub dir/real/inner.txt"})
+    dir.Write(n, "x");
+  const std::string sub = dir.Path() + "/site/sub dir";
+  struct Link {
+    const char* name;
+    const char* target;
+  } links[] = {{"up", ".."},          {"sibling", "../other"}, {"self", "."},
+               {"outfile.txt", "../secret.txt"}, {"real/back", ".."}, {"alias", "real"}};
+  for (const auto& l : links) ASSERT_EQ(::symlink(l.target, (sub + "/" + l.name).c_str()), 0) << l.name;
+  CFTPEngine engine;
+  AddResult r;
+  engine.AddFiles(CString(sub), CString(), u"*", 0, true, &r);
+  std::vector<std::string> queued;
+  for (const auto& f : engine.GetQueue()) {
+    EXPECT_EQ(U8(f.localFolder), sub);
+    queued.push_back(U8(f.subFolder) + "/" + U8(f.name));
+  }
+  std::sort(queued.begin(), queued.end());
+  EXPECT_EQ(queued, (std::vector<std::string>{"/alias/inner.txt", "/file.txt", "/real/inner.txt"}));
+  EXPECT_EQ(r.linksSkipped, 5);
+  EXPECT_TRUE(Messages().empty());
+
+  // One log line for each link not followed ("real/back" is met twice: as
+  // itself and through "alias").
+  std::string log = ReadFile(CLogString::LogFilePath());
+  std::map<std::string, int> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    size_t at = line.find("Link [" + sub + "/");
+    if (at == std::string::npos) continue;
+    size_t start = at + 6 + sub.size() + 1;
+    std::string name = line.substr(start, line.find(']', start) - start);
+    if (name == "alias/back") name = "real/back";
+    ++lines[name];
+    EXPECT_NE(line.find("not followed"), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, (std::map<std::string, int>{
+                       {"outfile.txt", 1}, {"real/back", 1}, {"self", 1}, {"sibling", 1}, {"up", 1}}));
+}
+
 TEST_F(UploadQueue, UnreadableFileIsReportedAndSkipped) {
   CFTPEngine engine;
   EXPECT_FALSE(engine.AddFile(u"/nonexistent-folder", CString(), u"x.txt", 0));
@@ -349,6 +401,27 @@ TEST_F(UploadQueue, RemoveAtShiftsLaterRecords) {
   EXPECT_EQ(U8(q[0].name), "f0");
   EXPECT_EQ(U8(q[1].name), "f2");
   EXPECT_EQ(U8(q[2].name), "f4");
+}
+
+// ASCII mode's wire form, fed in chunks cut at every place: LF and CR LF
+// both become one CR LF, a lone CR stays, nothing else changes.
+TEST(UploadClient, AsciiLineEndsAreOneCrLfWhereverTheChunksAreCut) {
+  struct Case {
+    const char* text;
+    const char* wire;
+  } cases[] = {{"a\nb", "a\r\nb"},         {"a\r\nb", "a\r\nb"},          {"\n\n", "\r\n\r\n"},
+               {"\r\n\r\n", "\r\n\r\n"}, {"a\rb\r", "a\rb\r"},           {"\r\r\n", "\r\r\n"},
+               {"x\n\r\ny", "x\r\n\r\ny"}, {"", ""},                       {"no line end", "no line end"}};
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      AsciiLineEnds ends;
+      std::string wire;
+      ends.Convert(text.data(), cut, wire);
+      ends.Convert(text.data() + cut, text.size() - cut, wire);
+      EXPECT_EQ(wire, c.wire) << "text " << testing::PrintToString(text) << " cut at " << cut;
+    }
+  }
 }
 
 TEST(UploadWorker, RemoteFolderJoinsUploadPathAndSubfolder) {

@@ -69,6 +69,11 @@ bool FtpServer::Start(const FtpServerOptions& options, std::string* error) {
   }
   if (options.anonymous) args.push_back("--anonymous");
   if (options.noMlsd) args.push_back("--no-mlsd");
+  if (options.storeWireForm) args.push_back("--store-wire");
+  if (options.greetSessions >= 0) {
+    args.push_back("--greet");
+    args.push_back(std::to_string(options.greetSessions));
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

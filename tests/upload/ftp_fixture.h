@@ -16,6 +16,8 @@ struct FtpServerOptions {
   long throttle = 0;                       // bytes per second per upload; 0 = no limit
   bool anonymous = false;
   bool noMlsd = false;
+  bool storeWireForm = false;  // ASCII uploads stored as they come, CR LF kept
+  int greetSessions = -1;      // sessions greeted; later ones are never answered (-1: all)
 };
 
 class FtpServer {

@@ -27,6 +27,10 @@ def main():
     p.add_argument("--anonymous", action="store_true")
     p.add_argument("--stats", required=True)
     p.add_argument("--no-mlsd", action="store_true", help="answer MLSD with 500")
+    p.add_argument("--store-wire", action="store_true",
+                   help="store ASCII uploads as they come, without turning CR LF into LF")
+    p.add_argument("--greet", type=int, default=-1,
+                   help="greet only this many sessions; later ones are accepted and never answered")
     args = p.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -42,7 +46,7 @@ def main():
 
     lock = threading.Lock()
     stats = {"logins": 0, "failed_logins": 0, "sessions": 0, "max_sessions": 0,
-             "uploads": 0, "max_uploads": 0, "stored": 0}
+             "uploads": 0, "max_uploads": 0, "stored": 0, "greeted": 0, "unanswered": 0}
 
     def save():
         tmp = args.stats + ".tmp"
@@ -51,6 +55,17 @@ def main():
         os.replace(tmp, args.stats)
 
     class Handler(FTPHandler):
+        def handle(self):
+            with lock:
+                greeted = args.greet < 0 or stats["greeted"] < args.greet
+                if greeted:
+                    stats["greeted"] += 1
+                else:
+                    stats["unanswered"] += 1
+                save()
+            if greeted:
+                super().handle()
+
         def on_connect(self):
             with lock:
                 stats["sessions"] += 1
@@ -117,6 +132,17 @@ def main():
             handle_read_event = handle_read
 
         Handler.dtp_handler = SlowDTP
+    if args.store_wire:
+        # What most servers do by default: the bytes as they came, whatever
+        # the transfer type.
+        base_dtp = Handler.dtp_handler
+
+        class WireDTP(base_dtp):
+            def enable_receiving(self, type, cmd):
+                super().enable_receiving(type, cmd)
+                self._data_wrapper = None
+
+        Handler.dtp_handler = WireDTP
     Handler.authorizer = authorizer
     Handler.banner = "upload test server ready"
     Handler.auth_failed_timeout = 0.05

@@ -214,6 +214,19 @@ TEST_F(UpwinchHost, FailuresGiveResultsAndMessages) {
   EXPECT_EQ(m_api.ClearFilesToUpload(), 0);
 }
 
+// A server that accepts and never answers: the host's thread gets its
+// answer within the control time-out (3 s) and a margin for a loaded machine.
+TEST_F(UpwinchHost, TestConnectionToAServerThatNeverAnswersReturnsInTime) {
+  FtpServerOptions options;
+  options.greetSessions = 0;
+  StartServer(options);
+  SetSite(true);
+  auto start = Clock::now();
+  EXPECT_EQ(m_api.TestConnection(), -1);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 3.0 + 3.0);
+  EXPECT_EQ(m_server.Stat("unanswered"), 1);
+}
+
 TEST_F(UpwinchHost, ServerStoppedMidRunEndsTheRun) {
   FtpServerOptions options;
   options.throttle = 100000;
