@@ -59,12 +59,6 @@ bool IsWithin(const std::string& path, const std::string& folder) {
   return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-}  // namespace
-
-CString LocalPathOf(const CFileDetails& record) { return JoinLocal(record.localFolder, record.subFolder, record.name); }
-
-namespace {
-
 // A heading, then the first ten lines and how many more there were.
 CString ListText(const CString& heading, const std::vector<CString>& lines) {
   CString text = heading;
@@ -80,6 +74,8 @@ CString ListText(const CString& heading, const std::vector<CString>& lines) {
 }
 
 }  // namespace
+
+CString LocalPathOf(const CFileDetails& record) { return JoinLocal(record.localFolder, record.subFolder, record.name); }
 
 CString FailureSummaryText(const RunSummary& s) {
   // A stop is the user's choice: only what it cut off needs a word.
@@ -209,8 +205,8 @@ bool CFTPEngine::Connect(bool silent) {
   const CString caption = HostCaption(settings.m_host);
   auto connection = std::make_unique<FtpClient>();
   connection->SetSite(SiteOf(settings));
-  // This connection works on the caller's thread: no wait, a listing's data
-  // included, may hold it longer than one reply's time-out.
+  // This connection works on the caller's thread, so no wait on it (for a
+  // listing's data too) may be longer than one reply's time-out.
   connection->SetTimeouts(kConnectTimeoutMs, kControlTimeoutMs, kControlTimeoutMs);
   FtpResult r = connection->Connect();
   if (r.ok()) {
@@ -636,7 +632,8 @@ void CFTPEngine::RecordResultLocked(int position, int status, const CString& rea
   } else if (status == 2) {
     m_log.Write(kLogFailure, LoadStr(203), {name, reason});
   } else if (status == 4) {
-    m_log.Write(kLogFailure, LoadStr(219), {name, reason, index >= 0 ? FormatSize(m_queue[size_t(index)].size) : CString()});
+    m_log.Write(kLogFailure, LoadStr(219),
+                {name, reason, index >= 0 ? FormatSize(m_queue[size_t(index)].size) : CString()});
   }
 }
 

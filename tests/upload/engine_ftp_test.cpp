@@ -43,6 +43,22 @@ class UploadFtp : public EngineEnv {
     }
     return false;
   }
+  // Waits until the server's count `name` reaches `atLeast`.
+  bool WaitForServer(const std::string& name, int atLeast, double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (m_server.Stat(name) < atLeast && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return m_server.Stat(name) >= atLeast;
+  }
+  // Stops the run: promptly, and with nothing of it left running.
+  static void StopPromptly(CFTPEngine& engine, int threadsBefore) {
+    auto start = Clock::now();
+    EXPECT_TRUE(engine.StopUpload());
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
+    EXPECT_EQ(engine.CountActiveWorkers(), 0);
+    EXPECT_FALSE(engine.IsRunActive());
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+  }
   std::string Remote(const std::string& relative) { return ReadFile(m_server.Root() + "/" + relative); }
   bool RemoteExists(const std::string& relative) {
     return std::filesystem::exists(m_server.Root() + "/" + relative);
@@ -205,9 +221,7 @@ TEST_F(UploadFtp, ServerStoppedMidRunEndsTheRunWithFailures) {
   engine.AddFiles(CString(local.Path()), CString(), u"*.bin", 0, false);
   ASSERT_TRUE(engine.StartUpload());
   // Let a few files go, then the server dies.
-  auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (m_server.Stat("stored") < 2 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitForServer("stored", 2, 20);
   m_server.Stop();
   auto stopped = Clock::now();
   ASSERT_TRUE(WaitForRunEnd(engine, 30));
@@ -231,20 +245,13 @@ TEST_F(UploadFtp, StopUploadEndsARunPromptlyAndLeavesNoThread) {
   Configure(engine, true, 3);
   engine.AddFiles(CString(local.Path()), CString(), u"*", 2, false);
   ASSERT_TRUE(engine.StartUpload());
-  auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (m_server.Stat("uploads") < 3 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForServer("uploads", 3, 10);
   EXPECT_EQ(engine.CountActiveWorkers(), 3);
-  auto start = Clock::now();
-  EXPECT_TRUE(engine.StopUpload());
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
-  EXPECT_EQ(engine.CountActiveWorkers(), 0);
-  EXPECT_FALSE(engine.IsRunActive());
+  StopPromptly(engine, threadsBefore);
   EXPECT_TRUE(engine.IsCancelled());
   EXPECT_EQ(engine.GetQueueLength(), 0);
   RunSummary summary = engine.LastRunSummary();
   EXPECT_TRUE(summary.stopped);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
   // A stop is the user's choice: no failure box for it.
   EXPECT_FALSE(SawMessageContaining("could not be uploaded"));
   // The three files cut off mid-transfer lie part-written on the server:
@@ -272,15 +279,8 @@ TEST_F(UploadFtp, StopReachesWorkersWaitingOnAServerThatNeverAnswers) {
   Configure(engine, true, 3);
   engine.AddFiles(CString(local.Path()), CString(), u"*", 2, false);
   ASSERT_TRUE(engine.StartUpload());
-  auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (m_server.Stat("unanswered") < 3 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(m_server.Stat("unanswered"), 3);
-  auto start = Clock::now();
-  EXPECT_TRUE(engine.StopUpload());
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
-  EXPECT_EQ(engine.CountActiveWorkers(), 0);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  ASSERT_TRUE(WaitForServer("unanswered", 3, 10));
+  StopPromptly(engine, threadsBefore);
   RunSummary summary = engine.LastRunSummary();
   EXPECT_EQ(summary.notSent, 3);
   EXPECT_EQ(summary.notCompleted, 0);  // nothing reached the server
