@@ -10,9 +10,9 @@
 #include "geometry/font_tags.h"
 #include "geometry/text_tags.h"
 #include "swf/character_map.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 

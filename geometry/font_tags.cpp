@@ -6,9 +6,9 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/system_fonts.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CFontCore, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CDefineFont, CFontCore, VERSIONABLE_SCHEMA | 1)
@@ -261,7 +261,19 @@ bool CDefineFont2::ReadFromSwf(CSwfArchive& ar) {
   if (!ar.ReadU8(languageCode) || !ar.ReadString(fontName, 0) || !ar.ReadU16(count)) return false;
   // The offset table and the code-table offset are not used: the glyph
   // shapes are read one after another.
-  if (!SkipInTag(ar, LONGLONG(count + 1) * (wideOffsets ? 4 : 2))) return false;
+  // A font without glyphs (device text) usually ends before the code-table
+  // offset; other tools write it that way.
+  const LONGLONG tableBytes = LONGLONG(count + 1) * (wideOffsets ? 4 : 2);
+  if (count == 0 && ar.GetRemaining() < tableBytes) {
+    ar.Seek(bodyEnd, CSwfArchive::begin);
+    codeTable.clear();
+    ascent = descent = leading = 0;
+    advances.Release();
+    boundsTable.Release();
+    kerning.Release();
+    return true;
+  }
+  if (!SkipInTag(ar, tableBytes)) return false;
   if (!ReadGlyphShapes(ar, count)) return false;
   codeTable.assign(count, 0);
   for (WORD& code : codeTable) {

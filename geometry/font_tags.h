@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "model/object_stream.h"
-#include "swf/swf_tag.h"
+#include "base/content/object_stream.h"
+#include "swf/format/swf_tag.h"
 
 class CShapeRecords;
 

@@ -7,12 +7,12 @@
 #include "geometry/shape_records.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-#include "styles/matrix.h"
+#include "swf/format/matrix_record.h"
 #include "swf/character_map.h"
-#include "swf/swf_archive.h"
-#include "swf/swf_bits.h"
+#include "swf/format/swf_archive.h"
+#include "swf/format/swf_bits.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CTextRecord, CChild, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CTextCore, CCharacter, VERSIONABLE_SCHEMA | 2)

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "geometry/double_rect.h"
-#include "imaging/color.h"
-#include "model/object_stream.h"
-#include "styles/matrix3.h"
-#include "swf/swf_tag.h"
+#include "base/values/double_rect.h"
+#include "base/values/color.h"
+#include "base/content/object_stream.h"
+#include "base/values/matrix3.h"
+#include "swf/format/swf_tag.h"
 
 class CFontCore;
 class CFontInfo;

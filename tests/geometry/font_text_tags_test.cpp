@@ -10,9 +10,9 @@
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "swf/character_map.h"
-#include "swf/swf_archive.h"
+#include "swf/format/swf_archive.h"
 #include "swf/swf_tag_factory.h"
-#include "swf/swf_writer.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -83,6 +83,16 @@ TEST(FontTags, DefineFontWithoutGlyphsIsKept) {
   auto* font = DYNAMIC_DOWNCAST(CDefineFont, read.get());
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->GetCharacterId(), 9);
+  EXPECT_EQ(font->GetGlyphCount(), 0);
+}
+
+TEST(FontTags, DeviceFont2WithoutCodeTableOffsetIsKept) {
+  // As other tools write it: id, flags, language, "_sans", no glyphs and no
+  // code-table offset.
+  auto read = ReadTag(TagBytes(48, {4, 0, 0x10, 0, 5, '_', 's', 'a', 'n', 's', 0, 0}), 5);
+  auto* font = DYNAMIC_DOWNCAST(CDefineFont2, read.get());
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->fontName, CString(u"_sans"));
   EXPECT_EQ(font->GetGlyphCount(), 0);
 }
 
