@@ -56,9 +56,6 @@ enum : int {
   kAutoShapeLastKind = 10,
 };
 
-// Tag code of the in-memory shape handed to the built-in player.
-constexpr WORD kShapeByTokenTagCode = 1022;
-
 class CShapeCore : public CCharacter, public IShapeStyleHost {
   DECLARE_SERIAL(CShapeCore)
  public:

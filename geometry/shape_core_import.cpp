@@ -7,6 +7,7 @@
 #include "geometry/shape_records_swf.h"
 #include "geometry/shape_with_style.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_tag_factory.h"
 
 namespace {
@@ -15,7 +16,8 @@ CTag* CreateShapeCore(WORD code, CSwfArchive&) { return new CShapeCore(code); }
 
 struct RegisterShapeTags {
   RegisterShapeTags() {
-    for (WORD code : {WORD(2), WORD(22), WORD(32), WORD(83)}) RegisterSwfTagCreator(code, CreateShapeCore);
+    for (WORD code : {SwfTag::kDefineShape, SwfTag::kDefineShape2, SwfTag::kDefineShape3, SwfTag::kDefineShape4})
+      RegisterSwfTagCreator(code, CreateShapeCore);
   }
 } const g_registerShapeTags;
 
@@ -25,7 +27,7 @@ bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
   if (!CCharacter::ReadFromSwf(ar)) return false;
   CRect bounds;
   if (!ar.ReadRect(bounds)) return false;
-  if (GetCode() == 83) {
+  if (GetCode() == SwfTag::kDefineShape4) {
     DWORD flags = 0;
     if (!ar.ReadRect(bounds) || !ar.ReadUBits(flags, 8)) return false;
   }

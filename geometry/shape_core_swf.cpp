@@ -16,6 +16,7 @@
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -51,10 +52,10 @@ void CShapeCore::WriteToSwf(CSwf& writer) const { const_cast<CShapeCore*>(this)-
 
 WORD CShapeCore::ChooseShapeTagCode(int swfVersion) const {
   WORD code;
-  if (NeedsTransparency() || !IsGraphicOwner(GetOwner())) code = 32;
-  else if (GetPartCount() > 1 || NeedsExtendedStyleCounts()) code = 22;
-  else code = 2;
-  if (swfVersion > 7 && NeedsShape4()) code = 83;
+  if (NeedsTransparency() || !IsGraphicOwner(GetOwner())) code = SwfTag::kDefineShape3;
+  else if (GetPartCount() > 1 || NeedsExtendedStyleCounts()) code = SwfTag::kDefineShape2;
+  else code = SwfTag::kDefineShape;
+  if (swfVersion > 7 && NeedsShape4()) code = SwfTag::kDefineShape4;
   return code;
 }
 
@@ -79,7 +80,7 @@ void CShapeCore::WriteShape(CSwf& writer) {
 }
 
 void CShapeCore::WriteTokenTag(CSwf& writer) {
-  writer.BeginTag(kShapeByTokenTagCode);
+  writer.BeginTag(SwfTag::kShapeByToken);
   writer.WriteU16(GetCharacterId());
   CDoubleRect bounds;
   GetBounds(bounds, true, false, true);
@@ -97,7 +98,7 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
   CDoubleRect bounds;
   GetBounds(bounds, true, false, true);
   WriteBoundsRect(writer, bounds, m_exportOffset);
-  if (code == 83) {
+  if (code == SwfTag::kDefineShape4) {
     GetBounds(bounds, false, false, true);
     WriteBoundsRect(writer, bounds, m_exportOffset);
     writer.FlushBits();  // a RECT is padded to whole bytes
@@ -305,7 +306,7 @@ WORD CShapeCore::WriteAsGlyphText(CSwf& writer) {
   }
   const CMatrix3 m = GetScaledMatrix();
   const WORD fontId = writer.NewCharacterId();
-  writer.BeginTag(10);
+  writer.BeginTag(SwfTag::kDefineFont);
   writer.WriteU16(fontId);
   writer.WriteU16(2);
   writer.WriteBits(1, 4, false);
@@ -345,7 +346,7 @@ WORD CShapeCore::WriteAsGlyphText(CSwf& writer) {
   if (const CFillSolid* fill = DYNAMIC_DOWNCAST(CFillSolid, GetFillStyle(false))) colour = fill->GetFillSolidColor();
   const bool alpha = colour.GetAlpha() != 255;
   const WORD textId = writer.NewCharacterId();
-  writer.BeginTag(alpha ? 33 : 11);
+  writer.BeginTag(alpha ? SwfTag::kDefineText2 : SwfTag::kDefineText);
   writer.WriteU16(textId);
   CDoubleRect bounds;
   GetBounds(bounds, false, false, true);

@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "styles/shape_style_host.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CGradRecord, CRGBA, VERSIONABLE_SCHEMA | 1)
@@ -210,7 +211,9 @@ bool CGradient::NeedsShape4Features() const {
          m_interpolationMode != 0 || m_spreadMode != 0;
 }
 
-bool CGradient::IsLongForm(int swfVersion) const { return swfVersion >= 8 && GetEnclosingTagCode(this) > 32; }
+bool CGradient::IsLongForm(int swfVersion) const {
+  return swfVersion >= 8 && GetEnclosingTagCode(this) > SwfTag::kDefineShape3;
+}
 
 BYTE CGradient::GetSwfFillType(int swfVersion) const {
   if (!m_radial) return 0x10;

@@ -16,6 +16,7 @@
 #include "styles/style_content.h"
 #include "styles/style_library_link.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CLineStyle, CChild, VERSIONABLE_SCHEMA | 5)
@@ -268,7 +269,7 @@ bool CLineStyle::Interpolate(const CLineStyle* a, const CLineStyle* b, double t)
 
 void CLineStyle::WriteToSwf(CSwf& writer) const {
   const int code = GetEnclosingTagCode(this);
-  const bool lineStyle2 = code > 32;
+  const bool lineStyle2 = code > SwfTag::kDefineShape3;
   const bool hasFill = m_pFill && !IsSolidFill(m_pFill);
   CSmartHandle<CStrokeStyle> stroke = GetStrokeStyle();
   bool fillFlag = false;
@@ -289,18 +290,18 @@ void CLineStyle::WriteToSwf(CSwf& writer) const {
     writer.WriteU8(0);
     writer.WriteU8(0);
     writer.WriteU8(0);
-    if (code == 32) writer.WriteU8(255);
+    if (code == SwfTag::kDefineShape3) writer.WriteU8(255);
   } else if (!color.IsNull()) {
     StyleContentParent parent(color.GetPointer(), const_cast<CLineStyle*>(this));
     color->WriteToSwf(writer);
   } else {
-    WriteZeroColor(writer, lineStyle2 || code == 32);
+    WriteZeroColor(writer, lineStyle2 || code == SwfTag::kDefineShape3);
   }
 }
 
 void CLineStyle::WriteToSwfMorph(CSwf& writer, const CLineStyle* end) const {
   const int code = GetEnclosingTagCode(this);
-  const bool lineStyle2 = code > 46;
+  const bool lineStyle2 = code > SwfTag::kDefineMorphShape;
   const bool hasFill = m_pFill && !IsSolidFill(m_pFill);
   CSmartHandle<CStrokeStyle> stroke = GetStrokeStyle();
   CSmartHandle<CStrokeStyle> endStroke = end ? end->GetStrokeStyle() : CSmartHandle<CStrokeStyle>();
@@ -339,7 +340,7 @@ void CLineStyle::WriteToSwfMorph(CSwf& writer, const CLineStyle* end) const {
 
 bool CLineStyle::ReadFromSwf(CSwfArchive& ar) {
   const int code = GetEnclosingTagCode(this);
-  const bool lineStyle2 = code > 32;
+  const bool lineStyle2 = code > SwfTag::kDefineShape3;
   MakeStrokeStyleOwn();
   bool hasFill = false;
   if (!m_stroke->ReadFromSwf(ar, !lineStyle2, hasFill)) return false;

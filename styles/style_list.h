@@ -13,6 +13,7 @@
 #include "platform/exceptions.h"
 #include "styles/shape_style_host.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 namespace style_list {
@@ -105,7 +106,7 @@ bool Interpolate(std::vector<T*>& styles, const std::vector<T*>& from, const std
 // DefineShape has no extended style count; the other shape tags do.
 inline bool ExtendedCountAllowed(const CChild* array) {
   IShapeStyleHost* host = FindShapeStyleHost(array);
-  return !(host && host->GetShapeTagCode() == 2);
+  return !(host && host->GetShapeTagCode() == SwfTag::kDefineShape);
 }
 
 // The style count of a FILLSTYLEARRAY or LINESTYLEARRAY: UI8, or 0xFF and a
@@ -147,7 +148,7 @@ bool ReadFromSwf(CSwfArchive& ar, Array* array, std::vector<T*>& styles) {
   if (!ar.ReadU8(count8)) return false;
   DWORD count = count8;
   IShapeStyleHost* host = FindShapeStyleHost(array);
-  if (count == 0xFF && host && host->GetShapeTagCode() != 2) {
+  if (count == 0xFF && host && host->GetShapeTagCode() != SwfTag::kDefineShape) {
     WORD extended = 0;
     if (!ar.ReadU16(extended)) return false;
     count = extended;

@@ -5,6 +5,7 @@
 
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CPlaceObject, CTag, VERSIONABLE_SCHEMA | 3)
@@ -59,7 +60,7 @@ bool CPlaceObject::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CPlaceObject::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(4);
+  writer.BeginTag(SwfTag::kPlaceObject);
   writer.WriteU16(m_nCharacterId);
   writer.WriteU16(m_nDepth);
   WriteMatrixOf(writer, m_matrix);
@@ -153,10 +154,10 @@ bool CPlaceObject2::ReadClipActions(CSwfArchive& ar) {
       BYTE code = 0;
       if (!ar.ReadU8(code)) return false;
       --left;
-      if (code == 0) continue;
+      if (code == SwfAction::kEnd) continue;
       CActionRecord r;
       r.code = code;
-      if (code >= 0x80) {
+      if (SwfAction::HasLength(code)) {
         WORD length = 0;
         if (left < 2 || !ar.ReadU16(length)) return false;
         left -= 2;
@@ -180,7 +181,7 @@ void CPlaceObject2::WriteToSwf(CSwf& writer) const {
   if (m_nRatio != 0) flags |= 0x10;
   if (!m_strName.IsEmpty()) flags |= 0x20;
   if (m_nClipDepth != 0) flags |= 0x40;
-  writer.BeginTag(26);
+  writer.BeginTag(SwfTag::kPlaceObject2);
   writer.WriteU8(flags);
   writer.WriteU16(GetDepth());
   if (m_bHasCharacter) writer.WriteU16(GetCharacterId());
@@ -221,7 +222,7 @@ bool CPlaceObject2::IsEqual(const CChild* other) const {
 bool CRemoveObject2::ReadFromSwf(CSwfArchive& ar) { return ar.ReadU16(m_nDepth); }
 
 void CRemoveObject2::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(28);
+  writer.BeginTag(SwfTag::kRemoveObject2);
   writer.WriteU16(m_nDepth);
   writer.EndTag();
 }
@@ -244,7 +245,7 @@ bool CRemoveObject::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CRemoveObject::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(5);
+  writer.BeginTag(SwfTag::kRemoveObject);
   writer.WriteU16(m_nCharacterId);
   writer.WriteU16(GetDepth());
   writer.EndTag();
@@ -263,7 +264,7 @@ bool CRemoveObject::IsEqual(const CChild* other) const {
 bool CFreeCharacter::ReadFromSwf(CSwfArchive& ar) { return ar.ReadU16(m_nCharacterId); }
 
 void CFreeCharacter::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(3);
+  writer.BeginTag(SwfTag::kFreeCharacter);
   writer.WriteU16(m_nCharacterId);
   writer.EndTag();
 }
@@ -307,7 +308,7 @@ bool CFrameLabel::IsEqual(const CChild* other) const {
 
 bool CImportAssetTag::ReadFromSwf(CSwfArchive& ar) {
   if (!ar.ReadString(m_strUrl)) return false;
-  if (GetCode() == 71) {
+  if (GetCode() == SwfTag::kImportAssets2) {
     BYTE reserved[2];
     if (!ar.ReadBytes(reserved, 2)) return false;
   }
@@ -323,7 +324,7 @@ bool CImportAssetTag::ReadFromSwf(CSwfArchive& ar) {
 
 void CImportAssetTag::WriteToSwf(CSwf& writer) const {
   const bool v8 = writer.GetSwfVersion() >= 8;
-  writer.BeginTag(v8 ? 71 : 57);
+  writer.BeginTag(v8 ? SwfTag::kImportAssets2 : SwfTag::kImportAssets);
   writer.WriteString(m_strUrl);
   if (v8) {
     writer.WriteU8(1);
@@ -388,7 +389,7 @@ bool CEditTextCore::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CEditTextCore::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(37);
+  writer.BeginTag(SwfTag::kDefineEditText);
   writer.WriteU16(GetCharacterId());
   writer.WriteRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
   writer.FlushBits();
@@ -397,7 +398,7 @@ void CEditTextCore::WriteToSwf(CSwf& writer) const {
     writer.WriteU16(fontId);
     writer.WriteU16(fontHeight);
   }
-  if (flags[kHasTextColor]) writer.WriteColor(textColor, GetCode() == 37);
+  if (flags[kHasTextColor]) writer.WriteColor(textColor, GetCode() == SwfTag::kDefineEditText);
   if (flags[kHasMaxLength]) writer.WriteU16(maxLength);
   if (flags[kHasLayout]) {
     writer.WriteU8(align);

@@ -9,6 +9,7 @@
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_tag.h"
 #include "swf/format/value_records.h"
 #include "swf/swf_sprite.h"
@@ -18,7 +19,7 @@
 class CPlaceObject : public CTag, public std::enable_shared_from_this<CPlaceObject> {
   DECLARE_SERIAL(CPlaceObject)
  public:
-  explicit CPlaceObject(WORD code = 4);
+  explicit CPlaceObject(WORD code = SwfTag::kPlaceObject);
   ~CPlaceObject() override;
 
   WORD GetFrameNumber() const { return m_nFrame; }
@@ -104,7 +105,7 @@ class CPlaceObject2 : public CPlaceObject {
 class CRemoveObject2 : public CTag {
   DECLARE_SERIAL(CRemoveObject2)
  public:
-  explicit CRemoveObject2(WORD code = 28) : CTag(code) {}
+  explicit CRemoveObject2(WORD code = SwfTag::kRemoveObject2) : CTag(code) {}
   WORD GetDepth() const { return m_nDepth; }
   void SetDepth(WORD depth) { m_nDepth = depth; }
   // The CTag part, a version byte (1) and the depth.
@@ -138,7 +139,7 @@ class CRemoveObject : public CRemoveObject2 {
 class CFreeCharacter : public CTag {
   DECLARE_SERIAL(CFreeCharacter)
  public:
-  CFreeCharacter() : CTag(3) {}
+  CFreeCharacter() : CTag(SwfTag::kFreeCharacter) {}
   WORD GetCharacterId() const { return m_nCharacterId; }
   void SetCharacterId(WORD id) { m_nCharacterId = id; }
   // The CTag part, a version byte (1) and the character id.
@@ -155,7 +156,7 @@ class CFreeCharacter : public CTag {
 class CFrameLabel : public CCharacter {
   DECLARE_SERIAL(CFrameLabel)
  public:
-  CFrameLabel() : CCharacter(43) {}
+  CFrameLabel() : CCharacter(SwfTag::kFrameLabel) {}
   const CString& GetLabel() const { return m_strLabel; }
   void SetLabel(const CString& label) { m_strLabel = label; }
   bool IsNamedAnchor() const { return m_bNamedAnchor; }
@@ -176,7 +177,7 @@ class CFrameLabel : public CCharacter {
 class CImportAssetTag : public CCharacter {
   DECLARE_SERIAL(CImportAssetTag)
  public:
-  explicit CImportAssetTag(WORD code = 57) : CCharacter(code) {}
+  explicit CImportAssetTag(WORD code = SwfTag::kImportAssets) : CCharacter(code) {}
   CString GetAssetImportName() const override { return m_strAssetName; }
   void SetAssetImportName(const CString& name) override { m_strAssetName = name; }
   CString GetAssetSwfFile() const override { return m_strUrl; }
@@ -196,7 +197,7 @@ class CImportAssetTag : public CCharacter {
 class CJPEGTables : public CTag {
   DECLARE_SERIAL(CJPEGTables)
  public:
-  CJPEGTables() : CTag(8) {}
+  CJPEGTables() : CTag(SwfTag::kJPEGTables) {}
   struct Huffman {
     BYTE counts[17] = {};  // [1..16]: codes by length
     std::vector<BYTE> values;
@@ -228,7 +229,7 @@ class CJPEGTables : public CTag {
 class CEditTextCore : public CCharacter {
   DECLARE_SERIAL(CEditTextCore)
  public:
-  CEditTextCore() : CCharacter(37) {}
+  CEditTextCore() : CCharacter(SwfTag::kDefineEditText) {}
   enum Flag {
     kHasText, kWordWrap, kMultiline, kPassword, kReadOnly, kHasTextColor, kHasMaxLength, kHasFont,
     kHasFontClass, kAutoSize, kHasLayout, kNoSelect, kBorder, kWasStatic, kHTML, kUseOutlines, kFlagCount
@@ -259,7 +260,7 @@ class CDefineEditText : public CEditTextCore {
 class CSetBackgroundColor : public CTag {
   DECLARE_SERIAL(CSetBackgroundColor)
  public:
-  CSetBackgroundColor() : CTag(9) {}
+  CSetBackgroundColor() : CTag(SwfTag::kSetBackgroundColor) {}
   const CColor& GetColor() const { return m_color; }
   void SetColor(const CColor& colour) { m_color = colour; }
   bool ReadFromSwf(CSwfArchive& ar) override;

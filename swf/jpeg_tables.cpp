@@ -4,6 +4,7 @@
 
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -182,7 +183,7 @@ bool CJPEGTables::ReadFromSwf(CSwfArchive& ar) {
 void CJPEGTables::WriteToSwf(CSwf& writer) const {
   const std::vector<BYTE> markers = BuildMarkers();
   if (markers.empty()) return;
-  writer.BeginTag(8);
+  writer.BeginTag(SwfTag::kJPEGTables);
   writer.WriteBytes(markers.data(), markers.size());
   writer.EndTag();
 }

@@ -6,6 +6,7 @@
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "swf/swf_tag_factory.h"
 
@@ -15,16 +16,30 @@ IMPLEMENT_SERIAL(CDefineSprite, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CDisplayList, CChild, VERSIONABLE_SCHEMA | 1)
 
 bool IsSupportedAction(const CActionRecord& r) {
-  const int c = r.code;
-  return (c >= 0x04 && c <= 0x07) || (c >= 0x09 && c <= 0x13) || c == 0x17 || c == 0x18 || c == 0x1C || c == 0x1D ||
-         (c >= 0x21 && c <= 0x23) || (c >= 0x27 && c <= 0x29) || c == 0x3F || (c >= 0x47 && c <= 0x4B) ||
-         (c >= 0x4E && c <= 0x51) || c == 0x67 || c == 0x68 || c == 0x81 || c == 0x83 || c == 0x88 || c == 0x8A ||
-         c == 0x8C || c == 0x8D || c == 0x96 || c == 0x9F || c == 0xFF;
+  using namespace SwfAction;
+  switch (r.code) {
+    case kNextFrame: case kPreviousFrame: case kPlay: case kStop:
+    case kStopSounds: case kAdd: case kSubtract: case kMultiply: case kDivide: case kEquals: case kLess: case kAnd:
+    case kOr: case kNot: case kStringEquals:
+    case kPop: case kToInteger: case kGetVariable: case kSetVariable:
+    case kStringAdd: case kGetProperty: case kSetProperty:
+    case kStartDrag: case kEndDrag: case kStringLess:
+    case kModulo:
+    case kAdd2: case kLess2: case kEquals2: case kToNumber: case kToString:
+    case kGetMember: case kSetMember: case kIncrement: case kDecrement:
+    case kGreater: case kStringGreater:
+    case kGotoFrame: case kGetURL: case kConstantPool: case kWaitForFrame: case kGoToLabel: case kWaitForFrame2:
+    case kPush: case kGotoFrame2:
+    case kFrameLabelMarker:
+      return true;
+    default:
+      return false;
+  }
 }
 
 CActionRecord MakeFrameLabelRecord(const CString& label, bool namedAnchor) {
   CActionRecord r;
-  r.code = 0xFF;
+  r.code = SwfAction::kFrameLabelMarker;
   for (char16_t u : label.str()) {
     r.data.push_back(BYTE(u));
     r.data.push_back(BYTE(u >> 8));
@@ -36,7 +51,7 @@ CActionRecord MakeFrameLabelRecord(const CString& label, bool namedAnchor) {
 }
 
 bool ParseFrameLabelRecord(const CActionRecord& r, CString& label, bool& namedAnchor) {
-  if (r.code != 0xFF) return false;
+  if (r.code != SwfAction::kFrameLabelMarker) return false;
   std::u16string units;
   size_t i = 0;
   for (; i + 1 < r.data.size(); i += 2) {
@@ -55,10 +70,10 @@ bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records) {
   for (;;) {
     BYTE code = 0;
     if (!ar.ReadU8(code)) return ar.GetRemaining() == 0 && ar.GetPosition() <= ar.GetLimit();
-    if (code == 0) return true;
+    if (code == SwfAction::kEnd) return true;
     CActionRecord r;
     r.code = code;
-    if (code >= 0x80) {
+    if (SwfAction::HasLength(code)) {
       WORD length = 0;
       if (!ar.ReadU16(length) || length > ar.GetRemaining()) return false;
       r.data.resize(length);
@@ -70,14 +85,14 @@ bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records) {
 
 void WriteActionRecords(CSwf& writer, const CActionRecords& records) {
   for (const CActionRecord& r : records) {
-    if (r.code == 0xFF) continue;  // frame labels travel as FrameLabel tags
+    if (r.code == SwfAction::kFrameLabelMarker) continue;  // frame labels travel as FrameLabel tags
     writer.WriteU8(r.code);
-    if (r.code >= 0x80) {
+    if (SwfAction::HasLength(r.code)) {
       writer.WriteU16(DWORD(r.data.size()));
       writer.WriteBytes(r.data.data(), r.data.size());
     }
   }
-  writer.WriteU8(0);
+  writer.WriteU8(SwfAction::kEnd);
 }
 
 // ---- CDoAction / CDoInitAction ------------------------------------------------------
@@ -86,7 +101,7 @@ bool CDoAction::ReadActions(CSwfArchive& ar) { return ReadActionRecords(ar, m_re
 bool CDoAction::ReadFromSwf(CSwfArchive& ar) { return ReadActions(ar); }
 
 void CDoAction::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(12);
+  writer.BeginTag(SwfTag::kDoAction);
   WriteActionRecords(writer, m_records);
   writer.EndTag();
 }
@@ -109,7 +124,7 @@ bool CDoInitAction::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CDoInitAction::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(59);
+  writer.BeginTag(SwfTag::kDoInitAction);
   writer.WriteU16(DWORD(m_nSpriteId));
   WriteActionRecords(writer, GetRecords());
   writer.EndTag();
@@ -169,36 +184,88 @@ namespace {
 SSwfImportCounters::Category CategoryOf(int code) {
   using C = SSwfImportCounters;
   switch (code) {
-    case 2: case 22: case 32: case 67: case 83: return C::kShapes;
-    case 6: case 8: case 20: case 21: case 35: case 36: return C::kImages;
-    case 10: case 13: case 48: case 62: return C::kFonts;
-    case 11: case 33: case 42: return C::kTexts;
-    case 37: return C::kEditTexts;
-    case 7: case 23: case 34: return C::kButtons;
-    case 39: return C::kMovieClips;
-    case 14: case 15: case 17: case 18: case 19: case 45: return C::kSounds;
-    case 46: case 84: return C::kMorphShapes;
-    case 38: case 60: case 61: return C::kVideos;
-    case 4: case 26: return C::kPlaceTags;
-    case 5: case 28: return C::kRemoveTags;
-    case 1: return C::kShowFrames;
-    case 9: return C::kBgColors;
-    case 0: return C::kEnds;
-    case 41: case 47: case 49: case 50: return C::kGenerator;
-    case 25: return C::kPathStyles;
-    case 3: return C::kFreeChars;
+    case SwfTag::kDefineShape:
+    case SwfTag::kDefineShape2:
+    case SwfTag::kDefineShape3:
+    case SwfTag::kShapeCode67:
+    case SwfTag::kDefineShape4: return C::kShapes;
+    case SwfTag::kDefineBits:
+    case SwfTag::kJPEGTables:
+    case SwfTag::kDefineBitsLossless:
+    case SwfTag::kDefineBitsJPEG2:
+    case SwfTag::kDefineBitsJPEG3:
+    case SwfTag::kDefineBitsLossless2: return C::kImages;
+    case SwfTag::kDefineFont:
+    case SwfTag::kDefineFontInfo:
+    case SwfTag::kDefineFont2:
+    case SwfTag::kDefineFontInfo2: return C::kFonts;
+    case SwfTag::kDefineText:
+    case SwfTag::kDefineText2:
+    case SwfTag::kDefineTextFormat: return C::kTexts;
+    case SwfTag::kDefineEditText: return C::kEditTexts;
+    case SwfTag::kDefineButton:
+    case SwfTag::kDefineButtonCxform:
+    case SwfTag::kDefineButton2: return C::kButtons;
+    case SwfTag::kDefineSprite: return C::kMovieClips;
+    case SwfTag::kDefineSound:
+    case SwfTag::kStartSound:
+    case SwfTag::kDefineButtonSound:
+    case SwfTag::kSoundStreamHead:
+    case SwfTag::kSoundStreamBlock:
+    case SwfTag::kSoundStreamHead2: return C::kSounds;
+    case SwfTag::kDefineMorphShape:
+    case SwfTag::kDefineMorphShape2: return C::kMorphShapes;
+    case SwfTag::kDefineVideo:
+    case SwfTag::kDefineVideoStream:
+    case SwfTag::kVideoFrame: return C::kVideos;
+    case SwfTag::kPlaceObject:
+    case SwfTag::kPlaceObject2: return C::kPlaceTags;
+    case SwfTag::kRemoveObject:
+    case SwfTag::kRemoveObject2: return C::kRemoveTags;
+    case SwfTag::kShowFrame: return C::kShowFrames;
+    case SwfTag::kSetBackgroundColor: return C::kBgColors;
+    case SwfTag::kEnd: return C::kEnds;
+    case SwfTag::kProductInfo:
+    case SwfTag::kGenerateFrame:
+    case SwfTag::kGeneratorCommand:
+    case SwfTag::kDefineCommandObject: return C::kGenerator;
+    case SwfTag::kPathsArePostScript: return C::kPathStyles;
+    case SwfTag::kFreeCharacter: return C::kFreeChars;
     default: return C::kOthers;
   }
 }
 
 bool ResolvesPending(int code) {
   switch (code) {
-    case 2: case 22: case 32: case 67: case 83: case 6: case 20: case 21: case 35: case 36: case 7: case 34:
-    case 10: case 48: case 11: case 33: case 42: case 14: case 17: case 18: case 19: case 45: case 37: case 38:
-    case 60: case 46: case 84: case 39:
-      return true;
-    default:
-      return false;
+    case SwfTag::kDefineShape:
+    case SwfTag::kDefineShape2:
+    case SwfTag::kDefineShape3:
+    case SwfTag::kShapeCode67:
+    case SwfTag::kDefineShape4:
+    case SwfTag::kDefineBits:
+    case SwfTag::kDefineBitsLossless:
+    case SwfTag::kDefineBitsJPEG2:
+    case SwfTag::kDefineBitsJPEG3:
+    case SwfTag::kDefineBitsLossless2:
+    case SwfTag::kDefineButton:
+    case SwfTag::kDefineButton2:
+    case SwfTag::kDefineFont:
+    case SwfTag::kDefineFont2:
+    case SwfTag::kDefineText:
+    case SwfTag::kDefineText2:
+    case SwfTag::kDefineTextFormat:
+    case SwfTag::kDefineSound:
+    case SwfTag::kDefineButtonSound:
+    case SwfTag::kSoundStreamHead:
+    case SwfTag::kSoundStreamBlock:
+    case SwfTag::kSoundStreamHead2:
+    case SwfTag::kDefineEditText:
+    case SwfTag::kDefineVideo:
+    case SwfTag::kDefineVideoStream:
+    case SwfTag::kDefineMorphShape:
+    case SwfTag::kDefineMorphShape2:
+    case SwfTag::kDefineSprite: return true;
+    default: return false;
   }
 }
 
@@ -233,12 +300,12 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
       m_counters.bytes[c] += tag->GetFileSize();
     };
     switch (code) {
-      case 0:
+      case SwfTag::kEnd:
         countTag(category);
         result = true;
         finish();
         return result;
-      case 1: {
+      case SwfTag::kShowFrame: {
         countTag(category);
         current->SetFrameNumber(WORD(m_frames.size()));
         if (!ar.ChargeObjects(LONGLONG(current->GetDisplayList().size()) + 1)) {
@@ -254,7 +321,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         frameHasActions = frameHasInit = false;
         break;
       }
-      case 3:
+      case SwfTag::kFreeCharacter:
         countTag(category);
         if (map) {
           const WORD freed = static_cast<CFreeCharacter*>(tag.get())->GetCharacterId();
@@ -264,12 +331,12 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           if (fresh != freed) current->ReplaceCharacterId(freed, fresh);
         }
         break;
-      case 4:
-      case 26: {
+      case SwfTag::kPlaceObject:
+      case SwfTag::kPlaceObject2: {
         countTag(category);
         auto* place = static_cast<CPlaceObject*>(tag.get());
         place->SetFrameNumber(WORD(m_frames.size()));
-        if (code == 26) {
+        if (code == SwfTag::kPlaceObject2) {
           auto* place2 = static_cast<CPlaceObject2*>(place);
           if (place2->GetClipDepth() != 0)
             maskPairs.insert((DWORD(place2->GetDepth()) << 16) | place2->GetCharacterId());
@@ -293,8 +360,8 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         current->AddPlacement(place);
         break;
       }
-      case 5:
-      case 28:
+      case SwfTag::kRemoveObject:
+      case SwfTag::kRemoveObject2:
         countTag(category);
         if (!ar.ChargeWork(current->CountFrom(static_cast<CRemoveObject2*>(tag.get())->GetDepth()))) {
           ar.AddNote(CString("Frames: the placements are too complex, the rest of the movie was not read"));
@@ -303,17 +370,18 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         }
         current->RemoveDepth(static_cast<CRemoveObject2*>(tag.get())->GetDepth());
         break;
-      case 8:
+      case SwfTag::kJPEGTables:
         countTag(category);
         if (map) map->SetJPEGTables(static_cast<CJPEGTables*>(tag.get()));
         break;
-      case 9:
+      case SwfTag::kSetBackgroundColor:
         countTag(category);
         if (map) {
-          if (const auto* bg = DYNAMIC_DOWNCAST(CSetBackgroundColor, tag.get())) map->SetBackgroundColor(bg->GetColor());
+          if (const auto* bg = DYNAMIC_DOWNCAST(CSetBackgroundColor, tag.get()))
+            map->SetBackgroundColor(bg->GetColor());
         }
         break;
-      case 12: {
+      case SwfTag::kDoAction: {
         const auto* action = DYNAMIC_DOWNCAST(CDoAction, tag.get());
         if (action) {
           for (const CActionRecord& r : action->GetRecords()) current->GetActions().push_back(r);
@@ -323,7 +391,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         frameHasActions = true;
         break;
       }
-      case 43: {
+      case SwfTag::kFrameLabel: {
         const auto* label = DYNAMIC_DOWNCAST(CFrameLabel, tag.get());
         if (label) current->GetActions().push_back(MakeFrameLabelRecord(label->GetLabel(), label->IsNamedAnchor()));
         ++m_counters.frameActions;
@@ -331,7 +399,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         frameHasActions = true;
         break;
       }
-      case 59: {
+      case SwfTag::kDoInitAction: {
         const auto* init = DYNAMIC_DOWNCAST(CDoInitAction, tag.get());
         if (init) {
           current->AddInitActions(init->GetSpriteId(), init->GetRecords());
@@ -341,22 +409,22 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         frameHasInit = true;
         break;
       }
-      case 39: {
+      case SwfTag::kDefineSprite: {
         if (const auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, tag.get())) {
           const DWORD clips = m_counters.count[SSwfImportCounters::kMovieClips];
           m_counters.Add(sprite->m_counters);
           m_counters.count[SSwfImportCounters::kMovieClips] =
               clips + 1 + sprite->m_counters.count[SSwfImportCounters::kMovieClips];
           m_counters.bytes[SSwfImportCounters::kMovieClips] =
-              m_counters.bytes[SSwfImportCounters::kMovieClips] - sprite->m_counters.bytes[SSwfImportCounters::kMovieClips] +
-              tag->GetFileSize();
+              m_counters.bytes[SSwfImportCounters::kMovieClips] -
+              sprite->m_counters.bytes[SSwfImportCounters::kMovieClips] + tag->GetFileSize();
           ++m_counters.nestedSprites;
         } else {
           countTag(category);
         }
         break;
       }
-      case 15:
+      case SwfTag::kStartSound:
         countTag(category);
         ++m_counters.frameActionsUnsupported;
         break;
@@ -366,7 +434,8 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
     }
     if (map) {
       if (auto* character = DYNAMIC_DOWNCAST(CCharacter, tag.get())) {
-        const bool defining = code != 12 && code != 59 && code != 43 && code != 0;
+        const bool defining = code != SwfTag::kDoAction && code != SwfTag::kDoInitAction &&
+                              code != SwfTag::kFrameLabel && code != SwfTag::kEnd;
         if (defining) {
           const WORD id = character->GetCharacterId();
           if (map->AddCharacter(character, true, ResolvesPending(code)) == id && map->Lookup(id) == character)
@@ -400,7 +469,7 @@ bool CDefineSprite::ReadFromSwf(CSwfArchive& ar) {
 }
 
 void CDefineSprite::WriteToSwf(CSwf& writer) const {
-  writer.BeginTag(39);
+  writer.BeginTag(SwfTag::kDefineSprite);
   writer.WriteU16(GetCharacterId());
   writer.WriteU16(DWORD(m_frames.size()));
   writer.WriteEndTag();

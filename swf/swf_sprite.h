@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_tag.h"
 
 class CFrame;
@@ -33,7 +34,7 @@ void SerializeActionRecords(CArchive& ar, CActionRecords& records);
 class CDoAction : public CCharacter {
   DECLARE_SERIAL(CDoAction)
  public:
-  explicit CDoAction(WORD code = 12) : CCharacter(code) {}
+  explicit CDoAction(WORD code = SwfTag::kDoAction) : CCharacter(code) {}
   const CActionRecords& GetRecords() const { return m_records; }
   CActionRecords& GetRecords() { return m_records; }
   // The CCharacter part, a version byte (1) and the records.
@@ -52,7 +53,7 @@ class CDoAction : public CCharacter {
 class CDoInitAction : public CDoAction {
   DECLARE_SERIAL(CDoInitAction)
  public:
-  CDoInitAction() : CDoAction(59) {}
+  CDoInitAction() : CDoAction(SwfTag::kDoInitAction) {}
   LONG GetSpriteId() const { return m_nSpriteId; }
   void SetSpriteId(LONG id) { m_nSpriteId = id; }
   // The CDoAction part, a version byte (1) and the sprite id.
@@ -87,7 +88,7 @@ struct SSwfImportCounters {
 class CDefineSprite : public CCharacter {
   DECLARE_SERIAL(CDefineSprite)
  public:
-  CDefineSprite() : CCharacter(39) {}
+  CDefineSprite() : CCharacter(SwfTag::kDefineSprite) {}
   ~CDefineSprite() override;
 
   const std::vector<CFrame*>& GetFrames() const { return m_frames; }

@@ -4,6 +4,7 @@
 
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_sprite.h"
 
 namespace {
@@ -17,14 +18,24 @@ std::map<WORD, SwfTagCreator>& Creators() {
 // plain characters with their code and id until their owners register.
 bool IsForeignCharacterCode(int code) {
   switch (code) {
-    case 2: case 22: case 32: case 67: case 83:   // shapes
-    case 6: case 20: case 21: case 35: case 36:   // bitmaps
-    case 7: case 34:                              // buttons
-    case 10: case 48:                             // fonts
-    case 11: case 33:                             // texts
+    case SwfTag::kDefineShape:
+    case SwfTag::kDefineShape2:
+    case SwfTag::kDefineShape3:
+    case SwfTag::kShapeCode67:
+    case SwfTag::kDefineShape4:  // shapes
+    case SwfTag::kDefineBits:
+    case SwfTag::kDefineBitsLossless:
+    case SwfTag::kDefineBitsJPEG2:
+    case SwfTag::kDefineBitsJPEG3:
+    case SwfTag::kDefineBitsLossless2:  // bitmaps
+    case SwfTag::kDefineButton:
+    case SwfTag::kDefineButton2:  // buttons
+    case SwfTag::kDefineFont:
+    case SwfTag::kDefineFont2:  // fonts
+    case SwfTag::kDefineText:
+    case SwfTag::kDefineText2:  // texts
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -34,20 +45,20 @@ CTag* CreateTag(WORD code, CSwfArchive& ar) {
     if (CTag* tag = it->second(code, ar)) return tag;
   }
   switch (code) {
-    case 0: case 1: return new CTag(code);
-    case 3: return new CFreeCharacter;
-    case 4: return new CPlaceObject;
-    case 5: return new CRemoveObject;
-    case 8: return new CJPEGTables;
-    case 9: return new CSetBackgroundColor;
-    case 12: return new CDoAction;
-    case 26: return new CPlaceObject2;
-    case 28: return new CRemoveObject2;
-    case 37: return new CDefineEditText;
-    case 39: return new CDefineSprite;
-    case 43: return new CFrameLabel;
-    case 57: case 71: return new CImportAssetTag(code);
-    case 59: return new CDoInitAction;
+    case SwfTag::kEnd: case SwfTag::kShowFrame: return new CTag(code);
+    case SwfTag::kFreeCharacter: return new CFreeCharacter;
+    case SwfTag::kPlaceObject: return new CPlaceObject;
+    case SwfTag::kRemoveObject: return new CRemoveObject;
+    case SwfTag::kJPEGTables: return new CJPEGTables;
+    case SwfTag::kSetBackgroundColor: return new CSetBackgroundColor;
+    case SwfTag::kDoAction: return new CDoAction;
+    case SwfTag::kPlaceObject2: return new CPlaceObject2;
+    case SwfTag::kRemoveObject2: return new CRemoveObject2;
+    case SwfTag::kDefineEditText: return new CDefineEditText;
+    case SwfTag::kDefineSprite: return new CDefineSprite;
+    case SwfTag::kFrameLabel: return new CFrameLabel;
+    case SwfTag::kImportAssets: case SwfTag::kImportAssets2: return new CImportAssetTag(code);
+    case SwfTag::kDoInitAction: return new CDoInitAction;
     default: break;
   }
   if (IsForeignCharacterCode(code)) {

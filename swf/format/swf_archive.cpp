@@ -7,6 +7,7 @@
 #include "base/values/matrix3.h"
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 CSwfArchive::CSwfArchive(CDocObj* owner, const CString& name, const BYTE* data, size_t size)
@@ -354,7 +355,7 @@ bool CSwfArchive::WriteHeader(int version, const CRect& rectangle, WORD frameRat
 }
 
 bool CSwfArchive::BeginTagBody(WORD code) {
-  if (code == 0) return false;
+  if (code == SwfTag::kEnd) return false;
   CSwfArchive* a = Innermost();
   if (!a->m_bStoring || !a->FlushBits()) return false;
   a->m_nPendingCode = code;

@@ -1,6 +1,7 @@
 #include "swf/format/swf_tag.h"
 
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 
 IMPLEMENT_SERIAL(CChild, CObject, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CTag, CChild, VERSIONABLE_SCHEMA | 1)
@@ -55,7 +56,10 @@ bool CTag::ReadFromSwf(CSwfArchive&) { return true; }
 void CTag::WriteToSwf(CSwf&) const {}
 void CTag::Notify(int) {}
 
-bool IsBitmapTagCode(int code) { return code == 6 || code == 20 || code == 21 || code == 35 || code == 36; }
+bool IsBitmapTagCode(int code) {
+  return code == SwfTag::kDefineBits || code == SwfTag::kDefineBitsLossless || code == SwfTag::kDefineBitsJPEG2 ||
+         code == SwfTag::kDefineBitsJPEG3 || code == SwfTag::kDefineBitsLossless2;
+}
 
 bool CCharacter::ReplaceBitmapReference(WORD, WORD) { return false; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer_state.h"
 
 CSwf::CSwf() : m_transform(std::make_unique<TransformState>()), m_actions(std::make_unique<ActionState>()) {
@@ -383,4 +384,5 @@ LONG CSwf::EndTag(bool forceLong) {
   return n + 6;
 }
 
-void CSwf::WriteEndTag() { WriteU16(0); }
+// The End tag: a short header with code 0 and no body.
+void CSwf::WriteEndTag() { WriteU16(WORD(SwfTag::kEnd << 6)); }

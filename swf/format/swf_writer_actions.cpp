@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/util/target_paths.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "swf/format/swf_writer_state.h"
 
@@ -19,11 +20,11 @@ void CSwf::BeginAction(int code) {
   m_actions->lastAction = CurrentBuffer().GetPosition();
   m_actions->lastCode = code & 0xFF;
   WriteU8(DWORD(code));
-  if (code & 0x80) WriteU16(0);
+  if (SwfAction::HasLength(code)) WriteU16(0);
 }
 
 void CSwf::EndAction() {
-  if (!Writable() || m_actions->lastAction < 0 || !(m_actions->lastCode & 0x80)) return;
+  if (!Writable() || m_actions->lastAction < 0 || !SwfAction::HasLength(m_actions->lastCode)) return;
   const LONG field = m_actions->lastAction + 1;
   const LONG length = GetPosition() - (field + 2);
   if (length < 0) return;
@@ -34,7 +35,7 @@ void CSwf::EndAction() {
 }
 
 void CSwf::WriteActionEnd() {
-  WriteU8(0);
+  WriteU8(SwfAction::kEnd);
   ResetActionState();
   ClearTargets();
 }
@@ -46,7 +47,7 @@ void CSwf::ResetActionState() {
 
 void CSwf::ActionPushString(const CString& text) {
   if (!Writable()) return;
-  BeginAction(0x96);
+  BeginAction(SwfAction::kPush);
   WriteU8(0);
   WriteString(text);
   EndAction();
@@ -54,7 +55,7 @@ void CSwf::ActionPushString(const CString& text) {
 
 void CSwf::ActionPushFloat(float f) {
   if (!Writable()) return;
-  BeginAction(0x96);
+  BeginAction(SwfAction::kPush);
   WriteU8(1);
   WriteFloat(f);
   EndAction();
@@ -66,7 +67,7 @@ void CSwf::ActionPushInt(LONG v) {
     ActionPushFloat(float(v));
     return;
   }
-  BeginAction(0x96);
+  BeginAction(SwfAction::kPush);
   WriteU8(7);
   WriteU32(DWORD(v));
   EndAction();
@@ -79,18 +80,18 @@ void Simple(CSwf& w, int code) {
 }
 }  // namespace
 
-void CSwf::ActionPop() { Simple(*this, 0x17); }
-void CSwf::ActionGetVariable() { Simple(*this, 0x1C); }
+void CSwf::ActionPop() { Simple(*this, SwfAction::kPop); }
+void CSwf::ActionGetVariable() { Simple(*this, SwfAction::kGetVariable); }
 void CSwf::ActionGetVariable(const CString&, const CString&) { ActionGetVariable(); }
-void CSwf::ActionSetVariable() { Simple(*this, 0x1D); }
+void CSwf::ActionSetVariable() { Simple(*this, SwfAction::kSetVariable); }
 void CSwf::ActionSetVariable(const CString&, const CString&) { ActionSetVariable(); }
-void CSwf::ActionGetMember() { Simple(*this, 0x4E); }
+void CSwf::ActionGetMember() { Simple(*this, SwfAction::kGetMember); }
 void CSwf::ActionGetMember(const CString&, const CString&) { ActionGetMember(); }
-void CSwf::ActionSetMember() { Simple(*this, 0x4F); }
+void CSwf::ActionSetMember() { Simple(*this, SwfAction::kSetMember); }
 void CSwf::ActionSetMember(const CString&, const CString&) { ActionSetMember(); }
-void CSwf::ActionDelete() { Simple(*this, 0x3A); }
+void CSwf::ActionDelete() { Simple(*this, SwfAction::kDelete); }
 void CSwf::ActionDelete(const CString&, const CString&) { ActionDelete(); }
-void CSwf::ActionDelete2() { Simple(*this, 0x3B); }
+void CSwf::ActionDelete2() { Simple(*this, SwfAction::kDelete2); }
 void CSwf::ActionDelete2(const CString&, const CString&) { ActionDelete2(); }
 
 // ---- jumps and scopes ----------------------------------------------------------------
@@ -171,7 +172,7 @@ void CSwf::BeginCondition(LONG& out) {
 void CSwf::ActionSetTarget(const CString& path) {
   const CString relative = MakeRelativeTargetPath(path);
   if (Writable()) {
-    BeginAction(0x8B);
+    BeginAction(SwfAction::kSetTarget);
     WriteString(relative);
     EndAction();
   }
@@ -180,7 +181,7 @@ void CSwf::ActionSetTarget(const CString& path) {
 }
 
 void CSwf::ActionSetTarget2() {
-  Simple(*this, 0x20);
+  Simple(*this, SwfAction::kSetTarget2);
   m_actions->targetSet = true;
   m_actions->currentTarget = kUnknownTarget;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "swf/format/swf_writer_state.h"
 
@@ -387,21 +388,21 @@ void CSwf::WriteCubicTo(const CDoublePoint& p0, const CDoublePoint& c1, const CD
 
 void CSwf::WriteSetBackgroundColor(const CColor& color) {
   if (!Writable()) return;
-  BeginTag(9);
+  BeginTag(SwfTag::kSetBackgroundColor);
   WriteColor(color, false);
   EndTag();
 }
 
 void CSwf::WriteRemoveObject2(int depth) {
   if (!Writable()) return;
-  BeginTag(28);
+  BeginTag(SwfTag::kRemoveObject2);
   WriteU16(DWORD(depth));
   EndTag();
 }
 
 void CSwf::WriteShowFrame() {
   if (!Writable()) return;
-  BeginTag(1);
+  BeginTag(SwfTag::kShowFrame);
   EndTag();
   if (m_nNesting == 0) {
     m_frameStarts.push_back(m_buffers[kMainTimeline].GetPosition());
@@ -423,7 +424,7 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
   const bool hasName = name && !name->IsEmpty() && !move;
   const bool hasRatio = ratio != 0;
   const bool hasClip = clipDepth != 0;
-  BeginTag(po3 ? 70 : 26);
+  BeginTag(po3 ? SwfTag::kPlaceObject3 : SwfTag::kPlaceObject2);
   BYTE flags = 0;
   if (move) flags |= 0x01;
   else flags |= 0x02;
@@ -454,7 +455,7 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
 
 void CSwf::WriteStopSound(const SSwfSoundSource& sound, bool withHeader) {
   if (!Writable()) return;
-  if (withHeader) BeginTag(15);
+  if (withHeader) BeginTag(SwfTag::kStartSound);
   WriteU16(sound.characterId);
   WriteU8(0x20);
   if (withHeader) EndTag();
@@ -471,7 +472,7 @@ void CSwf::WriteStartSound(const SSwfSoundSource& sound, bool withHeader, bool n
   const bool envelope = envelopeKind > 0 || (loops > 1 && (fadeIn || fadeOut));
   const bool hasEnvelope = envelope || level != 32768;
   const bool hasLoops = loops > 1 || envelope;
-  if (withHeader) BeginTag(15);
+  if (withHeader) BeginTag(SwfTag::kStartSound);
   WriteU16(sound.characterId);
   WriteU8((noMultiple ? 0x10 : 0) | (hasEnvelope ? 0x08 : 0) | (hasLoops ? 0x04 : 0));
   if (hasLoops) WriteU16(DWORD(std::clamp(loops, 1, 65535)));
@@ -549,7 +550,7 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   m_transform->matrix.SetIdentity();
   m_savedActionSelections.push_back(m_savedActionSelection);
   m_buffers[kActions].PushStorage();
-  const LONG start = BeginTag(39);
+  const LONG start = BeginTag(SwfTag::kDefineSprite);
   m_spriteTagStarts.push_back(start);
   if (start >= 0) CurrentBuffer().SetMark(start);
   WriteU16(DWORD(spriteId));

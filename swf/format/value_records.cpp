@@ -4,6 +4,7 @@
 
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CRGBA, CChild, VERSIONABLE_SCHEMA | 2)
@@ -28,7 +29,9 @@ bool CRGBA::ReadFromSwf(CSwfArchive& ar) {
   const CTag* tag = OwningTag(this);
   if (!tag) return false;
   const int code = tag->GetCode();
-  if (code == 32 || code == 33 || code == 37 || code == 83) return ar.ReadRGBA(m_color);
+  if (code == SwfTag::kDefineShape3 || code == SwfTag::kDefineText2 || code == SwfTag::kDefineEditText ||
+      code == SwfTag::kDefineShape4)
+    return ar.ReadRGBA(m_color);
   return ar.ReadRGB(m_color);
 }
 
@@ -36,7 +39,9 @@ void CRGBA::WriteToSwf(CSwf& writer) const {
   const CTag* tag = OwningTag(this);
   if (!tag) return;
   const int code = tag->GetCode();
-  const bool alpha = code == 32 || code == 33 || code == 37 || code == 46 || code == 83 || code == 84;
+  const bool alpha = code == SwfTag::kDefineShape3 || code == SwfTag::kDefineText2 || code == SwfTag::kDefineEditText ||
+                     code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineShape4 ||
+                     code == SwfTag::kDefineMorphShape2;
   writer.WriteColor(m_color, alpha);
 }
 

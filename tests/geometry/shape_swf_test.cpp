@@ -13,6 +13,7 @@
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
+#include "swf/format/swf_codes.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
 #include "support/artifacts.h"
@@ -291,7 +292,7 @@ TEST_F(ShapeSwf, StageOutputCarriesATokenNotAnAddress) {
   BitWriter b;
   b.U16(1).Rect(9, 0, 200, 0, 200);
   b.U16(1).U16(0);  // token 1 of this compile
-  EXPECT_EQ(out, b.Tag(kShapeByTokenTagCode));
+  EXPECT_EQ(out, b.Tag(SwfTag::kShapeByToken));
   EXPECT_EQ(writer.GetObjectTokens().Resolve(1), &m_core);
   EXPECT_EQ(writer.GetObjectTokens().Resolve(2), nullptr);
   EXPECT_EQ(writer.GetObjectTokens().Resolve(0), nullptr);
