@@ -1,10 +1,18 @@
-// Shape operations: triangulation of a 10,000-edge outline (goal: 50 ms).
+// Shape operations: triangulation of a 10,000-edge outline (goal: 50 ms);
+// Break into Pieces of a 200-edge shape into 500 pieces (goal: 2 s).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/cdt.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/color.h"
+#include "platform/services.h"
+#include "styles/fill_style.h"
+#include "styles/line_style.h"
 
 namespace {
 
@@ -31,5 +39,53 @@ void BM_TriangulateOutline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TriangulateOutline)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A closed outline of `edges` edges around a wobbly circle, straight and
+// cubic in turn, with a fill and a line.
+std::unique_ptr<CShapeCore> MakeShape(int edges, unsigned seed, double cx = 20000, double cy = 20000) {
+  auto core = std::make_unique<CShapeCore>();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(BYTE(seed), 80, 160, 255));
+  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0, 255)), 20));
+  unsigned state = seed * 2654435761u + 1;
+  auto noise = [&state]() {
+    state = state * 1664525u + 1013904223u;
+    return double(state >> 8) / double(1u << 24) - 0.5;
+  };
+  const double pi = 3.14159265358979323846;
+  auto at = [&](int i, double r) {
+    const double a = 2 * pi * i / edges;
+    return CDoublePoint(cx + r * std::cos(a), cy + r * std::sin(a));
+  };
+  part->AddMoveTo(at(0, 10000).ToPoint());
+  for (int i = 1; i <= edges; ++i) {
+    const CPoint end = i == edges ? at(0, 10000).ToPoint() : at(i, 10000 + 2000 * noise()).ToPoint();
+    if (i % 2) {
+      part->AddEdge(end, 1, 1, 0);
+    } else {
+      const CPoint c0 = at(i - 1, 11000 + 3000 * noise()).ToPoint();
+      const CPoint c1 = at(i, 11000 + 3000 * noise()).ToPoint();
+      part->AddCubicEdge(end, c0, c1, 1, 1, 0);
+    }
+  }
+  return core;
+}
+
+// Range 0: random triangles, 1: random polygons, 2: regular grid 25 x 20.
+void BM_BreakIntoPieces(benchmark::State& state) {
+  ScopedServices<> quiet;
+  const std::unique_ptr<CShapeCore> original = MakeShape(200, 7, 0, 0);
+  const int way = int(state.range(0));
+  for (auto _ : state) {
+    CShapeCore core;
+    core.CopyFrom(original.get());
+    const bool done = way == 2 ? core.BreakIntoPieces(false, false, true, false, 0, 25, 20, 0, 0)
+                               : core.BreakIntoPieces(way == 1, true, false, false, 0, 500, 1, 0, 0);
+    benchmark::DoNotOptimize(done);
+    state.counters["pieces"] = double(core.GetPartCount());
+  }
+}
+BENCHMARK(BM_BreakIntoPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,7 @@ class CGradient;
 class CSolidColor;
 class CStrokeStyle;
 class CColorTransform;
+class CDoublePointArray;
 class CFillStyle;
 class CLineStyle;
 class CShapeRecord;
@@ -226,6 +227,23 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   int GetStrokeKinds() const;
   // The tag code DefineShape output would use for a movie of that version.
   WORD ChooseShapeTagCode(int swfVersion) const;
+
+  // ---- break into pieces (shape_core_pieces.cpp) --------------------------------------
+  // Cuts the shape into pieces, each left as a part of this core in the
+  // cascade order; false (the shape as before) when the user cancelled.
+  bool BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll, int inflate,
+                       int count1, int count2, int order, int orderSeed);
+  // One part of one contour: a move-to and four straight edges back to it,
+  // alternately horizontal and vertical. Styles are not looked at.
+  bool IsAxisAlignedRectangle() const;
+  // The short way for such a rectangle; false when the shape does not have
+  // that form or when the user cancelled.
+  bool BreakRectangle(bool triangles, int inflate, int columns, int rows, int order, int orderSeed);
+  // Cuts the shape along a line (its two end points): the edges it crosses
+  // are split and the cut joins the first part as edges without styles.
+  void CutAlong(const CDoublePointArray& points);
+  // Splits edges so that edges meet only at their end points.
+  void SplitAtIntersections();
 
   // ---- auto shapes (auto_shapes.cpp) ------------------------------------------------
   // Fills this core with the outline of an auto shape; false (nothing but

@@ -48,6 +48,14 @@ int CFillStyleArray::TakeStyleFrom(CFillStyleArray& other, int index, bool noReu
   return AddStyle(style_list::Take(other.m_styles, index), noReuse);
 }
 
+int CFillStyleArray::MoveAllFrom(CFillStyleArray& other, bool noReuse) {
+  if (&other == this) return GetCount();
+  std::vector<CFillStyle*> styles;
+  styles.swap(other.m_styles);
+  for (CFillStyle* style : styles) AddStyle(style, noReuse);
+  return int(styles.size());
+}
+
 int CFillStyleArray::AddSolidFill(IStyleDocument* owner, const CColor& color) {
   return AddStyle(new CFillSolid(owner, color));
 }

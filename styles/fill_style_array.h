@@ -50,6 +50,9 @@ class CFillStyleArray : public CChild {
   // AddStyle of another array's fill, whose slot becomes empty. Throws the
   // invalid-argument exception for an index outside that array.
   int TakeStyleFrom(CFillStyleArray& other, int index, bool noReuse = false);
+  // Every fill of the other array, in order, is added here; the other array
+  // is left empty. Returns how many were moved.
+  int MoveAllFrom(CFillStyleArray& other, bool noReuse = false);
 
   int AddSolidFill(IStyleDocument* owner, const CColor& color);
   int AddLinearGradientFill(IStyleDocument* owner, const CColor* colors, const BYTE* ratios, int count,
