@@ -1,5 +1,6 @@
 // Shape operations: triangulation of a 10,000-edge outline (goal: 50 ms);
-// Break into Pieces of a 200-edge shape into 500 pieces (goal: 2 s).
+// Break into Pieces of a 200-edge shape into 500 pieces (goal: 2 s); union
+// of two 1,000-edge shapes (goal: 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "geometry/cdt.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_region.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/color.h"
 #include "platform/services.h"
@@ -87,5 +89,16 @@ void BM_BreakIntoPieces(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BreakIntoPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_UnionOfShapes(benchmark::State& state) {
+  const int edges = int(state.range(0));
+  const std::unique_ptr<CShapeCore> a = MakeShape(edges, 3, 0, 0), b = MakeShape(edges, 4, 6000, 3000);
+  for (auto _ : state) {
+    CShapeRegion ra(a.get(), nullptr), rb(b.get(), nullptr);
+    std::unique_ptr<CShapeRegion> result(ra.Combine(&rb, 0));
+    benchmark::DoNotOptimize(result->GetVertexCount());
+  }
+}
+BENCHMARK(BM_UnionOfShapes)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
