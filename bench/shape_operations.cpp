@@ -11,7 +11,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_region.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
+#include "base/values/color.h"
 #include "platform/services.h"
 #include "styles/fill_style.h"
 #include "styles/line_style.h"

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "geometry/double_point.h"
-#include "geometry/double_point_array.h"
+#include "base/values/double_point.h"
+#include "base/values/double_point_array.h"
 
 namespace {
 

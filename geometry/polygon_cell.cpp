@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/double_point.h"
-#include "geometry/scalar.h"
+#include "base/values/double_point.h"
+#include "base/values/scalar.h"
 
 namespace {
 // Truncation toward zero with the saturation of ClampRound.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "geometry/cdt.h"
-#include "geometry/double_point_array.h"
-#include "geometry/scalar.h"
+#include "base/values/double_point_array.h"
+#include "base/values/scalar.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "platform/random.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/double_point_array.h"
+#include "base/values/double_point_array.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "geometry/double_point.h"
-#include "styles/matrix3.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 
 class CEdge;
 class CShapeCore;

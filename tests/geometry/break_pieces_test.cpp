@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/double_point_array.h"
+#include "base/values/double_point_array.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
+#include "base/values/color.h"
 #include "platform/services.h"
 #include "shape_test_util.h"
 #include "styles/fill_style.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/cdt.h"
-#include "geometry/double_point.h"
+#include "base/values/double_point.h"
 #include "platform/random.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/double_point_array.h"
+#include "base/values/double_point_array.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_region.h"
 #include "geometry/shape_with_style.h"
-#include "imaging/color.h"
+#include "base/values/color.h"
 
 namespace bg = boost::geometry;
 
