@@ -8,6 +8,7 @@
 
 #include "base/values/scalar.h"
 #include "geometry/shape_records.h"
+#include "text/text_shaping.h"
 
 namespace {
 
@@ -179,51 +180,32 @@ void BuildContour(OutlineBuilder& b, const std::vector<SOutlinePoint>& pts, int 
 
 }  // namespace
 
-// ---- the kerning shaper ---------------------------------------------------------------------
+// ---- kerning ---------------------------------------------------------------------------------
 
-// HarfBuzz over the cache's font file: kerning pairs of 'kern' and 'GPOS'.
-struct CGlyphCache::Shaper {
-  hb_blob_t* blob = nullptr;
-  hb_face_t* face = nullptr;
-  hb_font_t* font = nullptr;
-  hb_buffer_t* buffer = nullptr;
-  explicit Shaper(const CSystemFont& f) {
-    blob = hb_blob_create_from_file_or_fail(f.GetFilePath().c_str());
-    if (!blob) return;
-    face = hb_face_create(blob, unsigned(f.GetFaceIndex()));
-    font = hb_font_create(face);
-    buffer = hb_buffer_create();
-  }
-  ~Shaper() {
-    if (buffer) hb_buffer_destroy(buffer);
-    if (font) hb_font_destroy(font);
-    if (face) hb_face_destroy(face);
-    if (blob) hb_blob_destroy(blob);
-  }
-  // The pen position of the second character after the first, design
-  // units, with or without kerning; false when the pair did not shape into
-  // two glyphs.
-  bool SecondPosition(WORD first, WORD second, bool kern, hb_position_t& out) {
-    hb_buffer_clear_contents(buffer);
-    const uint16_t text[2] = {first, second};
-    hb_buffer_add_utf16(buffer, text, 2, 0, 2);
-    hb_buffer_guess_segment_properties(buffer);
-    static const hb_feature_t kOn[] = {{HB_TAG('k', 'e', 'r', 'n'), 1, 0, ~0u},
-                                       {HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u},
-                                       {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
-                                       {HB_TAG('c', 'a', 'l', 't'), 0, 0, ~0u}};
-    static const hb_feature_t kOff[] = {{HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u},
-                                        {HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u},
-                                        {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
-                                        {HB_TAG('c', 'a', 'l', 't'), 0, 0, ~0u}};
-    hb_shape(font, buffer, kern ? kOn : kOff, 4);
-    unsigned count = 0;
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    if (count != 2) return false;
-    out = pos[0].x_advance + pos[1].x_offset - pos[0].x_offset;
-    return true;
-  }
-};
+namespace {
+
+// The pen position of the second character after the first, design units,
+// with or without kerning ('kern' and 'GPOS' both count); false when the
+// pair did not shape into two glyphs.
+bool SecondPosition(hb_font_t* font, WORD first, WORD second, bool kern, hb_position_t& out) {
+  static hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_clear_contents(buffer);
+  const uint16_t text[2] = {first, second};
+  hb_buffer_add_utf16(buffer, text, 2, 0, 2);
+  hb_buffer_guess_segment_properties(buffer);
+  const hb_feature_t features[] = {{HB_TAG('k', 'e', 'r', 'n'), kern ? 1u : 0u, 0, ~0u},
+                                   {HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u},
+                                   {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
+                                   {HB_TAG('c', 'a', 'l', 't'), 0, 0, ~0u}};
+  hb_shape(font, buffer, features, 4);
+  unsigned count = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+  if (count != 2) return false;
+  out = pos[0].x_advance + pos[1].x_offset - pos[0].x_offset;
+  return true;
+}
+
+}  // namespace
 
 // ---- CGlyphCore ------------------------------------------------------------------------------
 
@@ -402,11 +384,9 @@ SFontSelection CGlyphCache::Select() const {
 }
 
 int CGlyphCache::MeasureKerning(WORD first, WORD second) {
-  if (!m_font) return 0;
-  if (!m_shaper) m_shaper = std::make_unique<Shaper>(*m_font);
+  hb_font_t* font = m_font ? HarfBuzzFontOf(*m_font) : nullptr;
   hb_position_t with = 0, without = 0;
-  if (!m_shaper->buffer || !m_shaper->SecondPosition(first, second, true, with) ||
-      !m_shaper->SecondPosition(first, second, false, without))
+  if (!font || !SecondPosition(font, first, second, true, with) || !SecondPosition(font, first, second, false, without))
     return 0;
   const int design = int(with - without);
   if (design == 0) return 0;

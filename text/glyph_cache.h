@@ -128,7 +128,6 @@ class CGlyphCache {
   size_t GetCount() const { return m_cores.size(); }
 
  private:
-  struct Shaper;
   int MeasureKerning(WORD first, WORD second);
 
   CString m_face;
@@ -142,7 +141,6 @@ class CGlyphCache {
   std::shared_ptr<CSystemFont> m_font;
   std::unordered_map<DWORD, std::unique_ptr<CGlyphCore>> m_cores;
   std::unordered_map<DWORD, int> m_kerning;
-  std::unique_ptr<Shaper> m_shaper;
 };
 
 // The registry of caches by key (the key is built by the SWF font).
