@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/system_fonts.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_tag_factory.h"
 #include "swf/format/swf_writer.h"
 
@@ -20,17 +21,18 @@ namespace {
 
 CTag* CreateFontTag(WORD code, CSwfArchive&) {
   switch (code) {
-    case 10: return new CDefineFont;
-    case 48: return new CDefineFont2;
-    case 13: return new CDefineFontInfo;
-    case 62: return new CDefineFontInfo2;
+    case SwfTag::kDefineFont: return new CDefineFont;
+    case SwfTag::kDefineFont2: return new CDefineFont2;
+    case SwfTag::kDefineFontInfo: return new CDefineFontInfo;
+    case SwfTag::kDefineFontInfo2: return new CDefineFontInfo2;
     default: return nullptr;
   }
 }
 
 struct RegisterFontTags {
   RegisterFontTags() {
-    for (WORD code : {WORD(10), WORD(48), WORD(13), WORD(62)}) RegisterSwfTagCreator(code, CreateFontTag);
+    for (WORD code : {SwfTag::kDefineFont, SwfTag::kDefineFont2, SwfTag::kDefineFontInfo, SwfTag::kDefineFontInfo2})
+      RegisterSwfTagCreator(code, CreateFontTag);
   }
 } const g_registerFontTags;
 
@@ -446,7 +448,7 @@ bool CDefineFontInfo::ReadFromSwf(CSwfArchive& ar) {
   italic = (flags & 0x04) ? 1 : 0;
   encoding = (flags & 0x08) ? kCharsetAnsi : ((flags & 0x10) ? kCharsetShiftJis : kCharsetNone);
   smallText = (flags & 0x20) ? 1 : 0;
-  if (GetCode() == 62 && !ar.ReadU8(languageCode)) return false;
+  if (GetCode() == SwfTag::kDefineFontInfo2 && !ar.ReadU8(languageCode)) return false;
   // The code table fills the rest of the tag.
   const LONGLONG n = ar.GetRemaining();
   codeTable.clear();
@@ -485,7 +487,7 @@ void CDefineFontInfo::WriteToSwf(CSwf& writer) const {
   writer.WriteU16(fontId);
   WriteFontName(writer, fontName);
   writer.WriteU8(flags);
-  if (GetCode() == 62) writer.WriteU8(languageCode);
+  if (GetCode() == SwfTag::kDefineFontInfo2) writer.WriteU8(languageCode);
   for (WORD code : codeTable) {
     if (wideCodes) writer.WriteU16(code);
     else writer.WriteU8(code & 0xFF);

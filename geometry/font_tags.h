@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/content/object_stream.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_tag.h"
 
 class CShapeRecords;
@@ -21,7 +22,7 @@ class CFontCore : public CCharacter {
  public:
   static constexpr BYTE kSchema = 1;
 
-  explicit CFontCore(WORD code = 10) : CCharacter(code) {}
+  explicit CFontCore(WORD code = SwfTag::kDefineFont) : CCharacter(code) {}
   ~CFontCore() override;
   CFontCore(const CFontCore&) = delete;
   CFontCore& operator=(const CFontCore&) = delete;
@@ -88,7 +89,7 @@ class CDefineFont : public CFontCore {
   DECLARE_SERIAL(CDefineFont)
  public:
   static constexpr BYTE kVersion = 1;
-  CDefineFont() : CFontCore(10) {}
+  CDefineFont() : CFontCore(SwfTag::kDefineFont) {}
   void Serialize(CArchive& ar) override;
 };
 
@@ -107,7 +108,7 @@ class CDefineFont2 : public CFontCore, public CFontInfo {
     bool operator==(const KerningRecord&) const = default;
   };
 
-  CDefineFont2() : CFontCore(48) {}
+  CDefineFont2() : CFontCore(SwfTag::kDefineFont2) {}
 
   short ascent = 0;
   short descent = 0;
@@ -130,7 +131,7 @@ class CDefineFontInfo : public CTag, public CFontInfo {
   DECLARE_SERIAL(CDefineFontInfo)
  public:
   static constexpr BYTE kVersion = 2;
-  explicit CDefineFontInfo(WORD code = 13) : CTag(code) {}
+  explicit CDefineFontInfo(WORD code = SwfTag::kDefineFontInfo) : CTag(code) {}
 
   WORD fontId = 0;
 
@@ -145,7 +146,7 @@ class CDefineFontInfo2 : public CDefineFontInfo {
   DECLARE_SERIAL(CDefineFontInfo2)
  public:
   static constexpr BYTE kVersion = 1;
-  CDefineFontInfo2() : CDefineFontInfo(62) {}
+  CDefineFontInfo2() : CDefineFontInfo(SwfTag::kDefineFontInfo2) {}
   void Serialize(CArchive& ar) override;
   bool IsEqual(const CChild* other) const override;
 };

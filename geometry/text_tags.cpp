@@ -11,6 +11,7 @@
 #include "swf/character_map.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_bits.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_tag_factory.h"
 #include "swf/format/swf_writer.h"
 
@@ -22,15 +23,15 @@ IMPLEMENT_SERIAL(CDefineText2, CTextCore, VERSIONABLE_SCHEMA | 1)
 namespace {
 
 CTag* CreateTextTag(WORD code, CSwfArchive&) {
-  if (code == 11) return new CDefineText;
-  if (code == 33) return new CDefineText2;
+  if (code == SwfTag::kDefineText) return new CDefineText;
+  if (code == SwfTag::kDefineText2) return new CDefineText2;
   return nullptr;
 }
 
 struct RegisterTextTags {
   RegisterTextTags() {
-    RegisterSwfTagCreator(11, CreateTextTag);
-    RegisterSwfTagCreator(33, CreateTextTag);
+    RegisterSwfTagCreator(SwfTag::kDefineText, CreateTextTag);
+    RegisterSwfTagCreator(SwfTag::kDefineText2, CreateTextTag);
   }
 } const g_registerTextTags;
 
@@ -160,7 +161,7 @@ bool CTextCore::ReadFromSwf(CSwfArchive& ar) {
   if (glyphBits > 32 || advanceBits > 32) return false;
   const LONGLONG maxEntries = MaxEntriesFor(ar.GetRemaining());
   LONGLONG entries = 0;
-  const bool withAlpha = GetCode() == 33;
+  const bool withAlpha = GetCode() == SwfTag::kDefineText2;
   CTextRecord working;
   LONG x = 0;
   auto flush = [&]() {
@@ -230,7 +231,7 @@ void CTextCore::WriteToSwf(CSwf& writer) const {
       if (counted) advanceBits = std::max(advanceBits, SBitsNeeded(a));
     }
   }
-  const bool withAlpha = GetCode() == 33;
+  const bool withAlpha = GetCode() == SwfTag::kDefineText2;
   writer.BeginTag(GetCode());
   writer.WriteU16(GetCharacterId());
   const CDoubleRect b = GetBounds();

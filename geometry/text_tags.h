@@ -11,6 +11,7 @@
 #include "base/values/color.h"
 #include "base/content/object_stream.h"
 #include "base/values/matrix3.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_tag.h"
 
 class CFontCore;
@@ -59,7 +60,7 @@ class CTextCore : public CCharacter {
  public:
   static constexpr BYTE kSchema = 2;
 
-  explicit CTextCore(WORD code = 11) : CCharacter(code) {}
+  explicit CTextCore(WORD code = SwfTag::kDefineText) : CCharacter(code) {}
   ~CTextCore() override;
   CTextCore(const CTextCore&) = delete;
   CTextCore& operator=(const CTextCore&) = delete;
@@ -97,7 +98,7 @@ class CDefineText : public CTextCore {
   DECLARE_SERIAL(CDefineText)
  public:
   static constexpr BYTE kVersion = 1;
-  CDefineText() : CTextCore(11) {}
+  CDefineText() : CTextCore(SwfTag::kDefineText) {}
   void Serialize(CArchive& ar) override;
   bool IsEqual(const CChild* other) const override;
 };
@@ -106,7 +107,7 @@ class CDefineText2 : public CTextCore {
   DECLARE_SERIAL(CDefineText2)
  public:
   static constexpr BYTE kVersion = 1;
-  CDefineText2() : CTextCore(33) {}
+  CDefineText2() : CTextCore(SwfTag::kDefineText2) {}
   void Serialize(CArchive& ar) override;
   bool IsEqual(const CChild* other) const override;
 };

@@ -5,9 +5,13 @@
 
 #include "swf/format/swf_bits.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_text_state.h"
 #include "swf/format/swf_writer_state.h"
 
-CSwf::CSwf() : m_transform(std::make_unique<TransformState>()), m_actions(std::make_unique<ActionState>()) {
+CSwf::CSwf()
+    : m_transform(std::make_unique<TransformState>()),
+      m_actions(std::make_unique<ActionState>()),
+      m_textState(std::make_unique<SSwfTextState>()) {
   Init(kModeExport, 0);
 }
 
@@ -28,6 +32,9 @@ void CSwf::Init(int mode, int frameCount) {
   m_nMode = mode;
   m_objectTokens.Clear();
   *m_transform = TransformState();
+  const bool allFontsAsDefineFont2 = m_textState->allFontsAsDefineFont2;
+  m_textState = std::make_unique<SSwfTextState>();
+  m_textState->allFontsAsDefineFont2 = allFontsAsDefineFont2;
   for (int kind = 0; kind < kBufferCount; ++kind) {
     const bool large = mode == kModeExport && kind <= kSpare;
     m_buffers[kind].Allocate(large, false, 0);

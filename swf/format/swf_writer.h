@@ -16,6 +16,7 @@ class CColor;
 class CColorTransform;
 class CMatrix3;
 struct CDoublePoint;
+struct SSwfTextState;
 
 // The SWF MATRIX as written: 16.16 scales and skews, translation in twips.
 struct SSwfMatrixRecord {
@@ -69,6 +70,9 @@ class CSwf {
   bool IsStage() const { return m_nMode != kModeExport; }
   bool HasOverflow() const { return m_bOverflow; }
   // Tokens of the live objects that the private tags of this compile name.
+  // The fonts and glyph shapes of this output (swf_text_state.h); Init
+  // starts it afresh except for the every-font-as-DefineFont2 option.
+  SSwfTextState& GetTextState() { return *m_textState; }
   CSwfObjectTokens& GetObjectTokens() { return m_objectTokens; }
   const CSwfObjectTokens& GetObjectTokens() const { return m_objectTokens; }
   void SetOverflow(bool on) { m_bOverflow = on; }
@@ -324,6 +328,7 @@ class CSwf {
   std::unique_ptr<TransformState> m_transform;
   std::unique_ptr<ActionState> m_actions;
   CSwfObjectTokens m_objectTokens;
+  std::unique_ptr<SSwfTextState> m_textState;
 };
 
 // "_t<n>": the temporary in "_level0" that stands in for register n below
