@@ -1,0 +1,280 @@
+// CTextContent: what a text object holds apart from its place in the movie
+// tree: the characters, the font, kerning and colour runs, the paragraph
+// formats, the text box and the options of an SWF edit field, the caret of
+// in-place editing, and the results of the layout (lines, glyph positions,
+// the per-character letters). CTextObj is a symbol that carries this
+// content; the hooks at the end are where the symbol answers for it.
+//
+// Lengths are twips unless a member says otherwise; font sizes and the box
+// height are pixels.
+#pragma once
+
+#include <vector>
+
+#include "base/values/double_point.h"
+#include "base/values/double_rect.h"
+#include "platform/cstring.h"
+#include "text/font_style.h"
+
+class CSwfFont;
+class CSwfGlyph;
+
+// One laid-out glyph: the characters of its cluster, the first of them,
+// its glyph, its font run and its position relative to the text's origin.
+struct STextLetter {
+  CString cluster;
+  int charIndex = 0;
+  CSwfGlyph* glyph = nullptr;
+  int runIndex = 0;
+  CDoublePoint position;
+};
+
+class CTextContent {
+ public:
+  enum TextType { kStatic = 0, kDynamic = 1, kInput = 2 };
+  enum Alignment { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignJustify = 3, kAlignJustifyAll = 4,
+                   kAlignJustifyAllButLast = 5 };
+  // Mixed answers of the range getters.
+  static constexpr int kMixedInt = -1;
+  static constexpr BYTE kMixedFontType = 255;
+  static constexpr double kMixedDouble = 1.7976931348623157e308;
+  static constexpr int kMixedIndent = -2147483647 - 1;
+
+  CTextContent();
+  virtual ~CTextContent();
+  CTextContent(const CTextContent&) = delete;
+  CTextContent& operator=(const CTextContent&) = delete;
+
+  // ---- stored data ------------------------------------------------------------------------
+  std::vector<CFontStyle> fontRuns;
+  std::vector<CKernStyle> kernRuns;
+  std::vector<CColorStyle> colorRuns;
+  std::vector<double> paraLineSpacing;
+  std::vector<int> paraIndent;
+  std::vector<int> paraAlignment;
+
+  CString text;
+  int textType = kStatic;
+  CString variableName;
+  bool textFromParent = false;
+  bool html = false;
+  bool border = false;
+  bool selectable = false;
+  bool multiline = true;
+  bool wordWrap = true;
+  bool password = false;
+  int charLimit = 0;
+  bool autoSizeHeight = true;
+  bool fixedHeight = false;
+  int boxLines = 1;
+  int boxWidth = 0;
+  int boxHeight = 50;
+  bool marginsEnabled = false;
+  int orientation = 0;
+  BYTE embedFlags = 47;
+  CString embedCharacters;
+  bool deviceFonts = false;
+  bool deviceFontName = false;
+  int shareFonts = 3;
+  int textDefinedAs = 2;
+  double shapeQuality = 100;
+  bool selectableInTimeline = true;
+  bool customAntiAlias = false;
+  int thickness = 0;
+  int sharpness = 0;
+
+  // ---- caret of in-place editing ------------------------------------------------------------
+  int caretPos = -1;
+  int caretLine = -1;
+  int anchorPos = -1;
+  int anchorLine = -1;
+  int caretAtLineEnd = 0;
+  int anchorAtLineEnd = 0;
+  int scrollX = 0;
+  int firstVisibleLine = 0;
+
+  // ---- layout results (never stored) ----------------------------------------------------------
+  CDoubleRect bounds;
+  CDoublePoint layoutTopLeft;
+  CDoublePoint startBoxSize{2147483647.0, 2147483647.0};
+  int lineCount = -1;
+  int crCount = -1;
+  int lfCount = -1;
+  bool layoutDirty = true;
+  bool inRelayout = false;
+  std::vector<int> paragraphStarts{0};
+  std::vector<int> lineStarts;
+  std::vector<CDoublePoint> lineOrigins;
+  std::vector<CDoublePoint> charPositions;
+  std::vector<CDoublePoint> lineAscentDescent;
+  std::vector<CSwfFont*> swfFonts;  // owned
+  std::vector<CSwfGlyph*> glyphs;
+  std::vector<int> charToGlyph;
+  std::vector<int> glyphToChar;
+  std::vector<int> visualOrder;
+  std::vector<BYTE> logAttrs;
+  std::vector<DWORD> glyphCodePages;
+  std::vector<int> deviceAdvances;
+  int deviceFontHeight = 0;
+  int layoutSwfVersion = 0;
+  bool singleLetter = false;
+  bool resizingBox = false;
+  double firstGlyphOffset = 0;
+  // The letters of the last layout, in the order they were placed.
+  std::vector<STextLetter> letters;
+
+  // ---- defaults -------------------------------------------------------------------------------
+  // Resets everything to a new text (the given one, or empty): one run of
+  // each kind with the default face at 36 pixels, one format per paragraph.
+  void ResetContent(const CString& newText);
+
+  // ---- kinds ----------------------------------------------------------------------------------
+  bool IsStaticText() const { return textType == kStatic; }
+  bool IsInputText() const { return textType == kInput; }
+  bool IsDynamicText() const { return textType == kDynamic; }
+  // Dynamic or input text, or text with device fonts or HTML.
+  bool IsEditText() const { return textType != kStatic || UsesDeviceFonts(); }
+  // Laid out as a field: margins enabled, or dynamic or input text.
+  bool IsEditTextLayout() const { return marginsEnabled || textType != kStatic; }
+  bool UsesDeviceFonts() const { return deviceFonts || deviceFontName || html; }
+  // No device fonts and a font run in an aligned render mode.
+  bool NeedsPixelAlignment() const;
+  // `orientation` for static text, 0 for edit text.
+  int GetEffectiveOrientation() const { return IsEditText() ? 0 : orientation; }
+  bool IsVerticalOrientation() const {
+    const int o = GetEffectiveOrientation();
+    return o == 1 || o == 3;
+  }
+
+  // ---- run lookup -----------------------------------------------------------------------------
+  int GetFontRunIndex(int charIndex) const;
+  int GetKernRunIndex(int charIndex) const;
+  int GetColorRunIndex(int charIndex) const;
+  const CFontStyle& GetFontRunAt(int charIndex) const { return fontRuns[size_t(GetFontRunIndex(charIndex))]; }
+  const CKernStyle& GetKernRunAt(int charIndex) const { return kernRuns[size_t(GetKernRunIndex(charIndex))]; }
+  const CColorStyle& GetColorRunAt(int charIndex) const { return colorRuns[size_t(GetColorRunIndex(charIndex))]; }
+  int GetRunFontType(int run) const;
+
+  // ---- selection ------------------------------------------------------------------------------
+  void GetSelRange(int& start, int& end, bool exact) const;
+
+  // ---- range getters (mixed sentinels when the range is not uniform) ---------------------------
+  CString GetFontNameInRange(int start, int end) const;
+  int GetFontSizeInRange(int start, int end) const;
+  int GetBoldInRange(int start, int end) const;
+  int GetItalicInRange(int start, int end) const;
+  BYTE GetFontTypeInRange(int start, int end) const;
+  double GetCharacterSpacingInRange(int start, int end) const;
+  int GetAutoKernInRange(int start, int end) const;
+  CColor GetColorInRange(int start, int end) const;
+  double GetEffectiveCharacterSpacingInRange(int start, int end) const;
+  int GetEffectiveAutoKernInRange(int start, int end) const;
+  BYTE GetSelFontTypeForExport() const;
+  BYTE GetRunFontTypeForExport(int run) const;
+  COLORREF GetColorValueInRange(int start, int end) const;
+  // The colour of a range as the SWF output uses it.
+  CColor GetExportColor(int start, int end, bool forceReal) const;
+
+  CString GetSelFontName() const;
+  int GetSelFontSize() const;
+  int GetSelBold() const;
+  int GetSelItalic() const;
+  BYTE GetSelFontType() const;
+  double GetSelCharacterSpacing() const;
+  int GetSelAutoKern() const;
+  CColor GetSelColor() const;
+
+  // ---- range setters --------------------------------------------------------------------------
+  void SetFontNameInRange(int start, int end, const CString& face);
+  void SetFontSizeInRange(int start, int end, int size);
+  void SetBoldInRange(int start, int end, bool bold);
+  void SetItalicInRange(int start, int end, bool italic);
+  void SetFontTypeInRange(int start, int end, BYTE mode);
+  void SetFontStyleInRange(int start, int end, const CFontStyle& style);
+  void SetCharacterSpacingInRange(int start, int end, double spacing);
+  void SetAutoKernInRange(int start, int end, bool on);
+  void SetKernStyleInRange(int start, int end, const CKernStyle& style);
+  void SetColorInRange(int start, int end, const CColor& colour);
+  void SetColorStyleInRange(int start, int end, const CColorStyle& style);
+
+  void SetSelFontName(const CString& face);
+  void SetSelFontSize(int size);
+  void SetSelBold(bool bold);
+  void SetSelItalic(bool italic);
+  void SetSelFontType(BYTE mode);
+  void SetSelCharacterSpacing(double spacing);
+  void SetSelAutoKern(bool on);
+  void SetSelColor(const CColor& colour);
+
+  // ---- whole-list operations ------------------------------------------------------------------
+  void DeleteRunsInRange(int start, int end);
+  void ExtendRunsForInsertion(int start, int end, int newParagraphs, bool useTemplate);
+  void TrimRunsToText();
+  void CollapseToFirstStyle();
+  bool FontRunsEqual(const CTextContent& other) const;
+  bool KernRunsEqual(const CTextContent& other) const;
+  bool ColorRunsEqual(const CTextContent& other) const;
+
+  // ---- paragraphs -----------------------------------------------------------------------------
+  void RebuildParagraphStarts();
+  int GetParagraphCount() const { return int(paragraphStarts.size()); }
+  void GetParagraphRange(int start, int end, int& first, int& last) const;
+  bool HasMixedParagraphs() const;
+  double GetLineSpacingInRange(int start, int end) const;
+  double GetSelLineSpacing() const;
+  void SetLineSpacingInRange(int start, int end, double spacing);
+  void SetSelLineSpacing(double spacing);
+  int GetIndentInRange(int start, int end) const;
+  int GetSelIndent() const;
+  double GetIndentInRangePixels(int start, int end) const;
+  double GetSelIndentPixels() const;
+  void SetIndentInRange(int start, int end, double pixels);
+  void SetSelIndent(double pixels);
+  int GetAlignmentInRange(int start, int end) const;
+  int GetSelAlignment() const;
+  void SetAlignmentInRange(int start, int end, int alignment);
+  void SetSelAlignment(int alignment);
+  double GetLeftMargin(int paragraph) const;
+  int GetLeftMarginTwips(int paragraph) const;
+  // Replaces the text: one run of each kind (the first ones) over it, the
+  // first paragraph's formats on every paragraph.
+  void SetText(const CString& newText);
+  void SetRightMargin(double pixels);
+
+  // ---- layout state ---------------------------------------------------------------------------
+  virtual void InvalidateLayout() { layoutDirty = true; }
+  void ClearLayoutDirty() { layoutDirty = false; }
+  bool IsLayoutDirty() const { return layoutDirty; }
+
+ protected:
+  // ---- hooks the movie object answers ---------------------------------------------------------
+  // The face the system settles on for a run whose face is not installed
+  // (called once per such run); the default keeps the face.
+  virtual void SettleRunFont(int run, bool record) { (void)run, (void)record; }
+  // The first font, colour and kerning run of the document's text
+  // template, when there is one (typing with the tool's settings).
+  virtual bool GetTemplateStyles(CFontStyle& font, CColorStyle& colour, CKernStyle& kern) const {
+    (void)font, (void)colour, (void)kern;
+    return false;
+  }
+  // The text is its document's text template: its box width is the
+  // document's remembered one.
+  virtual void OnTemplateWidthChanged(int twips) { (void)twips; }
+  // Drawn in outline mode: the layer's outline colour.
+  virtual bool GetOutlineColor(CColor& colour) const {
+    (void)colour;
+    return false;
+  }
+
+ private:
+  template <class Run, class Equal, class Apply>
+  bool SetRunsInRange(std::vector<Run>& runs, int start, int end, bool fastPathAlways, Equal holds, Apply apply,
+                      std::vector<int>* insertedRuns = nullptr);
+  template <class Run, class Get, class Same>
+  bool GetRunValueInRange(const std::vector<Run>& runs, int start, int end, bool shortcutAtZero, Get get, Same same,
+                          decltype(get(std::declval<const Run&>()))& out) const;
+  void ResizeParagraphArrays();
+};
+
+// Lines of a text: CR, LF, CR LF and LF CR are each one break.
+int CountParagraphs(const CString& text);
