@@ -14,6 +14,7 @@
 #include "swf/format/swf_text_state.h"
 #include "swf/format/swf_writer.h"
 #include "text/font_style.h"
+#include "text/text_content.h"
 #include "text/text_shaping.h"
 
 IMPLEMENT_DYNCREATE(CSwfFont, CDorvoObj)
@@ -72,10 +73,7 @@ void WriteEmptyGlyph(CSwf& w) {
 
 // The document whose style list a glyph's fill joins: the text's, when the
 // text belongs to one.
-IStyleDocument* GlyphStyleDocument(CTextObj* text) {
-  (void)text;
-  return nullptr;
-}
+IStyleDocument* GlyphStyleDocument(CTextContent* text) { return text ? text->GetStyleDocument() : nullptr; }
 
 }  // namespace
 
@@ -105,6 +103,12 @@ CSwfFont::CSwfFont(const CString& face, int size, bool bold, bool italic, bool v
   Init(face, size, bold, italic, vertical, embed, device, editText, renderMode, nullptr);
 }
 
+CSwfFont::CSwfFont(const CFontStyleCore& style, CTextContent* text) {
+  Init(style.GetFaceName(), style.size, style.bold != 0, style.italic != 0,
+       text && (text->GetEffectiveOrientation() & 1) != 0, CString(), text && text->UsesDeviceFonts(),
+       text && text->IsEditText(), style.fontType, text);
+}
+
 CSwfFont::~CSwfFont() { ClearGlyphs(); }
 
 void CSwfFont::ClearGlyphs() {
@@ -114,7 +118,7 @@ void CSwfFont::ClearGlyphs() {
 }
 
 void CSwfFont::Init(const CString& face, int size, bool bold, bool italic, bool vertical, const CString& embed,
-                    bool device, bool editText, BYTE renderMode, CTextObj* text) {
+                    bool device, bool editText, BYTE renderMode, CTextContent* text) {
   m_isAligned = m_isFlashType = false;
   if (device) {
     renderMode = 0;
@@ -146,7 +150,10 @@ void CSwfFont::Init(const CString& face, int size, bool bold, bool italic, bool 
         key, std::make_unique<CGlyphCache>(face, bold, italic, vertical, vector ? false : device, renderMode,
                                            vector ? 1024 : size));
   }
-  (void)text;
+  // Edit fields embed the characters they may show, not only the ones
+  // they hold now.
+  if (!device && text && !text->IsStaticText())
+    AddCharacters(text->GetEmbedCharactersText(), true, nullptr, false, false);
   if (!embed.IsEmpty()) AddCharacters(embed, true, nullptr, device, false);
 }
 
@@ -315,7 +322,7 @@ bool CSwfFont::MergeGlyphs(const CSwfFont& other, bool create, bool compare) {
   return missing;
 }
 
-void CSwfFont::WriteFontDefinition(CSwf* writer, CTextObj* text, bool asShapes, double quality) {
+void CSwfFont::WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShapes, double quality) {
   if (!writer) return;
   CSwf& w = *writer;
   const int version = w.GetSwfVersion();
@@ -501,7 +508,7 @@ void CSwfFont::WriteFontDefinition(CSwf* writer, CTextObj* text, bool asShapes, 
 
 // ---- CSwfGlyph --------------------------------------------------------------------------------
 
-int CSwfGlyph::WriteShape(CSwf* writer, CTextObj* text, bool snap, double tolerance, const CColor& colour) {
+int CSwfGlyph::WriteShape(CSwf* writer, CTextContent* text, bool snap, double tolerance, const CColor& colour) {
   if (!m_core || !writer) return -1;
   CSwf& w = *writer;
   SSwfTextState& state = w.GetTextState();

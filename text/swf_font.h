@@ -20,7 +20,7 @@
 
 class CColor;
 class CSwf;
-class CTextObj;
+class CTextContent;
 class CFontStyleCore;
 
 class CSwfGlyph {
@@ -31,7 +31,7 @@ class CSwfGlyph {
   // The glyph as a shape of its own in the colour; the id of the shape (or
   // of the sprite that scales it), -1 without a core. One shape per glyph
   // and colour in an output.
-  int WriteShape(CSwf* writer, CTextObj* text, bool snap, double tolerance, const CColor& colour);
+  int WriteShape(CSwf* writer, CTextContent* text, bool snap, double tolerance, const CColor& colour);
 
  private:
   CGlyphCore* m_core;
@@ -42,14 +42,14 @@ class CSwfFont : public CDorvoObj {
  public:
   CSwfFont();
   // The font of a text style.
-  CSwfFont(const CFontStyleCore& style, CTextObj* text);
+  CSwfFont(const CFontStyleCore& style, CTextContent* text);
   // A font shared by the texts of one output.
   CSwfFont(const CString& face, int size, bool bold, bool italic, bool vertical, const CString& embed, bool device,
            bool editText, BYTE renderMode);
   ~CSwfFont() override;
 
   void Init(const CString& face, int size, bool bold, bool italic, bool vertical, const CString& embed, bool device,
-            bool editText, BYTE renderMode, CTextObj* text);
+            bool editText, BYTE renderMode, CTextContent* text);
 
   // Adds glyphs for the characters (or, with `create` clear, only checks).
   // Answers true when a character was missing; with `compare` and nothing
@@ -85,15 +85,19 @@ class CSwfFont : public CDorvoObj {
 
   // Writes the font's definition (or, as shapes, one shape per glyph) and
   // sets its character id.
-  void WriteFontDefinition(CSwf* writer, CTextObj* text, bool asShapes, double quality);
+  void WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShapes, double quality);
 
- private:
   // The font a character's outline comes from: the cache's, or an
   // installed font that has the character when the cache's lacks it.
   SFontSelection SelectFor(char16_t c, bool substitute) const;
-  // A new glyph for the key, its core loaded once per cache.
+  // A new glyph for the key, its core loaded once per cache (at `size`
+  // pixels to the em); answers its index.
   int AppendGlyph(DWORD key, const SFontSelection& dc, int size);
+  // The size outlines are loaded at: 1024 for pixel fonts, else the
+  // cache's own height.
   int OutlineSize() const;
+
+ private:
   bool AddCharactersShaped(const CString& characters, bool create, CDorvoObj* parent, bool compare, bool& missing);
   void ClearGlyphs();
 

@@ -14,10 +14,13 @@
 #include "base/values/double_point.h"
 #include "base/values/double_rect.h"
 #include "platform/cstring.h"
+#include "platform/system_fonts.h"
 #include "text/font_style.h"
 
 class CSwfFont;
 class CSwfGlyph;
+class IStyleDocument;
+struct SFontSelection;
 
 // One laid-out glyph: the characters of its cluster, the first of them,
 // its glyph, its font run and its position relative to the text's origin.
@@ -241,6 +244,47 @@ class CTextContent {
   void SetText(const CString& newText);
   void SetRightMargin(double pixels);
 
+  // ---- fonts and glyphs of the runs --------------------------------------------------------------
+  // The system font of a run; with `verify`, a face that is not installed
+  // is settled (the run keeps its name; with `record` the substitution
+  // joins the replaced-font list).
+  SFontSelection CreateFontForRun(int run, bool verify, bool record);
+  // The text's SWF font for a style: shared by runs that differ only in
+  // size, unless they are pixel fonts.
+  CSwfFont* FindOrCreateSwfFont(const CFontStyleCore& style, bool create);
+  CSwfFont* GetSwfFontOfRun(int run);
+  void ReleaseSwfFonts();
+  // Break attributes, the glyphs of every character and the maps between
+  // characters and glyphs.
+  void BuildGlyphCache();
+  // The characters whose outlines edit text embeds ("" for static text).
+  CString GetEmbedCharactersText() const;
+  const CString& GetEmbedCharacters() const { return embedCharacters; }
+  void SetEmbedCharacters(const CString& characters);
+  // The text shown does not survive the ANSI code page.
+  bool NeedsUnicode() const;
+  // The text shown: the characters, or (for text taking its parent's name)
+  // what the movie object answers.
+  virtual CString GetDisplayText() const { return text; }
+  // The document whose styles glyph shapes use.
+  virtual IStyleDocument* GetStyleDocument() const { return nullptr; }
+
+  // ---- the text box -----------------------------------------------------------------------------
+  // Ascent and descent (twips) of a line of the run, with the leading and
+  // line spacing of lines after the first.
+  CDoublePoint GetRunLineMetrics(int run, bool withLeading, double spacing);
+  double HeightForLines(int lines);
+  int LinesForHeight(double twips);
+  void SetBoxLines(int lines, bool force);
+  void SetBoxHeight(int pixels, bool force);
+
+  // ---- layout -----------------------------------------------------------------------------------
+  // Lays the text out into lines and letters (see text_layout.cpp);
+  // `unitScale` measures device text at unit view scale first.
+  void LayoutText(bool unitScale);
+  // The glyph cache rebuilt, then the layout.
+  void Rebuild();
+
   // ---- layout state ---------------------------------------------------------------------------
   virtual void InvalidateLayout() { layoutDirty = true; }
   void ClearLayoutDirty() { layoutDirty = false; }
@@ -265,8 +309,30 @@ class CTextContent {
     (void)colour;
     return false;
   }
+  // The SWF version of the text's document (0 without one).
+  virtual int GetObjectSwfVersion() const { return 0; }
+  // The scale at which device text is shown on the stage.
+  virtual CDoublePoint GetViewScale() const { return CDoublePoint(1, 1); }
+  // The layout placed its letters (`letters`); the object makes its
+  // per-character children from them.
+  virtual void OnLettersPlaced() {}
+  // The layout changed the bounds: cached bounds go, and the object keeps
+  // its reference point where it was.
+  virtual void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) { (void)oldBounds, (void)hadBounds; }
+  // The caret is scrolled into view after a layout (in-place editing).
+  virtual void ScrollCaretIntoView(int wantedLine) { (void)wantedLine; }
 
  private:
+  struct LayoutLine;
+  struct LayoutPass;
+  // Breaking into lines (text_layout.cpp).
+  void BreakEditLines(LayoutPass& pass);
+  void BreakStaticLines(LayoutPass& pass);
+  void PlaceLines(LayoutPass& pass);
+  void MeasureDeviceAdvances(LayoutPass& pass, int height);
+  // Metrics of the first SWF font: font units, or pixels for device text.
+  const SFontMetrics* FirstFontMetrics();
+
   template <class Run, class Equal, class Apply>
   bool SetRunsInRange(std::vector<Run>& runs, int start, int end, bool fastPathAlways, Equal holds, Apply apply,
                       std::vector<int>* insertedRuns = nullptr);
@@ -278,3 +344,15 @@ class CTextContent {
 
 // Lines of a text: CR, LF, CR LF and LF CR are each one break.
 int CountParagraphs(const CString& text);
+
+// Faces replaced while documents loaded (each pair once), for the load
+// report, and variable names changed by loading.
+void AddReplacedFont(const CString& requested, const CString& used);
+int GetReplacedFontCount();
+bool HasReplacedFonts();
+bool LookupReplacedFont(int index, CString& requested, CString& used);
+void ClearReplacedFonts();
+void AddVariableNameChange(const CString& oldName, const CString& newName);
+int GetVariableNameChangeCount();
+bool LookupVariableNameChange(int index, CString& oldName, CString& newName);
+void ClearVariableNameChanges();
