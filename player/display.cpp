@@ -1,0 +1,659 @@
+#include "player/display.h"
+
+#include <algorithm>
+
+#include "player/level.h"
+#include "player/offscreen.h"
+#include "player/player.h"
+
+namespace {
+
+// Pool ceilings (blocks): a hostile movie runs the pools dry long before
+// memory.
+constexpr size_t kMaxEdgeBlocks = 2048;    // x 600 edges
+constexpr size_t kMaxObjectBlocks = 4096;  // x 32 placed objects
+constexpr size_t kMaxFillBlocks = 2048;    // x 64 fills
+// Placed objects nest at most this deep (a sprite or button that places
+// itself stops here).
+constexpr int kMaxNesting = 64;
+
+int64_t Area(const SFixedRect& r) {
+  if (r.IsEmpty()) return 0;
+  return (int64_t(r.xhi) - r.xlo) * (int64_t(r.yhi) - r.ylo);
+}
+
+int Nesting(const SPlacedObject* o) {
+  int n = 0;
+  for (; o; o = o->parent) ++n;
+  return n;
+}
+
+bool SameMatrix(const SFixedMatrix& a, const SFixedMatrix& b) { return a == b; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- queue
+
+SActionQueue::SActionQueue() : m_entries(32), m_mask(31) {}
+
+bool SActionQueue::Push(const SActionEntry& e) {
+  if (m_tail - m_head >= m_entries.size()) {
+    const size_t cap = m_entries.size() * 2;
+    if (cap <= 4096) {
+      std::vector<SActionEntry> grown(cap);
+      for (size_t i = m_head; i < m_tail; ++i) grown[i & (cap - 1)] = m_entries[i & m_mask];
+      m_entries.swap(grown);
+      m_mask = cap - 1;
+    }
+  }
+  if (m_tail - m_head >= m_entries.size()) return false;
+  m_entries[m_tail & m_mask] = e;
+  ++m_tail;
+  return true;
+}
+
+bool SActionQueue::Pop(SActionEntry& e) {
+  if (m_head == m_tail) return false;
+  e = m_entries[m_head & m_mask];
+  ++m_head;
+  if (m_head == m_tail) m_head = m_tail = 0;
+  return true;
+}
+
+void SActionQueue::PurgeThread(const SSpriteThread* thread) {
+  for (size_t i = m_head; i < m_tail; ++i) {
+    SActionEntry& e = m_entries[i & m_mask];
+    if (e.thread == thread) e = SActionEntry();
+  }
+}
+
+// ---------------------------------------------------------------- display
+
+SPlayerDisplay::SPlayerDisplay(SPlayer* p)
+    : player(p),
+      edgePool(sizeof(SRasterEdge), 600, 0x22222222, true, kMaxEdgeBlocks),
+      objectPool(sizeof(SPlacedObject), 32, 0x55555555, true, kMaxObjectBlocks),
+      fillPool(sizeof(SFillRecord), 64, 0x44444444, true, kMaxFillBlocks) {
+  root.display = this;
+  RectSetEmpty(screenDirty);
+  RectSetEmpty(dirtyUnion);
+  RectSetEmpty(focusRect);
+}
+
+SPlayerDisplay::~SPlayerDisplay() {
+  ReleaseChildren(&root);
+  while (threads) {
+    SSpriteThread* t = threads;
+    threads = t->nextThread;
+    t->nextThread = nullptr;
+    t->display = nullptr;
+  }
+}
+
+void SPlayerDisplay::AttachBitmap(SOffscreen* target) {
+  bitmap = target;
+  RecomputeBounds();
+  Invalidate(deviceBounds);
+}
+
+void SPlayerDisplay::RecomputeBounds() {
+  const int s = antialias ? 4 : 1;
+  if (bitmap && bitmap->HasPixels()) {
+    deviceBounds = {0, bitmap->width * s, 0, bitmap->height * s};
+  } else {
+    deviceBounds = {0, 2000 * s, 0, 2000 * s};
+  }
+  if (!directDraw) Invalidate(deviceBounds);
+  MarkChanged(&root);
+}
+
+void SPlayerDisplay::SetCamera(const SFixedRect& frame, const SFixedRect& windowIn, bool aa, uint32_t flags) {
+  SFixedRect window = windowIn;
+  if (aa) window = {window.xlo * 4, window.xhi * 4, window.ylo * 4, window.yhi * 4};
+  const int64_t W = std::max<int64_t>(int64_t(window.xhi) - window.xlo, 16);
+  const int64_t H = std::max<int64_t>(int64_t(window.yhi) - window.ylo, 16);
+  const int64_t F = std::max<int64_t>(int64_t(frame.xhi) - frame.xlo, 16);
+  const int64_t G = std::max<int64_t>(int64_t(frame.yhi) - frame.ylo, 16);
+  int64_t sx = (W << 16) / F, sy = (H << 16) / G;
+  switch (flags & 0x0F) {
+    case 0: sx = sy = std::min(sx, sy); break;
+    case 1: sx = sy = std::max(sx, sy); break;
+    case 2: break;
+    default: sx = sy = aa ? 13107 : 3276; break;
+  }
+  sx = std::min<int64_t>(sx, INT32_MAX);
+  sy = std::min<int64_t>(sy, INT32_MAX);
+  int64_t wx, fx, wy, fy;
+  if (flags & 0x10) {
+    wx = window.xlo;
+    fx = frame.xlo;
+  } else if (flags & 0x20) {
+    wx = window.xhi;
+    fx = frame.xhi;
+  } else {
+    wx = (int64_t(window.xlo) + window.xhi) >> 1;
+    fx = (int64_t(frame.xlo) + frame.xhi) >> 1;
+  }
+  if (flags & 0x40) {
+    wy = window.ylo;
+    fy = frame.ylo;
+  } else if (flags & 0x80) {
+    wy = window.yhi;
+    fy = frame.yhi;
+  } else {
+    wy = (int64_t(window.ylo) + window.yhi) >> 1;
+    fy = (int64_t(frame.ylo) + frame.yhi) >> 1;
+  }
+  SFixedMatrix m;
+  m.a = int32_t(sx);
+  m.d = int32_t(sy);
+  m.tx = int32_t(wx - ((sx * fx + 0x8000) >> 16));
+  m.ty = int32_t(wy - ((sy * fy + 0x8000) >> 16));
+  raster.smoothBitmaps = (aa && !smoothingOff) ? 1 : 0;
+  raster.ditherMode = aa ? 2 : 1;
+  if (SameMatrix(m, viewMatrix) && aa == antialias) return;
+  viewMatrix = m;
+  antialias = aa;
+  RecomputeBounds();
+}
+
+void SPlayerDisplay::SetBackgroundColor(uint32_t colour, int level) {
+  if (backgroundLevel >= level) return;
+  if (colour != backgroundColour) {
+    backgroundColour = colour;
+    Invalidate(deviceBounds);
+  }
+  backgroundLevel = level;
+}
+
+void SPlayerDisplay::ResetBackground() {
+  if (backgroundLevel > 1) return;
+  backgroundLevel = 0;
+  backgroundColour = kBackgroundWhite;
+  Invalidate(deviceBounds);
+}
+
+bool SPlayerDisplay::Invalidate(const SFixedRect& rectIn) {
+  if (rectIn.IsEmpty()) return false;
+  SFixedRect r = rectIn;
+  if (!directDraw) RectInset(antialias ? -8 : -2, r);
+  if (!RectsTouch(r, deviceBounds)) return false;
+  r = RectIntersect(r, deviceBounds);
+  if (r.IsEmpty()) return false;
+  dirty[dirtyCount] = r;
+  dirtyArea[dirtyCount] = Area(r);
+  dirtyUnion = RectUnion(dirtyUnion, r);
+  ++dirtyCount;
+  return MergePass(dirtyCount == 4);
+}
+
+bool SPlayerDisplay::MergePass(bool forced) {
+  if (dirtyCount < 2) return false;
+  int bi = -1, bk = -1;
+  int64_t best = 0;
+  for (int i = 0; i < dirtyCount; ++i) {
+    for (int k = i + 1; k < dirtyCount; ++k) {
+      const int64_t cost = Area(RectUnion(dirty[i], dirty[k])) - dirtyArea[i] - dirtyArea[k];
+      if (!forced && cost >= 0) continue;
+      if (bi < 0 || cost < best) {
+        best = cost;
+        bi = i;
+        bk = k;
+      }
+    }
+  }
+  if (bi < 0) return false;
+  dirty[bi] = RectUnion(dirty[bi], dirty[bk]);
+  dirtyArea[bi] = Area(dirty[bi]);
+  for (int k = bk; k + 1 < dirtyCount; ++k) {
+    dirty[k] = dirty[k + 1];
+    dirtyArea[k] = dirtyArea[k + 1];
+  }
+  --dirtyCount;
+  return true;
+}
+
+void SPlayerDisplay::SplitOverlaps() {
+  for (int i = 0; i < dirtyCount; ++i) {
+    for (int k = i + 1; k < dirtyCount; ++k) {
+      SFixedRect& a = dirty[i];
+      SFixedRect& b = dirty[k];
+      const bool overlap = a.xlo < b.xhi && b.xlo < a.xhi && a.ylo < b.yhi && b.ylo < a.yhi;
+      if (!overlap) continue;
+      const SFixedRect& upper = a.ylo <= b.ylo ? a : b;
+      const SFixedRect& lowerReach = a.yhi >= b.yhi ? a : b;
+      const SFixedRect& other1 = &upper == &a ? b : a;
+      const SFixedRect& other3 = &lowerReach == &a ? b : a;
+      SFixedRect r1{upper.xlo, upper.xhi, upper.ylo, other1.ylo};
+      SFixedRect r3{lowerReach.xlo, lowerReach.xhi, other3.yhi, lowerReach.yhi};
+      SFixedRect r2{std::min(a.xlo, b.xlo), std::max(a.xhi, b.xhi), r1.yhi, r3.ylo};
+      RectValidate(r1);
+      RectValidate(r3);
+      RectValidate(r2);
+      const int64_t gain12 = Area(r1) + Area(r2) - Area(RectUnion(r1, r2));
+      const int64_t gain23 = Area(r2) + Area(r3) - Area(RectUnion(r2, r3));
+      SFixedRect ni, nk;
+      if (gain12 > gain23) {
+        ni = RectUnion(r1, r2);
+        nk = r3;
+      } else {
+        ni = r1;
+        nk = RectUnion(r2, r3);
+      }
+      a = ni;
+      b = nk;
+      dirtyArea[i] = Area(a);
+      dirtyArea[k] = Area(b);
+    }
+  }
+}
+
+void SPlayerDisplay::ClearDirtyArea() {
+  RectSetEmpty(screenDirty);
+  RectSetEmpty(dirtyUnion);
+  dirtyCount = 0;
+}
+
+void SPlayerDisplay::FlushDirtyTree() {
+  if (!needsUpdate) return;
+  needsUpdate = false;
+  UpdateTree(&root, viewMatrix, false);
+}
+
+void SPlayerDisplay::UpdateScreen() {
+  FlushDirtyTree();
+  if (dirtyCount > 0 && renderEnabled) {
+    while (MergePass(false)) {
+    }
+    SplitOverlaps();
+    for (int i = 0; i < dirtyCount; ++i) {
+      SFixedRect r = dirty[i];
+      if (r.IsEmpty()) continue;
+      if (antialias) r = {r.xlo / 4, (r.xhi + 3) / 4, r.ylo / 4, (r.yhi + 3) / 4};
+      screenDirty = RectUnion(screenDirty, r);
+      RenderRect(r);
+    }
+  }
+  RectSetEmpty(dirtyUnion);
+  dirtyCount = 0;
+}
+
+void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
+  if (!bitmap || !bitmap->HasPixels()) return;
+  raster.Attach(bitmap, rect, antialias ? 1 : 0);
+  raster.ResetBuckets();
+  const SFixedRect& c = raster.clip;
+  if (c.IsEmpty()) return;
+  if (backgroundColour != kBackgroundNone) {
+    // The background is painted first; layers above blend over it.
+    const uint32_t r = backgroundColour & 0xFF, g = (backgroundColour >> 8) & 0xFF, b = (backgroundColour >> 16) & 0xFF;
+    const uint32_t v = 0xFF000000u | (r << 16) | (g << 8) | b;
+    for (int y = c.ylo; y < c.yhi; ++y) {
+      uint32_t* row = bitmap->bits + size_t(y) * size_t(bitmap->stride);
+      for (int x = c.xlo; x < c.xhi; ++x) row[x] = v;
+    }
+  }
+  raster.destinationValid = 1;
+  SDrawState state;
+  state.matrix = viewMatrix;
+  state.cx = rootCx;
+  DrawTree(&root, state, nullptr);
+  SRasterEdge* focusEdges = nullptr;
+  SFillRecord* focusFill = nullptr;
+  if (drawFocusRect && !focusRect.IsEmpty()) {
+    focusFill = fillPool.New<SFillRecord>();
+    if (focusFill) {
+      InitFill(focusFill, &raster);
+      const uint8_t yellow[4] = {255, 255, 0, 255};
+      SetSolidColour(focusFill, yellow);
+      const int32_t w = antialias ? 12 : 3;
+      const SFixedRect f = focusRect;
+      const SFixedRect bars[4] = {{f.xlo, f.xhi, f.ylo, f.ylo + w},
+                                  {f.xlo, f.xhi, f.yhi - w, f.yhi},
+                                  {f.xlo, f.xlo + w, f.ylo + w, f.yhi - w},
+                                  {f.xhi - w, f.xhi, f.ylo + w, f.yhi - w}};
+      for (const SFixedRect& b : bars) {
+        if (b.yhi <= b.ylo || b.xhi <= b.xlo) continue;
+        for (int side = 0; side < 2; ++side) {
+          SRasterEdge* e = edgePool.New<SRasterEdge>();
+          if (!e) break;
+          const int32_t x = side ? b.xhi : b.xlo;
+          e->x0 = e->cx = e->x2 = int16_t(std::clamp(x, -32768, 32767));
+          e->y0 = int16_t(std::clamp(b.ylo, -32768, 32767));
+          e->y2 = int16_t(std::clamp(b.yhi, -32768, 32767));
+          e->cy = int16_t((e->y0 + e->y2) / 2);
+          e->isLine = 1;
+          e->rule = 1;
+          e->fill0 = focusFill;
+          e->next = focusEdges;
+          focusEdges = e;
+        }
+      }
+      raster.AddObjectEdges(focusEdges, focusFill, nullptr);
+    }
+  }
+  raster.Paint();
+  while (focusEdges) {
+    SRasterEdge* n = focusEdges->next;
+    edgePool.Delete(focusEdges);
+    focusEdges = n;
+  }
+  if (focusFill) {
+    ReleaseFill(focusFill);
+    fillPool.Delete(focusFill);
+  }
+  raster.Detach();
+}
+
+// ---------------------------------------------------------------- placing
+
+void SPlayerDisplay::AttachSpriteThread(SPlacedObject* o) {
+  SSpriteThread* t = NewSpriteThread(o, o->character);
+  o->thread = t;
+  o->ownsThread = true;
+  AddThread(t);
+  t->Seek(0, false);
+}
+
+SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
+  if (!parent || !info.character) return nullptr;
+  const uint8_t type = info.character->type;
+  if ((type == kCharSprite || type == kCharButton || type == kCharLoadedMovie) && Nesting(parent) > kMaxNesting)
+    return nullptr;
+  SPlacedObject** link = &parent->firstChild;
+  while (*link && (*link)->depth < info.depth) link = &(*link)->next;
+  SPlacedObject* o = objectPool.New<SPlacedObject>();
+  if (!o) return nullptr;
+  o->display = this;
+  o->parent = parent;
+  o->next = *link;
+  *link = o;
+  o->character = info.character;
+  o->matrix = (info.flags & kPlaceMatrix) ? info.matrix : SFixedMatrix();
+  o->cx = (info.flags & kPlaceCxform) ? info.cx : SColorTransform();
+  o->blendMode = info.blendMode;
+  o->depth = info.depth;
+  o->ratio = (info.flags & kPlaceRatio) ? info.ratio : 0;
+  o->scriptControlled = info.scriptControlled;
+  if (info.flags & kPlaceName) o->name = info.name;
+  if (type == kCharSprite && o->name.empty()) o->name = "instance" + std::to_string(++instanceCounter);
+  o->thread = parent->thread;
+  o->clipDepth = (info.flags & kPlaceClipDepth) ? info.clipDepth : 0;
+  MarkChanged(o);
+  switch (type) {
+    case kCharButton: {
+      int state = 1;
+      if (trackedButton.valid && trackedButton.depth == o->depth && trackedButton.parent == parent &&
+          trackedButton.character == o->character && trackedButton.ratio == o->ratio) {
+        state = trackedButton.state;
+        tracking = o;
+      }
+      SetButtonState(o, state);
+      break;
+    }
+    case kCharSprite:
+      AttachSpriteThread(o);
+      break;
+    case kCharLoadedMovie: {
+      SMovieLevel* lv = o->character->level;
+      if (lv && !(info.flags & kPlacePrivateCopy)) {
+        o->thread = lv;
+        lv->rootObject = o;
+        lv->Seek(0, false);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return o;
+}
+
+SPlacedObject* SPlayerDisplay::Move(SPlacedObject* parent, const SPlaceInfo& info) {
+  if (!parent) return nullptr;
+  SPlacedObject* o = parent->firstChild;
+  while (o && o->depth < info.depth) o = o->next;
+  if (!o || o->depth != info.depth || o->scriptControlled) return nullptr;
+  MarkChanged(o);
+  if ((info.flags & kPlaceCharacter) && info.character && info.character != o->character) {
+    const uint8_t a = o->character ? o->character->type : 0, b = info.character->type;
+    const bool special = a == kCharButton || a == kCharSprite || b == kCharButton || b == kCharSprite;
+    if (a == b || !special) {
+      FreeRenderData(o);
+      o->character = info.character;
+    }
+  }
+  if (info.flags & kPlaceMatrix) {
+    o->matrix = info.matrix;
+    o->rotationValid = o->skewValid = false;
+  }
+  if (info.flags & kPlaceCxform) o->cx = info.cx;
+  if (info.flags & kPlaceRatio) o->ratio = info.ratio;
+  return o;
+}
+
+void SPlayerDisplay::FreeObject(SPlacedObject* o) {
+  if (o->drawn) Invalidate(o->lastBounds);
+  ReleaseChildren(o);
+  if (tracking == o) tracking = nullptr;
+  ReleaseObject(o);
+  objectPool.Delete(o);
+}
+
+void SPlayerDisplay::Remove(SPlacedObject* parent, uint16_t depth) {
+  if (!parent) return;
+  for (SPlacedObject** link = &parent->firstChild; *link; link = &(*link)->next) {
+    SPlacedObject* o = *link;
+    if (o->depth > depth) return;
+    if (o->depth == depth) {
+      *link = o->next;
+      o->next = nullptr;
+      FreeObject(o);
+      return;
+    }
+  }
+}
+
+void SPlayerDisplay::RemoveObject(SPlacedObject* o) {
+  if (!o || !o->parent) return;
+  for (SPlacedObject** link = &o->parent->firstChild; *link; link = &(*link)->next) {
+    if (*link == o) {
+      *link = o->next;
+      o->next = nullptr;
+      FreeObject(o);
+      return;
+    }
+  }
+}
+
+SPlacedObject* SPlayerDisplay::FindAtDepth(SPlacedObject* parent, uint16_t depth) const {
+  if (!parent) return nullptr;
+  for (SPlacedObject* o = parent->firstChild; o; o = o->next)
+    if (o->depth == depth) return o;
+  return nullptr;
+}
+
+int SPlayerDisplay::SwapDepth(SPlacedObject* o, uint16_t newDepth) {
+  if (!o || !o->parent) return 0;
+  if (o->depth == newDepth) return 1;
+  SPlacedObject* parent = o->parent;
+  SPlacedObject** objLink = nullptr;
+  for (SPlacedObject** l = &parent->firstChild; *l; l = &(*l)->next)
+    if (*l == o) objLink = l;
+  if (!objLink) return 0;
+  SPlacedObject* other = FindAtDepth(parent, newDepth);
+  if (other) {
+    other->depth = o->depth;
+    MarkChanged(other);
+  }
+  *objLink = o->next;
+  o->depth = newDepth;
+  MarkChanged(o);
+  // Re-insert both by depth (the list stays sorted).
+  if (other) {
+    for (SPlacedObject** l = &parent->firstChild; *l; l = &(*l)->next) {
+      if (*l == other) {
+        *l = other->next;
+        break;
+      }
+    }
+    SPlacedObject** l = &parent->firstChild;
+    while (*l && (*l)->depth < other->depth) l = &(*l)->next;
+    other->next = *l;
+    *l = other;
+  }
+  SPlacedObject** l = &parent->firstChild;
+  while (*l && (*l)->depth < newDepth) l = &(*l)->next;
+  o->next = *l;
+  *l = o;
+  return 1;
+}
+
+void SPlayerDisplay::BeginUpdate(SPlacedObject* parent) {
+  updateParent = parent;
+  oldChildren = parent->firstChild;
+  parent->firstChild = nullptr;
+}
+
+void SPlayerDisplay::EndUpdate() {
+  SPlacedObject* parent = updateParent;
+  if (!parent) return;
+  SPlacedObject* old = oldChildren;
+  oldChildren = nullptr;
+  SPlacedObject** link = &parent->firstChild;
+  auto takePlacement = [this](SPlacedObject* keep, SPlacedObject* from) {
+    if (keep->scriptControlled) return;
+    keep->matrix = from->matrix;
+    keep->cx = from->cx;
+    keep->blendMode = from->blendMode;
+    keep->rotationValid = keep->skewValid = false;
+    MarkChanged(keep);
+  };
+  auto replace = [&](SPlacedObject* keep, SPlacedObject* drop) {
+    keep->next = drop->next;
+    *link = keep;
+    drop->next = nullptr;
+    FreeObject(drop);
+  };
+  while (old) {
+    SPlacedObject* nextOld = old->next;
+    old->next = nullptr;
+    while (*link && (*link)->depth < old->depth) link = &(*link)->next;
+    SPlacedObject* cur = *link;
+    const auto isClip = [](const SPlacedObject* o) {
+      return o->character && (o->character->type == kCharSprite || o->character->type == kCharLoadedMovie);
+    };
+    if (cur && cur->depth == old->depth) {
+      const bool same = cur->character == old->character && cur->ratio == old->ratio && cur->clipDepth == old->clipDepth;
+      const bool placementDiffers =
+          !(cur->matrix == old->matrix) || !CxEqual(cur->cx, old->cx) || cur->blendMode != old->blendMode;
+      if (same) {
+        if (placementDiffers && !isClip(old)) {
+          FreeObject(old);
+        } else {
+          if (placementDiffers) takePlacement(old, cur);
+          if (tracking == cur) tracking = old;
+          replace(old, cur);
+        }
+      } else if (cur->ratio != old->ratio || !isClip(cur) || !isClip(old)) {
+        FreeObject(old);
+      } else {
+        if (placementDiffers) takePlacement(old, cur);
+        replace(old, cur);
+      }
+    } else if (old->depth < 0x4000) {
+      FreeObject(old);
+    } else {
+      old->next = *link;
+      *link = old;
+      link = &old->next;
+    }
+    old = nextOld;
+  }
+  updateParent = nullptr;
+}
+
+void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
+  static const uint8_t kMasks[5] = {0, 0x01, 0x02, 0x04, 0x02};
+  if (state < 0 || state > 4) state = 0;
+  const int oldState = button->buttonState;
+  if (oldState == state) return;
+  const uint8_t oldMask = kMasks[oldState], newMask = kMasks[state];
+  SCharacter* ch = button->character;
+  if (!ch || !ch->data) {
+    button->buttonState = uint8_t(state);
+    return;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SStreamCursor c;
+    c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
+    if (ch->tagCode == 34) c.ReadU16();  // action offset
+    SStreamCursor cx;
+    const bool table = ch->tagCode == 7 && ch->buttonCxform;
+    if (table) cx.Attach(ch->buttonCxform, ch->buttonCxformLength, 0, ch->buttonCxformLength);
+    for (int guard = 0; guard < 65536; ++guard) {
+      const int flags = c.ReadByte();
+      if (flags == 0) break;
+      const uint16_t id = c.ReadU16();
+      const uint16_t depth = c.ReadU16();
+      SPlaceInfo info;
+      info.matrix = c.ReadMatrix();
+      if (ch->tagCode == 34) {
+        info.cx = c.ReadColorTransform(true);
+        if (flags & 0x10) {
+          // Filter list of version 8 buttons.
+          const int n = c.ReadByte();
+          for (int i = 0; i < n && c.Remaining() > 0; ++i) c.Skip(1);
+        }
+        if (flags & 0x20) c.ReadByte();
+      } else if (table) {
+        info.cx = cx.ReadColorTransform(false);
+      }
+      const bool wasOn = (flags & oldMask) != 0, isOn = (flags & newMask) != 0;
+      const uint16_t at = uint16_t(button->depth + depth);
+      if (pass == 0 && wasOn && !isOn) Remove(button, at);
+      if (pass == 1 && isOn && !wasOn) {
+        info.character = ch->level ? ch->level->FindCharacter(id) : nullptr;
+        if (!info.character) continue;
+        info.depth = at;
+        info.flags = kPlaceCharacter | kPlaceMatrix | kPlaceCxform;
+        Place(button, info);
+      }
+    }
+  }
+  button->buttonState = uint8_t(state);
+}
+
+SPlacedObject* SPlayerDisplay::HitTest(SFixedPoint p) {
+  if (antialias) p = {p.x * 4, p.y * 4};
+  FlushDirtyTree();
+  SDrawState state;
+  state.matrix = viewMatrix;
+  SPlacedObject* result = nullptr;
+  for (SPlacedObject* c = root.firstChild; c;) {
+    if (c->clipDepth) {
+      c = HitTestMasked(c, state, p);
+      continue;
+    }
+    HitTestTree(c, state, p, result);
+    c = c->next;
+  }
+  return result;
+}
+
+void SPlayerDisplay::AddThread(SSpriteThread* t) {
+  t->display = this;
+  t->nextThread = threads;
+  threads = t;
+}
+
+void SPlayerDisplay::RemoveThread(SSpriteThread* t) {
+  actions.PurgeThread(t);
+  for (SSpriteThread** l = &threads; *l; l = &(*l)->nextThread) {
+    if (*l == t) {
+      *l = t->nextThread;
+      t->nextThread = nullptr;
+      return;
+    }
+  }
+}

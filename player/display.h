@@ -1,0 +1,222 @@
+// The display list of one player: the tree of placed objects of every level
+// and sprite ordered by depth, the dirty rectangles, the view transform, the
+// background, the queue of frame actions, the running sprite threads and the
+// pools that placed objects and render records come from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/block_pool.h"
+#include "player/color.h"
+#include "player/fixed.h"
+#include "player/raster.h"
+
+struct SCharacter;
+struct SSpriteThread;
+struct SMovieLevel;
+struct SEditText;
+class SPlayer;
+class SPlayerDisplay;
+struct SOffscreen;
+
+// What a parent hands its children while drawing.
+struct SDrawState {
+  SFixedMatrix matrix;
+  SColorTransform cx;
+  uint8_t blendMode = 0;
+};
+
+struct SPlacedObject {
+  SPlayerDisplay* display = nullptr;
+  SPlacedObject* parent = nullptr;
+  SPlacedObject* next = nullptr;
+  SPlacedObject* firstChild = nullptr;
+  SCharacter* character = nullptr;
+  uint16_t depth = 0;
+  uint16_t ratio = 0;
+  std::string name;
+  SSpriteThread* thread = nullptr;
+  bool ownsThread = false;
+  SFixedMatrix matrix;
+  SColorTransform cx;
+  int32_t blendMode = 0;
+  int32_t rotation = 0, skew = 0;
+  bool rotationValid = false, skewValid = false;
+  SFixedRect lastBounds;
+  bool drawn = false;
+  bool scriptControlled = false;
+  uint8_t buttonState = 0;
+  bool dirty = false;
+  bool visible = true;
+  uint16_t clipDepth = 0;
+  double cached[3] = {0, 0, 0};
+  bool cachedValid[3] = {false, false, false};
+  SFixedRect renderBounds;
+  SRasterEdge* edges = nullptr;
+  SFillRecord* fills = nullptr;
+  SEditText* editText = nullptr;
+  // A character made for this object alone (id 0xFFFD) that it frees.
+  bool ownsCharacter = false;
+  std::string dropTarget;
+};
+
+enum : uint32_t {
+  kPlaceCharacter = 0x02,
+  kPlaceMatrix = 0x04,
+  kPlaceCxform = 0x08,
+  kPlaceRatio = 0x10,
+  kPlaceName = 0x20,
+  kPlaceClipDepth = 0x40,
+  kPlacePrivateCopy = 0x100,
+};
+
+struct SPlaceInfo {
+  SFixedMatrix matrix;
+  SColorTransform cx;
+  int32_t blendMode = 0;
+  uint32_t flags = 0;
+  uint8_t flags2 = 0;
+  SCharacter* character = nullptr;
+  uint16_t depth = 0;
+  uint16_t ratio = 0;
+  uint16_t clipDepth = 0;
+  bool scriptControlled = false;
+  std::string name;
+};
+
+// One pending block of actions.
+struct SActionEntry {
+  const uint8_t* actions = nullptr;
+  uint32_t length = 0;
+  SSpriteThread* thread = nullptr;
+  void* instance = nullptr;
+  uintptr_t word = 0;
+};
+
+class SActionQueue {
+ public:
+  SActionQueue();
+  bool Push(const SActionEntry& e);
+  bool Pop(SActionEntry& e);
+  bool Empty() const { return m_head == m_tail; }
+  size_t Size() const { return m_tail - m_head; }
+  void PurgeThread(const SSpriteThread* thread);
+  void Clear() { m_head = m_tail = 0; }
+
+ private:
+  std::vector<SActionEntry> m_entries;
+  size_t m_mask = 0;
+  size_t m_head = 0;
+  size_t m_tail = 0;
+};
+
+constexpr uint32_t kBackgroundNone = 0;
+constexpr uint32_t kBackgroundWhite = 0xFFFFFFFFu;
+
+class SPlayerDisplay {
+ public:
+  explicit SPlayerDisplay(SPlayer* player);
+  ~SPlayerDisplay();
+  SPlayerDisplay(const SPlayerDisplay&) = delete;
+  SPlayerDisplay& operator=(const SPlayerDisplay&) = delete;
+
+  SPlayer* player = nullptr;
+  SFixedMatrix viewMatrix;
+  SColorTransform rootCx;
+  SPlacedObject root;
+  uint32_t backgroundColour = kBackgroundWhite;  // R, G, B, A bytes in memory order
+  int backgroundLevel = 0;
+  bool renderEnabled = true;
+  bool antialias = false;
+  bool smoothingOff = false;
+  bool needsUpdate = false;
+  SFixedRect deviceBounds{0, 2000, 0, 2000};
+  SFixedRect screenDirty;  // target pixels
+  SFixedRect dirtyUnion;
+  int dirtyCount = 0;
+  SFixedRect dirty[4];
+  int64_t dirtyArea[4] = {0, 0, 0, 0};
+  SRaster raster;
+  SPlacedObject* updateParent = nullptr;
+  SPlacedObject* oldChildren = nullptr;
+  SPlacedObject* tracking = nullptr;
+  struct {
+    uint16_t depth = 0;
+    SPlacedObject* parent = nullptr;
+    SCharacter* character = nullptr;
+    uint16_t ratio = 0;
+    uint8_t state = 0;
+    bool valid = false;
+  } trackedButton;
+  SSpriteThread* threads = nullptr;
+  SFixedRect focusRect;
+  bool drawFocusRect = true;
+  bool directDraw = false;
+  bool hideCursor = false;
+  bool overSelectableText = false;
+  bool overButton = false;
+  uint32_t instanceCounter = 0;
+  SBlockPool edgePool;
+  SBlockPool objectPool;
+  SBlockPool fillPool;
+  SActionQueue actions;
+  SOffscreen* bitmap = nullptr;
+  bool deviceFontMessageShown = false;
+
+  void AttachBitmap(SOffscreen* target);
+  void SetCamera(const SFixedRect& frame, const SFixedRect& window, bool aa, uint32_t scaleFlags);
+  void RecomputeBounds();
+  void SetBackgroundColor(uint32_t colour, int level);
+  void ResetBackground();
+  bool Invalidate(const SFixedRect& rect);
+  void InvalidateAll() { Invalidate(deviceBounds); }
+  void UpdateScreen();
+  void FlushDirtyTree();
+  void ClearDirtyArea();
+
+  SPlacedObject* Place(SPlacedObject* parent, SPlaceInfo& info);
+  SPlacedObject* Move(SPlacedObject* parent, const SPlaceInfo& info);
+  void Remove(SPlacedObject* parent, uint16_t depth);
+  void RemoveObject(SPlacedObject* object);
+  SPlacedObject* FindAtDepth(SPlacedObject* parent, uint16_t depth) const;
+  int SwapDepth(SPlacedObject* object, uint16_t newDepth);
+  void BeginUpdate(SPlacedObject* parent);
+  void EndUpdate();
+  void SetButtonState(SPlacedObject* button, int state);
+  SPlacedObject* HitTest(SFixedPoint devicePoint);
+  void AddThread(SSpriteThread* thread);
+  void RemoveThread(SSpriteThread* thread);
+  void MarkChanged(SPlacedObject* o) {
+    o->dirty = true;
+    needsUpdate = true;
+  }
+  // Render data (draw.cpp).
+  void FreeRenderData(SPlacedObject* o);
+  void ReleaseChildren(SPlacedObject* o);
+  void ReleaseObject(SPlacedObject* o);
+  bool UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatrix, bool force);
+  void DrawTree(SPlacedObject* o, const SDrawState& state, SFillRecord* clip);
+  SPlacedObject* DrawClipLayer(SPlacedObject* mask, const SDrawState& state, SFillRecord* clip);
+  void BuildEdges(SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill);
+  bool HitTestObject(SPlacedObject* o, const SDrawState& state, SFixedPoint p);
+  bool HitTestTree(SPlacedObject* o, const SDrawState& state, SFixedPoint p, SPlacedObject*& result);
+  SPlacedObject* HitTestMasked(SPlacedObject* mask, const SDrawState& state, SFixedPoint p);
+  SFixedRect SubtreeBounds(SPlacedObject* o, const SFixedMatrix& m);
+  SFixedPoint LocalToGlobal(SPlacedObject* o, SFixedPoint p);
+  SFixedPoint GlobalToLocal(SPlacedObject* o, SFixedPoint p);
+  // The context that shape parsers of this display draw with.
+  void RenderContextFor(SPlacedObject* o, struct SRenderContext& ctx);
+
+ private:
+  bool MergePass(bool forced);
+  void SplitOverlaps();
+  void RenderRect(const SFixedRect& rect);
+  void AddMaskEdges(SPlacedObject* o, SFillRecord* maskFills, SFillRecord* outerClip);
+  void FreeObject(SPlacedObject* o);
+  void AttachSpriteThread(SPlacedObject* o);
+};
+
+SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child);
+void ComputeDeviceBounds(SPlacedObject* o, const SFixedMatrix& m);

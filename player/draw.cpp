@@ -1,0 +1,414 @@
+// Drawing placed objects by character type, masks, bounds and hit tests.
+#include "player/display.h"
+#include "player/editor_shapes.h"
+#include "player/level.h"
+#include "player/player.h"
+#include "player/shape_parser.h"
+
+SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child) {
+  SDrawState s;
+  s.matrix = MatrixConcat(child->matrix, state.matrix);
+  s.cx = state.cx;
+  CxConcat(s.cx, child->cx);
+  s.blendMode = uint8_t(child->blendMode);
+  return s;
+}
+
+void ComputeDeviceBounds(SPlacedObject* o, const SFixedMatrix& m) {
+  if (!o->character) {
+    RectSetEmpty(o->lastBounds);
+    return;
+  }
+  SFixedRect b = o->character->bounds;
+  if (o->character->type == kCharMorph) b = LerpRect(o->character->bounds, o->character->endBounds, o->ratio);
+  o->lastBounds = MatrixTransformRect(m, b);
+}
+
+SBitmapCore* LevelBitmap(SMovieLevel* level, int id) {
+  if (!level) return nullptr;
+  SCharacter* c = level->FindCharacter(uint16_t(id));
+  if (!c || c->type != kCharBitmap) return nullptr;
+  if (!c->bitmap.HasPixels() && c->data) DecodeBitmapTag(c->bitmap, c->data, c->dataLength, &level->jpegTables);
+  return &c->bitmap;
+}
+
+void SPlayerDisplay::RenderContextFor(SPlacedObject* o, SRenderContext& ctx) {
+  ctx.edgePool = &edgePool;
+  ctx.fillPool = &fillPool;
+  ctx.raster = &raster;
+  ctx.antialias = antialias;
+  ctx.level = o && o->character ? o->character->level : nullptr;
+}
+
+void SPlayerDisplay::FreeRenderData(SPlacedObject* o) {
+  SRasterEdge* e = o->edges;
+  while (e) {
+    SRasterEdge* n = e->next;
+    edgePool.Delete(e);
+    e = n;
+  }
+  o->edges = nullptr;
+  SFillRecord* f = o->fills;
+  while (f) {
+    SFillRecord* n = f->nextInObject;
+    ReleaseFill(f);
+    fillPool.Delete(f);
+    f = n;
+  }
+  o->fills = nullptr;
+}
+
+void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
+  SPlacedObject* c = o->firstChild;
+  o->firstChild = nullptr;
+  while (c) {
+    SPlacedObject* n = c->next;
+    ReleaseChildren(c);
+    if (c->drawn) Invalidate(c->lastBounds);
+    if (tracking == c) tracking = nullptr;
+    ReleaseObject(c);
+    objectPool.Delete(c);
+    c = n;
+  }
+}
+
+void SPlayerDisplay::ReleaseObject(SPlacedObject* o) {
+  FreeRenderData(o);
+  if (player) {
+    if (player->dragged == o) player->dragged = nullptr;
+    if (player->markedObject == o) player->markedObject = nullptr;
+  }
+  if (o->ownsThread && o->thread) {
+    SSpriteThread* t = o->thread;
+    o->thread = nullptr;
+    delete t;
+  }
+  if (o->character && o->character->type == kCharLoadedMovie) {
+    SMovieLevel* lv = o->character->level;
+    if (lv && lv->rootObject == o) lv->rootObject = nullptr;
+  }
+  if (o->character && o->character->level && o->character->level->rootObject == o)
+    o->character->level->rootObject = nullptr;
+  if (o->ownsCharacter && o->character) {
+    delete o->character;
+    o->character = nullptr;
+  }
+}
+
+bool SPlayerDisplay::UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatrix, bool force) {
+  const SFixedMatrix local = MatrixConcat(o->matrix, parentMatrix);
+  force = force || o->dirty;
+  if (force) {
+    FreeRenderData(o);
+    if (o->drawn) {
+      Invalidate(o->lastBounds);
+      o->drawn = false;
+    }
+    ComputeDeviceBounds(o, local);
+    if (!directDraw) Invalidate(o->lastBounds);
+    o->dirty = false;
+  }
+  for (SPlacedObject* c = o->firstChild; c; c = c->next) {
+    const bool changed = UpdateTree(c, local, force);
+    if (changed && !force) {
+      force = true;
+      if (o->clipDepth) FreeRenderData(o);
+      for (SPlacedObject* e = o->firstChild; e != c; e = e->next) UpdateTree(e, local, true);
+    }
+  }
+  return force;
+}
+
+void SPlayerDisplay::DrawTree(SPlacedObject* o, const SDrawState& parentState, SFillRecord* clip) {
+  if (!o->visible) return;
+  const SDrawState state = o == &root ? parentState : DrawStateCombine(parentState, o);
+  const SFixedRect rclip{raster.xlo, raster.xhi, raster.ylo, raster.yhi};
+  if (o != &root && RectsTouch(o->lastBounds, rclip)) {
+    BuildEdges(o, state, nullptr);
+    raster.AddObjectEdges(o->edges, o->fills, clip);
+    o->drawn = true;
+  }
+  for (SPlacedObject* c = o->firstChild; c;) {
+    if (c->clipDepth) {
+      c = DrawClipLayer(c, state, clip);
+    } else {
+      DrawTree(c, state, clip);
+      c = c->next;
+    }
+  }
+}
+
+namespace {
+SFillRecord* ClipFillOf(SPlacedObject* o) {
+  for (SFillRecord* f = o->fills; f; f = f->nextInObject)
+    if (f->type == kFillClip) return f;
+  return nullptr;
+}
+}  // namespace
+
+SPlacedObject* SPlayerDisplay::DrawClipLayer(SPlacedObject* mask, const SDrawState& state, SFillRecord* clip) {
+  if (!mask->visible) {
+    SPlacedObject* s = mask->next;
+    while (s && s->depth <= mask->clipDepth) s = s->next;
+    return s;
+  }
+  const SDrawState ms = DrawStateCombine(state, mask);
+  BuildEdges(mask, ms, nullptr);
+  SFillRecord* clipFill = ClipFillOf(mask);
+  if (!mask->fills || !clipFill) return mask->next;
+  SPlacedObject* s = mask->next;
+  while (s && s->depth <= mask->clipDepth) {
+    if (s->clipDepth) {
+      s = DrawClipLayer(s, state, clipFill);
+    } else {
+      DrawTree(s, state, clipFill);
+      s = s->next;
+    }
+  }
+  AddMaskEdges(mask, mask->fills, clip);
+  return s;
+}
+
+void SPlayerDisplay::AddMaskEdges(SPlacedObject* o, SFillRecord* maskFills, SFillRecord* outerClip) {
+  const uint8_t type = o->character ? o->character->type : 0;
+  if (type == kCharButton || type == kCharSprite || type == kCharLoadedMovie || type == kCharLevelRoot) {
+    for (SPlacedObject* c = o->firstChild; c; c = c->next) AddMaskEdges(c, maskFills, outerClip);
+    return;
+  }
+  o->drawn = true;
+  raster.AddObjectEdges(o->edges, maskFills, outerClip ? outerClip : kClipChainEnd);
+}
+
+namespace {
+
+void BuildText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill,
+               const SRenderContext& ctx) {
+  SCharacter* ch = o->character;
+  SStreamCursor c;
+  c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
+  const SFixedMatrix textMatrix = MatrixConcat(c.ReadMatrix(), state.matrix);
+  const int glyphBits = c.ReadByte();
+  const int advanceBits = c.ReadByte();
+  const bool rgba = ch->tagCode == 33;
+  const bool mask = o->clipDepth != 0;
+  SFillRecord* clip = clipFill;
+  SFillRecord* fill = nullptr;
+  SShapeParser helper;
+  helper.Init(&ctx, nullptr, 0, 0, state.matrix, &o->edges, &o->fills);
+  if (mask && !clip) clip = helper.NewClipFill();
+  SCharacter* font = nullptr;
+  int32_t x = 0, y = 0, height = 0;
+  uint16_t fillIndex = 0;
+  for (int guard = 0; guard < 65536; ++guard) {
+    const int flags = c.ReadByte();
+    if (flags == 0) break;
+    if (flags & 0x08) font = ch->level ? ch->level->FindCharacter(c.ReadU16()) : nullptr;
+    if (flags & 0x04) {
+      uint8_t rgbaBytes[4];
+      c.ReadColorBytes(rgbaBytes, rgba);
+      if (!clip) {
+        fill = helper.NewFill();
+        if (fill) {
+          CxApplyBytes(state.cx, rgbaBytes);
+          SetSolidColour(fill, rgbaBytes);
+          fill->blendMode = state.blendMode;
+          fill->styleIndex = ++fillIndex;
+        }
+      }
+    }
+    if (flags & 0x01) x = c.ReadS16();
+    if (flags & 0x02) y = c.ReadS16();
+    if (flags & 0x08) height = c.ReadU16();
+    const int count = c.ReadByte();
+    for (int i = 0; i < count; ++i) {
+      const uint32_t glyph = c.ReadBits(glyphBits);
+      const int32_t advance = c.ReadSignedBits(advanceBits);
+      if (font && font->type == kCharFont && font->data && (fill || clip)) {
+        const bool wide = font->tagCode == 48 && (font->fontFlags & 0x08);
+        const uint32_t entry = wide ? 4 : 2;
+        uint32_t glyphs = font->tagCode == 48 ? font->glyphCount : 0;
+        if (font->tagCode == 10 && font->dataLength >= 2) glyphs = (font->data[0] | (font->data[1] << 8)) / 2;
+        if (glyph < glyphs && (glyph + 1) * entry <= font->dataLength) {
+          const uint8_t* p = font->data + glyph * entry;
+          const uint32_t off = wide ? (p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)) : (p[0] | (p[1] << 8));
+          if (off < font->dataLength) {
+            const int32_t scale = height << 6;
+            SFixedMatrix gm{scale, 0, 0, scale, x, y};
+            SShapeParser parser;
+            parser.Init(&ctx, font->data, font->dataLength, off, MatrixConcat(gm, textMatrix), &o->edges, &o->fills);
+            parser.BuildGlyphEdges(fill, nullptr, clip);
+          }
+        }
+      }
+      x += advance;
+    }
+    c.FlushBits();
+  }
+  (void)d;
+}
+
+}  // namespace
+
+void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill) {
+  if (o->edges || o->fills) return;
+  SCharacter* ch = o->character;
+  if (!ch || (ch->level && ch->level->error)) return;
+  SRenderContext ctx;
+  RenderContextFor(o, ctx);
+  const bool mask = o->clipDepth != 0;
+  switch (ch->type) {
+    case kCharShape: {
+      if (ch->tagCode == 1022) {
+        DrawEditorShape(this, o, state, clipFill, ctx);
+        break;
+      }
+      SShapeParser p;
+      p.Init(&ctx, ch->data, ch->dataLength, 0, state.matrix, &o->edges, &o->fills);
+      p.SetColorTransform(state.cx);
+      p.SetBlendMode(state.blendMode);
+      p.SetWithAlpha(ch->tagCode > 31);
+      p.SetTagCode(ch->tagCode);
+      p.SetWinding(ch->windingRule || clipFill != nullptr);
+      p.SetMask(mask);
+      p.SetDeviceBounds(o->lastBounds);
+      p.BuildShapeEdges(true, nullptr, clipFill);
+      break;
+    }
+    case kCharMorph: {
+      SShapeParser p;
+      p.Init(&ctx, ch->data, ch->dataLength, 0, state.matrix, &o->edges, &o->fills);
+      const uint32_t offset = p.Cursor().ReadU32();
+      const uint32_t endPos = p.Cursor().pos + offset;
+      p.SetColorTransform(state.cx);
+      p.SetBlendMode(state.blendMode);
+      p.SetWithAlpha(true);
+      p.SetTagCode(ch->tagCode);
+      p.SetRatio(o->ratio);
+      p.SetWinding(clipFill != nullptr);
+      p.SetMask(mask);
+      p.SetDeviceBounds(o->lastBounds);
+      p.BuildMorphEdges(endPos, clipFill);
+      break;
+    }
+    case kCharButton:
+    case kCharSprite:
+    case kCharLoadedMovie: {
+      if (!mask && !clipFill) break;
+      SFillRecord* clip = clipFill;
+      if (!clip) {
+        SShapeParser helper;
+        helper.Init(&ctx, nullptr, 0, 0, state.matrix, &o->edges, &o->fills);
+        clip = helper.NewClipFill();
+        if (!clip) break;
+      }
+      for (SPlacedObject* c = o->firstChild; c; c = c->next) BuildEdges(c, DrawStateCombine(state, c), clip);
+      break;
+    }
+    case kCharText:
+      if (ch->tagCode == 1021) {
+        if (!mask) DrawEditorText(this, o, state, ctx);
+        break;
+      }
+      BuildText(this, o, state, clipFill, ctx);
+      break;
+    default:
+      break;
+  }
+}
+
+bool SPlayerDisplay::HitTestObject(SPlacedObject* o, const SDrawState& state, SFixedPoint p) {
+  if (!RectContains(o->lastBounds, p) || o->lastBounds.IsEmpty()) return false;
+  BuildEdges(o, state, nullptr);
+  bool crossed = false;
+  SFillRecord* clip = nullptr;
+  for (SRasterEdge* e = o->edges; e; e = e->next) {
+    if (!(e->y0 <= p.y && p.y < e->y2)) continue;
+    SCurve q;
+    q.x0 = e->x0;
+    q.y0 = e->y0;
+    q.cx = e->cx;
+    q.cy = e->cy;
+    q.x2 = e->x2;
+    q.y2 = e->y2;
+    q.isLine = e->isLine != 0;
+    if (CurveCrossings(q, p) == 0) continue;
+    crossed = true;
+    switch (e->rule) {
+      case 0:
+        if (e->fill0) e->fill0->inside ^= 1;
+        if (e->fill1) e->fill1->inside ^= 1;
+        break;
+      case 1:
+        if (e->fill0) e->fill0->inside ^= 1;
+        break;
+      default:
+        if (e->fill0) e->fill0->inside = int8_t(e->fill0->inside + e->dir);
+        break;
+    }
+    if (!clip && e->fill0 && e->fill0->type == kFillClip) clip = e->fill0;
+  }
+  bool result = false;
+  if (crossed) {
+    if (clip) {
+      result = clip->inside != 0;
+    } else {
+      for (SFillRecord* f = o->fills; f; f = f->nextInObject)
+        if (f->inside) result = true;
+    }
+  }
+  for (SFillRecord* f = o->fills; f; f = f->nextInObject) f->inside = 0;
+  for (SRasterEdge* e = o->edges; e; e = e->next) {
+    if (e->fill0) e->fill0->inside = 0;
+    if (e->fill1) e->fill1->inside = 0;
+  }
+  return result;
+}
+
+bool SPlayerDisplay::HitTestTree(SPlacedObject* o, const SDrawState& parentState, SFixedPoint p,
+                                 SPlacedObject*& result) {
+  if (!o->visible) return false;
+  const SDrawState state = DrawStateCombine(parentState, o);
+  bool hit = false;
+  if (HitTestObject(o, state, p)) {
+    result = o;
+    hit = true;
+  }
+  for (SPlacedObject* c = o->firstChild; c;) {
+    if (c->clipDepth) {
+      c = HitTestMasked(c, state, p);
+      continue;
+    }
+    if (HitTestTree(c, state, p, result)) hit = true;
+    c = c->next;
+  }
+  return hit;
+}
+
+SPlacedObject* SPlayerDisplay::HitTestMasked(SPlacedObject* mask, const SDrawState& state, SFixedPoint p) {
+  SPlacedObject* own = nullptr;
+  if (!HitTestTree(mask, state, p, own) || !own) {
+    SPlacedObject* s = mask->next;
+    while (s && s->depth <= mask->clipDepth) s = s->next;
+    return s;
+  }
+  return mask->next;
+}
+
+SFixedRect SPlayerDisplay::SubtreeBounds(SPlacedObject* o, const SFixedMatrix& m) {
+  const SFixedMatrix local = MatrixConcat(o->matrix, m);
+  SFixedRect r;
+  if (o->character) r = MatrixTransformRect(local, o->character->bounds);
+  for (SPlacedObject* c = o->firstChild; c; c = c->next) r = RectUnion(r, SubtreeBounds(c, local));
+  return r;
+}
+
+SFixedPoint SPlayerDisplay::LocalToGlobal(SPlacedObject* o, SFixedPoint p) {
+  for (; o && o != &root; o = o->parent) p = MatrixTransformPoint(o->matrix, p);
+  return p;
+}
+
+SFixedPoint SPlayerDisplay::GlobalToLocal(SPlacedObject* o, SFixedPoint p) {
+  SFixedMatrix m;
+  for (SPlacedObject* x = o; x && x != &root; x = x->parent) m = MatrixConcat(m, x->matrix);
+  return MatrixTransformPoint(MatrixInvert(m), p);
+}

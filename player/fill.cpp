@@ -1,0 +1,532 @@
+// Fills: solid colours, linear, radial and focal gradients, repeating and
+// clipped bitmaps, and the invisible clip fills of masks.
+#include <cmath>
+#include <cstring>
+
+#include "player/bitmap.h"
+#include "player/raster.h"
+
+namespace {
+
+SFillRecord gClipChainEnd;
+
+// Linear-RGB interpolation tables.
+struct Gamma {
+  double toLinear[256];
+  uint8_t toSRGB[256];
+  Gamma() {
+    for (int i = 0; i < 256; ++i) {
+      const double x = i / 255.0;
+      toLinear[i] = std::floor(std::pow(x, 2.2) * 255.0 + 0.5);
+      toSRGB[i] = uint8_t(std::floor(std::pow(x, 1.0 / 2.2) * 255.0 + 0.5));
+    }
+  }
+};
+const Gamma& GammaTables() {
+  static const Gamma g;
+  return g;
+}
+
+// Squares for the incremental radial search.
+struct Squares {
+  uint16_t s[258];
+  Squares() {
+    for (int i = 0; i < 258; ++i) s[i] = i < 256 ? uint16_t(i * i) : 0xFFFF;
+  }
+};
+const Squares& SquareTable() {
+  static const Squares t;
+  return t;
+}
+
+inline uint32_t PackPixel(SRasterPixel p) {
+  return (p.lo & 0xFF) | ((p.lo >> 8) & 0xFF00) | ((p.hi & 0xFF) << 16) | ((p.hi >> 16) << 24);
+}
+inline SRasterPixel UnpackPixel(uint32_t v) { return SRasterPixel::FromBGRA(v); }
+
+// ---------------------------------------------------------------- solid
+
+void SolidDirect(SFillRecord* f, int x0, int x1) {
+  uint32_t* row = f->raster->rowPointer;
+  const uint32_t v = PackPixel(f->colour);
+  for (int x = x0; x < x1; ++x) row[x] = v;
+}
+
+void SolidComposite(SFillRecord* f, int x0, int x1, SRasterPixel* buf) {
+  BlendSolidSpan(f->colour, buf, x1 - x0, f->blendMode);
+}
+
+// ---------------------------------------------------------------- gradients
+
+int ApplySpread(int ratio, int spread) {
+  if (ratio >= 0 && ratio <= 256) return ratio;
+  if (spread == 0) return ratio < 0 ? 0 : 256;
+  const int r = ratio & 0xFF;
+  if (spread == 1) return (ratio & 0x100) ? 256 - r : r;
+  return r == 0 ? 256 : r;
+}
+
+int FocalRatio(const SFillRecord* f, int32_t gx, int32_t gy) {
+  double e = f->focalRatio / 256.0;
+  const double lim = std::sqrt(0.95);
+  if (e > lim) e = lim;
+  if (e < -lim) e = -lim;
+  const double X = gx / 4194304.0 - e, Y = gy / 4194304.0;
+  const double g = 1.0 - e * e;
+  const double L = Y * Y * g + X * X;
+  const double root = std::sqrt(L);
+  double m = (root + e * X) / g;
+  if (m < 0) m = (e * X - root) / g;
+  const double v = std::trunc(m * 256.0 + 0.5);
+  if (v > 1e6) return 1000000;
+  if (v < -1e6) return -1000000;
+  return int(v);
+}
+
+int GradientRatio(const SFillRecord* f, int32_t gx, int32_t gy) {
+  int ratio;
+  if (f->fillType == 0x10) {
+    ratio = (gx >> 15) + 128;
+  } else if (f->fillType == 0x13 && f->focalRatio != 0) {
+    ratio = FocalRatio(f, gx, gy);
+  } else {
+    ratio = VectorLength({gx, gy}) >> 14;
+  }
+  return ApplySpread(ratio, f->spread);
+}
+
+// Gradient coordinates (x 256) of device pixel (x, y).
+inline void GradientStart(const SFillRecord* f, int x, int y, int32_t& gx, int32_t& gy) {
+  const SFixedMatrix& m = f->inverseDevice;
+  const int64_t X = int64_t(x) << 8, Y = int64_t(y) << 8;
+  auto mul = [](int64_t a, int64_t b) { return (a * b + 0x8000) >> 16; };
+  int64_t vx = mul(m.a, X) + mul(m.c, Y) + m.tx;
+  int64_t vy = mul(m.b, X) + mul(m.d, Y) + m.ty;
+  auto sat = [](int64_t v) { return int32_t(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
+  gx = sat(vx);
+  gy = sat(vy);
+}
+
+// Ramp entries (packed B, G, R, A) of the span [x0, x1) on the current row.
+void GradientSpanPacked(SFillRecord* f, int x0, int x1, uint32_t* out) {
+  int32_t gx, gy;
+  GradientStart(f, x0, f->raster->row, gx, gy);
+  const int32_t sx = f->inverseDevice.a >> 8, sy = f->inverseDevice.b >> 8;
+  const uint32_t* ramp = f->ramp;
+  const int n = x1 - x0;
+  if (f->fillType == 0x10) {
+    int64_t x = gx;
+    for (int i = 0; i < n; ++i, x += sx) {
+      const int32_t v = int32_t(x < INT32_MIN ? INT32_MIN : (x > INT32_MAX ? INT32_MAX : x));
+      out[i] = ramp[ApplySpread((v >> 15) + 128, f->spread)];
+    }
+    return;
+  }
+  int64_t x = gx, y = gy;
+  auto sat = [](int64_t v) { return int32_t(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
+  if (f->fillType == 0x12 || f->focalRatio == 0) {
+    if (f->spread == 0) {
+      // Pad: step through squares instead of a square root per pixel.
+      const uint16_t* s = SquareTable().s;
+      const int32_t len0 = VectorLength({sat(x), sat(y)});
+      int prev = len0 >= 0x404000 ? 256 : (len0 >> 14);
+      if (prev > 256) prev = 256;
+      int step = 0;
+      for (int i = 0; i < n; ++i, x += sx, y += sy) {
+        int guess = prev + step;
+        if (guess < 0) guess = 0;
+        if (guess > 256) guess = 256;
+        const int64_t ax = x >> 14, ay = y >> 14;
+        const int64_t m = ax * ax + ay * ay;
+        while (guess > 0 && m < s[guess]) --guess;
+        while (guess <= 255 && s[guess + 1] < m) ++guess;
+        step = guess - prev;
+        prev = guess;
+        out[i] = ramp[guess];
+      }
+      return;
+    }
+    for (int i = 0; i < n; ++i, x += sx, y += sy)
+      out[i] = ramp[ApplySpread(VectorLength({sat(x), sat(y)}) >> 14, f->spread)];
+    return;
+  }
+  for (int i = 0; i < n; ++i, x += sx, y += sy) out[i] = ramp[ApplySpread(FocalRatio(f, sat(x), sat(y)), f->spread)];
+}
+
+void GradientDirect(SFillRecord* f, int x0, int x1) {
+  uint32_t* row = f->raster->rowPointer;
+  while (x0 < x1) {
+    const int n = x1 - x0 > 256 ? 256 : x1 - x0;
+    GradientSpanPacked(f, x0, x0 + n, row + x0);
+    x0 += n;
+  }
+}
+
+void GradientComposite(SFillRecord* f, int x0, int x1, SRasterPixel* buf) {
+  uint32_t packed[256];
+  const bool blend = FillIsTransparentOrBlends(f);
+  while (x0 < x1) {
+    const int n = x1 - x0 > 256 ? 256 : x1 - x0;
+    GradientSpanPacked(f, x0, x0 + n, packed);
+    if (blend) {
+      SRasterPixel tmp[256];
+      for (int i = 0; i < n; ++i) tmp[i] = UnpackPixel(packed[i]);
+      BlendSpan(tmp, buf, n, f->blendMode);
+    } else {
+      for (int i = 0; i < n; ++i) buf[i] = UnpackPixel(packed[i]);
+    }
+    buf += n;
+    x0 += n;
+  }
+}
+
+void BuildRamp(SFillRecord* f) {
+  const Gamma& gm = GammaTables();
+  const int count = f->stopCount;
+  struct Stop {
+    int ratio;
+    const uint8_t* c;
+  };
+  int nextIndex = 0;
+  Stop prev{0, f->stopColours[0]};
+  Stop next{f->ratios[0], f->stopColours[0]};
+  for (int i = 0; i <= 256; ++i) {
+    while (i > next.ratio) {
+      prev = next;
+      ++nextIndex;
+      if (nextIndex < count) {
+        next = {f->ratios[nextIndex], f->stopColours[nextIndex]};
+      } else {
+        next = {256, prev.c};
+        if (i > 256) break;
+        break;
+      }
+    }
+    const int fw = next.ratio - i, gw = i - prev.ratio, h = fw + gw;
+    int c[4];
+    if (h < 1) {
+      for (int k = 0; k < 4; ++k) c[k] = prev.c[k];
+    } else {
+      c[3] = (gw * next.c[3] + fw * prev.c[3]) / h;
+      for (int k = 0; k < 3; ++k) {
+        if (f->interpolation == 1) {
+          const double v = (fw * gm.toLinear[prev.c[k]] + gw * gm.toLinear[next.c[k]]) / h;
+          c[k] = gm.toSRGB[int(std::trunc(v)) & 0xFF];
+        } else {
+          c[k] = (gw * next.c[k] + fw * prev.c[k]) / h;
+        }
+      }
+    }
+    SRasterPixel p = SRasterPixel::FromChannels(uint32_t(c[2]), uint32_t(c[1]), uint32_t(c[0]), uint32_t(c[3]));
+    if (c[3] == 0) {
+      p = SRasterPixel();
+    } else {
+      Premultiply(p);
+    }
+    f->ramp[i] = PackPixel(p);
+  }
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+inline void FetchPixel(const SBitmapCore* bm, int x, int y, uint32_t& lo, uint32_t& hi) {
+  const uint8_t* row = bm->pixels + size_t(y) * size_t(bm->rowBytes);
+  switch (bm->depthCode) {
+    case 5: {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * size_t(x), 4);
+      lo = (v & 0xFF) | ((v & 0xFF00) << 8);
+      hi = ((v >> 16) & 0xFF) | ((v >> 8) & 0xFF0000);
+      return;
+    }
+    case 3: {
+      const uint32_t v = bm->PaletteEntry(row[x]);
+      lo = (v & 0xFF) | ((v & 0xFF00) << 8);
+      hi = ((v >> 16) & 0xFF) | ((v >> 8) & 0xFF0000);
+      return;
+    }
+    default:
+      bm->GetPixel(x, y, lo, hi);
+      return;
+  }
+}
+
+inline int32_t FloorMod(int64_t v, int64_t period) {
+  int64_t r = v % period;
+  if (r < 0) r += period;
+  return int32_t(r);
+}
+
+// Samples n pixels of a bitmap fill starting at (bx, by), stepping by the
+// fill's inverse matrix; clipped bitmaps clamp outside samples, repeating
+// ones wrap.
+void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
+  const SBitmapCore* bm = f->bitmap;
+  const SFixedMatrix& m = f->inverseDevice;
+  int64_t bx = int64_t(m.a) * x0 + int64_t(m.c) * y + m.tx;
+  int64_t by = int64_t(m.b) * x0 + int64_t(m.d) * y + m.ty;
+  const int64_t dx = m.a, dy = m.b;
+  const int w = bm->width, h = bm->height;
+  const int64_t W = int64_t(w) << 16, H = int64_t(h) << 16;
+  const bool clipped = (f->fillType & 1) != 0;
+  const bool smooth = f->smooth != 0;
+  for (int i = 0; i < n; ++i, bx += dx, by += dy) {
+    uint32_t lo, hi;
+    if (clipped) {
+      const int64_t limX = smooth ? W - 0x10000 : W, limY = smooth ? H - 0x10000 : H;
+      const int32_t cx = int32_t(bx < INT32_MIN ? INT32_MIN : (bx > INT32_MAX ? INT32_MAX : bx));
+      const int32_t cy = int32_t(by < INT32_MIN ? INT32_MIN : (by > INT32_MAX ? INT32_MAX : by));
+      if (bx < 0 || by < 0 || bx >= limX || by >= limY) {
+        if (smooth) {
+          bm->GetPixelBilinear(cx, cy, lo, hi);
+        } else {
+          bm->GetPixel(cx >> 16, cy >> 16, lo, hi);
+        }
+      } else if (smooth) {
+        const int px = int(bx >> 16), py = int(by >> 16);
+        const uint8_t* wt = BilinearWeights(int((bx & 0xFFFF) >> 13), int((by & 0xFFFF) >> 13));
+        uint32_t l[4], hh[4];
+        FetchPixel(bm, px, py, l[0], hh[0]);
+        FetchPixel(bm, px + 1, py, l[1], hh[1]);
+        FetchPixel(bm, px, py + 1, l[2], hh[2]);
+        FetchPixel(bm, px + 1, py + 1, l[3], hh[3]);
+        lo = ((l[0] * wt[0] + l[1] * wt[1] + l[2] * wt[2] + l[3] * wt[3]) >> 3) & kLaneMask;
+        hi = ((hh[0] * wt[0] + hh[1] * wt[1] + hh[2] * wt[2] + hh[3] * wt[3]) >> 3) & kLaneMask;
+      } else {
+        FetchPixel(bm, int(bx >> 16), int(by >> 16), lo, hi);
+      }
+    } else {
+      if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
+      if (by < 0 || by >= H) by = FloorMod(by, H);
+      const int px = int(bx >> 16), py = int(by >> 16);
+      if (smooth) {
+        const int px1 = px + 1 < w ? px + 1 : 0, py1 = py + 1 < h ? py + 1 : 0;
+        const uint8_t* wt = BilinearWeights(int((bx & 0xFFFF) >> 13), int((by & 0xFFFF) >> 13));
+        uint32_t l[4], hh[4];
+        FetchPixel(bm, px, py, l[0], hh[0]);
+        FetchPixel(bm, px1, py, l[1], hh[1]);
+        FetchPixel(bm, px, py1, l[2], hh[2]);
+        FetchPixel(bm, px1, py1, l[3], hh[3]);
+        lo = ((l[0] * wt[0] + l[1] * wt[1] + l[2] * wt[2] + l[3] * wt[3]) >> 3) & kLaneMask;
+        hi = ((hh[0] * wt[0] + hh[1] * wt[1] + hh[2] * wt[2] + hh[3] * wt[3]) >> 3) & kLaneMask;
+      } else {
+        FetchPixel(bm, px, py, lo, hi);
+      }
+    }
+    out[i].lo = lo;
+    out[i].hi = bm->hasAlpha ? hi : ((hi & 0xFFFF) | 0xFF0000u);
+  }
+  if (f->colourTables) ApplyColourTables(*f->colourTables, out, n);
+}
+
+void BitmapDirect(SFillRecord* f, int x0, int x1) {
+  SRasterPixel buf[256];
+  SRaster* r = f->raster;
+  while (x0 < x1) {
+    const int n = x1 - x0 > 256 ? 256 : x1 - x0;
+    SampleBitmap(f, x0, r->row, n, buf);
+    r->WriteSpan(x0, n, buf);
+    x0 += n;
+  }
+}
+
+void BitmapComposite(SFillRecord* f, int x0, int x1, SRasterPixel* out) {
+  const bool blend = FillIsTransparentOrBlends(f);
+  SRasterPixel buf[256];
+  while (x0 < x1) {
+    const int n = x1 - x0 > 256 ? 256 : x1 - x0;
+    if (blend) {
+      SampleBitmap(f, x0, f->raster->row, n, buf);
+      BlendSpan(buf, out, n, f->blendMode);
+    } else {
+      SampleBitmap(f, x0, f->raster->row, n, out);
+    }
+    out += n;
+    x0 += n;
+  }
+}
+
+void MakeSolid(SFillRecord* f) {
+  f->type = kFillSolid;
+  f->directSpan = SolidDirect;
+  f->compositeSpan = SolidComposite;
+}
+
+// Combines a style matrix with the device matrix in double precision and
+// returns the inverse: device pixels to style space.
+struct Affine {
+  double a, b, c, d, tx, ty;
+};
+Affine ToAffine(const SFixedMatrix& m, double translationScale) {
+  return {m.a / 65536.0, m.b / 65536.0, m.c / 65536.0, m.d / 65536.0, m.tx * translationScale,
+          m.ty * translationScale};
+}
+// first then second.
+Affine Concat(const Affine& f, const Affine& s) {
+  return {f.a * s.a + f.b * s.c,           f.a * s.b + f.b * s.d,           f.c * s.a + f.d * s.c,
+          f.c * s.b + f.d * s.d,           f.tx * s.a + f.ty * s.c + s.tx, f.tx * s.b + f.ty * s.d + s.ty};
+}
+bool Invert(const Affine& m, Affine& r) {
+  const double det = m.a * m.d - m.b * m.c;
+  if (std::fabs(det) < 1e-12) return false;
+  r.a = m.d / det;
+  r.b = -m.b / det;
+  r.c = -m.c / det;
+  r.d = m.a / det;
+  r.tx = -(m.tx * r.a + m.ty * r.c);
+  r.ty = -(m.tx * r.b + m.ty * r.d);
+  return true;
+}
+int32_t Sat(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(std::floor(v + 0.5));
+}
+
+}  // namespace
+
+SFillRecord* const kClipChainEnd = &gClipChainEnd;
+
+void PrepareLinearRgbTables() { GammaTables(); }
+
+bool FillIsTransparentOrBlends(const SFillRecord* f) { return f->transparent || f->blendMode > 1; }
+
+void InitFill(SFillRecord* fill, SRaster* raster) {
+  fill->raster = raster;
+  fill->nextActive = nullptr;
+  fill->nextInObject = nullptr;
+  fill->clipParent = nullptr;
+  fill->blendMode = 0;
+  fill->transparent = 0;
+  fill->inside = 0;
+  fill->type = kFillSolid;
+  fill->prepared = 0;
+  fill->ramp = nullptr;
+  fill->colourTables = nullptr;
+  fill->bitmap = nullptr;
+}
+
+void SetSolidColour(SFillRecord* fill, const uint8_t rgba[4]) {
+  SRasterPixel p = SRasterPixel::FromChannels(rgba[2], rgba[1], rgba[0], rgba[3]);
+  fill->transparent = Premultiply(p) ? 1 : 0;
+  if (rgba[3] == 0) p = SRasterPixel();
+  fill->colour = p;
+}
+
+void SetGradientDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool antialias) {
+  // Gradient space (the +-16384 square) to device pixels, translations in
+  // 24.8 so that the inverse yields gradient coordinates times 256.
+  Affine dev = ToAffine(device, 1.0);
+  if (antialias) dev = {dev.a / 4, dev.b / 4, dev.c / 4, dev.d / 4, dev.tx / 4, dev.ty / 4};
+  const Affine c = Concat(ToAffine(fill->matrix, 1.0), dev);
+  Affine inv;
+  if (!Invert(c, inv)) {
+    fill->inverseDevice = {0, 0, 0, 0, INT32_MIN / 2, 0};
+    return;
+  }
+  fill->inverseDevice = {Sat(inv.a * 65536), Sat(inv.b * 65536), Sat(inv.c * 65536),
+                         Sat(inv.d * 65536), Sat(inv.tx * 256),   Sat(inv.ty * 256)};
+}
+
+void SetBitmapDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool antialias) {
+  // Bitmap pixels to device pixels; the inverse maps a device pixel to
+  // bitmap coordinates in 16.16.
+  Affine dev = ToAffine(device, 1.0);
+  if (antialias) dev = {dev.a / 4, dev.b / 4, dev.c / 4, dev.d / 4, dev.tx / 4, dev.ty / 4};
+  const Affine c = Concat(ToAffine(fill->matrix, 1.0), dev);
+  Affine inv;
+  if (!Invert(c, inv)) {
+    fill->inverseDevice = {0, 0, 0, 0, 0, 0};
+    return;
+  }
+  fill->inverseDevice = {Sat(inv.a * 65536), Sat(inv.b * 65536), Sat(inv.c * 65536),
+                         Sat(inv.d * 65536), Sat(inv.tx * 65536), Sat(inv.ty * 65536)};
+}
+
+void PrepareFill(SFillRecord* f) {
+  if (f->prepared) return;
+  SRaster* r = f->raster;
+  switch (f->type) {
+    case kFillSolid:
+      MakeSolid(f);
+      break;
+    case kFillGradient: {
+      f->ramp = r ? static_cast<uint32_t*>(r->rampPool.Alloc()) : nullptr;
+      if (!f->ramp || f->stopCount == 0) {
+        if (f->ramp) r->rampPool.Free(f->ramp);
+        f->ramp = nullptr;
+        uint8_t c[4] = {f->stopColours[0][0], f->stopColours[0][1], f->stopColours[0][2], f->stopColours[0][3]};
+        SetSolidColour(f, c);
+        MakeSolid(f);
+        break;
+      }
+      BuildRamp(f);
+      f->directSpan = GradientDirect;
+      f->compositeSpan = GradientComposite;
+      break;
+    }
+    case kFillBitmap: {
+      SBitmapCore* bm = f->bitmap;
+      if (!bm || !bm->HasPixels()) {
+        MakeSolid(f);
+        break;
+      }
+      bm->lockCount++;
+      if (f->colourTransform.flags != 0 && r) {
+        f->colourTables = static_cast<SColourTables*>(r->tablePool.Alloc());
+        if (f->colourTables) BuildColourTables(f->colourTransform, f->transparent, *f->colourTables);
+      }
+      const SFixedMatrix& m = f->inverseDevice;
+      const bool unitStep = (m.a >= 0xFFF1 && m.a <= 0x10010) && m.b == 0 && m.c == 0;
+      const bool tiny = (f->fillType & 1) && (bm->width == 1 || bm->height == 1);
+      f->smooth = (r && r->smoothBitmaps && !(f->fillType & 2) && !tiny && !unitStep) ? 1 : 0;
+      f->directSpan = BitmapDirect;
+      f->compositeSpan = BitmapComposite;
+      break;
+    }
+    case kFillClip:
+    default:
+      f->directSpan = nullptr;
+      f->compositeSpan = nullptr;
+      break;
+  }
+  f->prepared = 1;
+  f->pixelKey = 0x80008000u;
+}
+
+void ReleaseFill(SFillRecord* f) {
+  if (!f->prepared) return;
+  f->prepared = 0;
+  if (f->type == kFillBitmap && f->bitmap && f->bitmap->lockCount > 0) f->bitmap->lockCount--;
+  if (f->colourTables && f->raster) f->raster->tablePool.Free(f->colourTables);
+  f->colourTables = nullptr;
+  if (f->ramp && f->raster) f->raster->rampPool.Free(f->ramp);
+  f->ramp = nullptr;
+}
+
+SRasterPixel FillPixel(SFillRecord* f, int x, int y) {
+  switch (f->type) {
+    case kFillSolid:
+      return f->colour;
+    case kFillGradient: {
+      const uint32_t key = (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF);
+      if (key == f->pixelKey) return f->pixelCache;
+      int32_t gx, gy;
+      GradientStart(f, x, y, gx, gy);
+      f->pixelCache = f->ramp ? UnpackPixel(f->ramp[GradientRatio(f, gx, gy)]) : f->colour;
+      f->pixelKey = key;
+      return f->pixelCache;
+    }
+    case kFillBitmap: {
+      if (!f->bitmap || !f->bitmap->HasPixels()) return f->colour;
+      const uint32_t key = (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF);
+      if (key == f->pixelKey) return f->pixelCache;
+      SampleBitmap(f, x, y, 1, &f->pixelCache);
+      f->pixelKey = key;
+      return f->pixelCache;
+    }
+    default:
+      return SRasterPixel();
+  }
+}

@@ -1,0 +1,204 @@
+// Movie levels, timelines and character definitions: the SWF bytes of a
+// movie as they arrive, its header, its dictionary and the timeline threads
+// that step through its tags frame by frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/bitmap.h"
+#include "player/block_pool.h"
+#include "player/fixed.h"
+#include "player/stream.h"
+
+class SPlayer;
+class SPlayerDisplay;
+class SEditorObjects;
+struct SPlacedObject;
+struct SMovieLevel;
+
+enum : uint8_t {
+  kCharShape = 0,
+  kCharBitmap = 1,
+  kCharButton = 2,
+  kCharFont = 3,
+  kCharText = 4,
+  kCharSound = 5,
+  kCharSprite = 6,
+  kCharMorph = 7,
+  kCharEditText = 9,
+  kCharLoadedMovie = 97,
+  kCharLevelRoot = 98,
+};
+
+constexpr uint16_t kLevelRootId = 0xFFFE;
+constexpr uint16_t kClipMovieId = 0xFFFD;
+constexpr uint16_t kEmptySpriteId = 0xFFFC;
+
+struct SSoundInfo {
+  uint8_t format = 0;
+  uint32_t sampleCount = 0;
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  int16_t seekSamples = 0;
+};
+
+struct SCharacter {
+  SCharacter* next = nullptr;
+  SMovieLevel* level = nullptr;
+  uint16_t id = 0;
+  uint8_t type = 0;
+  uint16_t tagCode = 0;
+  // Into the level's data: just after the fields the dispatcher read (the
+  // bitmap types point at the start of their tag); dataLength bytes follow.
+  const uint8_t* data = nullptr;
+  uint32_t dataLength = 0;
+  SFixedRect bounds;
+  // Shapes.
+  bool windingRule = false;
+  // Morph shapes.
+  SFixedRect endBounds;
+  // Buttons.
+  const uint8_t* buttonSound = nullptr;
+  uint32_t buttonSoundLength = 0;
+  const uint8_t* buttonCxform = nullptr;
+  uint32_t buttonCxformLength = 0;
+  uint8_t trackAsMenu = 0;
+  // Sprites.
+  uint16_t frameCount = 0;
+  // Bitmaps.
+  SBitmapCore bitmap;
+  // Fonts.
+  const uint8_t* fontInfo = nullptr;
+  uint32_t fontInfoLength = 0;
+  uint16_t fontFlags = 0;
+  uint16_t glyphCount = 0;
+  // Sounds.
+  SSoundInfo sound;
+  // Private tags: the token of the editor object.
+  uint32_t editorToken = 0;
+  // Made on the heap rather than in the level's pool.
+  bool heap = false;
+};
+
+struct SLevelVariable {
+  std::string name;
+  std::string value;
+  int type = 3;
+};
+
+// The timeline of a level or of a sprite: it steps through tags.
+struct SSpriteThread {
+  SSpriteThread();
+  virtual ~SSpriteThread();
+
+  SStreamCursor cursor;
+  SMovieLevel* level = nullptr;
+  SSpriteThread* nextThread = nullptr;
+  SPlayer* player = nullptr;
+  uint32_t tagStart = 0;      // first tag after the header
+  uint32_t loadedLength = 0;  // bytes present
+  bool atEnd = false;
+  int32_t currentFrame = -1;
+  bool seeking = false;
+  bool streamRestart = true;
+  bool streamSeekPending = false;
+  bool playing = true;
+  bool loop = true;
+  int frameCount = 0;
+  int error = 0;
+  int levelNumber = 0;
+  std::string_view label;
+  SPlayerDisplay* display = nullptr;
+  SPlacedObject* rootObject = nullptr;
+  bool streamWait = false;
+  bool streamEnded = false;
+  uint8_t streamFormat = 0x0B;
+  SSoundInfo streamInfo;
+  void* streamChannel = nullptr;
+  int framesFed = 0;
+  uint32_t streamNextTag = 0;
+  std::vector<SLevelVariable> variables;
+  bool isLevel = false;
+
+  // Timeline control.
+  void Play(bool rewind);
+  void Stop();
+  void GotoFrame(int n);
+  // 0 when the frame was reached, 1 when more data is needed, -2 when no
+  // root object could be made, else the error code.
+  int Seek(int target, bool rebuild);
+  // Steps one frame as the clock would: on, or back to the start when it
+  // loops; 0 when the thread did not move.
+  bool StepFrame();
+  int RunToFrame(int n);
+  bool IsFrameLoaded(int n) const;
+  int FindFrameByLabel(std::string_view label) const;
+  void StopStreamSound();
+  void ResetThread();
+
+  // Level variables (names compare ignoring ASCII case).
+  SLevelVariable* FindVariable(std::string_view name);
+  void SetVariable(std::string_view name, std::string_view value, int type);
+  void DeleteVariable(std::string_view name);
+
+  // Children of the root object (movie clips made by scripts).
+  SPlacedObject* CreateChildClip(SSpriteThread* source, std::string_view name, uint16_t depth);
+};
+
+struct SLoadRequest {
+  std::string url;
+  SMovieLevel* level = nullptr;
+  bool resize = false;
+};
+
+// A movie: its bytes, header and dictionary.
+struct SMovieLevel : SSpriteThread {
+  explicit SMovieLevel(SPlayer* player, int number);
+  ~SMovieLevel() override;
+
+  std::string url;
+  int64_t totalLength = -1;
+  uint8_t* buffer = nullptr;  // totalLength bytes, filled up to loadedLength
+  int* sharedCount = nullptr;
+  int headerBytes = 0;
+  uint8_t header[8] = {};
+  bool headerParsed = false;
+  int framesLoaded = -1;
+  uint32_t scanPosition = 0;
+  SFixedRect frameRect{0, 1440, 0, 1440};
+  int32_t frameRate = 0;     // 16.16
+  int32_t frameDuration = 0;  // milliseconds
+  int version = 0;
+  SJpegTables jpegTables;
+  SLoadRequest* request = nullptr;
+  SMovieLevel* nextLevel = nullptr;
+  bool variablesLoader = false;
+  int targetLevel = -1;
+  std::string targetPath;
+  std::vector<uint8_t> variablesText;
+  SCharacter* buckets[128] = {};
+  SBlockPool characterPool;
+  // Only the in-memory stream that the stage hands over resolves private
+  // tags; null everywhere else.
+  SEditorObjects* editorObjects = nullptr;
+
+  SCharacter* NewCharacter(uint16_t id);
+  SCharacter* FindCharacter(uint16_t id) const;
+  void RemoveCharacter(uint16_t id);
+  void FreeCharacter(SCharacter* c);
+
+  // Bytes arrive; returns false when the level is in error.
+  void Append(const uint8_t* bytes, size_t length);
+  void ClearLevel();
+  void FreeLevel();
+  bool IsFullyLoaded() const { return buffer && totalLength >= 0 && int64_t(loadedLength) >= totalLength; }
+};
+
+// One tag: 2 when the End tag was met, 1 when the next tag is not complete,
+// else the level's error code.
+int DispatchMovieTag(SSpriteThread* thread);
+
+// A sprite thread for a placed sprite character.
+SSpriteThread* NewSpriteThread(SPlacedObject* object, SCharacter* sprite);

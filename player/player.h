@@ -1,0 +1,144 @@
+// SPlayer: the engine of the built-in SWF player. One instance plays one
+// movie (level 0) with any further levels loaded into it, owns the display
+// list, the offscreen bitmap and the script state, and talks to its host
+// through eleven platform operations. NativePlayerWnd implements them for
+// hosts that render into a buffer of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "player/display.h"
+#include "player/level.h"
+#include "player/offscreen.h"
+
+class SEditorObjects;
+
+// Paints the backdrop of a movie without background colour into a new
+// offscreen bitmap.
+struct SPaintHook {
+  void (*callback)(void* owner, SOffscreen& bitmap) = nullptr;
+  void* owner = nullptr;
+};
+
+struct SLoadTarget {
+  int level = -1;
+  std::string path;
+  bool hasPath = false;
+  bool variables = false;
+};
+
+class SPlayer {
+ public:
+  SPlayer();
+  virtual ~SPlayer();
+  SPlayer(const SPlayer&) = delete;
+  SPlayer& operator=(const SPlayer&) = delete;
+
+  // Platform operations.
+  virtual int StartTimers(int frameInterval, int auxInterval) = 0;
+  virtual void StopTimers() = 0;
+  virtual void InvalidateScreenArea(const SFixedRect& rect) = 0;
+  virtual SFixedRect GetClientRect() = 0;
+  virtual void AdjustWindowForMovie(int width, int height) = 0;
+  virtual void EnableFullScreen(bool on) = 0;
+  virtual bool PostURL(std::string_view url, std::string_view window, std::string_view data,
+                       SLoadTarget* target) = 0;
+  virtual bool GetURL(std::string_view url, std::string_view window, SLoadTarget* target) = 0;
+  virtual void CloseStream(SLoadRequest* request) = 0;
+  virtual int FSCommand(std::string_view command, std::string_view arguments) = 0;
+  virtual bool UpdateCursor() = 0;
+
+  // Host calls.
+  void SetLoop(bool loop) { rootLevel.loop = loop; }
+  void ClearDirtyArea() { display.ClearDirtyArea(); }
+  void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void ClearZoom();
+  // An uncompressed ("FWS") movie; editor objects resolve its private tags.
+  void LoadMovieFromMemory(const uint8_t* swf, size_t size, SEditorObjects* editor = nullptr);
+  // A movie file's bytes ("FWS", or "CWS" inflated here); private tags are
+  // ignored. Returns false when the bytes are not a movie.
+  bool LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url);
+  void RenderArea(const SFixedRect& rect);
+  void TogglePlay();
+  void UnloadMovie();
+  // The engine's frame step: every playing timeline advances one frame,
+  // queued actions run and the view is brought up to date.
+  void DoFrame();
+
+  // Engine.
+  void RecomputeView(int mode);
+  bool EnsureOffscreen(bool draw);
+  void Blit();
+  void EngineStartTimers();
+  void EngineStopTimers();
+  void RunFrameActions();
+  int RootVersion() const { return rootLevel.version; }
+
+  // Levels.
+  SMovieLevel* FindLevel(int number);
+  SMovieLevel* FindOrCreateLevel(int number, bool keep);
+  void RemoveLevel(int number);
+  void RemoveAllLevels();
+  void StreamInNew(SLoadRequest& request, std::string_view url, SLoadTarget* target);
+  int PushData(SLoadRequest& request, const uint8_t* bytes, size_t length);
+  void StreamClosed(SLoadRequest& request);
+  void DataArrived(SMovieLevel* level);
+
+  SPlayerDisplay display;
+  SMovieLevel rootLevel;
+  SOffscreen offscreen;
+  SPaintHook* paintHook = nullptr;
+  bool markedFlag = false;
+  SPlacedObject* markedObject = nullptr;
+  bool highQuality = true;
+  bool autoQuality = false;
+  bool bestQuality = false;
+  int soundBufferTime = 5;
+  bool firstLoad = true;
+  std::string baseUrl;
+  uint32_t scaleFlags = 0x1000;
+  SFixedRect zoomRect;
+  SFixedPoint mouse{0, 0};
+  SPlacedObject* dragged = nullptr;
+  SEditText* focusedText = nullptr;
+  int actionNesting = 0;
+  int abortFlag = 0;
+  bool started = false;
+  bool timersRunning = false;
+  uint32_t timerStart = 0;
+  // Where blits go (the host's buffer), and the frame interval the host
+  // may drive DoFrame with.
+  SPlayerTarget* target = nullptr;
+  int frameInterval = 0;
+};
+
+// The headless host binding: no window, a fixed client rectangle and a
+// target buffer. Timers are recorded for the host; FSCommands reach an
+// optional callback and never start programs.
+class NativePlayerWnd : public SPlayer {
+ public:
+  NativePlayerWnd() = default;
+  ~NativePlayerWnd() override;
+
+  void SetClientRect(const SFixedRect& rect) { m_client = rect; }
+
+  int StartTimers(int frameInterval, int auxInterval) override;
+  void StopTimers() override;
+  void InvalidateScreenArea(const SFixedRect&) override {}
+  SFixedRect GetClientRect() override { return m_client; }
+  void AdjustWindowForMovie(int, int) override {}
+  void EnableFullScreen(bool) override {}
+  bool PostURL(std::string_view, std::string_view, std::string_view, SLoadTarget*) override { return false; }
+  bool GetURL(std::string_view, std::string_view, SLoadTarget*) override { return false; }
+  void CloseStream(SLoadRequest* request) override;
+  int FSCommand(std::string_view command, std::string_view arguments) override;
+  bool UpdateCursor() override { return true; }
+
+  int TimerIds() const { return m_timers; }
+
+ private:
+  SFixedRect m_client{0, 0, 0, 0};
+  int m_timers = 0;
+};

@@ -1,0 +1,202 @@
+// The scan-line renderer: fills, edges and the raster context that paints a
+// dirty rectangle of the offscreen bitmap scan line by scan line, with 4 x 4
+// anti-aliasing through coverage runs.
+//
+// The destination is a 32-bit premultiplied B, G, R, A buffer, top row first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "player/block_pool.h"
+#include "player/color.h"
+#include "player/fixed.h"
+
+struct SBitmapCore;
+struct SRaster;
+struct SFillRecord;
+struct SOffscreen;
+
+using DirectSpanFn = void (*)(SFillRecord* fill, int x0, int x1);
+using CompositeSpanFn = void (*)(SFillRecord* fill, int x0, int x1, SRasterPixel* buffer);
+using BitmapSamplerFn = void (*)(SFillRecord* fill, int32_t bx, int32_t by, int n, SRasterPixel* out);
+
+enum : uint8_t { kFillSolid = 0, kFillBitmap = 1, kFillGradient = 2, kFillClip = 3 };
+
+// Ends a chain of clip fills (clipParent of a mask's own fills outside any
+// other mask).
+extern SFillRecord* const kClipChainEnd;
+
+struct SFillRecord {
+  SRaster* raster = nullptr;
+  SFillRecord* nextActive = nullptr;
+  SFillRecord* nextInObject = nullptr;
+  uint32_t depthKey = 0;
+  uint16_t styleIndex = 0;
+  SFillRecord* clipParent = nullptr;
+  uint8_t blendMode = 0;
+  uint8_t transparent = 0;
+  int8_t inside = 0;
+  uint8_t type = kFillSolid;
+  uint8_t prepared = 0;
+  DirectSpanFn directSpan = nullptr;
+  CompositeSpanFn compositeSpan = nullptr;
+  SRasterPixel colour;  // premultiplied, after the colour transform
+  uint32_t pixelKey = 0x80008000u;
+  SRasterPixel pixelCache;
+
+  // Gradients and bitmaps.
+  uint8_t fillType = 0;         // SWF fill type byte
+  SFixedMatrix matrix;          // as read from the style
+  SFixedMatrix inverseDevice;   // device pixels to fill space (see fill.cpp)
+  // Gradients.
+  uint8_t stopCount = 0;
+  uint8_t ratios[15] = {};
+  uint8_t stopColours[15][4] = {};  // R, G, B, A after the colour transform
+  uint8_t spread = 0;
+  uint8_t interpolation = 0;
+  int16_t focalRatio = 0;  // 8.8
+  uint32_t* ramp = nullptr;  // 257 premultiplied B, G, R, A words
+  // Bitmaps.
+  uint8_t smooth = 0;
+  SBitmapCore* bitmap = nullptr;
+  SColorTransform colourTransform;
+  struct SColourTables* colourTables = nullptr;
+  BitmapSamplerFn sampler = nullptr;
+};
+
+// One straight or quadratic edge in device units (quarter pixels under
+// anti-aliasing), running downward: y0 < y2, and y0 <= cy <= y2 for curves.
+struct SRasterEdge {
+  SRasterEdge* next = nullptr;
+  SRasterEdge* bucketNext = nullptr;
+  SFillRecord* fill0 = nullptr;
+  SFillRecord* fill1 = nullptr;
+  int16_t x0 = 0, y0 = 0, cx = 0, cy = 0, x2 = 0, y2 = 0;
+  int32_t isLine = 0;
+  uint8_t rule = 0;  // 0 toggles fill0 and fill1, 1 toggles fill0, 2 winding on fill0
+  int8_t dir = 1;
+};
+
+struct SActiveEdge {
+  SActiveEdge* next = nullptr;
+  SActiveEdge* prev = nullptr;
+  int32_t x = 0;
+  int32_t yEnd = 0;
+  int64_t dx = 0, dy = 0, ddx = 0, ddy = 0;
+  int64_t x16 = 0, y16 = 0;
+  int32_t count = 0;
+  SFillRecord* fill0 = nullptr;
+  SFillRecord* fill1 = nullptr;
+  int8_t dir = 1;
+  uint8_t rule = 0;
+  uint8_t isLine = 0;
+  uint8_t exact = 0;
+};
+
+constexpr int kRunStackDepth = 12;
+
+struct SCoverageRun {
+  int32_t x0 = 0, x1 = 0;
+  SCoverageRun* next = nullptr;
+  uint8_t count = 0;
+  uint8_t kinds = 0;
+  uint8_t same = 1;
+  uint8_t layered = 0;
+  uint8_t sizes[4] = {};
+  SFillRecord* stacks[4][kRunStackDepth] = {};
+};
+
+struct SRaster {
+  SRaster();
+  ~SRaster();
+  SRaster(const SRaster&) = delete;
+  SRaster& operator=(const SRaster&) = delete;
+
+  int antialias = 0;
+  int destinationValid = 0;
+  int smoothBitmaps = 0;
+  int ditherMode = 1;
+  int solidDither = 1;
+  bool edgesPending = false;
+  uint32_t layerKey = 0;
+
+  SOffscreen* offscreen = nullptr;
+  SFixedRect clip;
+  int32_t xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+
+  SFillRecord* activeFills = nullptr;
+  int32_t lastX = 0;
+  SActiveEdge* activeEdges = nullptr;
+  SActiveEdge* lastInserted = nullptr;
+  std::vector<SRasterEdge*> buckets;
+  int bucketCount = 0;
+  int32_t scanLine = 0;
+  SCoverageRun* runs = nullptr;
+  SCoverageRun* runCursor = nullptr;
+
+  SBlockPool activeEdgePool;
+  SBlockPool runPool;
+  SBlockPool rampPool;
+  SBlockPool tablePool;
+
+  // The attached bitmap.
+  uint32_t* bits = nullptr;
+  int stride = 0;  // in pixels
+  int width = 0;
+  int height = 0;
+  int row = 0;
+  uint32_t* rowPointer = nullptr;
+  std::vector<SActiveEdge*> sortScratch;
+
+  void Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa);
+  void Detach();
+  void ResetBuckets();
+  void AddObjectEdges(SRasterEdge* edges, SFillRecord* fills, SFillRecord* clipFill);
+  void Paint();
+  void PaintIfPending();
+  void SelectRow(int pixelRow);
+
+  // Destination access of the current row.
+  void ReadSpan(int x0, int n, SRasterPixel* out) const;
+  void WriteSpan(int x0, int n, const SRasterPixel* in);
+  void DrawPixel(int x, SRasterPixel colour);
+  void CompositeRun(int x0, int x1, const SRasterPixel* pixels, int mode);
+  void CompositeStack(int x0, int x1, SFillRecord* const* fills, int n);
+
+ private:
+  void BucketEdge(SRasterEdge* e);
+  void ActivateBucket(int index, int32_t y);
+  void SortActiveEdges();
+  void PaintScanLine(int32_t y);
+  void ApplyRule(SActiveEdge* e);
+  void ToggleFill(SFillRecord* f, int32_t x);
+  void WindFill(SFillRecord* f, int dir, int32_t x);
+  void InsertFill(SFillRecord* f, int32_t x);
+  void RemoveFill(SFillRecord* f, int32_t x);
+  bool ChangeHidden(SFillRecord* f) const;
+  int CollectVisible(SFillRecord** out, int max, bool overwriteLast) const;
+  void PaintSpan(int32_t x0, int32_t x1);
+  void PaintSpanAA(int32_t x0, int32_t x1);
+  void ResolveRow(int pixelRow);
+  void FreeRuns();
+  void FreeActiveEdges();
+  SCoverageRun* SplitRun(SCoverageRun* r, int32_t at);
+};
+
+// Fills (fill.cpp).
+void InitFill(SFillRecord* fill, SRaster* raster);
+void PrepareFill(SFillRecord* fill);
+void ReleaseFill(SFillRecord* fill);
+SRasterPixel FillPixel(SFillRecord* fill, int x, int y);
+bool FillIsTransparentOrBlends(const SFillRecord* f);
+// Sets a solid fill's colour from R, G, B, A bytes, premultiplied.
+void SetSolidColour(SFillRecord* fill, const uint8_t rgba[4]);
+// The fill matrices (style matrix combined with the shape's device matrix).
+void SetGradientDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool antialias);
+void SetBitmapDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool antialias);
+void PrepareLinearRgbTables();
+
+// Edge activation and stepping (edges.cpp).
+void ActivateEdge(SActiveEdge* active, const SRasterEdge* edge, int32_t y, bool interpolate);
+void StepActiveEdge(SActiveEdge* active, int32_t y);

@@ -1,0 +1,338 @@
+// Tag dispatch: definitions add characters to the level's dictionary
+// (pointing into the level's bytes), placements change the display, action
+// tags queue actions.
+#include "player/display.h"
+#include "player/editor_objects.h"
+#include "player/level.h"
+#include "player/player.h"
+
+namespace {
+
+// Skips the filter list of PlaceObject3; false when it runs past the tag.
+void SkipFilters(SStreamCursor& c) {
+  const int count = c.ReadByte();
+  for (int i = 0; i < count && c.RemainingInTag() > 0; ++i) {
+    const int id = c.ReadByte();
+    uint32_t skip = 0;
+    switch (id) {
+      case 0: skip = 23; break;  // drop shadow
+      case 1: skip = 9; break;   // blur
+      case 2: skip = 15; break;  // glow
+      case 3: skip = 27; break;  // bevel
+      case 4:                    // gradient glow
+      case 7: {                  // gradient bevel
+        const uint32_t colours = c.ReadByte();
+        skip = colours * 5 + 19;
+        break;
+      }
+      case 5: {  // convolution
+        const uint32_t x = c.ReadByte(), y = c.ReadByte();
+        skip = 8 + 4 * x * y + 4 + 1;
+        break;
+      }
+      case 6: skip = 80; break;  // colour matrix
+      default: c.pos = c.tagEnd; return;
+    }
+    c.Skip(skip < c.RemainingInTag() ? skip : c.RemainingInTag());
+  }
+}
+
+void Place(SSpriteThread* t, SPlaceInfo& info, bool move) {
+  if (!t->rootObject || !t->display) return;
+  if (move) {
+    t->display->Move(t->rootObject, info);
+  } else {
+    t->display->Place(t->rootObject, info);
+  }
+}
+
+SCharacter* DefineCharacter(SMovieLevel* level, SStreamCursor& c, int code, uint8_t type) {
+  const uint16_t id = c.ReadU16();
+  SCharacter* ch = level->NewCharacter(id);
+  if (!ch) return nullptr;
+  ch->type = type;
+  ch->tagCode = uint16_t(code);
+  return ch;
+}
+
+void SetData(SCharacter* ch, const SStreamCursor& c) {
+  ch->data = c.data + c.pos;
+  ch->dataLength = c.tagEnd > c.pos ? c.tagEnd - c.pos : 0;
+}
+
+}  // namespace
+
+int DispatchMovieTag(SSpriteThread* t) {
+  if (t->atEnd) return 2;
+  SStreamCursor& c = t->cursor;
+  const int code = c.ReadTagHeader(t->loadedLength);
+  if (code < 0) return 1;
+  SMovieLevel* level = t->level;
+  switch (code) {
+    case 0:
+      t->atEnd = true;
+      break;
+    case 1:
+      t->currentFrame++;
+      break;
+    case 2:
+    case 22:
+    case 32:
+    case 83:
+    case 1022: {
+      if (code == 1022 && !level->editorObjects) break;
+      SCharacter* ch = DefineCharacter(level, c, code, kCharShape);
+      if (!ch) break;
+      ch->bounds = c.ReadRect();
+      if (code == 83) {
+        c.ReadRect();
+        const int flags = c.ReadByte();
+        if (level->version >= 10) ch->windingRule = (flags & 0x04) != 0;
+      }
+      if (code == 1022) ch->editorToken = c.ReadU32();
+      SetData(ch, c);
+      break;
+    }
+    case 3:
+      level->RemoveCharacter(c.ReadU16());
+      break;
+    case 4: {
+      SPlaceInfo info;
+      info.character = level->FindCharacter(c.ReadU16());
+      if (!info.character) break;
+      info.depth = c.ReadU16();
+      info.matrix = c.ReadMatrix();
+      info.flags = kPlaceCharacter | kPlaceMatrix;
+      if (c.RemainingInTag() > 0) {
+        info.cx = c.ReadColorTransform(false);
+        info.flags |= kPlaceCxform;
+      }
+      Place(t, info, false);
+      break;
+    }
+    case 5:
+    case 28: {
+      if (code == 5) c.ReadU16();
+      const uint16_t depth = c.ReadU16();
+      if (t->rootObject && t->display) t->display->Remove(t->rootObject, depth);
+      break;
+    }
+    case 6:
+    case 20:
+    case 21:
+    case 35:
+    case 36: {
+      const uint32_t start = c.tagStart;
+      SCharacter* ch = DefineCharacter(level, c, code, kCharBitmap);
+      if (!ch) break;
+      ch->data = c.data + start;
+      ch->dataLength = c.tagEnd - start;
+      ch->bitmap = SBitmapCore();
+      break;
+    }
+    case 1023: {
+      if (!level->editorObjects) break;
+      SCharacter* ch = DefineCharacter(level, c, code, kCharBitmap);
+      if (!ch) break;
+      ch->editorToken = c.ReadU32();
+      const SBitmapCore* bm = level->editorObjects->ResolveBitmap(ch->editorToken);
+      if (bm) {
+        ch->bitmap = *bm;
+        ch->bitmap.borrowed = true;
+        ch->bitmap.lockCount = 0;
+      }
+      break;
+    }
+    case 7:
+    case 34: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharButton);
+      if (!ch) break;
+      if (code == 34) ch->trackAsMenu = c.ReadByte();
+      SetData(ch, c);
+      break;
+    }
+    case 8:
+      if (!level->jpegTables.data) {
+        level->jpegTables.data = c.data + c.pos;
+        level->jpegTables.size = c.RemainingInTag();
+      }
+      break;
+    case 9: {
+      uint8_t rgba[4];
+      c.ReadColorBytes(rgba, false);
+      const uint32_t colour = uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | 0xFF000000u;
+      if (t->display) t->display->SetBackgroundColor(colour, 1);
+      break;
+    }
+    case 10: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharFont);
+      if (!ch) break;
+      SetData(ch, c);
+      break;
+    }
+    case 48: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharFont);
+      if (!ch) break;
+      ch->fontFlags = c.ReadU16();
+      const uint32_t nameLength = c.ReadByte();
+      c.Skip(nameLength);
+      ch->glyphCount = c.ReadU16();
+      SetData(ch, c);
+      break;
+    }
+    case 13:
+    case 62: {
+      if (code == 62) break;
+      SCharacter* font = level->FindCharacter(c.ReadU16());
+      if (font && font->type == kCharFont && !font->fontInfo) {
+        font->fontInfo = c.data + c.pos;
+        font->fontInfoLength = c.RemainingInTag();
+      }
+      break;
+    }
+    case 11:
+    case 33:
+    case 1021: {
+      if (code == 1021 && !level->editorObjects) break;
+      SCharacter* ch = DefineCharacter(level, c, code, kCharText);
+      if (!ch) break;
+      ch->bounds = c.ReadRect();
+      if (code == 1021) ch->editorToken = c.ReadU32();
+      SetData(ch, c);
+      break;
+    }
+    case 37: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharEditText);
+      if (!ch) break;
+      ch->bounds = c.ReadRect();
+      SetData(ch, c);
+      break;
+    }
+    case 12:
+      if (!t->seeking && t->display) {
+        SActionEntry e;
+        e.actions = c.data + c.pos;
+        e.length = c.RemainingInTag();
+        e.thread = t;
+        t->display->actions.Push(e);
+      }
+      break;
+    case 14: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharSound);
+      if (!ch) break;
+      ch->sound.format = c.ReadByte();
+      ch->sound.sampleCount = c.ReadU32();
+      const int codec = ch->sound.format & 0xF0;
+      if (codec == 0x20) {
+        ch->sound.seekSamples = c.ReadS16();
+      } else if (codec != 0x00 && codec != 0x10 && codec != 0x30) {
+        level->RemoveCharacter(ch->id);
+        break;
+      }
+      ch->sound.data = c.data + c.pos;
+      ch->sound.length = c.RemainingInTag();
+      SetData(ch, c);
+      break;
+    }
+    case 17:
+    case 23: {
+      SCharacter* button = level->FindCharacter(c.ReadU16());
+      if (!button || button->type != kCharButton) break;
+      if (code == 17 && !button->buttonSound) {
+        button->buttonSound = c.data + c.pos;
+        button->buttonSoundLength = c.RemainingInTag();
+      } else if (code == 23 && !button->buttonCxform) {
+        button->buttonCxform = c.data + c.pos;
+        button->buttonCxformLength = c.RemainingInTag();
+      }
+      break;
+    }
+    case 18:
+    case 45:
+      t->streamFormat = c.ReadByte();
+      t->streamInfo.format = c.ReadByte();
+      t->streamInfo.sampleCount = c.ReadU16();
+      if ((t->streamInfo.format & 0xF0) == 0x20) t->streamInfo.seekSamples = c.ReadS16();
+      break;
+    case 26:
+    case 70: {
+      SPlaceInfo info;
+      const int flags = c.ReadByte();
+      const int flags2 = code == 70 ? c.ReadByte() : 0;
+      info.flags2 = uint8_t(flags2);
+      info.depth = c.ReadU16();
+      if (code == 70 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) c.ReadString();
+      if (flags & 0x02) {
+        info.character = level->FindCharacter(c.ReadU16());
+        if (!info.character) break;
+        info.flags |= kPlaceCharacter;
+      }
+      if (flags & 0x04) {
+        info.matrix = c.ReadMatrix();
+        info.flags |= kPlaceMatrix;
+      }
+      if (flags & 0x08) {
+        info.cx = c.ReadColorTransform(true);
+        info.flags |= kPlaceCxform;
+      }
+      if (flags & 0x10) {
+        info.ratio = c.ReadU16();
+        info.flags |= kPlaceRatio;
+      }
+      if (flags & 0x20) {
+        info.name = std::string(c.ReadString());
+        info.flags |= kPlaceName;
+      }
+      if (flags & 0x40) {
+        info.clipDepth = c.ReadU16();
+        info.flags |= kPlaceClipDepth;
+      }
+      if (code == 70) {
+        if (flags2 & 0x01) SkipFilters(c);
+        if (flags2 & 0x02) {
+          const int mode = c.ReadByte();
+          info.blendMode = mode < 2 ? 1 : mode;
+        }
+      }
+      Place(t, info, (flags & 0x01) != 0);
+      break;
+    }
+    case 39: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharSprite);
+      if (!ch) break;
+      ch->frameCount = c.ReadU16();
+      SetData(ch, c);
+      break;
+    }
+    case 43:
+      t->label = c.ReadString();
+      break;
+    case 46: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharMorph);
+      if (!ch) break;
+      ch->bounds = c.ReadRect();
+      ch->endBounds = c.ReadRect();
+      SetData(ch, c);
+      break;
+    }
+    case 1020: {
+      const uint16_t depth = c.ReadU16();
+      SPlayer* p = t->player;
+      if (!p) break;
+      if (depth == 0xFFFF) {
+        p->markedFlag = true;
+        p->markedObject = nullptr;
+      } else {
+        p->markedFlag = false;
+        SPlacedObject* o = t->rootObject && t->display ? t->display->FindAtDepth(t->rootObject, depth) : nullptr;
+        if (o) p->markedObject = o;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  c.pos = c.tagEnd;
+  c.FlushBits();
+  return level ? level->error : 0;
+}

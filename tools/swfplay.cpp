@@ -1,0 +1,112 @@
+// swfplay: plays a movie headless through the built-in player and writes a
+// frame as PNG.
+//
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] FILE.swf
+//
+// Loads FILE.swf, advances N frames without waiting for the clock and writes
+// frame K (0 = the first frame shown) rendered at the movie's size times S.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "player/frame_png.h"
+#include "player/player.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] FILE.swf\n");
+  return 2;
+}
+
+bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::string& path) {
+  const SFixedRect all{0, target.width, 0, target.height};
+  player.RenderArea(all);
+  const std::vector<uint8_t> png = EncodeFramePng(target.bits, target.width, target.height, target.stride);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  return !png.empty() && bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 1, frame = 0;
+  double scale = 1.0;
+  std::string png, file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--frames") {
+      const char* v = next();
+      if (!v) return Usage();
+      frames = std::atoi(v);
+    } else if (a == "--frame") {
+      const char* v = next();
+      if (!v) return Usage();
+      frame = std::atoi(v);
+    } else if (a == "--scale") {
+      const char* v = next();
+      if (!v) return Usage();
+      scale = std::atof(v);
+    } else if (a == "--png") {
+      const char* v = next();
+      if (!v) return Usage();
+      png = v;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else {
+      file = a;
+    }
+  }
+  if (file.empty() || scale <= 0 || scale > 16) return Usage();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "swfplay: cannot read %s\n", file.c_str());
+    return 1;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  NativePlayerWnd player;
+  player.SetLoop(true);
+  // The size is known only from the header: a first pass reads it.
+  {
+    NativePlayerWnd probe;
+    if (!probe.LoadMovieFromBytes(bytes.data(), bytes.size(), file)) {
+      std::fprintf(stderr, "swfplay: %s is not a movie\n", file.c_str());
+      return 1;
+    }
+    const SFixedRect& r = probe.rootLevel.frameRect;
+    int w = int((r.xhi - r.xlo) / 20.0 * scale + 0.5), h = int((r.yhi - r.ylo) / 20.0 * scale + 0.5);
+    if (w < 1) w = 1;
+    if (h < 1) h = 1;
+    if (w > 8000) w = 8000;
+    if (h > 8000) h = 8000;
+    player.SetClientRect({0, w, 0, h});
+  }
+  const SFixedRect client = player.GetClientRect();
+  SPlayerTarget target;
+  target.width = client.xhi;
+  target.height = client.yhi;
+  target.stride = target.width;
+  std::vector<uint32_t> pixels(size_t(target.width) * size_t(target.height), 0xFFFFFFFFu);
+  target.bits = pixels.data();
+  player.target = &target;
+  player.LoadMovieFromBytes(bytes.data(), bytes.size(), file);
+
+  const int last = frames > frame ? frames : frame + 1;
+  for (int i = 0; i < last; ++i) {
+    if (i == frame && !png.empty()) {
+      if (!WriteFrame(player, target, png)) {
+        std::fprintf(stderr, "swfplay: cannot write %s\n", png.c_str());
+        return 1;
+      }
+    }
+    if (i + 1 < last) player.DoFrame();
+  }
+  return 0;
+}
