@@ -18,8 +18,9 @@ constexpr size_t kHeader = (sizeof(void*) * 8 + 15) & ~size_t(15);
 constexpr size_t kAlign = alignof(std::max_align_t);
 }  // namespace
 
-SBlockPool::SBlockPool(size_t itemSize, int itemsPerBlock, uint32_t tag, bool keepEmptyBlocks, size_t maxBlocks)
-    : m_itemSize(itemSize), m_perBlock(itemsPerBlock), m_tag(tag), m_keepEmpty(keepEmptyBlocks),
+SBlockPool::SBlockPool(size_t itemSize, int itemsPerBlock, uint32_t tag, bool keepEmptyBlocks, size_t maxBlocks,
+                       bool zeroItems)
+    : m_itemSize(itemSize), m_perBlock(itemsPerBlock), m_tag(tag), m_keepEmpty(keepEmptyBlocks), m_zero(zeroItems),
       m_maxBlocks(maxBlocks) {
   // Each item carries a back pointer to its block in front of its payload.
   const size_t payload = itemSize < sizeof(void*) ? sizeof(void*) : itemSize;
@@ -92,7 +93,7 @@ void* SBlockPool::Alloc() {
   b->freeList = *item;
   ++b->useCount;
   ++m_inUse;
-  std::memset(item, 0, m_itemSize);
+  if (m_zero) std::memset(item, 0, m_itemSize);
   return item;
 }
 

@@ -11,12 +11,16 @@
 
 class SBlockPool {
  public:
-  SBlockPool(size_t itemSize, int itemsPerBlock, uint32_t tag, bool keepEmptyBlocks, size_t maxBlocks);
+  // zeroItems: Alloc clears each item (pools whose users set every field
+  // themselves skip it).
+  SBlockPool(size_t itemSize, int itemsPerBlock, uint32_t tag, bool keepEmptyBlocks, size_t maxBlocks,
+             bool zeroItems = true);
   ~SBlockPool();
   SBlockPool(const SBlockPool&) = delete;
   SBlockPool& operator=(const SBlockPool&) = delete;
 
-  // A zeroed item, or null when the pool is exhausted.
+  // An item (zeroed unless the pool says otherwise), or null when the pool is
+  // exhausted.
   void* Alloc();
   void Free(void* item);
   void FreeAll();
@@ -45,6 +49,7 @@ class SBlockPool {
   int m_perBlock;
   uint32_t m_tag;
   bool m_keepEmpty;
+  bool m_zero;
   size_t m_maxBlocks;
   uint16_t m_serial = 0;
   size_t m_blockCount = 0;

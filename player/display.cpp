@@ -284,16 +284,45 @@ void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
   raster.ResetBuckets();
   const SFixedRect& c = raster.clip;
   if (c.IsEmpty()) return;
+  // The background is the bottom fill of the rectangle: two vertical edges
+  // at its sides, so that only what no opaque layer covers is painted.
+  SFillRecord* background = nullptr;
+  SRasterEdge* backgroundEdges = nullptr;
   if (backgroundColour != kBackgroundNone) {
-    // The background is painted first; layers above blend over it.
-    const uint32_t r = backgroundColour & 0xFF, g = (backgroundColour >> 8) & 0xFF, b = (backgroundColour >> 16) & 0xFF;
-    const uint32_t v = 0xFF000000u | (r << 16) | (g << 8) | b;
-    for (int y = c.ylo; y < c.yhi; ++y) {
-      uint32_t* row = bitmap->bits + size_t(y) * size_t(bitmap->stride);
-      for (int x = c.xlo; x < c.xhi; ++x) row[x] = v;
+    const bool fits = raster.xhi <= 32767 && raster.yhi <= 32767;
+    background = fits ? fillPool.New<SFillRecord>() : nullptr;
+    if (background) {
+      InitFill(background, &raster);
+      const uint8_t rgba[4] = {uint8_t(backgroundColour), uint8_t(backgroundColour >> 8),
+                               uint8_t(backgroundColour >> 16), 255};
+      SetSolidColour(background, rgba);
+      for (int side = 0; side < 2; ++side) {
+        SRasterEdge* e = edgePool.New<SRasterEdge>();
+        if (!e) break;
+        e->x0 = e->cx = e->x2 = int16_t(side ? raster.xhi : raster.xlo);
+        e->y0 = int16_t(raster.ylo);
+        e->y2 = int16_t(raster.yhi);
+        e->cy = int16_t((raster.ylo + raster.yhi) / 2);
+        e->isLine = 1;
+        e->rule = 1;
+        e->fill0 = background;
+        e->next = backgroundEdges;
+        backgroundEdges = e;
+      }
+      raster.AddObjectEdges(backgroundEdges, background, nullptr);
+    } else {
+      const uint32_t r = backgroundColour & 0xFF, g = (backgroundColour >> 8) & 0xFF,
+                     b = (backgroundColour >> 16) & 0xFF;
+      const uint32_t v = 0xFF000000u | (r << 16) | (g << 8) | b;
+      for (int y = c.ylo; y < c.yhi; ++y) {
+        uint32_t* row = bitmap->bits + size_t(y) * size_t(bitmap->stride);
+        for (int x = c.xlo; x < c.xhi; ++x) row[x] = v;
+      }
+      raster.destinationValid = 1;
     }
+  } else {
+    raster.destinationValid = 1;
   }
-  raster.destinationValid = 1;
   SDrawState state;
   state.matrix = viewMatrix;
   state.cx = rootCx;
@@ -333,6 +362,15 @@ void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
     }
   }
   raster.Paint();
+  for (SRasterEdge* e = backgroundEdges; e;) {
+    SRasterEdge* n = e->next;
+    edgePool.Delete(e);
+    e = n;
+  }
+  if (background) {
+    ReleaseFill(background);
+    fillPool.Delete(background);
+  }
   while (focusEdges) {
     SRasterEdge* n = focusEdges->next;
     edgePool.Delete(focusEdges);

@@ -30,10 +30,10 @@ inline bool IsOpaqueNormal(const SFillRecord* f) {
 }  // namespace
 
 SRaster::SRaster()
-    : activeEdgePool(sizeof(SActiveEdge), 64, 0x33333333, true, kMaxActiveEdgeBlocks),
-      runPool(sizeof(SCoverageRun), 128, 0x77777777, true, kMaxRunBlocks),
-      rampPool(257 * sizeof(uint32_t), 16, 0x88888888, true, kMaxRampBlocks),
-      tablePool(1025, 8, 0x99999999, true, kMaxTableBlocks) {
+    : activeEdgePool(sizeof(SActiveEdge), 64, 0x33333333, true, kMaxActiveEdgeBlocks, false),
+      runPool(sizeof(SCoverageRun), 128, 0x77777777, true, kMaxRunBlocks, false),
+      rampPool(257 * sizeof(uint32_t), 16, 0x88888888, true, kMaxRampBlocks, false),
+      tablePool(1025, 8, 0x99999999, true, kMaxTableBlocks, false) {
   PrepareLinearRgbTables();
   RectSetEmpty(clip);
 }
@@ -74,7 +74,7 @@ void SRaster::ResetBuckets() {
   if (buckets.size() < size_t(bucketCount)) buckets.resize(size_t(bucketCount));
   std::fill(buckets.begin(), buckets.begin() + bucketCount, nullptr);
   FreeActiveEdges();
-  activeFills = nullptr;
+  activeFills.clear();
   edgesPending = false;
   layerKey = 0;
 }
@@ -197,38 +197,36 @@ void SRaster::FreeRuns() {
 
 void SRaster::ActivateBucket(int index, int32_t y) {
   if (index < 0 || index >= bucketCount) return;
+  newEdges.clear();
   for (SRasterEdge* e = buckets[size_t(index)]; e; e = e->bucketNext) {
     if (e->y2 <= y) continue;  // ends above the first painted line
     SActiveEdge* a = static_cast<SActiveEdge*>(activeEdgePool.Alloc());
     if (!a) break;
     ActivateEdge(a, e, y, !antialias);
-    // Link near its x, starting from the edge inserted last.
-    SActiveEdge* at = lastInserted ? lastInserted : activeEdges;
-    if (!at) {
-      a->prev = a->next = nullptr;
-      activeEdges = a;
-    } else {
-      while (at->prev && at->x > a->x) at = at->prev;
-      while (at->next && at->next->x < a->x) at = at->next;
-      if (at->x > a->x) {
-        a->next = at;
-        a->prev = at->prev;
-        if (at->prev) {
-          at->prev->next = a;
-        } else {
-          activeEdges = a;
-        }
-        at->prev = a;
-      } else {
-        a->prev = at;
-        a->next = at->next;
-        if (at->next) at->next->prev = a;
-        at->next = a;
-      }
-    }
-    lastInserted = a;
+    newEdges.push_back(a);
   }
   buckets[size_t(index)] = nullptr;
+  if (newEdges.empty()) return;
+  std::stable_sort(newEdges.begin(), newEdges.end(),
+                   [](const SActiveEdge* p, const SActiveEdge* q) { return p->x < q->x; });
+  // Merge the sorted newcomers into the sorted list.
+  SActiveEdge* cur = activeEdges;
+  SActiveEdge* prev = nullptr;
+  for (SActiveEdge* a : newEdges) {
+    while (cur && cur->x <= a->x) {
+      prev = cur;
+      cur = cur->next;
+    }
+    a->prev = prev;
+    a->next = cur;
+    if (prev) {
+      prev->next = a;
+    } else {
+      activeEdges = a;
+    }
+    if (cur) cur->prev = a;
+    prev = a;
+  }
 }
 
 void SRaster::SortActiveEdges() {
@@ -257,7 +255,7 @@ void SRaster::SortActiveEdges() {
 
 void SRaster::Paint() {
   if (bucketCount > 0 && bits && xlo < xhi) {
-    activeFills = nullptr;
+    activeFills.clear();
     FreeActiveEdges();
     for (int32_t y = ylo; y < yhi; ++y) {
       scanLine = y;
@@ -270,8 +268,8 @@ void SRaster::Paint() {
   }
   FreeActiveEdges();
   FreeRuns();
-  for (SFillRecord* f = activeFills; f; f = f->nextActive) f->inside = 0;
-  activeFills = nullptr;
+  for (const SActiveFill& a : activeFills) a.fill->inside = 0;
+  activeFills.clear();
 }
 
 void SRaster::PaintIfPending() {
@@ -288,7 +286,11 @@ void SRaster::PaintScanLine(int32_t y) {
       if (r) {
         r->x0 = xlo;
         r->x1 = xhi;
+        r->next = nullptr;
+        r->count = 0;
+        r->kinds = 0;
         r->same = 1;
+        r->layered = 0;
         runs = r;
       }
     }
@@ -296,9 +298,9 @@ void SRaster::PaintScanLine(int32_t y) {
   } else {
     SelectRow(y);
   }
-  for (SFillRecord* f = activeFills; f; f = f->nextActive) f->inside = 0;
-  activeFills = nullptr;
-  lastX = antialias ? xlo : xlo;
+  for (const SActiveFill& a : activeFills) a.fill->inside = 0;
+  activeFills.clear();
+  lastX = xlo;
   SActiveEdge* e = activeEdges;
   while (e) {
     SActiveEdge* next = e->next;
@@ -358,18 +360,27 @@ void SRaster::WindFill(SFillRecord* f, int dir, int32_t x) {
   f->inside = int8_t(after > 100 ? 100 : (after < -100 ? -100 : after));
 }
 
-bool SRaster::ChangeHidden(SFillRecord* f) const {
-  for (const SFillRecord* a = activeFills; a && a->depthKey >= f->depthKey; a = a->nextActive) {
-    if (a == f) continue;
-    if (!a->transparent && a->clipParent == nullptr && a->blendMode <= 1 && a->type != kFillClip) return true;
+size_t SRaster::Locate(const SFillRecord* f, bool present, bool& hidden) const {
+  hidden = false;
+  const uint32_t key = f->depthKey;
+  const size_t n = activeFills.size();
+  for (size_t i = 0; i < n; ++i) {
+    const SActiveFill& a = activeFills[i];
+    if (present ? a.fill == f : a.key < key) return i;
+    if (a.key < key) continue;
+    const SFillRecord* g = a.fill;
+    if (!hidden && !g->transparent && g->clipParent == nullptr && g->blendMode <= 1 && g->type != kFillClip)
+      hidden = true;
   }
-  return false;
+  return n;
 }
 
 void SRaster::InsertFill(SFillRecord* f, int32_t x) {
-  if (!activeFills) {
+  bool hidden;
+  const size_t slot = Locate(f, false, hidden);
+  if (activeFills.empty()) {
     lastX = x;
-  } else if (!ChangeHidden(f)) {
+  } else if (!hidden) {
     if (antialias) {
       PaintSpanAA(lastX, x);
     } else {
@@ -377,14 +388,13 @@ void SRaster::InsertFill(SFillRecord* f, int32_t x) {
     }
     lastX = x;
   }
-  SFillRecord** link = &activeFills;
-  while (*link && (*link)->depthKey >= f->depthKey) link = &(*link)->nextActive;
-  f->nextActive = *link;
-  *link = f;
+  activeFills.insert(activeFills.begin() + long(slot), SActiveFill{f->depthKey, f});
 }
 
 void SRaster::RemoveFill(SFillRecord* f, int32_t x) {
-  if (!ChangeHidden(f)) {
+  bool hidden;
+  const size_t slot = Locate(f, true, hidden);
+  if (!hidden) {
     if (antialias) {
       PaintSpanAA(lastX, x);
     } else {
@@ -392,18 +402,13 @@ void SRaster::RemoveFill(SFillRecord* f, int32_t x) {
     }
     lastX = x;
   }
-  for (SFillRecord** link = &activeFills; *link; link = &(*link)->nextActive) {
-    if (*link == f) {
-      *link = f->nextActive;
-      f->nextActive = nullptr;
-      break;
-    }
-  }
+  if (slot < activeFills.size()) activeFills.erase(activeFills.begin() + long(slot));
 }
 
 int SRaster::CollectVisible(SFillRecord** out, int max, bool overwriteLast) const {
   int n = 0;
-  for (SFillRecord* f = activeFills; f; f = f->nextActive) {
+  for (const SActiveFill& a : activeFills) {
+    SFillRecord* f = a.fill;
     if (!IsVisible(f)) continue;
     if (n < max) {
       out[n++] = f;

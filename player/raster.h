@@ -125,7 +125,13 @@ struct SRaster {
   SFixedRect clip;
   int32_t xlo = 0, xhi = 0, ylo = 0, yhi = 0;
 
-  SFillRecord* activeFills = nullptr;
+  // Fills covering the current x, highest depth key first; the keys are
+  // kept beside them so that searching touches no fill record.
+  struct SActiveFill {
+    uint32_t key;
+    SFillRecord* fill;
+  };
+  std::vector<SActiveFill> activeFills;
   int32_t lastX = 0;
   SActiveEdge* activeEdges = nullptr;
   SActiveEdge* lastInserted = nullptr;
@@ -148,6 +154,7 @@ struct SRaster {
   int row = 0;
   uint32_t* rowPointer = nullptr;
   std::vector<SActiveEdge*> sortScratch;
+  std::vector<SActiveEdge*> newEdges;
 
   void Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa);
   void Detach();
@@ -174,7 +181,8 @@ struct SRaster {
   void WindFill(SFillRecord* f, int dir, int32_t x);
   void InsertFill(SFillRecord* f, int32_t x);
   void RemoveFill(SFillRecord* f, int32_t x);
-  bool ChangeHidden(SFillRecord* f) const;
+  // Where f goes (or is), and whether an opaque fill above hides the change.
+  size_t Locate(const SFillRecord* f, bool present, bool& hidden) const;
   int CollectVisible(SFillRecord** out, int max, bool overwriteLast) const;
   void PaintSpan(int32_t x0, int32_t x1);
   void PaintSpanAA(int32_t x0, int32_t x1);

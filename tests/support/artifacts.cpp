@@ -72,4 +72,17 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(std::string_view name) const { return (fs::path(m_path) / name).string(); }
 
+std::string CorpusPath(std::string_view folder) {
+  std::vector<fs::path> roots;
+  if (const char* env = std::getenv("KOVRIN_CORPUS"); env && *env) roots.emplace_back(env);
+  roots.emplace_back(KOVRIN_SHARED_CORPUS_DIR);
+  roots.emplace_back("/work/shared/corpus");
+  for (const fs::path& root : roots) {
+    std::error_code ec;
+    const fs::path p = root / fs::path(folder);
+    if (fs::is_directory(p, ec)) return p.string();
+  }
+  return {};
+}
+
 }  // namespace kovrin::test

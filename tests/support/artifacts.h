@@ -25,6 +25,11 @@ void WriteFileText(const std::string& path, std::string_view bytes);
 // Path of a fixture under tests/data.
 std::string DataPath(std::string_view relative);
 
+// A folder of the shared corpus of real files (for example "swf" or
+// "avm1"): KOVRIN_CORPUS when set, else the corpus beside the source tree
+// or of the main checkout; empty when there is none.
+std::string CorpusPath(std::string_view folder);
+
 // A fresh, empty temporary folder removed when the object goes.
 class TempDir {
  public:

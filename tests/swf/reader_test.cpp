@@ -573,12 +573,7 @@ TEST(SwfHostileTest, StackedPlacementsAtOneDepthStayCheap) {
 
 std::filesystem::path CorpusFolder() {
   if (const char* env = std::getenv("KOVRIN_SWF_CORPUS"); env && *env) return env;
-  namespace fs = std::filesystem;
-#ifdef KOVRIN_SHARED_CORPUS_DIR
-  if (fs::is_directory(fs::path(KOVRIN_SHARED_CORPUS_DIR) / "swf")) return fs::path(KOVRIN_SHARED_CORPUS_DIR) / "swf";
-#endif
-  if (fs::is_directory("/work/shared/corpus/swf")) return "/work/shared/corpus/swf";
-  return {};
+  return kovrin::test::CorpusPath("swf");
 }
 
 TEST(SwfCorpusTest, EveryFileParsesIntoTags) {

@@ -1,0 +1,159 @@
+// Speed of the built-in player: span filling, anti-aliased frames of many
+// shapes, full-frame gradients and bitmaps, and parsing a large movie.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "player/player.h"
+#include "support/player_movie.h"
+
+using namespace playertest;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+class Stage {
+ public:
+  Stage(const std::vector<uint8_t>& swf, bool aa) : m_pixels(size_t(kW) * kH) {
+    m_target.bits = m_pixels.data();
+    m_target.width = kW;
+    m_target.height = kH;
+    m_target.stride = kW;
+    m_player.SetClientRect({0, kW, 0, kH});
+    m_player.highQuality = aa;
+    m_player.target = &m_target;
+    m_player.LoadMovieFromMemory(swf.data(), swf.size());
+    Frame(true);
+  }
+  // A full frame; with `changed` every object recomputes its edges first.
+  void Frame(bool changed) {
+    if (changed) m_player.display.MarkChanged(&m_player.display.root);
+    m_player.RenderArea({0, kW, 0, kH});
+  }
+
+ private:
+  NativePlayerWnd m_player;
+  SPlayerTarget m_target;
+  std::vector<uint32_t> m_pixels;
+};
+
+// Circles approximated by eight quadratic curves, and rectangles.
+ShapeRecords Blob(int cx, int cy, int r, bool round) {
+  ShapeRecords s;
+  if (!round) return s.Rect(cx - r, cy - r, cx + r, cy + r);
+  s.MoveTo(cx + r, cy, -1, 1, -1);
+  double px = cx + r, py = cy;
+  for (int i = 1; i <= 8; ++i) {
+    const double a0 = (i - 1) * 3.14159265 / 4, a1 = i * 3.14159265 / 4, am = (a0 + a1) / 2;
+    const double rc = r / std::cos(3.14159265 / 8);
+    const double ctlx = cx + rc * std::cos(am), ctly = cy + rc * std::sin(am);
+    const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+    s.CurveTo(int(ctlx - px), int(ctly - py), int(ex - ctlx), int(ey - ctly));
+    px = px + int(ctlx - px) + int(ex - ctlx);
+    py = py + int(ctly - py) + int(ey - ctly);
+  }
+  return s;
+}
+
+// `count` shapes at the same density whatever the count: the radii shrink
+// as the count grows, so that about five shapes cover a point.
+std::vector<uint8_t> ManyShapes(int count) {
+  std::mt19937 rng(7);
+  const double k = std::sqrt(200.0 / count);
+  std::uniform_int_distribution<int> x(0, kW * 20), y(0, kH * 20), r(int(400 * k), int(3000 * k)),
+      c(0, 0xFFFFFF);
+  Movie m(8, kW, kH);
+  for (int i = 0; i < count; ++i) {
+    FillStyle f;
+    f.rgba = (uint32_t(c(rng)) << 8) | (i % 3 == 0 ? 0x80 : 0xFF);
+    std::vector<LineStyle> lines;
+    if (i % 4 == 0) lines.push_back(LineStyle{40, 0x000000FF});
+    ShapeRecords s = Blob(x(rng), y(rng), r(rng), i % 2 == 0);
+    if (!lines.empty()) s.r[0].line = 1;
+    m.Shape(i + 1, 32, {f}, lines, s, -40000, 40000, -40000, 40000);
+  }
+  for (int i = 0; i < count; ++i) m.Place(i + 1, i + 1);
+  m.ShowFrame();
+  return m.Bytes();
+}
+
+void BM_OpaqueSpans(benchmark::State& state) {
+  Movie m(8, kW, kH);
+  ShapeRecords r;
+  r.Rect(0, 0, kW * 20, kH * 20);
+  FillStyle f;
+  f.rgba = 0x3366CCFF;
+  m.Shape(1, 2, {f}, {}, r).Place(1, 1).ShowFrame();
+  Stage s(m.Bytes(), false);
+  for (auto _ : state) s.Frame(false);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_OpaqueSpans)->Unit(benchmark::kMillisecond);
+
+void BM_AntialiasedShapes(benchmark::State& state) {
+  Stage s(ManyShapes(int(state.range(0))), true);
+  for (auto _ : state) s.Frame(true);
+}
+BENCHMARK(BM_AntialiasedShapes)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_FullFrameGradient(benchmark::State& state) {
+  Movie m(8, kW, kH);
+  ShapeRecords r;
+  r.Rect(0, 0, kW * 20, kH * 20);
+  FillStyle f;
+  f.type = state.range(0) ? 0x12 : 0x10;
+  f.a = f.d = kW * 20 * 2;  // the gradient square across the width
+  f.tx = kW * 10;
+  f.ty = kH * 10;
+  f.stops = {{0, 0xFF0000FF}, {128, 0x00FF00FF}, {255, 0x0000FFFF}};
+  m.Shape(1, 32, {f}, {}, r).Place(1, 1).ShowFrame();
+  Stage s(m.Bytes(), true);
+  for (auto _ : state) s.Frame(false);
+}
+BENCHMARK(BM_FullFrameGradient)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FullFrameBilinearBitmap(benchmark::State& state) {
+  std::vector<uint32_t> px(64 * 64);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  Movie m(8, kW, kH);
+  ShapeRecords r;
+  r.Rect(0, 0, kW * 20, kH * 20);
+  FillStyle f;
+  f.type = 0x40;
+  f.bitmapId = 2;
+  f.a = f.d = int(20 * 13.3 * 65536);
+  m.BitmapLossless2(2, 64, 64, px).Shape(1, 32, {f}, {}, r).Place(1, 1).ShowFrame();
+  Stage s(m.Bytes(), true);
+  for (auto _ : state) s.Frame(false);
+}
+BENCHMARK(BM_FullFrameBilinearBitmap)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLargeMovie(benchmark::State& state) {
+  // About 5 MB: many shape definitions over many frames.
+  Movie m(8, kW, kH);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> v(-2000, 2000);
+  int id = 1;
+  while (m.TagBytes().size() < size_t(5) << 20) {
+    ShapeRecords s;
+    s.MoveTo(0, 0, -1, 1, -1);
+    for (int i = 0; i < 200; ++i) s.LineTo(v(rng), v(rng));
+    FillStyle f;
+    m.Shape(id, 2, {f}, {}, s);
+    m.Place(1, id, 0, 0).ShowFrame();
+    ++id;
+  }
+  const std::vector<uint8_t> swf = m.Bytes(id);
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    benchmark::DoNotOptimize(p.rootLevel.framesLoaded);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(swf.size()));
+}
+BENCHMARK(BM_ParseLargeMovie)->Unit(benchmark::kMillisecond);
+
+}  // namespace
