@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "player/stream.h"
+#include "swf/format/swf_codes.h"
 
 int BitmapRowBytes(int depthCode, int w) {
   switch (depthCode) {
@@ -414,17 +415,17 @@ void DecodeBitmapTag(SBitmapCore& bm, const uint8_t* tag, uint32_t size, const S
   if (code < 0) return;
   c.ReadU16();  // id
   switch (code) {
-    case 6:
+    case SwfTag::kDefineBits:
       if (tables && tables->data) DecodeJpeg(bm, tables->data, tables->size, c.data + c.pos, c.RemainingInTag());
       break;
-    case 20:
-    case 36:
-      DecodeLossless(bm, c, code == 36);
+    case SwfTag::kDefineBitsLossless:
+    case SwfTag::kDefineBitsLossless2:
+      DecodeLossless(bm, c, code == SwfTag::kDefineBitsLossless2);
       break;
-    case 21:
+    case SwfTag::kDefineBitsJPEG2:
       DecodeJpeg(bm, nullptr, 0, c.data + c.pos, c.RemainingInTag());
       break;
-    case 35: {
+    case SwfTag::kDefineBitsJPEG3: {
       uint32_t jpegSize = c.ReadU32();
       const uint32_t rest = c.RemainingInTag();
       if (jpegSize > rest) jpegSize = rest;

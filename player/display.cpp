@@ -5,6 +5,7 @@
 #include "player/level.h"
 #include "player/offscreen.h"
 #include "player/player.h"
+#include "swf/format/swf_codes.h"
 
 namespace {
 
@@ -625,9 +626,9 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
   for (int pass = 0; pass < 2; ++pass) {
     SStreamCursor c;
     c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
-    if (ch->tagCode == 34) c.ReadU16();  // action offset
+    if (ch->tagCode == SwfTag::kDefineButton2) c.ReadU16();  // action offset
     SStreamCursor cx;
-    const bool table = ch->tagCode == 7 && ch->buttonCxform;
+    const bool table = ch->tagCode == SwfTag::kDefineButton && ch->buttonCxform;
     if (table) cx.Attach(ch->buttonCxform, ch->buttonCxformLength, 0, ch->buttonCxformLength);
     for (int guard = 0; guard < 65536; ++guard) {
       const int flags = c.ReadByte();
@@ -636,7 +637,7 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
       const uint16_t depth = c.ReadU16();
       SPlaceInfo info;
       info.matrix = c.ReadMatrix();
-      if (ch->tagCode == 34) {
+      if (ch->tagCode == SwfTag::kDefineButton2) {
         info.cx = c.ReadColorTransform(true);
         if (flags & 0x10) {
           // Filter list of version 8 buttons.

@@ -4,6 +4,7 @@
 #include "player/level.h"
 #include "player/player.h"
 #include "player/shape_parser.h"
+#include "swf/format/swf_codes.h"
 
 SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child) {
   SDrawState s;
@@ -189,7 +190,7 @@ void BuildText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFi
   const SFixedMatrix textMatrix = MatrixConcat(c.ReadMatrix(), state.matrix);
   const int glyphBits = c.ReadByte();
   const int advanceBits = c.ReadByte();
-  const bool rgba = ch->tagCode == 33;
+  const bool rgba = ch->tagCode == SwfTag::kDefineText2;
   const bool mask = o->clipDepth != 0;
   SFillRecord* clip = clipFill;
   SFillRecord* fill = nullptr;
@@ -224,10 +225,10 @@ void BuildText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFi
       const uint32_t glyph = c.ReadBits(glyphBits);
       const int32_t advance = c.ReadSignedBits(advanceBits);
       if (font && font->type == kCharFont && font->data && (fill || clip)) {
-        const bool wide = font->tagCode == 48 && (font->fontFlags & 0x08);
+        const bool wide = font->tagCode == SwfTag::kDefineFont2 && (font->fontFlags & 0x08);
         const uint32_t entry = wide ? 4 : 2;
-        uint32_t glyphs = font->tagCode == 48 ? font->glyphCount : 0;
-        if (font->tagCode == 10 && font->dataLength >= 2) glyphs = (font->data[0] | (font->data[1] << 8)) / 2;
+        uint32_t glyphs = font->tagCode == SwfTag::kDefineFont2 ? font->glyphCount : 0;
+        if (font->tagCode == SwfTag::kDefineFont && font->dataLength >= 2) glyphs = (font->data[0] | (font->data[1] << 8)) / 2;
         if (glyph < glyphs && (glyph + 1) * entry <= font->dataLength) {
           const uint8_t* p = font->data + glyph * entry;
           const uint32_t off = wide ? (p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)) : (p[0] | (p[1] << 8));
@@ -258,7 +259,7 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
   const bool mask = o->clipDepth != 0;
   switch (ch->type) {
     case kCharShape: {
-      if (ch->tagCode == 1022) {
+      if (ch->tagCode == SwfTag::kShapeByToken) {
         DrawEditorShape(this, o, state, clipFill, ctx);
         break;
       }
@@ -266,7 +267,7 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
       p.Init(&ctx, ch->data, ch->dataLength, 0, state.matrix, &o->edges, &o->fills);
       p.SetColorTransform(state.cx);
       p.SetBlendMode(state.blendMode);
-      p.SetWithAlpha(ch->tagCode > 31);
+      p.SetWithAlpha(ch->tagCode >= SwfTag::kDefineShape3);
       p.SetTagCode(ch->tagCode);
       p.SetWinding(ch->windingRule || clipFill != nullptr);
       p.SetMask(mask);
@@ -305,7 +306,7 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
       break;
     }
     case kCharText:
-      if (ch->tagCode == 1021) {
+      if (ch->tagCode == SwfTag::kTextByToken) {
         if (!mask) DrawEditorText(this, o, state, ctx);
         break;
       }

@@ -5,6 +5,7 @@
 
 #include "player/display.h"
 #include "player/player.h"
+#include "swf/format/swf_codes.h"
 
 namespace {
 
@@ -149,10 +150,10 @@ int SSpriteThread::FindFrameByLabel(std::string_view wanted) const {
   int frames = 0;
   while (true) {
     const int code = c.ReadTagHeader(loadedLength);
-    if (code < 0 || code == 0) break;
-    if (code == 1) {
+    if (code < 0 || code == SwfTag::kEnd) break;
+    if (code == SwfTag::kShowFrame) {
       ++frames;
-    } else if (code == 43) {
+    } else if (code == SwfTag::kFrameLabel) {
       if (EqualsNoCase(c.ReadString(), wanted)) return frames;
     }
     c.pos = c.tagEnd;
@@ -329,10 +330,10 @@ void SMovieLevel::Append(const uint8_t* bytes, size_t length) {
   while (true) {
     const int code = c.ReadTagHeader(loadedLength);
     if (code < 0) break;
-    if (code == 1) ++framesLoaded;
+    if (code == SwfTag::kShowFrame) ++framesLoaded;
     c.pos = c.tagEnd;
     scanPosition = c.pos;
-    if (code == 0) break;
+    if (code == SwfTag::kEnd) break;
   }
 }
 

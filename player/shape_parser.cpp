@@ -1,6 +1,7 @@
 #include "player/shape_parser.h"
 
 #include "player/bitmap.h"
+#include "swf/format/swf_codes.h"
 
 namespace {
 constexpr uint32_t kUnboundedLimit = 0x20000000;
@@ -187,7 +188,7 @@ bool SShapeParser::ReadStyles() {
     SLineEntry& e = lines[size_t(j)];
     e.fill = f;
     const int width = c.ReadU16();
-    if (m_tagCode == 83) {
+    if (m_tagCode == SwfTag::kDefineShape4) {
       e.flags = c.ReadU16();
       if ((e.flags & 0x30) == 0x20) e.miterLimit = c.ReadU16();
       if (e.flags & 0x08) {

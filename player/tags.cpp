@@ -5,8 +5,12 @@
 #include "player/editor_objects.h"
 #include "player/level.h"
 #include "player/player.h"
+#include "swf/format/swf_codes.h"
 
 namespace {
+
+// The stage's marker of the selected object: a 16-bit depth.
+constexpr int kMarkObject = 1020;
 
 // Skips the filter list of PlaceObject3; false when it runs past the tag.
 void SkipFilters(SStreamCursor& c) {
@@ -15,22 +19,22 @@ void SkipFilters(SStreamCursor& c) {
     const int id = c.ReadByte();
     uint32_t skip = 0;
     switch (id) {
-      case 0: skip = 23; break;  // drop shadow
-      case 1: skip = 9; break;   // blur
-      case 2: skip = 15; break;  // glow
-      case 3: skip = 27; break;  // bevel
-      case 4:                    // gradient glow
-      case 7: {                  // gradient bevel
+      case SwfTag::kEnd: skip = 23; break;  // drop shadow
+      case SwfTag::kShowFrame: skip = 9; break;   // blur
+      case SwfTag::kDefineShape: skip = 15; break;  // glow
+      case SwfTag::kFreeCharacter: skip = 27; break;  // bevel
+      case SwfTag::kPlaceObject:                    // gradient glow
+      case SwfTag::kDefineButton: {                  // gradient bevel
         const uint32_t colours = c.ReadByte();
         skip = colours * 5 + 19;
         break;
       }
-      case 5: {  // convolution
+      case SwfTag::kRemoveObject: {  // convolution
         const uint32_t x = c.ReadByte(), y = c.ReadByte();
         skip = 8 + 4 * x * y + 4 + 1;
         break;
       }
-      case 6: skip = 80; break;  // colour matrix
+      case SwfTag::kDefineBits: skip = 80; break;  // colour matrix
       default: c.pos = c.tagEnd; return;
     }
     c.Skip(skip < c.RemainingInTag() ? skip : c.RemainingInTag());
@@ -69,34 +73,34 @@ int DispatchMovieTag(SSpriteThread* t) {
   if (code < 0) return 1;
   SMovieLevel* level = t->level;
   switch (code) {
-    case 0:
+    case SwfTag::kEnd:
       t->atEnd = true;
       break;
-    case 1:
+    case SwfTag::kShowFrame:
       t->currentFrame++;
       break;
-    case 2:
-    case 22:
-    case 32:
-    case 83:
-    case 1022: {
-      if (code == 1022 && !level->editorObjects) break;
+    case SwfTag::kDefineShape:
+    case SwfTag::kDefineShape2:
+    case SwfTag::kDefineShape3:
+    case SwfTag::kDefineShape4:
+    case SwfTag::kShapeByToken: {
+      if (code == SwfTag::kShapeByToken && !level->editorObjects) break;
       SCharacter* ch = DefineCharacter(level, c, code, kCharShape);
       if (!ch) break;
       ch->bounds = c.ReadRect();
-      if (code == 83) {
+      if (code == SwfTag::kDefineShape4) {
         c.ReadRect();
         const int flags = c.ReadByte();
         if (level->version >= 10) ch->windingRule = (flags & 0x04) != 0;
       }
-      if (code == 1022) ch->editorToken = c.ReadU32();
+      if (code == SwfTag::kShapeByToken) ch->editorToken = c.ReadU32();
       SetData(ch, c);
       break;
     }
-    case 3:
+    case SwfTag::kFreeCharacter:
       level->RemoveCharacter(c.ReadU16());
       break;
-    case 4: {
+    case SwfTag::kPlaceObject: {
       SPlaceInfo info;
       info.character = level->FindCharacter(c.ReadU16());
       if (!info.character) break;
@@ -110,18 +114,18 @@ int DispatchMovieTag(SSpriteThread* t) {
       Place(t, info, false);
       break;
     }
-    case 5:
-    case 28: {
-      if (code == 5) c.ReadU16();
+    case SwfTag::kRemoveObject:
+    case SwfTag::kRemoveObject2: {
+      if (code == SwfTag::kRemoveObject) c.ReadU16();
       const uint16_t depth = c.ReadU16();
       if (t->rootObject && t->display) t->display->Remove(t->rootObject, depth);
       break;
     }
-    case 6:
-    case 20:
-    case 21:
-    case 35:
-    case 36: {
+    case SwfTag::kDefineBits:
+    case SwfTag::kDefineBitsLossless:
+    case SwfTag::kDefineBitsJPEG2:
+    case SwfTag::kDefineBitsJPEG3:
+    case SwfTag::kDefineBitsLossless2: {
       const uint32_t start = c.tagStart;
       SCharacter* ch = DefineCharacter(level, c, code, kCharBitmap);
       if (!ch) break;
@@ -130,7 +134,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       ch->bitmap = SBitmapCore();
       break;
     }
-    case 1023: {
+    case SwfTag::kBitmapByToken: {
       if (!level->editorObjects) break;
       SCharacter* ch = DefineCharacter(level, c, code, kCharBitmap);
       if (!ch) break;
@@ -143,34 +147,34 @@ int DispatchMovieTag(SSpriteThread* t) {
       }
       break;
     }
-    case 7:
-    case 34: {
+    case SwfTag::kDefineButton:
+    case SwfTag::kDefineButton2: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharButton);
       if (!ch) break;
-      if (code == 34) ch->trackAsMenu = c.ReadByte();
+      if (code == SwfTag::kDefineButton2) ch->trackAsMenu = c.ReadByte();
       SetData(ch, c);
       break;
     }
-    case 8:
+    case SwfTag::kJPEGTables:
       if (!level->jpegTables.data) {
         level->jpegTables.data = c.data + c.pos;
         level->jpegTables.size = c.RemainingInTag();
       }
       break;
-    case 9: {
+    case SwfTag::kSetBackgroundColor: {
       uint8_t rgba[4];
       c.ReadColorBytes(rgba, false);
       const uint32_t colour = uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | 0xFF000000u;
       if (t->display) t->display->SetBackgroundColor(colour, 1);
       break;
     }
-    case 10: {
+    case SwfTag::kDefineFont: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharFont);
       if (!ch) break;
       SetData(ch, c);
       break;
     }
-    case 48: {
+    case SwfTag::kDefineFont2: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharFont);
       if (!ch) break;
       ch->fontFlags = c.ReadU16();
@@ -180,9 +184,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       SetData(ch, c);
       break;
     }
-    case 13:
-    case 62: {
-      if (code == 62) break;
+    case SwfTag::kDefineFontInfo: {
       SCharacter* font = level->FindCharacter(c.ReadU16());
       if (font && font->type == kCharFont && !font->fontInfo) {
         font->fontInfo = c.data + c.pos;
@@ -190,25 +192,25 @@ int DispatchMovieTag(SSpriteThread* t) {
       }
       break;
     }
-    case 11:
-    case 33:
-    case 1021: {
-      if (code == 1021 && !level->editorObjects) break;
+    case SwfTag::kDefineText:
+    case SwfTag::kDefineText2:
+    case SwfTag::kTextByToken: {
+      if (code == SwfTag::kTextByToken && !level->editorObjects) break;
       SCharacter* ch = DefineCharacter(level, c, code, kCharText);
       if (!ch) break;
       ch->bounds = c.ReadRect();
-      if (code == 1021) ch->editorToken = c.ReadU32();
+      if (code == SwfTag::kTextByToken) ch->editorToken = c.ReadU32();
       SetData(ch, c);
       break;
     }
-    case 37: {
+    case SwfTag::kDefineEditText: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharEditText);
       if (!ch) break;
       ch->bounds = c.ReadRect();
       SetData(ch, c);
       break;
     }
-    case 12:
+    case SwfTag::kDoAction:
       if (!t->seeking && t->display) {
         SActionEntry e;
         e.actions = c.data + c.pos;
@@ -217,7 +219,7 @@ int DispatchMovieTag(SSpriteThread* t) {
         t->display->actions.Push(e);
       }
       break;
-    case 14: {
+    case SwfTag::kDefineSound: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharSound);
       if (!ch) break;
       ch->sound.format = c.ReadByte();
@@ -234,34 +236,34 @@ int DispatchMovieTag(SSpriteThread* t) {
       SetData(ch, c);
       break;
     }
-    case 17:
-    case 23: {
+    case SwfTag::kDefineButtonSound:
+    case SwfTag::kDefineButtonCxform: {
       SCharacter* button = level->FindCharacter(c.ReadU16());
       if (!button || button->type != kCharButton) break;
-      if (code == 17 && !button->buttonSound) {
+      if (code == SwfTag::kDefineButtonSound && !button->buttonSound) {
         button->buttonSound = c.data + c.pos;
         button->buttonSoundLength = c.RemainingInTag();
-      } else if (code == 23 && !button->buttonCxform) {
+      } else if (code == SwfTag::kDefineButtonCxform && !button->buttonCxform) {
         button->buttonCxform = c.data + c.pos;
         button->buttonCxformLength = c.RemainingInTag();
       }
       break;
     }
-    case 18:
-    case 45:
+    case SwfTag::kSoundStreamHead:
+    case SwfTag::kSoundStreamHead2:
       t->streamFormat = c.ReadByte();
       t->streamInfo.format = c.ReadByte();
       t->streamInfo.sampleCount = c.ReadU16();
       if ((t->streamInfo.format & 0xF0) == 0x20) t->streamInfo.seekSamples = c.ReadS16();
       break;
-    case 26:
-    case 70: {
+    case SwfTag::kPlaceObject2:
+    case SwfTag::kPlaceObject3: {
       SPlaceInfo info;
       const int flags = c.ReadByte();
-      const int flags2 = code == 70 ? c.ReadByte() : 0;
+      const int flags2 = code == SwfTag::kPlaceObject3 ? c.ReadByte() : 0;
       info.flags2 = uint8_t(flags2);
       info.depth = c.ReadU16();
-      if (code == 70 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) c.ReadString();
+      if (code == SwfTag::kPlaceObject3 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) c.ReadString();
       if (flags & 0x02) {
         info.character = level->FindCharacter(c.ReadU16());
         if (!info.character) break;
@@ -287,7 +289,7 @@ int DispatchMovieTag(SSpriteThread* t) {
         info.clipDepth = c.ReadU16();
         info.flags |= kPlaceClipDepth;
       }
-      if (code == 70) {
+      if (code == SwfTag::kPlaceObject3) {
         if (flags2 & 0x01) SkipFilters(c);
         if (flags2 & 0x02) {
           const int mode = c.ReadByte();
@@ -297,17 +299,17 @@ int DispatchMovieTag(SSpriteThread* t) {
       Place(t, info, (flags & 0x01) != 0);
       break;
     }
-    case 39: {
+    case SwfTag::kDefineSprite: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharSprite);
       if (!ch) break;
       ch->frameCount = c.ReadU16();
       SetData(ch, c);
       break;
     }
-    case 43:
+    case SwfTag::kFrameLabel:
       t->label = c.ReadString();
       break;
-    case 46: {
+    case SwfTag::kDefineMorphShape: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharMorph);
       if (!ch) break;
       ch->bounds = c.ReadRect();
@@ -315,7 +317,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       SetData(ch, c);
       break;
     }
-    case 1020: {
+    case kMarkObject: {
       const uint16_t depth = c.ReadU16();
       SPlayer* p = t->player;
       if (!p) break;
