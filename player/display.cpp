@@ -639,11 +639,7 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
       info.matrix = c.ReadMatrix();
       if (ch->tagCode == SwfTag::kDefineButton2) {
         info.cx = c.ReadColorTransform(true);
-        if (flags & 0x10) {
-          // Filter list of version 8 buttons.
-          const int n = c.ReadByte();
-          for (int i = 0; i < n && c.Remaining() > 0; ++i) c.Skip(1);
-        }
+        if (flags & 0x10) c.SkipFilterList();
         if (flags & 0x20) c.ReadByte();
       } else if (table) {
         info.cx = cx.ReadColorTransform(false);

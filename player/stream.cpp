@@ -159,3 +159,30 @@ void SStreamCursor::ReadColorBytes(uint8_t rgba[4], bool withAlpha) {
   rgba[2] = ReadByte();
   rgba[3] = withAlpha ? ReadByte() : 255;
 }
+
+void SStreamCursor::SkipFilterList() {
+  const int count = ReadByte();
+  for (int i = 0; i < count && RemainingInTag() > 0; ++i) {
+    uint32_t skip = 0;
+    switch (ReadByte()) {
+      case 0: skip = 23; break;  // drop shadow
+      case 1: skip = 9; break;   // blur
+      case 2: skip = 15; break;  // glow
+      case 3: skip = 27; break;  // bevel
+      case 4:                    // gradient glow
+      case 7:                    // gradient bevel
+        skip = uint32_t(ReadByte()) * 5 + 19;
+        break;
+      case 5: {  // convolution
+        const uint32_t x = ReadByte(), y = ReadByte();
+        skip = 8 + 4 * x * y + 4 + 1;
+        break;
+      }
+      case 6: skip = 80; break;  // colour matrix
+      default:
+        pos = tagCode >= 0 ? tagEnd : End();
+        return;
+    }
+    Skip(skip);
+  }
+}

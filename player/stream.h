@@ -49,6 +49,9 @@ struct SStreamCursor {
   SFixedRect ReadRect();
   SFixedMatrix ReadMatrix();
   SColorTransform ReadColorTransform(bool withAlpha);
+  // Steps over a filter list (PlaceObject3, button records of version 8);
+  // a filter of unknown kind ends the tag.
+  void SkipFilterList();
   // R, G, B (and A, else 255) into four bytes in that order.
   void ReadColorBytes(uint8_t rgba[4], bool withAlpha);
 };

@@ -12,35 +12,6 @@ namespace {
 // The stage's marker of the selected object: a 16-bit depth.
 constexpr int kMarkObject = 1020;
 
-// Skips the filter list of PlaceObject3; false when it runs past the tag.
-void SkipFilters(SStreamCursor& c) {
-  const int count = c.ReadByte();
-  for (int i = 0; i < count && c.RemainingInTag() > 0; ++i) {
-    const int id = c.ReadByte();
-    uint32_t skip = 0;
-    switch (id) {
-      case SwfTag::kEnd: skip = 23; break;  // drop shadow
-      case SwfTag::kShowFrame: skip = 9; break;   // blur
-      case SwfTag::kDefineShape: skip = 15; break;  // glow
-      case SwfTag::kFreeCharacter: skip = 27; break;  // bevel
-      case SwfTag::kPlaceObject:                    // gradient glow
-      case SwfTag::kDefineButton: {                  // gradient bevel
-        const uint32_t colours = c.ReadByte();
-        skip = colours * 5 + 19;
-        break;
-      }
-      case SwfTag::kRemoveObject: {  // convolution
-        const uint32_t x = c.ReadByte(), y = c.ReadByte();
-        skip = 8 + 4 * x * y + 4 + 1;
-        break;
-      }
-      case SwfTag::kDefineBits: skip = 80; break;  // colour matrix
-      default: c.pos = c.tagEnd; return;
-    }
-    c.Skip(skip < c.RemainingInTag() ? skip : c.RemainingInTag());
-  }
-}
-
 void Place(SSpriteThread* t, SPlaceInfo& info, bool move) {
   if (!t->rootObject || !t->display) return;
   if (move) {
@@ -290,7 +261,7 @@ int DispatchMovieTag(SSpriteThread* t) {
         info.flags |= kPlaceClipDepth;
       }
       if (code == SwfTag::kPlaceObject3) {
-        if (flags2 & 0x01) SkipFilters(c);
+        if (flags2 & 0x01) c.SkipFilterList();
         if (flags2 & 0x02) {
           const int mode = c.ReadByte();
           info.blendMode = mode < 2 ? 1 : mode;
