@@ -20,7 +20,16 @@ files of other tools often get wrong or leave out:
     flags announce, MATRIX and CXFORMWITHALPHA records included, fit in the tag
     (exactly, when there are no clip actions and no filters);
   - FrameLabel holds a terminated label and at most the anchor byte;
-  - PlaceObject and RemoveObject bodies fit.
+  - PlaceObject and RemoveObject bodies fit;
+  - font tags (DefineFont, DefineFont2, DefineFontInfo, DefineFontInfo2):
+    the offset table points at glyph shapes that parse up to the next
+    offset, the code table and the layout (advances, bounds, kerning) fill
+    the tag exactly, code tables of wide codes have an even length;
+  - text tags (DefineText, DefineText2): bit counts of at most 32, every
+    text record parses, the end byte is the tag's last byte, fonts are
+    defined before use and glyph indexes exist in their fonts;
+  - DefineEditText: the fields its flags announce fill the tag exactly and
+    its font is defined.
 
 Prints one line per file; the exit status is 1 when any file has a problem.
 
@@ -163,6 +172,199 @@ def check_place2(body, pos, end, code):
     return pos == end
 
 
+# Glyph counts of the fonts defined so far, by character id.
+FONTS = {}
+
+
+def read_glyph_shape(b):
+    """One SHAPE of a font glyph: bit counts, records, end record."""
+    b.align()
+    fill_bits, line_bits = b.u(4), b.u(4)
+    while True:
+        if b.u(1):  # edge
+            straight = b.u(1)
+            n = b.u(4) + 2
+            if straight:
+                if b.u(1):
+                    b.u(2 * n)
+                else:
+                    b.u(1)
+                    b.u(n)
+            else:
+                b.u(4 * n)
+            continue
+        flags = b.u(5)
+        if flags == 0:
+            return b.byte_pos()
+        if flags & 0x10:
+            raise Short()  # new styles do not belong in a glyph
+        if flags & 0x01:
+            n = b.u(5)
+            b.u(2 * n)
+        if flags & 0x02:
+            b.u(fill_bits)
+        if flags & 0x04:
+            b.u(fill_bits)
+        if flags & 0x08:
+            b.u(line_bits)
+
+
+def check_glyphs(body, table, offsets, shapes_end, end):
+    """Each shape starts at its offset and ends where the next begins."""
+    for i, off in enumerate(offsets):
+        pos = table + off
+        stop = table + offsets[i + 1] if i + 1 < len(offsets) else shapes_end
+        if pos > end or stop > end or pos > stop:
+            return "glyph %d lies outside the tag" % i
+        if read_glyph_shape(Bits(body, pos, stop)) != stop:
+            return "glyph %d does not end at the next offset" % i
+    return None
+
+
+def check_font(body, start, end):
+    fid = struct.unpack_from("<H", body, need(start, 2, end) - 2)[0]
+    if end - start == 2:
+        FONTS[fid] = 0
+        return None
+    first = struct.unpack_from("<H", body, need(start + 2, 2, end) - 2)[0]
+    count = first // 2
+    table = start + 2
+    need(table, 2 * count, end)
+    offsets = [struct.unpack_from("<H", body, table + 2 * i)[0] for i in range(count)]
+    FONTS[fid] = count
+    return check_glyphs(body, table, offsets, end, end)
+
+
+def check_font2(body, start, end):
+    pos = need(start, 4, end)
+    fid = struct.unpack_from("<H", body, start)[0]
+    flags = body[start + 2]
+    wide_offsets, wide_codes, layout = flags & 0x08, flags & 0x04, flags & 0x80
+    name_len = body[need(pos, 1, end) - 1]
+    pos = need(pos + 1, name_len, end)
+    count = struct.unpack_from("<H", body, need(pos, 2, end) - 2)[0]
+    pos += 2
+    FONTS[fid] = count
+    if count == 0 and pos == end:
+        return None  # a device font without glyphs
+    size = 4 if wide_offsets else 2
+    fmt = "<I" if wide_offsets else "<H"
+    table = pos
+    need(table, size * (count + 1), end)
+    offsets = [struct.unpack_from(fmt, body, table + size * i)[0] for i in range(count)]
+    code_table = table + struct.unpack_from(fmt, body, table + size * count)[0]
+    if code_table > end:
+        return "the code table offset lies outside the tag"
+    fault = check_glyphs(body, table, offsets, code_table, end)
+    if fault:
+        return fault
+    pos = need(code_table, count * (2 if wide_codes else 1), end)
+    if layout:
+        pos = need(pos, 6 + 2 * count, end)
+        b = Bits(body, pos, end)
+        for _ in range(count):
+            b.align()
+            n = b.u(5)
+            b.u(4 * n)
+        pos = need(b.byte_pos(), 2, end)
+        kerning = struct.unpack_from("<H", body, pos - 2)[0]
+        pos = need(pos, kerning * ((4 if wide_codes else 2) + 2), end)
+    if pos != end:
+        return "%d bytes after the font's tables" % (end - pos)
+    return None
+
+
+def check_font_info(body, start, end, code):
+    pos = need(start, 3, end)
+    name_len = body[start + 2]
+    pos = need(pos, name_len + 1, end)
+    flags = body[pos - 1]
+    if code == 62:
+        pos = need(pos, 1, end)
+    if flags & 0x01 and (end - pos) % 2:
+        return "a wide code table of an odd length"
+    return None
+
+
+def check_text(body, start, end, code):
+    pos = need(start, 2, end)
+    b = Bits(body, pos, end)
+    n = b.u(5)
+    b.u(4 * n)
+    pos = read_matrix(Bits(body, b.byte_pos(), end))
+    pos = need(pos, 2, end)
+    glyph_bits, advance_bits = body[pos - 2], body[pos - 1]
+    if glyph_bits > 32 or advance_bits > 32:
+        return "bit counts above 32"
+    font = None
+    while True:
+        pos = need(pos, 1, end)
+        flags = body[pos - 1]
+        if flags == 0:
+            break
+        if not flags & 0x80:
+            return "a text record without its type bit"
+        if flags & 0x08:
+            font = struct.unpack_from("<H", body, need(pos, 2, end) - 2)[0]
+            pos += 2
+            if font not in FONTS:
+                return "font %d is not defined" % font
+        if flags & 0x04:
+            pos = need(pos, 4 if code == 33 else 3, end)
+        if flags & 0x01:
+            pos = need(pos, 2, end)
+        if flags & 0x02:
+            pos = need(pos, 2, end)
+        if flags & 0x08:
+            pos = need(pos, 2, end)
+        pos = need(pos, 1, end)
+        count = body[pos - 1]
+        if font is None:
+            return "glyphs before any font"
+        b = Bits(body, pos, end)
+        for _ in range(count):
+            index = b.u(glyph_bits)
+            b.u(advance_bits)
+            if index >= FONTS[font]:
+                return "glyph %d beyond the %d glyphs of font %d" % (index, FONTS[font], font)
+        pos = b.byte_pos()
+    if pos != end:
+        return "%d bytes after the end record" % (end - pos)
+    return None
+
+
+def check_edit_text(body, start, end):
+    pos = need(start, 2, end)
+    b = Bits(body, pos, end)
+    n = b.u(5)
+    b.u(4 * n)
+    pos = need(b.byte_pos(), 2, end)
+    f1, f2 = body[pos - 2], body[pos - 1]
+    has_text, has_color, has_max, has_font = f1 & 0x80, f1 & 0x04, f1 & 0x02, f1 & 0x01
+    has_class, has_layout = f2 & 0x80, f2 & 0x20
+    if has_font:
+        font = struct.unpack_from("<H", body, need(pos, 2, end) - 2)[0]
+        pos += 2
+        if font not in FONTS:
+            return "font %d is not defined" % font
+    if has_class:
+        pos = string_end(body, pos, end)
+    if has_font or has_class:
+        pos = need(pos, 2, end)
+    if has_color:
+        pos = need(pos, 4, end)
+    if has_max:
+        pos = need(pos, 2, end)
+    if has_layout:
+        pos = need(pos, 9, end)
+    pos = string_end(body, pos, end)
+    if has_text:
+        pos = string_end(body, pos, end)
+    if pos != end:
+        return "%d bytes after the texts" % (end - pos)
+    return None
+
+
 def check_body(body, code, start, end, problems):
     """Strict record checks of one tag body."""
     length = end - start
@@ -182,6 +384,24 @@ def check_body(body, code, start, end, problems):
             pos = string_end(body, start, end)
             if end - pos > 1:
                 problems.append("%s: %d bytes after the label" % (where, end - pos))
+        else:
+            fault = None
+            if code == 10:
+                fault = check_font(body, start, end)
+            elif code == 48:
+                fault = check_font2(body, start, end)
+            elif code in (13, 62):
+                fault = check_font_info(body, start, end, code)
+            elif code in (11, 33):
+                fault = check_text(body, start, end, code)
+            elif code == 37:
+                fault = check_edit_text(body, start, end)
+            elif code in (75, 91) and end - start >= 2:
+                # DefineFont3 and DefineFont4 are not ours to check; their
+                # ids make text that uses them valid.
+                FONTS[struct.unpack_from("<H", body, start)[0]] = 0xFFFF
+            if fault:
+                problems.append("%s: %s" % (where, fault))
     except Short:
         problems.append("%s: fields run past the tag" % where)
 
@@ -232,6 +452,7 @@ def walk(body, start, end, depth, problems, counts, frames_claimed):
 def check(path):
     data = open(path, "rb").read()
     problems = []
+    FONTS.clear()
     offset = find_signature(data)
     if offset < 0:
         return ["not a SWF file"], 0

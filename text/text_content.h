@@ -17,6 +17,8 @@
 #include "platform/system_fonts.h"
 #include "text/font_style.h"
 
+class CEditTextCore;
+class CSwf;
 class CSwfFont;
 class CSwfGlyph;
 class IStyleDocument;
@@ -284,6 +286,20 @@ class CTextContent {
   void LayoutText(bool unitScale);
   // The glyph cache rebuilt, then the layout.
   void Rebuild();
+
+  // ---- SWF records (text_swf.cpp) ----------------------------------------------------------------
+  // DefineText2 when a colour run is not opaque.
+  bool NeedsDefineText2() const;
+  // The DefineText or DefineText2 tag of the letters; `fontIds` gives the
+  // character id of each font run's font.
+  void WriteTextTag(CSwf& writer, int characterId, const std::vector<int>& fontIds);
+  // The DefineEditText record of a file output: flags, font, colour, limit,
+  // layout and texts (the variable name as the caller resolved it).
+  void FillEditText(const CSwf& writer, CEditTextCore& edit, int characterId, int fontId,
+                    const CString& variable) const;
+  // Leading of an edit field: the first font's external leading and the
+  // selection's line spacing, twips.
+  int GetEditTextLeading() const;
 
   // ---- layout state ---------------------------------------------------------------------------
   virtual void InvalidateLayout() { layoutDirty = true; }
