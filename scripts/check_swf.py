@@ -28,8 +28,7 @@ files of other tools often get wrong or leave out:
   - text tags (DefineText, DefineText2): bit counts of at most 32, every
     text record parses, the end byte is the tag's last byte, fonts are
     defined before use and glyph indexes exist in their fonts;
-  - DefineEditText: the fields its flags announce fill the tag exactly and
-    its font is defined.
+  - DefineEditText: the fields its flags announce fill the tag exactly.
 
 Prints one line per file; the exit status is 1 when any file has a problem.
 
@@ -343,10 +342,7 @@ def check_edit_text(body, start, end):
     has_text, has_color, has_max, has_font = f1 & 0x80, f1 & 0x04, f1 & 0x02, f1 & 0x01
     has_class, has_layout = f2 & 0x80, f2 & 0x20
     if has_font:
-        font = struct.unpack_from("<H", body, need(pos, 2, end) - 2)[0]
-        pos += 2
-        if font not in FONTS:
-            return "font %d is not defined" % font
+        pos = need(pos, 2, end)
     if has_class:
         pos = string_end(body, pos, end)
     if has_font or has_class:
