@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geometry/handle_constraints.h"
+#include "base/values/handle_constraints.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/content/object_stream.h"
-#include "geometry/handle_constraints.h"
+#include "base/values/handle_constraints.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_services.h"

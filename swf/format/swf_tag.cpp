@@ -1,5 +1,6 @@
 #include "swf/format/swf_tag.h"
 
+#include "platform/field_list.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_codes.h"
 
@@ -82,24 +83,22 @@ void CCharacter::ResetAssetAttributes() {
   m_strSwfFile.Empty();
 }
 
+const auto& CCharacter::CopiedFields() {
+  static constexpr auto kFields =
+      MakeFieldList(&CCharacter::m_bAssetEnabled, &CCharacter::m_strAssetName, &CCharacter::m_nDefineInFrame,
+                    &CCharacter::m_strClassName, &CCharacter::m_bImportEnabled, &CCharacter::m_strImportName,
+                    &CCharacter::m_strSwfFile, &CCharacter::m_nPreloadMode);
+  return kFields;
+}
+
 void CCharacter::CopyFrom(const CChild* other) {
   CTag::CopyFrom(other);
   const CCharacter* c = DYNAMIC_DOWNCAST(CCharacter, other);
   if (!c || c == this) return;
-  m_bAssetEnabled = c->m_bAssetEnabled;
-  m_strAssetName = c->m_strAssetName;
-  m_nDefineInFrame = c->m_nDefineInFrame;
-  m_strClassName = c->m_strClassName;
-  m_bImportEnabled = c->m_bImportEnabled;
-  m_strImportName = c->m_strImportName;
-  m_strSwfFile = c->m_strSwfFile;
-  m_nPreloadMode = c->m_nPreloadMode;
+  CopiedFields().Copy(*this, *c);
 }
 
 bool CCharacter::IsEqual(const CChild* other) const {
   const CCharacter* c = DYNAMIC_DOWNCAST(CCharacter, other);
-  return c && c->m_bAssetEnabled == m_bAssetEnabled && c->m_strAssetName == m_strAssetName &&
-         c->m_nDefineInFrame == m_nDefineInFrame && c->m_strClassName == m_strClassName &&
-         c->m_bImportEnabled == m_bImportEnabled && c->m_strImportName == m_strImportName &&
-         c->m_strSwfFile == m_strSwfFile && c->m_nPreloadMode == m_nPreloadMode && CTag::IsEqual(other);
+  return c && CopiedFields().Equal(*this, *c) && CTag::IsEqual(other);
 }

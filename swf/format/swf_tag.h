@@ -120,6 +120,8 @@ class CCharacter : public CTag, public CHasAssetAttributes {
 
  private:
   void ResetAssetAttributes();
+  // The attributes that CopyFrom copies and IsEqual compares.
+  static const auto& CopiedFields();
 
   bool m_bAssetEnabled = false;
   CString m_strAssetName;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/handle_constraints.h"
+#include "base/values/handle_constraints.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/values/color.h"
+#include "base/values/handle_constraints.h"
 #include "geometry/auto_shapes.h"
-#include "geometry/handle_constraints.h"
 #include "geometry/rounding_error.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"

@@ -1,4 +1,4 @@
-#include "geometry/handle_constraints.h"
+#include "base/values/handle_constraints.h"
 
 #include <algorithm>
 #include <cmath>
