@@ -497,6 +497,31 @@ void CTextContent::DeleteRunsInRange(int start, int end) {
   }
 }
 
+void CTextContent::DeleteFromRunLists(int start, int end) {
+  DeleteFromRuns(fontRuns, start, end);
+  DeleteFromRuns(kernRuns, start, end);
+  DeleteFromRuns(colorRuns, start, end);
+}
+
+namespace {
+template <class Run>
+void RepairRuns(std::vector<Run>& runs, int length) {
+  if (runs.empty()) runs.emplace_back();
+  for (Run& r : runs) r.length = std::max(0, r.length);
+  TrimRuns(runs, length);
+  int total = 0;
+  for (const Run& r : runs) total += r.length;
+  if (total < length) runs.back().length += length - total;
+}
+}  // namespace
+
+void CTextContent::RepairRunLengths() {
+  const int n = text.GetLength();
+  RepairRuns(fontRuns, n);
+  RepairRuns(kernRuns, n);
+  RepairRuns(colorRuns, n);
+}
+
 void CTextContent::ExtendRunsForInsertion(int start, int end, int newParagraphs, bool useTemplate) {
   if (end <= start) return;
   int first = 0, last = 0;

@@ -17,6 +17,7 @@
 #include "platform/system_fonts.h"
 #include "text/font_style.h"
 
+class CArchive;
 class CEditTextCore;
 class CSwf;
 class CSwfFont;
@@ -287,6 +288,18 @@ class CTextContent {
   // The glyph cache rebuilt, then the layout.
   void Rebuild();
 
+  // ---- stored form (text_archive.cpp) ------------------------------------------------------------
+  static constexpr BYTE kSchema = 44;
+  // The fields after the symbol part and the version byte; `editing` says
+  // whether the text is being edited in place (then the caret is stored).
+  void StoreFields(CArchive& ar, bool editing) const;
+  // Reads the fields of a stored version and converts older versions; then
+  // the repairs after loading (line ends, run lengths, old formats).
+  void LoadFields(CArchive& ar, BYTE version, bool editing);
+  // The variable name normalised as a target path (slash paths stay slash
+  // paths) and stored; true when it changed.
+  bool SetVariableNameRaw(const CString& name);
+
   // ---- SWF records (text_swf.cpp) ----------------------------------------------------------------
   // DefineText2 when a colour run is not opaque.
   bool NeedsDefineText2() const;
@@ -337,6 +350,13 @@ class CTextContent {
   virtual void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) { (void)oldBounds, (void)hadBounds; }
   // The caret is scrolled into view after a layout (in-place editing).
   virtual void ScrollCaretIntoView(int wantedLine) { (void)wantedLine; }
+  // What loading asks of the movie object: its name (old files keep the
+  // text or the variable there), making it a script target, and the
+  // symbol's export option of some versions.
+  virtual CString GetObjectName() const { return CString(); }
+  virtual void SetObjectName(const CString& name) { (void)name; }
+  virtual void MakeTargetable() {}
+  virtual void SetSymbolExportOption(bool on) { (void)on; }
 
  private:
   struct LayoutLine;
@@ -356,6 +376,12 @@ class CTextContent {
   bool GetRunValueInRange(const std::vector<Run>& runs, int start, int end, bool shortcutAtZero, Get get, Same same,
                           decltype(get(std::declval<const Run&>()))& out) const;
   void ResizeParagraphArrays();
+  // Takes [start, end) out of the three run lists only.
+  void DeleteFromRunLists(int start, int end);
+  // Run lengths that do not add up to the text (a damaged file) are made
+  // to: negative lengths count 0, runs past the end are cut, a short list
+  // is lengthened by its last run.
+  void RepairRunLengths();
 };
 
 // Lines of a text: CR, LF, CR LF and LF CR are each one break.
