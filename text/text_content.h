@@ -282,13 +282,13 @@ class CTextContent {
   void SetBoxHeight(int pixels, bool force);
 
   // ---- layout -----------------------------------------------------------------------------------
-  // Lays the text out into lines and letters (see text_layout.cpp);
+  // Lays the text out into lines and letters (text_content_layout.cpp);
   // `unitScale` measures device text at unit view scale first.
   void LayoutText(bool unitScale);
   // The glyph cache rebuilt, then the layout.
   void Rebuild();
 
-  // ---- stored form (text_archive.cpp) ------------------------------------------------------------
+  // ---- stored form (text_content_archive.cpp) ------------------------------------------------------------
   static constexpr BYTE kSchema = 44;
   // The fields after the symbol part and the version byte; `editing` says
   // whether the text is being edited in place (then the caret is stored).
@@ -300,7 +300,7 @@ class CTextContent {
   // paths) and stored; true when it changed.
   bool SetVariableNameRaw(const CString& name);
 
-  // ---- SWF records (text_swf.cpp) ----------------------------------------------------------------
+  // ---- SWF records (text_content_swf.cpp) ----------------------------------------------------------------
   // DefineText2 when a colour run is not opaque.
   bool NeedsDefineText2() const;
   // The DefineText or DefineText2 tag of the letters; `fontIds` gives the
@@ -361,7 +361,7 @@ class CTextContent {
  private:
   struct LayoutLine;
   struct LayoutPass;
-  // Breaking into lines (text_layout.cpp).
+  // Breaking into lines (text_content_layout.cpp).
   void BreakEditLines(LayoutPass& pass);
   void BreakStaticLines(LayoutPass& pass);
   void PlaceLines(LayoutPass& pass);
