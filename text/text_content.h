@@ -288,6 +288,48 @@ class CTextContent {
   // The glyph cache rebuilt, then the layout.
   void Rebuild();
 
+  // ---- options and copies (text_content_options.cpp) ---------------------------------------------
+  // Each stores a changed value; the look-changing ones ask for a layout.
+  void SetTextFromParent(bool on);
+  void SetThickness(int value);
+  void SetSharpness(int value);
+  void SetCustomAntiAlias(bool on);
+  void SetWordWrap(bool on);
+  void SetMultiline(bool on);
+  void SetFixedHeight(bool on);
+  void SetPassword(bool on);
+  void SetMaxChars(int limit);
+  void SetBorder(bool on);
+  void SetHtml(bool on);
+  void SetSelectable(bool on);
+  void SetAutoSizeHeight(bool on);
+  void SetEmbedFlags(BYTE flags);
+  void SetSelectableInTimeline(bool on);
+  void SetShapeQuality(double quality);
+  void SetOrientation(int value) { orientation = value; }
+  void SetStaticText();
+  void SetDynamicText();
+  void SetInputText();
+  void SetUseDeviceFonts(bool on);
+  void SetMarginsEnabled(bool on);
+  void SetVariableName(const CString& name);
+  // Gives a box to text that becomes a field and has none: the width of its
+  // current bounds (less the field's gutters).
+  void GiveBoxWidthToFieldText();
+  // Copies the text, runs, paragraphs, box and options (not the caret nor
+  // `selectableInTimeline`).
+  void CopyContentFrom(const CTextContent& other);
+  // Equal text, runs, paragraphs, box and options.
+  bool IsSameTextAs(const CTextContent& other) const;
+  // A run larger than SWF text allows, or letters outside its coordinates.
+  bool NeedsShapesForSize() const;
+  bool IsHtmlForSwf5Plus(int swfVersion) const { return html && swfVersion >= 5; }
+  bool IsMultilineOrNotInput() const { return !(IsInputText() && !multiline); }
+  bool IsInputOrSelectable() const { return IsInputText() || (IsEditText() && selectable); }
+  // Whether a point (object coordinates) lies on a letter's ink or within
+  // 30 twips of its outline.
+  bool HitTestLetters(const CDoublePoint& point) const;
+
   // ---- stored form (text_content_archive.cpp) ------------------------------------------------------------
   static constexpr BYTE kSchema = 44;
   // The fields after the symbol part and the version byte; `editing` says

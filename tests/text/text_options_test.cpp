@@ -1,0 +1,88 @@
+// Text options: setters that ask for a layout only on change, the text-type
+// changes that collapse styles and give fields a box, copies, comparisons,
+// the size limits of SWF text and hit tests on letters.
+#include <gtest/gtest.h>
+
+#include "text/glyph_cache.h"
+#include "text/swf_font.h"
+#include "text/text_content.h"
+
+namespace {
+
+class Text : public CTextContent {
+ public:
+  explicit Text(const CString& t) {
+    ResetContent(t);
+    fontRuns[0].SetFaceName(u"DejaVu Sans");
+    fontRuns[0].size = 40;
+    ClearLayoutDirty();
+  }
+};
+
+TEST(TextOptions, SettersAskForALayoutOnlyWhenSomethingChanged) {
+  Text t(u"abc");
+  t.SetWordWrap(true);  // already on
+  EXPECT_FALSE(t.IsLayoutDirty());
+  t.SetBorder(true);
+  EXPECT_TRUE(t.IsLayoutDirty());
+  t.ClearLayoutDirty();
+  t.SetShapeQuality(50);
+  t.SetOrientation(2);
+  EXPECT_FALSE(t.IsLayoutDirty());
+  EXPECT_EQ(t.orientation, 2);
+}
+
+TEST(TextOptions, BecomingAFieldCollapsesStylesAndGivesABox) {
+  Text t(u"ab\rcd");
+  t.SetBoldInRange(0, 1, true);
+  t.paraAlignment[1] = 2;
+  t.Rebuild();
+  ASSERT_EQ(t.fontRuns.size(), 2u);
+  t.SetDynamicText();
+  EXPECT_EQ(t.fontRuns.size(), 1u);
+  EXPECT_EQ(t.paraAlignment[1], t.paraAlignment[0]);
+  EXPECT_GT(t.boxWidth, 0);
+  // Back to static text: the single style stays.
+  t.SetStaticText();
+  EXPECT_EQ(t.fontRuns.size(), 1u);
+  t.SetVariableName(u"/clip:score");
+  EXPECT_FALSE(t.variableName.IsEmpty());
+}
+
+TEST(TextOptions, CopiesCompareEqual) {
+  Text a(u"copy me");
+  a.SetItalicInRange(2, 4, true);
+  a.textType = CTextContent::kInput;
+  a.charLimit = 7;
+  a.selectableInTimeline = false;
+  Text b(u"");
+  b.CopyContentFrom(a);
+  EXPECT_TRUE(b.IsSameTextAs(a));
+  EXPECT_TRUE(b.selectableInTimeline);  // not copied
+  b.SetMaxChars(8);
+  EXPECT_FALSE(b.IsSameTextAs(a));
+}
+
+TEST(TextOptions, SizesBeyondSwfTextNeedShapes) {
+  Text t(u"x");
+  EXPECT_FALSE(t.NeedsShapesForSize());
+  t.fontRuns[0].size = 3277;
+  EXPECT_TRUE(t.NeedsShapesForSize());
+}
+
+TEST(TextOptions, HitTestsFindTheInkOfLetters) {
+  LoadTextServices();
+  Text t(u"I");
+  t.Rebuild();
+  ASSERT_EQ(t.letters.size(), 1u);
+  const STextLetter& l = t.letters[0];
+  const CDoubleRect& b = l.glyph->GetCore()->GetBounds();
+  const double s = 40 * 20.0 / 1024;
+  const CDoublePoint centre(l.position.x + (b.left + b.right) / 2 * s, l.position.y + (b.top + b.bottom) / 2 * s);
+  EXPECT_TRUE(t.HitTestLetters(centre));
+  EXPECT_TRUE(t.HitTestLetters(centre + CDoublePoint((b.right - b.left) / 2 * s + 20, 0)));   // just outside
+  EXPECT_FALSE(t.HitTestLetters(centre + CDoublePoint((b.right - b.left) / 2 * s + 200, 0)));
+  ReleaseTextServices();
+}
+
+}  // namespace
