@@ -86,3 +86,50 @@ TEST(TextOptions, HitTestsFindTheInkOfLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextFonts, AMissingFaceFallsBackAndTheRunKeepsItsName) {
+  ClearReplacedFonts();
+  Text t(u"abc");
+  t.fontRuns[0].SetFaceName(u"No Such Face Here");
+  for (int k = 0; k < 2; ++k) t.CreateFontForRun(0, true, true);
+  EXPECT_EQ(t.fontRuns[0].GetFaceName(), CString(u"No Such Face Here"));
+  ASSERT_EQ(GetReplacedFontCount(), 1);  // reported once
+  CString requested, used;
+  ASSERT_TRUE(LookupReplacedFont(0, requested, used));
+  EXPECT_EQ(requested, CString(u"No Such Face Here"));
+  EXPECT_TRUE(IsFontInstalled(used));
+  // The glyphs come from the substitute.
+  t.Rebuild();
+  ASSERT_EQ(t.letters.size(), 3u);
+  EXPECT_TRUE(t.letters[0].glyph->GetCore()->HasOutline());
+  ClearReplacedFonts();
+}
+
+TEST(TextFonts, DeviceFontNamesMapToSystemFaces) {
+  Text t(u"abc");
+  t.fontRuns[0].SetFaceName(u"_sans");
+  t.CreateFontForRun(0, true, true);
+  EXPECT_TRUE(t.deviceFontName);
+  EXPECT_TRUE(t.UsesDeviceFonts());
+  EXPECT_EQ(GetReplacedFontCount(), 0);
+}
+
+TEST(TextFonts, EmbeddedCharacterSets) {
+  Text t(u"x");
+  EXPECT_TRUE(t.GetEmbedCharactersText().IsEmpty());  // static text embeds its own glyphs only
+  t.textType = CTextContent::kDynamic;
+  const CString all = t.GetEmbedCharactersText();
+  EXPECT_GT(all.GetLength(), 200);
+  t.embedFlags = 1 | 4;
+  EXPECT_EQ(t.GetEmbedCharactersText(), CString(u" .0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  t.embedFlags = 16;
+  t.embedCharacters = u"xyz";
+  EXPECT_EQ(t.GetEmbedCharactersText(), CString(u"xyz"));
+  t.textType = CTextContent::kInput;
+  t.password = true;
+  EXPECT_EQ(t.GetEmbedCharactersText(), CString(u"xyz*"));
+}
+
+}  // namespace
