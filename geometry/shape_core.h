@@ -77,7 +77,7 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;
   // Each part writes the bitmap characters its fills use.
-  virtual void WriteDependencies(CSwf& writer);
+  void WriteDependencies(CSwf& writer) override;
   bool ReplaceBitmapReference(WORD oldId, WORD newId) override;
   // Called when the last strong handle goes: OnRelease, then deletion.
   virtual void Release();

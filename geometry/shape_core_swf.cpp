@@ -61,10 +61,11 @@ WORD CShapeCore::ChooseShapeTagCode(int swfVersion) const {
 
 void CShapeCore::WriteShape(CSwf& writer) {
   if (IsAutoShape()) {
-    // The regenerated outline is written as a definition of its own; nothing
-    // refers to the temporary core once its tag is written.
-    std::unique_ptr<CShapeCore> core = Regenerated(false);
-    core->WriteShape(writer);
+    // The regenerated outline is written in this core's place. A private tag
+    // of the stage names it by token, so the writer keeps it until the
+    // compile is no longer used.
+    CShapeCore* core = writer.KeepTemporary(Regenerated(false));
+    if (core) core->WriteShape(writer);
     return;
   }
   if (m_parts.IsEmpty()) return;
@@ -203,10 +204,8 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
         if (!(pending & kNewStyles) && curLine != 0 && line != 0) {
           const CLineStyle* a = styled->GetLineStyle(curLine);
           const CLineStyle* b = styled->GetLineStyle(line);
-          if (a && b) {
-            CSmartHandle<CStrokeStyle> sa = a->GetStrokeStyle(), sb = b->GetStrokeStyle();
-            runOn = sa.GetPointer() && sb.GetPointer() ? sa->IsEqual(sb.GetPointer()) : sa.IsNull() && sb.IsNull();
-          }
+          // The dash phase runs on into a line style with the same dashes.
+          runOn = a && b && a->HasSameDashPattern(b);
         }
         if (!runOn) {
           dashIndex = 0;
@@ -301,11 +300,11 @@ bool CShapeCore::AllContoursClosed() const {
 
 WORD CShapeCore::WriteAsGlyphText(CSwf& writer) {
   if (IsAutoShape()) {
-    std::unique_ptr<CShapeCore> core = Regenerated(false);
-    return core->WriteAsGlyphText(writer);
+    CShapeCore* core = writer.KeepTemporary(Regenerated(false));
+    return core ? core->WriteAsGlyphText(writer) : WORD(0);
   }
   const CMatrix3 m = GetScaledMatrix();
-  const WORD fontId = writer.NewCharacterId();
+  WORD fontId = writer.NewCharacterId();
   writer.BeginTag(SwfTag::kDefineFont);
   writer.WriteU16(fontId);
   writer.WriteU16(2);
@@ -341,11 +340,14 @@ WORD CShapeCore::WriteAsGlyphText(CSwf& writer) {
   }
   writer.WriteBits(0, 6, false);
   writer.EndTag();
+  // The same outline written before gives its font again; the text below
+  // then matches the earlier text as well.
+  if (!writer.IsStage()) fontId = WORD(writer.FindDuplicateGlyphShape());
 
   CColor colour(0, 0, 0, 255);
   if (const CFillSolid* fill = DYNAMIC_DOWNCAST(CFillSolid, GetFillStyle(false))) colour = fill->GetFillSolidColor();
   const bool alpha = colour.GetAlpha() != 255;
-  const WORD textId = writer.NewCharacterId();
+  WORD textId = writer.NewCharacterId();
   writer.BeginTag(alpha ? SwfTag::kDefineText2 : SwfTag::kDefineText);
   writer.WriteU16(textId);
   CDoubleRect bounds;
@@ -366,6 +368,7 @@ WORD CShapeCore::WriteAsGlyphText(CSwf& writer) {
   writer.WriteBits(0, 1, true);
   writer.WriteU8(0);
   writer.EndTag();
+  if (!writer.IsStage()) textId = WORD(writer.FindDuplicateText());
   SetCharacterId(textId);
   return textId;
 }

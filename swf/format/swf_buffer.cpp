@@ -58,7 +58,11 @@ void CSwfBuffer::Free() {
   m_pData = nullptr;
   m_nCapacity = 0;
   m_nPosition = 0;
-  for (auto& list : m_positionLists) list.clear();
+  for (int i = 0; i < kPositionListCount; ++i) {
+    m_positionLists[i].clear();
+    m_keys[i].clear();
+    m_keyIndex[i].clear();
+  }
   for (Cut& c : m_cuts) std::free(c.data);
   m_cuts.clear();
 }
@@ -151,11 +155,43 @@ void CSwfBuffer::PopStorage() {
 void CSwfBuffer::Append(CSwfBuffer& source) {
   if (&source == this) return;
   for (int i = 0; i < kPositionListCount; ++i) {
-    for (DWORD pos : source.m_positionLists[i]) m_positionLists[i].push_back(pos + DWORD(m_nPosition));
+    const std::vector<DWORD>& positions = source.m_positionLists[i];
+    const std::vector<ULONGLONG>& keys = source.m_keys[i];
+    for (size_t k = 0; k < positions.size(); ++k) {
+      const DWORD moved = positions[k] + DWORD(m_nPosition);
+      if (k < keys.size()) RecordDefinition(i, moved, keys[k]);
+      else m_positionLists[i].push_back(moved);
+    }
   }
   const LONG length = source.m_nPosition;
   Grow(m_nPosition + length);
   if (length > 0) std::memcpy(m_pData + m_nPosition, source.m_pData, size_t(length));
   m_nPosition += length;
   source.Free();
+}
+
+void CSwfBuffer::RecordDefinition(int i, DWORD position, ULONGLONG key) {
+  if (i < 0 || i >= kPositionListCount) return;
+  // Keys stay parallel to the positions; positions pushed without a key
+  // get the key 0, which no content hash is compared against.
+  m_keys[i].resize(m_positionLists[i].size(), 0);
+  m_positionLists[i].push_back(position);
+  m_keys[i].push_back(key);
+  m_keyIndex[i].emplace(key, m_positionLists[i].size() - 1);
+}
+
+void CSwfBuffer::FindDefinitions(int i, ULONGLONG key, std::vector<DWORD>& out) const {
+  out.clear();
+  if (i < 0 || i >= kPositionListCount) return;
+  auto range = m_keyIndex[i].equal_range(key);
+  std::vector<size_t> indexes;
+  for (auto it = range.first; it != range.second; ++it) indexes.push_back(it->second);
+  std::sort(indexes.begin(), indexes.end());
+  for (size_t index : indexes) out.push_back(m_positionLists[i][index]);
+}
+
+void CSwfBuffer::SwapStorage(CSwfBuffer& other) {
+  std::swap(m_pData, other.m_pData);
+  std::swap(m_nCapacity, other.m_nCapacity);
+  std::swap(m_nPosition, other.m_nPosition);
 }

@@ -3,6 +3,7 @@
 // contiguous, zero-filled block; whole buffers are joined by one copy.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/types.h"
@@ -43,6 +44,8 @@ class CSwfBuffer {
   void PopStorage();
   // Moves the whole content of `source` behind this buffer's content.
   void Append(CSwfBuffer& source);
+  // Exchanges the storage (bytes, size and position) with another buffer.
+  void SwapStorage(CSwfBuffer& other);
 
   BYTE* Data() const { return m_pData; }
   UINT GetCapacity() const { return m_nCapacity; }
@@ -50,6 +53,12 @@ class CSwfBuffer {
   void SetPositionRaw(LONG position) { m_nPosition = position; }
   std::vector<DWORD>& PositionList(int i) { return m_positionLists[i]; }
   const std::vector<DWORD>& PositionList(int i) const { return m_positionLists[i]; }
+  // Records a definition of list `i` that starts at `position`, under a key
+  // of its code, length and content, so that a later identical definition
+  // is found without comparing every earlier one.
+  void RecordDefinition(int i, DWORD position, ULONGLONG key);
+  // The start positions recorded in list `i` under `key`, oldest first.
+  void FindDefinitions(int i, ULONGLONG key, std::vector<DWORD>& out) const;
 
   // The large buffer size shared by every buffer of the process.
   static UINT GetLargeBufferSize();
@@ -70,6 +79,10 @@ class CSwfBuffer {
   UINT m_nCapacity = 0;
   LONG m_nPosition = 0;
   std::vector<DWORD> m_positionLists[kPositionListCount];
+  // Key -> index into the position list, per list; entries pushed into a
+  // list directly have no key and are found by no key.
+  std::unordered_multimap<ULONGLONG, size_t> m_keyIndex[kPositionListCount];
+  std::vector<ULONGLONG> m_keys[kPositionListCount];
   LONG m_nMark = -1;
   std::vector<Cut> m_cuts;        // back is the top
   std::vector<Parked> m_parked;   // back is the top

@@ -85,6 +85,12 @@ class CCharacter : public CTag, public CHasAssetAttributes {
   virtual void SetOwner(CDorvoObj* owner) { m_pOwner = owner; }
   // True when the character referred to the bitmap `oldId` and now to `newId`.
   virtual bool ReplaceBitmapReference(WORD oldId, WORD newId);
+  // Writes (or resolves) the characters this one needs, before its own
+  // definition is written.
+  virtual void WriteDependencies(CSwf& /*writer*/) {}
+  // A media character that carries sound and no video (its duplicates are
+  // searched among the sounds).
+  virtual bool IsAudioOnlyMedia() const { return false; }
   // The character map holding the character (defined with the map).
   CCharacterMap* GetCharacterMap() const;
 

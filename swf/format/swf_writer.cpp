@@ -11,7 +11,8 @@
 CSwf::CSwf()
     : m_transform(std::make_unique<TransformState>()),
       m_actions(std::make_unique<ActionState>()),
-      m_textState(std::make_unique<SSwfTextState>()) {
+      m_textState(std::make_unique<SSwfTextState>()),
+      m_definitions(std::make_unique<DefinitionState>()) {
   Init(kModeExport, 0);
 }
 
@@ -39,14 +40,10 @@ void CSwf::Init(int mode, int frameCount) {
     const bool large = mode == kModeExport && kind <= kSpare;
     m_buffers[kind].Allocate(large, false, 0);
   }
+  // Per-frame buffers get their storage when a definition first goes into
+  // them: most frames of a long movie never need one.
   m_frameBuffers.clear();
-  if (mode == kModeExport) {
-    for (int i = 0; i < frameCount; ++i) {
-      auto buffer = std::make_unique<CSwfBuffer>();
-      buffer->Allocate(false, true, 0);
-      m_frameBuffers.push_back(std::move(buffer));
-    }
-  }
+  if (mode == kModeExport) m_frameBuffers.resize(size_t(std::max(frameCount, 0)));
   m_nBitOffset = 0;
   m_nOutputLength = 0;
   m_bOverflow = false;
@@ -59,13 +56,37 @@ void CSwf::Init(int mode, int frameCount) {
   m_frameInsertPoints.clear();
   m_sectionPositions.clear();
   m_nHeaderEnd = 0;
+  m_nCurrentFrameIndex = -1;
+  m_nResolverSuspension = 0;
+  m_remembered = {-1, -1};
+  m_bJpegTablesWritten = false;
+  *m_definitions = DefinitionState();
+  m_temporaries.clear();
+  m_traceWarnings.clear();
+  m_nCompileError = kNoError;
+  m_bResult = true;
+  m_bAborted = false;
+  m_nOutputEstimate = 0;
 }
 
 // ---- buffers ----------------------------------------------------------------
 
 CSwfBuffer* CSwf::GetFrameBuffer(int frame) {
   if (frame < 0 || size_t(frame) >= m_frameBuffers.size()) return nullptr;
-  return m_frameBuffers[size_t(frame)].get();
+  std::unique_ptr<CSwfBuffer>& slot = m_frameBuffers[size_t(frame)];
+  if (!slot) {
+    slot = std::make_unique<CSwfBuffer>();
+    slot->Allocate(false, true, 0);
+  }
+  return slot.get();
+}
+
+CSwfBuffer* CSwf::FindBuffer(int kind, int frame) {
+  if (kind == kFrame) {
+    if (frame < 0 || size_t(frame) >= m_frameBuffers.size()) return nullptr;
+    return m_frameBuffers[size_t(frame)].get();
+  }
+  return kind >= 0 && kind < kBufferCount ? &m_buffers[kind] : nullptr;
 }
 
 CSwfBuffer& CSwf::CurrentBuffer() {
@@ -83,6 +104,17 @@ void CSwf::SelectBuffer(int kind, int frame) {
   CSwfBuffer& b = CurrentBuffer();
   if (!b.Data()) b.Allocate(false, false, 0);
   FlushBits();
+}
+
+void CSwf::SelectBufferOf(int kind, int frame) {
+  if (kind == kFrame && m_nCurKind == kFrame && m_nCurFrame != frame) {
+    // Another frame's buffer: SelectBuffer keeps the current frame.
+    FlushBits();
+    if (!GetFrameBuffer(frame)) return;
+    m_nCurFrame = frame;
+    return;
+  }
+  SelectBuffer(kind, frame);
 }
 
 void CSwf::FlushBits() {
@@ -223,7 +255,12 @@ void CSwf::WriteString(const CString& text, bool lengthPrefixed) {
   if (!Writable()) return;
   const std::string bytes = EncodeString(text);
   if (lengthPrefixed) {
-    const size_t n = bytes.size() & 0xFF;
+    // The length is one byte: a longer text is cut at 255 bytes, and never
+    // inside a UTF-8 sequence.
+    size_t n = std::min<size_t>(bytes.size(), 255);
+    if (n < bytes.size() && m_nSwfVersion >= 6) {
+      while (n > 0 && (BYTE(bytes[n]) & 0xC0) == 0x80) --n;
+    }
     WriteU8(DWORD(n));
     WriteBytes(bytes.data(), n);
   } else {
@@ -304,7 +341,8 @@ BYTE* CSwf::AssembleMovie() {
     MergeTimelineBuffers();
     CSwfBuffer& timeline = m_buffers[kTimeline];
     LONG total = out.GetPosition() + timeline.GetPosition();
-    for (auto& fb : m_frameBuffers) total += fb->GetPosition();
+    for (auto& fb : m_frameBuffers)
+      if (fb) total += fb->GetPosition();
     out.Grow(total);
     LONG cut = 0;
     std::vector<LONG> moved = m_sectionPositions;
@@ -323,8 +361,8 @@ BYTE* CSwf::AssembleMovie() {
       cut = upTo;
     };
     for (size_t k = 0; k < m_frameBuffers.size(); ++k) {
+      if (!m_frameBuffers[k] || m_frameBuffers[k]->GetPosition() == 0) continue;
       CSwfBuffer& fb = *m_frameBuffers[k];
-      if (fb.GetPosition() == 0) continue;
       LONG insert = k < m_frameInsertPoints.size() ? m_frameInsertPoints[k] : timeline.GetPosition();
       insert = std::clamp(insert, cut, timeline.GetPosition());
       copyPart(insert);
@@ -341,7 +379,8 @@ BYTE* CSwf::AssembleMovie() {
     m_nCurKind = kHeader;
     m_nBitOffset = 0;
     for (int kind = 1; kind < kBufferCount; ++kind) m_buffers[kind].Free();
-    for (auto& fb : m_frameBuffers) fb->Free();
+    for (auto& fb : m_frameBuffers)
+      if (fb) fb->Free();
   }
   m_nOutputLength = out.GetPosition();
   BYTE* p = out.GetData();

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/object.h"
 #include "platform/types.h"
 #include "swf/format/swf_buffer.h"
 #include "swf/format/swf_object_tokens.h"
 
 class CColor;
 class CColorTransform;
+class CDorvoObj;
+class CHasAssetAttributes;
 class CMatrix3;
+class CTag;
+class ISwfDocument;
 struct CDoublePoint;
 struct SSwfTextState;
 
@@ -44,6 +49,28 @@ struct SSwfSoundSource {
   int mediaKind = 0;  // kind 2 plays rate code 0 as rate code 1
 };
 
+// The arguments of a whole-movie compile (the export constructor).
+struct SSwfExportArgs {
+  ISwfDocument* document = nullptr;
+  // Where the caller will store the SWF; empty: an in-memory compile.
+  CString outputPath;
+  // The movie's folder for test and preview compiles (read by the local URL
+  // support script).
+  CString localBaseFolder;
+  // A translation of the whole movie (none when both are 0).
+  double translateX = 0, translateY = 0;
+  // Remove off-stage objects, mask off-stage objects, allow import of text
+  // as text object, and the option that test and preview compiles set.
+  bool options[4] = {false, false, false, false};
+  bool compress = false;
+  bool addPlayerSize = false;
+  CDorvoObj* object = nullptr;
+  CDorvoObj* secondObject = nullptr;
+  int firstFrame = -1, lastFrame = -1;
+  bool supportClips = true;
+  bool netStreamFix = false;
+};
+
 class CSwf {
  public:
   enum BufferKind {
@@ -52,15 +79,79 @@ class CSwf {
   };
   enum Mode { kModeExport = 0, kModeStage = 1, kModeStageVariant = 2 };
 
+  // Definition categories of the duplicate search (one position list each).
+  enum DefinitionCategory {
+    kCatActionBlocks = 0, kCatAudio = 1, kCatExternal = 2, kCatButtons = 3, kCatTexts = 4, kCatSprites = 5,
+    kCatJpegs = 6, kCatShapes = 7, kCatFonts = 8, kCatTextCores = 9, kCatOther = 10, kCategoryCount = 11
+  };
+  // Why a compile stopped.
+  enum CompileError {
+    kNoError = 0, kErrorMemory, kErrorException, kErrorEmission, kErrorOverflow, kErrorIdsExhausted,
+    kErrorDepthRange
+  };
+
   // The empty writer: version 5, output on; callers compile fragments into it.
   CSwf();
+  // The stage writer: one frame of `object` (in its scene `second`) with
+  // private tags that refer to live objects; `variant` selects mode 2.
+  CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const CRect& view, bool variant);
+  // The whole-movie writer (mode 0).
+  explicit CSwf(const SSwfExportArgs& args);
   virtual ~CSwf();
   CSwf(const CSwf&) = delete;
   CSwf& operator=(const CSwf&) = delete;
 
   // Resets all state and allocates the buffers; `frameCount` per-frame buffers
-  // for a whole-movie compile.
+  // for a whole-movie compile (each gets its storage when first written).
   void Init(int mode, int frameCount = 0);
+  // The same for a compile of `document`: the frame count comes from the
+  // document (or `second`), widened to the frame range when one is given.
+  void InitCompile(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, int mode, int firstFrame,
+                   int lastFrame);
+
+  // ---- the compile ---------------------------------------------------------
+  // Header, the document's emission, assembly; the result, also kept.
+  bool CompileMovie();
+  bool GetResult() const { return m_bResult; }
+  CompileError GetCompileError() const { return m_nCompileError; }
+  // The message that explains a failed compile (empty when it succeeded or
+  // the emission reported its own).
+  CString GetCompileMessage() const;
+  ISwfDocument* GetDocument() const { return m_pDocument; }
+  CDorvoObj* GetCompileObject() const { return m_pObject; }
+  CDorvoObj* GetSecondObject() const { return m_pSecondObject; }
+  const CRect& GetViewRect() const { return m_viewRect; }
+  int GetFirstFrame() const { return m_nFirstFrame; }
+  int GetLastFrame() const { return m_nLastFrame; }
+  const CString& GetOutputPath() const { return m_strOutputPath; }
+  const CString& GetLocalBaseFolder() const { return m_strLocalBaseFolder; }
+  bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
+  bool WantsNetStreamFix() const { return m_bNetStreamFix; }
+  bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
+  int GetIncludeTracing() const { return m_nIncludeTracing; }
+  bool IsSupportClipEnabled() const { return m_bSupportClips; }
+  bool IsFSCommand2Allowed() const { return m_bFSCommand2; }
+  int GetScriptCompileMode() const { return m_nScriptMode; }
+  bool IsPropertyClipInUse() const { return m_bPropertyClip; }
+  bool NeedsMouseClip() const;
+  bool NeedsMathClip() const;
+  bool IsAborted() const { return m_bAborted; }
+  void Abort() { m_bAborted = true; }
+  // Output length of the finished SWF, or the estimate of the file size
+  // (compressed, with the player parts) of an export.
+  LONG GetOutputSizeEstimate() const { return m_nOutputEstimate; }
+  // Sizes of the two stand-alone player parts added to the estimate when
+  // the caller asks for it (set by the application).
+  static void SetPlayerPartSizes(LONG first, LONG second);
+  // The writer keeps trace output: a whole-movie compile in memory, or with
+  // "Include tracing in SWF file" set.
+  bool IsTraceOutputKept() const;
+  // The trace text travels through the variable channel (else FSCommand).
+  static void SetTraceVariableChannel(bool on);
+  static bool IsTraceVariableChannel();
+  // Script-position trace lines are written (the debug output option).
+  static void SetDebugOutputEnabled(bool on);
+  static bool IsDebugOutputEnabled();
 
   int GetSwfVersion() const { return m_nSwfVersion; }
   void SetSwfVersion(int version) { m_nSwfVersion = version; }
@@ -79,12 +170,35 @@ class CSwf {
 
   // ---- buffers and positions -------------------------------------------
   void SelectBuffer(int kind, int frame = 0);
+  // The same, but a frame buffer is selected also when another frame's
+  // buffer is the current one.
+  void SelectBufferOf(int kind, int frame);
   int GetCurrentBufferKind() const { return m_nCurKind; }
   int GetCurrentFrameSelection() const { return m_nCurFrame; }
   CSwfBuffer& GetBuffer(int kind) { return m_buffers[kind]; }
   CSwfBuffer& CurrentBuffer();
   int GetFrameCount() const { return int(m_frameBuffers.size()); }
+  // The per-frame buffer of a frame (storage made on first use); null for a
+  // frame outside the compiled timeline.
   CSwfBuffer* GetFrameBuffer(int frame);
+  // The buffer of a kind, for kind 8 of a frame; null when there is none.
+  CSwfBuffer* FindBuffer(int kind, int frame);
+  // Where a definition goes, by the character's define setting (preload
+  // mode); returns the frame chosen (see the source for each type).
+  int SelectStream(int type, int frame);
+  void RememberSelection();
+  void SelectHeaderStream();
+  int GetCurrentFrameIndex() const { return m_nCurrentFrameIndex; }
+  void UpdateCurrentFrameIndex();
+  // At nesting level 0 of a whole-movie compile: the main timeline's next
+  // frame starts here.
+  void RecordFrameStart();
+  // Action output: the frame's action block, a sprite's initialisation
+  // block, and back.
+  void BeginActionBuffer();
+  void BeginSpriteActionBuffer(int spriteId);
+  void FlushSpriteActionBuffers(int spriteId);
+  void RestoreSavedBuffer();
 
   void FlushBits();
   LONG GetPosition();
@@ -180,34 +294,298 @@ class CSwf {
   void EnterNesting() { ++m_nNesting; }
   void LeaveNesting() { if (m_nNesting > 0) --m_nNesting; }
   int GetNestingLevel() const { return m_nNesting; }
+  // The next character id; past 65535 the compile is marked failed (ids
+  // never wrap) and 65535 is answered again.
   WORD NewCharacterId();
+  WORD GetLastCharacterId() const { return m_nCharacterId; }
+  // A depth outside 1..65535 marks the compile failed; true when it fits.
+  bool CheckDepth(int depth);
   void BeginDeferredOutput();
   void EndDeferredOutput();
   void AppendPendingBuffers();
 
+  // ---- character definitions and de-duplication ---------------------------
+  // Writes one definition: a new id when `id` is 0xFFFF, the buffer its
+  // define setting asks for, and in a whole-movie compile the search for an
+  // identical earlier definition, whose id then replaces the new one.
+  void WriteDefinition(CTag* tag, int id, CDorvoObj* owner);
+  // The duplicate search for the tag that starts at the tag start of the
+  // current buffer (see the source); the earlier id, or the new one.
+  int FindDuplicateTag(int category, bool compareIds, const void* media = nullptr, CDorvoObj* owner = nullptr);
+  int FindDuplicateActionBlock() { return FindDuplicateTag(kCatActionBlocks, false); }
+  int FindDuplicateSound() { return FindDuplicateTag(kCatAudio, true); }
+  int FindDuplicateExternal() { return FindDuplicateTag(kCatExternal, true); }
+  int FindDuplicateButton() { return FindDuplicateTag(kCatButtons, true); }
+  int FindDuplicateText() { return FindDuplicateTag(kCatTexts, true); }
+  int FindDuplicateSprite() { return FindDuplicateTag(kCatSprites, true); }
+  int FindDuplicateJpeg() { return FindDuplicateTag(kCatJpegs, true); }
+  int FindDuplicateShape() { return FindDuplicateTag(kCatShapes, true); }
+  int FindDuplicateFont() { return FindDuplicateTag(kCatFonts, true); }
+  int FindDuplicateTextCore() { return FindDuplicateTag(kCatTextCores, true); }
+  int FindDuplicateMedia(const void* media, CDorvoObj* owner) {
+    return FindDuplicateTag(kCatOther, true, media, owner);
+  }
+  // The one-glyph font of a shape written as glyph text; its text then
+  // refers to the surviving font id and is found by FindDuplicateText.
+  int FindDuplicateGlyphShape() { return FindDuplicateTag(kCatFonts, true); }
+  int GetTagCode(int kind, int frame, LONG position);
+  int GetTagCharacterId(int kind, int frame, LONG position);
+  bool CompareTags(const BYTE* newTag, size_t newRoom, const BYTE* oldTag, size_t oldRoom, bool compareIds,
+                   bool skipMediaHeader);
+  void WriteExportAssets(int id, const CString& name, const CString& className);
+  int WriteImportAssets(int id, const CString& url, const CString& name);
+  int ResolveAssetLinkage(int id, CHasAssetAttributes* attributes);
+  void AddNamedId(int id, const CString& name);
+  // The name recorded for an id ("" when none).
+  CString GetNamedId(int id) const;
+  // The id recorded for a name among the exported names and import keys.
+  bool LookupNameId(const CString& name, WORD& id) const;
+  void ResetCategoryTotals();
+  DWORD GetCategoryTotal(int category) const;
+  // Lines of the compile's trace output (warnings about names and assets).
+  const std::vector<CString>& GetTraceWarnings() const { return m_traceWarnings; }
+  void AddTraceWarning(const CString& text) { m_traceWarnings.push_back(text); }
+  // Objects made for this compile (regenerated shape cores and the like):
+  // the writer owns them until it is reset or destroyed, so that private
+  // tags may name them by token for as long as the compile is used.
+  template <class T>
+  T* KeepTemporary(std::unique_ptr<T> object) {
+    T* raw = object.get();
+    if (raw) m_temporaries.push_back(std::unique_ptr<CObject>(object.release()));
+    return raw;
+  }
+  size_t GetTemporaryCount() const { return m_temporaries.size(); }
+  // The JPEGTables tag is written at most once per compile.
+  bool AreJpegTablesWritten() const { return m_bJpegTablesWritten; }
+  void SetJpegTablesWritten() { m_bJpegTablesWritten = true; }
+
   // ---- action records -----------------------------------------------------
   // Opens an action record; a long action (code >= 0x80) gets a length field.
-  void BeginAction(int code);
+  // Answers the number of actions begun (with those of a pending flush).
+  int BeginAction(int code);
   void EndAction();
   void WriteActionEnd();
-  // Push actions of one value (strings as type 0; numbers as float below
-  // SWF 5, where a Push has no integer type).
-  void ActionPushString(const CString& text);
-  void ActionPushFloat(float f);
-  void ActionPushInt(LONG v);
-  void ActionPop();
-  void ActionGetVariable();
-  void ActionGetVariable(const CString& target, const CString& name);
-  void ActionSetVariable();
-  void ActionSetVariable(const CString& target, const CString& name);
-  void ActionGetMember();
-  void ActionGetMember(const CString& target, const CString& name);
-  void ActionSetMember();
-  void ActionSetMember(const CString& target, const CString& name);
-  void ActionDelete();
-  void ActionDelete(const CString& target, const CString& name);
-  void ActionDelete2();
-  void ActionDelete2(const CString& target, const CString& name);
+  // Closes an open Push record and writes the deferred resolver and target
+  // code; answers the actions it began.
+  int FlushPendingActions();
+  LONG BeginActionBlock();
+  // Push actions. From SWF 5 consecutive pushes share one Push record and
+  // strings are pooled in the current action block (when one is open).
+  int ActionPushString(const CString& text);
+  int ActionPushFloat(float f);
+  int ActionPushInt(LONG v) { return ActionPushInteger(v); }
+  int ActionPushInteger(LONG v);
+  int ActionPushNumber(double v);
+  int ActionPushBoolean(bool v);
+  int ActionPushNull();
+  int ActionPushUndefined();
+  int ActionPushRegister(int n);
+  int ActionPushIntAsFloat(int n);
+  int PushStringAndInt(const CString& target, int n);
+  int ActionPushRatio(LONG a, LONG b);
+  int PushJoinedTargetPath(const CString& base, const CString& path, const CString& separator);
+  // One-byte actions (those marked in the source write nothing below SWF 5).
+  int ActionNextFrame();
+  int ActionPreviousFrame();
+  int ActionPlay();
+  int ActionStop();
+  int ActionToggleQuality();
+  int ActionStopSounds();
+  int ActionAdd();
+  int ActionSubtract();
+  int ActionMultiply();
+  int ActionDivide();
+  int ActionEquals();
+  int ActionLess();
+  int ActionAnd();
+  int ActionOr();
+  int ActionNot();
+  int ActionStringEquals();
+  int ActionStringLength();
+  int ActionToInteger();
+  int ActionStringAdd();
+  int ActionGetProperty();
+  int ActionSetProperty();
+  int ActionCloneSprite();
+  int ActionRemoveSprite();
+  int ActionTrace();
+  int ActionStartDrag();
+  int ActionEndDrag();
+  int ActionStringLess();
+  int ActionThrow();
+  int ActionCastOp();
+  int ActionFSCommand2();
+  int ActionRandomNumber();
+  int ActionMBStringLength();
+  int ActionCharToAscii();
+  int ActionAsciiToChar();
+  int ActionGetTime();
+  int ActionMBStringExtract();
+  int ActionMBCharToAscii();
+  int ActionMBAsciiToChar();
+  int ActionDefineLocal();
+  int ActionCallFunction();
+  int ActionReturn();
+  int ActionModulo();
+  int ActionNewObject();
+  int ActionDefineLocal2();
+  int ActionInitArray();
+  int ActionInitObject();
+  int ActionTypeOf();
+  int ActionTargetPath();
+  int ActionEnumerate();
+  int ActionAdd2();
+  int ActionLess2();
+  int ActionEquals2();
+  int ActionToString();
+  int ActionPushDuplicate();
+  int ActionStackSwap();
+  int ActionCallMethod();
+  int ActionNewMethod();
+  int ActionInstanceOf();
+  int ActionEnumerate2();
+  int ActionBitAnd();
+  int ActionBitOr();
+  int ActionBitXor();
+  int ActionBitLShift();
+  int ActionBitRShift();
+  int ActionBitURShift();
+  int ActionStrictEquals();
+  int ActionGreater();
+  int ActionStringGreater();
+  int ActionExtends();
+  // Idioms that depend on the version.
+  int ActionIncrement();
+  int ActionDecrement();
+  int ActionToNumber();
+  int ActionEqualsForVersion();
+  int ActionLessForVersion();
+  int ActionAddForVersion();
+  int ActionStringEqualsForVersion();
+  int ActionNotNot();
+  // Actions with a payload.
+  int ActionGotoFrame(int frame);
+  int ActionGetURL(const CString& url, const CString& target);
+  int ActionStoreRegister(int n);
+  int ActionStoreRegisterAndPop(int n);
+  int ActionConstantPool(int key);
+  int ActionWaitForFrame2(int skip);
+  int ActionWith(LONG& sizePosition);
+  int EndWithBlock(LONG sizePosition);
+  int ActionJump(LONG& fieldPosition);
+  int ActionIf(LONG& fieldPosition);
+  int ActionGetURL2(int method);
+  int ActionCall();
+  int ActionGotoFrame2(bool play);
+  int ActionGotoFrame2AndPlay() { return ActionGotoFrame2(true); }
+  int ActionGotoFrame2AndStop() { return ActionGotoFrame2(false); }
+  // Branches and loops.
+  int ActionJumpRecorded(std::vector<LONG>* list);
+  int ActionIfRecorded(std::vector<LONG>* list);
+  int PatchBranch(LONG target, LONG field);
+  int PatchBranchHere(LONG field);
+  int ActionJumpToLoopStart();
+  int EndBreakScope();
+  int MarkLoopStart();
+  int ActionBreakIfTrue();
+  int ActionBreakIfFalse();
+  int ActionContinue();
+  int ActionContinueIfTrue();
+  int EndContinueScope();
+  int EndLoop();
+  int JumpOverAndPatchLast();
+  // Functions.
+  int ActionDefineFunction(const CString& name, const std::vector<CString>& parameters, LONG& codeSizePosition);
+  int EndFunctionBody(LONG codeSizePosition);
+  // Calls and objects.
+  int ActionCallFrame(int n);
+  int ActionCallFrameOfTarget(const CString& target, int frame);
+  int CallFunctionNamed(int argumentCount, const CString& name);
+  int CallFunctionNamedAndPop(int argumentCount, const CString& name);
+  int CallMethodOnPath(int argumentCount, const CString& objectPath, const CString& method);
+  int CallMethodOnPathAndPop(int argumentCount, const CString& objectPath, const CString& method);
+  int ActionCallMethodAndPop();
+  int NewObjectNamed(const CString& className);
+  int StartDragTarget(bool lockCentre);
+  int ActionRandomNumberOf(int n);
+  int EmitRandomFraction();
+  int EmitRandomFractionInclusive();
+  int PushAssignVariable(const CString& name);
+  // Properties by SWF property index.
+  int PushPropertyOfTarget(const CString& target, int n);
+  int ActionGetPropertyByIndex(const CString& target, int n);
+  int ActionGetPropertyOfTarget(const CString& target, int n);
+  int PushPropertyTarget(const CString& target, int n);
+  int ActionSetPropertyByIndex(const CString& target, int n);
+  int ActionGetOwnProperty(int n) { return ActionGetPropertyOfTarget(CString(), n); }
+  int PushOwnPropertyTarget(int n) { return PushPropertyTarget(CString(), n); }
+  int ActionSetOwnProperty(int n) { return ActionSetPropertyByIndex(CString(), n); }
+  // Action tags.
+  void WriteDoActionTag();
+  void WriteDoInitActionTag(int spriteId);
+  void WriteAllDoInitActionTags();
+  int FinishHandlerActions();
+  // Frame tags of a sprite definition: the frame's actions, then ShowFrame.
+  void WriteFrameTags(int frames);
+
+  // ---- support code the writer injects ----------------------------------------
+  int ActionTraceScript();
+  int ActionTraceScriptLine(const CString& text);
+  int ActionTraceScriptEvent(const CString& text);
+  int EmitPrototypeLink(const CString& classPath, const CString& basePath);
+  int EmitTraceVariableInit();
+  // Tell-target blocks: the state saved before the block, the block's
+  // target, and the deferred restore after it.
+  int SaveTellTargetState();
+  int BeginTellTarget(const CString& path);
+  int EndTellTarget();
+  void SuspendResolver() { ++m_nResolverSuspension; }
+  void ResumeResolver() { --m_nResolverSuspension; }
+
+  // ---- built-in sequences (registers 0..3; results on the stack) ----------------
+  int StoreRegisterFromStack(int n);
+  int ReduceAngle();
+  int EmitSineSeries();
+  int EmitCosineSeries();
+  int ActionSinOfRegister();
+  int ActionCosOfRegister();
+  int EmitTan();
+  int EmitTanDegrees();
+  int EmitPolynomialApprox();
+  int EmitAtanDegrees();
+  int EmitWrapAngleToPi();
+  int EmitAtan2Degrees();
+  int EmitAsin();
+  int EmitAsinDegrees();
+  int EmitAcos();
+  int EmitAcosDegrees();
+  int EmitExp();
+  int EmitLog();
+  int EmitPower();
+  int EmitSqrt();
+  int EmitCeil();
+  int EmitFloor();
+  int EmitRound();
+  // A bound that is not given is taken from register 1 (low) or 2 (high).
+  int EmitClamp(const double* low, const double* high);
+  int EmitChangeCase(bool toLower);
+  int EmitJoinPathRegisters(int baseRegister, int relativeRegister, const CString& separator);
+  int EmitJoinPathConstBase(const CString& base, int relativeRegister, const CString& separator);
+  int EmitJoinPathConstRelative(int baseRegister, const CString& relative, const CString& separator);
+
+  int ActionPop();
+  int ActionGetVariable();
+  int ActionGetVariable(const CString& target, const CString& name);
+  int ActionSetVariable();
+  int ActionSetVariable(const CString& target, const CString& name);
+  int ActionGetMember();
+  int ActionGetMember(const CString& target, const CString& name);
+  int ActionSetMember();
+  int ActionSetMember(const CString& target, const CString& name);
+  int ActionDelete();
+  int ActionDelete(const CString& target, const CString& name);
+  int ActionDelete2();
+  int ActionDelete2(const CString& target, const CString& name);
 
   // Jump offsets and scopes of loops and conditions.
   void PatchJumpHere(LONG& from, LONG field);
@@ -245,7 +623,11 @@ class CSwf {
   bool IsCurrentTargetUnknown() const;
   bool IsTopTargetSameAs(const CString& path);
   bool IsTargetSet() const;
-  void ResetActionState();
+  // Flushes pending code, pops the target stack (a Pop for each value that
+  // a tell-target block pushed) and clears the action-state flags.
+  int ResetActionState();
+  // Clears the action-state flags only (every ShowFrame).
+  void ClearActionFlags();
 
   // Constant pools: key -1 main block, -2 separate scope, else a sprite id.
   void OpenConstantPool(int key);
@@ -281,6 +663,7 @@ class CSwf {
   int GetStackDepth() const;
   bool IsRelayedProperty(int index) const;
   void SetPropertyClipInUse(bool on) { m_bPropertyClip = on; }
+  void SetFSCommand2Allowed(bool on) { m_bFSCommand2 = on; }
   void SetUsesRegisters(bool on);
   CString MakeRelativePath(const CString& path) const;
   CString JoinTargetAndName(const CString& target, const CString& name) const;
@@ -292,8 +675,21 @@ class CSwf {
   struct TransformState;
   struct ActionState;
 
+  struct DefinitionState;
+  struct CompileState;
+
   bool Writable() const { return m_bOutputEnabled; }
   BYTE* Reserve(size_t n);
+  int Simple(int code);
+  int Simple5(int code);
+  int PushTargetObjectCounted(const CString& target);
+  int EmitSetTarget(const CString& path);
+  int BeginPushValue(int type);
+  void EndPushValue();
+  void ExportEstimate(bool compress, bool addPlayerSize);
+  ULONGLONG DefinitionKey(const BYTE* tag, size_t room, bool compareIds) const;
+  bool TagBounds(const BYTE* tag, size_t room, size_t& header, size_t& body) const;
+  void FailCompile(CompileError error);
   void WriteCurveRecord(LONG cdx, LONG cdy, LONG adx, LONG ady);
   void WriteQuadRounded(const CDoublePoint& from, const CDoublePoint& control, const CDoublePoint& to,
                         bool forceZero);
@@ -329,8 +725,37 @@ class CSwf {
   std::unique_ptr<ActionState> m_actions;
   CSwfObjectTokens m_objectTokens;
   std::unique_ptr<SSwfTextState> m_textState;
+
+  // Compile state.
+  ISwfDocument* m_pDocument = nullptr;
+  CDorvoObj* m_pObject = nullptr;
+  CDorvoObj* m_pSecondObject = nullptr;
+  CRect m_viewRect;
+  int m_nFirstFrame = -1, m_nLastFrame = -1;
+  CString m_strOutputPath;
+  CString m_strLocalBaseFolder;
+  bool m_options[4] = {false, false, false, false};
+  int m_nIncludeTracing = 0;
+  bool m_bSupportClips = true;
+  bool m_bNetStreamFix = false;
+  bool m_bFSCommand2 = false;
+  int m_nScriptMode = 0;
+  bool m_bDocumentAttached = false;
+  bool m_bResult = true;
+  bool m_bAborted = false;
+  CompileError m_nCompileError = kNoError;
+  LONG m_nOutputEstimate = 0;
+  int m_nCurrentFrameIndex = -1;
+  int m_nResolverSuspension = 0;
+  std::pair<int, int> m_remembered{-1, -1};
+  bool m_bJpegTablesWritten = false;
+  std::unique_ptr<DefinitionState> m_definitions;
+  std::vector<std::unique_ptr<CObject>> m_temporaries;
+  std::vector<CString> m_traceWarnings;
 };
 
 // "_t<n>": the temporary in "_level0" that stands in for register n below
 // SWF 5.
 CString FormatTempName(int n);
+// "_" and the id in lower-case hexadecimal.
+CString FormatHexSuffix(int id);

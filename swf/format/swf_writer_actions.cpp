@@ -14,13 +14,15 @@ const CString kUnknownTarget("?");
 
 // ---- framing ---------------------------------------------------------------------
 
-void CSwf::BeginAction(int code) {
-  if (!Writable()) return;
+int CSwf::BeginAction(int code) {
+  if (!Writable()) return 0;
+  const int flushed = FlushPendingActions();
   FlushBits();
   m_actions->lastAction = CurrentBuffer().GetPosition();
   m_actions->lastCode = code & 0xFF;
   WriteU8(DWORD(code));
   if (SwfAction::HasLength(code)) WriteU16(0);
+  return flushed + 1;
 }
 
 void CSwf::EndAction() {
@@ -36,69 +38,117 @@ void CSwf::EndAction() {
 
 void CSwf::WriteActionEnd() {
   WriteU8(SwfAction::kEnd);
-  ResetActionState();
+  m_actions->pushOpen = false;
+  m_actions->restorePending = false;
+  m_actions->duplicateAfterRestore = false;
+  m_actions->resolverRemoved = false;
+  m_nResolverSuspension = 0;
+  ClearActionFlags();
   ClearTargets();
 }
 
-void CSwf::ResetActionState() {
+void CSwf::ClearActionFlags() {
   m_actions->targetSet = false;
   std::fill(std::begin(m_actions->flags), std::end(m_actions->flags), false);
 }
 
-void CSwf::ActionPushString(const CString& text) {
-  if (!Writable()) return;
-  BeginAction(SwfAction::kPush);
-  WriteU8(0);
-  WriteString(text);
-  EndAction();
-}
-
-void CSwf::ActionPushFloat(float f) {
-  if (!Writable()) return;
-  BeginAction(SwfAction::kPush);
-  WriteU8(1);
-  WriteFloat(f);
-  EndAction();
-}
-
-void CSwf::ActionPushInt(LONG v) {
-  if (!Writable()) return;
-  if (m_nSwfVersion < 5) {
-    ActionPushFloat(float(v));
-    return;
+int CSwf::ResetActionState() {
+  int n = FlushPendingActions();
+  m_actions->restorePending = false;
+  m_actions->pushOpen = false;
+  m_actions->resolverRemoved = false;
+  m_actions->duplicateAfterRestore = false;
+  m_nResolverSuspension = 0;
+  // Target values that tell-target blocks pushed for SetTarget2 leave the
+  // stack as the levels are popped.
+  while (m_actions->targetDepth > 0) {
+    PopTargetLevel();
+    if (IsTopTargetUnknown() && !m_actions->targets.empty()) n += ActionPop();
   }
-  BeginAction(SwfAction::kPush);
-  WriteU8(7);
-  WriteU32(DWORD(v));
+  ClearActionFlags();
+  return n;
+}
+
+int CSwf::BeginPushValue(int type) {
+  int n = 0;
+  if (!m_actions->pushOpen || m_nSwfVersion < 5) {
+    n = BeginAction(SwfAction::kPush);
+    m_actions->pushRecord = m_actions->lastAction;
+    m_actions->pushOpen = m_nSwfVersion >= 5;
+  }
+  WriteU8(DWORD(type));
+  return n;
+}
+
+void CSwf::EndPushValue() {
+  // The length is patched after every value, so that the record is whole
+  // even when nothing closes it.
+  const LONG field = m_actions->pushRecord + 1;
+  if (m_actions->pushRecord < 0) return;
+  const LONG length = GetPosition() - (field + 2);
+  if (length > 0xFFFF) m_bOverflow = true;
+  BYTE* p = PointerAt(field);
+  p[0] = BYTE(length);
+  p[1] = BYTE(length >> 8);
+}
+
+int CSwf::ActionPushString(const CString& text) {
+  if (!Writable()) return 0;
+  int n;
+  const int key = m_actions->currentPool;
+  const bool pooled = m_nSwfVersion >= 5 && m_actions->pools.count(key);
+  const int index = pooled ? AddToConstantPool(text, key) : -1;
+  if (index >= 0 && index <= 0xFF) {
+    n = BeginPushValue(8);
+    WriteU8(DWORD(index));
+  } else if (index > 0xFF && index <= 0xFFFF) {
+    n = BeginPushValue(9);
+    WriteU16(DWORD(index));
+  } else {
+    n = BeginPushValue(0);
+    WriteString(text);
+  }
+  EndPushValue();
+  return n;
+}
+
+int CSwf::ActionPushFloat(float f) {
+  if (!Writable()) return 0;
+  const int n = BeginPushValue(1);
+  WriteFloat(f);
+  EndPushValue();
+  return n;
+}
+
+int CSwf::Simple(int code) {
+  if (!Writable()) return 0;
+  const int n = BeginAction(code);
   EndAction();
+  return n;
 }
 
-namespace {
-void Simple(CSwf& w, int code) {
-  w.BeginAction(code);
-  w.EndAction();
-}
-}  // namespace
+int CSwf::Simple5(int code) { return m_nSwfVersion >= 5 ? Simple(code) : 0; }
 
-void CSwf::ActionPop() { Simple(*this, SwfAction::kPop); }
-void CSwf::ActionGetVariable() { Simple(*this, SwfAction::kGetVariable); }
-void CSwf::ActionGetVariable(const CString&, const CString&) { ActionGetVariable(); }
-void CSwf::ActionSetVariable() { Simple(*this, SwfAction::kSetVariable); }
-void CSwf::ActionSetVariable(const CString&, const CString&) { ActionSetVariable(); }
-void CSwf::ActionGetMember() { Simple(*this, SwfAction::kGetMember); }
-void CSwf::ActionGetMember(const CString&, const CString&) { ActionGetMember(); }
-void CSwf::ActionSetMember() { Simple(*this, SwfAction::kSetMember); }
-void CSwf::ActionSetMember(const CString&, const CString&) { ActionSetMember(); }
-void CSwf::ActionDelete() { Simple(*this, SwfAction::kDelete); }
-void CSwf::ActionDelete(const CString&, const CString&) { ActionDelete(); }
-void CSwf::ActionDelete2() { Simple(*this, SwfAction::kDelete2); }
-void CSwf::ActionDelete2(const CString&, const CString&) { ActionDelete2(); }
+int CSwf::ActionPop() { return Simple(SwfAction::kPop); }
+int CSwf::ActionGetVariable() { return Simple(SwfAction::kGetVariable); }
+int CSwf::ActionGetVariable(const CString&, const CString&) { return ActionGetVariable(); }
+int CSwf::ActionSetVariable() { return Simple(SwfAction::kSetVariable); }
+int CSwf::ActionSetVariable(const CString&, const CString&) { return ActionSetVariable(); }
+int CSwf::ActionGetMember() { return Simple(SwfAction::kGetMember); }
+int CSwf::ActionGetMember(const CString&, const CString&) { return ActionGetMember(); }
+int CSwf::ActionSetMember() { return Simple(SwfAction::kSetMember); }
+int CSwf::ActionSetMember(const CString&, const CString&) { return ActionSetMember(); }
+int CSwf::ActionDelete() { return Simple(SwfAction::kDelete); }
+int CSwf::ActionDelete(const CString&, const CString&) { return ActionDelete(); }
+int CSwf::ActionDelete2() { return Simple(SwfAction::kDelete2); }
+int CSwf::ActionDelete2(const CString&, const CString&) { return ActionDelete2(); }
 
 // ---- jumps and scopes ----------------------------------------------------------------
 
 void CSwf::PatchJumpHere(LONG& from, LONG field) {
   PopJumpList();
   if (!Writable()) return;
+  FlushPendingActions();
   const LONG here = GetPosition();
   const LONG distance = here - from;
   if (distance > 0x7FFF || distance < -0x8000) m_bOverflow = true;
@@ -181,7 +231,7 @@ void CSwf::ActionSetTarget(const CString& path) {
 }
 
 void CSwf::ActionSetTarget2() {
-  Simple(*this, SwfAction::kSetTarget2);
+  Simple(SwfAction::kSetTarget2);
   m_actions->targetSet = true;
   m_actions->currentTarget = kUnknownTarget;
 }

@@ -394,7 +394,7 @@ void CSwf::WriteSetBackgroundColor(const CColor& color) {
 }
 
 void CSwf::WriteRemoveObject2(int depth) {
-  if (!Writable()) return;
+  if (!Writable() || !CheckDepth(depth)) return;
   BeginTag(SwfTag::kRemoveObject2);
   WriteU16(DWORD(depth));
   EndTag();
@@ -402,13 +402,16 @@ void CSwf::WriteRemoveObject2(int depth) {
 
 void CSwf::WriteShowFrame() {
   if (!Writable()) return;
+  WriteAllDoInitActionTags();
+  WriteDoActionTag();
   BeginTag(SwfTag::kShowFrame);
   EndTag();
+  if (!m_actions->spriteFrames.empty()) ++m_actions->spriteFrames.back();
   if (m_nNesting == 0) {
     m_frameStarts.push_back(m_buffers[kMainTimeline].GetPosition());
     ++m_nMainFrameCount;
   }
-  ResetActionState();
+  ClearActionFlags();
   ClearTargets();
 }
 
@@ -424,6 +427,7 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
   const bool hasName = name && !name->IsEmpty() && !move;
   const bool hasRatio = ratio != 0;
   const bool hasClip = clipDepth != 0;
+  if (!CheckDepth(depth) || (hasClip && !CheckDepth(clipDepth))) return;
   BeginTag(po3 ? SwfTag::kPlaceObject3 : SwfTag::kPlaceObject2);
   BYTE flags = 0;
   if (move) flags |= 0x01;
@@ -540,7 +544,26 @@ void CSwf::WriteStartSound(const SSwfSoundSource& sound, bool withHeader, bool n
 
 WORD CSwf::NewCharacterId() {
   if (!Writable()) return 0;
+  if (m_nCharacterId == 0xFFFF) {
+    // Character ids are 16 bits: the compile fails rather than reuse an id.
+    FailCompile(kErrorIdsExhausted);
+    return 0xFFFF;
+  }
   return ++m_nCharacterId;
+}
+
+bool CSwf::CheckDepth(int depth) {
+  if (depth >= 1 && depth <= 0xFFFF) return true;
+  FailCompile(kErrorDepthRange);
+  return false;
+}
+
+void CSwf::WriteFrameTags(int frames) {
+  // A sprite whose content wrote fewer ShowFrames than its header counts
+  // gets the missing ones, so that the frame count stays true.
+  const int shown = m_actions->spriteFrames.empty() ? 0 : m_actions->spriteFrames.back();
+  for (int i = shown; i < frames; ++i) WriteShowFrame();
+  EndDefineSprite(false);
 }
 
 void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
@@ -550,6 +573,7 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   m_transform->matrix.SetIdentity();
   m_savedActionSelections.push_back(m_savedActionSelection);
   m_buffers[kActions].PushStorage();
+  m_actions->spriteFrames.push_back(0);
   const LONG start = BeginTag(SwfTag::kDefineSprite);
   m_spriteTagStarts.push_back(start);
   if (start >= 0) CurrentBuffer().SetMark(start);
@@ -570,6 +594,7 @@ void CSwf::EndDefineSprite(bool showFrame) {
     EndTag();
   }
   LeaveNesting();
+  if (!m_actions->spriteFrames.empty()) m_actions->spriteFrames.pop_back();
   m_buffers[kActions].PopStorage();
   if (!m_transform->matrixStack.empty()) {
     m_transform->matrix = m_transform->matrixStack.back();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/values/color.h"
@@ -39,8 +41,37 @@ struct CSwf::ActionState {
   std::vector<CString> aliasNames, aliasValues;
   int stackDepth = 0;
   bool usesRegisters = false;
+  // An open Push record takes further values (from SWF 5); its opcode's
+  // position, for the length patch.
+  bool pushOpen = false;
+  LONG pushRecord = -1;
+  bool restorePending = false;
+  bool duplicateAfterRestore = false;
+  bool resolverRemoved = false;
+  std::vector<bool> savedTargetSet;
+  // Initialisation actions of sprites: the collected block per sprite id,
+  // and the action buffer's content parked while a sprite's block is open.
+  std::map<int, std::unique_ptr<CSwfBuffer>> spriteActions;
+  std::map<int, std::unique_ptr<CSwfBuffer>> parkedActions;
+  // ShowFrame tags written inside each open DefineSprite.
+  std::vector<int> spriteFrames;
 
   ActionState() = default;
   ActionState(ActionState&&) = default;
   ActionState& operator=(ActionState&&) = default;
+};
+
+// Definitions, names and assets of one compile.
+struct CSwf::DefinitionState {
+  DWORD categoryTotals[CSwfBuffer::kPositionListCount] = {};
+  std::map<CString, WORD> exportNames;
+  std::map<CString, WORD> importKeys;
+  std::map<int, CString> namesById;
+  // Media records by id: the media compared and its owner.
+  struct MediaRecord {
+    const void* media = nullptr;
+    CDorvoObj* owner = nullptr;
+  };
+  std::map<int, MediaRecord> media;
+  bool idsExhausted = false;
 };

@@ -425,3 +425,52 @@ TEST_F(ShapeSwf, FilledShapeAsOneGlyphText) {
   static_cast<CEdge*>(m_core.GetParts().GetHead()->GetTail())->SetEndPoint({1, 0});
   EXPECT_FALSE(m_core.AllContoursClosed());
 }
+
+TEST_F(ShapeSwf, RegeneratedAutoShapeOutlivesItsStageTag) {
+  auto* part = new CShapeWithStyle;
+  m_core.AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 255));
+  part->AddMoveTo(0, 0);
+  part->AddMoveTo(1000, 600);
+  part->AddMoveTo(600, 150, -1);
+  m_core.SetAutoShapeKind(kAutoShapeArrow);
+  m_core.SetOwner(nullptr);  // not a graphic object's core: the outline goes by token
+  CSwf writer;
+  Write(m_core, 6, CSwf::kModeStage, &writer);
+  ASSERT_EQ(writer.GetTemporaryCount(), 1u);
+  CShapeCore* outline = DYNAMIC_DOWNCAST(CShapeCore, writer.GetObjectTokens().Resolve(1));
+  ASSERT_NE(outline, nullptr);
+  EXPECT_NE(outline, &m_core);
+  EXPECT_FALSE(outline->IsAutoShape());
+  EXPECT_EQ(Describe(*outline->GetParts().GetHead()), "M0,150 600,150 600,0 1000,300 600,600 600,450 0,450 0,150");
+}
+
+TEST_F(ShapeSwf, IdenticalShapesAndGlyphTextsAreWrittenOnce) {
+  CShapeCore second;
+  CTestGraphic secondOwner;
+  second.SetOwner(&secondOwner);
+  secondOwner.m_core = &second;
+  for (CShapeCore* core : {&m_core, &second})
+    Square(*core, 0, 0, 200, 0, 1)->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 255));
+  CSwf w;
+  w.SetSwfVersion(6);
+  w.WriteDefinition(&m_core, 0xFFFF, nullptr);
+  w.WriteDefinition(&second, 0xFFFF, nullptr);
+  EXPECT_EQ(second.GetCharacterId(), m_core.GetCharacterId());
+  EXPECT_EQ(w.GetLastCharacterId(), 1);
+  const LONG shapes = w.GetPosition();
+
+  const WORD first = m_core.WriteAsGlyphText(w);
+  const WORD again = second.WriteAsGlyphText(w);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(w.GetLastCharacterId(), 3) << "one font and one text";
+  // One DefineFont and one DefineText behind the one DefineShape.
+  CSwfBuffer& buf = w.GetBuffer(CSwf::kHeader);
+  std::vector<int> codes;
+  for (LONG at = shapes; at + 2 <= buf.GetPosition();) {
+    const int word = buf.Data()[at] | (buf.Data()[at + 1] << 8);
+    codes.push_back(word >> 6);
+    at += 2 + (word & 0x3F);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{10, 11}));
+}

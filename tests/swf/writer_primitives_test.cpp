@@ -104,12 +104,30 @@ TEST(SwfWriterTest, StringsByVersion) {
   }
 }
 
-TEST(SwfWriterTest, LengthPrefixedStringKeepsTheLowByteOfItsLength) {
-  CSwf w;
-  w.WriteString(CString(std::u16string(300, u'x')), true);
-  const Bytes out = Written(w);
-  ASSERT_EQ(out.size(), 45u);
-  EXPECT_EQ(out[0], 0x2C);
+TEST(SwfWriterTest, LengthPrefixedStringIsCutAt255BytesOnACharacterBoundary) {
+  struct Case {
+    int version;
+    std::u16string text;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {6, std::u16string(300, u'x'), 255},
+      {5, std::u16string(300, u'x'), 255},
+      {6, std::u16string(254, u'x') + u"\u00e9", 254},   // the two-byte letter would end at 256
+      {6, std::u16string(253, u'x') + u"\u20ac", 253},   // three bytes from 254
+      {6, std::u16string(253, u'x') + u"\u00e9", 255},   // fits exactly
+  };
+  for (const Case& c : cases) {
+    CSwf w;
+    w.SetSwfVersion(c.version);
+    w.WriteString(CString(c.text), true);
+    const Bytes out = Written(w);
+    ASSERT_EQ(out.size(), c.bytes + 1);
+    EXPECT_EQ(out[0], c.bytes);
+    // The cut text is still whole UTF-8.
+    EXPECT_EQ(CString::FromUtf8(std::string(out.begin() + 1, out.end())).ToUtf8(),
+              std::string(out.begin() + 1, out.end()));
+  }
 }
 
 TEST(SwfWriterTest, DisabledOutputWritesNothing) {
