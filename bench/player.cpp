@@ -147,10 +147,13 @@ void BM_ParseLargeMovie(benchmark::State& state) {
     ++id;
   }
   const std::vector<uint8_t> swf = m.Bytes(id);
+  // Loading reads the header and the first frame; the seek to the last
+  // frame dispatches every tag of the movie.
   for (auto _ : state) {
     NativePlayerWnd p;
     p.LoadMovieFromMemory(swf.data(), swf.size());
-    benchmark::DoNotOptimize(p.rootLevel.framesLoaded);
+    p.rootLevel.GotoFrame(id - 2);
+    benchmark::DoNotOptimize(p.rootLevel.currentFrame);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(swf.size()));
 }

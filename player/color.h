@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+// Trivially constructible, so that span buffers cost nothing to declare;
+// SRasterPixel() or {} gives a zero pixel.
 struct SRasterPixel {
-  uint32_t lo = 0;  // blue | green << 16
-  uint32_t hi = 0;  // red | alpha << 16
+  uint32_t lo;  // blue | green << 16
+  uint32_t hi;  // red | alpha << 16
   uint32_t Blue() const { return lo & 0xFFFF; }
   uint32_t Green() const { return lo >> 16; }
   uint32_t Red() const { return hi & 0xFFFF; }

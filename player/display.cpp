@@ -72,9 +72,11 @@ void SActionQueue::PurgeThread(const SSpriteThread* thread) {
 
 SPlayerDisplay::SPlayerDisplay(SPlayer* p)
     : player(p),
-      edgePool(sizeof(SRasterEdge), 600, 0x22222222, true, kMaxEdgeBlocks),
-      objectPool(sizeof(SPlacedObject), 32, 0x55555555, true, kMaxObjectBlocks),
-      fillPool(sizeof(SFillRecord), 64, 0x44444444, true, kMaxFillBlocks) {
+      // Records are built with New (constructed) or filled in whole by the
+      // edge sink, so the pools need not clear them.
+      edgePool(sizeof(SRasterEdge), 600, 0x22222222, true, kMaxEdgeBlocks, false),
+      objectPool(sizeof(SPlacedObject), 32, 0x55555555, true, kMaxObjectBlocks, false),
+      fillPool(sizeof(SFillRecord), 64, 0x44444444, true, kMaxFillBlocks, false) {
   root.display = this;
   RectSetEmpty(screenDirty);
   RectSetEmpty(dirtyUnion);

@@ -257,9 +257,9 @@ inline int32_t FloorMod(int64_t v, int64_t period) {
   return int32_t(r);
 }
 
-// Samples n pixels of a bitmap fill starting at (bx, by), stepping by the
-// fill's inverse matrix; clipped bitmaps clamp outside samples, repeating
-// ones wrap.
+// Samples n pixels of a bitmap fill starting at device pixel (x0, y),
+// stepping by the fill's inverse matrix; clipped bitmaps clamp outside
+// samples, repeating ones wrap.
 void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
   const SBitmapCore* bm = f->bitmap;
   const SFixedMatrix& m = f->inverseDevice;
@@ -270,48 +270,62 @@ void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
   const int64_t W = int64_t(w) << 16, H = int64_t(h) << 16;
   const bool clipped = (f->fillType & 1) != 0;
   const bool smooth = f->smooth != 0;
+  const int64_t limX = smooth ? W - 0x10000 : W, limY = smooth ? H - 0x10000 : H;
+  const uint32_t alphaOr = bm->hasAlpha ? 0 : 0xFF0000u;
+  // 32-bit pixels are read straight; other formats go through FetchPixel.
+  const bool direct32 = bm->depthCode == 5;
+  const uint8_t* weights = BilinearWeights(0, 0);
+  const uint8_t* bits = bm->pixels;
+  const size_t rowBytes = size_t(bm->rowBytes);
+  auto fetch = [&](int px, int py, uint32_t& lo, uint32_t& hi) {
+    if (direct32) {
+      uint32_t v;
+      std::memcpy(&v, bits + size_t(py) * rowBytes + 4 * size_t(px), 4);
+      lo = (v & 0xFF) | ((v & 0xFF00) << 8);
+      hi = ((v >> 16) & 0xFF) | ((v >> 8) & 0xFF0000);
+    } else {
+      FetchPixel(bm, px, py, lo, hi);
+    }
+  };
   for (int i = 0; i < n; ++i, bx += dx, by += dy) {
     uint32_t lo, hi;
+    int px, py, px1, py1;
     if (clipped) {
-      const int64_t limX = smooth ? W - 0x10000 : W, limY = smooth ? H - 0x10000 : H;
-      const int32_t cx = int32_t(bx < INT32_MIN ? INT32_MIN : (bx > INT32_MAX ? INT32_MAX : bx));
-      const int32_t cy = int32_t(by < INT32_MIN ? INT32_MIN : (by > INT32_MAX ? INT32_MAX : by));
       if (bx < 0 || by < 0 || bx >= limX || by >= limY) {
+        const int32_t cx = int32_t(bx < INT32_MIN ? INT32_MIN : (bx > INT32_MAX ? INT32_MAX : bx));
+        const int32_t cy = int32_t(by < INT32_MIN ? INT32_MIN : (by > INT32_MAX ? INT32_MAX : by));
         if (smooth) {
           bm->GetPixelBilinear(cx, cy, lo, hi);
         } else {
           bm->GetPixel(cx >> 16, cy >> 16, lo, hi);
         }
-      } else if (smooth) {
-        const int px = int(bx >> 16), py = int(by >> 16);
-        const uint8_t* wt = BilinearWeights(int((bx & 0xFFFF) >> 13), int((by & 0xFFFF) >> 13));
-        uint32_t l[4], hh[4];
-        FetchPixel(bm, px, py, l[0], hh[0]);
-        FetchPixel(bm, px + 1, py, l[1], hh[1]);
-        FetchPixel(bm, px, py + 1, l[2], hh[2]);
-        FetchPixel(bm, px + 1, py + 1, l[3], hh[3]);
-        lo = ((l[0] * wt[0] + l[1] * wt[1] + l[2] * wt[2] + l[3] * wt[3]) >> 3) & kLaneMask;
-        hi = ((hh[0] * wt[0] + hh[1] * wt[1] + hh[2] * wt[2] + hh[3] * wt[3]) >> 3) & kLaneMask;
-      } else {
-        FetchPixel(bm, int(bx >> 16), int(by >> 16), lo, hi);
+        out[i].lo = lo;
+        out[i].hi = hi | alphaOr;
+        continue;
       }
+      px = int(bx >> 16);
+      py = int(by >> 16);
+      px1 = px + 1;
+      py1 = py + 1;
     } else {
       if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
       if (by < 0 || by >= H) by = FloorMod(by, H);
-      const int px = int(bx >> 16), py = int(by >> 16);
-      if (smooth) {
-        const int px1 = px + 1 < w ? px + 1 : 0, py1 = py + 1 < h ? py + 1 : 0;
-        const uint8_t* wt = BilinearWeights(int((bx & 0xFFFF) >> 13), int((by & 0xFFFF) >> 13));
-        uint32_t l[4], hh[4];
-        FetchPixel(bm, px, py, l[0], hh[0]);
-        FetchPixel(bm, px1, py, l[1], hh[1]);
-        FetchPixel(bm, px, py1, l[2], hh[2]);
-        FetchPixel(bm, px1, py1, l[3], hh[3]);
-        lo = ((l[0] * wt[0] + l[1] * wt[1] + l[2] * wt[2] + l[3] * wt[3]) >> 3) & kLaneMask;
-        hi = ((hh[0] * wt[0] + hh[1] * wt[1] + hh[2] * wt[2] + hh[3] * wt[3]) >> 3) & kLaneMask;
-      } else {
-        FetchPixel(bm, px, py, lo, hi);
-      }
+      px = int(bx >> 16);
+      py = int(by >> 16);
+      px1 = px + 1 < w ? px + 1 : 0;
+      py1 = py + 1 < h ? py + 1 : 0;
+    }
+    if (smooth) {
+      const uint8_t* wt = weights + ((((by & 0xFFFF) >> 13) << 3) | ((bx & 0xFFFF) >> 13)) * 4;
+      uint32_t l0, h0, l1, h1, l2, h2, l3, h3;
+      fetch(px, py, l0, h0);
+      fetch(px1, py, l1, h1);
+      fetch(px, py1, l2, h2);
+      fetch(px1, py1, l3, h3);
+      lo = ((l0 * wt[0] + l1 * wt[1] + l2 * wt[2] + l3 * wt[3]) >> 3) & kLaneMask;
+      hi = ((h0 * wt[0] + h1 * wt[1] + h2 * wt[2] + h3 * wt[3]) >> 3) & kLaneMask;
+    } else {
+      fetch(px, py, lo, hi);
     }
     out[i].lo = lo;
     out[i].hi = bm->hasAlpha ? hi : ((hi & 0xFFFF) | 0xFF0000u);

@@ -529,7 +529,7 @@ inline SRasterPixel RunColour(const SCoverageRun* r, int x, int y) {
     SRasterPixel c = StackColour(r->stacks[0], r->sizes[0], x, y, r->layered);
     return {c.lo * r->count, c.hi * r->count};
   }
-  SRasterPixel sum;
+  SRasterPixel sum{0, 0};
   for (int s = 0; s < r->count; ++s) {
     const SRasterPixel c = StackColour(r->stacks[s], r->sizes[s], x, y, r->layered);
     sum.lo += c.lo;
@@ -595,7 +595,7 @@ void SRaster::ResolveRow(int pixelRow) {
       } else {
         SRasterPixel buf[256];
         const bool perPixel = r->kinds != 0;
-        SRasterPixel once;
+        SRasterPixel once{0, 0};
         if (!perPixel) {
           once = RunColour(r, start, pixelRow);
           once.lo = (once.lo >> 2) & kLaneMask;

@@ -41,9 +41,9 @@ struct SFillRecord {
   uint8_t prepared = 0;
   DirectSpanFn directSpan = nullptr;
   CompositeSpanFn compositeSpan = nullptr;
-  SRasterPixel colour;  // premultiplied, after the colour transform
+  SRasterPixel colour{0, 0};  // premultiplied, after the colour transform
   uint32_t pixelKey = 0x80008000u;
-  SRasterPixel pixelCache;
+  SRasterPixel pixelCache{0, 0};
 
   // Gradients and bitmaps.
   uint8_t fillType = 0;         // SWF fill type byte

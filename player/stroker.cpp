@@ -166,7 +166,7 @@ void SEdgeSink::Emit(const SCurve& in) {
   }
   const int32_t y0 = Clamp16(q.y0), y2 = Clamp16(q.y2);
   if (y0 == y2) return;
-  SRasterEdge* e = static_cast<SRasterEdge*>(m_ctx->edgePool->Alloc());
+  SRasterEdge* e = m_ctx->edgePool->New<SRasterEdge>();
   if (!e) return;
   e->x0 = int16_t(Clamp16(q.x0));
   e->y0 = int16_t(y0);

@@ -85,8 +85,12 @@ TEST(MovieLoad, PushedByteByByteMatchesPushedWhole) {
     EXPECT_LE(p.display.dirtyCount, 3);
     // Frames arrive one ShowFrame at a time.
     const int loaded = p.rootLevel.framesLoaded;
-    if (loaded >= 0 && lastLoaded >= 0 && loaded != 16000) EXPECT_LE(loaded - lastLoaded, 1);
-    if (i < 20) EXPECT_FALSE(p.rootLevel.headerParsed) << i;
+    if (loaded >= 0 && lastLoaded >= 0 && loaded != 16000) {
+      EXPECT_LE(loaded - lastLoaded, 1);
+    }
+    if (i < 20) {
+      EXPECT_FALSE(p.rootLevel.headerParsed) << i;
+    }
     lastLoaded = loaded;
   }
   p.StreamClosed(request);
@@ -96,8 +100,7 @@ TEST(MovieLoad, PushedByteByByteMatchesPushedWhole) {
   EXPECT_EQ(p.rootLevel.frameRate, 12 << 16);
   EXPECT_EQ(p.rootLevel.frameCount, 3);
   EXPECT_EQ(Dictionary(p.rootLevel), Dictionary(w.rootLevel));
-  EXPECT_EQ(Dictionary(w.rootLevel), "1/0 2/0 3/6 65534/98 " == Dictionary(w.rootLevel) ? Dictionary(w.rootLevel)
-                                                                                            : "1/0 2/0 3/6 ");
+  EXPECT_EQ(Dictionary(w.rootLevel), "1/0 2/0 3/6 ");
   EXPECT_EQ(Tree(&p.display.root), Tree(&w.display.root));
   EXPECT_EQ(Tree(&w.display.root), "0:65534[3:3[1:1 ] 5:1 ] ");
   EXPECT_EQ(p.display.backgroundColour, 0xFF996633u);

@@ -195,6 +195,8 @@ TEST(RenderShape, MorphInterpolatesGeometryAndColourByRatio) {
     EXPECT_TRUE(IsColour(f.At(c.lo + 1, c.lo + 1), want, 2)) << c.ratio;
     EXPECT_TRUE(IsColour(f.At(c.hi - 1, c.hi - 1), want, 2)) << c.ratio;
     EXPECT_TRUE(IsColour(f.At(c.hi + 1, c.hi + 1), kWhite, 0)) << c.ratio;
-    if (c.lo > 1) EXPECT_TRUE(IsColour(f.At(c.lo - 1, c.lo - 1), kWhite, 0)) << c.ratio;
+    if (c.lo > 1) {
+      EXPECT_TRUE(IsColour(f.At(c.lo - 1, c.lo - 1), kWhite, 0)) << c.ratio;
+    }
   }
 }
