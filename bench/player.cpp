@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "player/player.h"
+#include "player/script_engine.h"
+#include "support/player_actions.h"
 #include "support/player_movie.h"
 
 using namespace playertest;
@@ -158,5 +160,65 @@ void BM_ParseLargeMovie(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(swf.size()));
 }
 BENCHMARK(BM_ParseLargeMovie)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------- actions
+
+namespace {
+
+class NullSink : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view) override {}
+  void Report(std::string_view, bool, bool) override {}
+};
+
+// i = 0; while (i < n) { s = s + i * 3 - 1; i = i + 1 }: arithmetic and
+// variables. Returns the movie and the number of actions one run executes.
+std::vector<uint8_t> LoopMovie(int n, int64_t& actions) {
+  Actions a;
+  a.PushString("i").PushInt(0).Op(0x1D).PushString("s").PushInt(0).Op(0x1D);
+  a.Label("top");
+  a.PushString("i").Op(0x1C).PushInt(n).Op(0x48).Op(0x12).Branch(0x9D, "end");  // 7 actions
+  a.PushString("s").PushString("s").Op(0x1C).PushString("i").Op(0x1C).PushInt(3).Op(0x0C).Op(0x47).PushInt(1)
+      .Op(0x0B).Op(0x1D);  // 11 actions
+  a.PushString("i").PushString("i").Op(0x1C).Op(0x50).Op(0x1D);  // 5 actions
+  a.Branch(0x99, "top");  // 1 action
+  a.Label("end");
+  actions = 6 + int64_t(n) * 24 + 6;
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  return m.Bytes();
+}
+
+void BM_SimpleActions(benchmark::State& state) {
+  int64_t perRun = 0;
+  const std::vector<uint8_t> swf = LoopMovie(4000, perRun);
+  NullSink sink;
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.SetMessageSink(&sink);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    benchmark::DoNotOptimize(p.abortFlag);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * perRun);
+}
+BENCHMARK(BM_SimpleActions)->Unit(benchmark::kMillisecond);
+
+void BM_ActionGuardTrips(benchmark::State& state) {
+  Actions a;
+  a.Label("top").PushString("x").PushString("x").Op(0x1C).Op(0x50).Op(0x1D).Branch(0x99, "top");
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes();
+  NullSink sink;
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.SetMessageSink(&sink);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    benchmark::DoNotOptimize(p.abortFlag);
+  }
+}
+BENCHMARK(BM_ActionGuardTrips)->Unit(benchmark::kMillisecond);
 
 }  // namespace

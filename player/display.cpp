@@ -5,6 +5,7 @@
 #include "player/level.h"
 #include "player/offscreen.h"
 #include "player/player.h"
+#include "player/script_engine.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -686,6 +687,7 @@ void SPlayerDisplay::AddThread(SSpriteThread* t) {
 
 void SPlayerDisplay::RemoveThread(SSpriteThread* t) {
   actions.PurgeThread(t);
+  if (player && player->Engine()) player->Engine()->ForgetThread(t);
   for (SSpriteThread** l = &threads; *l; l = &(*l)->nextThread) {
     if (*l == t) {
       *l = t->nextThread;

@@ -57,6 +57,8 @@ struct SPlacedObject {
   SRasterEdge* edges = nullptr;
   SFillRecord* fills = nullptr;
   SEditText* editText = nullptr;
+  // The object's script view, when a script has asked for one.
+  class SObjectInstance* view = nullptr;
   // A character made for this object alone (id 0xFFFD) that it frees.
   bool ownsCharacter = false;
   std::string dropTarget;
@@ -90,9 +92,10 @@ struct SPlaceInfo {
 struct SActionEntry {
   const uint8_t* actions = nullptr;
   uint32_t length = 0;
+  uint32_t position = 0;  // where the list goes on (after a Call action)
   SSpriteThread* thread = nullptr;
-  void* instance = nullptr;
-  uintptr_t word = 0;
+  class SObjectInstance* instance = nullptr;     // `this`
+  class SObjectInstance* constructor = nullptr;  // set for a body run by `new`
 };
 
 class SActionQueue {
@@ -100,6 +103,12 @@ class SActionQueue {
   SActionQueue();
   bool Push(const SActionEntry& e);
   bool Pop(SActionEntry& e);
+  // The entry at the head (it stays there until Consume), or null.
+  SActionEntry* Head() { return m_head == m_tail ? nullptr : &m_entries[m_head & m_mask]; }
+  void Consume() {
+    if (m_head != m_tail) ++m_head;
+    if (m_head == m_tail) m_head = m_tail = 0;
+  }
   bool Empty() const { return m_head == m_tail; }
   size_t Size() const { return m_tail - m_head; }
   void PurgeThread(const SSpriteThread* thread);

@@ -3,6 +3,7 @@
 #include "player/editor_shapes.h"
 #include "player/level.h"
 #include "player/player.h"
+#include "player/script_engine.h"
 #include "player/shape_parser.h"
 #include "swf/format/swf_codes.h"
 
@@ -75,6 +76,7 @@ void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
 
 void SPlayerDisplay::ReleaseObject(SPlacedObject* o) {
   FreeRenderData(o);
+  if (player && player->Engine()) player->Engine()->ForgetDisplay(o);
   if (player) {
     if (player->dragged == o) player->dragged = nullptr;
     if (player->markedObject == o) player->markedObject = nullptr;

@@ -5,6 +5,8 @@
 
 #include "player/display.h"
 #include "player/player.h"
+#include "player/script_engine.h"
+#include "player/script_text.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -14,16 +16,6 @@ constexpr int64_t kMaxMovieLength = int64_t(256) << 20;
 constexpr size_t kMaxVariablesText = size_t(16) << 20;
 constexpr uint32_t kUnboundedLimit = 0x20000000;
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -167,14 +159,13 @@ SLevelVariable* SSpriteThread::FindVariable(std::string_view name) {
   return nullptr;
 }
 
-void SSpriteThread::SetVariable(std::string_view name, std::string_view value, int type) {
+void SSpriteThread::SetVariable(std::string_view name, const SValue& value) {
   SLevelVariable* v = FindVariable(name);
   if (!v) {
-    variables.push_back(SLevelVariable{std::string(name), std::string(), 3});
+    variables.push_back(SLevelVariable{std::string(name), SValue()});
     v = &variables.back();
   }
-  v->value.assign(value);
-  v->type = type;
+  v->value = value;
 }
 
 void SSpriteThread::DeleteVariable(std::string_view name) {

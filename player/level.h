@@ -10,6 +10,7 @@
 #include "player/bitmap.h"
 #include "player/block_pool.h"
 #include "player/fixed.h"
+#include "player/script_value.h"
 #include "player/stream.h"
 
 class SPlayer;
@@ -84,8 +85,7 @@ struct SCharacter {
 
 struct SLevelVariable {
   std::string name;
-  std::string value;
-  int type = 3;
+  SValue value;
 };
 
 // The timeline of a level or of a sprite: it steps through tags.
@@ -140,7 +140,7 @@ struct SSpriteThread {
 
   // Level variables (names compare ignoring ASCII case).
   SLevelVariable* FindVariable(std::string_view name);
-  void SetVariable(std::string_view name, std::string_view value, int type);
+  void SetVariable(std::string_view name, const SValue& value);
   void DeleteVariable(std::string_view name);
 
   // Children of the root object (movie clips made by scripts).

@@ -1,5 +1,9 @@
 #include "player/player.h"
 
+#include "player/actions.h"
+#include "player/script_engine.h"
+#include "player/script_paths.h"
+
 #include <chrono>
 #include <cstring>
 #include <unordered_set>
@@ -8,17 +12,6 @@
 #include <zlib.h>
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 uint32_t ClockMs() {
   using namespace std::chrono;
@@ -29,14 +22,19 @@ constexpr uint32_t kMaxInflatedMovie = uint32_t(256) << 20;
 
 }  // namespace
 
-SPlayer::SPlayer() : display(this), rootLevel(this, 0) {
+SPlayer::SPlayer() : display(this), rootLevel(this, 0), m_engine(std::make_unique<SScriptEngine>(this)) {
   display.AddThread(&rootLevel);
 }
 
 SPlayer::~SPlayer() {
   RemoveAllLevels();
   display.actions.Clear();
+  m_engine.reset();
 }
+
+void SPlayer::SetMessageSink(SPlayerMessageSink* sink) { m_engine->SetMessageSink(sink); }
+
+uint32_t SPlayer::ClockMs() const { return ::ClockMs(); }
 
 void SPlayer::SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left < right && top < bottom) {
@@ -150,11 +148,154 @@ void SPlayer::EngineStopTimers() {
 void SPlayer::RunFrameActions() {
   if (!started || actionNesting > 0) return;
   ++actionNesting;
-  // No interpreter runs the queue yet: the actions are dropped in order.
-  SActionEntry e;
-  while (display.actions.Pop(e)) {
-  }
+  RunQueuedActions(this);
   --actionNesting;
+  // Levels that scripts unloaded go once no action of theirs runs.
+  std::vector<int> pending;
+  pending.swap(m_pendingLevelRemovals);
+  for (int level : pending) RemoveLevel(level);
+}
+
+void SPlayer::DispatchUrl(const SUrlRequest& request) {
+  static constexpr std::string_view kFs = "FSCommand:";
+  if (request.url.size() >= kFs.size() && EqualsNoCase(std::string_view(request.url).substr(0, kFs.size()), kFs)) {
+    FSCommand(std::string_view(request.url).substr(kFs.size()), request.target);
+    return;
+  }
+  SLoadTarget target;
+  target.level = GetLevelNumber(request.target);
+  if (target.level < 0 && !request.target.empty() && (request.method & 0x40)) {
+    target.hasPath = true;
+    target.path = request.target;
+  }
+  target.variables = (request.method & 0x80) != 0;
+  if (request.hasPost) {
+    PostURL(request.url, request.target, request.postData, &target);
+  } else {
+    GetURL(request.url, request.target, &target);
+  }
+}
+
+void SPlayer::StopAllSounds() {}
+
+SPlacedObject* SPlayer::CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth) {
+  if (!parent || !parent->rootObject) return nullptr;
+  SCharacter* ch = new SCharacter();
+  ch->heap = true;
+  ch->id = kEmptySpriteId;
+  ch->type = kCharSprite;
+  ch->level = parent->level;
+  display.Remove(parent->rootObject, depth);
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter | kPlaceName | kPlaceRatio;
+  info.character = ch;
+  info.depth = depth;
+  info.ratio = 0xFFFF;
+  info.name.assign(name);
+  SPlacedObject* o = display.Place(parent->rootObject, info);
+  if (!o) {
+    delete ch;
+    return nullptr;
+  }
+  o->ownsCharacter = true;
+  return o;
+}
+
+SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth) {
+  if (!clip || clip->isLevel || !clip->rootObject || !clip->rootObject->parent) return nullptr;
+  SPlacedObject* src = clip->rootObject;
+  SPlacedObject* parent = src->parent;
+  if (!src->character || src->character->type == kCharLoadedMovie) return nullptr;
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter | kPlaceMatrix | kPlaceCxform | kPlaceName | kPlaceRatio;
+  info.character = src->character;
+  info.matrix = src->matrix;
+  info.cx = src->cx;
+  info.blendMode = src->blendMode;
+  info.depth = depth;
+  info.ratio = 0xFFFF;
+  info.name.assign(name);
+  if (src->clipDepth) {
+    info.flags |= kPlaceClipDepth;
+    info.clipDepth = src->clipDepth;
+  }
+  if (src->ownsCharacter) {
+    // An empty clip's character belongs to its clip: the copy gets its own.
+    SCharacter* ch = new SCharacter(*src->character);
+    ch->next = nullptr;
+    info.character = ch;
+  }
+  display.Remove(parent, depth);
+  SPlacedObject* o = display.Place(parent, info);
+  if (o && src->ownsCharacter) o->ownsCharacter = true;
+  if (!o && src->ownsCharacter) delete info.character;
+  return o;
+}
+
+void SPlayer::RemoveClip(SSpriteThread* clip, bool keepPlacement) {
+  (void)keepPlacement;
+  if (!clip || !clip->rootObject) return;
+  SPlacedObject* o = clip->rootObject;
+  if (o->parent == &display.root) {
+    m_pendingLevelRemovals.push_back(clip->levelNumber);
+    return;
+  }
+  display.RemoveObject(o);
+}
+
+SValue SPlayer::StageMember(std::string_view name) {
+  const int mode = int(scaleFlags & 0x0F);
+  if (EqualsNoCase(name, "width") || EqualsNoCase(name, "height")) {
+    const bool w = EqualsNoCase(name, "width");
+    double v;
+    if (mode == 3) {
+      const SFixedRect& b = display.deviceBounds;
+      v = (w ? b.xhi - b.xlo : b.yhi - b.ylo) / (display.antialias ? 4.0 : 1.0);
+    } else {
+      const SFixedRect& f = rootLevel.frameRect;
+      v = (w ? f.xhi - f.xlo : f.yhi - f.ylo) / 20.0;
+    }
+    return SValue::Number(v, kValueInteger);
+  }
+  if (EqualsNoCase(name, "align")) {
+    std::string a;
+    if (scaleFlags & 0x10) a += 'L';
+    if (scaleFlags & 0x20) a += 'R';
+    if (scaleFlags & 0x40) a += 'T';
+    if (scaleFlags & 0x80) a += 'B';
+    return SValue::String(a);
+  }
+  if (EqualsNoCase(name, "scaleMode")) {
+    static const char* const kModes[] = {"showAll", "noBorder", "exactFit", "noScale"};
+    return mode <= 3 ? SValue::String(kModes[mode]) : SValue();
+  }
+  m_engine->ReportError(kErrCannotFind, name, nullptr);
+  return SValue();
+}
+
+void SPlayer::SetStageMember(std::string_view name, std::string_view value) {
+  if (EqualsNoCase(name, "scaleMode")) {
+    int mode = 0;
+    if (EqualsNoCase(value, "noBorder")) mode = 1;
+    if (EqualsNoCase(value, "exactFit")) mode = 2;
+    if (EqualsNoCase(value, "noScale")) mode = 3;
+    scaleFlags = (scaleFlags & ~0x0Fu) | uint32_t(mode);
+  } else if (EqualsNoCase(name, "align")) {
+    uint32_t bits = 0;
+    const std::string v = ToLowerAscii(value);
+    if (v == "t") bits = 0x40;
+    else if (v == "b") bits = 0x80;
+    else if (v == "l") bits = 0x10;
+    else if (v == "r") bits = 0x20;
+    else if (v == "tl" || v == "lt") bits = 0x50;
+    else if (v == "tr" || v == "rt") bits = 0x60;
+    else if (v == "bl" || v == "lb") bits = 0x90;
+    else if (v == "br" || v == "rb") bits = 0xA0;
+    scaleFlags = (scaleFlags & ~0xF0u) | bits;
+  } else {
+    return;
+  }
+  RecomputeView(2);
 }
 
 void SPlayer::DoFrame() {

@@ -6,14 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/display.h"
 #include "player/level.h"
 #include "player/offscreen.h"
 
 class SEditorObjects;
+class SScriptEngine;
+class SPlayerMessageSink;
+struct SUrlRequest;
+struct SValue;
 
 // Paints the backdrop of a movie without background colour into a new
 // offscreen bitmap.
@@ -75,6 +81,18 @@ class SPlayer {
   void EngineStopTimers();
   void RunFrameActions();
   int RootVersion() const { return rootLevel.version; }
+  SScriptEngine* Engine() const { return m_engine.get(); }
+  void SetMessageSink(SPlayerMessageSink* sink);
+  uint32_t ClockMs() const;
+
+  // Services of the scripts.
+  void DispatchUrl(const SUrlRequest& request);
+  void StopAllSounds();
+  SPlacedObject* DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth);
+  SPlacedObject* CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth);
+  void RemoveClip(SSpriteThread* clip, bool keepPlacement);
+  SValue StageMember(std::string_view name);
+  void SetStageMember(std::string_view name, std::string_view value);
 
   // Levels.
   SMovieLevel* FindLevel(int number);
@@ -88,6 +106,11 @@ class SPlayer {
 
   SPlayerDisplay display;
   SMovieLevel rootLevel;
+ private:
+  std::unique_ptr<SScriptEngine> m_engine;
+  std::vector<int> m_pendingLevelRemovals;
+
+ public:
   SOffscreen offscreen;
   SPaintHook* paintHook = nullptr;
   bool markedFlag = false;

@@ -5,6 +5,7 @@
 #include "player/editor_objects.h"
 #include "player/level.h"
 #include "player/player.h"
+#include "player/script_engine.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -187,6 +188,7 @@ int DispatchMovieTag(SSpriteThread* t) {
         e.actions = c.data + c.pos;
         e.length = c.RemainingInTag();
         e.thread = t;
+        if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
         t->display->actions.Push(e);
       }
       break;

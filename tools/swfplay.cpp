@@ -1,10 +1,12 @@
-// swfplay: plays a movie headless through the built-in player and writes a
-// frame as PNG.
+// swfplay: plays a movie headless through the built-in player, prints every
+// trace line to stdout as it happens and writes a frame as PNG.
 //
-//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] FILE.swf
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] FILE.swf
 //
-// Loads FILE.swf, advances N frames without waiting for the clock and writes
-// frame K (0 = the first frame shown) rendered at the movie's size times S.
+// Loads FILE.swf, runs N frames without waiting for the clock (the first is
+// the frame shown on loading) and writes frame K (0 = the first) rendered at
+// the movie's size times S. --errors also prints the player's error reports
+// to stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +17,32 @@
 
 #include "player/frame_png.h"
 #include "player/player.h"
+#include "player/script_engine.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] FILE.swf\n");
+  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] FILE.swf\n");
   return 2;
 }
+
+class ConsoleSink : public SPlayerMessageSink {
+ public:
+  explicit ConsoleSink(bool errors) : m_errors(errors) {}
+  void Trace(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  void Report(std::string_view text, bool, bool) override {
+    if (!m_errors) return;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+
+ private:
+  bool m_errors;
+};
 
 bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::string& path) {
   const SFixedRect all{0, target.width, 0, target.height};
@@ -37,6 +58,7 @@ bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::strin
 int main(int argc, char** argv) {
   int frames = 1, frame = 0;
   double scale = 1.0;
+  bool errors = false;
   std::string png, file;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -57,6 +79,8 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       png = v;
+    } else if (a == "--errors") {
+      errors = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else {
@@ -73,6 +97,8 @@ int main(int argc, char** argv) {
 
   NativePlayerWnd player;
   player.SetLoop(true);
+  ConsoleSink sink(errors);
+  player.SetMessageSink(&sink);
   // The size is known only from the header: a first pass reads it.
   {
     NativePlayerWnd probe;

@@ -1,0 +1,1248 @@
+#include "player/actions.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "player/display.h"
+#include "player/level.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "player/script_paths.h"
+#include "swf/format/swf_codes.h"
+
+namespace {
+
+constexpr int kMaxUrlRequests = 32;
+constexpr int kMaxArguments = 1024;
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+int32_t ToInt(double d) {
+  if (!(d == d) || d >= 2147483648.0 || d < -2147483648.0) return INT32_MIN;
+  return int32_t(d);
+}
+
+// A zero-terminated string inside [p, end); the position moves past it.
+std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
+  const uint8_t* s = p;
+  while (p < end && *p) ++p;
+  std::string_view r(reinterpret_cast<const char*>(s), size_t(p - s));
+  if (p < end) ++p;
+  return r;
+}
+
+bool NamesEqual(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+
+}  // namespace
+
+SActionContext::SActionContext(SPlayer* p) : player(p), engine(p->Engine()) {}
+
+SActionContext::~SActionContext() { Close(); }
+
+void SActionContext::Close() {
+  if (!player) return;
+  std::vector<SUrlRequest> pending;
+  pending.swap(urls);
+  for (SUrlRequest& r : pending) player->DispatchUrl(r);
+  for (SValue& r : registers) r = SValue();
+  player = nullptr;
+}
+
+bool SActionContext::RunBlock() {
+  if (!player) return false;
+  callPending = false;
+  SCallFrame* frame = engine->frames[size_t(engine->depth)].get();
+  bool ok = true;
+  while (engine->runPermission && frame->queue->Head() && ok) ok = Execute();
+  // Leave the frame unless a Call pushed a new one.
+  if (!(callPending && !player->abortFlag)) {
+    SCallFrame* left = engine->frames[size_t(engine->depth)].get();
+    engine->depth -= 1;
+    if (engine->depth > 0) {
+      resume = true;
+      if (left->queue == &left->own) left->own.Clear();
+      left->locals.clear();
+    }
+  }
+  return !player->abortFlag;
+}
+
+namespace {
+
+struct Stack {
+  SScriptEngine* e;
+  std::vector<SValue>& s;
+  explicit Stack(SScriptEngine* eng) : e(eng), s(eng->stack) {}
+  SValue Pop() {
+    if (s.empty()) return SValue();
+    SValue v = std::move(s.back());
+    s.pop_back();
+    return v;
+  }
+  double PopNumber() {
+    if (s.empty()) return 0;
+    const SValue& v = s.back();
+    const double d = e->ToNumber(v);
+    s.pop_back();
+    return d;
+  }
+  std::string PopText() { return e->ToText(Pop()); }
+  int32_t PopInt() { return ToInt(PopNumber()); }
+  void Push(SValue v) {
+    if (s.size() >= SScriptEngine::kMaxStack) {
+      e->Player()->abortFlag = 1;
+      return;
+    }
+    s.push_back(std::move(v));
+  }
+  void PushNumber(double d) { Push(SValue::Number(d)); }
+  void PushBool(bool b) { Push(SValue::Boolean(b)); }
+  void PushText(std::string t) {
+    if (t.size() > SScriptEngine::kMaxText) {
+      // A text past the bound stops the run.
+      e->Player()->abortFlag = 1;
+      t.resize(SScriptEngine::kMaxText);
+    }
+    SValue v;
+    v.kind = kValueString;
+    v.text = std::move(t);
+    Push(std::move(v));
+  }
+};
+
+}  // namespace
+
+bool SActionContext::Execute() {
+  SPlayer* p = player;
+  SScriptEngine* e = engine;
+  Stack st(e);
+  const int version = p->RootVersion();
+  const bool utf8 = version >= 6;
+  SCallFrame* frame = e->frames[size_t(e->depth)].get();
+  SActionQueue* queue = frame->queue;
+  SActionEntry* entry = queue->Head();
+  if (!entry) return true;
+  SValue returnValue;
+  bool returned = false;
+  if (entry->actions) {
+    if (resume) {
+      resume = false;
+    } else if (!frame->functionBody) {
+      frame->targetOverride = nullptr;
+      frame->overrideFlag = false;
+    }
+    int skip = 0;
+    uint32_t pc = entry->position;
+    while (true) {
+      entry = queue->Head();
+      if (!entry) return true;
+      const uint8_t* base = entry->actions;
+      const uint32_t len = entry->length;
+      if (pc >= len) break;
+      const int code = base[pc];
+      if (code == 0) break;
+      uint32_t opLen = 0;
+      const uint8_t* ops = nullptr;
+      uint32_t next;
+      if (code >= 0x80) {
+        if (pc + 3 > len) break;
+        opLen = U16(base + pc + 1);
+        if (pc + 3 + opLen > len) opLen = len - (pc + 3);
+        ops = base + pc + 3;
+        next = pc + 3 + opLen;
+      } else {
+        next = pc + 1;
+      }
+      const uint8_t* opsEnd = ops ? ops + opLen : nullptr;
+      uint32_t jumpTo = next;
+      bool endList = false;
+      if (skip > 0) {
+        --skip;
+      } else {
+        SSpriteThread* clip = entry->thread;
+        SSpriteThread* target = frame->overrideFlag ? frame->targetOverride : clip;
+        // Without a current target, names resolve from the root movie.
+        SPlacedObject* scope = target ? target->rootObject : nullptr;
+        auto findClip = [&](const std::string& text) -> SSpriteThread* {
+          if (text.empty()) return target;
+          SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
+          SPlacedObject* o = ResolveTarget(p, start, text, false);
+          if (!o) {
+            e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
+            return nullptr;
+          }
+          return o->thread && o->thread->rootObject == o ? o->thread : nullptr;
+        };
+        auto findObject = [&](const std::string& text) -> SPlacedObject* {
+          SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
+          if (text.empty()) return start;
+          SPlacedObject* o = ResolveTarget(p, start, text, false);
+          if (!o) e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
+          return o;
+        };
+        switch (code) {
+          // ---------------------------------------------- frame control
+          case SwfAction::kNextFrame:
+            if (target) target->GotoFrame(target->currentFrame + 1);
+            break;
+          case SwfAction::kPreviousFrame:
+            if (target && target->currentFrame > 0) target->GotoFrame(target->currentFrame - 1);
+            break;
+          case SwfAction::kPlay:
+            if (target) target->Play(false);
+            break;
+          case SwfAction::kStop:
+            if (target) target->Stop();
+            break;
+          case SwfAction::kGotoFrame:
+            if (target && opLen >= 2) target->GotoFrame(U16(ops));
+            break;
+          case SwfAction::kWaitForFrame:
+            if (target && opLen >= 3 && target->level && target->level->framesLoaded < U16(ops)) skip = ops[2];
+            break;
+          case SwfAction::kGoToLabel:
+            if (target && opLen > 0) {
+              const uint8_t* q = ops;
+              const int f = target->FindFrameByLabel(ReadCString(q, opsEnd));
+              if (f >= 0) target->GotoFrame(f);
+            }
+            break;
+          // ---------------------------------------------- player
+          case SwfAction::kToggleQuality:
+            p->highQuality = !p->highQuality;
+            p->autoQuality = false;
+            p->RecomputeView(2);
+            break;
+          case SwfAction::kStopSounds:
+            p->StopAllSounds();
+            break;
+          // ---------------------------------------------- numbers
+          case SwfAction::kAdd: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            st.PushNumber(a + b);
+            break;
+          }
+          case SwfAction::kSubtract: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            st.PushNumber(a - b);
+            break;
+          }
+          case SwfAction::kMultiply: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            st.PushNumber(a * b);
+            break;
+          }
+          case SwfAction::kDivide: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            if (b == 0) {
+              st.PushText("#ERROR#");
+            } else {
+              st.PushNumber(a / b);
+            }
+            break;
+          }
+          case SwfAction::kEquals: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            st.PushBool(a == b);
+            break;
+          }
+          case SwfAction::kLess: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            st.PushBool(a < b);
+            break;
+          }
+          case SwfAction::kAnd: {
+            const int32_t b = st.PopInt(), a = st.PopInt();
+            st.PushBool(a != 0 && b != 0);
+            break;
+          }
+          case SwfAction::kOr: {
+            const int32_t b = st.PopInt(), a = st.PopInt();
+            st.PushBool(a != 0 || b != 0);
+            break;
+          }
+          case SwfAction::kNot:
+            st.PushBool(st.PopNumber() == 0);
+            break;
+          case SwfAction::kToInteger:
+            st.PushNumber(st.PopInt());
+            break;
+          case SwfAction::kPop:
+            st.Pop();
+            break;
+          case SwfAction::kRandomNumber:
+            st.PushNumber(e->random.Next(st.PopInt()));
+            break;
+          case SwfAction::kGetTime:
+            st.PushNumber(double(p->ClockMs() - p->timerStart));
+            break;
+          // ---------------------------------------------- strings
+          case SwfAction::kStringEquals:
+          case SwfAction::kStringLess:
+          case 0x68: {
+            const std::u16string b = e->ToWide(st.Pop()), a = e->ToWide(st.Pop());
+            st.PushBool(code == SwfAction::kStringEquals ? a == b : (code == SwfAction::kStringLess ? a < b : a > b));
+            break;
+          }
+          case SwfAction::kStringAdd: {
+            const std::string b = st.PopText();
+            std::string a = st.PopText();
+            a += b;
+            st.PushText(std::move(a));
+            break;
+          }
+          case SwfAction::kStringLength:
+          case SwfAction::kMBStringLength:
+            st.PushNumber(TextCharCount(st.PopText(), utf8));
+            break;
+          case SwfAction::kStringExtract:
+          case SwfAction::kMBStringExtract: {
+            const int32_t n = st.PopInt(), i = st.PopInt();
+            const std::string s = st.PopText();
+            st.PushText(TextSubstring(s, i == INT32_MIN ? INT32_MIN : i - 1, n, utf8));
+            break;
+          }
+          case SwfAction::kCharToAscii:
+          case SwfAction::kMBCharToAscii: {
+            const std::string s = st.PopText();
+            double v = 0;
+            if (!s.empty()) {
+              if (utf8) {
+                const std::u16string w = Utf8ToUtf16(s);
+                v = w.empty() ? 0 : w[0];
+              } else {
+                v = uint8_t(s[0]);
+              }
+            }
+            st.PushNumber(v);
+            break;
+          }
+          case SwfAction::kAsciiToChar:
+          case SwfAction::kMBAsciiToChar: {
+            const int32_t n = st.PopInt();
+            if (utf8) {
+              const char16_t c = char16_t(n & 0xFFFF);
+              st.PushText(c ? Utf16ToUtf8(std::u16string(1, c)) : std::string());
+            } else if (code == SwfAction::kMBAsciiToChar && n >= 256) {
+              st.PushText(std::string{char((n >> 8) & 0xFF), char(n & 0xFF)});
+            } else {
+              const char c = char(n & 0xFF);
+              st.PushText(c ? std::string(1, c) : std::string());
+            }
+            break;
+          }
+          // ---------------------------------------------- properties and clips
+          case SwfAction::kGetProperty: {
+            const int32_t index = st.PopInt();
+            const std::string t = st.PopText();
+            SPlacedObject* o = findObject(t);
+            st.Push(o ? GetPropertyValue(p, o, index) : SValue());
+            break;
+          }
+          case SwfAction::kSetProperty: {
+            SValue value = st.Pop();
+            const int32_t index = st.PopInt();
+            const std::string t = st.PopText();
+            SPlacedObject* o = findObject(t);
+            if (o) SetPropertyValue(p, o, index, value);
+            break;
+          }
+          case SwfAction::kCloneSprite: {
+            const int32_t depth = st.PopInt();
+            const std::string name = e->StoredText(st.Pop());
+            const std::string source = st.PopText();
+            if (depth >= 0) {
+              SSpriteThread* t = findClip(source);
+              if (t) p->DuplicateClip(t, name, uint16_t(depth));
+            }
+            if (version >= 5 && !(frame->overrideFlag ? frame->targetOverride : queue->Head()->thread)) endList = true;
+            break;
+          }
+          case SwfAction::kRemoveSprite: {
+            SSpriteThread* t = findClip(st.PopText());
+            if (t && t->rootObject && t->rootObject->depth >= 0x4000) p->RemoveClip(t, false);
+            break;
+          }
+          case SwfAction::kStartDrag: {
+            const std::string t = st.PopText();
+            const int32_t lock = st.PopInt();
+            const int32_t constrain = st.PopInt();
+            if (constrain == 1) {
+              st.PopInt();
+              st.PopInt();
+              st.PopInt();
+              st.PopInt();
+            }
+            (void)lock;
+            SSpriteThread* c = findClip(t);
+            if (c && c->rootObject) {
+              p->dragged = c->rootObject;
+              c->rootObject->scriptControlled = true;
+            }
+            break;
+          }
+          case SwfAction::kEndDrag:
+            p->dragged = nullptr;
+            break;
+          case SwfAction::kSetTarget2:
+          case SwfAction::kSetTarget: {
+            std::string t;
+            if (code == SwfAction::kSetTarget) {
+              const uint8_t* q = ops;
+              if (q) t = std::string(ReadCString(q, opsEnd));
+            } else {
+              t = st.PopText();
+            }
+            if (t.empty()) {
+              frame->targetOverride = nullptr;
+              frame->overrideFlag = false;
+            } else if (clip) {
+              frame->overrideFlag = true;
+              SPlacedObject* o = ResolveTarget(p, clip->rootObject, t, false);
+              if (!o) e->ReportTargetNotFound(t, clip->rootObject);
+              frame->targetOverride = o && o->thread && o->thread->rootObject == o ? o->thread : nullptr;
+            } else {
+              frame->targetOverride = nullptr;
+              frame->overrideFlag = false;
+            }
+            break;
+          }
+          // ---------------------------------------------- output, URLs, control
+          case SwfAction::kTrace: {
+            const SValue v = st.Pop();
+            std::string text;
+            if (version >= 5 && v.kind == kValueUndefined) {
+              text = "undefined";
+            } else if (version >= 5 && v.kind == kValueNull) {
+              text = "null";
+            } else {
+              text = e->ToText(v);
+            }
+            e->TraceOutput(text);
+            break;
+          }
+          case SwfAction::kGetURL: {
+            if (int(urls.size()) >= kMaxUrlRequests || !ops) break;
+            const uint8_t* q = ops;
+            SUrlRequest r;
+            r.url = std::string(ReadCString(q, opsEnd));
+            r.target = std::string(ReadCString(q, opsEnd));
+            urls.push_back(std::move(r));
+            break;
+          }
+          case SwfAction::kGetURL2: {
+            if (!ops || opLen < 1) break;
+            int flags = ops[0];
+            const std::string t = st.PopText();
+            const std::string url = e->StoredText(st.Pop());
+            SUrlRequest r;
+            r.method = flags;
+            int local = flags & ~0x80;
+            r.target = t;
+            if (local & 0x40) {
+              local &= ~0x40;
+              const int level = GetLevelNumber(t);
+              const size_t slash = t.find('/');
+              if (level >= 0 && (slash == std::string::npos || slash + 1 >= t.size())) {
+                r.method &= ~0x40;
+              } else if (t == "/") {
+                r.method &= ~0x40;
+                r.target = "_level0";
+              } else {
+                SPlacedObject* o = findObject(t);
+                if (!o) break;
+                r.target = TargetPath(o, false);
+                if (r.target == "/") {
+                  r.target = "_level0";
+                  r.method &= ~0x40;
+                }
+              }
+            }
+            std::vector<std::pair<std::string, std::string>> vars;
+            if (target)
+              for (const SLevelVariable& v : target->variables) vars.emplace_back(v.name, e->ToText(v.value));
+            if (local == 1) {
+              r.url = url;
+              if (!vars.empty()) {
+                if (HasSchemeWithoutPath(url)) r.url += "/";
+                r.url += (r.url.find('?') == std::string::npos ? "?" : "&") + UrlEncodeVariables(vars);
+              }
+            } else if (local == 2) {
+              r.url = url;
+              r.hasPost = true;
+              r.postData = UrlEncodeVariables(vars);
+            } else {
+              r.url = url;
+            }
+            if (int(urls.size()) >= kMaxUrlRequests) urls.pop_back();
+            urls.push_back(std::move(r));
+            break;
+          }
+          case SwfAction::kWaitForFrame2: {
+            const std::string f = e->StoredText(st.Pop());
+            const int n = opLen >= 1 ? ops[0] : 0;
+            int frameIndex;
+            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
+            if (t && t->level && t->level->framesLoaded <= frameIndex) skip = n;
+            break;
+          }
+          case SwfAction::kPush: {
+            const uint8_t* q = ops;
+            while (q && q < opsEnd) {
+              const int type = *q++;
+              switch (type) {
+                case 0:
+                  st.PushText(std::string(ReadCString(q, opsEnd)));
+                  break;
+                case 1: {
+                  if (opsEnd - q < 4) {
+                    q = opsEnd;
+                    break;
+                  }
+                  float f;
+                  uint32_t bits = uint32_t(q[0]) | (uint32_t(q[1]) << 8) | (uint32_t(q[2]) << 16) |
+                                  (uint32_t(q[3]) << 24);
+                  std::memcpy(&f, &bits, 4);
+                  q += 4;
+                  st.Push(SValue::Number(f, kValueFloat));
+                  break;
+                }
+                case 2:
+                  st.Push(SValue::Null());
+                  break;
+                case 3:
+                  st.Push(SValue());
+                  break;
+                case 4: {
+                  if (q >= opsEnd) break;
+                  const int r = *q++;
+                  if (r < 5 && registersSet[r]) {
+                    st.Push(registers[r]);
+                  } else {
+                    st.PushText(std::string());
+                  }
+                  break;
+                }
+                case 5:
+                  if (q >= opsEnd) break;
+                  st.PushBool(*q++ != 0);
+                  break;
+                case 6: {
+                  if (opsEnd - q < 8) {
+                    q = opsEnd;
+                    break;
+                  }
+                  const uint64_t hi = uint64_t(q[0]) | (uint64_t(q[1]) << 8) | (uint64_t(q[2]) << 16) |
+                                      (uint64_t(q[3]) << 24);
+                  const uint64_t lo = uint64_t(q[4]) | (uint64_t(q[5]) << 8) | (uint64_t(q[6]) << 16) |
+                                      (uint64_t(q[7]) << 24);
+                  const uint64_t bits = (hi << 32) | lo;
+                  double d;
+                  std::memcpy(&d, &bits, 8);
+                  q += 8;
+                  st.PushNumber(d);
+                  break;
+                }
+                case 7: {
+                  if (opsEnd - q < 4) {
+                    q = opsEnd;
+                    break;
+                  }
+                  const int32_t v = int32_t(uint32_t(q[0]) | (uint32_t(q[1]) << 8) | (uint32_t(q[2]) << 16) |
+                                            (uint32_t(q[3]) << 24));
+                  q += 4;
+                  st.Push(SValue::Number(v, kValueInteger));
+                  break;
+                }
+                case 8:
+                case 9: {
+                  uint32_t idx;
+                  if (type == 8) {
+                    if (q >= opsEnd) break;
+                    idx = *q++;
+                  } else {
+                    if (opsEnd - q < 2) {
+                      q = opsEnd;
+                      break;
+                    }
+                    idx = U16(q);
+                    q += 2;
+                  }
+                  st.PushText(idx < frame->constants.size() ? frame->constants[idx] : std::string());
+                  break;
+                }
+                default:
+                  break;
+              }
+            }
+            break;
+          }
+          case SwfAction::kJump:
+            if (opLen >= 2) {
+              const int64_t dest = int64_t(next) + int16_t(U16(ops));
+              if (dest < 0 || dest > int64_t(entry->length)) {
+                endList = true;
+              } else {
+                jumpTo = uint32_t(dest);
+              }
+            }
+            break;
+          case SwfAction::kIf: {
+            const double c = st.PopNumber();
+            if (opLen >= 2 && c != 0) {
+              const int64_t dest = int64_t(next) + int16_t(U16(ops));
+              if (dest < 0 || dest > int64_t(entry->length)) {
+                endList = true;
+              } else {
+                jumpTo = uint32_t(dest);
+              }
+            }
+            break;
+          }
+          case SwfAction::kCall: {
+            const std::string f = e->StoredText(st.Pop());
+            if (e->depth >= 256) {
+              e->ReportError(kErrTooDeep, "", nullptr);
+              break;
+            }
+            int frameIndex;
+            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
+            if (!t) break;
+            SCallFrame* above = e->frames[size_t(e->depth + 1)].get();
+            above->own.Clear();
+            above->queue = &above->own;
+            above->functionBody = false;
+            above->targetOverride = nullptr;
+            above->overrideFlag = false;
+            above->locals.clear();
+            // The DoAction tags of that frame of the clip.
+            SStreamCursor c = t->cursor;
+            c.pos = t->tagStart;
+            c.FlushBits();
+            int frames = 0;
+            while (true) {
+              const int tag = c.ReadTagHeader(t->loadedLength);
+              if (tag < 0 || tag == SwfTag::kEnd) break;
+              if (tag == SwfTag::kShowFrame) {
+                if (frames == frameIndex) break;
+                ++frames;
+              } else if (tag == SwfTag::kDoAction && frames == frameIndex) {
+                SActionEntry a;
+                a.actions = c.data + c.pos;
+                a.length = c.tagEnd - c.pos;
+                a.thread = t;
+                a.instance = e->ViewOfThread(t);
+                above->own.Push(a);
+              }
+              c.pos = c.tagEnd;
+            }
+            entry->position = next;
+            e->depth += 1;
+            callPending = true;
+            break;
+          }
+          case SwfAction::kGotoFrame2: {
+            const std::string f = e->StoredText(st.Pop());
+            const bool play = opLen >= 1 && ops[0] != 0;
+            int frameIndex;
+            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
+            if (t) {
+              t->GotoFrame(frameIndex);
+              if (play) t->Play(false);
+            }
+            break;
+          }
+          // ---------------------------------------------- variables and members
+          case SwfAction::kGetVariable: {
+            const std::string name = st.PopText();
+            SValue v;
+            bool found = false;
+            if (frame->functionBody) {
+              for (auto& [n, val] : frame->locals) {
+                if (NamesEqual(n, name)) {
+                  v = val;
+                  found = true;
+                  break;
+                }
+              }
+            }
+            if (!found && version >= 5) {
+              static const char* const kTokens[] = {"String", "Number", "Boolean", "Key",
+                                                    "Mouse",  "Stage",  "MovieClip", "Function"};
+              for (const char* tok : kTokens) {
+                if (name == tok) {
+                  v = SValue();
+                  v.text = std::string("\x01") + tok;
+                  found = true;
+                  break;
+                }
+              }
+              // `this` in a function body is the call's object (a method's
+              // object, the object made by new), not the clip.
+              if (!found && frame->functionBody && entry->instance && name == "this") {
+                v = SValue::Object(entry->instance);
+                found = true;
+              }
+              if (!found && name == "m_pPlayer" && entry->instance) {
+                v = SValue::Object(entry->instance);
+                v.kind = kValueUndefined;
+                found = true;
+              }
+            }
+            if (!found) GetVariable(p, scope, name, v, false, true, true);
+            st.Push(std::move(v));
+            break;
+          }
+          case 0x46:
+          case 0x55: {
+            // Enumerate, Enumerate2.
+            SValue v;
+            if (code == 0x46) {
+              const std::string name = st.PopText();
+              bool found = false;
+              if (frame->functionBody) {
+                for (auto& [n, val] : frame->locals) {
+                  if (NamesEqual(n, name)) {
+                    v = val;
+                    found = true;
+                    break;
+                  }
+                }
+              }
+              if (!found && !GetVariable(p, scope, name, v, false, true, true)) {
+                st.Push(SValue());
+                break;
+              }
+            } else {
+              v = st.Pop();
+            }
+            st.Push(SValue::Null());
+            if (version >= 5 && v.IsObject()) {
+              std::vector<std::string> names;
+              v.object->ListMemberNames(names);
+              for (std::string& n : names) st.PushText(std::move(n));
+            }
+            break;
+          }
+          case SwfAction::kGetMember: {
+            const std::string name = st.PopText();
+            const SValue obj = st.Pop();
+            SValue v;
+            if (version >= 5 && obj.IsObject()) {
+              if (!obj.object->Get(name, v) && !(name.size() && name[0] == '_'))
+                e->ReportError(kErrCannotFind, name, clip ? clip->rootObject : nullptr);
+            } else if (version >= 5 && EqualsNoCase(name, "length") && obj.kind == kValueString) {
+              v = SValue::Number(TextCharCount(obj.text, utf8), kValueInteger);
+            } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
+              v = p->StageMember(name);
+            } else if (version >= 5) {
+              int id = kErrUndefinedMember;
+              if (obj.kind == kValueString) id = kErrStringMember;
+              if (obj.IsNumberKind()) id = kErrNumberMember;
+              if (obj.kind == kValueNull) id = kErrNullMember;
+              if (obj.kind == kValueBoolean) id = kErrBooleanMember;
+              e->ReportError(id, name, clip ? clip->rootObject : nullptr);
+            }
+            st.Push(std::move(v));
+            break;
+          }
+          case SwfAction::kSetVariable:
+          case SwfAction::kDefineLocal:
+          case SwfAction::kDefineLocal2: {
+            SValue value;
+            if (code != SwfAction::kDefineLocal2) value = st.Pop();
+            const std::string name = st.PopText();
+            std::pair<std::string, SValue>* local = nullptr;
+            if (frame->functionBody) {
+              for (auto& l : frame->locals)
+                if (NamesEqual(l.first, name)) {
+                  local = &l;
+                  break;
+                }
+            }
+            if (code == SwfAction::kSetVariable) {
+              if (local) {
+                local->second = std::move(value);
+              } else {
+                SetVariable(p, scope, name, value, true);
+              }
+            } else if (code == SwfAction::kDefineLocal) {
+              if (frame->functionBody) {
+                if (local) {
+                  local->second = std::move(value);
+                } else {
+                  frame->locals.insert(frame->locals.begin(), {name, std::move(value)});
+                }
+              } else {
+                SetVariable(p, scope, name, value, true);
+              }
+            } else {
+              if (frame->functionBody && !local) {
+                frame->locals.insert(frame->locals.begin(), {name, SValue()});
+              } else {
+                SValue probe;
+                if (!GetVariable(p, scope, name, probe, true, false, true)) SetVariable(p, scope, name, SValue(), true);
+              }
+            }
+            break;
+          }
+          case SwfAction::kDelete2: {
+            const std::string name = st.PopText();
+            bool local = false;
+            if (frame->functionBody)
+              for (auto& l : frame->locals)
+                if (NamesEqual(l.first, name)) local = true;
+            st.PushBool(!local && DeleteVariable(p, scope, name));
+            break;
+          }
+          case SwfAction::kDelete: {
+            const std::string name = st.PopText();
+            const SValue obj = st.Pop();
+            if (version >= 5 && obj.IsObject()) {
+              obj.object->DeleteMember(name);
+            } else if (version >= 5) {
+              e->ReportError(obj.kind == kValueNull ? kErrNullMember : kErrUndefinedMember, name,
+                             clip ? clip->rootObject : nullptr);
+            }
+            break;
+          }
+          case SwfAction::kSetMember: {
+            SValue value = st.Pop();
+            const std::string name = st.PopText();
+            const SValue obj = st.Pop();
+            if (version >= 5 && obj.IsObject()) {
+              obj.object->SetMember(name, value);
+            } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
+              p->SetStageMember(name, e->ToText(value));
+            } else if (version >= 5) {
+              int id = kErrUndefinedMember;
+              if (obj.kind == kValueString) id = kErrStringMember;
+              if (obj.IsNumberKind()) id = kErrNumberMember;
+              if (obj.kind == kValueNull) id = kErrNullMember;
+              if (obj.kind == kValueBoolean) id = kErrBooleanMember;
+              e->ReportError(id, name, clip ? clip->rootObject : nullptr);
+            }
+            break;
+          }
+          // ---------------------------------------------- calls
+          case SwfAction::kCallFunction:
+          case SwfAction::kNewObject:
+          case SwfAction::kInitArray:
+          case SwfAction::kInitObject:
+          case SwfAction::kCallMethod:
+            CallOrConstruct(code, clip, target, entry);
+            if (p->abortFlag) break;
+            // After a clip duplication the list may have lost its target.
+            entry = queue->Head();
+            if (version >= 5 && entry && !(frame->overrideFlag ? frame->targetOverride : entry->thread) && clip)
+              endList = true;
+            break;
+          case SwfAction::kReturn:
+            returnValue = st.Pop();
+            returned = true;
+            endList = true;
+            break;
+          case SwfAction::kModulo: {
+            const double b = st.PopNumber(), a = st.PopNumber();
+            if (b == 0) {
+              st.PushText("#ERROR#");
+            } else {
+              st.PushNumber(std::fmod(a, b));
+            }
+            break;
+          }
+          case SwfAction::kTypeOf: {
+            const SValue v = st.Pop();
+            const char* t = "number";
+            if (version >= 5) {
+              switch (v.kind) {
+                case kValueString:
+                  t = !v.object ? "string" : (v.object->isClipView ? "movieclip" : (v.object->isFunction ? "function" : "object"));
+                  break;
+                case kValueNull: t = "null"; break;
+                case kValueUndefined: t = "undefined"; break;
+                case kValueBoolean: t = "boolean"; break;
+                default: t = "number"; break;
+              }
+            }
+            st.PushText(t);
+            break;
+          }
+          case SwfAction::kTargetPath: {
+            const SValue v = st.Pop();
+            SPlacedObject* o = nullptr;
+            if (v.IsObject() && v.object->display) {
+              o = v.object->display;
+            } else {
+              o = findObject(e->ToText(v));
+            }
+            st.PushText(o ? DotTargetPath(o) : std::string());
+            break;
+          }
+          case SwfAction::kAdd2: {
+            SValue b = st.Pop(), a = st.Pop();
+            if (a.kind != kValueString && b.kind != kValueString) {
+              st.PushNumber(e->ToNumber(a) + e->ToNumber(b));
+            } else {
+              std::string t = e->ToText(a);
+              t += e->ToText(b);
+              st.PushText(std::move(t));
+            }
+            break;
+          }
+          case SwfAction::kLess2:
+          case 0x67: {
+            SValue b = st.Pop(), a = st.Pop();
+            const int ka = a.IsObject() ? -1 : a.kind, kb = b.IsObject() ? -1 : b.kind;
+            bool r;
+            if (ka != kValueString || kb != kValueString) {
+              const double x = e->ToNumber(a), y = e->ToNumber(b);
+              r = code == SwfAction::kLess2 ? x < y : x > y;
+            } else {
+              const std::u16string x = e->ToWide(a), y = e->ToWide(b);
+              r = code == SwfAction::kLess2 ? x < y : x > y;
+            }
+            st.PushBool(r);
+            break;
+          }
+          case SwfAction::kEquals2: {
+            SValue b = st.Pop(), a = st.Pop();
+            st.PushBool(e->LooseEquals(a, b));
+            break;
+          }
+          case SwfAction::kToNumber: {
+            const std::string t = st.PopText();
+            double x;
+            if (!StringToNumber(t, x, version >= 6)) x = version >= 5 ? std::nan("") : 0;
+            st.PushNumber(x);
+            break;
+          }
+          case SwfAction::kToString:
+            st.PushText(st.PopText());
+            break;
+          case SwfAction::kPushDuplicate:
+            if (!e->stack.empty()) {
+              SValue v = e->stack.back();
+              st.Push(std::move(v));
+            } else {
+              st.Push(SValue());
+              st.Push(SValue());
+            }
+            break;
+          case SwfAction::kStackSwap: {
+            SValue b = st.Pop(), a = st.Pop();
+            st.Push(std::move(b));
+            st.Push(std::move(a));
+            break;
+          }
+          case SwfAction::kIncrement:
+            st.PushNumber(st.PopNumber() + 1);
+            break;
+          case SwfAction::kDecrement:
+            st.PushNumber(st.PopNumber() - 1);
+            break;
+          case SwfAction::kInstanceOf: {
+            const SValue ctor = st.Pop();
+            const SValue obj = st.Pop();
+            bool r = false;
+            if (version >= 5 && obj.IsObject()) {
+              SObjectInstance* c = ctor.IsObject() ? ctor.object : nullptr;
+              if (c && c == e->Special(kSpecialObject)) {
+                r = true;
+              } else if (obj.object->isClipView && EqualsNoCase(ctor.text, "\x01MovieClip")) {
+                r = true;
+              } else if (obj.object->isFunction && c == e->Special(kSpecialFunction)) {
+                r = true;
+              } else {
+                r = c && obj.object->GetConstructor() == c;
+              }
+            }
+            st.PushBool(r);
+            break;
+          }
+          case 0x60:
+          case 0x61:
+          case 0x62:
+          case 0x63:
+          case 0x64:
+          case 0x65: {
+            const int32_t b = st.PopInt(), a = st.PopInt();
+            int32_t r = 0;
+            switch (code) {
+              case 0x60: r = a & b; break;
+              case 0x61: r = a | b; break;
+              case 0x62: r = a ^ b; break;
+              case 0x63: r = int32_t(uint32_t(a) << (b & 31)); break;
+              case 0x64: r = a >> (b & 31); break;
+              default: r = int32_t(uint32_t(a) >> (b & 31)); break;
+            }
+            st.PushNumber(r);
+            break;
+          }
+          case SwfAction::kStoreRegister: {
+            SValue v = st.Pop();
+            st.Push(v);
+            if (opLen >= 1 && ops[0] < 5) {
+              registers[ops[0]] = std::move(v);
+              registersSet[ops[0]] = true;
+            }
+            break;
+          }
+          case SwfAction::kConstantPool: {
+            frame->constants.clear();
+            if (opLen >= 2) {
+              const int count = U16(ops);
+              const uint8_t* q = ops + 2;
+              for (int i = 0; i < count && q < opsEnd; ++i) frame->constants.emplace_back(ReadCString(q, opsEnd));
+            }
+            break;
+          }
+          case SwfAction::kDefineFunction: {
+            if (!ops) break;
+            const uint8_t* q = ops;
+            const std::string name(ReadCString(q, opsEnd));
+            int count = opsEnd - q >= 2 ? U16(q) : 0;
+            q += 2;
+            std::vector<std::string> params;
+            for (int i = 0; i < count && q < opsEnd; ++i) params.emplace_back(ReadCString(q, opsEnd));
+            uint32_t bodySize = opsEnd - q >= 2 ? U16(q) : 0;
+            const uint32_t bodyStart = next;
+            if (bodyStart + bodySize > entry->length) bodySize = entry->length - bodyStart;
+            SSpriteThread* home = clip ? clip : target;
+            SObjectInstance* f = e->NewObject(e->ViewOfThread(home));
+            f->isFunction = true;
+            f->code.assign(entry->actions + bodyStart, entry->actions + bodyStart + bodySize);
+            f->code.push_back(0);
+            f->code.push_back(0);
+            f->constants = frame->constants;
+            f->params = std::move(params);
+            f->SetMember("prototype", SValue::Object(e->NewObject()));
+            jumpTo = bodyStart + bodySize;
+            if (!name.empty()) {
+              SetVariable(p, scope, name, SValue::Object(f), true);
+            } else {
+              st.Push(SValue::Object(f));
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      // Every action counts against the one budget of the top-level run.
+      if (++e->actionCount > e->actionLimit && !p->abortFlag) {
+        e->ReportError(kErrTooManyActions, "", nullptr);
+        p->abortFlag = 1;
+      }
+      if (!e->runPermission) p->abortFlag = 1;
+      if (callPending) return false;
+      if (p->abortFlag || endList) break;
+      pc = jumpTo;
+    }
+  }
+  if (callPending || p->abortFlag) return false;
+  entry = queue->Head();
+  if (frame->functionBody && entry) {
+    if (entry->constructor) {
+      SObjectInstance* self = entry->instance;
+      if (self && version >= 5) {
+        self->SetMember("constructor", SValue::Object(entry->constructor));
+        SValue proto;
+        if (entry->constructor->GetMember("prototype", proto)) self->SetMember("__proto__", proto);
+      }
+      st.Push(self ? SValue::Object(self) : SValue());
+    } else {
+      st.Push(returned ? std::move(returnValue) : SValue());
+    }
+    resume = true;
+    frame->locals.clear();
+  }
+  queue->Consume();
+  return true;
+}
+
+bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,
+                        bool construct, std::vector<SValue>& args, SValue& result) {
+  SScriptEngine* e = p->Engine();
+  result = SValue();
+  if (e->depth >= 256) return false;
+  SActionContext ctx(p);
+  SCallFrame* f = e->frames[size_t(e->depth + 1)].get();
+  f->own.Clear();
+  f->queue = &f->own;
+  f->functionBody = true;
+  SActionEntry entry;
+  entry.actions = function->code.data();
+  entry.length = uint32_t(function->code.size());
+  entry.thread = clip;
+  entry.instance = self;
+  entry.constructor = construct ? function : nullptr;
+  f->own.Push(entry);
+  SSpriteThread* home = function->home && function->home->display ? function->home->display->thread : nullptr;
+  f->targetOverride = p->RootVersion() == 5 ? clip : home;
+  f->overrideFlag = true;
+  f->constants = function->constants;
+  f->locals.clear();
+  const size_t n = std::max(function->params.size(), args.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = i < function->params.size() ? function->params[i] : std::string();
+    if (name.empty()) continue;
+    f->locals.insert(f->locals.begin(), {name, i < args.size() ? args[i] : SValue()});
+  }
+  e->depth += 1;
+  ctx.callPending = true;
+  const size_t before = e->stack.size();
+  const bool ok = ctx.RunBlock();
+  if (e->stack.size() > before) {
+    result = std::move(e->stack.back());
+    e->stack.pop_back();
+  }
+  ctx.Close();
+  return ok;
+}
+
+void RunQueuedActions(SPlayer* p) {
+  SScriptEngine* e = p->Engine();
+  SActionQueue& main = p->display.actions;
+  if (p->abortFlag) {
+    main.Clear();
+    return;
+  }
+  e->depth = 1;
+  e->actionCount = 0;
+  SCallFrame* first = e->frames[1].get();
+  first->queue = &main;
+  first->functionBody = false;
+  first->locals.clear();
+  first->targetOverride = nullptr;
+  first->overrideFlag = false;
+  SActionContext ctx(p);
+  bool ok = true;
+  while (e->runPermission && e->depth > 0 && ok) ok = ctx.RunBlock();
+  ctx.Close();
+  first->queue = &first->own;
+  e->depth = 0;
+  if (p->abortFlag) main.Clear();
+}
+
+void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry) {
+  SPlayer* p = player;
+  SScriptEngine* e = engine;
+  Stack st(e);
+  const int version = p->RootVersion();
+  SCallFrame* frame = e->frames[size_t(e->depth)].get();
+  const bool isNew = code == SwfAction::kNewObject;
+  const bool isMethod = code == SwfAction::kCallMethod;
+  const bool literal = code == SwfAction::kInitArray || code == SwfAction::kInitObject;
+  std::string name;
+  if (!literal) name = st.PopText();
+  SValue objectValue;
+  if (isMethod) objectValue = st.Pop();
+  int32_t count = st.PopInt();
+  if (count < 0) count = 0;
+  if (code == SwfAction::kInitObject) count *= 2;
+  const char* label = code == SwfAction::kInitArray ? "[..]" : (code == SwfAction::kInitObject ? "{..}" : nullptr);
+  if (count > kMaxArguments) {
+    e->ReportError(kErrTooManyArgs, label ? label : name, clip ? clip->rootObject : nullptr);
+  }
+  std::vector<SValue> args;
+  args.reserve(size_t(std::min(count, kMaxArguments)));
+  for (int32_t i = 0; i < count; ++i) {
+    if (e->stack.empty()) break;
+    if (i < kMaxArguments) {
+      args.push_back(st.Pop());
+    } else {
+      st.Pop();
+    }
+  }
+  // this-object and this-clip.
+  SObjectInstance* self = nullptr;
+  SSpriteThread* thisClip = nullptr;
+  const bool haveObject = isMethod && !(objectValue.kind == kValueString && !objectValue.object && objectValue.text.empty());
+  if (isMethod && haveObject) {
+    self = version >= 5 && objectValue.IsObject() ? objectValue.object : nullptr;
+    if (self && self->isClipView) {
+      thisClip = self->display && self->display->thread && self->display->thread->rootObject == self->display
+                     ? self->display->thread
+                     : nullptr;
+    } else if (self && self->home && self->home->display) {
+      thisClip = self->home->display->thread;
+    }
+  } else {
+    thisClip = target;
+    self = target ? e->ViewOfThread(target) : nullptr;
+  }
+  SSpriteThread* callClip = clip ? clip : target;
+  // The function.
+  SValue fn;
+  bool found = false;
+  if (!literal && !name.empty()) {
+    if (frame->functionBody) {
+      for (auto& l : frame->locals) {
+        if (EqualsNoCase(l.first, name)) {
+          fn = l.second;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found && self) {
+      if (self->isClipView) {
+        found = self->display && GetVariable(p, self->display, name, fn, true, true, true);
+      } else {
+        found = self->Get(name, fn);
+      }
+    }
+    if (!found && !isMethod) {
+      SPlacedObject* scope = target ? target->rootObject : p->rootLevel.rootObject;
+      found = GetVariable(p, scope, name, fn, true, false, true);
+    }
+  }
+  SObjectInstance* function = fn.IsObject() && version >= 5 ? fn.object : nullptr;
+  if (function && !function->isFunction && function->nativeFunction < 0 && function->code.empty() &&
+      function->special < 0)
+    function = nullptr;
+  if (isNew) self = e->NewObject(e->ViewOfThread(thisClip));
+  SValue result;
+  bool hasResult = false;
+  bool aborted = false;
+  if (function && function->nativeFunction >= 0) {
+    hasResult = e->CallNative(function->nativeFunction, self, callClip, name, isNew, args, result);
+    hasResult = true;
+  } else if (function) {
+    if (e->depth >= 256) {
+      e->ReportError(kErrRecursion, label ? label : name, clip ? clip->rootObject : nullptr);
+      result = SValue::Number(0);
+    } else {
+      aborted = !CallScriptFunction(p, function, self, thisClip ? thisClip : callClip, isNew, args, result);
+    }
+    hasResult = true;
+  }
+  if (function && isNew && !aborted) {
+    SValue proto;
+    if (function->GetMember("prototype", proto)) self->SetMember("__proto__", proto);
+    self->SetMember("constructor", SValue::Object(function));
+  }
+  if (!function) {
+    if (isNew) {
+      e->ReportError(kErrUnknownClass, name, clip ? clip->rootObject : nullptr);
+      result = SValue::Null();
+      hasResult = true;
+    } else if (code == SwfAction::kInitArray) {
+      e->CallNative(kSpecialArray, nullptr, callClip, "Array", true, args, result);
+      hasResult = true;
+    } else if (code == SwfAction::kInitObject) {
+      SObjectInstance* o = e->NewObject(e->ViewOfThread(callClip));
+      for (size_t i = 0; i + 1 < args.size(); i += 2) o->SetMember(e->ToText(args[i + 1]), args[i]);
+      result = SValue::Object(o);
+      hasResult = true;
+    } else {
+      bool noTarget = false;
+      BuiltInMethod(name, objectValue, isMethod && haveObject, thisClip, callClip, args, result, hasResult, noTarget);
+    }
+  }
+  if (isNew && function && !aborted && result.kind == kValueUndefined) result = SValue::Object(self);
+  (void)entry;
+  st.Push(hasResult ? std::move(result) : SValue::Number(0));
+}

@@ -1,0 +1,62 @@
+// The action interpreter: runs the action lists of frames, clip events and
+// script functions on the player's value stack, with one action budget per
+// top-level run and nested call frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/script_value.h"
+
+class SPlayer;
+class SScriptEngine;
+class SObjectInstance;
+struct SActionEntry;
+struct SCallFrame;
+struct SPlacedObject;
+struct SSpriteThread;
+
+// A URL request queued by GetURL or GetURL2, sent when the run ends.
+struct SUrlRequest {
+  std::string url;
+  std::string target;
+  std::string postData;
+  bool hasPost = false;
+  int method = 0;  // 0 for GetURL, else the GetURL2 flags
+};
+
+class SActionContext {
+ public:
+  explicit SActionContext(SPlayer* player);
+  ~SActionContext();
+  SActionContext(const SActionContext&) = delete;
+  SActionContext& operator=(const SActionContext&) = delete;
+
+  // Runs the queue of the current frame and leaves the frame.
+  bool RunBlock();
+  // Sends the queued URL requests.
+  void Close();
+
+  SPlayer* player;
+  SScriptEngine* engine;
+  SValue registers[5];
+  bool registersSet[5] = {false, false, false, false, false};
+  std::vector<SUrlRequest> urls;
+  bool callPending = false;
+  bool resume = false;
+
+ private:
+  bool Execute();
+  void CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry);
+  void BuiltInMethod(const std::string& name, const SValue& objectValue, bool isMethod, SSpriteThread* thisClip,
+                     SSpriteThread* listClip, std::vector<SValue>& args, SValue& result, bool& hasResult,
+                     bool& noTarget);
+};
+
+// Runs a script function in a nested context; false when the run aborted.
+bool CallScriptFunction(SPlayer* player, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,
+                        bool construct, std::vector<SValue>& args, SValue& result);
+
+// Runs the queued frame actions of the player (the top-level run).
+void RunQueuedActions(SPlayer* player);

@@ -1,0 +1,305 @@
+#include "player/script_engine.h"
+
+#include <cmath>
+
+#include "player/level.h"
+#include "player/player.h"
+#include "player/script_paths.h"
+
+namespace {
+
+struct MessageEntry {
+  int id;
+  const char* text;
+};
+const MessageEntry kMessages[] = {
+    {kErrStringMember, "ERROR: a String variable cannot have a '.%1' property or method"},
+    {kErrNumberMember, "ERROR: a Number variable cannot have a '.%1' property or method"},
+    {kErrBooleanMember, "ERROR: a Boolean variable cannot have a '.%1' property or method"},
+    {kErrNullMember, "ERROR: value on the left of the '.' is NULL for '.%1'"},
+    {kErrUndefinedMember, "ERROR: value on the left of the '.' is undefined for '.%1'"},
+    {kErrCannotFind, "ERROR: Cannot find '%1'"},
+    {kErrNameClash,
+     "ERROR: Cannot use '%1' as a variable, associated variable or text object name because it is the name of "
+     "another object"},
+    {kErrFrameName, "ERROR: '%1' is not a frame"},
+    {kErrNoFunction, "ERROR: Cannot find function or member '%1'"},
+    {kErrTooManyArgs, "ERROR: Too many function arguments or array/object values for '%1'"},
+    {kErrUnknownClass, "ERROR: Unknown class '%1'"},
+    {kErrNotSupported, "ERROR: %1 is not supported in the internal player"},
+    {kErrRecursion, "ERROR: 256 levels of recursion, probably an infinite loop"},
+    {kErrBadValue, "Function or method %1 has a bad value for one of the values between the ()"},
+    {kErrBadBase, "Base for %1 must be between 2 and 36 inclusive"},
+    {kErrTargetNotFound, "ERROR: Cannot find target '%1'"},
+    {kErrTooManyActions,
+     "The maximum number of actions allowed has been exceeded.\nThe script interpreter may be in an infinite "
+     "loop.\n\nUse the Preferences dialog to adjust the maximum number of actions allowed.\n\nPress OK to stop "
+     "execution."},
+    {kErrTooDeep, "Error: Script calls too deeply nested"},
+    {kErrNoMovie, "ERROR: Cannot load movie\n  URL='%1'\n  (check Load Movie Folder settings in Tools > Preferences)"},
+    {kErrLeadingSpaces, "ERROR: filename URL has leading spaces which may not work in Player\n  URL='%1'"},
+};
+
+bool Counted(int id) {
+  return id != kErrNoFunction && id != kErrNotSupported && id != kErrNoMovie;
+}
+
+}  // namespace
+
+SScriptEngine::SScriptEngine(SPlayer* player) : m_player(player) {
+  frames.reserve(257);
+  for (int i = 0; i <= 256; ++i) frames.push_back(std::make_unique<SCallFrame>());
+  stack.reserve(128);
+  m_overflow = std::make_unique<SObjectInstance>(this);
+}
+
+SScriptEngine::~SScriptEngine() {
+  // Views point at placed objects that the display frees on its own.
+  for (auto& o : m_objects)
+    if (o->display) o->display->view = nullptr;
+}
+
+int SScriptEngine::Version() const { return m_player ? m_player->RootVersion() : 5; }
+
+SObjectInstance* SScriptEngine::NewObject(SObjectInstance* home, bool withMethods) {
+  if (m_objects.size() >= kMaxObjects) {
+    // A script that makes objects without end stops here.
+    if (m_player) m_player->abortFlag = 1;
+    m_overflow->members.clear();
+    m_overflow->index.clear();
+    return m_overflow.get();
+  }
+  m_objects.push_back(std::make_unique<SObjectInstance>(this));
+  SObjectInstance* o = m_objects.back().get();
+  o->home = home;
+  if (withMethods) AddObjectMethods(o);
+  return o;
+}
+
+SObjectInstance* SScriptEngine::NewArray(std::vector<SValue> elements) {
+  SObjectInstance* o = NewObject();
+  auto data = std::make_unique<SArrayData>();
+  data->elements = std::move(elements);
+  o->native = std::move(data);
+  static const std::pair<const char*, int> kMethods[] = {
+      {"concat", 72}, {"join", 73},    {"pop", 74},    {"push", 75},     {"reverse", 76}, {"shift", 77},   {"slice", 78},
+      {"sort", 79},   {"sorton", 80}, {"splice", 81}, {"unshift", 82}, {"length", 83},  {"tostring", 84}};
+  for (const auto& [name, id] : kMethods)
+    if (std::string_view(name) != "length") SetSpecialMember(o, name, id);
+  return o;
+}
+
+SObjectInstance* SScriptEngine::ViewOf(SPlacedObject* object) {
+  if (!object) return nullptr;
+  if (object->view) return object->view;
+  SObjectInstance* o = NewObject();
+  o->isClipView = true;
+  o->display = object;
+  object->view = o;
+  return o;
+}
+
+SObjectInstance* SScriptEngine::ViewOfThread(SSpriteThread* thread) {
+  return thread ? ViewOf(thread->rootObject) : nullptr;
+}
+
+void SScriptEngine::ForgetDisplay(SPlacedObject* object) {
+  if (object && object->view) {
+    object->view->display = nullptr;
+    object->view = nullptr;
+  }
+}
+
+void SScriptEngine::ForgetThread(SSpriteThread* thread) {
+  for (auto& f : frames) {
+    f->own.PurgeThread(thread);
+    if (f->targetOverride == thread) f->targetOverride = nullptr;
+  }
+}
+
+void SScriptEngine::SetSpecialMember(SObjectInstance* o, std::string_view name, int index) {
+  SObjectInstance* s = Special(index);
+  if (s) o->SetMember(name, SValue::Object(s));
+}
+
+void SScriptEngine::AddObjectMethods(SObjectInstance* o) {
+  if (m_building) return;
+  static const std::pair<const char*, int> kMethods[] = {{"addProperty", 5}, {"registerClass", 6}, {"unwatch", 7},
+                                                         {"valueOf", 8},     {"watch", 9},         {"toString", 10}};
+  for (const auto& [name, id] : kMethods) SetSpecialMember(o, name, id);
+}
+
+SObjectInstance* SScriptEngine::Special(int index) {
+  if (index < 0 || index >= kSpecialCount) return nullptr;
+  if (!m_specials[0]) BuildSpecials();
+  return m_specials[index];
+}
+
+void SScriptEngine::BuildSpecials() {
+  if (m_specials[0] || m_building) return;
+  m_building = true;
+  for (int i = 0; i < kSpecialCount; ++i) {
+    SObjectInstance* o = NewObject(nullptr, false);
+    o->special = i;
+    const bool noNative = i <= 3 || i == 11 || i == 52 || i == 90;
+    if (!noNative) o->nativeFunction = i;
+    if (i == kSpecialFunction || i == kSpecialObject || i == kSpecialDate || i == kSpecialArray ||
+        i == kSpecialColor || o->nativeFunction >= 0)
+      o->isFunction = true;
+    m_specials[i] = o;
+  }
+  static const std::pair<const char*, int> kMethods[] = {{"addProperty", 5}, {"registerClass", 6}, {"unwatch", 7},
+                                                         {"valueOf", 8},     {"watch", 9},         {"toString", 10}};
+  static const std::pair<const char*, int> kGlobal[] = {{"Function", 3}, {"Math", 11},  {"Date", 32},
+                                                        {"Array", 71},   {"Object", 4}, {"Color", 85},
+                                                        {"String", 90},  {"Number", 90}, {"Boolean", 90}};
+  static const char* kMath[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor", "log",
+                                "max", "min",  "pow",  "random", "round", "sin", "sqrt", "tan", "isNaN", "isFinite"};
+  for (int i = 0; i < kSpecialCount; ++i) {
+    SObjectInstance* o = m_specials[i];
+    for (const auto& [name, id] : kMethods) o->SetMember(name, SValue::Object(m_specials[id]));
+    if (i == kSpecialGlobal)
+      for (const auto& [name, id] : kGlobal) o->SetMember(name, SValue::Object(m_specials[id]));
+    if (i == kSpecialMath)
+      for (int k = 0; k < 20; ++k) o->SetMember(kMath[k], SValue::Object(m_specials[12 + k]));
+    if (i == kSpecialDate) o->SetMember("UTC", SValue::Object(m_specials[33]));
+    if (i == kSpecialObjectProto) {
+      o->SetMember("constructor", SValue::Object(m_specials[kSpecialObject]));
+    } else {
+      o->SetMember("prototype", SValue::Object(m_specials[kSpecialObjectProto]));
+      o->SetMember("constructor", SValue::Object(m_specials[kSpecialFunction]));
+      if (i != kSpecialFunctionProto) o->SetMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
+    }
+  }
+  m_building = false;
+}
+
+// ---------------------------------------------------------------- values
+
+std::string SScriptEngine::StoredText(const SValue& v) {
+  switch (v.kind) {
+    case kValueString:
+      return v.object ? ToText(v) : v.text;
+    case kValueFloat:
+    case kValueNumber:
+    case kValueInteger:
+      return NumberToText(v.number);
+    case kValueBoolean:
+      return v.number != 0 ? "1" : (Version() >= 5 ? "" : "0");
+    default:
+      return std::string();
+  }
+}
+
+std::string SScriptEngine::ToText(const SValue& v) {
+  if (v.kind == kValueString) {
+    if (!v.object) return v.text;
+    SObjectInstance* o = v.object;
+    // A structure that holds itself is written once.
+    if (o->converting) return std::string();
+    o->converting = true;
+    std::string t = o->ToText();
+    o->converting = false;
+    return t;
+  }
+  if (v.kind == kValueBoolean && Version() >= 5) return v.number != 0 ? "true" : "false";
+  return StoredText(v);
+}
+
+double SScriptEngine::ToNumber(const SValue& v) {
+  switch (v.kind) {
+    case kValueFloat:
+    case kValueNumber:
+    case kValueInteger:
+    case kValueBoolean:
+      return v.number;
+    case kValueString: {
+      if (v.object) return Version() >= 5 ? std::nan("") : 0;
+      double x;
+      const bool ok = StringToNumber(v.text, x, Version() >= 6);
+      if (!ok && Version() >= 5) return std::nan("");
+      return x;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool SScriptEngine::LooseEquals(const SValue& a, const SValue& b) {
+  const bool radix = Version() >= 6;
+  auto kindOf = [](const SValue& v) { return v.IsObject() ? -1 : int(v.kind); };
+  auto isNum = [](int k) { return k == kValueFloat || k == kValueNumber || k == kValueInteger; };
+  auto asNumber = [&](const SValue& v) {
+    if (v.IsNumberKind() || v.kind == kValueBoolean) return v.number;
+    double x;
+    if (!StringToNumber(StoredText(v), x, radix)) return std::nan("");
+    return x;
+  };
+  const int ka = kindOf(a), kb = kindOf(b);
+  if (ka == kb) {
+    switch (ka) {
+      case kValueString: return a.text == b.text;
+      case kValueFloat:
+      case kValueNumber:
+      case kValueInteger: return a.number == b.number;
+      case kValueNull:
+      case kValueUndefined: return true;
+      case kValueBoolean: return (a.number != 0) == (b.number != 0);
+      case -1: return a.object == b.object;
+      default: return false;
+    }
+  }
+  if ((isNum(ka) && isNum(kb)) || (isNum(ka) && kb == kValueString) || (ka == kValueString && isNum(kb)))
+    return asNumber(a) == asNumber(b);
+  if (ka == kValueBoolean) return LooseEquals(SValue::Number(a.number != 0 ? 1 : 0, kValueInteger), b);
+  if ((ka == kValueNull && kb == kValueUndefined) || (ka == kValueUndefined && kb == kValueNull)) return true;
+  if (kb == kValueBoolean) return LooseEquals(a, SValue::Number(b.number != 0 ? 1 : 0, kValueInteger));
+  if ((ka == kValueString || isNum(ka)) && kb == -1) return LooseEquals(a, SValue::String(ToText(b)));
+  if (ka == -1 && (kb == kValueString || isNum(kb))) return LooseEquals(SValue::String(ToText(a)), b);
+  return false;
+}
+
+// ---------------------------------------------------------------- messages
+
+std::string SScriptEngine::MessageText(int id) const {
+  for (const MessageEntry& m : kMessages)
+    if (m.id == id) return m.text;
+  return std::string();
+}
+
+void SScriptEngine::TraceOutput(std::string_view engineText) {
+  if (!m_sink) return;
+  if (Utf8()) {
+    m_sink->Trace(engineText);
+  } else {
+    m_sink->Trace(Utf16ToUtf8(AnsiToUtf16(engineText)));
+  }
+}
+
+void SScriptEngine::ReportError(int id, std::string_view name, SPlacedObject* where) {
+  std::string text = MessageText(id);
+  const std::string n = Utf8() ? std::string(name) : Utf16ToUtf8(AnsiToUtf16(name));
+  const size_t p = text.find("%1");
+  if (p != std::string::npos) text.replace(p, 2, n);
+  if (where) {
+    const std::string path = DotTargetPath(where);
+    if (!path.empty()) text += "\r\nReferenced from: \"" + path + "\"";
+  }
+  if (id == kErrTargetNotFound) text += "\r\n(check that this target has been placed and hasn't been removed)\r\n";
+  const bool counted = Counted(id);
+  if (counted) ++m_errorCount;
+  if (m_sink) m_sink->Report(text, true, counted);
+}
+
+void SScriptEngine::ReportWarning(std::string_view text, SPlacedObject* where) {
+  std::string t(text);
+  if (where) {
+    const std::string path = DotTargetPath(where);
+    if (!path.empty()) t += "\r\nReferenced from: \"" + path + "\"";
+  }
+  if (m_sink) m_sink->Report(t, false, false);
+}
+
+void SScriptEngine::ReportTargetNotFound(std::string_view target, SPlacedObject* where) {
+  ReportError(kErrTargetNotFound, target, where);
+}

@@ -1,0 +1,155 @@
+// The script state of one player: the registry of script objects, the
+// predefined objects, the value stack, the call frames, the interpreter's
+// limits and the messages it reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/display.h"
+#include "player/script_object.h"
+#include "player/script_text.h"
+#include "player/script_value.h"
+
+class SPlayer;
+struct SPlacedObject;
+struct SSpriteThread;
+
+// Where the player's messages go: trace lines of the movie, and error and
+// warning reports (counted errors may stop a preview through the host).
+class SPlayerMessageSink {
+ public:
+  virtual ~SPlayerMessageSink() = default;
+  // A Trace action's line, UTF-8.
+  virtual void Trace(std::string_view text) = 0;
+  // A run-time error or warning, UTF-8.
+  virtual void Report(std::string_view text, bool isError, bool counted) = 0;
+};
+
+// One call frame: a queue of action lists with its target override, local
+// variables and constant pool.
+struct SCallFrame {
+  SActionQueue own;
+  SActionQueue* queue = &own;  // the first frame runs the display's queue
+  bool functionBody = false;
+  SSpriteThread* targetOverride = nullptr;
+  bool overrideFlag = false;
+  std::vector<std::pair<std::string, SValue>> locals;
+  std::vector<std::string> constants;
+};
+
+// Predefined objects by index (the global object, prototypes, classes and
+// every native method).
+enum : int {
+  kSpecialGlobal = 0,
+  kSpecialObjectProto = 1,
+  kSpecialFunctionProto = 2,
+  kSpecialFunction = 3,
+  kSpecialObject = 4,
+  kSpecialMath = 11,
+  kSpecialDate = 32,
+  kSpecialArray = 71,
+  kSpecialColor = 85,
+  kSpecialStringNumberBoolean = 90,
+  kSpecialCount = 91,
+};
+
+// Error and message ids of the string table.
+enum : int {
+  kErrStringMember = 6146,
+  kErrNumberMember = 6141,
+  kErrBooleanMember = 6130,
+  kErrNullMember = 6140,
+  kErrUndefinedMember = 6147,
+  kErrCannotFind = 6020,
+  kErrNameClash = 6031,
+  kErrFrameName = 6032,
+  kErrNoFunction = 6014,
+  kErrTooManyArgs = 6317,
+  kErrUnknownClass = 6012,
+  kErrNotSupported = 6186,
+  kErrRecursion = 6165,
+  kErrBadValue = 6117,
+  kErrBadBase = 8505,
+  kErrTargetNotFound = 6016,
+  kErrTooManyActions = 7799,
+  kErrTooDeep = 7798,
+  kErrNoMovie = 6019,
+  kErrLeadingSpaces = 6175,
+};
+
+class SScriptEngine {
+ public:
+  explicit SScriptEngine(SPlayer* player);
+  ~SScriptEngine();
+
+  SPlayer* Player() const { return m_player; }
+  int Version() const;
+  bool Utf8() const { return Version() >= 6; }
+
+  // Objects.
+  SObjectInstance* NewObject(SObjectInstance* home = nullptr, bool withMethods = true);
+  SObjectInstance* NewArray(std::vector<SValue> elements = {});
+  // The script view of a placed object (made on first need).
+  SObjectInstance* ViewOf(SPlacedObject* object);
+  SObjectInstance* ViewOfThread(SSpriteThread* thread);
+  // A placed object goes away: its view forgets it.
+  void ForgetDisplay(SPlacedObject* object);
+  // A thread goes away: call frames and queues forget it.
+  void ForgetThread(SSpriteThread* thread);
+  SObjectInstance* Special(int index);
+  size_t ObjectCount() const { return m_objects.size(); }
+
+  // Conversions by the root movie's version.
+  std::string ToText(const SValue& v);      // as text: objects give their text form
+  std::string StoredText(const SValue& v);  // the value's own text (booleans "1", "" or "0")
+  double ToNumber(const SValue& v);         // the number pop
+  bool LooseEquals(const SValue& a, const SValue& b);
+  std::u16string ToWide(const SValue& v) { return EngineToWide(ToText(v), Utf8()); }
+  SValue MakeBool(bool b) { return SValue::Boolean(b); }
+
+  // Messages.
+  void SetMessageSink(SPlayerMessageSink* sink) { m_sink = sink; }
+  void TraceOutput(std::string_view engineText);
+  void ReportError(int id, std::string_view name, SPlacedObject* where);
+  void ReportWarning(std::string_view text, SPlacedObject* where);
+  void ReportTargetNotFound(std::string_view target, SPlacedObject* where);
+  std::string MessageText(int id) const;
+  int ErrorCount() const { return m_errorCount; }
+
+  // Native functions (natives.cpp).
+  bool CallNative(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                  std::vector<SValue>& args, SValue& result);
+  std::string NativeText(SObjectInstance* o);
+
+  // The interpreter's shared state.
+  std::vector<SValue> stack;
+  std::vector<std::unique_ptr<SCallFrame>> frames;
+  int depth = 0;
+  int64_t actionCount = 0;   // of the top-level run, nested calls included
+  int64_t actionLimit = 100000;
+  bool runPermission = true;
+  SRandom random;
+
+  // Bounds against scripts that grow without end.
+  static constexpr size_t kMaxStack = size_t(1) << 20;
+  static constexpr size_t kMaxText = size_t(1) << 22;
+  static constexpr size_t kMaxArray = size_t(1) << 20;
+  static constexpr size_t kMaxObjects = size_t(1) << 21;
+
+ private:
+  void BuildSpecials();
+  void AddObjectMethods(SObjectInstance* o);
+  void SetSpecialMember(SObjectInstance* o, std::string_view name, int index);
+
+  SPlayer* m_player;
+  std::vector<std::unique_ptr<SObjectInstance>> m_objects;
+  SObjectInstance* m_specials[kSpecialCount] = {};
+  bool m_building = false;
+  SPlayerMessageSink* m_sink = nullptr;
+  int m_errorCount = 0;
+  std::unique_ptr<SObjectInstance> m_overflow;
+};

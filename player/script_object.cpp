@@ -1,0 +1,183 @@
+#include "player/script_object.h"
+
+#include "player/display.h"
+#include "player/level.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "player/script_paths.h"
+
+std::string NormalizeMemberName(std::string_view name) {
+  size_t b = 0, e = name.size();
+  while (b < e && (name[b] == ' ' || name[b] == '\t' || name[b] == '\r' || name[b] == '\n')) ++b;
+  while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t' || name[e - 1] == '\r' || name[e - 1] == '\n')) --e;
+  return ToLowerAscii(name.substr(b, e - b));
+}
+
+int SObjectInstance::Version() const { return m_engine ? m_engine->Version() : 5; }
+
+SObjectInstance* SObjectInstance::Find(std::string_view lowerName, size_t& at) {
+  if (members.size() < 8) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (members[i].name == lowerName) {
+        at = i;
+        return this;
+      }
+    }
+    return nullptr;
+  }
+  auto it = index.find(std::string(lowerName));
+  if (it == index.end()) return nullptr;
+  at = it->second;
+  return this;
+}
+
+namespace {
+// An array answers "length" and element indices itself.
+bool ArrayIndex(std::string_view name, size_t& i) {
+  if (name.empty() || name.size() > 10) return false;
+  if (name.size() > 1 && name[0] == '0') return false;
+  uint64_t v = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + uint64_t(c - '0');
+  }
+  i = size_t(v);
+  return v <= 0xFFFFFFFFull;
+}
+}  // namespace
+
+bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) {
+  out = SValue();
+  const std::string name = NormalizeMemberName(rawName);
+  if (isClipView) {
+    SPlayer* p = m_engine ? m_engine->Player() : nullptr;
+    if (display && p && GetVariable(p, display, name, out, true, false, false)) return true;
+  }
+  if (native && native->IsArray()) {
+    SArrayData* a = static_cast<SArrayData*>(native.get());
+    if (name == "length") {
+      out = SValue::Number(double(a->elements.size()));
+      return true;
+    }
+    size_t i;
+    if (ArrayIndex(name, i) && i < a->elements.size()) {
+      out = a->elements[i];
+      return true;
+    }
+  }
+  size_t at;
+  if (Find(name, at)) {
+    out = members[at].value;
+    return true;
+  }
+  return false;
+}
+
+bool SObjectInstance::Get(std::string_view name, SValue& out) {
+  if (GetMember(name, out)) return true;
+  if (Version() < 5) return false;
+  // The prototype chain, with a second cursor two steps ahead for cycles.
+  SObjectInstance* slow = this;
+  SObjectInstance* fast = this;
+  for (int guard = 0; guard < 100000; ++guard) {
+    for (int k = 0; k < 2 && fast; ++k) fast = fast->GetProto();
+    if (fast && slow == fast) {
+      if (m_engine) m_engine->ReportWarning("__proto__ cycle detected", display);
+      return false;
+    }
+    slow = slow->GetProto();
+    if (!slow) return false;
+    if (slow->GetMember(name, out)) return true;
+  }
+  return false;
+}
+
+void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
+  const std::string name = NormalizeMemberName(rawName);
+  if (isClipView) {
+    SPlayer* p = m_engine ? m_engine->Player() : nullptr;
+    if (display && p && display->thread && display->thread->rootObject == display) {
+      SetVariable(p, display, name, value, false);
+    } else if (m_engine) {
+      m_engine->ReportError(kErrCannotFind, name, display);
+    }
+    return;
+  }
+  if (native && native->IsArray()) {
+    SArrayData* a = static_cast<SArrayData*>(native.get());
+    size_t i;
+    if (ArrayIndex(name, i)) {
+      if (i >= SScriptEngine::kMaxArray) return;
+      if (i >= a->elements.size()) a->elements.resize(i + 1, SValue::String(""));
+      a->elements[i] = value;
+      return;
+    }
+    if (name == "length") {
+      double n = m_engine ? m_engine->ToNumber(value) : 0;
+      if (n >= 0 && n < double(SScriptEngine::kMaxArray)) a->elements.resize(size_t(n));
+      return;
+    }
+  }
+  size_t at;
+  if (Find(name, at)) {
+    members[at].value = value;
+    return;
+  }
+  members.push_back(Member{name, value});
+  index.emplace(name, members.size() - 1);
+}
+
+void SObjectInstance::DeleteMember(std::string_view rawName) {
+  const std::string name = NormalizeMemberName(rawName);
+  if (isClipView) {
+    if (display && display->thread) display->thread->DeleteVariable(name);
+    return;
+  }
+  if (native && native->IsArray()) {
+    SArrayData* a = static_cast<SArrayData*>(native.get());
+    size_t i;
+    if (ArrayIndex(name, i)) {
+      if (i < a->elements.size()) a->elements[i] = SValue();
+      return;
+    }
+  }
+  size_t at;
+  if (!Find(name, at)) return;
+  members.erase(members.begin() + long(at));
+  index.clear();
+  for (size_t i = 0; i < members.size(); ++i) index.emplace(members[i].name, i);
+}
+
+void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
+  if (isClipView) {
+    if (display && display->thread && display->thread->rootObject == display)
+      for (const SLevelVariable& v : display->thread->variables) out.push_back(v.name);
+    if (display)
+      for (SPlacedObject* c = display->firstChild; c; c = c->next)
+        if (!c->name.empty()) out.push_back(c->name);
+    return;
+  }
+  if (native && native->IsArray()) {
+    const size_t n = static_cast<SArrayData*>(native.get())->elements.size();
+    for (size_t i = 0; i < n; ++i) out.push_back(std::to_string(i));
+  }
+  for (const Member& m : members) out.push_back(m.name);
+}
+
+SObjectInstance* SObjectInstance::GetProto() {
+  size_t at;
+  if (Find("__proto__", at) && members[at].value.IsObject()) return members[at].value.object;
+  return nullptr;
+}
+
+SObjectInstance* SObjectInstance::GetConstructor() {
+  size_t at;
+  if (Find("constructor", at) && members[at].value.IsObject()) return members[at].value.object;
+  return nullptr;
+}
+
+std::string SObjectInstance::ToText() {
+  if (isClipView) return display ? DotTargetPath(display) : std::string();
+  if (native || nativeFunction >= 0) return m_engine ? m_engine->NativeText(this) : "Object";
+  return "Object";
+}

@@ -1,0 +1,96 @@
+// Script objects of the player: plain objects, arrays, dates, colours,
+// functions and the script views of movie clips. Every object lives in the
+// registry of its player and is freed with the player; values refer to
+// objects by pointer, and no text can name one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "player/script_value.h"
+
+class SPlayer;
+class SScriptEngine;
+struct SPlacedObject;
+struct SSpriteThread;
+
+// Native state of an object (array, colour, date) or a native function.
+class SNativeData {
+ public:
+  virtual ~SNativeData() = default;
+  virtual bool IsArray() const { return false; }
+};
+
+class SArrayData : public SNativeData {
+ public:
+  bool IsArray() const override { return true; }
+  std::vector<SValue> elements;
+};
+
+class SColorData : public SNativeData {
+ public:
+  // The clip whose colour transform the object reads and writes.
+  SObjectInstance* clip = nullptr;
+};
+
+class SDateData : public SNativeData {
+ public:
+  int64_t seconds = 0;
+  uint16_t milliseconds = 0;
+  int16_t zoneMinutes = 0;
+  bool daylight = false;
+};
+
+class SObjectInstance {
+ public:
+  explicit SObjectInstance(SScriptEngine* engine) : m_engine(engine) {}
+  virtual ~SObjectInstance() = default;
+
+  struct Member {
+    std::string name;  // trimmed, lower case
+    SValue value;
+  };
+
+  // Member access (names are trimmed and lower-cased first).
+  bool GetMember(std::string_view name, SValue& out);
+  // GetMember, then the prototype chain from SWF 5 on.
+  bool Get(std::string_view name, SValue& out);
+  void SetMember(std::string_view name, const SValue& value);
+  void DeleteMember(std::string_view name);
+  void ListMemberNames(std::vector<std::string>& out);
+  SObjectInstance* GetProto();
+  SObjectInstance* GetConstructor();
+  // "Object", the native data's text, or the clip's dot path.
+  std::string ToText();
+
+  bool IsNativeFunction() const { return nativeFunction >= 0; }
+  bool IsClipView() const { return isClipView; }
+  int Version() const;
+  SScriptEngine* Engine() const { return m_engine; }
+
+  // Map members, in the order they were added.
+  std::vector<Member> members;
+  std::unordered_map<std::string, size_t> index;
+
+  bool isFunction = false;
+  bool isClipView = false;
+  SPlacedObject* display = nullptr;  // cleared when the clip goes
+  std::vector<uint8_t> code;         // a script function's body
+  std::vector<std::string> params;
+  SObjectInstance* home = nullptr;   // the view of the function's home clip
+  std::vector<std::string> constants;
+  std::unique_ptr<SNativeData> native;
+  int nativeFunction = -1;  // the native function id, or -1
+  int special = -1;         // the predefined object's index, or -1
+  bool converting = false;  // guards text conversion of self-containing data
+
+ protected:
+  SObjectInstance* Find(std::string_view lowerName, size_t& at);
+  SScriptEngine* m_engine;
+};
+
+std::string NormalizeMemberName(std::string_view name);

@@ -1,0 +1,366 @@
+#include "player/script_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cstring.h"
+
+std::string IntToText(int64_t v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  return buf;
+}
+
+std::string NumberToText(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  if (x == 0) return "0";
+  std::string out;
+  if (x < 0) {
+    out = "-";
+    x = -x;
+  }
+  // Fifteen significant digits, correctly rounded, and the decimal exponent.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", x);
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  const int d = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (d >= 15 || d <= -6) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1, std::string::npos);
+    }
+    out += 'e';
+    out += IntToText(d);
+    return out;
+  }
+  if (d < 0) {
+    out += "0.";
+    out.append(size_t(-d - 1), '0');
+    out += digits;
+    return out;
+  }
+  if (digits.size() <= size_t(d) + 1) {
+    out += digits;
+    out.append(size_t(d) + 1 - digits.size(), '0');
+    return out;
+  }
+  out.append(digits, 0, size_t(d) + 1);
+  out += '.';
+  out.append(digits, size_t(d) + 1, std::string::npos);
+  return out;
+}
+
+bool ParseInteger(std::string_view text, int32_t& value, bool radixPrefixes) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  const size_t afterSign = i;
+  int base = 10;
+  if (radixPrefixes && text[i] == '0') {
+    if (i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+      base = 16;
+      i += 2;
+    } else {
+      base = 8;
+      i += 1;
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    int32_t v = 0;
+    bool ok = true;
+    size_t j = i;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (c >= 'a' && c <= 'z') {
+        digit = c - 'a' + 10;
+      } else if (c >= 'A' && c <= 'Z') {
+        digit = c - 'A' + 10;
+      } else {
+        digit = 99;
+      }
+      if (digit >= base) {
+        ok = false;
+        break;
+      }
+      const int64_t next = int64_t(v) * base + digit;
+      if (next > INT32_MAX) {
+        value = negative ? -v : v;
+        return false;
+      }
+      v = int32_t(next);
+    }
+    if (ok) {
+      value = negative ? -v : v;
+      return true;
+    }
+    // In base 8 a '.' restarts in base 10 after the leading "0".
+    if (base == 8 && pass == 0 && text[j] == '.') {
+      base = 10;
+      i = afterSign + 1;
+      continue;
+    }
+    value = negative ? -v : v;
+    return false;
+  }
+  return false;
+}
+
+bool StringToNumber(std::string_view text, double& x, bool radixPrefixes) {
+  if (text.empty()) {
+    x = 0;
+    return false;
+  }
+  if (text.size() == 3 && EqualsNoCase(text, "NaN")) {
+    x = std::nan("");
+    return true;
+  }
+  int32_t whole = 0;
+  if (ParseInteger(text, whole, radixPrefixes)) {
+    x = whole;
+    return true;
+  }
+  // A decimal number (no hexadecimal or infinity forms): blanks, a sign,
+  // digits with one '.', and an exponent.
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  size_t end = i;
+  if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
+    if (expDigits) end = j;
+  }
+  if (digits == 0) {
+    x = 0;
+    return false;
+  }
+  x = std::strtod(std::string(text.substr(start, end - start)).c_str(), nullptr);
+  return end == text.size();
+}
+
+bool ToBoolean(std::string_view text) {
+  double x;
+  if (StringToNumber(text, x, true)) return x != 0 || std::isnan(x);
+  return EqualsNoCase(text, "true") || EqualsNoCase(text, "yes");
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string ToLowerAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return r;
+}
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t c = uint8_t(s[i]);
+    char32_t cp;
+    int n;
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      n = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      n = 4;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (i + size_t(n) > s.size()) {
+      out.push_back(0xFFFD);
+      break;
+    }
+    bool ok = true;
+    for (int k = 1; k < n; ++k) {
+      const uint8_t t = uint8_t(s[i + size_t(k)]);
+      if ((t & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += size_t(n);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string AnsiToUtf16(std::string_view s) {
+  bool ascii = true;
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) ascii = false;
+  if (ascii) return std::u16string(s.begin(), s.end());
+  const CString w = CString::FromAnsi(s);
+  return std::u16string(w.c_str(), size_t(w.GetLength()));
+}
+
+std::string Utf16ToAnsi(std::u16string_view s) {
+  bool ascii = true;
+  for (char16_t c : s)
+    if (c >= 0x80) ascii = false;
+  if (ascii) return std::string(s.begin(), s.end());
+  return CString(s.data(), int(s.size())).ToAnsi();
+}
+
+std::u16string EngineToWide(std::string_view s, bool utf8) { return utf8 ? Utf8ToUtf16(s) : AnsiToUtf16(s); }
+std::string WideToEngine(std::u16string_view s, bool utf8) { return utf8 ? Utf16ToUtf8(s) : Utf16ToAnsi(s); }
+
+int TextCharCount(std::string_view s, bool utf8) {
+  if (!utf8) return int(s.size());
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t c = uint8_t(s[i]);
+    if ((c & 0xC0) != 0x80) n += (c >= 0xF0) ? 2 : 1;
+  }
+  return n;
+}
+
+std::string TextSubstring(std::string_view s, int start, int count, bool utf8) {
+  const int c = TextCharCount(s, utf8);
+  if (start < 0) start = 0;
+  if (start > c) start = c;
+  const int remaining = c - start;
+  if (count < 0 || count > remaining) count = remaining;
+  if (!utf8) return std::string(s.substr(size_t(start), size_t(count)));
+  const std::u16string w = Utf8ToUtf16(s);
+  return Utf16ToUtf8(std::u16string_view(w).substr(size_t(start), size_t(count)));
+}
+
+bool HasSchemeWithoutPath(std::string_view url) {
+  const size_t p = url.find("://");
+  if (p == std::string_view::npos) return false;
+  return url.find('/', p + 3) == std::string_view::npos;
+}
+
+std::string UrlEncode(std::string_view s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : s) {
+    const uint8_t c = uint8_t(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      out.push_back(char(c));
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string UrlEncodeVariables(const std::vector<std::pair<std::string, std::string>>& vars) {
+  std::string out;
+  bool first = true;
+  for (const auto& [name, value] : vars) {
+    if (name.empty()) continue;
+    if (!first) out.push_back('&');
+    first = false;
+    out += UrlEncode(name);
+    out.push_back('=');
+    out += UrlEncode(value);
+  }
+  return out;
+}
+
+namespace {
+int32_t HashNoise(int32_t x) {
+  auto u32 = [](int64_t v) { return uint32_t(v); };
+  const int32_t t = int32_t(u32((int64_t(uint32_t(x) << 13) ^ x)) - u32(x >> 21));
+  const uint32_t tt = uint32_t(t);
+  const uint32_t inner = (tt * tt * 15731u + 789221u) * tt - 771171059u;
+  const int32_t u = int32_t((inner & 0x7FFFFFFFu) + tt);
+  return int32_t(((uint32_t(u) << 13) ^ uint32_t(u)) - uint32_t(u >> 21));
+}
+}  // namespace
+
+int SRandom::Next(int n) {
+  if (m_state == 0) m_state = 1;
+  m_state = (m_state & 1) ? ((m_state >> 1) ^ 0xA3000000u) : (m_state >> 1);
+  if (n <= 0) return 0;
+  return int((uint32_t(HashNoise(int32_t(m_state * 71u))) & 0x7FFFFFFFu) % uint32_t(n));
+}

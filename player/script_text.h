@@ -1,0 +1,52 @@
+// Number and text conversions of the player's script engine: the number
+// formatting of every number shown as text, the integer and number parsers,
+// truth of a text, character counts and substrings of UTF-8 text, the
+// random generator of the RandomNumber action and URL encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// 15 significant digits; "NaN", "Infinity", "-Infinity".
+std::string NumberToText(double x);
+std::string IntToText(int64_t v);
+
+// 1 when the whole text is an integer; on failure `value` holds what was
+// read so far (nothing is stored for an empty text).
+bool ParseInteger(std::string_view text, int32_t& value, bool radixPrefixes);
+// 1 when the text is a number; `x` holds the value read (0 for empty).
+bool StringToNumber(std::string_view text, double& x, bool radixPrefixes);
+bool ToBoolean(std::string_view text);
+
+// UTF-16 code units of UTF-8 text, and the conversions between them.
+std::u16string Utf8ToUtf16(std::string_view s);
+std::string Utf16ToUtf8(std::u16string_view s);
+// The engine's bytes before SWF 6 are in the ANSI code page.
+std::u16string AnsiToUtf16(std::string_view s);
+std::string Utf16ToAnsi(std::u16string_view s);
+// Engine text to UTF-16 and back, by the movie's version.
+std::u16string EngineToWide(std::string_view s, bool utf8);
+std::string WideToEngine(std::u16string_view s, bool utf8);
+
+int TextCharCount(std::string_view s, bool utf8);
+std::string TextSubstring(std::string_view s, int start, int count, bool utf8);
+
+bool HasSchemeWithoutPath(std::string_view url);
+std::string UrlEncode(std::string_view s);
+// name=value pairs joined with '&'.
+std::string UrlEncodeVariables(const std::vector<std::pair<std::string, std::string>>& vars);
+
+// The RandomNumber generator (a shift register seeded from the clock).
+class SRandom {
+ public:
+  int Next(int n);
+  void Seed(uint32_t seed) { m_state = seed ? seed : 1; }
+
+ private:
+  uint32_t m_state = 0;
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string_view s);

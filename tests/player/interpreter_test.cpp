@@ -1,0 +1,261 @@
+// The action interpreter, its values and its bounds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "player/script_text.h"
+#include "support/player_actions.h"
+#include "support/player_movie.h"
+
+using namespace playertest;
+
+namespace {
+
+class Collector : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view text) override { lines.emplace_back(text); }
+  void Report(std::string_view text, bool, bool) override { reports.emplace_back(text); }
+  std::vector<std::string> lines;
+  std::vector<std::string> reports;
+};
+
+// Runs one list of actions as the first frame of a movie of that version.
+std::vector<std::string> RunActions(const Actions& a, int version = 6, Collector* keep = nullptr) {
+  Movie m(version);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  Collector c;
+  p.SetMessageSink(keep ? keep : &c);
+  const std::vector<uint8_t> swf = m.Bytes();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  return keep ? keep->lines : c.lines;
+}
+
+}  // namespace
+
+TEST(ScriptText, NumbersAsText) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{0, "0"},     {-2.5, "-2.5"},  {0.5, "0.5"}, {100, "100"}, {1.0 / 3, "0.333333333333333"},
+               {1e15, "1e15"}, {1.5e-7, "1.5e-7"}, {0.0001, "0.0001"}, {123456789012345, "123456789012345"},
+               {std::nan(""), "NaN"}, {-1e-10, "-1e-10"}};
+  for (const Case& c : cases) EXPECT_EQ(NumberToText(c.v), c.text) << c.v;
+}
+
+TEST(ScriptText, IntegerAndNumberParsing) {
+  int32_t v = -99;
+  EXPECT_TRUE(ParseInteger("0x1F", v, true));
+  EXPECT_EQ(v, 31);
+  EXPECT_FALSE(ParseInteger("0x1F", v, false));
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(ParseInteger("017", v, true));
+  EXPECT_EQ(v, 15);
+  EXPECT_FALSE(ParseInteger("08", v, true));
+  v = 7;
+  EXPECT_FALSE(ParseInteger("-", v, true));
+  EXPECT_EQ(v, 7);
+  EXPECT_FALSE(ParseInteger("010.5", v, true));
+  EXPECT_EQ(v, 10);
+  EXPECT_FALSE(ParseInteger("99999999999", v, false));
+  double x;
+  EXPECT_FALSE(StringToNumber("12abc", x, false));
+  EXPECT_EQ(x, 12);
+  EXPECT_TRUE(StringToNumber("nan", x, false));
+  EXPECT_TRUE(std::isnan(x));
+  EXPECT_FALSE(StringToNumber("0x10", x, false));  // no hexadecimal before SWF 6
+  EXPECT_TRUE(StringToNumber("1.5e3", x, false));
+  EXPECT_EQ(x, 1500);
+  EXPECT_FALSE(StringToNumber("inf", x, false));
+  EXPECT_TRUE(ToBoolean("YES"));
+  EXPECT_TRUE(ToBoolean("0x10"));
+  EXPECT_FALSE(ToBoolean("no"));
+  EXPECT_EQ(UrlEncode("a b&c"), "a+b%26c");
+  EXPECT_EQ(TextSubstring("abc", 10, 2, true), "");
+  EXPECT_TRUE(HasSchemeWithoutPath("http://host"));
+  EXPECT_FALSE(HasSchemeWithoutPath("http://host/"));
+}
+
+TEST(Interpreter, ArithmeticStringsAndKinds) {
+  Actions a;
+  // "3" + 4 with Add2 gives the text "34"; 3 + true gives 4.
+  a.PushString("3").PushInt(4).Op(0x47).Trace();
+  a.PushInt(3).PushBool(true).Op(0x47).Trace();
+  // Dividing by zero pushes #ERROR#.
+  a.PushString("1").PushString("0").Op(0x0D).Trace();
+  // A double reads its high word first.
+  a.PushDouble(1.5).Trace();
+  // Loose equality: null == undefined, "1" == 1.
+  a.PushNull().PushUndefined().Op(0x49).Trace();
+  a.PushString("1").PushInt(1).Op(0x49).Trace();
+  // A boolean false traces as false from SWF 5.
+  a.PushBool(false).Trace();
+  // typeof of text and number.
+  a.PushString("x").Op(0x44).Trace();
+  a.PushInt(1).Op(0x44).Trace();
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"34", "4", "#ERROR#", "1.5", "true", "true", "false", "string",
+                                              "number"}));
+}
+
+TEST(Interpreter, VariablesFunctionsAndObjects) {
+  Actions a;
+  // var x = 5; trace(x)
+  a.PushString("x").PushInt(5).Op(0x1D).PushString("x").Op(0x1C).Trace();
+  // function f(p) { return p * 2 } trace(f(21))
+  Actions body;
+  body.PushString("p").Op(0x1C).PushInt(2).Op(0x0C).Op(0x3E);
+  std::vector<uint8_t> code = body.Bytes();
+  code.pop_back();  // the function body has no end code of its own
+  std::vector<uint8_t> ops = {'f', 0, 1, 0, 'p', 0};
+  ops.push_back(uint8_t(code.size() & 0xFF));
+  ops.push_back(uint8_t(code.size() >> 8));
+  Actions def;
+  def.Record(0x9B, ops);
+  std::vector<uint8_t> defBytes = def.Bytes();
+  defBytes.pop_back();
+  Actions all;
+  for (uint8_t b : a.Bytes()) {
+    (void)b;
+  }
+  std::vector<uint8_t> list = a.Bytes();
+  list.pop_back();
+  list.insert(list.end(), defBytes.begin(), defBytes.end());
+  list.insert(list.end(), code.begin(), code.end());
+  Actions call;
+  call.PushInt(21).PushInt(1).PushString("f").Op(0x3D).Trace();
+  // o = {}; o.k = "v"; trace(o.k)
+  call.PushString("o").PushInt(0).Op(0x43).Op(0x1D);
+  call.PushString("o").Op(0x1C).PushString("k").PushString("v").Op(0x4F);
+  call.PushString("o").Op(0x1C).PushString("k").Op(0x4E).Trace();
+  // A text that looks like an object handle is only text.
+  call.PushString(std::string("\x01\x01\x01\x01") + "00000000").PushString("length").Op(0x4E).Trace();
+  std::vector<uint8_t> rest = call.Bytes();
+  list.insert(list.end(), rest.begin(), rest.end());
+  Movie m(6);
+  m.Tag(12, list, true).ShowFrame();
+  NativePlayerWnd p;
+  Collector c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"5", "42", "v", "12"}));
+}
+
+TEST(Interpreter, SelfContainingArrayPrintsAndComparesWithoutLooping) {
+  Actions a;
+  // a = []; a.push(a); trace(a); trace(a == a)
+  a.PushString("a").PushInt(0).Op(0x42).Op(0x1D);
+  a.PushString("a").Op(0x1C).PushInt(1).PushString("a").Op(0x1C).PushString("push").Op(0x52).Op(0x17);
+  a.PushString("a").Op(0x1C).Trace();
+  a.PushString("a").Op(0x1C).PushString("a").Op(0x1C).Op(0x49).Trace();
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"", "true"}));
+}
+
+TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
+  // function f() { f(); f(); } f(): recursion can not multiply the budget.
+  Actions body;
+  body.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushInt(0).PushString("f").Op(0x3D).Op(0x17);
+  std::vector<uint8_t> code = body.Bytes();
+  code.pop_back();
+  std::vector<uint8_t> ops = {'f', 0, 0, 0};
+  ops.push_back(uint8_t(code.size() & 0xFF));
+  ops.push_back(uint8_t(code.size() >> 8));
+  Actions def;
+  def.Record(0x9B, ops);
+  std::vector<uint8_t> list = def.Bytes();
+  list.pop_back();
+  list.insert(list.end(), code.begin(), code.end());
+  Actions call;
+  call.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushString("after").Trace();
+  std::vector<uint8_t> rest = call.Bytes();
+  list.insert(list.end(), rest.begin(), rest.end());
+  Movie m(6);
+  m.Tag(12, list, true).ShowFrame();
+  NativePlayerWnd p;
+  Collector c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes();
+  const auto t0 = std::chrono::steady_clock::now();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_TRUE(p.abortFlag);
+  // Each of the at most 256 nested calls finishes the action it stands on.
+  EXPECT_LE(p.Engine()->actionCount, p.Engine()->actionLimit + 256);
+  EXPECT_TRUE(c.lines.empty());
+  EXPECT_LT(ms, 5000);
+  // The aborted player runs no more actions.
+  p.DoFrame();
+  EXPECT_TRUE(c.lines.empty());
+}
+
+TEST(Interpreter, InfiniteLoopTripsTheGuard) {
+  Actions a;
+  a.Label("top").PushInt(1).Op(0x17).Branch(0x99, "top");
+  Collector c;
+  RunActions(a, 6, &c);
+  ASSERT_FALSE(c.reports.empty());
+  EXPECT_NE(c.reports.back().find("maximum number of actions"), std::string::npos);
+}
+
+TEST(Interpreter, GrowthIsBounded) {
+  // s = "x"; while (true) s = s + s: the text bound stops the run.
+  Actions a;
+  a.PushString("s").PushString("x").Op(0x1D);
+  a.Label("top").PushString("s").PushString("s").Op(0x1C).PushString("s").Op(0x1C).Op(0x21).Op(0x1D);
+  a.Branch(0x99, "top");
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  const std::vector<uint8_t> swf = m.Bytes();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_TRUE(p.abortFlag);
+  // a = []; a[2000000000] = 1 does not allocate the elements.
+  Actions b;
+  b.PushString("a").PushInt(0).Op(0x42).Op(0x1D);
+  b.PushString("a").Op(0x1C).PushInt(2000000000).PushInt(1).Op(0x4F);
+  b.PushString("a").Op(0x1C).PushString("length").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(b), (std::vector<std::string>{"0"}));
+}
+
+TEST(Interpreter, ConstructorReturnsTheNewObject) {
+  // function C() { this.v = 7; return 3; } trace(new C().v)
+  Actions body;
+  body.PushString("this").Op(0x1C).PushString("v").PushInt(7).Op(0x4F).PushInt(3).Op(0x3E);
+  std::vector<uint8_t> code = body.Bytes();
+  code.pop_back();
+  std::vector<uint8_t> ops = {'C', 0, 0, 0};
+  ops.push_back(uint8_t(code.size() & 0xFF));
+  ops.push_back(uint8_t(code.size() >> 8));
+  Actions def;
+  def.Record(0x9B, ops);
+  std::vector<uint8_t> list = def.Bytes();
+  list.pop_back();
+  list.insert(list.end(), code.begin(), code.end());
+  Actions use;
+  use.PushInt(0).PushString("C").Op(0x40).PushString("v").Op(0x4E).Trace();
+  std::vector<uint8_t> rest = use.Bytes();
+  list.insert(list.end(), rest.begin(), rest.end());
+  Movie m(6);
+  m.Tag(12, list, true).ShowFrame();
+  NativePlayerWnd p;
+  Collector c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"7"}));
+}
+
+TEST(Interpreter, NativeClasses) {
+  Actions a;
+  // [1,2,3].join("-")
+  a.PushString("-").PushInt(1).PushInt(3).PushInt(2).PushInt(1).PushInt(3).Op(0x42).PushString("join").Op(0x52).Trace();
+  // Math.max("a", 1) is NaN; Math.round(-2.5) is -2.
+  a.PushInt(1).PushString("a").PushInt(2).PushString("Math").Op(0x1C).PushString("max").Op(0x52).Trace();
+  a.PushDouble(-2.5).PushInt(1).PushString("Math").Op(0x1C).PushString("round").Op(0x52).Trace();
+  // "abc".substring(2, 0) swaps its arguments.
+  a.PushInt(0).PushInt(2).PushInt(2).PushString("abc").PushString("substring").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"1-2-3", "NaN", "-2", "ab"}));
+}
