@@ -572,8 +572,25 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   m_transform->colorTransformStack.push_back(m_transform->colorTransform);
   m_transform->matrix.SetIdentity();
   m_savedActionSelections.push_back(m_savedActionSelection);
+  m_savedActionSelection = {-1, -1};
   m_buffers[kActions].PushStorage();
   m_actions->spriteFrames.push_back(0);
+  {
+    // The frame (-1) and handler (-2) blocks of the enclosing timeline
+    // wait while the sprite's frames build their own.
+    ActionState::SavedPools saved;
+    saved.current = m_actions->currentPool;
+    for (int key : {-1, -2}) {
+      auto pool = m_actions->pools.find(key);
+      if (pool == m_actions->pools.end()) continue;
+      saved.pools[key] = std::move(pool->second);
+      saved.starts[key] = m_actions->poolStarts[key];
+      m_actions->pools.erase(key);
+      m_actions->poolStarts.erase(key);
+    }
+    m_actions->savedPools.push_back(std::move(saved));
+    m_actions->currentPool = 0;
+  }
   const LONG start = BeginTag(SwfTag::kDefineSprite);
   m_spriteTagStarts.push_back(start);
   if (start >= 0) CurrentBuffer().SetMark(start);
@@ -595,6 +612,19 @@ void CSwf::EndDefineSprite(bool showFrame) {
   }
   LeaveNesting();
   if (!m_actions->spriteFrames.empty()) m_actions->spriteFrames.pop_back();
+  if (!m_actions->savedPools.empty()) {
+    ActionState::SavedPools& saved = m_actions->savedPools.back();
+    for (int key : {-1, -2}) {
+      m_actions->pools.erase(key);
+      m_actions->poolStarts.erase(key);
+    }
+    for (auto& [key, pool] : saved.pools) {
+      m_actions->pools[key] = std::move(pool);
+      m_actions->poolStarts[key] = saved.starts[key];
+    }
+    m_actions->currentPool = saved.current;
+    m_actions->savedPools.pop_back();
+  }
   m_buffers[kActions].PopStorage();
   if (!m_transform->matrixStack.empty()) {
     m_transform->matrix = m_transform->matrixStack.back();

@@ -55,6 +55,14 @@ struct CSwf::ActionState {
   std::map<int, std::unique_ptr<CSwfBuffer>> parkedActions;
   // ShowFrame tags written inside each open DefineSprite.
   std::vector<int> spriteFrames;
+  // The frame and handler pools of the timelines around an open
+  // DefineSprite: a sprite's frames have blocks of their own.
+  struct SavedPools {
+    std::map<int, LONG> starts;
+    std::map<int, std::vector<CString>> pools;
+    int current = 0;
+  };
+  std::vector<SavedPools> savedPools;
 
   ActionState() = default;
   ActionState(ActionState&&) = default;

@@ -1,0 +1,377 @@
+// CDocObj: the root of a movie's object tree. Its children are the scenes;
+// it owns the library and the export settings node and carries every
+// movie-wide setting (stage, frame rate, background, the SWF, script, AVI,
+// GIF, PNG and soundtrack export settings, publishing folders, the upload
+// list, layout aids and tool values). Its serialization is the body of a
+// movie file. It answers the movie object model (IDocRoot) and the movie
+// compiler (ISwfDocument).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "model/doc_root.h"
+#include "model/dorvo_obj.h"
+#include "swf/format/swf_document.h"
+
+class CContentList;
+class CExportSettingsObj;
+class CSwf;
+class IDocRootOwner;
+
+// One entry of the movie's upload list.
+struct SFtpListEntry {
+  CString file;
+  int transferType = 0;
+  CString rootPath;
+  int recurse = 0;
+  bool operator==(const SFtpListEntry&) const = default;
+};
+
+// A movie-wide guide: horizontal or vertical, at a position in twips.
+struct SMovieGuide {
+  bool horizontal = true;
+  double position = -1.0;
+  bool operator==(const SMovieGuide&) const = default;
+};
+
+// What the root asks of the document that owns it (the movie document).
+class IDocRootOwner {
+ public:
+  virtual ~IDocRootOwner() = default;
+  virtual bool IsModified() const = 0;
+  virtual void SetModifiedFlag(bool modified) = 0;
+  // Records an undo state (see CStateList::SaveState).
+  virtual void AddUndoState(const CString& label, bool editingFlag, bool withLibrary, const int* path,
+                            int pathLength, bool force, int kind) = 0;
+  virtual void DropLastUndoState() = 0;
+  virtual void CompactUndoTail() = 0;
+  virtual void NotifyOwner(int /*code*/) {}
+  virtual void UpdateAllViews() {}
+  virtual bool SaveCopyAs(const CString& /*path*/) { return false; }
+  virtual CObject* AsObject() = 0;
+};
+
+class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
+  DECLARE_SERIAL(CDocObj)
+
+ public:
+  static constexpr BYTE kSchema = 79;
+
+  CDocObj();
+  explicit CDocObj(IDocRootOwner* owner);
+  ~CDocObj() override;
+
+  // ================= the object base =================
+  void Serialize(CArchive& ar) override;
+  void DeleteContents() override;
+  void MarkDeleting() override;
+  void Reset(int resetScripts, int mode) override;
+  void ResetContents(bool resetScriptObjects) override;
+  bool IsEquivalentTo(const CDorvoObj* other) const override;
+  bool IsDocObj() const override { return true; }
+  bool IsCompositeObject() const override { return true; }
+  bool KeepsSelectionOnDelete() const override { return true; }
+  IDocRoot* AsDocRoot() override { return this; }
+  bool IsEditingSymbol() const override { return m_bEditingSymbol; }
+  CDorvoObjList& GetChildren() override;
+  const CDorvoObjList& GetChildren() const override;
+  CPosList& GetSelection() override;
+  const CPosList& GetSelection() const override;
+  void SetName(const CString& name) override;
+  void SetModifiedUp() override;
+  void LogChange(const CString& label, int reserved = 0, int undoFlags = 0) override;
+  void UpdateAllViews() override;
+
+  // ================= owner and serialization =================
+  IDocRootOwner* GetOwnerDocument() const { return m_pOwner; }
+  void SetOwnerDocument(IDocRootOwner* owner) { m_pOwner = owner; }
+  // The serialization with the library (Serialize) or without it.
+  void SerializeBody(CArchive& ar, bool withLibrary);
+  void SerializeSettings(CArchive& ar) { SerializeBody(ar, false); }
+  // Settings and defaults of a new movie.
+  void ResetSettings(bool resetSelf, bool resetLibrary);
+  // Empties the movie: scenes, library items and settings back to new.
+  void ClearMovie();
+  // One empty scene when the scene class is installed (see SetSceneFactory).
+  void ResetToSingleScene();
+  // Makes scenes for ResetToSingleScene (the scene class lives in the tree).
+  static void SetSceneFactory(CDorvoObj* (*factory)(CDorvoObj* parent));
+
+  CContentList* GetContentList() const { return m_pLibrary; }
+  CExportSettingsObj* GetExportSettings() const { return m_pExportSettings; }
+  CContentList* EnsureLibrary();
+  bool IsBlank() const;
+
+  // ================= undo =================
+  void SaveUndoState(bool withLibrary, const CString& label, bool force, int kind);
+  void SaveUndoStateWithLibrary(const CString& label, bool force, int kind) {
+    SaveUndoState(true, label, force, kind);
+  }
+  void SaveUndoStateWithoutLibrary(const CString& label, bool force, int kind) {
+    SaveUndoState(false, label, force, kind);
+  }
+  void SaveUndoStateFull(bool withLibrary, const CString& label, const int* path, int pathLength, bool force,
+                         int kind);
+  void UndoLastState();
+  // The state the undo list is capturing or restoring (null otherwise).
+  void SetCaptureState(CUndoStateContext* state) { m_pCapture = state; }
+  CUndoStateContext* GetCaptureState() const { return m_pCapture; }
+  bool IsTransferring() const { return m_bTransfer; }
+  void SetTransferring(bool on) { m_bTransfer = on; }
+  void SetEditingSymbol(bool on) { m_bEditingSymbol = on; }
+  CDorvoObjList& GetSceneList() { return CDorvoObj::GetChildren(); }
+  CDorvoObjList& GetSymbolEditorChildren() { return m_editorChildren; }
+  bool IsModified() const override;
+  void SetModifiedFlag(bool modified);
+
+  // ================= settings =================
+  void GetStageSize(double& width, double& height) const {
+    width = m_stageWidth;
+    height = m_stageHeight;
+  }
+  void SetStageSize(double width, double height);
+  double GetFrameRate() const { return m_frameRate; }
+  void SetFrameRate(double rate);
+  const CColor& GetBackgroundColor() const { return m_background; }
+  void SetBackgroundColor(const CColor& colour);
+  // The effective version: a stored -1 derives 6 or 4 from the movie.
+  int GetSwfVersion() const;
+  int GetStoredSwfVersion() const { return m_swfVersion; }
+  void SetSwfVersion(int version) { m_swfVersion = version; }
+  bool NeedsSwf6() const;
+  int GetStopAtEnd() const { return m_stopAtEnd; }
+  void SetStopAtEnd(int on) { m_stopAtEnd = on; }
+  int GetCompressSwf() const { return m_compressSwf; }
+  void SetCompressSwf(int on) { m_compressSwf = on; }
+  int GetIncludeTracingSetting() const { return m_includeTracing; }
+  void SetIncludeTracing(int on) { m_includeTracing = on; }
+  int GetRemoveOffStage() const { return m_removeOffStage; }
+  int GetMaskOffStage() const { return m_maskOffStage; }
+  int GetAllowTextImport() const { return m_allowTextImport; }
+  int GetPreloadContent() const { return m_preloadContent; }
+  void SetPreloadContent(int mode) { m_preloadContent = mode; }
+  int GetShareFonts() const { return m_shareFonts; }
+  int GetTextDefinition(int asked) const;
+  int GetGlobalMouseProperties() const { return m_globalMouse; }
+  int GetSharedMathLibrary() const { return m_sharedMath; }
+  int GetPhysicsSupport() const { return m_physics; }
+  int GetRotateShrinkFix() const { return m_rotateShrinkFix; }
+  void SetGlobalMouseProperties(int on) { m_globalMouse = on; }
+  void SetSharedMathLibrary(int on) { m_sharedMath = on; }
+  void SetPhysicsSupport(int on) { m_physics = on; }
+  void SetRotateShrinkFix(int on) { m_rotateShrinkFix = on; }
+  int GetExposeSwf6Properties() const { return m_exposeSwf6; }
+  int GetSceneNavigation() const { return m_sceneNavigation; }
+  bool IsActionScript3() const { return m_actionScript3; }
+  void SetActionScript3(bool on) { m_actionScript3 = on; }
+  DWORD GetFileAttributeBits() const;
+  bool IsFlashLiteTarget() const { return m_flashLite; }
+  const CMatrix3& GetViewTransform() const { return m_viewMatrix; }
+  CString GetSavedByBuild() const override { return m_savedBy; }
+  const std::vector<SMovieGuide>& GetGuides() const { return m_guides; }
+  std::vector<SMovieGuide>& GetGuidesMutable() { return m_guides; }
+  std::vector<SFtpListEntry>& GetFtpList() { return m_ftp; }
+  const CString& GetCustomTemplate() const { return m_customTemplate; }
+  bool UsesDefaultTemplate() const { return m_useDefaultTemplate; }
+  void SetCustomTemplate(const CString& path, bool useDefault) {
+    m_customTemplate = path;
+    m_useDefaultTemplate = useDefault;
+  }
+  const CString& GetSpecifiedSwfFile() const { return m_specifiedSwf; }
+  bool UsesDefaultSwfFile() const { return m_useDefaultSwf; }
+  void SetSpecifiedSwfFile(const CString& path, bool useDefault) {
+    m_specifiedSwf = path;
+    m_useDefaultSwf = useDefault;
+  }
+  // Folder kinds: 1 SWF, 2 HTML, 4 EXE, 5 FLV, 6 AVI, 7 GIF, 8 PNG.
+  CString GetPublishFolder(int kind) const;
+  void SetPublishFolder(int kind, const CString& folder);
+  // The folder of the movie file (set by the document on open and save).
+  const CString& GetMovieFolder() const { return m_movieFolder; }
+  void SetMoviePath(const CString& path);
+  const CString& GetMoviePath() const { return m_moviePath; }
+  const std::vector<CString>& GetChangedParameterNames() const { return m_changedParams; }
+  std::vector<CString> TakeChangedParameterNames();
+
+  // The HTML publishing parameters on the export settings node.
+  void SetHtmlPlay(bool on);
+  void SetHtmlLoop(bool on);
+  void SetHtmlMenu(bool on);
+  void SetHtmlFullSize(bool on);
+  void SetHtmlDeviceFont(bool on);
+  void SetHtmlSAlign(const CString& value);
+  void SetHtmlAlign(const CString& value);
+  void SetHtmlAllowScriptAccess(const CString& value);
+  void SetHtmlQuality(const CString& value);
+  void SetHtmlScale(const CString& value);
+  void SetHtmlWMode(const CString& value);
+  void SetHtmlBase(const CString& value);
+
+  // ================= compile =================
+  CSwf* GetActiveWriter() const { return m_pActiveWriter; }
+  void SetActiveWriter(CSwf* writer) { m_pActiveWriter = writer; }
+  void AbortActiveCompile();
+  bool IsAbortRequested() const { return m_bAbort; }
+  void SetAbortRequested(bool on) { m_bAbort = on; }
+  int GetCompileCount() const { return m_nCompiles; }
+  int& SupportClipId(int which) { return m_supportClipIds[which]; }
+  // The support clips: each defines its sprite once per compile and places
+  // it at the running depth when the movie needs it.
+  void DefineMouseClip(CSwf& writer);
+  void DefineMathClip(CSwf& writer);
+  void DefinePhysicsClip(CSwf& writer);
+  void DefineShadowPropertyClip(CSwf& writer);
+  void PlaceMouseClip(CSwf& writer, int* depth);
+  void PlaceMathClip(CSwf& writer, int* depth);
+  void PlacePhysicsClip(CSwf& writer, int* depth);
+  void PlaceShadowPropertyClip(CSwf& writer, int* depth);
+  // Labels or scenes with named anchors (they need SWF 6).
+  bool HasNamedAnchors() const;
+  // Message boxes may be shown (a document with a window); batch export
+  // answers the default instead.
+  static void SetInteractive(bool on);
+  static bool IsInteractive();
+
+  // ================= IDocRoot =================
+  bool IsLoadAborted() const override { return m_bLoadAborted; }
+  bool IsShowingProgress() const override { return false; }
+  bool IsPasting() const override { return m_bTransfer; }
+  CUndoStateContext* GetCurrentUndoState() override { return m_pCapture; }
+  CString GetCreatorString() const override;
+  void SetSavedByBuild(const CString& savedBy) override { m_savedBy = savedBy; }
+  void SetOldFileBitmap(int index, CObject* bitmap) override;
+  void SetOldFileGradient(int index, CObject* gradient) override;
+  bool IsRenderingFrames() const override { return false; }
+  CDorvoObj* GetLibrary() override;
+  CDorvoObj* FindLibrarySymbol(const CString& name) override;
+  CDorvoObj* FindLibraryContent(const CString& name, CRuntimeClass* cls) override;
+  void OnGraphicDeselected(CDorvoObj*) override {}
+  void OnSymbolEditorEmptied() override { m_bEditingSymbol = false; }
+  bool IsApplying() const override { return m_bApplying; }
+  void SetApplying(bool on) override { m_bApplying = on; }
+  bool IgnoresComponentScripts() const override { return false; }
+  void SaveUndoStateForObject(int kind, const CString& label, CDorvoObj* object, int reserved,
+                              int undoFlags) override;
+  CObject* GetMovieDocument() override;
+  bool HasDocument() const override { return m_pOwner != nullptr; }
+  bool SetModifiedFlagQuiet(bool modified) override;
+  bool SaveCopyAs(const CString& path) override;
+  void RemoveFromMediaCache(int, CDorvoObj*) override {}
+
+  // ================= ISwfDocument =================
+  int GetSwfVersionForCompile() override { return GetSwfVersion(); }
+  int GetIncludeTracing() override { return m_includeTracing; }
+  bool UsesPropertyClip() override { return m_rotateShrinkFix != 0 && GetSwfVersion() <= 4; }
+  bool NeedsMouseClip() override { return m_globalMouse != 0 && GetSwfVersion() <= 4; }
+  bool NeedsMathClip() override { return m_sharedMath != 0 && GetSwfVersion() <= 4; }
+  int GetCompileFrameCount(CDorvoObj* second) override;
+  void NoteWriter(CSwf& writer) override;
+  bool EmitSwf(CSwf& writer, bool inMemory, CDorvoObj* object, CDorvoObj* second, int firstFrame,
+               int lastFrame) override;
+  CString GetCompileName() override { return GetName(); }
+
+ private:
+  void InitRoot(IDocRootOwner* owner);
+  void SerializeStore(CArchive& ar, bool withLibrary);
+  void SerializeLoad(CArchive& ar, bool withLibrary);
+  void ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base);
+  void SetHtmlProperty(const char16_t* name, bool value);
+  void SetHtmlProperty(const char16_t* name, const CString& value);
+  void ReadRememberedTransforms();
+  void WriteRememberedTransforms() const;
+
+  IDocRootOwner* m_pOwner = nullptr;
+  CContentList* m_pLibrary = nullptr;
+  CExportSettingsObj* m_pExportSettings = nullptr;
+  bool m_bEditingSymbol = false;
+  CDorvoObjList m_editorChildren;
+  CPosList m_editorSelection;
+  bool m_bTransfer = false;
+  bool m_bApplying = false;
+  bool m_bLoadAborted = false;
+  bool m_bAttached = true;
+  // A load without the library (settings snapshots) leaves it as it is.
+  bool m_bKeepLibrary = false;
+  CUndoStateContext* m_pCapture = nullptr;
+  CSwf* m_pActiveWriter = nullptr;
+  bool m_bAbort = false;
+  int m_nCompiles = 0;
+  int m_supportClipIds[4] = {0, 0, 0, 0};
+  std::vector<std::unique_ptr<CObject>> m_oldFileContent;
+  CString m_moviePath;
+  CString m_movieFolder;
+
+  // ---- movie settings ----
+  double m_stageWidth = 560, m_stageHeight = 410;
+  CColor m_background;
+  double m_frameRate = 25;
+  int m_stopAtEnd = 0;
+  int m_aspectLock = 0;
+  // ---- SWF export ----
+  int m_swfVersion = 8;
+  bool m_flashLite = false;
+  int m_removeOffStage = 1;
+  int m_maskOffStage = 0;
+  int m_allowTextImport = 1;
+  int m_offsetAsClip = 0;
+  int m_compressSwf = 1;
+  double m_imageQualityLoss = 0, m_imageResolutionLoss = 0, m_shapeQualityLoss = 0;
+  int m_preloadContent = 0;
+  int m_shareFonts = 2;
+  int m_textDefinedAs = 0;
+  int m_textEffectsUse = 1;
+  int m_hardwareAcceleration = 0;
+  bool m_localPlaybackNetwork = true;
+  bool m_actionScript3 = false;
+  bool m_hasMetadata = false;
+  // ---- script export ----
+  int m_globalMouse = 0, m_sharedMath = 0, m_physics = 0, m_exposeSwf6 = 0, m_sceneNavigation = 0;
+  int m_includeTracing = 0, m_rotateShrinkFix = 0, m_classPerformance = 0;
+  // ---- AVI, GIF, PNG ----
+  int m_aviWidth = 560, m_aviHeight = 410, m_aviLockAspect = 1;
+  DWORD m_aviCodec = 0;
+  CString m_aviCodecText;
+  int m_aviQuality = 5000, m_aviKeyFrames = 15, m_aviDataRate = 10, m_aviUseMovieSize = 1, m_aviLonger = 0;
+  int m_gifWidth = 560, m_gifHeight = 410, m_gifLockAspect = 1, m_gifUseMovieSize = 1, m_gifLonger = 0;
+  int m_gifLoopForever = 1, m_gifLoopCount = 0, m_gifDepth = 8;
+  int m_pngWidth = 560, m_pngHeight = 410, m_pngLockAspect = 1, m_pngUseMovieSize = 1, m_pngLonger = 0;
+  int m_formatChoices[7] = {1, 0, 1, 0, 1, 1, 0};
+  // ---- soundtrack ----
+  int m_sampleRateKind = 5, m_channelKind = 3, m_sampleSizeKind = 3, m_compression = 2, m_adpcmBits = 5;
+  int m_useLame = 1;
+  int m_mp3FormatA = 0;
+  CString m_mp3FormatText;
+  int m_mp3FormatB = -1;
+  // ---- layout aids ----
+  int m_reservedLayoutValue = 0;
+  double m_gridH = 20, m_gridV = 20;
+  bool m_snapGrid = false, m_snapGuides = false, m_snapHandles = false, m_snapPixels = false;
+  bool m_showGrid = false, m_showGuides = true, m_reservedLayoutFlag = true;
+  CColor m_gridColour{204, 153, 102, 255};
+  CColor m_guideColour{79, 128, 255, 255};
+  bool m_lockGuides = false;
+  double m_snapTolerance = 6;
+  bool m_shiftConstraint = true;
+  int m_gridPosition = 0;
+  std::vector<SMovieGuide> m_guides;
+  // ---- tools and view ----
+  double m_keyframeToolValue = 10;
+  int m_pencilSmoothing = 50, m_pencilValue = 0;
+  int m_framePreview = 0;
+  CMatrix3 m_viewMatrix;
+  double m_scrollX = 0, m_scrollY = 0;
+  double m_transformValues[6] = {0, 0, 0, 0, 0, 0};
+  // ---- publishing ----
+  CString m_folders[7];
+  CString m_reservedText;
+  std::vector<CString> m_changedParams;
+  CString m_specifiedSwf;
+  bool m_useDefaultSwf = true;
+  CString m_customTemplate;
+  bool m_useDefaultTemplate = true;
+  std::vector<SFtpListEntry> m_ftp;
+  CString m_savedBy;
+};

@@ -1,0 +1,135 @@
+// The root's emission into SWF: the movie header, the document-level tags,
+// the support clips and scripts, and the frames of the scenes.
+#include <algorithm>
+#include <cmath>
+
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/scene_emission.h"
+#include "document/support_clips.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+constexpr int kFrameLimit = 16000;
+constexpr UINT kVersionText = 6312;
+constexpr UINT kNamedAnchorsText = 7773;
+constexpr UINT kTooManyFramesText = 6316;
+constexpr UINT kScriptTooLongText = 6318;
+
+LONG Twips(double pixels) { return LONG(std::lround(pixels * 20.0)); }
+
+// A one-frame support sprite whose frame holds only a frame label; answers
+// its id and whether it is new (an identical one may have been written).
+int WriteLabelSprite(CSwf& w, const CString& label, bool& isNew) {
+  const WORD id = w.NewCharacterId();
+  const LONG savedStart = w.GetTagStart();
+  w.EnterNesting();
+  w.BeginTag(SwfTag::kDefineSprite);
+  const LONG start = w.GetTagStart();
+  w.WriteU16(id);
+  w.WriteU16(1);
+  w.BeginTag(SwfTag::kFrameLabel);
+  w.WriteString(label);
+  w.EndTag();
+  w.BeginTag(SwfTag::kShowFrame);
+  w.EndTag();
+  w.WriteEndTag();
+  w.SetTagStart(start);
+  w.EndTag();
+  w.LeaveNesting();
+  const int found = w.FindDuplicateSprite();
+  w.SetTagStart(savedStart);
+  isNew = found == id;
+  return found;
+}
+
+}  // namespace
+
+bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* second, int firstFrame,
+                      int lastFrame) {
+  const bool exporting = !w.IsStage();
+  if (exporting && GetSwfVersion() <= 5 && HasNamedAnchors()) {
+    int answer = IDNO;
+    if (IsInteractive())
+      answer = AfxMessageBox(FormatString(kVersionText, LoadString(kNamedAnchorsText), GetSwfVersion()), MB_YESNO);
+    if (answer != IDYES) return false;
+    m_swfVersion = 6;
+    w.SetSwfVersion(6);
+  }
+  if (m_bAbort || w.IsAborted()) return false;
+  m_pActiveWriter = &w;
+  std::fill(std::begin(m_supportClipIds), std::end(m_supportClipIds), 0);
+
+  bool result = true;
+  const CSceneEmission scenes(*this);
+  int frames = 1;
+  if (!w.IsStage()) {
+    frames = object ? std::max(1, scenes.GetObjectFrameCount(object)) : scenes.GetMovieFrameCount();
+    if (second && firstFrame >= 0 && lastFrame >= 0) frames = lastFrame - firstFrame + 1;
+  }
+  if (frames >= kFrameLimit) {
+    AfxMessageBox(FormatString(kTooManyFramesText, frames, kFrameLimit), MB_OK);
+    m_pActiveWriter = nullptr;
+    return false;
+  }
+
+  // Movie header.
+  w.WriteRect(0, 0, Twips(m_stageWidth), Twips(m_stageHeight));
+  w.WriteU16(DWORD(std::max<long>(1, std::lround(m_frameRate * 256.0))));
+  w.WriteU16(DWORD(frames));
+  w.SetHeaderEnd(w.GetPosition());
+
+  // Document-level tags.
+  if (GetSwfVersion() >= 8) {
+    w.BeginTag(SwfTag::kFileAttributes);
+    w.WriteU32BigEndian(GetFileAttributeBits());
+    w.EndTag();
+  }
+  if (exporting && !inMemory && m_allowTextImport) {
+    w.BeginTag(SwfTag::kPathsArePostScript);
+    w.EndTag();
+  }
+  w.WriteSetBackgroundColor(m_background);
+  if (exporting && inMemory) {
+    bool isNew = false;
+    const int id = WriteLabelSprite(w, CString(u"SWFDEBUGGINGOBJECT"), isNew);
+    if (isNew) WriteTraceSupportScript(w, id);
+  }
+  if (exporting && (w.WantsNetStreamFix() || inMemory) && GetSwfVersion() >= 6) {
+    bool isNew = false;
+    const int id = WriteLabelSprite(w, CString(u"SWFNETSTREAMFIX"), isNew);
+    if (isNew) WriteLocalUrlHooksScript(w, id, m_movieFolder);
+  }
+  w.RecordFrameStart();
+
+  int depth = 1;
+  if (exporting) {
+    PlaceMouseClip(w, &depth);
+    PlaceMathClip(w, &depth);
+    PlacePhysicsClip(w, &depth);
+    PlaceShadowPropertyClip(w, &depth);
+  }
+
+  if (w.IsStage()) {
+    result = scenes.EmitStage(w, object);
+    w.WriteEndTag();
+  } else {
+    w.SelectBuffer(CSwf::kMainTimeline);
+    if (object) result = scenes.EmitObject(w, object, second, frames, depth, firstFrame, lastFrame);
+    else result = scenes.EmitMovie(w, frames, depth, m_stopAtEnd != 0);
+    w.SelectBuffer(CSwf::kHeader);
+  }
+  if (m_bAbort || w.IsAborted()) result = false;
+
+  m_pActiveWriter = nullptr;
+  if (exporting && w.HasOverflow()) {
+    AfxMessageBox(FormatString(kScriptTooLongText, GetName()), MB_OK);
+    result = false;
+  }
+  m_bAbort = false;
+  return result;
+}

@@ -1,0 +1,164 @@
+// The movie root: defaults of a new movie, its settings in the movie file,
+// older and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "components/values/qj_object.h"
+#include "components/values/qj_value.h"
+#include "document/content_list.h"
+#include "document_fixtures.h"
+#include "platform/exceptions.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TMovieDoc;
+using kovrin::test::TValueNode;
+
+CQJValue Parameter(CDocObj& root, const char16_t* name) {
+  CQJValue v;
+  root.GetExportSettings()->GetParametersObject(true)->GetProperty(CString(name), v, true);
+  return v;
+}
+
+TEST(DocObjTest, ANewMovieHasTheDefaults) {
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  CDocObj& root = *doc.root;
+  double w = 0, h = 0;
+  root.GetStageSize(w, h);
+  EXPECT_EQ(w, 560);
+  EXPECT_EQ(h, 410);
+  EXPECT_EQ(root.GetFrameRate(), 25);
+  EXPECT_EQ(root.GetSwfVersion(), 8);
+  EXPECT_EQ(root.GetCompressSwf(), 1);
+  ASSERT_NE(root.GetContentList(), nullptr);
+  EXPECT_EQ(root.GetContentList()->GetName(), CString(u"Content"));
+  EXPECT_TRUE(root.IsBlank());
+  EXPECT_EQ(Parameter(root, u"quality").ToString(), CString(u"high"));
+  EXPECT_EQ(Parameter(root, u"align").ToString(), CString(u"default"));
+  EXPECT_TRUE(Parameter(root, u"loop").ToBoolean());
+  EXPECT_FALSE(Parameter(root, u"devicefont").ToBoolean());
+  // Defaults are not changes the user made.
+  std::vector<CString> changed;
+  root.GetExportSettings()->GetParametersObject(true)->GetChangedProperties(changed);
+  EXPECT_TRUE(changed.empty());
+}
+
+TEST(DocObjTest, FrameRateIsClamped) {
+  TMovieDoc doc;
+  doc.root->SetFrameRate(0.5);
+  EXPECT_EQ(doc.root->GetFrameRate(), 1);
+  doc.root->SetFrameRate(300);
+  EXPECT_EQ(doc.root->GetFrameRate(), 255);
+}
+
+TEST(DocObjTest, ADerivedVersionIsFourWithoutSwf6Features) {
+  TMovieDoc doc;
+  doc.root->SetSwfVersion(-1);
+  EXPECT_EQ(doc.root->GetSwfVersion(), 4);
+}
+
+TEST(DocObjTest, SettingsSurviveSaveAndLoad) {
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  CDocObj& root = *doc.root;
+  root.SetStageSize(640, 480);
+  root.SetFrameRate(12);
+  root.SetBackgroundColor(CColor(10, 20, 30, 255));
+  root.SetSwfVersion(6);
+  root.SetStopAtEnd(1);
+  root.SetPhysicsSupport(1);
+  root.SetIncludeTracing(1);
+  root.SetCustomTemplate(CString(u"/t/page.qhtml"), false);
+  root.GetFtpList().push_back({CString(u"a.swf"), 1, CString(u"/web"), 1});
+  root.GetGuidesMutable().push_back({false, 1000.0});
+  root.SetPublishFolder(2, CString(u"html/"));
+  root.SetHtmlQuality(CString(u"best"));
+  root.AddChildTail(new TValueNode(&root));
+  root.GetContentList()->AddChildTail(new TValueNode(root.GetContentList()));
+  const std::vector<BYTE> saved = doc.Save();
+  kovrin::test::WriteArtifact(".qmv", saved);
+
+  TMovieDoc loaded;
+  loaded.Load(saved);
+  EXPECT_TRUE(loaded.root->IsEquivalentTo(doc.root.get()));
+  EXPECT_EQ(loaded.root->GetChildCount(), 1);
+  EXPECT_EQ(loaded.root->GetContentList()->GetChildCount(), 1);
+  EXPECT_EQ(loaded.root->GetGuides().size(), 1u);
+  EXPECT_EQ(Parameter(*loaded.root, u"quality").ToString(), CString(u"best"));
+  // Object identities are new after a load; the movie is the same.
+  TMovieDoc again;
+  again.Load(loaded.Save());
+  EXPECT_TRUE(again.root->IsEquivalentTo(doc.root.get()));
+}
+
+// The stored version byte of the root's part: the byte right after the
+// base part, found as the first 79 after the base's creator string.
+size_t RootVersionOffset(const std::vector<BYTE>& bytes, TMovieDoc& doc) {
+  const std::vector<BYTE> base = kovrin::test::StoreWith([&](CArchive& ar) { doc.root->CDorvoObj::Serialize(ar); }, &doc);
+  return base.size();
+}
+
+TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
+  ScopedServices<> services;
+  TMovieDoc doc;
+  std::vector<BYTE> saved = doc.Save();
+  const size_t at = RootVersionOffset(saved, doc);
+  ASSERT_LT(at, saved.size());
+  ASSERT_EQ(saved[at], 79);
+  std::vector<BYTE> newer = saved;
+  newer[at] = 80;
+  TMovieDoc a;
+  EXPECT_THROW(a.Load(newer), CUserException);
+  for (size_t cut = 1; cut < saved.size(); cut += std::max<size_t>(1, saved.size() / 40)) {
+    TMovieDoc b;
+    std::vector<BYTE> truncated(saved.begin(), saved.begin() + LONG(cut));
+    EXPECT_THROW(b.Load(truncated), CException) << cut;
+  }
+}
+
+TEST(DocObjTest, StoredZoomIsKeptWithinTheViewLimits) {
+  TMovieDoc doc;
+  std::vector<BYTE> saved = doc.Save();
+  // The view matrix's scale terms are the first two doubles of its record;
+  // find the identity's 1.0 scale right after the stop-at-end int.
+  const double one = 1.0;
+  BYTE pattern[8];
+  std::memcpy(pattern, &one, 8);
+  const size_t rootAt = RootVersionOffset(saved, doc);
+  auto it = std::search(saved.begin() + LONG(rootAt), saved.end(), pattern, pattern + 8);
+  ASSERT_NE(it, saved.end());
+  const double huge = 5000.0;
+  std::memcpy(&*it, &huge, 8);
+  TMovieDoc loaded;
+  loaded.Load(saved);
+  EXPECT_LE(loaded.root->GetViewTransform().GetScale().x, 999.99 + 1e-9);
+}
+
+TEST(DocObjTest, RememberedOffsetsOutsideTheRangeResetToZero) {
+  ScopedAppProfile profile;
+  const double far = 40000.0;
+  BYTE bytes[8];
+  std::memcpy(bytes, &far, 8);
+  WriteProfileBinary(CString(u"Doc"), CString(u"RefOffsetX"), bytes, 8);
+  TMovieDoc doc;
+  doc.root->DeleteContents();
+  std::vector<BYTE> back;
+  ASSERT_TRUE(GetProfileBinary(CString(u"Doc"), CString(u"RefOffsetX"), back));
+  double value = -1;
+  std::memcpy(&value, back.data(), 8);
+  EXPECT_EQ(value, 0);
+}
+
+TEST(DocObjTest, BlankUntilTheLibraryHoldsAnItem) {
+  TMovieDoc doc;
+  EXPECT_TRUE(doc.root->IsBlank());
+  doc.root->GetContentList()->AddChildTail(new TValueNode(doc.root->GetContentList()));
+  EXPECT_FALSE(doc.root->IsBlank());
+}
+
+}  // namespace

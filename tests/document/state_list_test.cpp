@@ -1,0 +1,136 @@
+// The undo list: snapshots of one target or the whole movie, undo and redo
+// across targets, the size limit and the menu texts.
+#include <gtest/gtest.h>
+
+#include "document_fixtures.h"
+#include "platform/profile.h"
+
+namespace {
+
+using kovrin::test::TMovieDoc;
+using kovrin::test::TValueNode;
+
+class StateListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    a = new TValueNode(doc.root.get());
+    b = new TValueNode(doc.root.get());
+    doc.root->AddChildTail(a);
+    doc.root->AddChildTail(b);
+  }
+  // The node at index i of the root, after restores replaced objects.
+  TValueNode* Node(int i) {
+    return static_cast<TValueNode*>(doc.root->GetChildAt(doc.root->FindChildPositionByIndex(i)));
+  }
+  void Change(int index, int value) {
+    doc.root->SaveUndoStateForObject(0, CString(u"Set value of "), Node(index), 0, 0);
+    Node(index)->value = value;
+  }
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  TValueNode* a = nullptr;
+  TValueNode* b = nullptr;
+};
+
+TEST_F(StateListTest, UndoAndRedoAcrossTargets) {
+  Change(0, 1);
+  Change(1, 2);
+  Change(0, 3);
+  EXPECT_EQ(doc.undo.GetCount(), 3u);
+  doc.undo.Undo();
+  EXPECT_EQ(Node(0)->value, 1);
+  doc.undo.Undo();
+  EXPECT_EQ(Node(1)->value, 0);
+  EXPECT_EQ(Node(0)->value, 1);
+  doc.undo.Undo();
+  EXPECT_EQ(Node(0)->value, 0);
+  EXPECT_FALSE(doc.undo.CanUndo());
+  doc.undo.Redo();
+  EXPECT_EQ(Node(0)->value, 1);
+  doc.undo.Redo();
+  EXPECT_EQ(Node(1)->value, 2);
+  doc.undo.Redo();
+  EXPECT_EQ(Node(0)->value, 3);
+  EXPECT_EQ(doc.undo.GetCurrentIndex(), -1) << "back at the end";
+  EXPECT_FALSE(doc.undo.CanRedo());
+}
+
+TEST_F(StateListTest, EqualStatesAreNotStoredTwiceUnlessForced) {
+  Change(0, 1);
+  doc.modified = false;
+  doc.root->SaveUndoStateForObject(0, CString(u"Again "), Node(0), 0, 0);
+  EXPECT_EQ(doc.undo.GetCount(), 2u);  // the value changed in between
+  doc.root->SaveUndoStateForObject(0, CString(u"Again "), Node(0), 0, 0);
+  EXPECT_EQ(doc.undo.GetCount(), 2u);
+  EXPECT_TRUE(doc.modified) << "the movie is modified either way";
+  doc.root->SaveUndoStateForObject(0, CString(u"Again "), Node(0), 0, 1);
+  EXPECT_EQ(doc.undo.GetCount(), 3u);
+}
+
+TEST_F(StateListTest, RecordingAfterUndoDropsTheRedoStates) {
+  Change(0, 1);
+  Change(0, 2);
+  doc.undo.Undo();
+  doc.undo.Undo();
+  Change(1, 5);
+  EXPECT_FALSE(doc.undo.CanRedo());
+  EXPECT_EQ(doc.undo.GetCount(), 1u);
+}
+
+TEST_F(StateListTest, MenuTexts) {
+  CString text;
+  EXPECT_FALSE(doc.undo.CanUndo(&text));
+  Change(0, 1);
+  ASSERT_TRUE(doc.undo.CanUndo(&text));
+  EXPECT_EQ(text, CString(u"Undo Set value of "));
+  doc.undo.Undo();
+  ASSERT_TRUE(doc.undo.CanRedo(&text));
+  EXPECT_EQ(text, CString(u"Redo Set value of "));
+}
+
+TEST_F(StateListTest, WholeMovieStatesRestoreTheLibraryOnlyWithIt) {
+  doc.root->SaveUndoStateWithLibrary(CString(u"Library"), false, 0);
+  doc.root->GetContentList()->AddChildTail(new TValueNode(doc.root->GetContentList()));
+  doc.undo.Undo();
+  EXPECT_EQ(doc.root->GetContentList()->GetChildCount(), 0);
+  doc.undo.Redo();
+  EXPECT_EQ(doc.root->GetContentList()->GetChildCount(), 1);
+
+  doc.root->SaveUndoStateWithoutLibrary(CString(u"Settings"), false, 0);
+  doc.root->GetContentList()->AddChildTail(new TValueNode(doc.root->GetContentList()));
+  doc.root->SetFrameRate(50);
+  doc.undo.Undo();
+  EXPECT_EQ(doc.root->GetFrameRate(), 25);
+  EXPECT_EQ(doc.root->GetContentList()->GetChildCount(), 2);
+}
+
+TEST_F(StateListTest, TheLimitDropsOldStatesAndASnapshotTooLargeEmptiesTheList) {
+  WriteProfileInt(CString(u"Options"), CString(u"MaxUndoRedoBufferSize"), 1);
+  Node(0)->value = 0;
+  for (int i = 0; i < 8; ++i) Node(0)->AddChildTail(new TValueNode(Node(0)));
+  for (int i = 1; i <= 50; ++i) Change(0, i);
+  EXPECT_LE(size_t(doc.undo.GetTotal()), CStateList::GetMaxUndoRedoBufferSize() + size_t(doc.undo.GetLargest()));
+  // A movie whose snapshot alone is larger than the limit.
+  for (int i = 0; i < 30000; ++i) Node(1)->AddChildTail(new TValueNode(Node(1)));
+  doc.root->SaveUndoStateWithLibrary(CString(u"Big"), false, 0);
+  EXPECT_EQ(doc.undo.GetCount(), 0u);
+}
+
+TEST_F(StateListTest, ReleaseHalfKeepsTheCurrentState) {
+  for (int i = 1; i <= 6; ++i) Change(0, i);
+  const LONG before = doc.undo.GetTotal();
+  EXPECT_TRUE(doc.undo.ReleaseHalf());
+  EXPECT_LE(doc.undo.GetTotal(), before / 2);
+  for (int i = 0; i < 10; ++i) doc.undo.Undo();
+  EXPECT_EQ(doc.undo.GetCurrentIndex(), 0);
+  EXPECT_FALSE(doc.undo.ReleaseHalf()) << "the oldest state is the current one";
+}
+
+TEST_F(StateListTest, APathOfOneNegativeIndexIsAWholeMovieState) {
+  const int path[] = {-1};
+  doc.undo.SaveState(CString(u"All"), false, false, path, 1, false, 0);
+  ASSERT_EQ(doc.undo.GetCount(), 1u);
+  EXPECT_TRUE(doc.undo.GetState(0)->path.empty());
+}
+
+}  // namespace
