@@ -9,6 +9,9 @@
 //
 // Content classes are destroyed through SmartHandleTraits<T>::Destroy, which
 // calls the class's own Destroy() (clean-up, then delete) unless specialised.
+// A class made in great numbers may keep its registry index itself
+// (kIntrusiveIndex with GetIndex/SetIndex in its traits), which spares the
+// registry's pointer-to-index map.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,10 @@ template <class T>
 struct SmartHandleTraits {
   static void Destroy(T* p) { p->Destroy(); }
 };
+
+// Whether the traits of T say that T keeps its own registry index.
+template <class T>
+constexpr bool kSmartHandleIntrusiveIndex = requires { requires SmartHandleTraits<T>::kIntrusiveIndex; };
 
 template <class T>
 class CSmartHandle {
@@ -44,13 +51,36 @@ class CSmartHandle {
         T* p = entries[i].pointer;
         if (!p) continue;
         entries[i] = {nullptr, 0};
-        reverse.erase(p);
+        Forget(p);
         SmartHandleTraits<T>::Destroy(p);
       }
       s_dead = true;
     }
     Statics(const Statics&) = delete;
     Statics& operator=(const Statics&) = delete;
+
+    void Remember(T* p, int index) {
+      if constexpr (kSmartHandleIntrusiveIndex<T>) {
+        SmartHandleTraits<T>::SetIndex(p, index);
+      } else {
+        reverse[p] = index;
+      }
+    }
+    void Forget(T* p) {
+      if constexpr (kSmartHandleIntrusiveIndex<T>) {
+        SmartHandleTraits<T>::SetIndex(p, 0);
+      } else {
+        reverse.erase(p);
+      }
+    }
+    int IndexOf(const T* p) const {
+      if constexpr (kSmartHandleIntrusiveIndex<T>) {
+        return SmartHandleTraits<T>::GetIndex(p);
+      } else {
+        auto it = reverse.find(p);
+        return it == reverse.end() ? 0 : it->second;
+      }
+    }
 
     std::vector<PointerAndRef> entries;
     std::unordered_map<const T*, int> reverse;
@@ -70,17 +100,17 @@ class CSmartHandle {
       s.entries.push_back({nullptr, 0});
     }
     s.entries[std::size_t(index)] = {p, addRef ? 1 : 0};
-    s.reverse[p] = index;
+    s.Remember(p, index);
     return index;
   }
 
   static int Find(T* p, bool addRef) {
     if (!p || s_dead) return 0;
     Statics& s = Registry();
-    auto it = s.reverse.find(p);
-    if (it == s.reverse.end()) return 0;
-    if (addRef) AddRef(it->second);
-    return it->second;
+    const int index = s.IndexOf(p);
+    if (index == 0) return 0;
+    if (addRef) AddRef(index);
+    return index;
   }
 
   static int FindOrAdd(T* p, bool addRef) {
@@ -105,7 +135,7 @@ class CSmartHandle {
     if (--e.count >= 1) return;
     e = {nullptr, s.freeHead};
     s.freeHead = i;
-    s.reverse.erase(p);
+    s.Forget(p);
     SmartHandleTraits<T>::Destroy(p);
   }
 

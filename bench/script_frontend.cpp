@@ -1,0 +1,81 @@
+// The script front end on generated ActionScript 2: reading, lexing and
+// parsing a whole script, and parsing a scene script again after one edit.
+// Goals on a 2-core machine: 10,000 lines <= 50 ms, linear in size; a
+// 200-line script re-parsed after one edit <= 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_lexer.h"
+#include "script/frontend/script_parser.h"
+#include "script/frontend/script_source.h"
+
+namespace {
+
+// A block of 20 lines of typical timeline and function code.
+std::string Block(int i) {
+  const std::string n = std::to_string(i);
+  return "function move" + n + "(clip:MovieClip, dx:Number, dy:Number):Void {\n"
+         "    var speed:Number = Math.sqrt(dx * dx + dy * dy) / 2; // step\n"
+         "    for (var k:Number = 0; k < 10; k++) {\n"
+         "        clip._x += dx * k; clip._y -= dy;\n"
+         "        if (clip.hitTest(_root.wall" + n + ") && k > 2) {\n"
+         "            trace(\"hit \" + clip._name + \" at \" + k);\n"
+         "            break;\n"
+         "        } else if (k == 5) { clip.gotoAndStop(\"frame" + n + "\"); }\n"
+         "    }\n"
+         "    switch (speed) {\n"
+         "        case 1: clip.play(); break;\n"
+         "        default: clip.stop();\n"
+         "    }\n"
+         "}\n"
+         "var items" + n + ":Array = [1, 2, {name: \"x\", size: 3}];\n"
+         "var total" + n + " = items" + n + ".length * 2 + (score ? score : 0);\n"
+         "while (total" + n + " > 0) { total" + n + "--; }\n"
+         "this.onEnterFrame = function () { move" + n + "(this, 1, 2); };\n"
+         "/* counter */ counter = counter + 1;\n"
+         "if (!done) { done = true; }\n";
+}
+
+std::string Script(int lines) {
+  std::string s;
+  for (int i = 0; i * 20 < lines; ++i) s += Block(i);
+  return s;
+}
+
+bool ParseText(CScriptSourceReader& reader) {
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  CScriptParser parser(&lexer);
+  CScriptHandle tree = parser.ParseStatementList();
+  ClearScriptError();
+  return !tree.IsNull() && lexer.Token().IsEnd();
+}
+
+void BM_LexAndParse(benchmark::State& state) {
+  const CString text(Script(int(state.range(0))));
+  for (auto _ : state) {
+    CScriptSourceReader reader(text);
+    if (!ParseText(reader)) state.SkipWithError("the script did not parse");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LexAndParse)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ReparseAfterEdit(benchmark::State& state) {
+  CString text(Script(200));
+  CScriptSourceReader reader(text);
+  const int at = text.Find(u"k < 10") + 5;
+  int i = 0;
+  for (auto _ : state) {
+    // One edit: a digit of a number changes.
+    text.SetAt(at, char16_t(u'1' + (i++ % 9)));
+    reader.SetText(text);
+    if (!ParseText(reader)) state.SkipWithError("the script did not parse");
+  }
+}
+BENCHMARK(BM_ReparseAfterEdit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// CScript: the base of every ActionScript syntax-tree node. The parser builds
+// trees of them; the compiler checks, evaluates and emits them. Nodes are
+// shared content: every link is a CSmartHandle<CScript>, and a node is
+// destroyed when its last counted handle goes, releasing its children in turn.
+//
+// The bodies of the typing, evaluation and emission operations belong to the
+// compiler (script/compiler/); the front end declares them here because the
+// parser asks nodes for their static types, constancy and writability.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/smart_handle.h"
+#include "platform/cstring.h"
+#include "script/frontend/script_position.h"
+
+class CQJValue;
+class CScript;
+class CScriptCompileContext;
+
+// Nodes keep their registry index themselves: trees have many of them.
+template <>
+struct SmartHandleTraits<CScript> {
+  static void Destroy(CScript* p);
+  static constexpr bool kIntrusiveIndex = true;
+  static int GetIndex(const CScript* p);
+  static void SetIndex(CScript* p, int index);
+};
+
+using CScriptHandle = CSmartHandle<CScript>;
+using CScriptNodeArray = std::vector<CScriptHandle>;
+
+class CScript {
+ public:
+  CScript() = default;
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+
+  // Release operation of the node registry: OnDestroy, then delete.
+  virtual void Destroy();
+  virtual void OnDestroy() {}
+  virtual ~CScript();
+
+  // ---- source ----
+  // The node's source text (trimmed) and where it starts; the location text
+  // ("file, line n: text") is built from them when asked.
+  void SetSource(const CScriptPositionInfo& start, const CString& text);
+  // The same, with the text as a range of a shared script text (no copy).
+  void SetSourceRange(const CScriptPositionInfo& start, const std::shared_ptr<const CString>& text, int from,
+                      int to);
+  CString GetText() const;
+  CString GetLocationText() const;
+  const CScriptPositionInfo& GetSourcePosition() const { return m_sourcePosition; }
+  bool HasSource() const { return m_sourceLength > 0; }
+
+  // Depth of the tree below this node (a leaf is 1). The parser refuses
+  // trees deeper than a fixed limit so that every recursive walk is bounded.
+  int GetTreeDepth() const { return m_treeDepth; }
+
+  // ---- structure ----
+  virtual bool IsComplete() const { return true; }
+
+  // ---- evaluation (compiler) ----
+  virtual void Evaluate(CQJValue& out, CScriptCompileContext* ctx);
+  // Evaluate with only constants resolving.
+  virtual void EvaluateConstant(CQJValue& out, CScriptCompileContext* ctx);
+
+  // ---- kind tests ----
+  virtual bool IsPlaceholder() const { return false; }
+  virtual bool IsLiteral() const { return false; }
+  virtual bool IsNumberLiteral() const { return false; }
+  virtual bool IsBooleanLiteral() const { return false; }
+  virtual bool IsStringLiteral() const { return false; }
+  virtual bool IsUndefinedLiteral() const { return false; }
+  virtual bool IsIdentifier() const { return false; }
+  // The identifier's text; empty for other nodes.
+  virtual CString GetName() const { return CString(); }
+  virtual bool IsPackageAndClass() const { return false; }
+  virtual bool IsPragma() const { return false; }
+  virtual bool IsNew() const { return false; }
+  virtual bool IsProperty() const { return false; }
+  virtual bool IsVariable() const { return false; }
+  virtual bool IsNamedFunction() const { return false; }
+  virtual bool IsFunction() const { return false; }
+  virtual bool IsOperator() const { return false; }
+  virtual bool IsDot() const { return false; }
+  virtual bool IsSubscript() const { return false; }
+  virtual bool IsMethodCall() const { return false; }
+  virtual bool IsJumpStatement() const { return false; }
+  virtual bool IsEvalCall() const { return false; }
+
+  // ---- typing (compiler) ----
+  virtual bool IsSideEffectFree() const { return false; }
+  // The expression only computes a value: no assignment, call, increment or
+  // deletion anywhere in it.
+  virtual bool IsCalculationOnly() const { return false; }
+  virtual bool IsWritable() const { return false; }
+  virtual bool IsConstant(CScriptCompileContext* ctx) const;
+  // Empty when the type is open.
+  virtual CString GetStaticTypeName(CScriptCompileContext* ctx) const;
+  virtual bool IsOfType(CScriptCompileContext* ctx, const CString& typeName) const;
+  // The name a type operand stands for ("Number", "flash.geom.Point").
+  virtual CString GetReferenceText() const;
+
+  bool IsBooleanType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Boolean"); }
+  bool IsNumberType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Number"); }
+  bool IsStringType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"String"); }
+  bool IsArrayType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Array"); }
+  bool IsFunctionType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Function"); }
+
+  // Set once the compiler has emitted the node's debug line.
+  bool m_debugLineEmitted = false;
+
+ private:
+  friend struct SmartHandleTraits<CScript>;
+  int m_registryIndex = 0;
+
+ public:
+
+ protected:
+  // Raises the node's tree depth to cover a child.
+  void NoteChild(const CScriptHandle& child);
+
+ private:
+  std::shared_ptr<const CString> m_sourceText;
+  int m_sourceFrom = 0;
+  int m_sourceLength = 0;
+  CScriptPositionInfo m_sourcePosition;
+  int m_treeDepth = 1;
+};
+
+// "Number", "int" and "uint".
+bool IsNumericTypeName(const CString& name);
