@@ -3,7 +3,7 @@
 // constant folding evaluates.
 #include <cmath>
 
-#include "components/qj_value.h"
+#include "components/values/qj_value.h"
 #include "model/util/target_paths.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"

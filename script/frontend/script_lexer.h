@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "components/qj_value.h"
+#include "components/values/qj_value.h"
 #include "platform/cstring.h"
 #include "script/frontend/script_position.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/smart_handle.h"
+#include "base/content/smart_handle.h"
 #include "platform/cstring.h"
 #include "script/frontend/script_position.h"
 

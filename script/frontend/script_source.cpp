@@ -246,7 +246,7 @@ void CScriptSourceReader::BuildLineTable(const CString& fileName) {
 // replaced by the expanded include text with the nested reader's records, and
 // a record resumes the original line after the span. The result is the same
 // as replacing the directives one after the other, in linear time.
-void CScriptSourceReader::ExpandIncludes(const CString& fileName, std::vector<CString>& includeStack, int depth) {
+void CScriptSourceReader::ExpandIncludes(const CString& /*fileName*/, std::vector<CString>& includeStack, int depth) {
   if (!m_expandIncludes) return;
   // No directive can be there without the word.
   if (m_workingText->Find(CString(u"include")) < 0) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/keyword_files.h"
 #include "components/xml_tag.h"
 #include "parse_helpers.h"
 #include "platform/profile.h"
