@@ -280,6 +280,12 @@ class CTextContent {
   int LinesForHeight(double twips);
   void SetBoxLines(int lines, bool force);
   void SetBoxHeight(int pixels, bool force);
+  // The box handles: 0 first-line indent, 1 left margin, 2 right margin
+  // (box width), by orientation; any other number answers the centre.
+  CDoublePoint GetBoxHandlePoint(int handle) const;
+  // Up to three handle points (edit text shows handle 0 in place of 1);
+  // answers how many were filled.
+  int GetBoxHandlePoints(CDoublePoint* points, int count) const;
 
   // ---- layout -----------------------------------------------------------------------------------
   // Lays the text out into lines and letters (text_content_layout.cpp);

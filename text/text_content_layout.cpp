@@ -182,6 +182,45 @@ void CTextContent::SetBoxHeight(int pixels, bool force) {
   g_boxSync = false;
 }
 
+CDoublePoint CTextContent::GetBoxHandlePoint(int handle) const {
+  const CDoublePoint centre((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  int s = 0, e = 0;
+  GetSelRange(s, e, false);
+  const int indent = GetIndentInRange(s, e) == kMixedIndent ? 0 : GetIndentInRange(s, e);
+  const double fi = indent > 0 ? indent : 0, lm = indent < 0 ? -indent : 0;
+  const double w = boxWidth + (IsEditText() ? 80 : 0);
+  switch (GetEffectiveOrientation()) {
+    case 1:
+      if (handle == 0) return {bounds.right, bounds.top + fi};
+      if (handle == 1) return {bounds.left, bounds.top + lm};
+      if (handle == 2) return {centre.x, bounds.top + w};
+      break;
+    case 2:
+      if (handle == 0) return {bounds.right - fi, bounds.top};
+      if (handle == 1) return {bounds.right - lm, bounds.bottom};
+      if (handle == 2) return {bounds.right - w, centre.y};
+      break;
+    case 3:
+      if (handle == 0) return {bounds.left, bounds.top + fi};
+      if (handle == 1) return {bounds.right, bounds.top + lm};
+      if (handle == 2) return {centre.x, bounds.top + w};
+      break;
+    default:
+      if (handle == 0) return {bounds.left + fi, bounds.top};
+      if (handle == 1) return {bounds.left + lm, bounds.bottom};
+      if (handle == 2)
+        return {bounds.left + w, textType != kStatic && !autoSizeHeight ? bounds.bottom : centre.y};
+      break;
+  }
+  return centre;
+}
+
+int CTextContent::GetBoxHandlePoints(CDoublePoint* points, int count) const {
+  const int n = std::min(count, 3);
+  for (int k = 0; k < n; ++k) points[k] = GetBoxHandlePoint(k == 1 && IsEditText() ? 0 : k);
+  return std::max(0, n);
+}
+
 // ---- device text ----------------------------------------------------------------------------
 
 void CTextContent::MeasureDeviceAdvances(LayoutPass& pass, int height) {

@@ -220,3 +220,24 @@ TEST_F(TextLayoutTest, VerticalTextStacksDownwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextLayoutTest, BoxHandlesSitOnTheBoxEdges) {
+  Text t(u"box handles");
+  t.marginsEnabled = true;
+  t.boxWidth = 200 * 20;
+  t.SetIndentInRange(0, 1, -10);  // a hanging indent: the left margin handle moves
+  t.Layout();
+  EXPECT_EQ(t.GetBoxHandlePoint(0), CDoublePoint(t.bounds.left, t.bounds.top));
+  EXPECT_EQ(t.GetBoxHandlePoint(1), CDoublePoint(t.bounds.left + 200, t.bounds.bottom));
+  EXPECT_EQ(t.GetBoxHandlePoint(2).x, t.bounds.left + 4000);
+  EXPECT_EQ(t.GetBoxHandlePoint(7), CDoublePoint((t.bounds.left + t.bounds.right) / 2, (t.bounds.top + t.bounds.bottom) / 2));
+  CDoublePoint points[3];
+  EXPECT_EQ(t.GetBoxHandlePoints(points, 3), 3);
+  t.textType = CTextContent::kDynamic;
+  t.GetBoxHandlePoints(points, 3);
+  EXPECT_EQ(points[1], t.GetBoxHandlePoint(0));  // fields have no left-margin handle
+}
+
+}  // namespace
