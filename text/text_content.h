@@ -332,6 +332,10 @@ class CTextContent {
   bool IsHtmlForSwf5Plus(int swfVersion) const { return html && swfVersion >= 5; }
   bool IsMultilineOrNotInput() const { return !(IsInputText() && !multiline); }
   bool IsInputOrSelectable() const { return IsInputText() || (IsEditText() && selectable); }
+  // The variable as seen from the clip that wraps a field: "text" without
+  // one; a path from "/" or "_level" as it is; else a path from the
+  // wrapper's parent ("..:" before a plain name, "../" before a path).
+  CString GetWrapperVariablePath() const;
   // Whether a point (object coordinates) lies on a letter's ink or within
   // 30 twips of its outline.
   bool HitTestLetters(const CDoublePoint& point) const;

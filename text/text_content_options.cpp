@@ -204,3 +204,11 @@ bool CTextContent::HitTestLetters(const CDoublePoint& point) const {
   }
   return false;
 }
+
+CString CTextContent::GetWrapperVariablePath() const {
+  const CString& name = variableName;
+  if (name.IsEmpty()) return u"text";
+  if (name[0] == u'/' || name.Left(6) == u"_level") return name;
+  if (name.Find(u'/') < 0 && name.Find(u':') < 0) return u"..:" + name;
+  return u"../" + name;
+}

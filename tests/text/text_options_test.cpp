@@ -133,3 +133,19 @@ TEST(TextFonts, EmbeddedCharacterSets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextOptions, VariablesAsTheWrapperSeesThem) {
+  Text t(u"x");
+  EXPECT_EQ(t.GetWrapperVariablePath(), CString(u"text"));
+  for (auto [name, seen] : {std::pair<const char16_t*, const char16_t*>{u"score", u"..:score"},
+                            {u"/clip:score", u"/clip:score"},
+                            {u"_level0.score", u"_level0.score"},
+                            {u"clip/inner:v", u"../clip/inner:v"}}) {
+    t.variableName = name;
+    EXPECT_EQ(t.GetWrapperVariablePath(), CString(seen));
+  }
+}
+
+}  // namespace
