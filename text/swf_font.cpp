@@ -351,6 +351,10 @@ void CSwfFont::WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShap
       w.WriteU16(DWORD(m_characterId));
       w.WriteBytes(block + header + 2, size_t(size - header - 2));
       w.EndTag();
+      if (!w.IsStage()) {
+        const int earlier = w.FindDuplicateGlyphShape();
+        if (earlier > 0) m_characterId = earlier;
+      }
       return;
     }
   }
@@ -389,6 +393,7 @@ void CSwfFont::WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShap
   if (IsItalic()) useKey += u"I";
   if (IsBold()) useKey += u"B";
   CString written = name;
+  const int countBefore = state.fontNameCounts.count(useKey) ? state.fontNameCounts[useKey] : 0;
   if (!m_isDeviceFont) {
     const int before = state.fontNameCounts[useKey]++;
     if (before > 0) written = name + u":" + CString::FromInt(before);
@@ -502,6 +507,14 @@ void CSwfFont::WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShap
       tag[header + 1] = 0;
     }
     SetAttachedData(tag.data(), int(tag.size()));
+  }
+  // An identical font written before in this output serves instead.
+  if (!w.IsStage()) {
+    const int earlier = w.FindDuplicateGlyphShape();
+    if (earlier > 0 && earlier != m_characterId) {
+      m_characterId = earlier;
+      if (written != name) state.fontNameCounts[useKey] = countBefore;
+    }
   }
 }
 

@@ -106,6 +106,8 @@ TEST_F(SwfFontTest, NamesAreNumberedPerOutput) {
   auto f1 = Font("DejaVu Sans", true), f2 = Font("DejaVu Sans", true), f3 = Font("DejaVu Sans", true);
   auto device = Font("DejaVu Sans", true, 0, 24, true);
   f1->AddCharacters(u"a", true, nullptr, false, false);
+  f2->AddCharacters(u"b", true, nullptr, false, false);
+  f3->AddCharacters(u"c", true, nullptr, false, false);
   auto nameOf = [](const Bytes& tag) {
     const size_t at = ((tag[0] & 0x3F) == 0x3F ? 6 : 2) + 4;
     return std::string(tag.begin() + long(at) + 1, tag.begin() + long(at) + 1 + tag[at]);
@@ -114,6 +116,20 @@ TEST_F(SwfFontTest, NamesAreNumberedPerOutput) {
   EXPECT_EQ(nameOf(Write(*f2, 6, &w)), "DejaVu Sans:1");
   EXPECT_EQ(nameOf(Write(*f3, 6, &w)), "DejaVu Sans:2");
   EXPECT_EQ(nameOf(Write(*device, 6, &w)), "DejaVu Sans");
+}
+
+TEST_F(SwfFontTest, AnIdenticalFontOfTheOutputIsWrittenOnce) {
+  CSwf w;
+  w.Init(CSwf::kModeExport);
+  w.SetSwfVersion(6);
+  auto a = Font("DejaVu Sans"), b = Font("DejaVu Sans");
+  a->AddCharacters(u"xy", true, nullptr, false, false);
+  b->AddCharacters(u"xy", true, nullptr, false, false);
+  Write(*a, 6, &w);
+  const LONG after = w.GetBuffer(CSwf::kHeader).GetPosition();
+  Write(*b, 6, &w);
+  EXPECT_EQ(b->GetCharacterId(), a->GetCharacterId());
+  EXPECT_EQ(w.GetBuffer(CSwf::kHeader).GetPosition(), after);
 }
 
 TEST_F(SwfFontTest, EditTextFontsListTheirCodesInOrder) {
