@@ -40,6 +40,19 @@ constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 
+// a * b / c in 64 bits, rounded to the nearest integer (halves away from
+// zero); -1 when c is 0 or the result does not fit.
+constexpr int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  if (c < 0) {
+    a = -a;
+    c = -c;
+  }
+  const long long p = (long long)a * b;
+  const long long r = (p < 0) ? (p - c / 2) / c : (p + c / 2) / c;
+  return (r > 2147483647LL || r < -2147483647LL) ? -1 : int(r);
+}
+
 constexpr WORD LOWORD(DWORD v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return WORD(v >> 16); }
 constexpr BYTE LOBYTE(WORD v) { return BYTE(v & 0xFF); }

@@ -1,6 +1,13 @@
 // Entry point of the kovrin program.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#ifdef KOVRIN_WITH_UI
+#include <wx/init.h>
+
+#include "shell/framework/app.h"
+#endif
 
 #ifndef KOVRIN_VERSION
 #define KOVRIN_VERSION "0.0.0"
@@ -32,6 +39,17 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+#ifdef KOVRIN_WITH_UI
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    std::fprintf(stderr, "kovrin: no display to open the window on (DISPLAY is not set)\n");
+    return 1;
+  }
+  wxApp::SetInstance(new CXWinApp);
+  return wxEntry(argc, argv);
+#else
   PrintHelp();
   return 0;
+#endif
 }

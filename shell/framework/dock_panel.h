@@ -1,0 +1,219 @@
+// Docking windows and docked panels.
+//
+// XDockingCommonBase is the part every docking window shares (panel groups,
+// floating frames): it is on one process-wide list, has a gripper at the
+// left of its caption, and remembers whether the current drag began on the
+// gripper, because only a drag by the gripper docks; a drag by the bare
+// title bar moves or floats.
+//
+// XDockingDialogBar is the window of one docked panel: it keeps its design,
+// previous, current and minimum sizes and lays its child controls out by
+// anchor rules when it is resized. XPanelBase adds the panel protocol
+// (title, redraw lock, editable state, showing and enabling items by id)
+// that every panel of the application derives from.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "platform/command.h"
+#include "shell/framework/anchor_layout.h"
+#include "shell/framework/document_access.h"
+#include "shell/framework/timer.h"
+#include "shell/framework/tooltips.h"
+#include "shell/framework/window_helpers.h"
+
+class CustomDockManager;
+class XDockingDialogBar;
+
+class XDockingCommonBase {
+ public:
+  XDockingCommonBase();
+  virtual ~XDockingCommonBase();
+  XDockingCommonBase(const XDockingCommonBase&) = delete;
+  XDockingCommonBase& operator=(const XDockingCommonBase&) = delete;
+
+  // The docking list, newest first.
+  static XDockingCommonBase* GetFirst() { return s_first; }
+  XDockingCommonBase* GetNext() const { return m_next; }
+
+  // The point (screen) lies on the gripper.
+  virtual bool HitTestGripper(const CPoint& screenPt) const;
+  // Floating windows draw the gripper one pixel lower.
+  virtual bool IsGripperShifted() const { return false; }
+  virtual void RefreshGripper() {}
+  // Docking is off for the rest of the current drag (a drag by the title
+  // bar), and back on when it ends; nothing while the docking lock is held.
+  virtual void SuspendDocking();
+  virtual void ResumeDocking();
+  bool IsDockingSuspended() const { return m_bDockingSuspended; }
+  // Stores the caption's gripper rectangles (relative to the window) and
+  // draws the gripper.
+  virtual void DrawGripper(wxDC& dc, const CRect& captionSquare, const CRect& hit);
+  virtual wxWindow* GetDockingWnd() = 0;
+
+  bool m_bDragByGripper = false;
+  bool m_bGripperPressed = false;
+
+ protected:
+  CRect m_rcGripper;     // drawing rectangle, window coordinates
+  CRect m_rcGripperHit;  // hit rectangle, window coordinates
+  bool m_bDockingSuspended = false;
+
+ private:
+  static XDockingCommonBase* s_first;
+  XDockingCommonBase* m_next = nullptr;
+};
+
+// Gripper hints and the docking lock (process-wide).
+void SetDockGrippers(bool on);
+void CountDownGripper();
+int GetDockGripperCount();
+bool IsGripperHintActive();
+int GetGripperTipDelay();
+int GetCaptionTipDelay();
+void SetDockingLock(bool on);
+bool IsDockingLocked();
+// Captures the mouse for `w` and waits until the pointer, with a button
+// held, moves farther than (cx, cy) from (x, y) (screen): true; a release,
+// Escape or a lost capture: false. cx, cy below 0: the system drag size.
+bool DetectDragStart(wxWindow* w, int x, int y, int cx = -1, int cy = -1);
+bool IsDetectingDragStart();
+
+// Panel sizes and the anchor re-layout of a panel's controls.
+class XDockingPanel {
+ public:
+  virtual ~XDockingPanel() = default;
+
+  CRect GetPreviousRect() const { return CRect(CPoint(), m_previous); }
+  CRect GetDesignRect() const { return CRect(CPoint(), m_design); }
+  CRect GetCurrentRect() const { return CRect(CPoint(), m_current); }
+  CSize GetDesignSize() const { return m_design; }
+  CSize GetPanelMinSize() const { return m_minimum; }
+  virtual bool CanArrange() { return true; }
+  virtual void ArrangeControls();
+  // Percent of the design size (x, y).
+  virtual CSize GetDesignScale() { return CSize(100, 100); }
+  virtual CSize GetMinimumScale() { return CSize(100, 100); }
+  virtual UINT GetAnchorCode(int id, wxWindow* control, const CRect& rect, const anchor::Step& step,
+                             const CRect& mainRect);
+  virtual void LayoutControls(const CRect& oldRect, const CRect& newRect, const CRect& designRect);
+  virtual bool IsMainAreaControl(int id, wxWindow*) { return id == 12320; }
+  // The window whose children are laid out.
+  virtual wxWindow* GetPanelWnd() = 0;
+
+  // Records a new size; re-lays out the controls (see the size rules).
+  void SetPanelSize(int cx, int cy);
+  // Design and minimum sizes from a first size, scaled by the percentages.
+  void InitDesignSize(int cx, int cy);
+
+ protected:
+  CSize m_design, m_previous, m_current, m_minimum;
+};
+
+// While deferred, panel sizes are only recorded; ending it re-lays out each
+// recorded panel once, with its real client size.
+void SetDeferredPanelSizing(bool on);
+bool IsPanelSizingDeferred();
+void ResizeAllPanelsLater();
+
+// A cover over a panel's client area that keeps its picture while the
+// layout changes under it.
+class CCoverWnd : public wxWindow {
+ public:
+  explicit CCoverWnd(wxWindow* parent);
+};
+
+class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPanel, public XTimerBase {
+  DECLARE_DYNAMIC(XDockingDialogBar)
+
+ public:
+  XDockingDialogBar();
+  ~XDockingDialogBar() override;
+
+  // The first bar on the docking list whose class is exactly that of `x`.
+  static XDockingDialogBar* FindByClass(const CObject* x);
+  static XDockingDialogBar* FindByClassName(const CString& name);
+  // Every panel bar alive, oldest first.
+  static std::vector<XDockingDialogBar*> AllBars();
+
+  // The key that names the panel in layouts: its class name.
+  CString GetPanelKey() const;
+  virtual wxString GetPanelTitle() const { return GetLabel(); }
+
+  // Makes the window under the dock manager's parking window (hidden until
+  // the manager places it), builds the controls (OnCreatePanel) and takes
+  // the design size from them.
+  bool CreateBar(CustomDockManager* manager, const wxString& title, int id);
+  CustomDockManager* GetDockManager() const { return m_pManager; }
+
+  void ApplyMinimumSize();
+  CSize GetMinimumSize() const { return m_minimum; }
+  void SetCover(bool on);
+  bool HasCover() const { return m_pCover != nullptr; }
+  void AllowCaptionChange(int allow) { m_bCaptionChangeAllowed = allow != 0; }
+  // Builds the panel's children; runs once, when the window exists.
+  virtual void OnCreatePanel() {}
+
+  // The panel menu's commands reach the panel first (33999 Dock, 34002
+  // Float, 34004 Hide); false lets the group or the frame handle them.
+  virtual bool OnPanelCommand(UINT /*id*/) { return false; }
+  // The panel may add items to its caption menu; false refuses the menu.
+  virtual bool OnPanelMenu(class wxMenu&) { return true; }
+
+  wxWindow* GetPanelWnd() override { return this; }
+  bool OnTimer() override { return false; }
+
+  bool m_bRememberedTabs = false;
+  bool m_bWasInViewTabs = false;
+
+ protected:
+  friend class CustomDockManager;
+  bool m_bCaptionChangeAllowed = true;
+  CCoverWnd* m_pCover = nullptr;
+  CustomDockManager* m_pManager = nullptr;
+
+ private:
+  void OnSizeEvent(wxSizeEvent& e);
+};
+
+class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocument, public IXEditable {
+  DECLARE_DYNAMIC(XPanelBase)
+
+ public:
+  XPanelBase();
+  ~XPanelBase() override;
+
+  virtual void OnPanelHook(int) {}
+  // Makes the panel (template id 0: GetTemplateId) under the frame's dock
+  // manager; the panel starts hidden.
+  virtual bool CreatePanel(const wxString& title, UINT templateId, CustomDockManager* manager);
+  virtual void SetTitle(const wxString& text);
+  virtual void GetTitle(wxString& text) const { text = GetLabel(); }
+  bool GetUserFlag() const { return m_bUserFlag; }
+  void SetUserFlag(bool on) { m_bUserFlag = on; }
+  // Called each time the frame shows the panel.
+  virtual void OnShowPanel();
+  // Nested: only the outermost pair turns drawing off and on.
+  virtual void LockRedraw(bool unlock);
+  int GetRedrawLockCount() const { return m_nLockCount; }
+  virtual void ShowItem(UINT id, BOOL show) { ShowControl(FindWindow(int(id)), show); }
+  virtual void ShowControl(wxWindow* w, BOOL show) { ::ShowControl(w, show); }
+  virtual void EnableItem(UINT id, BOOL enable) { EnableControl(FindWindow(int(id)), enable); }
+  virtual void EnableControl(wxWindow* w, BOOL enable) { ::EnableControl(w, IsEditable() ? enable : FALSE); }
+  void SetEditable(BOOL editable) override;
+  BOOL CanEdit() override { return TRUE; }
+  BOOL IsEditable() const override { return m_bEditable; }
+  virtual UINT GetTemplateId() const { return 0; }
+
+  // Commands of the panel's controls: the panel's own handlers, then the
+  // main frame's route.
+  BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+ protected:
+  BOOL m_bEditable = TRUE;
+  bool m_bUserFlag = false;
+  int m_nLockCount = 0;
+};

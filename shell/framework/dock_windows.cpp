@@ -1,0 +1,1028 @@
+#include "shell/framework/dock_windows.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "platform/resources.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/visual_manager.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+wxColour Face() { return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }
+
+bool BeyondDrag(const wxPoint& a, const wxPoint& b, wxWindow* w) {
+  const int cx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, w));
+  const int cy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, w));
+  return 2 * std::abs(a.x - b.x) > cx || 2 * std::abs(a.y - b.y) > cy;
+}
+
+wxString Str(UINT id) { return ToWx(LoadString(id)); }
+
+// The panel menu (menu resource 9145) before the items that do not apply
+// are removed.
+void FillPanelMenu(wxMenu& menu, const wxString& name) {
+  auto item = [&](int id, const char* text) {
+    wxString t = wxString::FromUTF8(text);
+    t.Replace("%name%", name);
+    menu.Append(WxIdFromCommand(UINT(id)), t);
+  };
+  item(34003, "Float Panel Group");
+  item(34000, "Dock Panel Group");
+  item(34005, "Hide Panel Group");
+  menu.AppendSeparator();
+  item(34002, "Float %name% Panel");
+  item(33999, "Dock %name% Panel");
+  item(34004, "Hide %name% Panel");
+}
+
+void RemoveItem(wxMenu& menu, int command) {
+  const int id = WxIdFromCommand(UINT(command));
+  if (menu.FindItem(id)) menu.Delete(id);
+}
+
+// Separators at the ends or doubled are dropped.
+void TidySeparators(wxMenu& menu) {
+  bool lastWasSeparator = true;
+  for (size_t i = 0; i < menu.GetMenuItemCount();) {
+    wxMenuItem* it = menu.FindItemByPosition(i);
+    if (it->IsSeparator() && lastWasSeparator) {
+      menu.Destroy(it);
+      continue;
+    }
+    lastWasSeparator = it->IsSeparator();
+    ++i;
+  }
+  if (menu.GetMenuItemCount() && menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->IsSeparator())
+    menu.Destroy(menu.FindItemByPosition(menu.GetMenuItemCount() - 1));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Sliders.
+
+XSlider::XSlider(wxWindow* parent, CustomDockManager* manager, bool mainSlider, DockSide side, int index, int frame)
+    : m_pManager(manager), m_bMain(mainSlider), m_side(side), m_index(index), m_frame(frame) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, mainSlider ? kIdMainSlider + int(side) : kIdInnerSlider, wxDefaultPosition, wxDefaultSize,
+         wxBORDER_NONE);
+  SetCursor(wxCursor(MovesHorizontally() ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
+  Bind(wxEVT_PAINT, &XSlider::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &XSlider::OnMouse, this);
+  Bind(wxEVT_LEFT_UP, &XSlider::OnMouse, this);
+  Bind(wxEVT_MOTION, &XSlider::OnMouse, this);
+  Bind(wxEVT_LEAVE_WINDOW, &XSlider::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    m_bDragging = false;
+    m_nButtonState = 0;
+  });
+}
+
+bool XSlider::MovesHorizontally() const {
+  // A main slider lies between a side and the centre; an inner one between
+  // the groups of a column.
+  if (m_bMain) return IsVerticalSide(m_side);
+  if (m_frame >= 0) return false;
+  return !IsVerticalSide(m_side);
+}
+
+bool XSlider::IsCollapsed() const { return m_bMain && m_pManager->IsCollapsed(m_side); }
+
+void XSlider::SetCollapsed(bool collapse) {
+  if (!m_bMain || collapse == IsCollapsed()) return;
+  m_pManager->SetCollapsed(m_side, collapse);
+  Refresh();
+}
+
+CRect XSlider::GetButtonRect() const {
+  const wxSize s = GetClientSize();
+  if (MovesHorizontally()) {
+    const int c = s.y / 2;
+    return CRect(0, std::max(0, c - 25), s.x, std::min(s.y, c + 25));
+  }
+  const int c = s.x / 2;
+  return CRect(std::max(0, c - 25), 0, std::min(s.x, c + 25), s.y);
+}
+
+int XSlider::GetArrowDirection() const {
+  const bool collapsed = IsCollapsed();
+  switch (m_side) {
+    case DockSide::Left: return collapsed ? 2 : 0;
+    case DockSide::Right: return collapsed ? 0 : 2;
+    case DockSide::Top: return collapsed ? 3 : 1;
+    default: return collapsed ? 1 : 3;
+  }
+}
+
+void XSlider::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  if (s.x <= 1 || s.y <= 1) {
+    dc.SetBrush(wxBrush(Face()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, s.x, s.y);
+    return;
+  }
+  const wxRect screen = GetScreenRect();
+  const int display = wxDisplay::GetFromWindow(this);
+  const int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+  TessalVisualManager::Get().DrawSplitterBar(dc, CRect(0, 0, s.x, s.y), !MovesHorizontally(), screen.y,
+                                             screen.GetBottom(), height);
+  if (m_bMain) TessalVisualManager::Get().DrawCollapseButton(dc, GetButtonRect(), m_nButtonState, GetArrowDirection());
+}
+
+void XSlider::OnMouse(wxMouseEvent& e) {
+  const CPoint pt = FromWx(e.GetPosition());
+  const bool inButton = m_bMain && GetButtonRect().PtInRect(pt);
+  const wxPoint screen = ClientToScreen(e.GetPosition());
+  const auto type = e.GetEventType();
+  if (type == wxEVT_LEAVE_WINDOW) {
+    if (!m_bDragging && m_nButtonState) {
+      m_nButtonState = 0;
+      Refresh();
+    }
+    return;
+  }
+  if (type == wxEVT_LEFT_DOWN) {
+    m_pressScreen = screen;
+    if (inButton) {
+      m_nButtonState = 2;
+      Refresh();
+      if (!HasCapture()) CaptureMouse();
+      return;
+    }
+    m_bDragFromCollapsed = IsCollapsed();
+    m_bDragging = true;
+    if (m_bMain) {
+      m_startExtent = m_bDragFromCollapsed ? 0 : m_pManager->GetShownExtent(m_side);
+    } else if (m_frame >= 0) {
+      const auto& groups = m_pManager->GetLayout().floats[size_t(m_frame)].groups;
+      m_startA = groups[size_t(m_index)].length;
+      m_startB = groups[size_t(m_index) + 1].length;
+    } else {
+      const auto& groups = m_pManager->GetLayout().sides[size_t(m_side)].groups;
+      m_startA = groups[size_t(m_index)].length;
+      m_startB = groups[size_t(m_index) + 1].length;
+    }
+    if (!HasCapture()) CaptureMouse();
+    return;
+  }
+  if (type == wxEVT_MOTION) {
+    if (m_nButtonState == 2 && e.LeftIsDown()) {
+      // A press on the button that moves away becomes an ordinary drag.
+      if (BeyondDrag(screen, m_pressScreen, this)) {
+        m_nButtonState = 0;
+        m_bDragging = true;
+        m_bDragFromCollapsed = IsCollapsed();
+        m_startExtent = m_bDragFromCollapsed ? 0 : m_pManager->GetShownExtent(m_side);
+        Refresh();
+      }
+    } else if (!e.LeftIsDown() && m_bMain) {
+      const int state = inButton ? 1 : 0;
+      if (state != m_nButtonState) {
+        m_nButtonState = state;
+        Refresh();
+      }
+    }
+    if (!m_bDragging || !e.LeftIsDown()) return;
+    const int d = MovesHorizontally() ? screen.x - m_pressScreen.x : screen.y - m_pressScreen.y;
+    if (m_bMain) {
+      const int sign = (m_side == DockSide::Left || m_side == DockSide::Top) ? 1 : -1;
+      int extent = m_startExtent + sign * d;
+      if (m_bDragFromCollapsed) extent = std::max(extent, m_pManager->MinimumExtent(m_side));
+      m_pManager->SetSideExtent(m_side, std::max(extent, 0), true);
+    } else {
+      const int a = std::max(20, m_startA + d), b = std::max(20, m_startB - d);
+      if (m_frame >= 0)
+        m_pManager->SetFloatGroupLengths(m_frame, m_index, a, b);
+      else
+        m_pManager->SetGroupLengths(m_side, m_index, a, b);
+    }
+    return;
+  }
+  if (type == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    if (m_nButtonState == 2) {
+      m_nButtonState = inButton ? 1 : 0;
+      if (inButton) SetCollapsed(!IsCollapsed());
+      Refresh();
+      return;
+    }
+    m_bDragging = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tab strips and captions.
+
+int XTabWnd::CaptionHeight() {
+  static int h = 0;
+  if (!h) {
+    wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    h = std::max(18, f.GetPixelSize().y + 10);
+  }
+  return h;
+}
+
+XTabWnd::XTabWnd(XTabControlBar* group) : m_pGroup(group) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(group, kIdTabWnd, wxDefaultPosition, wxSize(-1, CaptionHeight()), wxBORDER_NONE);
+  m_buttons.emplace_back(kCaptionCloseButton);
+  m_buttons.emplace_back(kCaptionMenuButton);
+  Bind(wxEVT_PAINT, &XTabWnd::OnPaint, this);
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_LEAVE_WINDOW,
+                    wxEVT_RIGHT_UP})
+    Bind(type, &XTabWnd::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    m_bPressed = false;
+    if (m_pGroup->GetManager()->Drag().IsActive()) m_pGroup->GetManager()->Drag().Cancel();
+  });
+}
+
+bool XTabWnd::IsGripperShifted() const { return m_pGroup->IsFloating(); }
+
+void XTabWnd::LayoutButtons() {
+  const wxSize s = GetClientSize();
+  const int h = s.y;
+  // From the right: close, then the panel menu.
+  int x = s.x - 2;
+  for (auto& b : m_buttons) {
+    b.rect = CRect(x - (h - 4), 2, x, h - 2);
+    x -= h - 3;
+  }
+}
+
+std::vector<CRect> XTabWnd::GetTabRects() const {
+  std::vector<CRect> out;
+  const auto& keys = m_pGroup->GetPanelKeys();
+  if (keys.size() < 2) return out;
+  const_cast<XTabWnd*>(this)->LayoutButtons();
+  wxClientDC dc(const_cast<XTabWnd*>(this));
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const int h = GetClientSize().y;
+  std::vector<int> widths;
+  int total = 0;
+  for (const CString& key : keys) {
+    XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(key);
+    widths.push_back(std::max(40, dc.GetTextExtent(p ? p->GetPanelTitle() : ToWx(key)).x + 14));
+    total += widths.back();
+  }
+  // The tabs share the row between the gripper and the buttons.
+  const int room = std::max(0, int(m_buttons.back().rect.left) - 2 - h);
+  int x = h;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int w = total > room && total > 0 ? std::max(12, widths[i] * room / total) : widths[i];
+    out.emplace_back(x, 2, x + w, h);
+    x += w;
+  }
+  return out;
+}
+
+int XTabWnd::TabAt(const wxPoint& pt) const {
+  const auto tabs = GetTabRects();
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].PtInRect(FromWx(pt))) return int(i);
+  return -1;
+}
+
+XCaptionButton* XTabWnd::ButtonAt(const wxPoint& pt) {
+  for (auto& b : m_buttons)
+    if (!b.hidden && b.rect.PtInRect(FromWx(pt))) return &b;
+  return nullptr;
+}
+
+void XTabWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  TessalVisualManager& vm = TessalVisualManager::Get();
+  const wxSize s = GetClientSize();
+  const CRect all(0, 0, s.x, s.y);
+  if (s.x < 2 || s.y < 2) {
+    dc.SetBrush(wxBrush(Face()));
+    dc.DrawRectangle(ToWx(all));
+    return;
+  }
+  const int h = s.y;
+  LayoutButtons();
+  const int x = m_buttons.back().rect.left - 1;
+  const CRect square(0, 0, h, h);
+  const auto& keys = m_pGroup->GetPanelKeys();
+  if (keys.size() < 2) {
+    XDockingDialogBar* p = m_pGroup->GetActivePanel();
+    CRect caption(h, 0, x, h);
+    m_rcTitleTab = vm.DrawPanelCaption(dc, caption, p ? p->GetPanelTitle() : wxString(), true);
+    dc.SetBrush(wxBrush(Face()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(ToWx(square));
+    CRect hit = square;
+    if (m_rcTitleTab.left > hit.right) hit.right = m_rcTitleTab.left;
+    DrawGripper(dc, square, hit);
+  } else {
+    vm.FillBehindTabs(dc, all, true);
+    dc.SetClippingRegion(wxRect(0, 0, x, h));
+    dc.SetBrush(wxBrush(Face()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(ToWx(square));
+    DrawGripper(dc, square, square);
+    const auto tabs = GetTabRects();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+      XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(keys[i]);
+      vm.DrawTab(dc, tabs[i], p ? p->GetPanelTitle() : ToWx(keys[i]), int(i) == m_pGroup->GetActiveTab(),
+                 int(i) == m_nHotTab);
+    }
+    dc.DestroyClippingRegion();
+    m_rcTitleTab = CRect();
+  }
+  vm.DrawCaptionButton(dc, m_buttons[0].rect, TessalVisualManager::CaptionGlyph::Close, m_buttons[0].hot,
+                       m_buttons[0].pressed);
+  vm.DrawCaptionButton(dc, m_buttons[1].rect, TessalVisualManager::CaptionGlyph::Menu, m_buttons[1].hot,
+                       m_buttons[1].pressed);
+}
+
+void XTabWnd::UpdateTip(const wxPoint& pt) {
+  UINT id = 0;
+  const bool docked = !m_pGroup->IsFloating();
+  const bool single = m_pGroup->GetPanelKeys().size() < 2;
+  if (XCaptionButton* b = ButtonAt(pt))
+    id = b->id == kCaptionMenuButton ? 7573 : 7134;
+  else if (CRect(0, 0, GetClientSize().y, GetClientSize().y).PtInRect(FromWx(pt)))
+    id = docked ? (single ? 6090 : 6089) : (single ? 6089 : 0);
+  else if (single && m_rcTitleTab.PtInRect(FromWx(pt)))
+    id = 6091;
+  else if (!single && TabAt(pt) >= 0)
+    id = 6086;
+  else
+    id = docked ? (single ? 6096 : 6093) : (single ? 6094 : 0);
+  const wxString tip = id ? Str(id) : wxString();
+  if (GetToolTipText() != tip) {
+    if (tip.empty())
+      UnsetToolTip();
+    else
+      SetToolTip(tip);
+  }
+}
+
+void XTabWnd::OnMouse(wxMouseEvent& e) {
+  CustomDockManager* mgr = m_pGroup->GetManager();
+  DockDragController& drag = mgr->Drag();
+  const wxPoint pt = e.GetPosition();
+  const CPoint screen = FromWx(ClientToScreen(pt));
+  const auto type = e.GetEventType();
+  const bool single = m_pGroup->GetPanelKeys().size() < 2;
+  if (type == wxEVT_LEAVE_WINDOW) {
+    bool changed = m_nHotTab != -1;
+    m_nHotTab = -1;
+    for (auto& b : m_buttons) {
+      changed |= b.hot;
+      b.hot = false;
+    }
+    if (changed) Refresh();
+    return;
+  }
+  if (type == wxEVT_LEFT_DCLICK) {
+    const int tab = TabAt(pt);
+    if (tab >= 0) {
+      m_pGroup->SetActiveTab(tab);
+      m_pGroup->OnGroupCommand(34002);
+    }
+    return;
+  }
+  if (type == wxEVT_LEFT_DOWN) {
+    LayoutButtons();
+    if (XCaptionButton* b = ButtonAt(pt)) {
+      b->pressed = true;
+      Refresh();
+      if (!HasCapture()) CaptureMouse();
+      return;
+    }
+    m_bPressed = true;
+    m_pressPos = pt;
+    m_nPressTab = TabAt(pt);
+    m_bGripperPressed = HitTestGripper(screen);
+    if (!HasCapture()) CaptureMouse();
+    return;
+  }
+  if (type == wxEVT_MOTION) {
+    if (drag.IsActive()) {
+      drag.Move(screen);
+      return;
+    }
+    if (m_bPressed && e.LeftIsDown() && BeyondDrag(pt, m_pressPos, this)) {
+      // What the drag moves and whether it may dock depends on where it
+      // began: a tab or the title tab tears the panel off and docks; the
+      // gripper moves the group and docks; the bare caption only floats.
+      const CPoint pressScreen = FromWx(ClientToScreen(m_pressPos));
+      const bool onTitle = single && m_rcTitleTab.PtInRect(FromWx(m_pressPos));
+      DockDragController::Source source = DockDragController::Source::kGroup;
+      bool byGripper = m_bGripperPressed;
+      CString panel = m_pGroup->GetPanelKeys().empty() ? CString() : m_pGroup->GetPanelKeys()[0];
+      if (m_nPressTab >= 0) {
+        source = DockDragController::Source::kPanel;
+        panel = m_pGroup->GetPanelKeys()[size_t(m_nPressTab)];
+        byGripper = true;
+      } else if (single) {
+        source = DockDragController::Source::kPanel;
+        byGripper = m_bGripperPressed || onTitle;
+      }
+      m_bDragByGripper = byGripper;
+      drag.Begin(source, panel, -1, byGripper, pressScreen, FromWx(m_pGroup->GetScreenRect()));
+      drag.Move(screen);
+      return;
+    }
+    // Hover.
+    bool changed = false;
+    for (auto& b : m_buttons) {
+      const bool hot = b.rect.PtInRect(FromWx(pt));
+      changed |= hot != b.hot;
+      b.hot = hot;
+    }
+    const int hotTab = TabAt(pt);
+    changed |= hotTab != m_nHotTab;
+    m_nHotTab = hotTab;
+    if (changed) Refresh();
+    UpdateTip(pt);
+    return;
+  }
+  if (type == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    if (drag.IsActive()) {
+      drag.End(screen);
+      m_bPressed = false;
+      m_bDragByGripper = false;
+      return;
+    }
+    for (auto& b : m_buttons) {
+      if (!b.pressed) continue;
+      b.pressed = false;
+      Refresh();
+      if (!b.rect.PtInRect(FromWx(pt))) continue;
+      if (b.id == kCaptionMenuButton) {
+        m_pGroup->ShowGroupMenu(ClientToScreen(wxPoint(b.rect.left, b.rect.bottom)));
+      } else if (b.id == kCaptionCloseButton) {
+        m_pGroup->OnGroupCommand(34004);
+      }
+      return;
+    }
+    if (m_bPressed && m_nPressTab >= 0 && m_nPressTab == TabAt(pt)) m_pGroup->SetActiveTab(m_nPressTab);
+    m_bPressed = false;
+    return;
+  }
+  if (type == wxEVT_RIGHT_UP) m_pGroup->ShowGroupMenu(ClientToScreen(pt));
+}
+
+// ---------------------------------------------------------------------------
+// Groups.
+
+XTabControlBar::XTabControlBar(wxWindow* parent, CustomDockManager* manager, const DockGroupState& group,
+                               bool floating)
+    : m_pManager(manager), m_active(group.active), m_bFloating(floating) {
+  Create(parent, kIdGroupWnd, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
+  SetBackgroundColour(Face());
+  for (const CString& key : group.panels)
+    if (XDockingDialogBar* p = manager->FindPanel(key)) {
+      m_panels.push_back(key);
+      p->Reparent(this);
+    }
+  if (m_active < 0 || m_active >= int(m_panels.size())) m_active = 0;
+  m_pTabs = new XTabWnd(this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout2(); });
+  Layout2();
+}
+
+XDockingDialogBar* XTabControlBar::GetActivePanel() const {
+  if (m_active < 0 || m_active >= int(m_panels.size())) return nullptr;
+  return m_pManager->FindPanel(m_panels[size_t(m_active)]);
+}
+
+void XTabControlBar::SetCaptionShown(bool shown) {
+  m_bCaptionShown = shown;
+  Layout2();
+}
+
+void XTabControlBar::SetActiveTab(int index) {
+  if (index < 0 || index >= int(m_panels.size())) return;
+  m_active = index;
+  m_pManager->SetActiveTab(m_panels[size_t(index)]);
+  Layout2();
+  m_pTabs->Refresh();
+}
+
+bool XTabControlBar::HitTestGripper(const CPoint& screenPt) const { return m_pTabs->HitTestGripper(screenPt); }
+
+void XTabControlBar::Layout2() {
+  const wxSize s = GetClientSize();
+  const int c = m_bCaptionShown ? XTabWnd::CaptionHeight() : 0;
+  m_pTabs->Show(m_bCaptionShown);
+  m_pTabs->SetSize(0, 0, s.x, c);
+  for (size_t i = 0; i < m_panels.size(); ++i) {
+    XDockingDialogBar* p = m_pManager->FindPanel(m_panels[i]);
+    if (!p) continue;
+    if (int(i) == m_active) {
+      p->SetSize(0, c, s.x, std::max(0, s.y - c));
+      p->Show();
+    } else {
+      p->Hide();
+    }
+  }
+}
+
+bool XTabControlBar::BuildGroupMenu(wxMenu& menu) {
+  XDockingDialogBar* panel = GetActivePanel();
+  FillPanelMenu(menu, panel ? panel->GetPanelTitle() : wxString());
+  if (m_panels.size() < 2) {
+    // An untabbed panel: the group items go, and what does not apply.
+    RemoveItem(menu, 34003);
+    RemoveItem(menu, 34000);
+    RemoveItem(menu, 34005);
+    if (m_bFloating) {
+      RemoveItem(menu, 34002);
+      if (panel && !m_pManager->GetLayout().memory.count(panel->GetPanelKey())) RemoveItem(menu, 33999);
+      else if (panel && !m_pManager->GetLayout().memory.at(panel->GetPanelKey()).everDocked) RemoveItem(menu, 33999);
+    } else {
+      RemoveItem(menu, 33999);
+    }
+  } else {
+    RemoveItem(menu, m_bFloating ? 34003 : 34000);
+    RemoveItem(menu, 33999);
+  }
+  RemoveItem(menu, 33998);
+  TidySeparators(menu);
+  return panel ? panel->OnPanelMenu(menu) : true;
+}
+
+void XTabControlBar::ShowGroupMenu(const wxPoint& at) {
+  wxMenu menu;
+  if (!BuildGroupMenu(menu)) return;
+  const int id = GetPopupMenuSelectionFromUser(menu, ScreenToClient(at));
+  if (id != wxID_NONE && CommandFromWxId(id)) OnGroupCommand(CommandFromWxId(id));
+}
+
+bool XTabControlBar::OnGroupCommand(UINT id) {
+  XDockingDialogBar* panel = GetActivePanel();
+  if (!panel) return false;
+  const CString key = panel->GetPanelKey();
+  if (panel->OnPanelCommand(id)) return true;
+  const CRect rect = FromWx(GetScreenRect());
+  switch (id) {
+    case 33998:
+      return true;
+    case 33999:  // Dock the panel back where it last docked
+      m_pManager->Edit([&](DockLayout& l) {
+        const PanelMemory m = l.memory[key];
+        l.DockAtSide(key, m.lastSide >= 0 ? DockSide(m.lastSide) : DockSide::Left);
+      });
+      return true;
+    case 34000:  // Dock the group
+      if (m_bFloating) {
+        m_pManager->Edit([&](DockLayout& l) {
+          const DockLocation loc = l.Find(key);
+          const PanelMemory m = l.memory[key];
+          l.DockFrameAtSide(loc.frame, m.lastSide >= 0 ? DockSide(m.lastSide) : DockSide::Left);
+        });
+      }
+      return true;
+    case 34002: {  // Float the panel
+      CRect r = m_pManager->GetLayout().memory.count(key) ? m_pManager->GetLayout().memory.at(key).lastFloatRect
+                                                          : CRect();
+      if (r.IsRectEmpty()) r = CRect(rect.left + 30, rect.top + 30, rect.left + 30 + rect.Width(),
+                                     rect.top + 30 + rect.Height());
+      m_pManager->FloatPanel(key, r);
+      return true;
+    }
+    case 34003:  // Float the group
+      m_pManager->Edit([&](DockLayout& l) { l.FloatGroup(key, rect); });
+      return true;
+    case 34004:  // Hide the panel
+      m_pManager->HidePanel(key);
+      return true;
+    case 34005: {  // Hide the group
+      const std::vector<CString> keys = m_panels;
+      m_pManager->Edit([&](DockLayout& l) {
+        for (const CString& k : keys) l.Hide(k);
+      });
+      return true;
+    }
+    default:
+      break;
+  }
+  // Anything else goes to the main window.
+  wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(id));
+  if (wxWindow* frame = wxGetTopLevelParent(m_pManager->GetDockSite())) frame->GetEventHandler()->ProcessEvent(e);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Floating frames.
+
+int XMultiMiniFrame::CaptionHeight() { return XTabWnd::CaptionHeight() + 2; }
+
+XMultiMiniFrame::XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, int index,
+                                 const FloatFrameState& state)
+    : m_pManager(manager), m_index(index) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, kIdFloatFrame, wxEmptyString, ToWx(state.rect.TopLeft()), ToWx(state.rect.Size()),
+         wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR | wxBORDER_SIMPLE | wxRESIZE_BORDER);
+  m_buttons.emplace_back(kCaptionCloseButton);
+  m_buttons.emplace_back(kCaptionMenuButton);
+  for (size_t g = 0; g < state.groups.size(); ++g) {
+    auto* group = new XTabControlBar(this, manager, state.groups[g], true);
+    if (group->GetPanelKeys().empty()) {
+      group->Destroy();
+      continue;
+    }
+    if (!m_groups.empty()) m_sliders.push_back(new XSlider(this, manager, false, DockSide::Left, int(g) - 1, index));
+    m_groups.push_back(group);
+  }
+  // One panel alone: the frame's caption is its caption.
+  if (m_groups.size() == 1 && m_groups[0]->GetPanelKeys().size() == 1) m_groups[0]->SetCaptionShown(false);
+  if (!m_groups.empty())
+    if (XDockingDialogBar* p = m_groups[0]->GetActivePanel()) SetTitle(p->GetPanelTitle());
+  Bind(wxEVT_PAINT, &XMultiMiniFrame::OnPaint, this);
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+    Bind(type, &XMultiMiniFrame::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    m_bPressed = false;
+    if (m_pManager->Drag().IsActive()) m_pManager->Drag().Cancel();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutGroups(); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (e.CanVeto()) e.Veto();
+    ClosePanels();
+  });
+  LayoutGroups();
+}
+
+CRect XMultiMiniFrame::GetCaptionRect() const {
+  return CRect(0, 0, GetClientSize().x, CaptionHeight());
+}
+
+void XMultiMiniFrame::LayoutGroups() {
+  const wxSize s = GetClientSize();
+  const int top = CaptionHeight();
+  const int avail = std::max(0, s.y - top - int(m_sliders.size()) * XSlider::kInnerThickness);
+  const auto& state = m_pManager->GetLayout().floats;
+  std::vector<int> lengths;
+  int fixed = 0, shares = 0;
+  for (size_t i = 0; i < m_groups.size(); ++i) {
+    int len = 0;
+    if (m_index < int(state.size()) && i < state[size_t(m_index)].groups.size())
+      len = state[size_t(m_index)].groups[i].length;
+    lengths.push_back(len);
+    if (len > 0)
+      fixed += len;
+    else
+      ++shares;
+  }
+  const int rest = std::max(0, avail - fixed);
+  int y = top;
+  for (size_t i = 0; i < m_groups.size(); ++i) {
+    int len = lengths[i] > 0 ? lengths[i] : (shares ? rest / shares : 0);
+    if (fixed > avail && lengths[i] > 0) len = fixed ? lengths[i] * avail / fixed : 0;
+    if (i + 1 == m_groups.size()) len = std::max(0, top + avail + int(m_sliders.size()) * XSlider::kInnerThickness - y);
+    m_groups[i]->SetSize(0, y, s.x, len);
+    y += len;
+    if (i < m_sliders.size()) {
+      m_sliders[i]->SetSize(0, y, s.x, XSlider::kInnerThickness);
+      y += XSlider::kInnerThickness;
+    }
+  }
+  Refresh();
+}
+
+void XMultiMiniFrame::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  TessalVisualManager& vm = TessalVisualManager::Get();
+  const CRect cap = GetCaptionRect();
+  const int h = cap.Height();
+  dc.SetBrush(wxBrush(Face()));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.DrawRectangle(0, 0, GetClientSize().x, GetClientSize().y);
+  dc.GradientFillLinear(ToWx(cap), wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION),
+                        wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION), wxEAST);
+  int x = cap.right - 2;
+  for (auto& b : m_buttons) {
+    b.rect = CRect(x - (h - 4), 2, x, h - 2);
+    x -= h - 3;
+  }
+  const CRect square(0, 0, h, h);
+  DrawGripper(dc, square, square);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_CAPTIONTEXT));
+  dc.SetClippingRegion(wxRect(h, 0, std::max(0, x - h), h));
+  dc.DrawText(GetTitle(), h + 2, (h - dc.GetCharHeight()) / 2);
+  dc.DestroyClippingRegion();
+  vm.DrawCaptionButton(dc, m_buttons[0].rect, TessalVisualManager::CaptionGlyph::Close, m_buttons[0].hot,
+                       m_buttons[0].pressed);
+  vm.DrawCaptionButton(dc, m_buttons[1].rect, TessalVisualManager::CaptionGlyph::Menu, m_buttons[1].hot,
+                       m_buttons[1].pressed);
+}
+
+CString XMultiMiniFrame::CaptionTipAt(const wxPoint& pt) const {
+  const bool group = m_groups.size() > 1 || (m_groups.size() == 1 && m_groups[0]->GetPanelKeys().size() > 1);
+  for (const auto& b : m_buttons)
+    if (b.rect.PtInRect(FromWx(pt))) return LoadString(b.id == kCaptionMenuButton ? 7573 : 7134);
+  const int h = CaptionHeight();
+  if (pt.x < h) return LoadString(group ? 6088 : 6087);
+  return LoadString(group ? 6095 : 6094);
+}
+
+void XMultiMiniFrame::ClosePanels() {
+  std::vector<CString> keys;
+  for (XTabControlBar* g : m_groups) keys.insert(keys.end(), g->GetPanelKeys().begin(), g->GetPanelKeys().end());
+  if (m_pManager->canClosePanel)
+    for (const CString& k : keys)
+      if (!m_pManager->canClosePanel(k)) {
+        wxBell();
+        return;
+      }
+  m_pManager->Edit([&](DockLayout& l) {
+    for (const CString& k : keys) l.Hide(k);
+  });
+}
+
+void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
+  DockDragController& drag = m_pManager->Drag();
+  const wxPoint pt = e.GetPosition();
+  const CPoint screen = FromWx(ClientToScreen(pt));
+  const auto type = e.GetEventType();
+  if (type == wxEVT_LEAVE_WINDOW) {
+    bool changed = false;
+    for (auto& b : m_buttons) {
+      changed |= b.hot;
+      b.hot = false;
+    }
+    if (changed) Refresh();
+    return;
+  }
+  if (type == wxEVT_LEFT_DOWN) {
+    if (!GetCaptionRect().PtInRect(FromWx(pt))) return;
+    for (auto& b : m_buttons)
+      if (b.rect.PtInRect(FromWx(pt))) {
+        b.pressed = true;
+        Refresh();
+        if (!HasCapture()) CaptureMouse();
+        return;
+      }
+    m_bPressed = true;
+    m_pressPos = pt;
+    m_bGripperPressed = HitTestGripper(screen);
+    if (!HasCapture()) CaptureMouse();
+    return;
+  }
+  if (type == wxEVT_MOTION) {
+    if (drag.IsActive()) {
+      drag.Move(screen);
+      return;
+    }
+    if (m_bPressed && e.LeftIsDown() && BeyondDrag(pt, m_pressPos, this)) {
+      // By the gripper the frame may dock; by the title bar it only moves.
+      m_bDragByGripper = m_bGripperPressed;
+      if (!m_bDragByGripper) SuspendDocking();
+      const CString first = m_groups.empty() || m_groups[0]->GetPanelKeys().empty()
+                                ? CString()
+                                : m_groups[0]->GetPanelKeys()[0];
+      drag.Begin(DockDragController::Source::kFrame, first, m_index, m_bDragByGripper,
+                 FromWx(ClientToScreen(m_pressPos)), FromWx(GetScreenRect()));
+      drag.Move(screen);
+      return;
+    }
+    bool changed = false;
+    for (auto& b : m_buttons) {
+      const bool hot = b.rect.PtInRect(FromWx(pt));
+      changed |= hot != b.hot;
+      b.hot = hot;
+    }
+    if (changed) Refresh();
+    if (GetCaptionRect().PtInRect(FromWx(pt))) {
+      const wxString tip = ToWx(CaptionTipAt(pt));
+      if (GetToolTipText() != tip) SetToolTip(tip);
+    }
+    return;
+  }
+  if (type == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    if (drag.IsActive()) {
+      drag.End(screen);
+      ResumeDocking();
+      m_bPressed = false;
+      m_bDragByGripper = false;
+      return;
+    }
+    m_bPressed = false;
+    for (auto& b : m_buttons) {
+      if (!b.pressed) continue;
+      b.pressed = false;
+      Refresh();
+      if (!b.rect.PtInRect(FromWx(pt))) continue;
+      if (b.id == kCaptionCloseButton) {
+        ClosePanels();
+      } else if (!m_groups.empty()) {
+        m_groups[0]->ShowGroupMenu(ClientToScreen(wxPoint(b.rect.left, b.rect.bottom)));
+      }
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sides, view host and the site.
+
+DockSideWnd::DockSideWnd(wxWindow* parent, CustomDockManager* manager, DockSide side)
+    : m_pManager(manager), m_side(side) {
+  Create(parent, kIdSideWnd + int(side), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
+  SetBackgroundColour(Face());
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutGroups(); });
+}
+
+void DockSideWnd::LayoutGroups() {
+  const wxSize s = GetClientSize();
+  const bool vertical = IsVerticalSide(m_side);
+  const int total = vertical ? s.y : s.x;
+  const int avail = std::max(0, total - int(m_sliders.size()) * XSlider::kInnerThickness);
+  const auto& groups = m_pManager->GetLayout().sides[size_t(m_side)].groups;
+  std::vector<int> lengths;
+  int fixed = 0, shares = 0;
+  for (size_t i = 0; i < m_groups.size(); ++i) {
+    const int len = i < groups.size() ? groups[i].length : 0;
+    lengths.push_back(len);
+    if (len > 0)
+      fixed += len;
+    else
+      ++shares;
+  }
+  const int rest = std::max(0, avail - fixed);
+  int pos = 0;
+  for (size_t i = 0; i < m_groups.size(); ++i) {
+    int len = lengths[i] > 0 ? lengths[i] : (shares ? rest / shares : 0);
+    if (fixed > avail && lengths[i] > 0 && fixed) len = lengths[i] * avail / fixed;
+    if (i + 1 == m_groups.size()) len = std::max(0, total - pos);
+    if (vertical)
+      m_groups[i]->SetSize(0, pos, s.x, len);
+    else
+      m_groups[i]->SetSize(pos, 0, len, s.y);
+    pos += len;
+    if (i < m_sliders.size()) {
+      if (vertical)
+        m_sliders[i]->SetSize(0, pos, s.x, XSlider::kInnerThickness);
+      else
+        m_sliders[i]->SetSize(pos, 0, XSlider::kInnerThickness, s.y);
+      pos += XSlider::kInnerThickness;
+    }
+  }
+}
+
+int ViewHostWnd::TabRowHeight() { return XTabWnd::CaptionHeight() + 4; }
+
+ViewHostWnd::ViewHostWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, kIdViewHost, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
+  Bind(wxEVT_PAINT, &ViewHostWnd::OnPaint, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutTabs(); });
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) Bind(type, &ViewHostWnd::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (m_pManager->Drag().IsActive()) m_pManager->Drag().Cancel();
+  });
+}
+
+CRect ViewHostWnd::GetDockBand() const {
+  const wxRect r = GetScreenRect();
+  // From 5 pixels below the top of the tab row, as high as the docking
+  // sensitivity (15 pixels).
+  return CRect(r.x, r.y + 5 - 15, r.x + r.width, r.y + 5 + 15);
+}
+
+std::vector<CRect> ViewHostWnd::GetTabRects() const {
+  std::vector<CRect> out;
+  wxClientDC dc(const_cast<ViewHostWnd*>(this));
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  int x = 2;
+  const int h = TabRowHeight();
+  for (const CString& key : m_pManager->GetLayout().viewTabs) {
+    XDockingDialogBar* p = m_pManager->FindPanel(key);
+    const int w = std::max(60, dc.GetTextExtent(p ? p->GetPanelTitle() : ToWx(key)).x + 16);
+    out.emplace_back(x, 2, x + w, h);
+    x += w;
+  }
+  return out;
+}
+
+void ViewHostWnd::LayoutTabs() {
+  const auto& tabs = m_pManager->GetLayout().viewTabs;
+  const wxSize s = GetClientSize();
+  const int top = tabs.empty() ? 0 : TabRowHeight();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    XDockingDialogBar* p = m_pManager->FindPanel(tabs[i]);
+    if (!p) continue;
+    if (p->GetParent() != this) p->Reparent(this);
+    if (int(i) == m_pManager->GetLayout().viewSelTab) {
+      p->SetSize(0, top, s.x, std::max(0, s.y - top));
+      p->Show();
+    } else {
+      p->Hide();
+    }
+  }
+  Refresh();
+}
+
+void ViewHostWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.DrawRectangle(0, 0, s.x, s.y);
+  const auto& keys = m_pManager->GetLayout().viewTabs;
+  if (keys.empty()) return;
+  TessalVisualManager& vm = TessalVisualManager::Get();
+  vm.FillBehindTabs(dc, CRect(0, 0, s.x, TabRowHeight()), true);
+  const auto tabs = GetTabRects();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    XDockingDialogBar* p = m_pManager->FindPanel(keys[i]);
+    vm.DrawTab(dc, tabs[i], p ? p->GetPanelTitle() : ToWx(keys[i]), int(i) == m_pManager->GetLayout().viewSelTab,
+               false);
+  }
+}
+
+void ViewHostWnd::OnMouse(wxMouseEvent& e) {
+  static int pressTab = -1;
+  static wxPoint pressPos;
+  DockDragController& drag = m_pManager->Drag();
+  const wxPoint pt = e.GetPosition();
+  const CPoint screen = FromWx(ClientToScreen(pt));
+  const auto tabs = GetTabRects();
+  auto tabAt = [&](const wxPoint& p) {
+    for (size_t i = 0; i < tabs.size(); ++i)
+      if (tabs[i].PtInRect(FromWx(p))) return int(i);
+    return -1;
+  };
+  if (e.GetEventType() == wxEVT_LEFT_DOWN) {
+    pressTab = tabAt(pt);
+    pressPos = pt;
+    if (pressTab >= 0 && !HasCapture()) CaptureMouse();
+  } else if (e.GetEventType() == wxEVT_MOTION) {
+    if (drag.IsActive()) {
+      drag.Move(screen);
+    } else if (pressTab >= 0 && e.LeftIsDown() && BeyondDrag(pt, pressPos, this)) {
+      const CString key = m_pManager->GetLayout().viewTabs[size_t(pressTab)];
+      XDockingDialogBar* p = m_pManager->FindPanel(key);
+      drag.Begin(DockDragController::Source::kPanel, key, -1, true, FromWx(ClientToScreen(pressPos)),
+                 p ? FromWx(p->GetScreenRect()) : CRect(screen, CSize(200, 200)));
+      drag.Move(screen);
+    }
+  } else if (e.GetEventType() == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    if (drag.IsActive()) {
+      drag.End(screen);
+    } else if (pressTab >= 0 && pressTab == tabAt(pt)) {
+      m_pManager->SetActiveTab(m_pManager->GetLayout().viewTabs[size_t(pressTab)]);
+    }
+    pressTab = -1;
+  }
+}
+
+DockSiteWnd::DockSiteWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {
+  Create(parent, kIdDockSite, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
+  SetBackgroundColour(Face());
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutSite(); });
+}
+
+void DockSiteWnd::LayoutSite() {
+  const wxSize s = GetClientSize();
+  const int t = XSlider::kThickness;
+  int x0 = 0, x1 = s.x, y0 = 0, y1 = s.y;
+  auto place = [&](DockSide side, const CRect& wnd, const CRect& slider) {
+    DockSideWnd* w = m_pManager->GetSideWnd(side);
+    XSlider* sl = m_pManager->GetMainSlider(side);
+    if (w) {
+      const bool shown = !wnd.IsRectEmpty();
+      w->Show(shown);
+      if (shown) w->SetSize(ToWx(wnd));
+    }
+    if (sl) sl->SetSize(ToWx(slider));
+  };
+  auto extent = [&](DockSide side) { return m_pManager->GetSideWnd(side) ? m_pManager->GetShownExtent(side) : -1; };
+  if (int e = extent(DockSide::Top); e >= 0) {
+    place(DockSide::Top, CRect(0, 0, s.x, e), CRect(0, e, s.x, e + t));
+    y0 = e + t;
+  }
+  if (int e = extent(DockSide::Bottom); e >= 0) {
+    place(DockSide::Bottom, CRect(0, s.y - e, s.x, s.y), CRect(0, s.y - e - t, s.x, s.y - e));
+    y1 = s.y - e - t;
+  }
+  if (int e = extent(DockSide::Left); e >= 0) {
+    place(DockSide::Left, CRect(0, y0, e, y1), CRect(e, y0, e + t, y1));
+    x0 = e + t;
+  }
+  if (int e = extent(DockSide::Right); e >= 0) {
+    place(DockSide::Right, CRect(s.x - e, y0, s.x, y1), CRect(s.x - e - t, y0, s.x - e, y1));
+    x1 = s.x - e - t;
+  }
+  if (ViewHostWnd* v = m_pManager->GetViewHost()) v->SetSize(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}

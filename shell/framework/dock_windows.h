@@ -1,0 +1,220 @@
+// The windows of the docking layer: the dock site that fills the main
+// frame, the column of groups at each side, the panel groups with their
+// caption or tab strip, the dividers (sliders) with the collapse button of
+// the main ones, and the floating frames. They show what the dock
+// manager's layout says and hand mouse drags to its drag controller.
+#pragma once
+
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/window.h>
+
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_panel.h"
+
+class CustomDockManager;
+class XTabControlBar;
+
+// Window ids of the docking layer's own windows (tests find them by id).
+enum DockWindowId : int {
+  kIdDockSite = 19100,
+  kIdViewHost = 19101,
+  kIdSideWnd = 19110,      // + side
+  kIdMainSlider = 19120,   // + side
+  kIdInnerSlider = 19130,
+  kIdGroupWnd = 19140,
+  kIdTabWnd = 19141,
+  kIdFloatFrame = 19150,
+};
+
+// Caption buttons and their ids (the panel-menu button is 36).
+inline constexpr int kCaptionMenuButton = 36;
+inline constexpr int kCaptionCloseButton = 19;
+
+struct XCaptionButton {
+  explicit XCaptionButton(int i = 0) : id(i) {}
+  int id = 0;
+  CRect rect;  // client coordinates of the window that draws it
+  bool hot = false;
+  bool pressed = false;
+  bool keepPressed = false;
+  bool hidden = false;
+};
+
+// A divider between docked panels. The main slider between a side and the
+// centre carries the collapse button; inner sliders separate the groups of
+// one column.
+class XSlider : public wxWindow {
+ public:
+  // `frame` is the floating frame of an inner slider (-1 in a side).
+  XSlider(wxWindow* parent, CustomDockManager* manager, bool mainSlider, DockSide side, int index, int frame = -1);
+
+  static constexpr int kThickness = 8;
+  static constexpr int kInnerThickness = 5;
+  bool IsMainSlider() const { return m_bMain; }
+  DockSide GetSide() const { return m_side; }
+  // Along x (a vertical bar between side-by-side windows).
+  bool MovesHorizontally() const;
+  bool IsCollapsed() const;
+  // Main sliders: collapse or expand the side's panels.
+  void SetCollapsed(bool collapse);
+  // The collapse button, centred along the slider, 50 pixels long.
+  CRect GetButtonRect() const;
+  // The arrow direction of the button (0 left, 1 up, 2 right, 3 down).
+  int GetArrowDirection() const;
+  int GetButtonState() const { return m_nButtonState; }
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnMouse(wxMouseEvent&);
+  CustomDockManager* m_pManager;
+  bool m_bMain;
+  DockSide m_side;
+  int m_index;  // inner: the group before the slider
+  int m_frame;
+  int m_nButtonState = 0;  // 0 normal, 1 hot, 2 pressed
+  bool m_bDragging = false;
+  bool m_bDragFromCollapsed = false;
+  wxPoint m_pressScreen;
+  int m_startExtent = 0, m_startA = 0, m_startB = 0;
+};
+
+// The tab strip of a group; with one panel it is the panel's caption.
+class XTabWnd : public wxWindow, public XDockingCommonBase {
+ public:
+  XTabWnd(XTabControlBar* group);
+
+  static int CaptionHeight();
+  // Tab rectangles (client coordinates), one per panel of the group.
+  std::vector<CRect> GetTabRects() const;
+  CRect GetTitleTabRect() const { return m_rcTitleTab; }
+  const std::vector<XCaptionButton>& GetButtons() const { return m_buttons; }
+  int TabAt(const wxPoint& pt) const;
+  // Places the caption buttons at the right end.
+  void LayoutButtons();
+  XCaptionButton* ButtonAt(const wxPoint& pt);
+  wxWindow* GetDockingWnd() override { return this; }
+  bool IsGripperShifted() const override;
+  void RefreshGripper() override { Refresh(); }
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnMouse(wxMouseEvent&);
+  void UpdateTip(const wxPoint& pt);
+  XTabControlBar* m_pGroup;
+  std::vector<XCaptionButton> m_buttons;
+  CRect m_rcTitleTab;
+  int m_nHotTab = -1;
+  bool m_bPressed = false;
+  wxPoint m_pressPos;
+  int m_nPressTab = -1;
+};
+
+// A group of panels shown as tabs (one panel: with a caption).
+class XTabControlBar : public wxWindow, public XDockingCommonBase {
+ public:
+  XTabControlBar(wxWindow* parent, CustomDockManager* manager, const DockGroupState& group, bool floating);
+
+  // Without its caption (the only panel of a floating frame, whose own
+  // caption serves).
+  void SetCaptionShown(bool shown);
+  CustomDockManager* GetManager() const { return m_pManager; }
+  const std::vector<CString>& GetPanelKeys() const { return m_panels; }
+  int GetActiveTab() const { return m_active; }
+  XDockingDialogBar* GetActivePanel() const;
+  bool IsFloating() const { return m_bFloating; }
+  XTabWnd* GetTabWnd() const { return m_pTabs; }
+  void SetActiveTab(int index);
+  // The group menu and its commands (Float, Dock, Hide of panel and group).
+  void ShowGroupMenu(const wxPoint& at);
+  bool OnGroupCommand(UINT id);
+  // Builds the menu for the active panel; false when the panel refused it.
+  bool BuildGroupMenu(wxMenu& menu);
+  wxWindow* GetDockingWnd() override { return this; }
+  bool HitTestGripper(const CPoint& screenPt) const override;
+  void Layout2();
+
+ private:
+  CustomDockManager* m_pManager;
+  std::vector<CString> m_panels;
+  int m_active;
+  bool m_bFloating;
+  bool m_bCaptionShown = true;
+  XTabWnd* m_pTabs;
+};
+
+// A floating frame of one or several panel groups, stacked.
+class XMultiMiniFrame : public wxFrame, public XDockingCommonBase {
+ public:
+  XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, int index, const FloatFrameState& state);
+
+  static int CaptionHeight();
+  int GetIndex() const { return m_index; }
+  CRect GetCaptionRect() const;
+  const std::vector<XCaptionButton>& GetButtons() const { return m_buttons; }
+  std::vector<XTabControlBar*> GetGroups() const { return m_groups; }
+  wxWindow* GetDockingWnd() override { return this; }
+  bool IsGripperShifted() const override { return true; }
+  // The close button: hides every panel of the frame (refused with a beep
+  // when one of them may not be closed now).
+  void ClosePanels();
+  // The frame's caption tip for the point (client coordinates).
+  CString CaptionTipAt(const wxPoint& pt) const;
+  void LayoutGroups();
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnMouse(wxMouseEvent&);
+  CustomDockManager* m_pManager;
+  int m_index;
+  std::vector<XTabControlBar*> m_groups;
+  std::vector<XSlider*> m_sliders;
+  std::vector<XCaptionButton> m_buttons;
+  bool m_bPressed = false;
+  wxPoint m_pressPos;
+};
+
+// The column of groups at one side of the dock site.
+class DockSideWnd : public wxWindow {
+ public:
+  DockSideWnd(wxWindow* parent, CustomDockManager* manager, DockSide side);
+  DockSide GetSide() const { return m_side; }
+  std::vector<XTabControlBar*>& Groups() { return m_groups; }
+  std::vector<XSlider*>& Sliders() { return m_sliders; }
+  void LayoutGroups();
+
+ private:
+  CustomDockManager* m_pManager;
+  DockSide m_side;
+  std::vector<XTabControlBar*> m_groups;
+  std::vector<XSlider*> m_sliders;
+};
+
+// The centre: the document view's tab window, holding the panels docked
+// as tabs of the view (and the view itself when the frame has one).
+class ViewHostWnd : public wxWindow {
+ public:
+  ViewHostWnd(wxWindow* parent, CustomDockManager* manager);
+  static int TabRowHeight();
+  // The band over the tab row in which a panel dragged by its gripper
+  // docks as a view tab (screen coordinates).
+  CRect GetDockBand() const;
+  std::vector<CRect> GetTabRects() const;
+  void LayoutTabs();
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnMouse(wxMouseEvent&);
+  CustomDockManager* m_pManager;
+};
+
+// The frame's client window: sides, main sliders and the view host.
+class DockSiteWnd : public wxWindow {
+ public:
+  DockSiteWnd(wxWindow* parent, CustomDockManager* manager);
+  void LayoutSite();
+
+ private:
+  CustomDockManager* m_pManager;
+};

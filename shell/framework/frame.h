@@ -1,0 +1,42 @@
+// CXFrameWnd: a top-level frame that routes commands in the classic order
+// (active view, which asks its document; the frame; the application) and
+// answers the toolkit's menu, toolbar and idle update events through that
+// route.
+#pragma once
+
+#include <wx/frame.h>
+
+#include "platform/docview.h"
+
+class CXFrameWnd : public wxFrame, public CCmdTarget, public CFrameBase {
+  DECLARE_DYNAMIC(CXFrameWnd)
+
+ public:
+  CXFrameWnd();
+  ~CXFrameWnd() override;
+
+  CView* GetActiveView() const override { return m_pActiveView; }
+  void SetActiveView(CView* view) override { m_pActiveView = view; }
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
+  void DestroyFrame() override;
+
+  BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+  // Binds the command and update events; derived frames call it once their
+  // window exists.
+  void BindCommandRouting();
+  // The application's name shown after the document's in the title.
+  wxString m_strAppTitle = "Kovrin";
+  // Title style: the document's name is added (FWS_ADDTOTITLE).
+  bool m_bAddToTitle = true;
+
+ protected:
+  // Sets the title from a document name (empty: the application's only).
+  void UpdateFrameTitleForDocument(const wxString& docName);
+  CView* m_pActiveView = nullptr;
+};
+
+// The application's command target (the last stop of the route), when one
+// is installed.
+void SetAppCommandTarget(CCmdTarget* target);
+CCmdTarget* GetAppCommandTarget();

@@ -1,0 +1,461 @@
+#include "shell/framework/main_frame.h"
+
+#include <wx/accel.h>
+#include <wx/artprov.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/customize.h"
+#include "shell/framework/customize_dialogs.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/status_bar.h"
+#include "shell/framework/tooltips.h"
+#include "shell/framework/workspace.h"
+#include "shell/framework/wx_convert.h"
+
+IMPLEMENT_DYNAMIC(CXMainFrame, CXMTIFrameWnd)
+
+BEGIN_COMMAND_MAP(CXMainFrame, CXMTIFrameWnd)
+  ON_COMMAND(ID_VIEW_CUSTOMIZE, &CXMainFrame::OnCustomize)
+  ON_COMMAND(ID_VIEW_KEYMAP, &CXMainFrame::OnKeyboardMap)
+  ON_COMMAND(ID_VIEW_RESET_PANELS, &CXMainFrame::OnResetPanels)
+  ON_COMMAND(ID_VIEW_TOOLBAR, &CXMainFrame::OnToggleToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CXMainFrame::OnUpdateToggleToolbar)
+  ON_COMMAND(ID_HELP_FINDER, &CXMainFrame::OnHelpFinder)
+  ON_COMMAND(ID_CONTEXT_HELP, &CXMainFrame::OnContextHelp)
+  ON_COMMAND(ID_APP_EXIT, &CXMainFrame::OnExit)
+END_COMMAND_MAP()
+
+namespace {
+
+// Keys of the layout inside the workspace section.
+constexpr char16_t kDockKey[] = u"\\Docking";
+constexpr char16_t kKeysKey[] = u"\\Keyboard";
+constexpr char16_t kBarsKey[] = u"\\Toolbars";
+constexpr char16_t kFrameKey[] = u"\\MainFrame";
+
+CSize ScreenSize() {
+  const wxRect r = wxDisplay(0u).GetGeometry();
+  return CSize(r.width, r.height);
+}
+
+wxString MenuText(const char* text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+CXMainFrame::CXMainFrame()
+    : m_pWorkspace(std::make_unique<CXWorkspace>()),
+      m_pKeys(std::make_unique<KeyboardMap>()),
+      m_pToolbars(std::make_unique<ToolbarSet>()) {}
+
+CXMainFrame::~CXMainFrame() {
+  // Panels go before the dock manager that placed them.
+  m_pDockManager.reset();
+}
+
+CXWorkspace& CXMainFrame::GetWorkspace() { return *m_pWorkspace; }
+KeyboardMap& CXMainFrame::GetKeyboardMap() { return *m_pKeys; }
+ToolbarSet& CXMainFrame::GetToolbars() { return *m_pToolbars; }
+
+bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+                            long style) {
+  if (!CXMTIFrameWnd::LoadFrame(parent, title, pos, size, style)) return false;
+  m_strAppTitle = title;
+  m_pDockManager = std::make_unique<CustomDockManager>(this, this);
+  if (CreateBars() < 0) return false;
+  DockBars();
+  EnablePanelDocking();
+  m_lastScreen = CSize(GetProfileInt(u"Settings", u"nLastKnownResnCx", ScreenSize().cx),
+                       GetProfileInt(u"Settings", u"nLastKnownResnCy", ScreenSize().cy));
+  m_pWorkspace->saveState = [this](ProfileStore& st, const CString& key) { return SaveState(st, key); };
+  m_pWorkspace->loadState = [this](const ProfileStore& st, const CString& key, std::string* error) {
+    return LoadState(st, key, error);
+  };
+  Bind(wxEVT_DISPLAY_CHANGED, [this](wxDisplayChangedEvent& e) {
+    OnDisplayChanged(ScreenSize());
+    e.Skip();
+  });
+  Bind(wxEVT_DESTROY, &CXMainFrame::OnDestroyFrame, this);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    if (m_pStatusBar) m_pStatusBar->UpdatePanes(this);
+    e.Skip();
+  });
+  return true;
+}
+
+void CXMainFrame::OnDestroyFrame(wxWindowDestroyEvent& e) {
+  e.Skip();
+  if (e.GetEventObject() != this) return;
+  const CSize s = ScreenSize();
+  WriteProfileInt(u"Settings", u"nLastKnownResnCx", s.cx);
+  WriteProfileInt(u"Settings", u"nLastKnownResnCy", s.cy);
+}
+
+wxMenuBar* CXMainFrame::BuildMenuBar() {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(WxIdFromCommand(ID_FILE_NEW), MenuText("&New\tCtrl+N"));
+  file->Append(WxIdFromCommand(ID_FILE_OPEN), MenuText("&Open...\tCtrl+O"));
+  file->Append(WxIdFromCommand(ID_FILE_CLOSE), MenuText("&Close"));
+  file->Append(WxIdFromCommand(ID_FILE_SAVE), MenuText("&Save\tCtrl+S"));
+  file->AppendSeparator();
+  file->Append(WxIdFromCommand(ID_APP_EXIT), MenuText("E&xit"));
+  bar->Append(file, MenuText("&File"));
+  auto* edit = new wxMenu;
+  edit->Append(WxIdFromCommand(ID_EDIT_UNDO), MenuText("&Undo\tCtrl+Z"));
+  edit->AppendSeparator();
+  edit->Append(WxIdFromCommand(ID_EDIT_CUT), MenuText("Cu&t\tCtrl+X"));
+  edit->Append(WxIdFromCommand(ID_EDIT_PASTE), MenuText("&Paste\tCtrl+V"));
+  bar->Append(edit, MenuText("&Edit"));
+  auto* view = new wxMenu;
+  view->AppendCheckItem(WxIdFromCommand(ID_VIEW_TOOLBAR), MenuText("&Toolbar"));
+  view->AppendSeparator();
+  view->Append(WxIdFromCommand(ID_VIEW_CUSTOMIZE), MenuText("&Customize..."));
+  view->Append(WxIdFromCommand(ID_VIEW_KEYMAP), MenuText("&Keyboard Map..."));
+  view->Append(WxIdFromCommand(ID_VIEW_RESET_PANELS), MenuText("&Reset to Defaults"));
+  bar->Append(view, MenuText("&View"));
+  auto* help = new wxMenu;
+  help->Append(WxIdFromCommand(ID_HELP_FINDER), MenuText("&Help Topics"));
+  help->AppendSeparator();
+  help->Append(WxIdFromCommand(ID_APP_ABOUT), MenuText("&About Kovrin..."));
+  bar->Append(help, MenuText("&Help"));
+  return bar;
+}
+
+std::vector<UINT> CXMainFrame::GetStandardToolbarButtons() {
+  return {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_PASTE, 0, ID_EDIT_UNDO, 0, ID_HELP_FINDER};
+}
+
+int CXMainFrame::CreateBars() {
+  wxMenuBar* menu = BuildMenuBar();
+  if (!menu) return -1;
+  SetMenuBar(menu);
+  UINT ids[10] = {};
+  int count = 1;
+  GetStatusIndicators(ids, count);
+  count = std::clamp(count, 1, 10);
+  m_pStatusBar = new CXStatusBar(this, int(ID_STATUS_BAR));
+  SetStatusBar(m_pStatusBar);
+  SetStatusIndicators(ids, count, 60);
+  if (m_pToolbars->bars.empty()) {
+    ToolbarSet::Bar standard;
+    standard.name = LoadString(7908);
+    standard.buttons = GetStandardToolbarButtons();
+    m_pToolbars->bars.push_back(standard);
+  }
+  ApplyCustomisation();
+  return m_pToolBar ? 0 : -1;
+}
+
+void CXMainFrame::ApplyCustomisation() {
+  // The standard toolbar from its customised buttons.
+  const ToolbarSet::Bar* bar = m_pToolbars->bars.empty() ? nullptr : &m_pToolbars->bars[0];
+  if (!m_pToolBar) {
+    m_pToolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY);
+    if (!m_pToolBar) return;
+  }
+  m_pToolBar->ClearTools();
+  m_pToolBar->SetName(bar ? ToWx(bar->name) : wxString("Standard"));
+  if (bar) {
+    for (UINT id : bar->buttons) {
+      if (id == 0) {
+        m_pToolBar->AddSeparator();
+        continue;
+      }
+      wxArtID art = wxART_EXECUTABLE_FILE;
+      switch (id) {
+        case ID_FILE_NEW: art = wxART_NEW; break;
+        case ID_FILE_OPEN: art = wxART_FILE_OPEN; break;
+        case ID_FILE_SAVE: art = wxART_FILE_SAVE; break;
+        case ID_EDIT_CUT: art = wxART_CUT; break;
+        case ID_EDIT_PASTE: art = wxART_PASTE; break;
+        case ID_EDIT_UNDO: art = wxART_UNDO; break;
+        case ID_HELP_FINDER: art = wxART_HELP; break;
+        default: break;
+      }
+      CString tip;
+      SplitPromptAndTip(HasString(id) ? LoadString(id) : CString(), nullptr, &tip);
+      m_pToolBar->AddTool(WxIdFromCommand(id), ToWx(tip), wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16)),
+                          ToWx(tip));
+    }
+  }
+  m_pToolBar->Realize();
+  m_pToolBar->Show(!bar || bar->visible);
+  // The accelerators from the keyboard map.
+  std::vector<wxAcceleratorEntry> entries;
+  for (const KeyBinding& b : m_pKeys->bindings) {
+    int flags = 0;
+    if (b.modifiers & kKeyCtrl) flags |= wxACCEL_CTRL;
+    if (b.modifiers & kKeyAlt) flags |= wxACCEL_ALT;
+    if (b.modifiers & kKeyShift) flags |= wxACCEL_SHIFT;
+    entries.emplace_back(flags, b.key, WxIdFromCommand(b.command));
+  }
+  SetAcceleratorTable(entries.empty() ? wxNullAcceleratorTable
+                                      : wxAcceleratorTable(int(entries.size()), entries.data()));
+  SendSizeEvent();
+}
+
+bool CXMainFrame::SetStatusIndicators(const UINT* ids, int count, int) {
+  return m_pStatusBar && m_pStatusBar->SetIndicators(ids, count);
+}
+
+void CXMainFrame::AddBasicCommands(std::vector<UINT>& list) {
+  for (UINT id : {57600u, 57601u, 57603u, 57665u, 57635u, 57637u, 57643u, 57664u, 59392u, 34119u, 34098u})
+    list.push_back(id);
+}
+
+void CXMainFrame::HideAllPanels() {
+  if (m_pDockManager) m_pDockManager->HideAllPanels();
+}
+
+void CXMainFrame::ResetToDefaultLayout() {
+  HideAllPanels();
+  m_pWorkspace->ResetState();
+  BuildDefaultLayout();
+}
+
+bool CXMainFrame::GetToolbarEditText(UINT cmd, CString& text) {
+  if (!m_pToolBar) return false;
+  wxControl* c = m_pToolBar->FindControl(WxIdFromCommand(cmd));
+  auto* edit = wxDynamicCast(c, wxTextCtrl);
+  if (!edit || !edit->HasFocus() || !edit->IsShown()) return false;
+  text = FromWx(edit->GetValue());
+  return true;
+}
+
+bool CXMainFrame::GetToolbarComboSelection(UINT cmd, int& index) {
+  if (!m_pToolBar) return false;
+  auto* combo = wxDynamicCast(m_pToolBar->FindControl(WxIdFromCommand(cmd)), wxComboBox);
+  if (!combo || combo->GetSelection() == wxNOT_FOUND) return false;
+  index = combo->GetSelection();
+  return true;
+}
+
+XDockingDialogBar* CXMainFrame::GetFocusedPanel() {
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (auto* bar = dynamic_cast<XDockingDialogBar*>(w)) return bar;
+  return nullptr;
+}
+
+XDockingDialogBar* CXMainFrame::FindPanelPage(const CObject* pageOfClass) {
+  return XDockingDialogBar::FindByClass(pageOfClass);
+}
+
+bool CXMainFrame::IsPanelVisible(const CObject* pageOfClass) {
+  XDockingDialogBar* bar = FindPanelPage(pageOfClass);
+  return bar && m_pDockManager && m_pDockManager->IsPanelVisible(bar->GetPanelKey());
+}
+
+bool CXMainFrame::IsViewOrFocusedPanelKindOf(const CRuntimeClass* cls) {
+  if (m_pActiveView) return m_pActiveView->IsKindOf(cls);
+  XDockingDialogBar* p = GetFocusedPanel();
+  return p && p->CCmdTarget::IsKindOf(cls);
+}
+
+void CXMainFrame::ShowPanel(const CObject* pageOfClass) {
+  if (XDockingDialogBar* bar = FindPanelPage(pageOfClass)) ShowPanelBar(bar);
+}
+
+void CXMainFrame::HidePanel(const CObject* pageOfClass) {
+  if (XDockingDialogBar* bar = FindPanelPage(pageOfClass)) HidePanelBar(bar);
+}
+
+void CXMainFrame::ShowPanelBar(XDockingDialogBar* bar) {
+  if (!bar || !m_pDockManager) return;
+  const CString key = bar->GetPanelKey();
+  m_pDockManager->ShowPanel(key);
+  bar->m_bRememberedTabs = false;
+  m_pDockManager->Realize();
+  // A panel that floats alone comes to the top, on screen.
+  if (XTabControlBar* g = m_pDockManager->GetGroupWnd(key); g && g->IsFloating())
+    if (wxWindow* frame = wxGetTopLevelParent(g)) {
+      frame->Raise();
+      const wxPoint p = frame->GetPosition();
+      if (p.x < 0 || p.y < 0) frame->Move(0, 0);
+    }
+  if (auto* panel = dynamic_cast<XPanelBase*>(bar)) panel->OnShowPanel();
+}
+
+void CXMainFrame::HidePanelBar(XDockingDialogBar* bar) {
+  if (!bar || !m_pDockManager) return;
+  const CString key = bar->GetPanelKey();
+  const bool tabbed = !m_pDockManager->GetLayout().TabSiblings(key).empty();
+  m_pDockManager->HidePanel(key);
+  bar->m_bRememberedTabs = tabbed;
+}
+
+bool CXMainFrame::CreatePanel(XPanelBase* page, DWORD alignment) {
+  if (!page) return false;
+  return CreateDockingPanel(page, page->GetLabel(), page->GetTemplateId(), alignment);
+}
+
+bool CXMainFrame::CreateDockingPanel(XPanelBase* page, const wxString& title, UINT templateId, DWORD) {
+  if (!page || !m_pDockManager) return false;
+  if (!page->GetHandle() && !page->CreatePanel(title, templateId, m_pDockManager.get())) return false;
+  // Its floating place: the design size (the script panel 7/4 of it),
+  // centred on the frame.
+  CSize s = page->GetDesignSize();
+  if (templateId == 5041) s = CSize(s.cx * 7 / 4, s.cy * 7 / 4);
+  const wxRect fr = GetScreenRect();
+  const CRect r(CPoint(fr.x + (fr.width - s.cx) / 2, fr.y + (fr.height - s.cy) / 2), s);
+  m_pDockManager->Edit([&](DockLayout& l) {
+    if (l.memory[page->GetPanelKey()].lastFloatRect.IsRectEmpty()) l.memory[page->GetPanelKey()].lastFloatRect = r;
+  });
+  return true;
+}
+
+void CXMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (!m_bAddToTitle) return;
+  CDocument* doc = GetActiveDocument();
+  if (!doc || !addToTitle) {
+    UpdateFrameTitleForDocument(wxString());
+    return;
+  }
+  CString title = doc->GetTitle();
+  if (title.GetLength() >= 4 && title.Right(4).CompareNoCase(u".qmv") == 0) title = title.Left(title.GetLength() - 4);
+  if (doc->IsModified()) title += u"*";
+  m_strTitle = title;
+  UpdateFrameTitleForDocument(ToWx(title));
+}
+
+void CXMainFrame::OnDisplayChanged(const CSize& now) {
+  const CSize old = m_lastScreen;
+  if (now == old) return;
+  if (now.cx < old.cx || now.cy < old.cy) {
+    for (XMultiMiniFrame* f : m_pDockManager ? m_pDockManager->GetFloatFrames() : std::vector<XMultiMiniFrame*>()) {
+      CRect r = FromWx(f->GetScreenRect());
+      const CRect before = r;
+      const int dx = old.cx - now.cx, dy = old.cy - now.cy;
+      if (dx > 0) {
+        if (r.left < old.cx && r.right > old.cx) r.OffsetRect(-dx, 0);
+        else if (r.left >= now.cx) r.OffsetRect(now.cx - r.right, 0);
+      }
+      if (dy > 0) {
+        if (r.top < old.cy && r.bottom > old.cy) r.OffsetRect(0, -dy);
+        else if (r.top >= now.cy) r.OffsetRect(0, now.cy - r.bottom);
+      }
+      if (r.left < 0) r.OffsetRect(-r.left, 0);
+      if (r.top < 0) r.OffsetRect(0, -r.top);
+      if (!(r == before)) {
+        f->Move(r.left, r.top);
+        m_pDockManager->SetFloatRect(f->GetIndex(), r);
+      }
+    }
+  }
+  m_lastScreen = now;
+}
+
+bool CXMainFrame::SaveState(ProfileStore& store, const CString& key) {
+  if (!m_pDockManager || !m_pDockManager->SaveState(store, key + kDockKey)) return false;
+  m_pKeys->Save(store, key + kKeysKey);
+  m_pToolbars->Save(store, key + kBarsKey);
+  const wxRect r = GetScreenRect();
+  const CString frame = key + kFrameKey;
+  store.SetDword(frame, u"L", DWORD(r.x));
+  store.SetDword(frame, u"T", DWORD(r.y));
+  store.SetDword(frame, u"R", DWORD(r.GetRight() + 1));
+  store.SetDword(frame, u"B", DWORD(r.GetBottom() + 1));
+  store.SetDword(frame, u"Maximized", IsMaximized() ? 1 : 0);
+  return true;
+}
+
+bool CXMainFrame::LoadState(const ProfileStore& store, const CString& key, std::string* error) {
+  if (!m_pDockManager) return false;
+  // Everything is read before anything changes: a refused part leaves the
+  // frame as it was.
+  DockLayout layout;
+  if (!layout.Load(store, key + kDockKey, error)) return false;
+  KeyboardMap keys;
+  const bool haveKeys = keys.Load(store, key + kKeysKey);
+  ToolbarSet bars;
+  const bool haveBars = bars.Load(store, key + kBarsKey);
+  m_pDockManager->SetLayout(layout);
+  m_pDockManager->ClearLayoutChanged();
+  if (haveKeys) *m_pKeys = keys;
+  if (haveBars && !bars.bars.empty()) *m_pToolbars = bars;
+  if (haveKeys || haveBars) ApplyCustomisation();
+  DWORD l, t, r, b, maxed = 0;
+  const CString frame = key + kFrameKey;
+  if (store.GetDword(frame, u"L", l) && store.GetDword(frame, u"T", t) && store.GetDword(frame, u"R", r) &&
+      store.GetDword(frame, u"B", b)) {
+    const CRect rc{LONG(l), LONG(t), LONG(r), LONG(b)};
+    if (rc.Width() > 100 && rc.Height() > 100 && rc.Width() < 100000 && rc.Height() < 100000)
+      SetSize(ToWx(rc));
+  }
+  if (store.GetDword(frame, u"Maximized", maxed) && maxed) Maximize();
+  return true;
+}
+
+void CXMainFrame::RestoreLayout() {
+  std::string error;
+  const bool interrupted = m_pWorkspace->WasSaveInterrupted();
+  ProfileStore* st = m_pWorkspace->Store();
+  const bool stored = st && st->KeyExists(CXWorkspace::kSection);
+  if (!interrupted && stored && m_pWorkspace->LoadLayout(nullptr, std::string(), &error)) return;
+  if (stored && !interrupted)
+    AfxMessageBox(CString(u"The saved panel layout cannot be used (") + CString(error) +
+                      u"); the default layout is used.",
+                  MB_OK | MB_ICONWARNING);
+  BuildDefaultLayout();
+  if (m_pDockManager) m_pDockManager->Realize();
+}
+
+bool CXMainFrame::ExportLayoutFile(const CString& path) {
+  std::string error;
+  if (m_pWorkspace->SaveLayout(nullptr, path.ToUtf8(), &error)) return true;
+  AfxMessageBox(FormatString(6144, path), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+bool CXMainFrame::ImportLayoutFile(const CString& path) {
+  std::string error;
+  if (m_pWorkspace->LoadLayout(nullptr, path.ToUtf8(), &error)) {
+    if (m_pDockManager) m_pDockManager->ClearLayoutChanged();
+    return true;
+  }
+  AfxMessageBox(FormatString(6135, path) + u"\n\n" + CString(error), MB_OK | MB_ICONWARNING);
+  ResetToDefaultLayout();
+  return false;
+}
+
+void CXMainFrame::OnFrameClosing() {
+  std::string error;
+  m_pWorkspace->SaveOnClose(&error);
+}
+
+void CXMainFrame::OnCustomize() {
+  XToolbarCustomize sheet(this);
+  OnCustomizeToolbars(&sheet);
+  sheet.DoModal();
+}
+
+void CXMainFrame::OnKeyboardMap() {
+  XKeyMapDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CXMainFrame::OnResetPanels() { ResetToDefaultLayout(); }
+
+void CXMainFrame::OnToggleToolbar() {
+  if (!m_pToolBar) return;
+  m_pToolBar->Show(!m_pToolBar->IsShown());
+  if (!m_pToolbars->bars.empty()) m_pToolbars->bars[0].visible = m_pToolBar->IsShown();
+  SendSizeEvent();
+}
+
+void CXMainFrame::OnUpdateToggleToolbar(CCmdUI* ui) { ui->SetCheck(m_pToolBar && m_pToolBar->IsShown()); }
+
+void CXMainFrame::OnHelpFinder() { HelpDispatch(0, this, 0); }
+
+void CXMainFrame::OnContextHelp() { HelpDispatch(10, this, 0); }
+
+void CXMainFrame::OnExit() { Close(); }

@@ -1,0 +1,142 @@
+// CXMainFrame: the framework's main window. It makes the menu bar, the
+// standard toolbar and the status bar, owns the dock manager that arranges
+// the docked panels, finds, shows, hides and creates panels by the class of
+// their page, keeps the title in step with the active movie, remembers the
+// screen size between runs and saves its layout with the workspace.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/framework/mti_frame.h"
+
+class CustomDockManager;
+class ProfileStore;
+class CXStatusBar;
+class CXWorkspace;
+class XDockingDialogBar;
+class XPanelBase;
+class XToolbarCustomize;
+class wxToolBar;
+struct KeyboardMap;
+struct ToolbarSet;
+
+// Command ids the frame handles.
+enum : UINT {
+  ID_FILE_NEW = 57600,
+  ID_FILE_OPEN = 57601,
+  ID_FILE_CLOSE = 57602,
+  ID_FILE_SAVE = 57603,
+  ID_APP_EXIT = 57665,
+  ID_EDIT_CUT = 57635,
+  ID_EDIT_PASTE = 57637,
+  ID_EDIT_UNDO = 57643,
+  ID_APP_ABOUT = 57664,
+  ID_VIEW_TOOLBAR = 59392,
+  ID_HELP_FINDER = 57667,
+  ID_CONTEXT_HELP = 57669,
+  ID_HELP = 57670,
+  ID_DEFAULT_HELP = 57671,
+  ID_VIEW_CUSTOMIZE = 34098,
+  ID_VIEW_KEYMAP = 33496,
+  ID_VIEW_RESET_PANELS = 33605,
+  ID_STATUS_BAR = 59393,
+  ID_MENU_BAR = 59398,
+};
+
+class CXMainFrame : public CXMTIFrameWnd {
+  DECLARE_DYNAMIC(CXMainFrame)
+  DECLARE_COMMAND_MAP()
+
+ public:
+  CXMainFrame();
+  ~CXMainFrame() override;
+
+  // Makes the window with its bars and dock manager; false when a bar
+  // cannot be made.
+  bool LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE) override;
+
+  CustomDockManager* GetDockManager() const { return m_pDockManager.get(); }
+  CXStatusBar* GetStatusBarEx() const { return m_pStatusBar; }
+  wxToolBar* GetStandardToolBar() const { return m_pToolBar; }
+  CXWorkspace& GetWorkspace();
+
+  virtual void HideAllPanels();
+  virtual void ResetToDefaultLayout();
+  virtual void OnCustomizeToolbars(XToolbarCustomize*) {}
+  // Text of the focused toolbar edit box of that command.
+  virtual bool GetToolbarEditText(UINT cmd, CString& text);
+  virtual bool GetToolbarComboSelection(UINT cmd, int& index);
+  // The panel that holds the focus, or null.
+  virtual XDockingDialogBar* GetFocusedPanel();
+  // The panel of exactly the class of `pageOfClass`.
+  virtual XDockingDialogBar* FindPanelPage(const CObject* pageOfClass);
+  virtual bool IsPanelVisible(const CObject* pageOfClass);
+  virtual bool IsViewOrFocusedPanelKindOf(const CRuntimeClass* cls);
+  virtual void ShowPanel(const CObject* pageOfClass);
+  virtual void HidePanel(const CObject* pageOfClass);
+  virtual void ShowPanelBar(XDockingDialogBar* bar);
+  virtual void HidePanelBar(XDockingDialogBar* bar);
+  virtual bool CreatePanel(XPanelBase* page, DWORD alignment);
+  virtual bool CreateDockingPanel(XPanelBase* page, const wxString& title, UINT templateId, DWORD alignment);
+  virtual void AddBasicCommands(std::vector<UINT>& list);
+  virtual void GetStatusIndicators(UINT* /*ids*/, int& /*count*/) {}
+  virtual int CreateBars();
+  virtual void DockBars() {}
+  virtual void EnablePanelDocking() {}
+  virtual bool SetStatusIndicators(const UINT* ids, int count, int paneWidth = 60);
+  // The menu bar; derived frames give their own.
+  virtual wxMenuBar* BuildMenuBar();
+  // The toolbar's buttons (command ids; 0 a separator).
+  virtual std::vector<UINT> GetStandardToolbarButtons();
+
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+  // The default arrangement of the panels (derived frames give theirs).
+  virtual void BuildDefaultLayout() {}
+  // The layout: the dock state, the frame's place, the toolbars and keys.
+  virtual bool SaveState(ProfileStore& store, const CString& key);
+  virtual bool LoadState(const ProfileStore& store, const CString& key, std::string* error);
+  // Loads the saved layout at start-up; the default arrangement when there
+  // is none or it is refused (with a message).
+  void RestoreLayout();
+  // A layout file: exported, or imported (a file that cannot be used is
+  // refused with a message and the default arrangement is used).
+  bool ExportLayoutFile(const CString& path);
+  bool ImportLayoutFile(const CString& path);
+
+  // The screen size remembered between runs.
+  CSize GetLastKnownScreenSize() const { return m_lastScreen; }
+  // A change of the screen size moves floating frames back on screen.
+  void OnDisplayChanged(const CSize& newScreen);
+
+  KeyboardMap& GetKeyboardMap();
+  ToolbarSet& GetToolbars();
+  // Rebuilds the toolbar and the accelerators from the customised sets.
+  void ApplyCustomisation();
+
+ protected:
+  void OnCustomize();
+  void OnKeyboardMap();
+  void OnResetPanels();
+  void OnToggleToolbar();
+  void OnUpdateToggleToolbar(CCmdUI* ui);
+  void OnHelpFinder();
+  void OnContextHelp();
+  void OnExit();
+  void OnDestroyFrame(wxWindowDestroyEvent& e);
+  void OnFrameClosing() override;
+
+  std::unique_ptr<CustomDockManager> m_pDockManager;
+  std::unique_ptr<CXWorkspace> m_pWorkspace;
+  std::unique_ptr<KeyboardMap> m_pKeys;
+  std::unique_ptr<ToolbarSet> m_pToolbars;
+  CXStatusBar* m_pStatusBar = nullptr;
+  wxToolBar* m_pToolBar = nullptr;
+  CSize m_lastScreen;
+  int m_nUserData = -1;
+  CString m_strUser;
+  CString m_strTitle;
+};

@@ -1,0 +1,39 @@
+// The platform services on wxWidgets: message boxes (with the "Don't show
+// this warning again" box), progress with cancel, the wait cursor, status
+// text in the main frame, modifier keys, file and folder choosers and the
+// clipboard with named private formats. Opening files and starting
+// programs stay the platform's (argv, no shell).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "platform/services.h"
+
+class wxDialog;
+
+class WxServices : public HeadlessServices {
+ public:
+  MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) override;
+  std::unique_ptr<ProgressDisplay> BeginProgress(const CString& title, bool canCancel) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  void SetStatusText(const CString& text) override;
+  unsigned GetModifierKeys() override;
+  std::vector<CString> ChooseFiles(const FileChooserRequest& request) override;
+  CString ChooseFolder(const CString& title, const CString& initialFolder) override;
+  bool SetClipboard(const std::vector<std::pair<CString, std::vector<BYTE>>>& formats) override;
+  bool GetClipboard(const CString& format, std::vector<BYTE>& out) override;
+  bool HasClipboardFormat(const CString& format) override;
+};
+
+// The file filter of the program's dialogs ("Movies (*.qmv)|*.qmv|All
+// files (*.*)|*.*||") in the toolkit's form (no trailing "||").
+wxString ToWxFilter(const CString& filter);
+
+// Runs a modal dialog, or hands it to the test hook, which answers the
+// code the dialog would have ended with.
+int RunModalDialog(wxDialog& dialog);
+void SetModalHookForTesting(std::function<int(wxDialog&)> hook);

@@ -1,0 +1,324 @@
+// The docking layer in a frame with a dozen panels: drags by the gripper
+// and by the title bar, floating, several panels in one floating frame,
+// tab groups, docking into the view's tabs, collapsing a side, splitters
+// inside panels, and layouts saved, exported and imported.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include "shell/framework/layout_file.h"
+#include "shell/framework/workspace.h"
+#include "support/artifacts.h"
+#include "test_frame.h"
+
+namespace fw_test {
+namespace {
+
+class Docking : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    dock = frame->GetDockManager();
+  }
+  void TearDown() override {
+    CloseFrame(frame);
+    WindowTest::TearDown();
+  }
+  // Shows pending changes and paints.
+  void Settle() {
+    PumpUntil([&] { return !dock->IsRealizePending(); });
+    Pump(0.05);
+  }
+  DockLocation Where(const char16_t* key) { return dock->GetLayout().Find(key); }
+  // The centre of a group's gripper, in its tab window's coordinates.
+  static wxPoint GripperOf(XTabControlBar*) {
+    const int h = XTabWnd::CaptionHeight();
+    return wxPoint(h / 2, h / 2);
+  }
+  static wxPoint BareCaptionOf(XTabControlBar* g) {
+    XTabWnd* t = g->GetTabWnd();
+    const CRect tab = t->GetTitleTabRect();
+    return wxPoint((tab.right + t->GetButtons()[1].rect.left) / 2, XTabWnd::CaptionHeight() / 2);
+  }
+  static wxPoint CentreOf(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  TestFrame* frame = nullptr;
+  CustomDockManager* dock = nullptr;
+};
+
+TEST_F(Docking, DefaultArrangementShowsEveryKindOfPlace) {
+  Settle();
+  Screenshot(frame, "frame");
+  ASSERT_NE(dock->GetSideWnd(DockSide::Right), nullptr);
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Right)->Groups().size(), 3u);
+  XTabControlBar* outline = dock->GetGroupWnd(u"COutlinePage");
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->GetTabWnd()->GetTabRects().size(), 4u) << "a tab group shows its tabs";
+  EXPECT_TRUE(dock->FindPanel(u"CEffectPage")->IsShown()) << "the last tab added is active";
+  EXPECT_FALSE(dock->FindPanel(u"COutlinePage")->IsShown());
+  EXPECT_TRUE(dock->FindPanel(u"CActionPage")->IsShownOnScreen()) << "a panel in the view";
+  ASSERT_EQ(dock->GetFloatFrames().size(), 1u);
+  EXPECT_TRUE(dock->GetFloatFrames()[0]->IsShown());
+  Screenshot(dock->GetFloatFrames()[0], "float");
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Right)->GetSize().x, 230);
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Top)->GetSize().y, 120);
+  // A click on a tab activates its panel.
+  XTabWnd* tabs = outline->GetTabWnd();
+  const CRect first = tabs->GetTabRects()[0];
+  MouseDown(tabs, ToWx(first.CenterPoint()));
+  MouseUp(tabs, ToWx(first.CenterPoint()));
+  Settle();
+  EXPECT_TRUE(dock->FindPanel(u"COutlinePage")->IsShown());
+  EXPECT_EQ(dock->GetLayout().GroupOf(u"COutlinePage")->active, 0);
+}
+
+TEST_F(Docking, GripperDragsDockAndTitleBarDragsOnlyFloat) {
+  Settle();
+  // The split panel, alone at the left, dragged by its gripper into the
+  // middle of the Properties group: it becomes one of its tabs.
+  XTabControlBar* left = dock->GetGroupWnd(u"CSplitPage");
+  XTabControlBar* props = dock->GetGroupWnd(u"CObjectPage");
+  ASSERT_TRUE(left && props);
+  const int gripperCount = GetDockGripperCount();
+  Drag(left->GetTabWnd(), GripperOf(left), CentreOf(props));
+  Settle();
+  EXPECT_EQ(Where(u"CSplitPage").side, int(DockSide::Right));
+  EXPECT_EQ(Where(u"CSplitPage").group, Where(u"CObjectPage").group);
+  EXPECT_EQ(GetDockGripperCount(), std::max(0, gripperCount - 1)) << "a gripper drag counts down the hint";
+  Screenshot(frame, "tabbed");
+
+  // Dragged by the bare title bar over the same place, the Timeline only
+  // floats.
+  XTabControlBar* timeline = dock->GetGroupWnd(u"CTimelinePage");
+  props = dock->GetGroupWnd(u"CObjectPage");
+  Drag(timeline->GetTabWnd(), BareCaptionOf(timeline), CentreOf(props));
+  Settle();
+  EXPECT_EQ(Where(u"CTimelinePage").kind, DockLocation::kFloat);
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Top), nullptr) << "the emptied side goes";
+
+  // A tab dragged out of its group tears off and docks by the edge of the
+  // frame: at the bottom side.
+  XTabControlBar* outline = dock->GetGroupWnd(u"COutlinePage");
+  const CRect tab = outline->GetTabWnd()->GetTabRects()[1];
+  const wxRect site = dock->GetDockSite()->GetScreenRect();
+  Drag(outline->GetTabWnd(), ToWx(tab.CenterPoint()), wxPoint(site.x + site.width / 2, site.GetBottom() - 5));
+  Settle();
+  EXPECT_EQ(Where(u"CContentPage").side, int(DockSide::Bottom));
+  EXPECT_EQ(dock->GetLayout().GroupOf(u"COutlinePage")->panels.size(), 3u);
+  Screenshot(frame, "bottom");
+}
+
+TEST_F(Docking, FloatingFramesHoldSeveralPanels) {
+  Settle();
+  // Double-click on a tab floats that panel, with its title as caption.
+  XTabControlBar* outline = dock->GetGroupWnd(u"COutlinePage");
+  const CRect tab = outline->GetTabWnd()->GetTabRects()[2];
+  DoubleClick(outline->GetTabWnd(), ToWx(tab.CenterPoint()));
+  Settle();
+  ASSERT_EQ(Where(u"CComponentsPage").kind, DockLocation::kFloat);
+  XMultiMiniFrame* floating = dock->GetFloatFrame(Where(u"CComponentsPage").frame);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->GetTitle(), "Components");
+
+  // The Debug panel's frame, dragged by its gripper onto the lower part of
+  // that frame: one frame, two panels stacked.
+  XMultiMiniFrame* debug = dock->GetFloatFrame(Where(u"CDebugPage").frame);
+  ASSERT_NE(debug, nullptr);
+  const wxRect target = floating->GetScreenRect();
+  Drag(debug, wxPoint(6, 6), wxPoint(target.x + target.width / 2, target.GetBottom() - 8));
+  Settle();
+  ASSERT_EQ(dock->GetLayout().floats.size(), 1u);
+  EXPECT_EQ(dock->GetLayout().floats[0].groups.size(), 2u);
+  EXPECT_EQ(Where(u"CDebugPage").frame, Where(u"CComponentsPage").frame);
+  floating = dock->GetFloatFrames()[0];
+  EXPECT_EQ(floating->GetGroups().size(), 2u);
+  Screenshot(floating, "two");
+
+  // Dragged by its title bar the frame only moves.
+  const wxRect before = floating->GetScreenRect();
+  Drag(floating, wxPoint(before.width / 2, 6), wxPoint(before.x + before.width / 2 - 100, before.y + 6 + 40));
+  Settle();
+  ASSERT_EQ(dock->GetLayout().floats.size(), 1u);
+  EXPECT_EQ(dock->GetLayout().floats[0].rect.left, before.x - 100);
+  EXPECT_EQ(dock->GetLayout().floats[0].rect.top, before.y + 40);
+
+  // The close button hides both.
+  XMultiMiniFrame* f = dock->GetFloatFrames()[0];
+  const CPoint close = f->GetButtons()[0].rect.CenterPoint();
+  MouseDown(f, ToWx(close));
+  MouseUp(f, ToWx(close));
+  Settle();
+  EXPECT_FALSE(dock->IsPanelVisible(u"CDebugPage"));
+  EXPECT_FALSE(dock->IsPanelVisible(u"CComponentsPage"));
+  EXPECT_TRUE(dock->GetFloatFrames().empty());
+}
+
+TEST_F(Docking, PanelsDockIntoTheViewTabs) {
+  Settle();
+  bool movieHasContent = false;
+  dock->canDockToView = [&] { return movieHasContent; };
+  const CRect band = dock->GetViewHost()->GetDockBand();
+  const wxPoint onBand(band.left + 200, band.top + band.Height() / 2 + 3);
+  auto dragTab = [&](const char16_t* key) {
+    XTabControlBar* g = dock->GetGroupWnd(key);
+    const auto& keys = g->GetPanelKeys();
+    const int i = int(std::find(keys.begin(), keys.end(), CString(key)) - keys.begin());
+    Drag(g->GetTabWnd(), ToWx(g->GetTabWnd()->GetTabRects()[size_t(i)].CenterPoint()), onBand);
+    Settle();
+  };
+  dragTab(u"CReshapePage");
+  EXPECT_EQ(Where(u"CReshapePage").kind, DockLocation::kFloat) << "an empty movie is no target";
+  movieHasContent = true;
+  dragTab(u"CContentPage");
+  EXPECT_EQ(Where(u"CContentPage").kind, DockLocation::kView);
+  EXPECT_EQ(dock->GetLayout().viewTabs.size(), 2u);
+  EXPECT_TRUE(dock->FindPanel(u"CContentPage")->IsShownOnScreen());
+  EXPECT_FALSE(dock->FindPanel(u"CActionPage")->IsShown()) << "one view tab shows at a time";
+  Screenshot(frame, "view");
+}
+
+TEST_F(Docking, SliderCollapsesAndExpandsASide) {
+  Settle();
+  XSlider* slider = dock->GetMainSlider(DockSide::Right);
+  ASSERT_NE(slider, nullptr);
+  const int width = dock->GetSideWnd(DockSide::Right)->GetSize().x;
+  const wxRect viewBefore = dock->GetViewHost()->GetRect();
+  EXPECT_EQ(slider->GetArrowDirection(), 2);
+  const wxPoint button = ToWx(slider->GetButtonRect().CenterPoint());
+  MouseDown(slider, button);
+  MouseUp(slider, button);
+  Pump(0.05);
+  EXPECT_TRUE(dock->IsCollapsed(DockSide::Right));
+  EXPECT_FALSE(dock->GetSideWnd(DockSide::Right)->IsShown());
+  EXPECT_EQ(dock->GetViewHost()->GetRect().width, viewBefore.width + width);
+  EXPECT_EQ(slider->GetArrowDirection(), 0);
+  EXPECT_TRUE(dock->FindPanel(u"CTransformPage")->HasCover());
+  Screenshot(frame, "collapsed");
+  MouseDown(slider, button);
+  MouseUp(slider, button);
+  Pump(0.05);
+  EXPECT_FALSE(dock->IsCollapsed(DockSide::Right));
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Right)->GetSize().x, width) << "the exact previous width";
+  EXPECT_FALSE(dock->FindPanel(u"CTransformPage")->HasCover());
+  // A press on the button followed by a long drag resizes instead.
+  // (The slider moves under the pointer: points are given on the screen.)
+  const wxPoint press = slider->ClientToScreen(button);
+  MouseDown(slider, button);
+  MouseMoveTo(slider, slider->ScreenToClient(press + wxPoint(-30, 0)));
+  MouseMoveTo(slider, slider->ScreenToClient(press + wxPoint(-60, 0)));
+  MouseUp(slider, slider->ScreenToClient(press + wxPoint(-60, 0)));
+  Pump(0.05);
+  EXPECT_FALSE(dock->IsCollapsed(DockSide::Right));
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Right)->GetSize().x, width + 60);
+}
+
+TEST_F(Docking, SplitterInsideAPanelMovesAndCollapses) {
+  Settle();
+  auto* page = dynamic_cast<CSplitPage*>(dock->FindPanel(u"CSplitPage"));
+  ASSERT_NE(page, nullptr);
+  CXSplitterWnd* s = page->splitter;
+  EXPECT_EQ(s->GetSplitPosition(), CXSplitterWnd::kDefaultPosition) << "no stored value: 14000";
+  const CRect track = s->GetTrackRect();
+  // A drag to the middle.
+  const wxPoint grab = s->GetPosition() + wxPoint(10, 3);
+  s->BeginDrag(grab);
+  s->DragTo(wxPoint(grab.x, track.top + track.Height() / 2 + 3));
+  const int middle = s->EndDrag();
+  EXPECT_NEAR(middle, 8192, 80);
+  // Released far outside the panel: still within 0..16384.
+  s->BeginDrag(s->GetPosition() + wxPoint(10, 3));
+  s->DragTo(wxPoint(10, 5000));
+  EXPECT_EQ(s->EndDrag(), 16384);
+  s->BeginDrag(s->GetPosition() + wxPoint(10, 3));
+  s->DragTo(wxPoint(10, -5000));
+  EXPECT_EQ(s->EndDrag(), 0);
+  // Back to the middle, then the button collapses and restores.
+  s->BeginDrag(s->GetPosition() + wxPoint(10, 3));
+  s->DragTo(wxPoint(10, track.top + track.Height() / 2 + 3));
+  const int before = s->EndDrag();
+  const wxPoint button = s->GetPosition() + ToWx(s->GetButtonRect().CenterPoint());
+  s->BeginDrag(button);
+  EXPECT_EQ(s->EndDrag(), 16384);
+  const wxPoint button2 = s->GetPosition() + ToWx(s->GetButtonRect().CenterPoint());
+  s->BeginDrag(button2);
+  EXPECT_EQ(s->EndDrag(), before) << "the position it had before the first click";
+  EXPECT_EQ(GetProfileInt(u"Splitter2100", u"collPos", -1), s->GetSplitPosition());
+  Screenshot(page, "split");
+}
+
+TEST_F(Docking, LayoutsSaveExportAndImportTheSameArrangement) {
+  Settle();
+  // A changed arrangement: a side collapsed, a panel floated, a group resized.
+  dock->SetCollapsed(DockSide::Left, true);
+  dock->FloatPanel(u"CObjectPage", CRect(300, 300, 520, 480));
+  dock->SetSideExtent(DockSide::Right, 260);
+  Settle();
+  const DockLayout arranged = dock->GetLayout();
+  CXWorkspace& ws = frame->GetWorkspace();
+  ASSERT_TRUE(ws.SaveLayout(nullptr, std::string()));
+  kovrin::test::TempDir dir;
+  const std::string file = dir.File("arranged.lyt");
+  ASSERT_TRUE(ws.SaveLayout(nullptr, file));
+  kovrin::test::WriteArtifact(".lyt", kovrin::test::ReadFileBytes(file));
+
+  frame->BuildDefaultLayout();
+  Settle();
+  ASSERT_FALSE(dock->GetLayout() == arranged);
+  std::string error;
+  ASSERT_TRUE(ws.LoadLayout(nullptr, std::string(), &error)) << error;
+  Settle();
+  DockLayout expected = arranged;
+  expected.sides[size_t(DockSide::Left)].collapseOffset = 0;  // saved expanded
+  DockLayout got = dock->GetLayout();
+  for (auto& s : got.sides) s.restore = CRect();
+  for (auto& s : expected.sides) s.restore = CRect();
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(dock->GetSideWnd(DockSide::Right)->GetSize().x, 260);
+  ASSERT_EQ(dock->GetFloatFrames().size(), 2u);
+
+  frame->BuildDefaultLayout();
+  Settle();
+  ASSERT_TRUE(ws.LoadLayout(nullptr, file, &error)) << error;
+  Settle();
+  got = dock->GetLayout();
+  for (auto& s : got.sides) s.restore = CRect();
+  EXPECT_EQ(got, expected) << "the file restores the same arrangement";
+  Screenshot(frame, "imported");
+
+  // With the keep-collapse flag a collapsed side stays collapsed.
+  CustomDockManager::SetKeepCollapseOnSave(true);
+  dock->SetCollapsed(DockSide::Left, true);
+  ASSERT_TRUE(ws.SaveLayout(nullptr, std::string()));
+  CustomDockManager::SetKeepCollapseOnSave(false);
+  frame->BuildDefaultLayout();
+  ASSERT_TRUE(ws.LoadLayout(nullptr, std::string(), &error));
+  Settle();
+  EXPECT_TRUE(dock->IsCollapsed(DockSide::Left));
+}
+
+TEST_F(Docking, DamagedLayoutFilesAreRefusedAndTheDefaultUsed) {
+  Settle();
+  kovrin::test::TempDir dir;
+  const std::string file = dir.File("bad.lyt");
+  ASSERT_TRUE(frame->GetWorkspace().SaveLayout(nullptr, file));
+  auto bytes = kovrin::test::ReadFileBytes(file);
+  bytes.resize(bytes.size() / 2);
+  kovrin::test::WriteFileText(file, std::string(bytes.begin(), bytes.end()));
+  dock->FloatPanel(u"CTransformPage", CRect(10, 10, 200, 200));
+  Settle();
+  frame->defaultBuilt = false;
+  EXPECT_FALSE(frame->ImportLayoutFile(CString(file)));
+  Settle();
+  ASSERT_FALSE((*m_services)->messages.empty());
+  EXPECT_NE((*m_services)->messages.back().text.Find(u"There was an error loading the layout"), -1);
+  EXPECT_TRUE(frame->defaultBuilt);
+  EXPECT_EQ(Where(u"CTransformPage").side, int(DockSide::Right));
+}
+
+}  // namespace
+}  // namespace fw_test

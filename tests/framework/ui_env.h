@@ -1,0 +1,36 @@
+// Set-up of the framework's window tests: the toolkit started once per
+// process (false without a display), an event loop that runs until
+// something happened, screenshots of windows for the artifacts folder, and
+// settings in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/profile.h"
+#include "platform/services.h"
+
+class wxWindow;
+
+namespace fw_test {
+
+bool EnsureToolkit();
+bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
+void Pump(double seconds = 0.05);
+// Writes a PNG of the window's on-screen picture to the artifacts folder
+// as "<Suite>.<Test>[-suffix].png"; answers the path (empty when none).
+std::string Screenshot(wxWindow* w, const std::string& suffix = std::string());
+
+// Fresh in-memory settings and scripted services for each test.
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ScopedAppProfile m_profile;
+  std::unique_ptr<ScopedServices<ScriptedServices>> m_services;
+};
+
+}  // namespace fw_test
