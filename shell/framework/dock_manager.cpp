@@ -251,6 +251,7 @@ CustomDockManager::~CustomDockManager() {
     for (XTabControlBar* g : f->GetGroups())
       for (const CString& key : g->GetPanelKeys())
         if (XDockingDialogBar* p = FindPanel(key)) p->Reparent(m_pParking);
+    f->Orphan();
     f->Destroy();
   }
   m_floatFrames.clear();
@@ -330,6 +331,7 @@ void CustomDockManager::DestroyWindows() {
     }
   for (XMultiMiniFrame* f : m_floatFrames) {
     f->Hide();
+    f->Orphan();
     f->Destroy();
   }
   m_floatFrames.clear();

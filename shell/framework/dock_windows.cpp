@@ -264,7 +264,7 @@ void XTabWnd::LayoutButtons() {
 std::vector<CRect> XTabWnd::GetTabRects() const {
   std::vector<CRect> out;
   const auto& keys = m_pGroup->GetPanelKeys();
-  if (keys.size() < 2) return out;
+  if (keys.size() < 2 || !m_pGroup->GetManager()) return out;
   const_cast<XTabWnd*>(this)->LayoutButtons();
   wxClientDC dc(const_cast<XTabWnd*>(this));
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -302,6 +302,7 @@ XCaptionButton* XTabWnd::ButtonAt(const wxPoint& pt) {
 
 void XTabWnd::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
+  if (!m_pGroup->GetManager()) return;
   TessalVisualManager& vm = TessalVisualManager::Get();
   const wxSize s = GetClientSize();
   const CRect all(0, 0, s.x, s.y);
@@ -372,6 +373,7 @@ void XTabWnd::UpdateTip(const wxPoint& pt) {
 
 void XTabWnd::OnMouse(wxMouseEvent& e) {
   CustomDockManager* mgr = m_pGroup->GetManager();
+  if (!mgr) return;
   DockDragController& drag = mgr->Drag();
   const wxPoint pt = e.GetPosition();
   const CPoint screen = FromWx(ClientToScreen(pt));
@@ -518,6 +520,7 @@ void XTabControlBar::SetActiveTab(int index) {
 bool XTabControlBar::HitTestGripper(const CPoint& screenPt) const { return m_pTabs->HitTestGripper(screenPt); }
 
 void XTabControlBar::Layout2() {
+  if (!m_pManager) return;
   const wxSize s = GetClientSize();
   const int c = m_bCaptionShown ? XTabWnd::CaptionHeight() : 0;
   m_pTabs->Show(m_bCaptionShown);
@@ -654,6 +657,10 @@ XMultiMiniFrame::XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, i
   });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutGroups(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (!m_pManager) {
+      e.Skip();
+      return;
+    }
     if (e.CanVeto()) e.Veto();
     ClosePanels();
   });
@@ -664,7 +671,13 @@ CRect XMultiMiniFrame::GetCaptionRect() const {
   return CRect(0, 0, GetClientSize().x, CaptionHeight());
 }
 
+void XMultiMiniFrame::Orphan() {
+  m_pManager = nullptr;
+  for (XTabControlBar* g : m_groups) g->Orphan();
+}
+
 void XMultiMiniFrame::LayoutGroups() {
+  if (!m_pManager) return;
   const wxSize s = GetClientSize();
   const int top = CaptionHeight();
   const int avail = std::max(0, s.y - top - int(m_sliders.size()) * XSlider::kInnerThickness);
@@ -749,6 +762,7 @@ void XMultiMiniFrame::ClosePanels() {
 }
 
 void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
+  if (!m_pManager) return;
   DockDragController& drag = m_pManager->Drag();
   const wxPoint pt = e.GetPosition();
   const CPoint screen = FromWx(ClientToScreen(pt));

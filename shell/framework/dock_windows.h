@@ -134,6 +134,8 @@ class XTabControlBar : public wxWindow, public XDockingCommonBase {
   wxWindow* GetDockingWnd() override { return this; }
   bool HitTestGripper(const CPoint& screenPt) const override;
   void Layout2();
+  // The manager is going: the window stops asking it anything.
+  void Orphan() { m_pManager = nullptr; }
 
  private:
   CustomDockManager* m_pManager;
@@ -162,6 +164,8 @@ class XMultiMiniFrame : public wxFrame, public XDockingCommonBase {
   // The frame's caption tip for the point (client coordinates).
   CString CaptionTipAt(const wxPoint& pt) const;
   void LayoutGroups();
+  // The manager is going: the frame and its groups stop asking it anything.
+  void Orphan();
 
  private:
   void OnPaint(wxPaintEvent&);
