@@ -228,6 +228,23 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // The tag code DefineShape output would use for a movie of that version.
   WORD ChooseShapeTagCode(int swfVersion) const;
 
+  // ---- morph shapes and tweens (shape_core_morph.cpp) ---------------------------------
+  // Gives corresponding edges of this core and the end core the same split
+  // depth, so that both are written with the same number of records.
+  void MatchMorphEdges(CShapeCore* end);
+  // Writes a DefineMorphShape (or DefineMorphShape2) from this core to the end
+  // core; the character id, also stored as the end core's, or 0 when either
+  // core has no parts.
+  WORD WriteMorphShape(CSwf& writer, CShapeCore* end);
+  // This core becomes the shape at ratio t between two cores of the same
+  // structure; false when the structures differ. The result holds its own
+  // copies of every style content: blending never writes into content that
+  // the library shares.
+  bool Interpolate(const CShapeCore* from, const CShapeCore* to, double t);
+  // Every fill and line style of the core lets go of its library link and
+  // keeps a copy of the content in effect.
+  void MakeStylesOwn();
+
   // ---- break into pieces (shape_core_pieces.cpp) --------------------------------------
   // Cuts the shape into pieces, each left as a part of this core in the
   // cascade order; false (the shape as before) when the user cancelled.

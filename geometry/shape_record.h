@@ -263,6 +263,10 @@ class CEdge : public CShapeRecord {
   void AssignFrom(const CEdge& other);
   // Clears only the owning list's stroke-bounds cache (style changes).
   void InvalidateParentBounds();
+  // The number of halvings (0 to 4) with which the morph writer writes the
+  // edge so that it pairs with its counterpart; set before a morph is written.
+  int GetMorphDepth() const { return m_morphDepth; }
+  void SetMorphDepth(int depth) { m_morphDepth = depth < 0 ? 0 : (depth > 4 ? 4 : depth); }
 
   // The line style of the edge: element (index - 1) of the given array, or,
   // without one, of the nearest part at or before the edge's own part that
@@ -303,6 +307,7 @@ class CEdge : public CShapeRecord {
 
   CPoint m_control[kMaxControlPoints];
   BYTE m_controlCount = 0;
+  BYTE m_morphDepth = 0;
   int m_fill0 = 0;
   int m_fill1 = 0;
   int m_line = 0;

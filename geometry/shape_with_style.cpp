@@ -372,3 +372,11 @@ int CEdge::GetStrokeExtent() const {
   }
   return width;
 }
+
+void CShapeWithStyle::WriteMorphFillStyles(CSwf& writer, const CShapeWithStyle* end) const {
+  m_fills.WriteToSwfMorph(writer, end ? &end->m_fills : nullptr);
+}
+
+void CShapeWithStyle::WriteMorphLineStyles(CSwf& writer, const CShapeWithStyle* end) const {
+  m_lines.WriteToSwfMorph(writer, end ? &end->m_lines : nullptr);
+}

@@ -85,6 +85,10 @@ class CShapeWithStyle : public CShapeRecords, public IShapeStylePart {
   bool HasDashedLine() const;
   void CompensateFillScale();
   bool Interpolate(CShapeWithStyle* from, CShapeWithStyle* to, double ratio);
+  // The fill (line) style array as the morph style array of a morph shape,
+  // entry i paired with entry i of the end part.
+  void WriteMorphFillStyles(CSwf& writer, const CShapeWithStyle* end) const;
+  void WriteMorphLineStyles(CSwf& writer, const CShapeWithStyle* end) const;
   // The rectangle that shows an imported image: the bitmap at 20 twips per
   // pixel, centred on the origin, filled with a bitmap fill of that kind.
   void MakeBitmapRectangle(int fillKind, const CSmartHandle<CBitsJPEG>& bitmap);

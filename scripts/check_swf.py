@@ -28,7 +28,12 @@ files of other tools often get wrong or leave out:
   - text tags (DefineText, DefineText2): bit counts of at most 32, every
     text record parses, the end byte is the tag's last byte, fonts are
     defined before use and glyph indexes exist in their fonts;
-  - DefineEditText: the fields its flags announce fill the tag exactly.
+  - DefineEditText: the fields its flags announce fill the tag exactly;
+  - DefineMorphShape and DefineMorphShape2: bounds, the offset of the end
+    edges, the morph fill and line styles, every shape record of both edge
+    lists (style indices within the arrays, no new styles, only moves among
+    the end edges, the same number of edges in both), each list ending where
+    the next part starts.
 
 Prints one line per file; the exit status is 1 when any file has a problem.
 
@@ -118,6 +123,137 @@ def read_cxform_alpha(b):
     n = b.u(4)
     b.u(n * 4 * (has_add + has_mult))
     return b.byte_pos()
+
+
+def read_rect(b):
+    b.align()
+    n = b.u(5)
+    b.u(4 * n)
+    b.align()
+
+
+def signed(b, n):
+    v = b.u(n)
+    return v - (1 << n) if n and v & (1 << (n - 1)) else v
+
+
+def read_count(body, pos, end):
+    pos = need(pos, 1, end)
+    count = body[pos - 1]
+    if count == 0xFF:
+        pos = need(pos, 2, end)
+        count = struct.unpack_from("<H", body, pos - 2)[0]
+    return count, pos
+
+
+def read_morph_fill(body, pos, end, code):
+    """One MORPHFILLSTYLE; the position after it."""
+    pos = need(pos, 1, end)
+    kind = body[pos - 1]
+    if kind == 0x00:
+        return need(pos, 8, end)
+    if kind in (0x10, 0x12):
+        b = Bits(body, pos, end)
+        read_matrix(b)
+        pos = read_matrix(b)
+        pos = need(pos, 1, end)
+        stops = body[pos - 1] & 0x0F
+        if stops < 1 or stops > 8:
+            raise Bad("morph gradient with %d stops" % stops)
+        return need(pos, 10 * stops, end)
+    if kind in (0x40, 0x41, 0x42, 0x43):
+        b = Bits(body, need(pos, 2, end), end)
+        read_matrix(b)
+        return read_matrix(b)
+    raise Bad("morph fill type 0x%02x" % kind)
+
+
+def read_morph_line(body, pos, end, code):
+    pos = need(pos, 4, end)
+    if code == 46:
+        return need(pos, 8, end)
+    pos = need(pos, 2, end)
+    flags = body[pos - 2]
+    join = (flags >> 4) & 3
+    has_fill = flags & 0x08
+    if join == 2:
+        pos = need(pos, 2, end)
+    if has_fill:
+        return read_morph_fill(body, pos, end, code)
+    return need(pos, 8, end)
+
+
+def read_edges(b, fill_count, line_count, end_list):
+    """The records of one morph edge list; the number of edges."""
+    fill_bits, line_bits = b.u(4), b.u(4)
+    if end_list and (fill_bits or line_bits):
+        raise Bad("end edges with style bits")
+    edges = 0
+    while True:
+        if b.u(1):
+            straight = b.u(1)
+            n = b.u(4) + 2
+            if straight:
+                if b.u(1):
+                    b.u(2 * n)
+                else:
+                    b.u(1)
+                    b.u(n)
+            else:
+                b.u(4 * n)
+            edges += 1
+            continue
+        flags = b.u(5)
+        if flags == 0:
+            return edges
+        if flags & 0x10:
+            raise Bad("new styles in a morph edge list")
+        if end_list and flags & 0x0E:
+            raise Bad("style change among the end edges")
+        if flags & 0x01:
+            n = b.u(5)
+            b.u(2 * n)
+        for bit, bits, count, what in ((0x02, fill_bits, fill_count, "fill"), (0x04, fill_bits, fill_count, "fill"),
+                                       (0x08, line_bits, line_count, "line")):
+            if flags & bit:
+                index = b.u(bits)
+                if index > count:
+                    raise Bad("%s style %d of %d" % (what, index, count))
+
+
+def check_morph(body, pos, end, code):
+    b = Bits(body, need(pos, 2, end), end)
+    read_rect(b)
+    read_rect(b)
+    if code == 84:
+        read_rect(b)
+        read_rect(b)
+        b.u(8)
+    pos = b.byte_pos()
+    pos = need(pos, 4, end)
+    end_edges = pos + struct.unpack_from("<I", body, pos - 4)[0]
+    if end_edges > end:
+        raise Bad("end edges at %d beyond the tag" % end_edges)
+    fills, pos = read_count(body, pos, end)
+    for _ in range(fills):
+        pos = read_morph_fill(body, pos, end, code)
+    lines, pos = read_count(body, pos, end)
+    for _ in range(lines):
+        pos = read_morph_line(body, pos, end, code)
+    b = Bits(body, pos, end_edges)
+    start_count = read_edges(b, fills, lines, False)
+    if b.byte_pos() != end_edges:
+        raise Bad("start edges end at %d, the offset says %d" % (b.pos, end_edges))
+    b = Bits(body, end_edges, end)
+    end_count = read_edges(b, 0, 0, True)
+    if b.byte_pos() != end:
+        raise Bad("end edges end %d bytes before the tag's end" % (end - b.pos))
+    if start_count != end_count:
+        raise Bad("%d start edges, %d end edges" % (start_count, end_count))
+
+
+class Bad(Exception):
+    pass
 
 
 def need(pos, n, end):
@@ -380,6 +516,8 @@ def check_body(body, code, start, end, problems):
             pos = string_end(body, start, end)
             if end - pos > 1:
                 problems.append("%s: %d bytes after the label" % (where, end - pos))
+        elif code in (46, 84):
+            check_morph(body, start, end, code)
         else:
             fault = None
             if code == 10:
@@ -400,6 +538,8 @@ def check_body(body, code, start, end, problems):
                 problems.append("%s: %s" % (where, fault))
     except Short:
         problems.append("%s: fields run past the tag" % where)
+    except Bad as e:
+        problems.append("%s: %s" % (where, e))
 
 
 def walk(body, start, end, depth, problems, counts, frames_claimed):

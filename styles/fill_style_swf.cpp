@@ -122,7 +122,9 @@ void CFillGrad::WriteToSwf(CSwf& writer) const {
 void CFillGrad::WriteToSwfMorph(CSwf& writer, const CFillStyle* end) const {
   CMatrix3 m;
   const BYTE type = GetSwfMatrix(writer.GetSwfVersion(), m);
-  writer.WriteU8(type);
+  // A morph gradient carries no focal point: a focal gradient morphs as a
+  // radial one.
+  writer.WriteU8(type == 0x13 ? 0x12 : type);
   writer.WriteMatrix(&m, true);
   const CFillGrad* e = DYNAMIC_DOWNCAST(CFillGrad, end);
   if (e) {

@@ -2,88 +2,16 @@
 // every SWF a test produces goes through.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "platform/types.h"
-#include "support/artifacts.h"
+#include "support/produced_swf.h"
 
 namespace swftest {
 
-using Bytes = std::vector<BYTE>;
-
-inline void Put16(Bytes& b, unsigned v) {
-  b.push_back(BYTE(v));
-  b.push_back(BYTE(v >> 8));
-}
-inline void Put32(Bytes& b, unsigned long v) {
-  for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
-}
-// A tag with a short header when the body allows it.
-inline void PutTag(Bytes& b, unsigned code, const Bytes& body, bool forceLong = false) {
-  if (body.size() < 63 && !forceLong) {
-    Put16(b, (code << 6) | unsigned(body.size()));
-  } else {
-    Put16(b, (code << 6) | 0x3F);
-    Put32(b, body.size());
-  }
-  b.insert(b.end(), body.begin(), body.end());
-}
-// "FWS", version, length, RECT 0..550x400 px, 12 fps, frame count, then tags.
-inline Bytes Movie(int version, int frames, const Bytes& tags) {
-  Bytes b = {'F', 'W', 'S', BYTE(version), 0, 0, 0, 0};
-  // RECT: nbits 15, 0, 11000, 0, 8000
-  b.insert(b.end(), {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00});
-  Put16(b, 12 << 8);
-  Put16(b, unsigned(frames));
-  b.insert(b.end(), tags.begin(), tags.end());
-  const unsigned long n = b.size();
-  for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = BYTE(n >> (8 * i));
-  return b;
-}
-inline Bytes Compress(const Bytes& fws) {
-  uLongf size = compressBound(uLong(fws.size() - 8));
-  Bytes out(8 + size);
-  compress2(out.data() + 8, &size, fws.data() + 8, uLong(fws.size() - 8), 9);
-  out.resize(8 + size);
-  std::copy(fws.begin(), fws.begin() + 8, out.begin());
-  out[0] = 'C';
-  return out;
-}
-
-// Every SWF (or projector) that a test produces: written where outside
-// tools look for it, and read by the independent parser of scripts/ in its
-// strict mode, which must not complain.
-inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, const char* extension = ".swf") {
-  kovrin::test::WriteArtifact(extension, movie, name);
-  namespace fs = std::filesystem;
-  const fs::path script = fs::path(KOVRIN_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "check_swf.py";
-  static const bool havePython = std::system("python3 -c '' 2>/dev/null") == 0;
-  if (!havePython || !fs::exists(script)) return;
-  kovrin::test::TempDir dir;
-  const std::string path = dir.File(std::string("produced") + extension);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(movie.data(), 1, movie.size(), f);
-  std::fclose(f);
-  const std::string out = dir.File("report.txt");
-  const std::string cmd = "python3 '" + script.string() + "' --strict '" + path + "' > '" + out + "'";
-  if (std::system(cmd.c_str()) != 0) {
-    std::string report;
-    if (FILE* r = std::fopen(out.c_str(), "rb")) {
-      char buf[512];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, r)) > 0) report.append(buf, n);
-      std::fclose(r);
-    }
-    ADD_FAILURE() << "the SWF checker complains: " << report;
-  }
-}
+using kovrin::test::Bytes;
+using kovrin::test::CheckProducedSwf;
+using kovrin::test::Compress;
+using kovrin::test::Movie;
+using kovrin::test::Put16;
+using kovrin::test::Put32;
+using kovrin::test::PutTag;
 
 }  // namespace swftest
