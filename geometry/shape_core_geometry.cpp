@@ -8,6 +8,7 @@
 #include "base/values/color.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/rounding_error.h"
+#include "geometry/shape_owner.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
@@ -620,37 +621,64 @@ void CShapeCore::DrawWithGdi(CCanvas& dc, const CMatrix3& matrix, const CColorTr
     const bool haveBrush = dc.GetCurrentBrush().lbStyle != BS_NULL;
     const bool havePen = !dc.GetCurrentPen().IsNull();
 
-    dc.BeginPath();
-    CPoint contourStart;
-    for (POSITION pos = part->GetHeadPosition(); pos;) {
-      const CShapeRecord* r = part->GetNext(pos);
-      auto device = [&](int i) { return CDoublePoint(matrix.TransformPoint(r->GetTransformedEndPoint(i)) / 20.0); };
-      if (!r->IsEdge()) {
-        dc.MoveTo(device(0).ToPoint());
-        contourStart = r->GetEndPoint();
-        continue;
+    auto tracePath = [&] {
+      dc.BeginPath();
+      CPoint contourStart;
+      for (POSITION pos = part->GetHeadPosition(); pos;) {
+        const CShapeRecord* r = part->GetNext(pos);
+        auto device = [&](int i) { return CDoublePoint(matrix.TransformPoint(r->GetTransformedEndPoint(i)) / 20.0); };
+        if (!r->IsEdge()) {
+          dc.MoveTo(device(0).ToPoint());
+          contourStart = r->GetEndPoint();
+          continue;
+        }
+        const CDoublePoint end = device(0);
+        if (r->GetControlPointCount() == 0) {
+          dc.LineTo(end.ToPoint());
+        } else if (r->GetControlPointCount() == 1) {
+          const CDoublePoint start(dc.GetCurrentPosition());
+          const CDoublePoint c = device(1);
+          const CPoint pts[3] = {((start + c * 2.0) / 3.0).ToPoint(), ((c * 2.0 + end) / 3.0).ToPoint(),
+                                 end.ToPoint()};
+          dc.PolyBezierTo(pts, 3);
+        } else {
+          const CPoint pts[3] = {device(1).ToPoint(), device(2).ToPoint(), end.ToPoint()};
+          dc.PolyBezierTo(pts, 3);
+        }
+        if (r->GetEndPoint() == contourStart) dc.CloseFigure();
       }
-      const CDoublePoint end = device(0);
-      if (r->GetControlPointCount() == 0) {
-        dc.LineTo(end.ToPoint());
-      } else if (r->GetControlPointCount() == 1) {
-        const CDoublePoint start(dc.GetCurrentPosition());
-        const CDoublePoint c = device(1);
-        const CPoint pts[3] = {((start + c * 2.0) / 3.0).ToPoint(), ((c * 2.0 + end) / 3.0).ToPoint(), end.ToPoint()};
-        dc.PolyBezierTo(pts, 3);
-      } else {
-        const CPoint pts[3] = {device(1).ToPoint(), device(2).ToPoint(), end.ToPoint()};
-        dc.PolyBezierTo(pts, 3);
+      dc.EndPath();
+    };
+    tracePath();
+    const bool painted = fill && (fill->IsGradient() || fill->IsBitmap());
+    if (painted) {
+      // The path clips the fill's own painting; the outline goes over it.
+      const int saved = dc.SaveDC();
+      dc.SelectClipPath(RGN_AND);
+      CRect box;
+      if (dc.GetClipBox(&box) != NULLREGION) {
+        box.InflateRect(1, 1);
+        if (const CFillGrad* grad = DYNAMIC_DOWNCAST(CFillGrad, fill)) {
+          IShapeCoreOwner* owner = AsShapeCoreOwner(GetOwner());
+          grad->PaintToDC(dc, box, matrix, transform, background, owner && owner->HasEffectWithFilters());
+        } else if (const CFillBitmap* bitmap = DYNAMIC_DOWNCAST(CFillBitmap, fill)) {
+          bitmap->PaintToDC(dc, box, matrix, transform, background);
+        }
       }
-      if (r->GetEndPoint() == contourStart) dc.CloseFigure();
+      dc.RestoreDC(saved);
+      if (havePen) {
+        tracePath();
+        dc.StrokePath();
+      }
+    } else if (havePen && haveBrush) {
+      dc.StrokeAndFillPath();
+    } else if (haveBrush) {
+      dc.FillPath();
+    } else if (havePen) {
+      dc.StrokePath();
+    } else {
+      dc.AbortPath();
     }
-    dc.EndPath();
-    // Gradient and bitmap fills are painted by the fill painter, which
-    // clips to this path; here only solid fills and strokes are drawn.
-    if (havePen && haveBrush) dc.StrokeAndFillPath();
-    else if (haveBrush) dc.FillPath();
-    else if (havePen) dc.StrokePath();
-    else dc.AbortPath();
   }
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);

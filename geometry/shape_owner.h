@@ -21,6 +21,9 @@ class IShapeCoreOwner {
   virtual void GetLinkedRecords(const CShapeRecord* record, std::vector<CShapeRecord*>& out) = 0;
   // The owner's reference-point kind (0 none, 1..9 box points, 10 custom).
   virtual int GetReferencePointKind() const = 0;
+  // An effect of the owner carries a filter list: gradients are then painted
+  // without their SWF 8 settings.
+  virtual bool HasEffectWithFilters() const { return false; }
 };
 
 // The owner of a character as a shape-core owner, or null.

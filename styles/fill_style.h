@@ -20,6 +20,8 @@
 #include "swf/character_map.h"
 #include "swf/format/swf_tag.h"
 
+class CCanvas;
+class CColorTransform;
 class CSwf;
 class CSwfArchive;
 class IStyleDocument;
@@ -174,6 +176,12 @@ class CFillGrad : public CFillStyle {
   // The SWF gradient matrix of this fill in the shape; returns the type.
   BYTE GetSwfMatrix(int swfVersion, CMatrix3& out) const;
   void ReleaseOwnGradient();
+  // Paints the gradient pixel by pixel over a device rectangle: device pixel
+  // (j, i) is the point (20 j, 20 i) of the space that `view` maps the shape
+  // into. Colours are composed over the background (alpha premultiplied);
+  // noSwf8 ignores the spread and interpolation modes (fill_painting.cpp).
+  void PaintToDC(CCanvas& dc, const CRect& rect, const CMatrix3& view, const CColorTransform* transform,
+                 COLORREF background, bool noSwf8 = false) const;
 
  protected:
   friend class CFillStyleArchive;
@@ -235,6 +243,10 @@ class CFillBitmap : public CFillStyle, public CSwfPendingFill {
   // The SWF bitmap matrix of this fill in the shape; returns the type.
   BYTE GetSwfMatrix(CMatrix3& out, bool adjust) const;
   void ReleaseOwnBits();
+  // Paints the bitmap pixel by pixel over a device rectangle, repeated for
+  // the tiled kinds (see CFillGrad::PaintToDC).
+  void PaintToDC(CCanvas& dc, const CRect& rect, const CMatrix3& view, const CColorTransform* transform,
+                 COLORREF background) const;
 
   // A FILLSTYLE read before its bitmap waits in the character map.
   bool LinkBitmapFromMap(CCharacterMap& map, WORD id, CSize& pixelSize) override;

@@ -8,6 +8,7 @@
 
 #include "swf/format/value_records.h"
 
+class CCanvas;
 class CSwf;
 class CSwfArchive;
 
@@ -95,6 +96,11 @@ class CGradient : public CChild {
   void GetColorAt(CColor& color, double position, bool noSwf8) const;
   // Blend of two gradients of the same kind into this one.
   bool Interpolate(const CGradient* a, const CGradient* b, double t);
+
+  // A swatch of the gradient stretched onto the rectangle; colours with
+  // alpha show over a checker pattern of `cellSize` pixels (0: a quarter of
+  // the smaller side). noSwf8 ignores the SWF 8 settings (fill_painting.cpp).
+  void DrawPreview(CCanvas& dc, const CRect& rect, int cellSize, bool noSwf8) const;
 
   // GRADIENT or FOCALGRADIENT by the writer's version and the enclosing tag.
   void WriteToSwf(CSwf& writer) const;
