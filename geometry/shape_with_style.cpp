@@ -380,3 +380,11 @@ void CShapeWithStyle::WriteMorphFillStyles(CSwf& writer, const CShapeWithStyle* 
 void CShapeWithStyle::WriteMorphLineStyles(CSwf& writer, const CShapeWithStyle* end) const {
   m_lines.WriteToSwfMorph(writer, end ? &end->m_lines : nullptr);
 }
+
+int CShapeWithStyle::AddClippedBitmapFill(const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix) {
+  return m_fills.AddClippedBitmapFill(FindShapeStyleDocumentFrom(this), bits, matrix);
+}
+
+int CShapeWithStyle::AddTiledBitmapFill(const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix) {
+  return m_fills.AddTiledBitmapFill(FindShapeStyleDocumentFrom(this), bits, matrix);
+}

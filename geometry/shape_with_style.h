@@ -13,6 +13,7 @@
 
 class CBitsJPEG;
 class CColor;
+class CQJObjectBase;
 class CFillStyle;
 class CGradient;
 class CLineStyle;
@@ -89,9 +90,27 @@ class CShapeWithStyle : public CShapeRecords, public IShapeStylePart {
   // entry i paired with entry i of the end part.
   void WriteMorphFillStyles(CSwf& writer, const CShapeWithStyle* end) const;
   void WriteMorphLineStyles(CSwf& writer, const CShapeWithStyle* end) const;
+  // ---- the records as script values (shape_with_style_script.cpp) ------------------
+  // A new script array: element i is the property list of record i.
+  CSmartHandle<CQJObjectBase> GetScriptRecords() const;
+  // Replaces every record by records built from such an array; the three
+  // numbers are the styles the first record starts from.
+  void SetScriptRecords(const CSmartHandle<CQJObjectBase>& array, int line, int fill0, int fill1);
+  // One record's property list as a new script object.
+  CSmartHandle<CQJObjectBase> RecordToScriptObject(const CShapeRecord* record) const;
+  // A new record (not in any list) from a property list; the pen and the
+  // style numbers move on for the next record. Styles are held to the part's
+  // arrays when a part is given.
+  static CShapeRecord* RecordFromScriptObject(const CSmartHandle<CQJObjectBase>& object, const CShapeWithStyle* part,
+                                              bool first, CDoublePoint& pen, int& line, int& fill0, int& fill1);
+
   // The rectangle that shows an imported image: the bitmap at 20 twips per
   // pixel, centred on the origin, filled with a bitmap fill of that kind.
   void MakeBitmapRectangle(int fillKind, const CSmartHandle<CBitsJPEG>& bitmap);
+  // Bitmap fills appended to the part's fill array (an equal one reused);
+  // the 1-based index.
+  int AddClippedBitmapFill(const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
+  int AddTiledBitmapFill(const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
 
   // ---- shaded auto shapes (shaded_builders.cpp) -------------------------------------
   void BuildButton(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f, LONG g, LONG h, int line, int fill0, int fill1);

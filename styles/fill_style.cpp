@@ -182,6 +182,8 @@ void CFillSolid::SetColor(const CColor& color) {
   c->SetColor(color);
 }
 
+COLORREF CFillSolid::GetCOLORREF() const { return GetFillSolidColor().GetCOLORREF(); }
+
 BYTE CFillSolid::GetAlpha() const { return GetFillSolidColor().GetAlpha(); }
 
 void CFillSolid::EnsureColor() {

@@ -125,6 +125,8 @@ class CFillSolid : public CFillStyle {
   CSmartHandle<CSolidColor> GetOwnColorHandle() const { return m_color; }
   // Opaque black when no colour resolves.
   CColor GetFillSolidColor() const;
+  // The colour as a GDI colour (red in the low byte), for list items.
+  COLORREF GetCOLORREF() const;
   // Into the colour in effect (a linked fill changes the library colour).
   void SetColor(const CColor& color);
   BYTE GetAlpha() const;

@@ -70,6 +70,32 @@ int CFillStyleArray::AddRadialGradientFill(IStyleDocument* owner, const CColor* 
   return AddStyle(new CFillGrad(owner, true, colors, ratios, count, matrix));
 }
 
+int CFillStyleArray::AddClippedBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                          const CMatrix3& matrix) {
+  return AddStyle(new CFillBitmap(owner, false, bits, matrix));
+}
+
+int CFillStyleArray::AddTiledBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                        const CMatrix3& matrix) {
+  return AddStyle(new CFillBitmap(owner, true, bits, matrix));
+}
+
+int CFillStyleArray::SetClippedBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                            const CMatrix3& matrix) {
+  auto fill = std::make_unique<CFillBitmap>(owner, false, bits, matrix);
+  const int result = SetStyleAt(index, fill.get());
+  if (result) fill.release();
+  return result;
+}
+
+int CFillStyleArray::SetTiledBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                          const CMatrix3& matrix) {
+  auto fill = std::make_unique<CFillBitmap>(owner, true, bits, matrix);
+  const int result = SetStyleAt(index, fill.get());
+  if (result) fill.release();
+  return result;
+}
+
 int CFillStyleArray::SetSolidFillAt(int index, IStyleDocument* owner, const CColor& color) {
   auto fill = std::make_unique<CFillSolid>(owner, color);
   const int result = SetStyleAt(index, fill.get());

@@ -9,6 +9,7 @@
 #include "base/values/double_point.h"
 #include "swf/format/swf_tag.h"
 
+class CBitsJPEG;
 class CCanvas;
 class CColor;
 class CFillStyle;
@@ -16,6 +17,8 @@ class CMatrix3;
 class CSwf;
 class CSwfArchive;
 class IStyleDocument;
+template <class T>
+class CSmartHandle;
 
 class CFillStyleArray : public CChild {
   DECLARE_SERIAL(CFillStyleArray)
@@ -64,6 +67,14 @@ class CFillStyleArray : public CChild {
                               const CMatrix3& matrix);
   int SetRadialGradientFillAt(int index, IStyleDocument* owner, const CColor* colors, const BYTE* ratios, int count,
                               const CMatrix3& matrix);
+  // Bitmap fills of the bitmap with the matrix: appended (an equal fill is
+  // reused) answering the 1-based index, or stored at a 0-based index.
+  int AddClippedBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
+  int AddTiledBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
+  int SetClippedBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                             const CMatrix3& matrix);
+  int SetTiledBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                           const CMatrix3& matrix);
   // A fill from a GDI brush description (solid or hatched over the
   // background colour); 0 when no fill results.
   int AddFromBrush(IStyleDocument* owner, const LOGBRUSH& brush, COLORREF background);

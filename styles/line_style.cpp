@@ -221,6 +221,21 @@ void CLineStyle::AddDash(DWORD value) {
   if (!s.IsNull()) s->GetDashes().Add(value);
 }
 
+CString CLineStyle::GetDashText() const {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  return s.IsNull() ? CString() : s->FormatDashPattern();
+}
+
+void CLineStyle::ClearDashes() {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->GetDashes().RemoveAll();
+}
+
+void CLineStyle::SetDashText(const CString& text) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->SetDashPattern(text);
+}
+
 // ---------------------------------------------------------------- compare, copy, blend
 
 bool CLineStyle::IsEqual(const CChild* other) const {

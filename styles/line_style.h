@@ -81,6 +81,11 @@ class CLineStyle : public CChild {
   void SetJoinStyle(BYTE join);
   void SetMiterLimit(double limit);
   void AddDash(DWORD value);
+  // The dash pattern of the stroke style as text ("" without a stroke
+  // style), emptied, or read from text.
+  CString GetDashText() const;
+  void ClearDashes();
+  void SetDashText(const CString& text);
 
   // This line style becomes the blend of a and b at t (widths only; the
   // dash pattern is emptied). A blended line of zero output width loses its

@@ -17,6 +17,7 @@
 #include "components/values/qj_value.h"
 
 class CArchive;
+class CDorvoObj;
 
 // Attributes of a property.
 enum : DWORD {
@@ -94,6 +95,9 @@ class CQJObjectBase {
   // A host object that stands for a movie object forgets it (the movie
   // object is going away).
   virtual void DetachMovieObject() {}
+  // The movie object a host object stands for; null for other objects and
+  // once the movie object is gone.
+  virtual CDorvoObj* GetWrappedObject() const { return nullptr; }
 
   // Live-object list of a global object; the global overrides both.
   virtual void LinkLiveObject(CQJObjectBase* /*object*/) {}

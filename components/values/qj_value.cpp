@@ -57,6 +57,14 @@ bool CQJValue::SetSwf5Rules(bool on) {
 
 bool CQJValue::IsSwf5Rules() { return g_swf5Rules; }
 
+CQJValue CQJValue::LessThan(const CQJValue& a, const CQJValue& b) {
+  if (a.m_kind == kString && b.m_kind == kString) return CQJValue(a.m_text.view() < b.m_text.view());
+  if (a.m_kind == kUnsigned && b.m_kind == kUnsigned) return CQJValue(a.ToUInt() < b.ToUInt());
+  if (a.m_kind == kInt && b.m_kind == kInt) return CQJValue(a.m_int < b.m_int);
+  const double x = a.ToNumber(), y = b.ToNumber();
+  return CQJValue(x < y);
+}
+
 CQJValue CQJValue::FromUnsigned(DWORD v) {
   CQJValue r;
   r.m_uint = v;

@@ -48,6 +48,12 @@ class CQJValue {
   CQJValue(const char* utf8) : m_text(utf8), m_kind(kString), m_forms(kString) {}
   explicit CQJValue(const CQJObjectHandle& h) : m_object(h), m_kind(kObject), m_forms(kObject) {}
   static CQJValue FromUnsigned(DWORD v);
+  static CQJValue FromUInt(DWORD v) { return FromUnsigned(v); }
+  static CQJValue FromString(const CString& text) { return CQJValue(text); }
+  // a < b as a boolean value: strings compare by their UTF-16 units, two
+  // unsigned or two signed integers as such, anything else as numbers
+  // (false when either is NaN).
+  static CQJValue LessThan(const CQJValue& a, const CQJValue& b);
   static CQJValue FromBool(bool v) { return CQJValue(v); }
   static CQJValue Null() { return CQJValue(CQJObjectHandle()); }
 

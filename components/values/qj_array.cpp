@@ -1,0 +1,129 @@
+#include "components/values/qj_array.h"
+
+#include <string>
+
+#include "platform/numtext.h"
+
+namespace {
+
+const CString kLength(u"length");
+
+}  // namespace
+
+CQJArray::CQJArray(CQJObjectBase* global) : CQJObject(global) {}
+
+void CQJArray::FinishInitialization() {
+  WriteLength();
+  CQJObject::FinishInitialization();
+}
+
+void CQJArray::WriteLength() { CQJObjectBase::SetProperty(kLength, CQJValue(m_length), false); }
+
+bool CQJArray::CanonicalElementName(const CString& name, CString& out, long long& index) {
+  const std::string s = name.ToUtf8();
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i >= s.size()) return false;
+  int base = 10;
+  if (s.size() - i > 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (s.size() - i > 1 && s[i] == '0') {
+    base = 8;
+    ++i;
+  }
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    int d;
+    const char c = s[i];
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    if (d >= base) return false;
+    v = v * base + d;
+    if (v > 0x7FFFFFFFLL) return false;
+  }
+  index = negative ? -v : v;
+  out = CString(std::to_string(index).c_str());
+  return true;
+}
+
+bool CQJArray::GetProperty(const CString& name, CQJValue& out, bool) const {
+  CString canonical;
+  long long index = 0;
+  return CQJObjectBase::GetProperty(CanonicalElementName(name, canonical, index) ? canonical : name, out, true);
+}
+
+bool CQJArray::SetProperty(const CString& name, const CQJValue& value, bool onlyIfExists) {
+  CString canonical;
+  long long index = 0;
+  if (!CanonicalElementName(name, canonical, index)) return CQJObjectBase::SetProperty(name, value, onlyIfExists);
+  if (index >= m_length) {
+    if (onlyIfExists) return false;
+    m_length = int(index + 1);
+    WriteLength();
+  }
+  return CQJObjectBase::SetProperty(canonical, value, onlyIfExists);
+}
+
+void CQJArray::Clear() {
+  CQJObjectBase::Clear();
+  m_length = 0;
+}
+
+void CQJArray::LoadProperties(CArchive& ar) {
+  CQJObjectBase::LoadProperties(ar);
+  // The length follows the highest element read.
+  std::vector<CString> names;
+  CQJObjectBase::GetPropertyNames(names);
+  long long highest = -1;
+  for (const CString& n : names) {
+    CString canonical;
+    long long index = 0;
+    if (CanonicalElementName(n, canonical, index) && index > highest) highest = index;
+  }
+  if (int(highest + 1) != m_length) {
+    m_length = int(highest + 1);
+    WriteLength();
+  }
+}
+
+CString CQJArray::ToString() const {
+  CString out;
+  for (int i = 0; i < m_length; ++i) {
+    if (i) out += u",";
+    CQJValue v;
+    if (GetProperty(ScriptElementName(i), v, true) && !v.IsUndefined()) out += v.ToString();
+  }
+  return out;
+}
+
+CQJValue CQJArray::GetElement(int index) const {
+  CQJValue v;
+  GetProperty(ScriptElementName(index), v, true);
+  return v;
+}
+
+void CQJArray::SetElement(int index, const CQJValue& value) { SetProperty(ScriptElementName(index), value, false); }
+
+CString ScriptElementName(int index) { return CString(std::to_string(index).c_str()); }
+
+CQJObjectHandle GetScriptGlobalObject() {
+  CQJObjectHandle h;
+  auto* o = new CQJObject(nullptr);
+  o->Initialize();
+  o->FinishInitialization();
+  h.SetPointer(o);
+  return h;
+}
+
+CQJObjectHandle GetScriptGlobalArray() {
+  CQJObjectHandle h;
+  auto* a = new CQJArray(nullptr);
+  a->Initialize();
+  a->FinishInitialization();
+  h.SetPointer(a);
+  return h;
+}

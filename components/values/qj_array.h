@@ -1,0 +1,48 @@
+// CQJArray: the array of the design-time script engine, a script object
+// whose elements are properties named by their decimal index, with a length
+// kept one above the highest index written and shown as "length". Names
+// that read as an integer (decimal, "0x" hexadecimal, octal after a leading
+// zero, with a sign) name elements and are kept in decimal form.
+//
+// The array methods (push, sort, ...) belong to the engine's method
+// dispatch; this class holds the elements and their length.
+#pragma once
+
+#include "components/values/qj_object.h"
+
+class CQJArray : public CQJObject {
+ public:
+  explicit CQJArray(CQJObjectBase* global = nullptr);
+
+  void FinishInitialization() override;
+  CQJObjectBase* CreateInstance(CQJObjectBase* global) const override { return new CQJArray(global); }
+  CString GetClassName() const override { return CString(u"CQJArray"); }
+  int GetClassCode() const override { return 7; }
+  bool IsArray() const override { return true; }
+  CString ToString() const override;
+  // Elements only among the array's own properties.
+  bool GetProperty(const CString& name, CQJValue& out, bool ownOnly) const override;
+  bool SetProperty(const CString& name, const CQJValue& value, bool onlyIfExists) override;
+  void Clear() override;
+  void LoadProperties(CArchive& ar) override;
+
+  int GetLength() const { return m_length; }
+  // Element i, undefined when absent.
+  CQJValue GetElement(int index) const;
+  void SetElement(int index, const CQJValue& value);
+
+  // The decimal form of an element name; false for other names.
+  static bool CanonicalElementName(const CString& name, CString& out, long long& index);
+
+ private:
+  void WriteLength();
+
+  int m_length = 0;
+};
+
+// A new, empty plain script object and a new, empty script array, for
+// results built by native code.
+CQJObjectHandle GetScriptGlobalObject();
+CQJObjectHandle GetScriptGlobalArray();
+// The array's element i as text, the property name of element i.
+CString ScriptElementName(int index);
