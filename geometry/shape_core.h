@@ -38,6 +38,7 @@ class CShapeRecords;
 class CShapeWithStyle;
 class CSwf;
 class CSwfArchive;
+class CTextRecord;
 
 using CShapePartList = CList<CShapeWithStyle*, CShapeWithStyle*>;
 
@@ -75,6 +76,11 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   bool IsEqual(const CChild* other) const override;
   // Reads the body of a DefineShape tag (the core's tag code tells which).
   bool ReadFromSwf(CSwfArchive& ar) override;
+  // One letter of a text record as a filled shape. Mode 0: at its place and
+  // size in the record, in the record's colour; 1: at its own coordinates in
+  // the record's colour; 2: at its own coordinates in opaque black. False
+  // when the record has no glyph for that letter.
+  bool SetFromGlyph(const CTextRecord* record, int index, int mode);
   void WriteToSwf(CSwf& writer) const override;
   // Each part writes the bitmap characters its fills use.
   void WriteDependencies(CSwf& writer) override;

@@ -3,9 +3,12 @@
 // record with new styles starts a part that reads its own arrays.
 #include <memory>
 
+#include "base/values/color.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records_swf.h"
 #include "geometry/shape_with_style.h"
+#include "geometry/text_tags.h"
+#include "styles/fill_style_array.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_codes.h"
 #include "swf/swf_tag_factory.h"
@@ -82,4 +85,24 @@ bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
   // An edge that names a style its arrays do not hold makes the shape
   // unusable: the import refuses it.
   return HasValidStyleIndices();
+}
+
+bool CShapeCore::SetFromGlyph(const CTextRecord* record, int index, int mode) {
+  RemoveAll();
+  const CShapeRecords* glyph = record ? record->GetGlyphShape(index) : nullptr;
+  if (!glyph) return false;
+  if (glyph->IsEmpty()) return true;
+  auto* part = new CShapeWithStyle;
+  AddShape(part);
+  part->CopyFromRecords(*glyph);
+  const CColor colour = mode == 2 ? CColor(0, 0, 0, 255) : record->color;
+  part->GetFillStyles().AddSolidFill(GetStyleDocument(), colour);
+  if (mode == 0) {
+    const CPoint at = record->GetGlyphPosition(index);
+    const double scale = record->height / 1024.0;
+    CMatrix3 m;
+    m.SetAffine(at.x, at.y, scale, scale, 0, 90);
+    part->TransformAll(&m);
+  }
+  return true;
 }
