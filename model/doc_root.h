@@ -7,7 +7,10 @@
 #include "platform/types.h"
 
 class CDorvoObj;
+class CMatrix3;
 class CObject;
+class CSymbolObj;
+struct CDoublePoint;
 struct CRuntimeClass;
 
 // The undo state being written or restored.
@@ -82,6 +85,76 @@ class IDocRoot {
   // Drops decoded media cached for an object (kind 0: the object's frames,
   // 1: a timeline's rendering).
   virtual void RemoveFromMediaCache(int kind, CDorvoObj* object) = 0;
+
+  // ---- what the symbols ask of their document (neutral answers until the
+  // document gives its own) ----
+  // The view matrix of the stage (zoom and scroll); identity when none.
+  virtual void GetViewMatrix(CMatrix3& out);
+  // The symbol edits a timeline in place: the stage shows each object at the
+  // current frame of its timeline.
+  virtual bool IsEditingInContext() { return false; }
+  // The document's open timeline (the sprite or scene being edited), or null.
+  virtual CDorvoObj* GetCurrentTimelineOpen() { return nullptr; }
+  // The object exported by itself by the compile running now, or null.
+  virtual CDorvoObj* GetExportSubject() { return nullptr; }
+  // Stage size in pixels.
+  virtual CSize GetStageSize() { return CSize(550, 400); }
+  // The background colour of the movie (0x00BBGGRR).
+  virtual COLORREF GetBackgroundColor() { return 0xFFFFFF; }
+  virtual int GetSwfVersion() { return 8; }
+  // Non-zero while updates of the views are suspended.
+  virtual int GetUpdateCounter() { return 0; }
+  // The centre of the visible stage area, in the coordinates of `timeline`.
+  virtual bool GetDefaultInsertionPoint(CDoublePoint& /*out*/) { return false; }
+  // Views: repaint all; repaint when the symbol's scene is current.
+  virtual void UpdateAllViews() {}
+  virtual void InvalidateSymbol(CDorvoObj* /*symbol*/) {}
+  virtual void RefreshStatus() {}
+  virtual void RefreshPanels() {}
+  // Marks the document modified (notifies its frame).
+  virtual void SetModifiedFlag(bool /*modified*/) {}
+  // The selection may be moved now / is constrained (no rotation grabs).
+  virtual bool IsSelectionMovable() { return false; }
+  virtual bool IsSelectionConstrained() { return false; }
+  // Transform mode (2 = distort), fill-transform editing, and the rotate
+  // flag that the handle test writes.
+  virtual int GetTransformMode() { return 0; }
+  virtual bool IsFillTransformEditing() { return false; }
+  virtual void SetRotateFlag(bool /*on*/) {}
+  // The script panel's lock byte; the panel's selection in a symbol's script.
+  virtual bool IsScriptPanelLocked() { return false; }
+  virtual bool GetScriptPanelSelection(CSymbolObj* /*symbol*/, int& /*start*/, int& /*end*/) { return false; }
+  virtual void SetScriptPanelSelection(CSymbolObj* /*symbol*/, int /*start*/, int /*end*/) {}
+  // Inserts a text with its caret at the script panel's caret.
+  virtual bool InsertScriptText(CSymbolObj* /*symbol*/, const CString& /*text*/, int /*caret*/) { return false; }
+  virtual void SetEditingMode(int /*mode*/) {}
+  // The legacy flag of old files (scene records 3 to 15).
+  virtual void SetLegacyFlag(bool /*on*/) {}
+  // Whether the movie document itself is being read (a whole-document load).
+  virtual bool IsReadingDocument() { return false; }
+  // The library and its content.
+  virtual CDorvoObj* FindLibraryMedia(const CString& /*name*/) { return nullptr; }
+  virtual bool IsInLibrary(CDorvoObj* /*object*/) { return false; }
+  // The library already holds content of that name and family.
+  virtual bool LibraryHasContentNamed(const CString& /*name*/, CRuntimeClass* /*cls*/) { return false; }
+  // A new library content item of the item's kind sharing its content (a
+  // medium, gradient, solid colour, image or font); null when the kind has
+  // none.
+  virtual CDorvoObj* CreateLibraryContentFor(CDorvoObj* /*item*/) { return nullptr; }
+  // Adds a symbol to the library; answers the library master (the symbol,
+  // or an existing item of the same name).
+  virtual CDorvoObj* AddSymbolToLibrary(CDorvoObj* /*symbol*/, int /*flag*/) { return nullptr; }
+  // The edited symbol while a library symbol is edited by itself.
+  virtual CDorvoObj* GetEditedSymbol() { return nullptr; }
+  // The movie's export settings that scenes inherit.
+  virtual int GetShareFontsSetting() { return 2; }
+  virtual int GetTextAsShapesSetting() { return 0; }
+  enum SoundtrackSetting { kSampleRate, kChannels, kEightBit, kCompression, kAdpcmBits, kUseLame, kMp3Format };
+  virtual int GetSoundtrackSetting(SoundtrackSetting which) { return which == kMp3Format ? -1 : 0; }
+  // The stage view recomputes its scroll bars and re-centres.
+  virtual void RecentreView() {}
+  // The document's frame rate (frames per second).
+  virtual double GetFrameRate() { return 12.0; }
 };
 
 // The document an archive belongs to (CArchive::m_pDocument), when it is a

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/content/has_asset_attributes.h"
+#include "base/content/smart_handle.h"
 #include "components/values/qj_value.h"
 #include "model/object_id.h"
 #include "model/pointer_list.h"
@@ -24,7 +25,15 @@
 #include "platform/object.h"
 
 class CArchive;
+class CBitsJPEG;
+class CCanvas;
 class CDorvoObj;
+class CFontStyleCore;
+class CGradient;
+class CMatrix3;
+class CMediaCore;
+class CSolidColor;
+class CStrokeStyle;
 class CQJObjectBase;
 class IDocRoot;
 
@@ -179,6 +188,33 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsLinkedTo(CDorvoObj* master);
   virtual void BreakLinksTo(CDorvoObj* master, bool deleteInstances);
   virtual void RenameContentReferences(const CString& oldName, const CString& newName);
+  // Relinks file parameters after the movie moved: bare names resolve
+  // against the folder of `referenceFile`.
+  virtual void RelinkAssets(const CString& referenceFile);
+  // Uses and removal of shared content, per content type: the first of each
+  // pair tells whether something below uses the content; the second deletes
+  // the users (deleteUsers) or detaches the content from them.
+  virtual bool UsesBitsJPEG(const CSmartHandle<CBitsJPEG>& content);
+  virtual void ReplaceBitsJPEG(const CSmartHandle<CBitsJPEG>& content, bool deleteUsers);
+  virtual bool UsesGradient(const CSmartHandle<CGradient>& content);
+  virtual void ReplaceGradient(const CSmartHandle<CGradient>& content, bool deleteUsers);
+  virtual bool UsesSolidColor(const CSmartHandle<CSolidColor>& content);
+  virtual void ReplaceSolidColor(const CSmartHandle<CSolidColor>& content, bool deleteUsers);
+  virtual bool UsesStrokeStyle(const CSmartHandle<CStrokeStyle>& content);
+  virtual void ReplaceStrokeStyle(const CSmartHandle<CStrokeStyle>& content, bool deleteUsers);
+  virtual bool UsesMediaCore(const CSmartHandle<CMediaCore>& content);
+  virtual void ReplaceMediaCore(const CSmartHandle<CMediaCore>& content, bool deleteUsers);
+  virtual bool UsesFontStyleCore(const CSmartHandle<CFontStyleCore>& content);
+  virtual void ReplaceFontStyleCore(const CSmartHandle<CFontStyleCore>& content, bool deleteUsers);
+  // Detaches each kind of content from an object that holds it itself (a
+  // graphic, media or text object); nothing here.
+  virtual void DetachBitsJPEG(const CSmartHandle<CBitsJPEG>& /*content*/) {}
+  virtual void DetachGradient(const CSmartHandle<CGradient>& /*content*/) {}
+  virtual void DetachSolidColor(const CSmartHandle<CSolidColor>& /*content*/) {}
+  virtual void DetachStrokeStyle(const CSmartHandle<CStrokeStyle>& /*content*/) {}
+  virtual void DetachMediaCore(const CSmartHandle<CMediaCore>& /*content*/) {}
+  // Whether the object holds that kind of content itself.
+  virtual bool HoldsContentKind(int /*kind*/) const { return false; }
   virtual void AfterStateRestored();
   virtual void AfterStateRestored2();
   // Conversions of older files, walked in pre-order: text objects store the
@@ -309,6 +345,11 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual CString GetTypeDisplayName() const { return CString(); }
   virtual CString GetTypeKeyword() const { return CString(); }
   virtual CString GetNameOrTypeName() const;
+  // "Instance of <master>" for a library instance, else the type's name.
+  virtual CString GetTypeLabel() const;
+  // True unless some child disagrees (a symbol with a script syntax error
+  // disagrees).
+  virtual bool AllChildrenAgree();
   virtual CString GetQuotedName() const;
   virtual CString GetFullPath() const;
   virtual CString GetLocationPath() const;
@@ -332,6 +373,18 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual void Invalidate() {}
   virtual void ForwardToDocRoot(int what);
   virtual void InvalidateTimeline() {}
+  // Tells every child (symbols also refresh their placement caches).
+  virtual void BroadcastToChildren();
+  // The matrix shown on the stage and the stored placement matrix (the
+  // identity for objects that are not placed).
+  virtual void GetMatrix(CMatrix3& out) const;
+  virtual void SetMatrix(const CMatrix3& /*matrix*/) {}
+  virtual CMatrix3 GetPlacementMatrix() const;
+  virtual void SetPlacementMatrix(const CMatrix3& /*matrix*/) {}
+  // Draws the object's icon into the rectangle (disabled when flags has the
+  // bit 4); answers the image-list index.
+  virtual int DrawIcon(CCanvas& dc, const CRect& rect, int flags);
+  virtual int DrawItem(CCanvas& dc, const CRect& rect, int flags) { return DrawIcon(dc, rect, flags); }
 
   // ================= access flags =================
   void ClearAccessFlags();
@@ -410,6 +463,12 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
 
   // ---- library link ----
   bool IsLibraryInstance() const { return !m_libraryLink.IsEmpty(); }
+  // Forgets the link without telling any master (an object that is its own
+  // master).
+  void ClearLibraryLinkRaw() {
+    m_libraryLink.Empty();
+    m_pMaster = nullptr;
+  }
   CString GetLibraryLinkName() const { return m_libraryLink; }
   CDorvoObj* GetLibraryMaster();
   CDorvoObj* GetLibraryMasterDeep(int depth = 0);
@@ -670,6 +729,12 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // them.
   std::vector<CObject*> m_rejected;
 };
+
+// Draws the icon of an icon id into a rectangle of a canvas (the
+// application's icon set and its cache); objects draw nothing until one is
+// installed.
+using IconDrawer = void (*)(CCanvas& dc, int iconId, const CRect& rect, bool disabled);
+IconDrawer SetIconDrawer(IconDrawer drawer);
 
 // Makes the parameters objects of movie objects (the script engine's class
 // for them); without one they are plain script objects.

@@ -61,6 +61,34 @@ class IModelServices {
   virtual void StartProgress(const CString& /*path*/) {}
   virtual void DisableProgress() {}
   virtual void EnableProgress() {}
+  // Updates the progress display of a long load or save; false when the
+  // user cancelled.
+  virtual bool SetProgress(const CString& /*text*/, double /*fraction*/) { return true; }
+
+  // ---- the group transform of a multiple selection (stage tools) ----
+  // Takes over a group object read from a stream (the services own it
+  // from then on); false when they keep none.
+  virtual bool AdoptGroupTransformObject(CDorvoObj* /*group*/) { return false; }
+  // The option "TransformAsGroup" of the group transform.
+  virtual bool GetTransformAsGroup() { return false; }
+  virtual void SetTransformAsGroup(bool /*on*/) {}
+
+  // ---- panels and tools that hold objects ----
+  // The property panels let go of `object` (it is being torn down).
+  virtual void ReleasePanelObject(CDorvoObj* /*object*/) {}
+  // The select tool forgets `object` when it is its current target.
+  virtual void ClearSelectToolTarget(CDorvoObj* /*object*/) {}
+  virtual bool IsSelectToolIdle() { return true; }
+  virtual bool IsTextToolCurrent() { return false; }
+  virtual bool IsPolyToolCurrent() { return false; }
+  // Some window holds the mouse capture (a drag is running).
+  virtual bool HasMouseCapture() { return false; }
+  // The outline colour of symbols without a parent symbol.
+  virtual int GetHighlightColor() { return 0x0000FF; }
+  // The effect settings panel shows `effect`.
+  virtual void RefreshEffectSheet(CDorvoObj* /*effect*/) {}
+  // The trees show the children of `object` again.
+  virtual void TreesReshowChildren(CDorvoObj* /*object*/) {}
 };
 
 // The installed services (a headless default when none is installed).

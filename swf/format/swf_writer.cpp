@@ -32,6 +32,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_bOutputEnabled = true;
   m_nMode = mode;
   m_objectTokens.Clear();
+  m_placementState = PlacementState();
   *m_transform = TransformState();
   const bool allFontsAsDefineFont2 = m_textState->allFontsAsDefineFont2;
   m_textState = std::make_unique<SSwfTextState>();

@@ -288,6 +288,21 @@ class CSwf {
   void WriteStartSound(const SSwfSoundSource& sound, bool withHeader, bool noMultiple, double volume,
                        int loops, bool fadeIn, bool fadeOut, int envelopeKind);
 
+  // ---- what placed objects read while a timeline compiles ---------------
+  struct PlacementState {
+    // Objects off the stage are not placed.
+    bool cullOffStage = false;
+    // Off: placements are recorded as written but not output.
+    bool placementOutput = true;
+    // Character ids placed first on the current timeline (the front entry
+    // belongs to the timeline being written).
+    std::vector<WORD> firstPlaced;
+    // Character id -> frame of a video, for the ratios of its placements.
+    std::vector<std::pair<int, int>> characterFrames;
+  };
+  PlacementState& GetPlacementState() { return m_placementState; }
+  const PlacementState& GetPlacementState() const { return m_placementState; }
+
   // ---- sprite definitions and deferred output ----------------------------
   void BeginDefineSprite(int spriteId, int frameCount);
   void EndDefineSprite(bool showFrame);
@@ -752,6 +767,7 @@ class CSwf {
   std::unique_ptr<DefinitionState> m_definitions;
   std::vector<std::unique_ptr<CObject>> m_temporaries;
   std::vector<CString> m_traceWarnings;
+  PlacementState m_placementState;
 };
 
 // "_t<n>": the temporary in "_level0" that stands in for register n below

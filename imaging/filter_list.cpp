@@ -1,0 +1,134 @@
+#include "imaging/filter_list.h"
+
+#include "base/content/object_stream.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+IMPLEMENT_SERIAL(CFilter, CObject, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CFilterList, CObject, VERSIONABLE_SCHEMA | 2)
+
+CFilter::~CFilter() { CLoadFailObjs::Forget(this); }
+
+void CFilter::Serialize(CArchive& ar) {
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema << m_kind << BYTE(m_expanded ? 1 : 0) << m_presetName;
+    return;
+  }
+  BYTE version = ReadSchemaVersion(ar, kSchema);
+  ar >> m_kind;
+  if (version > 1) {
+    BYTE expanded = 0;
+    ar >> expanded >> m_presetName;
+    m_expanded = expanded != 0;
+  }
+}
+
+void CFilter::WriteSwf(CSwf& writer) const { writer.WriteU8(m_kind); }
+
+void CFilterListSource::WriteFilter(CSwf& writer, int index) const {
+  if (const CFilter* f = m_list ? m_list->GetAt(index) : nullptr) f->WriteSwf(writer);
+}
+
+bool CFilter::IsEqual(const CFilter* other) const {
+  if (other == this) return true;
+  return other && other->m_kind == m_kind && other->m_presetName == m_presetName;
+}
+
+CFilterList::~CFilterList() {
+  CLoadFailObjs::Forget(this);
+  RemoveAll();
+}
+
+void CFilterList::RemoveAll() {
+  std::vector<CFilter*> filters;
+  filters.swap(m_filters);
+  for (CFilter* f : filters) delete f;
+}
+
+void CFilterList::TakeAll(CFilterList& other) {
+  for (CFilter* f : other.m_filters) m_filters.push_back(f);
+  other.m_filters.clear();
+}
+
+void CFilterList::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_filters.size());
+    for (const CFilter* f : m_filters) ar.WriteObject(f);
+  } else {
+    RemoveAll();
+    DWORD_PTR n = ar.ReadCountFor(2);
+    if (n > DWORD_PTR(kMaxFilters)) AfxThrowArchiveException(CArchiveException::badIndex);
+    for (DWORD_PTR i = 0; i < n; ++i) {
+      bool created = false;
+      CObject* o = ar.ReadObject(RUNTIME_CLASS(CFilter), &created);
+      // A filter belongs to one list: a back-reference would give it two
+      // owners, so only filters made by this read are taken.
+      if (o && created) m_filters.push_back(static_cast<CFilter*>(o));
+    }
+  }
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema;
+    ar.MapObject(this);
+    ar.WriteCount(m_rowPath.size());
+    for (int v : m_rowPath) ar << LONG(v);
+    return;
+  }
+  BYTE version = ReadSchemaVersion(ar, kSchema);
+  ar.MapObject(this);
+  m_rowPath.clear();
+  if (version >= 2) {
+    DWORD_PTR n = ar.ReadCountFor(4);
+    m_rowPath.reserve(size_t(n));
+    for (DWORD_PTR i = 0; i < n; ++i) {
+      LONG v = 0;
+      ar >> v;
+      m_rowPath.push_back(v);
+    }
+  }
+}
+
+bool IsSameFilterList(const CFilterListHandle& a, const CFilterListHandle& b) {
+  if (a.GetIndex() == b.GetIndex()) return true;
+  const CFilterList* la = a.GetPointer();
+  const CFilterList* lb = b.GetPointer();
+  if (!lb) return !la || la->IsEmpty();
+  if (!la) return lb->IsEmpty();
+  if (la->GetCount() != lb->GetCount()) return false;
+  for (int i = 0; i < la->GetCount(); ++i) {
+    const CFilter* fa = la->GetAt(i);
+    const CFilter* fb = lb->GetAt(i);
+    if (!fa && !fb) continue;
+    if (!fa || !fb || !fa->IsEqual(fb)) return false;
+  }
+  return true;
+}
+
+void CopyFilterListHandle(CFilterListHandle& dst, const CFilterListHandle& src) {
+  if (src.IsNull()) {
+    dst.Reset();
+    return;
+  }
+  if (dst.IsNull()) dst.SetPointer(new CFilterList());
+  if (dst.GetIndex() == src.GetIndex()) return;
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    src->Serialize(out);
+    out.Close();
+  }
+  file.SeekToBegin();
+  CArchive in(&file, CArchive::load);
+  dst->Serialize(in);
+  in.Close();
+}
+
+void AppendFilterListCopy(CFilterListHandle& dst, const CFilterListHandle& src) {
+  if (dst.IsNull() && !src.IsNull()) dst.SetPointer(new CFilterList());
+  if (src.IsNull()) return;
+  CFilterListHandle copy;
+  CopyFilterListHandle(copy, src);
+  if (!copy.IsNull()) dst->TakeAll(*copy);
+}

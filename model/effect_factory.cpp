@@ -1,0 +1,15 @@
+#include "model/effect_factory.h"
+
+namespace {
+IEffectFactory* g_factory = nullptr;
+}  // namespace
+
+CEffectObj* CreateEffectForCommand(int commandId, CEffectList* owner) {
+  return g_factory ? g_factory->CreateEffectForCommand(commandId, owner) : nullptr;
+}
+
+IEffectFactory* SetEffectFactory(IEffectFactory* factory) {
+  IEffectFactory* old = g_factory;
+  g_factory = factory;
+  return old;
+}

@@ -1,0 +1,139 @@
+// CEffectObj: a timed animation of one placed object (its target), a child of
+// the target's effect list. The effect engine gives each effect type its data
+// and arithmetic; this header holds the operations that the symbol code asks
+// of any effect: its frame span, the key states it carries into the next
+// effect, its interpolation at an offset into its span, and the setters that
+// editing at a frame and the conversions write into.
+//
+// Offsets are frames counted from the effect's start frame. The target is the
+// symbol that owns the effect list; the effect reads the target's place info
+// (its start matrix and colour transform) as the state carried into it.
+#pragma once
+
+#include "model/dorvo_obj.h"
+#include "base/content/smart_handle.h"
+
+class CColorTransform;
+struct CDoublePoint;
+class CFilterList;
+class CMatrix3;
+class CSimpleSymbolObj;
+class CSwf;
+
+class CEffectObj : public CDorvoObj {
+  DECLARE_DYNAMIC_INLINE(CEffectObj, CDorvoObj, "CEffectObj")
+ public:
+  using CDorvoObj::CDorvoObj;
+
+  bool IsEffectObj() const override { return true; }
+
+  // ---- kind ----
+  virtual bool IsRemoveEffect() const = 0;
+  virtual bool IsPlaceEffect() const = 0;
+  virtual bool IsTextEffect() const = 0;
+  // Only the remove effect hides its target.
+  virtual bool HidesTarget() const = 0;
+  virtual bool HasDuration() const = 0;
+  // The target is still visible after the effect's last frame.
+  virtual bool IsVisibleAtEnd() const = 0;
+  // The target is gone at the end (a remove effect, or scaled to nothing).
+  virtual bool IsGoneAtEnd() const = 0;
+  // The effect hides the transform pages of the settings panel.
+  virtual bool HidesTransformPages() const = 0;
+  // The effect asks that a sound or video target restarts at its start.
+  virtual bool IsRestart() const = 0;
+  // Duration of at most one frame and no duration of its own.
+  virtual bool IsInstantaneous() const = 0;
+  virtual bool RepeatsFrames() const = 0;
+  virtual bool HasFilters() const = 0;
+
+  // ---- frame span ----
+  virtual int GetStartFrame() const = 0;
+  virtual void SetStartFrame(int frame) = 0;
+  virtual int GetDuration() const = 0;
+  virtual void SetDuration(int frames) = 0;
+  // Start + duration - 1.
+  virtual int GetLastFrame() const = 0;
+  // The frame after the effect.
+  virtual int GetEndFrame() const = 0;
+  // The last frame at which the effect still changes its target.
+  virtual int GetLastActiveFrame() const = 0;
+  // The effect's keyframe flag (set on keyframes the user placed).
+  virtual bool IsKeyframe() const = 0;
+
+  // ---- key states and interpolation ----
+  // Resolves the effect's start and end values against the state carried
+  // into it (the target's current start matrix and colour transform).
+  virtual void ResolveKeys(CSimpleSymbolObj& target) = 0;
+  virtual void GetMatrixAtOffset(CSimpleSymbolObj& target, int offset, CMatrix3& out, double* ratio) = 0;
+  virtual void GetColorTransformAtOffset(CSimpleSymbolObj& target, int offset, CColorTransform& out) = 0;
+  // Start blend mode at every offset but the last (duration - 1).
+  virtual int GetBlendModeAtOffset(int offset, int carriedBlendMode) = 0;
+  virtual CSmartHandle<CFilterList> GetFiltersAtOffset(int offset, const CSmartHandle<CFilterList>& carried) = 0;
+  // End values of a completed effect, from the carried values.
+  virtual int GetEndBlendMode(int carriedBlendMode) const = 0;
+  virtual CSmartHandle<CFilterList> GetEndFilters(const CSmartHandle<CFilterList>& carried) const = 0;
+  // The start and end scale as resolved along the chain of effects.
+  virtual void GetResolvedScales(CDoublePoint& start, CDoublePoint& end) const = 0;
+  virtual CDoublePoint GetScaleAtOffset(int offset) const = 0;
+  // Any start or end transform or colour setting.
+  virtual bool HasTransformSettings() const = 0;
+  // Start or end blend mode above 1, or a non-empty start or end filter list.
+  virtual bool UsesBlendModesOrFilters() const = 0;
+
+  // ---- placements of the keys (the target's base placement with the key
+  // applied by its modes) ----
+  virtual void GetStartMatrix(const CSimpleSymbolObj& target, CMatrix3& out) const = 0;
+  virtual void GetEndMatrix(const CSimpleSymbolObj& target, CMatrix3& out) const = 0;
+  virtual void GetEndColorTransform(const CSimpleSymbolObj& target, CColorTransform& out) const = 0;
+  virtual void SetStartTransform(const CMatrix3& matrix, bool keepModes) = 0;
+  virtual void SetEndTransform(const CMatrix3& matrix, bool keepModes) = 0;
+  virtual void SetStartColor(const CColorTransform& cx) = 0;
+  virtual void SetEndColor(const CColorTransform& cx) = 0;
+  // Stored start and end positions (twips; kept on whole twips).
+  virtual CDoublePoint GetStartPosition() const = 0;
+  virtual CDoublePoint GetEndPosition() const = 0;
+  virtual void SetStartPosition(const CDoublePoint& p) = 0;
+  virtual void SetEndPosition(const CDoublePoint& p) = 0;
+
+  // ---- editing at a frame: each answers whether the effect is
+  // instantaneous (and so took the value as its only state) ----
+  virtual bool ApplyEndMatrix(const CMatrix3& matrix, CEffectObj* previous) = 0;
+  virtual bool ApplyEndColor(const CColorTransform& cx, CEffectObj* previous) = 0;
+  virtual bool ApplyEndBlendMode(int blendMode) = 0;
+  virtual bool SetFilterList(const CSmartHandle<CFilterList>& filters) = 0;
+
+  // ---- loading of older records ----
+  // Set on effects whose transform settings need converting after loading.
+  virtual bool NeedsTransformConversion() const = 0;
+  // The second set of transform settings is entirely unset.
+  virtual bool IsSecondSetUnset() const = 0;
+  virtual void CopyFirstSetToSecond() = 0;
+  virtual void ClearTransformSettings() = 0;
+  // The old wave effect's settings (scene records up to version 14).
+  virtual void UpgradeOldFormat() = 0;
+  // The old snake effect's settings (documents that predate percentages).
+  virtual void ConvertOldSnakeFormat(CSimpleSymbolObj& target) = 0;
+
+  // ---- motion path keyframes ----
+  // Path type at the keyframe that ends the effect: 0 cusp, 1 smooth,
+  // 2 symmetrical; -1 and below: not part of a path chain.
+  virtual int GetKeyframePathType() const = 0;
+  virtual void SetKeyframePathType(int type) = 0;
+  virtual void SetMotionPathTypeAtKeyframe(int type) = 0;
+  virtual CDoublePoint GetControlPoint(int index) const = 0;
+  virtual void SetControlPoint(int index, const CDoublePoint& p) = 0;
+  virtual void UpdateMotionPathControlPoints() = 0;
+  // Restores the path type and control points saved before a re-sort;
+  // false when none were saved.
+  virtual bool RestoreSavedPath() = 0;
+  virtual int GetSavedPathType() const = 0;
+  // A path point within `radius` twips of `point` under `matrix`: its
+  // index, or -1.
+  virtual int FindPathPointAt(const CDoublePoint& point, const CMatrix3& matrix, double radius,
+                              double& distance) const = 0;
+
+  // ---- target shape of a shape morph ----
+  virtual bool HasTargetShape() const = 0;
+  virtual void ClearTargetShape() = 0;
+};

@@ -1,0 +1,74 @@
+// CEventObj: one top-level block of a symbol's script (a frame script, a
+// button or clip event, a function, a declaration, a class, an import, an
+// include or a comment), a child of one of the symbol's event lists. The
+// action model gives each event kind its data; this header holds what the
+// symbol asks of any event: its kind, its order key and key mask, where it
+// stands in the symbol's script text, and its code.
+#pragma once
+
+#include "model/dorvo_obj.h"
+
+class CSwf;
+
+class CEventObj : public CDorvoObj {
+  DECLARE_DYNAMIC_INLINE(CEventObj, CDorvoObj, "CEventObj")
+ public:
+  using CDorvoObj::CDorvoObj;
+
+  bool IsEventObj() const override { return true; }
+
+  // ---- kinds ----
+  virtual bool IsCommentEvent() const = 0;
+  virtual bool IsIncludeEvent() const = 0;
+  virtual bool IsImportEvent() const = 0;
+  virtual bool IsAtFrameEvent() const = 0;
+  virtual bool IsClipEvent() const = 0;
+  virtual bool IsFunctionEvent() const = 0;
+  virtual bool IsDeclarationEvent() const = 0;
+  virtual bool IsClassEvent() const = 0;
+  virtual bool IsBlockBegin() const = 0;
+  virtual bool IsBlockEnd() const = 0;
+  virtual bool IsFurtherKindA() const = 0;
+  virtual bool IsFurtherKindB() const = 0;
+  // on(...): a button event that is not in the self form.
+  virtual bool IsOnEvent() const = 0;
+  // onSelfEvent(...).
+  virtual bool IsOnSelfEvent() const = 0;
+  virtual bool IsSelfForm() const = 0;
+
+  // The key by which the edit list is sorted: negative keys first (in their
+  // order), then non-negative ones ascending. An event at a frame answers
+  // its frame.
+  virtual int GetOrderKey() const = 0;
+  // The button or clip conditions that the event handles.
+  virtual DWORD GetKeyMask() const = 0;
+
+  // ---- place in the symbol's script text ----
+  virtual int GetHeaderBeginOffset() const = 0;
+  virtual int GetHeaderEndOffset() const = 0;
+  virtual int GetBodyBeginOffset() const = 0;
+  virtual int GetBodyEndOffset() const = 0;
+  virtual void ResetScriptPositions() = 0;
+  // The event's complete text: header, body and closing brace.
+  virtual CString GetFullText() const = 0;
+  virtual CString GetHeaderText() const = 0;
+
+  // ---- code ----
+  // Compiles the body for the writer; with no writer only answers whether
+  // the body produces code.
+  virtual bool CompileEventBody(CSwf* writer) = 0;
+  // Labels that an at-frame event's body defines.
+  virtual void GetDefinedLabels(std::vector<CString>& out) = 0;
+  // The import name (package, dot, class or "*") of an import event; the
+  // class name of a class event.
+  virtual CString GetQualifiedName() const = 0;
+  // Members of a class event (filled by CollectClassEvents).
+  virtual CDorvoObjList* GetClassMembers() { return nullptr; }
+  // Names of the library items the event's script uses (filled by the check
+  // of the script, cleared by the caller).
+  virtual void CheckScript(std::vector<CString>& referencedNames) = 0;
+  // The event is stale after a frame change; its labels and flags are
+  // recomputed on next use.
+  virtual void MarkStale() {}
+  virtual bool HasActions() const { return HasChildren(); }
+};

@@ -1,0 +1,67 @@
+// What the movie object model asks of the script front end: parsing a
+// symbol's script text into its event lists, the syntax check, the
+// script-editor preferences that decide how scripts are laid out, and the
+// notices of script fix-ups. The front end installs its implementation; until
+// then no script is parsed (event lists stay empty), the check reports no
+// error and the simple-script layout is off.
+#pragma once
+
+#include "platform/cstring.h"
+
+class CDorvoObj;
+class CSymbolObj;
+
+class IScriptFrontEnd {
+ public:
+  virtual ~IScriptFrontEnd() = default;
+
+  // Parses the whole text into the symbol's edit list (exportList false) or
+  // export list. Negative on a syntax error; `error` then holds the message
+  // (the events parsed up to the error remain). `sourceName` is the name
+  // under which includes and diagnostics refer to the script.
+  virtual int ParseScriptToEvents(CSymbolObj& /*symbol*/, const CString& /*text*/, const CString& /*sourceName*/,
+                                  bool /*exportList*/, CString& /*error*/) {
+    return 0;
+  }
+  // Whole-object syntax check of a script text.
+  virtual bool CheckScriptTextSyntax(const CString& /*text*/, CSymbolObj& /*symbol*/, CString& /*message*/,
+                                     int& /*position*/) {
+    return true;
+  }
+  // Turns the events of the symbol's edit list from their text into action
+  // objects (the structured view); throws when the text cannot be shown so.
+  virtual void ConvertEventsToActions(CSymbolObj& /*symbol*/) {}
+  // The script editor preference "SimpScript": scripts kept in the simple
+  // layout.
+  virtual bool IsSimpleScriptOn() const { return false; }
+  // The indentation width preference ("Indent").
+  virtual int GetIndentWidth() const { return 4; }
+  // While on, the script-adjusted notice is not due whatever its flag says.
+  virtual void SuppressScriptFixupNotice(bool /*on*/) {}
+  // Raises the notice that a script was adjusted.
+  virtual void RaiseScriptFixupNotice() {}
+  // Re-indents a whole script text as the script editor does.
+  virtual CString ReindentScript(const CString& text) { return text; }
+  // Rebuilds the symbol's script from its events' action objects in the
+  // simple-script layout with the given indentation width; false when it
+  // cannot.
+  virtual bool RebuildSimpleLayout(CSymbolObj& /*symbol*/, int /*width*/, CString& /*out*/) { return false; }
+  // The statement at `position`: its kind word, start, end of content, end
+  // of its terminator and the start of the next statement; false when the
+  // front end cannot tell.
+  struct Statement {
+    CString kind;
+    int start = 0;
+    int contentEnd = 0;
+    int terminatorEnd = 0;
+    int next = 0;
+  };
+  virtual bool FindScriptStatementAt(const CString& /*text*/, int /*position*/, Statement& /*out*/) { return false; }
+  // Shows a parser message on the main frame's status line.
+  virtual void ShowStatusMessage(const CString& /*message*/) {}
+};
+
+// The installed front end (a default that parses nothing when none is).
+IScriptFrontEnd& ScriptFrontEnd();
+// Installs `frontEnd` (null: the default); returns the previous one.
+IScriptFrontEnd* SetScriptFrontEnd(IScriptFrontEnd* frontEnd);

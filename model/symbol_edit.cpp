@@ -1,0 +1,426 @@
+// Editing operations of symbols: equivalence, invalidation, inserting and
+// grouping children, and the conversions into sprites, buttons and library
+// links.
+#include <algorithm>
+
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/button_obj.h"
+#include "model/doc_root.h"
+#include "model/model_services.h"
+#include "base/content/object_stream.h"
+#include "model/archive_document.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "model/symbol_change_guard.h"
+#include "model/symbol_obj.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "model/script_bridge.h"
+
+namespace {
+
+UINT g_wrapGrowth = 4096;
+
+IDocRoot* DocOf(const CDorvoObj* o) {
+  CDorvoObj* root = o ? o->GetDocObj() : nullptr;
+  return root ? root->AsDocRoot() : nullptr;
+}
+
+// Moves every effect of `from` into the effect list of `to` (copies through
+// the object stream; the originals are deleted with `from`'s list).
+void CopyEffects(CSymbolObj& from, CSymbolObj& to) {
+  if (!from.HasEffectsList()) return;
+  CDorvoObj holder;
+  holder.CopyChildrenFrom(&from.GetEffectList());
+  std::vector<CEffectObj*> copies;
+  while (holder.HasChildren()) {
+    POSITION head = holder.GetChildren().GetHeadPosition();
+    CDorvoObj* e = holder.GetChildAt(head);
+    holder.RemoveChildAtPosition(head);
+    if (auto* effect = DYNAMIC_DOWNCAST(CEffectObj, e)) {
+      copies.push_back(effect);
+    } else if (e) {
+      CDorvoObj::DeleteLater(e);
+    }
+  }
+  to.AddEffects(copies);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Equivalence
+
+bool CSymbolObj::IsEquivalentTo(const CDorvoObj* other) const {
+  if (other == this) return true;
+  const auto* o = DYNAMIC_DOWNCAST(CSymbolObj, other);
+  if (!o || !CSimpleSymbolObj::IsEquivalentTo(other)) return false;
+  if (IsHiddenOwn() != o->IsHiddenOwn() || IsLockedOwn() != o->IsLockedOwn()) return false;
+  // The flags as stored: a flag whose password is set and not unlocked
+  // counts as set.
+  if (IsConcealScriptOwn() != o->IsConcealScriptOwn() || IsConcealChildrenOwn() != o->IsConcealChildrenOwn() ||
+      IsReadonlyScriptOwn() != o->IsReadonlyScriptOwn() || IsReadonlyChildrenOwn() != o->IsReadonlyChildrenOwn() ||
+      IsReadonlyPropertiesOwn() != o->IsReadonlyPropertiesOwn() ||
+      IsReadonlyParametersOwn() != o->IsReadonlyParametersOwn() || IsExcludedOwn() != o->IsExcludedOwn() ||
+      m_structuredView != o->m_structuredView) {
+    return false;
+  }
+  for (int i = 0; i < kPasswordCount; ++i) {
+    if (!m_passwords[i].digest.IsEqual(o->m_passwords[i].digest) ||
+        m_passwords[i].unlocked != o->m_passwords[i].unlocked || m_passwords[i].stamp != o->m_passwords[i].stamp) {
+      return false;
+    }
+  }
+  if (m_ownAspectScale != o->m_ownAspectScale || m_ownAspectResize != o->m_ownAspectResize ||
+      m_forcedAspectScale != o->m_forcedAspectScale || m_forcedAspectResize != o->m_forcedAspectResize) {
+    return false;
+  }
+  if (IsMask() != o->IsMask() || m_trackAsMenu != o->m_trackAsMenu || IsMakeHotspot() != o->IsMakeHotspot() ||
+      IsTargetableFlag() != o->IsTargetableFlag() || HasPhysics() != o->HasPhysics() ||
+      GetButtonStateKind() != o->GetButtonStateKind() || m_preloadMode != o->m_preloadMode) {
+    return false;
+  }
+  if (m_refKind == 10 && !m_refOffset.IsNear(o->m_refOffset, 1e-10)) return false;
+  if (m_refKind != o->m_refKind) return false;
+  if (m_handleNames != o->m_handleNames || m_handleStrings2 != o->m_handleStrings2 ||
+      m_handleCodes1 != o->m_handleCodes1 || m_handleCodes2 != o->m_handleCodes2 ||
+      m_handlePoints.size() != o->m_handlePoints.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < m_handlePoints.size(); ++i) {
+    if (!m_handlePoints[i].IsNear(o->m_handlePoints[i], 1e-10)) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Invalidation, hooks, script properties
+
+void CSymbolObj::Invalidate() {
+  if (IsMarkedOrBeingDeleted()) return;
+  InvalidateTimeline();
+}
+
+void CSymbolObj::InvalidateTimeline() {
+  if (IDocRoot* doc = DocOf(this)) doc->InvalidateSymbol(this);
+}
+
+void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool force) { CSimpleSymbolObj::UpdateCachedPlacement(writer, force); }
+
+bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
+  return CSimpleSymbolObj::GetScriptProperty(name, out);
+}
+
+bool CSymbolObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+  return CSimpleSymbolObj::SetScriptProperty(name, value);
+}
+
+namespace {
+
+// After a hook ran: a script the hook changed is set again (so that its
+// events are parsed anew) and, in the simple layout, reformatted.
+void ReapplyScript(CSymbolObj& s, const CString& before) {
+  const CString after = s.GetScriptText();
+  if (after == before) return;
+  s.SetScriptText(CString(), true);
+  s.SetScriptText(after, true);
+  if (ScriptFrontEnd().IsSimpleScriptOn()) s.ReformatScript(false);
+}
+
+}  // namespace
+
+bool CSymbolObj::RunUpdateEvent() {
+  const CString before = GetScriptText();
+  const bool ok = CSimpleSymbolObj::RunUpdateEvent();
+  ReapplyScript(*this, before);
+  return ok;
+}
+
+bool CSymbolObj::ApplyParameterChanges() {
+  const CString before = GetScriptText();
+  const bool ok = CSimpleSymbolObj::ApplyParameterChanges();
+  ReapplyScript(*this, before);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Inserting and grouping children
+
+void CSymbolObj::InsertChild(CSymbolObj* child, bool noLog) {
+  if (!child) return;
+  if (!noLog) LogChange(CString(u"Insert ") + child->GetNameOrTypeName());
+  const CDoublePoint at = GetReferencePoint();
+  if (child->IsButtonObj() || child->IsSpriteObj() || child->IsPlainSymbolObj()) {
+    const CDoubleRect b = child->GetBoundsRect(nullptr, true, false, -2);
+    const CDoublePoint offset = child->GetCurrentReferencePointPos(-2) - b.CenterPoint();
+    CMatrix3 linear = child->GetPlacementMatrix();
+    linear.SetTranslation(CDoublePoint());
+    child->SetPlacementTranslation(at + linear.TransformPoint(offset));
+  } else {
+    child->SetPlacementTranslation(at);
+  }
+  child->ClearSelectionQuiet();
+  POSITION pos = AddChildHead(child);
+  SelectChildAt(pos);
+  RecentreIfAllowed();
+}
+
+CSymbolObj* CSymbolObj::GroupSelection(CSymbolObj* group) {
+  if (!group || !HasSelection()) {
+    if (group) DeleteLater(group);
+    return nullptr;
+  }
+  SymbolChangeGuard guard(this);
+  std::vector<CDorvoObj*> selected;
+  {
+    CDorvoObjList list;
+    CollectSelectionInOrder(list);
+    for (POSITION p = list.GetHeadPosition(); p;) selected.push_back(list.GetNext(p));
+  }
+  const bool single = selected.size() == 1;
+  CDoublePoint c;
+  if (!single) {
+    auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, GetEnclosingTimeline());
+    const int frame = timeline ? timeline->GetCurrentFrame() : -1;
+    if (timeline) timeline->SetCurrentFrame(-1, false);
+    CDoubleRect b;
+    GetSelectionBounds(b, nullptr);
+    if (timeline) timeline->SetCurrentFrame(frame, false);
+    c = b.CenterPoint();
+    CMatrix3 m = group->GetPlacementMatrix();
+    m.SetTranslation(c);
+    group->SetMatrix(m);
+  }
+  group->SetParent(this);
+  const int rememberedKind = group->m_refKind;
+  group->SetReferencePointKind(0, true);
+  ClearSelectionWithHook();
+  bool inserted = false, moved = false;
+  const bool timelineHere = IsSceneObj() || IsSpriteObj();
+  for (CDorvoObj* o : selected) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, o);
+    if (!s) continue;
+    if (single && s->IsVisualObject()) group->SetPlacementTranslation(s->GetPlacementTranslation());
+    POSITION pos = FindChild(s);
+    if (!pos) continue;
+    if (!inserted) {
+      InsertChildBefore(pos, group);
+      inserted = true;
+    }
+    if (timelineHere) {
+      const CDorvoObjList& effects = s->GetEffectList().GetChildren();
+      for (POSITION ep = effects.GetHeadPosition(); ep;) {
+        if (auto* e = DYNAMIC_DOWNCAST(CEffectObj, effects.GetNext(ep))) {
+          e->SetStartPosition(e->GetStartPosition() - c);
+          e->SetEndPosition(e->GetEndPosition() - c);
+        }
+      }
+    } else {
+      s->DeleteAllEffects();
+    }
+    const CDoublePoint shift = single ? group->GetPlacementTranslation() : c;
+    if (s->IsVisualObject()) s->SetPlacementTranslation(s->GetPlacementTranslation() - shift);
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, this)) scene->OnChildTakenOut(GetChildIndex(FindChild(s)));
+    RemoveChildAtPosition(FindChild(s));
+    group->AddChildTail(s);
+    group->InvalidateBoundsCache();
+    moved = true;
+    if (single) {
+      group->m_refKind = s->m_refKind;
+      group->SetReferencePointOffset(s->GetReferencePointOffset());
+      group->m_transformKind = s->m_transformKind;
+      group->m_transformOffset = s->m_transformOffset;
+    }
+  }
+  if (!single) group->SetReferencePointKind(rememberedKind, true);
+  if (!moved) {
+    POSITION p = FindChild(group);
+    if (p) RemoveChildAtPosition(p);
+    DeleteLater(group);
+    return nullptr;
+  }
+  group->Expand(false, false);
+  SelectChildAt(FindChild(group));
+  group->InvalidateBoundsCache();
+  return group;
+}
+
+CSymbolObj* CSymbolObj::GroupSelectionIntoSprite() { return GroupSelection(new CSpriteObj(this, true)); }
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+CSymbolObj* CSymbolObj::WrapInSprite(bool keepEffects, bool keepScript, bool onlyWithEffects, bool nest) {
+  if (onlyWithEffects && !HasEffectsList()) return this;
+  CDorvoObj* parent = GetParentObj();
+  POSITION pos = parent ? parent->FindChild(this) : nullptr;
+  auto* sprite = new CSpriteObj(parent, true);
+  CMatrix3 linear = GetPlacementMatrix();
+  linear.SetTranslation(CDoublePoint());
+  sprite->SetTransformationPointKind(GetTransformationPointKind());
+  sprite->StoreTransformationPointOffset(linear.TransformPoint(m_transformOffset));
+  sprite->SetName(GetQuotedName());
+  if (parent && pos) parent->ReplaceChildAt(pos, sprite);
+  if (nest) sprite->AddChildTail(this);
+  if (keepEffects) {
+    sprite->SetPlacementTranslation(GetPlacementTranslation());
+    const CDoublePoint t = GetPlacementTranslation();
+    const CDorvoObjList& effects = m_effects->GetChildren();
+    for (POSITION ep = effects.GetHeadPosition(); ep;) {
+      if (auto* e = DYNAMIC_DOWNCAST(CEffectObj, effects.GetNext(ep))) {
+        e->SetStartPosition(e->GetStartPosition() - t);
+        e->SetEndPosition(e->GetEndPosition() - t);
+      }
+    }
+    SetPlacementTranslation(CDoublePoint());
+  } else {
+    sprite->SetPlacementMatrix(GetPlacementMatrix());
+    sprite->SetColorTransform(GetColorTransform());
+    sprite->SetBlendMode(GetBlendMode());
+    sprite->SetFilterListFrom(GetFilterList());
+    CopyEffects(*this, *sprite);
+    DeleteAllEffects();
+    SetPlacementMatrix(CMatrix3());
+    SetColorTransform(CColorTransform());
+    SetBlendMode(0);
+    SetFilterListFrom(CFilterListHandle());
+  }
+  if (!keepScript) {
+    sprite->SetScriptText(GetScriptText(), true);
+    SetScriptText(CString(), false);
+  }
+  sprite->InvalidateBoundsCache();
+  sprite->SetReferencePointOffset(linear.TransformPoint(GetReferencePointOffset()));
+  sprite->m_refKind = GetReferencePointKind();
+  ModelServices().RefreshAllTrees();
+  if (nest) {
+    const CDoublePoint stage = sprite->GetCurrentReferencePointOnStage(false);
+    sprite->MoveOriginToReferencePoint();
+    sprite->m_refKind = 0;
+    sprite->MoveReferencePointTo(stage);
+  }
+  return sprite;
+}
+
+CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
+  CDorvoObj* parent = GetParentObj();
+  POSITION pos = parent ? parent->FindChild(this) : nullptr;
+  auto* button = new CButtonObj(parent);
+  button->SetName(GetName());
+  button->SetTargetable(IsTargetableFlag());
+  button->m_refKind = 0;
+  button->SetAutoOverState(true);
+  button->SetAutoDownState(true);
+  button->SetAutoHitState(true);
+  button->CreateDefaultStates();
+  if (keepEffects) {
+    button->SetPlacementTranslation(GetPlacementTranslation());
+  } else {
+    button->SetPlacementMatrix(GetPlacementMatrix());
+    button->SetColorTransform(GetColorTransform());
+    CopyEffects(*this, *button);
+    DeleteAllEffects();
+    SetPlacementMatrix(CMatrix3());
+    SetColorTransform(CColorTransform());
+  }
+  if (!keepScript) {
+    button->SetScriptText(GetScriptText(), true);
+    SetScriptText(CString(), false);
+  }
+  CSymbolObj* sprite = WrapInSprite(true, true, true, true);
+  if (sprite == this) sprite = WrapInSprite(true, true, false, true);
+  {
+    CMemFile file(g_wrapGrowth);
+    CArchive out(&file, CArchive::store, 4096);
+    SetArchiveDocument(out, GetDocObj());
+    out.WriteObject(sprite);
+    out.Close();
+    const ULONGLONG half = file.GetLength() / 2;
+    while (g_wrapGrowth < half && g_wrapGrowth < (1u << 30)) g_wrapGrowth *= 2;
+  }
+  // The sprite took this symbol's place in the parent; the button takes it
+  // over, the sprite goes into the up state.
+  POSITION spritePos = parent ? parent->FindChild(sprite) : nullptr;
+  if (spritePos) parent->RemoveChildAtPosition(spritePos);
+  const CDorvoObjList& states = button->GetChildren();
+  for (POSITION sp = states.GetHeadPosition(); sp;) {
+    auto* state = DYNAMIC_DOWNCAST(CSymbolObj, states.GetNext(sp));
+    if (!state || state->IsButtonStateKind(kHitState)) continue;
+    state->m_refKind = 0;
+    sprite->SetPlacementTranslation(CDoublePoint());
+    state->AddChildTail(sprite);
+    state->SetReferencePointOffset(sprite->GetReferencePointOffset());
+    state->m_refKind = sprite->m_refKind;
+    state->m_transformOffset = sprite->m_transformOffset;
+    state->m_transformKind = sprite->m_transformKind;
+    state->InvalidateBoundsCache();
+    state->MoveOriginToReferencePoint();
+    break;
+  }
+  button->SetUseBoundingBox(!IsGraphicObj());
+  button->Expand(false, false);
+  button->SetReferencePointOffset(sprite->GetReferencePointOffset());
+  button->m_refKind = sprite->m_refKind;
+  button->m_transformOffset = sprite->m_transformOffset;
+  button->m_transformKind = sprite->m_transformKind;
+  button->InvalidateBoundsCache();
+  if (parent) {
+    if (spritePos) {
+      parent->InsertChildAfter(spritePos, button);
+    } else if (pos) {
+      parent->InsertChildBefore(pos, button);
+    } else {
+      parent->AddChildHead(button);
+    }
+  }
+  return button;
+}
+
+CSymbolObj* CSymbolObj::AddToLibraryAsLink(const CString& name) {
+  IDocRoot* doc = DocOf(this);
+  if (IsLibraryInstance() || !doc) return this;
+  CSymbolObj* sprite = WrapInSprite(false, true, false, false);
+  CSymbolObj* copy = DuplicateThroughArchive();
+  if (!copy) return sprite;
+  copy->SetName(name);
+  CDorvoObj* master = doc->AddSymbolToLibrary(copy, 0);
+  if (master != copy) DeleteLater(copy);
+  if (!master) master = copy;
+  CDorvoObj* linked = sprite->SetLibraryLink(master->GetName());
+  if (auto* m = DYNAMIC_DOWNCAST(CSimpleSymbolObj, master)) m->UpdateCachedPlacement(nullptr, true);
+  // The symbol itself no longer stands anywhere: it was wrapped without
+  // nesting and its library copy took its content.
+  if (!GetParentObj()) DeleteLater(this);
+  return DYNAMIC_DOWNCAST(CSymbolObj, linked) ? static_cast<CSymbolObj*>(linked) : sprite;
+}
+
+CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster) {
+  if (IsMarkedOrBeingDeleted()) return this;
+  auto* master = DYNAMIC_DOWNCAST(CSymbolObj, newMaster);
+  if (master == this) {
+    ClearLibraryLinkRaw();
+    return this;
+  }
+  if (master && IsSpriteObj()) {
+    SetReferencePointKind(master->GetReferencePointKind(), false);
+    SetReferencePointOffsetKeepingOrigin(master->GetReferencePointOffset(), false);
+    DeleteChildren();
+    SetScriptText(CString(), false);
+    return CSimpleSymbolObj::AttachToMaster(oldMaster, newMaster);
+  }
+  if (master) {
+    const CString linkName = master->GetName();
+    CSymbolObj* wrapper = WrapInSprite(false, true, false, false);
+    if (wrapper != this) {
+      static_cast<CSymbolObj*>(wrapper)->CopyAttributesFrom(*this);
+      CSimpleSymbolObj::AttachToMaster(oldMaster, nullptr);
+      ClearLibraryLinkRaw();
+      wrapper->SetLibraryLink(linkName);
+      // Wrapped without nesting: this symbol stands nowhere any more.
+      if (!GetParentObj()) DeleteLater(this);
+      return wrapper;
+    }
+  }
+  return CSimpleSymbolObj::AttachToMaster(oldMaster, newMaster);
+}

@@ -1,0 +1,40 @@
+// Defaults of the interfaces through which the symbols reach the script
+// front end, the document and the graphic object before those install their
+// own.
+#include "components/values/qj_value.h"
+#include "model/doc_root.h"
+#include "model/shape_object_factory.h"
+#include "model/script_bridge.h"
+#include "base/values/matrix3.h"
+
+namespace {
+
+IScriptFrontEnd& DefaultFrontEnd() {
+  static IScriptFrontEnd none;
+  return none;
+}
+IScriptFrontEnd* g_frontEnd = nullptr;
+RectangleShapeFactory g_shapeFactory = nullptr;
+
+}  // namespace
+
+IScriptFrontEnd& ScriptFrontEnd() { return g_frontEnd ? *g_frontEnd : DefaultFrontEnd(); }
+
+IScriptFrontEnd* SetScriptFrontEnd(IScriptFrontEnd* frontEnd) {
+  IScriptFrontEnd* old = g_frontEnd;
+  g_frontEnd = frontEnd;
+  return old;
+}
+
+void IDocRoot::GetViewMatrix(CMatrix3& out) { out.SetIdentity(); }
+
+CSymbolObj* CreateRectangleShapeObject(CDorvoObj* owner, const CDoubleRect& rect, const CColor& fill,
+                                       const CString& name) {
+  return g_shapeFactory ? g_shapeFactory(owner, rect, fill, name) : nullptr;
+}
+
+RectangleShapeFactory SetRectangleShapeFactory(RectangleShapeFactory factory) {
+  RectangleShapeFactory old = g_shapeFactory;
+  g_shapeFactory = factory;
+  return old;
+}
