@@ -15,9 +15,6 @@
 
 namespace {
 
-int g_symbolGuardDepth = 0;
-SymbolChangeGuard::Hooks g_symbolGuardHooks;
-
 // Growth size of the memory file that copies children; it adapts to what
 // the copies need.
 UINT g_copyGrowBytes = 4096;
@@ -29,22 +26,6 @@ void GrowCopySize(ULONGLONG written) {
 CDorvoObj* SymbolOrNull(CDorvoObj* o) { return o && o->IsSymbolObj() ? o : nullptr; }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Symbol change guard
-
-SymbolChangeGuard::SymbolChangeGuard(CDorvoObj* symbol) : m_symbol(symbol) {
-  ++g_symbolGuardDepth;
-  if (g_symbolGuardHooks.begin) g_symbolGuardHooks.begin(m_symbol);
-}
-
-SymbolChangeGuard::~SymbolChangeGuard() {
-  --g_symbolGuardDepth;
-  if (g_symbolGuardHooks.end) g_symbolGuardHooks.end(m_symbol);
-}
-
-void SymbolChangeGuard::SetHooks(const Hooks& hooks) { g_symbolGuardHooks = hooks; }
-int SymbolChangeGuard::GetDepth() { return g_symbolGuardDepth; }
 
 // ---------------------------------------------------------------------------
 // Parent links and caches

@@ -1,27 +1,26 @@
-// SymbolChangeGuard: held while a children list changes. The symbol code
-// installs what happens at the start and at the end of a change (it keeps
-// reference points in place and refreshes bounds and caches once, after the
-// outermost change); guards nest.
+// SymbolChangeGuard: held while the children of a symbol change (added,
+// removed, reordered, grouped, relinked). While it lives, the reference and
+// transformation points of the symbol and of its ancestors up to the scene
+// are frozen at their absolute positions; when it ends, their kinds come
+// back and custom offsets are recomputed against the new bounds, so that the
+// points stay where they were. Guards nest: the outermost one that reaches a
+// symbol handles it.
 #pragma once
 
 class CDorvoObj;
 
 class SymbolChangeGuard {
  public:
-  // `symbol`: the symbol whose children change, or null.
+  // `symbol`: the symbol whose children change, or null. Only plain symbols
+  // (groups) and movie clips are guarded.
   explicit SymbolChangeGuard(CDorvoObj* symbol);
   ~SymbolChangeGuard();
   SymbolChangeGuard(const SymbolChangeGuard&) = delete;
   SymbolChangeGuard& operator=(const SymbolChangeGuard&) = delete;
 
-  struct Hooks {
-    void (*begin)(CDorvoObj* symbol) = nullptr;
-    void (*end)(CDorvoObj* symbol) = nullptr;
-  };
-  static void SetHooks(const Hooks& hooks);
   // Number of guards alive now.
   static int GetDepth();
 
  private:
-  CDorvoObj* m_symbol;
+  bool m_started = false;
 };

@@ -366,27 +366,6 @@ TEST_F(TreeTest, OutsideContext) {
   EXPECT_TRUE(m.e->IsOutsideContext(m.b));
 }
 
-TEST_F(TreeTest, SymbolChangeGuardsBracketListChanges) {
-  static std::vector<std::pair<char, CDorvoObj*>> calls;
-  calls.clear();
-  SymbolChangeGuard::Hooks hooks;
-  hooks.begin = [](CDorvoObj* s) { calls.push_back({'b', s}); };
-  hooks.end = [](CDorvoObj* s) { calls.push_back({'e', s}); };
-  SymbolChangeGuard::SetHooks(hooks);
-  {
-    Owned<TSymbol> s;
-    s->AddChildTail(new TLeaf());
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls.front(), std::make_pair('b', static_cast<CDorvoObj*>(s.get())));
-    EXPECT_EQ(calls.back(), std::make_pair('e', static_cast<CDorvoObj*>(s.get())));
-    Owned<TLeaf> leaf;
-    leaf->AddChildTail(new TLeaf());
-    EXPECT_EQ(calls.back().second, nullptr);
-  }
-  SymbolChangeGuard::SetHooks(SymbolChangeGuard::Hooks());
-  EXPECT_EQ(SymbolChangeGuard::GetDepth(), 0);
-}
-
 TEST_F(TreeTest, ImmediateDeletionAfterExit) {
   // Runs last in this program's order only by name; it restores nothing, so
   // it checks the flag in a child process.
