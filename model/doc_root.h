@@ -151,6 +151,10 @@ class IDocRoot {
   virtual int GetTextAsShapesSetting() { return 0; }
   enum SoundtrackSetting { kSampleRate, kChannels, kEightBit, kCompression, kAdpcmBits, kUseLame, kMp3Format };
   virtual int GetSoundtrackSetting(SoundtrackSetting which) { return which == kMp3Format ? -1 : 0; }
+  // The uses of a library item's old name follow its new name.
+  virtual void RenameContentUses(const CString& /*oldName*/, const CString& /*newName*/) {}
+  // The document itself is being read or written (its serialization flag).
+  virtual bool IsSerializingDocument() { return false; }
   // The stage view recomputes its scroll bars and re-centres.
   virtual void RecentreView() {}
   // The document's frame rate (frames per second).

@@ -6,6 +6,7 @@
 // error and the simple-script layout is off.
 #pragma once
 
+#include "components/values/qj_value.h"
 #include "platform/cstring.h"
 
 class CDorvoObj;
@@ -65,3 +66,20 @@ class IScriptFrontEnd {
 IScriptFrontEnd& ScriptFrontEnd();
 // Installs `frontEnd` (null: the default); returns the previous one.
 IScriptFrontEnd* SetScriptFrontEnd(IScriptFrontEnd* frontEnd);
+
+// What the movie object model asks of the design-time script engine: native
+// function objects and the movie object behind a script object. The engine
+// installs its implementation; until then no function is made (undefined)
+// and no script object stands for a movie object.
+using NativeScriptCallback = void (*)(CQJObjectBase* function, CQJObjectBase* thisObject, const CQJValueArray& args,
+                                      CQJValue& result);
+
+class IScriptEngineBridge {
+ public:
+  virtual ~IScriptEngineBridge() = default;
+  virtual CQJValue MakeNativeFunction(const CString& /*name*/, NativeScriptCallback /*callback*/) { return CQJValue(); }
+  virtual CDorvoObj* GetMovieObject(CQJObjectBase* /*scriptObject*/) { return nullptr; }
+};
+
+IScriptEngineBridge& ScriptEngineBridge();
+IScriptEngineBridge* SetScriptEngineBridge(IScriptEngineBridge* bridge);

@@ -14,6 +14,7 @@ IScriptFrontEnd& DefaultFrontEnd() {
   return none;
 }
 IScriptFrontEnd* g_frontEnd = nullptr;
+IScriptEngineBridge* g_engine = nullptr;
 RectangleShapeFactory g_shapeFactory = nullptr;
 
 }  // namespace
@@ -23,6 +24,17 @@ IScriptFrontEnd& ScriptFrontEnd() { return g_frontEnd ? *g_frontEnd : DefaultFro
 IScriptFrontEnd* SetScriptFrontEnd(IScriptFrontEnd* frontEnd) {
   IScriptFrontEnd* old = g_frontEnd;
   g_frontEnd = frontEnd;
+  return old;
+}
+
+IScriptEngineBridge& ScriptEngineBridge() {
+  static IScriptEngineBridge none;
+  return g_engine ? *g_engine : none;
+}
+
+IScriptEngineBridge* SetScriptEngineBridge(IScriptEngineBridge* bridge) {
+  IScriptEngineBridge* old = g_engine;
+  g_engine = bridge;
   return old;
 }
 

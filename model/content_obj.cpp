@@ -1,0 +1,299 @@
+// Library content objects: the content base and the solid-colour and
+// stroke-style items.
+#include "model/content_obj.h"
+
+#include <algorithm>
+
+#include "base/content/content_archive.h"
+#include "base/content/object_stream.h"
+#include "components/values/qj_object.h"
+#include "model/archive_document.h"
+#include "model/doc_root.h"
+#include "model/model_services.h"
+#include "model/script_bridge.h"
+#include "model/symbol_obj.h"
+#include "platform/archive.h"
+#include "platform/canvas.h"
+#include "platform/file.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+
+IMPLEMENT_SERIAL(CContentObj, CDorvoObj, VERSIONABLE_SCHEMA | CContentObj::kSchema)
+IMPLEMENT_SERIAL(CSolidColorObj, CContentObj, VERSIONABLE_SCHEMA | CSolidColorObj::kSchema)
+IMPLEMENT_SERIAL(CStrokeStyleObj, CContentObj, VERSIONABLE_SCHEMA | CStrokeStyleObj::kSchema)
+
+namespace {
+
+IDocRoot* DocOf(const CDorvoObj* o) {
+  CDorvoObj* root = o ? o->GetDocObj() : nullptr;
+  return root ? root->AsDocRoot() : nullptr;
+}
+
+void AfterScriptChange(CDorvoObj* o) {
+  if (IDocRoot* doc = DocOf(o)) {
+    doc->RefreshStatus();
+    doc->SetModifiedFlag(true);
+  }
+}
+
+// The import function of content objects: called on a content object's
+// script object with a file path, it imports the file into it.
+void ImportContent(CQJObjectBase* function, CQJObjectBase* thisObject, const CQJValueArray& args, CQJValue& result) {
+  (void)function;
+  result = CQJValue();
+  if (!thisObject || args.empty()) return;
+  auto* content = DYNAMIC_DOWNCAST(CContentObj, ScriptEngineBridge().GetMovieObject(thisObject));
+  if (!content) return;
+  content->ImportFile(args[0].ToString(), content->IsImageContent() ? 2 : -1);
+}
+
+// Raw handle words mean something only in the process that wrote them: an
+// undo snapshot or a transfer through the clipboard. A file's word names
+// nothing here, and taking whatever content has that index now would give
+// the item content it never had.
+template <class T>
+void ReadRawHandle(CArchive& ar, CSmartHandle<T>& handle, bool sameProcess) {
+  DWORD word = 0;
+  ar >> word;
+  T* content = sameProcess ? CSmartHandle<T>::Lookup(int(word & CSmartHandle<T>::kIndexMask)) : nullptr;
+  AttachReadContent(ar, handle, content);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The content base
+
+CContentObj::CContentObj(CDorvoObj* source) {
+  if (auto* c = DYNAMIC_DOWNCAST(CContentObj, source)) m_sourceSymbol = c->m_sourceSymbol;
+}
+
+CContentObj::~CContentObj() = default;
+
+void CContentObj::SetSourceSymbol(CDorvoObj* object) { m_sourceSymbol = DYNAMIC_DOWNCAST(CSymbolObj, object); }
+
+void CContentObj::ResetContents(bool resetScriptObjects) {
+  CDorvoObj::ResetContents(resetScriptObjects);
+  m_sourceSymbol = nullptr;
+}
+
+void CContentObj::BroadcastToChildren() {
+  CDorvoObj::BroadcastToChildren();
+  m_sourceSymbol = nullptr;
+}
+
+bool CContentObj::IsEquivalentTo(const CDorvoObj* other) const {
+  if (other == this) return true;
+  const auto* o = DYNAMIC_DOWNCAST(CContentObj, other);
+  return o && CDorvoObj::IsEquivalentTo(other) && o->m_sourceSymbol == m_sourceSymbol;
+}
+
+void CContentObj::Serialize(CArchive& ar) {
+  CDorvoObj::Serialize(ar);
+  SerializeContent(ar);
+}
+
+void CContentObj::SerializeContent(CArchive& ar) {
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema;
+  } else {
+    const BYTE v = ReadSchemaVersion(ar, kSchema);
+    m_sourceSymbol = nullptr;
+    if (v == 2 || v == 3) ar >> m_legacyText;
+    if (v == 3 || v == 4) {
+      DWORD dropped = 0;
+      ar >> dropped;
+    }
+  }
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  CFile* file = ar.GetFile();
+  if (doc && doc->IsShowingProgress() && file && !dynamic_cast<CMemFile*>(file)) {
+    const ULONGLONG length = file->GetLength();
+    const double fraction = length ? double(file->GetPosition()) / double(length) : 0.0;
+    if (!ModelServices().SetProgress(GetName(), fraction)) AfxThrowArchiveException(CArchiveException::endOfFile);
+  }
+}
+
+bool CContentObj::GetScriptProperty(const CString& name, CQJValue& out) {
+  if (name == u"isSound" || name == u"isVideo" || name == u"isImage" || name == u"isGradient" ||
+      name == u"isFont") {
+    out = CQJValue(false);
+    return true;
+  }
+  if (name == u"import" || name == u"importContent") {
+    // Made once and kept for the life of the process.
+    static CQJValue importFunction = ScriptEngineBridge().MakeNativeFunction(CString(u"import"), &ImportContent);
+    static CQJValue importContentFunction = ScriptEngineBridge().MakeNativeFunction(CString(u"importContent"), &ImportContent);
+    out = name == u"import" ? importFunction : importContentFunction;
+    // Handing out the function is no change: the document stays as it is.
+    return true;
+  }
+  return CDorvoObj::GetScriptProperty(name, out);
+}
+
+bool CContentObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+  CQJValue current;
+  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  if (name == u"_name" || name == u"name") {
+    const CString old = GetName();
+    SetName(value.ToString());
+    if (IDocRoot* doc = DocOf(this)) doc->RenameContentUses(old, GetName());
+  } else if (name == u"filename") {
+    ImportFile(value.ToString(), IsImageContent() ? 2 : -1);
+  } else {
+    return CDorvoObj::SetScriptProperty(name, value);
+  }
+  ModelServices().RefreshAllTrees();
+  AfterScriptChange(this);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Solid colours
+
+CSolidColorObj::~CSolidColorObj() { m_color.Reset(); }
+
+void CSolidColorObj::SetSolidColor(const CSmartHandle<CSolidColor>& color) {
+  m_color = color;
+  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
+}
+
+void CSolidColorObj::DeleteContents() {
+  if (IsContentsDeleted()) return;
+  CContentObj::DeleteContents();
+  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
+  m_color.Reset();
+}
+
+bool CSolidColorObj::IsEquivalentTo(const CDorvoObj* other) const {
+  if (other == this) return true;
+  const auto* o = DYNAMIC_DOWNCAST(CSolidColorObj, other);
+  if (!o || !CContentObj::IsEquivalentTo(other)) return false;
+  if (m_color.GetIndex() == o->m_color.GetIndex()) return true;
+  return m_color.GetPointer() && o->m_color.GetPointer() && m_color->IsEqual(o->m_color.GetPointer());
+}
+
+void CSolidColorObj::Serialize(CArchive& ar) {
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = GetDocObj();
+  if (ar.IsLoading()) ResetForDocument(root);
+  CContentObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (ar.IsStoring()) {
+    ar << kSchema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(m_color.GetWord() & 0x7FFFFFFFu);
+  } else {
+    const BYTE v = ReadSchemaVersion(ar, kSchema);
+    if (v == 1) {
+      CString name;
+      ar >> name;
+      AssignName(name);
+    }
+    LONG dropped = 0;
+    ar >> dropped;
+    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
+    ReadRawHandle(ar, m_color, sameProcess);
+  }
+  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
+}
+
+bool CSolidColorObj::GetScriptProperty(const CString& name, CQJValue& out) {
+  if (name == u"color") {
+    out = CQJValue::FromUnsigned(m_color.GetPointer() ? m_color->GetColor().GetARGB() : 0);
+    return true;
+  }
+  return GetBaseScriptProperty(name, out);
+}
+
+bool CSolidColorObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+  if (name != u"color") return CContentObj::SetScriptProperty(name, value);
+  CQJValue current;
+  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  CColor c;
+  c.SetARGB(value.ToUInt());
+  c.UpdateHSV();
+  if (CSolidColor* shared = m_color.GetPointer()) shared->SetColor(c);
+  Invalidate();
+  AfterScriptChange(this);
+  return true;
+}
+
+int CSolidColorObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) {
+  if (CSolidColor* c = m_color.GetPointer()) {
+    c->DrawSwatch(dc, rect);
+    return GetImageIndex();
+  }
+  return DrawIcon(dc, rect, flags);
+}
+
+// ---------------------------------------------------------------------------
+// Stroke styles
+
+CStrokeStyleObj::~CStrokeStyleObj() { m_stroke.Reset(); }
+
+void CStrokeStyleObj::SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke) {
+  m_stroke = stroke;
+  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
+}
+
+void CStrokeStyleObj::DeleteContents() {
+  if (IsContentsDeleted()) return;
+  CContentObj::DeleteContents();
+  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
+  m_stroke.Reset();
+}
+
+bool CStrokeStyleObj::IsEquivalentTo(const CDorvoObj* other) const {
+  if (other == this) return true;
+  const auto* o = DYNAMIC_DOWNCAST(CStrokeStyleObj, other);
+  if (!o || !CContentObj::IsEquivalentTo(other)) return false;
+  if (m_stroke.GetIndex() == o->m_stroke.GetIndex()) return true;
+  return m_stroke.GetPointer() && o->m_stroke.GetPointer() && m_stroke->IsEqual(o->m_stroke.GetPointer());
+}
+
+void CStrokeStyleObj::Serialize(CArchive& ar) {
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = GetDocObj();
+  if (ar.IsLoading()) ResetForDocument(root);
+  CContentObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (ar.IsStoring()) {
+    ar << kSchema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(m_stroke.GetWord() & 0x7FFFFFFFu);
+  } else {
+    const BYTE v = ReadSchemaVersion(ar, kSchema);
+    if (v == 1) {
+      CString name;
+      ar >> name;
+      AssignName(name);
+    }
+    LONG dropped = 0;
+    ar >> dropped;
+    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
+    ReadRawHandle(ar, m_stroke, sameProcess);
+  }
+  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
+}
+
+bool CStrokeStyleObj::GetScriptProperty(const CString& name, CQJValue& out) {
+  if (name == u"width") {
+    out = CQJValue(int(m_stroke.GetPointer() ? m_stroke->GetWidth() : 0));
+    return true;
+  }
+  return GetBaseScriptProperty(name, out);
+}
+
+bool CStrokeStyleObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+  if (name != u"width") return CContentObj::SetScriptProperty(name, value);
+  CQJValue current;
+  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetWidth(WORD(std::min<DWORD>(value.ToUInt(), 65535)));
+  Invalidate();
+  AfterScriptChange(this);
+  return true;
+}
+
+int CStrokeStyleObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) { return DrawIcon(dc, rect, flags); }
