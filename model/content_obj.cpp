@@ -154,7 +154,10 @@ bool CContentObj::SetScriptProperty(const CString& name, const CQJValue& value) 
 // ---------------------------------------------------------------------------
 // Solid colours
 
+CSolidColorObj::CSolidColorObj() = default;
 CSolidColorObj::~CSolidColorObj() { m_color.Reset(); }
+
+CSmartHandle<CSolidColor> CSolidColorObj::GetSolidColor() const { return m_color; }
 
 void CSolidColorObj::SetSolidColor(const CSmartHandle<CSolidColor>& color) {
   m_color = color;
@@ -232,7 +235,10 @@ int CSolidColorObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) {
 // ---------------------------------------------------------------------------
 // Stroke styles
 
+CStrokeStyleObj::CStrokeStyleObj() = default;
 CStrokeStyleObj::~CStrokeStyleObj() { m_stroke.Reset(); }
+
+CSmartHandle<CStrokeStyle> CStrokeStyleObj::GetStrokeStyle() const { return m_stroke; }
 
 void CStrokeStyleObj::SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke) {
   m_stroke = stroke;

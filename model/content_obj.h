@@ -60,7 +60,7 @@ class CSolidColorObj : public CContentObj {
  public:
   static constexpr BYTE kSchema = 2;
 
-  CSolidColorObj() = default;
+  CSolidColorObj();
   ~CSolidColorObj() override;
 
   void Serialize(CArchive& ar) override;
@@ -72,7 +72,7 @@ class CSolidColorObj : public CContentObj {
   int GetImageIndex() const override { return 15; }
   int DrawItem(CCanvas& dc, const CRect& rect, int flags) override;
 
-  CSmartHandle<CSolidColor> GetSolidColor() const { return m_color; }
+  CSmartHandle<CSolidColor> GetSolidColor() const;
   void SetSolidColor(const CSmartHandle<CSolidColor>& color);
 
  private:
@@ -84,7 +84,7 @@ class CStrokeStyleObj : public CContentObj {
  public:
   static constexpr BYTE kSchema = 2;
 
-  CStrokeStyleObj() = default;
+  CStrokeStyleObj();
   ~CStrokeStyleObj() override;
 
   void Serialize(CArchive& ar) override;
@@ -96,7 +96,7 @@ class CStrokeStyleObj : public CContentObj {
   int GetImageIndex() const override { return 17; }
   int DrawItem(CCanvas& dc, const CRect& rect, int flags) override;
 
-  CSmartHandle<CStrokeStyle> GetStrokeStyle() const { return m_stroke; }
+  CSmartHandle<CStrokeStyle> GetStrokeStyle() const;
   void SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke);
 
  private:

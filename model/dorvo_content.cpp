@@ -35,6 +35,8 @@ CString CDorvoObj::GetTypeLabel() const {
   return text;
 }
 
+CSmartHandle<CMediaCore> CDorvoObj::GetMediaCoreOfItem() const { return {}; }
+
 bool CDorvoObj::AllChildrenAgree() {
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {

@@ -213,6 +213,8 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual void DetachSolidColor(const CSmartHandle<CSolidColor>& /*content*/) {}
   virtual void DetachStrokeStyle(const CSmartHandle<CStrokeStyle>& /*content*/) {}
   virtual void DetachMediaCore(const CSmartHandle<CMediaCore>& /*content*/) {}
+  // The media core of a library media item (null for everything else).
+  virtual CSmartHandle<CMediaCore> GetMediaCoreOfItem() const;
   // Whether the object holds that kind of content itself.
   virtual bool HoldsContentKind(int /*kind*/) const { return false; }
   virtual void AfterStateRestored();

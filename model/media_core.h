@@ -4,12 +4,11 @@
 // and video, how long they last in frames, and the video's background.
 #pragma once
 
-#include "platform/types.h"
+#include "swf/format/swf_tag.h"
 
-class CMediaCore {
+class CMediaCore : public CCharacter {
+  DECLARE_DYNAMIC_INLINE(CMediaCore, CCharacter, "CMediaCore")
  public:
-  virtual ~CMediaCore() = default;
-
   // Audio enabled for export and a source that has audio.
   virtual bool HasAudio() const = 0;
   // Video frames, and the audio duration times the document frame rate

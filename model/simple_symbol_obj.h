@@ -173,6 +173,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   virtual int IsTextDefinedAsShapes(bool /*forced*/) { return 0; }
   // The size of a font style of a text object (for its letters).
   virtual double GetLetterFontSize(int /*fontStyleIndex*/) const { return 0; }
+  // A text object whose layout options keep its letters' bounds at their
+  // glyph size (else letters scale them by their font size).
+  virtual bool KeepsLetterBoundsUnscaled() const { return false; }
   // A letter (CCharObj) and its glyph.
   virtual bool IsLetter() const { return false; }
   virtual bool HasGlyph() const { return false; }

@@ -279,6 +279,8 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual bool HasTopLevelOnEventFor(DWORD key);
   virtual bool HasTopLevelSelfEventFor(DWORD key);
   virtual bool HasTopLevelEventCode(CSwf* writer);
+  // The symbol changed in a way that the export sees.
+  virtual void NotifyChanged() { SetModified(); }
   // ---- media ----
   virtual void NotifyMediaChanged(const CSmartHandle<CMediaCore>& core);
   virtual int GetLastFrame(int* startOut, bool videoOnly, bool ignoreTargetable);

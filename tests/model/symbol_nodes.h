@@ -8,14 +8,24 @@
 #include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "model_fixtures.h"
+#include "platform/archive.h"
 
 namespace kovrin::test {
 
-// A leaf with fixed bounds in its own coordinates.
+// A leaf with fixed bounds in its own coordinates; it keeps them in streams.
 class TBox : public CSymbolObj {
+  DECLARE_SERIAL_INLINE(TBox, CSymbolObj, VERSIONABLE_SCHEMA | 1, "TBox")
  public:
   TBox() = default;
   TBox(CDorvoObj* owner, const CDoubleRect& box) : CSymbolObj(owner), m_box(box) {}
+  void Serialize(CArchive& ar) override {
+    CSymbolObj::Serialize(ar);
+    if (ar.IsStoring()) {
+      ar << m_box.left << m_box.top << m_box.right << m_box.bottom;
+    } else {
+      ar >> m_box.left >> m_box.top >> m_box.right >> m_box.bottom;
+    }
+  }
   void ComputeBounds(CDoubleRect& out, CSwf*, bool, int) override { out = m_box; }
   bool CanHaveChildren() const override { return false; }
   bool KeepsOriginOnReferencePoint() const override { return false; }

@@ -1,0 +1,40 @@
+// CMediaStreamObj: a sound or a video placed on a timeline; the base of the
+// sound object (CAudioObj) and the video object. It plays its own media
+// core or the core of the library media item it is linked to by name.
+#pragma once
+
+#include "model/media_core.h"
+#include "model/symbol_obj.h"
+
+class CMediaStreamObj : public CSymbolObj {
+  DECLARE_SERIAL(CMediaStreamObj)
+ public:
+  static constexpr BYTE kSchema = 7;
+
+  CMediaStreamObj() = default;
+  explicit CMediaStreamObj(CDorvoObj* owner) : CSymbolObj(owner) {}
+  ~CMediaStreamObj() override;
+
+  void Serialize(CArchive& ar) override;
+  void DeleteContents() override;
+  bool UsesMediaCore(const CSmartHandle<CMediaCore>& content) override;
+  bool HoldsContentKind(int kind) const override { return kind == 4; }
+  void DetachMediaCore(const CSmartHandle<CMediaCore>& content) override { ReleaseLibraryCore(content); }
+  bool IsExportTarget(CSwf* writer) override;
+  int CountAudioStreams() const override { return HasStreamAudio() ? 1 : 0; }
+  bool HasAudioStream() const override { return HasStreamAudio(); }
+  CSmartHandle<CMediaCore> GetMediaCore() const override { return GetMediaCore(false); }
+
+  virtual CSmartHandle<CMediaCore> GetMediaCore(bool ownOnly) const;
+  // When the object plays `core`, it takes a private copy (the library item
+  // goes); true then.
+  virtual bool ReleaseLibraryCore(const CSmartHandle<CMediaCore>& core);
+  virtual CString GetLibraryName() const { return m_libraryName; }
+  virtual void SetLibraryName(const CString& name);
+
+  void SetOwnCore(const CSmartHandle<CMediaCore>& core);
+
+ private:
+  mutable CSmartHandle<CMediaCore> m_ownCore;
+  mutable CString m_libraryName;
+};
