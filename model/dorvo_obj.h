@@ -164,6 +164,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsExpanded() const { return m_expanded != 0 && CanExpand(); }
   virtual bool CanExpand() const;
   virtual CDorvoObj* GetOpenTimeline() { return nullptr; }
+  virtual const CDorvoObj* GetOpenTimeline() const { return nullptr; }
   virtual bool IsTimelineOpen() const { return false; }
   virtual bool IsSpriteOpen() const { return false; }
   virtual void OnExpandedChanged();
@@ -230,6 +231,11 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual CDorvoObj* FindDescendantByName(const CString& name, bool recursive, const CRuntimeClass* cls,
                                           bool includeInstances);
   virtual CDorvoObj* FindDescendantOfClass(const CRuntimeClass* cls);
+  // The same lookups on a read-only tree.
+  virtual const CDorvoObj* FindChildByName(const CString& name, const CRuntimeClass* cls) const;
+  virtual const CDorvoObj* FindDescendantByName(const CString& name, bool recursive, const CRuntimeClass* cls,
+                                                bool includeInstances) const;
+  virtual const CDorvoObj* FindDescendantOfClass(const CRuntimeClass* cls) const;
   virtual bool IsEmpty() const { return !HasChildren() && !HasAuthoring(); }
   virtual bool HasOnlyChildren() const { return HasSingleChild() && !HasAuthoring(); }
 
@@ -337,6 +343,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsDynamicContent() const { return false; }
   virtual bool HasSymbolEntries() const { return false; }
   virtual void ClearComponentData();
+  // The name under which script errors are reported while this object's
+  // hooks run: "<path of the nearest symbol>::<name or type> <label>".
+  virtual void SetScriptContextName(const CString& label);
+  virtual void ClearScriptContextName() { SetScriptContextName(CString()); }
   // The change hook: records an undo state for the nearest symbol (and the
   // change log when that option is on) before an edit.
   virtual void LogChange(const CString& label, int reserved = 0, int undoFlags = 0);
@@ -389,7 +399,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual int DrawItem(CCanvas& dc, const CRect& rect, int flags) { return DrawIcon(dc, rect, flags); }
 
   // ================= access flags =================
-  void ClearAccessFlags();
+  virtual void ClearAccessFlags();
   virtual bool HasVisibleExposedChild() const;
   virtual CDorvoObj* FindExposingAncestor();
   virtual bool IsOutsideContext(const CDorvoObj* context) const;

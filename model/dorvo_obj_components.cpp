@@ -8,6 +8,7 @@
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
+#include "model/script_bridge.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 
@@ -252,4 +253,17 @@ void CDorvoObj::LogChange(const CString& label, int reserved, int undoFlags) {
   ModelServices().DisableProgress();
   LogCopyRestore restore(doc, modified, folder);
   doc->SaveCopyAs(logPath);
+}
+
+void CDorvoObj::SetScriptContextName(const CString& label) {
+  const CDorvoObj* symbol = this;
+  while (symbol && !symbol->IsSymbolObj()) symbol = symbol->GetParentObj();
+  CString name = symbol ? symbol->GetFullPath() : CString();
+  name += CString(u"::");
+  name += GetNameOrTypeName();
+  if (!label.IsEmpty()) {
+    name += CString(u" ");
+    name += label;
+  }
+  ScriptFrontEnd().SetScriptErrorSource(name);
 }

@@ -1,6 +1,7 @@
 // Object names, paths and lookups: renaming with its side effects, the
 // dotted and location paths, outline text, target names and paths, scene
 // references, source files, name corrections and equivalence.
+#include <algorithm>
 #include <utility>
 
 #include "components/values/qj_object.h"
@@ -249,11 +250,11 @@ CDorvoObj* CDorvoObj::ResolveSceneReference(CDorvoObj* object, const CString& re
   if (EqualsNoCase(reference, u"<last scene>")) return scenes.empty() ? nullptr : scenes.back();
   const bool previous = EqualsNoCase(reference, u"<previous scene>");
   if (previous || EqualsNoCase(reference, u"<next scene>")) {
-    if (!current) return nullptr;
-    POSITION pos = root->FindChild(current);
-    if (!pos) return nullptr;
-    POSITION other = previous ? root->GetChildBefore(pos) : root->GetChildAfter(pos);
-    return root->GetChildAt(other);
+    // The neighbouring scene, whatever other children lie between.
+    auto it = std::find(scenes.begin(), scenes.end(), current);
+    if (!current || it == scenes.end()) return nullptr;
+    if (previous) return it == scenes.begin() ? nullptr : *(it - 1);
+    return it + 1 == scenes.end() ? nullptr : *(it + 1);
   }
   CString name = MakeIdentifier(reference);
   for (CDorvoObj* scene : scenes) {
@@ -331,8 +332,9 @@ bool CDorvoObj::IsEquivalentTo(const CDorvoObj* other) const {
   if (pa != pb) {
     const bool ha = pa && pa->HasProperties();
     const bool hb = pb && pb->HasProperties();
-    if (ha != hb) return false;
-    if (ha && !pa->EqualsByOperator(*pb)) return false;
+    // Two different parameter objects are only alike when both hold
+    // properties and the engine finds them equal.
+    if (!ha || !hb || !pa->EqualsByOperator(*pb)) return false;
   }
   const CDorvoObjList& mine = GetChildren();
   const CDorvoObjList& theirs = other->GetChildren();

@@ -535,6 +535,19 @@ CDorvoObj* CDorvoObj::FindDescendantOfClass(const CRuntimeClass* cls) {
   return nullptr;
 }
 
+const CDorvoObj* CDorvoObj::FindChildByName(const CString& name, const CRuntimeClass* cls) const {
+  return const_cast<CDorvoObj*>(this)->FindChildByName(name, cls);
+}
+
+const CDorvoObj* CDorvoObj::FindDescendantByName(const CString& name, bool recursive, const CRuntimeClass* cls,
+                                                 bool includeInstances) const {
+  return const_cast<CDorvoObj*>(this)->FindDescendantByName(name, recursive, cls, includeInstances);
+}
+
+const CDorvoObj* CDorvoObj::FindDescendantOfClass(const CRuntimeClass* cls) const {
+  return const_cast<CDorvoObj*>(this)->FindDescendantOfClass(cls);
+}
+
 CDorvoObj* CDorvoObj::FindByNameInScope(const CString& name) {
   if (name.IsEmpty()) return nullptr;
   CDorvoObj* root = GetDocObj();

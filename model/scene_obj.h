@@ -31,6 +31,7 @@ class CSceneObj : public CSymbolObj {
   bool IsTimelineObj() const override { return true; }
   bool HasOwnTimeline() const override { return true; }
   CDorvoObj* GetOpenTimeline() override { return this; }
+  const CDorvoObj* GetOpenTimeline() const override { return this; }
   bool IsTimelineOpen() const override { return true; }
   int GetChangeCount() const override;
   void SetModifiedUp() override;

@@ -60,6 +60,8 @@ class IScriptFrontEnd {
   virtual bool FindScriptStatementAt(const CString& /*text*/, int /*position*/, Statement& /*out*/) { return false; }
   // Shows a parser message on the main frame's status line.
   virtual void ShowStatusMessage(const CString& /*message*/) {}
+  // The name under which the next script errors are reported.
+  virtual void SetScriptErrorSource(const CString& /*name*/) {}
 };
 
 // The installed front end (a default that parses nothing when none is).

@@ -30,6 +30,7 @@ class CSpriteObj : public CSceneObj {
   bool IsSceneObj() const override { return false; }
   bool IsSpriteObj() const override { return true; }
   CDorvoObj* GetOpenTimeline() override { return IsTimelineOpen() ? this : nullptr; }
+  const CDorvoObj* GetOpenTimeline() const override { return IsTimelineOpen() ? this : nullptr; }
   bool IsTimelineOpen() const override { return IsExpanded(); }
   bool IsSpriteOpen() const override { return IsExpanded(); }
   void OnExpandedChanged() override;

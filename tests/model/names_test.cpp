@@ -6,6 +6,7 @@
 #include "components/values/qj_object.h"
 #include "model/component_hooks.h"
 #include "model/dorvo_obj.h"
+#include "model/script_bridge.h"
 #include "model/util/script_text.h"
 #include "model_fixtures.h"
 #include "platform/profile.h"
@@ -163,6 +164,32 @@ TEST_F(NamesTest, SceneReferences) {
   EXPECT_EQ(CDorvoObj::ResolveSceneReference(p.t2, CString(u"scene1")), p.scene1);
   EXPECT_EQ(CDorvoObj::ResolveSceneReference(p.t2, CString(u"Scene 9")), nullptr);
   EXPECT_EQ(CDorvoObj::ResolveSceneReference(nullptr, CString(u"<first scene>")), nullptr);
+  // Other children of the root between two scenes are passed over.
+  auto* library = new TLibrary();
+  p.root->InsertChildAfter(p.root->FindChild(p.scene1), library);
+  EXPECT_EQ(CDorvoObj::ResolveSceneReference(p.shape, CString(u"<next scene>")), p.scene2);
+  EXPECT_EQ(CDorvoObj::ResolveSceneReference(p.t2, CString(u"<previous scene>")), p.scene1);
+  EXPECT_EQ(CDorvoObj::ResolveSceneReference(p.shape, CString(u"<previous scene>")), nullptr);
+}
+
+// Script errors of a hook name the nearest symbol's path, the object and
+// the hook.
+TEST_F(NamesTest, ScriptContextNames) {
+  struct Recorder : IScriptFrontEnd {
+    void SetScriptErrorSource(const CString& name) override { source = name; }
+    CString source;
+  } recorder;
+  IScriptFrontEnd* previous = SetScriptFrontEnd(&recorder);
+  Paths p;
+  p.shape->SetScriptContextName(CString(u"Apply Before"));
+  EXPECT_EQ(recorder.source, CString(u"movie.Scene1.outer.inner.s::s Apply Before"));
+  auto* leaf = new TLeaf();
+  p.shape->AddChildTail(leaf);
+  leaf->SetScriptContextName(CString(u"Update"));
+  EXPECT_EQ(recorder.source, CString(u"movie.Scene1.outer.inner.s::Leaf Update"));
+  leaf->ClearScriptContextName();
+  EXPECT_EQ(recorder.source, CString(u"movie.Scene1.outer.inner.s::Leaf"));
+  SetScriptFrontEnd(previous);
 }
 
 TEST_F(NamesTest, SourceFilesRelativeToLocations) {
@@ -199,7 +226,12 @@ TEST_F(NamesTest, Equivalence) {
   a->GetComponentArraysMutable().paramTypes = {1};
   EXPECT_FALSE(a->IsEquivalentTo(b.get()));
   a->GetComponentArraysMutable().paramTypes.clear();
-  // Parameters objects: one with properties never equals one without.
+  // Parameters objects: two different ones must both hold properties; one
+  // with properties never equals one without.
+  a->GetParametersObject(true);
+  EXPECT_FALSE(a->IsEquivalentTo(b.get()));
+  b->GetParametersObject(true);
+  EXPECT_FALSE(a->IsEquivalentTo(b.get()));
   a->GetParametersObject(true)->SetProperty(CString(u"v"), CQJValue(1), false);
   EXPECT_FALSE(a->IsEquivalentTo(b.get()));
   b->GetParametersObject(true)->SetProperty(CString(u"v"), CQJValue(u"1"), false);
