@@ -225,9 +225,12 @@ class CSmartHandle {
 
   friend bool operator==(const CSmartHandle& a, const CSmartHandle& b) { return a.GetIndex() == b.GetIndex(); }
 
+  // Every handle operation asks for the registry: the hot path is one load;
+  // the first call makes it.
   static Statics& Registry() {
-    static Statics s;
-    return s;
+    if (Statics* r = s_registry) [[likely]]
+      return *r;
+    return MakeRegistry();
   }
 
  private:
@@ -239,6 +242,13 @@ class CSmartHandle {
   // operation does nothing (content of other types destroyed later may still
   // release handles of this one).
   static inline bool s_dead = false;
+  static inline Statics* s_registry = nullptr;
+
+  [[gnu::noinline]] static Statics& MakeRegistry() {
+    static Statics s;
+    s_registry = &s;
+    return s;
+  }
 
   std::uint32_t m_word = 0;
 };

@@ -114,8 +114,7 @@ double CQJValue::ToNumber() const {
   return m_number;
 }
 
-const CString& CQJValue::GetString() const {
-  if (m_forms & kString) return m_text;
+const CString& CQJValue::MakeStringForm() const {
   switch (m_kind) {
     case kUndefined:
       m_text = u"undefined";

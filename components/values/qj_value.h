@@ -43,6 +43,7 @@ class CQJValue {
   CQJValue(int v) : m_int(v), m_kind(kInt), m_forms(kInt) {}
   CQJValue(bool v) : m_bool(v ? 1 : 0), m_kind(kBool), m_forms(kBool) {}
   CQJValue(const CString& v) : m_text(v), m_kind(kString), m_forms(kString) {}
+  CQJValue(CString&& v) : m_text(std::move(v)), m_kind(kString), m_forms(kString) {}
   CQJValue(const char16_t* v) : m_text(v), m_kind(kString), m_forms(kString) {}
   // Narrow text is UTF-8 (and never taken as a boolean).
   CQJValue(const char* utf8) : m_text(utf8), m_kind(kString), m_forms(kString) {}
@@ -74,7 +75,7 @@ class CQJValue {
   double ToNumber() const;
   CString ToString() const;
   // The string value itself, or the cached string form.
-  const CString& GetString() const;
+  const CString& GetString() const { return (m_forms & kString) ? m_text : MakeStringForm(); }
   bool ToBoolean() const;
   int ToInt() const;
   DWORD ToUInt() const;
@@ -124,6 +125,7 @@ class CQJValue {
   static bool IsSwf5Rules();
 
  private:
+  const CString& MakeStringForm() const;
   CString NestedText(bool pretty, int indentStep, int indent) const;
   // The 32 bits behind ToInt and ToUInt (strings parse as signed or as
   // unsigned hex or decimal); `cacheable` is cleared for an object, whose

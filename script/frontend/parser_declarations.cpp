@@ -6,6 +6,7 @@
 namespace {
 
 bool IsWord(const CScriptToken& t, std::initializer_list<const char16_t*> words) {
+  if (!t.IsIdentifier()) return false;
   for (const char16_t* w : words)
     if (t.IsIdentifier(w)) return true;
   return false;

@@ -58,23 +58,8 @@ const char16_t kSingleOperators[] = u"()[]{}~,;?";
 // ---------------------------------------------------------------------------
 // Tokens
 
-bool CScriptToken::IsIdentifier(const char16_t* text) const {
-  return kind == kIdentifier && value.GetString() == text;
-}
-
 bool CScriptToken::IsIdentifierNoCase(const char16_t* text) const {
   return kind == kIdentifier && value.GetString().CompareNoCase(CString(text)) == 0;
-}
-
-bool CScriptToken::IsPunctuator(char16_t c) const {
-  if (kind != kPunctuator) return false;
-  const CString& s = value.GetString();
-  return s.GetLength() == 1 && s[0] == c;
-}
-
-bool CScriptToken::IsPunctuator(const char16_t* text) const {
-  // Punctuators hold no letters: equal ignoring case is equal.
-  return kind == kPunctuator && value.GetString().view() == text;
 }
 
 bool CScriptToken::IsDirective(const char16_t* text) const {
@@ -613,7 +598,22 @@ char16_t CScriptLexer::ReadChar(bool& fromEscape) {
   return out[0];
 }
 
+bool CScriptLexer::TextAtOffsetIs(const char16_t* form, int n) const {
+  if (!m_chars || m_offset < m_begin || m_offset + n > m_end) return false;
+  return std::char_traits<char16_t>::compare(m_chars + m_offset, form, std::size_t(n)) == 0;
+}
+
 void CScriptLexer::ReadIdentifier() {
+  // Most names are plain characters on one line: take them as one run.
+  const int limit = m_lineLimit < m_end ? m_lineLimit : m_end;
+  int end = m_offset;
+  while (end < limit && IsNameChar(m_chars[end], m_xmlMode)) ++end;
+  if (end > m_offset && (end >= m_end || (m_chars[end] != u'\\' && end < limit))) {
+    m_token.kind = CScriptToken::kIdentifier;
+    m_token.value = CQJValue(CString(m_chars + m_offset, end - m_offset));
+    SetOffset(end);
+    return;
+  }
   CString name;
   while (m_offset < m_end) {
     const int before = m_offset;
@@ -684,7 +684,7 @@ void CScriptLexer::ReadOperator() {
   const char16_t c = Current();
   auto take = [&](const char16_t* form) {
     const int n = int(std::char_traits<char16_t>::length(form));
-    if (Peek(n) != form) return false;
+    if (!TextAtOffsetIs(form, n)) return false;
     for (int i = 0; i < n; ++i) Advance();
     m_token.kind = CScriptToken::kPunctuator;
     m_token.value = CQJValue(form);

@@ -35,11 +35,29 @@ struct CScriptToken {
   CString GetText() const { return value.GetString(); }
   bool IsEnd() const { return kind == kEnd; }
   bool IsIdentifier() const { return kind == kIdentifier; }
-  bool IsIdentifier(const char16_t* text) const;
+  // The parser asks these of every token, many times over: they compare in
+  // place, without building text.
+  bool IsIdentifier(const char16_t* text) const { return kind == kIdentifier && TextIs(text); }
   bool IsIdentifierNoCase(const char16_t* text) const;
-  bool IsPunctuator(char16_t c) const;
-  bool IsPunctuator(const char16_t* text) const;
+  bool IsPunctuator(char16_t c) const {
+    if (kind != kPunctuator) return false;
+    const CString& s = value.GetString();
+    return s.GetLength() == 1 && s[0] == c;
+  }
+  // Punctuators hold no letters: equal ignoring case is equal.
+  bool IsPunctuator(const char16_t* text) const { return kind == kPunctuator && TextIs(text); }
   bool IsDirective(const char16_t* text) const;
+
+ private:
+  bool TextIs(const char16_t* text) const {
+    const CString& s = value.GetString();
+    const int n = s.GetLength();
+    const char16_t* p = s.c_str();
+    for (int i = 0; i < n; ++i) {
+      if (text[i] == 0 || p[i] != text[i]) return false;
+    }
+    return text[n] == 0;
+  }
 };
 
 bool IsSingleCharString(const CString& text, char16_t ch);
@@ -126,6 +144,8 @@ class CScriptLexer {
   void ReadEntity(CString& out);
   void ReadNumber();
   void ReadIdentifier();
+  // Whether the `n` characters at the offset are `form`.
+  bool TextAtOffsetIs(const char16_t* form, int n) const;
   char16_t ReadChar(bool& fromEscape);
   void ReadLineComment();
   void ReadBlockComment();

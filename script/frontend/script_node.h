@@ -8,6 +8,7 @@
 // parser asks nodes for their static types, constancy and writability.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,8 @@ template <>
 struct SmartHandleTraits<CScript> {
   static void Destroy(CScript* p);
   static constexpr bool kIntrusiveIndex = true;
-  static int GetIndex(const CScript* p);
-  static void SetIndex(CScript* p, int index);
+  static inline int GetIndex(const CScript* p);
+  static inline void SetIndex(CScript* p, int index);
 };
 
 using CScriptHandle = CSmartHandle<CScript>;
@@ -36,6 +37,12 @@ class CScript {
   CScript() = default;
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
+
+  // Nodes come from a pool of fixed-size cells: a parse makes and a release
+  // frees them by the hundred thousand. The pool hands its memory back once
+  // no node is alive.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   // Release operation of the node registry: OnDestroy, then delete.
   virtual void Destroy();
@@ -129,6 +136,9 @@ class CScript {
   CScriptPositionInfo m_sourcePosition;
   int m_treeDepth = 1;
 };
+
+inline int SmartHandleTraits<CScript>::GetIndex(const CScript* p) { return p->m_registryIndex; }
+inline void SmartHandleTraits<CScript>::SetIndex(CScript* p, int index) { p->m_registryIndex = index; }
 
 // "Number", "int" and "uint".
 bool IsNumericTypeName(const CString& name);

@@ -13,8 +13,102 @@
 // CScript
 
 void SmartHandleTraits<CScript>::Destroy(CScript* p) { p->Destroy(); }
-int SmartHandleTraits<CScript>::GetIndex(const CScript* p) { return p->m_registryIndex; }
-void SmartHandleTraits<CScript>::SetIndex(CScript* p, int index) { p->m_registryIndex = index; }
+
+namespace {
+
+// Cells of 16-byte steps up to 512 bytes, carved from 64 KB blocks; larger
+// nodes go to the heap. Free cells of one size form a list through their
+// first word. Nodes are shared content, which lives on one thread (the
+// handle registry has no lock), so the pool has none either. It is trivially
+// destructible: nodes still alive at exit are released after static
+// destruction has begun.
+struct NodePool {
+  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kClasses = 32;
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kSpareBlocks = 64;
+
+  struct Block {
+    Block* next;
+  };
+
+  void* freeCells[kClasses + 1];
+  Block* blocks;
+  Block* spare;
+  std::size_t spareCount;
+  char* cursor;
+  std::size_t left;
+  std::size_t live;
+
+  static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+  void* Get(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c > kClasses) return ::operator new(size);
+    ++live;
+    if (void* p = freeCells[c]) {
+      freeCells[c] = *static_cast<void**>(p);
+      return p;
+    }
+    const std::size_t bytes = c * kGrain;
+    if (left < bytes) {
+      Block* b = spare;
+      if (b) {
+        spare = b->next;
+        --spareCount;
+      } else {
+        b = static_cast<Block*>(::operator new(kBlockBytes));
+      }
+      b->next = blocks;
+      blocks = b;
+      cursor = reinterpret_cast<char*>(b) + kGrain;
+      left = kBlockBytes - kGrain;
+    }
+    void* p = cursor;
+    cursor += bytes;
+    left -= bytes;
+    return p;
+  }
+
+  void Put(void* p, std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c > kClasses) {
+      ::operator delete(p);
+      return;
+    }
+    *static_cast<void**>(p) = freeCells[c];
+    freeCells[c] = p;
+    if (--live == 0) ReleaseAll();
+  }
+
+  // Every cell is free: a few blocks stay for the next tree (a parse after
+  // each edit would otherwise fault its pages in again), the rest go back to
+  // the heap.
+  void ReleaseAll() {
+    while (Block* b = blocks) {
+      blocks = b->next;
+      if (spareCount < kSpareBlocks) {
+        b->next = spare;
+        spare = b;
+        ++spareCount;
+      } else {
+        ::operator delete(b);
+      }
+    }
+    for (void*& f : freeCells) f = nullptr;
+    cursor = nullptr;
+    left = 0;
+  }
+};
+
+constinit NodePool g_nodePool{};
+
+}  // namespace
+
+void* CScript::operator new(std::size_t size) { return g_nodePool.Get(size); }
+void CScript::operator delete(void* p, std::size_t size) {
+  if (p) g_nodePool.Put(p, size);
+}
 
 void CScript::Destroy() {
   OnDestroy();
