@@ -20,6 +20,11 @@ CRect ClientRectOf(wxWindow* w) {
   return CRect(0, 0, s.x, s.y);
 }
 
+// The window rectangle: on the screen for a top-level window, in the
+// parent's client area for a child (pages and sheets are often laid out
+// before their frame shows).
+CRect WindowRectOf(wxWindow* w) { return FromWx(w->IsTopLevel() ? w->GetScreenRect() : w->GetRect()); }
+
 }  // namespace
 
 CRect CXResizable::GetInitialClientRect() {
@@ -40,7 +45,7 @@ CRect CXResizable::GetInitialWindowRect() {
 
 void CXResizable::CaptureInitialRects() {
   m_rcClient = m_rcPrevClient = ClientRectOf(m_pWnd);
-  m_rcWindow = m_rcPrevWindow = FromWx(m_pWnd->GetScreenRect());
+  m_rcWindow = m_rcPrevWindow = WindowRectOf(m_pWnd);
   if (m_rcInitialClient.IsRectEmpty()) {
     m_rcInitialClient = m_rcClient;
     m_rcInitialWindow = m_rcWindow;
@@ -140,7 +145,7 @@ void CXResizable::InitResizable() {
 void CXResizable::HandleSize() {
   if (!m_pWnd) return;
   const CRect client = ClientRectOf(m_pWnd);
-  const CRect window = FromWx(m_pWnd->GetScreenRect());
+  const CRect window = WindowRectOf(m_pWnd);
   if (client.IsRectEmpty()) return;
   m_rcPrevClient = m_rcClient.IsRectEmpty() ? client : m_rcClient;
   m_rcPrevWindow = m_rcWindow.IsRectEmpty() ? window : m_rcWindow;
@@ -158,6 +163,7 @@ void CXResizable::HandleSize() {
     if (!(m_rcClient == m_rcPrevClient) && IsEnabled()) Relayout();
     m_pWnd->RefreshRect(ToWx(GetGripRect()), false);
   }
+  OnResized();
   SavePlacement();
 }
 

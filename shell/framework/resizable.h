@@ -53,6 +53,8 @@ class CXResizable : public CXWndMultipleInheritance {
   // Lays the children out for the change from the previous to the current
   // client rectangle.
   virtual void Relayout();
+  // After every size change, laid out or not.
+  virtual void OnResized() {}
   virtual CRect GetGripRect();
   virtual void DrawGrip(wxDC& dc);
   virtual bool HasGrip();
