@@ -8,6 +8,7 @@
 #include "platform/services.h"
 
 IMPLEMENT_DYNAMIC(CView, CCmdTarget)
+IMPLEMENT_DYNAMIC(CXDocument, CDocument)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 

@@ -173,3 +173,20 @@ class CDocTemplate : public CCmdTarget {
 CString FileNameOfPath(const CString& path);
 // The extension with its dot ("" when none), as written.
 CString ExtensionOfPath(const CString& path);
+
+// The framework's document: adds a blank test, the close-to-new state, the
+// import of a foreign file into the open document and clearing the path.
+class CXDocument : public CDocument {
+  DECLARE_DYNAMIC(CXDocument)
+
+ public:
+  virtual BOOL IsBlank() { return FALSE; }
+  virtual BOOL IsClosingToNew() { return m_bClosingToNew; }
+  // A file that is not of a document type, opened while this document is
+  // active: the movie document imports it. Nothing here.
+  virtual int OpenForeignFile(const CString&) { return 0; }
+  virtual void ClearPathName() { SetPathName(CString(), FALSE); }
+
+ protected:
+  bool m_bClosingToNew = false;
+};

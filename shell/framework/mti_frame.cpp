@@ -10,7 +10,6 @@
 #include "shell/framework/wx_convert.h"
 
 IMPLEMENT_DYNAMIC(CXMTIFrameWnd, CXFrameWnd)
-IMPLEMENT_DYNAMIC(CXDocument, CDocument)
 IMPLEMENT_DYNAMIC(CXMTIDocTemplate, CDocTemplate)
 
 std::vector<CXMTIFrameWnd*> CXMTIFrameWnd::s_frames;
