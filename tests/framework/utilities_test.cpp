@@ -11,11 +11,14 @@
 #include <fstream>
 
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/about_dialog.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/shell_launch.h"
 #include "shell/framework/tip_of_the_day.h"
@@ -243,6 +246,57 @@ TEST_F(SmallDialogs, AboutBoxShowsTheProgramsTexts) {
   EXPECT_EQ(dlg->FindWindow(4913)->GetLabel(), ToWx(dlg->GetText(7)));
   EXPECT_TRUE(dlg->GetText(7).Find(u"Version ") == 0);
   EXPECT_TRUE(dlg->GetText(4).Find(u"Build Date: ") == 0);
+  delete dlg;
+}
+
+}  // namespace
+}  // namespace fw_test
+
+namespace fw_test {
+namespace {
+
+TEST(ContextMenus, RightEdgeAlignment) {
+  EXPECT_EQ(ContextMenuLeft(100, 200, 1280, false), 100);
+  EXPECT_EQ(ContextMenuLeft(1200, 200, 1280, false), 1080) << "ends on the monitor's edge";
+  EXPECT_EQ(ContextMenuLeft(1200, 200, 1280, true), 1200) << "right alignment is the caller's";
+}
+
+// A dialog whose handlers disable 40001 and check 40002.
+class MenuTarget : public CXDialog {
+ public:
+  void OnUpdateOff(CCmdUI* ui) { ui->Enable(FALSE); }
+  void OnUpdateTicked(CCmdUI* ui) { ui->SetCheck(1); }
+  DECLARE_COMMAND_MAP()
+};
+BEGIN_COMMAND_MAP(MenuTarget, CXDialog)
+  ON_UPDATE_COMMAND_UI(40001, &MenuTarget::OnUpdateOff)
+  ON_UPDATE_COMMAND_UI(40002, &MenuTarget::OnUpdateTicked)
+END_COMMAND_MAP()
+
+TEST_F(SmallDialogs, ContextMenusTakeTheirStatesFromTheTargetAndTidySeparators) {
+  auto* dlg = new MenuTarget;
+  ASSERT_TRUE(dlg->Create(nullptr, "Menus"));
+  wxMenu menu;
+  menu.AppendSeparator();
+  menu.Append(WxIdFromCommand(40001), "Off");
+  menu.AppendSeparator();
+  menu.AppendSeparator();
+  menu.AppendCheckItem(WxIdFromCommand(40002), "Ticked");
+  menu.AppendSeparator();
+  bool off = true, ticked = false;
+  size_t count = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& m, const wxPoint&) {
+    off = m.IsEnabled(WxIdFromCommand(40001));
+    ticked = m.IsChecked(WxIdFromCommand(40002));
+    count = m.GetMenuItemCount();
+    return WxIdFromCommand(40002);
+  });
+  XContextMenuManager manager;
+  EXPECT_EQ(manager.ShowPopupMenu(&menu, 10, 10, dlg), 40002u);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_FALSE(off);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(count, 3u) << "Off, one separator, Ticked";
   delete dlg;
 }
 

@@ -1,0 +1,93 @@
+#include "shell/framework/context_menu.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include "platform/command.h"
+#include "shell/framework/cmd_ui_wx.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_windows.h"
+
+namespace {
+std::function<int(wxMenu&, const wxPoint&)>& PopupHook() {
+  static std::function<int(wxMenu&, const wxPoint&)> hook;
+  return hook;
+}
+}  // namespace
+
+void XContextMenuManager::SetPopupHookForTesting(std::function<int(wxMenu&, const wxPoint&)> hook) {
+  PopupHook() = std::move(hook);
+}
+
+int ContextMenuLeft(int x, int menuWidth, int monitorRight, bool rightAlign) {
+  if (rightAlign || x + menuWidth <= monitorRight) return x;
+  return monitorRight - menuWidth;
+}
+
+void TidyMenuSeparators(wxMenu* menu) {
+  if (!menu) return;
+  bool lastWasSeparator = true;  // drops a leading one
+  for (size_t i = 0; i < menu->GetMenuItemCount();) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSeparator()) {
+      if (lastWasSeparator) {
+        menu->Destroy(item);
+        continue;
+      }
+      lastWasSeparator = true;
+    } else {
+      lastWasSeparator = false;
+      if (item->IsSubMenu()) TidyMenuSeparators(item->GetSubMenu());
+    }
+    ++i;
+  }
+  while (menu->GetMenuItemCount() && menu->FindItemByPosition(menu->GetMenuItemCount() - 1)->IsSeparator())
+    menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
+}
+
+void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target) {
+  if (!menu || !target) return;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (item->IsSubMenu()) {
+      UpdateMenuCmdUI(item->GetSubMenu(), target);
+      continue;
+    }
+    wxUpdateUIEvent e(item->GetId());
+    if (!RouteUpdateUI(target, e, true)) continue;
+    if (e.GetSetEnabled()) item->Enable(e.GetEnabled());
+    if (e.GetSetChecked() && item->IsCheckable()) item->Check(e.GetChecked());
+    if (e.GetSetText()) item->SetItemLabel(e.GetText());
+  }
+}
+
+CCmdTarget* XContextMenuManager::CommandTargetFor(wxWindow* window) {
+  if (auto* group = dynamic_cast<XTabControlBar*>(window))
+    if (XDockingDialogBar* panel = group->GetActivePanel()) return panel;
+  for (wxWindow* w = window; w; w = w->GetParent())
+    if (auto* t = dynamic_cast<CCmdTarget*>(w)) return t;
+  return nullptr;
+}
+
+int XContextMenuManager::EstimateMenuWidth(wxMenu* menu, wxWindow* window) {
+  int widest = 0;
+  for (wxMenuItem* item : menu->GetMenuItems())
+    if (!item->IsSeparator()) widest = std::max(widest, window->GetTextExtent(item->GetItemLabel()).x);
+  // Room for the check mark, the accelerator gap and the borders.
+  return widest + 64;
+}
+
+UINT XContextMenuManager::ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign) {
+  if (!menu || !window) return 0;
+  UpdateMenuCmdUI(menu, CommandTargetFor(window));
+  const int display = wxDisplay::GetFromPoint(wxPoint(x, y));
+  const wxRect monitor = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetGeometry();
+  const int width = EstimateMenuWidth(menu, window);
+  int left = ContextMenuLeft(x, width, monitor.GetRight() + 1, rightAlign);
+  if (rightAlign) left = x - width;
+  TidyMenuSeparators(menu);
+  const wxPoint at = window->ScreenToClient(wxPoint(left, y));
+  const int chosen = PopupHook() ? PopupHook()(*menu, at) : window->GetPopupMenuSelectionFromUser(*menu, at);
+  return chosen == wxID_NONE || chosen <= 0 ? 0 : CommandFromWxId(chosen);
+}

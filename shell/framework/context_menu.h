@@ -1,0 +1,38 @@
+// Context menus: shown as plain popup menus whose items are enabled and
+// checked by the command target under the pointer (the active panel of a
+// tab group), right-aligned when they would pass the monitor's right edge.
+#pragma once
+
+#include <functional>
+
+#include "platform/types.h"
+
+class CCmdTarget;
+class wxMenu;
+class wxPoint;
+class wxWindow;
+
+// The left edge of a menu opened at x: moved left so that it ends on the
+// monitor's right edge when it would pass it (unless right alignment was
+// asked, which the caller handles).
+int ContextMenuLeft(int x, int menuWidth, int monitorRight, bool rightAlign);
+// Drops separators at the start, at the end and after another separator.
+void TidyMenuSeparators(wxMenu* menu);
+// Enables and checks every item of `menu` (and its submenus) through the
+// command-update handlers of `target` and its route.
+void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target);
+
+class XContextMenuManager {
+ public:
+  virtual ~XContextMenuManager() = default;
+  // Shows `menu` at screen point (x, y) for `window`; the chosen command
+  // (0 when none).
+  virtual UINT ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign = false);
+  // Whose handlers decide the items: the active panel of a tab group, else
+  // the window itself (or its nearest command-target parent).
+  static CCmdTarget* CommandTargetFor(wxWindow* window);
+  // The menu's estimated width (its longest label and accelerator).
+  static int EstimateMenuWidth(wxMenu* menu, wxWindow* window);
+  // Tests answer the menu instead of the user (the wx id chosen, or 0).
+  static void SetPopupHookForTesting(std::function<int(wxMenu&, const wxPoint&)> hook);
+};
