@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -20,7 +21,9 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/folder_dialog.h"
+#include "shell/framework/mti_frame.h"
 #include "shell/framework/shell_launch.h"
+#include "shell/framework/splash.h"
 #include "shell/framework/tip_of_the_day.h"
 #include "shell/framework/utilities.h"
 #include "shell/framework/wx_convert.h"
@@ -298,6 +301,39 @@ TEST_F(SmallDialogs, ContextMenusTakeTheirStatesFromTheTargetAndTidySeparators) 
   EXPECT_TRUE(ticked);
   EXPECT_EQ(count, 3u) << "Off, one separator, Ticked";
   delete dlg;
+}
+
+}  // namespace
+}  // namespace fw_test
+
+namespace fw_test {
+namespace {
+
+TEST(Splash, NotForAutomationOrEmbedding) {
+  EXPECT_TRUE(SplashWanted({"movie.qmv"}));
+  EXPECT_FALSE(SplashWanted({"/Automation"}));
+  EXPECT_FALSE(SplashWanted({"-Embedding"}));
+  EXPECT_TRUE(SplashWanted({"/automationx"}));
+}
+
+TEST_F(SmallDialogs, SplashStaysUntilTheMainWindowExists) {
+  wxWindow* previous = AfxGetMainWnd();
+  AfxSetMainWnd(nullptr);
+  CXSplash* splash = new CXSplash(0, 50, &splash);
+  ASSERT_NE(splash->GetDialog(), nullptr);
+  CXSplashDialog* dlg = splash->GetDialog();
+  EXPECT_EQ(dlg->GetTemplateId(), 5902u);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->GetTicks() >= 3; }, 3)) << "checks again every 100 ms";
+  EXPECT_EQ(splash->GetDialog(), dlg) << "still there without a main window";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  AfxSetMainWnd(frame);
+  EXPECT_TRUE(PumpUntil([&] { return splash->GetDialog() == nullptr; }, 3));
+  delete splash;
+  EXPECT_EQ(splash, nullptr) << "the owner's pointer is cleared";
+  AfxSetMainWnd(previous);
+  frame->Destroy();
+  CXSplash quiet(0, 50, nullptr, false);
+  EXPECT_EQ(quiet.GetDialog(), nullptr);
 }
 
 }  // namespace
