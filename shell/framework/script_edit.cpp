@@ -1,0 +1,520 @@
+#include "shell/framework/script_edit.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "shell/framework/wx_convert.h"
+
+wxDEFINE_EVENT(EVT_APPLYANDUPDATE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_EDITPOPUP_FINISHED, wxCommandEvent);
+
+namespace {
+
+ScriptSyntaxChecker& Checker() {
+  static ScriptSyntaxChecker checker;
+  return checker;
+}
+int g_indentUnit = 4;
+std::function<wxMenu*(int)>& SnippetMenuFactory() {
+  static std::function<wxMenu*(int)> factory;
+  return factory;
+}
+
+constexpr UINT kDelete = 57632, kCopy = 57634, kCut = 57635, kPaste = 57637, kSelectAll = 57642,
+               kDeselectAll = 33318, kUndo = 57643, kRedo = 57644;
+
+wxFont ScriptFont() {
+  const CString face = HasString(7712) ? LoadString(7712) : CString(u"Courier New");
+  wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE).FaceName(ToWx(face)));
+  if (!font.IsOk()) font = wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+  return font;
+}
+
+// The check of `text` in the field's modes; true when it parses.
+bool RunCheck(const CString& text, bool statements, bool expression, bool whole, const CSymbolObj* symbol,
+              CString* message) {
+  const ScriptSyntaxChecker& check = Checker();
+  if (whole) return check(text, ScriptCheckMode::WholeScript, symbol, message);
+  if (expression && !statements) return check(text, ScriptCheckMode::Expression, symbol, message);
+  if (statements && !expression) return check(text, ScriptCheckMode::Statements, symbol, message);
+  return check(text, ScriptCheckMode::Statements, symbol, message) ||
+         check(text, ScriptCheckMode::Expression, symbol, message);
+}
+
+int DoubleClickTime() {
+  const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+  return ms > 0 ? ms : 500;
+}
+
+}  // namespace
+
+void SetScriptSyntaxChecker(ScriptSyntaxChecker checker) { Checker() = std::move(checker); }
+void SetScriptIndentUnit(int columns) { g_indentUnit = std::clamp(columns, 1, 16); }
+int GetScriptIndentUnit() { return g_indentUnit; }
+void SetScriptSnippetMenuFactory(std::function<wxMenu*(int)> factory) { SnippetMenuFactory() = std::move(factory); }
+
+namespace script_edit {
+
+int LeadingWidth(const CString& line) {
+  int w = 0;
+  for (int i = 0; i < line.GetLength(); ++i) {
+    if (line[i] == u' ')
+      ++w;
+    else if (line[i] == u'\t')
+      w = (w / 8 + 1) * 8;
+    else
+      break;
+  }
+  return w;
+}
+
+int AutoIndentWidth(const CString& text, int caret, int unit) {
+  caret = std::clamp(caret, 0, text.GetLength());
+  if (caret == 0) return 0;
+  const int end = text[caret - 1] == u'\n' ? caret - 1 : caret;
+  int start = end;
+  while (start > 0 && text[start - 1] != u'\n') --start;
+  const CString line = text.Mid(start, end - start);
+  int width = LeadingWidth(line);
+  CString trimmed = line;
+  trimmed.TrimRight();
+  if (!trimmed.IsEmpty() && trimmed[trimmed.GetLength() - 1] == u'{') width += unit;
+  return width;
+}
+
+int MatchingBraceIndent(const CString& text, int caret) {
+  caret = std::clamp(caret, 0, text.GetLength());
+  std::vector<int> open;
+  for (int i = 0; i < caret; ++i) {
+    const char16_t c = text[i];
+    const char16_t next = i + 1 < caret ? text[i + 1] : u'\0';
+    if (c == u'"' || c == u'\'') {
+      for (++i; i < caret && text[i] != c && text[i] != u'\n'; ++i)
+        if (text[i] == u'\\') ++i;
+    } else if (c == u'/' && next == u'*') {
+      for (i += 2; i + 1 < caret && !(text[i] == u'*' && text[i + 1] == u'/'); ++i) {
+      }
+      ++i;
+    } else if (c == u'/' && next == u'/') {
+      while (i < caret && text[i] != u'\n') ++i;
+    } else if (c == u'{') {
+      open.push_back(i);
+    } else if (c == u'}' && !open.empty()) {
+      open.pop_back();
+    }
+  }
+  if (open.empty()) return -1;
+  int start = open.back();
+  while (start > 0 && text[start - 1] != u'\n') --start;
+  return LeadingWidth(text.Mid(start, open.back() - start));
+}
+
+CString SnippetText(const CString& label, int* caret) {
+  CString s = label;
+  s.Trim();
+  CString out;
+  int depth = 0;
+  for (int i = 0; i < s.GetLength(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'&' && i + 1 < s.GetLength() && s[i + 1] == u'&') {
+      if (!depth) out += u'&';
+      ++i;
+    } else if (c == u'{') {
+      ++depth;
+    } else if (c == u'}' && depth) {
+      --depth;
+    } else if (!depth && c != u' ') {
+      out += c;
+    }
+  }
+  const int q = out.Find(u"(?");
+  if (caret) *caret = q >= 0 ? q + 1 : out.GetLength();
+  return out;
+}
+
+}  // namespace script_edit
+
+// ---------------------------------------------------------------------------
+
+bool CXEditWithContextHandler::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                                      const wxSize& size, long style) {
+  if (!wxTextCtrl::Create(parent, id, value, pos, size, style)) return false;
+  Bind(wxEVT_CONTEXT_MENU, &CXEditWithContextHandler::OnContextMenuRequest, this);
+  Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    long pos = 0;
+    if (from == to && HitTest(e.GetPosition(), &pos) != wxTE_HT_UNKNOWN) SetInsertionPoint(pos);
+    e.Skip();
+  });
+  Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    if (e.ControlDown() && (code == 1 || code == 'A' || code == 'a')) {
+      SelectAll();
+      if (e.ShiftDown()) SetInsertionPointEnd();
+      return;
+    }
+    e.Skip();
+  });
+  return true;
+}
+
+void CXEditWithContextHandler::OnContextMenuRequest(wxContextMenuEvent& e) {
+  if (m_bForwardContextMenu && GetParent()) {
+    wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, GetId(), e.GetPosition());
+    forwarded.SetEventObject(this);
+    GetParent()->GetEventHandler()->ProcessEvent(forwarded);
+    return;
+  }
+  e.Skip();
+}
+
+// ---------------------------------------------------------------------------
+
+bool CXNoColourEditForScript::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                                     const wxSize& size, long style) {
+  if (!CXEditWithContextHandler::Create(parent, id, value, pos, size, style)) return false;
+  m_plainFont = parent ? parent->GetFont() : GetFont();
+  m_scriptFont = ScriptFont();
+  SetFont(m_bScriptMode ? m_scriptFont : m_plainFont);
+  Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    if (!HandleChar(e.GetKeyCode(), e.ControlDown(), e.ShiftDown())) e.Skip();
+  });
+  Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_TAB && GetParent()) {
+      wxCommandEvent apply(EVT_APPLYANDUPDATE, GetId());
+      apply.SetEventObject(this);
+      GetParent()->GetEventHandler()->ProcessEvent(apply);
+    }
+    OnSelectionMoved();
+    e.Skip();
+  });
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    OnSelectionMoved();
+    e.Skip();
+  });
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    OnTextChanged();
+    e.Skip();
+  });
+  // Selection memory: a field that is not fresh on focus gets back where it
+  // was left.
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    if (!m_bFreshFocus) GetSelection(&m_nSavedStart, &m_nSavedEnd);
+    e.Skip();
+  });
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    if (!m_bFreshFocus && m_nSavedStart >= 0) {
+      const long start = std::max(0L, m_nSavedStart), end = std::max(0L, m_nSavedEnd);
+      CallAfter([this, start, end] { SetSelection(start, end); });
+      m_nSavedStart = m_nSavedEnd = -1;
+    }
+    e.Skip();
+  });
+  return true;
+}
+
+void CXNoColourEditForScript::SetScriptMode(bool on) {
+  if (on == m_bScriptMode) return;
+  m_bScriptMode = on;
+  if (GetHandle()) {
+    SetFont(on ? m_scriptFont : m_plainFont);
+    Refresh();
+  }
+}
+
+void CXNoColourEditForScript::SetModes(bool statements, bool expression) {
+  const bool changed =
+      statements != m_bCheckStatements || expression != m_bCheckExpression || m_bCheckWholeScript;
+  m_bCheckStatements = statements;
+  m_bCheckExpression = expression;
+  m_bCheckWholeScript = false;
+  if (changed && GetHandle()) OnTextChanged();
+}
+
+void CXNoColourEditForScript::ValidateAsWholeScript() {
+  const bool changed = !m_bCheckWholeScript;
+  m_bCheckWholeScript = true;
+  if (changed && GetHandle()) OnTextChanged();
+}
+
+void CXNoColourEditForScript::SendToParent(int command) {
+  if (!GetParent()) return;
+  wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(UINT(command)));
+  e.SetEventObject(this);
+  GetParent()->GetEventHandler()->ProcessEvent(e);
+}
+
+bool CXNoColourEditForScript::HandleChar(int code, bool control, bool /*shift*/) {
+  if (!GetHandle()) return true;
+  if (control && (code == 26 || code == 'Z' || code == 'z')) {
+    SendToParent(int(kUndo));
+    return true;
+  }
+  if (control && (code == 25 || code == 'Y' || code == 'y')) {
+    SendToParent(int(kRedo));
+    return true;
+  }
+  const CString text = FromWx(GetValue());
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  const int unit = GetScriptIndentUnit();
+  int lineStart = int(from);
+  while (lineStart > 0 && text[lineStart - 1] != u'\n') --lineStart;
+  if ((code == WXK_RETURN || code == '\n') && IsMultiLine()) {
+    const int b = script_edit::AutoIndentWidth(text, int(from), unit);
+    Freeze();
+    Replace(from, to, "\n" + wxString(' ', size_t(b)));
+    SetInsertionPoint(from + 1 + b);
+    Thaw();
+    return true;
+  }
+  if (code == WXK_TAB && m_bScriptMode && m_bCheckWholeScript) {
+    const int column = int(from) - lineStart;
+    const int n = unit - column % unit;
+    Replace(from, to, wxString(' ', size_t(n)));
+    return true;
+  }
+  if (code == '}' && m_bScriptMode) {
+    const CString before = text.Mid(lineStart, int(from) - lineStart);
+    CString blank = before;
+    blank.Trim();
+    if (blank.IsEmpty()) {
+      const int indent = script_edit::MatchingBraceIndent(text, lineStart);
+      if (indent >= 0) {
+        Replace(lineStart, to, wxString(' ', size_t(indent)) + "}");
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void CXNoColourEditForScript::InsertSnippet(const CString& label) {
+  int caret = 0;
+  const CString text = script_edit::SnippetText(label, &caret);
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  Replace(from, to, ToWx(text));
+  SetInsertionPoint(from + caret);
+  SetFocus();
+}
+
+void CXNoColourEditForScript::OnContextMenuRequest(wxContextMenuEvent& e) {
+  if (m_bForwardContextMenu || !SnippetMenuFactory()) {
+    CXEditWithContextHandler::OnContextMenuRequest(e);
+    return;
+  }
+  std::unique_ptr<wxMenu> menu(SnippetMenuFactory()(GetContextMenuId()));
+  if (!menu) return;
+  for (UINT id : {33066u, 33361u, 33988u, 33986u, kUndo, kRedo})
+    if (wxMenuItem* item = menu->FindItem(WxIdFromCommand(id))) menu->Destroy(item);
+  TidyMenuSeparators(menu.get());
+  const int chosen = GetPopupMenuSelectionFromUser(*menu);
+  if (chosen == wxID_NONE) return;
+  switch (CommandFromWxId(chosen)) {
+    case kDelete: RemoveSelection(); break;
+    case kCopy: Copy(); break;
+    case kCut: Cut(); break;
+    case kPaste: Paste(); break;
+    case kSelectAll: SelectAll(); break;
+    case kDeselectAll: SetInsertionPoint(GetInsertionPoint()); break;
+    case kUndo: SendToParent(int(kUndo)); break;
+    default:
+      if (wxMenuItem* item = menu->FindItem(chosen)) InsertSnippet(FromWx(item->GetItemLabel()));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+CXEditForScript::CXEditForScript() : m_timer(this, kTimerId) {
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckNow(); }, kTimerId);
+}
+
+bool CXEditForScript::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                             const wxSize& size, long style) {
+  if (!CXNoColourEditForScript::Create(parent, id, value, pos, size, style)) return false;
+  auto focus = [this](wxFocusEvent& e) {
+    m_timer.Stop();
+    if (e.GetEventType() == wxEVT_SET_FOCUS) {
+      // Checked again from scratch.
+      m_strLastValidated.Empty();
+      m_bInvalid = false;
+      ApplyColours();
+      OnTextChanged();
+    }
+    e.Skip();
+  };
+  Bind(wxEVT_SET_FOCUS, focus);
+  Bind(wxEVT_KILL_FOCUS, focus);
+  ApplyColours();
+  OnTextChanged();
+  return true;
+}
+
+void CXEditForScript::OnTextChanged() {
+  if (!m_bScriptMode || !IsThisEnabled() || !IsEditable()) return;
+  const CString text = FromWx(GetValue());
+  if (text.IsEmpty()) {
+    if (m_bInvalid) {
+      m_bInvalid = false;
+      ApplyColours();
+    }
+    return;
+  }
+  if (text != m_strLastValidated || m_pSymbol != m_pLastSymbol) m_timer.StartOnce(DoubleClickTime());
+}
+
+bool CXEditForScript::CheckNow() {
+  m_timer.Stop();
+  const CString text = FromWx(GetValue());
+  bool invalid = false;
+  if (!text.IsEmpty() && m_pSymbol && m_bValidate && Checker()) {
+    CString message;
+    invalid = !RunCheck(text, m_bCheckStatements, m_bCheckExpression, m_bCheckWholeScript, m_pSymbol, &message);
+    Services().SetStatusText(message);
+  }
+  m_strLastValidated = text;
+  m_pLastSymbol = m_pSymbol;
+  if (invalid != m_bInvalid) {
+    m_bInvalid = invalid;
+    ApplyColours();
+  }
+  return m_bInvalid;
+}
+
+void CXEditForScript::ApplyColours() {
+  if (!IsThisEnabled()) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  } else if (!IsEditable()) {
+    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  } else if (m_bScriptMode) {
+    SetForegroundColour(m_bInvalid ? InvalidColour() : ValidColour());
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  }
+  Refresh();
+}
+
+// ---------------------------------------------------------------------------
+
+CXEditPopup::CXEditPopup(CXEditPopup** owner, int id, CString* text) : m_ppOwner(owner), m_nId(id), m_pText(text) {
+  if (m_ppOwner) *m_ppOwner = this;
+}
+
+CXEditPopup::~CXEditPopup() {
+  if (m_ppOwner && *m_ppOwner == this) *m_ppOwner = nullptr;
+}
+
+bool CXEditPopup::CreateOver(wxWindow* control, wxWindow* parent) {
+  if (!control || !parent) return false;
+  const wxPoint at = parent->ScreenToClient(control->GetScreenPosition());
+  if (!CXEditForScript::Create(parent, kControlId, m_pText ? ToWx(*m_pText) : wxString(), at,
+                               control->GetClientSize(), wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_SIMPLE))
+    return false;
+  SetFont(parent->GetFont());
+  FitWidth();
+  // Enter, Tab and Escape are the popup's, not the dialog's.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    const bool plain = !e.ShiftDown() && !e.ControlDown() && !e.AltDown();
+    if ((code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && plain) return Finish(false);
+    if (code == WXK_ESCAPE && plain) return Finish(true);
+    if (code == WXK_TAB) return Finish(false);
+    e.Skip();
+  });
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    FitWidth();
+    e.Skip();
+  });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    CallAfter([this] { Finish(false); });
+  });
+  SelectAll();
+  SetFocus();
+  return true;
+}
+
+void CXEditPopup::FitWidth() {
+  const int wanted = GetParent()->GetTextExtent(GetValue()).x + 16;
+  if (GetSize().x < wanted) SetSize(wanted, -1);
+}
+
+void CXEditPopup::Finish(bool cancel) {
+  if (m_bFinished) return;
+  m_bFinished = true;
+  m_bCancelled = cancel;
+  wxWindow* parent = GetParent();
+  if (!cancel) {
+    if (m_pText) *m_pText = FromWx(GetValue());
+    if (parent) {
+      wxCommandEvent done(EVT_EDITPOPUP_FINISHED, GetId());
+      done.SetInt(m_nId);
+      done.SetEventObject(this);
+      parent->GetEventHandler()->ProcessEvent(done);
+    }
+  }
+  if (parent && HasFocus()) parent->SetFocus();
+  Hide();
+  // Gone once its own event is over; the owner's pointer goes with it.
+  if (m_ppOwner && *m_ppOwner == this) *m_ppOwner = nullptr;
+  m_ppOwner = nullptr;
+  if (wxTheApp)
+    wxTheApp->ScheduleForDestruction(this);
+  else
+    delete this;
+}
+
+// ---------------------------------------------------------------------------
+
+bool CXComboBoxForScript::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                                 const wxSize& size, long style) {
+  if (!wxComboBox::Create(parent, id, value, pos, size, 0, nullptr, style)) return false;
+  m_plainFont = parent ? parent->GetFont() : GetFont();
+  m_scriptFont = ScriptFont();
+  SetFont(m_bScriptMode ? m_scriptFont : m_plainFont);
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    CheckNow();
+    e.Skip();
+  });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    if (!GetParent()) return;
+    wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, GetId(), e.GetPosition());
+    forwarded.SetEventObject(this);
+    GetParent()->GetEventHandler()->ProcessEvent(forwarded);
+  });
+  CheckNow();
+  return true;
+}
+
+void CXComboBoxForScript::SetScriptMode(bool on) {
+  if (on == m_bScriptMode) return;
+  m_bScriptMode = on;
+  if (GetHandle()) {
+    SetFont(on ? m_scriptFont : m_plainFont);
+    CheckNow();
+  }
+}
+
+bool CXComboBoxForScript::CheckNow() {
+  const CString text = FromWx(GetValue());
+  bool invalid = false;
+  if (m_bScriptMode && m_bValidate && !text.IsEmpty() && Checker())
+    invalid = !RunCheck(text, !m_bCheckAsExpression, m_bCheckAsExpression, m_bCheckAsWholeScript, nullptr, nullptr);
+  if (invalid != m_bInvalid || GetForegroundColour() != (invalid ? CXEditForScript::InvalidColour()
+                                                                  : CXEditForScript::ValidColour())) {
+    m_bInvalid = invalid;
+    if (m_bScriptMode) SetForegroundColour(invalid ? CXEditForScript::InvalidColour() : CXEditForScript::ValidColour());
+    Refresh();
+  }
+  return m_bInvalid;
+}

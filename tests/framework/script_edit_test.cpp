@@ -1,0 +1,159 @@
+// Script edit fields: indentation on Enter and "}", snippets, colouring by
+// validity, the popup editor and the script combo box.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "shell/framework/script_edit.h"
+#include "shell/framework/wx_convert.h"
+#include "ui_env.h"
+
+namespace fw_test {
+namespace {
+
+TEST(ScriptEditText, IndentBracesAndSnippets) {
+  using namespace script_edit;
+  EXPECT_EQ(LeadingWidth(u"  \tx"), 8);
+  EXPECT_EQ(LeadingWidth(u"    x"), 4);
+  const CString text = u"  if (a) {";
+  EXPECT_EQ(AutoIndentWidth(text, text.GetLength(), 4), 6) << "one unit more after \"{\"";
+  EXPECT_EQ(AutoIndentWidth(u"  x = 1;", 8, 4), 2);
+  EXPECT_EQ(AutoIndentWidth(u"  x;\n", 5, 4), 2) << "at a line start: the line before";
+  EXPECT_EQ(AutoIndentWidth(CString(), 0, 4), 0);
+
+  struct Case {
+    const char16_t* text;
+    int expected;
+  } cases[] = {
+      {u"  if (a) {\n      x = \"}\"; // }\n      /* } */\n", 2},
+      {u"f() {\n    while (b) {\n        y;\n    }\n", 0},
+      {u"no braces\n", -1},
+      {u"    g('{');\n", -1},
+  };
+  for (const Case& c : cases) {
+    const CString t = c.text;
+    EXPECT_EQ(MatchingBraceIndent(t, t.GetLength()), c.expected) << t.ToUtf8();
+  }
+
+  int caret = -1;
+  EXPECT_EQ(SnippetText(u"{cond} ? {then} : {else}", &caret), u"?:");
+  EXPECT_EQ(SnippetText(u" % { mod } ", &caret), u"%");
+  EXPECT_EQ(SnippetText(u"&&&& {and}", &caret), u"&&");
+  EXPECT_EQ(SnippetText(u"trace(? {value})", &caret), u"trace(?)");
+  EXPECT_EQ(caret, 6) << "after the \"(\"";
+}
+
+class ScriptFields : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // Text parses unless it holds "@"; expressions have no ";".
+    SetScriptSyntaxChecker([this](const CString& text, ScriptCheckMode mode, const CSymbolObj*, CString* message) {
+      ++checks;
+      if (message) *message = u"checked";
+      if (text.Find(u'@') >= 0) return false;
+      return mode != ScriptCheckMode::Expression || text.Find(u';') < 0;
+    });
+    frame = new wxFrame(nullptr, wxID_ANY, "script", wxDefaultPosition, wxSize(400, 300));
+    panel = new wxPanel(frame);
+    frame->Show();
+  }
+  void TearDown() override {
+    SetScriptSyntaxChecker(nullptr);
+    frame->Destroy();
+    Pump();
+    WindowTest::TearDown();
+  }
+  int checks = 0;
+  wxFrame* frame = nullptr;
+  wxPanel* panel = nullptr;
+};
+
+const CSymbolObj* const kSymbol = reinterpret_cast<const CSymbolObj*>(0x1000);
+
+TEST_F(ScriptFields, TypingIndentsAndAlignsBraces) {
+  auto* field = new CXEditForScript;
+  ASSERT_TRUE(field->Create(panel, 500, "  if (a) {", wxPoint(0, 0), wxSize(300, 120)));
+  field->SetInsertionPointEnd();
+  EXPECT_TRUE(field->HandleChar(WXK_RETURN, false, false));
+  EXPECT_EQ(field->GetValue(), "  if (a) {\n      ");
+  field->WriteText("x;");
+  field->HandleChar(WXK_RETURN, false, false);
+  EXPECT_EQ(field->GetValue(), "  if (a) {\n      x;\n      ");
+  EXPECT_TRUE(field->HandleChar('}', false, false));
+  EXPECT_EQ(field->GetValue(), "  if (a) {\n      x;\n  }") << "aligned with the line of \"{\"";
+  // Snippets go in at the caret.
+  field->ChangeValue("a");
+  field->SetInsertionPointEnd();
+  field->InsertSnippet(u"{cond} ? {then} : {else}");
+  EXPECT_EQ(field->GetValue(), "a?:");
+}
+
+TEST_F(ScriptFields, TextTurnsRedWhenItDoesNotParseAndBlueAgain) {
+  auto* field = new CXEditForScript;
+  ASSERT_TRUE(field->Create(panel, 501, "", wxPoint(0, 0), wxSize(300, 60)));
+  field->ChangeValue("x = @;");
+  EXPECT_FALSE(field->CheckNow()) << "without an owning symbol nothing turns red";
+  EXPECT_EQ(checks, 0);
+  field->SetOwningSymbol(kSymbol);
+  field->ChangeValue("x = @@;");
+  field->SetValue("x = @;");  // a change starts the delayed check
+  EXPECT_TRUE(field->IsCheckPending());
+  EXPECT_TRUE(PumpUntil([&] { return field->IsInvalid(); }, 3)) << "red a double-click time later";
+  EXPECT_EQ(field->GetForegroundColour(), CXEditForScript::InvalidColour());
+  field->SetValue("x = 1;");
+  EXPECT_TRUE(PumpUntil([&] { return !field->IsInvalid(); }, 3));
+  EXPECT_EQ(field->GetForegroundColour(), CXEditForScript::ValidColour());
+  // An expression check refuses statements; statements-or-expression takes
+  // either.
+  field->ValidateAsExpression();
+  EXPECT_TRUE(field->CheckNow());
+  field->ValidateAsStatementsOrExpression();
+  EXPECT_FALSE(field->CheckNow());
+  field->ChangeValue("");
+  EXPECT_FALSE(field->CheckNow()) << "an empty text is never red";
+}
+
+TEST_F(ScriptFields, PopupEditorCommitsOrCancels) {
+  auto* target = new wxPanel(panel, wxID_ANY, wxPoint(10, 10), wxSize(120, 24));
+  int finishedId = 0;
+  panel->Bind(EVT_EDITPOPUP_FINISHED, [&](wxCommandEvent& e) { finishedId = e.GetInt(); });
+  CString text = u"old";
+  CXEditPopup* popup = nullptr;
+  new CXEditPopup(&popup, 77, &text);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->CreateOver(target, panel));
+  EXPECT_EQ(popup->GetId(), CXEditPopup::kControlId);
+  popup->ChangeValue("changed");
+  popup->Finish(true);
+  EXPECT_EQ(text, u"old") << "Escape leaves the string";
+  EXPECT_EQ(finishedId, 0) << "and says nothing";
+  PumpUntil([&] { return popup == nullptr; }, 1);
+  EXPECT_EQ(popup, nullptr);
+
+  new CXEditPopup(&popup, 78, &text);
+  ASSERT_TRUE(popup->CreateOver(target, panel));
+  popup->ChangeValue("a much longer text than the control is wide");
+  wxKeyEvent enter(wxEVT_CHAR_HOOK);
+  enter.m_keyCode = WXK_RETURN;
+  popup->ProcessWindowEvent(enter);
+  EXPECT_EQ(text, u"a much longer text than the control is wide");
+  EXPECT_EQ(finishedId, 78);
+}
+
+TEST_F(ScriptFields, ComboBoxColoursItsText) {
+  auto* combo = new CXComboBoxForScript;
+  ASSERT_TRUE(combo->Create(panel, 502, "", wxPoint(0, 0), wxSize(200, -1)));
+  combo->SetValue("x @");
+  EXPECT_TRUE(combo->IsInvalid());
+  EXPECT_EQ(combo->GetForegroundColour(), CXEditForScript::InvalidColour());
+  combo->SetValue("x + 1");
+  EXPECT_FALSE(combo->IsInvalid());
+  combo->m_bCheckAsExpression = true;
+  combo->SetValue("x;");
+  EXPECT_TRUE(combo->IsInvalid());
+}
+
+}  // namespace
+}  // namespace fw_test
