@@ -97,6 +97,8 @@ function(kovrin_core_library name)
     target_link_libraries(kovrin_${name}_ui PUBLIC ${below_ui} ${wxWidgets_LIBRARIES} ${K_UI_LIBS})
     target_compile_definitions(kovrin_${name}_ui PUBLIC ${wxWidgets_DEFINITIONS})
     target_include_directories(kovrin_${name}_ui SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+    kovrin_ui_pch()
+    kovrin_use_pch(kovrin_${name}_ui kovrin_pch_ui)
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_OBJLIBS kovrin_${name}_ui)
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_LINKS ${K_UI_LIBS})
   endif()
@@ -126,6 +128,8 @@ function(kovrin_ui_library name)
     target_link_libraries(kovrin_${name} PUBLIC ${below} ${wxWidgets_LIBRARIES} ${K_LIBS})
     target_compile_definitions(kovrin_${name} PUBLIC ${wxWidgets_DEFINITIONS})
     target_include_directories(kovrin_${name} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+    kovrin_ui_pch()
+    kovrin_use_pch(kovrin_${name} kovrin_pch_ui)
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_OBJLIBS kovrin_${name})
     set_property(GLOBAL APPEND PROPERTY KOVRIN_UI_LINKS ${K_LIBS})
   endif()
@@ -149,6 +153,16 @@ function(kovrin_combine_core)
   # the whole archive, through this target.
   add_library(kovrin_core INTERFACE)
   target_link_libraries(kovrin_core INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kovrin_core_archive>")
+  # Test programs share the same objects as one shared library
+  # (libkovrin_core.so), linked once, instead of each linking the whole core.
+  # Benchmarks link the archive, as the program does, so that they measure
+  # the code as it ships.
+  if(KOVRIN_BUILD_TESTS)
+    add_library(kovrin_core_shared SHARED ${objs})
+    set_target_properties(kovrin_core_shared PROPERTIES OUTPUT_NAME kovrin_core)
+    target_include_directories(kovrin_core_shared PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(kovrin_core_shared PUBLIC ${links})
+  endif()
 endfunction()
 
 function(kovrin_combine_ui)
@@ -161,7 +175,7 @@ function(kovrin_combine_ui)
   if(NOT objs)
     # Nothing of the UI exists yet: an empty interface keeps the links simple.
     add_library(kovrin_ui INTERFACE)
-    target_link_libraries(kovrin_ui INTERFACE kovrin_core ${wxWidgets_LIBRARIES})
+    target_link_libraries(kovrin_ui INTERFACE ${wxWidgets_LIBRARIES})
     return()
   endif()
   add_library(kovrin_ui STATIC ${objs})
@@ -171,7 +185,9 @@ function(kovrin_combine_ui)
   if(links)
     list(REMOVE_DUPLICATES links)
   endif()
-  target_link_libraries(kovrin_ui PUBLIC kovrin_core ${wxWidgets_LIBRARIES} ${links})
+  # The core is linked by each program (the static archive into kovrin, the
+  # shared library into tests), never through this library.
+  target_link_libraries(kovrin_ui PUBLIC ${wxWidgets_LIBRARIES} ${links})
 endfunction()
 
 # kovrin_test(<folder>): one GoogleTest program per tests/<folder>, from every
@@ -188,10 +204,8 @@ function(kovrin_test folder)
   if(K_UI)
     target_link_libraries(test_${tname} PRIVATE kovrin_ui kovrin_testsupport GTest::gmock GTest::gtest_main ${K_LIBS})
   else()
-    target_link_libraries(test_${tname} PRIVATE kovrin_core kovrin_testsupport GTest::gmock GTest::gtest_main ${K_LIBS})
+    target_link_libraries(test_${tname} PRIVATE kovrin_testsupport GTest::gmock GTest::gtest_main ${K_LIBS})
   endif()
-  target_compile_definitions(test_${tname} PRIVATE
-    KOVRIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    KOVRIN_SHARED_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  kovrin_use_pch(test_${tname} kovrin_testsupport)
   gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${tname})
 endfunction()

@@ -8,7 +8,7 @@ BUILD_TYPE="${KOVRIN_BUILD_TYPE:-RelWithDebInfo}"
 
 # Debian packages the build, the tests and the benchmarks need.
 KOVRIN_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libwxgtk3.2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
@@ -50,6 +50,10 @@ jobs() {
 
 configure_and_build() {
   local extra=("$@")
+  # KOVRIN_DEBUG_INFO=full|reduced|split chooses the debug information (CI: reduced).
+  if [ -n "${KOVRIN_DEBUG_INFO:-}" ]; then
+    extra+=(-DKOVRIN_DEBUG_INFO="$KOVRIN_DEBUG_INFO")
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(jobs)"
 }

@@ -1,0 +1,101 @@
+# What keeps the build fast as the code grows: a compiler cache that every
+# clone of the repository shares, a fast linker, a choice of debug
+# information, and precompiled headers (kovrin_*_pch below).
+
+# ---- ccache ------------------------------------------------------------------
+# The settings travel with the build, so that a fresh clone (CI) gets them
+# without anyone's ~/.config: paths below the common folder of the sources and
+# the build are hashed relative to it, the build folder itself is not hashed
+# (it is written as "." into the debug information instead), and files that
+# use precompiled headers may be cached.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(kovrin_cache_base ${PROJECT_SOURCE_DIR})
+  string(FIND "${CMAKE_BINARY_DIR}/" "${PROJECT_SOURCE_DIR}/" at)
+  if(NOT at EQUAL 0)
+    # A build folder outside the sources: the deepest folder holding both.
+    set(kovrin_cache_base "")
+    string(REPLACE "/" ";" src_parts "${PROJECT_SOURCE_DIR}")
+    string(REPLACE "/" ";" bin_parts "${CMAKE_BINARY_DIR}")
+    list(LENGTH src_parts n_src)
+    list(LENGTH bin_parts n_bin)
+    set(n ${n_src})
+    if(n_bin LESS n)
+      set(n ${n_bin})
+    endif()
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE 1 ${last})
+      list(GET src_parts ${i} a)
+      list(GET bin_parts ${i} b)
+      if(NOT a STREQUAL b)
+        break()
+      endif()
+      string(APPEND kovrin_cache_base "/${a}")
+    endforeach()
+    if(kovrin_cache_base STREQUAL "")
+      set(kovrin_cache_base ${PROJECT_SOURCE_DIR})
+    endif()
+  endif()
+  set(KOVRIN_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+    CCACHE_BASEDIR=${kovrin_cache_base}
+    CCACHE_NOHASHDIR=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${KOVRIN_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KOVRIN_COMPILER_LAUNCHER})
+  add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+endif()
+
+# ---- linker --------------------------------------------------------------------
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold KOVRIN_LINKER_MOLD)
+if(KOVRIN_LINKER_MOLD)
+  add_link_options(-fuse-ld=mold)
+else()
+  check_linker_flag(CXX -fuse-ld=lld KOVRIN_LINKER_LLD)
+  if(KOVRIN_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# ---- debug information -----------------------------------------------------------
+if(KOVRIN_DEBUG_INFO STREQUAL "reduced")
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+elseif(KOVRIN_DEBUG_INFO STREQUAL "split")
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-gsplit-dwarf>)
+elseif(NOT KOVRIN_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "KOVRIN_DEBUG_INFO is full, reduced or split, not ${KOVRIN_DEBUG_INFO}")
+endif()
+
+# ---- precompiled headers -----------------------------------------------------------
+# Only where the headers outweigh the code: the wx folder libraries (wx.h) and
+# the test programs (GoogleTest). Core files are small beside a precompiled
+# header of the standard library, which costs more to load than it saves.
+# The headers are listed as written in an #include, so the generated header
+# holds no paths of this machine and ccache hits across clones.
+set(KOVRIN_PCH_HEADERS
+  <algorithm> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map> <memory> <set>
+  <string> <string_view> <unordered_map> <utility> <vector>
+  [["platform/types.h"]] [["platform/cstring.h"]] [["platform/object.h"]] [["platform/exceptions.h"]]
+  [["platform/archive.h"]] [["platform/collections.h"]])
+
+# kovrin_use_pch(<target> <pch target>): the target compiles with the
+# precompiled header of the other (same compile options, no header of its own).
+function(kovrin_use_pch target pch)
+  if(KOVRIN_PCH AND TARGET ${pch})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
+# kovrin_ui_pch(): the precompiled header of the wx folder libraries, made
+# when the first of them needs it.
+function(kovrin_ui_pch)
+  if(NOT KOVRIN_PCH OR TARGET kovrin_pch_ui)
+    return()
+  endif()
+  add_library(kovrin_pch_ui OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_include_directories(kovrin_pch_ui PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(kovrin_pch_ui SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(kovrin_pch_ui PRIVATE ${wxWidgets_DEFINITIONS})
+  target_precompile_headers(kovrin_pch_ui PRIVATE ${KOVRIN_PCH_HEADERS} <wx/wx.h>)
+endfunction()

@@ -1,0 +1,1 @@
+// Holds no code: the target that owns a precompiled header compiles this.
