@@ -1,14 +1,22 @@
 // The movie object model on a generated movie of 50,000 objects: saving,
-// loading, a full undo snapshot and a walk over the whole tree.
-// Goals on a 2-core machine: save <= 0.5 s, load <= 1 s, walk <= 5 ms.
+// loading, a full undo snapshot and a walk over the whole tree; then the
+// same on a movie of the real node kinds (scenes, movie clips three deep,
+// groups, shapes, buttons), a hit test among 10,000 placed objects and
+// select-all of 10,000 children.
+// Goals on a 2-core machine: save <= 0.5 s, load <= 1 s, walk <= 5 ms,
+// hit test <= 1 ms, select-all <= 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "components/values/qj_object.h"
+#include "model/button_obj.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 
@@ -170,8 +178,162 @@ void BM_TreeWalk(benchmark::State& state) {
   CDorvoObj::DeletePendingObjects();
 }
 
+// ---------------------------------------------------------------------------
+// The node kinds
+
+// A shape as far as the tree sees it: a placed leaf with fixed bounds.
+class BenchShape : public CSymbolObj {
+  DECLARE_SERIAL_INLINE(BenchShape, CSymbolObj, VERSIONABLE_SCHEMA | 1, "BenchShape")
+ public:
+  BenchShape() = default;
+  explicit BenchShape(CDorvoObj* owner) : CSymbolObj(owner) {}
+  void ComputeBounds(CDoubleRect& out, CSwf*, bool, int) override { out = CDoubleRect(0, 0, 400, 300); }
+  bool CanHaveChildren() const override { return false; }
+  bool KeepsOriginOnReferencePoint() const override { return false; }
+};
+KOVRIN_REGISTER_CLASS(BenchShape);
+
+template <class T>
+T* Place(CDorvoObj* parent, const CString& name, double x, double y) {
+  auto* o = new T(parent);
+  parent->AddChildTail(o);
+  o->AssignName(name);
+  CMatrix3 m;
+  m.SetTranslation({x, y});
+  o->SetPlacementMatrix(m);
+  return o;
+}
+
+void AddShapes(CDorvoObj* parent, int count) {
+  for (int i = 0; i < count; ++i) {
+    Place<BenchShape>(parent, CString(u"shape") + CString::FromInt(i), 500.0 * (i % 10), 400.0 * (i / 10));
+  }
+}
+
+// Per scene: 10 movie clips three deep (10 shapes at each level), 10 groups
+// of 10 shapes, 10 buttons with four states of one shape each, 4 shapes:
+// 10 x 33 + 10 x 11 + 10 x 9 + 4 = 534 placed objects; 94 scenes make
+// 50,196 (the tree also holds each symbol's effect-list node).
+constexpr int kNodeScenes = 94;
+
+std::unique_ptr<BenchRoot> MakeNodeMovie() {
+  auto root = std::make_unique<BenchRoot>();
+  root->AssignName(CString(u"bench"));
+  for (int s = 0; s < kNodeScenes; ++s) {
+    auto* scene = Place<CSceneObj>(root.get(), CString(u"Scene") + CString::FromInt(s + 1), 0, 0);
+    for (int i = 0; i < 10; ++i) {
+      CDorvoObj* level = scene;
+      for (int depth = 0; depth < 3; ++depth) {
+        auto* clip = Place<CSpriteObj>(level, CString(u"clip") + CString::FromInt(depth), 100.0 * i, 50.0 * depth);
+        // Wrapping, opening and loading leave clips on reference kind 0.
+        clip->SetReferencePointKind(0, false);
+        clip->SetTransformationPointKind(0);
+        level = clip;
+        AddShapes(level, 10);
+      }
+      AddShapes(Place<CSymbolObj>(scene, CString(u"group") + CString::FromInt(i), 0, 3000.0 + 100 * i), 10);
+      auto* button = Place<CButtonObj>(scene, CString(u"button") + CString::FromInt(i), 200.0 * i, 6000);
+      button->CreateDefaultStates();
+      for (int kind = CSymbolObj::kUpState; kind <= CSymbolObj::kHitState; ++kind) {
+        if (CSymbolObj* state = button->FindStateChild(kind)) AddShapes(state, 1);
+      }
+    }
+    AddShapes(scene, 4);
+  }
+  return root;
+}
+
+size_t CountObjects(CDorvoObj* root) {
+  size_t count = 0;
+  for (CDorvoObj* o = root; o; o = o->GetNextInTree()) ++count;
+  return count;
+}
+
+void BM_NodeSave(benchmark::State& state) {
+  auto root = MakeNodeMovie();
+  BenchDocument doc(root.get());
+  size_t bytes = 0;
+  for (auto _ : state) bytes = Save(root.get(), &doc).size();
+  state.counters["bytes"] = double(bytes);
+  state.counters["nodes"] = double(CountObjects(root.get()));
+  root.reset();
+  CDorvoObj::DeletePendingObjects();
+}
+
+void BM_NodeLoad(benchmark::State& state) {
+  auto source = MakeNodeMovie();
+  BenchDocument sourceDoc(source.get());
+  std::vector<BYTE> bytes = Save(source.get(), &sourceDoc);
+  source.reset();
+  CDorvoObj::DeletePendingObjects();
+  auto root = std::make_unique<BenchRoot>();
+  BenchDocument doc(root.get());
+  for (auto _ : state) Load(root.get(), &doc, bytes);
+  state.counters["nodes"] = double(CountObjects(root.get()));
+  root.reset();
+  CDorvoObj::DeletePendingObjects();
+}
+
+void BM_NodeWalk(benchmark::State& state) {
+  auto root = MakeNodeMovie();
+  size_t count = 0;
+  for (auto _ : state) {
+    count = CountObjects(root.get());
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["objects"] = double(count);
+  root.reset();
+  CDorvoObj::DeletePendingObjects();
+}
+
+// A scene of 10,000 shapes on a 100 x 100 grid; the point lies on the last
+// one, so every child is tried.
+std::unique_ptr<BenchRoot> MakeCrowdedScene(CSceneObj*& scene) {
+  auto root = std::make_unique<BenchRoot>();
+  scene = Place<CSceneObj>(root.get(), CString(u"Scene1"), 0, 0);
+  for (int i = 0; i < 10000; ++i) {
+    Place<BenchShape>(scene, CString(u"shape") + CString::FromInt(i), 500.0 * (i % 100), 400.0 * (i / 100));
+  }
+  return root;
+}
+
+void BM_HitTest(benchmark::State& state) {
+  CSceneObj* scene = nullptr;
+  auto root = MakeCrowdedScene(scene);
+  // The centre of the last shape on the stage.
+  CDoubleRect last;
+  static_cast<CSymbolObj*>(scene->GetLastChild())->GetBoundsOnStage(last, nullptr, 0, false);
+  const double x = last.CenterPoint().x, y = last.CenterPoint().y;
+  CSymbolObj* hit = nullptr;
+  for (auto _ : state) {
+    hit = scene->FindChildAt(0, x, y);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["found"] = hit ? 1 : 0;
+  root.reset();
+  CDorvoObj::DeletePendingObjects();
+}
+
+void BM_SelectAll(benchmark::State& state) {
+  CSceneObj* scene = nullptr;
+  auto root = MakeCrowdedScene(scene);
+  for (auto _ : state) {
+    scene->SelectAllChildren(true);
+    state.PauseTiming();
+    scene->ClearSelection();
+    state.ResumeTiming();
+  }
+  root.reset();
+  CDorvoObj::DeletePendingObjects();
+}
+
 }  // namespace
 
+BENCHMARK(BM_NodeSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);

@@ -523,6 +523,8 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   IDocRoot* GetDocRootInterface() const;
   void ResetDocRootCache();
   void SetChildrenParent(CDorvoObj* parent);
+  // Keeps the position of a child of this object (when it is one) for FindChild.
+  void RememberChildPosition(CDorvoObj* child, POSITION pos) const;
   static bool IsAncestorOf(const CDorvoObj* a, const CDorvoObj* b);
 
   // ---- enclosing lookups ----
@@ -602,7 +604,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   void SelectChildEx(CDorvoObj* object, bool keepInner);
   void SelectChildAtEx(POSITION pos, bool keepInner);
   void SelectChildKeepInner(CDorvoObj* object) { SelectChildEx(object, true); }
-  void AddToSelection(POSITION pos, bool invalidate);
+  void AddToSelection(POSITION pos, bool invalidate) { AddToSelectionEx(pos, invalidate, true); }
   void AddChildToSelection(CDorvoObj* child, bool invalidate) { AddToSelection(FindChild(child), invalidate); }
   void ToggleSelectionAt(POSITION pos);
   void ToggleChildSelection(CDorvoObj* child) { ToggleSelectionAt(FindChild(child)); }
@@ -686,6 +688,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   ULONGLONG GetConstructionNumber() const { return m_constructionNumber; }
 
  private:
+  // AddToSelection; mayBeSelected false when the caller knows that the
+  // child is not in the selection (the selection list is then not searched).
+  void AddToSelectionEx(POSITION pos, bool invalidate, bool mayBeSelected);
   void InitMembers(CDorvoObj* owner);
   void ReadChildrenList(CArchive& ar);
   void WriteChildrenList(CArchive& ar);

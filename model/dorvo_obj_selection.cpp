@@ -322,7 +322,7 @@ void CDorvoObj::SelectChildAt(POSITION pos) {
   if (pos) NotifySelectedAt(pos, true);
 }
 
-void CDorvoObj::AddToSelection(POSITION pos, bool invalidate) {
+void CDorvoObj::AddToSelectionEx(POSITION pos, bool invalidate, bool mayBeSelected) {
   if (!pos) return;
   if (!HasSelection()) {
     SelectChildAt(pos);
@@ -335,7 +335,7 @@ void CDorvoObj::AddToSelection(POSITION pos, bool invalidate) {
   }
   if (invalidate && MayInvalidate(this)) UpdateAllViews();
   CPosList& sel = GetSelection();
-  POSITION entry = sel.Find(pos);
+  POSITION entry = mayBeSelected ? sel.Find(pos) : nullptr;
   if (!entry) {
     DissolveGroup();
     sel.AddHead(pos);
@@ -440,7 +440,8 @@ void CDorvoObj::SelectAllChildren(bool includeLocked) {
     CDorvoObj* c = children.GetAt(p);
     if (!c) continue;
     if (!includeLocked && c->IsSymbolObj() && c->IsLocked()) continue;
-    AddChildToSelection(c, false);
+    // Each child once, into a cleared selection: never found there.
+    AddToSelectionEx(FindChild(c), false, false);
   }
 }
 

@@ -76,10 +76,21 @@ void CDorvoObj::ResetDocRootCache() {
 
 void CDorvoObj::SetChildrenParent(CDorvoObj* parent) {
   CDorvoObjList& children = GetChildren();
-  POSITION pos = children.GetHeadPosition();
-  while (pos) {
-    if (CDorvoObj* c = children.GetNext(pos)) c->SetParent(parent);
+  for (POSITION pos = children.GetHeadPosition(); pos; pos = children.Next(pos)) {
+    CDorvoObj* c = children.GetAt(pos);
+    if (!c) continue;
+    c->SetParent(parent);
+    RememberChildPosition(c, pos);
   }
+}
+
+// Finding a child's position searches the list; where the position is at
+// hand anyway it is kept, so that walks over many children (selecting all
+// of them, say) do not search once per child.
+void CDorvoObj::RememberChildPosition(CDorvoObj* child, POSITION pos) const {
+  if (!child || !pos || child->m_pParent != this) return;
+  child->m_posInParent = pos;
+  child->m_posKnown = true;
 }
 
 bool CDorvoObj::IsAncestorOf(const CDorvoObj* a, const CDorvoObj* b) {
@@ -246,6 +257,7 @@ POSITION CDorvoObj::AddChildHead(CDorvoObj* child) {
   SymbolChangeGuard guard(SymbolOrNull(this));
   child->SetParent(this);
   POSITION pos = GetChildren().AddHead(child);
+  RememberChildPosition(child, pos);
   RefreshView();
   AfterChildAddedAtHead();
   return pos;
@@ -255,6 +267,7 @@ POSITION CDorvoObj::AddChildTail(CDorvoObj* child) {
   SymbolChangeGuard guard(SymbolOrNull(this));
   child->SetParent(this);
   POSITION pos = GetChildren().AddTail(child);
+  RememberChildPosition(child, pos);
   RefreshView();
   return pos;
 }
@@ -263,6 +276,7 @@ POSITION CDorvoObj::InsertChildBefore(POSITION at, CDorvoObj* child) {
   SymbolChangeGuard guard(SymbolOrNull(this));
   child->SetParent(this);
   POSITION pos = GetChildren().InsertBefore(at, child);
+  RememberChildPosition(child, pos);
   RefreshView();
   return pos;
 }
@@ -271,6 +285,7 @@ POSITION CDorvoObj::InsertChildAfter(POSITION at, CDorvoObj* child) {
   SymbolChangeGuard guard(SymbolOrNull(this));
   child->SetParent(this);
   POSITION pos = GetChildren().InsertAfter(at, child);
+  RememberChildPosition(child, pos);
   RefreshView();
   return pos;
 }
@@ -334,6 +349,7 @@ static bool MoveChild(CDorvoObj* self, CDorvoObjList& children, CPosList& select
   }
   if (POSITION entry = selection.Find(pos)) selection.SetAt(entry, newPos);
   children.RemoveAt(pos);
+  self->RememberChildPosition(child, newPos);
   self->RefreshView();
   return true;
 }

@@ -2,6 +2,8 @@
 // tree: the same tree comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "media/audio_obj.h"
 #include "model/button_obj.h"
 #include "model/char_obj.h"
@@ -191,6 +193,44 @@ TEST_F(MovieTreeTest, UndoSnapshotsKeepIdentities) {
   root->snapshot = false;
   const std::vector<ULONGLONG> after = Identities(root.get());
   EXPECT_EQ(serials, after);
+}
+
+// Loading damaged copies of the movie either succeeds or ends in an archive
+// error; partly built objects are freed either way.
+bool LoadsCleanly(const std::vector<BYTE>& bytes) {
+  auto* copy = new TDocRoot();
+  TDocument doc(copy);
+  bool loaded = true;
+  try {
+    LoadObject(copy, bytes, &doc);
+  } catch (const CException&) {
+    loaded = false;
+  }
+  CLoadFailObjs::DeletePartlyLoaded(0);
+  delete copy;
+  CDorvoObj::DeletePendingObjects();
+  return loaded;
+}
+
+TEST_F(MovieTreeTest, DamagedMoviesFailCleanly) {
+  Owned<TDocRoot> root;
+  TDocument doc(root.get());
+  BuildMovie(root.get());
+  const std::vector<BYTE> good = StoreObject(root.get(), &doc);
+  const size_t step = std::max<size_t>(1, good.size() / 400);
+  for (size_t n = 0; n < good.size(); n += step) {
+    std::vector<BYTE> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+    EXPECT_FALSE(LoadsCleanly(cut)) << "cut at " << n;
+  }
+  // Bytes overwritten with values that make counts and lengths huge or
+  // negative, and class tags point elsewhere.
+  for (size_t n = 0; n < good.size(); n += step) {
+    for (BYTE value : {BYTE(0xFF), BYTE(0x7F), BYTE(0x00)}) {
+      std::vector<BYTE> bad = good;
+      bad[n] = value;
+      LoadsCleanly(bad);
+    }
+  }
 }
 
 }  // namespace
