@@ -1,6 +1,9 @@
 #include "media/audio_obj.h"
 
 #include "base/content/object_stream.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CAudioObj, CMediaStreamObj, VERSIONABLE_SCHEMA | CAudioObj::kSchema)
@@ -18,4 +21,19 @@ void CAudioObj::Serialize(CArchive& ar) {
   } else {
     ReadSchemaVersion(ar, kSchema);
   }
+}
+
+void CAudioObj::ConvertSoundPlayEffects() {
+  CEffectList& list = GetEffectList();
+  const POSITION head = list.GetChildren().GetHeadPosition();
+  auto* play = head ? DYNAMIC_DOWNCAST(CEffectObj, list.GetChildAt(head)) : nullptr;
+  if (!play || !play->IsSoundPlayEffect()) return;
+  // Without an effect engine there is no move effect to make: the play
+  // effect stays rather than the sound losing its start.
+  CEffectObj* move = ::CreateEffectForCommand(kCommandMoveEffect, &list);
+  if (!move) return;
+  move->SetStartFrame(play->GetStartFrame());
+  move->SetDuration(GetMediaFrames());
+  list.DeleteChildAt(head);
+  list.AddChildTail(move);
 }

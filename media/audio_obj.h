@@ -20,4 +20,7 @@ class CAudioObj : public CMediaStreamObj {
   int HitTestHandle(const CDoublePoint&, bool) override { return kNoHandle; }
   bool HitTest(int, const CDoublePoint&, bool) override { return false; }
   bool HasStreamAudio() const override;
+  // Older movies started sounds with a play effect: it becomes a move
+  // effect from the same frame that lasts as long as the sound.
+  void ConvertSoundPlayEffects() override;
 };

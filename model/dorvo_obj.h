@@ -27,6 +27,7 @@
 class CArchive;
 class CBitsJPEG;
 class CCanvas;
+class CCharacterMap;
 class CDorvoObj;
 class CFontStyleCore;
 class CGradient;
@@ -225,6 +226,23 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // before their children (text objects are not descended into).
   virtual void SetTextsSelectableInTimeline(bool selectable);
   virtual void ConvertSnakeEffects();
+  // Conversions of content from older movies over the whole tree (text
+  // objects are not entered: their children are letters). The node kinds
+  // that change do their own part through the hooks below.
+  virtual void ConvertSoundtracksToAudio(CDorvoObj* soundContent);
+  virtual void ConvertSoundPlayEffects();
+  virtual void ReassignShapesFromCharacters(const CCharacterMap& map);
+  virtual void FreeBitmapFillCaches(bool force);
+  virtual void ConvertPicturesToGraphics();
+  virtual void ConvertTextVariables(bool swf5OrLater);
+  // A soundtrack makes the audio object that takes its place (null: it
+  // stays); a picture makes the graphic that shows its image.
+  virtual CDorvoObj* MakeAudioFromSoundtrack(CDorvoObj* /*soundContent*/) { return nullptr; }
+  virtual CDorvoObj* MakeGraphicFromPicture() { return nullptr; }
+  // A graphic copies the shape of its character from the map (true when it
+  // is a graphic), and releases the decoded pixels of its bitmap fills.
+  virtual bool AssignShapeFromCharacters(const CCharacterMap& /*map*/) { return false; }
+  virtual void ReleaseBitmapFillPixels() {}
 
   // ================= lookups =================
   virtual CDorvoObj* FindChildByName(const CString& name, const CRuntimeClass* cls);

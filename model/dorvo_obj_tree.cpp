@@ -315,6 +315,7 @@ void CDorvoObj::ReplaceChildAt(POSITION pos, CDorvoObj* newChild) {
     if (newChild) newChild->SetParent(this);
   }
   GetChildren().SetAt(pos, newChild);
+  RememberChildPosition(newChild, pos);
   if (live) RefreshView();
 }
 

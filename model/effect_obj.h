@@ -31,6 +31,8 @@ class CEffectObj : public CDorvoObj {
   virtual bool IsRemoveEffect() const = 0;
   virtual bool IsPlaceEffect() const = 0;
   virtual bool IsTextEffect() const = 0;
+  // The play effect of sounds in older movies.
+  virtual bool IsSoundPlayEffect() const { return false; }
   // Only the remove effect hides its target.
   virtual bool HidesTarget() const = 0;
   virtual bool HasDuration() const = 0;

@@ -167,6 +167,7 @@ class CSimpleSymbolObj : public CDorvoObj {
   virtual bool IsDynamicOrInputText() const { return false; }
   // The variable name of a text field.
   virtual CString GetVariableName() const { return CString(); }
+  virtual void SetVariableName(const CString& /*name*/) {}
   // A dynamic or input text, or a text using device fonts.
   virtual bool IsDeviceFontText() const { return false; }
   // The text's "Text defined as" export setting (1: as shapes).

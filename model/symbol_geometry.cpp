@@ -240,6 +240,16 @@ CDoublePoint CSymbolObj::GetTransformationPointOfKind(int kind) {
   return ResolveTransformationPoint(kind, GetBoundsRect(nullptr, true, false, -2));
 }
 
+void CSymbolObj::MakePointsCustom() {
+  const CDoublePoint centre = GetBoundsRect(nullptr, true, false, -2).CenterPoint();
+  const CDoublePoint transformation = GetCurrentTransformationPoint();
+  const CDoublePoint reference = GetCurrentReferencePointPos(-2);
+  m_transformKind = 10;
+  m_transformOffset = transformation - centre;
+  m_refKind = 10;
+  SetReferencePointOffset(reference - centre);
+}
+
 void CSymbolObj::SetTransformationPointKind(int kind) {
   // At most two rounds: the second freezes a grid kind of an unlinked
   // sprite into an absolute point.

@@ -439,6 +439,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetTransformationPointKind(int kind);
   bool SetCustomTransformationPoint(const CDoublePoint& p);
   void SetTransformationPointByName(const CString& name);
+  // Turns the reference and transformation points into custom points where
+  // they lie now.
+  void MakePointsCustom();
   bool MoveOriginToReferencePoint();
   CSymbolObj* GetCoordinateFrameSprite();
   void ScaleContentBy(double fx, double fy);
