@@ -225,3 +225,13 @@ void DDX_MultilineText(CDataExchange* pDX, int id, CString& s) {
   if (multiline) text.Replace(u"\r\n", u"\n");
   SetText(w, text);
 }
+
+BOOL RunDataExchange(wxWindow* window, BOOL saveAndValidate, const std::function<void(CDataExchange*)>& exchange) {
+  CDataExchange dx(window, saveAndValidate != FALSE);
+  try {
+    exchange(&dx);
+  } catch (const CDataExchangeFailure&) {
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -29,6 +30,10 @@ class CDataExchange {
 };
 
 // Thrown by CDataExchange::Fail; UpdateData catches it.
+// Runs `exchange` over the controls of `window` (from the controls when
+// `saveAndValidate`); FALSE when a validation refused a value.
+BOOL RunDataExchange(wxWindow* window, BOOL saveAndValidate, const std::function<void(CDataExchange*)>& exchange);
+
 struct CDataExchangeFailure : std::exception {
   int id = 0;
   const char* what() const noexcept override { return "data exchange failed"; }

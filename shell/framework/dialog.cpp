@@ -135,13 +135,7 @@ void CXDialog::DoDataExchange(CDataExchange*) {
 }
 
 BOOL CXDialog::UpdateData(BOOL saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate != FALSE);
-  try {
-    DoDataExchange(&dx);
-  } catch (const CDataExchangeFailure&) {
-    return FALSE;
-  }
-  return TRUE;
+  return RunDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 void CXDialog::OnOK() {
@@ -153,14 +147,5 @@ void CXDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CXDialog::SetEditable(BOOL editable) {
   if (!GetHandle() || !IsInitialised()) return;
-  const bool wasDisabled = !IsThisEnabled();
-  if (wasDisabled) Enable(true);
-  if ((editable != FALSE) != (m_bEditable != FALSE)) {
-    m_bEditable = editable ? TRUE : FALSE;
-    ApplyEditableToChildren(this, m_bEditable, [this](wxWindow* c) { EnableControl(c, m_bEditable); });
-  }
-  if (wasDisabled) {
-    Refresh();
-    Update();
-  }
+  ChangeEditableState(this, m_bEditable, editable, [this](wxWindow* c) { EnableControl(c, m_bEditable); });
 }

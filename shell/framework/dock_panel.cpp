@@ -373,19 +373,10 @@ void XPanelBase::LockRedraw(bool unlock) {
 
 void XPanelBase::SetEditable(BOOL editable) {
   if (!GetHandle()) return;
-  const bool wasDisabled = !IsThisEnabled();
-  if (wasDisabled) Enable(true);
-  if ((editable != FALSE) != (m_bEditable != FALSE)) {
-    m_bEditable = editable ? TRUE : FALSE;
-    ApplyEditableToChildren(this, m_bEditable, [this](wxWindow* c) {
-      if (c->IsThisEnabled() == (m_bEditable != FALSE)) return;
-      EnableControl(c, m_bEditable);
-      c->Refresh();
-      c->Update();
-    });
-  }
-  if (wasDisabled) {
-    Refresh();
-    Update();
-  }
+  ChangeEditableState(this, m_bEditable, editable, [this](wxWindow* c) {
+    if (c->IsThisEnabled() == (m_bEditable != FALSE)) return;
+    EnableControl(c, m_bEditable);
+    c->Refresh();
+    c->Update();
+  });
 }

@@ -38,13 +38,7 @@ void CXPropertyPage::DoDataExchange(CDataExchange*) {
 }
 
 BOOL CXPropertyPage::UpdateData(BOOL saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate != FALSE);
-  try {
-    DoDataExchange(&dx);
-  } catch (const CDataExchangeFailure&) {
-    return FALSE;
-  }
-  return TRUE;
+  return RunDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 BOOL CXPropertyPage::OnSetActive() {
@@ -64,16 +58,7 @@ void CXPropertyPage::SetTitle(const wxString& text) {
 
 void CXPropertyPage::SetEditable(BOOL editable) {
   if (!GetHandle()) return;
-  const bool wasDisabled = !IsThisEnabled();
-  if (wasDisabled) Enable(true);
-  if ((editable != FALSE) != (m_bEditable != FALSE)) {
-    m_bEditable = editable ? TRUE : FALSE;
-    ApplyEditableToChildren(this, m_bEditable, [this](wxWindow* c) { EnableControl(c, m_bEditable); });
-  }
-  if (wasDisabled) {
-    Refresh();
-    Update();
-  }
+  ChangeEditableState(this, m_bEditable, editable, [this](wxWindow* c) { EnableControl(c, m_bEditable); });
 }
 
 void CXPropertyPagePlacebo::CreateControls() {

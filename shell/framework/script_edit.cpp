@@ -49,6 +49,14 @@ bool RunCheck(const CString& text, bool statements, bool expression, bool whole,
          check(text, ScriptCheckMode::Expression, symbol, message);
 }
 
+// The context menu request of `from` goes to its parent instead.
+void ForwardContextMenu(wxWindow* from, const wxPoint& at) {
+  if (!from->GetParent()) return;
+  wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, from->GetId(), at);
+  forwarded.SetEventObject(from);
+  from->GetParent()->GetEventHandler()->ProcessEvent(forwarded);
+}
+
 int DoubleClickTime() {
   const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
   return ms > 0 ? ms : 500;
@@ -168,12 +176,7 @@ bool CXEditWithContextHandler::Create(wxWindow* parent, wxWindowID id, const wxS
 }
 
 void CXEditWithContextHandler::OnContextMenuRequest(wxContextMenuEvent& e) {
-  if (m_bForwardContextMenu && GetParent()) {
-    wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, GetId(), e.GetPosition());
-    forwarded.SetEventObject(this);
-    GetParent()->GetEventHandler()->ProcessEvent(forwarded);
-    return;
-  }
+  if (m_bForwardContextMenu && GetParent()) return ForwardContextMenu(this, e.GetPosition());
   e.Skip();
 }
 
@@ -486,12 +489,7 @@ bool CXComboBoxForScript::Create(wxWindow* parent, wxWindowID id, const wxString
     CheckNow();
     e.Skip();
   });
-  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    if (!GetParent()) return;
-    wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, GetId(), e.GetPosition());
-    forwarded.SetEventObject(this);
-    GetParent()->GetEventHandler()->ProcessEvent(forwarded);
-  });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { ForwardContextMenu(this, e.GetPosition()); });
   CheckNow();
   return true;
 }

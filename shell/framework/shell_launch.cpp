@@ -181,35 +181,17 @@ bool FileVersionInfo::Load() {
   return true;
 }
 
-CString FileVersionInfo::GetFileVersion() {
-  if (m_strFileVersion.IsEmpty()) Load();
-  return m_strFileVersion;
+CString FileVersionInfo::Loaded(const CString& field, const CString& trigger) {
+  if (trigger.IsEmpty()) Load();
+  return field;
 }
 
-CString FileVersionInfo::GetProductVersion() {
-  if (m_strProductVersion.IsEmpty()) Load();
-  return m_strProductVersion;
-}
-
-CString FileVersionInfo::GetCompanyName() {
-  if (m_strCompany.IsEmpty()) Load();
-  return m_strCompany;
-}
-
-CString FileVersionInfo::GetLegalCopyright() {
-  if (m_strCopyright.IsEmpty()) Load();
-  return m_strCopyright;
-}
-
-CString FileVersionInfo::GetProductName() {
-  if (m_strProductName.IsEmpty()) Load();
-  return m_strProductName;
-}
-
-CString FileVersionInfo::GetExtraString() {
-  if (m_strFileVersion.IsEmpty()) Load();
-  return m_strLanguage;
-}
+CString FileVersionInfo::GetFileVersion() { return Loaded(m_strFileVersion, m_strFileVersion); }
+CString FileVersionInfo::GetProductVersion() { return Loaded(m_strProductVersion, m_strProductVersion); }
+CString FileVersionInfo::GetCompanyName() { return Loaded(m_strCompany, m_strCompany); }
+CString FileVersionInfo::GetLegalCopyright() { return Loaded(m_strCopyright, m_strCopyright); }
+CString FileVersionInfo::GetProductName() { return Loaded(m_strProductName, m_strProductName); }
+CString FileVersionInfo::GetExtraString() { return Loaded(m_strLanguage, m_strFileVersion); }
 
 FileVersionInfo& FileVersionInfo::Program() {
   static FileVersionInfo info;

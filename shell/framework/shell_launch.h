@@ -64,6 +64,8 @@ class FileVersionInfo {
   static FileVersionInfo& Program();
 
  private:
+  // Loads first when `trigger` is still empty; a copy of `field` after.
+  CString Loaded(const CString& field, const CString& trigger);
   CString m_path;
   std::array<int, 4> m_fileVersion{-1, -1, -1, -1};
   std::array<int, 4> m_productVersion{-1, -1, -1, -1};

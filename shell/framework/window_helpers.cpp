@@ -44,3 +44,16 @@ void ApplyEditableToChildren(wxWindow* w, BOOL editable, const std::function<voi
       plain(child);
   }
 }
+
+void ChangeEditableState(wxWindow* w, BOOL& state, BOOL editable, const std::function<void(wxWindow*)>& plain) {
+  const bool wasDisabled = !w->IsThisEnabled();
+  if (wasDisabled) w->Enable(true);
+  if ((editable != FALSE) != (state != FALSE)) {
+    state = editable ? TRUE : FALSE;
+    ApplyEditableToChildren(w, state, plain);
+  }
+  if (wasDisabled) {
+    w->Refresh();
+    w->Update();
+  }
+}

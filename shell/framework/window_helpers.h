@@ -30,3 +30,7 @@ class IXEditable {
 // The editable walk over the direct children of `w`: editable children get
 // their own SetEditable, every other child goes to `plain`.
 void ApplyEditableToChildren(wxWindow* w, BOOL editable, const std::function<void(wxWindow*)>& plain);
+// A change of the editable `state` of dialog, page or panel `w` to
+// `editable`: the window is enabled for the walk, the children change only
+// when the state does, and a window that was disabled is redrawn.
+void ChangeEditableState(wxWindow* w, BOOL& state, BOOL editable, const std::function<void(wxWindow*)>& plain);
