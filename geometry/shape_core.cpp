@@ -59,6 +59,16 @@ POSITION CShapeCore::AddShapeAtHead(CShapeWithStyle* part) {
   return pos;
 }
 
+CShapeWithStyle* CShapeCore::DetachShapeAt(POSITION pos) {
+  CShapeWithStyle* part = m_parts.GetAt(pos);
+  m_parts.RemoveAt(pos);
+  if (part) {
+    part->SetParent(nullptr);
+    part->SetPartPosition(nullptr);
+  }
+  return part;
+}
+
 void CShapeCore::RemoveShapeAt(POSITION pos) {
   CShapeWithStyle* part = m_parts.GetAt(pos);
   m_parts.RemoveAt(pos);

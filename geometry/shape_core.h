@@ -104,6 +104,8 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   POSITION AddShape(CShapeWithStyle* part);
   POSITION AddShapeAtHead(CShapeWithStyle* part);
   void RemoveShapeAt(POSITION pos);
+  // Takes the part out of the list without deleting it; the caller owns it.
+  CShapeWithStyle* DetachShapeAt(POSITION pos);
   // Deletes every part; the matrix, kind and scale factor go back to their
   // defaults, the other fields stay.
   void RemoveAll();
@@ -273,8 +275,11 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // the owner changed) when the source is not one.
   bool RegenerateAutoShape(const CShapeCore& source);
 
- private:
+ // The value fields of another core (flags, kind, matrices, scale factor,
+  // tolerance, reference point); the parts stay as they are.
   void CopyValues(const CShapeCore& other);
+
+ private:
   void LoadOlderFields(CArchive& ar, BYTE version);
   void MigrateVersion5AutoShape();
   void WriteDefineShape(CSwf& writer);

@@ -1,0 +1,232 @@
+// CGraphicObj: the movie-tree node of a vector shape. A placed symbol whose
+// content is one shape character (CShapeCore) that it owns through a
+// handle. It adds a shape quality (how finely the shape is exported), the
+// shape as it looks at one frame while shape-morph effects change it, and
+// the answers that the object model, the stage, the panels, scripts and the
+// SWF writer ask of every node.
+//
+// Its topics live in graphic_obj.cpp (construction, copying, the record,
+// quality and export scale), graphic_obj_geometry.cpp (shapes at frames,
+// handles, recentring, baking transforms), graphic_obj_swf.cpp (emission),
+// graphic_obj_script.cpp (script properties and methods) and
+// graphic_obj_names.cpp (names, previews, stage bounds, break into shapes).
+#pragma once
+
+#include <vector>
+
+#include "base/content/smart_handle.h"
+#include "geometry/shape_owner.h"
+#include "model/symbol_obj.h"
+
+class CFillStyle;
+class CLineStyle;
+class CShapeCore;
+class CShapeRecord;
+class CShapeWithStyle;
+class CTextRecord;
+
+// What the graphic asks of its document beyond the movie model's root
+// interface; the movie document implements it beside IDocRoot. Without it
+// every option is off and every reduction 0.
+class IGraphicDocument {
+ public:
+  virtual ~IGraphicDocument() = default;
+  // The movie's shape quality reduction, percent (100 minus the quality
+  // that the export settings show).
+  virtual double GetShapeQualityReduction() { return 0; }
+  // Placements refer to the reference point: shapes are written offset so
+  // that it lands on the origin.
+  virtual bool IsReferenceOffsetOn() { return false; }
+  // The placement offset is suppressed for objects placed already.
+  virtual bool IsPlacementOffsetSuppressed() { return false; }
+  // The document's editing mode (0: the plain one).
+  virtual int GetEditingMode() { return 0; }
+  // The selection tool drags the selection (outline feedback of both places).
+  virtual bool IsSelectDragInProgress() { return false; }
+  // The selection may be edited in place (pending transforms apply in the
+  // parent's frame).
+  virtual bool IsSelectionEditable() { return false; }
+};
+
+class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
+  DECLARE_SERIAL(CGraphicObj)
+ public:
+  static constexpr BYTE kSchema = 8;
+  // The point that GetHandlePoint answers for a handle that does not exist.
+  static constexpr double kUndefinedCoordinate = -2147483648.0;
+
+  CGraphicObj();
+  explicit CGraphicObj(CDorvoObj* parent);
+  CGraphicObj(const CGraphicObj& source, CDorvoObj* parent);
+  ~CGraphicObj() override;
+
+  // ================= the shape =================
+  // The graphic's own core (never null after construction).
+  CShapeCore* GetOwnCore() const;
+  CSmartHandle<CShapeCore> GetShapeCoreHandle() const;
+  // The current shape: the own core, or while the document edits a timeline
+  // in context, the shape at that timeline's current frame.
+  CSmartHandle<CShapeCore> GetShapeCore();
+  // The shape at a frame through the graphic's morph effects (frame < 0:
+  // the own core).
+  CSmartHandle<CShapeCore> GetShapeAtFrame(int frame);
+  void ResetShapeAtFrameCache();
+  // The own core copies `core` (nothing for null).
+  void AssignShape(const CShapeCore* core);
+  // The part at list position `index` of the current shape; a negative index
+  // gives the first part holding records.
+  CShapeWithStyle* GetContourAt(int index);
+
+  // ================= settings =================
+  double GetShapeQuality() const { return m_quality; }
+  void SetShapeQuality(double quality);
+  double GetEffectiveShapeQuality();
+  void CopyProperties(const CGraphicObj& other, bool full);
+  void CopyFrom(const CGraphicObj& other, bool full);
+  // Scripts and panels see false; the core keeps, copies and saves the flag.
+  bool GetWindingFill() const { return false; }
+  void SetWindingFill(bool on);
+  bool GetFillOverlaps() const;
+  void SetFillOverlaps(bool on);
+  bool IsAutoShape() const;
+  bool IsPlacementLocked() const { return m_placementLocked; }
+  void SetPlacementLocked(bool on) { m_placementLocked = on; }
+
+  // ================= key shapes of morphs =================
+  // The own core (unless it is `except`), then each effect's morph target.
+  void CollectShapeCores(std::vector<CShapeCore*>& out, const CShapeCore* except);
+  bool HasShapeMorph();
+  // The records at the same part and record position as `record` of `core`
+  // in the other key shapes.
+  void GetLinkedRecords(std::vector<CShapeRecord*>& out, const CShapeCore* core, const CShapeRecord* record);
+
+  // ================= queries of the node =================
+  bool HasContent();
+  bool IsSameContent(CDorvoObj* other) const;
+  bool IsTriangle() const;
+  bool GetTriangle(CDoublePoint points[3]) const;
+  bool IsImplicitTarget();
+  bool HasBitmapFill() const;
+  bool HasClippedBitmapFill() const;
+  bool HasTiledBitmapFill() const;
+  bool HasGradientFill() const;
+  bool HasLinearGradientFill() const;
+  bool HasRadialGradientFill() const;
+  // The record hit under the graphic's view matrix; the part, or null.
+  CShapeWithStyle* FindRecordAt(const CDoublePoint& point, CShapeRecord*& record, int& code, double& t,
+                                int mode = 0);
+  // The shape of one letter of a text record (mode as CShapeCore::SetFromGlyph).
+  bool SetFromTextGlyph(const CTextRecord* record, int index, int mode);
+
+  // ================= geometry =================
+  CDoublePoint GetPivot(int frame);
+  void SetPivot(double x, double y);
+  bool SetHandlePoint(int index, const CDoublePoint& point);
+  void BakeTransformKeepingHandles();
+  void CenterSymbolOnOrigin();
+  bool ApplyMatrixToShape(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, CMatrix3& result, bool handles,
+                          bool pinReference, bool fitBounds, bool withFills);
+  // Where the placement's reference lands: the negated reference point, or
+  // (0, 0) when the document's option is off.
+  CDoublePoint GetReferenceOffset();
+  CDoublePoint GetPlacementOffset();
+  void ResetHandleState();
+
+  // ================= export =================
+  int GetExportScaleFactor(CSwf* writer);
+  // The character id, inner shape id and scale of the last emission.
+  int GetInnerShapeId() const { return m_innerShapeId; }
+  int GetEmittedExportScale() const { return m_emittedScale; }
+
+  // ================= script =================
+  CString GetAutoshapeKeyword();
+  int GetAutoshapeCount();
+  void SetAutoshapeCount(int n);
+  bool GetAutoshapeSize(double& width, double& height);
+  void SetAutoshapeSize(double width, double height);
+
+  // ================= names, previews and stage geometry =================
+  bool BreakIntoShapes(CSymbolObj* parent, POSITION pos);
+  bool BreakApart(CSymbolObj* parent, POSITION pos);
+  void GetCornerPointsOnStage(std::vector<CDoublePoint>& points);
+
+  // ================= overrides =================
+  void Serialize(CArchive& ar) override;
+  void ResetContents(bool resetScriptObjects) override;
+  bool IsGraphicObj() const override { return true; }
+  bool CanExpand() const override { return false; }
+  bool CanHaveChildren() const override { return false; }
+  bool UsesBitsJPEG(const CSmartHandle<CBitsJPEG>& content) override;
+  bool UsesGradient(const CSmartHandle<CGradient>& content) override;
+  bool UsesSolidColor(const CSmartHandle<CSolidColor>& content) override;
+  bool UsesStrokeStyle(const CSmartHandle<CStrokeStyle>& content) override;
+  void DetachBitsJPEG(const CSmartHandle<CBitsJPEG>& content) override;
+  void DetachGradient(const CSmartHandle<CGradient>& content) override;
+  void DetachSolidColor(const CSmartHandle<CSolidColor>& content) override;
+  void DetachStrokeStyle(const CSmartHandle<CStrokeStyle>& content) override;
+  void RenameContentReferences(const CString& oldName, const CString& newName) override;
+  bool GetScriptProperty(const CString& name, CQJValue& out) override;
+  bool SetScriptProperty(const CString& name, const CQJValue& value) override;
+  void ClearComponentData() override;
+  CString GetTypeDisplayName() const override;
+  CString GetTypeKeyword() const override;
+  CString GetNameOrTypeName() const override;
+  int GetIconId() const override;
+  int GetImageIndex() const override;
+  CString GetDisplayName() const override;
+  int DrawItem(CCanvas& dc, const CRect& rect, int flags) override;
+  int GetContextMenuId() const override { return 9122; }
+  bool NeedsPlaceObject(CSwf* writer, bool cull) override;
+  bool IsNotTarget() const override { return false; }
+  // A script target compiled for export (not for the stage).
+  bool IsExportTarget(CSwf* writer) override;
+  void ComputeBounds(CDoubleRect& out, CSwf* writer, bool variant, int frame) override;
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+  bool UsesBoundsForHitRectangle() override;
+  bool HitTestShape(const CPoint& point) override;
+  // A shape takes the target shape of a morphing effect.
+  bool AcceptsTargetShape(CEffectObj& /*effect*/) override { return true; }
+  bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) override;
+  void GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) override;
+  void DrawHandles(CCanvas& dc) override;
+  CDoublePoint GetHandlePoint(int index, bool inView) override;
+  bool BreakIntoShapes() override { return BreakIntoShapes(nullptr, nullptr); }
+  // Draws the current shape on the stage canvas.
+  void Draw(CCanvas& dc);
+
+  // ================= IShapeCoreOwner =================
+  const CShapeCore* GetOwnShapeCore() const override { return GetOwnCore(); }
+  void GetLinkedRecords(const CShapeRecord* record, std::vector<CShapeRecord*>& out) override;
+  int GetReferencePointKind() const override { return CSymbolObj::GetReferencePointKind(); }
+  bool HasEffectWithFilters() const override;
+
+ protected:
+  int GetShapeExportScale() const override { return m_emittedScale > 1 ? m_emittedScale : 1; }
+
+ private:
+  // A new empty own core owned by this graphic.
+  void InstallNewCore();
+  // The document's options for graphics, or null.
+  IGraphicDocument* GetGraphicDocument() const;
+  void MarkBoundsStale();
+  void MarkDocumentChanged();
+  // The first part holding records of the current shape, for the script
+  // names; null when none.
+  CShapeWithStyle* GetFirstContour();
+  bool GetMethodProperty(const CString& name, CQJValue& out);
+  // Scales the first contour's control points about the reference position.
+  void ResizeAutoShape(double width, double height);
+
+  double m_quality = 100.0;
+  bool m_placementLocked = false;
+  CSmartHandle<CShapeCore> m_core;
+  CSmartHandle<CShapeCore> m_frameShape;
+  int m_exportScaleFactor = 0;
+  int m_cachedFrame = -1;
+  // Emission results that the placement reads.
+  int m_innerShapeId = 0;
+  int m_emittedScale = 1;
+};
+
+// The graphic that owns a node, or null.
+inline CGraphicObj* AsGraphicObj(CDorvoObj* node) { return dynamic_cast<CGraphicObj*>(node); }

@@ -1,0 +1,145 @@
+// The graphic object's definition in the SWF being compiled: an imported
+// shape's resolved id, a DefineShape, a one-glyph text, a chain of morph
+// shapes, or a movie clip that wraps a scaled shape.
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_morph_effect.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+// The symbol's define setting, inherited settings resolved up the tree.
+int ResolvedPreloadMode(CSymbolObj* symbol) {
+  for (CSymbolObj* s = symbol; s; s = s->GetParentSymbol()) {
+    if (s->GetPreloadMode() != CSymbolObj::kPreloadInherit) return s->GetPreloadMode();
+  }
+  return CSymbolObj::kPreloadInherit;
+}
+
+}  // namespace
+
+bool CGraphicObj::IsExportTarget(CSwf* writer) { return writer && !writer->IsStage() && IsTarget(0); }
+
+CDoublePoint CGraphicObj::GetReferenceOffset() {
+  IGraphicDocument* doc = GetGraphicDocument();
+  if (!doc || !doc->IsReferenceOffsetOn()) return {};
+  return CDoublePoint() - GetCurrentReferencePointPos(-2);
+}
+
+CDoublePoint CGraphicObj::GetPlacementOffset() {
+  IGraphicDocument* doc = GetGraphicDocument();
+  if (doc && doc->IsPlacementOffsetSuppressed() && HasPlaceInfo()) return {};
+  return GetReferenceOffset();
+}
+
+bool CGraphicObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
+  if (!writer || IsExcluded()) return false;
+  bool wrap = IsExportTarget(writer);
+  const bool exporting = !writer->IsStage();
+  CPlaceInfo& place = GetPlaceInfo();
+  if (exporting && !HasContent()) {
+    place.characterId = 0;
+    return false;
+  }
+  const int savedKind = writer->GetCurrentBufferKind();
+  const int savedFrame = writer->GetCurrentFrameSelection();
+  if (exporting) writer->SelectStream(ResolvedPreloadMode(this), -1);
+  m_exportScaleFactor = 0;
+  int scale = 1;
+
+  auto exportLinkage = [&]() {
+    if (writer->GetSwfVersion() >= 5 && IsAssetEnabled() && !GetAssetName().IsEmpty())
+      writer->WriteExportAssets(place.characterId, GetAssetName(), GetAssetClassName());
+  };
+
+  if (exporting && IsImportEnabled() && !GetAssetSwfFile().IsEmpty() && !GetAssetImportName().IsEmpty()) {
+    const int id = writer->NewCharacterId();
+    place.characterId = writer->ResolveAssetLinkage(id, this);
+    exportLinkage();
+    writer->SelectBuffer(savedKind, savedFrame);
+    return true;
+  }
+
+  CSmartHandle<CShapeCore> shapeHandle = exporting ? m_core : GetShapeCore();
+  CShapeCore* c = shapeHandle.GetPointer();
+  if (!c) {
+    writer->SelectBuffer(savedKind, savedFrame);
+    return false;
+  }
+  c->SetScaleFactor(1);
+  CDoublePoint offset = GetPlacementOffset();
+  if (exporting && !c->HasDashedLine()) {
+    scale = GetExportScaleFactor(writer);
+    if (scale > 1) {
+      c->SetScaleFactor(scale);
+      offset = offset / double(scale);
+      wrap = true;
+    }
+  }
+  const bool asGlyph = c->GetFillOverlaps() && c->AllContoursClosed();
+
+  if (wrap) {
+    if (exporting) c->SetExportOffset(offset.x, offset.y);
+    int inner = 0;
+    if (asGlyph) {
+      inner = c->WriteAsGlyphText(*writer);
+    } else {
+      writer->WriteDefinition(c, 0xFFFF, this);
+      inner = c->GetCharacterId();
+    }
+    m_innerShapeId = inner;
+    c->SetExportOffset(0, 0);
+    // The wrapper clip: one frame that places the shape, scaled back up by
+    // the factor the shape was written down with.
+    writer->BeginDeferredOutput();
+    const int wrapper = writer->NewCharacterId();
+    writer->BeginDefineSprite(wrapper, 1);
+    InvalidateBoundsCache();
+    GetBoundsRect(nullptr, true, false, -2);
+    CMatrix3 innerMatrix;
+    if (scale > 1) innerMatrix.SetScaleUniform(scale);
+    writer->WritePlaceObject(inner, scale > 1 ? &innerMatrix : nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0,
+                             0);
+    writer->EndDefineSprite(true);
+    writer->EndDeferredOutput();
+    writer->AddNamedId(wrapper, GetName());
+    m_emittedScale = scale;
+    place.characterId = wrapper;
+  } else {
+    c->SetExportOffset(offset.x, offset.y);
+    if (!HasShapeMorph() && asGlyph) {
+      place.characterId = c->WriteAsGlyphText(*writer);
+    } else {
+      std::vector<CShapeCore*> cores{c};
+      if (exporting) CollectShapeCores(cores, c);
+      if (cores.size() == 1) {
+        writer->WriteDefinition(c, 0xFFFF, this);
+        place.characterId = c->GetCharacterId();
+      } else {
+        // Each pair of key shapes is written aligned on its own reference
+        // point.
+        const int kind = GetReferencePointKind();
+        CDoublePoint ref = cores[0]->GetReferencePoint(kind);
+        cores[0]->SetExportOffset(-ref.x, -ref.y);
+        for (size_t j = 0; j < cores.size(); ++j) {
+          cores[j]->WriteDependencies(*writer);
+          if (j == 0) continue;
+          ref = cores[j]->GetReferencePoint(kind);
+          cores[j]->SetExportOffset(-ref.x, -ref.y);
+          cores[j - 1]->WriteMorphShape(*writer, cores[j]);
+          cores[j - 1]->SetExportOffset(0, 0);
+        }
+        cores.back()->SetExportOffset(0, 0);
+        place.characterId = cores[1]->GetCharacterId();
+      }
+    }
+    c->SetExportOffset(0, 0);
+    m_emittedScale = 1;
+  }
+  exportLinkage();
+  c->SetScaleFactor(1);
+  writer->SelectBuffer(savedKind, savedFrame);
+  return true;
+}
