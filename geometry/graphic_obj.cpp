@@ -20,6 +20,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
@@ -69,6 +70,24 @@ LONG DefinitionSize(CShapeCore& core, int swfVersion) {
   scratch->SetPosition(before, 0);
   return size;
 }
+
+// A graphic whose shape is the rectangle with one solid fill and no line
+// (the hit rectangle that buttons make).
+CSymbolObj* MakeRectangleShape(CDorvoObj* owner, const CDoubleRect& rect, const CColor& fill, const CString& name) {
+  auto* graphic = new CGraphicObj(owner);
+  CShapeCore* core = graphic->GetOwnCore();
+  auto* part = new CShapeWithStyle();
+  core->AddShape(part);
+  const int f = part->GetFillStyles().AddSolidFill(core->GetStyleDocument(), fill);
+  const CPoint tl = rect.TopLeft().ToPoint();
+  const CPoint br = rect.BottomRight().ToPoint();
+  part->AddRectangle(tl.x, tl.y, br.x, br.y, 0, f, 0);
+  graphic->SetName(name);
+  return graphic;
+}
+
+// The movie model makes shape objects through this factory.
+const bool g_rectangleFactoryInstalled = (SetRectangleShapeFactory(&MakeRectangleShape), true);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "graphic_test_support.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
 #include "model/util/script_text.h"
 #include "platform/exceptions.h"
 #include "imaging/bits_core.h"
@@ -597,3 +598,14 @@ TEST(GraphicBreak, AOneContourGraphicStays) {
 }
 
 }  // namespace
+
+TEST(GraphicFactory, TheModelMakesRectangleShapes) {
+  Cleanup cleanup;
+  CSymbolObj* made = CreateRectangleShapeObject(nullptr, CDoubleRect(0, 0, 200, 100), CColor(0, 0, 0, 0),
+                                                CString(u"Hit Rectangle"));
+  std::unique_ptr<CGraphicObj> shape(dynamic_cast<CGraphicObj*>(made));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->GetName(), CString(u"Hit Rectangle"));
+  EXPECT_EQ(Bounds(*shape->GetOwnCore()), CDoubleRect(0, 0, 200, 100));
+  EXPECT_FALSE(shape->GetOwnCore()->HasLineStyle());
+}
