@@ -184,6 +184,12 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
   bool UsesBoundsForHitRectangle() override;
   bool HitTestShape(const CPoint& point) override;
+  // The shape is written moved by its placement offset; the placement takes
+  // it back.
+  CDoublePoint GetRegistrationOffset() const override { return const_cast<CGraphicObj*>(this)->GetPlacementOffset(); }
+  int GetExportScale(CSwf* /*writer*/) override { return m_emittedScale > 1 ? m_emittedScale : 1; }
+  // A shape is recentred on its own origin instead.
+  bool KeepsOriginOnReferencePoint() const override { return false; }
   // A shape takes the target shape of a morphing effect.
   bool AcceptsTargetShape(CEffectObj& /*effect*/) override { return true; }
   bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) override;
