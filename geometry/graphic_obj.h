@@ -222,6 +222,11 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   bool GetMethodProperty(const CString& name, CQJValue& out);
   // Scales the first contour's control points about the reference position.
   void ResizeAutoShape(double width, double height);
+  // `m` becomes the map of the bounds `before` onto `after` (an axis without
+  // extent keeps m's scale), keeping its rotation angles.
+  static void FitMatrixToBounds(CMatrix3& m, const CDoubleRect& before, const CDoubleRect& after);
+  // Every fill of the shape that has a matrix follows `m`.
+  static void TransformFills(const CShapeCore* shape, const CMatrix3& m);
 
   double m_quality = 100.0;
   bool m_placementLocked = false;

@@ -210,30 +210,35 @@ bool CGraphicObj::ApplyMatrixToShape(const CMatrix3& oldMatrix, const CMatrix3& 
   }
   const CDoubleRect after = GetBoundsRect(nullptr, true, false, -2);
   const CDoublePoint c = after.CenterPoint();
-  if (fitBounds) {
-    CDoublePoint scale = d.GetScale();
-    if (!IsNearZero(before.Width())) scale.x = after.Width() / before.Width();
-    if (!IsNearZero(before.Height())) scale.y = after.Height() / before.Height();
-    d.SetScale(scale.x, scale.y);
-    d.SetTranslation(after.TopLeft() - before.TopLeft() * scale);
-  }
-  if (withFills && shape.GetPointer()) {
-    std::vector<CFillStyle*> fills;
-    shape->CollectTransformableFills(fills);
-    for (CFillStyle* fill : fills) {
-      if (const CMatrix3* m = fill->GetMatrix()) {
-        CMatrix3 changed = *m;
-        changed *= d;
-        fill->SetMatrix(changed);
-      }
-    }
-  }
+  if (fitBounds) FitMatrixToBounds(d, before, after);
+  if (withFills) TransformFills(shape.GetPointer(), d);
   if (GetTransformationPointKind() == 10) SetCustomTransformationPoint(s - c);
   if (GetReferencePointKind() == 10) SetReferencePointOffset(e - c);
   CMatrix3 current;
   GetMatrix(current);
   result *= current;
   return true;
+}
+
+void CGraphicObj::FitMatrixToBounds(CMatrix3& m, const CDoubleRect& before, const CDoubleRect& after) {
+  CDoublePoint scale = m.GetScale();
+  if (!IsNearZero(before.Width())) scale.x = after.Width() / before.Width();
+  if (!IsNearZero(before.Height())) scale.y = after.Height() / before.Height();
+  m.SetScale(scale.x, scale.y);
+  m.SetTranslation(after.TopLeft() - before.TopLeft() * scale);
+}
+
+void CGraphicObj::TransformFills(const CShapeCore* shape, const CMatrix3& m) {
+  if (!shape) return;
+  std::vector<CFillStyle*> fills;
+  shape->CollectTransformableFills(fills);
+  for (CFillStyle* fill : fills) {
+    if (const CMatrix3* own = fill->GetMatrix()) {
+      CMatrix3 changed = *own;
+      changed *= m;
+      fill->SetMatrix(changed);
+    }
+  }
 }
 
 bool CGraphicObj::TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) {

@@ -462,24 +462,21 @@ void CGraphicObj::ResizeAutoShape(double width, double height) {
   const double h = height * kTwipsPerPixel;
   CDoublePoint s(1, 1);
   CDoublePoint t(0, 0);
-  const double dx = p[1].x - p[0].x;
-  const double dy = p[1].y - p[0].y;
-  if (IsNearZero(dx)) {
-    p[0].x = w * -0.5;
-    p[1].x = w * 0.5;
-  } else {
-    s.x = w / dx;
-    t.x = r.x - r.x * s.x;
-    for (CDoublePoint& q : p) q.x = q.x * s.x + t.x;
-  }
-  if (IsNearZero(dy)) {
-    p[0].y = h * -0.5;
-    p[1].y = h * 0.5;
-  } else {
-    s.y = h / dy;
-    t.y = r.y - r.y * s.y;
-    for (CDoublePoint& q : p) q.y = q.y * s.y + t.y;
-  }
+  // One axis: corners that share the coordinate are placed around 0;
+  // otherwise every point scales about the reference position.
+  auto resize = [&p](double size, double CDoublePoint::*axis, double ref, double& scale, double& shift) {
+    const double extent = p[1].*axis - p[0].*axis;
+    if (IsNearZero(extent)) {
+      p[0].*axis = size * -0.5;
+      p[1].*axis = size * 0.5;
+      return;
+    }
+    scale = size / extent;
+    shift = ref - ref * scale;
+    for (CDoublePoint& q : p) q.*axis = q.*axis * scale + shift;
+  };
+  resize(w, &CDoublePoint::x, r.x, s.x, t.x);
+  resize(h, &CDoublePoint::y, r.y, s.y, t.y);
   StoreEndPoints(*part, p);
   ResetShapeAtFrameCache();
   InvalidateBoundsCache();
@@ -490,20 +487,8 @@ void CGraphicObj::ResizeAutoShape(double width, double height) {
   const CDoublePoint r2 = m.TransformPoint(r);
   const CDoubleRect b1 = GetBoundsRect(nullptr, true, false, -2);
   const CDoublePoint k = b1.CenterPoint();
-  CDoublePoint a = m.GetScale();
-  if (!IsNearZero(b0.Width())) a.x = b1.Width() / b0.Width();
-  if (!IsNearZero(b0.Height())) a.y = b1.Height() / b0.Height();
-  m.SetScale(a.x, a.y);
-  m.SetTranslation(b1.TopLeft() - b0.TopLeft() * a);
-  std::vector<CFillStyle*> fills;
-  if (CSmartHandle<CShapeCore> shape = GetShapeCore(); shape.GetPointer()) shape->CollectTransformableFills(fills);
-  for (CFillStyle* fill : fills) {
-    if (const CMatrix3* fm = fill->GetMatrix()) {
-      CMatrix3 changed = *fm;
-      changed *= m;
-      fill->SetMatrix(changed);
-    }
-  }
+  FitMatrixToBounds(m, b0, b1);
+  TransformFills(GetShapeCore().GetPointer(), m);
   if (GetTransformationPointKind() == 10) SetCustomTransformationPoint(c2 - k);
   if (GetReferencePointKind() == 10) SetReferencePointOffset(r2 - k);
 }

@@ -529,13 +529,28 @@ TEST(GraphicNames, NameOrTypeNameFromBitmapSources) {
   }
 }
 
+// A graphic in a group under a document root.
+struct Tree {
+  Tree() {
+    parent = new CSymbolObj(doc);
+    doc->AddChildTail(parent);
+    graphic = new CGraphicObj(parent);
+    parent->AddChildTail(graphic);
+  }
+  ~Tree() {
+    doc->DeleteContents();
+    CDorvoObj::DeleteLater(doc);
+  }
+  TGraphicDoc* doc = new TGraphicDoc();
+  CSymbolObj* parent = nullptr;
+  CGraphicObj* graphic = nullptr;
+};
+
 TEST(GraphicBreak, OneGraphicPerContourInAGroup) {
   Cleanup cleanup;
-  auto* doc = new TGraphicDoc();
-  auto* parent = new CSymbolObj(doc);
-  doc->AddChildTail(parent);
-  auto* g = new CGraphicObj(parent);
-  parent->AddChildTail(g);
+  Tree tree;
+  CSymbolObj* parent = tree.parent;
+  CGraphicObj* g = tree.graphic;
   CShapeCore& core = *g->GetOwnCore();
   AddRectPart(core, 0, 0, 100, 100);
   AddRectPart(core, 200, 0, 300, 100);
@@ -575,17 +590,13 @@ TEST(GraphicBreak, OneGraphicPerContourInAGroup) {
   const CShapeWithStyle* split = dynamic_cast<CGraphicObj*>(group->GetChildren().GetHead())->GetOwnCore()->GetFirstShape();
   EXPECT_EQ(split->GetFillStyles().GetCount(), 1);
   EXPECT_EQ(split->GetLineStyles().GetCount(), 1);
-  doc->DeleteContents();
-  CDorvoObj::DeleteLater(doc);
 }
 
 TEST(GraphicBreak, AOneContourGraphicStays) {
   Cleanup cleanup;
-  auto* doc = new TGraphicDoc();
-  auto* parent = new CSymbolObj(doc);
-  doc->AddChildTail(parent);
-  auto* g = new CGraphicObj(parent);
-  parent->AddChildTail(g);
+  Tree tree;
+  CSymbolObj* parent = tree.parent;
+  CGraphicObj* g = tree.graphic;
   AddRectPart(*g->GetOwnCore(), 0, 0, 100, 100);
   EXPECT_FALSE(g->BreakIntoShapes(nullptr, nullptr));
   EXPECT_EQ(parent->GetChildren().GetHead(), g);
@@ -593,8 +604,6 @@ TEST(GraphicBreak, AOneContourGraphicStays) {
   AddRectPart(*orphan.GetOwnCore(), 0, 0, 100, 100);
   AddRectPart(*orphan.GetOwnCore(), 0, 0, 100, 100);
   EXPECT_FALSE(orphan.BreakIntoShapes(nullptr, nullptr));  // no parent
-  doc->DeleteContents();
-  CDorvoObj::DeleteLater(doc);
 }
 
 }  // namespace
