@@ -187,6 +187,22 @@ TEST(GraphicRecord, RefusesNewerVersionsAndBadQuality) {
   EXPECT_DOUBLE_EQ(nan.GetShapeQuality(), 100.0);
 }
 
+TEST(GraphicRecord, DamagedBytesLoadOrFailCleanly) {
+  Cleanup cleanup;
+  CGraphicObj g;
+  AddRectPart(*g.GetOwnCore(), 0, 0, 400, 200, true);
+  const auto bytes = StoreVersion(g, 8, 0, 80);
+  // Every byte in turn set to values that make counts, lengths and tags
+  // extreme: each load either succeeds or ends in an exception.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (BYTE v : {BYTE(0x00), BYTE(0x7F), BYTE(0xFF)}) {
+      auto damaged = bytes;
+      damaged[i] = v;
+      LoadsCleanly(damaged);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Quality
 
