@@ -6,6 +6,7 @@
 #include "player/display.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/sound.h"
 #include "player/script_text.h"
 #include "swf/format/swf_codes.h"
 
@@ -24,6 +25,10 @@ constexpr uint32_t kUnboundedLimit = 0x20000000;
 SSpriteThread::SSpriteThread() = default;
 
 SSpriteThread::~SSpriteThread() {
+  if (player && player->Mixer()) {
+    StopStreamSound();
+    player->Mixer()->StopThread(this);
+  }
   if (display) display->RemoveThread(this);
 }
 
@@ -45,7 +50,8 @@ void SSpriteThread::GotoFrame(int n) {
 }
 
 void SSpriteThread::StopStreamSound() {
-  streamChannel = nullptr;
+  if (streamChannel && player && player->Mixer()) player->Mixer()->StopChannel(streamChannel.get());
+  streamChannel.reset();
   streamWait = isLevel;
 }
 
@@ -230,6 +236,7 @@ SCharacter* SMovieLevel::FindCharacter(uint16_t id) const {
 
 void SMovieLevel::FreeCharacter(SCharacter* c) {
   if (c->type == kCharBitmap) c->bitmap.Free();
+  if (c->type == kCharSound && player && player->Mixer()) player->Mixer()->StopSound(&c->sound);
   if (c->heap) {
     delete c;
   } else {
@@ -346,6 +353,9 @@ void SMovieLevel::ClearLevel() {
 }
 
 void SMovieLevel::FreeLevel() {
+  // The mixer reads sound straight from the buffer: silence it first.
+  StopStreamSound();
+  if (player && player->Mixer()) player->Mixer()->StopThread(this);
   if (request && player) player->CloseStream(request);
   request = nullptr;
   ClearLevel();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 class SPlayer;
 class SPlayerDisplay;
 class SEditorObjects;
+class SSoundChannel;
 struct SPlacedObject;
 struct SMovieLevel;
 
@@ -116,7 +118,7 @@ struct SSpriteThread {
   bool streamEnded = false;
   uint8_t streamFormat = 0x0B;
   SSoundInfo streamInfo;
-  void* streamChannel = nullptr;
+  std::shared_ptr<SSoundChannel> streamChannel;
   int framesFed = 0;
   uint32_t streamNextTag = 0;
   std::vector<SLevelVariable> variables;

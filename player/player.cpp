@@ -3,6 +3,7 @@
 #include "player/actions.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
+#include "player/sound.h"
 
 #include <chrono>
 #include <cstring>
@@ -22,14 +23,26 @@ constexpr uint32_t kMaxInflatedMovie = uint32_t(256) << 20;
 
 }  // namespace
 
-SPlayer::SPlayer() : display(this), rootLevel(this, 0), m_engine(std::make_unique<SScriptEngine>(this)) {
+SPlayer::SPlayer()
+    : display(this), rootLevel(this, 0), m_engine(std::make_unique<SScriptEngine>(this)),
+      m_soundDevice(std::make_unique<SNullSoundDevice>()), m_mixer(std::make_unique<SSoundMix>(m_soundDevice.get())) {
   display.AddThread(&rootLevel);
 }
 
 SPlayer::~SPlayer() {
   RemoveAllLevels();
   display.actions.Clear();
+  m_mixer->Shutdown();
+  m_mixer.reset();
   m_engine.reset();
+}
+
+void SPlayer::SetSoundDevice(std::unique_ptr<SSoundDevice> device) {
+  if (!device) device = std::make_unique<SNullSoundDevice>();
+  m_mixer->Shutdown();
+  m_mixer.reset();
+  m_soundDevice = std::move(device);
+  m_mixer = std::make_unique<SSoundMix>(m_soundDevice.get());
 }
 
 void SPlayer::SetMessageSink(SPlayerMessageSink* sink) { m_engine->SetMessageSink(sink); }
@@ -142,7 +155,10 @@ void SPlayer::EngineStopTimers() {
   if (!timersRunning) return;
   StopTimers();
   timersRunning = false;
-  for (SSpriteThread* t = display.threads; t; t = t->nextThread) t->StopStreamSound();
+  for (SSpriteThread* t = display.threads; t; t = t->nextThread) {
+    t->StopStreamSound();
+    if (m_mixer) m_mixer->StopThread(t);
+  }
 }
 
 void SPlayer::RunFrameActions() {
@@ -176,7 +192,9 @@ void SPlayer::DispatchUrl(const SUrlRequest& request) {
   }
 }
 
-void SPlayer::StopAllSounds() {}
+void SPlayer::StopAllSounds() {
+  if (m_mixer) m_mixer->StopAll();
+}
 
 SPlacedObject* SPlayer::CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth) {
   if (!parent || !parent->rootObject) return nullptr;
@@ -315,6 +333,15 @@ void SPlayer::DoFrame() {
     if (live) t->StepFrame();
   }
   RunFrameActions();
+  // A device the mixer is not feeding from a thread of its own hears the
+  // sound of one frame per frame.
+  if (m_mixer && m_soundDevice && m_soundDevice->Pulled()) {
+    const double frameMs = rootLevel.frameDuration > 0 ? rootLevel.frameDuration : 83;
+    m_soundDue += frameMs * SSoundMix::kDeviceRate / 1000.0 / SSoundMix::kBufferFrames;
+    const int n = int(m_soundDue);
+    m_soundDue -= n;
+    if (n > 0) m_mixer->Pump(n);
+  }
   RecomputeView(2);
 }
 

@@ -18,6 +18,8 @@
 class SEditorObjects;
 class SScriptEngine;
 class SPlayerMessageSink;
+class SSoundDevice;
+class SSoundMix;
 struct SUrlRequest;
 struct SValue;
 
@@ -82,6 +84,10 @@ class SPlayer {
   void RunFrameActions();
   int RootVersion() const { return rootLevel.version; }
   SScriptEngine* Engine() const { return m_engine.get(); }
+  SSoundMix* Mixer() const { return m_mixer.get(); }
+  // Where the mixer sends sound (a null device until the host gives one).
+  void SetSoundDevice(std::unique_ptr<SSoundDevice> device);
+  SSoundDevice* SoundDevice() const { return m_soundDevice.get(); }
   void SetMessageSink(SPlayerMessageSink* sink);
   uint32_t ClockMs() const;
 
@@ -108,6 +114,9 @@ class SPlayer {
   SMovieLevel rootLevel;
  private:
   std::unique_ptr<SScriptEngine> m_engine;
+  std::unique_ptr<SSoundDevice> m_soundDevice;
+  std::unique_ptr<SSoundMix> m_mixer;
+  double m_soundDue = 0;
   std::vector<int> m_pendingLevelRemovals;
 
  public:

@@ -6,6 +6,7 @@
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/sound.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -20,6 +21,26 @@ void Place(SSpriteThread* t, SPlaceInfo& info, bool move) {
   } else {
     t->display->Place(t->rootObject, info);
   }
+}
+
+// The SOUNDINFO record of a StartSound tag into a channel.
+void ReadSoundInfo(SStreamCursor& c, SSoundChannel& ch) {
+  const int flags = c.ReadByte();
+  ch.syncFlags = flags >> 4;
+  if (flags & 0x01) ch.inPoint = c.ReadU32();
+  if (flags & 0x02) ch.outPoint = c.ReadU32();
+  if (flags & 0x04) ch.loops = c.ReadU16();
+  if (flags & 0x08) {
+    const int n = c.ReadByte();
+    for (int i = 0; i < n && c.RemainingInTag() >= 8; ++i) {
+      SEnvelopePoint p;
+      p.position = c.ReadU32();
+      p.left = c.ReadU16();
+      p.right = c.ReadU16();
+      ch.envelope.push_back(p);
+    }
+  }
+  if (ch.loops < 1) ch.loops = 1;
 }
 
 SCharacter* DefineCharacter(SMovieLevel* level, SStreamCursor& c, int code, uint8_t type) {
@@ -207,6 +228,41 @@ int DispatchMovieTag(SSpriteThread* t) {
       ch->sound.data = c.data + c.pos;
       ch->sound.length = c.RemainingInTag();
       SetData(ch, c);
+      break;
+    }
+    case SwfTag::kStartSound: {
+      const uint16_t id = c.ReadU16();
+      if (t->seeking || t->streamChannel || !t->player || !t->player->Mixer()) break;
+      SCharacter* snd = level->FindCharacter(id);
+      if (!snd || snd->type != kCharSound) break;
+      auto channel = std::make_shared<SSoundChannel>();
+      channel->info = snd->sound;
+      channel->owner = t;
+      ReadSoundInfo(c, *channel);
+      t->player->Mixer()->Play(channel);
+      break;
+    }
+    case SwfTag::kSoundStreamBlock: {
+      SSoundMix* mixer = t->player ? t->player->Mixer() : nullptr;
+      if (t->seeking || !t->playing || !mixer) break;
+      const int codec = t->streamInfo.format >> 4;
+      if (codec > 3) break;
+      if (!t->streamChannel || t->streamChannel->done) {
+        auto channel = std::make_shared<SSoundChannel>();
+        channel->info = t->streamInfo;
+        channel->stream = true;
+        channel->owner = t;
+        if (!mixer->Play(channel)) break;
+        t->streamChannel = channel;
+      }
+      SSoundInfo block = t->streamInfo;
+      if (codec == 2) {
+        block.sampleCount = c.ReadU16();
+        block.seekSamples = c.ReadS16();
+      }
+      block.data = c.data + c.pos;
+      block.length = c.RemainingInTag();
+      mixer->FeedStream(t->streamChannel.get(), block);
       break;
     }
     case SwfTag::kDefineButtonSound:

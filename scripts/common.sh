@@ -13,7 +13,7 @@ KOVRIN_PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libwxgtk3.2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libmp3lame-dev libmpg123-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev
+  libmp3lame-dev libmpg123-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev portaudio19-dev
   libicu-dev
   python3-pyftpdlib dbus-daemon gnome-keyring xvfb xauth fonts-dejavu-core
   fonts-freefont-otf fonts-noto-core fonts-droid-fallback

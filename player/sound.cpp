@@ -1,0 +1,545 @@
+#include "player/sound.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <mpg123.h>
+
+int SoundRate(int format) {
+  static const int kRates[4] = {5512, 11025, 22050, 44100};
+  return kRates[(format >> 2) & 3];
+}
+
+// ---------------------------------------------------------------- PCM
+
+namespace {
+
+class PcmDecomp : public SSoundDecomp {
+ public:
+  void Init(const SSoundInfo& info, bool) override {
+    m_data = info.data;
+    m_length = info.length;
+    m_frame = SoundFrameSize(info.format);
+    m_wide = (info.format & 2) != 0;
+    m_position = 0;
+  }
+  void Decompress(uint8_t* out, int frames) override {
+    if (out) {
+      const size_t want = size_t(frames) * size_t(m_frame);
+      const size_t at = size_t(m_position) * size_t(m_frame);
+      const size_t have = at < m_length ? m_length - at : 0;
+      const size_t n = std::min(want, have);
+      if (n) std::memcpy(out, m_data + at, n);
+      // Past the data: silence of the sample size.
+      if (n < want) std::memset(out + n, m_wide ? 0 : 128, want - n);
+    }
+    m_position += frames;
+  }
+
+ private:
+  const uint8_t* m_data = nullptr;
+  size_t m_length = 0;
+  int m_frame = 1;
+  bool m_wide = false;
+  int64_t m_position = 0;
+};
+
+// ---------------------------------------------------------------- ADPCM
+
+const int kStepTable[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+const int kIndex2[2] = {-1, 2};
+const int kIndex3[4] = {-1, -1, 2, 4};
+const int kIndex4[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+const int kIndex5[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
+
+class AdpcmDecomp : public SSoundDecomp {
+ public:
+  void Init(const SSoundInfo& info, bool) override {
+    m_stereo = (info.format & 1) != 0;
+    m_data = info.data;
+    m_end = info.data ? info.data + info.length : nullptr;
+    m_bits = 0;
+    m_buffer = 0;
+    m_buffered = 0;
+    m_position = 0;
+    m_sample[0] = m_sample[1] = 0;
+    m_index[0] = m_index[1] = 0;
+  }
+
+  void Decompress(uint8_t* out, int frames) override {
+    int16_t* o = reinterpret_cast<int16_t*>(out);
+    int16_t scratch[2];
+    for (int i = 0; i < frames; ++i) {
+      int16_t* frame = o ? o + (m_stereo ? 2 * i : i) : scratch;
+      DecodeFrame(frame);
+    }
+  }
+
+ private:
+  uint32_t Read(int k) {
+    if (k == 0) return 0;
+    while (m_buffered < k) {
+      // Whole bytes while 24 or fewer bits are buffered; past the data: 0.
+      const uint32_t byte = m_data && m_data < m_end ? *m_data++ : 0;
+      m_buffer = (m_buffer << 8) | byte;
+      m_buffered += 8;
+    }
+    const uint32_t v = (m_buffer >> (m_buffered - k)) & ((k == 32) ? 0xFFFFFFFFu : ((1u << k) - 1));
+    m_buffered -= k;
+    return v;
+  }
+  int32_t ReadSigned(int k) {
+    const uint32_t v = Read(k);
+    const uint32_t sign = 1u << (k - 1);
+    return int32_t((v ^ sign) - sign);
+  }
+
+  void DecodeFrame(int16_t* frame) {
+    if (m_bits == 0) m_bits = int(Read(2)) + 2;
+    const int channels = m_stereo ? 2 : 1;
+    if ((m_position & 4095) == 0) {
+      for (int c = 0; c < channels; ++c) {
+        m_sample[c] = ReadSigned(16);
+        m_index[c] = int(Read(6));
+        frame[c] = int16_t(m_sample[c]);
+      }
+      ++m_position;
+      return;
+    }
+    for (int c = 0; c < channels; ++c) {
+      const uint32_t code = Read(m_bits);
+      const uint32_t signBit = 1u << (m_bits - 1);
+      int step = kStepTable[m_index[c]];
+      int diff = 0;
+      for (uint32_t bit = signBit >> 1; bit; bit >>= 1) {
+        if (code & bit) diff += step;
+        step >>= 1;
+      }
+      diff += step;
+      int v = (code & signBit) ? m_sample[c] - diff : m_sample[c] + diff;
+      v = std::clamp(v, -32768, 32767);
+      m_sample[c] = v;
+      const uint32_t magnitude = code & (signBit - 1);
+      int delta;
+      switch (m_bits) {
+        case 2: delta = kIndex2[magnitude]; break;
+        case 3: delta = kIndex3[magnitude]; break;
+        case 4: delta = kIndex4[magnitude]; break;
+        default: delta = kIndex5[magnitude]; break;
+      }
+      m_index[c] = std::clamp(m_index[c] + delta, 0, 88);
+      frame[c] = int16_t(v);
+    }
+    ++m_position;
+  }
+
+  bool m_stereo = false;
+  const uint8_t* m_data = nullptr;
+  const uint8_t* m_end = nullptr;
+  int m_bits = 0;
+  uint64_t m_buffer = 0;
+  int m_buffered = 0;
+  int64_t m_position = 0;
+  int m_sample[2] = {0, 0};
+  int m_index[2] = {0, 0};
+};
+
+// ---------------------------------------------------------------- MP3
+
+struct Mpg123Library {
+  Mpg123Library() { ok = mpg123_init() == MPG123_OK; }
+  bool ok = false;
+};
+bool Mpg123Ready() {
+  static Mpg123Library lib;
+  return lib.ok;
+}
+
+class Mp3Decomp : public SSoundDecomp {
+ public:
+  ~Mp3Decomp() override { Close(); }
+  void Init(const SSoundInfo& info, bool) override {
+    Close();
+    m_info = info;
+    m_frame = SoundFrameSize(info.format);
+    m_input.assign(info.data, info.data ? info.data + info.length : nullptr);
+    m_inputPos = 0;
+    m_fill = m_read = 0;
+    if (!Mpg123Ready()) return;
+    int err = 0;
+    m_handle = mpg123_new(nullptr, &err);
+    if (!m_handle) return;
+    mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(m_handle);
+    mpg123_format(m_handle, SoundRate(info.format), (info.format & 1) ? MPG123_STEREO : MPG123_MONO,
+                  MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(m_handle) != MPG123_OK) {
+      Close();
+      return;
+    }
+    if (info.seekSamples > 0) Decompress(nullptr, info.seekSamples);
+  }
+  // More data of a stream.
+  void Append(const uint8_t* data, size_t length) { m_input.insert(m_input.end(), data, data + length); }
+
+  void Decompress(uint8_t* out, int frames) override {
+    size_t want = size_t(frames) * size_t(m_frame);
+    size_t done = 0;
+    while (done < want) {
+      if (m_read < m_fill) {
+        const size_t n = std::min(want - done, m_fill - m_read);
+        if (out) std::memcpy(out + done, m_buffer + m_read, n);
+        m_read += n;
+        done += n;
+        continue;
+      }
+      if (!m_handle) break;
+      size_t got = 0;
+      m_fill = m_read = 0;
+      const int r = mpg123_read(m_handle, m_buffer, sizeof m_buffer, &got);
+      m_fill = got;
+      if (r == MPG123_NEW_FORMAT || (r == MPG123_OK && got > 0)) continue;
+      if (r == MPG123_NEED_MORE) {
+        if (got > 0) continue;
+        if (m_inputPos >= m_input.size()) break;
+        const size_t n = std::min<size_t>(4096, m_input.size() - m_inputPos);
+        if (mpg123_feed(m_handle, m_input.data() + m_inputPos, n) != MPG123_OK) {
+          Close();
+          break;
+        }
+        m_inputPos += n;
+        continue;
+      }
+      if (r == MPG123_OK) break;
+      if (r == MPG123_DONE) break;
+      // Any error: silence for the rest of the sound.
+      Close();
+      break;
+    }
+    if (out && done < want) std::memset(out + done, 0, want - done);
+  }
+
+ private:
+  void Close() {
+    if (m_handle) {
+      mpg123_close(m_handle);
+      mpg123_delete(m_handle);
+      m_handle = nullptr;
+    }
+  }
+  SSoundInfo m_info;
+  int m_frame = 2;
+  std::vector<uint8_t> m_input;
+  size_t m_inputPos = 0;
+  uint8_t m_buffer[8192];
+  size_t m_fill = 0, m_read = 0;
+  mpg123_handle* m_handle = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SSoundDecomp> CreateSoundDecomp(int format) {
+  switch (format & 0xF0) {
+    case 0x00:
+    case 0x30: return std::make_unique<PcmDecomp>();
+    case 0x10: return std::make_unique<AdpcmDecomp>();
+    case 0x20: return std::make_unique<Mp3Decomp>();
+    default: return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- mixer
+
+SSoundMix::SSoundMix(SSoundDevice* device) : m_device(device) {}
+
+SSoundMix::~SSoundMix() { Shutdown(); }
+
+void SSoundMix::Shutdown() {
+  StopAll();
+  if (m_running) {
+    m_running = false;
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+  }
+  std::lock_guard<std::mutex> g(m_lock);
+  if (m_open && m_device) m_device->Close();
+  m_open = false;
+}
+
+void SSoundMix::Purge() {
+  m_channels.erase(std::remove_if(m_channels.begin(), m_channels.end(), [](const auto& c) { return c->done; }),
+                   m_channels.end());
+}
+
+bool SSoundMix::Play(std::shared_ptr<SSoundChannel> c) {
+  if (!c || !m_device) return false;
+  c->decomp = CreateSoundDecomp(c->info.format);
+  if (!c->decomp) return false;
+  std::lock_guard<std::mutex> g(m_lock);
+  if (!c->stream) {
+    if (c->syncFlags & 2) {
+      for (auto& o : m_channels)
+        if (o->info.data == c->info.data) o->done = true;
+      Purge();
+      return false;
+    }
+    if (c->syncFlags & 1) {
+      for (auto& o : m_channels)
+        if (!o->done && o->info.data == c->info.data) return false;
+    }
+    const int shift = SoundRateShift(c->info.format);
+    const int64_t start = int64_t(c->inPoint >> shift);
+    c->end = std::min<int64_t>(int64_t(c->outPoint >> shift), int64_t(c->info.sampleCount));
+    if (start >= c->end) return false;
+    c->decomp->Init(c->info, true);
+    if (start) c->decomp->Decompress(nullptr, int(start));
+    c->position = start;
+  }
+  Purge();
+  m_channels.push_back(std::move(c));
+  if (!m_open) {
+    m_open = m_device->Open(kDeviceRate, 2);
+    m_idle = 0;
+    if (!m_open) {
+      for (auto& o : m_channels) o->done = true;
+      Purge();
+      return false;
+    }
+  }
+  if (!m_device->Pulled() && !m_running) {
+    if (m_thread.joinable()) m_thread.join();
+    m_running = true;
+    m_thread = std::thread([this] { Feeder(); });
+  }
+  m_wake.notify_all();
+  return true;
+}
+
+bool SSoundMix::IsPlaying(const SSoundInfo* info) {
+  std::lock_guard<std::mutex> g(m_lock);
+  for (auto& c : m_channels)
+    if (!c->done && c->info.data == info->data) return true;
+  return false;
+}
+
+void SSoundMix::StopSound(const SSoundInfo* info) {
+  std::lock_guard<std::mutex> g(m_lock);
+  for (auto& c : m_channels)
+    if (c->info.data == info->data) c->done = true;
+  Purge();
+}
+
+void SSoundMix::StopThread(const SSpriteThread* thread) {
+  std::lock_guard<std::mutex> g(m_lock);
+  for (auto& c : m_channels)
+    if (c->owner == thread) c->done = true;
+  Purge();
+}
+
+void SSoundMix::StopAll() {
+  std::lock_guard<std::mutex> g(m_lock);
+  for (auto& c : m_channels) c->done = true;
+  Purge();
+}
+
+void SSoundMix::StopChannel(SSoundChannel* channel) {
+  std::lock_guard<std::mutex> g(m_lock);
+  channel->done = true;
+  Purge();
+}
+
+void SSoundMix::FeedStream(SSoundChannel* channel, const SSoundInfo& block) {
+  std::lock_guard<std::mutex> g(m_lock);
+  channel->blocks.push_back(block);
+}
+
+void SSoundMix::Pump(int buffers) {
+  std::vector<int16_t> out(size_t(kBufferFrames) * 2);
+  for (int i = 0; i < buffers; ++i) {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      MixBuffer(out.data());
+    }
+    if (m_device && m_open) m_device->Write(out.data(), kBufferFrames);
+  }
+}
+
+void SSoundMix::Feeder() {
+  std::vector<int16_t> out(size_t(kBufferFrames) * 2);
+  while (m_running) {
+    {
+      std::unique_lock<std::mutex> g(m_lock);
+      if (m_channels.empty() && m_idle > 8) {
+        m_wake.wait_for(g, std::chrono::seconds(10), [this] { return !m_running || !m_channels.empty(); });
+        if (!m_running) break;
+      }
+      MixBuffer(out.data());
+    }
+    m_device->Write(out.data(), kBufferFrames);
+  }
+}
+
+namespace {
+
+// One channel's source frames as 16-bit stereo at its own rate.
+void ToStereo16(const uint8_t* src, int frames, int format, int16_t* out) {
+  const bool stereo = format & 1, wide = format & 2;
+  for (int i = 0; i < frames; ++i) {
+    int l, r;
+    if (wide) {
+      const int16_t* s = reinterpret_cast<const int16_t*>(src) + (stereo ? 2 * i : i);
+      l = s[0];
+      r = stereo ? s[1] : s[0];
+    } else {
+      const uint8_t* s = src + (stereo ? 2 * i : i);
+      l = (int(s[0]) - 128) * 256;
+      r = stereo ? (int(s[1]) - 128) * 256 : l;
+    }
+    out[2 * i] = int16_t(l);
+    out[2 * i + 1] = int16_t(r);
+  }
+}
+
+void ApplyEnvelope(SSoundChannel& c, int16_t* s, int frames, int shift) {
+  if (c.envelope.empty()) return;
+  const auto& env = c.envelope;
+  for (int i = 0; i < frames; ++i) {
+    const uint32_t pos = c.envelopePosition + uint32_t(i << shift);
+    size_t k = 0;
+    while (k < env.size() && env[k].position <= pos) ++k;
+    int64_t l, r;
+    if (k == 0) {
+      l = env[0].left;
+      r = env[0].right;
+    } else if (k == env.size()) {
+      l = env.back().left;
+      r = env.back().right;
+    } else {
+      const SEnvelopePoint& a = env[k - 1];
+      const SEnvelopePoint& b = env[k];
+      const int64_t span = int64_t(b.position) - a.position;
+      const int64_t t = int64_t(pos) - a.position;
+      l = a.left + (span ? (int64_t(b.left) - a.left) * t / span : 0);
+      r = a.right + (span ? (int64_t(b.right) - a.right) * t / span : 0);
+    }
+    s[2 * i] = int16_t(std::clamp<int64_t>(s[2 * i] * l / 32768, -32768, 32767));
+    s[2 * i + 1] = int16_t(std::clamp<int64_t>(s[2 * i + 1] * r / 32768, -32768, 32767));
+  }
+  c.envelopePosition += uint32_t(frames << shift);
+}
+
+}  // namespace
+
+void SSoundMix::MixBuffer(int16_t* out) {
+  const int deviceShift = SoundRateShift(0x08);  // 22050 Hz
+  std::vector<int32_t> sum(size_t(kBufferFrames) * 2, 0);
+  int audible = 0;
+  std::vector<uint8_t> raw;
+  std::vector<int16_t> wide, converted;
+  for (auto& cp : m_channels) {
+    SSoundChannel& c = *cp;
+    if (c.done) continue;
+    const int format = c.info.format;
+    const int shift = SoundRateShift(format);
+    const int frames = 2048 >> shift;
+    const int fsize = SoundFrameSize(format);
+    raw.assign(size_t(frames) * size_t(fsize), (format & 2) ? 0 : 128);
+    int filled = 0;
+    if (c.stream) {
+      while (filled < frames) {
+        if (c.blockLeft <= 0) {
+          if (c.blocks.empty()) break;
+          const SSoundInfo block = c.blocks.front();
+          c.blocks.pop_front();
+          if ((format & 0xF0) == 0x20 && c.decomp && c.position > 0) {
+            static_cast<Mp3Decomp*>(c.decomp.get())->Append(block.data, block.length);
+          } else if (c.decomp) {
+            c.decomp->Init(block, true);
+          }
+          c.position += 1;
+          c.blockLeft = int(block.sampleCount);
+        }
+        const int n = std::min(frames - filled, c.blockLeft);
+        c.decomp->Decompress(raw.data() + size_t(filled) * size_t(fsize), n);
+        filled += n;
+        c.blockLeft -= n;
+      }
+      if (filled == 0 && c.streamEnded && c.blocks.empty()) c.done = true;
+    } else {
+      while (filled < frames && !c.done) {
+        const int64_t left = c.end - c.position;
+        if (left <= 0) {
+          if (--c.loops < 1) {
+            c.done = true;
+            break;
+          }
+          c.decomp->Init(c.info, true);
+          const int64_t start = int64_t(c.inPoint >> shift);
+          if (start) c.decomp->Decompress(nullptr, int(start));
+          c.position = start;
+          continue;
+        }
+        const int n = int(std::min<int64_t>(frames - filled, left));
+        c.decomp->Decompress(raw.data() + size_t(filled) * size_t(fsize), n);
+        filled += n;
+        c.position += n;
+      }
+    }
+    if (++audible > kMaxAudible) continue;  // decoded, not heard
+    wide.resize(size_t(frames) * 2);
+    ToStereo16(raw.data(), frames, format, wide.data());
+    if (c.stream && c.firstBuffer) {
+      for (int i = 0; i < frames && i < 2048; ++i) {
+        const int level = (i << shift) * 32768 / 2048;
+        wide[2 * size_t(i)] = int16_t(wide[2 * size_t(i)] * level / 32768);
+        wide[2 * size_t(i) + 1] = int16_t(wide[2 * size_t(i) + 1] * level / 32768);
+      }
+      c.firstBuffer = false;
+    }
+    // Rate to the device's: halve by averaging, or double by inserting
+    // the average of neighbours.
+    int n = frames;
+    converted = wide;
+    for (int s = shift; s < deviceShift; ++s) {
+      std::vector<int16_t> half(static_cast<size_t>(n));
+      for (int i = 0; i < n / 2; ++i) {
+        half[2 * size_t(i)] = int16_t((converted[4 * size_t(i)] + converted[4 * size_t(i) + 2]) / 2);
+        half[2 * size_t(i) + 1] = int16_t((converted[4 * size_t(i) + 1] + converted[4 * size_t(i) + 3]) / 2);
+      }
+      converted.swap(half);
+      n /= 2;
+    }
+    for (int s = shift; s > deviceShift; --s) {
+      std::vector<int16_t> twice(static_cast<size_t>(n) * 4);
+      int16_t pl = c.havePrevious ? c.previous[0] : converted[0];
+      int16_t pr = c.havePrevious ? c.previous[1] : converted[1];
+      for (int i = 0; i < n; ++i) {
+        const int16_t l = converted[2 * size_t(i)], r = converted[2 * size_t(i) + 1];
+        twice[4 * size_t(i)] = int16_t((pl + l) / 2);
+        twice[4 * size_t(i) + 1] = int16_t((pr + r) / 2);
+        twice[4 * size_t(i) + 2] = l;
+        twice[4 * size_t(i) + 3] = r;
+        pl = l;
+        pr = r;
+      }
+      converted.swap(twice);
+      n *= 2;
+    }
+    if (frames > 0) {
+      c.previous[0] = wide[2 * size_t(frames - 1)];
+      c.previous[1] = wide[2 * size_t(frames - 1) + 1];
+      c.havePrevious = true;
+    }
+    ApplyEnvelope(c, converted.data(), n, deviceShift);
+    for (int i = 0; i < std::min(n, kBufferFrames) * 2; ++i) sum[size_t(i)] += converted[size_t(i)];
+  }
+  for (size_t i = 0; i < sum.size(); ++i) out[i] = int16_t(std::clamp(sum[i], -32768, 32767));
+  m_idle = audible ? 0 : m_idle + 1;
+  Purge();
+}
