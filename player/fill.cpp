@@ -287,7 +287,47 @@ void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
       FetchPixel(bm, px, py, lo, hi);
     }
   };
-  for (int i = 0; i < n; ++i, bx += dx, by += dy) {
+  int i = 0;
+  // Smooth 32-bit bitmaps neither rotated nor skewed stay on one pair of
+  // rows for the whole span: the rows and the vertical weights are fixed.
+  if (smooth && direct32 && dy == 0 && (clipped ? (by >= 0 && by < limY) : true)) {
+    if (!clipped && (by < 0 || by >= H)) by = FloorMod(by, H);
+    const int py = int(by >> 16);
+    const int py1 = clipped || py + 1 < h ? py + 1 : 0;
+    const uint8_t* row0 = bits + size_t(py) * rowBytes;
+    const uint8_t* row1 = bits + size_t(py1) * rowBytes;
+    const uint8_t* wrow = weights + (((by & 0xFFFF) >> 13) << 3) * 4;
+    const uint32_t hiOr = bm->hasAlpha ? 0 : 0xFF0000u;
+    const uint32_t hiMask = bm->hasAlpha ? 0xFFFFFFFFu : 0xFFFFu;
+    auto split = [](const uint8_t* p, uint32_t& lo, uint32_t& hi) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      lo = (v & 0xFF) | ((v & 0xFF00) << 8);
+      hi = ((v >> 16) & 0xFF) | ((v >> 8) & 0xFF0000);
+    };
+    for (; i < n; ++i, bx += dx) {
+      int px, px1;
+      if (clipped) {
+        if (bx < 0 || bx >= limX) break;  // the general loop clamps the rest
+        px = int(bx >> 16);
+        px1 = px + 1;
+      } else {
+        if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
+        px = int(bx >> 16);
+        px1 = px + 1 < w ? px + 1 : 0;
+      }
+      const uint8_t* wt = wrow + ((bx & 0xFFFF) >> 13) * 4;
+      uint32_t l0, h0, l1, h1, l2, h2, l3, h3;
+      split(row0 + 4 * size_t(px), l0, h0);
+      split(row0 + 4 * size_t(px1), l1, h1);
+      split(row1 + 4 * size_t(px), l2, h2);
+      split(row1 + 4 * size_t(px1), l3, h3);
+      out[i].lo = ((l0 * wt[0] + l1 * wt[1] + l2 * wt[2] + l3 * wt[3]) >> 3) & kLaneMask;
+      const uint32_t hi = ((h0 * wt[0] + h1 * wt[1] + h2 * wt[2] + h3 * wt[3]) >> 3) & kLaneMask;
+      out[i].hi = (hi & hiMask) | hiOr;
+    }
+  }
+  for (; i < n; ++i, bx += dx, by += dy) {
     uint32_t lo, hi;
     int px, py, px1, py1;
     if (clipped) {

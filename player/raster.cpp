@@ -182,7 +182,6 @@ void SRaster::FreeActiveEdges() {
     e = n;
   }
   activeEdges = nullptr;
-  lastInserted = nullptr;
 }
 
 void SRaster::FreeRuns() {
@@ -206,26 +205,14 @@ void SRaster::ActivateBucket(int index, int32_t y) {
     newEdges.push_back(a);
   }
   buckets[size_t(index)] = nullptr;
-  if (newEdges.empty()) return;
-  std::stable_sort(newEdges.begin(), newEdges.end(),
-                   [](const SActiveEdge* p, const SActiveEdge* q) { return p->x < q->x; });
-  // Merge the sorted newcomers into the sorted list.
-  SActiveEdge* cur = activeEdges;
-  SActiveEdge* prev = nullptr;
-  for (SActiveEdge* a : newEdges) {
-    while (cur && cur->x <= a->x) {
-      prev = cur;
-      cur = cur->next;
-    }
-    a->prev = prev;
-    a->next = cur;
-    if (prev) {
-      prev->next = a;
-    } else {
-      activeEdges = a;
-    }
-    if (cur) cur->prev = a;
-    prev = a;
+  // A stable insertion sort: buckets hold few edges, and std::stable_sort
+  // would take a buffer from the heap on every line. The scan line merges
+  // them into the active list as it walks it.
+  for (size_t i = 1; i < newEdges.size(); ++i) {
+    SActiveEdge* a = newEdges[i];
+    size_t j = i;
+    for (; j > 0 && newEdges[j - 1]->x > a->x; --j) newEdges[j] = newEdges[j - 1];
+    newEdges[j] = a;
   }
 }
 
@@ -301,27 +288,46 @@ void SRaster::PaintScanLine(int32_t y) {
   for (const SActiveFill& a : activeFills) a.fill->inside = 0;
   activeFills.clear();
   lastX = xlo;
+  // The edges that start on this line join the sorted list as the walk
+  // passes their x (after the edges already there at the same x).
   SActiveEdge* e = activeEdges;
-  while (e) {
-    SActiveEdge* next = e->next;
-    ApplyRule(e);
-    if (y + 1 < e->yEnd) {
-      StepActiveEdge(e, y + 1);
-    } else {
-      if (e->prev) {
-        e->prev->next = e->next;
+  SActiveEdge* before = nullptr;
+  size_t k = 0;
+  const size_t fresh = newEdges.size();
+  while (e || k < fresh) {
+    SActiveEdge* cur;
+    if (k < fresh && (!e || newEdges[k]->x < e->x)) {
+      cur = newEdges[k++];
+      cur->prev = before;
+      cur->next = e;
+      if (before) {
+        before->next = cur;
       } else {
-        activeEdges = e->next;
+        activeEdges = cur;
       }
-      if (e->next) e->next->prev = e->prev;
-      if (lastInserted == e) lastInserted = nullptr;
-      activeEdgePool.Free(e);
+      if (e) e->prev = cur;
+    } else {
+      cur = e;
+      e = e->next;
     }
-    e = next;
+    ApplyRule(cur);
+    if (y + 1 < cur->yEnd) {
+      StepActiveEdge(cur, y + 1);
+      before = cur;
+    } else {
+      if (cur->prev) {
+        cur->prev->next = cur->next;
+      } else {
+        activeEdges = cur->next;
+      }
+      if (cur->next) cur->next->prev = cur->prev;
+      activeEdgePool.Free(cur);
+    }
   }
+  newEdges.clear();
 }
 
-void SRaster::ApplyRule(SActiveEdge* e) {
+inline void SRaster::ApplyRule(SActiveEdge* e) {
   const int32_t x = e->x;
   switch (e->rule) {
     case 0:
@@ -337,7 +343,7 @@ void SRaster::ApplyRule(SActiveEdge* e) {
   }
 }
 
-void SRaster::ToggleFill(SFillRecord* f, int32_t x) {
+inline void SRaster::ToggleFill(SFillRecord* f, int32_t x) {
   if (!f) return;
   if (f->inside) {
     RemoveFill(f, x);
@@ -348,7 +354,7 @@ void SRaster::ToggleFill(SFillRecord* f, int32_t x) {
   }
 }
 
-void SRaster::WindFill(SFillRecord* f, int dir, int32_t x) {
+inline void SRaster::WindFill(SFillRecord* f, int dir, int32_t x) {
   if (!f) return;
   const int before = f->inside;
   const int after = before + dir;
@@ -360,49 +366,59 @@ void SRaster::WindFill(SFillRecord* f, int dir, int32_t x) {
   f->inside = int8_t(after > 100 ? 100 : (after < -100 ? -100 : after));
 }
 
-size_t SRaster::Locate(const SFillRecord* f, bool present, bool& hidden) const {
-  hidden = false;
+// The searches below read only the active list: its keys and the occluding
+// flag kept beside each fill.
+inline size_t SRaster::Locate(const SFillRecord* f, bool present, bool& hidden) const {
   const uint32_t key = f->depthKey;
+  const SActiveFill* a = activeFills.data();
   const size_t n = activeFills.size();
-  for (size_t i = 0; i < n; ++i) {
-    const SActiveFill& a = activeFills[i];
-    if (present ? a.fill == f : a.key < key) return i;
-    if (a.key < key) continue;
-    const SFillRecord* g = a.fill;
-    if (!hidden && !g->transparent && g->clipParent == nullptr && g->blendMode <= 1 && g->type != kFillClip)
-      hidden = true;
+  uint32_t covered = 0;
+  size_t i = 0;
+  if (present) {
+    for (; i < n && a[i].fill != f; ++i) {
+      if (a[i].key >= key) covered |= a[i].occludes;
+    }
+  } else {
+    for (; i < n && a[i].key >= key; ++i) covered |= a[i].occludes;
   }
-  return n;
+  hidden = covered != 0;
+  return i;
 }
 
-void SRaster::InsertFill(SFillRecord* f, int32_t x) {
+inline void SRaster::PaintTo(int32_t x) {
+  if (antialias) {
+    PaintSpanAA(lastX, x);
+  } else {
+    PaintSpan(lastX, x);
+  }
+  lastX = x;
+}
+
+inline void SRaster::InsertFill(SFillRecord* f, int32_t x) {
   bool hidden;
   const size_t slot = Locate(f, false, hidden);
   if (activeFills.empty()) {
     lastX = x;
   } else if (!hidden) {
-    if (antialias) {
-      PaintSpanAA(lastX, x);
-    } else {
-      PaintSpan(lastX, x);
-    }
-    lastX = x;
+    PaintTo(x);
   }
-  activeFills.insert(activeFills.begin() + long(slot), SActiveFill{f->depthKey, f});
+  const uint32_t occludes = IsOpaqueNormal(f) && f->clipParent == nullptr;
+  // The list is a few fills deep: shifting by hand beats a call to memmove.
+  activeFills.emplace_back();
+  SActiveFill* a = activeFills.data();
+  for (size_t i = activeFills.size() - 1; i > slot; --i) a[i] = a[i - 1];
+  a[slot] = SActiveFill{f->depthKey, occludes, f};
 }
 
-void SRaster::RemoveFill(SFillRecord* f, int32_t x) {
+inline void SRaster::RemoveFill(SFillRecord* f, int32_t x) {
   bool hidden;
   const size_t slot = Locate(f, true, hidden);
-  if (!hidden) {
-    if (antialias) {
-      PaintSpanAA(lastX, x);
-    } else {
-      PaintSpan(lastX, x);
-    }
-    lastX = x;
-  }
-  if (slot < activeFills.size()) activeFills.erase(activeFills.begin() + long(slot));
+  if (!hidden) PaintTo(x);
+  const size_t n = activeFills.size();
+  if (slot >= n) return;
+  SActiveFill* a = activeFills.data();
+  for (size_t i = slot + 1; i < n; ++i) a[i - 1] = a[i];
+  activeFills.pop_back();
 }
 
 int SRaster::CollectVisible(SFillRecord** out, int max, bool overwriteLast) const {

@@ -129,12 +129,12 @@ struct SRaster {
   // kept beside them so that searching touches no fill record.
   struct SActiveFill {
     uint32_t key;
+    uint32_t occludes;  // opaque, normal blending, outside any mask
     SFillRecord* fill;
   };
   std::vector<SActiveFill> activeFills;
   int32_t lastX = 0;
   SActiveEdge* activeEdges = nullptr;
-  SActiveEdge* lastInserted = nullptr;
   std::vector<SRasterEdge*> buckets;
   int bucketCount = 0;
   int32_t scanLine = 0;
@@ -154,7 +154,7 @@ struct SRaster {
   int row = 0;
   uint32_t* rowPointer = nullptr;
   std::vector<SActiveEdge*> sortScratch;
-  std::vector<SActiveEdge*> newEdges;
+  std::vector<SActiveEdge*> newEdges;  // starting on the current line, sorted
 
   void Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa);
   void Detach();
@@ -183,6 +183,8 @@ struct SRaster {
   void RemoveFill(SFillRecord* f, int32_t x);
   // Where f goes (or is), and whether an opaque fill above hides the change.
   size_t Locate(const SFillRecord* f, bool present, bool& hidden) const;
+  // Paints what the active fills cover from lastX to x.
+  void PaintTo(int32_t x);
   int CollectVisible(SFillRecord** out, int max, bool overwriteLast) const;
   void PaintSpan(int32_t x0, int32_t x1);
   void PaintSpanAA(int32_t x0, int32_t x1);
