@@ -264,7 +264,6 @@ void SSoundMix::Shutdown() {
   StopAll();
   if (m_running) {
     m_running = false;
-    m_wake.notify_all();
     if (m_thread.joinable()) m_thread.join();
   }
   std::lock_guard<std::mutex> g(m_lock);
@@ -317,7 +316,6 @@ bool SSoundMix::Play(std::shared_ptr<SSoundChannel> c) {
     m_running = true;
     m_thread = std::thread([this] { Feeder(); });
   }
-  m_wake.notify_all();
   return true;
 }
 
@@ -359,14 +357,21 @@ void SSoundMix::FeedStream(SSoundChannel* channel, const SSoundInfo& block) {
   channel->blocks.push_back(block);
 }
 
+bool SSoundMix::CloseWhenIdle() {
+  if (!m_open || !m_channels.empty() || m_idle <= kIdleBuffers) return false;
+  m_device->Close();
+  m_open = false;
+  return true;
+}
+
 void SSoundMix::Pump(int buffers) {
   std::vector<int16_t> out(size_t(kBufferFrames) * 2);
   for (int i = 0; i < buffers; ++i) {
-    {
-      std::lock_guard<std::mutex> g(m_lock);
-      MixBuffer(out.data());
-    }
-    if (m_device && m_open) m_device->Write(out.data(), kBufferFrames);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_device || !m_open) return;
+    MixBuffer(out.data());
+    m_device->Write(out.data(), kBufferFrames);
+    CloseWhenIdle();
   }
 }
 
@@ -374,10 +379,12 @@ void SSoundMix::Feeder() {
   std::vector<int16_t> out(size_t(kBufferFrames) * 2);
   while (m_running) {
     {
-      std::unique_lock<std::mutex> g(m_lock);
-      if (m_channels.empty() && m_idle > 8) {
-        m_wake.wait_for(g, std::chrono::seconds(10), [this] { return !m_running || !m_channels.empty(); });
-        if (!m_running) break;
+      std::lock_guard<std::mutex> g(m_lock);
+      // Silence long enough: the device closes and the thread ends; the
+      // next sound opens both again.
+      if (CloseWhenIdle()) {
+        m_running = false;
+        break;
       }
       MixBuffer(out.data());
     }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -128,16 +127,19 @@ class SSoundMix {
   static constexpr int kDeviceRate = 22050;
   static constexpr int kBufferFrames = 1024;  // 46 ms at 22050 Hz
   static constexpr int kMaxAudible = 8;
+  // Silent buffers after the last channel ends before the device closes.
+  static constexpr int kIdleBuffers = 8;
+  bool DeviceOpen() const { return m_open; }
 
  private:
   void MixBuffer(int16_t* out);
+  bool CloseWhenIdle();
   void Feeder();
   void EnsureOpen();
   void Purge();
 
   SSoundDevice* m_device;
   std::mutex m_lock;
-  std::condition_variable m_wake;
   std::vector<std::shared_ptr<SSoundChannel>> m_channels;
   std::thread m_thread;
   std::atomic<bool> m_running{false};

@@ -297,3 +297,48 @@ TEST(Sound, Mp3MatchesMpg123) {
       Capture(EventSoundMovie(0x20 | 0x08 | 0x02, uint32_t(reference.size()), mp3), int(reference.size() / 1024) + 1);
   ExpectPrefix(out, AsStereo(reference, 1));
 }
+
+TEST(Sound, SyncFlagsAndTheDeviceClosingWhenIdle) {
+  const std::vector<int16_t> level(4096, 10000);
+  auto movie = [&](std::vector<std::vector<uint8_t>> framesOfStarts) {
+    BitWriter d;
+    d.U16(1).U8(0x08 | 0x02).U32(4096).Raw(Bytes16(level));
+    Movie m(8);
+    m.Tag(14, d.Bytes(), true);
+    for (const auto& starts : framesOfStarts) {
+      for (uint8_t flags : starts) m.Tag(15, {1, 0, flags});
+      m.ShowFrame();
+    }
+    return m.Bytes(int(framesOfStarts.size()));
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> starts;
+    int16_t want;
+  };
+  for (const Case& c : {Case{"two instances add", {0x00, 0x00}, 20000},
+                        Case{"no multiple instances while playing", {0x00, 0x10}, 10000},
+                        Case{"stop flag stops every instance", {0x00, 0x00, 0x20}, 0}}) {
+    EXPECT_EQ(Capture(movie({c.starts}), 1).at(100), c.want) << c.what;
+  }
+  // A stop in the second frame silences the sound started in the first;
+  // once silent long enough the device closes, and a new sound opens it.
+  NativePlayerWnd p;
+  auto device = std::make_unique<SCaptureSoundDevice>();
+  SCaptureSoundDevice* capture = device.get();
+  p.SetSoundDevice(std::move(device));
+  const std::vector<uint8_t> swf = movie({{0x00}, {0x20}, {0x00}});
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  p.Mixer()->Pump(1);
+  EXPECT_EQ(capture->samples.at(100), 10000);
+  p.DoFrame();
+  capture->samples.clear();
+  p.Mixer()->Pump(1);
+  ASSERT_FALSE(capture->samples.empty());
+  EXPECT_EQ(capture->samples.at(100), 0);
+  p.Mixer()->Pump(SSoundMix::kIdleBuffers + 1);
+  EXPECT_FALSE(p.Mixer()->DeviceOpen());
+  EXPECT_FALSE(capture->open);
+  p.DoFrame();
+  EXPECT_TRUE(capture->open);
+}
