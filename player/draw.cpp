@@ -84,6 +84,12 @@ void SPlayerDisplay::ReleaseObject(SPlacedObject* o) {
   if (o->ownsThread && o->thread) {
     SSpriteThread* t = o->thread;
     o->thread = nullptr;
+    // A movie loaded into a clip lives with its object: it lets go of the
+    // object first, and the character forgets it.
+    if (o->character && o->character->type == kCharLoadedMovie && o->character->level == t) {
+      t->rootObject = nullptr;
+      o->character->level = nullptr;
+    }
     delete t;
   }
   if (o->character && o->character->type == kCharLoadedMovie) {

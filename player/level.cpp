@@ -88,20 +88,7 @@ int SSpriteThread::Seek(int target, bool rebuild) {
   if (error) return error;
   if (isLevel && !static_cast<SMovieLevel*>(this)->headerParsed) return 1;
   if (!rootObject) {
-    if (!isLevel || !display) return -2;
-    SMovieLevel* lv = static_cast<SMovieLevel*>(this);
-    SCharacter* ch = lv->FindCharacter(kLevelRootId);
-    if (!ch) ch = lv->NewCharacter(kLevelRootId);
-    if (!ch) return -2;
-    ch->type = kCharLevelRoot;
-    SPlaceInfo info;
-    info.flags = kPlaceCharacter;
-    info.character = ch;
-    info.depth = uint16_t(levelNumber);
-    SPlacedObject* o = display->Place(&display->root, info);
-    if (!o) return -2;
-    rootObject = o;
-    o->thread = this;
+    if (!isLevel || !static_cast<SMovieLevel*>(this)->EnsureRootObject()) return -2;
   }
   int r;
   if (rebuild) {
@@ -209,6 +196,24 @@ SMovieLevel::SMovieLevel(SPlayer* p, int number)
   levelNumber = number;
   display = p ? &p->display : nullptr;
   streamWait = true;
+}
+
+bool SMovieLevel::EnsureRootObject() {
+  if (rootObject) return true;
+  if (!display) return false;
+  SCharacter* ch = FindCharacter(kLevelRootId);
+  if (!ch) ch = NewCharacter(kLevelRootId);
+  if (!ch) return false;
+  ch->type = kCharLevelRoot;
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter;
+  info.character = ch;
+  info.depth = uint16_t(levelNumber);
+  SPlacedObject* o = display->Place(&display->root, info);
+  if (!o) return false;
+  rootObject = o;
+  o->thread = this;
+  return true;
 }
 
 SMovieLevel::~SMovieLevel() {

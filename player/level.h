@@ -191,6 +191,8 @@ struct SMovieLevel : SSpriteThread {
   void RemoveCharacter(uint16_t id);
   void FreeCharacter(SCharacter* c);
 
+  // The level's root object under the display root (placed on demand).
+  bool EnsureRootObject();
   // Bytes arrive; returns false when the level is in error.
   void Append(const uint8_t* bytes, size_t length);
   void ClearLevel();

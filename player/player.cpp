@@ -4,6 +4,7 @@
 #include "player/script_engine.h"
 #include "player/script_paths.h"
 #include "player/sound.h"
+#include "player/url_loading.h"
 
 #include <chrono>
 #include <cstring>
@@ -173,23 +174,8 @@ void SPlayer::RunFrameActions() {
 }
 
 void SPlayer::DispatchUrl(const SUrlRequest& request) {
-  static constexpr std::string_view kFs = "FSCommand:";
-  if (request.url.size() >= kFs.size() && EqualsNoCase(std::string_view(request.url).substr(0, kFs.size()), kFs)) {
-    FSCommand(std::string_view(request.url).substr(kFs.size()), request.target);
-    return;
-  }
-  SLoadTarget target;
-  target.level = GetLevelNumber(request.target);
-  if (target.level < 0 && !request.target.empty() && (request.method & 0x40)) {
-    target.hasPath = true;
-    target.path = request.target;
-  }
-  target.variables = (request.method & 0x80) != 0;
-  if (request.hasPost) {
-    PostURL(request.url, request.target, request.postData, &target);
-  } else {
-    GetURL(request.url, request.target, &target);
-  }
+  DispatchGetURL(request.url, request.target, request.hasPost ? std::string_view(request.postData) : std::string_view(),
+                 request.method);
 }
 
 void SPlayer::StopAllSounds() {
@@ -251,14 +237,53 @@ SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name
 }
 
 void SPlayer::RemoveClip(SSpriteThread* clip, bool keepPlacement) {
-  (void)keepPlacement;
   if (!clip || !clip->rootObject) return;
   SPlacedObject* o = clip->rootObject;
   if (o->parent == &display.root) {
     m_pendingLevelRemovals.push_back(clip->levelNumber);
     return;
   }
+  if (keepPlacement) {
+    // An empty clip takes the place, so that a movie can load into it.
+    SCharacter* ch = new SCharacter();
+    ch->heap = true;
+    ch->id = kEmptySpriteId;
+    ch->type = kCharSprite;
+    ch->level = clip->level;
+    if (o->character) ch->bounds = o->character->bounds;
+    if (!ReplaceObject(o, ch, false)) delete ch;
+    return;
+  }
   display.RemoveObject(o);
+}
+
+SPlacedObject* SPlayer::ReplaceObject(SPlacedObject* old, SCharacter* character, bool keepClipDepth) {
+  SPlacedObject* parent = old->parent;
+  if (!parent) return nullptr;
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter | kPlaceMatrix | kPlaceRatio | kPlaceCxform;
+  info.character = character;
+  info.depth = old->depth;
+  info.matrix = old->matrix;
+  info.ratio = old->ratio;
+  info.cx = old->cx;
+  info.blendMode = old->blendMode;
+  info.scriptControlled = old->scriptControlled;
+  if (!old->name.empty()) {
+    info.flags |= kPlaceName;
+    info.name = old->name;
+  }
+  if (keepClipDepth && old->clipDepth) {
+    info.flags |= kPlaceClipDepth;
+    info.clipDepth = old->clipDepth;
+  }
+  display.RemoveObject(old);
+  SPlacedObject* o = display.Place(parent, info);
+  if (o) {
+    o->ownsCharacter = true;
+    o->scriptControlled = info.scriptControlled;
+  }
+  return o;
 }
 
 SValue SPlayer::StageMember(std::string_view name) {
@@ -318,6 +343,7 @@ void SPlayer::SetStageMember(std::string_view name, std::string_view value) {
 
 void SPlayer::DoFrame() {
   if (!started) return;
+  ProcessPendingLoads();
   // Stepping one timeline may remove others: each is checked against the
   // live list before it steps.
   std::vector<SSpriteThread*> order;
@@ -402,12 +428,24 @@ void SPlayer::StreamInNew(SLoadRequest& request, std::string_view url, SLoadTarg
     request.resize = false;
     if (target) {
       if (target->level < 0 && !target->hasPath) return;
-      level = FindOrCreateLevel(target->level < 0 ? 0 : target->level, false);
+      if (target->variables) {
+        level = CreateVariablesLoader(target->level, target->hasPath ? std::string_view(target->path) : "");
+      } else if (target->hasPath) {
+        SPlacedObject* o = ResolveTarget(this, nullptr, target->path, false);
+        if (!o || !o->thread) return;
+        level = CreateClipMovie(o->thread);
+      } else {
+        level = FindOrCreateLevel(target->level, false);
+      }
     } else {
       level = FindOrCreateLevel(0, false);
     }
   }
   if (!level) return;
+  if (!level->variablesLoader) {
+    const size_t q = url.find('?');
+    if (q != std::string_view::npos) ParseVariables(level, url.substr(q + 1));
+  }
   level->request = &request;
   request.level = level;
   level->url.assign(url);
@@ -415,6 +453,63 @@ void SPlayer::StreamInNew(SLoadRequest& request, std::string_view url, SLoadTarg
     firstLoad = false;
     baseUrl.assign(url);
   }
+}
+
+SMovieLevel* SPlayer::CreateVariablesLoader(int levelNumber, std::string_view path) {
+  auto* l = new SMovieLevel(this, levelNumber);
+  // A text buffer only: not on the display, not stepped.
+  l->display = nullptr;
+  l->variablesLoader = true;
+  l->targetLevel = levelNumber;
+  l->targetPath.assign(path);
+  return l;
+}
+
+SMovieLevel* SPlayer::CreateClipMovie(SSpriteThread* clip) {
+  if (!clip || clip->isLevel || !clip->rootObject || !clip->rootObject->parent) return nullptr;
+  auto* lv = new SMovieLevel(this, clip->levelNumber);
+  SCharacter* ch = new SCharacter();
+  ch->heap = true;
+  ch->id = kClipMovieId;
+  ch->type = kCharLoadedMovie;
+  ch->level = lv;
+  if (clip->rootObject->character) ch->bounds = clip->rootObject->character->bounds;
+  SPlacedObject* o = ReplaceObject(clip->rootObject, ch, true);
+  if (!o) {
+    delete ch;
+    delete lv;
+    return nullptr;
+  }
+  // The object owns the movie: removing it ends the movie.
+  o->ownsThread = true;
+  o->thread = lv;
+  lv->rootObject = o;
+  display.AddThread(lv);
+  return lv;
+}
+
+void SPlayer::FinishVariables(SMovieLevel* loader) {
+  std::string text(loader->variablesText.begin(), loader->variablesText.end());
+  const size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  if (text.empty()) return;
+  SSpriteThread* target = nullptr;
+  if (!loader->targetPath.empty()) {
+    SPlacedObject* o = ResolveTarget(this, nullptr, loader->targetPath, false);
+    if (o && o->thread) {
+      target = o->thread;
+    } else {
+      const int n = GetLevelNumber(loader->targetPath);
+      if (n >= 0) {
+        SMovieLevel* lv = FindOrCreateLevel(n, true);
+        if (lv && lv->EnsureRootObject()) target = lv;
+      }
+    }
+  } else if (loader->targetLevel >= 0) {
+    SMovieLevel* lv = FindOrCreateLevel(loader->targetLevel, true);
+    if (lv && lv->EnsureRootObject()) target = lv;
+  }
+  ParseVariables(target, text);
 }
 
 int SPlayer::PushData(SLoadRequest& request, const uint8_t* bytes, size_t length) {
@@ -432,6 +527,14 @@ int SPlayer::PushData(SLoadRequest& request, const uint8_t* bytes, size_t length
 
 void SPlayer::StreamClosed(SLoadRequest& request) {
   SMovieLevel* level = request.level;
+  if (level && level->variablesLoader) {
+    level->request = nullptr;
+    FinishVariables(level);
+    delete level;
+    request.level = nullptr;
+    request.url.clear();
+    return;
+  }
   if (level) {
     level->request = nullptr;
     if (request.resize && level->headerParsed)

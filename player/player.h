@@ -93,6 +93,24 @@ class SPlayer {
 
   // Services of the scripts.
   void DispatchUrl(const SUrlRequest& request);
+  // URL requests (player_urls.cpp): flags 0x40 a clip target, 0x80 variables.
+  void DispatchGetURL(std::string_view url, std::string_view target, std::string_view postData, int flags);
+  void LoadIntoPlayer(std::string_view url, int level, std::string_view postData, std::string_view targetPath,
+                      int flags);
+  // False when the request failed (reported as a movie that cannot load).
+  bool SendURLRequest(std::string_view url, std::string_view window, std::string_view postData, SLoadTarget* target);
+  void OpenURLInWindow(std::string_view url, std::string_view window, std::string_view postData);
+  // Runs the loads that scripts asked for (DoFrame does, before stepping).
+  void ProcessPendingLoads();
+  // Bytes of a finished load into their target: normalised, streamed in and
+  // closed; a newer movie version is reported.
+  void DeliverLoaded(std::string_view url, std::vector<uint8_t> bytes, SLoadTarget* target);
+  // A line for the host's player messages (engine text).
+  void PlayerMessage(std::string_view engineText);
+  // The root movie's folder when it came from a local file, else empty.
+  std::string MovieFolder() const;
+  // Host: opens a URL in the user's browser; false when it cannot.
+  virtual bool OpenInBrowser(std::string_view) { return false; }
   void StopAllSounds();
   SPlacedObject* DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth);
   SPlacedObject* CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth);
@@ -108,6 +126,14 @@ class SPlayer {
   void StreamInNew(SLoadRequest& request, std::string_view url, SLoadTarget* target);
   int PushData(SLoadRequest& request, const uint8_t* bytes, size_t length);
   void StreamClosed(SLoadRequest& request);
+  SMovieLevel* CreateVariablesLoader(int levelNumber, std::string_view path);
+  // A movie loaded into a clip: a level owned by a new object in the clip's
+  // place (the clip goes).
+  SMovieLevel* CreateClipMovie(SSpriteThread* clip);
+  void FinishVariables(SMovieLevel* loader);
+  // Puts `character` where `old` is, with its placement; the new object
+  // owns the character.
+  SPlacedObject* ReplaceObject(SPlacedObject* old, SCharacter* character, bool keepClipDepth);
   void DataArrived(SMovieLevel* level);
 
   SPlayerDisplay display;
@@ -118,6 +144,16 @@ class SPlayer {
   std::unique_ptr<SSoundMix> m_mixer;
   double m_soundDue = 0;
   std::vector<int> m_pendingLevelRemovals;
+  struct SPendingLoad {
+    std::string url;
+    int level;
+    std::string postData;
+    std::string targetPath;
+    int flags;
+  };
+  static constexpr size_t kMaxPendingLoads = 32;
+  std::vector<SPendingLoad> m_pendingLoads;
+  void StartLoad(std::string_view url, int level, std::string_view postData, std::string_view targetPath, int flags);
 
  public:
   SOffscreen offscreen;
@@ -130,6 +166,14 @@ class SPlayer {
   int soundBufferTime = 5;
   bool firstLoad = true;
   std::string baseUrl;
+  // Movies may open browser windows (the host's option), and load from
+  // http(s) (unless noHttp).
+  bool openUrls = false;
+  bool noHttp = false;
+  // Folders whose files movies may read besides the root movie's folder.
+  std::vector<std::string> readableFolders;
+  long httpConnectTimeoutMs = 10000;
+  long httpTimeoutMs = 60000;
   uint32_t scaleFlags = 0x1000;
   SFixedRect zoomRect;
   SFixedPoint mouse{0, 0};
@@ -162,15 +206,21 @@ class NativePlayerWnd : public SPlayer {
   SFixedRect GetClientRect() override { return m_client; }
   void AdjustWindowForMovie(int, int) override {}
   void EnableFullScreen(bool) override {}
-  bool PostURL(std::string_view, std::string_view, std::string_view, SLoadTarget*) override { return false; }
-  bool GetURL(std::string_view, std::string_view, SLoadTarget*) override { return false; }
+  // Local files (inside the movie's folder or a readable folder) and
+  // http(s) resources.
+  bool PostURL(std::string_view url, std::string_view window, std::string_view data, SLoadTarget* target) override;
+  bool GetURL(std::string_view url, std::string_view window, SLoadTarget* target) override;
   void CloseStream(SLoadRequest* request) override;
   int FSCommand(std::string_view command, std::string_view arguments) override;
   bool UpdateCursor() override { return true; }
 
   int TimerIds() const { return m_timers; }
+  // Why the last load failed.
+  const std::string& LastLoadError() const { return m_lastLoadError; }
 
  private:
+  bool ReadLocal(std::string_view url, std::vector<uint8_t>& bytes);
+  std::string m_lastLoadError;
   SFixedRect m_client{0, 0, 0, 0};
   int m_timers = 0;
 };

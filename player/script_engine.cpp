@@ -276,6 +276,15 @@ void SScriptEngine::TraceOutput(std::string_view engineText) {
   }
 }
 
+void SScriptEngine::MessageOutput(std::string_view engineText) {
+  if (!m_sink) return;
+  if (Utf8()) {
+    m_sink->Message(engineText);
+  } else {
+    m_sink->Message(Utf16ToUtf8(AnsiToUtf16(engineText)));
+  }
+}
+
 void SScriptEngine::ReportError(int id, std::string_view name, SPlacedObject* where) {
   std::string text = MessageText(id);
   const std::string n = Utf8() ? std::string(name) : Utf16ToUtf8(AnsiToUtf16(name));
@@ -298,6 +307,11 @@ void SScriptEngine::ReportWarning(std::string_view text, SPlacedObject* where) {
     if (!path.empty()) t += "\r\nReferenced from: \"" + path + "\"";
   }
   if (m_sink) m_sink->Report(t, false, false);
+}
+
+void SScriptEngine::ReportErrorText(std::string_view text, bool counted) {
+  if (counted) ++m_errorCount;
+  if (m_sink) m_sink->Report(text, true, counted);
 }
 
 void SScriptEngine::ReportTargetNotFound(std::string_view target, SPlacedObject* where) {

@@ -27,6 +27,9 @@ class SPlayerMessageSink {
   virtual void Trace(std::string_view text) = 0;
   // A run-time error or warning, UTF-8.
   virtual void Report(std::string_view text, bool isError, bool counted) = 0;
+  // The player's own lines about what a movie asked for (FSCommands, URLs
+  // loaded), UTF-8; not part of the movie's trace output.
+  virtual void Message(std::string_view) {}
 };
 
 // One call frame: a queue of action lists with its target override, local
@@ -114,8 +117,11 @@ class SScriptEngine {
   // Messages.
   void SetMessageSink(SPlayerMessageSink* sink) { m_sink = sink; }
   void TraceOutput(std::string_view engineText);
+  void MessageOutput(std::string_view engineText);
   void ReportError(int id, std::string_view name, SPlacedObject* where);
   void ReportWarning(std::string_view text, SPlacedObject* where);
+  // An error already worded (UTF-8).
+  void ReportErrorText(std::string_view text, bool counted);
   void ReportTargetNotFound(std::string_view target, SPlacedObject* where);
   std::string MessageText(int id) const;
   int ErrorCount() const { return m_errorCount; }

@@ -39,6 +39,7 @@ class ConsoleSink : public SPlayerMessageSink {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
   }
+  void Message(std::string_view text) override { Report(text, false, false); }
 
  private:
   bool m_errors;

@@ -1,0 +1,466 @@
+// What movies load: URL parsing and HTTP requests against a server of the
+// test's own, loaded bytes made ready for the player (text marks, compressed
+// movies, JPEG images), URL-encoded variables, and movies and variables
+// loaded into levels and clips from files of the movie's folder only.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include "player/http_request.h"
+#include "player/script_engine.h"
+#include "player/script_paths.h"
+#include "player/url_loading.h"
+#include "render_util.h"
+#include "support/artifacts.h"
+#include "support/player_movie.h"
+
+using namespace playertest;
+
+namespace {
+
+// Answers each connection with one canned response and keeps the request.
+class TinyHttpServer {
+ public:
+  explicit TinyHttpServer(std::string response) : m_response(std::move(response)) {
+    m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &n);
+    m_port = ntohs(a.sin_port);
+    listen(m_socket, 4);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~TinyHttpServer() {
+    shutdown(m_socket, SHUT_RDWR);
+    close(m_socket);
+    m_thread.join();
+  }
+  int Port() const { return m_port; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+  std::string request;
+
+ private:
+  void Serve() {
+    const int c = accept(m_socket, nullptr, nullptr);
+    if (c < 0) return;
+    char buf[4096];
+    std::string got;
+    size_t need = std::string::npos;
+    while (got.size() < need) {
+      const ssize_t k = recv(c, buf, sizeof buf, 0);
+      if (k <= 0) break;
+      got.append(buf, size_t(k));
+      const size_t end = got.find("\r\n\r\n");
+      if (end != std::string::npos && need == std::string::npos) {
+        size_t length = 0;
+        const size_t cl = got.find("Content-Length: ");
+        if (cl != std::string::npos && cl < end) length = std::stoul(got.substr(cl + 16));
+        need = end + 4 + length;
+      }
+    }
+    request = got;
+    send(c, m_response.data(), m_response.size(), MSG_NOSIGNAL);
+    close(c);
+  }
+  std::string m_response;
+  int m_socket = -1;
+  int m_port = 0;
+  std::thread m_thread;
+};
+
+std::string Response(const std::string& status, const std::string& headers, const std::string& body) {
+  return "HTTP/1.0 " + status + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
+}
+
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(text.size() + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::vector<uint8_t> Jpeg(int w, int h, bool progressive, bool grey) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = grey ? 1 : 3;
+  c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(w) * size_t(c.input_components));
+  for (int i = 0; i < w; ++i) {
+    if (grey) {
+      row[size_t(i)] = 200;
+    } else {
+      row[3 * size_t(i)] = 250;
+      row[3 * size_t(i) + 1] = 20;
+      row[3 * size_t(i) + 2] = 20;
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+class CollectSink : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view text) override { traces.emplace_back(text); }
+  void Report(std::string_view text, bool, bool) override { reports.emplace_back(text); }
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+  std::vector<std::string> traces, reports, messages;
+};
+
+// A folder of its own under the temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    path = std::filesystem::temp_directory_path() /
+           ("kovrin_url_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const std::filesystem::path p = path / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return p.string();
+  }
+  std::filesystem::path path;
+};
+
+FillStyle Solid(uint32_t rgba) {
+  FillStyle f;
+  f.rgba = rgba;
+  return f;
+}
+
+// A movie of one square of the colour at (0,0)-(400,400) twips.
+std::vector<uint8_t> SquareMovie(uint32_t rgba, int version = 6) {
+  ShapeRecords r;
+  r.Rect(0, 0, 400, 400);
+  Movie m(version, 100, 100);
+  m.Shape(1, 2, {Solid(rgba)}, {}, r).Place(1, 1).ShowFrame();
+  return m.Bytes();
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string VariableOf(SSpriteThread* t, const std::string& name) {
+  SLevelVariable* v = t ? t->FindVariable(name) : nullptr;
+  return v ? v->value.text : "<none>";
+}
+
+}  // namespace
+
+TEST(UrlLoading, UrlParsing) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+    const char* host;
+    int port;
+    const char* path;
+  };
+  for (const Case& c : {Case{"http://h:8080/a?b=1", "HTTP", "h", 8080, "/a?b=1"},
+                        Case{"HTTPS://example.org/x y", "HTTPS", "example.org", 443, "/x y"},
+                        Case{"host.example/path/file.txt", "HTTP", "host.example", 80, "/path/file.txt"},
+                        Case{"ftp://files/x", "FTP", "files", 80, "/x"},
+                        Case{"http:/single", "HTTP", "", 80, "/single"}}) {
+    const SParsedUrl u = ParseUrl(c.url);
+    EXPECT_EQ(u.scheme, c.scheme) << c.url;
+    EXPECT_EQ(u.host, c.host) << c.url;
+    EXPECT_EQ(u.port, c.port) << c.url;
+    EXPECT_EQ(u.path, c.path) << c.url;
+  }
+}
+
+TEST(UrlLoading, HttpGetSendsTheRequestAndHonoursTheStatus) {
+  {
+    TinyHttpServer server(Response("200 OK", "", "a=1&b=2"));
+    Request r;
+    SRequestResult result;
+    ASSERT_EQ(r.Send(server.Url("/vars.txt?x=1"), {}, nullptr, 0, result), 0) << result.error;
+    EXPECT_EQ(std::string(result.body.begin(), result.body.end()), "a=1&b=2");
+    EXPECT_EQ(server.request.rfind("GET /vars.txt?x=1 HTTP/1.0\r\n", 0), 0u) << server.request;
+    EXPECT_NE(server.request.find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << server.request;
+    EXPECT_NE(server.request.find("\r\nUser-Agent: Shockwave Flash\r\n"), std::string::npos);
+    EXPECT_NE(server.request.find("\r\nPragma: no-cache\r\n"), std::string::npos);
+    EXPECT_EQ(result.request.rfind("GET /vars.txt?x=1 HTTP/1.0\r\n", 0), 0u);
+    EXPECT_EQ(result.header.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+  }
+  {
+    TinyHttpServer server(Response("404 Not Found", "", "missing"));
+    Request r;
+    SRequestResult result;
+    EXPECT_EQ(r.Send(server.Url("/none"), {}, nullptr, 0, result), 1);
+    EXPECT_NE(result.error.find("404"), std::string::npos);
+  }
+  {
+    // A gzip body arrives decoded.
+    TinyHttpServer server(Response("200 OK", "Content-Encoding: gzip\r\n", Gzip("name=value")));
+    Request r;
+    SRequestResult result;
+    ASSERT_EQ(r.Send(server.Url("/z"), {}, nullptr, 0, result), 0) << result.error;
+    EXPECT_EQ(std::string(result.body.begin(), result.body.end()), "name=value");
+  }
+  {
+    // A body over the ceiling fails instead of filling memory.
+    TinyHttpServer server(Response("200 OK", "", std::string(5000, 'x')));
+    Request r;
+    r.maxBody = 1000;
+    SRequestResult result;
+    EXPECT_EQ(r.Send(server.Url("/big"), {}, nullptr, 0, result), 1);
+  }
+}
+
+TEST(UrlLoading, HttpPostAndRefusedSchemes) {
+  {
+    TinyHttpServer server(Response("200 OK", "", "ok"));
+    Request r;
+    std::string text = "a=1&b=two", header;
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(r.Load(true, server.Url("/post"), text, header, body));
+    EXPECT_EQ(server.request.rfind("POST /post HTTP/1.0\r\n", 0), 0u) << server.request;
+    EXPECT_NE(server.request.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+    EXPECT_NE(server.request.find("\r\nContent-Length: 9\r\n"), std::string::npos);
+    EXPECT_EQ(server.request.substr(server.request.size() - 9), "a=1&b=two");
+    EXPECT_EQ(text.rfind("POST /post HTTP/1.0\r\n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 9), "a=1&b=two");
+  }
+  {
+    // An empty POST: no Content-Length line and no body.
+    TinyHttpServer server(Response("200 OK", "", "ok"));
+    Request r;
+    std::string text, header;
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(r.Load(true, server.Url("/empty"), text, header, body));
+    EXPECT_EQ(server.request.rfind("POST /empty HTTP/1.0\r\n", 0), 0u);
+    EXPECT_NE(server.request.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+    EXPECT_EQ(server.request.find("Content-Length"), std::string::npos) << server.request;
+  }
+  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://h/"}) {
+    Request r;
+    SRequestResult result;
+    EXPECT_EQ(r.Send(url, {}, nullptr, 0, result), 1) << url;
+    EXPECT_FALSE(result.error.empty());
+  }
+}
+
+TEST(UrlLoading, LoadedBytesAreNormalised) {
+  // Text marks, in a version 6 movie.
+  std::vector<uint8_t> le = {0xFF, 0xFE, 'a', 0, '=', 0, 0xE9, 0};
+  NormalizeLoadedData(le, true);
+  EXPECT_EQ(le, (std::vector<uint8_t>{'a', '=', 0xC3, 0xA9, 0}));
+  std::vector<uint8_t> be = {0xFE, 0xFF, 0, 'x', 0, '=', 0, '1'};
+  NormalizeLoadedData(be, true);
+  EXPECT_EQ(be, Bytes(std::string("x=1") + '\0'));
+  std::vector<uint8_t> utf8 = {0xEF, 0xBB, 0xBF, 'k', '=', 'v'};
+  NormalizeLoadedData(utf8, true);
+  EXPECT_EQ(utf8, Bytes("k=v"));
+  // Before version 6 the marks stay.
+  std::vector<uint8_t> old = {0xEF, 0xBB, 0xBF, 'k'};
+  NormalizeLoadedData(old, false);
+  EXPECT_EQ(old.size(), 4u);
+
+  // A compressed movie is inflated to its "FWS" form.
+  const std::vector<uint8_t> plain = SquareMovie(0xFF0000FF);
+  std::vector<uint8_t> cws(plain.begin(), plain.begin() + 8);
+  cws[0] = 'C';
+  uLongf n = compressBound(uLong(plain.size()));
+  std::vector<uint8_t> packed(n);
+  compress(packed.data(), &n, plain.data() + 8, uLong(plain.size() - 8));
+  cws.insert(cws.end(), packed.begin(), packed.begin() + long(n));
+  NormalizeLoadedData(cws, false);
+  EXPECT_EQ(cws, plain);
+
+  // JPEG images: baseline colour becomes a movie in version 6, is left with
+  // a warning before it, and progressive or greyscale ones are left.
+  const std::vector<uint8_t> jpeg = Jpeg(10, 5, false, false);
+  std::vector<uint8_t> asMovie = jpeg;
+  EXPECT_EQ(NormalizeLoadedData(asMovie, true), SLoadedDataNote::kNone);
+  ASSERT_GE(asMovie.size(), 8u);
+  EXPECT_EQ(std::string(asMovie.begin(), asMovie.begin() + 3), "FWS");
+  std::vector<uint8_t> v5 = jpeg;
+  EXPECT_EQ(NormalizeLoadedData(v5, false), SLoadedDataNote::kJpegNeedsVersion6);
+  EXPECT_EQ(v5, jpeg);
+  for (const auto& [progressive, grey] : {std::pair{true, false}, std::pair{false, true}}) {
+    std::vector<uint8_t> odd = Jpeg(8, 8, progressive, grey);
+    const std::vector<uint8_t> before = odd;
+    EXPECT_EQ(NormalizeLoadedData(odd, true), SLoadedDataNote::kUnsupportedJpeg);
+    EXPECT_EQ(odd, before);
+  }
+  // Anything else is left alone.
+  std::vector<uint8_t> junk = Bytes("not a movie");
+  NormalizeLoadedData(junk, true);
+  EXPECT_EQ(junk, Bytes("not a movie"));
+}
+
+TEST(UrlLoading, JpegMovieShowsThePictureAtItsSize) {
+  const std::vector<uint8_t> movie = JpegMovie(Jpeg(10, 5, false, false), 10, 5);
+  kovrin::test::WriteArtifact(".swf", movie);
+  TestPlayer tp(10, 5, false);
+  tp.Load(movie);
+  const SFixedRect& frame = tp.Player().rootLevel.frameRect;
+  EXPECT_EQ(frame.xhi - frame.xlo, 200);
+  EXPECT_EQ(frame.yhi - frame.ylo, 100);
+  const Frame f = tp.Render();
+  f.Save();
+  // The picture covers the frame, corner to corner.
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{9, 0}, std::pair{0, 4}, std::pair{9, 4}, std::pair{5, 2}}) {
+    EXPECT_GT(f.At(x, y).r, 200) << x << "," << y;
+    EXPECT_LT(f.At(x, y).g, 60) << x << "," << y;
+  }
+}
+
+TEST(UrlLoading, VariablesText) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> want;
+  };
+  for (const Case& c : {Case{"a&b=c", {{"a", ""}, {"b", "c"}}}, Case{"x=%4", {{"x", ""}}},
+                        Case{"x=%zz", {{"x", "z"}}}, Case{"x=%4g1", {{"x", "1"}}},
+                        Case{"n+1=a+b%26c&=skip&m=%C3%A9", {{"n 1", "a b&c"}, {"m", "\xC3\xA9"}}}}) {
+    NativePlayerWnd p;
+    const std::vector<uint8_t> swf = SquareMovie(0xFF0000FF);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    ParseVariables(&p.rootLevel, c.text);
+    EXPECT_EQ(p.rootLevel.variables.size(), c.want.size()) << c.text;
+    for (const auto& [name, value] : c.want) EXPECT_EQ(VariableOf(&p.rootLevel, name), value) << c.text;
+  }
+}
+
+TEST(UrlLoading, MoviesAndVariablesLoadIntoLevelsAndClips) {
+  TempFolder dir;
+  const std::string root = dir.Write("root.swf", [] {
+    ShapeRecords r;
+    r.Rect(0, 0, 200, 200);
+    Movie inner(6);
+    inner.ShowFrame();
+    Movie m(6, 100, 100);
+    m.Shape(1, 2, {Solid(0x0000FFFF)}, {}, r).Sprite(2, inner, 1).Place(1, 1);
+    m.Place(2, 2, 1000, 1000, 0x10000, 0x10000, 0, "box").ShowFrame().ShowFrame();
+    return m.Bytes(2);
+  }());
+  dir.Write("child.swf", SquareMovie(0x00FF00FF));
+  dir.Write("sub/vars.txt", Bytes("greeting=hello+world&count=3"));
+  dir.Write("../kovrin_url_outside.txt", Bytes("secret=1"));
+
+  CollectSink sink;
+  TestPlayer tp(100, 100, false);
+  NativePlayerWnd& p = tp.Player();
+  p.SetMessageSink(&sink);
+  const std::vector<uint8_t> bytes = kovrin::test::ReadFileBytes(root);
+  ASSERT_TRUE(p.LoadMovieFromBytes(bytes.data(), bytes.size(), root));
+
+  // A movie into level 2, from the movie's folder.
+  p.DispatchGetURL("child.swf", "_level2", {}, 0);
+  EXPECT_EQ(p.FindLevel(2), nullptr) << "loads wait for the next frame";
+  p.DoFrame();
+  SMovieLevel* two = p.FindLevel(2);
+  ASSERT_NE(two, nullptr) << p.LastLoadError();
+  EXPECT_EQ(two->version, 6);
+  EXPECT_EQ(tp.Render().At(10, 10).g, 255);
+  // An empty URL with the same target removes the level.
+  p.DispatchGetURL("", "_level2", {}, 0);
+  p.DoFrame();
+  EXPECT_EQ(p.FindLevel(2), nullptr);
+
+  // Variables into level 0, and into a clip by path.
+  p.DispatchGetURL("sub/vars.txt", "_level0", {}, 0x80);
+  p.DispatchGetURL("sub/vars.txt", "box", {}, 0xC0);
+  p.DoFrame();
+  EXPECT_EQ(VariableOf(&p.rootLevel, "greeting"), "hello world");
+  EXPECT_EQ(VariableOf(&p.rootLevel, "count"), "3");
+  SPlacedObject* box = ResolveTarget(&p, nullptr, "box", false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(VariableOf(box->thread, "greeting"), "hello world");
+
+  // A movie into the clip: it takes the clip's place and placement.
+  p.DispatchGetURL("child.swf", "box", {}, 0x40);
+  p.DoFrame();
+  box = ResolveTarget(&p, nullptr, "box", false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->character->type, kCharLoadedMovie);
+  EXPECT_EQ(box->matrix.tx, 1000);
+  p.DoFrame();
+  const Frame f = tp.Render();
+  f.Save();
+  EXPECT_EQ(f.At(55, 55).g, 255) << "the loaded square at the clip's place";
+
+  // Outside the movie's folder, other schemes and missing files: refused and
+  // reported, nothing loaded.
+  sink.reports.clear();
+  for (const char* url : {"../kovrin_url_outside.txt", "/etc/hostname", "file:///etc/hostname", "ftp://h/x.swf",
+                          "missing.swf"}) {
+    p.DispatchGetURL(url, "_level3", {}, 0x80);
+    p.DoFrame();
+    EXPECT_EQ(VariableOf(p.FindLevel(3), "secret"), "<none>") << url;
+  }
+  int cannotLoad = 0;
+  for (const std::string& r : sink.reports) cannotLoad += r.find("Cannot load movie") != std::string::npos;
+  EXPECT_EQ(cannotLoad, 5);
+  // A folder the user allows is readable.
+  p.readableFolders.push_back(dir.path.parent_path().string());
+  p.DispatchGetURL("../kovrin_url_outside.txt", "_level3", {}, 0x80);
+  p.DoFrame();
+  EXPECT_EQ(VariableOf(p.FindLevel(3), "secret"), "1");
+  std::filesystem::remove(dir.path.parent_path() / "kovrin_url_outside.txt");
+}
+
+TEST(UrlLoading, PseudoProtocolsAndFsCommandsAreOnlyReported) {
+  CollectSink sink;
+  NativePlayerWnd p;
+  p.SetMessageSink(&sink);
+  const std::vector<uint8_t> swf = SquareMovie(0xFF0000FF);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  p.DispatchGetURL("FSCommand:exec", "notepad", {}, 0);
+  p.DispatchGetURL("javascript:alert(1)", "", {}, 0);
+  p.DispatchGetURL("print:", "_level0", {}, 0);
+  p.DispatchGetURL("http://example.org/", "_blank", {}, 0);
+  p.DoFrame();
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{"FSCOMMAND cmd=\"exec\" arg=\"notepad\"", "JAVASCRIPT alert(1)",
+                                                      "PRINT "}));
+  EXPECT_TRUE(sink.traces.empty());
+  EXPECT_EQ(p.FSCommand("exec", "notepad"), 0);
+}
