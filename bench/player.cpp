@@ -8,6 +8,7 @@
 
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/sound.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
 
@@ -220,5 +221,53 @@ void BM_ActionGuardTrips(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ActionGuardTrips)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------- sound
+
+namespace {
+
+// Eight looping event sounds of every rate and sample size mixed into a
+// capture device, one 46 ms buffer an iteration; the share of a core is
+// the buffer's mixing time over its playing time.
+void BM_MixEightChannels(benchmark::State& state) {
+  Movie m(8);
+  const int formats[8] = {0x0F, 0x0E, 0x0B, 0x0A, 0x07, 0x06, 0x03, 0x02};
+  for (int i = 0; i < 8; ++i) {
+    const int f = formats[i];
+    const int frames = 44100 >> (3 - ((f >> 2) & 3));
+    const int frameSize = ((f & 2) ? 2 : 1) * ((f & 1) ? 2 : 1);
+    BitWriter d;
+    d.U16(unsigned(i + 1)).U8(unsigned(f)).U32(unsigned(frames));
+    std::vector<uint8_t> data(size_t(frames) * size_t(frameSize));
+    for (size_t k = 0; k < data.size(); ++k) data[k] = uint8_t(k * 37);
+    d.Raw(data);
+    m.Tag(14, d.Bytes(), true);
+  }
+  for (int i = 0; i < 8; ++i) {
+    BitWriter st;
+    st.U16(unsigned(i + 1)).U8(0x04).U16(65535);  // loops
+    m.Tag(15, st.Bytes());
+  }
+  m.ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes();
+  NativePlayerWnd p;
+  auto device = std::make_unique<SCaptureSoundDevice>();
+  SCaptureSoundDevice* capture = device.get();
+  p.SetSoundDevice(std::move(device));
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  for (auto _ : state) {
+    p.Mixer()->Pump(1);
+    capture->samples.clear();
+  }
+  const double bufferSeconds = double(SSoundMix::kBufferFrames) / SSoundMix::kDeviceRate;
+  state.counters["buffer_ms"] = bufferSeconds * 1000;
+  // Mixing seconds per second of sound.
+  state.counters["core_share"] = benchmark::Counter(
+      bufferSeconds, benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert));
+}
+BENCHMARK(BM_MixEightChannels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
