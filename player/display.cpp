@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/edit_text.h"
 #include "player/level.h"
 #include "player/offscreen.h"
 #include "player/player.h"
@@ -436,6 +437,17 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
     case kCharSprite:
       AttachSpriteThread(o);
       break;
+    case kCharEditText: {
+      auto* field = new SEditText();
+      if (field->Create(o, player ? player->RootVersion() : 6)) {
+        o->editText = field;
+        ++textFields;
+        field->UpdateFromVariable(player);
+      } else {
+        delete field;
+      }
+      break;
+    }
     case kCharLoadedMovie: {
       SMovieLevel* lv = o->character->level;
       if (lv && !(info.flags & kPlacePrivateCopy)) {
@@ -474,8 +486,23 @@ SPlacedObject* SPlayerDisplay::Move(SPlacedObject* parent, const SPlaceInfo& inf
   return o;
 }
 
+void SPlayerDisplay::RefreshTextFields() {
+  if (textFields <= 0) return;
+  std::vector<SPlacedObject*> stack{&root};
+  while (!stack.empty()) {
+    SPlacedObject* o = stack.back();
+    stack.pop_back();
+    if (o->editText && o->editText->UpdateFromVariable(player)) MarkChanged(o);
+    for (SPlacedObject* c = o->firstChild; c; c = c->next) stack.push_back(c);
+  }
+}
+
 void SPlayerDisplay::FreeObject(SPlacedObject* o) {
   if (o->drawn) Invalidate(o->lastBounds);
+  if (player && player->focusedText == o->editText) player->focusedText = nullptr;
+  if (o->editText) --textFields;
+  delete o->editText;
+  o->editText = nullptr;
   ReleaseChildren(o);
   if (tracking == o) tracking = nullptr;
   ReleaseObject(o);

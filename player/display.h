@@ -197,6 +197,9 @@ class SPlayerDisplay {
   SPlacedObject* HitTest(SFixedPoint devicePoint);
   void AddThread(SSpriteThread* thread);
   void RemoveThread(SSpriteThread* thread);
+  // Fields take the text of their variables (after actions ran).
+  void RefreshTextFields();
+  int textFields = 0;
   void MarkChanged(SPlacedObject* o) {
     o->dirty = true;
     needsUpdate = true;

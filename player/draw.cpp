@@ -1,5 +1,9 @@
 // Drawing placed objects by character type, masks, bounds and hit tests.
+#include <algorithm>
+
+#include "player/bit_writer.h"
 #include "player/display.h"
+#include "player/edit_text.h"
 #include "player/editor_shapes.h"
 #include "player/level.h"
 #include "player/player.h"
@@ -256,6 +260,117 @@ void BuildText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFi
   (void)d;
 }
 
+// A square of 1024 units as glyph records: scaled, it draws the border and
+// background rectangles of text fields.
+const std::vector<uint8_t>& UnitSquareGlyph() {
+  static const std::vector<uint8_t> records = [] {
+    SwfBitWriter w;
+    w.Put(1, 4);
+    w.Put(0, 4);
+    w.Put(0b000011, 6);  // move, fill 0
+    w.Put(1, 5);
+    w.Put(0, 1);
+    w.Put(0, 1);
+    w.Put(1, 1);  // fill 1
+    const int n = SwfBitWriter::SignedBits(1024);
+    for (const auto& [dx, dy] : {std::pair{1024, 0}, std::pair{0, 1024}, std::pair{-1024, 0}, std::pair{0, -1024}}) {
+      w.Put(1, 1);
+      w.Put(1, 1);
+      w.Put(n - 2, 4);
+      w.Put(0, 1);
+      w.Put(dx ? 0 : 1, 1);
+      w.Put(dx ? dx : dy, n);
+    }
+    w.Put(0, 6);
+    w.Align();
+    return w.out;
+  }();
+  return records;
+}
+
+void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill,
+                   const SRenderContext& ctx) {
+  SEditText* e = o->editText;
+  if (!e || !e->Measure(d->player)) return;
+  const int32_t available = (e->layout.xhi - e->layout.xlo) - e->leftMargin - e->rightMargin;
+  e->BreakLines(available, e->indent);
+  e->vscroll = std::clamp(e->vscroll, 0, e->MaxScroll());
+  const bool mask = o->clipDepth != 0;
+  SShapeParser helper;
+  helper.Init(&ctx, nullptr, 0, 0, state.matrix, &o->edges, &o->fills);
+  SFillRecord* clip = clipFill;
+  if (mask && !clip) clip = helper.NewClipFill();
+  uint16_t styleIndex = 0;
+  auto solid = [&](const uint8_t rgba[4]) -> SFillRecord* {
+    if (clip) return nullptr;
+    SFillRecord* f = helper.NewFill();
+    if (!f) return nullptr;
+    uint8_t b[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    CxApplyBytes(state.cx, b);
+    SetSolidColour(f, b);
+    f->blendMode = state.blendMode;
+    f->styleIndex = ++styleIndex;
+    return f;
+  };
+  auto shape = [&](const uint8_t* data, uint32_t size, uint32_t at, const SFixedMatrix& m, SFillRecord* fill) {
+    if (!fill && !clip) return;
+    SShapeParser parser;
+    parser.Init(&ctx, data, size, at, MatrixConcat(m, state.matrix), &o->edges, &o->fills);
+    parser.BuildGlyphEdges(fill, nullptr, clip);
+  };
+  auto rect = [&](const SFixedRect& r, SFillRecord* fill) {
+    const std::vector<uint8_t>& sq = UnitSquareGlyph();
+    const SFixedMatrix m{(r.xhi - r.xlo) * 64, 0, 0, (r.yhi - r.ylo) * 64, r.xlo, r.ylo};
+    shape(sq.data(), uint32_t(sq.size()), 0, m, fill);
+  };
+  if ((e->flags & SEditText::kBorder) && !mask) {
+    static const uint8_t kBlack[4] = {0, 0, 0, 255}, kWhite[4] = {255, 255, 255, 255};
+    rect(e->bounds, solid(kBlack));
+    rect({e->bounds.xlo + 20, e->bounds.xhi - 20, e->bounds.ylo + 20, e->bounds.yhi - 20}, solid(kWhite));
+  }
+  SFillRecord* textFill = solid(e->colour);
+  const std::u16string shown = e->Shown();
+  const int lines = int(e->lineStarts.size()) - 1;
+  const int32_t scale = e->fontHeight << 6;
+  const int32_t right = e->layout.xhi - e->rightMargin;
+  const bool wrap = (e->flags & SEditText::kWordWrap) != 0;
+  for (int line = e->vscroll + e->extraLines, row = 0; line < lines; ++line, ++row) {
+    const int32_t top = e->layout.ylo + row * e->lineHeight;
+    if (row > 0 && top + e->ascent > e->layout.yhi) break;
+    const int32_t baseline = top + e->ascent;
+    int start = e->lineStarts[size_t(line)], end = e->lineStarts[size_t(line) + 1];
+    int32_t x = e->layout.xlo + e->leftMargin - e->extraLeft;
+    const bool paragraphStart = start == 0 || shown[size_t(start) - 1] == u'\r' || shown[size_t(start) - 1] == u'\n';
+    if (paragraphStart) x += e->indent;
+    int visibleEnd = end;
+    while (visibleEnd > start && (shown[size_t(visibleEnd) - 1] == u'\r' || shown[size_t(visibleEnd) - 1] == u'\n'))
+      --visibleEnd;
+    int widthEnd = visibleEnd;
+    if (e->version >= 8)
+      while (widthEnd > start && shown[size_t(widthEnd) - 1] == u' ') --widthEnd;
+    int64_t lineWidth = 0;
+    for (int i = start; i < widthEnd && size_t(i) < e->widths.size(); ++i) lineWidth += e->widths[size_t(i)];
+    const int64_t room = int64_t(available) - (paragraphStart ? e->indent : 0) - lineWidth;
+    if (room > 0 && e->align == 1) x += int32_t(room);
+    if (room > 0 && e->align == 2) x += int32_t(room / 2);
+    for (int i = start; i < visibleEnd && size_t(i) < e->widths.size(); ++i) {
+      const int32_t w = e->widths[size_t(i)];
+      if (!wrap && x > right) break;
+      const char16_t c = shown[size_t(i)];
+      const SFixedMatrix gm{scale, 0, 0, scale, x, baseline};
+      if (e->useEmbedded) {
+        const uint32_t g = e->embedded.GlyphOf(c);
+        const SCharacter* font = e->embedded.character;
+        if (g < e->embedded.offsets.size() && e->embedded.offsets[g] < font->dataLength)
+          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, textFill);
+      } else if (const std::vector<uint8_t>* records = e->DeviceGlyph(c); records && !records->empty()) {
+        shape(records->data(), uint32_t(records->size()), 0, gm, textFill);
+      }
+      x += w;
+    }
+  }
+}
+
 }  // namespace
 
 void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill) {
@@ -313,6 +428,9 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
       for (SPlacedObject* c = o->firstChild; c; c = c->next) BuildEdges(c, DrawStateCombine(state, c), clip);
       break;
     }
+    case kCharEditText:
+      BuildEditText(this, o, state, clipFill, ctx);
+      break;
     case kCharText:
       if (ch->tagCode == SwfTag::kTextByToken) {
         if (!mask) DrawEditorText(this, o, state, ctx);

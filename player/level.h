@@ -76,6 +76,8 @@ struct SCharacter {
   const uint8_t* fontInfo = nullptr;
   uint32_t fontInfoLength = 0;
   uint16_t fontFlags = 0;
+  const uint8_t* fontName = nullptr;  // DefineFont2
+  uint8_t fontNameLength = 0;
   uint16_t glyphCount = 0;
   // Sounds.
   SSoundInfo sound;

@@ -171,6 +171,7 @@ void SPlayer::RunFrameActions() {
   std::vector<int> pending;
   pending.swap(m_pendingLevelRemovals);
   for (int level : pending) RemoveLevel(level);
+  display.RefreshTextFields();
 }
 
 void SPlayer::DispatchUrl(const SUrlRequest& request) {

@@ -172,6 +172,10 @@ int DispatchMovieTag(SSpriteThread* t) {
       if (!ch) break;
       ch->fontFlags = c.ReadU16();
       const uint32_t nameLength = c.ReadByte();
+      if (c.RemainingInTag() >= nameLength) {
+        ch->fontName = c.data + c.pos;
+        ch->fontNameLength = uint8_t(nameLength);
+      }
       c.Skip(nameLength);
       ch->glyphCount = c.ReadU16();
       SetData(ch, c);

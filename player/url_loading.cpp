@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "player/bit_writer.h"
 #include "player/level.h"
 #include "player/script_text.h"
 #include "player/script_value.h"
@@ -31,54 +32,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 // ---------------------------------------------------------------- SWF bytes
-
-class Bits {
- public:
-  void U8(uint32_t v) {
-    Align();
-    out.push_back(uint8_t(v));
-  }
-  void U16(uint32_t v) {
-    U8(v & 0xFF);
-    U8((v >> 8) & 0xFF);
-  }
-  void U32(uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void Put(int64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) {
-      m_acc = uint8_t((m_acc << 1) | ((v >> i) & 1));
-      if (++m_used == 8) {
-        out.push_back(m_acc);
-        m_acc = 0;
-        m_used = 0;
-      }
-    }
-  }
-  void Align() {
-    if (m_used) Put(0, 8 - m_used);
-  }
-  static int SignedBits(int64_t v) {
-    int n = 1;
-    for (int64_t m = v < 0 ? ~v : v; m; m >>= 1) ++n;
-    return n;
-  }
-  void Rect(int32_t xhi, int32_t yhi) {
-    const int n = std::max(SignedBits(xhi), SignedBits(yhi));
-    Put(n, 5);
-    Put(0, n);
-    Put(xhi, n);
-    Put(0, n);
-    Put(yhi, n);
-    Align();
-  }
-  std::vector<uint8_t> out;
-
- private:
-  uint8_t m_acc = 0;
-  int m_used = 0;
-};
 
 void Tag(std::vector<uint8_t>& swf, int code, const std::vector<uint8_t>& body, bool forceLong) {
   const size_t n = body.size();
@@ -172,7 +125,7 @@ int HexDigit(char c) {
 
 std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int height) {
   const int32_t w = width * 20, h = height * 20;
-  Bits head;
+  SwfBitWriter head;
   head.Rect(w, h);
   head.U16(256);  // one frame a second
   head.U16(1);
@@ -185,14 +138,14 @@ std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int 
   bitmap.insert(bitmap.end(), jpeg.begin(), jpeg.end());
   Tag(swf, SwfTag::kDefineBitsJPEG2, bitmap, true);
 
-  Bits shape;
+  SwfBitWriter shape;
   shape.U16(2);
   shape.Rect(w, h);
   shape.U8(1);     // one fill style
   shape.U8(0x41);  // clipped bitmap
   shape.U16(1);
   const int32_t scale = 20 << 16;
-  const int sb = Bits::SignedBits(scale);
+  const int sb = SwfBitWriter::SignedBits(scale);
   shape.Put(1, 1);
   shape.Put(sb, 5);
   shape.Put(scale, sb);
@@ -207,7 +160,7 @@ std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int 
   shape.Put(0b000010, 6);
   shape.Put(1, 1);
   auto edge = [&](int32_t dx, int32_t dy) {
-    const int n = std::max(2, Bits::SignedBits(dx ? dx : dy));
+    const int n = std::max(2, SwfBitWriter::SignedBits(dx ? dx : dy));
     shape.Put(1, 1);
     shape.Put(1, 1);
     shape.Put(n - 2, 4);

@@ -1,0 +1,400 @@
+#include "player/edit_text.h"
+
+#include <algorithm>
+
+#include "platform/system_fonts.h"
+#include "player/bit_writer.h"
+#include "player/display.h"
+#include "player/level.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "player/script_paths.h"
+#include "player/script_text.h"
+#include "player/stream.h"
+#include "swf/format/swf_codes.h"
+
+namespace {
+
+constexpr size_t kMaxFieldText = 1 << 20;  // characters a field keeps
+
+bool IsBreakAfter(char16_t c) { return c == u' ' || c == u'-'; }
+
+// A device glyph's outline as SWF glyph records at 1024 units an em, y
+// down: TrueType contours (on points, quadratic controls with the implied
+// points between them) and cubic ones (each cubic as two quadratics).
+std::vector<uint8_t> GlyphRecords(const SGlyphOutlineData& g, int em) {
+  SwfBitWriter w;
+  w.Put(1, 4);  // one fill bit
+  w.Put(0, 4);  // no line bits
+  auto scaleX = [&](int64_t v) { return int32_t(v * 1024 / em); };
+  auto scaleY = [&](int64_t v) { return int32_t(-v * 1024 / em); };
+  int32_t penX = 0, penY = 0;
+  bool first = true;
+  auto moveTo = [&](int32_t x, int32_t y) {
+    const int n = std::max(SwfBitWriter::SignedBits(x), SwfBitWriter::SignedBits(y));
+    w.Put(0, 1);
+    w.Put(first ? 0b00011 : 0b00001, 5);  // fill 0 on the first move
+    w.Put(n, 5);
+    w.Put(x, n);
+    w.Put(y, n);
+    if (first) w.Put(1, 1);
+    first = false;
+    penX = x;
+    penY = y;
+  };
+  auto lineTo = [&](int32_t x, int32_t y) {
+    const int32_t dx = x - penX, dy = y - penY;
+    if (!dx && !dy) return;
+    const int n = std::max({2, SwfBitWriter::SignedBits(dx), SwfBitWriter::SignedBits(dy)});
+    w.Put(1, 1);
+    w.Put(1, 1);
+    w.Put(n - 2, 4);
+    w.Put(1, 1);  // general line
+    w.Put(dx, n);
+    w.Put(dy, n);
+    penX = x;
+    penY = y;
+  };
+  auto curveTo = [&](int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    const int32_t a = cx - penX, b = cy - penY, c = x - cx, d = y - cy;
+    const int n = std::max({2, SwfBitWriter::SignedBits(a), SwfBitWriter::SignedBits(b), SwfBitWriter::SignedBits(c),
+                            SwfBitWriter::SignedBits(d)});
+    w.Put(1, 1);
+    w.Put(0, 1);
+    w.Put(n - 2, 4);
+    w.Put(a, n);
+    w.Put(b, n);
+    w.Put(c, n);
+    w.Put(d, n);
+    penX = x;
+    penY = y;
+  };
+  size_t start = 0;
+  for (int end : g.contourEnds) {
+    if (end < int(start) || size_t(end) >= g.points.size()) break;
+    std::vector<SOutlinePoint> pts(g.points.begin() + long(start), g.points.begin() + end + 1);
+    start = size_t(end) + 1;
+    if (pts.size() < 2) continue;
+    // Start on an on-curve point (or the midpoint of two controls).
+    size_t s0 = 0;
+    while (s0 < pts.size() && pts[s0].kind != SOutlinePoint::kOn) ++s0;
+    SOutlinePoint startPt;
+    if (s0 == pts.size()) {
+      startPt = {(pts[0].x + pts[1].x) / 2, (pts[0].y + pts[1].y) / 2, SOutlinePoint::kOn};
+      s0 = 1;
+    } else {
+      startPt = pts[s0];
+    }
+    moveTo(scaleX(startPt.x), scaleY(startPt.y));
+    const size_t n = pts.size();
+    size_t i = 1;
+    while (i <= n) {
+      const SOutlinePoint& p = pts[(s0 + i) % n];
+      if (p.kind == SOutlinePoint::kOn) {
+        lineTo(scaleX(p.x), scaleY(p.y));
+        ++i;
+      } else if (p.kind == SOutlinePoint::kQuadratic) {
+        const SOutlinePoint& q = pts[(s0 + i + 1) % n];
+        if (q.kind == SOutlinePoint::kOn || i + 1 > n) {
+          const SOutlinePoint& e = i + 1 > n ? startPt : q;
+          curveTo(scaleX(p.x), scaleY(p.y), scaleX(e.x), scaleY(e.y));
+          i += 2;
+        } else {
+          curveTo(scaleX(p.x), scaleY(p.y), scaleX((p.x + q.x) / 2), scaleY((p.y + q.y) / 2));
+          ++i;
+        }
+      } else {
+        // Cubic: two controls then an end point; split at the middle into
+        // two quadratics.
+        const SOutlinePoint& c2 = pts[(s0 + i + 1) % n];
+        const SOutlinePoint& e = i + 2 > n ? startPt : pts[(s0 + i + 2) % n];
+        const double x0 = penX, y0 = penY;
+        const double x1 = scaleX(p.x), y1 = scaleY(p.y), x2 = scaleX(c2.x), y2 = scaleY(c2.y);
+        const double x3 = scaleX(e.x), y3 = scaleY(e.y);
+        const double mx = (x0 + 3 * x1 + 3 * x2 + x3) / 8, my = (y0 + 3 * y1 + 3 * y2 + y3) / 8;
+        const double q1x = (x0 + 3 * x1) / 4, q1y = (y0 + 3 * y1) / 4;
+        const double q2x = (3 * x2 + x3) / 4, q2y = (3 * y2 + y3) / 4;
+        curveTo(int32_t(q1x), int32_t(q1y), int32_t(mx), int32_t(my));
+        curveTo(int32_t(q2x), int32_t(q2y), int32_t(x3), int32_t(y3));
+        i += 3;
+      }
+    }
+    lineTo(scaleX(startPt.x), scaleY(startPt.y));
+  }
+  w.Put(0, 6);  // end of shape
+  w.Align();
+  return w.out;
+}
+
+}  // namespace
+
+struct SEditText::SDeviceFace {
+  std::shared_ptr<CSystemFont> font;
+  std::map<char16_t, std::vector<uint8_t>> glyphs;
+};
+
+// ---------------------------------------------------------------- fonts
+
+bool SEmbeddedFont::Read(const SCharacter* font) {
+  *this = SEmbeddedFont();
+  if (!font || font->type != kCharFont || font->tagCode != SwfTag::kDefineFont2 || !font->data) return false;
+  const uint8_t fontFlags = uint8_t(font->fontFlags & 0xFF);
+  if (!(fontFlags & 0x80)) return false;  // no layout
+  character = font;
+  wideCodes = (fontFlags & 0x04) != 0;
+  smallText = (fontFlags & 0x20) != 0;
+  const bool wideOffsets = (fontFlags & 0x08) != 0;
+  const uint32_t n = font->glyphCount;
+  SStreamCursor c;
+  c.Attach(font->data, font->dataLength, 0, font->dataLength);
+  for (uint32_t i = 0; i < n && c.Remaining() >= (wideOffsets ? 4u : 2u); ++i)
+    offsets.push_back(wideOffsets ? c.ReadU32() : c.ReadU16());
+  if (offsets.size() != n) return false;
+  const uint32_t codeTable = wideOffsets ? c.ReadU32() : c.ReadU16();
+  if (codeTable > font->dataLength) return false;
+  c.pos = codeTable;
+  for (uint32_t i = 0; i < n && c.Remaining() >= (wideCodes ? 2u : 1u); ++i)
+    codes.push_back(wideCodes ? c.ReadU16() : c.ReadByte());
+  if (codes.size() != n || c.Remaining() < 6 + 2 * n) return false;
+  ascent = c.ReadU16();
+  descent = c.ReadU16();
+  leading = c.ReadS16();
+  for (uint32_t i = 0; i < n; ++i) advances.push_back(c.ReadS16());
+  return true;
+}
+
+uint32_t SEmbeddedFont::GlyphOf(char16_t code) const {
+  // The code table is sorted: halving search.
+  size_t lo = 0, hi = codes.size();
+  const uint16_t want = wideCodes ? uint16_t(code) : uint16_t(code & 0xFF);
+  if (!wideCodes && code > 0xFF) return 0xFFFF;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (codes[mid] < want) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < codes.size() && codes[lo] == want ? uint32_t(lo) : 0xFFFF;
+}
+
+// ---------------------------------------------------------------- field
+
+SEditText::SEditText() = default;
+SEditText::~SEditText() = default;
+
+bool SEditText::Create(SPlacedObject* o, int movieVersion) {
+  object = o;
+  character = o ? o->character : nullptr;
+  version = movieVersion;
+  if (!character || !character->data) return false;
+  bounds = character->bounds;
+  layout = {bounds.xlo + 40, bounds.xhi - 40, bounds.ylo + 40, bounds.yhi - 40};
+  SStreamCursor c;
+  c.Attach(character->data, character->dataLength, 0, character->dataLength);
+  if (c.Remaining() < 2) return false;
+  flags = c.ReadU16();
+  if (flags & kHasFont) {
+    fontId = c.ReadU16();
+    fontHeight = c.ReadU16();
+  }
+  if (flags & kHasColour) c.ReadColorBytes(colour, true);
+  if (flags & kHasMaxLength) maxLength = c.ReadU16();
+  if (flags & kHasLayout) {
+    align = c.ReadByte();
+    leftMargin = c.ReadU16();
+    rightMargin = c.ReadU16();
+    indent = c.ReadU16();
+    leading = c.ReadS16();
+  }
+  if (flags & kExtraOffsets) {
+    extraLeft = c.ReadU16();
+    extraLines = c.ReadU16();
+  }
+  variable.assign(c.ReadString());
+  if (flags & kHasText) initialText.assign(c.ReadString());
+  if (align > 2) align = 0;
+  return true;
+}
+
+void SEditText::SetText(std::string_view bytes) {
+  text = version >= 6 ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
+  if (text.size() > kMaxFieldText) text.resize(kMaxFieldText);
+  const int n = int(text.size());
+  anchor = std::clamp(anchor, 0, n);
+  caret = std::clamp(caret, 0, n);
+}
+
+std::string SEditText::ToMultiByte(size_t from, size_t count) const {
+  std::string out;
+  for (size_t i = from; i < text.size() && i < from + count; ++i) {
+    const char16_t c = text[i];
+    if (c >= 256) out += char(c >> 8);
+    out += char(c & 0xFF);
+  }
+  return out;
+}
+
+bool SEditText::UpdateFromVariable(SPlayer* player) {
+  const std::u16string before = text;
+  if (variable.empty() || !player || !object) {
+    SetText(initialText);
+    return text != before;
+  }
+  SPlacedObject* scope = object->parent;
+  SValue v;
+  if (GetVariable(player, scope, variable, v, true, false, true)) {
+    SetText(player->Engine() ? player->Engine()->ToText(v) : v.text);
+  } else {
+    SetText(initialText);
+    SetVariable(player, scope, variable, SValue::String(initialText), true);
+  }
+  return text != before;
+}
+
+std::u16string SEditText::Shown() const {
+  if (flags & kPassword) return std::u16string(text.size(), u'*');
+  return text;
+}
+
+bool SEditText::BreakLines(int32_t available, int32_t indentTwips) {
+  const std::u16string shown = Shown();
+  const bool wrap = (flags & kWordWrap) != 0;
+  lineStarts.assign(1, 0);
+  bool tooWide = false;
+  int64_t x = indentTwips;
+  int lineStart = 0, lastBreak = -1;
+  const int n = int(std::min(shown.size(), widths.size()));
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = shown[size_t(i)];
+    if (c == 0) break;
+    if (c == u'\r' || c == u'\n') {
+      lineStart = i + 1;
+      lineStarts.push_back(lineStart);
+      x = indentTwips;
+      lastBreak = -1;
+      continue;
+    }
+    x += widths[size_t(i)];
+    if (x > available) tooWide = true;
+    if (wrap && x > available && i > lineStart) {
+      int next;
+      const bool atEnd = i + 1 >= n || shown[size_t(i) + 1] == u'\r' || shown[size_t(i) + 1] == u'\n';
+      if (c == u' ' && (version >= 6 || atEnd)) {
+        next = i;
+      } else if (lastBreak >= lineStart) {
+        next = lastBreak + 1;
+      } else {
+        next = i;
+      }
+      // Spaces at the start of the new line: one skipped before version 8,
+      // all of them from version 8.
+      if (version >= 6) {
+        int skipped = 0;
+        while (next < n && shown[size_t(next)] == u' ' && (version >= 8 || skipped < 1)) {
+          ++next;
+          ++skipped;
+        }
+      }
+      lineStart = next;
+      lineStarts.push_back(lineStart);
+      lastBreak = -1;
+      x = 0;
+      for (int k = lineStart; k <= i; ++k) x += widths[size_t(k)];
+      tooWide = tooWide && x > available;
+    }
+    if (IsBreakAfter(c)) lastBreak = i;
+  }
+  lineStarts.push_back(int(shown.size()));
+  wide = tooWide;
+  return tooWide;
+}
+
+int SEditText::VisibleLines() const {
+  if (lineHeight <= 0) return 1;
+  const int32_t h = layout.yhi - layout.ylo;
+  return std::max(1, (h - ascent) / lineHeight + 1);
+}
+
+int SEditText::MaxScroll() const {
+  const int lines = lineStarts.size() > 1 ? int(lineStarts.size()) - 1 : 0;
+  return std::max(0, lines - VisibleLines());
+}
+
+int SEditText::LineOf(int ch) const {
+  int line = 0;
+  for (size_t k = 0; k + 1 < lineStarts.size(); ++k)
+    if (lineStarts[k] <= ch) line = int(k);
+  return line;
+}
+
+int SEditText::LineEnd(int line) const {
+  if (line + 1 >= int(lineStarts.size())) return int(text.size());
+  const int next = lineStarts[size_t(line) + 1];
+  return next != 0 ? next - 1 : 0;
+}
+
+const std::vector<uint8_t>* SEditText::DeviceGlyph(char16_t c) {
+  if (!device || !device->font) return nullptr;
+  auto it = device->glyphs.find(c);
+  if (it != device->glyphs.end()) return &it->second;
+  // A bounded cache: a field shows a few hundred distinct characters.
+  if (device->glyphs.size() > 4096) device->glyphs.clear();
+  SGlyphOutlineData outline;
+  const UINT g = device->font->GetGlyphIndex(c);
+  std::vector<uint8_t> records;
+  if (g && device->font->LoadOutline(g, outline) && !outline.points.empty())
+    records = GlyphRecords(outline, std::max(1, device->font->GetMetrics().emSquare));
+  return &device->glyphs.emplace(c, std::move(records)).first->second;
+}
+
+bool SEditText::Measure(SPlayer* player) {
+  (void)player;
+  SCharacter* font = nullptr;
+  if ((flags & kHasFont) && character && character->level) font = character->level->FindCharacter(fontId);
+  useEmbedded = (flags & kUseOutlines) && embedded.Read(font);
+  const std::u16string shown = Shown();
+  widths.assign(shown.size(), 0);
+  if (useEmbedded) {
+    ascent = int32_t(int64_t(fontHeight) * embedded.ascent / 1024);
+    lineHeight = ascent + leading + int32_t(int64_t(fontHeight) * embedded.descent / 1024);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const uint32_t g = embedded.GlyphOf(shown[i]);
+      int32_t w = g < embedded.advances.size() ? int32_t(int64_t(fontHeight) * embedded.advances[g] / 1024) : 0;
+      if (embedded.smallText) w = (w + 10) / 20 * 20;
+      widths[i] = w;
+    }
+    return true;
+  }
+  // A device font: the face the definition names when installed, else the
+  // default face.
+  if (!device) {
+    device = std::make_unique<SDeviceFace>();
+    std::string name = "Times New Roman";
+    bool bold = false, italic = false;
+    if (font && font->type == kCharFont && font->tagCode == SwfTag::kDefineFont2 && font->data) {
+      const uint8_t fontFlags = uint8_t(font->fontFlags & 0xFF);
+      bold = fontFlags & 0x01;
+      italic = fontFlags & 0x02;
+      if (font->fontName && font->fontNameLength) {
+        name.assign(reinterpret_cast<const char*>(font->fontName), font->fontNameLength);
+        while (!name.empty() && name.back() == '\0') name.pop_back();
+        if (version < 6) name = Utf16ToUtf8(AnsiToUtf16(name));
+      }
+    }
+    if (!IsFontInstalled(CString(name))) name = "Times New Roman";
+    device->font = CSystemFont::Match(CString(name), bold, italic);
+  }
+  if (!device->font) return false;
+  const SFontMetrics& m = device->font->GetMetrics();
+  const int em = std::max(1, m.emSquare);
+  ascent = int32_t(int64_t(fontHeight) * m.ascent / em);
+  lineHeight = ascent + int32_t(int64_t(fontHeight) * m.descent / em) + leading;
+  const int pixels = std::max(1, int(fontHeight / 20));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const UINT g = device->font->GetGlyphIndex(shown[i]);
+    widths[i] = g ? device->font->GetPixelAdvance(g, pixels) * 20 : 0;
+  }
+  return true;
+}

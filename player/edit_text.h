@@ -1,0 +1,113 @@
+// SEditText: the run-time state of a placed edit-text field: its text bound
+// to a script variable, line breaking and scrolling, and the glyphs, border
+// and background the renderer draws. Embedded fonts draw their own glyph
+// shapes; device fonts draw the outlines of the installed font that the
+// field's font name matches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/fixed.h"
+
+class SPlayer;
+struct SCharacter;
+struct SPlacedObject;
+
+// The layout fields of an embedded font (DefineFont2 with layout).
+struct SEmbeddedFont {
+  const SCharacter* character = nullptr;
+  bool wideCodes = false;
+  bool smallText = false;
+  std::vector<uint16_t> codes;
+  std::vector<uint32_t> offsets;  // into the character's data
+  int ascent = 0, descent = 0, leading = 0;
+  std::vector<int16_t> advances;
+  bool Read(const SCharacter* font);
+  // The glyph of a code, or 0xFFFF.
+  uint32_t GlyphOf(char16_t code) const;
+};
+
+struct SEditText {
+  // Flags of the definition.
+  enum : uint16_t {
+    kHasFont = 0x0001,
+    kHasMaxLength = 0x0002,
+    kHasColour = 0x0004,
+    kReadOnly = 0x0008,
+    kPassword = 0x0010,
+    kWordWrap = 0x0040,
+    kHasText = 0x0080,
+    kUseOutlines = 0x0100,
+    kExtraOffsets = 0x0400,
+    kBorder = 0x0800,
+    kNoSelect = 0x1000,
+    kHasLayout = 0x2000,
+  };
+
+  SEditText();
+  ~SEditText();
+  // Reads the definition of the placed object's character; false when it is
+  // damaged (the field then shows nothing).
+  bool Create(SPlacedObject* object, int version);
+
+  // Bytes of a script value: UTF-8 from version 6, before it double-byte
+  // characters with the lead byte first.
+  void SetText(std::string_view bytes);
+  std::string ToMultiByte(size_t from, size_t count) const;
+  // Takes the text of the bound variable (creating the variable with the
+  // initial text when it does not exist). True when the text changed.
+  bool UpdateFromVariable(SPlayer* player);
+
+  // Line breaking into lineStarts over `widths`; true when a line is wider
+  // than the available width.
+  bool BreakLines(int32_t available, int32_t indentTwips);
+  int VisibleLines() const;
+  int MaxScroll() const;
+  int LineOf(int character) const;
+  int LineEnd(int line) const;
+
+  // Metrics and advance widths for the current text and font; false when
+  // the field has nothing to draw with.
+  bool Measure(SPlayer* player);
+
+  // Definition.
+  uint16_t flags = 0;
+  uint16_t fontId = 0;
+  int32_t fontHeight = 360;
+  uint8_t colour[4] = {0, 0, 0, 255};
+  uint16_t maxLength = 0;
+  uint8_t align = 0;
+  int32_t leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+  int32_t extraLeft = 0, extraLines = 0;
+  std::string variable;
+  std::string initialText;
+  SFixedRect bounds{0, 0, 0, 0};
+  SFixedRect layout{0, 0, 0, 0};
+  int version = 6;
+
+  // State.
+  std::u16string text;
+  int anchor = 0, caret = 0, hscroll = 0, vscroll = 0;
+  std::vector<int> lineStarts;  // line count + 1 entries
+  int32_t ascent = 0, lineHeight = 0;
+  std::vector<int32_t> widths;  // twips, one per character drawn
+  bool wide = false;
+  SPlacedObject* object = nullptr;
+  SCharacter* character = nullptr;
+
+  // Glyph shapes (SWF glyph records at 1024 units an em) of a device font,
+  // by character.
+  struct SDeviceFace;
+  std::unique_ptr<SDeviceFace> device;
+  SEmbeddedFont embedded;
+  bool useEmbedded = false;
+  const std::vector<uint8_t>* DeviceGlyph(char16_t c);
+
+  // The characters the field shows ('*' for each in a password field).
+  std::u16string Shown() const;
+};
