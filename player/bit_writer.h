@@ -47,6 +47,22 @@ class SwfBitWriter {
     Put(yhi, n);
     Align();
   }
+  // A straight edge record: horizontal, vertical or general.
+  void Line(int32_t dx, int32_t dy) {
+    const int n = std::max({2, SignedBits(dx), SignedBits(dy)});
+    Put(1, 1);
+    Put(1, 1);
+    Put(n - 2, 4);
+    if (dx && dy) {
+      Put(1, 1);
+      Put(dx, n);
+      Put(dy, n);
+    } else {
+      Put(0, 1);
+      Put(dx ? 0 : 1, 1);
+      Put(dx ? dx : dy, n);
+    }
+  }
   std::vector<uint8_t> out;
 
  private:

@@ -272,15 +272,10 @@ const std::vector<uint8_t>& UnitSquareGlyph() {
     w.Put(0, 1);
     w.Put(0, 1);
     w.Put(1, 1);  // fill 1
-    const int n = SwfBitWriter::SignedBits(1024);
-    for (const auto& [dx, dy] : {std::pair{1024, 0}, std::pair{0, 1024}, std::pair{-1024, 0}, std::pair{0, -1024}}) {
-      w.Put(1, 1);
-      w.Put(1, 1);
-      w.Put(n - 2, 4);
-      w.Put(0, 1);
-      w.Put(dx ? 0 : 1, 1);
-      w.Put(dx ? dx : dy, n);
-    }
+    w.Line(1024, 0);
+    w.Line(0, 1024);
+    w.Line(-1024, 0);
+    w.Line(0, -1024);
     w.Put(0, 6);
     w.Align();
     return w.out;

@@ -45,13 +45,7 @@ std::vector<uint8_t> GlyphRecords(const SGlyphOutlineData& g, int em) {
   auto lineTo = [&](int32_t x, int32_t y) {
     const int32_t dx = x - penX, dy = y - penY;
     if (!dx && !dy) return;
-    const int n = std::max({2, SwfBitWriter::SignedBits(dx), SwfBitWriter::SignedBits(dy)});
-    w.Put(1, 1);
-    w.Put(1, 1);
-    w.Put(n - 2, 4);
-    w.Put(1, 1);  // general line
-    w.Put(dx, n);
-    w.Put(dy, n);
+    w.Line(dx, dy);
     penX = x;
     penY = y;
   };

@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <zlib.h>
 
 namespace {
 
@@ -581,25 +580,7 @@ bool SPlayer::LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_
   const uint8_t* data = bytes;
   size_t length = size;
   if (bytes[0] == 'C' && bytes[1] == 'W' && bytes[2] == 'S') {
-    const uint32_t declared = uint32_t(bytes[4]) | (uint32_t(bytes[5]) << 8) | (uint32_t(bytes[6]) << 16) |
-                              (uint32_t(bytes[7]) << 24);
-    if (declared < 8 || declared > kMaxInflatedMovie) return false;
-    inflated.resize(declared);
-    std::memcpy(inflated.data(), bytes, 8);
-    inflated[0] = 'F';
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(bytes + 8);
-    z.avail_in = uInt(size - 8);
-    z.next_out = inflated.data() + 8;
-    z.avail_out = declared - 8;
-    int r = Z_OK;
-    while (r == Z_OK && z.avail_out > 0) r = inflate(&z, Z_SYNC_FLUSH);
-    const size_t produced = size_t(declared - 8) - z.avail_out;
-    inflateEnd(&z);
-    // A stream cut short plays what arrived.
-    inflated.resize(8 + produced);
+    if (!InflateMovie(bytes, size, kMaxInflatedMovie, inflated)) return false;
     data = inflated.data();
     length = inflated.size();
   } else if (!(bytes[0] == 'F' && bytes[1] == 'W' && bytes[2] == 'S')) {

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include <zlib.h>
-
+#include "player/url_loading.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -116,23 +115,8 @@ size_t CSWFObj::ReadSwfBytes(std::vector<uint8_t> b, int type) {
   m_frame = {0, 0, 0, 0};
   if (b.size() < 8 || b[1] != 'W' || b[2] != 'S' || (b[0] != 'F' && b[0] != 'C')) return 0;
   if (b[0] == 'C') {
-    const uint32_t declared = U32(b, 4);
-    if (declared < 8 || declared > kMaxPreviewFile) return 0;
-    std::vector<uint8_t> out(declared);
-    std::memcpy(out.data(), b.data(), 8);
-    out[0] = 'F';
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit(&z) != Z_OK) return 0;
-    z.next_in = b.data() + 8;
-    z.avail_in = uInt(b.size() - 8);
-    z.next_out = out.data() + 8;
-    z.avail_out = declared - 8;
-    int r = Z_OK;
-    while (r == Z_OK && z.avail_out > 0) r = inflate(&z, Z_SYNC_FLUSH);
-    const size_t produced = size_t(declared - 8) - z.avail_out;
-    inflateEnd(&z);
-    out.resize(8 + produced);
+    std::vector<uint8_t> out;
+    if (!InflateMovie(b.data(), b.size(), uint32_t(kMaxPreviewFile), out)) return 0;
     b.swap(out);
   }
   if (!ReadFrameRect(b, m_frame)) {

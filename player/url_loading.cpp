@@ -20,17 +20,6 @@ namespace {
 
 constexpr uint32_t kMaxInflated = uint32_t(256) << 20;
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = s[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- SWF bytes
 
 void Tag(std::vector<uint8_t>& swf, int code, const std::vector<uint8_t>& body, bool forceLong) {
@@ -89,31 +78,6 @@ JpegKind ProbeJpeg(const std::vector<uint8_t>& bytes, int& width, int& height) {
   return unsupported ? JpegKind::kUnsupported : JpegKind::kBaselineColour;
 }
 
-// Inflates a "CWS" stream in place; false when it is not one.
-bool InflateCompressed(std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'W' || bytes[2] != 'S') return false;
-  const uint32_t declared =
-      uint32_t(bytes[4]) | (uint32_t(bytes[5]) << 8) | (uint32_t(bytes[6]) << 16) | (uint32_t(bytes[7]) << 24);
-  if (declared < 8 || declared > kMaxInflated) return false;
-  std::vector<uint8_t> out(declared);
-  std::memcpy(out.data(), bytes.data(), 8);
-  out[0] = 'F';
-  z_stream z;
-  std::memset(&z, 0, sizeof z);
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = bytes.data() + 8;
-  z.avail_in = uInt(bytes.size() - 8);
-  z.next_out = out.data() + 8;
-  z.avail_out = declared - 8;
-  int r = Z_OK;
-  while (r == Z_OK && z.avail_out > 0) r = inflate(&z, Z_SYNC_FLUSH);
-  const size_t produced = size_t(declared - 8) - z.avail_out;
-  inflateEnd(&z);
-  out.resize(8 + produced);
-  bytes.swap(out);
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -122,6 +86,41 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char a = s[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool InflateMovie(const uint8_t* bytes, size_t size, uint32_t maxLength, std::vector<uint8_t>& out) {
+  if (size < 8 || bytes[0] != 'C' || bytes[1] != 'W' || bytes[2] != 'S') return false;
+  const uint32_t declared =
+      uint32_t(bytes[4]) | (uint32_t(bytes[5]) << 8) | (uint32_t(bytes[6]) << 16) | (uint32_t(bytes[7]) << 24);
+  if (declared < 8 || declared > maxLength) return false;
+  out.assign(declared, 0);
+  std::memcpy(out.data(), bytes, 8);
+  out[0] = 'F';
+  z_stream z;
+  std::memset(&z, 0, sizeof z);
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(bytes + 8);
+  z.avail_in = uInt(size - 8);
+  z.next_out = out.data() + 8;
+  z.avail_out = declared - 8;
+  int r = Z_OK;
+  while (r == Z_OK && z.avail_out > 0) r = inflate(&z, Z_SYNC_FLUSH);
+  const size_t produced = size_t(declared - 8) - z.avail_out;
+  inflateEnd(&z);
+  // A stream cut short keeps what arrived.
+  out.resize(8 + produced);
+  return true;
+}
 
 std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int height) {
   const int32_t w = width * 20, h = height * 20;
@@ -159,19 +158,10 @@ std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int 
   // Fill 1 on the left of the outline, then four straight edges.
   shape.Put(0b000010, 6);
   shape.Put(1, 1);
-  auto edge = [&](int32_t dx, int32_t dy) {
-    const int n = std::max(2, SwfBitWriter::SignedBits(dx ? dx : dy));
-    shape.Put(1, 1);
-    shape.Put(1, 1);
-    shape.Put(n - 2, 4);
-    shape.Put(0, 1);
-    shape.Put(dx ? 0 : 1, 1);
-    shape.Put(dx ? dx : dy, n);
-  };
-  edge(w, 0);
-  edge(0, h);
-  edge(-w, 0);
-  edge(0, -h);
+  shape.Line(w, 0);
+  shape.Line(0, h);
+  shape.Line(-w, 0);
+  shape.Line(0, -h);
   shape.Put(0, 6);
   shape.Align();
   Tag(swf, SwfTag::kDefineShape, shape.out, false);
@@ -203,7 +193,10 @@ SLoadedDataNote NormalizeLoadedData(std::vector<uint8_t>& bytes, bool version6) 
       return SLoadedDataNote::kNone;
     }
   }
-  InflateCompressed(bytes);
+  if (bytes.size() >= 8 && bytes[0] == 'C' && bytes[1] == 'W' && bytes[2] == 'S') {
+    std::vector<uint8_t> out;
+    if (InflateMovie(bytes.data(), bytes.size(), kMaxInflated, out)) bytes.swap(out);
+  }
   if (bytes.size() >= 4 && bytes[0] == 'F' && bytes[1] == 'W' && bytes[2] == 'S') return SLoadedDataNote::kNone;
   int w = 0, h = 0;
   switch (ProbeJpeg(bytes, w, h)) {

@@ -18,6 +18,12 @@ enum class SLoadedDataNote { kNone, kUnsupportedJpeg, kJpegNeedsVersion6 };
 // JPEG (version 6 and later) replaced by a movie that shows it.
 SLoadedDataNote NormalizeLoadedData(std::vector<uint8_t>& bytes, bool version6);
 
+// A "CWS" movie inflated to its "FWS" form (a stream cut short keeps what
+// arrived); false when the bytes are not one or declare more than maxLength.
+bool InflateMovie(const uint8_t* bytes, size_t size, uint32_t maxLength, std::vector<uint8_t>& out);
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+
 // The one-frame movie of a baseline JPEG of width x height pixels.
 std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int height);
 
