@@ -405,6 +405,13 @@ TEST(UrlLoading, MoviesAndVariablesLoadIntoLevelsAndClips) {
   p.DispatchGetURL("", "_level2", {}, 0);
   p.DoFrame();
   EXPECT_EQ(p.FindLevel(2), nullptr);
+  // A JPEG file arrives as a movie of its picture.
+  dir.Write("pic.jpg", Jpeg(10, 5, false, false));
+  p.DispatchGetURL("pic.jpg", "_level4", {}, 0);
+  p.DoFrame();
+  ASSERT_NE(p.FindLevel(4), nullptr);
+  EXPECT_EQ(p.FindLevel(4)->frameRect, (SFixedRect{0, 200, 0, 100}));
+  p.RemoveLevel(4);
 
   // Variables into level 0, and into a clip by path.
   p.DispatchGetURL("sub/vars.txt", "_level0", {}, 0x80);
