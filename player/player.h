@@ -195,7 +195,9 @@ class SPlayer {
 // optional callback and never start programs.
 class NativePlayerWnd : public SPlayer {
  public:
-  NativePlayerWnd() = default;
+  // The headless binding (tests, tools, thumbnails) loads nothing over the
+  // network unless told to.
+  NativePlayerWnd() { noHttp = true; }
   ~NativePlayerWnd() override;
 
   void SetClientRect(const SFixedRect& rect) { m_client = rect; }

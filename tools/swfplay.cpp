@@ -1,7 +1,7 @@
 // swfplay: plays a movie headless through the built-in player, prints every
 // trace line to stdout as it happens and writes a frame as PNG.
 //
-//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] FILE.swf
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf
 //
 // Loads FILE.swf, runs N frames without waiting for the clock (the first is
 // the frame shown on loading) and writes frame K (0 = the first) rendered at
@@ -22,7 +22,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] FILE.swf\n");
+  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf\n");
   return 2;
 }
 
@@ -59,7 +59,7 @@ bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::strin
 int main(int argc, char** argv) {
   int frames = 1, frame = 0;
   double scale = 1.0;
-  bool errors = false;
+  bool errors = false, http = false;
   std::string png, file;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
       png = v;
     } else if (a == "--errors") {
       errors = true;
+    } else if (a == "--http") {
+      http = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else {
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   NativePlayerWnd player;
+  player.noHttp = !http;
   player.SetLoop(true);
   ConsoleSink sink(errors);
   player.SetMessageSink(&sink);
