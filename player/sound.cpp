@@ -73,6 +73,10 @@ class AdpcmDecomp : public SSoundDecomp {
   }
 
   void Decompress(uint8_t* out, int frames) override {
+    if (!out && frames > 0) {
+      Skip(frames);
+      return;
+    }
     int16_t* o = reinterpret_cast<int16_t*>(out);
     int16_t scratch[2];
     for (int i = 0; i < frames; ++i) {
@@ -94,6 +98,45 @@ class AdpcmDecomp : public SSoundDecomp {
     m_buffered -= k;
     return v;
   }
+  // Steps over k bits without decoding them.
+  void SkipBits(uint64_t k) {
+    if (k <= uint64_t(m_buffered)) {
+      m_buffered -= int(k);
+      return;
+    }
+    k -= uint64_t(m_buffered);
+    m_buffered = 0;
+    m_buffer = 0;
+    const uint64_t bytes = k / 8;
+    const uint64_t left = m_data && m_data < m_end ? uint64_t(m_end - m_data) : 0;
+    if (m_data) m_data += bytes < left ? bytes : left;
+    Read(int(k % 8));
+  }
+
+  // Frames skipped: the rest of a block and whole blocks are stepped over
+  // bit-wise (the next block header restarts the predictor); the last part
+  // of a block is decoded and dropped.
+  void Skip(int frames) {
+    if (m_bits == 0) m_bits = int(Read(2)) + 2;
+    const int channels = m_stereo ? 2 : 1;
+    int64_t left = frames;
+    const int64_t inBlock = m_position & 4095;
+    if (inBlock != 0 && left >= 4096 - inBlock) {
+      const int64_t rest = 4096 - inBlock;
+      SkipBits(uint64_t(rest) * uint64_t(m_bits) * uint64_t(channels));
+      m_position += rest;
+      left -= rest;
+    }
+    if (inBlock == 0 || (m_position & 4095) == 0) {
+      const int64_t blocks = left >> 12;
+      SkipBits(uint64_t(blocks) * (uint64_t(m_bits) * 4095 + 22) * uint64_t(channels));
+      m_position += blocks << 12;
+      left &= 4095;
+    }
+    int16_t scratch[2];
+    for (int64_t i = 0; i < left; ++i) DecodeFrame(scratch);
+  }
+
   int32_t ReadSigned(int k) {
     const uint32_t v = Read(k);
     const uint32_t sign = 1u << (k - 1);

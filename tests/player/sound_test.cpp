@@ -342,3 +342,39 @@ TEST(Sound, SyncFlagsAndTheDeviceClosingWhenIdle) {
   p.DoFrame();
   EXPECT_TRUE(capture->open);
 }
+
+TEST(Sound, AdpcmSkippingLandsOnTheDecodedSamples) {
+  // Any bytes decode deterministically: skipping over blocks bit-wise must
+  // reach the same samples as decoding every frame.
+  std::vector<uint8_t> data(12000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = uint8_t(seed >> 24);
+  }
+  for (const int format : {0x10 | 0x08 | 0x02, 0x10 | 0x08 | 0x02 | 0x01}) {
+    const int channels = (format & 1) ? 2 : 1;
+    SSoundInfo info;
+    info.format = uint8_t(format);
+    info.data = data.data();
+    info.length = uint32_t(data.size());
+    info.sampleCount = 9000;
+    struct Case {
+      int before, skip;
+    };
+    for (const Case& c : {Case{100, 5000}, Case{0, 4096}, Case{4000, 200}, Case{4095, 1}, Case{10, 8192}}) {
+      auto whole = CreateSoundDecomp(format);
+      whole->Init(info, true);
+      std::vector<int16_t> all(size_t(c.before + c.skip + 300) * size_t(channels));
+      whole->Decompress(reinterpret_cast<uint8_t*>(all.data()), c.before + c.skip + 300);
+      auto skipping = CreateSoundDecomp(format);
+      skipping->Init(info, true);
+      std::vector<int16_t> head(size_t(c.before + 1) * size_t(channels)), tail(size_t(300) * size_t(channels));
+      skipping->Decompress(reinterpret_cast<uint8_t*>(head.data()), c.before);
+      skipping->Decompress(nullptr, c.skip);
+      skipping->Decompress(reinterpret_cast<uint8_t*>(tail.data()), 300);
+      const std::vector<int16_t> want(all.end() - long(tail.size()), all.end());
+      EXPECT_EQ(tail, want) << "channels " << channels << " from " << c.before << " skipping " << c.skip;
+    }
+  }
+}
