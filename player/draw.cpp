@@ -307,11 +307,12 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
     f->styleIndex = ++styleIndex;
     return f;
   };
-  auto shape = [&](const uint8_t* data, uint32_t size, uint32_t at, const SFixedMatrix& m, SFillRecord* fill) {
+  auto shape = [&](const uint8_t* data, uint32_t size, uint32_t at, const SFixedMatrix& m, SFillRecord* fill,
+                   const SFixedRect* deviceClip = nullptr) {
     if (!fill && !clip) return;
     SShapeParser parser;
     parser.Init(&ctx, data, size, at, MatrixConcat(m, state.matrix), &o->edges, &o->fills);
-    parser.BuildGlyphEdges(fill, nullptr, clip);
+    parser.BuildGlyphEdges(fill, deviceClip, clip);
   };
   auto rect = [&](const SFixedRect& r, SFillRecord* fill) {
     const std::vector<uint8_t>& sq = UnitSquareGlyph();
@@ -324,6 +325,10 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
     rect({e->bounds.xlo + 20, e->bounds.xhi - 20, e->bounds.ylo + 20, e->bounds.yhi - 20}, solid(kWhite));
   }
   SFillRecord* textFill = solid(e->colour);
+  // Glyphs stay inside the layout rectangle: device-font glyphs always,
+  // embedded ones when a line is wider than the room.
+  const SFixedRect layoutDevice = MatrixTransformRect(state.matrix, e->layout);
+  const SFixedRect* glyphClip = (!e->useEmbedded || e->wide) ? &layoutDevice : nullptr;
   const std::u16string shown = e->Shown();
   const int lines = int(e->lineStarts.size()) - 1;
   const int32_t scale = e->fontHeight << 6;
@@ -357,9 +362,9 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
         const uint32_t g = e->embedded.GlyphOf(c);
         const SCharacter* font = e->embedded.character;
         if (g < e->embedded.offsets.size() && e->embedded.offsets[g] < font->dataLength)
-          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, textFill);
+          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, textFill, glyphClip);
       } else if (const std::vector<uint8_t>* records = e->DeviceGlyph(c); records && !records->empty()) {
-        shape(records->data(), uint32_t(records->size()), 0, gm, textFill);
+        shape(records->data(), uint32_t(records->size()), 0, gm, textFill, glyphClip);
       }
       x += w;
     }

@@ -136,3 +136,21 @@ TEST(EditText, DeviceFontTextWithBorderAndPassword) {
     EXPECT_FALSE(Dark(f.At(150, 10))) << "nothing past the text";
   }
 }
+
+TEST(EditText, OverflowingGlyphsStopAtTheLayoutEdge) {
+  // Twelve 20-pixel glyphs in a 200-pixel field without word wrap: the tenth
+  // is cut at the layout's right edge (198 pixels), the rest are not drawn.
+  Movie m(6, 220, 100);
+  m.Background(0xFFFFFF)
+      .Tag(48, SquareFont(1), true)
+      .Tag(37, EditTextTag(2, 1, 400, SEditText::kHasFont | SEditText::kHasText | SEditText::kUseOutlines, "",
+                           std::string(12, 'A')))
+      .Place(1, 2)
+      .ShowFrame();
+  const Frame f = RenderMovie(m.Bytes(), 220, 100, false);
+  f.Save();
+  EXPECT_TRUE(Dark(f.At(190, 10)));
+  EXPECT_TRUE(Dark(f.At(197, 10)));
+  EXPECT_FALSE(Dark(f.At(199, 10)));
+  EXPECT_FALSE(Dark(f.At(210, 10)));
+}
