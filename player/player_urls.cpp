@@ -82,7 +82,13 @@ void SPlayer::StartLoad(std::string_view url, int level, std::string_view postDa
   if (flags & 0x40) {
     SPlacedObject* o = ResolveTarget(this, nullptr, targetPath, false);
     if (!o || !o->thread) return;
-    if (!(flags & 0x80)) RemoveClip(o->thread, true);
+    if (o->thread->isLevel) {
+      // A path that names a level loads into the level.
+      level = o->thread->levelNumber;
+      flags &= ~0x40;
+    } else if (!(flags & 0x80)) {
+      RemoveClip(o->thread, true);
+    }
   }
   if (url.empty() && !(flags & 0xC0)) {
     RemoveLevel(level);

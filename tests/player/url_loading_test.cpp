@@ -401,6 +401,13 @@ TEST(UrlLoading, MoviesAndVariablesLoadIntoLevelsAndClips) {
   ASSERT_NE(two, nullptr) << p.LastLoadError();
   EXPECT_EQ(two->version, 6);
   EXPECT_EQ(tp.Render().At(10, 10).g, 255);
+  // A clip path that names a level loads into that level.
+  p.DispatchGetURL("child.swf", "_level2", {}, 0x40);
+  p.DoFrame();
+  ASSERT_NE(p.FindLevel(2), nullptr);
+  ASSERT_NE(p.FindLevel(2)->rootObject, nullptr);
+  EXPECT_EQ(p.FindLevel(2)->rootObject->parent, &p.display.root);
+  EXPECT_EQ(p.FindLevel(2)->version, 6);
   // An empty URL with the same target removes the level.
   p.DispatchGetURL("", "_level2", {}, 0);
   p.DoFrame();
