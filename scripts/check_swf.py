@@ -15,7 +15,9 @@ files of other tools often get wrong or leave out:
   - tags of fixed size have that size (End, ShowFrame, FreeCharacter,
     RemoveObject, SetBackgroundColor, RemoveObject2);
   - the action records of DoAction and DoInitAction fill their tag exactly and
-    end with the end flag;
+    end with the end flag; every branch lands on an action of its own code
+    block (the list or a function body) or just after it; function bodies
+    fit in their block; Push reads only entries of the last ConstantPool;
   - the fields of PlaceObject2 (and of PlaceObject3 up to its filters) that its
     flags announce, MATRIX and CXFORMWITHALPHA records included, fit in the tag
     (exactly, when there are no clip actions and no filters);
@@ -271,15 +273,84 @@ def string_end(body, pos, end):
 
 
 def check_actions(body, pos, end):
+    return walk_actions(body, pos, end) is None
+
+
+def push_pool_indexes(body, pos, end):
+    """The constant-pool indexes of a Push record's items."""
+    indexes = []
+    sizes = {1: 4, 2: 0, 3: 0, 4: 1, 5: 1, 6: 8, 7: 4}
+    while pos < end:
+        kind = body[pos]
+        pos += 1
+        if kind == 0:
+            pos = string_end(body, pos, end)
+        elif kind == 8:
+            pos = need(pos, 1, end)
+            indexes.append(body[pos - 1])
+        elif kind == 9:
+            pos = need(pos, 2, end)
+            indexes.append(struct.unpack_from("<H", body, pos - 2)[0])
+        elif kind in sizes:
+            pos = need(pos, sizes[kind], end)
+        else:
+            raise Short()
+    return indexes
+
+
+def walk_actions(body, pos, end):
+    """Walks every action record of a block: each fits, the block ends with the
+    end flag at its end, branches land on a record of their own code block
+    (the action list, or the body of a DefineFunction or DefineFunction2) or
+    just after it, code blocks fit in their parent, and Push reads only
+    constant-pool entries that the last ConstantPool defined. The problem, or
+    None."""
+    starts = set()
+    branches = []  # (record start, target, innermost code block)
+    blocks = [(pos, end)]  # code blocks still open: (start, end)
+    pool = None
     while True:
+        while len(blocks) > 1 and pos >= blocks[-1][1]:
+            if pos > blocks[-1][1]:
+                return "a function body ends inside an action record"
+            blocks.pop()
+        record = pos
         pos = need(pos, 1, end)
         code = body[pos - 1]
-        if code == 0:
-            return pos == end
-        if code >= 0x80:
-            pos = need(pos, 2, end)
-            length = struct.unpack_from("<H", body, pos - 2)[0]
-            pos = need(pos, length, end)
+        if code == 0 and len(blocks) == 1:
+            if pos != end:
+                return "the end flag is not at the tag's end"
+            starts.add(record)
+            break
+        starts.add(record)
+        if code < 0x80:
+            continue
+        pos = need(pos, 2, end)
+        length = struct.unpack_from("<H", body, pos - 2)[0]
+        data = pos
+        pos = need(pos, length, end)
+        if code == 0x88:
+            count = struct.unpack_from("<H", body, need(data, 2, pos) - 2)[0]
+            q = data + 2
+            for _ in range(count):
+                q = string_end(body, q, pos)
+            pool = count
+        elif code == 0x96:
+            for index in push_pool_indexes(body, data, pos):
+                if pool is None or index >= pool:
+                    return "Push at %d reads constant %d of a pool of %s" % (record, index, pool)
+        elif code in (0x99, 0x9D):
+            offset = struct.unpack_from("<h", body, need(data, 2, pos) - 2)[0]
+            branches.append((record, pos + offset, blocks[-1]))
+        elif code in (0x9B, 0x8E):
+            size = struct.unpack_from("<H", body, pos - 2)[0]
+            if pos + size > blocks[-1][1]:
+                return "the function at %d is longer than its block" % record
+            blocks.append((pos, pos + size))
+    for record, target, (start, stop) in branches:
+        if target < start or target > stop or (target != stop and target not in starts):
+            return "the branch at %d lands at %d, not on an action of its block" % (record, target)
+    return None
 
 
 def check_place2(body, pos, end, code):
@@ -504,10 +575,10 @@ def check_body(body, code, start, end, problems):
     try:
         if code in FIXED_SIZES and length != FIXED_SIZES[code]:
             problems.append("%s: %d bytes, expected %d" % (where, length, FIXED_SIZES[code]))
-        elif code == 12 and not check_actions(body, start, end):
-            problems.append("%s: action records do not end with the end flag at the tag's end" % where)
-        elif code == 59 and not check_actions(body, need(start, 2, end), end):
-            problems.append("%s: action records do not end with the end flag at the tag's end" % where)
+        elif code in (12, 59):
+            problem = walk_actions(body, start if code == 12 else need(start, 2, end), end)
+            if problem:
+                problems.append("%s: %s" % (where, problem))
         elif code in (26, 70) and not check_place2(body, start, end, code):
             problems.append("%s: fields do not fill the tag" % where)
         elif code == 4:

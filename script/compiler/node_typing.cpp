@@ -5,6 +5,7 @@
 
 #include "components/values/qj_value.h"
 #include "model/util/target_paths.h"
+#include "script/compiler/compile_context.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
@@ -117,10 +118,15 @@ bool CScript_Variable::IsWritable() const {
   return !IsConstant(nullptr) && !IsClassName(m_name) && !IsClassOrConstantName(m_name);
 }
 
-CString CScript_Variable::GetStaticTypeName(CScriptCompileContext* /*ctx*/) const {
+CString CScript_Variable::GetStaticTypeName(CScriptCompileContext* ctx) const {
   if (m_name == u"$export") return u"uint";
   if (m_name == u"$internal") return u"Boolean";
   if (m_name == u"$version") return u"String";
+  // The type a declaration in scope wrote after its colon.
+  if (ctx) {
+    const auto it = ctx->nameTexts.find(m_name);
+    if (it != ctx->nameTexts.end()) return it->second;
+  }
   return CString();
 }
 

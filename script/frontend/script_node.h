@@ -110,6 +110,34 @@ class CScript {
   // The name a type operand stands for ("Number", "flash.geom.Point").
   virtual CString GetReferenceText() const;
 
+  // ---- emission (compiler) ----
+  // Every emitting operation answers the number of action records it wrote
+  // and sets the context's value count to the values its code leaves.
+  // Code leaving exactly one value, with constant folding.
+  int EmitValue(CScriptCompileContext& ctx);
+  // Code for effect only, leaving nothing.
+  int EmitDiscard(CScriptCompileContext& ctx);
+  // EmitValue or EmitDiscard by the context's value-wanted flag.
+  int EmitAsWanted(CScriptCompileContext& ctx);
+  // The node's own code. A node kind without code reports "Cannot compile".
+  virtual int Emit(CScriptCompileContext& ctx);
+  // The negated value, for conditions.
+  virtual int EmitNot(CScriptCompileContext& ctx);
+
+  // ---- the reference protocol of assignments, reads and deletes ----
+  // An assignment is the store reference, the value, the store; a read the
+  // load reference and the load; a read-modify-write the update reference
+  // (the reference twice), the load, the operation and the store.
+  virtual int EmitStoreReference(CScriptCompileContext& ctx);
+  virtual int EmitUpdateReference(CScriptCompileContext& ctx);
+  virtual int EmitStore(CScriptCompileContext& ctx);
+  virtual int EmitLoad(CScriptCompileContext& ctx);
+  virtual int EmitDeleteReference(CScriptCompileContext& ctx);
+  virtual int EmitDelete(CScriptCompileContext& ctx);
+
+  // Makes the node the statement that compiler errors name.
+  void SetCurrentStatement() const;
+
   bool IsBooleanType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Boolean"); }
   bool IsNumberType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Number"); }
   bool IsStringType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"String"); }

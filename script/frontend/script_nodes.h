@@ -126,20 +126,26 @@ class CScript_NaryStatementBlockSimple : public CScript_NaryStatementBlock {
 // ===========================================================================
 // Statements
 
-class CScript_Empty : public CScript_NullaryStatement {};
+class CScript_Empty : public CScript_NullaryStatement {
+ public:
+  int Emit(CScriptCompileContext& ctx) override;
+};
 
 class CScript_Break : public CScript_NullaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   bool IsJumpStatement() const override { return true; }
 };
 
 class CScript_Continue : public CScript_NullaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   bool IsJumpStatement() const override { return true; }
 };
 
 class CScript_ExpressionStatement : public CScript_UnaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
 };
 
@@ -147,6 +153,7 @@ class CScript_ExpressionStatement : public CScript_UnaryStatement {
 // (child 2, absent for "var x;").
 class CScript_VariableStatement : public CScript_UnaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   CScript_VariableStatement(const CScriptHandle& name, const CScriptHandle& initializer, const CString& typeName,
                             bool isConst);
   CScriptHandle GetInitializer() const { return m_initializer; }
@@ -162,11 +169,13 @@ class CScript_VariableStatement : public CScript_UnaryStatement {
 
 class CScript_Trace : public CScript_UnaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
 };
 
 class CScript_Return : public CScript_UnaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
   bool IsComplete() const override { return true; }
   bool IsJumpStatement() const override { return true; }
@@ -174,17 +183,20 @@ class CScript_Return : public CScript_UnaryStatement {
 
 class CScript_Throw : public CScript_UnaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
   bool IsJumpStatement() const override { return true; }
 };
 
 class CScript_While : public CScript_UnaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
 class CScript_DoWhile : public CScript_UnaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
@@ -195,6 +207,7 @@ class CScript_TellTarget : public CScript_UnaryStatementBlockSimple {
 
 class CScript_With : public CScript_UnaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
@@ -214,6 +227,7 @@ class CScript_Catch : public CScript_UnaryStatementBlockSimple {
 
 class CScript_ForIn : public CScript_BinaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryStatementBlockSimple::CScript_BinaryStatementBlockSimple;
   bool m_isForEach = false;
 };
@@ -222,6 +236,7 @@ class CScript_ForIn : public CScript_BinaryStatementBlockSimple {
 // condition is a node of the plain base class.
 class CScript_For : public CScript_TernaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_TernaryStatementBlockSimple::CScript_TernaryStatementBlockSimple;
   bool IsComplete() const override { return !m_body.IsNull(); }
 };
@@ -231,6 +246,7 @@ class CScript_For : public CScript_TernaryStatementBlockSimple {
 // statement (null, statement).
 class CScript_Switch : public CScript_UnaryStatementBlock {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlock::CScript_UnaryStatementBlock;
   void AddDefault();
   void AddCase(const CScriptHandle& value);
@@ -262,6 +278,7 @@ class CScript_Try : public CScript_NullaryStatementBlock {
 // and branches; the "else" branch has a null condition.
 class CScript_IfElse : public CScript_NullaryStatementBlock {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   void AddClause(const CScriptHandle& condition, const CScriptHandle& statement);
   void SetElse(const CScriptHandle& statement);
   const CScriptNodeArray& GetConditions() const { return m_conditions; }
@@ -275,6 +292,7 @@ class CScript_IfElse : public CScript_NullaryStatementBlock {
 // A statement list.
 class CScript_Semicolon : public CScript_NaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_NaryStatementBlockSimple::CScript_NaryStatementBlockSimple;
 };
 
@@ -311,6 +329,7 @@ class CScript_Intrinsic : public CScript_Attribute {
 // ---- pragmas ----
 class CScript_Pragma : public CScript_NullaryStatement {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   explicit CScript_Pragma(int setting) : m_setting(setting) {}
   bool IsPragma() const override { return true; }
   int GetSetting() const { return m_setting; }
@@ -436,6 +455,7 @@ class CScript_UnaryOpReturningString : public CScript_UnaryOp {
 
 class CScript_PrePostOp : public CScript_UnaryOpReturningNumeric {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningNumeric::CScript_UnaryOpReturningNumeric;
   bool IsConstant(CScriptCompileContext*) const override { return false; }
   bool IsSideEffectFree() const override { return false; }
@@ -444,21 +464,33 @@ class CScript_PrePostOp : public CScript_UnaryOpReturningNumeric {
 
 class CScript_Paren : public CScript_UnaryOpReturningSameTypeAsArg {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningSameTypeAsArg::CScript_UnaryOpReturningSameTypeAsArg;
   bool IsWritable() const override { return !m_operand.IsNull() && m_operand->IsWritable(); }
   void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
 };
 class CScript_Void : public CScript_UnaryOpReturningVoid {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningVoid::CScript_UnaryOpReturningVoid;
   void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
 };
 class CScript_LogicalNOT : public CScript_UnaryOpReturningBoolean {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
+  int EmitNot(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningBoolean::CScript_UnaryOpReturningBoolean;
 };
 class CScript_Delete : public CScript_UnaryOpReturningBoolean {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningBoolean::CScript_UnaryOpReturningBoolean;
   bool IsConstant(CScriptCompileContext*) const override { return false; }
   bool IsSideEffectFree() const override { return false; }
@@ -466,19 +498,29 @@ class CScript_Delete : public CScript_UnaryOpReturningBoolean {
 };
 class CScript_TypeOf : public CScript_UnaryOpReturningString {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryOpReturningString::CScript_UnaryOpReturningString;
   void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
 };
 class CScript_BitwiseNOT : public CScript_UnaryOpReturningNumeric {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
+  CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   using CScript_UnaryOpReturningNumeric::CScript_UnaryOpReturningNumeric;
 };
 class CScript_Negative : public CScript_UnaryOpReturningNumeric {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
+  CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   using CScript_UnaryOpReturningNumeric::CScript_UnaryOpReturningNumeric;
 };
 class CScript_Positive : public CScript_UnaryOpReturningNumeric {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  void ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) override;
+  CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   using CScript_UnaryOpReturningNumeric::CScript_UnaryOpReturningNumeric;
 };
 class CScript_PreIncrement : public CScript_PrePostOp {
@@ -500,6 +542,13 @@ class CScript_PostDecrement : public CScript_PrePostOp {
 
 class CScript_EvalCall : public CScript_UnaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_UnaryOp::CScript_UnaryOp;
   bool IsEvalCall() const override { return true; }
   bool IsConstant(CScriptCompileContext*) const override { return false; }
@@ -508,6 +557,13 @@ class CScript_EvalCall : public CScript_UnaryOp {
 // A variable named by a computed text: variable(expression).
 class CScript_VariableCall : public CScript_UnaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_UnaryOp::CScript_UnaryOp;
   bool IsEvalCall() const override { return true; }
   bool IsConstant(CScriptCompileContext*) const override { return false; }
@@ -531,6 +587,7 @@ class CScript_ArgPlusNaryOp : public CScript_UnaryOp {
 // are calls of the identifiers "[", "{" and "new".
 class CScript_MethodCall : public CScript_ArgPlusNaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_ArgPlusNaryOp::CScript_ArgPlusNaryOp;
   bool IsMethodCall() const override { return true; }
   bool IsConstant(CScriptCompileContext* ctx) const override;
@@ -572,6 +629,8 @@ class CScript_TernaryOp : public CScript_BinaryOp {
 
 class CScript_Arithmetic : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  void ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right, CScriptCompileContext* ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
 };
@@ -608,6 +667,13 @@ class CScript_Comparison : public CScript_Arithmetic {
  public:
   using CScript_Arithmetic::CScript_Arithmetic;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
+  int EmitNot(CScriptCompileContext& ctx) override;
+  void ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right, CScriptCompileContext* ctx) override;
+  // Below SWF 5: the operands' static types choose the string or the
+  // numeric form of the comparison.
+  bool UsesStringCompare(CScriptCompileContext& ctx) const;
+  bool UsesNumericCompare(CScriptCompileContext& ctx) const;
+  // Set while the comparison is compiled or evaluated negated.
   bool m_comparisonFlag = false;
 };
 
@@ -635,18 +701,21 @@ class CScript_Logical : public CScript_BinaryOp {
 
 class CScript_LogicalAND : public CScript_Logical {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_Logical::CScript_Logical;
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
 };
 
 class CScript_LogicalOR : public CScript_Logical {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_Logical::CScript_Logical;
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
 };
 
 class CScript_Comma : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
@@ -654,6 +723,7 @@ class CScript_Comma : public CScript_BinaryOp {
 
 class CScript_Instanceof : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
 };
@@ -669,6 +739,13 @@ class CScript_In : public CScript_BinaryOp {
 // Member access: the right operand is the member name.
 class CScript_Dot : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   bool IsDot() const override { return true; }
   bool IsWritable() const override;
@@ -679,6 +756,13 @@ class CScript_Dot : public CScript_BinaryOp {
 
 class CScript_Subscript : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   bool IsSubscript() const override { return true; }
   bool IsWritable() const override { return true; }
@@ -687,6 +771,7 @@ class CScript_Subscript : public CScript_BinaryOp {
 
 class CScript_Assign : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   bool IsConstant(CScriptCompileContext*) const override { return false; }
   bool IsSideEffectFree() const override { return false; }
@@ -723,6 +808,7 @@ KOVRIN_SCRIPT_BINARY(CScript_BitwiseURShiftBy, CScript_BitwiseRShiftBy)
 
 class CScript_Conditional : public CScript_TernaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_TernaryOp::CScript_TernaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
@@ -733,6 +819,7 @@ class CScript_Conditional : public CScript_TernaryOp {
 
 class CScript_Literal : public CScript {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   explicit CScript_Literal(const CString& literalText) : m_literalText(literalText) {}
   bool IsLiteral() const override { return true; }
   bool IsSideEffectFree() const override { return true; }
@@ -862,6 +949,13 @@ class CScript_Id : public CScript {
 
 class CScript_Variable : public CScript_Id {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_Id::CScript_Id;
   bool IsVariable() const override { return true; }
   bool IsWritable() const override;
@@ -885,6 +979,13 @@ class CScript_New : public CScript_Id {
 // A movie-clip property or target name beginning with "_".
 class CScript_Property : public CScript_Id {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
+  int EmitStoreReference(CScriptCompileContext& ctx) override;
+  int EmitUpdateReference(CScriptCompileContext& ctx) override;
+  int EmitStore(CScriptCompileContext& ctx) override;
+  int EmitLoad(CScriptCompileContext& ctx) override;
+  int EmitDeleteReference(CScriptCompileContext& ctx) override;
+  int EmitDelete(CScriptCompileContext& ctx) override;
   explicit CScript_Property(const CString& name);
   bool IsProperty() const override { return true; }
   bool IsWritable() const override { return true; }
@@ -919,6 +1020,7 @@ class CScript_Placeholder : public CScript {
 // A function literal or declaration.
 class CScript_Function : public CScript {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   CScript_Function(const CString& name, const CScriptNodeArray& parameters, const std::vector<CString>& parameterTypes,
                    const CScriptNodeArray& defaults, bool isGetter, bool isSetter);
   bool IsFunction() const override { return true; }

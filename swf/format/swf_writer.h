@@ -557,6 +557,10 @@ class CSwf {
   void SuspendResolver() { ++m_nResolverSuspension; }
   void ResumeResolver() { --m_nResolverSuspension; }
 
+  // ---- what the script compiler asks of the writer -----------------------------
+  // Action records begun so far (an emitter's count is a difference of it).
+  LONG GetActionsBegun() const;
+
   // ---- built-in sequences (registers 0..3; results on the stack) ----------------
   int StoreRegisterFromStack(int n);
   int ReduceAngle();

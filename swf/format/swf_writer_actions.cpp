@@ -14,12 +14,15 @@ const CString kUnknownTarget("?");
 
 // ---- framing ---------------------------------------------------------------------
 
+LONG CSwf::GetActionsBegun() const { return m_actions->actionsBegun; }
+
 int CSwf::BeginAction(int code) {
   if (!Writable()) return 0;
   const int flushed = FlushPendingActions();
   FlushBits();
   m_actions->lastAction = CurrentBuffer().GetPosition();
   m_actions->lastCode = code & 0xFF;
+  ++m_actions->actionsBegun;
   WriteU8(DWORD(code));
   if (SwfAction::HasLength(code)) WriteU16(0);
   return flushed + 1;

@@ -24,6 +24,7 @@ struct CSwf::TransformState {
 
 struct CSwf::ActionState {
   LONG lastAction = -1;  // start of the last begun record's code byte
+  LONG actionsBegun = 0;
   int lastCode = 0;
   // Current lists (null when none) and the saved outer ones.
   std::unique_ptr<std::vector<LONG>> breakList, continueList, jumpList;

@@ -1,0 +1,82 @@
+// CScriptCompileContext: the state of one compile, check or evaluation run
+// of script text: the SWF writer that receives the action code (or none), the
+// compile mode, the value bookkeeping the node operations share, the names,
+// constants and declared types seen so far, and the loops being compiled.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "components/values/qj_value.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+#include "script/frontend/script_node.h"
+
+class CDorvoObj;
+class CQJScope;
+class CSwf;
+
+class CScriptCompileContext {
+ public:
+  CScriptCompileContext() = default;
+  explicit CScriptCompileContext(CSwf* writer, int mode = 0) : writer(writer), mode(mode) {}
+  CScriptCompileContext(const CScriptCompileContext&) = delete;
+  CScriptCompileContext& operator=(const CScriptCompileContext&) = delete;
+
+  // The target SWF version; 0 without a writer.
+  int Version() const;
+
+  bool ok = true;
+  bool objectScript = false;
+  CSwf* writer = nullptr;
+  CDorvoObj* owner = nullptr;
+  CDorvoObj* timelineParent = nullptr;
+  CDorvoObj* actionOwner = nullptr;
+  CDorvoObj* enclosingSymbol = nullptr;
+  CQJScope* scope = nullptr;
+  int valueCount = 0;
+  bool valueWanted = false;
+  bool usesStop = false;
+  bool usesFrameNavigation = false;
+  bool usesPreloadContent = false;
+  bool returning = false;
+  bool breaking = false;
+  bool continuing = false;
+  int forInDepth = 0;
+  bool foldingDisabled = false;
+  CQJValue returnValue;
+  std::vector<CString> names;
+  std::vector<CString> declaredNames;
+  std::map<CString, CScriptHandle> constants;
+  std::map<CString, CString> nameTexts;
+  int mode = 0;
+  CString definitionTarget;
+  CString functionName;
+  // Bound of compile-time runs: loop iterations and nested calls.
+  long long evaluationSteps = 0;
+  int evaluationDepth = 0;
+
+  // ---- loops and switches being compiled, innermost last ----
+  struct Loop {
+    std::vector<LONG> breaks;     // branches to the end
+    std::vector<LONG> continues;  // forward branches to the continue point
+    LONG continueTarget = -1;     // a continue point already written
+    bool isSwitch = false;
+    bool isForIn = false;  // its enumeration is on the action stack
+  };
+  std::vector<Loop> loops;
+  // Function bodies being compiled (return is legal, loops outside are not
+  // reachable from inside).
+  int functionDepth = 0;
+};
+
+// Brings the values the last emission left on the stack to `wanted`: pops
+// the extra ones, pushes undefined for missing ones (nothing in a pass or
+// after an error). Answers the number of actions written.
+int BalanceStack(CScriptCompileContext& ctx, int wanted);
+inline int BalanceStackToOne(CScriptCompileContext& ctx) { return BalanceStack(ctx, 1); }
+inline int BalanceStackToZero(CScriptCompileContext& ctx) { return BalanceStack(ctx, 0); }
+
+// Pushes a compile-time value by its kind (boolean, integer, number, string,
+// null, undefined). Answers the actions begun.
+int PushScriptValue(CSwf& writer, const CQJValue& value);

@@ -1,0 +1,123 @@
+#include "script/compiler/compile_script.h"
+
+#include "components/values/qj_value.h"
+#include "platform/resources.h"
+#include "script/compiler/compile_context.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_lexer.h"
+#include "script/frontend/script_parser.h"
+#include "script/frontend/script_source.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+// Compile-time values convert by the rules of the target version while a
+// compile runs.
+class ConversionRules {
+ public:
+  explicit ConversionRules(const CScriptCompileContext& ctx)
+      : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)) {}
+  ~ConversionRules() { CQJValue::SetSwf5Rules(m_previous); }
+  ConversionRules(const ConversionRules&) = delete;
+  ConversionRules& operator=(const ConversionRules&) = delete;
+
+ private:
+  bool m_previous;
+};
+
+}  // namespace
+
+int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
+  if (!lexer) return 0;
+  lexer->Reset();
+  ResetScriptErrorState();
+  const ConversionRules rules(ctx);
+  CScriptParser parser(lexer);
+  CScriptHandle tree = parser.ParseStatementList();
+  if (!tree.IsNull() && !lexer->Token().IsEnd()) {
+    ReportUnexpected(lexer, lexer->Token().GetText());
+    tree.Reset();
+  }
+  const CString suffix = LoadString(8834);
+  if (tree.IsNull()) {
+    if (!HasScriptError()) ReportUnexpected(lexer, CString(u"EOF"));
+    ReportPendingScriptError(suffix, lexer);
+    ctx.ok = false;
+    ctx.valueCount = 0;
+    return 0;
+  }
+  ctx.ok = true;
+  const int n = tree->EmitDiscard(ctx);
+  if (ctx.writer && ctx.writer->HasOverflow()) {
+    ctx.ok = false;
+    ctx.valueCount = 0;
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportScriptTooComplex(lexer, CString());
+  } else if (!ctx.ok && !HasScriptError()) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportUnknownScriptError(lexer);
+  }
+  if (!ctx.ok) ReportPendingScriptError(suffix, lexer);
+  return n;
+}
+
+int CompileStatementsText(const CString& text, CScriptCompileContext& ctx) {
+  if (text.IsEmpty()) return 0;
+  CScriptSourceReader reader(text);
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  return CompileStatementsFromLexer(&lexer, ctx);
+}
+
+bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions) {
+  actions.clear();
+  CSwf writer;
+  writer.SetSwfVersion(swfVersion);
+  writer.BeginActionBuffer();
+  CScriptCompileContext ctx(&writer, 0);
+  CompileStatementsText(text, ctx);
+  if (!ctx.ok) return false;
+  writer.ResetActionState();
+  writer.ActionConstantPool(-1);
+  writer.WriteActionEnd();
+  if (writer.HasOverflow()) return false;
+  const BYTE* data = writer.GetBufferData();
+  actions.assign(data, data + writer.GetPosition());
+  return true;
+}
+
+namespace {
+
+void Put16(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(BYTE(v));
+  b.push_back(BYTE(v >> 8));
+}
+
+void PutTag(std::vector<BYTE>& b, unsigned code, const std::vector<BYTE>& body) {
+  if (body.size() < 0x3F) {
+    Put16(b, (code << 6) | unsigned(body.size()));
+  } else {
+    Put16(b, (code << 6) | 0x3F);
+    const size_t n = body.size();
+    for (int i = 0; i < 4; ++i) b.push_back(BYTE(n >> (8 * i)));
+  }
+  b.insert(b.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+std::vector<BYTE> BuildScriptMovie(int swfVersion, const std::vector<BYTE>& actions) {
+  std::vector<BYTE> b = {'F', 'W', 'S', BYTE(swfVersion), 0, 0, 0, 0};
+  // Frame 0..550 x 0..400 pixels (twips, 15-bit fields), 12 frames a second, one frame.
+  b.insert(b.end(), {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00});
+  Put16(b, 12 << 8);
+  Put16(b, 1);
+  PutTag(b, SwfTag::kSetBackgroundColor, {0xFF, 0xFF, 0xFF});
+  PutTag(b, SwfTag::kDoAction, actions);
+  PutTag(b, SwfTag::kShowFrame, {});
+  PutTag(b, SwfTag::kEnd, {});
+  const size_t n = b.size();
+  for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = BYTE(n >> (8 * i));
+  return b;
+}

@@ -1,0 +1,1020 @@
+// Action code of expressions: the folding emission of every node, literals,
+// variables, properties, member and element access with their references,
+// the operators, assignments, calls and function literals.
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
+
+#include "platform/resources.h"
+#include "script/compiler/compile_context.h"
+#include "script/compiler/emit_support.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_nodes.h"
+#include "swf/format/swf_writer.h"
+
+// ---------------------------------------------------------------------------
+// The base of every node
+
+int CScript::EmitValue(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return Emit(ctx);
+  const bool wanted = ctx.valueWanted;
+  ctx.valueWanted = true;
+  int n = 0;
+  if (!ctx.foldingDisabled && ctx.writer && IsConstant(&ctx)) {
+    CQJValue value;
+    EvaluateConstant(value, &ctx);
+    n += PushScriptValue(*ctx.writer, value);
+    ctx.valueCount = 1;
+  } else {
+    n += Emit(ctx);
+  }
+  n += BalanceStackToOne(ctx);
+  ctx.valueWanted = wanted;
+  return n;
+}
+
+int CScript::EmitDiscard(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return Emit(ctx);
+  const bool wanted = ctx.valueWanted;
+  ctx.valueWanted = false;
+  int n = 0;
+  if (ctx.foldingDisabled || !IsConstant(&ctx)) {
+    n += Emit(ctx);
+    n += BalanceStackToZero(ctx);
+  }
+  ctx.valueWanted = wanted;
+  return n;
+}
+
+int CScript::EmitAsWanted(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return Emit(ctx);
+  return ctx.valueWanted ? EmitValue(ctx) : EmitDiscard(ctx);
+}
+
+int CScript::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode == 0) ReportCannotCompileNode(ctx, *this);
+  return 0;
+}
+
+int CScript::EmitNot(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return Emit(ctx);
+  if (!ctx.valueWanted) return EmitDiscard(ctx);
+  if (!ctx.foldingDisabled && IsConstant(&ctx)) {
+    CQJValue value;
+    EvaluateConstant(value, &ctx);
+    ctx.valueCount = 1;
+    return PushScriptValue(*ctx.writer, CQJValue(!value.ToBoolean()));
+  }
+  int n = EmitValue(ctx);
+  n += ctx.writer->ActionNot();
+  ctx.valueCount = 1;
+  return n;
+}
+
+// A node that is no reference cannot be assigned, read as one or deleted.
+int CScript::EmitStoreReference(CScriptCompileContext& ctx) { return Emit(ctx); }
+int CScript::EmitUpdateReference(CScriptCompileContext& ctx) { return Emit(ctx); }
+int CScript::EmitStore(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  return 0;
+}
+int CScript::EmitLoad(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  return 0;
+}
+int CScript::EmitDeleteReference(CScriptCompileContext& ctx) { return Emit(ctx); }
+int CScript::EmitDelete(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  return 0;
+}
+
+void CScript::SetCurrentStatement() const { SetCompilerNodeText(GetLocationText(), GetText()); }
+
+// ---------------------------------------------------------------------------
+// Literals
+
+int CScript_Literal::Emit(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  CQJValue value;
+  Evaluate(value, &ctx);
+  ctx.valueCount = 1;
+  return PushScriptValue(*ctx.writer, value);
+}
+
+// ---------------------------------------------------------------------------
+// Variables: a name pushed, then GetVariable, SetVariable or Delete2
+
+int CScript_Variable::Emit(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  int n = ctx.writer->ActionPushString(m_name);
+  return n + EmitLoad(ctx);
+}
+
+int CScript_Variable::EmitStoreReference(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  return ctx.mode == 0 ? ctx.writer->ActionPushString(m_name) : 0;
+}
+
+int CScript_Variable::EmitUpdateReference(CScriptCompileContext& ctx) {
+  ctx.valueCount = 2;
+  if (ctx.mode != 0) return 0;
+  // Below SWF 5 there is no duplicate: the name is pushed twice.
+  return ctx.writer->ActionPushString(m_name) + ctx.writer->ActionPushString(m_name);
+}
+
+int CScript_Variable::EmitStore(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  return ctx.mode == 0 ? ctx.writer->ActionSetVariable() : 0;
+}
+
+int CScript_Variable::EmitLoad(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  return ctx.mode == 0 ? ctx.writer->ActionGetVariable() : 0;
+}
+
+int CScript_Variable::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); }
+
+int CScript_Variable::EmitDelete(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  if (ctx.mode != 0) return 0;
+  if (ctx.Version() >= 5) return ctx.writer->ActionDelete2();
+  // No delete below SWF 5: the variable becomes undefined.
+  return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() + ctx.writer->ActionPushBoolean(true);
+}
+
+// ---------------------------------------------------------------------------
+// Movie-clip properties of the current timeline (_x, _alpha...); the target
+// names (_root, _parent, _levelN, _global) read as variables.
+
+namespace {
+
+bool IsTimelineProperty(const CScript_Property& p) { return p.GetPropertyIndex() >= 0; }
+
+}  // namespace
+
+int CScript_Property::Emit(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  int n = EmitStoreReference(ctx);
+  return n + EmitLoad(ctx);
+}
+
+int CScript_Property::EmitStoreReference(CScriptCompileContext& ctx) {
+  if (!IsTimelineProperty(*this)) {
+    ctx.valueCount = 1;
+    return ctx.mode == 0 ? ctx.writer->ActionPushString(m_name) : 0;
+  }
+  ctx.valueCount = 2;
+  if (ctx.mode != 0) return 0;
+  return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushInteger(GetPropertyIndex());
+}
+
+int CScript_Property::EmitUpdateReference(CScriptCompileContext& ctx) {
+  int n = EmitStoreReference(ctx);
+  const int first = ctx.valueCount;
+  n += EmitStoreReference(ctx);
+  ctx.valueCount += first;
+  return n;
+}
+
+int CScript_Property::EmitStore(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return 0;
+  return IsTimelineProperty(*this) ? ctx.writer->ActionSetProperty() : ctx.writer->ActionSetVariable();
+}
+
+int CScript_Property::EmitLoad(CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  if (ctx.mode != 0) return 0;
+  return IsTimelineProperty(*this) ? ctx.writer->ActionGetProperty() : ctx.writer->ActionGetVariable();
+}
+
+int CScript_Property::EmitDeleteReference(CScriptCompileContext& ctx) { return CScript::EmitDeleteReference(ctx); }
+int CScript_Property::EmitDelete(CScriptCompileContext& ctx) { return CScript::EmitDelete(ctx); }
+
+// ---------------------------------------------------------------------------
+// Member and element access: the object and the name, then GetMember,
+// SetMember or Delete. The update reference keeps both in registers 1 and 0
+// so that the object and the key are computed once.
+
+namespace {
+
+int EmitMemberName(CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
+  if (isDot) return ctx.writer->ActionPushString(right->GetName());
+  return right->EmitValue(ctx);
+}
+
+int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
+                        const CScriptHandle& right, bool isDot) {
+  ctx.valueCount = 0;
+  if (!node.IsComplete()) return 0;
+  if (ctx.mode != 0) return object->EmitDiscard(ctx) + right->EmitDiscard(ctx);
+  if (!RequireSwf5(ctx, node)) return 0;
+  int n = object->EmitValue(ctx);
+  n += EmitMemberName(ctx, right, isDot);
+  ctx.valueCount = 2;
+  return n;
+}
+
+int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
+                              const CScriptHandle& right, bool isDot) {
+  int n = EmitMemberReference(ctx, node, object, right, isDot);
+  if (ctx.mode != 0 || !ctx.ok) return n;
+  CSwf& w = *ctx.writer;
+  n += w.ActionStoreRegister(0) + w.ActionPop() + w.ActionStoreRegister(1);
+  n += w.ActionPushRegister(0) + w.ActionPushRegister(1) + w.ActionPushRegister(0);
+  ctx.valueCount = 4;
+  return n;
+}
+
+}  // namespace
+
+#define KOVRIN_MEMBER_ACCESS(Class, isDot)                                                            \
+  int Class::Emit(CScriptCompileContext& ctx) {                                                       \
+    int n = EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                               \
+    return n + EmitLoad(ctx);                                                                         \
+  }                                                                                                   \
+  int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                         \
+    return EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                                \
+  }                                                                                                   \
+  int Class::EmitUpdateReference(CScriptCompileContext& ctx) {                                        \
+    return EmitMemberUpdateReference(ctx, *this, m_operand, m_right, isDot);                          \
+  }                                                                                                   \
+  int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); }      \
+  int Class::EmitStore(CScriptCompileContext& ctx) {                                                  \
+    ctx.valueCount = 0;                                                                               \
+    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionSetMember() : 0;                               \
+  }                                                                                                   \
+  int Class::EmitLoad(CScriptCompileContext& ctx) {                                                   \
+    ctx.valueCount = 1;                                                                               \
+    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionGetMember() : 0;                               \
+  }                                                                                                   \
+  int Class::EmitDelete(CScriptCompileContext& ctx) {                                                 \
+    ctx.valueCount = 1;                                                                               \
+    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionDelete() : 0;                                  \
+  }
+
+KOVRIN_MEMBER_ACCESS(CScript_Dot, true)
+KOVRIN_MEMBER_ACCESS(CScript_Subscript, false)
+#undef KOVRIN_MEMBER_ACCESS
+
+// ---------------------------------------------------------------------------
+// Parentheses pass everything to their operand.
+
+int CScript_Paren::Emit(CScriptCompileContext& ctx) { return m_operand->EmitAsWanted(ctx); }
+int CScript_Paren::EmitStoreReference(CScriptCompileContext& ctx) { return m_operand->EmitStoreReference(ctx); }
+int CScript_Paren::EmitUpdateReference(CScriptCompileContext& ctx) { return m_operand->EmitUpdateReference(ctx); }
+int CScript_Paren::EmitStore(CScriptCompileContext& ctx) { return m_operand->EmitStore(ctx); }
+int CScript_Paren::EmitLoad(CScriptCompileContext& ctx) { return m_operand->EmitLoad(ctx); }
+int CScript_Paren::EmitDeleteReference(CScriptCompileContext& ctx) { return m_operand->EmitDeleteReference(ctx); }
+int CScript_Paren::EmitDelete(CScriptCompileContext& ctx) { return m_operand->EmitDelete(ctx); }
+
+// ---------------------------------------------------------------------------
+// eval(name) and variable(name): a variable whose name is computed.
+
+#define KOVRIN_COMPUTED_VARIABLE(Class)                                                        \
+  int Class::Emit(CScriptCompileContext& ctx) { return EmitStoreReference(ctx) + EmitLoad(ctx); } \
+  int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                  \
+    int n = m_operand->EmitValue(ctx);                                                         \
+    ctx.valueCount = 1;                                                                        \
+    return n;                                                                                  \
+  }                                                                                            \
+  int Class::EmitUpdateReference(CScriptCompileContext& ctx) {                                 \
+    int n = EmitStoreReference(ctx);                                                           \
+    if (ctx.mode == 0 && ctx.ok) n += RequireSwf5(ctx, *this) ? ctx.writer->ActionPushDuplicate() : 0; \
+    ctx.valueCount = 2;                                                                        \
+    return n;                                                                                  \
+  }                                                                                            \
+  int Class::EmitStore(CScriptCompileContext& ctx) {                                           \
+    ctx.valueCount = 0;                                                                        \
+    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionSetVariable() : 0;                      \
+  }                                                                                            \
+  int Class::EmitLoad(CScriptCompileContext& ctx) {                                            \
+    ctx.valueCount = 1;                                                                        \
+    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionGetVariable() : 0;                      \
+  }                                                                                            \
+  int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); } \
+  int Class::EmitDelete(CScriptCompileContext& ctx) {                                          \
+    ctx.valueCount = 1;                                                                        \
+    if (ctx.mode != 0 || !ctx.ok || !RequireSwf5(ctx, *this)) return 0;                        \
+    return ctx.writer->ActionDelete2();                                                        \
+  }
+
+KOVRIN_COMPUTED_VARIABLE(CScript_EvalCall)
+KOVRIN_COMPUTED_VARIABLE(CScript_VariableCall)
+#undef KOVRIN_COMPUTED_VARIABLE
+
+// ---------------------------------------------------------------------------
+// Unary operators
+
+namespace {
+
+// The operand's value, then the operator's actions.
+template <class F>
+int EmitUnary(CScriptCompileContext& ctx, CScript_UnaryOp& node, F&& actions) {
+  ctx.valueCount = 0;
+  if (!node.IsComplete()) return 0;
+  if (ctx.mode != 0) return node.GetOperand()->EmitDiscard(ctx);
+  int n = node.GetOperand()->EmitValue(ctx);
+  if (!ctx.ok) return n;
+  n += actions(*ctx.writer);
+  ctx.valueCount = 1;
+  return n;
+}
+
+}  // namespace
+
+int CScript_LogicalNOT::Emit(CScriptCompileContext& ctx) {
+  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionNot(); });
+}
+
+// The negation of a negation is the operand's value as a condition.
+int CScript_LogicalNOT::EmitNot(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0 || !ctx.valueWanted) return EmitDiscard(ctx);
+  int n = m_operand->EmitValue(ctx);
+  ctx.valueCount = 1;
+  return n;
+}
+
+void CScript_LogicalNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  out = CQJValue(!operand.ToBoolean());
+}
+
+int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
+  if (ctx.mode == 0 && !RequireSwf5(ctx, *this)) return 0;
+  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionTypeOf(); });
+}
+
+int CScript_BitwiseNOT::Emit(CScriptCompileContext& ctx) {
+  if (ctx.mode == 0 && !RequireSwf5(ctx, *this)) return 0;
+  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionBitXor(); });
+}
+
+CString CScript_BitwiseNOT::GetStaticTypeName(CScriptCompileContext* ctx) const {
+  return !m_operand.IsNull() && m_operand->GetStaticTypeName(ctx) == u"uint" ? u"uint" : u"int";
+}
+
+void CScript_BitwiseNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  out = CQJValue(int(~std::uint32_t(operand.ToInt())));
+}
+
+int CScript_Negative::Emit(CScriptCompileContext& ctx) {
+  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionMultiply(); });
+}
+
+CString CScript_Negative::GetStaticTypeName(CScriptCompileContext* ctx) const {
+  const CString t = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
+  if (!IsNumericTypeName(t)) return u"Number";
+  return t == u"uint" ? CString(u"int") : t;
+}
+
+void CScript_Negative::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  if (operand.GetKind() == CQJValue::kUnsigned) {
+    const DWORD u = operand.ToUInt();
+    out = u < 0x80000000u ? CQJValue(-int(u)) : CQJValue(-double(u));
+  } else if (operand.IsInteger()) {
+    const long long n = -static_cast<long long>(operand.ToInt());
+    out = n < 0 ? CQJValue(int(n)) : CQJValue::FromUnsigned(DWORD(n));
+  } else {
+    out = CQJValue(-operand.ToNumber());
+  }
+}
+
+int CScript_Positive::Emit(CScriptCompileContext& ctx) {
+  const bool numeric = !m_operand.IsNull() && IsNumericTypeName(m_operand->GetStaticTypeName(&ctx));
+  return EmitUnary(ctx, *this, [&](CSwf& w) {
+    if (numeric) return 0;
+    // No conversion action below SWF 5: adding 0 converts.
+    return ctx.Version() >= 5 ? w.ActionToNumber() : w.ActionPushInteger(0) + w.ActionAdd();
+  });
+}
+
+CString CScript_Positive::GetStaticTypeName(CScriptCompileContext* ctx) const {
+  const CString t = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
+  return IsNumericTypeName(t) ? t : CString(u"Number");
+}
+
+void CScript_Positive::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  if (operand.GetKind() == CQJValue::kUnsigned) {
+    out = operand;
+  } else if (operand.IsInteger()) {
+    const int n = operand.ToInt();
+    out = n < 0 ? CQJValue(n) : CQJValue::FromUnsigned(DWORD(n));
+  } else {
+    out = CQJValue(operand.ToNumber());
+  }
+}
+
+int CScript_Void::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  int n = m_operand->EmitDiscard(ctx);
+  if (ctx.mode != 0) return n;
+  n += ctx.writer->ActionPushUndefined();
+  ctx.valueCount = 1;
+  return n;
+}
+
+int CScript_Delete::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  int n = m_operand->EmitDeleteReference(ctx);
+  if (ctx.mode != 0 || !ctx.ok) return n;
+  n += m_operand->EmitDelete(ctx);
+  ctx.valueCount = 1;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Increments and decrements: the update reference, the old value, the step,
+// the store; a wanted value is kept in register 0.
+
+int CScript_PrePostOp::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx);
+  const bool increment = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PostIncrement*>(this);
+  const bool prefix = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PreDecrement*>(this);
+  const bool wanted = ctx.valueWanted;
+  if (wanted && !RequireSwf5(ctx, *this)) return 0;
+  CSwf& w = *ctx.writer;
+  int n = m_operand->EmitUpdateReference(ctx);
+  n += m_operand->EmitLoad(ctx);
+  if (!ctx.ok) return n;
+  if (wanted && !prefix) n += w.ActionStoreRegister(0);
+  if (ctx.Version() >= 5) {
+    n += increment ? w.ActionIncrement() : w.ActionDecrement();
+  } else {
+    n += w.ActionPushInteger(1) + (increment ? w.ActionAdd() : w.ActionSubtract());
+  }
+  if (wanted && prefix) n += w.ActionStoreRegister(0);
+  n += m_operand->EmitStore(ctx);
+  ctx.valueCount = 0;
+  if (wanted) {
+    n += w.ActionPushRegister(0);
+    ctx.valueCount = 1;
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Binary operators
+
+namespace {
+
+enum class BinaryKind {
+  kAdd, kNumericAdd, kStringAdd, kSubtract, kMultiply, kDivide, kMod,
+  kBitAnd, kBitOr, kBitXor, kShiftLeft, kShiftRight, kShiftRightUnsigned,
+  kEq, kNe, kEqStrict, kNeStrict, kLt, kGt, kLe, kGe,
+  kEqString, kNeString, kLtString, kGtString, kLeString, kGeString,
+  kUnknown,
+};
+
+BinaryKind KindOf(const CScript* p) {
+  if (const auto* add = dynamic_cast<const CScript_Add*>(p)) {
+    return add->m_isNumericAdd ? BinaryKind::kNumericAdd : add->m_isStringAdd ? BinaryKind::kStringAdd : BinaryKind::kAdd;
+  }
+  if (const auto* add = dynamic_cast<const CScript_AddTo*>(p)) {
+    return add->m_isNumericAdd ? BinaryKind::kNumericAdd : add->m_isStringAdd ? BinaryKind::kStringAdd : BinaryKind::kAdd;
+  }
+  struct Entry {
+    const std::type_info& type;
+    BinaryKind kind;
+  };
+  static const Entry kTable[] = {
+      {typeid(CScript_Subtract), BinaryKind::kSubtract}, {typeid(CScript_SubtractFrom), BinaryKind::kSubtract},
+      {typeid(CScript_Multiply), BinaryKind::kMultiply}, {typeid(CScript_MultiplyBy), BinaryKind::kMultiply},
+      {typeid(CScript_Divide), BinaryKind::kDivide},     {typeid(CScript_DivideBy), BinaryKind::kDivide},
+      {typeid(CScript_Mod), BinaryKind::kMod},           {typeid(CScript_ModBy), BinaryKind::kMod},
+      {typeid(CScript_BitwiseAND), BinaryKind::kBitAnd}, {typeid(CScript_BitAndBy), BinaryKind::kBitAnd},
+      {typeid(CScript_BitwiseOR), BinaryKind::kBitOr},   {typeid(CScript_BitOrBy), BinaryKind::kBitOr},
+      {typeid(CScript_BitwiseXOR), BinaryKind::kBitXor}, {typeid(CScript_BitXorBy), BinaryKind::kBitXor},
+      {typeid(CScript_BitwiseLShift), BinaryKind::kShiftLeft},
+      {typeid(CScript_BitwiseLShiftBy), BinaryKind::kShiftLeft},
+      {typeid(CScript_BitwiseRShift), BinaryKind::kShiftRight},
+      {typeid(CScript_BitwiseRShiftBy), BinaryKind::kShiftRight},
+      {typeid(CScript_BitwiseURShift), BinaryKind::kShiftRightUnsigned},
+      {typeid(CScript_BitwiseURShiftBy), BinaryKind::kShiftRightUnsigned},
+      {typeid(CScript_EQ), BinaryKind::kEq},             {typeid(CScript_NE), BinaryKind::kNe},
+      {typeid(CScript_EQStrict), BinaryKind::kEqStrict}, {typeid(CScript_NEStrict), BinaryKind::kNeStrict},
+      {typeid(CScript_LT), BinaryKind::kLt},             {typeid(CScript_GT), BinaryKind::kGt},
+      {typeid(CScript_LE), BinaryKind::kLe},             {typeid(CScript_GE), BinaryKind::kGe},
+      {typeid(CScript_EQString), BinaryKind::kEqString}, {typeid(CScript_NEString), BinaryKind::kNeString},
+      {typeid(CScript_LTString), BinaryKind::kLtString}, {typeid(CScript_GTString), BinaryKind::kGtString},
+      {typeid(CScript_LEString), BinaryKind::kLeString}, {typeid(CScript_GEString), BinaryKind::kGeString},
+  };
+  for (const Entry& e : kTable)
+    if (typeid(*p) == e.type) return e.kind;
+  return BinaryKind::kUnknown;
+}
+
+// Whether the operator's operands are written right first (the mirrored
+// comparisons of players without Greater).
+bool SwapsOperands(BinaryKind k, CScriptCompileContext& ctx, const CScript_Comparison* cmp) {
+  switch (k) {
+    case BinaryKind::kGt:
+    case BinaryKind::kLe:
+      return ctx.Version() < 6 || (cmp && cmp->UsesNumericCompare(ctx));
+    case BinaryKind::kGtString:
+    case BinaryKind::kLeString:
+      return ctx.Version() < 6;
+    default:
+      return false;
+  }
+}
+
+bool IsBitwise(BinaryKind k) {
+  switch (k) {
+    case BinaryKind::kBitAnd:
+    case BinaryKind::kBitOr:
+    case BinaryKind::kBitXor:
+    case BinaryKind::kShiftLeft:
+    case BinaryKind::kShiftRight:
+    case BinaryKind::kShiftRightUnsigned:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsComparison(BinaryKind k) { return k >= BinaryKind::kEq && k <= BinaryKind::kGeString; }
+
+// The comparison's action for the version, and whether a Not follows it
+// (the complementary kinds, and every kind when negated).
+int EmitComparisonActions(CScriptCompileContext& ctx, const CScript_Comparison& node, BinaryKind k, bool negated) {
+  CSwf& w = *ctx.writer;
+  const int v = ctx.Version();
+  const bool useString = node.UsesStringCompare(ctx);
+  const bool useNumeric = node.UsesNumericCompare(ctx);
+  auto equality = [&] {
+    if (useString) return w.ActionStringEquals();
+    if (useNumeric) return w.ActionEquals();
+    return v >= 5 ? w.ActionEquals2() : w.ActionEquals();
+  };
+  auto less = [&] {
+    if (useString) return w.ActionStringLess();
+    if (useNumeric) return w.ActionLess();
+    return w.ActionLess2();
+  };
+  int n = 0;
+  bool complement = false;
+  switch (k) {
+    case BinaryKind::kNe: complement = true; [[fallthrough]];
+    case BinaryKind::kEq: n += equality(); break;
+    case BinaryKind::kNeStrict: complement = true; [[fallthrough]];
+    case BinaryKind::kEqStrict:
+      if (v >= 6) {
+        n += w.ActionStrictEquals();
+      } else if (useString || useNumeric || v >= 5) {
+        n += equality();
+      } else {
+        n += w.ActionStringEquals();
+      }
+      break;
+    case BinaryKind::kNeString: complement = true; [[fallthrough]];
+    case BinaryKind::kEqString: n += w.ActionStringEquals(); break;
+    case BinaryKind::kGe: complement = true; [[fallthrough]];
+    case BinaryKind::kLt: n += less(); break;
+    case BinaryKind::kLe: complement = true; [[fallthrough]];
+    case BinaryKind::kGt:
+      if (SwapsOperands(k, ctx, &node)) {
+        n += less();
+      } else {
+        n += useString ? w.ActionStringGreater() : w.ActionGreater();
+      }
+      break;
+    case BinaryKind::kGeString: complement = true; [[fallthrough]];
+    case BinaryKind::kLtString: n += w.ActionStringLess(); break;
+    case BinaryKind::kLeString: complement = true; [[fallthrough]];
+    case BinaryKind::kGtString:
+      n += SwapsOperands(k, ctx, &node) ? w.ActionStringLess() : w.ActionStringGreater();
+      break;
+    default: break;
+  }
+  if (complement != negated) n += w.ActionNot();
+  return n;
+}
+
+// The operator's actions once both operands are on the stack.
+int EmitBinaryActions(CScriptCompileContext& ctx, const CScript& node, BinaryKind k) {
+  CSwf& w = *ctx.writer;
+  switch (k) {
+    case BinaryKind::kAdd:
+      if (ctx.Version() >= 5) return w.ActionAdd2();
+      return node.GetStaticTypeName(&ctx) == u"String" ? w.ActionStringAdd() : w.ActionAdd();
+    case BinaryKind::kNumericAdd: return w.ActionAdd();
+    case BinaryKind::kStringAdd: return w.ActionStringAdd();
+    case BinaryKind::kSubtract: return w.ActionSubtract();
+    case BinaryKind::kMultiply: return w.ActionMultiply();
+    case BinaryKind::kDivide: return w.ActionDivide();
+    case BinaryKind::kMod: return w.ActionModulo();
+    case BinaryKind::kBitAnd: return w.ActionBitAnd();
+    case BinaryKind::kBitOr: return w.ActionBitOr();
+    case BinaryKind::kBitXor: return w.ActionBitXor();
+    case BinaryKind::kShiftLeft: return w.ActionBitLShift();
+    case BinaryKind::kShiftRight: return w.ActionBitRShift();
+    case BinaryKind::kShiftRightUnsigned: return w.ActionBitURShift();
+    default: break;
+  }
+  if (const auto* cmp = dynamic_cast<const CScript_Comparison*>(&node))
+    return EmitComparisonActions(ctx, *cmp, k, cmp->m_comparisonFlag);
+  return 0;
+}
+
+// A numeric compile-time operand of an arithmetic shortcut.
+bool NumericConstant(CScriptCompileContext& ctx, const CScriptHandle& operand, const CScriptHandle& other,
+                     double& value) {
+  if (!operand->IsConstant(&ctx) || !IsNumericTypeName(operand->GetStaticTypeName(&ctx)) ||
+      !IsNumericTypeName(other->GetStaticTypeName(&ctx)))
+    return false;
+  CQJValue v;
+  operand->EvaluateConstant(v, &ctx);
+  value = v.ToNumber();
+  return true;
+}
+
+bool EmptyStringConstant(CScriptCompileContext& ctx, const CScriptHandle& operand) {
+  if (!operand->IsConstant(&ctx) || operand->GetStaticTypeName(&ctx) != u"String") return false;
+  CQJValue v;
+  operand->EvaluateConstant(v, &ctx);
+  return v.ToString().IsEmpty();
+}
+
+// The shortcuts of operations with an identity or absorbing constant
+// operand. Answers true when it wrote the node.
+bool EmitShortcut(CScriptCompileContext& ctx, CScript_BinaryOp& node, BinaryKind k, int& n) {
+  CSwf& w = *ctx.writer;
+  const CScriptHandle left = node.GetOperand(), right = node.GetRight();
+  auto only = [&](const CScriptHandle& h, int step) {
+    n += h->EmitValue(ctx);
+    if (step > 0) n += ctx.Version() >= 5 ? w.ActionIncrement() : w.ActionPushInteger(1) + w.ActionAdd();
+    if (step < 0) n += ctx.Version() >= 5 ? w.ActionDecrement() : w.ActionPushInteger(1) + w.ActionSubtract();
+    ctx.valueCount = 1;
+    return true;
+  };
+  auto zero = [&] {
+    n += w.ActionPushInteger(0);
+    ctx.valueCount = 1;
+    return true;
+  };
+  double c = 0;
+  switch (k) {
+    case BinaryKind::kAdd:
+      if (node.GetStaticTypeName(&ctx) == u"String") {
+        const bool alone = ctx.Version() < 5;
+        if (EmptyStringConstant(ctx, left) && (alone || right->GetStaticTypeName(&ctx) == u"String"))
+          return only(right, 0);
+        if (EmptyStringConstant(ctx, right) && (alone || left->GetStaticTypeName(&ctx) == u"String"))
+          return only(left, 0);
+        return false;
+      }
+      if (NumericConstant(ctx, left, right, c)) {
+        if (c == 0 || c == 1 || c == -1) return only(right, int(c));
+        return false;
+      }
+      if (NumericConstant(ctx, right, left, c) && (c == 0 || c == 1 || c == -1)) return only(left, int(c));
+      return false;
+    case BinaryKind::kSubtract:
+      if (NumericConstant(ctx, right, left, c) && (c == 0 || c == 1 || c == -1)) return only(left, -int(c));
+      return false;
+    case BinaryKind::kMultiply:
+      if (NumericConstant(ctx, left, right, c)) {
+        if (c == 0) return zero();
+        if (c == 1) return only(right, 0);
+        return false;
+      }
+      if (NumericConstant(ctx, right, left, c)) {
+        if (c == 0) return zero();
+        if (c == 1) return only(left, 0);
+      }
+      return false;
+    case BinaryKind::kDivide:
+      if (NumericConstant(ctx, left, right, c) && c == 0) return zero();
+      if (NumericConstant(ctx, right, left, c) && c == 1) return only(left, 0);
+      return false;
+    case BinaryKind::kBitAnd:
+    case BinaryKind::kBitOr:
+    case BinaryKind::kBitXor:
+    case BinaryKind::kShiftLeft:
+    case BinaryKind::kShiftRight:
+    case BinaryKind::kShiftRightUnsigned: {
+      const bool absorbing = k == BinaryKind::kBitAnd;
+      const bool shift = k == BinaryKind::kShiftLeft || k == BinaryKind::kShiftRight ||
+                         k == BinaryKind::kShiftRightUnsigned;
+      if (NumericConstant(ctx, left, right, c)) {
+        if (c != 0) return false;
+        return absorbing || shift ? zero() : only(right, 0);
+      }
+      if (NumericConstant(ctx, right, left, c) && c == 0) return absorbing ? zero() : only(left, 0);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// a % b below SWF 5: a - int(a / b) * b, with the operands that are not
+// constant kept in the variables "_n" and "_d".
+int EmitSwf4Modulo(CScriptCompileContext& ctx, CScript_BinaryOp& node) {
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  const CScriptHandle a = node.GetOperand(), b = node.GetRight();
+  const bool aConstant = a->IsConstant(&ctx), bConstant = b->IsConstant(&ctx);
+  if (!aConstant) {
+    w.PushNamePath(u"_n");
+    a->EmitValue(ctx);
+  }
+  if (!bConstant) {
+    w.PushNamePath(u"_d");
+    b->EmitValue(ctx);
+    w.ActionSetVariable();
+  }
+  auto left = [&](bool first) {
+    if (aConstant) {
+      a->EmitValue(ctx);
+    } else {
+      if (first) w.ActionSetVariable();
+      w.GetVariableNamed(u"_n");
+    }
+  };
+  auto right = [&] {
+    if (bConstant) {
+      b->EmitValue(ctx);
+    } else {
+      w.GetVariableNamed(u"_d");
+    }
+  };
+  left(true);
+  right();
+  left(false);
+  right();
+  w.ActionDivide();
+  w.ActionToInteger();
+  w.ActionMultiply();
+  w.ActionSubtract();
+  ctx.valueCount = 1;
+  return int(w.GetActionsBegun() - before);
+}
+
+// Values of the arithmetic kinds: integral results as int values.
+CQJValue NumberResult(double x) {
+  if (x == x && x >= -2147483648.0 && x <= 2147483647.0 && double(int(x)) == x) return CQJValue(int(x));
+  return CQJValue(x);
+}
+
+int CompareCodeUnits(const CString& a, const CString& b) {
+  const std::u16string_view x = a.view(), y = b.view();
+  return x.compare(y);
+}
+
+// -1, 0 or 1 for less, equal and greater; 2 when unordered (NaN).
+int Order(const CQJValue& a, const CQJValue& b) {
+  if (a.IsString() && b.IsString()) {
+    const int c = CompareCodeUnits(a.ToString(), b.ToString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (a.GetKind() == CQJValue::kUnsigned && b.GetKind() == CQJValue::kUnsigned) {
+    const DWORD x = a.ToUInt(), y = b.ToUInt();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (a.GetKind() == CQJValue::kInt && b.GetKind() == CQJValue::kInt) {
+    const int x = a.ToInt(), y = b.ToInt();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  const double x = a.ToNumber(), y = b.ToNumber();
+  if (x < y) return -1;
+  if (x > y) return 1;
+  if (x == y) return 0;
+  return 2;
+}
+
+bool StrictEquals(const CQJValue& a, const CQJValue& b) {
+  bool sameKind = false;
+  const bool equal = a.EqualsSameType(b, sameKind);
+  return sameKind && equal;
+}
+
+}  // namespace
+
+void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right,
+                                     CScriptCompileContext* ctx) {
+  const BinaryKind k = KindOf(this);
+  const int a = left.ToInt(), b = right.ToInt();
+  switch (k) {
+    case BinaryKind::kSubtract: out = NumberResult(left.ToNumber() - right.ToNumber()); return;
+    case BinaryKind::kMultiply: out = NumberResult(left.ToNumber() * right.ToNumber()); return;
+    case BinaryKind::kDivide: out = NumberResult(left.ToNumber() / right.ToNumber()); return;
+    case BinaryKind::kMod: out = NumberResult(std::fmod(left.ToNumber(), right.ToNumber())); return;
+    case BinaryKind::kBitAnd: out = CQJValue(a & b); return;
+    case BinaryKind::kBitOr: out = CQJValue(a | b); return;
+    case BinaryKind::kBitXor: out = CQJValue(a ^ b); return;
+    case BinaryKind::kShiftLeft: out = CQJValue(int(std::uint32_t(a) << (b & 31))); return;
+    case BinaryKind::kShiftRight: out = CQJValue(a >> (b & 31)); return;
+    case BinaryKind::kShiftRightUnsigned: out = CQJValue(int(std::uint32_t(a) >> (b & 31))); return;
+    default: break;
+  }
+  CScript_BinaryOp::ApplyBinary(out, left, right, ctx);
+}
+
+void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right,
+                                     CScriptCompileContext*) {
+  const BinaryKind k = KindOf(this);
+  bool result = false;
+  const int order = Order(left, right);
+  const int text = CompareCodeUnits(left.ToString(), right.ToString());
+  switch (k) {
+    case BinaryKind::kEq: result = left.LooseEquals(right); break;
+    case BinaryKind::kNe: result = !left.LooseEquals(right); break;
+    case BinaryKind::kEqStrict: result = StrictEquals(left, right); break;
+    case BinaryKind::kNeStrict: result = !StrictEquals(left, right); break;
+    case BinaryKind::kLt: result = order == -1; break;
+    case BinaryKind::kGe: result = order == 1 || order == 0; break;
+    case BinaryKind::kGt: result = order == 1; break;
+    case BinaryKind::kLe: result = order == -1 || order == 0; break;
+    case BinaryKind::kEqString: result = text == 0; break;
+    case BinaryKind::kNeString: result = text != 0; break;
+    case BinaryKind::kLtString: result = text < 0; break;
+    case BinaryKind::kGeString: result = text >= 0; break;
+    case BinaryKind::kGtString: result = text > 0; break;
+    case BinaryKind::kLeString: result = text <= 0; break;
+    default: break;
+  }
+  // The complementary relation when negated: NaN makes both orderings false.
+  if (m_comparisonFlag) {
+    switch (k) {
+      case BinaryKind::kLt: result = order == 1 || order == 0; break;
+      case BinaryKind::kGe: result = order == -1; break;
+      case BinaryKind::kGt: result = order == -1 || order == 0; break;
+      case BinaryKind::kLe: result = order == 1; break;
+      default: result = !result; break;
+    }
+  }
+  out = CQJValue(result);
+}
+
+bool CScript_Comparison::UsesStringCompare(CScriptCompileContext& ctx) const {
+  switch (KindOf(this)) {
+    case BinaryKind::kEqString:
+    case BinaryKind::kNeString:
+    case BinaryKind::kLtString:
+    case BinaryKind::kGtString:
+    case BinaryKind::kLeString:
+    case BinaryKind::kGeString:
+      return true;
+    default:
+      break;
+  }
+  if (!ctx.writer || ctx.Version() >= 5 || !IsComplete()) return false;
+  const CString l = m_operand->GetStaticTypeName(&ctx), r = m_right->GetStaticTypeName(&ctx);
+  return (l == u"String" && !IsNumericTypeName(r)) || (r == u"String" && !IsNumericTypeName(l));
+}
+
+bool CScript_Comparison::UsesNumericCompare(CScriptCompileContext& ctx) const {
+  if (IsComplete() && ctx.writer && ctx.Version() < 5) return !UsesStringCompare(ctx);
+  return false;
+}
+
+int CScript_Comparison::EmitNot(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  m_comparisonFlag = !m_comparisonFlag;
+  const int n = EmitValue(ctx);
+  m_comparisonFlag = !m_comparisonFlag;
+  return n;
+}
+
+int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
+  const BinaryKind k = KindOf(this);
+  if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
+  const auto* comparison = dynamic_cast<const CScript_Comparison*>(this);
+  if (!ctx.valueWanted && !comparison) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
+  if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+  if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, *this);
+  int n = 0;
+  if (!comparison && EmitShortcut(ctx, *this, k, n)) return n;
+  if (SwapsOperands(k, ctx, comparison)) {
+    n += m_right->EmitValue(ctx);
+    n += m_operand->EmitValue(ctx);
+  } else {
+    n += m_operand->EmitValue(ctx);
+    n += m_right->EmitValue(ctx);
+  }
+  if (!ctx.ok) return n;
+  n += EmitBinaryActions(ctx, *this, k);
+  ctx.valueCount = 1;
+  return n;
+}
+
+// a && b: a; when it is false it is the value, else b is.
+// a || b: a; when it is true it is the value, else b is.
+namespace {
+
+int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool isAnd) {
+  ctx.valueCount = 0;
+  if (!node.IsComplete()) return 0;
+  if (ctx.mode != 0) return node.GetOperand()->EmitDiscard(ctx) + node.GetRight()->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  int n = node.GetOperand()->EmitValue(ctx);
+  if (!RequireSwf5(ctx, node)) return n;
+  n += w.ActionPushDuplicate();
+  if (isAnd) n += w.ActionNot();
+  LONG skip = -1;
+  n += w.ActionIf(skip);
+  n += w.ActionPop();
+  n += node.GetRight()->EmitValue(ctx);
+  n += w.PatchBranchHere(skip);
+  ctx.valueCount = 1;
+  return n;
+}
+
+}  // namespace
+
+int CScript_LogicalAND::Emit(CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, *this, true); }
+int CScript_LogicalOR::Emit(CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, *this, false); }
+
+int CScript_Comma::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  int n = m_operand->EmitDiscard(ctx);
+  n += m_right->EmitAsWanted(ctx);
+  return n;
+}
+
+int CScript_Instanceof::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
+  if (ctx.Version() < 6) return ReportUnsupportedForVersion(ctx, *this);
+  int n = m_operand->EmitValue(ctx);
+  n += m_right->EmitValue(ctx);
+  n += ctx.writer->ActionInstanceOf();
+  ctx.valueCount = 1;
+  return n;
+}
+
+int CScript_Conditional::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx) + m_third->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  const bool wanted = ctx.valueWanted;
+  ctx.valueWanted = true;
+  int n = m_operand->EmitNot(ctx);
+  n += BalanceStackToOne(ctx);
+  ctx.valueWanted = wanted;
+  LONG toElse = -1, toEnd = -1;
+  n += w.ActionIf(toElse);
+  n += m_right->EmitAsWanted(ctx);
+  n += w.ActionJump(toEnd);
+  n += w.PatchBranchHere(toElse);
+  n += m_third->EmitAsWanted(ctx);
+  n += w.PatchBranchHere(toEnd);
+  ctx.valueCount = ctx.valueWanted ? 1 : 0;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Assignments
+
+int CScript_Assign::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
+  if (!m_operand->IsWritable() && !m_operand->IsEvalCall()) {
+    ReportCannotCompileNode(ctx, *this);
+    return 0;
+  }
+  const bool wanted = ctx.valueWanted;
+  // The value of an assignment is kept in a register.
+  if (wanted && !RequireSwf5(ctx, *this)) return 0;
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  if (typeid(*this) == typeid(CScript_Assign)) {
+    n += m_operand->EmitStoreReference(ctx);
+    n += m_right->EmitValue(ctx);
+  } else {
+    const BinaryKind k = KindOf(this);
+    if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
+    if ((IsBitwise(k) || k == BinaryKind::kMod) && !RequireSwf5(ctx, *this)) return 0;
+    n += m_operand->EmitUpdateReference(ctx);
+    n += m_operand->EmitLoad(ctx);
+    n += m_right->EmitValue(ctx);
+    if (!ctx.ok) return n;
+    n += EmitBinaryActions(ctx, *this, k);
+  }
+  if (!ctx.ok) return n;
+  if (wanted) n += w.ActionStoreRegister(0);
+  n += m_operand->EmitStore(ctx);
+  ctx.valueCount = 0;
+  if (wanted) {
+    n += w.ActionPushRegister(0);
+    ctx.valueCount = 1;
+  }
+  return n;
+}

@@ -1,0 +1,464 @@
+// Action code of statements: statement lists (function declarations
+// first), expression and variable statements, if, the loops with break and
+// continue, switch, return, throw, with and trace.
+#include <typeinfo>
+
+#include "script/compiler/compile_context.h"
+#include "script/compiler/emit_support.h"
+#include "script/frontend/script_nodes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+using Loop = CScriptCompileContext::Loop;
+
+// A statement that declares a named function: it is compiled before the
+// other statements of its list, so that calls above it find the function.
+bool IsFunctionDeclaration(const CScriptHandle& h) {
+  const CScript* p = h.GetPointer();
+  if (const auto* s = dynamic_cast<const CScript_ExpressionStatement*>(p)) p = s->GetFirst().GetPointer();
+  const auto* f = dynamic_cast<const CScript_Function*>(p);
+  return f && f->m_isDeclaration && f->IsNamedFunction();
+}
+
+// The branch position after pending pushes are written.
+LONG Here(CSwf& w, int& n) {
+  n += w.FlushPendingActions();
+  return w.GetPosition();
+}
+
+int PatchAll(CSwf& w, const std::vector<LONG>& fields) {
+  int n = 0;
+  for (LONG f : fields) n += w.PatchBranchHere(f);
+  return n;
+}
+
+int JumpBack(CSwf& w, LONG target) {
+  LONG field = -1;
+  int n = w.ActionJump(field);
+  n += w.PatchBranch(target, field);
+  return n;
+}
+
+int EmitCondition(CScriptCompileContext& ctx, const CScriptHandle& cond) {
+  const bool wanted = ctx.valueWanted;
+  ctx.valueWanted = true;
+  const int n = cond->EmitValue(ctx);
+  ctx.valueWanted = wanted;
+  return n;
+}
+
+// The negated condition: comparisons write their complementary form.
+int EmitConditionNot(CScriptCompileContext& ctx, const CScriptHandle& cond) {
+  const bool wanted = ctx.valueWanted;
+  ctx.valueWanted = true;
+  int n = cond->EmitNot(ctx);
+  n += BalanceStackToOne(ctx);
+  ctx.valueWanted = wanted;
+  return n;
+}
+
+}  // namespace
+
+int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  int n = 0;
+  for (const CScriptHandle& s : m_statements)
+    if (!s.IsNull() && IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+  for (const CScriptHandle& s : m_statements)
+    if (!s.IsNull() && !IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+  if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Empty::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  return 0;
+}
+
+int CScript_Pragma::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (dynamic_cast<CScript_PragmaOptimizeConstants*>(this)) ctx.foldingDisabled = m_setting == 0;
+  return 0;
+}
+
+int CScript_ExpressionStatement::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  return m_first.IsNull() ? 0 : m_first->EmitDiscard(ctx);
+}
+
+int CScript_VariableStatement::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (m_first.IsNull()) return 0;
+  if (ctx.mode != 0) return m_initializer.IsNull() ? 0 : m_initializer->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  const CString name = m_first->GetName();
+  if (!m_typeName.IsEmpty()) ctx.nameTexts[name] = m_typeName;
+  int n = w.ActionPushString(name);
+  if (ctx.Version() < 5) {
+    // No local variables below SWF 5: a declaration is an assignment.
+    n += m_initializer.IsNull() ? w.ActionPushUndefined() : m_initializer->EmitValue(ctx);
+    n += w.ActionSetVariable();
+  } else if (m_initializer.IsNull()) {
+    n += w.ActionDefineLocal2();
+  } else {
+    n += m_initializer->EmitValue(ctx);
+    n += w.ActionDefineLocal();
+  }
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Trace::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (m_first.IsNull()) return 0;
+  if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
+  int n = m_first->EmitValue(ctx);
+  n += ctx.writer->ActionTrace();
+  // A movie without trace output drops the action, not the value.
+  if (n > 0 && ctx.ok && !ctx.writer->IsTraceOutputKept()) n += ctx.writer->ActionPop();
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_IfElse::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  int n = 0;
+  if (ctx.mode != 0) {
+    for (size_t i = 0; i < m_branches.size(); ++i) {
+      if (!m_conditions[i].IsNull()) n += m_conditions[i]->EmitDiscard(ctx);
+      if (!m_branches[i].IsNull()) n += m_branches[i]->EmitDiscard(ctx);
+    }
+    return n;
+  }
+  CSwf& w = *ctx.writer;
+  std::vector<LONG> ends;
+  for (size_t i = 0; i < m_branches.size(); ++i) {
+    const bool last = i + 1 == m_branches.size();
+    LONG next = -1;
+    if (!m_conditions[i].IsNull()) {
+      n += EmitConditionNot(ctx, m_conditions[i]);
+      n += w.ActionIf(next);
+    }
+    if (!m_branches[i].IsNull()) n += m_branches[i]->EmitDiscard(ctx);
+    if (!last) {
+      LONG end = -1;
+      n += w.ActionJump(end);
+      ends.push_back(end);
+    }
+    if (next >= 0) n += w.PatchBranchHere(next);
+  }
+  n += PatchAll(w, ends);
+  ctx.valueCount = 0;
+  return n;
+}
+
+namespace {
+
+// A loop or switch being compiled: its break list, and the point continue
+// jumps back to.
+class LoopScope {
+ public:
+  LoopScope(CScriptCompileContext& ctx, LONG continueTarget, bool isSwitch, bool isForIn) : m_ctx(ctx) {
+    Loop loop;
+    loop.continueTarget = continueTarget;
+    loop.isSwitch = isSwitch;
+    loop.isForIn = isForIn;
+    ctx.loops.push_back(std::move(loop));
+  }
+  ~LoopScope() {
+    if (!m_closed) m_ctx.loops.pop_back();
+  }
+  LoopScope(const LoopScope&) = delete;
+  LoopScope& operator=(const LoopScope&) = delete;
+  Loop& Get() { return m_ctx.loops.back(); }
+  // An If that leaves the loop when the value on the stack is true.
+  int LeaveIfTrue() {
+    LONG field = -1;
+    const int n = m_ctx.writer->ActionIf(field);
+    Get().breaks.push_back(field);
+    return n;
+  }
+  // Every break is pointed here; the scope ends.
+  int Close() {
+    const std::vector<LONG> breaks = std::move(Get().breaks);
+    m_ctx.loops.pop_back();
+    m_closed = true;
+    return PatchAll(*m_ctx.writer, breaks);
+  }
+
+ private:
+  CScriptCompileContext& m_ctx;
+  bool m_closed = false;
+};
+
+// Removes the names an enumeration left on the stack, down to its null.
+int DrainEnumeration(CSwf& w) {
+  int n = 0;
+  const LONG top = Here(w, n);
+  n += w.ActionPushNull();
+  n += w.ActionStringEqualsForVersion();
+  n += w.ActionNot();
+  LONG field = -1;
+  n += w.ActionIf(field);
+  n += w.PatchBranch(top, field);
+  return n;
+}
+
+}  // namespace
+
+// while (c) s:   top: !c; If end; s; Jump top; end:
+int CScript_While::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  LoopScope loop(ctx, Here(w, n), false, false);
+  n += EmitConditionNot(ctx, m_first);
+  n += loop.LeaveIfTrue();
+  n += m_body->EmitDiscard(ctx);
+  n += JumpBack(w, loop.Get().continueTarget);
+  n += loop.Close();
+  ctx.valueCount = 0;
+  return n;
+}
+
+// do s while (c):   Jump body; top: !c; If end; body: s; Jump top; end:
+// (continue tests the condition again).
+int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  LONG enter = -1;
+  int n = w.ActionJump(enter);
+  LoopScope loop(ctx, Here(w, n), false, false);
+  n += EmitConditionNot(ctx, m_first);
+  n += loop.LeaveIfTrue();
+  n += w.PatchBranchHere(enter);
+  n += m_body->EmitDiscard(ctx);
+  n += JumpBack(w, loop.Get().continueTarget);
+  n += loop.Close();
+  ctx.valueCount = 0;
+  return n;
+}
+
+// for (i; c; u) s:   i; Jump test; top: u; test: !c; If end; s; Jump top; end:
+// A missing condition is a node of the plain base class.
+int CScript_For::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  const bool hasCondition = !m_second.IsNull() && typeid(*m_second.GetPointer()) != typeid(CScript);
+  if (ctx.mode != 0) {
+    int n = 0;
+    if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
+    if (hasCondition) n += m_second->EmitValue(ctx);
+    if (!m_third.IsNull()) n += m_third->EmitDiscard(ctx);
+    return n + m_body->EmitDiscard(ctx);
+  }
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
+  LONG enter = -1;
+  if (!m_third.IsNull()) n += w.ActionJump(enter);
+  LoopScope loop(ctx, Here(w, n), false, false);
+  if (!m_third.IsNull()) {
+    n += m_third->EmitDiscard(ctx);
+    n += w.PatchBranchHere(enter);
+  }
+  if (hasCondition) {
+    n += EmitConditionNot(ctx, m_second);
+    n += loop.LeaveIfTrue();
+  }
+  n += m_body->EmitDiscard(ctx);
+  n += JumpBack(w, loop.Get().continueTarget);
+  n += loop.Close();
+  ctx.valueCount = 0;
+  return n;
+}
+
+// for (v in o) s:   o; Enumerate2; top: StoreRegister 0; Push r:0 null;
+// Equals2; If end; Pop; v = r:0; s; Jump top; end: the drain of what is
+// left (the null at the end, or the names after a break).
+int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
+  if (!RequireSwf5(ctx, *this)) return 0;
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  if (ctx.Version() >= 6) {
+    n += m_second->EmitValue(ctx);
+    n += w.ActionEnumerate2();
+  } else if (m_second->IsIdentifier()) {
+    // SWF 5 enumerates a variable by its name.
+    n += w.ActionPushString(m_second->GetName());
+    n += w.ActionEnumerate();
+  } else {
+    ReportCannotCompileNode(ctx, *this);
+    return 0;
+  }
+  {
+    LoopScope loop(ctx, Here(w, n), false, true);
+    n += w.ActionStoreRegister(0);
+    n += w.ActionPushRegister(0);
+    n += w.ActionPushNull();
+    n += w.ActionEquals2();
+    n += loop.LeaveIfTrue();
+    n += w.ActionPop();
+    n += m_first->EmitStoreReference(ctx);
+    n += w.ActionPushRegister(0);
+    n += m_first->EmitStore(ctx);
+    n += m_body->EmitDiscard(ctx);
+    n += JumpBack(w, loop.Get().continueTarget);
+    n += loop.Close();
+  }
+  n += DrainEnumeration(w);
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Break::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (ctx.mode != 0 || ctx.loops.empty()) return 0;
+  LONG field = -1;
+  const int n = ctx.writer->ActionJump(field);
+  ctx.loops.back().breaks.push_back(field);
+  return n;
+}
+
+int CScript_Continue::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return 0;
+  // The innermost loop (a switch passes continue on to its loop).
+  for (size_t i = ctx.loops.size(); i-- > 0;) {
+    if (ctx.loops[i].isSwitch) continue;
+    return JumpBack(*ctx.writer, ctx.loops[i].continueTarget);
+  }
+  return 0;
+}
+
+// switch (d) { ... }: d in register 0; one test per case, then a jump to
+// the default or the end; the bodies follow in order.
+int CScript_Switch::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (m_first.IsNull()) return 0;
+  int n = 0;
+  if (ctx.mode != 0) {
+    for (size_t i = 0; i < m_cases.size(); ++i) {
+      if (!m_cases[i].IsNull()) n += m_cases[i]->EmitValue(ctx);
+      if (!m_caseBodies[i].IsNull()) n += m_caseBodies[i]->EmitDiscard(ctx);
+    }
+    return n;
+  }
+  CSwf& w = *ctx.writer;
+  const LONG continueTarget = -1;
+  LoopScope loop(ctx, continueTarget, true, false);
+  n += m_first->EmitValue(ctx);
+  n += w.ActionStoreRegisterAndPop(0);
+  std::vector<LONG> branches(m_cases.size(), -1);
+  size_t defaultIndex = m_cases.size();
+  for (size_t i = 0; i < m_cases.size(); ++i) {
+    const CScriptHandle& c = m_cases[i];
+    if (c.IsNull()) {
+      if (m_caseBodies[i].IsNull()) defaultIndex = i;
+      continue;
+    }
+    n += w.ActionPushRegister(0);
+    if (!ctx.foldingDisabled && c->IsConstant(&ctx)) {
+      CQJValue value;
+      c->EvaluateConstant(value, &ctx);
+      n += PushScriptValue(w, value);
+    } else {
+      // The case expression may use register 0: the discriminant is put back.
+      n += c->EmitValue(ctx);
+      n += w.ActionStoreRegisterAndPop(1);
+      n += w.ActionStoreRegister(0);
+      n += w.ActionPushRegister(1);
+    }
+    if (ctx.Version() >= 5) {
+      n += w.ActionEquals2();
+    } else {
+      n += c->GetStaticTypeName(&ctx) == u"String" ? w.ActionStringEquals() : w.ActionEquals();
+    }
+    n += w.ActionIf(branches[i]);
+  }
+  if (defaultIndex < m_cases.size()) {
+    n += w.ActionJump(branches[defaultIndex]);
+  } else {
+    LONG field = -1;
+    n += w.ActionJump(field);
+    loop.Get().breaks.push_back(field);
+  }
+  for (size_t i = 0; i < m_cases.size(); ++i) {
+    if (!m_caseBodies[i].IsNull()) {
+      n += m_caseBodies[i]->EmitDiscard(ctx);
+    } else if (branches[i] >= 0) {
+      n += w.PatchBranchHere(branches[i]);
+    }
+  }
+  n += loop.Close();
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Return::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return m_first.IsNull() ? 0 : m_first->EmitDiscard(ctx);
+  if (ctx.functionDepth == 0 || !RequireSwf5(ctx, *this)) {
+    if (ctx.ok) ReportCannotCompileNode(ctx, *this);
+    return 0;
+  }
+  CSwf& w = *ctx.writer;
+  // The enumerations of the for-in loops around it leave the stack first
+  // (every one of them: a switch in between changes nothing).
+  int n = 0;
+  for (const Loop& l : ctx.loops)
+    if (l.isForIn) n += DrainEnumeration(w);
+  n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
+  n += w.ActionReturn();
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Throw::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (m_first.IsNull()) return 0;
+  if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
+  if (ctx.Version() < 7) return ReportUnsupportedForVersion(ctx, *this);
+  int n = m_first->EmitValue(ctx);
+  n += ctx.writer->ActionThrow();
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_With::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) return m_first->EmitDiscard(ctx) + m_body->EmitDiscard(ctx);
+  if (!RequireSwf5(ctx, *this)) return 0;
+  CSwf& w = *ctx.writer;
+  int n = m_first->EmitValue(ctx);
+  LONG size = -1;
+  n += w.ActionWith(size);
+  n += m_body->EmitDiscard(ctx);
+  n += w.EndWithBlock(size);
+  ctx.valueCount = 0;
+  return n;
+}

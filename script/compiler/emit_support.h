@@ -1,0 +1,13 @@
+// Helpers the node emitters share: the compiler's reports and version checks.
+#pragma once
+
+class CScript;
+class CScriptCompileContext;
+
+// "Cannot compile %1" with the node's text; the run fails.
+void ReportCannotCompileNode(CScriptCompileContext& ctx, const CScript& node);
+// The construct needs a newer SWF version than the movie's; the run fails.
+// Answers 0 (the actions written).
+int ReportUnsupportedForVersion(CScriptCompileContext& ctx, const CScript& node);
+// True from SWF 5; below, reports the node and fails the run.
+bool RequireSwf5(CScriptCompileContext& ctx, const CScript& node);

@@ -1,0 +1,118 @@
+// Scripts compiled into one-frame movies and run by the built-in player: the
+// trace output shows that the code does what the script says.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler_helpers.h"
+
+namespace {
+
+struct RunCase {
+  const char* name;
+  int version;
+  const char* script;
+  const char* trace;
+};
+
+const RunCase kRunCases[] = {
+    {"Literals", 6, "trace(1); trace(2.5); trace(\"s\"); trace(true); trace(null); trace(undefined);",
+     "1\n2.5\ns\ntrue\nnull\nundefined"},
+    {"FoldedConstants", 6, "trace(2 * 3 + 1); trace(\"a\" + \"b\"); trace(Math.PI > 3);", "7\nab\ntrue"},
+    {"Variables", 6, "var a = 3; b = a * 4 + 1; trace(b); var c; trace(c);", "13\nundefined"},
+    {"Arithmetic", 6, "var x = 7; trace(x - 2); trace(x / 2); trace(x % 4); trace(-x); trace(+\"5\" + 1);",
+     "5\n3.5\n3\n-7\n6"},
+    {"Bitwise", 6, "var x = 12; trace(x & 10); trace(x | 3); trace(x ^ 5); trace(~x); trace(x << 2); "
+                   "trace(-16 >> 2); trace(-16 >>> 28);",
+     "8\n15\n9\n-13\n48\n-4\n15"},
+    {"Comparisons", 6, "var a = 2, b = 3; trace(a < b); trace(a > b); trace(a <= 2); trace(a >= 3); "
+                       "trace(a == 2); trace(a != 2);",
+     "true\nfalse\ntrue\nfalse\ntrue\nfalse"},
+    {"MirroredComparisonsOfSwf5", 5, "var a = 2, b = 3; trace(a > b); trace(b > a); trace(a <= b); trace(b <= a);",
+     "false\ntrue\ntrue\nfalse"},
+    {"StringOperators", 6, "var s = \"abc\"; trace(s eq \"abc\"); trace(s ne \"abc\"); trace(s lt \"abd\"); "
+                           "trace(s gt \"abd\"); trace(s add \"!\");",
+     "true\nfalse\ntrue\nfalse\nabc!"},
+    {"ShortCircuits", 6, "var n = 0; function f() { n++; return true; }\ntrace(false && f()); trace(true || f()); "
+                         "trace(0 || \"x\"); trace(1 && 2); trace(n);",
+     "false\ntrue\nx\n2\n0"},
+    {"Conditional", 6, "var a = 5; trace(a > 3 ? \"big\" : \"small\"); trace(a < 3 ? \"big\" : \"small\");",
+     "big\nsmall"},
+    {"CompoundAssignments", 6, "var a = 10; a += 5; a -= 3; a *= 2; a /= 4; a %= 4; trace(a); var s = \"x\"; "
+                               "s += 1; trace(s); var b = 6; b &= 3; b |= 8; b ^= 1; b <<= 2; b >>= 1; trace(b);",
+     "2\nx1\n22"},
+    {"AssignmentValues", 6, "var a, b; a = b = 4; trace(a + b); trace((a = 7) * 2);", "8\n14"},
+    {"Increments", 6, "var i = 1; trace(i++); trace(i); trace(++i); trace(i--); trace(--i);", "1\n2\n3\n3\n1"},
+    {"MemberAccess", 6, "var o = new Object(); o.a = 1; o[\"b\"] = 2; trace(o.a + o.b); o.a += 5; o[\"b\"]++; "
+                        "trace(o.a); trace(o.b);",
+     "3\n6\n3"},
+    {"ComputedKeysRunOnce", 6, "var o = {}; o.k0 = 1; var n = 0; function k() { return \"k\" + n++; }\n"
+                               "o[k()] += 10; trace(o.k0); trace(n);",
+     "11\n1"},
+    {"ObjectAndArrayLiterals", 6, "var o = {name: \"x\", size: 3}; trace(o.name + o.size); var a = [1, 2, [3, 4]]; "
+                                  "trace(a.length); trace(a[2][1]); a.push(5); trace(a.join(\"-\"));",
+     "x3\n3\n4\n1-2-3,4-5"},
+    {"Delete", 6, "var o = {a: 1}; delete o.a; trace(o.a); x = 1; delete x; trace(x);", "undefined\nundefined"},
+    {"TypeOf", 6, "trace(typeof 1); trace(typeof \"s\"); trace(typeof {}); trace(typeof undefined); "
+                  "trace(typeof function () {});",
+     "number\nstring\nobject\nundefined\nfunction"},
+    {"VoidAndComma", 6, "var a = 1; trace(void (a = 2)); trace(a); trace((a = 3, a + 1));", "undefined\n2\n4"},
+    {"Functions", 6, "function sq(x) { return x * x; }\ntrace(sq(5)); var f = function (a, b) { return a + b; }; "
+                     "trace(f(1, 2)); trace(later());\nfunction later() { return \"hoisted\"; }",
+     "25\n3\nhoisted"},
+    {"Recursion", 6, "function fact(n) { if (n <= 1) return 1; return n * fact(n - 1); }\ntrace(fact(10));",
+     "3628800"},
+    {"Methods", 6, "var o = {v: 2}; o.twice = function () { return this.v * 2; }; trace(o.twice()); "
+                   "trace(o[\"twice\"]());",
+     "4\n4"},
+    {"Constructors", 6, "function P(x) { this.x = x; }\nP.prototype.get = function () { return this.x; }; "
+                        "var p = new P(9); trace(p.get()); trace(p.x);",
+     "9\n9"},
+    {"IfElse", 6, "for (var i = 0; i < 4; i++) { if (i == 0) trace(\"zero\"); else if (i == 1) trace(\"one\"); "
+                  "else trace(\"many\"); }",
+     "zero\none\nmany\nmany"},
+    {"Loops", 6, "var i = 0; while (i < 3) i++; trace(i); do { i--; } while (i > 0); trace(i); "
+                 "for (var k = 0; k < 10; k++) { if (k == 1) continue; if (k == 3) break; trace(k); }",
+     "3\n0\n0\n2"},
+    {"ContinueInDoWhile", 6, "var i = 0, s = \"\"; do { i++; if (i == 2) continue; s += i; } while (i < 4); trace(s);",
+     "134"},
+    {"ForWithoutCondition", 6, "var n = 0; for (;;) { if (++n == 5) break; } trace(n);", "5"},
+    {"ForIn", 6, "var o = {a: 1}; var keys = \"\"; for (var k in o) if (k == \"a\") keys += k; trace(keys);", "a"},
+    {"BreakOutOfForInLeavesNothing", 6,
+     "var o = {a: 1, b: 2, c: 3}; var n = 0; for (var k in o) { n++; break; } trace(n); trace(\"after\");",
+     "1\nafter"},
+    {"ReturnFromForIn", 6, "function first(o) { for (var k in o) if (k == \"z\") return k; return \"none\"; }\n"
+                           "trace(first({z: 1})); trace(first({}));",
+     "z\nnone"},
+    {"Switch", 6, "function f(v) { switch (v) { case 1: return \"one\"; case \"a\": return \"text\"; "
+                  "default: return \"other\"; case 2: return \"two\"; } }\ntrace(f(1)); trace(f(\"a\")); trace(f(2)); "
+                  "trace(f(3));",
+     "one\ntext\ntwo\nother"},
+    {"SwitchFallsThrough", 6, "var s = \"\"; switch (2) { case 1: s += \"a\"; case 2: s += \"b\"; case 3: s += \"c\"; "
+                              "break; case 4: s += \"d\"; } trace(s);",
+     "bc"},
+    {"ContinueInSwitchInLoop", 6, "var s = \"\"; for (var i = 0; i < 3; i++) { switch (i) { case 1: continue; } "
+                                  "s += i; } trace(s);",
+     "02"},
+    {"Eval", 6, "var name = \"v\"; v = 3; trace(eval(name)); trace(eval(\"n\" + \"ame\"));", "3\nv"},
+    {"BuiltinActions", 6, "trace(int(3.7)); trace(chr(65)); trace(ord(\"A\")); trace(length(\"abcd\")); "
+                          "trace(random(1)); trace(getTimer() >= 0);",
+     "3\nA\n65\n4\n0\ntrue"},
+    {"TimelineProperties", 6, "_x = 12; trace(_x); _x += 3; trace(_x); trace(_root == this);", "12\n15\ntrue"},
+    {"CaseOfNamesBelowSwf7", 6, "var abc = 1; trace(ABC);", "1"},
+    {"Swf4Basics", 4, "a = 3; b = a + 4; trace(b); if (b > 5) { trace(\"big\"); } i = 0; while (i < 3) { i = i + 1; } "
+                      "trace(i);",
+     "7\nbig\n3"},
+};
+
+class CompileRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(CompileRunTest, TraceOutputMatches) {
+  const RunCase& c = GetParam();
+  EXPECT_EQ(compilertest::Run(c.script, c.version, std::string("compile_run_") + c.name), c.trace) << c.script;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CompileRunTest, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

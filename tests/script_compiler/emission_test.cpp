@@ -1,0 +1,199 @@
+// The action records the compiler writes, per SWF version, shown through
+// the test disassembler; and the one message of each construct that cannot
+// be compiled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler_helpers.h"
+#include "script/frontend/script_errors.h"
+
+namespace {
+
+using compilertest::CompileToText;
+
+struct EmitCase {
+  const char* script;
+  int version;
+  const char* actions;
+};
+
+class EmissionTest : public ::testing::TestWithParam<EmitCase> {};
+
+TEST_P(EmissionTest, WritesTheseActions) {
+  const EmitCase& c = GetParam();
+  EXPECT_EQ(CompileToText(c.script, c.version), c.actions) << c.script << " (SWF " << c.version << ")";
+}
+
+const EmitCase kEmitCases[] = {
+    // Constants fold into one push; a constant statement writes nothing.
+    {"trace(2 * 3 + 1);", 6, "Push 7; Trace"},
+    {"trace(\"a\" + 1);", 6, "ConstantPool 'a1'; Push c:0; Trace"},
+    {"trace(~5); trace(5 & 3); trace(-1 >>> 0);", 4, "Push '-6'; Trace; Push '1'; Trace; Push '-1'; Trace"},
+    {"#pragma optimize constants off\ntrace(2 * 3);", 6, "Push 2 3; Multiply; Trace"},
+    // Variables: a name pushed, then the variable action; SWF 4 pushes every
+    // item in a record of its own and numbers as text.
+    {"x = y;", 6, "ConstantPool 'x' 'y'; Push c:0 c:1; GetVariable; SetVariable"},
+    {"x = y;", 4, "Push 'x'; Push 'y'; GetVariable; SetVariable"},
+    {"var v = 1; var w;", 6, "ConstantPool 'v' 'w'; Push c:0 1; DefineLocal; Push c:1; DefineLocal2"},
+    {"var v = 1;", 4, "Push 'v'; Push '1'; SetVariable"},
+    // Addition: Add2 from SWF 5; below, Add or StringAdd by the static type.
+    {"x = a + b;", 6, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Add2; SetVariable"},
+    {"x = a + b;", 4, "Push 'x'; Push 'a'; GetVariable; Push 'b'; GetVariable; Add; SetVariable"},
+    {"x = a + \"s\";", 4, "Push 'x'; Push 'a'; GetVariable; Push 's'; StringAdd; SetVariable"},
+    {"x = a add b; y = a plus b;", 6,
+     "ConstantPool 'x' 'a' 'b' 'y'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; StringAdd; SetVariable; "
+     "Push c:3 c:1; GetVariable; Push c:2; GetVariable; Add; SetVariable"},
+    // Shortcuts with numeric constants.
+    {"var n:Number; x = n + 1; y = n * 0; z = n - -1;", 6,
+     "ConstantPool 'n' 'x' 'y' 'z'; Push c:0; DefineLocal2; Push c:1 c:0; GetVariable; Increment; SetVariable; "
+     "Push c:2 0; SetVariable; Push c:3 c:0; GetVariable; Increment; SetVariable"},
+    // Comparisons: Greater from SWF 6, the mirrored Less below; the
+    // complementary kinds add a Not.
+    {"x = a > b;", 6, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Greater; SetVariable"},
+    {"x = a > b;", 5, "ConstantPool 'x' 'b' 'a'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Less2; SetVariable"},
+    {"x = a >= b;", 6,
+     "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Less2; Not; SetVariable"},
+    {"x = a === b; y = a !== b;", 6,
+     "ConstantPool 'x' 'a' 'b' 'y'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; StrictEquals; SetVariable; "
+     "Push c:3 c:1; GetVariable; Push c:2; GetVariable; StrictEquals; Not; SetVariable"},
+    {"x = a === b;", 5, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Equals2; SetVariable"},
+    {"x = a == \"s\";", 4, "Push 'x'; Push 'a'; GetVariable; Push 's'; StringEquals; SetVariable"},
+    {"x = a < 1;", 4, "Push 'x'; Push 'a'; GetVariable; Push '1'; Less; SetVariable"},
+    // A condition is the negated comparison, without a second Not.
+    {"if (a < b) trace(1);", 6,
+     "ConstantPool 'a' 'b'; Push c:0; GetVariable; Push c:1; GetVariable; Less2; Not; If 9; Push 1; Trace"},
+    {"if (a != b) trace(1);", 6,
+     "ConstantPool 'a' 'b'; Push c:0; GetVariable; Push c:1; GetVariable; Equals2; If 9; Push 1; Trace"},
+    {"if (true) trace(1); else trace(2);", 6, "Push false; If 14; Push 1; Trace; Jump 9; Push 2; Trace"},
+    // Members: the object and the name; compound assignments keep both in
+    // registers so that each is computed once.
+    {"o.a = 1;", 6, "ConstantPool 'o' 'a'; Push c:0; GetVariable; Push c:1 1; SetMember"},
+    {"o[k] += 2;", 6,
+     "ConstantPool 'o' 'k'; Push c:0; GetVariable; Push c:1; GetVariable; StoreRegister 0; Pop; StoreRegister 1; "
+     "Push r:0 r:1 r:0; GetMember; Push 2; Add2; SetMember"},
+    {"x = o.a++;", 6,
+     "ConstantPool 'x' 'o' 'a'; Push c:0 c:1; GetVariable; Push c:2; StoreRegister 0; Pop; StoreRegister 1; "
+     "Push r:0 r:1 r:0; GetMember; StoreRegister 0; Increment; SetMember; Push r:0; SetVariable"},
+    {"delete o.a; delete v;", 6, "ConstantPool 'o' 'a' 'v'; Push c:0; GetVariable; Push c:1; Delete; Pop; Push c:2; Delete2; Pop"},
+    // Timeline properties.
+    {"_x = 5;", 6, "ConstantPool ''; Push c:0 0 5; SetProperty"},
+    // Calls: arguments last first, their count, then the function.
+    {"f(1, 2);", 6, "ConstantPool 'f'; Push 2 1 2 c:0; CallFunction; Pop"},
+    {"o.m(1);", 6, "ConstantPool 'o' 'm'; Push 1 1 c:0; GetVariable; Push c:1; CallMethod; Pop"},
+    {"f()(2);", 6, "ConstantPool 'f'; Push 2 1 0 c:0; CallFunction; Push undefined; CallMethod; Pop"},
+    {"x = new P(1);", 6, "ConstantPool 'x' 'P'; Push c:0 1 1 c:1; NewObject; SetVariable"},
+    {"x = new a.P();", 6, "ConstantPool 'x' 'a' 'P'; Push c:0 0 c:1; GetVariable; Push c:2; NewMethod; SetVariable"},
+    {"x = [1, \"b\"];", 6, "ConstantPool 'x' 'b'; Push c:0 c:1 1 2; InitArray; SetVariable"},
+    {"x = {a: 1};", 6, "ConstantPool 'x' 'a'; Push c:0 c:1 1 1; InitObject; SetVariable"},
+    // Built-in functions that are actions.
+    {"gotoAndPlay(3); gotoAndStop(f);", 6, "ConstantPool 'f'; GotoFrame 2; Play; Push c:0; GetVariable; GotoFrame2 stop"},
+    {"play(); stop(); x = getTimer();", 6, "ConstantPool 'x'; Play; Stop; Push c:0; GetTime; SetVariable"},
+    // Functions: declarations first in their list.
+    {"trace(f(1));\nfunction f(a) { return a; }", 6,
+     "ConstantPool 'a' 'f'; DefineFunction 'f' (a) 7; Push c:0; GetVariable; Return; Push 1 1 c:1; CallFunction; Trace"},
+    {"x = function () {};", 6, "ConstantPool 'x'; Push c:0; DefineFunction '' () 0; SetVariable"},
+    // Loops.
+    {"while (a) b();", 6,
+     "ConstantPool 'a' 'b'; Push c:0; GetVariable; Not; If 17; Push 0 c:1; CallFunction; Pop; Jump -29"},
+    {"do { b(); } while (a);", 6,
+     "ConstantPool 'a' 'b'; Jump 12; Push c:0; GetVariable; Not; If 17; Push 0 c:1; CallFunction; Pop; Jump -29"},
+    {"for (i = 0; i < 2; i++) b();", 6,
+     "ConstantPool 'i' 'b'; Push c:0 0; SetVariable; Jump 10; Push c:0 c:0; GetVariable; Increment; SetVariable; "
+     "Push c:0; GetVariable; Push 2; Less2; Not; If 17; Push 0 c:1; CallFunction; Pop; Jump -48"},
+    {"for (k in o) b();", 6,
+     "ConstantPool 'o' 'k' 'b'; Push c:0; GetVariable; Enumerate2; StoreRegister 0; Push r:0 null; Equals2; If 26; "
+     "Pop; Push c:1 r:0; SetVariable; Push 0 c:2; CallFunction; Pop; Jump -42; Push null; Equals2; Not; If -11"},
+    {"for (k in o) b();", 5,
+     "ConstantPool 'o' 'k' 'b'; Push c:0; Enumerate; StoreRegister 0; Push r:0 null; Equals2; If 26; "
+     "Pop; Push c:1 r:0; SetVariable; Push 0 c:2; CallFunction; Pop; Jump -42; Push null; Equals2; Not; If -11"},
+    {"while (a) { if (b) break; continue; }", 6,
+     "ConstantPool 'a' 'b'; Push c:0; GetVariable; Not; If 27; Push c:1; GetVariable; Not; If 5; Jump 10; "
+     "Jump -34; Jump -39"},
+    {"switch (a) { case 1: b(); break; default: c(); }", 6,
+     "ConstantPool 'a' 'b' 'c'; Push c:0; GetVariable; StoreRegister 0; Pop; Push r:0 1; Equals2; If 5; Jump 17; "
+     "Push 0 c:1; CallFunction; Pop; Jump 12; Push 0 c:2; CallFunction; Pop"},
+    // Return drains the enumerations of the for-in loops around it.
+    {"function f(o) { for (var k in o) return k; }", 6,
+     "ConstantPool 'k' 'o'; DefineFunction 'f' (o) 72; Push c:0; DefineLocal2; Push c:1; GetVariable; Enumerate2; "
+     "StoreRegister 0; Push r:0 null; Equals2; If 32; Pop; Push c:0 r:0; SetVariable; Push null; Equals2; Not; "
+     "If -11; Push c:0; GetVariable; Return; Jump -48; Push null; Equals2; Not; If -11"},
+    // Operators of their own.
+    {"x = typeof a; y = !a; z = void a;", 6,
+     "ConstantPool 'x' 'a' 'y' 'z'; Push c:0 c:1; GetVariable; TypeOf; SetVariable; Push c:2 c:1; GetVariable; Not; "
+     "SetVariable; Push c:3 c:1; GetVariable; Pop; Push undefined; SetVariable"},
+    {"x = a && b;", 6,
+     "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; PushDuplicate; Not; If 7; Pop; Push c:2; GetVariable; "
+     "SetVariable"},
+    {"x = a ? 1 : 2;", 6, "ConstantPool 'x' 'a'; Push c:0 c:1; GetVariable; Not; If 13; Push 1; Jump 8; Push 2; SetVariable"},
+    {"x = a instanceof B;", 6,
+     "ConstantPool 'x' 'a' 'B'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; InstanceOf; SetVariable"},
+    {"x = -a;", 6, "ConstantPool 'x' 'a'; Push c:0 c:1; GetVariable; Push -1; Multiply; SetVariable"},
+    {"x = a % b;", 4,
+     "Push 'x'; Push '_n'; Push 'a'; GetVariable; Push '_d'; Push 'b'; GetVariable; SetVariable; SetVariable; "
+     "Push '_n'; GetVariable; Push '_d'; GetVariable; Push '_n'; GetVariable; Push '_d'; GetVariable; Divide; "
+     "ToInteger; Multiply; Subtract; SetVariable"},
+    {"with (o) { a = 1; }", 6, "ConstantPool 'o' 'a'; Push c:0; GetVariable; With 11; Push c:1 1; SetVariable"},
+    {"throw e;", 7, "ConstantPool 'e'; Push c:0; GetVariable; Throw"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EmissionTest, ::testing::ValuesIn(kEmitCases));
+
+// Constructs the target version cannot express, and references that are
+// none: one message naming the construct, and no action block.
+TEST(CompileErrors, EachGivesItsMessage) {
+  struct Case {
+    const char* script;
+    int version;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"x = a & b;", 4, "Cannot compile \"a & b\""},
+      {"f(1);", 4, "Cannot compile \"f(1)\""},
+      {"x = o.a;", 4, "Cannot compile \"o.a\""},
+      {"x = function () {};", 4, "Cannot compile \"function ()"},
+      {"for (k in o) {}", 4, "Cannot compile"},
+      {"for (k in o.p) {}", 5, "Cannot compile"},
+      {"x = typeof a;", 4, "Cannot compile \"typeof a\""},
+      {"throw 1;", 6, "Cannot compile \"throw 1;\""},
+      {"x = a instanceof B;", 5, "Cannot compile \"a instanceof B\""},
+      {"x = \"k\" in o;", 6, "Cannot compile"},
+  };
+  for (const Case& c : cases) {
+    bool ok = true;
+    compilertest::Compile(c.script, c.version, &ok);
+    EXPECT_FALSE(ok) << c.script;
+    EXPECT_NE(compilertest::LastDiagnostics().find(c.message), std::string::npos)
+        << c.script << ": " << compilertest::LastDiagnostics();
+    const std::string all = compilertest::LastDiagnostics();
+    EXPECT_EQ(all.find(" in statement:"), all.rfind(" in statement:")) << "one message: " << all;
+  }
+}
+
+// A branch that does not fit in its 16-bit offset fails the compile.
+TEST(CompileErrors, BranchesOutOfRangeFailTheCompile) {
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "a" + std::to_string(i) + " = b" + std::to_string(i) + ";\n";
+  bool ok = true;
+  compilertest::Compile("if (c) {\n" + body + "}", 6, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(compilertest::LastDiagnostics().find("too long or complex"), std::string::npos)
+      << compilertest::LastDiagnostics();
+  compilertest::Compile("if (c) {\n" + body.substr(0, body.size() / 4) + "}", 6, &ok);
+  EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
+}
+
+TEST(CompileErrors, HostileScriptsGiveAMessage) {
+  // Deep nesting, a stray token, an unterminated string: a message each,
+  // never a crash.
+  const std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
+  for (const std::string& script : {"x = " + deep + ";", std::string("x = 1 2;"), std::string("x = \"abc"),
+                                    std::string("}"), std::string("function () {")}) {
+    bool ok = true;
+    compilertest::Compile(script, 6, &ok);
+    EXPECT_FALSE(ok) << script.substr(0, 40);
+    EXPECT_FALSE(compilertest::LastDiagnostics().empty());
+  }
+}
+
+}  // namespace
