@@ -58,6 +58,15 @@ else()
   endif()
 endif()
 
+# ---- archives --------------------------------------------------------------------
+# Static libraries are only ever linked inside this build folder: thin
+# archives name their objects instead of copying them, so that touching one
+# file does not rewrite the whole core archive.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # ---- debug information -----------------------------------------------------------
 if(KOVRIN_DEBUG_INFO STREQUAL "reduced")
   add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
