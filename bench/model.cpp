@@ -120,18 +120,24 @@ void Load(BenchRoot* root, BenchDocument* doc, std::vector<BYTE>& bytes) {
   CDorvoObj::DeletePendingObjects();
 }
 
-void BM_Save(benchmark::State& state) {
-  auto root = MakeMovie();
+size_t CountObjects(CDorvoObj* root) {
+  size_t count = 0;
+  for (CDorvoObj* o = root; o; o = o->GetNextInTree()) ++count;
+  return count;
+}
+
+// Saving and loading one generated movie.
+void RunSave(benchmark::State& state, std::unique_ptr<BenchRoot> root) {
   BenchDocument doc(root.get());
   size_t bytes = 0;
   for (auto _ : state) bytes = Save(root.get(), &doc).size();
   state.counters["bytes"] = double(bytes);
+  state.counters["nodes"] = double(CountObjects(root.get()));
   root.reset();
   CDorvoObj::DeletePendingObjects();
 }
 
-void BM_Load(benchmark::State& state) {
-  auto source = MakeMovie();
+void RunLoad(benchmark::State& state, std::unique_ptr<BenchRoot> source) {
   BenchDocument sourceDoc(source.get());
   std::vector<BYTE> bytes = Save(source.get(), &sourceDoc);
   source.reset();
@@ -139,10 +145,14 @@ void BM_Load(benchmark::State& state) {
   auto root = std::make_unique<BenchRoot>();
   BenchDocument doc(root.get());
   for (auto _ : state) Load(root.get(), &doc, bytes);
-  state.counters["objects"] = double(GetRegisteredObjectCount());
+  state.counters["nodes"] = double(CountObjects(root.get()));
   root.reset();
   CDorvoObj::DeletePendingObjects();
 }
+
+void BM_Save(benchmark::State& state) { RunSave(state, MakeMovie()); }
+
+void BM_Load(benchmark::State& state) { RunLoad(state, MakeMovie()); }
 
 void BM_SnapshotSave(benchmark::State& state) {
   auto root = MakeMovie();
@@ -243,36 +253,9 @@ std::unique_ptr<BenchRoot> MakeNodeMovie() {
   return root;
 }
 
-size_t CountObjects(CDorvoObj* root) {
-  size_t count = 0;
-  for (CDorvoObj* o = root; o; o = o->GetNextInTree()) ++count;
-  return count;
-}
+void BM_NodeSave(benchmark::State& state) { RunSave(state, MakeNodeMovie()); }
 
-void BM_NodeSave(benchmark::State& state) {
-  auto root = MakeNodeMovie();
-  BenchDocument doc(root.get());
-  size_t bytes = 0;
-  for (auto _ : state) bytes = Save(root.get(), &doc).size();
-  state.counters["bytes"] = double(bytes);
-  state.counters["nodes"] = double(CountObjects(root.get()));
-  root.reset();
-  CDorvoObj::DeletePendingObjects();
-}
-
-void BM_NodeLoad(benchmark::State& state) {
-  auto source = MakeNodeMovie();
-  BenchDocument sourceDoc(source.get());
-  std::vector<BYTE> bytes = Save(source.get(), &sourceDoc);
-  source.reset();
-  CDorvoObj::DeletePendingObjects();
-  auto root = std::make_unique<BenchRoot>();
-  BenchDocument doc(root.get());
-  for (auto _ : state) Load(root.get(), &doc, bytes);
-  state.counters["nodes"] = double(CountObjects(root.get()));
-  root.reset();
-  CDorvoObj::DeletePendingObjects();
-}
+void BM_NodeLoad(benchmark::State& state) { RunLoad(state, MakeNodeMovie()); }
 
 void BM_NodeWalk(benchmark::State& state) {
   auto root = MakeNodeMovie();

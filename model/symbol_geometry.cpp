@@ -413,55 +413,40 @@ CDoublePoint CSymbolObj::GetTransformationPointOnStage(int kind, bool includeVie
   return m.TransformPoint(r) / 20.0;
 }
 
-void CSymbolObj::MoveReferencePointTo(const CDoublePoint& position) {
-  ResetFrameMatrixCache();
+namespace {
+
+// Moves `symbol` so that its point `local` (own coordinates) lands on the
+// stage or view position (pixels), then keeps its origin on its reference
+// point.
+void MovePointTo(CSymbolObj* symbol, const CDoublePoint& local, const CDoublePoint& position, bool inView) {
+  symbol->ResetFrameMatrixCache();
   CDoublePoint target = position * 20.0;
-  if (CSymbolObj* parent = GetParentSymbol()) {
+  if (CSymbolObj* parent = symbol->GetParentSymbol()) {
     CMatrix3 p;
-    AccumulateMatrix(parent, p, false, true, false);
+    AccumulateMatrix(parent, p, inView, true, false);
     target = p.InverseTransformPoint(target);
   }
   CMatrix3 m;
-  GetMatrix(m);
+  symbol->GetMatrix(m);
   const CDoublePoint t = m.GetTranslation();
-  const CDoublePoint r = m.TransformPoint(GetCurrentReferencePointPos(-2));
+  const CDoublePoint r = m.TransformPoint(local);
   m.SetTranslation(target + (t - r));
-  SetMatrix(m);
-  MoveOriginToReferencePoint();
+  symbol->SetMatrix(m);
+  symbol->MoveOriginToReferencePoint();
+}
+
+}  // namespace
+
+void CSymbolObj::MoveReferencePointTo(const CDoublePoint& position) {
+  MovePointTo(this, GetCurrentReferencePointPos(-2), position, false);
 }
 
 void CSymbolObj::MoveReferencePointToViewPosition(const CDoublePoint& position) {
-  ResetFrameMatrixCache();
-  CDoublePoint target = position * 20.0;
-  if (CSymbolObj* parent = GetParentSymbol()) {
-    CMatrix3 p;
-    AccumulateMatrix(parent, p, true, true, false);
-    target = p.InverseTransformPoint(target);
-  }
-  CMatrix3 m;
-  GetMatrix(m);
-  const CDoublePoint t = m.GetTranslation();
-  const CDoublePoint r = m.TransformPoint(GetCurrentReferencePointPos(-2));
-  m.SetTranslation(target + (t - r));
-  SetMatrix(m);
-  MoveOriginToReferencePoint();
+  MovePointTo(this, GetCurrentReferencePointPos(-2), position, true);
 }
 
 void CSymbolObj::MoveTransformationPointTo(const CDoublePoint& position) {
-  ResetFrameMatrixCache();
-  CDoublePoint target = position * 20.0;
-  if (CSymbolObj* parent = GetParentSymbol()) {
-    CMatrix3 p;
-    AccumulateMatrix(parent, p, false, true, false);
-    target = p.InverseTransformPoint(target);
-  }
-  CMatrix3 m;
-  GetMatrix(m);
-  const CDoublePoint t = m.GetTranslation();
-  const CDoublePoint r = m.TransformPoint(GetCurrentTransformationPoint());
-  m.SetTranslation(target + (t - r));
-  SetMatrix(m);
-  MoveOriginToReferencePoint();
+  MovePointTo(this, GetCurrentTransformationPoint(), position, false);
 }
 
 void CSymbolObj::PropagateReferencePoint(CDorvoObj* node, CSymbolObj* master, int kind, const CDoublePoint& offset,
