@@ -9,6 +9,7 @@
 #include "document/support_clips.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "swf/format/swf_class_support.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
@@ -21,31 +22,6 @@ constexpr UINT kTooManyFramesText = 6316;
 constexpr UINT kScriptTooLongText = 6318;
 
 LONG Twips(double pixels) { return LONG(std::lround(pixels * 20.0)); }
-
-// A one-frame support sprite whose frame holds only a frame label; answers
-// its id and whether it is new (an identical one may have been written).
-int WriteLabelSprite(CSwf& w, const CString& label, bool& isNew) {
-  const WORD id = w.NewCharacterId();
-  const LONG savedStart = w.GetTagStart();
-  w.EnterNesting();
-  w.BeginTag(SwfTag::kDefineSprite);
-  const LONG start = w.GetTagStart();
-  w.WriteU16(id);
-  w.WriteU16(1);
-  w.BeginTag(SwfTag::kFrameLabel);
-  w.WriteString(label);
-  w.EndTag();
-  w.BeginTag(SwfTag::kShowFrame);
-  w.EndTag();
-  w.WriteEndTag();
-  w.SetTagStart(start);
-  w.EndTag();
-  w.LeaveNesting();
-  const int found = w.FindDuplicateSprite();
-  w.SetTagStart(savedStart);
-  isNew = found == id;
-  return found;
-}
 
 }  // namespace
 
