@@ -9,9 +9,11 @@
 #include "document/support_clips.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "script/compiler/script_names.h"
 #include "swf/format/swf_class_support.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "text/text_export_checks.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ constexpr UINT kTooManyFramesText = 6316;
 constexpr UINT kScriptTooLongText = 6318;
 
 LONG Twips(double pixels) { return LONG(std::lround(pixels * 20.0)); }
+
+// The text output checks variable names against the script language.
+struct InstallTextScriptNames {
+  InstallTextScriptNames() { SetTextScriptNameTests(&IsScriptKeywordOrBuiltin, &IsScriptObjectMemberName); }
+} const g_installTextScriptNames;
 
 }  // namespace
 
