@@ -19,6 +19,8 @@
 
 class CArchive;
 class CEditTextCore;
+class CMatrix3;
+class CShapeRecords;
 class CSwf;
 class CSwfFont;
 class CSwfGlyph;
@@ -339,6 +341,10 @@ class CTextContent {
   // Whether a point (object coordinates) lies on a letter's ink or within
   // 30 twips of its outline.
   bool HitTestLetters(const CDoublePoint& point) const;
+  // The outline of a letter of the last layout in the text's coordinates
+  // (twips) and its colour; false for a letter without one (a space, a
+  // device-font letter).
+  bool GetLetterOutline(size_t letter, CShapeRecords& outline, CColor& colour) const;
 
   // ---- stored form (text_content_archive.cpp) ------------------------------------------------------------
   static constexpr BYTE kSchema = 44;
@@ -418,6 +424,9 @@ class CTextContent {
   void BreakStaticLines(LayoutPass& pass);
   void PlaceLines(LayoutPass& pass);
   void MeasureDeviceAdvances(LayoutPass& pass, int height);
+  // How a letter's outline maps into the text, and its box there; false for
+  // a letter without an outline.
+  bool GetLetterTransform(const STextLetter& letter, CMatrix3& toText, CDoubleRect& box) const;
   // Metrics of the first SWF font: font units, or pixels for device text.
   const SFontMetrics* FirstFontMetrics();
 

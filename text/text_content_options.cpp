@@ -159,27 +159,47 @@ bool CTextContent::NeedsShapesForSize() const {
   return false;
 }
 
+bool CTextContent::GetLetterTransform(const STextLetter& l, CMatrix3& toText, CDoubleRect& box) const {
+  if (l.cluster.IsEmpty() || l.cluster[0] <= 32) return false;
+  const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
+  if (!core || !core->HasOutline()) return false;
+  double size = 1;
+  if (!UsesDeviceFonts()) {
+    const int run = IsEditText() ? 0 : l.runIndex;
+    size = fontRuns[size_t(std::clamp(run, 0, int(fontRuns.size()) - 1))].size * 20.0 / 1024.0;
+  }
+  const CDoubleRect& b = core->GetBounds();
+  box = CDoubleRect(l.position.x + b.left * size, l.position.y + b.top * size, l.position.x + b.right * size,
+                    l.position.y + b.bottom * size);
+  // The outline is held at 20 units per font unit.
+  toText = CMatrix3();
+  toText.SetScaleUniform(size / 20.0);
+  toText.Translate(l.position);
+  return true;
+}
+
+bool CTextContent::GetLetterOutline(size_t letter, CShapeRecords& outline, CColor& colour) const {
+  if (letter >= letters.size()) return false;
+  const STextLetter& l = letters[letter];
+  CMatrix3 toText;
+  CDoubleRect box;
+  if (!GetLetterTransform(l, toText, box)) return false;
+  outline.CopyRecords(l.glyph->GetCore()->GetOutline());
+  outline.TransformAll(&toText);
+  colour = GetColorRunAt(l.charIndex).color;
+  return true;
+}
+
 bool CTextContent::HitTestLetters(const CDoublePoint& point) const {
   for (const STextLetter& l : letters) {
-    if (l.cluster.IsEmpty() || l.cluster[0] <= 32) continue;
-    const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
-    if (!core || !core->HasOutline()) continue;
-    double size = 1;
-    if (!UsesDeviceFonts()) {
-      const int run = IsEditText() ? 0 : l.runIndex;
-      size = fontRuns[size_t(std::clamp(run, 0, int(fontRuns.size()) - 1))].size * 20.0 / 1024.0;
-    }
-    const CDoubleRect& b = core->GetBounds();
-    const CDoubleRect box(l.position.x + b.left * size, l.position.y + b.top * size, l.position.x + b.right * size,
-                          l.position.y + b.bottom * size);
+    CMatrix3 toText;
+    CDoubleRect box;
+    if (!GetLetterTransform(l, toText, box)) continue;
+    const CGlyphCore* core = l.glyph->GetCore();
     const bool inBox = point.x >= box.left && point.x <= box.right && point.y >= box.top && point.y <= box.bottom;
     const double dx = std::max({box.left - point.x, 0.0, point.x - box.right});
     const double dy = std::max({box.top - point.y, 0.0, point.y - box.bottom});
     if (!inBox && dx * dx + dy * dy > kHitTolerance * kHitTolerance) continue;
-    // The outline is held at 20 units per font unit.
-    CMatrix3 toText;
-    toText.SetScaleUniform(size / 20.0);
-    toText.Translate(l.position);
     if (inBox) {
       std::vector<int> counts;
       core->GetOutline().AccumulateCrossings(point.ToPoint(), toText, false, counts);

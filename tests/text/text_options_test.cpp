@@ -3,6 +3,8 @@
 // the size limits of SWF text and hit tests on letters.
 #include <gtest/gtest.h>
 
+#include "geometry/shape_record.h"
+#include "geometry/shape_records.h"
 #include "text/glyph_cache.h"
 #include "text/swf_font.h"
 #include "text/text_content.h"
@@ -82,6 +84,44 @@ TEST(TextOptions, HitTestsFindTheInkOfLetters) {
   EXPECT_TRUE(t.HitTestLetters(centre));
   EXPECT_TRUE(t.HitTestLetters(centre + CDoublePoint((b.right - b.left) / 2 * s + 20, 0)));   // just outside
   EXPECT_FALSE(t.HitTestLetters(centre + CDoublePoint((b.right - b.left) / 2 * s + 200, 0)));
+  ReleaseTextServices();
+}
+
+// Breaking a text apart gives each letter its outline where the letter is
+// drawn, in the letter's colour; spaces have none.
+TEST(TextOptions, LetterOutlinesLieOnTheirLetters) {
+  LoadTextServices();
+  Text t(u"I L");
+  t.SetColorInRange(2, 3, CColor(200, 10, 10));
+  t.Rebuild();
+  ASSERT_EQ(t.letters.size(), 3u);
+  CShapeRecords outline;
+  CColor colour;
+  EXPECT_FALSE(t.GetLetterOutline(1, outline, colour));
+  EXPECT_FALSE(t.GetLetterOutline(3, outline, colour));
+  for (size_t k : {size_t(0), size_t(2)}) {
+    ASSERT_TRUE(t.GetLetterOutline(k, outline, colour));
+    const STextLetter& l = t.letters[k];
+    const CDoubleRect& b = l.glyph->GetCore()->GetBounds();
+    const double s = 40 * 20.0 / 1024;
+    const CDoubleRect box(l.position.x + b.left * s, l.position.y + b.top * s, l.position.x + b.right * s,
+                          l.position.y + b.bottom * s);
+    // Every point of the outline lies in the letter's box, and the outline
+    // reaches its corners' extent.
+    CDoubleRect reached(1e9, 1e9, -1e9, -1e9);
+    for (POSITION pos = outline.GetHeadPosition(); pos;) {
+      const CDoublePoint p = outline.GetNext(pos)->GetPoint(0);
+      EXPECT_GE(p.x, box.left - 1);
+      EXPECT_LE(p.x, box.right + 1);
+      EXPECT_GE(p.y, box.top - 1);
+      EXPECT_LE(p.y, box.bottom + 1);
+      reached = CDoubleRect(std::min(reached.left, p.x), std::min(reached.top, p.y), std::max(reached.right, p.x),
+                            std::max(reached.bottom, p.y));
+    }
+    EXPECT_NEAR(reached.left, box.left, 2);
+    EXPECT_NEAR(reached.bottom, box.bottom, 2);
+    EXPECT_EQ(colour, k == 2 ? CColor(200, 10, 10) : t.colorRuns[0].color);
+  }
   ReleaseTextServices();
 }
 
