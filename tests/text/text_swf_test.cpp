@@ -19,6 +19,7 @@
 #include "text/swf_font.h"
 #include "text/text_content.h"
 #include "../swf/swf_test_util.h"
+#include "text_test_util.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ class TextSwfTest : public ::testing::Test {
   Bytes Movie(Text& text, int version) {
     text.Rebuild();
     CSwf w;
-    w.Init(CSwf::kModeExport);
-    w.SetSwfVersion(version);
-    w.WriteFileHeader();
-    w.WriteRect(0, 0, 11000, 8000);
-    w.WriteU16(12 << 8);
-    w.WriteU16(1);
+    texttest::StartMovie(w, version);
     std::vector<int> fontIds;
     for (CFontStyle& run : text.fontRuns) {
       CSwfFont* font = run.swfFont;

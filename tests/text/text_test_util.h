@@ -10,8 +10,20 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_records.h"
 #include "platform/system_fonts.h"
+#include "swf/format/swf_writer.h"
 
 namespace texttest {
+
+// A writer that starts a one-frame movie: the header, a 550 x 400 pixel
+// stage at 12 frames a second; the caller writes the tags.
+inline void StartMovie(CSwf& w, int version, int mode = CSwf::kModeExport) {
+  w.Init(mode);
+  w.SetSwfVersion(version);
+  w.WriteFileHeader();
+  w.WriteRect(0, 0, 11000, 8000);
+  w.WriteU16(12 << 8);
+  w.WriteU16(1);
+}
 
 // Distance from p to the lines and quadratic curves of the outline, whose
 // coordinates are divided by `unit` first.

@@ -17,6 +17,7 @@
 #include "swf/swf_sprite.h"
 #include "text/text_content.h"
 #include "text/text_wrapper.h"
+#include "text_test_util.h"
 #include "../swf/swf_test_util.h"
 
 namespace {
@@ -139,12 +140,7 @@ struct WrappedMovie {
 WrappedMovie Write(int version, const STextWrapperFrames& frames, ITextChangedHandlers* handlers, int count = 1) {
   WrappedMovie movie;
   CSwf w;
-  w.Init(CSwf::kModeExport);
-  w.SetSwfVersion(version);
-  w.WriteFileHeader();
-  w.WriteRect(0, 0, 11000, 8000);
-  w.WriteU16(12 << 8);
-  w.WriteU16(1);
+  texttest::StartMovie(w, version);
   const int spriteFrames = version >= 6 ? 1 : (frames.hasChangedEvents || frames.isInputWithVariable ? 3 : frames.hasVariable ? 2 : 1);
   for (int k = 0; k < count; ++k) {
     if (version >= 6) movie.classSpriteId = WriteTextWrapperSprite(w);
@@ -183,6 +179,18 @@ CDefineSprite* Sprite(CSwfFile& file, int id) {
   return DYNAMIC_DOWNCAST(CDefineSprite, file.GetCharacterMap().Lookup(WORD(id)));
 }
 
+// Reads a movie back; the sprite of `id` (null, with a failure, when the
+// movie or the sprite cannot be read).
+CDefineSprite* ReadBack(CSwfFile& file, const Bytes& bytes, int id) {
+  if (!file.OpenMemory(bytes.data(), bytes.size(), CString("wrapper.swf"))) {
+    ADD_FAILURE() << file.GetLog().ToUtf8();
+    return nullptr;
+  }
+  CDefineSprite* sprite = Sprite(file, id);
+  if (!sprite) ADD_FAILURE() << "no sprite " << id;
+  return sprite;
+}
+
 TEST(TextWrapperTest, VariablePathAsSeenFromTheWrapper) {
   struct Case {
     const char16_t* variable;
@@ -206,8 +214,7 @@ TEST(TextWrapperTest, Swf5FirstFrameKeepsFieldAndVariableInStep) {
   frames.wrapperVariablePath = u"..:score";
   const WrappedMovie movie = Write(5, frames, nullptr);
   CSwfFile file;
-  ASSERT_TRUE(file.OpenMemory(movie.bytes.data(), movie.bytes.size(), CString("wrapper5.swf"))) << file.GetLog().ToUtf8();
-  CDefineSprite* sprite = Sprite(file, movie.wrapperId);
+  CDefineSprite* sprite = ReadBack(file, movie.bytes, movie.wrapperId);
   ASSERT_NE(sprite, nullptr);
   ASSERT_EQ(sprite->GetFrameCount(), 2);
   const std::vector<unsigned char> first = Code(sprite->GetFrames()[0]->GetActions());
@@ -250,8 +257,7 @@ TEST(TextWrapperTest, Swf5InputTextCopiesTypedTextBackInTheLabelledFrame) {
   frames.wrapperVariablePath = u"..:name";
   const WrappedMovie movie = Write(5, frames, nullptr);
   CSwfFile file;
-  ASSERT_TRUE(file.OpenMemory(movie.bytes.data(), movie.bytes.size(), CString("input5.swf")));
-  CDefineSprite* sprite = Sprite(file, movie.wrapperId);
+  CDefineSprite* sprite = ReadBack(file, movie.bytes, movie.wrapperId);
   ASSERT_NE(sprite, nullptr);
   ASSERT_EQ(sprite->GetFrameCount(), 3);
   const CFrame& changed = *sprite->GetFrames()[2];
@@ -270,8 +276,7 @@ TEST(TextWrapperTest, Swf5ChangedHandlersRunInTheirTimelines) {
   ChangedHandlers handlers({false, false, true, false});
   const WrappedMovie movie = Write(5, frames, &handlers);
   CSwfFile file;
-  ASSERT_TRUE(file.OpenMemory(movie.bytes.data(), movie.bytes.size(), CString("changed5.swf")));
-  CDefineSprite* sprite = Sprite(file, movie.wrapperId);
+  CDefineSprite* sprite = ReadBack(file, movie.bytes, movie.wrapperId);
   ASSERT_NE(sprite, nullptr);
   ASSERT_EQ(sprite->GetFrameCount(), 3);
   // Without a variable frame 1 only stops.
@@ -290,8 +295,7 @@ TEST(TextWrapperTest, Swf6HandlersBecomeTheFieldsOnChangedFunction) {
   ChangedHandlers handlers({true, false});
   const WrappedMovie movie = Write(6, frames, &handlers);
   CSwfFile file;
-  ASSERT_TRUE(file.OpenMemory(movie.bytes.data(), movie.bytes.size(), CString("changed6.swf")));
-  CDefineSprite* sprite = Sprite(file, movie.wrapperId);
+  CDefineSprite* sprite = ReadBack(file, movie.bytes, movie.wrapperId);
   ASSERT_NE(sprite, nullptr);
   ASSERT_EQ(sprite->GetFrameCount(), 1);
   const std::vector<std::string> words = Listing(sprite->GetFrames()[0]->GetActions());
