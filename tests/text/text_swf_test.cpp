@@ -163,4 +163,26 @@ TEST_F(TextSwfTest, InputTextWithDeviceFontsAndALimit) {
   EXPECT_FALSE(edit->flags[CEditTextCore::kHasTextColor]);  // opaque black
 }
 
+// A record holds at most 255 glyphs: a longer line goes on in a new record
+// of the same font, size and line.
+TEST_F(TextSwfTest, LongLinesContinueInNewRecords) {
+  Text text(CString(std::u16string(300, u'i').c_str()), 6);
+  text.fontRuns[0].size = 8;
+  const Bytes movie = Movie(text, 6);
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("long.swf")));
+  auto* tag = DYNAMIC_DOWNCAST(CDefineText, Character(file, 2));
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(tag->GetRecords().size(), 2u);
+  const CTextRecord& first = *tag->GetRecords()[0];
+  const CTextRecord& second = *tag->GetRecords()[1];
+  EXPECT_EQ(first.GetGlyphCount(), 255);
+  EXPECT_EQ(second.GetGlyphCount(), 45);
+  EXPECT_EQ(second.fontId, first.fontId);
+  EXPECT_EQ(second.height, first.height);
+  EXPECT_EQ(second.y, first.y);
+  // The second record goes on where the first stopped.
+  EXPECT_GT(second.GetGlyphPosition(0).x, first.GetGlyphPosition(254).x);
+}
+
 }  // namespace
