@@ -1,0 +1,434 @@
+// The text object as a movie object: new texts, the stored form with the
+// symbol part (letters never stored, the caret only while edited in place),
+// comparisons, the text shown from a parent's name, names and icons, the
+// letters of the layout, the SWF definitions it writes, and library fonts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "components/values/qj_value.h"
+#include "base/values/matrix3.h"
+#include "geometry/shape_records.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "support/memory_archive.h"
+#include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_object_tokens.h"
+#include "swf/format/swf_writer.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+#include "text/glyph_cache.h"
+#include "text/lib_font_obj.h"
+#include "text/text_obj.h"
+#include "../swf/swf_test_util.h"
+#include "text_test_util.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class TextObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadTextServices(); }
+  void TearDown() override {
+    CTextObj::SetDirectEditText(nullptr);
+    CTextObj::SetDefaultTextEnabled(false);
+    ReleaseTextServices();
+  }
+
+  static std::unique_ptr<CTextObj> MakeText(const char16_t* t) {
+    auto text = std::make_unique<CTextObj>(t, nullptr);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->fontRuns[0].size = 24;
+    text->InvalidateLayout();
+    return text;
+  }
+
+  static Bytes Store(CObject* object) {
+    return kovrin::test::StoreWith([&](CArchive& ar) { ar.WriteObject(object); });
+  }
+  template <class T>
+  static std::unique_ptr<T> Load(const Bytes& bytes) {
+    CObject* read = nullptr;
+    kovrin::test::LoadWith(bytes, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(T)); });
+    return std::unique_ptr<T>(static_cast<T*>(read));
+  }
+
+};
+
+TEST_F(TextObjectTest, NewTextsShowTextOnlyWhileTheApplicationRuns) {
+  CTextObj quiet;
+  EXPECT_TRUE(quiet.text.IsEmpty());
+  CTextObj::SetDefaultTextEnabled(true);
+  CTextObj shown;
+  EXPECT_EQ(shown.text, CString(u"Text"));
+  ASSERT_EQ(shown.fontRuns.size(), 1u);
+  EXPECT_EQ(shown.fontRuns[0].length, 4);
+  EXPECT_EQ(shown.kernRuns[0].length, 4);
+  EXPECT_EQ(shown.colorRuns[0].length, 4);
+  EXPECT_EQ(shown.GetStoredReferencePointKind(), 1);
+  // Loading starts from an empty text whatever the setting.
+  const Bytes bytes = Store(&quiet);
+  auto loaded = Load<CTextObj>(bytes);
+  EXPECT_TRUE(loaded->text.IsEmpty());
+}
+
+TEST_F(TextObjectTest, StoredFormKeepsTheTextAndDropsTheLetters) {
+  auto t = MakeText(u"Hello\rworld");
+  t->SetBoldInRange(0, 5, true);
+  t->SetColorInRange(6, 11, CColor(10, 200, 30, 128));
+  t->SetDynamicText();
+  t->SetVariableName(CString(u"score"));
+  t->AssignName(CString(u"field"));
+  t->Relayout();
+  const Bytes bytes = Store(t.get());
+  auto loaded = Load<CTextObj>(bytes);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->IsSameTextAs(t.get()));
+  EXPECT_TRUE(t->IsEquivalentTo(loaded.get()));
+  EXPECT_EQ(loaded->GetName(), CString(u"field"));
+  // The loaded text laid itself out again.
+  EXPECT_EQ(loaded->letters.size(), t->letters.size());
+  EXPECT_EQ(loaded->caretPos, -1);
+}
+
+TEST_F(TextObjectTest, TheCaretIsStoredOnlyWhileEditedInPlace) {
+  auto t = MakeText(u"abc");
+  t->Relayout();  // a loaded text lays itself out: its box follows
+  t->caretPos = 2;
+  t->anchorPos = 1;
+  const Bytes plain = Store(t.get());
+  CTextObj::SetDirectEditText(t.get());
+  const Bytes edited = Store(t.get());
+  EXPECT_GT(edited.size(), plain.size());
+  // Loaded while nothing is edited: the caret values are read and dropped.
+  CTextObj::SetDirectEditText(nullptr);
+  auto loaded = Load<CTextObj>(edited);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->caretPos, -1);
+  EXPECT_TRUE(loaded->IsSameTextAs(t.get()));
+}
+
+TEST_F(TextObjectTest, ANewerVersionIsRefused) {
+  auto t = MakeText(u"abc");
+  t->Relayout();
+  // The version byte follows the symbol part.
+  const size_t symbolPart =
+      kovrin::test::StoreWith([&](CArchive& ar) { t->CSymbolObj::Serialize(ar); }).size();
+  Bytes bytes = kovrin::test::StoreWith([&](CArchive& ar) { t->Serialize(ar); });
+  ASSERT_GT(bytes.size(), symbolPart);
+  EXPECT_EQ(bytes[symbolPart], CTextObj::kSchema);
+  CTextObj same;
+  kovrin::test::LoadWith(bytes, [&](CArchive& ar) { same.Serialize(ar); });
+  EXPECT_TRUE(same.IsSameTextAs(t.get()));
+  bytes[symbolPart] = CTextObj::kSchema + 1;
+  CTextObj newer;
+  EXPECT_ANY_THROW(kovrin::test::LoadWith(bytes, [&](CArchive& ar) { newer.Serialize(ar); }));
+}
+
+TEST_F(TextObjectTest, EquivalenceAddsTextFromParentAndSharedFonts) {
+  auto a = MakeText(u"abc");
+  auto b = MakeText(u"abc");
+  EXPECT_TRUE(a->IsEquivalentTo(b.get()));
+  b->shareFonts = 1;
+  EXPECT_TRUE(a->IsSameTextAs(b.get()));
+  EXPECT_FALSE(a->IsEquivalentTo(b.get()));
+  b->shareFonts = a->shareFonts;
+  b->SetTextFromParent(true);
+  EXPECT_FALSE(a->IsEquivalentTo(b.get()));
+  b->SetTextFromParent(false);
+  b->SetBorder(true);
+  EXPECT_FALSE(a->IsSameTextAs(b.get()));
+}
+
+TEST_F(TextObjectTest, CopiesAndSelfCopies) {
+  auto a = MakeText(u"one two");
+  a->SetInputText();
+  a->SetMaxChars(12);
+  CTextObj copy(*a, nullptr);
+  EXPECT_TRUE(copy.IsSameTextAs(a.get()));
+  a->CopyFrom(*a, false);
+  EXPECT_EQ(a->text, CString(u"one two"));
+  CTextObj b;
+  b.CopyFrom(*a, false);
+  EXPECT_TRUE(b.IsSameTextAs(a.get()));
+}
+
+TEST_F(TextObjectTest, TextShownFromTheNearestNamedAncestor) {
+  CSymbolObj root;
+  root.AssignName(CString(u"movie"));
+  auto* clip = new CSymbolObj(&root);
+  root.AddChildTail(clip);
+  auto* state = new CSymbolObj(clip);
+  clip->AddChildTail(state);
+  state->SetButtonStateKind(CSymbolObj::kUpState);
+  state->AssignName(CString(u"Up"));
+  auto* t = new CTextObj(u"own", state);
+  state->AddChildTail(t);
+  EXPECT_EQ(t->GetDisplayText(), CString(u"own"));
+  t->SetTextFromParent(true);
+  // The button state's name is skipped; the unnamed clip too.
+  EXPECT_EQ(t->GetDisplayText(), CString(u"movie"));
+  clip->AssignName(CString(u"menu"));
+  EXPECT_EQ(t->GetDisplayText(), CString(u"menu"));
+}
+
+TEST_F(TextObjectTest, NamesAndIcons) {
+  auto t = MakeText(u"twenty characters!!!");
+  EXPECT_EQ(t->GetNameOrTypeName(), CString(u"twenty character..."));
+  t->text = u"short";
+  EXPECT_EQ(t->GetNameOrTypeName(), CString(u"short"));
+  t->AssignName(CString(u"label"));
+  EXPECT_EQ(t->GetNameOrTypeName(), CString(u"label"));
+  EXPECT_EQ(t->GetDisplayName(), CString(u"label short"));
+  EXPECT_EQ(t->GetTypeDisplayName(), CString(u"Text"));
+  EXPECT_EQ(t->GetTypeKeyword(), CString(u"text"));
+  struct Case {
+    int type;
+    bool margins;
+    int icon;
+  };
+  for (const Case& c : {Case{0, false, 696}, Case{0, true, 711}, Case{1, false, 705}, Case{2, false, 710}}) {
+    t->textType = c.type;
+    t->marginsEnabled = c.margins;
+    EXPECT_EQ(t->GetIconId(), c.icon) << c.type;
+  }
+  EXPECT_EQ(t->GetImageIndex(), 18);
+}
+
+TEST_F(TextObjectTest, TargetsAndEvents) {
+  auto t = MakeText(u"abc");
+  EXPECT_TRUE(t->IsNotTarget());
+  t->SetDynamicText();
+  EXPECT_FALSE(t->IsNotTarget());
+  EXPECT_FALSE(t->AcceptsEventCategory13());
+  t->SetInputText();
+  EXPECT_TRUE(t->AcceptsEventCategory13());
+  EXPECT_FALSE(t->AcceptsEventCategory4());
+  // Below SWF 6 a field is wrapped when its variable is a path.
+  CSwf w;
+  w.SetSwfVersion(5);
+  t->SetVariableName(CString(u"score"));
+  EXPECT_FALSE(t->IsExportTarget(&w));
+  t->SetVariableName(CString(u"_root.score"));
+  EXPECT_TRUE(t->IsExportTarget(&w));
+}
+
+// A one-frame movie that defines the text and places it.
+Bytes WriteMovie(CTextObj& text, int version, CSwf::Mode mode = CSwf::kModeExport) {
+  CSwf w;
+  texttest::StartMovie(w, version, mode);
+  EXPECT_TRUE(text.WriteToSwf(&w, false));
+  const int id = text.GetPlaceInfo().characterId;
+  EXPECT_GT(id, 0);
+  // A second request writes nothing more.
+  const LONG before = w.GetPosition();
+  EXPECT_TRUE(text.WriteToSwf(&w, false));
+  EXPECT_EQ(w.GetPosition(), before);
+  w.WritePlaceObject(id, nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
+  w.WriteShowFrame();
+  w.WriteEndTag();
+  w.AssembleMovie();
+  return w.GetOutput();
+}
+
+TEST_F(TextObjectTest, StaticAndDynamicTextDefinitions) {
+  auto s = MakeText(u"Hello");
+  Bytes movie = WriteMovie(*s, 6);
+  swftest::CheckProducedSwf(movie, "static_text_object");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("static.swf"))) << file.GetLog().ToUtf8();
+  EXPECT_NE(file.GetCharacterMap().Lookup(WORD(s->GetPlaceInfo().characterId)), nullptr);
+
+  // Dynamic text with a plain variable in SWF 5 is not wrapped.
+  auto d = MakeText(u"100");
+  d->SetDynamicText();
+  d->SetVariableName(CString(u"score"));
+  movie = WriteMovie(*d, 5);
+  swftest::CheckProducedSwf(movie, "dynamic_text_object");
+  CSwfFile dynamicFile;
+  ASSERT_TRUE(dynamicFile.OpenMemory(movie.data(), movie.size(), CString("dynamic.swf")));
+  auto* edit = DYNAMIC_DOWNCAST(CEditTextCore, dynamicFile.GetCharacterMap().Lookup(WORD(d->GetPlaceInfo().characterId)));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->variableName, CString(u"score"));
+  EXPECT_EQ(d->GetInnerCharacterId(), -1);
+
+  // With a path it is wrapped: the clip holds the field as "_text" and the
+  // field reads "text".
+  auto p = MakeText(u"100");
+  p->SetDynamicText();
+  p->SetVariableName(CString(u"_root.score"));
+  movie = WriteMovie(*p, 5);
+  swftest::CheckProducedSwf(movie, "wrapped_text_object");
+  CSwfFile wrappedFile;
+  ASSERT_TRUE(wrappedFile.OpenMemory(movie.data(), movie.size(), CString("wrapped.swf")));
+  ASSERT_GT(p->GetInnerCharacterId(), 0);
+  auto* inner = DYNAMIC_DOWNCAST(CEditTextCore, wrappedFile.GetCharacterMap().Lookup(WORD(p->GetInnerCharacterId())));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->variableName, CString(u"text"));
+  auto* wrapper = DYNAMIC_DOWNCAST(CDefineSprite, wrappedFile.GetCharacterMap().Lookup(WORD(p->GetPlaceInfo().characterId)));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->GetFrameCount(), 2);
+}
+
+// A size that SWF text records cannot hold: each letter becomes its glyph's
+// shape, placed in a sprite that stands for the text.
+TEST_F(TextObjectTest, HugeTextIsWrittenAsShapes) {
+  auto t = MakeText(u"Ab");
+  t->fontRuns[0].size = 3277;
+  t->SetColorInRange(0, 2, CColor(0, 128, 0));
+  t->InvalidateLayout();
+  CSwf w;
+  texttest::StartMovie(w, 8);
+  ASSERT_TRUE(t->WriteToSwf(&w, false));
+  const int id = t->GetPlaceInfo().characterId;
+  w.WritePlaceObject(id, nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
+  w.WriteShowFrame();
+  w.WriteEndTag();
+  w.AssembleMovie();
+  const Bytes movie = w.GetOutput();
+  swftest::CheckProducedSwf(movie, "text_as_shapes");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("shapes.swf"))) << file.GetLog().ToUtf8();
+  auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, file.GetCharacterMap().Lookup(WORD(id)));
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_EQ(sprite->GetFrameCount(), 1);
+  const auto& placed = sprite->GetFrames()[0]->GetDisplayList();
+  ASSERT_EQ(placed.size(), 2u);
+  for (const auto& p : placed) {
+    EXPECT_NE(file.GetCharacterMap().Lookup(p->GetCharacterId()), nullptr);
+    EXPECT_NEAR(p->GetMatrix().GetScale().x, 3277 * 20.0 / 1024, 1e-3);
+    EXPECT_TRUE(p->HasCxform());
+  }
+}
+
+TEST_F(TextObjectTest, StaticTextOfSpacesWritesNothing) {
+  auto t = MakeText(u"   ");
+  CSwf w;
+  w.Init(CSwf::kModeExport);
+  w.SetSwfVersion(6);
+  EXPECT_FALSE(t->WriteToSwf(&w, false));
+}
+
+TEST_F(TextObjectTest, TheBuiltInPlayerGetsTheLiveObject) {
+  auto t = MakeText(u"Hi");
+  CSwf w;
+  w.Init(CSwf::kModeStage);
+  w.SetSwfVersion(8);
+  ASSERT_TRUE(t->WriteToSwf(&w, false));
+  const LONG n = w.GetPosition();
+  const BYTE* p = w.GetBufferData();
+  ASSERT_GE(n, 2);
+  const int code = (p[0] | (p[1] << 8)) >> 6;
+  EXPECT_EQ(code, SwfTag::kTextByToken);
+  const int length = (p[0] | (p[1] << 8)) & 0x3F;
+  ASSERT_GE(length, 6);
+  const BYTE* end = p + 2 + length;
+  const DWORD token = end[-4] | (end[-3] << 8) | (end[-2] << 16) | (DWORD(end[-1]) << 24);
+  EXPECT_EQ(w.GetObjectTokens().Resolve(token), t.get());
+}
+
+TEST_F(TextObjectTest, BreakingIntoLetterTexts) {
+  CSymbolObj parent;
+  auto* t = MakeText(u"Ab c").release();
+  parent.AddChildTail(t);
+  t->AssignName(CString(u"title"));
+  t->SetColorInRange(3, 4, CColor(0, 0, 200));
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(1000, 400));
+  t->SetMatrix(placed);
+  ASSERT_TRUE(t->BreakIntoLetters());
+  std::unique_ptr<CTextObj> gone(t);
+  EXPECT_EQ(parent.FindChild(t), nullptr);
+  ASSERT_EQ(parent.GetChildCount(), 1);
+  auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetName(), CString(u"title"));
+  // One text per inked letter, in its colour, drawn where it was.
+  ASSERT_EQ(group->GetChildCount(), 3);
+  std::vector<const STextLetter*> inked;
+  for (const STextLetter& l : t->letters)
+    if (l.cluster[0] > 32) inked.push_back(&l);
+  POSITION pos = group->GetChildren().GetHeadPosition();
+  for (const STextLetter* l : inked) {
+    auto* letter = DYNAMIC_DOWNCAST(CTextObj, group->GetChildren().GetNext(pos));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->text, l->cluster);
+    EXPECT_EQ(letter->colorRuns[0].color, t->GetColorRunAt(l->charIndex).color);
+    ASSERT_EQ(letter->letters.size(), 1u);
+    CMatrix3 m;
+    letter->GetMatrix(m);
+    const CDoublePoint where = m.TransformPoint(letter->letters[0].position);
+    const CDoublePoint was = placed.TransformPoint(l->position);
+    EXPECT_NEAR(where.x, was.x, 0.01);
+    EXPECT_NEAR(where.y, was.y, 0.01);
+  }
+}
+
+TEST_F(TextObjectTest, BreakingIntoShapes) {
+  struct Made {
+    static CSymbolObj* Make(CDorvoObj* owner, const CShapeRecords& outline, const CColor& fill, const CString& name) {
+      EXPECT_GT(outline.GetCount(), 0);
+      auto* s = new CSymbolObj(owner);
+      s->AssignName(name);
+      (void)fill;
+      return s;
+    }
+  };
+  // Without a factory nothing happens.
+  CSymbolObj parent;
+  auto* t = MakeText(u"ab").release();
+  parent.AddChildTail(t);
+  EXPECT_FALSE(t->BreakIntoShapes());
+  EXPECT_EQ(parent.FindChild(t) != nullptr, true);
+  const auto previous = CTextObj::SetLetterShapeFactory(&Made::Make);
+  ASSERT_TRUE(t->BreakIntoShapes());
+  delete t;
+  auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetChildCount(), 2);
+  // One letter: the shape itself takes the text's place.
+  CSymbolObj other;
+  auto* single = MakeText(u"x").release();
+  other.AddChildTail(single);
+  ASSERT_TRUE(single->BreakIntoShapes());
+  delete single;
+  ASSERT_EQ(other.GetChildCount(), 1);
+  EXPECT_EQ(other.GetChildAt(other.GetChildren().GetHeadPosition())->GetName(), CString(u"x"));
+  CTextObj::SetLetterShapeFactory(previous);
+}
+
+TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
+  CLibFontObj item;
+  auto* style = new CFontStyleCore;
+  style->SetFaceName(CString(u"DejaVu Sans"));
+  style->size = 18;
+  style->bold = 1;
+  style->fontType = 3;
+  item.SetStyle(CSmartHandle<CFontStyleCore>(style));
+  auto loaded = Load<CLibFontObj>(Store(&item));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->GetFontStyle().GetPointer(), nullptr);
+  EXPECT_TRUE(loaded->GetFontStyle()->IsEqual(*style));
+  EXPECT_EQ(loaded->GetFontStyle()->GetFaceName(), CString(u"DejaVu Sans"));
+  EXPECT_EQ(loaded->GetFontStyle()->fontType, 3);
+  // Equal styles in different entries (faces differing in case) are
+  // equivalent; an item without a style only to one sharing its entry.
+  CLibFontObj other;
+  auto* same = new CFontStyleCore(*style);
+  same->SetFaceName(CString(u"dejavu sans"));
+  other.SetStyle(CSmartHandle<CFontStyleCore>(same));
+  EXPECT_TRUE(item.IsEquivalentTo(&other));
+  CLibFontObj empty, empty2;
+  EXPECT_FALSE(item.IsEquivalentTo(&empty));
+  EXPECT_TRUE(empty.IsEquivalentTo(&empty2));
+  auto emptyLoaded = Load<CLibFontObj>(Store(&empty));
+  ASSERT_NE(emptyLoaded, nullptr);
+  EXPECT_EQ(emptyLoaded->GetFontStyle().GetPointer(), nullptr);
+  CQJValue value;
+  ASSERT_TRUE(item.GetScriptProperty(CString(u"isFont"), value));
+  EXPECT_TRUE(value.ToBoolean());
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include "text/text_obj.h"
+
+#include "base/content/object_stream.h"
+#include "model/archive_document.h"
+#include "model/doc_root.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/scene_obj.h"
+#include "platform/archive.h"
+#include "platform/resources.h"
+#include "swf/format/swf_writer.h"
+#include "text/swf_font.h"
+
+IMPLEMENT_SERIAL(CTextObj, CSymbolObj, VERSIONABLE_SCHEMA | CTextObj::kSchema)
+
+namespace {
+
+constexpr UINT kTextTypeName = 7791;
+
+// The text the stage tools edit in place, if any.
+CTextObj* g_directEditText = nullptr;
+bool g_defaultTextEnabled = false;
+
+}  // namespace
+
+void CTextObj::SetDirectEditText(CTextObj* text) { g_directEditText = text; }
+CTextObj* CTextObj::GetDirectEditText() { return g_directEditText; }
+void CTextObj::SetDefaultTextEnabled(bool on) { g_defaultTextEnabled = on; }
+
+CTextObj::CTextObj() { ConstructText(nullptr, true); }
+
+CTextObj::CTextObj(CDorvoObj* parent) : CSymbolObj(parent) { ConstructText(nullptr, true); }
+
+CTextObj::CTextObj(const char16_t* initialText, CDorvoObj* parent) : CSymbolObj(parent) {
+  ConstructText(initialText, true);
+}
+
+CTextObj::CTextObj(const CTextObj& other, CDorvoObj* parent) : CSymbolObj(other, parent) {
+  ConstructText(nullptr, true);
+  // The symbol part came with the symbol's copy.
+  ReleaseSwfFonts();
+  bounds = other.bounds;
+  CopyContentFrom(other);
+  InvalidateLayout();
+}
+
+CTextObj::~CTextObj() {
+  if (g_directEditText == this) g_directEditText = nullptr;
+}
+
+void CTextObj::ConstructText(const char16_t* initialText, bool allowDefaultText) {
+  InitDefaults(initialText, allowDefaultText);
+}
+
+void CTextObj::InitDefaults(const char16_t* initialText, bool allowDefaultText) {
+  anchorPos = caretPos = anchorLine = caretLine = -1;
+  anchorAtLineEnd = caretAtLineEnd = scrollX = firstVisibleLine = deviceFontHeight = 0;
+  CString t(initialText);
+  if (!initialText && allowDefaultText && g_defaultTextEnabled) t = LoadString(kTextTypeName);
+  ResetContent(t);
+  // A default face that is not installed settles its substitute once.
+  if (!IsFontInstalled(fontRuns[0].GetFaceName())) CreateFontForRun(0, true, allowDefaultText);
+  bounds = CDoubleRect();
+  InvalidateLayout();
+  SetStoredReferencePointKind(1);
+}
+
+bool CTextObj::IsEditedInPlace() const { return g_directEditText == this; }
+
+void CTextObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    CSymbolObj::Serialize(ar);
+    CLoadFailObjs guard(ar, this);
+    ar << kSchema;
+    StoreFields(ar, IsEditedInPlace());
+    return;
+  }
+  InitDefaults(nullptr, false);
+  CSymbolObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  // Children of the stored symbol part are letters of old versions: the
+  // layout makes the letters again.
+  DeleteChildren();
+  const BYTE v = ReadSchemaVersion(ar, kSchema);
+  LoadFields(ar, v, IsEditedInPlace());
+  InvalidateBoundsCache();
+  RelayoutNow();
+}
+
+void CTextObj::CopyFrom(const CTextObj& other, bool copyScript) {
+  if (&other == this) return;
+  CSymbolObj::CopyFrom(other, copyScript);
+  InvalidateLayout();
+  ReleaseSwfFonts();
+  bounds = other.bounds;
+  CopyContentFrom(other);
+}
+
+// ---- the object base ----------------------------------------------------------------------------
+
+void CTextObj::DeleteContents() {
+  CSymbolObj::DeleteContents();
+  if (g_directEditText == this) g_directEditText = nullptr;
+  ReleaseSwfFonts();
+}
+
+bool CTextObj::IsSameTextAs(const CDorvoObj* other) const {
+  const CTextObj* t = DYNAMIC_DOWNCAST(CTextObj, other);
+  return t && CTextContent::IsSameTextAs(*t);
+}
+
+bool CTextObj::IsEquivalentTo(const CDorvoObj* other) const {
+  if (other == this) return true;
+  const CTextObj* t = DYNAMIC_DOWNCAST(CTextObj, other);
+  if (!t || !CSymbolObj::IsEquivalentTo(other)) return false;
+  return IsSameTextAs(t) && textFromParent == t->textFromParent && shareFonts == t->shareFonts;
+}
+
+CString CTextObj::GetTypeDisplayName() const { return LoadString(kTextTypeName); }
+
+CString CTextObj::GetTypeKeyword() const { return CString(u"text"); }
+
+CString CTextObj::GetNameOrTypeName() const {
+  if (!GetName().IsEmpty()) return GetName();
+  const CString shown = GetDisplayText();
+  if (shown.IsEmpty()) return CSymbolObj::GetNameOrTypeName();
+  if (shown.GetLength() > 16) return shown.Left(16) + u"...";
+  return shown;
+}
+
+CString CTextObj::GetDisplayName() const { return GetName() + u' ' + GetDisplayText(); }
+
+int CTextObj::GetIconId() const {
+  if (IsDynamicText()) return kIconDynamic;
+  if (IsInputText()) return kIconInput;
+  return IsEditTextLayout() ? kIconFieldStatic : kIconStatic;
+}
+
+void CTextObj::OnParentNameChanged() {
+  if (textFromParent) InvalidateLayout();
+}
+
+bool CTextObj::AcceptsEventCategory4() const {
+  return CSymbolObj::AcceptsEventCategory4() && !IsInputOrSelectable();
+}
+
+bool CTextObj::AcceptsEventCategory5() const {
+  return CSymbolObj::AcceptsEventCategory5() && !IsInputOrSelectable();
+}
+
+// ---- the placed object --------------------------------------------------------------------------
+
+int CTextObj::IsTextDefinedAsShapes(bool followDefault) {
+  if (IsEditText()) return 0;
+  int value = textDefinedAs;
+  if (value == 2 || (value == 0 && followDefault)) {
+    value = 0;
+    if (const auto* scene = DYNAMIC_DOWNCAST(CSceneObj, GetEnclosingScene())) {
+      value = scene->GetTextAsShapesSetting(false);
+    } else if (IDocRoot* root = GetDocRootInterface()) {
+      value = root->GetTextAsShapesSetting();
+    }
+  }
+  if (value) return value;
+  return NeedsShapesForSize() ? 1 : 0;
+}
+
+double CTextObj::GetLetterFontSize(int fontStyleIndex) const {
+  if (UsesDeviceFonts()) return 1;
+  if (fontRuns.empty()) return 0;
+  if (IsEditText() || fontStyleIndex < 0 || size_t(fontStyleIndex) >= fontRuns.size()) return fontRuns[0].size;
+  return fontRuns[size_t(fontStyleIndex)].size;
+}
+
+bool CTextObj::GetTargetDefault(CSwf* writer, bool needName) {
+  if (CSymbolObj::GetTargetDefault(writer, needName)) return true;
+  const int version = writer ? writer->GetSwfVersion() : GetObjectSwfVersion();
+  return version >= 6 && (!GetName().IsEmpty() || !needName);
+}
+
+bool CTextObj::IsExportTarget(CSwf* writer) {
+  const int version = writer ? writer->GetSwfVersion() : GetObjectSwfVersion();
+  if (version < 6 && (!writer || writer->GetMode() == CSwf::kModeExport)) {
+    return !IsStaticText() &&
+           (variableName.Find(u'.') >= 0 || variableName.Find(u'/') >= 0 || variableName.Find(u':') >= 0);
+  }
+  return CSymbolObj::IsExportTarget(writer);
+}
+
+// ---- text queries -------------------------------------------------------------------------------
+
+CString CTextObj::GetDisplayText() const {
+  if (!textFromParent) return text;
+  for (const CDorvoObj* p = GetParent(); p; p = p->GetParent()) {
+    if (p->IsButtonState()) continue;
+    const CString name = p->GetName();
+    if (!name.IsEmpty()) return name;
+  }
+  return text;
+}
+
+int CTextObj::GetShareFontsSetting() const {
+  if (shareFonts != 3) return shareFonts;
+  if (const auto* scene = DYNAMIC_DOWNCAST(CSceneObj, GetEnclosingScene())) return scene->GetShareFontsSetting();
+  return 2;
+}
+
+double CTextObj::GetEffectiveShapeQuality() const { return shapeQuality; }
+
+bool CTextObj::HasChangedEvent() {
+  static const CRuntimeClass* changed = CRuntimeClass::FromName("CEventChanged");
+  if (!changed || IsStaticText()) return false;
+  CSymbolScriptLock lock(this);
+  CEventList& events = GetEditEvents();
+  for (POSITION pos = events.GetChildren().GetHeadPosition(); pos;) {
+    const CDorvoObj* event = events.GetChildren().GetNext(pos);
+    if (event && event->IsKindOf(changed)) return true;
+  }
+  return false;
+}
+
+bool CTextObj::NeedsVariableInit(CSwf* writer) {
+  const int version = writer ? writer->GetSwfVersion() : GetObjectSwfVersion();
+  return version < 6 && !IsStaticText() && !variableName.IsEmpty() && !GetDisplayText().IsEmpty();
+}
+
+CDoublePoint CTextObj::GetExportOriginOffset(CSwf* writer) const {
+  const int version = writer ? writer->GetSwfVersion() : GetObjectSwfVersion();
+  if (IsHtmlForSwf5Plus(version) || (!IsStaticText() && !UsesDeviceFonts())) {
+    if (bounds.IsEmpty()) return CDoublePoint();
+    return CDoublePoint(-std::floor(bounds.left), -std::floor(bounds.top));
+  }
+  return CDoublePoint();
+}
+
+bool CTextObj::Relayout() {
+  if (!IsLayoutDirty() || inRelayout) return false;
+  inRelayout = true;
+  Rebuild();
+  ClearLayoutDirty();
+  inRelayout = false;
+  return true;
+}
+
+void CTextObj::RelayoutNow() {
+  InvalidateLayout();
+  Relayout();
+}
+
+int CTextObj::GetLineCount(bool relayout) {
+  if (relayout || lineCount == -1) Relayout();
+  return lineCount;
+}
+
+int CTextObj::GetCrCount() {
+  if (crCount == -1) RebuildParagraphStarts();
+  return crCount;
+}
+
+int CTextObj::GetLfCount() {
+  if (lfCount == -1) RebuildParagraphStarts();
+  return lfCount;
+}
+
+CDoubleRect CTextObj::GetBoundsPixels() {
+  Relayout();
+  if (bounds.IsEmpty()) return bounds;
+  return CDoubleRect(bounds.left / 20, bounds.top / 20, bounds.right / 20, bounds.bottom / 20);
+}
+
+// ---- hooks of the content -----------------------------------------------------------------------
+
+void CTextObj::InvalidateLayout() { CTextContent::InvalidateLayout(); }
+
+int CTextObj::GetObjectSwfVersion() const {
+  IDocRoot* root = GetDocRootInterface();
+  return root ? root->GetSwfVersion() : 0;
+}
+
+void CTextObj::SetObjectName(const CString& name) { AssignName(name); }
+
+void CTextObj::OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) {
+  (void)oldBounds, (void)hadBounds;
+  InvalidateBoundsCache();
+}

@@ -1,0 +1,153 @@
+// CTextObj: the movie object that shows text. A symbol (placed on
+// timelines, with effects and events) that carries a CTextContent: the
+// characters, runs, paragraphs, box and field options, and the layout.
+#pragma once
+
+#include "model/symbol_obj.h"
+#include "text/text_content.h"
+
+class CShapeRecords;
+class CSwf;
+
+class CTextObj : public CSymbolObj, public CTextContent {
+  DECLARE_SERIAL(CTextObj)
+ public:
+  static constexpr BYTE kSchema = CTextContent::kSchema;
+  // Icons of the kinds of text.
+  enum : int { kIconDynamic = 705, kIconInput = 710, kIconFieldStatic = 711, kIconStatic = 696 };
+
+  CTextObj();
+  explicit CTextObj(CDorvoObj* parent);
+  CTextObj(const char16_t* text, CDorvoObj* parent);
+  CTextObj(const CTextObj& other, CDorvoObj* parent);
+  ~CTextObj() override;
+
+  // The text the text tool edits in place (its caret is stored with it).
+  static void SetDirectEditText(CTextObj* text);
+  static CTextObj* GetDirectEditText();
+  // New texts show "Text" while the application runs (not in batch work).
+  static void SetDefaultTextEnabled(bool on);
+
+  // Resets to a new text: the given one, or (with `allowDefaultText` and a
+  // running application) "Text".
+  void InitDefaults(const char16_t* text, bool allowDefaultText);
+  void Serialize(CArchive& ar) override;
+  // Copies text, runs, paragraphs, box and options of another text (not
+  // the caret nor the selectable-in-timeline option).
+  void CopyFrom(const CTextObj& other, bool copyScript);
+
+  // ---- the object base ------------------------------------------------------------------------
+  bool IsTextObj() const override { return true; }
+  void DeleteContents() override;
+  bool IsEquivalentTo(const CDorvoObj* other) const override;
+  // The content of both texts is the same.
+  bool IsSameTextAs(const CDorvoObj* other) const;
+  CString GetTypeDisplayName() const override;
+  CString GetTypeKeyword() const override;
+  CString GetNameOrTypeName() const override;
+  CString GetDisplayName() const override;
+  CString GetContentText() const override { return GetDisplayText(); }
+  int GetIconId() const override;
+  int GetImageIndex() const override { return 18; }
+  void OnParentNameChanged() override;
+  // Text that takes mouse input itself gets no button events.
+  bool AcceptsEventCategory4() const override;
+  bool AcceptsEventCategory5() const override;
+  bool AcceptsEventCategory13() const override { return IsInputText(); }
+  bool AcceptsEventCategory14() const override { return IsInputText(); }
+
+  // ---- the placed object ----------------------------------------------------------------------
+  bool IsDynamicOrInputText() const override { return !IsStaticText(); }
+  CString GetVariableName() const override { return variableName; }
+  bool IsDeviceFontText() const override { return UsesDeviceFonts(); }
+  int IsTextDefinedAsShapes(bool followDefault) override;
+  double GetLetterFontSize(int fontStyleIndex) const override;
+  // Dynamic and input text are always targets.
+  bool IsNotTarget() const override { return IsStaticText() && !IsTarget(0); }
+  bool GetTargetDefault(CSwf* writer, bool needName) override;
+  bool IsExportTarget(CSwf* writer) override;
+
+  // ---- text queries -----------------------------------------------------------------------------
+  // The text shown: the name of the nearest named ancestor (button states
+  // skipped) for text taking its parent's name, else the characters.
+  CString GetDisplayText() const override;
+  // Laid out as a field.
+  bool UsesFieldLayout() const { return IsEditTextLayout(); }
+  bool IsFieldLike() const { return IsEditTextLayout(); }
+  bool IsSelectableInTimeline() const { return IsEditText() || selectableInTimeline; }
+  // "Share fonts": the text's own setting, or the scene's, or 2.
+  int GetShareFontsSetting() const;
+  // The shape quality after the reductions of the enclosing containers.
+  double GetEffectiveShapeQuality() const;
+  // One of the text's events is a Changed event.
+  bool HasChangedEvent();
+  // Below SWF 6 a dynamic or input text with a variable and a shown text
+  // initialises the variable from its parent's frame actions.
+  bool NeedsVariableInit(CSwf* writer);
+  // Minus the integer top-left corner of the box for fields whose SWF
+  // bounds start at the origin; else (0, 0).
+  CDoublePoint GetExportOriginOffset(CSwf* writer) const;
+  int GetKindLabelId() const { return 9147; }
+  // Relayouts when the layout is dirty; answers whether it did.
+  bool Relayout();
+  void RelayoutNow();
+  int GetLineCount(bool relayout);
+  int GetCrCount();
+  int GetLfCount();
+  // The laid-out box in pixels (empty stays empty).
+  CDoubleRect GetBoundsPixels();
+
+  // ---- breaking apart (text_obj_break.cpp) -----------------------------------------------------
+  // The text's place in its parent goes to a group of one text per letter
+  // (each with its styles, where the letter was drawn); the text leaves its
+  // parent and belongs to the caller. False, changing nothing, for a text
+  // without a parent or without letters.
+  bool BreakIntoLetters() override;
+  // The same with one shape per letter (its outline filled in its colour);
+  // a group of one shape gives way to that shape.
+  bool BreakIntoShapes() override;
+  // Makes the shape of a letter: the outline in the text's coordinates, its
+  // fill colour and its name. The shape objects live above this layer's
+  // reach until they land with the graphic object; without a factory no
+  // letter shape is made.
+  using LetterShapeFactory = CSymbolObj* (*)(CDorvoObj* owner, const CShapeRecords& outline, const CColor& fill,
+                                              const CString& name);
+  static LetterShapeFactory SetLetterShapeFactory(LetterShapeFactory factory);
+
+  // ---- SWF output (text_obj_swf.cpp) --------------------------------------------------------------
+  // The text's definition: its fonts, then DefineText, DefineEditText or
+  // (for the built-in player) the private tag of the live object; dynamic
+  // and input text with a variable or Changed events is wrapped in a clip.
+  // True when the definition was written (now or earlier in this output).
+  bool WriteToSwf(CSwf* writer, bool lettersAllowed);
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+  // The warnings about transforms a device-font text cannot be shown
+  // through, in the writer's trace output.
+  void WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform);
+  // The character id of the field inside its wrapper clip (-1 when not
+  // wrapped in this output).
+  int GetInnerCharacterId() const { return m_innerId; }
+  void InvalidateLayout() override;
+
+ protected:
+  // ---- hooks of the content -------------------------------------------------------------------
+  int GetObjectSwfVersion() const override;
+  CString GetObjectName() const override { return GetName(); }
+  void SetObjectName(const CString& name) override;
+  void MakeTargetable() override { SetTargetable(true); }
+  void SetSymbolExportOption(bool on) override { (void)on; }
+  void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) override;
+
+ private:
+  void ConstructText(const char16_t* text, bool allowDefaultText);
+  bool IsEditedInPlace() const;
+  // A group under the parent with the text's flags and name.
+  CSymbolObj* MakeBreakGroup(CDorvoObj* parent) const;
+  // The glyph shape of each letter, placed in a sprite that stands for the
+  // text; answers the sprite's id.
+  int WriteLetterShapes(CSwf& w);
+  // Writes the wrapper clip of a dynamic or input field (file output).
+  void WriteWrapper(CSwf& w, int textId);
+
+  int m_innerId = -1;
+};

@@ -1,0 +1,113 @@
+// Breaking a text apart into one text or one shape per letter.
+#include "base/values/matrix3.h"
+#include "geometry/shape_records.h"
+#include "text/text_obj.h"
+
+namespace {
+
+CTextObj::LetterShapeFactory g_letterShapeFactory = nullptr;
+
+// Letters that show something: not spaces nor line ends.
+bool IsInkLetter(const STextLetter& l) { return !l.cluster.IsEmpty() && l.cluster[0] > 32; }
+
+}  // namespace
+
+CTextObj::LetterShapeFactory CTextObj::SetLetterShapeFactory(LetterShapeFactory factory) {
+  LetterShapeFactory previous = g_letterShapeFactory;
+  g_letterShapeFactory = factory;
+  return previous;
+}
+
+CSymbolObj* CTextObj::MakeBreakGroup(CDorvoObj* parent) const {
+  auto* group = new CSymbolObj(parent);
+  group->SetHidden(IsHiddenOwn());
+  group->SetLocked(IsLockedOwn());
+  group->SetOutline(IsOutlineOwn());
+  group->AssignName(GetName());
+  return group;
+}
+
+bool CTextObj::BreakIntoLetters() {
+  CDorvoObj* parent = GetParent();
+  Relayout();
+  const POSITION at = parent ? parent->FindChild(this) : nullptr;
+  if (!at || letters.empty()) return false;
+  CSymbolObj* group = MakeBreakGroup(parent);
+  CMatrix3 own;
+  GetMatrix(own);
+  for (const STextLetter& l : letters) {
+    if (!IsInkLetter(l)) continue;
+    auto* letter = new CTextObj(group);
+    letter->CopyContentFrom(*this);
+    // The letter's characters with the styles they have here.
+    const int start = l.charIndex;
+    const int count = std::max(1, l.cluster.GetLength());
+    CFontStyle font = GetFontRunAt(start);
+    CKernStyle kern = GetKernRunAt(start);
+    CColorStyle colour = GetColorRunAt(start);
+    font.length = kern.length = colour.length = count;
+    font.swfFont = nullptr;
+    int first = 0, last = 0;
+    GetParagraphRange(start, start, first, last);
+    const double spacing = paraLineSpacing[size_t(first)];
+    const int alignment = paraAlignment[size_t(first)];
+    letter->SetText(l.cluster);
+    letter->fontRuns.assign(1, font);
+    letter->kernRuns.assign(1, kern);
+    letter->colorRuns.assign(1, colour);
+    letter->paraLineSpacing.assign(1, spacing);
+    letter->paraIndent.assign(1, 0);
+    letter->paraAlignment.assign(1, alignment);
+    letter->textFromParent = false;
+    letter->marginsEnabled = false;
+    letter->boxWidth = 0;
+    letter->InvalidateLayout();
+    letter->Relayout();
+    // Placed where the letter was drawn in the text.
+    CDoublePoint drawn = letter->letters.empty() ? CDoublePoint() : letter->letters[0].position;
+    CMatrix3 shift;
+    shift.Translate(CDoublePoint(l.position.x - drawn.x, l.position.y - drawn.y));
+    letter->SetMatrix(shift.Multiply(own));
+    group->AddChildTail(letter);
+  }
+  if (!group->HasChildren()) {
+    delete group;
+    return false;
+  }
+  parent->ReplaceChildAt(at, group);
+  return true;
+}
+
+bool CTextObj::BreakIntoShapes() {
+  CDorvoObj* parent = GetParent();
+  Relayout();
+  const POSITION at = parent ? parent->FindChild(this) : nullptr;
+  if (!at || letters.empty() || !g_letterShapeFactory) return false;
+  CSymbolObj* group = MakeBreakGroup(parent);
+  CMatrix3 own;
+  GetMatrix(own);
+  for (size_t k = 0; k < letters.size(); ++k) {
+    CShapeRecords outline;
+    CColor colour;
+    if (!GetLetterOutline(k, outline, colour)) continue;
+    CSymbolObj* shape = g_letterShapeFactory(group, outline, colour, letters[k].cluster);
+    if (!shape) continue;
+    shape->SetMatrix(own);
+    group->AddChildTail(shape);
+  }
+  if (!group->HasChildren()) {
+    delete group;
+    return false;
+  }
+  if (group->GetChildCount() == 1) {
+    // A single shape takes the group's place itself.
+    CDorvoObj* only = group->GetChildAt(group->GetChildren().GetHeadPosition());
+    group->GetChildren().RemoveAll();
+    delete group;
+    only->SetParent(parent);
+    parent->ReplaceChildAt(at, only);
+    return true;
+  }
+  parent->ReplaceChildAt(at, group);
+  return true;
+}

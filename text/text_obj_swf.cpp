@@ -1,0 +1,257 @@
+// The SWF output of a text object: its fonts, its definition (DefineText,
+// DefineEditText or the private tag of the live object for the built-in
+// player), the clip that wraps a field with a variable or Changed handlers,
+// and the warnings about what the player cannot show.
+#include <cmath>
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "geometry/shape_core.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_object_tokens.h"
+#include "swf/format/swf_writer.h"
+#include "text/swf_font.h"
+#include "text/glyph_cache.h"
+#include "text/swf_font_sharing.h"
+#include "text/text_export_checks.h"
+#include "text/text_obj.h"
+#include "text/text_wrapper.h"
+
+namespace {
+
+constexpr UINT kDeviceFontTransformText = 6078;
+
+LONG Rnd(double v) {
+  const double r = std::floor(v + 0.5);
+  if (r >= 2147483647.0) return 2147483647;
+  if (r <= -2147483648.0) return -2147483647 - 1;
+  return LONG(r);
+}
+
+// The Changed handlers of a text's events: those at the top nesting level
+// that are on-events or self-events of the Changed kind, in list order.
+class CChangedHandlers : public ITextChangedHandlers {
+ public:
+  explicit CChangedHandlers(CSymbolObj& text) {
+    static const CRuntimeClass* changed = CRuntimeClass::FromName("CEventChanged");
+    if (!changed) return;
+    CEventList& events = text.GetEditEvents();
+    int nesting = 0;
+    for (POSITION pos = events.GetChildren().GetHeadPosition(); pos;) {
+      auto* event = DYNAMIC_DOWNCAST(CEventObj, events.GetChildren().GetNext(pos));
+      if (!event) continue;
+      if (event->IsBlockEnd() && nesting > 0) --nesting;
+      const bool top = nesting == 0;
+      if (event->IsBlockBegin()) ++nesting;
+      if (top && (event->IsOnEvent() || event->IsOnSelfEvent()) && event->IsKindOf(changed)) m_events.push_back(event);
+    }
+  }
+  int GetCount() const override { return int(m_events.size()); }
+  bool IsSelfForm(int i) const override { return m_events[size_t(i)]->IsSelfForm(); }
+  void EmitHandler(CSwf& w, int i) override { m_events[size_t(i)]->CompileEventBody(&w); }
+
+ private:
+  std::vector<CEventObj*> m_events;
+};
+
+}  // namespace
+
+bool CTextObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) { return WriteToSwf(writer, false); }
+
+bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
+  (void)lettersAllowed;
+  if (!writer) return false;
+  CSwf& w = *writer;
+  const int version = w.GetSwfVersion();
+  const bool fileOutput = !w.IsStage();
+  Relayout();
+  if (UsesDeviceFonts() || layoutSwfVersion != GetObjectSwfVersion()) LayoutText(false);
+  // Static text with embedded outlines and nothing to draw writes nothing.
+  if (IsStaticText() && !UsesDeviceFonts()) {
+    bool visible = false;
+    for (const STextLetter& l : letters) {
+      const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
+      if (core && core->HasOutline() && !(l.cluster.GetLength() == 1 && l.cluster[0] == u' ')) visible = true;
+    }
+    if (!visible) return false;
+  }
+  if (m_place.characterId > 0) return true;
+
+  // The fonts: shared ones of the output, or the text's own.
+  for (CSwfFont* font : swfFonts) font->SetCharacterId(-1);
+  if (swfFonts.empty()) BuildGlyphCache();
+  std::vector<int> fontIds;
+  std::vector<CSwfFont*> shared;
+  const bool useShared = !IsEditText() && IsTextDefinedAsShapes(true) ? false : FillSharedFonts(w, *this, shared);
+  const double quality = GetEffectiveShapeQuality();
+  for (size_t r = 0; r < fontRuns.size(); ++r) {
+    CSwfFont* font = useShared && r < shared.size() && shared[r] ? shared[r] : GetSwfFontOfRun(int(r));
+    if (!font) {
+      fontIds.push_back(0);
+      continue;
+    }
+    if (font->GetCharacterId() < 0) font->WriteFontDefinition(&w, this, false, quality);
+    fontIds.push_back(std::max(0, font->GetCharacterId()));
+  }
+
+  // Text that SWF text records cannot hold, or that is defined as shapes,
+  // becomes one glyph shape per letter; the letters are placed by the
+  // timeline output.
+  bool asShapes = !IsEditText() && IsTextDefinedAsShapes(true) != 0;
+  if (w.GetMode() == CSwf::kModeStage && !NeedsShapesForSize()) asShapes = false;
+  if (asShapes) {
+    m_place.characterId = WriteLetterShapes(w);
+    m_innerId = -1;
+    return true;
+  }
+
+  int id = w.NewCharacterId();
+  if (IsEditText()) {
+    CString variable;
+    if (fileOutput && !IsStaticText()) {
+      if (IsExportTarget(writer)) variable = version < 6 ? CString(u"text") : GetWrapperVariablePath();
+      else if (version >= 6 || IsTarget(0)) variable = variableName;
+      else if (version == 5) variable = variableName.IsEmpty() ? GetName() : variableName;
+      else variable = GetName();
+      if (version >= 6 && variable == u"text") variable.Empty();
+    }
+    CEditTextCore edit;
+    FillEditText(w, edit, id, fontIds.empty() ? 0 : fontIds[0], variable);
+    if (!fileOutput) {
+      edit.flags[CEditTextCore::kHasText] = edit.flags[CEditTextCore::kReadOnly] = true;
+      edit.flags[CEditTextCore::kNoSelect] = true;
+    }
+    edit.WriteToSwf(w);
+    if (fileOutput) id = w.FindDuplicateText();
+  } else if (fileOutput) {
+    WriteTextTag(w, id, fontIds);
+    id = w.FindDuplicateText();
+  } else {
+    // The built-in player lays out and draws the live object, named by a
+    // token of this compile.
+    w.BeginTag(SwfTag::kTextByToken);
+    w.WriteU16(DWORD(id));
+    w.WriteRect(Rnd(bounds.left), Rnd(bounds.top), Rnd(bounds.right), Rnd(bounds.bottom));
+    w.WriteU32(w.GetObjectTokens().GetToken(this));
+    w.EndTag();
+  }
+  m_place.characterId = id;
+  m_innerId = -1;
+  if (fileOutput && !IsStaticText()) WriteWrapper(w, id);
+  return true;
+}
+
+int CTextObj::WriteLetterShapes(CSwf& w) {
+  // Glyphs in their own colour (no colour transform) when the shapes go
+  // through blend modes or filters, which a colour transform would not
+  // reach in the same way.
+  const bool glyphColours = !w.IsStage() && w.GetSwfVersion() >= 8 && UsesBlendModesOrFilters();
+  const double tolerance = w.IsStage() ? -1 : SmoothingToTolerance(GetEffectiveShapeQuality());
+  struct SPlaced {
+    int id;
+    CMatrix3 matrix;
+    CColorTransform paint;
+  };
+  std::vector<SPlaced> placed;
+  for (const STextLetter& l : letters) {
+    const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
+    if (!core || !core->HasOutline()) continue;
+    const CSwfFont* font = size_t(l.runIndex) < fontRuns.size() ? fontRuns[size_t(l.runIndex)].swfFont : nullptr;
+    const bool snap = font && IsPixelFontType(font->GetRenderMode());
+    const CColor colour = GetExportColor(l.charIndex, l.charIndex + 1, false);
+    SPlaced p;
+    p.id = l.glyph->WriteShape(&w, this, snap, tolerance, glyphColours ? colour : CColor(0, 0, 0, 255));
+    if (p.id < 0) continue;
+    // The shape is centred on its glyph's box, in font units.
+    const double scale = GetLetterFontSize(l.runIndex) * 20.0 / 1024.0;
+    const CDoubleRect& b = core->GetBounds();
+    CDoublePoint centre = b.IsEmpty() ? CDoublePoint() : CDoublePoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    if (snap) centre = CDoublePoint(std::round(centre.x), std::round(centre.y));
+    p.matrix.SetScaleUniform(scale);
+    p.matrix.Translate(CDoublePoint(l.position.x + centre.x * scale, l.position.y + centre.y * scale));
+    if (!glyphColours) p.paint.SetSolidColor(colour);
+    placed.push_back(p);
+  }
+  // The letters, each at its own depth, in one frame of a sprite that is
+  // the text's character.
+  w.BeginDeferredOutput();
+  const int spriteId = w.NewCharacterId();
+  w.BeginDefineSprite(spriteId, 1);
+  int depth = 1;
+  for (const SPlaced& p : placed)
+    w.WritePlaceObject(p.id, &p.matrix, glyphColours ? nullptr : &p.paint, 0, nullptr, depth++, false, nullptr, 0, 0);
+  w.WriteFrameTags(1);
+  w.EndDeferredOutput();
+  return spriteId;
+}
+
+void CTextObj::WriteWrapper(CSwf& w, int textId) {
+  const int version = w.GetSwfVersion();
+  const CString path = GetWrapperVariablePath();
+  const int colon = path.ReverseFind(u':');
+  const CString namePart = colon >= 0 ? path.Mid(colon + 1) : path;
+  const bool hasVariable = !variableName.IsEmpty();
+  if (!IsExportTarget(&w)) {
+    if (hasVariable) CheckTextVariableName(w, GetName(), variableName, namePart, false);
+    return;
+  }
+  CChangedHandlers handlers(*this);
+  const bool changed = handlers.GetCount() > 0;
+  if (version >= 6) WriteTextWrapperSprite(w);
+  int frames = 1;
+  if (version < 6) frames = changed || (IsInputText() && hasVariable) ? 3 : hasVariable ? 2 : 1;
+  w.BeginDeferredOutput();
+  const int wrapperId = w.NewCharacterId();
+  w.BeginDefineSprite(wrapperId, frames);
+  const CString field(kTextWrapperField);
+  const CDoublePoint offset = GetReferencePointOffset();
+  CMatrix3 back;
+  if (offset.x != 0 || offset.y != 0) back.Translate(CDoublePoint(-offset.x, -offset.y));
+  w.WritePlaceObject(textId, back.IsIdentity() ? nullptr : &back, nullptr, 0, nullptr, 1, false, &field, 0, 0);
+  if (hasVariable || changed) {
+    CheckTextVariableName(w, GetName(), variableName, namePart, true);
+    STextWrapperFrames f;
+    f.hasChangedEvents = changed;
+    f.hasVariable = hasVariable;
+    f.isInputWithVariable = IsInputText() && hasVariable;
+    f.showsText = !GetDisplayText().IsEmpty();
+    f.wrapperVariablePath = path;
+    EmitTextWrapperFrames(w, f, changed ? &handlers : nullptr);
+  }
+  w.WriteFrameTags(frames);
+  w.EndDeferredOutput();
+  w.AddNamedId(wrapperId, GetName());
+  if (version >= 6) RegisterTextWrapperInstance(w, wrapperId);
+  m_innerId = textId;
+  m_place.characterId = wrapperId;
+}
+
+void CTextObj::WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform) {
+  if (!writer || !UsesDeviceFonts() || !WarningSuppression::ShouldDisplay(kDeviceFontTransformText)) return;
+  const CString name = GetName().IsEmpty() ? GetTypeDisplayName() : GetName();
+  CString message;
+  if (placement) message = DescribeDeviceFontMatrix(name, *placement);
+  if (message.IsEmpty()) {
+    CMatrix3 own;
+    GetMatrix(own);
+    message = DescribeDeviceFontMatrix(name, own);
+  }
+  for (CDorvoObj* p = GetParent(); message.IsEmpty() && p; p = p->GetParent()) {
+    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, p);
+    if (!symbol) break;
+    CMatrix3 m;
+    symbol->GetMatrix(m);
+    message = DescribeDeviceFontMatrix(name, m);
+  }
+  if (colourTransform) {
+    const CString alpha = DescribeDeviceFontAlpha(name, *colourTransform);
+    if (!alpha.IsEmpty()) message += message.IsEmpty() ? alpha : CString(u"\n") + alpha;
+  }
+  if (!message.IsEmpty()) writer->AddTraceWarning(message);
+}
