@@ -59,6 +59,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // ---- the placed object ----------------------------------------------------------------------
   bool IsDynamicOrInputText() const override { return !IsStaticText(); }
   CString GetVariableName() const override { return variableName; }
+  void SetVariableName(const CString& name) override { CTextContent::SetVariableName(name); }
+  // The field's password option and the symbol's protection passwords.
+  using CSymbolObj::SetPassword;
+  using CTextContent::SetPassword;
   bool IsDeviceFontText() const override { return UsesDeviceFonts(); }
   int IsTextDefinedAsShapes(bool followDefault) override;
   double GetLetterFontSize(int fontStyleIndex) const override;
