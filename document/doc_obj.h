@@ -210,6 +210,15 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void SetHtmlWMode(const CString& value);
   void SetHtmlBase(const CString& value);
 
+  // ================= import =================
+  // Brings an outside file into the movie: the importer by kind (-1 any,
+  // 0 sound, 1 video, 2 image, 3 animation, 4 vector, 5 text) and
+  // extension. The new object, or null with `messageId` telling what to
+  // show (7102 and 1: nothing).
+  CDorvoObj* ImportFile(int kind, const CString& path, bool toLibrary, UINT& messageId);
+  // The importer of SWF files and projectors.
+  CDorvoObj* InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId);
+
   // ================= compile =================
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
   void SetActiveWriter(CSwf* writer) { m_pActiveWriter = writer; }

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "document/command_line.h"
 
 #ifdef KOVRIN_WITH_UI
 #include <wx/init.h>
@@ -23,7 +26,9 @@ void PrintHelp() {
       "\n"
       "Options:\n"
       "  --help       show this text and exit\n"
-      "  --version    show the program version and exit\n");
+      "  --version    show the program version and exit\n"
+      "  -exportSWF movie [out.swf]    export a movie (or a foreign SWF) as SWF and exit\n"
+      "  -exportHTML movie [out.html]  export a movie as an HTML page with its SWF and exit\n");
 }
 
 }  // namespace
@@ -39,6 +44,13 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Batch export runs before anything of the user interface: it needs no
+  // display and shows no window.
+  std::vector<CString> args;
+  for (int i = 1; i < argc; ++i) args.push_back(CString::FromUtf8(argv[i]));
+  CDorvoCommandLineInfo info;
+  info.Parse(args);
+  if (info.IsBatchExport()) return RunBatchExport(info);
 #ifdef KOVRIN_WITH_UI
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

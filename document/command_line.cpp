@@ -1,0 +1,122 @@
+#include "document/command_line.h"
+
+#include <unistd.h>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "platform/file.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+namespace {
+
+bool Is(const CString& text, const char16_t* name) { return text.CompareNoCase(CString(name)) == 0; }
+
+// The switches a "/" may start: this program's and the framework's.
+bool IsKnownSwitch(const CString& name) {
+  for (const char16_t* known : {u"exportSWF", u"exportAVI", u"exportHTML", u"p", u"pt", u"dde", u"Automation",
+                                u"Embedding", u"Unregister", u"Unregserver", u"Register", u"Regserver", u"nologo"})
+    if (Is(name, known)) return true;
+  return false;
+}
+
+CString AbsolutePath(const CString& path) {
+  if (path.IsEmpty() || path[0] == u'/') return path;
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return path;
+  CString cwd = CString::FromUtf8(buf);
+  if (cwd.Right(1) != CString(u"/")) cwd += u'/';
+  return cwd + path;
+}
+
+}  // namespace
+
+void CDorvoCommandLineInfo::ParseParamFlag(const CString& param) {
+  if (Is(param, u"pt")) m_nShellCommand = FilePrintTo;
+  else if (Is(param, u"p")) m_nShellCommand = FilePrint;
+  else if (Is(param, u"dde")) m_nShellCommand = FileDDE;
+  else if (Is(param, u"Register") || Is(param, u"Regserver")) m_nShellCommand = AppRegister;
+  else if (Is(param, u"Unregister") || Is(param, u"Unregserver")) m_nShellCommand = AppUnregister;
+  else if (Is(param, u"Embedding")) m_bRunEmbedded = true;
+  else if (Is(param, u"Automation")) m_bRunAutomated = true;
+  else if (Is(param, u"exportSWF")) m_nShellCommand = ExportSwf;
+  else if (Is(param, u"exportAVI")) m_nShellCommand = ExportAvi;
+  else if (Is(param, u"exportHTML")) m_nShellCommand = ExportHtml;
+}
+
+void CDorvoCommandLineInfo::ParseParamNotFlag(const CString& param) {
+  if (m_strFileName.IsEmpty()) {
+    m_strFileName = param;
+  } else if (IsBatchExport() && mOutputPath.IsEmpty()) {
+    mOutputPath = param;
+  }
+  // A further plain parameter is ignored.
+}
+
+void CDorvoCommandLineInfo::ParseParam(const CString& param, bool flag, bool last) {
+  if (flag) ParseParamFlag(param);
+  else ParseParamNotFlag(param);
+  if (last) {
+    if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
+    m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated;
+  }
+}
+
+void CDorvoCommandLineInfo::Parse(const std::vector<CString>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const CString& a = args[i];
+    const bool dash = a.GetLength() > 1 && a[0] == u'-';
+    const bool slash = a.GetLength() > 1 && a[0] == u'/' && IsKnownSwitch(a.Mid(1));
+    if (dash || slash) ParseParam(a.Mid(1), true, i + 1 == args.size());
+    else ParseParam(a, false, i + 1 == args.size());
+  }
+}
+
+UINT CDorvoCommandLineInfo::GetExportCommand(int kind) {
+  return kind == ExportSwf ? 33383 : kind == ExportAvi ? 33375 : kind == ExportHtml ? 33379 : 0;
+}
+
+CString CDorvoCommandLineInfo::GetExportExtension(int kind) {
+  return CString(kind == ExportSwf ? u".swf" : kind == ExportAvi ? u".avi" : kind == ExportHtml ? u".html" : u"");
+}
+
+CString CDorvoCommandLineInfo::GetBatchOutputPath() const {
+  if (!mOutputPath.IsEmpty()) return AbsolutePath(mOutputPath);
+  const CString movie = AbsolutePath(m_strFileName);
+  const int slash = movie.ReverseFind(u'/');
+  const int dot = movie.ReverseFind(u'.');
+  const CString base = dot > slash ? movie.Left(dot) : movie;
+  return base + GetExportExtension(m_nShellCommand);
+}
+
+int RunBatchExport(const CDorvoCommandLineInfo& info) {
+  CDocObj::SetInteractive(false);
+  const CString input = AbsolutePath(info.m_strFileName);
+  const CString output = info.GetBatchOutputPath();
+  if (info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi) {
+    AfxMessageBox(20004, MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  if (input.IsEmpty()) {
+    AfxMessageBox(FormatString(20005u, CString(u"-"), LoadString(7814)), MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  CDorvoDoc doc;
+  CString error;
+  const bool opened = CDorvoDoc::IsMovieFile(input) ? doc.OnOpenDocument(input, &error)
+                                                    : (doc.OnNewDocument() && doc.OpenForeignFile(input, &error));
+  if (!opened) {
+    if (error.IsEmpty()) error = LoadString(7814);
+    AfxMessageBox(FormatString(20005u, input, error), MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  CDocObj* movie = doc.GetDocObj();
+  const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
+  const bool ok = html ? ExportMovieToHtml(*movie, output, &error) : ExportMovieToSwf(*movie, output, &error);
+  if (!ok) {
+    AfxMessageBox(FormatString(20006u, input, output, error), MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  return 0;
+}
