@@ -1,0 +1,137 @@
+// The program's export switches end to end: a movie made in memory and
+// saved, exported by the program itself without a display to SWF and to an
+// HTML page, the SWF checked by the outside checker, read back by our reader
+// and played by the built-in player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../swf/swf_test_util.h"
+#include "document/dorvo_doc.h"
+#include "platform/services.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "support/artifacts.h"
+#include "swf/swf_file.h"
+
+#ifdef KOVRIN_PROGRAM
+
+namespace {
+
+using kovrin::test::TempDir;
+
+class CountingSink : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view) override {}
+  void Report(std::string_view text, bool isError, bool) override {
+    if (isError) errors.emplace_back(text);
+  }
+  std::vector<std::string> errors;
+};
+
+// Runs the program with no display at all; answers its exit status.
+int RunProgram(const std::vector<std::string>& args) {
+  ProcessRequest request;
+  request.argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", KOVRIN_PROGRAM};
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.wait = true;
+  const ProcessResult result = SpawnProcess(request);
+  EXPECT_TRUE(result.started) << result.error;
+  return result.exitCode;
+}
+
+struct MovieCase {
+  const char* name;
+  int version;
+  bool compress;
+  // The support clips the movie asks for (mouse and maths need SWF 4).
+  bool supportClips;
+};
+
+class CommandLineExportTest : public ::testing::TestWithParam<MovieCase> {};
+
+TEST_P(CommandLineExportTest, ExportsSwfAndPageThatPlay) {
+  const MovieCase& c = GetParam();
+  TempDir dir;
+  const std::string moviePath = dir.File("movie.qmv");
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* movie = doc.GetDocObj();
+    movie->SetStageSize(160, 120);
+    movie->SetFrameRate(24);
+    movie->SetBackgroundColor(CColor(0x20, 0x80, 0xC0));
+    movie->SetSwfVersion(c.version);
+    movie->SetCompressSwf(c.compress ? 1 : 0);
+    movie->SetGlobalMouseProperties(c.supportClips ? 1 : 0);
+    movie->SetSharedMathLibrary(c.supportClips ? 1 : 0);
+    movie->SetPhysicsSupport(c.supportClips ? 1 : 0);
+    movie->SetHtmlQuality(CString(u"best"));
+    movie->SetHtmlLoop(false);
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(moviePath)));
+  }
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(moviePath), std::string("CommandLineExport.") + c.name);
+
+  // The switch before and after the file name, in any case.
+  ASSERT_EQ(RunProgram({"-exportSWF", moviePath, dir.File("out.swf")}), 0);
+  ASSERT_EQ(RunProgram({moviePath, "-EXPORThtml", dir.File("page.html")}), 0);
+
+  const std::vector<BYTE> swf = kovrin::test::ReadFileBytes(dir.File("out.swf"));
+  ASSERT_GE(swf.size(), 8u);
+  EXPECT_EQ(swf[0], c.compress ? 'C' : 'F');
+  EXPECT_EQ(swf[3], c.version);
+  swftest::CheckProducedSwf(swf, std::string("CommandLineExport.") + c.name);
+
+  // The page names its SWF, written beside it with the same bytes, and
+  // carries the movie's publishing parameters.
+  const std::string page = kovrin::test::ReadFileText(dir.File("page.html"));
+  kovrin::test::WriteArtifact(".html", page, std::string("CommandLineExport.") + c.name);
+  EXPECT_NE(page.find("page.swf"), std::string::npos) << page;
+  EXPECT_NE(page.find("value=\"best\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<param name=\"loop\" value=\"false\">"), std::string::npos) << page;
+  EXPECT_EQ(page.find("[["), std::string::npos);
+  EXPECT_EQ(kovrin::test::ReadFileBytes(dir.File("page.swf")), swf);
+
+  // Our reader sees the movie's settings.
+  CSwfFile file;
+  ASSERT_TRUE(file.Open(CString::FromUtf8(dir.File("out.swf"))));
+  EXPECT_EQ(file.GetSwfVersion(), c.version);
+  EXPECT_EQ(file.GetFrameRate(), 24 * 256);
+  EXPECT_EQ(file.GetFrameRect(), CRect(0, 0, 160 * 20, 120 * 20));
+  EXPECT_GE(file.GetFrameCount(), 1);
+
+  // The built-in player loads and plays it: the stage shows the background
+  // and the support clips' scripts run without an error.
+  NativePlayerWnd player;
+  CountingSink sink;
+  player.SetMessageSink(&sink);
+  player.SetClientRect({0, 160, 0, 120});
+  std::vector<uint32_t> pixels(160 * 120, 0);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = 160;
+  target.height = 120;
+  target.stride = 160;
+  player.target = &target;
+  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "out.swf"));
+  EXPECT_EQ(player.RootVersion(), c.version);
+  for (int i = 0; i < 3; ++i) player.DoFrame();
+  player.RenderArea({0, 160, 0, 120});
+  EXPECT_EQ(pixels[60 * 160 + 80] & 0xFFFFFFu, 0x2080C0u);
+  EXPECT_TRUE(sink.errors.empty()) << sink.errors.front();
+
+  // The same movie exports the same bytes again.
+  ASSERT_EQ(RunProgram({"-exportswf", moviePath, dir.File("again.swf")}), 0);
+  EXPECT_EQ(kovrin::test::ReadFileBytes(dir.File("again.swf")), swf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, CommandLineExportTest,
+                         ::testing::Values(MovieCase{"Swf4SupportClips", 4, false, true},
+                                           MovieCase{"Swf6Compressed", 6, true, false},
+                                           MovieCase{"Swf8", 8, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+#endif
