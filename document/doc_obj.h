@@ -281,6 +281,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   bool EmitSwf(CSwf& writer, bool inMemory, CDorvoObj* object, CDorvoObj* second, int firstFrame,
                int lastFrame) override;
   CString GetCompileName() override { return GetName(); }
+  void GetReportFacts(double& width, double& height, double& frameRate) override;
+  CString GetSceneNameForReport(int index) override;
 
  private:
   void InitRoot(IDocRootOwner* owner);

@@ -116,3 +116,19 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
   m_bAbort = false;
   return result;
 }
+
+void CDocObj::GetReportFacts(double& width, double& height, double& frameRate) {
+  width = m_stageWidth;
+  height = m_stageHeight;
+  frameRate = m_frameRate;
+}
+
+CString CDocObj::GetSceneNameForReport(int index) {
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  POSITION pos = scenes.GetHeadPosition();
+  for (int n = 0; pos; ++n) {
+    CDorvoObj* scene = scenes.GetNext(pos);
+    if (n == index) return scene ? scene->GetName() : CString();
+  }
+  return CString();
+}

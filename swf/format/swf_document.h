@@ -42,4 +42,10 @@ class ISwfDocument {
   virtual void CleanupAfterFailedCompile() {}
   // A name for messages about the movie.
   virtual CString GetCompileName() { return CString(); }
+  // The stage size in pixels and the frame rate, for the size report.
+  virtual void GetReportFacts(double& width, double& height, double& frameRate) {
+    width = height = frameRate = 0;
+  }
+  // The name of scene `index` (from 0); empty when it has none.
+  virtual CString GetSceneNameForReport(int /*index*/) { return CString(); }
 };

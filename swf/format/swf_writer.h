@@ -238,6 +238,10 @@ class CSwf {
   // The finished movie (buffer 0) after AssembleMovie.
   std::vector<BYTE> GetOutput() const;
   const std::vector<LONG>& GetSectionPositions() const { return m_sectionPositions; }
+  // The size report of a finished whole-movie compile, and the report shown
+  // to the user.
+  CString BuildSizeReport() const;
+  void WriteSizeReport() const;
   void SetHeaderEnd(LONG position) { m_nHeaderEnd = position; }
   int GetMainFrameCount() const { return m_nMainFrameCount; }
   const std::vector<LONG>& GetFrameStarts() const { return m_frameStarts; }
