@@ -216,8 +216,28 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   // extension. The new object, or null with `messageId` telling what to
   // show (7102 and 1: nothing).
   CDorvoObj* ImportFile(int kind, const CString& path, bool toLibrary, UINT& messageId);
-  // The importer of SWF files and projectors.
+  // Lets the user choose files of the kind and imports each; a failure is
+  // shown with the file's path. The object of the last file, or null.
+  CDorvoObj* ImportWithDialog(int kind, bool toLibrary);
+  // The importers, one per kind of file (see ImportFile). Each sets
+  // `messageId` for its failures.
   CDorvoObj* InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertMovieFile(const CString& path, const CString& symbolName, bool option1, bool option2,
+                             bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertGifFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertJpegFile(const CString& path, bool option, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertBmpFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertPngFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertTextFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertMetafile(const CString& path, bool toLibrary, UINT& messageId);
+  CDorvoObj* InsertSoundFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect);
+  CDorvoObj* InsertVideoFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect);
+  // A path made absolute against the movie's folder.
+  CString MakeImportPathAbsolute(const CString& path) const;
+  // The objects a multi-file import has brought in so far (while it runs).
+  bool IsImportBatchActive() const { return m_bImportBatch; }
+  const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
@@ -314,6 +334,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   std::vector<std::unique_ptr<CObject>> m_oldFileContent;
   CString m_moviePath;
   CString m_movieFolder;
+  bool m_bImportBatch = false;
+  std::vector<CDorvoObj*> m_importBatch;
 
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;

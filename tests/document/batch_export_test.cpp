@@ -39,7 +39,9 @@ TEST(CommandLineTest, SwitchesAndOutputs) {
   for (const Case& c : cases) {
     const CDorvoCommandLineInfo info = Parse(c.args);
     EXPECT_EQ(info.m_nShellCommand, c.command);
-    if (info.IsBatchExport()) EXPECT_EQ(info.GetBatchOutputPath(), CString(c.output));
+    if (info.IsBatchExport()) {
+      EXPECT_EQ(info.GetBatchOutputPath(), CString(c.output));
+    }
   }
   // A path that starts with "/" is not a switch unless it names one.
   EXPECT_EQ(Parse({"/exportswf", "/p"}).m_strFileName, CString(""));

@@ -1,0 +1,85 @@
+// The import dispatcher: the importer chosen by kind and extension, the
+// message each failure leaves, and the import dialog with several files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../swf/swf_test_util.h"
+#include "document_fixtures.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+using kovrin::test::TMovieDoc;
+
+TEST(ImportDispatchTest, ImporterByKindAndExtension) {
+  ScopedServices<> services;
+  TMovieDoc doc;
+  struct Case {
+    int kind;
+    const char* file;
+    UINT message;
+  };
+  // 7185: nothing takes the file (or it cannot be read); 200xx: the
+  // importer of that kind of file was reached and refused it.
+  const Case cases[] = {
+      {2, "photo.JPG", 20012},  {2, "a.bmp", 20012},   {-1, "a.png", 20012},  {3, "picture.png", 7185},
+      {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 20011}, {1, "a.txt", 20011},
+      {0, "a.swf", 20010},      {4, "notes.txt", 7185}, {-1, "notes.txt", 20013}, {5, "notes.TXT", 20013},
+      {4, "a.wmf", 20014},      {-1, "a.emf", 20014},  {3, "m.qmv", 20015},   {-1, "m.QBK", 20015},
+      {2, "m.qmv", 7185},       {2, "a.gif", 20016},   {3, "a.gif", 20016},   {3, "missing.swf", 7185},
+      {5, "a.swf", 7185},       {6, "a.swf", 7185},
+  };
+  for (const Case& c : cases) {
+    UINT message = 7814;
+    EXPECT_EQ(doc.root->ImportFile(c.kind, CString(c.file), false, message), nullptr) << c.file;
+    EXPECT_EQ(message, c.message) << c.kind << " " << c.file;
+    EXPECT_FALSE(LoadString(message).IsEmpty()) << message;
+  }
+  EXPECT_TRUE(services->messages.empty());
+}
+
+TEST(ImportDispatchTest, ReadableSwfIsOpenedBeforeItIsRefused) {
+  ScopedServices<> services;
+  TempDir dir;
+  const swftest::Bytes movie = swftest::Movie(6, 1, {0x40, 0x00, 0x00, 0x00});
+  kovrin::test::WriteFileText(dir.File("clip.swf"),
+                              std::string(reinterpret_cast<const char*>(movie.data()), movie.size()));
+  TMovieDoc doc;
+  doc.root->SetMoviePath(CString::FromUtf8(dir.File("movie.qmv")));
+  UINT message = 0;
+  // A relative path is the movie's folder's.
+  EXPECT_EQ(doc.root->ImportFile(3, CString(u"clip.swf"), false, message), nullptr);
+  EXPECT_EQ(message, 20017u);
+  ASSERT_EQ(services->statusTexts.size(), 2u);
+  EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + dir.File("clip.swf") + " ..."));
+  EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + dir.File("clip.swf")));
+}
+
+TEST(ImportDispatchTest, DialogImportsEveryChosenFile) {
+  ScopedServices<> services;
+  TMovieDoc doc;
+  doc.root->SetMoviePath(CString(u"/movies/movie.qmv"));
+  // Cancelled: nothing imported, nothing shown.
+  EXPECT_EQ(doc.root->ImportWithDialog(2, false), nullptr);
+  ASSERT_EQ(services->fileRequests.size(), 1u);
+  EXPECT_TRUE(services->fileRequests[0].multiple);
+  EXPECT_EQ(services->fileRequests[0].title, CString(u"Insert Image"));
+  EXPECT_TRUE(services->fileRequests[0].filter.Find(CString(u"*.jpeg")) >= 0);
+  EXPECT_TRUE(services->messages.empty());
+
+  // Each failed file of several gets its own message with its path.
+  services->fileAnswers.push_back({CString(u"/in/a.png"), CString(u"b.swf"), CString(u"/in/c.jpg")});
+  EXPECT_EQ(doc.root->ImportWithDialog(2, true), nullptr);
+  ASSERT_EQ(services->messages.size(), 3u);
+  EXPECT_EQ(services->messages[0].caption, CString(u"Insert Image"));
+  EXPECT_EQ(services->messages[0].style, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(services->messages[0].text, LoadString(20012) + CString(u"\n/in/a.png"));
+  EXPECT_EQ(services->messages[1].text, LoadString(7185) + CString(u"\n/movies/b.swf"));
+  EXPECT_FALSE(doc.root->IsImportBatchActive());
+}
+
+}  // namespace
