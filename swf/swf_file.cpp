@@ -8,12 +8,16 @@
 #include <fstream>
 
 #include "base/values/scalar.h"
+#include "platform/services.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
 
 IMPLEMENT_DYNAMIC(CSwfFile, CChild)
 
 namespace {
+
+// "Some masks/objects/scripts could not be imported", shown once a file is read.
+constexpr UINT kImportWarningText = 20018;
 
 CString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 CString Format(const char* format, ...) {
@@ -238,5 +242,6 @@ void CSwfFile::LogSummary() {
     for (const Line& l : missed)
       if (l.count) Log(Format("+ %12.12s: %6u  %8u bytes\r\n", l.label, unsigned(l.count), unsigned(l.bytes)));
     m_bImportWarning = true;
+    AfxMessageBox(kImportWarningText, MB_OK);
   }
 }

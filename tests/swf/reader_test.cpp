@@ -7,6 +7,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "support/artifacts.h"
+#include "platform/services.h"
 #include "swf/control_tags.h"
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_archive.h"
@@ -81,6 +82,7 @@ void CheckSample(const CSwfFile& file, int version) {
 }
 
 TEST(SwfReaderTest, WhatTheWriterWritesReadsBack) {
+  ScopedServices<> services;
   for (int version : {5, 6, 8}) {
     const Bytes movie = WriteSampleMovie(version);
     CheckProducedSwf(movie, "SwfReaderTest.WhatTheWriterWritesReadsBack.v" + std::to_string(version));
@@ -96,6 +98,9 @@ TEST(SwfReaderTest, WhatTheWriterWritesReadsBack) {
     EXPECT_NE(log.Find(CString("+       Others:      1         2 bytes\r\n")), -1) << log.ToUtf8();
     EXPECT_TRUE(file.HasImportWarning());
   }
+  // What could not be imported is also said to the user, once per file.
+  ASSERT_EQ(services->messages.size(), 3u);
+  EXPECT_EQ(services->messages[0].text.Find(CString("Some masks/objects/scripts could not be imported")), 9);
 }
 
 TEST(SwfReaderTest, CompressedAndExecutableFiles) {
