@@ -1,0 +1,151 @@
+// Speed of the movie compiler and the undo list: a whole-movie export of
+// 4,000 shape definitions (half of them identical to earlier ones) over
+// 1,000 frames, a stage compile of one frame of 1,000 shapes, and the undo
+// snapshot of a 5,000-object scene.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
+#include "document/dorvo_doc.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_document.h"
+#include "swf/format/swf_tag.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+// A shape definition with a body that depends on its seed: a rectangle
+// with a solid fill, about 40 bytes like a small drawn shape.
+class CBenchShape : public CCharacter {
+ public:
+  explicit CBenchShape(int seed) : CCharacter(SwfTag::kDefineShape), m_seed(seed) {}
+  void WriteToSwf(CSwf& w) const override {
+    w.BeginTag(GetCode());
+    w.WriteU16(GetCharacterId());
+    w.WriteRect(0, 0, 200 + m_seed % 997, 100 + m_seed / 997);
+    w.WriteU8(1);
+    w.WriteU8(0);
+    w.WriteU8(BYTE(m_seed));
+    w.WriteU8(BYTE(m_seed >> 8));
+    w.WriteU8(BYTE(m_seed >> 16));
+    w.WriteU8(0);
+    for (int i = 0; i < 24; ++i) w.WriteU8(BYTE(m_seed * 31 + i));
+    w.EndTag();
+  }
+
+ private:
+  int m_seed;
+};
+
+// A movie that defines `perFrame` shapes in each of `frames` frames and
+// places each of them; every second shape repeats an earlier one.
+class CBenchMovie : public ISwfDocument {
+ public:
+  CBenchMovie(int frames, int perFrame) : m_frames(frames), m_perFrame(perFrame) {}
+  int GetSwfVersionForCompile() override { return 8; }
+  int GetCompileFrameCount(CDorvoObj*) override { return m_frames; }
+  void NoteWriter(CSwf&) override {}
+  bool EmitSwf(CSwf& w, bool, CDorvoObj*, CDorvoObj*, int, int) override {
+    w.WriteRect(0, 0, 11000, 8000);
+    w.WriteU16(25 << 8);
+    w.WriteU16(DWORD(m_frames));
+    w.SetHeaderEnd(w.GetPosition());
+    w.WriteSetBackgroundColor(CColor(255, 255, 255, 255));
+    w.RecordFrameStart();
+    w.SelectBuffer(CSwf::kMainTimeline);
+    int shape = 0;
+    for (int f = 0; f < m_frames; ++f) {
+      w.UpdateCurrentFrameIndex();
+      for (int s = 0; s < m_perFrame; ++s, ++shape) {
+        CBenchShape tag(shape % 2 ? shape - 1 : shape);
+        w.WriteDefinition(&tag, 0xFFFF, nullptr);
+        const int depth = s + 1;
+        if (f > 0) {
+          w.BeginTag(SwfTag::kRemoveObject2);
+          w.WriteU16(DWORD(depth));
+          w.EndTag();
+        }
+        w.BeginTag(SwfTag::kPlaceObject2);
+        w.WriteU8(0x06);
+        w.WriteU16(DWORD(depth));
+        w.WriteU16(tag.GetCharacterId());
+        CMatrix3 place;
+        place.Translate(CDoublePoint(20.0 * s, 20.0 * (f % 400)));
+        w.WriteMatrix(&place);
+        w.EndTag();
+      }
+      w.WriteShowFrame();
+    }
+    w.WriteEndTag();
+    w.SelectBuffer(CSwf::kHeader);
+    return true;
+  }
+
+ private:
+  int m_frames, m_perFrame;
+};
+
+void BM_ExportCompile4000Shapes1000Frames(benchmark::State& state) {
+  CBenchMovie movie(1000, 4);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    SSwfExportArgs args;
+    args.document = &movie;
+    CSwf w(args);
+    if (!w.GetResult()) state.SkipWithError("the compile failed");
+    bytes = size_t(w.GetOutputLength());
+  }
+  state.counters["swf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportCompile4000Shapes1000Frames)->Unit(benchmark::kMillisecond);
+
+void BM_StageCompileOneFrame1000Shapes(benchmark::State& state) {
+  CBenchMovie movie(1, 1000);
+  for (auto _ : state) {
+    CSwf w(&movie, nullptr, nullptr, CRect(0, 0, 11000, 8000), false);
+    benchmark::DoNotOptimize(w.GetOutputLength());
+  }
+}
+BENCHMARK(BM_StageCompileOneFrame1000Shapes)->Unit(benchmark::kMillisecond);
+
+// A node with a value of its own, like a placed object's stored fields.
+class CBenchNode : public CDorvoObj {
+  DECLARE_SERIAL(CBenchNode)
+ public:
+  CBenchNode() = default;
+  explicit CBenchNode(CDorvoObj* owner) : CDorvoObj(owner) {}
+  bool IsSymbolObj() const override { return true; }
+  bool IsCompositeObject() const override { return true; }
+  void Serialize(CArchive& ar) override {
+    CDorvoObj::Serialize(ar);
+    if (ar.IsStoring()) ar << value;
+    else ar >> value;
+  }
+  int value = 0;
+};
+IMPLEMENT_SERIAL(CBenchNode, CDorvoObj, VERSIONABLE_SCHEMA | 1)
+
+void BM_UndoSnapshot5000ObjectScene(benchmark::State& state) {
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj* root = doc.GetDocObj();
+  auto* scene = new CBenchNode(root);
+  root->AddChildTail(scene);
+  for (int i = 0; i < 5000; ++i) {
+    auto* node = new CBenchNode(scene);
+    node->value = i;
+    node->SetName(CString(u"Object ") + CString::FromInt(i));
+    scene->AddChildTail(node);
+  }
+  int n = 0;
+  for (auto _ : state) {
+    scene->value = ++n;
+    root->SaveUndoStateForObject(0, CString(u"Change "), scene, 0, 1);
+  }
+}
+BENCHMARK(BM_UndoSnapshot5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
