@@ -237,14 +237,24 @@ void DeclareHtmlTemplateParameter(CDorvoObj* node, const CString& name, const CS
   params->SetProperty(name, value, false);
 }
 
+namespace {
+
+// The code of a name in a table, compared without case; -1 when absent.
+template <size_t N>
+int LookupNoCase(const std::pair<const char16_t*, int> (&table)[N], const CString& text) {
+  for (const auto& [name, code] : table)
+    if (EqualsNoCase(text, name)) return code;
+  return -1;
+}
+
+}  // namespace
+
 int ParseAuthorParameterType(const CString& text) {
   static const std::pair<const char16_t*, int> kTypes[] = {
       {u"Group", 0},  {u"Int", 1},           {u"Number", 2},           {u"String", 3},
       {u"Boolean", 4}, {u"Color", 5},        {u"Documentation", 6},    {u"ObjectProperties", 7},
       {u"FileList", 8}, {u"ImageList", 8},   {u"FileOpen", 9},         {u"Folder", 10}};
-  for (const auto& [name, code] : kTypes)
-    if (EqualsNoCase(text, name)) return code;
-  return -1;
+  return LookupNoCase(kTypes, text);
 }
 
 int ParseAuthorControlType(const CString& text) {
@@ -255,9 +265,7 @@ int ParseAuthorControlType(const CString& text) {
       {u"Other File", 13},  {u"File List", 13},    {u"Audio File", 14},    {u"Video File", 15},
       {u"Image File", 16},  {u"Animation File", 17}, {u"Vector File", 18}, {u"Text File", 19},
       {u"checkbox", 20},    {u"pushbutton", 21},   {u"popup edit", 22},    {u"folderCtrl", 23}};
-  for (const auto& [name, code] : kControls)
-    if (EqualsNoCase(text, name)) return code;
-  return -1;
+  return LookupNoCase(kControls, text);
 }
 
 bool ParseBoolText(const CString& text) {
