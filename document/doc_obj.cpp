@@ -7,6 +7,7 @@
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -255,9 +256,8 @@ void CDocObj::ClearMovie() {
 void CDocObj::ResetToSingleScene() {
   m_bEditingSymbol = false;
   DeleteChildren();
-  if (g_sceneFactory) {
-    if (CDorvoObj* scene = g_sceneFactory(this)) AddChildTail(scene);
-  }
+  CDorvoObj* scene = g_sceneFactory ? g_sceneFactory(this) : new CSceneObj(this);
+  if (scene) AddChildTail(scene);
 }
 
 CContentList* CDocObj::EnsureLibrary() {
@@ -488,10 +488,6 @@ void CDocObj::UndoLastState() {
   if (m_pOwner) m_pOwner->DropLastUndoState();
 }
 
-void CDocObj::SetModifiedUp() {
-  SetModified();
-  SetModifiedFlag(true);
-}
 
 void CDocObj::UpdateAllViews() {
   if (m_pOwner && m_bAttached && !IsMarkedOrBeingDeleted()) m_pOwner->UpdateAllViews();

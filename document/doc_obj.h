@@ -82,6 +82,20 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   const CPosList& GetSelection() const override;
   void SetName(const CString& name) override;
   void SetModifiedUp() override;
+  // Shared content is looked for and replaced in the scenes, in an open
+  // symbol editor and in the library.
+  bool UsesBitsJPEG(const CSmartHandle<CBitsJPEG>& content) override;
+  void ReplaceBitsJPEG(const CSmartHandle<CBitsJPEG>& content, bool deleteUsers) override;
+  bool UsesGradient(const CSmartHandle<CGradient>& content) override;
+  void ReplaceGradient(const CSmartHandle<CGradient>& content, bool deleteUsers) override;
+  bool UsesSolidColor(const CSmartHandle<CSolidColor>& content) override;
+  void ReplaceSolidColor(const CSmartHandle<CSolidColor>& content, bool deleteUsers) override;
+  bool UsesStrokeStyle(const CSmartHandle<CStrokeStyle>& content) override;
+  void ReplaceStrokeStyle(const CSmartHandle<CStrokeStyle>& content, bool deleteUsers) override;
+  bool UsesMediaCore(const CSmartHandle<CMediaCore>& content) override;
+  void ReplaceMediaCore(const CSmartHandle<CMediaCore>& content, bool deleteUsers) override;
+  bool UsesFontStyleCore(const CSmartHandle<CFontStyleCore>& content) override;
+  void ReplaceFontStyleCore(const CSmartHandle<CFontStyleCore>& content, bool deleteUsers) override;
   void LogChange(const CString& label, int reserved = 0, int undoFlags = 0) override;
   void UpdateAllViews() override;
 
@@ -95,9 +109,9 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void ResetSettings(bool resetSelf, bool resetLibrary);
   // Empties the movie: scenes, library items and settings back to new.
   void ClearMovie();
-  // One empty scene when the scene class is installed (see SetSceneFactory).
+  // One empty scene (made by the scene factory when one is installed).
   void ResetToSingleScene();
-  // Makes scenes for ResetToSingleScene (the scene class lives in the tree).
+  // Makes the scenes of ResetToSingleScene in place of plain scenes.
   static void SetSceneFactory(CDorvoObj* (*factory)(CDorvoObj* parent));
 
   CContentList* GetContentList() const { return m_pLibrary; }
@@ -152,6 +166,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   int GetMaskOffStage() const { return m_maskOffStage; }
   int GetAllowTextImport() const { return m_allowTextImport; }
   int GetPreloadContent() const { return m_preloadContent; }
+  int GetMoviePreloadMode() override { return m_preloadContent; }
   void SetPreloadContent(int mode) { m_preloadContent = mode; }
   int GetShareFonts() const { return m_shareFonts; }
   int GetTextDefinition(int asked) const;

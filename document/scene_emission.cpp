@@ -1,19 +1,63 @@
 #include "document/scene_emission.h"
 
+#include <vector>
+
 #include "document/doc_obj.h"
+#include "model/scene_obj.h"
+#include "model/simple_symbol_obj.h"
 #include "swf/format/swf_writer.h"
 
+namespace {
+
+std::vector<CSceneObj*> Scenes(CDocObj& root) {
+  std::vector<CSceneObj*> scenes;
+  const CDorvoObjList& children = root.GetSceneList();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, children.GetNext(pos))) scenes.push_back(scene);
+  return scenes;
+}
+
+}  // namespace
+
 int CSceneEmission::GetMovieFrameCount() const {
-  // Scenes write their own frames once their timelines take part in the
-  // compile; until then every movie has one frame.
+  int frames = 0;
+  for (CSceneObj* scene : Scenes(m_root)) frames += scene->GetFrameCountForExport();
+  return frames > 0 ? frames : 1;
+}
+
+int CSceneEmission::GetObjectFrameCount(CDorvoObj* object) const {
+  if (auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object)) return timeline->GetFrameCountForExport();
   return 1;
 }
 
-int CSceneEmission::GetObjectFrameCount(CDorvoObj*) const { return 1; }
-
-bool CSceneEmission::EmitMovie(CSwf& w, int frames, int, bool) const {
-  for (int n = 0; n < frames; ++n) {
+bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd) const {
+  const std::vector<CSceneObj*> scenes = Scenes(m_root);
+  // Every placed object starts the compile with fresh export state.
+  CSimpleSymbolObj::AdvanceCompileCounters();
+  for (CSceneObj* scene : scenes) {
+    scene->ResetExportFlags();
+    scene->ResetExportIds();
+  }
+  int written = 0;
+  int swfFrame = 0;
+  for (size_t i = 0; i < scenes.size(); ++i) {
     if (w.IsAborted() || m_root.IsAbortRequested()) return false;
+    CSceneObj* scene = scenes[i];
+    scene->SetSwfFrame(swfFrame);
+    w.SelectBuffer(CSwf::kMainTimeline);
+    const bool last = i + 1 == scenes.size();
+    if (!scene->WriteTimeline(&w, nullptr, -1, false, firstDepth, firstDepth, last && stopAtEnd, -1, -1, true))
+      return false;
+    scene->EndSceneExport(&w);
+    const int count = scene->GetFrameCountForExport();
+    written += count;
+    swfFrame += count;
+    // Each scene's definitions load before its frames.
+    w.MergeTimelineBuffers();
+  }
+  // A movie without scenes still has its frames.
+  w.SelectBuffer(CSwf::kMainTimeline);
+  for (; written < frames; ++written) {
     w.UpdateCurrentFrameIndex();
     w.WriteShowFrame();
   }
@@ -21,13 +65,23 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int, bool) const {
   return true;
 }
 
-bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj*, CDorvoObj*, int frames, int, int, int) const {
-  for (int n = 0; n < frames; ++n) w.WriteShowFrame();
+bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int frames, int firstDepth, int, int) const {
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
+  CSimpleSymbolObj::AdvanceCompileCounters();
+  int written = 0;
+  if (timeline) {
+    timeline->SetSwfFrame(0);
+    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth, firstDepth, false, -1, -1, true)) return false;
+    written = timeline->GetFrameCountForExport();
+  }
+  for (; written < frames; ++written) w.WriteShowFrame();
   w.WriteEndTag();
   return true;
 }
 
-bool CSceneEmission::EmitStage(CSwf& w, CDorvoObj*) const {
+bool CSceneEmission::EmitStage(CSwf& w, CDorvoObj* object) const {
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
+  if (timeline && !timeline->WriteTimeline(&w, nullptr, -1, false, 1, 1, false, -1, -1, true)) return false;
   w.WriteShowFrame();
   return true;
 }

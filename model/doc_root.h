@@ -159,6 +159,9 @@ class IDocRoot {
   virtual void RecentreView() {}
   // The document's frame rate (frames per second).
   virtual double GetFrameRate() { return 12.0; }
+  // The movie's preload mode of definitions (Disabled 0 .. At preload
+  // frame 3).
+  virtual int GetMoviePreloadMode() { return 0; }
 };
 
 // The document an archive belongs to (CArchive::m_pDocument), when it is a

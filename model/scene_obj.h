@@ -132,10 +132,19 @@ class CSceneObj : public CSymbolObj {
   void DeleteGuideLines();
   // The number of frames the scene's content lasts (its last frame + 1).
   int GetContentFrameCount();
-  int GetFrameCountForExport() { return GetContentFrameCount(); }
+  // The frames the timeline compiles to: its content, else one frame when
+  // it has children or effects or is the movie's last scene (an empty scene
+  // inside the movie compiles to none).
+  int GetFrameCountForExport();
   void CopyFrom(const CSceneObj& other, bool full);
   // Copies the content of another timeline into this one.
   virtual bool CopyTimelineFrom(CSymbolObj* source);
+  // Compiles the timeline into SWF frames: the whole timeline (frame -1)
+  // or the movie's frame `frame`; false when the compile must stop.
+  bool WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool omitLastShowFrame, int firstDepth,
+                     int backgroundDepth, bool forceStopAtEnd, int rangeStart, int rangeEnd, bool updatePlacement);
+  // Takes the scene's placements off the display list at its end.
+  void EndSceneExport(CSwf* writer);
 
  protected:
   // The scene reset (constructor step and ResetContents).

@@ -76,6 +76,7 @@ class CSpriteObj : public CSceneObj {
   void SetStopAtEnd(bool on) override;
   bool IsStopAtEnd() const override;
   bool HasUsableMask() const override;
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
 
   // ================= virtual operations added by movie clips =================
   virtual CMatrix3* GetSpriteMatrix() { return &m_spriteMatrix; }

@@ -106,8 +106,6 @@ void CSymbolObj::InvalidateTimeline() {
   if (IDocRoot* doc = DocOf(this)) doc->InvalidateSymbol(this);
 }
 
-void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool force) { CSimpleSymbolObj::UpdateCachedPlacement(writer, force); }
-
 bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
   return CSimpleSymbolObj::GetScriptProperty(name, out);
 }

@@ -604,7 +604,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetMask(bool on) { m_mask = on ? 1 : 0; }
   // The targetable member without the setter's consequences.
   void SetTargetableRaw(bool on) { m_targetable = on ? 1 : 0; }
-  int GetPreloadMode() const { return m_preloadMode; }
+  // The preload mode that chooses where the symbol's definitions go: its
+  // own, else (inherit) its scene's, else the movie's.
+  int GetPreloadMode() const;
+  int GetOwnPreloadMode() const { return m_preloadMode; }
   void SetPreloadMode(int mode) { m_preloadMode = mode; }
   int GetVisibilityWord() const { return m_visibility; }
   bool GetProtectionFlag(int index) const;
@@ -651,6 +654,37 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetProxiedSymbol(CSymbolObj* s) { m_proxiedSymbol = s; }
   CSymbolObj* GetExportProxy() const { return m_exportProxy; }
   void SetExportProxy(CSymbolObj* proxy);
+
+  // ================= SWF output =================
+  // A DefineSprite of the symbol: opened with a new id, closed with its
+  // frames (the id of an identical earlier sprite in an export).
+  int BeginExportTag(CSwf& writer, int frameCount);
+  int EndExportTag(CSwf& writer, int id, int frames);
+  // The symbol whose media and counters the output uses: the one this
+  // symbol stands in for, else its library master, else itself.
+  CSymbolObj* GetExportSource();
+  // The ExportAssets entry of the symbol's linkage name.
+  void WriteLinkage(CSwf& writer);
+  // The depths of the children alone, bottom-most first.
+  void AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree);
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+  bool ExportsChildrenInline(CSwf* writer) override;
+  bool CanExportChildrenInline() const override;
+  bool HasPlacedInlineChildren() const override;
+  bool GetTargetDefault(CSwf* writer, bool requireName) override;
+  bool IsExportTarget(CSwf* writer) override;
+  bool WriteAssetDefinition(CSwf* writer, int frame) override;
+  // What the symbol looks like at `frame` of its timeline, written to the
+  // writer; false when the compile must stop.
+  virtual bool WriteFrame(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                          const CFilterListHandle& filters);
+  virtual void WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
+                                     int blend, const CFilterListHandle& filters, int mediaOffset);
+  // The per-frame export entry of a timeline's child.
+  virtual bool ExportAtFrame(CSwf* writer, int frame);
+  // Per-compile state cleared before a movie export.
+  virtual void ResetExportIds();
+  virtual void ResetExportFlags();
 
   // ================= CHasAssetAttributes =================
   bool HasAssetAttributes() const override { return true; }

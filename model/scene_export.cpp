@@ -1,0 +1,280 @@
+// The timeline compile of scenes and movie clips: frame labels, frame
+// scripts, the children frame by frame, and the movie clip's DefineSprite.
+#include <algorithm>
+
+#include "model/doc_root.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+constexpr UINT kScriptTooLongText = 6318;
+constexpr UINT kScriptsNotCompiledText = 20019;
+
+bool IsNormalExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
+
+// Every child symbol of a timeline that takes part, bottom-most first.
+template <class F>
+void ForEachChildFromBottom(CSymbolObj& timeline, CSwf* writer, F f) {
+  const bool normal = IsNormalExport(writer);
+  const CDorvoObjList& children = timeline.GetChildren();
+  for (POSITION pos = children.GetTailPosition(); pos;) {
+    auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
+    if (!child || child == &timeline) continue;
+    if (normal ? child->IsExcluded() : child->IsHidden()) continue;
+    if (!f(*child)) break;
+  }
+}
+
+bool Stopped(CSwf* writer, CDorvoObj& object) {
+  IDocRoot* doc = object.GetDocRootInterface();
+  if ((doc && doc->IsLoadAborted()) || writer->IsAborted()) {
+    writer->Abort();
+    return true;
+  }
+  return false;
+}
+
+// The frame scripts of a timeline need the script compiler; a timeline
+// whose script cannot be compiled is exported without it, and the export
+// says so.
+void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame) {
+  CSymbolScriptLock lock(&timeline);
+  timeline.EnsureExportEvents();
+  const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
+  int nesting = 0;
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* event = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
+    if (!event) continue;
+    if (event->IsBlockBegin()) {
+      ++nesting;
+      continue;
+    }
+    if (event->IsBlockEnd()) {
+      nesting = std::max(0, nesting - 1);
+      continue;
+    }
+    if (nesting == 0 && event->IsAtFrameEvent() && event->GetOrderKey() == frame) event->CompileEventBody(writer);
+  }
+  if (frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())
+    writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
+}
+
+// A frame's actions go to the action block, which becomes the frame's
+// DoAction tag.
+template <class F>
+void WriteFrameActions(CSwf* writer, F actions) {
+  writer->BeginActionBuffer();
+  actions();
+  writer->RestoreSavedBuffer();
+  writer->WriteDoActionTag();
+}
+
+void WriteFrameLabel(CSwf* writer, const CString& name, bool anchor) {
+  writer->BeginTag(SwfTag::kFrameLabel);
+  writer->WriteString(name);
+  if (anchor) writer->WriteU8(1);
+  writer->EndTag();
+}
+
+bool ReportOverflow(CSwf* writer, CDorvoObj& timeline) {
+  if (!writer->HasOverflow()) return false;
+  AfxMessageBox(FormatString(kScriptTooLongText, timeline.GetFullPath()), MB_OK);
+  writer->SetOverflow(false);
+  return true;
+}
+
+}  // namespace
+
+int CSceneObj::GetFrameCountForExport() {
+  const int count = GetContentFrameCount();
+  if (count != 0) return count;
+  if (HasChildren() || HasEffectsList()) return 1;
+  CDorvoObj* parent = GetParentObj();
+  if (!parent || !GetDocRootInterface()) return 1;
+  // The movie's last scene keeps its frame.
+  const CDorvoObjList& siblings = parent->GetChildren();
+  return !siblings.IsEmpty() && siblings.GetTail() == this ? 1 : 0;
+}
+
+bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool omitLastShowFrame, int firstDepth,
+                              int backgroundDepth, bool forceStopAtEnd, int rangeStart, int rangeEnd,
+                              bool updatePlacement) {
+  if (!writer || Stopped(writer, *this)) return false;
+  const int start = GetSwfFrame();
+  int local = -1;
+  if (frame >= 0) {
+    if (frame < start) return true;
+    local = frame - start;
+  }
+  const bool stop = forceStopAtEnd || (IsStopAtEnd() && !IsBackgroundScene());
+  if (local <= 0) {
+    if (updatePlacement) UpdateCachedPlacement(writer);
+    m_firstDepth = firstDepth;
+    m_backgroundDepth = backgroundDepth;
+    m_finalDepth = firstDepth;
+  }
+  int depth = m_finalDepth;
+
+  // A stage compile shows the timeline as it stands at its current frame.
+  const bool inContext = (target && target != this && IsAncestorOf(this, target)) || !IsNormalExport(writer);
+  if (inContext) {
+    const int at = writer->GetMode() != CSwf::kModeStage ? GetCurrentFrame() : -1;
+    AllocateChildrenDepths(writer, depth, target);
+    m_finalDepth = depth;
+    bool ok = true;
+    ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
+      ok = child.ExportAtFrame(writer, at) && !Stopped(writer, *this);
+      return ok;
+    });
+    if (ReportOverflow(writer, *this)) return false;
+    return ok;
+  }
+
+  if (local <= 0 || frame == 0) {
+    AllocateChildrenDepths(writer, depth, nullptr);
+    m_finalDepth = depth;
+  }
+  const int count = GetFrameCountForExport();
+  const int first = frame < 0 ? 0 : local;
+  const int last = frame < 0 ? count - 1 : local;
+  const CString label = GetQuotedName();
+  for (int f = first; f <= last; ++f) {
+    if (Stopped(writer, *this)) return false;
+    if (writer->GetNestingLevel() == 0) writer->UpdateCurrentFrameIndex();
+    if (f == 0 && IsLabelScene() && !label.IsEmpty()) WriteFrameLabel(writer, label, IsAnchor());
+    // Actions that run before the children move.
+    WriteFrameActions(writer, [&] {
+      if ((rangeStart > 0 && f < rangeStart) || (rangeEnd >= 0 && f > rangeEnd)) {
+        writer->ActionGotoFrame(start + std::max(rangeStart, 0));
+        writer->ActionPlay();
+      } else {
+        if (stop && f == count - GetOverlap() - 1) writer->ActionStop();
+        WriteFrameScripts(writer, *this, f);
+      }
+    });
+    bool ok = true;
+    ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
+      ok = child.ExportAtFrame(writer, f) && !Stopped(writer, *this);
+      return ok;
+    });
+    if (!ok) return false;
+    if (frame < 0 && !(omitLastShowFrame && f == last)) writer->WriteShowFrame();
+  }
+  return !ReportOverflow(writer, *this);
+}
+
+void CSceneObj::EndSceneExport(CSwf* writer) {
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos)); child && child != this)
+      child->EndExport(writer);
+}
+
+// ---- the movie clip's definition ----------------------------------------------------------------
+
+bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
+  if (!writer) return false;
+  const int mode = writer->GetMode();
+  if (mode == CSwf::kModeExport && IsImportEnabled() && !GetAssetImportName().IsEmpty() &&
+      !GetAssetSwfFile().IsEmpty())
+    return CSymbolObj::WriteDefinition(writer, force, frame);
+
+  // A library instance shows its master's definition.
+  if (auto* shown = DYNAMIC_DOWNCAST(CSimpleSymbolObj, GetSprite()); shown && shown != this) {
+    if (m_definitionGuard) return false;
+    m_definitionGuard = true;
+    int id = shown->GetPlaceInfo().stateB;
+    if (id == 0) {
+      if (!(force ? shown->HasCharacter() : shown->IsReadyToPlace(writer))) shown->WriteDefinition(writer, force, frame);
+      id = shown->GetPlaceInfo().characterId;
+    }
+    m_place.characterId = id;
+    m_definitionGuard = false;
+    return true;
+  }
+  if (IsReadyToPlace(writer) && (!force || HasCharacter())) return false;
+
+  // The bottom child is the mask of a masked clip, in an export only.
+  const bool masked = HasUsableMask() && mode == CSwf::kModeExport;
+  CSymbolObj* bottom = nullptr;
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetTailPosition(); pos;) {
+    auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
+    if (!child || child == this) continue;
+    child->SetMask(!bottom && masked);
+    if (!bottom) bottom = child;
+  }
+  auto clearMask = [&] {
+    if (bottom && bottom->IsMask()) bottom->SetMask(false);
+  };
+  if (mode != CSwf::kModeExport) {
+    const bool result = CSymbolObj::WriteDefinition(writer, force || mode == CSwf::kModeStageVariant, 0);
+    clearMask();
+    return result;
+  }
+
+  m_place.characterId = 0;
+  {
+    const int savedKind = writer->GetCurrentBufferKind(), savedFrame = writer->GetCurrentFrameSelection();
+    writer->SelectStream(GetPreloadMode(), -1);
+    int masksLeft = masked ? 1 : 0;
+    ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
+      if (masksLeft > 0) {
+        --masksLeft;
+        child.WriteAssetDefinition(writer, frame);
+      } else {
+        child.WriteDefinition(writer, false, frame);
+      }
+      return !writer->IsAborted();
+    });
+    int depth = 1;
+    AllocateChildrenDepths(writer, depth, nullptr);
+    const int count = std::max(1, GetFrameCountForExport());
+    const int id = BeginExportTag(*writer, count);
+    for (int f = 0; f < count && !writer->IsAborted(); ++f) {
+      WriteFrameActions(writer, [&] {
+        if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();
+        WriteFrameScripts(writer, *this, f);
+      });
+      // A mask that enters or leaves, or plays frames of its own, makes the
+      // masked children place themselves again.
+      bool reveal = false;
+      ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
+        if (child.IsMask()) {
+          const bool before = child.IsOnDisplayList();
+          child.ExportAtFrame(writer, f);
+          const bool after = child.IsOnDisplayList();
+          auto* clip = DYNAMIC_DOWNCAST(CSceneObj, &child);
+          reveal = before != after || (after && child.IsSpriteObj() && clip && clip->GetFrameCountForExport() > 1);
+        } else if (reveal) {
+          auto& firstPlaced = writer->GetPlacementState().firstPlaced;
+          firstPlaced.insert(firstPlaced.begin(), WORD(child.GetPlaceInfo().characterId));
+          child.ExportAtFrame(writer, f);
+          if (!firstPlaced.empty()) firstPlaced.erase(firstPlaced.begin());
+        } else {
+          child.ExportAtFrame(writer, f);
+        }
+        return !writer->IsAborted();
+      });
+      writer->WriteShowFrame();
+    }
+    const int written = EndExportTag(*writer, id, count);
+    m_place.characterId = written;
+    WriteLinkage(*writer);
+    CString path = GetName();
+    for (CDorvoObj* o = GetParentObj() ? GetParentObj()->GetEnclosingSprite() : nullptr; o;
+         o = o->GetParentObj() ? o->GetParentObj()->GetEnclosingSprite() : nullptr)
+      path = o->GetName() + CString(u"/") + path;
+    writer->AddNamedId(written, path);
+    writer->SelectBufferOf(savedKind, savedFrame);
+  }
+  clearMask();
+  return true;
+}
