@@ -29,6 +29,7 @@
 #include "styles/fill_style_array.h"
 #include "styles/line_style.h"
 #include "styles/line_style_array.h"
+#include "swf/character_map.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CGraphicObj, CSymbolObj, VERSIONABLE_SCHEMA | CGraphicObj::kSchema)
@@ -136,6 +137,20 @@ void CGraphicObj::AssignShape(const CShapeCore* core) {
   own->CopyFrom(core);
   own->SetOwner(this);
   ResetShapeAtFrameCache();
+}
+
+bool CGraphicObj::AssignShapeFromCharacters(const CCharacterMap& map) {
+  CShapeCore* own = GetOwnCore();
+  if (!own) return true;
+  // An id the map does not hold, or one of another kind of character, keeps
+  // the shape the graphic has.
+  const WORD id = own->GetCharacterId();
+  if (const auto* found = dynamic_cast<const CShapeCore*>(id ? map.Lookup(id) : nullptr)) AssignShape(found);
+  return true;
+}
+
+void CGraphicObj::ReleaseBitmapFillPixels() {
+  if (CShapeCore* core = GetOwnCore()) core->InvalidateBitmapCaches();
 }
 
 void CGraphicObj::SetShapeQuality(double quality) {

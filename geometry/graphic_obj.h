@@ -154,6 +154,11 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void Serialize(CArchive& ar) override;
   void ResetContents(bool resetScriptObjects) override;
   bool IsGraphicObj() const override { return true; }
+  // Older movies: the shape comes again from the imported character of the
+  // same id (true: the graphic handled it), and the bitmap fills drop their
+  // cached renderings.
+  bool AssignShapeFromCharacters(const CCharacterMap& map) override;
+  void ReleaseBitmapFillPixels() override;
   bool CanExpand() const override { return false; }
   bool CanHaveChildren() const override { return false; }
   bool UsesBitsJPEG(const CSmartHandle<CBitsJPEG>& content) override;

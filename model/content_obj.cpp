@@ -7,6 +7,7 @@
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
 #include "components/values/qj_object.h"
+#include "imaging/bits_core.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/model_services.h"
@@ -69,6 +70,8 @@ CContentObj::CContentObj(CDorvoObj* source) {
 }
 
 CContentObj::~CContentObj() = default;
+
+CSmartHandle<CBitsJPEG> CContentObj::GetImageBits() const { return {}; }
 
 void CContentObj::SetSourceSymbol(CDorvoObj* object) { m_sourceSymbol = DYNAMIC_DOWNCAST(CSymbolObj, object); }
 

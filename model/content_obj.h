@@ -9,6 +9,7 @@
 #include "base/content/smart_handle.h"
 #include "model/dorvo_obj.h"
 
+class CBitsJPEG;
 class CSolidColor;
 class CStrokeStyle;
 class CSymbolObj;
@@ -38,6 +39,8 @@ class CContentObj : public CDorvoObj {
   virtual bool ImportFile(const CString& /*path*/, int /*kind*/) { return false; }
   // The content is an image (CImageObj answers true).
   virtual bool IsImageContent() const { return false; }
+  // The bitmap of an image item (CImageObj answers its own); empty here.
+  virtual CSmartHandle<CBitsJPEG> GetImageBits() const;
 
   CSymbolObj* GetSourceSymbol() const { return m_sourceSymbol; }
   void SetSourceSymbol(CDorvoObj* object);

@@ -120,7 +120,7 @@ class TGraphicDoc : public CDorvoObj, public IDocRoot, public IGraphicDocument {
   void SetOldFileBitmap(int, CObject* bitmap) override { delete bitmap; }
   void SetOldFileGradient(int, CObject* gradient) override { delete gradient; }
   bool IsRenderingFrames() const override { return false; }
-  CDorvoObj* GetLibrary() override { return nullptr; }
+  CDorvoObj* GetLibrary() override { return library; }
   CDorvoObj* FindLibrarySymbol(const CString&) override { return nullptr; }
   CDorvoObj* FindLibraryContent(const CString&, CRuntimeClass*) override { return nullptr; }
   void OnGraphicDeselected(CDorvoObj*) override {}
@@ -151,6 +151,7 @@ class TGraphicDoc : public CDorvoObj, public IDocRoot, public IGraphicDocument {
   bool modified = false;
   int modifiedMarks = 0;
   bool inContext = false;
+  CDorvoObj* library = nullptr;  // not owned
   double shapeReduction = 0;
   bool referenceOffset = false;
 };
