@@ -35,12 +35,13 @@ FT_Library Library() {
   return library;
 }
 
+// Null stands for fontconfig's current configuration. A kept pointer to it
+// would dangle: when the font folders change while the program runs,
+// fontconfig builds a new configuration and frees the old one.
 FcConfig* Config() {
-  static FcConfig* config = [] {
-    FcInit();
-    return FcConfigGetCurrent();
-  }();
-  return config;
+  static const bool initialised = FcInit() == FcTrue;
+  (void)initialised;
+  return nullptr;
 }
 
 std::string Narrow(const CString& s) { return s.ToUtf8(); }

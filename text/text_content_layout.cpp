@@ -52,9 +52,18 @@ struct CTextContent::LayoutPass {
 namespace {
 
 // The glyphs of the cluster that starts at character i: [first, end).
-void ClusterGlyphs(const std::vector<int>& charToGlyph, int glyphCount, int i, int n, int& first, int& end) {
+// The glyphs [first, end) of the cluster that character i belongs to. The
+// shaper leaves a cluster's glyphs side by side, each mapped to the
+// cluster's first character; that holds for right-to-left runs and for the
+// last cluster of a text as well.
+void ClusterGlyphs(const std::vector<int>& charToGlyph, const std::vector<int>& glyphToChar, int glyphCount, int i,
+                   int n, int& first, int& end) {
   first = charToGlyph[size_t(i)];
   end = first + 1;
+  if (glyphToChar.size() == size_t(glyphCount) && first >= 0 && first < glyphCount) {
+    while (end < glyphCount && glyphToChar[size_t(end)] == glyphToChar[size_t(first)]) ++end;
+    return;
+  }
   // The cluster ends at the next character that starts another cluster.
   for (int k = i + 1; k < n; ++k) {
     if (charToGlyph[size_t(k)] != first) {
@@ -233,7 +242,7 @@ void CTextContent::MeasureDeviceAdvances(LayoutPass& pass, int height) {
     if (i > 0 && charToGlyph[size_t(i)] == previous) continue;
     previous = charToGlyph[size_t(i)];
     int first = 0, end = 0;
-    ClusterGlyphs(charToGlyph, int(glyphs.size()), i, pass.n, first, end);
+    ClusterGlyphs(charToGlyph, glyphToChar, int(glyphs.size()), i, pass.n, first, end);
     for (int g = first; g < end; ++g) {
       const CGlyphCore* core = CoreOf(glyphs[size_t(g)]);
       const DWORD key = core ? core->GetKey() : DWORD(text[i]);
@@ -264,7 +273,7 @@ void CTextContent::BreakEditLines(LayoutPass& p) {
       a = deviceAdvances[size_t(i)];
     } else {
       int first = 0, end = 0;
-      ClusterGlyphs(charToGlyph, int(glyphs.size()), i, p.n, first, end);
+      ClusterGlyphs(charToGlyph, glyphToChar, int(glyphs.size()), i, p.n, first, end);
       const double size = fontRuns[size_t(GetFontRunIndex(i))].size;
       for (int g = first; g < end; ++g) {
         const CGlyphCore* core = CoreOf(glyphs[size_t(g)]);
@@ -352,7 +361,7 @@ void CTextContent::BreakStaticLines(LayoutPass& p) {
   auto spacingOf = [&](int i) {
     return GetEffectiveCharacterSpacingInRange(i, i + 1) * fontRuns[size_t(GetFontRunIndex(i))].size * 20.0 / 100.0;
   };
-  auto glyphRange = [&](int i, int& first, int& end) { ClusterGlyphs(charToGlyph, int(glyphs.size()), i, p.n, first, end); };
+  auto glyphRange = [&](int i, int& first, int& end) { ClusterGlyphs(charToGlyph, glyphToChar, int(glyphs.size()), i, p.n, first, end); };
   auto hasOutline = [&](int i) {
     int first = 0, end = 0;
     glyphRange(i, first, end);
@@ -818,7 +827,7 @@ void CTextContent::PlaceLines(LayoutPass& p) {
       bool hasExtent = false;
       if (startsCluster) {
         int g0 = 0, g1 = 0;
-        ClusterGlyphs(charToGlyph, int(glyphs.size()), i, n, g0, g1);
+        ClusterGlyphs(charToGlyph, glyphToChar, int(glyphs.size()), i, n, g0, g1);
         const bool aligned = IsAlignedFontType(GetRunFontTypeForExport(run));
         for (int g = g0; g < g1; ++g) {
           CSwfGlyph* glyph = glyphs[size_t(g)];

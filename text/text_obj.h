@@ -110,14 +110,6 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // The same with one shape per letter (its outline filled in its colour);
   // a group of one shape gives way to that shape.
   bool BreakIntoShapes() override;
-  // Makes the shape of a letter: the outline in the text's coordinates, its
-  // fill colour and its name. The shape objects live above this layer's
-  // reach until they land with the graphic object; without a factory no
-  // letter shape is made.
-  using LetterShapeFactory = CSymbolObj* (*)(CDorvoObj* owner, const CShapeRecords& outline, const CColor& fill,
-                                              const CString& name);
-  static LetterShapeFactory SetLetterShapeFactory(LetterShapeFactory factory);
-
   // ---- SWF output (text_obj_swf.cpp) --------------------------------------------------------------
   // The text's definition: its fonts, then DefineText, DefineEditText or
   // (for the built-in player) the private tag of the live object; dynamic

@@ -1,22 +1,26 @@
 // Breaking a text apart into one text or one shape per letter.
 #include "base/values/matrix3.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
+#include "geometry/shape_with_style.h"
 #include "text/text_obj.h"
 
 namespace {
 
-CTextObj::LetterShapeFactory g_letterShapeFactory = nullptr;
-
 // Letters that show something: not spaces nor line ends.
 bool IsInkLetter(const STextLetter& l) { return !l.cluster.IsEmpty() && l.cluster[0] > 32; }
 
-}  // namespace
-
-CTextObj::LetterShapeFactory CTextObj::SetLetterShapeFactory(LetterShapeFactory factory) {
-  LetterShapeFactory previous = g_letterShapeFactory;
-  g_letterShapeFactory = factory;
-  return previous;
+// The outline becomes one part of the core, filled with one solid colour
+// (as glyph shapes are written).
+void AddLetterPart(CShapeCore& core, const CShapeRecords& outline, const CColor& fill) {
+  auto* part = new CShapeWithStyle;
+  part->CopyRecords(outline);
+  part->GetFillStyles().AddSolidFill(core.GetStyleDocument(), fill);
+  core.AddShape(part);
 }
+
+}  // namespace
 
 CSymbolObj* CTextObj::MakeBreakGroup(CDorvoObj* parent) const {
   auto* group = new CSymbolObj(parent);
@@ -82,17 +86,22 @@ bool CTextObj::BreakIntoShapes() {
   CDorvoObj* parent = GetParent();
   Relayout();
   const POSITION at = parent ? parent->FindChild(this) : nullptr;
-  if (!at || letters.empty() || !g_letterShapeFactory) return false;
+  if (!at || letters.empty()) return false;
   CSymbolObj* group = MakeBreakGroup(parent);
   CMatrix3 own;
   GetMatrix(own);
   for (size_t k = 0; k < letters.size(); ++k) {
     CShapeRecords outline;
     CColor colour;
-    if (!GetLetterOutline(k, outline, colour)) continue;
-    CSymbolObj* shape = g_letterShapeFactory(group, outline, colour, letters[k].cluster);
-    if (!shape) continue;
-    shape->SetMatrix(own);
+    if (!IsInkLetter(letters[k]) || !GetLetterOutline(k, outline, colour)) continue;
+    auto* shape = new CGraphicObj(group);
+    shape->SetShapeQuality(shapeQuality);
+    AddLetterPart(*shape->GetOwnCore(), outline, colour);
+    shape->AssignName(letters[k].cluster);
+    shape->SetPlacementMatrix(own);
+    shape->SetColorTransform(GetColorTransform());
+    // Each letter turns about its own centre.
+    shape->CenterSymbolOnOrigin();
     group->AddChildTail(shape);
   }
   if (!group->HasChildren()) {

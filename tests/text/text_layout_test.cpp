@@ -172,15 +172,32 @@ TEST_F(TextLayoutTest, ComplexScriptsAreShaped) {
   deva.Layout();
   ASSERT_EQ(deva.glyphs.size(), 2u);
   EXPECT_EQ(deva.charToGlyph, (std::vector<int>{0, 0}));
+  // Every glyph of the text's last cluster is drawn.
+  ASSERT_EQ(deva.letters.size(), 2u);
   for (const STextLetter& l : deva.letters) {
     ASSERT_TRUE(l.glyph && l.glyph->GetCore());
     EXPECT_NE(l.glyph->GetCore()->GetKey() >> 16, 0u);
   }
   // The vowel sign is drawn before the consonant.
   EXPECT_LT(deva.letters[0].position.x, deva.letters[1].position.x + 1);
-  Text thai(u"\u0E01\u0E34\u0E48", "Noto Sans Thai");
-  thai.Layout();
-  EXPECT_EQ(thai.glyphs.size(), 3u);
+  // A cluster of several glyphs at the end of a text, and one in a
+  // right-to-left run, keeps all of its glyphs.
+  struct Case {
+    const char16_t* text;
+    const char* face;
+    size_t glyphs;
+  };
+  const Case cases[] = {
+      {u"\u0E01\u0E34\u0E48", "Noto Sans Thai", 3},
+      {u"\u0628\u064E", "DejaVu Sans", 2},
+      {u"\u05E9\u05C1\u05B8 x", "DejaVu Sans", 5},
+  };
+  for (const Case& c : cases) {
+    Text t(c.text, c.face);
+    t.Layout();
+    EXPECT_EQ(t.glyphs.size(), c.glyphs) << CString(c.text).ToUtf8();
+    EXPECT_EQ(t.letters.size(), c.glyphs) << CString(c.text).ToUtf8();
+  }
 }
 
 TEST_F(TextLayoutTest, EmptyTextHasOneLineAndOneCaretPosition) {

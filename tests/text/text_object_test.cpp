@@ -8,7 +8,11 @@
 
 #include "components/values/qj_value.h"
 #include "base/values/matrix3.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
+#include "geometry/shape_with_style.h"
+#include "styles/fill_style.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "support/memory_archive.h"
@@ -367,27 +371,48 @@ TEST_F(TextObjectTest, BreakingIntoLetterTexts) {
 }
 
 TEST_F(TextObjectTest, BreakingIntoShapes) {
-  struct Made {
-    static CSymbolObj* Make(CDorvoObj* owner, const CShapeRecords& outline, const CColor& fill, const CString& name) {
-      EXPECT_GT(outline.GetCount(), 0);
-      auto* s = new CSymbolObj(owner);
-      s->AssignName(name);
-      (void)fill;
-      return s;
-    }
-  };
-  // Without a factory nothing happens.
+  // Each inked letter becomes a graphic of one part filled in its colour,
+  // standing where the letter was drawn.
   CSymbolObj parent;
-  auto* t = MakeText(u"ab").release();
+  auto* t = MakeText(u"a b").release();
+  t->colorRuns[0].color = CColor(200, 10, 20, 255);
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(300, 400));
+  t->SetPlacementMatrix(placed);
   parent.AddChildTail(t);
-  EXPECT_FALSE(t->BreakIntoShapes());
-  EXPECT_EQ(parent.FindChild(t) != nullptr, true);
-  const auto previous = CTextObj::SetLetterShapeFactory(&Made::Make);
+  t->Relayout();
+  std::vector<CDoubleRect> drawn;
+  for (size_t k = 0; k < t->letters.size(); ++k) {
+    CShapeRecords outline;
+    CColor colour;
+    if (t->letters[k].cluster == CString(u" ") || !t->GetLetterOutline(k, outline, colour)) continue;
+    drawn.push_back(placed.TransformRect(outline.GetBounds()));
+  }
+  ASSERT_EQ(drawn.size(), 2u);
   ASSERT_TRUE(t->BreakIntoShapes());
+  EXPECT_EQ(parent.FindChild(t), nullptr);
   delete t;
   auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
   ASSERT_NE(group, nullptr);
-  EXPECT_EQ(group->GetChildCount(), 2);
+  ASSERT_EQ(group->GetChildCount(), 2);
+  int k = 0;
+  for (POSITION pos = group->GetChildren().GetHeadPosition(); pos; ++k) {
+    auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, group->GetChildren().GetNext(pos));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetOwnCore()->GetPartCount(), 1);
+    CShapeWithStyle* part = shape->GetOwnCore()->GetFirstShape();
+    ASSERT_NE(part, nullptr);
+    auto* fill = dynamic_cast<CFillSolid*>(part->GetFillStyles().GetAt(0));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetFillSolidColor(), CColor(200, 10, 20, 255));
+    EXPECT_EQ(shape->GetName(), CString(k == 0 ? u"a" : u"b"));
+    CDoubleRect bounds;
+    shape->GetBoundsInParent(bounds, nullptr, true);
+    EXPECT_NEAR(bounds.left, drawn[size_t(k)].left, 2);
+    EXPECT_NEAR(bounds.top, drawn[size_t(k)].top, 2);
+    EXPECT_NEAR(bounds.right, drawn[size_t(k)].right, 2);
+    EXPECT_NEAR(bounds.bottom, drawn[size_t(k)].bottom, 2);
+  }
   // One letter: the shape itself takes the text's place.
   CSymbolObj other;
   auto* single = MakeText(u"x").release();
@@ -395,8 +420,17 @@ TEST_F(TextObjectTest, BreakingIntoShapes) {
   ASSERT_TRUE(single->BreakIntoShapes());
   delete single;
   ASSERT_EQ(other.GetChildCount(), 1);
-  EXPECT_EQ(other.GetChildAt(other.GetChildren().GetHeadPosition())->GetName(), CString(u"x"));
-  CTextObj::SetLetterShapeFactory(previous);
+  CDorvoObj* only = other.GetChildAt(other.GetChildren().GetHeadPosition());
+  EXPECT_NE(DYNAMIC_DOWNCAST(CGraphicObj, only), nullptr);
+  EXPECT_EQ(only->GetName(), CString(u"x"));
+  // Nothing to break: a text without a parent, or only spaces.
+  auto lone = MakeText(u"x");
+  EXPECT_FALSE(lone->BreakIntoShapes());
+  CSymbolObj third;
+  auto* blank = MakeText(u"  ").release();
+  third.AddChildTail(blank);
+  EXPECT_FALSE(blank->BreakIntoShapes());
+  EXPECT_EQ(third.FindChild(blank) != nullptr, true);
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {

@@ -148,6 +148,8 @@ TEST(TextFonts, AMissingFaceFallsBackAndTheRunKeepsItsName) {
 }
 
 TEST(TextFonts, DeviceFontNamesMapToSystemFaces) {
+  // The replaced-font list is the process's: start from an empty one.
+  ClearReplacedFonts();
   Text t(u"abc");
   t.fontRuns[0].SetFaceName(u"_sans");
   t.CreateFontForRun(0, true, true);
