@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "script/compiler/compile_context.h"
+#include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -60,14 +61,31 @@ int EmitConditionNot(CScriptCompileContext& ctx, const CScriptHandle& cond) {
 
 }  // namespace
 
+// Pragmas and named function declarations first (the options hold for the
+// whole list, the functions exist before code that calls them), then the
+// statements in order, a pragma again at its own place. Import statements
+// open their with blocks and class names around the whole list.
 int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
   int n = 0;
+  if (ctx.mode != 0) {
+    for (const CScriptHandle& s : m_statements) n += s->EmitDiscard(ctx);
+    if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
+    ctx.valueCount = 0;
+    return n;
+  }
+  SScriptImports imports;
+  n += EmitImports(ctx, m_statements, imports);
+  const bool folding = ctx.foldingDisabled;
   for (const CScriptHandle& s : m_statements)
-    if (!s.IsNull() && IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+    if (s->IsPragma() || IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+  ctx.foldingDisabled = folding;
   for (const CScriptHandle& s : m_statements)
-    if (!s.IsNull() && !IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+    if (!IsFunctionDeclaration(s) && !s->IsPackageAndClass()) n += s->EmitDiscard(ctx);
   if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
+  ctx.foldingDisabled = folding;
+  n += EndImports(ctx, imports);
   ctx.valueCount = 0;
   return n;
 }
@@ -86,7 +104,9 @@ int CScript_Pragma::Emit(CScriptCompileContext& ctx) {
 int CScript_ExpressionStatement::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
-  return m_first.IsNull() ? 0 : m_first->EmitDiscard(ctx);
+  if (m_first.IsNull()) return 0;
+  const int n = ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
+  return n + m_first->EmitDiscard(ctx);
 }
 
 int CScript_VariableStatement::Emit(CScriptCompileContext& ctx) {
@@ -117,7 +137,8 @@ int CScript_Trace::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (m_first.IsNull()) return 0;
   if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
-  int n = m_first->EmitValue(ctx);
+  int n = EmitStatementPrologue(ctx);
+  n += m_first->EmitValue(ctx);
   n += ctx.writer->ActionTrace();
   // A movie without trace output drops the action, not the value.
   if (n > 0 && ctx.ok && !ctx.writer->IsTraceOutputKept()) n += ctx.writer->ActionPop();
@@ -137,6 +158,7 @@ int CScript_IfElse::Emit(CScriptCompileContext& ctx) {
     return n;
   }
   CSwf& w = *ctx.writer;
+  n += EmitStatementPrologue(ctx);
   std::vector<LONG> ends;
   for (size_t i = 0; i < m_branches.size(); ++i) {
     const bool last = i + 1 == m_branches.size();
@@ -219,7 +241,7 @@ int CScript_While::Emit(CScriptCompileContext& ctx) {
   if (!IsComplete()) return 0;
   if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
   CSwf& w = *ctx.writer;
-  int n = 0;
+  int n = EmitStatementPrologue(ctx);
   LoopScope loop(ctx, Here(w, n), false, false);
   n += EmitConditionNot(ctx, m_first);
   n += loop.LeaveIfTrue();
@@ -238,8 +260,9 @@ int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
   if (!IsComplete()) return 0;
   if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
   CSwf& w = *ctx.writer;
+  int n = EmitStatementPrologue(ctx);
   LONG enter = -1;
-  int n = w.ActionJump(enter);
+  n += w.ActionJump(enter);
   LoopScope loop(ctx, Here(w, n), false, false);
   n += EmitConditionNot(ctx, m_first);
   n += loop.LeaveIfTrue();
@@ -266,7 +289,7 @@ int CScript_For::Emit(CScriptCompileContext& ctx) {
     return n + m_body->EmitDiscard(ctx);
   }
   CSwf& w = *ctx.writer;
-  int n = 0;
+  int n = EmitStatementPrologue(ctx);
   if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
   LONG enter = -1;
   if (!m_third.IsNull()) n += w.ActionJump(enter);
@@ -296,7 +319,7 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
   if (!RequireSwf5(ctx, *this)) return 0;
   CSwf& w = *ctx.writer;
-  int n = 0;
+  int n = EmitStatementPrologue(ctx);
   if (ctx.Version() >= 6) {
     n += m_second->EmitValue(ctx);
     n += w.ActionEnumerate2();
@@ -333,7 +356,8 @@ int CScript_Break::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0 || ctx.loops.empty()) return 0;
   LONG field = -1;
-  const int n = ctx.writer->ActionJump(field);
+  int n = EmitStatementPrologue(ctx);
+  n += ctx.writer->ActionJump(field);
   ctx.loops.back().breaks.push_back(field);
   return n;
 }
@@ -345,7 +369,8 @@ int CScript_Continue::Emit(CScriptCompileContext& ctx) {
   // The innermost loop (a switch passes continue on to its loop).
   for (size_t i = ctx.loops.size(); i-- > 0;) {
     if (ctx.loops[i].isSwitch) continue;
-    return JumpBack(*ctx.writer, ctx.loops[i].continueTarget);
+    const int n = EmitStatementPrologue(ctx);
+    return n + JumpBack(*ctx.writer, ctx.loops[i].continueTarget);
   }
   return 0;
 }
@@ -365,6 +390,7 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
     return n;
   }
   CSwf& w = *ctx.writer;
+  n += EmitStatementPrologue(ctx);
   const LONG continueTarget = -1;
   LoopScope loop(ctx, continueTarget, true, false);
   n += m_first->EmitValue(ctx);
@@ -426,7 +452,7 @@ int CScript_Return::Emit(CScriptCompileContext& ctx) {
   CSwf& w = *ctx.writer;
   // The enumerations of the for-in loops around it leave the stack first
   // (every one of them: a switch in between changes nothing).
-  int n = 0;
+  int n = EmitStatementPrologue(ctx);
   for (const Loop& l : ctx.loops)
     if (l.isForIn) n += DrainEnumeration(w);
   n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
@@ -440,25 +466,10 @@ int CScript_Throw::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (m_first.IsNull()) return 0;
   if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
-  if (ctx.Version() < 7) return ReportUnsupportedForVersion(ctx, *this);
-  int n = m_first->EmitValue(ctx);
+  int n = EmitStatementPrologue(ctx);
+  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, *this, 8820);
+  n += m_first->EmitValue(ctx);
   n += ctx.writer->ActionThrow();
-  ctx.valueCount = 0;
-  return n;
-}
-
-int CScript_With::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
-  ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_first->EmitDiscard(ctx) + m_body->EmitDiscard(ctx);
-  if (!RequireSwf5(ctx, *this)) return 0;
-  CSwf& w = *ctx.writer;
-  int n = m_first->EmitValue(ctx);
-  LONG size = -1;
-  n += w.ActionWith(size);
-  n += m_body->EmitDiscard(ctx);
-  n += w.EndWithBlock(size);
   ctx.valueCount = 0;
   return n;
 }

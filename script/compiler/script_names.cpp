@@ -6,6 +6,7 @@
 
 #include "model/util/script_text.h"
 #include "model/util/target_paths.h"
+#include "script/compiler/compile_context.h"
 
 namespace {
 
@@ -182,6 +183,11 @@ int CompareScriptNames(const CString& a, const CString& b, int swfVersion) {
 
 bool ScriptNamesEqual(const CString& a, const CString& b, int swfVersion) {
   return CompareScriptNames(a, b, swfVersion) == 0;
+}
+
+// Without a writer names compare exactly, as from SWF 7.
+bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx) {
+  return ScriptNamesEqual(a, b, ctx ? ctx->Version() : 0);
 }
 
 bool IsReservedWord(const CString& word) { return ReservedWords().Exact(word); }

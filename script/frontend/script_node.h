@@ -137,6 +137,10 @@ class CScript {
 
   // Makes the node the statement that compiler errors name.
   void SetCurrentStatement() const;
+  // What every statement writes before its code (once per node): its
+  // position as a debug trace line, and from SWF 6 in a file export the
+  // "__debugLine" member of "_global". Answers the actions written.
+  int EmitStatementPrologue(CScriptCompileContext& ctx);
 
   bool IsBooleanType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Boolean"); }
   bool IsNumberType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Number"); }

@@ -202,6 +202,7 @@ class CScript_DoWhile : public CScript_UnaryStatementBlockSimple {
 
 class CScript_TellTarget : public CScript_UnaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
@@ -214,6 +215,7 @@ class CScript_With : public CScript_UnaryStatementBlockSimple {
 // One "catch" clause: the caught variable, its type and its body.
 class CScript_Catch : public CScript_UnaryStatementBlockSimple {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
   void SetCondition(const CScriptHandle& condition);
   CScriptHandle GetCondition() const { return m_condition; }
@@ -261,6 +263,7 @@ class CScript_Switch : public CScript_UnaryStatementBlock {
 
 class CScript_Try : public CScript_NullaryStatementBlock {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   void SetTryBody(const CScriptHandle& body);
   void SetFinallyBody(const CScriptHandle& body);
   void AddCatch(const CScriptHandle& clause);
@@ -299,6 +302,8 @@ class CScript_Semicolon : public CScript_NaryStatementBlockSimple {
 class CScript_Include : public CScript {
  public:
   explicit CScript_Include(const CScriptHandle& included);
+  int Emit(CScriptCompileContext& ctx) override;
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   bool IsComplete() const override { return !m_included.IsNull(); }
   CScriptHandle GetIncluded() const { return m_included; }
 

@@ -71,6 +71,16 @@ struct SSwfExportArgs {
   bool netStreamFix = false;
 };
 
+// The open parts of one Try block of SWF 7 while its code is written: the
+// size fields of the Try record, where each block starts, the branches
+// that go to the end of the catch block and the type test still open.
+struct SSwfTryBlock {
+  LONG trySizeField = -1, catchSizeField = -1, finallySizeField = -1;
+  LONG tryStart = -1, catchStart = -1, finallyStart = -1;
+  std::vector<LONG> catchEnds;
+  LONG pendingTest = -1;
+};
+
 class CSwf {
  public:
   enum BufferKind {
@@ -560,6 +570,38 @@ class CSwf {
   int EndTellTarget();
   void SuspendResolver() { ++m_nResolverSuspension; }
   void ResumeResolver() { --m_nResolverSuspension; }
+
+  // ---- exception blocks (SWF 7) ---------------------------------------------------
+  // The Try record: flags 1 catch block, 2 finally block, 4 the exception
+  // goes into `catchRegister` (else the variable `catchName`).
+  int ActionTry(SSwfTryBlock& block, int flags, const CString& catchName, int catchRegister);
+  int BeginTryBody(SSwfTryBlock& block);
+  // Ends the try block; with catch clauses its last action jumps over them.
+  int EndTryBlock(SSwfTryBlock& block, bool hasClauses);
+  // A typed clause: the test of the previous one fails to here.
+  int BeginTypedCatch(SSwfTryBlock& block);
+  // With the class pushed: the exception (register 0) cast to it, kept in
+  // register 1; a failed cast goes on to the next clause; else the clause's
+  // local variable `name` gets the value.
+  int EmitCatchTypeTest(SSwfTryBlock& block, const CString& name);
+  // A clause for every exception; with the exception in register 0 the
+  // local variable `name` gets it.
+  int BeginCatchAll(SSwfTryBlock& block, const CString& name, bool inRegister);
+  int EndCatchClause(SSwfTryBlock& block, bool jumpToEnd);
+  // No clause took the exception: it is thrown again.
+  int EmitRethrow(SSwfTryBlock& block);
+  int EndCatchBlock(SSwfTryBlock& block);
+  // Ends the finally block and writes its size.
+  int PatchJumpHere(SSwfTryBlock& block);
+
+  // A file export (not a compile for the built-in player or a measure).
+  bool IsFinalExport() const { return m_nMode == kModeExport && !m_strOutputPath.IsEmpty(); }
+
+  // Short class names of import statements and the qualified names they
+  // stand for; the newest is found first.
+  void AddImportAlias(const CString& shortName, const CString& qualifiedName) { AddPathAlias(shortName, qualifiedName); }
+  void PopImportAliases(int n);
+  bool FindImportAlias(const CString& shortName, CString& qualifiedName) const;
 
   // ---- what the script compiler asks of the writer -----------------------------
   // Action records begun so far (an emitter's count is a difference of it).

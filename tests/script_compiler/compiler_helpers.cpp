@@ -40,7 +40,7 @@ const char* NameOf(int code) {
       {0x1C, "GetVariable"},   {0x1D, "SetVariable"},  {0x20, "SetTarget2"},    {0x21, "StringAdd"},
       {0x22, "GetProperty"},   {0x23, "SetProperty"},  {0x24, "CloneSprite"},   {0x25, "RemoveSprite"},
       {0x26, "Trace"},         {0x27, "StartDrag"},    {0x28, "EndDrag"},       {0x29, "StringLess"},
-      {0x2A, "Throw"},         {0x30, "RandomNumber"}, {0x31, "MBStringLength"}, {0x32, "CharToAscii"},
+      {0x2A, "Throw"},         {0x2B, "CastOp"},       {0x30, "RandomNumber"}, {0x31, "MBStringLength"}, {0x32, "CharToAscii"},
       {0x33, "AsciiToChar"},   {0x34, "GetTime"},      {0x3A, "Delete"},        {0x3B, "Delete2"},
       {0x3C, "DefineLocal"},   {0x3D, "CallFunction"}, {0x3E, "Return"},        {0x3F, "Modulo"},
       {0x40, "NewObject"},     {0x41, "DefineLocal2"}, {0x42, "InitArray"},     {0x43, "InitObject"},
@@ -160,6 +160,15 @@ std::string Disassemble(const std::vector<BYTE>& block) {
         case 0x81: text += " " + std::to_string(body.U16()); break;
         case 0x9F: text += body.U8() ? " play" : " stop"; break;
         case 0x94: text += " " + std::to_string(body.U16()); break;
+        case 0x8B: text += " '" + body.Str() + "'"; break;
+        case 0x8F: {
+          const unsigned flags = body.U8();
+          const unsigned trySize = body.U16(), catchSize = body.U16(), finallySize = body.U16();
+          text += " " + std::to_string(flags) + " " + std::to_string(trySize) + " " + std::to_string(catchSize) + " " +
+                  std::to_string(finallySize) + " " +
+                  ((flags & 4) ? "r:" + std::to_string(body.U8()) : "'" + body.Str() + "'");
+          break;
+        }
         case 0x83: {
           const std::string url = body.Str();
           text += " '" + url + "' '" + body.Str() + "'";

@@ -30,18 +30,12 @@ struct Listed {
 // Sources the compiler refuses, with the reason.
 const std::vector<Listed> kNotCompiled = {
     {"avm1__add_swf4", "inline @PCode (the front end refuses it)"},
-    {"avm1__assetnativeaccessor_ids", "try/catch is not compiled yet"},
     {"avm1__bitmap_data_draw_cliprect", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__bitmap_data_max_size_swf9", "import is not compiled yet"},
     {"avm1__drag_over_from_outside", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__file_reference_browse_cancel", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__file_reference_list_browse_invalid_filters", "try/catch is not compiled yet"},
     {"avm1__issue_3169", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__loadvars_tostring", "try/catch is not compiled yet"},
     {"avm1__mcl_loadclip_replace_root", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__set_property_values__swf4", "setProperty is not compiled yet"},
-    {"avm1__set_target_2_swf6", "tellTarget is not compiled yet"},
-    {"avm1__set_target_2_swf7", "tellTarget is not compiled yet"},
     {"avm1__string_relational_compare", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__swf4_vars", "assigns _global, a reserved constant name (the front end refuses it)"},
     {"avm1__watch_proto_recursion", "a statement that only reads a value (the front end refuses it)"},

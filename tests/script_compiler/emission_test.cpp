@@ -7,6 +7,7 @@
 
 #include "compiler_helpers.h"
 #include "script/frontend/script_errors.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -135,6 +136,34 @@ const EmitCase kEmitCases[] = {
      "ToInteger; Multiply; Subtract; SetVariable"},
     {"with (o) { a = 1; }", 6, "ConstantPool 'o' 'a'; Push c:0; GetVariable; With 11; Push c:1 1; SetVariable"},
     {"throw e;", 7, "ConstantPool 'e'; Push c:0; GetVariable; Throw"},
+    // try: one untyped clause takes the exception in its variable; other
+    // forms in register 0, typed clauses cast it and throw it again when no
+    // clause takes it.
+    {"try { a(); } catch (e) { b(); }", 7,
+     "ConstantPool 'a' 'b'; Try 1 17 12 0 'e'; Push 0 c:0; CallFunction; Pop; Jump 12; Push 0 c:1; CallFunction; Pop"},
+    {"try { a(); } finally { b(); }", 7,
+     "ConstantPool 'a' 'b'; Try 6 12 0 12 r:0; Push 0 c:0; CallFunction; Pop; Push 0 c:1; CallFunction; Pop"},
+    {"try { a(); } catch (e:Error) { b(); } catch (x) { c(); }", 7,
+     "ConstantPool 'a' 'Error' 'e' 'b' 'x' 'c'; Try 5 17 71 0 r:0; Push 0 c:0; CallFunction; Pop; Jump 71; "
+     "Push c:1; GetVariable; Push r:0; CastOp; StoreRegister 1; Push null; Equals2; If 25; Push c:2 r:1; "
+     "DefineLocal; Push 0 c:3; CallFunction; Pop; Jump 20; Push c:4 r:0; DefineLocal; Push 0 c:5; CallFunction; Pop"},
+    {"try { a(); } catch (e:Error) { b(); }", 7,
+     "ConstantPool 'a' 'Error' 'e' 'b'; Try 5 17 57 0 r:0; Push 0 c:0; CallFunction; Pop; Jump 57; Push c:1; "
+     "GetVariable; Push r:0; CastOp; StoreRegister 1; Push null; Equals2; If 25; Push c:2 r:1; DefineLocal; "
+     "Push 0 c:3; CallFunction; Pop; Jump 6; Push r:0; Throw"},
+    // tellTarget: a level path is set by its path, other targets by value.
+    {"tellTarget (\"_level1\") { play(); } stop();", 6,
+     "ConstantPool ''; Push c:0 11f; GetProperty; SetTarget '_level1'; Play; SetTarget2; Stop"},
+    {"tellTarget (mc) { play(); } stop();", 6,
+     "ConstantPool '' 'mc'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; Play; SetTarget2; Stop"},
+    {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
+    {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
+    // Imports: a package imported with ".*" wraps the script in a With block
+    // when it exists.
+    {"import a.b.*; trace(1);", 6,
+     "ConstantPool 'a.b'; Push c:0; GetVariable; PushDuplicate; Push undefined; Equals2; If 10; With 15; Jump 1; Pop; "
+     "Push 1; Trace"},
+    {"import a.b.C; import a.b.C; trace(1);", 6, "Push 1; Trace"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, EmissionTest, ::testing::ValuesIn(kEmitCases));
@@ -155,7 +184,8 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"for (k in o) {}", 4, "Cannot compile"},
       {"for (k in o.p) {}", 5, "Cannot compile"},
       {"x = typeof a;", 4, "Cannot compile \"typeof a\""},
-      {"throw 1;", 6, "Cannot compile \"throw 1;\""},
+      {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
+      {"try { a(); } catch (e) {}", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"try\""},
       {"x = a instanceof B;", 5, "Cannot compile \"a instanceof B\""},
       {"x = \"k\" in o;", 6, "Cannot compile"},
   };
@@ -194,6 +224,23 @@ TEST(CompileErrors, HostileScriptsGiveAMessage) {
     EXPECT_FALSE(ok) << script.substr(0, 40);
     EXPECT_FALSE(compilertest::LastDiagnostics().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the debug output on, every statement first traces its position,
+// once, nested statements included.
+TEST(StatementPrologue, TracesEachStatementPositionOnce) {
+  CSwf::SetDebugOutputEnabled(true);
+  const std::string text = compilertest::CompileToText("a = 1;\nif (b) {\n  c = 2;\n}", 6);
+  CSwf::SetDebugOutputEnabled(false);
+  EXPECT_EQ(text,
+            "ConstantPool 'TraceScript:, line 1: a = 1;' 'trace' 'a' 'TraceScript:, line 2: if (b) {\n  c = 2;\n}' 'b' "
+            "'TraceScript:, line 3: c = 2;' 'c'; Push c:0 1 c:1; CallFunction; Pop; Push c:2 1; SetVariable; "
+            "Push c:3 1 c:1; CallFunction; Pop; Push c:4; GetVariable; Not; If 25; Push c:5 1 c:1; CallFunction; Pop; "
+            "Push c:6 2; SetVariable");
 }
 
 }  // namespace

@@ -1,0 +1,380 @@
+// Action code of the statements that change where or how their body runs:
+// the statement prologue, try/catch/finally, tellTarget and the target
+// blocks of SWF 4 paths, the import statements of a statement list, and the
+// include directive.
+#include "model/util/target_paths.h"
+#include "platform/resources.h"
+#include "script/compiler/compile_context.h"
+#include "script/compiler/emit_blocks.h"
+#include "script/compiler/emit_support.h"
+#include "script/compiler/script_names.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_nodes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
+
+bool StartsWithLevel(const CString& path, const CScriptCompileContext& ctx) {
+  return path.GetLength() >= 7 && ScriptNamesEqualInContext(path.Left(6), CString(u"_level"), &ctx);
+}
+
+// "_level1" is set by its path; "_level1.a" and "_level1/a" are not.
+bool IsStaticLevelPath(const CString& path, const CScriptCompileContext& ctx) {
+  return StartsWithLevel(path, ctx) && path.Find(u'/') < 0 && path.Find(u'.') < 0 && path.Find(u',') < 0;
+}
+
+// The declared constants and types of the enclosing code are not visible
+// inside a with or tellTarget body: the body may run against another
+// object. The guard empties both maps and gives them back.
+class HiddenDeclarations {
+ public:
+  explicit HiddenDeclarations(CScriptCompileContext& ctx)
+      : m_ctx(ctx), m_constants(std::move(ctx.constants)), m_types(std::move(ctx.nameTexts)) {
+    ctx.constants.clear();
+    ctx.nameTexts.clear();
+  }
+  ~HiddenDeclarations() {
+    m_ctx.constants = std::move(m_constants);
+    m_ctx.nameTexts = std::move(m_types);
+  }
+  HiddenDeclarations(const HiddenDeclarations&) = delete;
+  HiddenDeclarations& operator=(const HiddenDeclarations&) = delete;
+
+ private:
+  CScriptCompileContext& m_ctx;
+  std::map<CString, CScriptHandle> m_constants;
+  std::map<CString, CString> m_types;
+};
+
+// Uses of stop and frame navigation inside a with or tellTarget body are
+// conditional for the scan: the flags are kept as they were.
+class KeptScanFlags {
+ public:
+  explicit KeptScanFlags(CScriptCompileContext& ctx)
+      : m_ctx(ctx), m_stop(ctx.usesStop), m_navigation(ctx.usesFrameNavigation) {}
+  ~KeptScanFlags() {
+    m_ctx.usesStop = m_stop;
+    m_ctx.usesFrameNavigation = m_navigation;
+  }
+  KeptScanFlags(const KeptScanFlags&) = delete;
+  KeptScanFlags& operator=(const KeptScanFlags&) = delete;
+
+ private:
+  CScriptCompileContext& m_ctx;
+  bool m_stop, m_navigation;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The statement prologue
+
+int CScript::EmitStatementPrologue(CScriptCompileContext& ctx) {
+  if (m_debugLineEmitted) return 0;
+  const CString location = GetLocationText();
+  if (location.IsEmpty()) return 0;
+  SetCurrentStatement();
+  if (ctx.mode != 0 || !ctx.writer) return 0;
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  w.ActionTraceScriptLine(location);
+  if (w.IsFinalExport() && ctx.Version() > 5) {
+    const CString global(u"_global"), member(u"__debugLine");
+    w.PushAssignTarget(global, member);
+    w.ActionPushString(location);
+    w.SetMemberOrVariable(global, member);
+  }
+  ctx.valueCount = 0;
+  m_debugLineEmitted = true;
+  return ActionsSince(w, before);
+}
+
+// ---------------------------------------------------------------------------
+// Targets
+
+CString GetTargetPathText(const CScript& node, CScriptCompileContext& ctx) {
+  if (const auto* property = dynamic_cast<const CScript_Property*>(&node)) {
+    const CString name = property->GetName();
+    if (ScriptNamesEqualInContext(name, CString(u"_root"), &ctx)) return CString(u"/");
+    if (ScriptNamesEqualInContext(name, CString(u"_parent"), &ctx)) return CString(u"..");
+    if (StartsWithLevel(name, ctx)) return name;
+    return CString();
+  }
+  if (node.IsStringLiteral()) {
+    CQJValue value;
+    const_cast<CScript&>(node).Evaluate(value, &ctx);
+    return MakeRelativeTargetPath(value.ToString());
+  }
+  if (node.IsVariable()) {
+    const CString name = node.GetName();
+    if (name == u"this" && ctx.Version() < 5) return CString(u".");
+    return name;
+  }
+  if (const auto* dot = dynamic_cast<const CScript_Dot*>(&node)) {
+    if (!dot->IsComplete()) return CString();
+    const CString object = GetTargetPathText(*dot->GetOperand(), ctx);
+    const CString member = dot->GetRight()->GetName();
+    if (object.IsEmpty() || member.IsEmpty()) return CString();
+    return JoinTargetPath(object, member, CString(u"/"));
+  }
+  if (node.IsEvalCall()) {
+    const auto* call = static_cast<const CScript_UnaryOp*>(&node);
+    if (!call->IsComplete() || !call->GetOperand()->IsConstant(&ctx)) return CString();
+    CQJValue value;
+    call->GetOperand()->EvaluateConstant(value, &ctx);
+    return value.ToString();
+  }
+  return CString();
+}
+
+int BeginTargetBlock(CScriptCompileContext& ctx) { return ctx.writer->SaveTellTargetState(); }
+int EndTargetBlock(CScriptCompileContext& ctx) { return ctx.writer->EndTellTarget(); }
+
+// The target as a value: below SWF 5 the _target property of the target
+// expression (an eval call stands for its argument), from SWF 5 the value.
+int EmitTargetValue(CScript& target, CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  if (ctx.Version() >= 5) return target.EmitValue(ctx);
+  CScript* expression = &target;
+  if (target.IsEvalCall()) {
+    auto* call = static_cast<CScript_UnaryOp*>(&target);
+    if (call->IsComplete()) expression = call->GetOperand().GetPointer();
+  }
+  int n = expression->EmitValue(ctx);
+  n += ctx.writer->ActionPushInteger(11);
+  n += ctx.writer->ActionGetProperty();
+  ctx.valueCount = 1;
+  return n;
+}
+
+int EmitSetTarget(CScript& target, CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  const CString path = GetTargetPathText(target, ctx);
+  int n = 0;
+  if (IsStaticLevelPath(path, ctx)) {
+    n += ctx.writer->BeginTellTarget(path);
+  } else {
+    n += EmitTargetValue(target, ctx);
+    const LONG before = ctx.writer->GetActionsBegun();
+    ctx.writer->ActionSetTarget2();
+    n += ActionsSince(*ctx.writer, before);
+  }
+  ctx.valueCount = 0;
+  return n;
+}
+
+int EmitSetTargetFor(CScriptCompileContext& ctx, const CString& path, CScript* target) {
+  CSwf& w = *ctx.writer;
+  if (!path.IsEmpty() && (StartsWithLevel(path, ctx) || ctx.Version() < 5)) return w.BeginTellTarget(path);
+  if (target) return EmitSetTarget(*target, ctx);
+  if (path.IsEmpty()) return 0;
+  const LONG before = w.GetActionsBegun();
+  w.GetVariableNamed(path);
+  w.ActionPushInteger(11);
+  w.ActionGetProperty();
+  w.ActionSetTarget2();
+  return ActionsSince(w, before);
+}
+
+// tellTarget (t) s: the target set, the body, the target put back.
+int CScript_TellTarget::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_body->EmitDiscard(ctx);
+  }
+  int n = EmitStatementPrologue(ctx);
+  const CString path = GetTargetPathText(*m_first, ctx);
+  const HiddenDeclarations hidden(ctx);
+  CDorvoObj* const timelineParent = ctx.timelineParent;
+  ctx.timelineParent = nullptr;
+  n += BeginTargetBlock(ctx);
+  n += EmitSetTargetFor(ctx, path, m_first.GetPointer());
+  n += m_body->EmitDiscard(ctx);
+  n += EndTargetBlock(ctx);
+  ctx.timelineParent = timelineParent;
+  ctx.valueCount = 0;
+  return n;
+}
+
+// with (o) s: from SWF 5 the With block; below, the body runs with the
+// object's path as its target, as in tellTarget.
+int CScript_With::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_body->EmitDiscard(ctx);
+  }
+  int n = EmitStatementPrologue(ctx);
+  CSwf& w = *ctx.writer;
+  if (ctx.Version() < 5) {
+    const CString path = GetTargetPathText(*m_first, ctx);
+    const HiddenDeclarations hidden(ctx);
+    n += BeginTargetBlock(ctx);
+    n += EmitSetTargetFor(ctx, path, m_first.GetPointer());
+    n += m_body->EmitDiscard(ctx);
+    n += EndTargetBlock(ctx);
+    ctx.valueCount = 0;
+    return n;
+  }
+  n += m_first->EmitValue(ctx);
+  LONG size = -1;
+  n += w.ActionWith(size);
+  {
+    const HiddenDeclarations hidden(ctx);
+    n += m_body->EmitDiscard(ctx);
+  }
+  n += w.EndWithBlock(size);
+  ctx.valueCount = 0;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// try / catch / finally (SWF 7)
+
+int CScript_Catch::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  int n = ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
+  n += m_body->EmitDiscard(ctx);
+  ctx.valueCount = 0;
+  return n;
+}
+
+int CScript_Try::Emit(CScriptCompileContext& ctx) {
+  SetCurrentStatement();
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) {
+    int n = m_tryBody.IsNull() ? 0 : m_tryBody->EmitDiscard(ctx);
+    for (const CScriptHandle& c : m_catches)
+      if (!c.IsNull()) n += c->EmitDiscard(ctx);
+    if (!m_finallyBody.IsNull()) n += m_finallyBody->EmitDiscard(ctx);
+    return n;
+  }
+  int n = EmitStatementPrologue(ctx);
+  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, *this, 8820);
+  std::vector<CScript_Catch*> clauses;
+  bool hasTyped = false, hasUntyped = false;
+  CString catchName;
+  for (const CScriptHandle& h : m_catches) {
+    auto* clause = dynamic_cast<CScript_Catch*>(h.GetPointer());
+    if (!clause || !clause->IsComplete()) continue;
+    clauses.push_back(clause);
+    catchName = clause->GetFirst()->GetName();
+    if (clause->GetCondition().IsNull()) hasUntyped = true;
+    else hasTyped = true;
+  }
+  // One untyped clause takes the exception in its variable; every other
+  // form needs it in register 0 to test, define or throw it again.
+  const bool inRegister = hasTyped || clauses.size() != 1;
+  const int flags = (clauses.empty() ? 0 : 1) | (m_finallyBody.IsNull() ? 0 : 2) | (inRegister ? 4 : 0);
+  CSwf& w = *ctx.writer;
+  SSwfTryBlock block;
+  n += w.ActionTry(block, flags, catchName, 0);
+  n += w.BeginTryBody(block);
+  if (!m_tryBody.IsNull()) n += m_tryBody->EmitDiscard(ctx);
+  n += w.EndTryBlock(block, !clauses.empty());
+  if (hasTyped) {
+    for (CScript_Catch* clause : clauses) {
+      if (clause->GetCondition().IsNull()) continue;
+      n += w.BeginTypedCatch(block);
+      n += clause->GetCondition()->EmitValue(ctx);
+      n += w.EmitCatchTypeTest(block, clause->GetFirst()->GetName());
+      n += clause->EmitDiscard(ctx);
+      n += w.EndCatchClause(block, true);
+    }
+  }
+  if (hasUntyped) {
+    for (CScript_Catch* clause : clauses) {
+      if (!clause->GetCondition().IsNull()) continue;
+      n += w.BeginCatchAll(block, clause->GetFirst()->GetName(), inRegister);
+      n += clause->EmitDiscard(ctx);
+      n += w.EndCatchClause(block, false);
+    }
+  } else if (hasTyped) {
+    n += w.EmitRethrow(block);
+  }
+  n += w.EndCatchBlock(block);
+  if (!m_finallyBody.IsNull()) n += m_finallyBody->EmitDiscard(ctx);
+  n += w.PatchJumpHere(block);
+  ctx.valueCount = 0;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Imports
+
+CString QualifiedImportName(const CScript_PackageAndClass& node) {
+  if (node.GetPackageName().IsEmpty()) return node.GetClassName();
+  return node.GetPackageName() + u"." + node.GetClassName();
+}
+
+int EmitImports(CScriptCompileContext& ctx, const CScriptNodeArray& statements, SScriptImports& imports) {
+  imports = SScriptImports();
+  if (ctx.mode != 0 || !ctx.writer) return 0;
+  std::vector<const CScript_PackageAndClass*> wildcards, classes;
+  auto addUnique = [](std::vector<const CScript_PackageAndClass*>& list, const CScript_PackageAndClass* node) {
+    for (const CScript_PackageAndClass* p : list)
+      if (QualifiedImportName(*p) == QualifiedImportName(*node)) return;
+    list.push_back(node);
+  };
+  for (const CScriptHandle& h : statements) {
+    const auto* node = dynamic_cast<const CScript_PackageAndClass*>(h.GetPointer());
+    if (!node) continue;
+    addUnique(node->GetClassName() == u"*" ? wildcards : classes, node);
+  }
+  if (wildcards.empty() && classes.empty()) return 0;
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  // The rest of the script runs inside "with" of each package that exists
+  // when it runs; a package that does not exist is left off.
+  for (const CScript_PackageAndClass* p : wildcards) {
+    w.FlushPendingActions();
+    w.GetVariableOrPath(p->GetPackageName());
+    w.ActionPushDuplicate();
+    w.ActionPushUndefined();
+    w.ActionEquals2();
+    LONG missing = -1;
+    w.ActionIf(missing);
+    LONG size = -1;
+    w.ActionWith(size);
+    imports.withSizes.push_back(size);
+    LONG over = -1;
+    w.ActionJump(over);
+    w.PatchBranchHere(missing);
+    w.ActionPop();
+    w.PatchBranchHere(over);
+  }
+  for (const CScript_PackageAndClass* c : classes) w.AddImportAlias(c->GetClassName(), QualifiedImportName(*c));
+  imports.classCount = int(classes.size());
+  return ActionsSince(w, before);
+}
+
+int EndImports(CScriptCompileContext& ctx, const SScriptImports& imports) {
+  if (!ctx.writer || (imports.classCount == 0 && imports.withSizes.empty())) return 0;
+  CSwf& w = *ctx.writer;
+  w.PopImportAliases(imports.classCount);
+  int n = 0;
+  for (LONG size : imports.withSizes) n += w.EndWithBlock(size);
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// include: the included text is spliced in by the reader; the directive
+// only marks its place.
+
+int CScript_Include::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (!IsComplete()) return 0;
+  SetCurrentStatement();
+  return ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
+}
+
+void CScript_Include::Evaluate(CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
