@@ -410,16 +410,7 @@ bool SActionContext::Execute() {
           }
           // ---------------------------------------------- output, URLs, control
           case SwfAction::kTrace: {
-            const SValue v = st.Pop();
-            std::string text;
-            if (version >= 5 && v.kind == kValueUndefined) {
-              text = "undefined";
-            } else if (version >= 5 && v.kind == kValueNull) {
-              text = "null";
-            } else {
-              text = e->ToText(v);
-            }
-            e->TraceOutput(text);
+            e->TraceOutput(e->KindText(st.Pop()));
             break;
           }
           case SwfAction::kGetURL: {

@@ -41,7 +41,7 @@ std::string JoinArray(SScriptEngine* e, SObjectInstance* o, const std::string& s
   for (size_t i = 0; i < a->elements.size(); ++i) {
     if (i) out += sep;
     const SValue& v = a->elements[i];
-    if (v.kind != kValueUndefined && v.kind != kValueNull) out += e->ToText(v);
+    out += e->KindText(v);
     if (out.size() > SScriptEngine::kMaxText) break;
   }
   o->converting = was;

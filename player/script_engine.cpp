@@ -206,6 +206,12 @@ std::string SScriptEngine::ToText(const SValue& v) {
   return StoredText(v);
 }
 
+std::string SScriptEngine::KindText(const SValue& v) {
+  if (Version() >= 5 && v.kind == kValueUndefined) return "undefined";
+  if (Version() >= 5 && v.kind == kValueNull) return "null";
+  return ToText(v);
+}
+
 double SScriptEngine::ToNumber(const SValue& v) {
   switch (v.kind) {
     case kValueFloat:

@@ -109,6 +109,9 @@ class SScriptEngine {
   // Conversions by the root movie's version.
   std::string ToText(const SValue& v);      // as text: objects give their text form
   std::string StoredText(const SValue& v);  // the value's own text (booleans "1", "" or "0")
+  // As text by kind, as trace output and array elements write values: from
+  // SWF 5 on undefined and null give their names.
+  std::string KindText(const SValue& v);
   double ToNumber(const SValue& v);         // the number pop
   bool LooseEquals(const SValue& a, const SValue& b);
   std::u16string ToWide(const SValue& v) { return EngineToWide(ToText(v), Utf8()); }

@@ -27,7 +27,7 @@ struct ExpectedDifference {
 
 const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__add_swf4",
-     "adding an object asks its valueOf method in the reference player; the player takes an object as no number (objects are never called for conversions)"},
+     "Add takes both values as numbers and an object is no number (0 before SWF 5); no method of an object is called for a conversion"},
     {"avm1__amf0_serde_suite",
      "uses StrictEquals, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__amf_array_serialization",
@@ -39,17 +39,17 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__arguments",
      "uses StrictEquals, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__array_constructor",
-     "writes undefined array elements as empty texts and an object as \"Object\""},
+     "an object element writes as its text form \"Object\", one negative count makes no elements, and Array.call finds no method (the call gives 0)"},
     {"avm1__array_length",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__array_properties",
-     "writes undefined array elements as empty texts"},
+     "the elements that setting a higher index adds are empty texts, and hasOwnProperty is no method of the player (the call gives 0)"},
     {"avm1__array_prototyping",
-     "extends Array.prototype, which the player does not have (array methods are members of each array)"},
+     "addProperty is not supported by the player, and a plain object writes as \"Object\" whatever its prototype"},
     {"avm1__array_shift",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__array_splice",
-     "splice, slice and length follow the native Array rules of the player (elements as texts, no negative-count forms of later players)"},
+     "splice with fewer than two arguments is refused with a run-time error and gives undefined"},
     {"avm1__array_unshift",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__as1_constructor_v7",
@@ -65,7 +65,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__assetnativeaccessor_ids",
      "uses Throw, NewMethod, Try, which the interpreter skips (SWF 7 additions)"},
     {"avm1__attach_movie_stop",
-     "uses attachMovie and DoInitAction, which the player does not run"},
+     "attachMovie is no method of the player and DoInitAction is no tag it reads"},
     {"avm1__bitmap_data_draw_cliprect",
      "uses NewMethod, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__bitmap_data_hittest",
@@ -145,11 +145,11 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__edittext_tag_indent",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__enumerate",
-     "enumeration lists the Object methods and the prototype, constructor and __proto__ members that every object holds"},
+     "every object holds the Object methods and the prototype, constructor and __proto__ members as its own, and enumeration lists them"},
     {"avm1__equals2_swf6",
-     "NaN and Infinity are no global constants of the player, and objects are compared without calling valueOf"},
+     "NaN and Infinity are no global names of the player, and an object compares by its text form"},
     {"avm1__equals_swf5",
-     "comparing an object asks its valueOf method in the reference player; the player never calls it"},
+     "an object compares by its text form; no method of an object is called for a conversion"},
     {"avm1__extends_chain",
      "uses ImplementsOp, Extends, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__extends_native_type",
@@ -182,14 +182,12 @@ const ExpectedDifference kExpectedDifferences[] = {
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__focusrect_swf6",
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
-    {"avm1__form_loader_encoding_2",
-     "loads variables from a local form file over the network path of the reference test harness"},
     {"avm1__frame_size_translated_positive",
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
     {"avm1__getproperty_swf4",
      "typeof before SWF 5 is always \"number\""},
     {"avm1__getproperty_swf5",
-     "typeof of class tokens and property values follows the player (class names push undefined)"},
+     "GetProperty of an index outside 0 to 21 gives the number 0"},
     {"avm1__global_instance_decls",
      "uses NewMethod, StrictEquals, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__global_proto_decls_delete",
@@ -215,11 +213,11 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__issue_9327",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__issue_9885",
-     "traces from a clip event, which the player does not run"},
+     "traces from a clip event, and the clip actions of a placement are not read"},
     {"avm1__lessthan2_swf5",
-     "comparisons with NaN push false, not undefined"},
+     "a comparison with NaN pushes false"},
     {"avm1__lessthan_swf5",
-     "comparing an object asks its valueOf method in the reference player; the player never calls it"},
+     "an object is no number in a comparison; no method of an object is called for a conversion"},
     {"avm1__loadvars_tostring",
      "uses Throw, DefineFunction2, Try, which the interpreter skips (SWF 7 additions)"},
     {"avm1__localconnection_top_level",
@@ -265,7 +263,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__object_resolve",
      "uses NewMethod, StrictEquals, DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__object_string_coerce_swf5",
-     "converts objects to text as \"Object\" without calling toString"},
+     "an object converts to text as its text form \"Object\" without calling toString"},
     {"avm1__printjob_props_swf7",
      "uses PrintJob, which the player does not have"},
     {"avm1__property_invalid_base_clip",
@@ -277,9 +275,9 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__selection_asbroadcaster",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__set_property_values__swf4",
-     "the reference player warns \"Object is not a function\" on property values that the player converts silently"},
+     "a text that is no number sets the property to 0 before SWF 5, and no warning is written for an object value"},
     {"avm1__set_property_values__swf7",
-     "property values are converted without calling valueOf and with the player's number rules"},
+     "a property value that is an object is no number (NaN); valueOf is not called"},
     {"avm1__set_target_2_swf6",
      "tellTarget of an object takes its text as \"Object\" without calling toString"},
     {"avm1__set_target_2_swf7",
@@ -295,9 +293,9 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__sound_setters",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__stage_object_properties_swf6",
-     "Stage properties are numbers and texts of the player (booleans written as 1 and 0 where the reference has true and false)"},
+     "_visible reads as the number 1 or 0, and a property set to a value that is no number is set from NaN (the reference keeps the old value)"},
     {"avm1__string_methods_swfv5",
-     "string methods take out-of-range integer arguments as their default and convert objects without toString"},
+     "string methods take out-of-range integer arguments as their default and convert objects to \"Object\" without toString"},
     {"avm1__string_relational_compare",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__stylesheet",
@@ -309,7 +307,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__swf5_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
     {"avm1__swf6_string_as_bool",
-     "a text that is not a number is NaN, and If branches on NaN"},
+     "a text that is no number is NaN from SWF 5 on, and If branches on NaN"},
     {"avm1__swf7_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
     {"avm1__tab_ordering_automatic_order_same_position",
@@ -345,7 +343,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__textsnapshot_available_text",
      "uses TextSnapshot, which the player does not have"},
     {"avm1__typeof_globals",
-     "class names push undefined, so their typeof is \"undefined\""},
+     "GetVariable pushes the class names with kind undefined, so their typeof is \"undefined\""},
     {"avm1__virtual_property_recursion_swf7",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__watch_proto_recursion",
@@ -390,13 +388,14 @@ int FrameCount(const std::string& toml) {
 }  // namespace
 
 // Runs one movie as the reference harness does: the frame shown on loading,
-// then the further frames.
-std::string RunMovie(const std::vector<uint8_t>& swf, int frames) {
+// then the further frames. The movie keeps its own path, so that the files
+// beside it are its to load.
+std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, int frames) {
   NativePlayerWnd player;
   player.SetLoop(true);
   Collector sink;
   player.SetMessageSink(&sink);
-  player.LoadMovieFromBytes(swf.data(), swf.size(), "test.swf");
+  player.LoadMovieFromBytes(swf.data(), swf.size(), path);
   for (int i = 1; i < frames; ++i) player.DoFrame();
   return sink.out;
 }
@@ -417,7 +416,7 @@ TEST(Avm1Conformance, CorpusTracesMatchTheReferencePlayer) {
     ++total;
     const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes((dir / "test.swf").string());
     const int frames = FrameCount(kovrin::test::ReadFileText((dir / "test.toml").string()));
-    const std::string got = Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), frames));
+    const std::string got = Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), (dir / "test.swf").string(), frames));
     const std::string want = Normalize(kovrin::test::ReadFileText((dir / "output.txt").string()));
     const bool same = got == want;
     const auto it = expected.find(folder);

@@ -257,5 +257,7 @@ TEST(Interpreter, NativeClasses) {
   a.PushDouble(-2.5).PushInt(1).PushString("Math").Op(0x1C).PushString("round").Op(0x52).Trace();
   // "abc".substring(2, 0) swaps its arguments.
   a.PushInt(0).PushInt(2).PushInt(2).PushString("abc").PushString("substring").Op(0x52).Trace();
-  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"1-2-3", "NaN", "-2", "ab"}));
+  // Elements write by their kind: [undefined, null, true, "x"].
+  a.PushString("x").PushBool(true).PushNull().PushUndefined().PushInt(4).Op(0x42).Trace();
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"1-2-3", "NaN", "-2", "ab", "undefined,null,true,x"}));
 }

@@ -2,6 +2,7 @@
 // sample against PCM from FFmpeg's SWF ADPCM decoder and from mpg123.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -125,6 +126,16 @@ TEST(Sound, Pcm16AndPcm8MixUnchanged) {
     want.push_back(int16_t((int(v) - 128) * 256));
   }
   ExpectPrefix(Capture(EventSoundMovie(0x08, 2000, bytes), 2), AsStereo(want, 1));
+}
+
+TEST(Sound, CodecsWithoutADecoderDefineNoSound) {
+  // Nellymoser at 16 kHz, 8 kHz and the generic rate, and Speex: the sound is
+  // not defined, so starting it plays nothing (and reads none of its bytes).
+  const std::vector<uint8_t> packet(64 * 8, 0x5A);
+  for (int format : {0x40 | 0x02, 0x50 | 0x02, 0x60 | 0x06, 0xB0 | 0x02}) {
+    const std::vector<int16_t> got = Capture(EventSoundMovie(format, 4096, packet), 2);
+    EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](int16_t v) { return v == 0; })) << "format " << format;
+  }
 }
 
 TEST(Sound, LoopsAndEnvelope) {
