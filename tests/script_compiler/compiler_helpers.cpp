@@ -229,7 +229,7 @@ class ProducedMovies : public ::testing::Environment {
   }
   void TearDown() override {
     namespace fs = std::filesystem;
-    const fs::path script = fs::path(KOVRIN_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "check_swf.py";
+    const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
     if (m_count == 0 || !fs::exists(script) || std::system("python3 -c '' 2>/dev/null") != 0) return;
     const std::string report = m_dir.File("report.txt");
     const std::string cmd = "python3 '" + script.string() + "' --strict '" + m_dir.path() + "' > '" + report + "'";

@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus lives beside the main checkout; a worktree finds it at its fixed
-// place.
-std::string CorpusFolder() {
-  const std::string beside = std::string(KOVRIN_SHARED_CORPUS_DIR) + "/avm1";
-  return fs::is_directory(beside) ? beside : std::string("/work/shared/corpus/avm1");
-}
+std::string CorpusFolder() { return CorpusPath("avm1"); }
 
 // Decodes a file as the include reader would (byte-order marks honoured).
 CString ReadScript(const std::string& path) {

@@ -51,13 +51,9 @@ void WriteFileText(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::string DataPath(std::string_view relative) {
-#ifdef KOVRIN_TEST_DATA_DIR
-  return (fs::path(KOVRIN_TEST_DATA_DIR) / relative).string();
-#else
-  return (fs::path("tests/data") / relative).string();
-#endif
-}
+std::string SourcePath(std::string_view relative) { return (fs::path(SourceRoot()) / relative).string(); }
+
+std::string DataPath(std::string_view relative) { return (fs::path(SourceRoot()) / "tests/data" / relative).string(); }
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "kovrin-test-XXXXXX").string();
@@ -75,7 +71,7 @@ std::string TempDir::File(std::string_view name) const { return (fs::path(m_path
 std::string CorpusPath(std::string_view folder) {
   std::vector<fs::path> roots;
   if (const char* env = std::getenv("KOVRIN_CORPUS"); env && *env) roots.emplace_back(env);
-  roots.emplace_back(KOVRIN_SHARED_CORPUS_DIR);
+  roots.emplace_back(fs::path(SourceRoot()) / ".." / "shared" / "corpus");
   roots.emplace_back("/work/shared/corpus");
   for (const fs::path& root : roots) {
     std::error_code ec;

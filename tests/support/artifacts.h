@@ -24,6 +24,10 @@ void WriteFileText(const std::string& path, std::string_view bytes);
 
 // Path of a fixture under tests/data.
 std::string DataPath(std::string_view relative);
+// The source tree's folder, as the build was configured.
+const char* SourceRoot();
+// Path of a file of the source tree, for example "scripts/check_swf.py".
+std::string SourcePath(std::string_view relative);
 
 // A folder of the shared corpus of real files (for example "swf" or
 // "avm1"): KOVRIN_CORPUS when set, else the corpus beside the source tree

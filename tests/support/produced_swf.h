@@ -64,7 +64,7 @@ inline Bytes Compress(const Bytes& fws) {
 inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, const char* extension = ".swf") {
   kovrin::test::WriteArtifact(extension, movie, name);
   namespace fs = std::filesystem;
-  const fs::path script = fs::path(KOVRIN_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "check_swf.py";
+  const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
   static const bool havePython = std::system("python3 -c '' 2>/dev/null") == 0;
   if (!havePython || !fs::exists(script)) return;
   kovrin::test::TempDir dir;

@@ -608,7 +608,7 @@ TEST(SwfCorpusTest, EveryFileParsesIntoTags) {
 
 TEST(SwfCheckerTest, AnIndependentParserAcceptsOurOutput) {
   namespace fs = std::filesystem;
-  const fs::path script = fs::path(KOVRIN_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "check_swf.py";
+  const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
   if (!fs::exists(script) || std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 or the checker is missing";
   kovrin::test::TempDir dir;
   const std::vector<Bytes> movies = {WriteSampleMovie(5), Compress(WriteSampleMovie(8))};
