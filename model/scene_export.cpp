@@ -66,6 +66,15 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame) {
     writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
 }
 
+// The first frame of a timeline initialises the variables of the children
+// that ask for it.
+void EmitChildVariableInits(CSwf* writer, CSymbolObj& timeline) {
+  ForEachChildFromBottom(timeline, writer, [&](CSymbolObj& child) {
+    if (child.NeedsVariableInit(writer)) child.EmitVariableInit(writer);
+    return true;
+  });
+}
+
 // A frame's actions go to the action block, which becomes the frame's
 // DoAction tag.
 template <class F>
@@ -157,6 +166,7 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
       } else {
         if (stop && f == count - GetOverlap() - 1) writer->ActionStop();
         WriteFrameScripts(writer, *this, f);
+        if (f == 0) EmitChildVariableInits(writer, *this);
       }
     });
     bool ok = true;
@@ -242,6 +252,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       WriteFrameActions(writer, [&] {
         if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();
         WriteFrameScripts(writer, *this, f);
+        if (f == 0) EmitChildVariableInits(writer, *this);
       });
       // A mask that enters or leaves, or plays frames of its own, makes the
       // masked children place themselves again.

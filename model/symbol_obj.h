@@ -255,6 +255,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual bool BreakIntoLetters() { return false; }
   virtual bool BreakIntoShapes() { return false; }
   virtual bool BreakIntoPieces() { return false; }
+  // A child whose variable its parent timeline initialises in its first
+  // frame's actions (text fields of SWF 4 and 5), and those actions.
+  virtual bool NeedsVariableInit(CSwf* /*writer*/) { return false; }
+  virtual void EmitVariableInit(CSwf* /*writer*/) {}
   virtual bool Ungroup(CSymbolObj* parent, POSITION pos);
   virtual bool KeepsOriginOnReferencePoint() const { return true; }
   // ---- the displayed state at the current frame ----

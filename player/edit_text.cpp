@@ -202,9 +202,12 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
     indent = c.ReadU16();
     leading = c.ReadS16();
   }
-  if (flags & kExtraOffsets) {
+  // The flag is WasStatic in files; only the editor's own movies carry the
+  // extension it announces there.
+  if ((flags & kExtraOffsets) && character->level && character->level->editorObjects) {
     extraLeft = c.ReadU16();
     extraLines = c.ReadU16();
+    editorToken = c.ReadU32();
   }
   variable.assign(c.ReadString());
   if (flags & kHasText) initialText.assign(c.ReadString());

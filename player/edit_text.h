@@ -83,7 +83,10 @@ struct SEditText {
   uint16_t maxLength = 0;
   uint8_t align = 0;
   int32_t leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+  // The editor's extension: the scroll of a field edited on the stage and
+  // the token of its text object.
   int32_t extraLeft = 0, extraLines = 0;
+  uint32_t editorToken = 0;
   std::string variable;
   std::string initialText;
   SFixedRect bounds{0, 0, 0, 0};

@@ -407,6 +407,11 @@ void CEditTextCore::WriteToSwf(CSwf& writer) const {
     writer.WriteU16(indent);
     writer.WriteU16(leading);
   }
+  if (editorExtension && flags[kWasStatic]) {
+    writer.WriteU16(scrollX);
+    writer.WriteU16(firstVisibleLine);
+    writer.WriteU32(editorToken);
+  }
   writer.WriteString(variableName);
   if (flags[kHasText]) writer.WriteString(initialText);
   writer.EndTag();
@@ -429,6 +434,10 @@ void CEditTextCore::CopyFrom(const CChild* other) {
   leading = t->leading;
   variableName = t->variableName;
   initialText = t->initialText;
+  editorExtension = t->editorExtension;
+  scrollX = t->scrollX;
+  firstVisibleLine = t->firstVisibleLine;
+  editorToken = t->editorToken;
 }
 
 bool CEditTextCore::IsEqual(const CChild* other) const {
@@ -437,7 +446,8 @@ bool CEditTextCore::IsEqual(const CChild* other) const {
          t->fontHeight == fontHeight && t->textColor.IsEqual(textColor) && t->maxLength == maxLength &&
          t->align == align && t->leftMargin == leftMargin && t->rightMargin == rightMargin && t->indent == indent &&
          t->leading == leading && t->variableName == variableName && t->initialText == initialText &&
-         CCharacter::IsEqual(other);
+         t->editorExtension == editorExtension && t->scrollX == scrollX &&
+         t->firstVisibleLine == firstVisibleLine && t->editorToken == editorToken && CCharacter::IsEqual(other);
 }
 
 // ---- CFrame ----------------------------------------------------------------------------------

@@ -244,6 +244,12 @@ class CEditTextCore : public CCharacter {
   WORD leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
   CString variableName;
   CString initialText;
+  // Written for the built-in player only (never to a file), announced by
+  // the WasStatic flag: the scroll position of a field being edited on the
+  // stage and the token of the live text object, after the layout block.
+  bool editorExtension = false;
+  WORD scrollX = 0, firstVisibleLine = 0;
+  DWORD editorToken = 0;
 
   bool ReadFromSwf(CSwfArchive& ar) override;
   void WriteToSwf(CSwf& writer) const override;

@@ -1,5 +1,7 @@
 #include "text/text_obj.h"
 
+#include <algorithm>
+
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
@@ -266,6 +268,25 @@ CDoubleRect CTextObj::GetBoundsPixels() {
   Relayout();
   if (bounds.IsEmpty()) return bounds;
   return CDoubleRect(bounds.left / 20, bounds.top / 20, bounds.right / 20, bounds.bottom / 20);
+}
+
+void CTextObj::ComputeBounds(CDoubleRect& out, CSwf* /*writer*/, bool /*variant*/, int /*frame*/) {
+  Relayout();
+  out = bounds.IsEmpty() ? CDoubleRect(0, 0, 0, 0) : bounds;
+}
+
+void CTextObj::GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) {
+  CSymbolObj::GetBoundsOnStage(out, writer, extra, usePendingTransform);
+  if (!IsVisualObject()) return;
+  // Lines that start left of (or above) the box still show on the stage.
+  CDoubleRect local = GetBoundsRect(writer, true, false, -2);
+  if (local.IsEmpty()) return;
+  local.left = std::min(local.left, layoutTopLeft.x);
+  local.top = std::min(local.top, layoutTopLeft.y);
+  CMatrix3 m;
+  const CDoubleRect widened = GetViewMatrix(m, usePendingTransform).TransformRect(local);
+  if (out.IsEmpty() || (out.Width() == 0 && out.Height() == 0)) out = widened;
+  else out |= widened;
 }
 
 // ---- hooks of the content -----------------------------------------------------------------------

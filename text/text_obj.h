@@ -87,7 +87,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool HasChangedEvent();
   // Below SWF 6 a dynamic or input text with a variable and a shown text
   // initialises the variable from its parent's frame actions.
-  bool NeedsVariableInit(CSwf* writer);
+  bool NeedsVariableInit(CSwf* writer) override;
+  // If the variable holds the empty string it takes the value of "text"
+  // (the parent timeline's first frame actions).
+  void EmitVariableInit(CSwf* writer) override;
   // Minus the integer top-left corner of the box for fields whose SWF
   // bounds start at the origin; else (0, 0).
   CDoublePoint GetExportOriginOffset(CSwf* writer) const;
@@ -100,6 +103,11 @@ class CTextObj : public CSymbolObj, public CTextContent {
   int GetLfCount();
   // The laid-out box in pixels (empty stays empty).
   CDoubleRect GetBoundsPixels();
+  // The laid-out box (twips, the text's own coordinates).
+  void ComputeBounds(CDoubleRect& out, CSwf* writer, bool variant, int frame) override;
+  // The box, widened to the layout's top-left corner, through the view
+  // matrix.
+  void GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) override;
 
   // ---- breaking apart (text_obj_break.cpp) -----------------------------------------------------
   // The text's place in its parent goes to a group of one text per letter
@@ -110,6 +118,12 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // The same with one shape per letter (its outline filled in its colour);
   // a group of one shape gives way to that shape.
   bool BreakIntoShapes() override;
+  // The letters' shapes merged into one graphic object, cut into pieces
+  // (the arguments of CShapeCore::BreakIntoPieces); the pieces become a
+  // group of shapes in the text's place. False, changing nothing, when
+  // there is nothing to cut or the user cancelled.
+  bool BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll, int inflate,
+                       int count1, int count2, int order, int orderSeed);
   // ---- SWF output (text_obj_swf.cpp) --------------------------------------------------------------
   // The text's definition: its fonts, then DefineText, DefineEditText or
   // (for the built-in player) the private tag of the live object; dynamic
@@ -120,6 +134,12 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // The warnings about transforms a device-font text cannot be shown
   // through, in the writer's trace output.
   void WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform);
+  // The placement: in file output first the device-font warnings; pixel-
+  // aligned text is moved to whole pixels of its parent; the text edited in
+  // place on the stage is placed with ratio 65535.
+  void WritePlaceObject(CSwf* writer, int id, const CString& name, const CMatrix3* matrix, const CColorTransform* cx,
+                        int blend, const CFilterListHandle& filters, int depth, bool move, bool isMask,
+                        double ratioFraction) override;
   // The character id of the field inside its wrapper clip (-1 when not
   // wrapped in this output).
   int GetInnerCharacterId() const { return m_innerId; }

@@ -1,4 +1,6 @@
 // Breaking a text apart into one text or one shape per letter.
+#include <memory>
+
 #include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -118,5 +120,42 @@ bool CTextObj::BreakIntoShapes() {
     return true;
   }
   parent->ReplaceChildAt(at, group);
+  return true;
+}
+
+bool CTextObj::BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll,
+                               int inflate, int count1, int count2, int order, int orderSeed) {
+  CDorvoObj* parent = GetParent();
+  auto* parentSymbol = DYNAMIC_DOWNCAST(CSymbolObj, parent);
+  Relayout();
+  const POSITION at = parentSymbol ? parent->FindChild(this) : nullptr;
+  if (!at || letters.empty()) return false;
+  // One graphic holds every letter as a part of its shape; the cut works on
+  // the whole text at once.
+  auto merged = std::make_unique<CGraphicObj>(parent);
+  CShapeCore& core = *merged->GetOwnCore();
+  for (size_t k = 0; k < letters.size(); ++k) {
+    CShapeRecords outline;
+    CColor colour;
+    if (IsInkLetter(letters[k]) && GetLetterOutline(k, outline, colour)) AddLetterPart(core, outline, colour);
+  }
+  if (core.GetPartCount() == 0) return false;
+  if (!core.BreakIntoPieces(randomPolygons, randomMode, regularGrid, triangulateAll, inflate, count1, count2, order,
+                            orderSeed))
+    return false;
+  merged->SetShapeQuality(shapeQuality);
+  merged->SetHidden(IsHiddenOwn());
+  merged->SetLocked(IsLockedOwn());
+  merged->SetOutline(IsOutlineOwn());
+  merged->AssignName(GetName());
+  CMatrix3 own;
+  GetMatrix(own);
+  merged->SetPlacementMatrix(own);
+  merged->SetColorTransform(GetColorTransform());
+  merged->SetScriptText(GetRawScriptText(), true);
+  CGraphicObj* shape = merged.release();
+  parent->ReplaceChildAt(at, shape);
+  // Each piece becomes a shape of its own (a single piece stays as it is).
+  shape->BreakIntoShapes(parentSymbol, at);
   return true;
 }

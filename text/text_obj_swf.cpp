@@ -2,6 +2,7 @@
 // DefineEditText or the private tag of the live object for the built-in
 // player), the clip that wraps a field with a variable or Changed handlers,
 // and the warnings about what the player cannot show.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -126,6 +127,14 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
     if (!fileOutput) {
       edit.flags[CEditTextCore::kHasText] = edit.flags[CEditTextCore::kReadOnly] = true;
       edit.flags[CEditTextCore::kNoSelect] = true;
+      // The built-in player scrolls the field as the text tool does and
+      // reaches the live object through the token.
+      if (!IsEditedInPlace()) scrollX = firstVisibleLine = 0;
+      edit.flags[CEditTextCore::kWasStatic] = true;
+      edit.editorExtension = true;
+      edit.scrollX = WORD(std::clamp(scrollX, 0, 65535));
+      edit.firstVisibleLine = WORD(std::clamp(firstVisibleLine, 0, 65535));
+      edit.editorToken = w.GetObjectTokens().GetToken(this);
     }
     edit.WriteToSwf(w);
     if (fileOutput) id = w.FindDuplicateText();
@@ -254,4 +263,36 @@ void CTextObj::WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, 
     if (!alpha.IsEmpty()) message += message.IsEmpty() ? alpha : CString(u"\n") + alpha;
   }
   if (!message.IsEmpty()) writer->AddTraceWarning(message);
+}
+
+void CTextObj::WritePlaceObject(CSwf* writer, int id, const CString& name, const CMatrix3* matrix,
+                                const CColorTransform* cx, int blend, const CFilterListHandle& filters, int depth,
+                                bool move, bool isMask, double ratioFraction) {
+  if (!writer) return;
+  if (!writer->IsStage()) WarnDeviceFontTransform(writer, matrix, cx);
+  // The field the text tool is editing shows its caret.
+  if (writer->IsStage() && IsEditedInPlace()) ratioFraction = 1.0;
+  CMatrix3 snapped;
+  if (matrix && NeedsPixelAlignment()) {
+    CMatrix3 view;
+    if (auto* parent = DYNAMIC_DOWNCAST(CSymbolObj, GetParent())) parent->GetViewMatrix(view, false);
+    const double* v = view.Values();
+    if (v[1] == 0 && v[3] == 0 && !view.IsSingular()) {
+      // The box's whole-pixel corner of a field, else the origin, lands on
+      // a whole pixel of the parent.
+      CDoublePoint corner;
+      if (IsEditTextLayout() && !bounds.IsEmpty()) corner = CDoublePoint(std::floor(bounds.left), std::floor(bounds.top));
+      const CDoublePoint at = matrix->TransformPoint(corner);
+      CDoublePoint p = view.TransformPoint(at);
+      p = CDoublePoint(std::round(p.x / 20) * 20, std::round(p.y / 20) * 20);
+      snapped = *matrix;
+      snapped.Translate(view.InverseTransformPoint(p) - at);
+      matrix = &snapped;
+    }
+  }
+  CSymbolObj::WritePlaceObject(writer, id, name, matrix, cx, blend, filters, depth, move, isMask, ratioFraction);
+}
+
+void CTextObj::EmitVariableInit(CSwf* writer) {
+  if (writer) EmitTextVariableInit(*writer, GetWrapperVariablePath());
 }

@@ -333,6 +333,61 @@ TEST_F(TextObjectTest, TheBuiltInPlayerGetsTheLiveObject) {
   EXPECT_EQ(w.GetObjectTokens().Resolve(token), t.get());
 }
 
+// The built-in player's fields carry the scroll of the field being edited
+// in place and the token of the live object after their layout block.
+TEST_F(TextObjectTest, TheBuiltInPlayersFieldsCarryTheEditingExtension) {
+  for (const bool edited : {false, true}) {
+    auto t = MakeText(u"Hi");
+    t->SetDynamicText();
+    t->scrollX = 3;
+    t->firstVisibleLine = 2;
+    if (edited) CTextObj::SetDirectEditText(t.get());
+    CSwf w;
+    w.Init(CSwf::kModeStage);
+    w.SetSwfVersion(8);
+    ASSERT_TRUE(t->WriteToSwf(&w, false));
+    const BYTE* p = w.GetBufferData();
+    const LONG n = w.GetPosition();
+    // The DefineEditText tag among the font definitions.
+    LONG at = 0;
+    const BYTE* body = nullptr;
+    size_t size = 0;
+    while (at + 2 <= n) {
+      const int word = p[at] | (p[at + 1] << 8);
+      size_t length = size_t(word & 0x3F);
+      LONG head = 2;
+      if (length == 0x3F) {
+        length = size_t(p[at + 2] | (p[at + 3] << 8) | (p[at + 4] << 16) | (DWORD(p[at + 5]) << 24));
+        head = 6;
+      }
+      if ((word >> 6) == SwfTag::kDefineEditText) {
+        body = p + at + head;
+        size = length;
+      }
+      at += head + LONG(length);
+    }
+    ASSERT_NE(body, nullptr);
+    const int bits = body[2] >> 3;
+    size_t k = 2 + size_t((5 + 4 * bits + 7) / 8);
+    ASSERT_LT(k + 2, size);
+    const BYTE f0 = body[k], f1 = body[k + 1];
+    k += 2;
+    EXPECT_TRUE(f1 & 0x04) << "the extension is announced";
+    if (f0 & 0x01) k += 4;  // font and height
+    if (f0 & 0x04) k += 4;  // colour
+    if (f0 & 0x02) k += 2;  // length limit
+    if (f1 & 0x20) k += 9;  // layout
+    ASSERT_LE(k + 8, size);
+    EXPECT_EQ(body[k] | (body[k + 1] << 8), edited ? 3 : 0);
+    EXPECT_EQ(body[k + 2] | (body[k + 3] << 8), edited ? 2 : 0);
+    const DWORD token = body[k + 4] | (body[k + 5] << 8) | (body[k + 6] << 16) | (DWORD(body[k + 7]) << 24);
+    EXPECT_EQ(w.GetObjectTokens().Resolve(token), t.get());
+    // A field that is not being edited starts unscrolled.
+    EXPECT_EQ(t->scrollX, edited ? 3 : 0);
+    CTextObj::SetDirectEditText(nullptr);
+  }
+}
+
 TEST_F(TextObjectTest, BreakingIntoLetterTexts) {
   CSymbolObj parent;
   auto* t = MakeText(u"Ab c").release();
@@ -431,6 +486,85 @@ TEST_F(TextObjectTest, BreakingIntoShapes) {
   third.AddChildTail(blank);
   EXPECT_FALSE(blank->BreakIntoShapes());
   EXPECT_EQ(third.FindChild(blank) != nullptr, true);
+}
+
+TEST_F(TextObjectTest, BreakingIntoPieces) {
+  CSymbolObj parent;
+  auto* t = MakeText(u"HI").release();
+  t->AssignName(CString(u"title"));
+  parent.AddChildTail(t);
+  // A regular grid of 2 x 2 cuts both letters.
+  ASSERT_TRUE(t->BreakIntoPieces(false, false, true, false, 0, 2, 2, 0, 0));
+  EXPECT_EQ(parent.FindChild(t), nullptr);
+  delete t;
+  ASSERT_EQ(parent.GetChildCount(), 1);
+  auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetName(), CString(u"title"));
+  EXPECT_GE(group->GetChildCount(), 4);
+  for (POSITION pos = group->GetChildren().GetHeadPosition(); pos;)
+    EXPECT_NE(DYNAMIC_DOWNCAST(CGraphicObj, group->GetChildren().GetNext(pos)), nullptr);
+  // Nothing to cut: a text of spaces stays.
+  CSymbolObj other;
+  auto* blank = MakeText(u"  ").release();
+  other.AddChildTail(blank);
+  EXPECT_FALSE(blank->BreakIntoPieces(false, false, true, false, 0, 2, 2, 0, 0));
+  EXPECT_NE(other.FindChild(blank), nullptr);
+}
+
+TEST_F(TextObjectTest, BoundsAreTheLaidOutBox) {
+  CSymbolObj parent;
+  auto* t = MakeText(u"Hello").release();
+  parent.AddChildTail(t);
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(1000, 500));
+  t->SetPlacementMatrix(placed);
+  CDoubleRect own;
+  t->ComputeBounds(own, nullptr, false, -2);
+  ASSERT_FALSE(t->bounds.IsEmpty());
+  EXPECT_EQ(own, t->bounds);
+  CDoubleRect inParent;
+  t->GetBoundsInParent(inParent, nullptr, true);
+  EXPECT_NEAR(inParent.left, t->bounds.left + 1000, 1);
+  EXPECT_NEAR(inParent.top, t->bounds.top + 500, 1);
+  CDoubleRect stage;
+  t->GetBoundsOnStage(stage, nullptr, 0, false);
+  EXPECT_NEAR(stage.left, std::min(t->bounds.left, t->layoutTopLeft.x) + 1000, 1);
+  EXPECT_NEAR(stage.right, t->bounds.right + 1000, 1);
+}
+
+// Text drawn on whole pixels is placed on whole pixels of its parent.
+TEST_F(TextObjectTest, PixelAlignedTextIsPlacedOnWholePixels) {
+  for (const int fontType : {0, 1}) {
+    CSymbolObj parent;
+    auto* t = MakeText(u"Hi").release();
+    parent.AddChildTail(t);
+    t->fontRuns[0].fontType = BYTE(fontType);
+    t->InvalidateLayout();
+    CSwf w;
+    texttest::StartMovie(w, 8);
+    ASSERT_TRUE(t->WriteToSwf(&w, false));
+    const int id = t->GetPlaceInfo().characterId;
+    CMatrix3 m;
+    m.Translate(CDoublePoint(1007, 513));
+    t->WritePlaceObject(&w, id, CString(), &m, nullptr, 0, CFilterListHandle(), 1, false, false, 0);
+    w.WriteShowFrame();
+    w.WriteEndTag();
+    w.AssembleMovie();
+    const Bytes movie = w.GetOutput();
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("snap.swf"))) << file.GetLog().ToUtf8();
+    const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
+    ASSERT_EQ(list.size(), 1u);
+    const CDoublePoint t2 = list.front()->GetMatrix().GetTranslation();
+    if (fontType == 0) {
+      EXPECT_NEAR(t2.x, 1007, 1e-6);
+      EXPECT_NEAR(t2.y, 513, 1e-6);
+    } else {
+      EXPECT_NEAR(t2.x, 1000, 1e-6);
+      EXPECT_NEAR(t2.y, 520, 1e-6);
+    }
+  }
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {

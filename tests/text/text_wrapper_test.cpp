@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "model/sprite_obj.h"
 #include "support/avm1_eval.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "text/glyph_cache.h"
 #include "text/text_content.h"
+#include "text/text_obj.h"
 #include "text/text_wrapper.h"
 #include "text_test_util.h"
 #include "../swf/swf_test_util.h"
@@ -369,3 +372,45 @@ TEST(TextWrapperTest, NoClassBelowSwf6) {
 }
 
 }  // namespace
+
+// Below SWF 6 the timeline that holds a bound field gives the field's
+// variable the text in its first frame when the variable is empty.
+TEST(TextWrapperTest, TimelineInitialisesTheVariableOfItsFieldBelowSwf6) {
+  LoadTextServices();
+  for (const int version : {5, 6}) {
+    SCOPED_TRACE(version);
+    CSpriteObj clip;
+    auto* text = new CTextObj(u"100", &clip);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->SetDynamicText();
+    text->SetVariableName(CString(u"score"));
+    clip.AddChildTail(text);
+    CSwf w;
+    texttest::StartMovie(w, version);
+    clip.WriteDefinition(&w, false, 0);
+    const int id = clip.GetPlaceInfo().characterId;
+    ASSERT_GT(id, 0);
+    w.WritePlaceObject(id, nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
+    w.WriteShowFrame();
+    w.WriteEndTag();
+    w.AssembleMovie();
+    const Bytes bytes = w.GetOutput();
+    swftest::CheckProducedSwf(bytes);
+    CSwfFile file;
+    CDefineSprite* sprite = ReadBack(file, bytes, id);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_FALSE(sprite->GetFrames().empty());
+    const std::vector<unsigned char> first = Code(sprite->GetFrames()[0]->GetActions());
+    using kovrin::test::Avm1Machine;
+    using kovrin::test::Avm1Value;
+    for (const char* before : {"", "42"}) {
+      Avm1Machine m;
+      m.variables["text"] = Avm1Value::String("hello");
+      m.variables["..:score"] = Avm1Value::String(before);
+      ASSERT_TRUE(m.Run(first)) << m.error;
+      const std::string expected = version < 6 && std::string(before).empty() ? "hello" : before;
+      EXPECT_EQ(m.variables["..:score"].ToString(), expected) << before;
+    }
+  }
+  ReleaseTextServices();
+}
