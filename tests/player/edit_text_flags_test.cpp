@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player/edit_text.h"
+#include "render_util.h"
 #include "support/player_movie.h"
 
 using namespace playertest;
