@@ -286,10 +286,7 @@ const std::vector<uint8_t>& UnitSquareGlyph() {
 void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill,
                    const SRenderContext& ctx) {
   SEditText* e = o->editText;
-  if (!e || !e->Measure(d->player)) return;
-  const int32_t available = (e->layout.xhi - e->layout.xlo) - e->leftMargin - e->rightMargin;
-  e->BreakLines(available, e->indent);
-  e->vscroll = std::clamp(e->vscroll, 0, e->MaxScroll());
+  if (!e || !e->Layout(d->player)) return;
   const bool mask = o->clipDepth != 0;
   SShapeParser helper;
   helper.Init(&ctx, nullptr, 0, 0, state.matrix, &o->edges, &o->fills);
@@ -314,59 +311,73 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
     parser.Init(&ctx, data, size, at, MatrixConcat(m, state.matrix), &o->edges, &o->fills);
     parser.BuildGlyphEdges(fill, deviceClip, clip);
   };
-  auto rect = [&](const SFixedRect& r, SFillRecord* fill) {
+  auto rect = [&](const SFixedRect& r, SFillRecord* fill, const SFixedRect* deviceClip = nullptr) {
+    if (r.xhi <= r.xlo || r.yhi <= r.ylo) return;
     const std::vector<uint8_t>& sq = UnitSquareGlyph();
     const SFixedMatrix m{(r.xhi - r.xlo) * 64, 0, 0, (r.yhi - r.ylo) * 64, r.xlo, r.ylo};
-    shape(sq.data(), uint32_t(sq.size()), 0, m, fill);
+    shape(sq.data(), uint32_t(sq.size()), 0, m, fill, deviceClip);
   };
+  static const uint8_t kBlack[4] = {0, 0, 0, 255}, kWhite[4] = {255, 255, 255, 255};
   if ((e->flags & SEditText::kBorder) && !mask) {
-    static const uint8_t kBlack[4] = {0, 0, 0, 255}, kWhite[4] = {255, 255, 255, 255};
     rect(e->bounds, solid(kBlack));
     rect({e->bounds.xlo + 20, e->bounds.xhi - 20, e->bounds.ylo + 20, e->bounds.yhi - 20}, solid(kWhite));
   }
+  // The focused field shows its selection (black under white glyphs) and
+  // its caret.
+  const bool focused = d->player && d->player->focusedText == e && !mask;
+  const int selLo = e->SelectionStart(), selHi = e->SelectionEnd();
+  const bool selection = focused && selLo < selHi;
+  const bool caretShown = focused && !d->player->caretHidden && !(e->flags & SEditText::kReadOnly);
+  SFillRecord* highlightFill = selection ? solid(kBlack) : nullptr;
   SFillRecord* textFill = solid(e->colour);
+  SFillRecord* selectedFill = selection ? solid(kWhite) : nullptr;
   // Glyphs stay inside the layout rectangle: device-font glyphs always,
   // embedded ones when a line is wider than the room.
   const SFixedRect layoutDevice = MatrixTransformRect(state.matrix, e->layout);
   const SFixedRect* glyphClip = (!e->useEmbedded || e->wide) ? &layoutDevice : nullptr;
   const std::u16string shown = e->Shown();
-  const int lines = int(e->lineStarts.size()) - 1;
+  const int lines = e->LineCount();
   const int32_t scale = e->fontHeight << 6;
   const int32_t right = e->layout.xhi - e->rightMargin;
   const bool wrap = (e->flags & SEditText::kWordWrap) != 0;
+  const int caretLine = caretShown ? e->LineOf(e->caret) : -1;
   for (int line = e->vscroll + e->extraLines, row = 0; line < lines; ++line, ++row) {
     const int32_t top = e->layout.ylo + row * e->lineHeight;
     if (row > 0 && top + e->ascent > e->layout.yhi) break;
     const int32_t baseline = top + e->ascent;
-    int start = e->lineStarts[size_t(line)], end = e->lineStarts[size_t(line) + 1];
-    int32_t x = e->layout.xlo + e->leftMargin - e->extraLeft;
-    const bool paragraphStart = start == 0 || shown[size_t(start) - 1] == u'\r' || shown[size_t(start) - 1] == u'\n';
-    if (paragraphStart) x += e->indent;
+    const int start = e->FirstShown(line), end = e->lineStarts[size_t(line) + 1];
+    int32_t x = e->lineX[size_t(line)];
     int visibleEnd = end;
     while (visibleEnd > start && (shown[size_t(visibleEnd) - 1] == u'\r' || shown[size_t(visibleEnd) - 1] == u'\n'))
       --visibleEnd;
-    int widthEnd = visibleEnd;
-    if (e->version >= 8)
-      while (widthEnd > start && shown[size_t(widthEnd) - 1] == u' ') --widthEnd;
-    int64_t lineWidth = 0;
-    for (int i = start; i < widthEnd && size_t(i) < e->widths.size(); ++i) lineWidth += e->widths[size_t(i)];
-    const int64_t room = int64_t(available) - (paragraphStart ? e->indent : 0) - lineWidth;
-    if (room > 0 && e->align == 1) x += int32_t(room);
-    if (room > 0 && e->align == 2) x += int32_t(room / 2);
+    int32_t selX0 = 0, selX1 = 0;
+    bool selOnLine = false;
     for (int i = start; i < visibleEnd && size_t(i) < e->widths.size(); ++i) {
       const int32_t w = e->widths[size_t(i)];
       if (!wrap && x > right) break;
+      const bool selected = selection && i >= selLo && i < selHi;
+      if (selected) {
+        if (!selOnLine) selX0 = x;
+        selOnLine = true;
+        selX1 = x + w;
+      }
       const char16_t c = shown[size_t(i)];
+      SFillRecord* fill = selected ? selectedFill : textFill;
       const SFixedMatrix gm{scale, 0, 0, scale, x, baseline};
       if (e->useEmbedded) {
         const uint32_t g = e->embedded.GlyphOf(c);
         const SCharacter* font = e->embedded.character;
         if (g < e->embedded.offsets.size() && e->embedded.offsets[g] < font->dataLength)
-          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, textFill, glyphClip);
+          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, fill, glyphClip);
       } else if (const std::vector<uint8_t>* records = e->DeviceGlyph(c); records && !records->empty()) {
-        shape(records->data(), uint32_t(records->size()), 0, gm, textFill, glyphClip);
+        shape(records->data(), uint32_t(records->size()), 0, gm, fill, glyphClip);
       }
       x += w;
+    }
+    if (selOnLine) rect({selX0, selX1, top, top + e->lineHeight}, highlightFill, &layoutDevice);
+    if (line == caretLine) {
+      const int32_t cx = e->CharX(e->caret);
+      rect({cx, cx + 20, top, top + e->lineHeight}, textFill, &layoutDevice);
     }
   }
 }

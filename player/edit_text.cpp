@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kMaxFieldText = 1 << 20;  // characters a field keeps
 
 bool IsBreakAfter(char16_t c) { return c == u' ' || c == u'-'; }
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 // A device glyph's outline as SWF glyph records at 1024 units an em, y
 // down: TrueType contours (on points, quadratic controls with the implied
@@ -247,6 +248,18 @@ bool SEditText::UpdateFromVariable(SPlayer* player) {
     SetText(initialText);
     SetVariable(player, scope, variable, SValue::String(initialText), true);
   }
+  // The field that had the keyboard focus before a rebuild of its timeline
+  // takes the focus and its selection back.
+  const STextFocus& f = player->textFocus;
+  if (f.valid && player->focusedText != this && object->depth == f.depth &&
+      (version >= 7 ? variable == f.variable : EqualsNoCase(variable, f.variable))) {
+    const int n = int(text.size());
+    anchor = std::clamp(f.anchor, 0, n);
+    caret = std::clamp(f.caret, 0, n);
+    hscroll = std::clamp(f.hscroll, 0, n);
+    player->focusedText = this;
+    return true;
+  }
   return text != before;
 }
 
@@ -395,3 +408,147 @@ bool SEditText::Measure(SPlayer* player) {
   }
   return true;
 }
+
+bool SEditText::Layout(SPlayer* player) {
+  if (!Measure(player)) return false;
+  BreakLines(Available(), indent);
+  vscroll = std::clamp(vscroll, 0, MaxScroll());
+  UpdateHScroll();
+  const std::u16string shown = Shown();
+  const int lines = LineCount();
+  lineX.assign(size_t(lines) + 1, layout.xlo + leftMargin - extraLeft);
+  for (int line = 0; line < lines; ++line) {
+    const int start = lineStarts[size_t(line)], end = lineStarts[size_t(line) + 1];
+    int32_t x = layout.xlo + leftMargin - extraLeft;
+    const bool paragraphStart = start == 0 || IsLineEnd(shown[size_t(start) - 1]);
+    if (paragraphStart) x += indent;
+    int visibleEnd = end;
+    while (visibleEnd > start && IsLineEnd(shown[size_t(visibleEnd) - 1])) --visibleEnd;
+    int widthEnd = visibleEnd;
+    if (version >= 8)
+      while (widthEnd > start && shown[size_t(widthEnd) - 1] == u' ') --widthEnd;
+    int64_t lineWidth = 0;
+    for (int i = start; i < widthEnd && size_t(i) < widths.size(); ++i) lineWidth += widths[size_t(i)];
+    const int64_t room = int64_t(Available()) - (paragraphStart ? indent : 0) - lineWidth;
+    if (room > 0 && align == 1) x += int32_t(room);
+    if (room > 0 && align == 2) x += int32_t(room / 2);
+    lineX[size_t(line)] = x;
+  }
+  return true;
+}
+
+bool SEditText::SingleLine() const { return !(flags & kWordWrap) && LineCount() <= 1; }
+
+int SEditText::FirstShown(int line) const {
+  if (line < 0 || line + 1 >= int(lineStarts.size())) return 0;
+  if (line == 0 && SingleLine()) return std::clamp(hscroll, 0, lineStarts[1]);
+  return lineStarts[size_t(line)];
+}
+
+int32_t SEditText::CharX(int ch) const {
+  const int line = LineOf(ch);
+  if (size_t(line) >= lineX.size()) return layout.xlo + leftMargin;
+  const int first = FirstShown(line);
+  const int n = int(widths.size());
+  int64_t x = lineX[size_t(line)];
+  for (int i = first; i < ch && i < n; ++i) x += widths[size_t(i)];
+  for (int i = std::min(ch, n); i < first; ++i) x -= widths[size_t(i)];
+  return int32_t(x);
+}
+
+int SEditText::CharAt(SFixedPoint local) const {
+  const int lines = LineCount();
+  if (lines == 0 || lineHeight <= 0 || lineX.size() < size_t(lines)) return 0;
+  const int64_t dy = int64_t(local.y) - layout.ylo;
+  const int row = dy < 0 ? -1 : int(dy / lineHeight);
+  const int line = std::clamp(vscroll + extraLines + row, 0, lines - 1);
+  const std::u16string shown = Shown();
+  const int first = FirstShown(line);
+  int visibleEnd = lineStarts[size_t(line) + 1];
+  while (visibleEnd > first && IsLineEnd(shown[size_t(visibleEnd) - 1])) --visibleEnd;
+  int64_t x = lineX[size_t(line)];
+  for (int i = first; i < visibleEnd && size_t(i) < widths.size(); ++i) {
+    const int32_t w = widths[size_t(i)];
+    if (local.x < x + w / 2) return i;
+    x += w;
+  }
+  return visibleEnd;
+}
+
+void SEditText::UpdateHScroll() {
+  if (!SingleLine()) {
+    hscroll = 0;
+    return;
+  }
+  const int n = int(std::min(text.size(), widths.size()));
+  caret = std::clamp(caret, 0, int(text.size()));
+  hscroll = std::clamp(hscroll, 0, n);
+  const int32_t room = Available();
+  if (caret < hscroll) {
+    // Back to the caret, with a quarter of the field visible before it.
+    hscroll = std::min(caret, n);
+    int64_t before = 0;
+    while (hscroll > 0 && before + widths[size_t(hscroll) - 1] <= room / 4) before += widths[size_t(--hscroll)];
+    return;
+  }
+  int64_t sum = 0;
+  for (int i = hscroll; i < caret && i < n; ++i) sum += widths[size_t(i)];
+  while (sum > room && hscroll < caret && hscroll < n) sum -= widths[size_t(hscroll++)];
+}
+
+bool SEditText::DragScroll(SFixedPoint local) {
+  bool moved = false;
+  if (local.y < layout.ylo && vscroll > 0) {
+    --vscroll;
+    moved = true;
+  } else if (local.y > layout.yhi && vscroll < MaxScroll()) {
+    ++vscroll;
+    moved = true;
+  }
+  if (SingleLine() && align == 0) {
+    if (local.x < layout.xlo && hscroll > 0) {
+      --hscroll;
+      moved = true;
+    } else if (local.x > layout.xhi && hscroll < int(text.size())) {
+      ++hscroll;
+      moved = true;
+    }
+  }
+  // The caret follows the mouse, held to the layout's edges and its last
+  // whole line.
+  int32_t bottom = layout.yhi;
+  if (lineHeight > 0) bottom = std::min<int64_t>(bottom, int64_t(layout.ylo) + int64_t(VisibleLines()) * lineHeight - 1);
+  const SFixedPoint inside{std::clamp(local.x, layout.xlo, layout.xhi),
+                           std::clamp(local.y, layout.ylo, std::max(layout.ylo, bottom))};
+  const int at = CharAt(inside);
+  if (at != caret) {
+    caret = at;
+    moved = true;
+  }
+  return moved;
+}
+
+bool SEditText::Replace(std::u16string_view with) {
+  if (flags & kReadOnly) return false;
+  std::u16string insert;
+  for (char16_t c : with) {
+    if (c == 0 || (IsLineEnd(c) && !(flags & kMultiline))) continue;
+    insert += c;
+  }
+  const int lo = std::clamp(SelectionStart(), 0, int(text.size()));
+  const int hi = std::clamp(SelectionEnd(), lo, int(text.size()));
+  const size_t kept = text.size() - size_t(hi - lo);
+  size_t limit = kMaxFieldText;
+  if (flags & kHasMaxLength) limit = std::min<size_t>(limit, maxLength);
+  if (kept >= limit) {
+    insert.clear();
+  } else if (insert.size() > limit - kept) {
+    insert.resize(limit - kept);
+  }
+  if (lo == hi && insert.empty()) return false;
+  text.replace(size_t(lo), size_t(hi - lo), insert);
+  anchor = caret = lo + int(insert.size());
+  return true;
+}
+
+std::string SEditText::ValueBytes() const { return version >= 6 ? Utf16ToUtf8(text) : Utf16ToAnsi(text); }

@@ -40,6 +40,7 @@ struct SEditText {
     kHasColour = 0x0004,
     kReadOnly = 0x0008,
     kPassword = 0x0010,
+    kMultiline = 0x0020,
     kWordWrap = 0x0040,
     kHasText = 0x0080,
     kUseOutlines = 0x0100,
@@ -75,6 +76,37 @@ struct SEditText {
   // the field has nothing to draw with.
   bool Measure(SPlayer* player);
 
+  // Measures, breaks the lines, keeps both scrolls in range and sets each
+  // line's start x (twips): what drawing and input both work from. False
+  // when the field has nothing to draw with.
+  bool Layout(SPlayer* player);
+  int32_t Available() const { return (layout.xhi - layout.xlo) - leftMargin - rightMargin; }
+  // Fields without word wrap whose text is one line scroll sideways.
+  bool SingleLine() const;
+  // The first character drawn on a line (the horizontal scroll on a
+  // single line).
+  int FirstShown(int line) const;
+  // The x (twips) of the boundary before character `ch` on its line.
+  int32_t CharX(int ch) const;
+  // The character boundary nearest a point in the field's coordinates.
+  int CharAt(SFixedPoint local) const;
+  int LineCount() const { return lineStarts.size() > 1 ? int(lineStarts.size()) - 1 : 0; }
+  // Brings the caret into view on a single line.
+  void UpdateHScroll();
+  // While the mouse selects outside the layout: a line or a character
+  // further that way, and the caret follows the mouse. True when the view
+  // or the selection moved.
+  bool DragScroll(SFixedPoint local);
+
+  // Editing: the selection is replaced by `with` (cut to the length limit;
+  // line ends dropped unless the field is multiline). False when the field
+  // is read-only or nothing changed.
+  bool Replace(std::u16string_view with);
+  int SelectionStart() const { return anchor < caret ? anchor : caret; }
+  int SelectionEnd() const { return anchor < caret ? caret : anchor; }
+  // The text as a script value's bytes (UTF-8 from version 6).
+  std::string ValueBytes() const;
+
   // Definition.
   uint16_t flags = 0;
   uint16_t fontId = 0;
@@ -97,6 +129,8 @@ struct SEditText {
   std::u16string text;
   int anchor = 0, caret = 0, hscroll = 0, vscroll = 0;
   std::vector<int> lineStarts;  // line count + 1 entries
+  std::vector<int32_t> lineX;   // start x of each line (twips)
+  bool selecting = false;       // the mouse button is down on the field
   int32_t ascent = 0, lineHeight = 0;
   std::vector<int32_t> widths;  // twips, one per character drawn
   bool wide = false;

@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "player/actions.h"
+#include "player/edit_text.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
 #include "player/sound.h"
@@ -359,6 +360,9 @@ void SPlayer::DoFrame() {
     if (live) t->StepFrame();
   }
   RunFrameActions();
+  // A selection dragged outside its field goes on scrolling while the mouse
+  // is held there.
+  if (focusedText && focusedText->selecting) MouseMove(mouse.x, mouse.y);
   // A device the mixer is not feeding from a thread of its own hears the
   // sound of one frame per frame.
   if (m_mixer && m_soundDevice && m_soundDevice->Pulled()) {

@@ -37,6 +37,29 @@ struct SLoadTarget {
   bool variables = false;
 };
 
+// What the player keeps of the field that has the keyboard focus, so that
+// the field rebuilt with the same variable and depth takes its selection
+// back.
+struct STextFocus {
+  bool valid = false;
+  std::string variable;
+  uint16_t depth = 0;
+  int anchor = 0, caret = 0, hscroll = 0;
+};
+
+// Key codes of KeyDown, as scripts see them.
+enum : int {
+  kKeyBackspace = 8,
+  kKeyEnter = 13,
+  kKeyEnd = 35,
+  kKeyHome = 36,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+  kKeyDelete = 46,
+};
+
 class SPlayer {
  public:
   SPlayer();
@@ -74,6 +97,20 @@ class SPlayer {
   // The engine's frame step: every playing timeline advances one frame,
   // queued actions run and the view is brought up to date.
   void DoFrame();
+
+  // Input from the host (edit_text_input.cpp): points in target pixels, key
+  // codes as above (letters in upper case with `control` for select all,
+  // copy, cut and paste), typed characters as UTF-16 units. True when the
+  // player used the event.
+  bool MouseDown(int x, int y, bool shift = false);
+  bool MouseMove(int x, int y);
+  bool MouseUp(int x, int y);
+  bool KeyDown(int key, bool shift, bool control);
+  bool CharInput(char16_t c);
+  // The host's 400 ms timer: the caret of the focused field blinks.
+  void BlinkCaret();
+  // Gives the keyboard focus to a field (null: no field has it).
+  void SetTextFocus(SEditText* field);
 
   // Engine.
   void RecomputeView(int mode);
@@ -154,6 +191,8 @@ class SPlayer {
   static constexpr size_t kMaxPendingLoads = 32;
   std::vector<SPendingLoad> m_pendingLoads;
   void StartLoad(std::string_view url, int level, std::string_view postData, std::string_view targetPath, int flags);
+  SFixedPoint DeviceToMovie(int x, int y) const;
+  void TextFieldChanged(SEditText* field, bool edited);
 
  public:
   SOffscreen offscreen;
@@ -179,6 +218,8 @@ class SPlayer {
   SFixedPoint mouse{0, 0};
   SPlacedObject* dragged = nullptr;
   SEditText* focusedText = nullptr;
+  STextFocus textFocus;
+  bool caretHidden = false;  // the blink's off phase
   int actionNesting = 0;
   int abortFlag = 0;
   bool started = false;

@@ -3,6 +3,7 @@
 // fonts.
 #include <gtest/gtest.h>
 
+#include "platform/services.h"
 #include "player/edit_text.h"
 #include "player/script_paths.h"
 #include "render_util.h"
@@ -13,9 +14,10 @@ using namespace playertest;
 
 namespace {
 
-// DefineFont2 with layout: one glyph, 'A', a square of one em standing on
-// the baseline, advancing one em; ascent one em, no descent.
-std::vector<uint8_t> SquareFont(int id) {
+// DefineFont2 with layout: a glyph for each code (in ascending order), each
+// a square of one em standing on the baseline and advancing one em; ascent
+// one em, the descent given.
+std::vector<uint8_t> SquareFont(int id, const std::string& codes = "A", int descent = 0) {
   BitWriter glyph;
   glyph.Bits(1, 4).Bits(0, 4);
   glyph.Bits(0, 1).Bits(0b00011, 5).Bits(12, 5).Bits(0, 12).Bits(-1024, 12).Bits(1, 1);
@@ -23,21 +25,27 @@ std::vector<uint8_t> SquareFont(int id) {
     glyph.Bits(1, 1).Bits(1, 1).Bits(12 - 2, 4).Bits(0, 1).Bits(dx ? 0 : 1, 1).Bits(dx ? dx : dy, 12);
   glyph.Bits(0, 6).Flush();
   const std::vector<uint8_t> shape = glyph.Bytes();
+  const unsigned n = unsigned(codes.size());
   BitWriter f;
-  f.U16(unsigned(id)).U8(0x80).U8(0).U8(1).U8('F').U16(1);
-  f.U16(4).U16(unsigned(4 + shape.size()));  // offset table, code table offset
-  f.Raw(shape);
-  f.U8('A');
-  f.U16(1024).U16(0).S16(0).S16(1024);  // ascent, descent, leading, advance
-  f.Rect(0, 0, 0, 0).U16(0);            // glyph bounds, no kerning
+  f.U16(unsigned(id)).U8(0x80).U8(0).U8(1).U8('F').U16(n);
+  const unsigned first = 2 * n + 2;
+  for (unsigned i = 0; i < n; ++i) f.U16(unsigned(first + i * shape.size()));
+  f.U16(unsigned(first + n * shape.size()));  // code table offset
+  for (unsigned i = 0; i < n; ++i) f.Raw(shape);
+  for (char c : codes) f.U8(uint8_t(c));
+  f.U16(1024).U16(unsigned(descent)).S16(0);  // ascent, descent, leading
+  for (unsigned i = 0; i < n; ++i) f.S16(1024);
+  for (unsigned i = 0; i < n; ++i) f.Rect(0, 0, 0, 0);
+  f.U16(0);  // no kerning
   return f.Bytes();
 }
 
 std::vector<uint8_t> EditTextTag(int id, int fontId, int height, uint16_t flags, const std::string& variable,
-                                 const std::string& text) {
+                                 const std::string& text, int maxLength = 0) {
   BitWriter d;
   d.U16(unsigned(id)).Rect(0, 4000, 0, 2000).U16(flags);
   if (flags & SEditText::kHasFont) d.U16(unsigned(fontId)).U16(unsigned(height));
+  if (flags & SEditText::kHasMaxLength) d.U16(unsigned(maxLength));
   d.Str(variable);
   if (flags & SEditText::kHasText) d.Str(text);
   return d.Bytes();
@@ -153,4 +161,263 @@ TEST(EditText, OverflowingGlyphsStopAtTheLayoutEdge) {
   EXPECT_TRUE(Dark(f.At(197, 10)));
   EXPECT_FALSE(Dark(f.At(199, 10)));
   EXPECT_FALSE(Dark(f.At(210, 10)));
+}
+
+namespace {
+
+constexpr uint16_t kOutlineText = SEditText::kHasFont | SEditText::kHasText | SEditText::kUseOutlines;
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// One field of 20-pixel letters over the whole 200 x 100 movie, bound to the
+// variable "msg"; its layout starts 2 pixels in, so letter i spans x from
+// 2 + 20 i to 22 + 20 i, and lines are 20 pixels (25 with descent).
+std::vector<uint8_t> FieldMovie(uint16_t flags, const std::string& text, int maxLength = 0, int descent = 0) {
+  Movie m(6, 200, 100);
+  m.Background(0xFFFFFF)
+      .Tag(48, SquareFont(1, kLetters, descent), true)
+      .Tag(37, EditTextTag(2, 1, 400, uint16_t(kOutlineText | flags), "msg", text, maxLength))
+      .Place(1, 2)
+      .ShowFrame();
+  return m.Bytes();
+}
+
+std::string Variable(NativePlayerWnd& p, const char* name = "msg") {
+  SLevelVariable* v = p.rootLevel.FindVariable(name);
+  return v ? v->value.text : std::string("<none>");
+}
+
+int LetterX(int i) { return 2 + 20 * i + 10; }
+
+}  // namespace
+
+TEST(EditTextInput, ClicksKeysAndTypingEditTheVariable) {
+  enum Op { kClick, kShiftClick, kKey, kShiftKey, kCtrlKey, kType };
+  struct Step {
+    Op op;
+    int value;  // letter index for clicks, key code or typed character
+    std::string text;
+    int anchor, caret;
+  };
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    int maxLength;
+    std::vector<Step> steps;
+  };
+  for (const Case& c : {
+           Case{"typing at a click",
+                0,
+                0,
+                {{kClick, 2, "ABCD", 2, 2}, {kType, 'X', "ABXCD", 3, 3}, {kType, 'Y', "ABXYCD", 4, 4}}},
+           Case{"the right half of a letter puts the caret after it",
+                0,
+                0,
+                {{kClick, 100 + 1, "ABCD", 2, 2}}},
+           Case{"backspace, delete and the arrows",
+                0,
+                0,
+                {{kClick, 2, "ABCD", 2, 2},
+                 {kKey, kKeyBackspace, "ACD", 1, 1},
+                 {kKey, kKeyDelete, "AD", 1, 1},
+                 {kKey, kKeyLeft, "AD", 0, 0},
+                 {kKey, kKeyLeft, "AD", 0, 0},
+                 {kKey, kKeyEnd, "AD", 2, 2},
+                 {kKey, kKeyHome, "AD", 0, 0}}},
+           Case{"a selection by shift is replaced by typing",
+                0,
+                0,
+                {{kClick, 3, "ABCD", 3, 3},
+                 {kShiftKey, kKeyLeft, "ABCD", 3, 2},
+                 {kShiftKey, kKeyLeft, "ABCD", 3, 1},
+                 {kType, 'Z', "AZD", 2, 2}}},
+           Case{"shift-click extends, an arrow collapses to the selection's end",
+                0,
+                0,
+                {{kClick, 1, "ABCD", 1, 1}, {kShiftClick, 3, "ABCD", 1, 3}, {kKey, kKeyRight, "ABCD", 3, 3}}},
+           Case{"select all and delete", 0, 0, {{kClick, 0, "ABCD", 0, 0}, {kCtrlKey, 'A', "ABCD", 0, 4},
+                                                 {kKey, kKeyBackspace, "", 0, 0}}},
+           Case{"cut and paste through the clipboard",
+                0,
+                0,
+                {{kClick, 0, "ABCD", 0, 0},
+                 {kShiftKey, kKeyRight, "ABCD", 0, 1},
+                 {kCtrlKey, 'X', "BCD", 0, 0},
+                 {kKey, kKeyEnd, "BCD", 3, 3},
+                 {kCtrlKey, 'V', "BCDA", 4, 4}}},
+           Case{"the length limit", SEditText::kHasMaxLength, 5,
+                {{kClick, 4, "ABCD", 4, 4}, {kType, 'E', "ABCDE", 5, 5}, {kType, 'F', "ABCDE", 5, 5}}},
+           Case{"read-only: selection, no editing",
+                SEditText::kReadOnly,
+                0,
+                {{kClick, 1, "ABCD", 1, 1},
+                 {kType, 'X', "ABCD", 1, 1},
+                 {kKey, kKeyBackspace, "ABCD", 1, 1},
+                 {kShiftKey, kKeyRight, "ABCD", 1, 2}}},
+           Case{"enter adds no line to a single-line field", 0, 0,
+                {{kClick, 2, "ABCD", 2, 2}, {kKey, kKeyEnter, "ABCD", 2, 2}}},
+           Case{"enter breaks a multiline field", SEditText::kMultiline, 0,
+                {{kClick, 2, "ABCD", 2, 2}, {kKey, kKeyEnter, "AB\rCD", 3, 3}, {kKey, kKeyUp, "AB\rCD", 0, 0}}},
+       }) {
+    ScopedServices<ScriptedServices> services;
+    TestPlayer tp(200, 100, false);
+    tp.Load(FieldMovie(c.flags, "ABCD", c.maxLength));
+    NativePlayerWnd& p = tp.Player();
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      const Step& s = c.steps[k];
+      switch (s.op) {
+        case kClick:
+        case kShiftClick: {
+          // Past 100: the right half of letter value - 100.
+          const int x = s.value >= 100 ? LetterX(s.value - 100) + 5 : LetterX(s.value) - 5;
+          EXPECT_TRUE(p.MouseDown(x, 10, s.op == kShiftClick)) << c.what;
+          p.MouseUp(x, 10);
+          break;
+        }
+        case kKey:
+        case kShiftKey:
+        case kCtrlKey:
+          EXPECT_TRUE(p.KeyDown(s.value, s.op == kShiftKey, s.op == kCtrlKey)) << c.what;
+          break;
+        case kType:
+          EXPECT_TRUE(p.CharInput(char16_t(s.value))) << c.what;
+          break;
+      }
+      ASSERT_NE(p.focusedText, nullptr) << c.what;
+      EXPECT_EQ(Variable(p), s.text) << c.what << ", step " << k;
+      EXPECT_EQ(p.focusedText->anchor, s.anchor) << c.what << ", step " << k;
+      EXPECT_EQ(p.focusedText->caret, s.caret) << c.what << ", step " << k;
+    }
+  }
+}
+
+TEST(EditTextInput, FocusGoesWithAClickOutsideAndKeysThenDoNothing) {
+  TestPlayer tp(200, 100, false);
+  tp.Load(FieldMovie(SEditText::kNoSelect, "ABCD"));
+  NativePlayerWnd& p = tp.Player();
+  EXPECT_FALSE(p.MouseDown(LetterX(1), 10)) << "a field without selection takes no focus";
+  EXPECT_EQ(p.focusedText, nullptr);
+  EXPECT_FALSE(p.CharInput('X'));
+  EXPECT_FALSE(p.KeyDown(kKeyBackspace, false, false));
+  EXPECT_EQ(Variable(p), "ABCD");
+  TestPlayer tp2(200, 100, false);
+  tp2.Load(FieldMovie(0, "ABCD"));
+  EXPECT_TRUE(tp2.Player().MouseDown(LetterX(1), 10));
+  EXPECT_FALSE(tp2.Player().MouseDown(500, 500));
+  EXPECT_EQ(tp2.Player().focusedText, nullptr);
+  EXPECT_FALSE(tp2.Player().textFocus.valid);
+}
+
+TEST(EditTextInput, DraggingSelectsAndScrollsWhileTheMouseIsOutside) {
+  // Eight lines of 20 pixels in a layout of 96: four visible, scrolls to 4.
+  TestPlayer tp(200, 100, false);
+  tp.Load(FieldMovie(SEditText::kMultiline | SEditText::kWordWrap, "AAAA\rBBBB\rCCCC\rDDDD\rEEEE\rFFFF\rGGGG\rHHHH"));
+  NativePlayerWnd& p = tp.Player();
+  ASSERT_TRUE(p.MouseDown(LetterX(1) - 5, 10));
+  SEditText* e = p.focusedText;
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(p.MouseMove(LetterX(3) - 5, 30));  // inside: line 1, before letter 3
+  EXPECT_EQ(e->anchor, 1);
+  EXPECT_EQ(e->caret, 5 + 3);
+  EXPECT_EQ(e->vscroll, 0);
+  // Below the field: a line per move, and per frame while the mouse stays.
+  p.MouseMove(LetterX(2) - 5, 150);
+  EXPECT_EQ(e->vscroll, 1);
+  p.DoFrame();
+  EXPECT_EQ(e->vscroll, 2);
+  EXPECT_EQ(e->LineOf(e->caret), 2 + 3) << "the caret follows on the last visible line";
+  for (int i = 0; i < 5; ++i) p.DoFrame();
+  EXPECT_EQ(e->vscroll, 4) << "no further than the last line";
+  // Released: the view stays.
+  p.MouseUp(LetterX(2), 150);
+  p.DoFrame();
+  EXPECT_EQ(e->vscroll, 4);
+  EXPECT_EQ(e->anchor, 1);
+  // Above the field after a new press: back up.
+  p.MouseDown(LetterX(0), 10);
+  p.MouseMove(LetterX(0), -20);
+  EXPECT_EQ(e->vscroll, 3);
+}
+
+TEST(EditTextInput, ASingleLineScrollsSidewaysToTheCaret) {
+  TestPlayer tp(200, 100, false);
+  tp.Load(FieldMovie(0, ""));
+  NativePlayerWnd& p = tp.Player();
+  ASSERT_TRUE(p.MouseDown(LetterX(0), 10));
+  SEditText* e = p.focusedText;
+  // 196 pixels of room hold nine whole letters: the fifteenth typed scrolls
+  // six letters out on the left.
+  for (int i = 0; i < 15; ++i) p.CharInput(char16_t('A' + i));
+  EXPECT_EQ(Variable(p), "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(e->hscroll, 6);
+  // Home shows the start again; End scrolls back.
+  p.KeyDown(kKeyHome, false, false);
+  EXPECT_EQ(e->hscroll, 0);
+  p.KeyDown(kKeyEnd, false, false);
+  EXPECT_EQ(e->hscroll, 6);
+  // Left past the first shown letter: a quarter of the field (two letters)
+  // comes into view before the caret.
+  for (int i = 0; i < 10; ++i) p.KeyDown(kKeyLeft, false, false);
+  EXPECT_EQ(e->caret, 5);
+  EXPECT_EQ(e->hscroll, 3);
+  // A click lands on the letter shown there, not on the text's start.
+  p.MouseDown(LetterX(0) - 5, 10);
+  EXPECT_EQ(e->caret, 3);
+}
+
+TEST(EditTextInput, TheFocusedFieldDrawsItsSelectionAndCaret) {
+  // Letters of 20 pixels over a descent of 5: the highlight covers the
+  // descent, the selected letters are white on it.
+  TestPlayer tp(200, 100, false);
+  tp.Load(FieldMovie(0, "ABCD", 0, 256));
+  NativePlayerWnd& p = tp.Player();
+  const Frame before = tp.Render();
+  EXPECT_EQ(before.At(LetterX(1), 25).r, 255) << "no highlight without focus";
+  p.MouseDown(LetterX(1) - 5, 10);
+  p.MouseMove(LetterX(3) - 5, 10);
+  p.MouseUp(LetterX(3) - 5, 10);
+  const Frame f = tp.Render();
+  f.Save("selection");
+  EXPECT_TRUE(Dark(f.At(LetterX(0), 12))) << "unselected letter in the text colour";
+  EXPECT_EQ(f.At(LetterX(1), 12).r, 255) << "selected letter in white";
+  EXPECT_TRUE(Dark(f.At(LetterX(1), 25))) << "highlight under the selection";
+  EXPECT_TRUE(Dark(f.At(LetterX(2), 25)));
+  EXPECT_EQ(f.At(LetterX(0), 25).r, 255) << "no highlight before it";
+  EXPECT_EQ(f.At(LetterX(3), 25).r, 255) << "nor after it";
+  // A collapsed selection shows the caret: a pixel-wide bar at the boundary
+  // after the fourth letter, through the descent.
+  p.KeyDown(kKeyEnd, false, false);
+  const Frame c = tp.Render();
+  c.Save("caret");
+  EXPECT_TRUE(Dark(c.At(82, 25)));
+  EXPECT_EQ(c.At(LetterX(1), 25).r, 255);
+  // The blink's off phase hides it.
+  p.BlinkCaret();
+  EXPECT_EQ(tp.Render().At(82, 25).r, 255);
+}
+
+TEST(EditTextInput, AFocusedFieldKeepsItsSelectionAcrossARebuild) {
+  // Frame 1 places the field, frame 2 removes it, frame 3 places it again.
+  Movie m(6, 200, 100);
+  m.Background(0xFFFFFF)
+      .Tag(48, SquareFont(1, kLetters), true)
+      .Tag(37, EditTextTag(2, 1, 400, kOutlineText, "msg", "ABCD"))
+      .Place(1, 2)
+      .ShowFrame()
+      .Remove(1)
+      .ShowFrame()
+      .Place(1, 2)
+      .ShowFrame();
+  TestPlayer tp(200, 100, false);
+  tp.Load(m.Bytes(3));
+  NativePlayerWnd& p = tp.Player();
+  p.MouseDown(LetterX(1) - 5, 10);
+  p.KeyDown(kKeyRight, true, false);
+  p.KeyDown(kKeyRight, true, false);
+  p.MouseUp(0, 0);
+  p.DoFrame();
+  EXPECT_EQ(p.focusedText, nullptr) << "the field is gone";
+  p.DoFrame();
+  ASSERT_NE(p.focusedText, nullptr) << "the new field takes the focus back";
+  EXPECT_EQ(p.focusedText->anchor, 1);
+  EXPECT_EQ(p.focusedText->caret, 3);
 }

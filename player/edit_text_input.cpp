@@ -1,0 +1,237 @@
+// Keyboard and mouse input of edit-text fields. The host passes its events
+// through these entry points: a click gives a field the focus and places the
+// caret, a drag selects (scrolling the field while the mouse is outside it),
+// keys move the caret and edit, and an edit writes the field's text back to
+// its variable, the way a script's assignment would reach it.
+#include <algorithm>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/services.h"
+#include "player/edit_text.h"
+#include "player/player.h"
+#include "player/script_paths.h"
+#include "player/script_text.h"
+#include "player/script_value.h"
+
+namespace {
+
+// The topmost selectable field under a point of the root's coordinates.
+void FindField(SPlayerDisplay& d, SPlacedObject* parent, SFixedPoint global, SPlacedObject*& found) {
+  for (SPlacedObject* c = parent->firstChild; c; c = c->next) {
+    if (!c->visible) continue;
+    if (c->editText && c->clipDepth == 0 && !(c->editText->flags & SEditText::kNoSelect) &&
+        RectContains(c->editText->bounds, d.GlobalToLocal(c, global)))
+      found = c;
+    FindField(d, c, global, found);
+  }
+}
+
+// Keeps the caret's line among the visible ones.
+void ScrollToCaret(SEditText* e) {
+  const int line = e->LineOf(e->caret);
+  if (line < e->vscroll) e->vscroll = line;
+  if (line >= e->vscroll + e->VisibleLines()) e->vscroll = line - e->VisibleLines() + 1;
+  e->vscroll = std::clamp(e->vscroll, 0, e->MaxScroll());
+  e->UpdateHScroll();
+}
+
+}  // namespace
+
+SFixedPoint SPlayer::DeviceToMovie(int x, int y) const {
+  SFixedPoint p{x, y};
+  if (display.antialias) p = {x * 4, y * 4};
+  return MatrixTransformPoint(MatrixInvert(display.viewMatrix), p);
+}
+
+void SPlayer::SetTextFocus(SEditText* field) {
+  if (focusedText && focusedText != field) {
+    focusedText->selecting = false;
+    if (focusedText->object) display.MarkChanged(focusedText->object);
+  }
+  focusedText = field;
+  if (!field) {
+    textFocus.valid = false;
+    return;
+  }
+  caretHidden = false;
+  TextFieldChanged(field, false);
+}
+
+// Records the focus and has the field drawn again; an edit also reaches the
+// variable (and so every field showing it).
+void SPlayer::TextFieldChanged(SEditText* e, bool edited) {
+  if (edited) {
+    if (e->variable.empty()) {
+      // A field without a variable shows its initial text after every run
+      // of actions: what was typed becomes that text.
+      e->initialText = e->ValueBytes();
+    } else if (e->object) {
+      SetVariable(this, e->object->parent, e->variable, SValue::String(e->ValueBytes()), true);
+      display.RefreshTextFields();
+    }
+  }
+  if (focusedText == e) {
+    textFocus.valid = true;
+    textFocus.variable = e->variable;
+    textFocus.depth = e->object ? e->object->depth : 0;
+    textFocus.anchor = e->anchor;
+    textFocus.caret = e->caret;
+    textFocus.hscroll = e->hscroll;
+  }
+  if (e->object) display.MarkChanged(e->object);
+}
+
+bool SPlayer::MouseDown(int x, int y, bool shift) {
+  mouse = {x, y};
+  const SFixedPoint global = DeviceToMovie(x, y);
+  SPlacedObject* hit = nullptr;
+  FindField(display, &display.root, global, hit);
+  if (!hit) {
+    SetTextFocus(nullptr);
+    return false;
+  }
+  SEditText* e = hit->editText;
+  const bool same = e == focusedText;
+  if (!same) SetTextFocus(e);
+  e->Layout(this);
+  const int at = e->CharAt(display.GlobalToLocal(hit, global));
+  if (!(shift && same)) e->anchor = at;
+  e->caret = at;
+  e->selecting = true;
+  e->UpdateHScroll();
+  caretHidden = false;
+  TextFieldChanged(e, false);
+  return true;
+}
+
+bool SPlayer::MouseMove(int x, int y) {
+  mouse = {x, y};
+  SEditText* e = focusedText;
+  if (!e || !e->selecting || !e->object) return false;
+  e->Layout(this);
+  if (e->DragScroll(display.GlobalToLocal(e->object, DeviceToMovie(x, y)))) {
+    e->UpdateHScroll();
+    TextFieldChanged(e, false);
+  }
+  return true;
+}
+
+bool SPlayer::MouseUp(int x, int y) {
+  mouse = {x, y};
+  if (!focusedText || !focusedText->selecting) return false;
+  focusedText->selecting = false;
+  return true;
+}
+
+bool SPlayer::KeyDown(int key, bool shift, bool control) {
+  SEditText* e = focusedText;
+  if (!e || !e->object) return false;
+  e->Layout(this);
+  const int n = int(e->text.size());
+  const bool readOnly = (e->flags & SEditText::kReadOnly) != 0;
+  auto moveTo = [&](int to) {
+    e->caret = std::clamp(to, 0, n);
+    if (!shift) e->anchor = e->caret;
+  };
+  bool edited = false;
+  if (control) {
+    switch (key) {
+      case 'A':
+        e->anchor = 0;
+        e->caret = n;
+        break;
+      case 'C':
+      case 'X': {
+        // A password is never copied out of its field.
+        if (e->anchor == e->caret || (e->flags & SEditText::kPassword)) break;
+        const std::u16string part = e->text.substr(size_t(e->SelectionStart()), size_t(e->SelectionEnd() - e->SelectionStart()));
+        const std::string utf8 = Utf16ToUtf8(part);
+        Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end())}});
+        if (key == 'X') edited = e->Replace(u"");
+        break;
+      }
+      case 'V': {
+        std::vector<BYTE> bytes;
+        if (readOnly || !Services().GetClipboard(CString(kClipboardText), bytes)) break;
+        edited = e->Replace(Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        break;
+      }
+      default:
+        return false;
+    }
+  } else {
+    switch (key) {
+      case kKeyLeft:
+        moveTo(!shift && e->anchor != e->caret ? e->SelectionStart() : e->caret - 1);
+        break;
+      case kKeyRight:
+        moveTo(!shift && e->anchor != e->caret ? e->SelectionEnd() : e->caret + 1);
+        break;
+      case kKeyHome:
+        moveTo(e->LineCount() ? e->lineStarts[size_t(e->LineOf(e->caret))] : 0);
+        break;
+      case kKeyEnd: {
+        const int line = e->LineOf(e->caret);
+        moveTo(line + 1 >= e->LineCount() ? n : e->LineEnd(line));
+        break;
+      }
+      case kKeyUp:
+      case kKeyDown: {
+        const int line = e->LineOf(e->caret) + (key == kKeyUp ? -1 : 1);
+        if (line < 0) {
+          moveTo(0);
+        } else if (line >= e->LineCount()) {
+          moveTo(n);
+        } else {
+          // The same x on the next line: a point on that line's row as if
+          // it were the first visible one.
+          const int saved = e->vscroll;
+          e->vscroll = line - e->extraLines;
+          const int at = e->CharAt({e->CharX(e->caret), e->layout.ylo + e->lineHeight / 2});
+          e->vscroll = saved;
+          moveTo(at);
+        }
+        break;
+      }
+      case kKeyBackspace:
+        if (readOnly) break;
+        if (e->anchor == e->caret && e->caret > 0) e->anchor = e->caret - 1;
+        edited = e->Replace(u"");
+        break;
+      case kKeyDelete:
+        if (readOnly) break;
+        if (e->anchor == e->caret && e->caret < n) e->anchor = e->caret + 1;
+        edited = e->Replace(u"");
+        break;
+      case kKeyEnter:
+        edited = e->Replace(u"\r");
+        break;
+      default:
+        return false;
+    }
+  }
+  if (edited) e->Layout(this);
+  ScrollToCaret(e);
+  caretHidden = false;
+  TextFieldChanged(e, edited);
+  return true;
+}
+
+bool SPlayer::CharInput(char16_t c) {
+  SEditText* e = focusedText;
+  if (!e || !e->object || c < 0x20 || c == 0x7F) return false;
+  e->Layout(this);
+  const bool edited = e->Replace(std::u16string(1, c));
+  if (edited) e->Layout(this);
+  ScrollToCaret(e);
+  caretHidden = false;
+  TextFieldChanged(e, edited);
+  return true;
+}
+
+void SPlayer::BlinkCaret() {
+  if (!focusedText || !focusedText->object) return;
+  caretHidden = !caretHidden;
+  display.MarkChanged(focusedText->object);
+}
