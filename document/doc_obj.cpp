@@ -50,6 +50,7 @@ CDocObj::~CDocObj() {
   m_pLibrary = nullptr;
   delete m_pExportSettings;
   m_pExportSettings = nullptr;
+  DeleteShapeTemplate();
   for (POSITION pos = m_editorChildren.GetHeadPosition(); pos;) delete m_editorChildren.GetNext(pos);
   m_editorChildren.RemoveAll();
 }
@@ -83,6 +84,7 @@ void CDocObj::DeleteContents() {
   m_pLibrary = nullptr;
   delete m_pExportSettings;
   m_pExportSettings = nullptr;
+  DeleteShapeTemplate();
   m_guides.clear();
   WriteRememberedTransforms();
 }

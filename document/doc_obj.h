@@ -98,6 +98,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void ReplaceFontStyleCore(const CSmartHandle<CFontStyleCore>& content, bool deleteUsers) override;
   void LogChange(const CString& label, int reserved = 0, int undoFlags = 0) override;
   void UpdateAllViews() override;
+  // The drawing tools' default fill and line (doc_obj_templates.cpp).
+  CSymbolObj* GetShapeTemplate() override;
 
   // ================= owner and serialization =================
   IDocRootOwner* GetOwnerDocument() const { return m_pOwner; }
@@ -320,6 +322,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CString GetSceneNameForReport(int index) override;
 
  private:
+  void DeleteShapeTemplate();
   void InitRoot(IDocRootOwner* owner);
   void SerializeStore(CArchive& ar, bool withLibrary);
   void SerializeLoad(CArchive& ar, bool withLibrary);
@@ -420,6 +423,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   bool m_useDefaultSwf = true;
   CString m_customTemplate;
   bool m_useDefaultTemplate = true;
+  // Not a child: made on first use, deleted with the contents.
+  CSymbolObj* m_shapeTemplate = nullptr;
   std::vector<SFtpListEntry> m_ftp;
   CString m_savedBy;
 };

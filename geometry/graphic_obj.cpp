@@ -2,6 +2,7 @@
 // document, shape quality and the export scale factor, and the answers
 // that the node gives from its shape.
 #include "geometry/graphic_obj.h"
+#include "geometry/graphic_obj_factories.h"
 
 #include <cmath>
 #include <cstring>
@@ -89,6 +90,8 @@ CSymbolObj* MakeRectangleShape(CDorvoObj* owner, const CDoubleRect& rect, const 
 
 // The movie model makes shape objects through this factory.
 const bool g_rectangleFactoryInstalled = (SetRectangleShapeFactory(&MakeRectangleShape), true);
+const bool g_templateFactoriesInstalled =
+    (SetNewShapeFactory(&MakeShapeFromTemplate), SetPathRecordReader(&ReadGraphicPathRecords), true);
 
 }  // namespace
 

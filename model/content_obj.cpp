@@ -155,6 +155,72 @@ bool CContentObj::SetScriptProperty(const CString& name, const CQJValue& value) 
 }
 
 // ---------------------------------------------------------------------------
+// Items that hold one shared content through a handle
+
+namespace {
+
+// The content leaves the item's ownership: it belongs to the handle's
+// registry alone.
+template <class T>
+void Unparent(const CSmartHandle<T>& handle) {
+  if (T* content = handle.GetPointer()) content->SetParent(nullptr);
+}
+
+template <class T>
+void ReleaseHandle(CSmartHandle<T>& handle) {
+  Unparent(handle);
+  handle.Reset();
+}
+
+// The same registry entry, or two contents that compare equal.
+template <class T>
+bool IsSameContent(const CSmartHandle<T>& a, const CSmartHandle<T>& b) {
+  if (a.GetIndex() == b.GetIndex()) return true;
+  return a.GetPointer() && b.GetPointer() && a->IsEqual(b.GetPointer());
+}
+
+// The record after the content base: schema, a dropped flag and the raw
+// handle word (see ReadRawHandle). Version 1 carried the item's name.
+template <class T>
+void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& handle, BYTE schema) {
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = item.GetDocObj();
+  if (ar.IsLoading()) item.ResetForDocument(root);
+  item.CContentObj::Serialize(ar);
+  CLoadFailObjs guard(ar, &item);
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (ar.IsStoring()) {
+    ar << schema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(handle.GetWord() & 0x7FFFFFFFu);
+  } else {
+    const BYTE v = ReadSchemaVersion(ar, schema);
+    if (v == 1) {
+      CString name;
+      ar >> name;
+      item.AssignName(name);
+    }
+    LONG dropped = 0;
+    ar >> dropped;
+    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
+    ReadRawHandle(ar, handle, sameProcess);
+  }
+  Unparent(handle);
+}
+
+// A script property of the item set to `value`: nothing when it already
+// has it; otherwise `apply` changes the content and the document hears.
+template <class Apply>
+bool SetScriptValue(CContentObj& item, const CString& name, const CQJValue& value, Apply apply) {
+  CQJValue current;
+  if (item.GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  apply();
+  item.Invalidate();
+  AfterScriptChange(&item);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Solid colours
 
 CSolidColorObj::CSolidColorObj() = default;
@@ -164,47 +230,22 @@ CSmartHandle<CSolidColor> CSolidColorObj::GetSolidColor() const { return m_color
 
 void CSolidColorObj::SetSolidColor(const CSmartHandle<CSolidColor>& color) {
   m_color = color;
-  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
+  Unparent(m_color);
 }
 
 void CSolidColorObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CContentObj::DeleteContents();
-  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
-  m_color.Reset();
+  ReleaseHandle(m_color);
 }
 
 bool CSolidColorObj::IsEquivalentTo(const CDorvoObj* other) const {
   if (other == this) return true;
   const auto* o = DYNAMIC_DOWNCAST(CSolidColorObj, other);
-  if (!o || !CContentObj::IsEquivalentTo(other)) return false;
-  if (m_color.GetIndex() == o->m_color.GetIndex()) return true;
-  return m_color.GetPointer() && o->m_color.GetPointer() && m_color->IsEqual(o->m_color.GetPointer());
+  return o && CContentObj::IsEquivalentTo(other) && IsSameContent(m_color, o->m_color);
 }
 
-void CSolidColorObj::Serialize(CArchive& ar) {
-  CDorvoObj* root = GetArchiveDocRoot(ar);
-  if (!root) root = GetDocObj();
-  if (ar.IsLoading()) ResetForDocument(root);
-  CContentObj::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  if (ar.IsStoring()) {
-    ar << kSchema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(m_color.GetWord() & 0x7FFFFFFFu);
-  } else {
-    const BYTE v = ReadSchemaVersion(ar, kSchema);
-    if (v == 1) {
-      CString name;
-      ar >> name;
-      AssignName(name);
-    }
-    LONG dropped = 0;
-    ar >> dropped;
-    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
-    ReadRawHandle(ar, m_color, sameProcess);
-  }
-  if (CSolidColor* c = m_color.GetPointer()) c->SetParent(nullptr);
-}
+void CSolidColorObj::Serialize(CArchive& ar) { SerializeHandleRecord(*this, ar, m_color, kSchema); }
 
 bool CSolidColorObj::GetScriptProperty(const CString& name, CQJValue& out) {
   if (name == u"color") {
@@ -216,15 +257,12 @@ bool CSolidColorObj::GetScriptProperty(const CString& name, CQJValue& out) {
 
 bool CSolidColorObj::SetScriptProperty(const CString& name, const CQJValue& value) {
   if (name != u"color") return CContentObj::SetScriptProperty(name, value);
-  CQJValue current;
-  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
-  CColor c;
-  c.SetARGB(value.ToUInt());
-  c.UpdateHSV();
-  if (CSolidColor* shared = m_color.GetPointer()) shared->SetColor(c);
-  Invalidate();
-  AfterScriptChange(this);
-  return true;
+  return SetScriptValue(*this, name, value, [&] {
+    CColor c;
+    c.SetARGB(value.ToUInt());
+    c.UpdateHSV();
+    if (CSolidColor* shared = m_color.GetPointer()) shared->SetColor(c);
+  });
 }
 
 int CSolidColorObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) {
@@ -245,47 +283,22 @@ CSmartHandle<CStrokeStyle> CStrokeStyleObj::GetStrokeStyle() const { return m_st
 
 void CStrokeStyleObj::SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke) {
   m_stroke = stroke;
-  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
+  Unparent(m_stroke);
 }
 
 void CStrokeStyleObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CContentObj::DeleteContents();
-  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
-  m_stroke.Reset();
+  ReleaseHandle(m_stroke);
 }
 
 bool CStrokeStyleObj::IsEquivalentTo(const CDorvoObj* other) const {
   if (other == this) return true;
   const auto* o = DYNAMIC_DOWNCAST(CStrokeStyleObj, other);
-  if (!o || !CContentObj::IsEquivalentTo(other)) return false;
-  if (m_stroke.GetIndex() == o->m_stroke.GetIndex()) return true;
-  return m_stroke.GetPointer() && o->m_stroke.GetPointer() && m_stroke->IsEqual(o->m_stroke.GetPointer());
+  return o && CContentObj::IsEquivalentTo(other) && IsSameContent(m_stroke, o->m_stroke);
 }
 
-void CStrokeStyleObj::Serialize(CArchive& ar) {
-  CDorvoObj* root = GetArchiveDocRoot(ar);
-  if (!root) root = GetDocObj();
-  if (ar.IsLoading()) ResetForDocument(root);
-  CContentObj::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  if (ar.IsStoring()) {
-    ar << kSchema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(m_stroke.GetWord() & 0x7FFFFFFFu);
-  } else {
-    const BYTE v = ReadSchemaVersion(ar, kSchema);
-    if (v == 1) {
-      CString name;
-      ar >> name;
-      AssignName(name);
-    }
-    LONG dropped = 0;
-    ar >> dropped;
-    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
-    ReadRawHandle(ar, m_stroke, sameProcess);
-  }
-  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetParent(nullptr);
-}
+void CStrokeStyleObj::Serialize(CArchive& ar) { SerializeHandleRecord(*this, ar, m_stroke, kSchema); }
 
 bool CStrokeStyleObj::GetScriptProperty(const CString& name, CQJValue& out) {
   if (name == u"width") {
@@ -297,12 +310,9 @@ bool CStrokeStyleObj::GetScriptProperty(const CString& name, CQJValue& out) {
 
 bool CStrokeStyleObj::SetScriptProperty(const CString& name, const CQJValue& value) {
   if (name != u"width") return CContentObj::SetScriptProperty(name, value);
-  CQJValue current;
-  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
-  if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetWidth(WORD(std::min<DWORD>(value.ToUInt(), 65535)));
-  Invalidate();
-  AfterScriptChange(this);
-  return true;
+  return SetScriptValue(*this, name, value, [&] {
+    if (CStrokeStyle* s = m_stroke.GetPointer()) s->SetWidth(WORD(std::min<DWORD>(value.ToUInt(), 65535)));
+  });
 }
 
 int CStrokeStyleObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) { return DrawIcon(dc, rect, flags); }

@@ -108,6 +108,9 @@ class IDocRoot {
   virtual bool GetDefaultInsertionPoint(CDoublePoint& /*out*/) { return false; }
   // Views: repaint all; repaint when the symbol's scene is current.
   virtual void UpdateAllViews() {}
+  // The graphic whose fill and line new shapes take (created on first use),
+  // or null.
+  virtual CSymbolObj* GetShapeTemplate() { return nullptr; }
   virtual void InvalidateSymbol(CDorvoObj* /*symbol*/) {}
   virtual void RefreshStatus() {}
   virtual void RefreshPanels() {}

@@ -135,6 +135,21 @@ class CEffectObj : public CDorvoObj {
   virtual int FindPathPointAt(const CDoublePoint& point, const CMatrix3& matrix, double radius,
                               double& distance) const = 0;
 
+  // ---- motion along a drawn path (move effects keep these; the other
+  // kinds have no path and ignore them) ----
+  // Where the path starts and ends, in the parent's coordinates.
+  virtual void SetPathStartPoint(const CDoublePoint& /*p*/) {}
+  virtual void SetPathEndPoint(const CDoublePoint& /*p*/) {}
+  // Control points of the path between its ends (0-2), each given as an
+  // offset: the first from the start point, the second from the end point.
+  virtual void SetPathControlCount(int /*count*/) {}
+  virtual void SetPathControlOffset(int /*index*/, const CDoublePoint& /*offset*/) {}
+  virtual void SetOrientToPath(bool /*on*/) {}
+  virtual void SetOverrideAngle(bool /*on*/) {}
+  virtual void SetEasing(double /*start*/, double /*end*/, double /*acceleration*/) {}
+  // The effect starts where the effect before it ended.
+  virtual void SetContinueFromPrevious(bool /*on*/) {}
+
   // ---- target shape of a shape morph ----
   virtual bool HasTargetShape() const = 0;
   virtual void ClearTargetShape() = 0;

@@ -8,6 +8,7 @@
 #include "platform/cstring.h"
 
 class CDorvoObj;
+class IDocRoot;
 
 class IModelServices {
  public:
@@ -89,6 +90,8 @@ class IModelServices {
   virtual void RefreshEffectSheet(CDorvoObj* /*effect*/) {}
   // The trees show the children of `object` again.
   virtual void TreesReshowChildren(CDorvoObj* /*object*/) {}
+  // The document the user works in, for objects that belong to none.
+  virtual IDocRoot* GetActiveDocRoot() { return nullptr; }
 };
 
 // The installed services (a headless default when none is installed).

@@ -34,6 +34,7 @@ class CEventList;
 class CEventObj;
 class CGuideLine;
 class CMediaCore;
+class CQJObjectBase;
 class CScript;
 class CSymbolObj;
 
@@ -408,6 +409,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool AddHideEffectAt(int frame, bool force);
   bool AddShowEffectAt(int frame, bool force);
   bool AddShowKeyframe(int frame, const CMatrix3& matrix, const CColorTransform& cx, bool force);
+  // "Convert to Motion Path": one move effect for each stroked edge of the
+  // shape object `path` (its outline in order, or backwards), one after the
+  // other from the timeline's current frame, at `velocity` pixels a frame.
+  void AddMotionEffectsAlongPath(CSymbolObj* path, double velocity, bool reverse, double easeStart, double easeEnd,
+                                 double acceleration, int orientToPath, int overrideAngle);
 
   // ---- editing at the current frame ----
   CMatrix3 GetMatrixAtFrame(CMatrix3& out, int frame, double* outRatio);
@@ -627,6 +633,15 @@ class CSymbolObj : public CSimpleSymbolObj {
   void AddToLibraryAsCopy(const CString& name, int insertFlag);
 
   // ---- new content and grouping ----
+  // New shape objects drawn from the document's shape template (the
+  // container's document, else the active one): put in front of the other
+  // children and selected alone. Null when the children are read-only, there
+  // is no document or template, or the shape cannot be made.
+  CSymbolObj* AddShapeAtPoint(int x, int y, bool noFill, bool noLine);
+  CSymbolObj* AddNewContour(const CSmartHandle<CQJObjectBase>& contour, bool noFill, bool noLine);
+  CSymbolObj* AddRectangleShape(const CRect& rect);
+  CSymbolObj* AddEllipseShape(const CRect& rect);
+  CSymbolObj* AddLineShape(const CRect& rect);
   CSymbolObj* GroupSelection(CSymbolObj* group);
   CSymbolObj* GroupSelectionIntoSprite();
 

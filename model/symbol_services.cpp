@@ -16,6 +16,8 @@ IScriptFrontEnd& DefaultFrontEnd() {
 IScriptFrontEnd* g_frontEnd = nullptr;
 IScriptEngineBridge* g_engine = nullptr;
 RectangleShapeFactory g_shapeFactory = nullptr;
+NewShapeFactory g_newShapeFactory = nullptr;
+PathRecordReader g_pathReader = nullptr;
 
 }  // namespace
 
@@ -49,4 +51,25 @@ RectangleShapeFactory SetRectangleShapeFactory(RectangleShapeFactory factory) {
   RectangleShapeFactory old = g_shapeFactory;
   g_shapeFactory = factory;
   return old;
+}
+
+NewShapeFactory SetNewShapeFactory(NewShapeFactory factory) {
+  NewShapeFactory old = g_newShapeFactory;
+  g_newShapeFactory = factory;
+  return old;
+}
+
+CSymbolObj* MakeNewShapeObject(CSymbolObj* container, CSymbolObj* shapeTemplate, const SNewShapeRequest& request) {
+  return g_newShapeFactory ? g_newShapeFactory(container, shapeTemplate, request) : nullptr;
+}
+
+PathRecordReader SetPathRecordReader(PathRecordReader reader) {
+  PathRecordReader old = g_pathReader;
+  g_pathReader = reader;
+  return old;
+}
+
+bool ReadPathRecords(CSymbolObj* shape, std::vector<SPathRecordPoints>& out) {
+  out.clear();
+  return g_pathReader && shape && g_pathReader(shape, out);
 }

@@ -8,6 +8,12 @@
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
 #include "document_fixtures.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/scene_obj.h"
+#include "styles/fill_style.h"
+#include "styles/line_style.h"
 #include "platform/exceptions.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -162,3 +168,28 @@ TEST(DocObjTest, BlankUntilTheLibraryHoldsAnItem) {
 }
 
 }  // namespace
+
+// The drawing tools' template: made once, a black hairline and a light blue
+// fill, which the shapes drawn into the movie take.
+TEST(DocObjTest, NewShapesTakeTheShapeTemplatesStyles) {
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  CDocObj& root = *doc.root;
+  auto* shapeTemplate = dynamic_cast<CGraphicObj*>(root.GetShapeTemplate());
+  ASSERT_NE(shapeTemplate, nullptr);
+  EXPECT_EQ(root.GetShapeTemplate(), shapeTemplate);
+  EXPECT_EQ(root.GetChildren().Find(shapeTemplate), nullptr);  // not a child of the movie
+
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  auto* drawn = dynamic_cast<CGraphicObj*>(scene->AddRectangleShape(CRect(0, 0, 200, 100)));
+  ASSERT_NE(drawn, nullptr);
+  CShapeWithStyle* part = drawn->GetOwnCore()->GetFirstShape();
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->GetLineStyleCount(), 1);
+  EXPECT_EQ(part->GetLineStyle(1)->GetStrokeWidth(), 0);
+  auto* fill = dynamic_cast<CFillSolid*>(part->GetFillStyle(1));
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->GetFillSolidColor(), CColor(122, 186, 255, 255));
+  EXPECT_EQ(drawn->GetPlacementTranslation(), CDoublePoint(100, 50));
+}
