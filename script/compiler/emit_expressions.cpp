@@ -946,18 +946,6 @@ int CScript_Comma::Emit(CScriptCompileContext& ctx) {
   return n;
 }
 
-int CScript_Instanceof::Emit(CScriptCompileContext& ctx) {
-  ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  if (ctx.Version() < 6) return ReportUnsupportedForVersion(ctx, *this);
-  int n = m_operand->EmitValue(ctx);
-  n += m_right->EmitValue(ctx);
-  n += ctx.writer->ActionInstanceOf();
-  ctx.valueCount = 1;
-  return n;
-}
-
 int CScript_Conditional::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;

@@ -731,14 +731,26 @@ class CScript_Instanceof : public CScript_BinaryOp {
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
+  // A compile-time test is never known to hold.
+  void ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right, CScriptCompileContext* ctx) override;
+  // The test once the left value is placed (on the stack from SWF 5, in
+  // register 0 below).
+  virtual int EmitTypeTest(CScriptCompileContext& ctx);
 };
 
-KOVRIN_SCRIPT_BINARY(CScript_Is, CScript_Instanceof)
+class CScript_Is : public CScript_Instanceof {
+ public:
+  using CScript_Instanceof::CScript_Instanceof;
+  int EmitTypeTest(CScriptCompileContext& ctx) override;
+};
 
 class CScript_In : public CScript_BinaryOp {
  public:
+  int Emit(CScriptCompileContext& ctx) override;
   using CScript_BinaryOp::CScript_BinaryOp;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
+  // A constant is never an object with members.
+  void ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right, CScriptCompileContext* ctx) override;
 };
 
 // Member access: the right operand is the member name.

@@ -36,6 +36,12 @@ const RunCase kRunCases[] = {
     {"ShortCircuits", 6, "var n = 0; function f() { n++; return true; }\ntrace(false && f()); trace(true || f()); "
                          "trace(0 || \"x\"); trace(1 && 2); trace(n);",
      "false\ntrue\nx\n2\n0"},
+    {"InstanceofWalksThePrototypeChainInSwf5", 5,
+     "function A() {}\nfunction B() {}\nvar b = new B(); b.__proto__ = new A();\n"
+     "trace(b instanceof B); trace(b instanceof A); trace(b instanceof Array); trace(5 instanceof A);",
+     "false\ntrue\nfalse\nfalse"},
+    {"InTestsTheNamedMember", 5, "var o = new Object(); o.k = 1; var k = \"z\"; trace(k in o); trace(z in o);",
+     "true\nfalse"},
     {"Conditional", 6, "var a = 5; trace(a > 3 ? \"big\" : \"small\"); trace(a < 3 ? \"big\" : \"small\");",
      "big\nsmall"},
     {"CompoundAssignments", 6, "var a = 10; a += 5; a -= 3; a *= 2; a /= 4; a %= 4; trace(a); var s = \"x\"; "

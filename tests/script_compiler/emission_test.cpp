@@ -158,6 +158,35 @@ const EmitCase kEmitCases[] = {
      "ConstantPool '' 'mc'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; Play; SetTarget2; Stop"},
     {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
     {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
+    // Type tests: instanceof walks the prototype chain in SWF 5 and
+    // compares string forms below; "is" of a built-in type tests typeof.
+    {"x = a instanceof B;", 5,
+     "ConstantPool 'x' 'a' 'B' 'prototype' '__proto__'; Push c:0 c:1; GetVariable; StoreRegister 0; Pop; "
+     "Push false c:2; GetVariable; Push c:3; GetMember; StoreRegister 1; Pop; Push r:0 c:4; GetMember; "
+     "StoreRegister 0; Push null; Equals2; If 30; Push r:0 r:1; Equals2; Not; If 11; Pop; Push true; Jump 5; "
+     "Jump -52; SetVariable"},
+    {"x = a instanceof MovieClip; y = a instanceof Array;", 4,
+     "Push 'x'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; Push ''; "
+     "StringEquals; Not; SetVariable; Push 'y'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '0'; "
+     "SetVariable"},
+    {"x = a is Number; y = a is Object;", 6,
+     "ConstantPool 'x' 'a' 'number' 'y'; Push c:0 c:1; GetVariable; TypeOf; Push c:2; Equals2; SetVariable; "
+     "Push c:3 c:1; GetVariable; PushDuplicate; Push null; Equals2; StackSwap; Push undefined; Equals2; Or; Not; "
+     "SetVariable"},
+    {"x = a is Number;", 4,
+     "Push 'x'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; "
+     "Push '_level0:_t0'; GetVariable; Push '0'; Add; StringEquals; SetVariable"},
+    // in: the member named by the left operand.
+    {"x = k in o;", 6,
+     "ConstantPool 'x' 'k' 'o' 'hasOwnProperty'; Push c:0 c:1 1 c:2; GetVariable; Push c:3; CallMethod; SetVariable"},
+    {"x = k in o;", 5,
+     "ConstantPool 'x' 'o' 'k'; Push c:0 c:1; GetVariable; Push c:2; GetMember; Push undefined; Equals2; Not; "
+     "SetVariable"},
+    {"x = k in \"/o\";", 4,
+     "Push 'x'; Push '/o'; Push ':k'; StringAdd; GetVariable; Push ''; StringEquals; Not; SetVariable"},
+    {"x = \"k\" + j in o;", 6,
+     "ConstantPool 'x' 'k' 'j' 'o' 'hasOwnProperty'; Push c:0 c:1 c:2; GetVariable; Add2; Push 1 c:3; GetVariable; "
+     "Push c:4; CallMethod; SetVariable"},
     // Imports: a package imported with ".*" wraps the script in a With block
     // when it exists.
     {"import a.b.*; trace(1);", 6,
@@ -186,8 +215,6 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"x = typeof a;", 4, "Cannot compile \"typeof a\""},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
       {"try { a(); } catch (e) {}", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"try\""},
-      {"x = a instanceof B;", 5, "Cannot compile \"a instanceof B\""},
-      {"x = \"k\" in o;", 6, "Cannot compile"},
   };
   for (const Case& c : cases) {
     bool ok = true;
