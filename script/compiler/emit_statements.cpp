@@ -109,29 +109,6 @@ int CScript_ExpressionStatement::Emit(CScriptCompileContext& ctx) {
   return n + m_first->EmitDiscard(ctx);
 }
 
-int CScript_VariableStatement::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
-  ctx.valueCount = 0;
-  if (m_first.IsNull()) return 0;
-  if (ctx.mode != 0) return m_initializer.IsNull() ? 0 : m_initializer->EmitDiscard(ctx);
-  CSwf& w = *ctx.writer;
-  const CString name = m_first->GetName();
-  if (!m_typeName.IsEmpty()) ctx.nameTexts[name] = m_typeName;
-  int n = w.ActionPushString(name);
-  if (ctx.Version() < 5) {
-    // No local variables below SWF 5: a declaration is an assignment.
-    n += m_initializer.IsNull() ? w.ActionPushUndefined() : m_initializer->EmitValue(ctx);
-    n += w.ActionSetVariable();
-  } else if (m_initializer.IsNull()) {
-    n += w.ActionDefineLocal2();
-  } else {
-    n += m_initializer->EmitValue(ctx);
-    n += w.ActionDefineLocal();
-  }
-  ctx.valueCount = 0;
-  return n;
-}
-
 int CScript_Trace::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;

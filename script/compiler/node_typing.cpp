@@ -110,10 +110,6 @@ void CScript_Placeholder::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/
 // ---------------------------------------------------------------------------
 // Identifiers
 
-bool CScript_Variable::IsConstant(CScriptCompileContext* /*ctx*/) const {
-  return m_name == u"$export" || m_name == u"$internal";
-}
-
 bool CScript_Variable::IsWritable() const {
   return !IsConstant(nullptr) && !IsClassName(m_name) && !IsClassOrConstantName(m_name);
 }
@@ -125,7 +121,15 @@ CString CScript_Variable::GetStaticTypeName(CScriptCompileContext* ctx) const {
   // The type a declaration in scope wrote after its colon.
   if (ctx) {
     const auto it = ctx->nameTexts.find(m_name);
-    if (it != ctx->nameTexts.end()) return it->second;
+    if (it != ctx->nameTexts.end() && !it->second.IsEmpty()) return it->second;
+    // A constant has the type of its value.
+    const auto constant = ctx->constants.find(m_name);
+    if (constant != ctx->constants.end() && !constant->second.IsNull() && ctx->evaluationDepth < 64) {
+      ++ctx->evaluationDepth;
+      const CString type = constant->second->GetStaticTypeName(ctx);
+      --ctx->evaluationDepth;
+      return type;
+    }
   }
   return CString();
 }

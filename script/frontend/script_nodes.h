@@ -159,6 +159,15 @@ class CScript_VariableStatement : public CScript_UnaryStatement {
   CScriptHandle GetInitializer() const { return m_initializer; }
   const CString& GetTypeName() const { return m_typeName; }
   bool IsConst() const { return m_isConst; }
+  // Where a declaration puts its variable: a local of the function (or
+  // timeline), a member of "this", or a member of the class being compiled.
+  enum class Form { kLocal, kInstance, kStatic };
+  int EmitDeclaration(CScriptCompileContext& ctx, Form form);
+  // The declaration agrees with earlier ones and its initializer with its
+  // type; otherwise reports why and fails the run.
+  bool CheckDeclaration(CScriptCompileContext& ctx);
+  void RecordConstant(CScriptCompileContext& ctx, const CString& name);
+  void RecordDeclaredType(CScriptCompileContext& ctx, const CString& name);
 
  protected:
   CScriptHandle m_initializer;
@@ -978,6 +987,7 @@ class CScript_Variable : public CScript_Id {
   bool IsWritable() const override;
   bool IsConstant(CScriptCompileContext* ctx) const override;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
 };
 
 class CScript_TypeName : public CScript_Variable {

@@ -42,6 +42,9 @@ const RunCase kRunCases[] = {
      "false\ntrue\nfalse\nfalse"},
     {"InTestsTheNamedMember", 5, "var o = new Object(); o.k = 1; var k = \"z\"; trace(k in o); trace(z in o);",
      "true\nfalse"},
+    {"TypedDeclarations", 6,
+     "var b:Boolean; trace(b); var i:int; trace(i); var j:int = 7; var j:int; trace(j); const K = 3; trace(K + 1);",
+     "false\n0\n7\n4"},
     {"Conditional", 6, "var a = 5; trace(a > 3 ? \"big\" : \"small\"); trace(a < 3 ? \"big\" : \"small\");",
      "big\nsmall"},
     {"CompoundAssignments", 6, "var a = 10; a += 5; a -= 3; a *= 2; a /= 4; a %= 4; trace(a); var s = \"x\"; "

@@ -47,8 +47,24 @@ const EmitCase kEmitCases[] = {
      "Push c:3 c:1; GetVariable; Push c:2; GetVariable; Add; SetVariable"},
     // Shortcuts with numeric constants.
     {"var n:Number; x = n + 1; y = n * 0; z = n - -1;", 6,
-     "ConstantPool 'n' 'x' 'y' 'z'; Push c:0; DefineLocal2; Push c:1 c:0; GetVariable; Increment; SetVariable; "
-     "Push c:2 0; SetVariable; Push c:3 c:0; GetVariable; Increment; SetVariable"},
+     "ConstantPool 'n' 'NaN' 'x' 'y' 'z'; Push c:0; GetVariable; Push undefined; Equals2; Not; If 9; Push c:0 c:1; "
+     "GetVariable; DefineLocal; Push c:2 c:0; GetVariable; Increment; SetVariable; Push c:3 0; SetVariable; "
+     "Push c:4 c:0; GetVariable; Increment; SetVariable"},
+    // Declarations: a typed variable gets its type's default while it is
+    // undefined; an initializer of another type is converted; a constant
+    // folds where it is used.
+    {"var x;", 4, "Push 'x'; Push 'x'; GetVariable; SetVariable"},
+    {"var i:int; var b:Boolean; var s:String;", 6,
+     "ConstantPool 'i' 'b' 's'; Push c:0; GetVariable; Push undefined; Equals2; Not; If 11; Push c:0 0; DefineLocal; "
+     "Push c:1; GetVariable; Push undefined; Equals2; Not; If 8; Push c:1 false; DefineLocal; Push c:2; GetVariable; "
+     "Push undefined; Equals2; Not; If 7; Push c:2 null; DefineLocal"},
+    {"var b:Boolean = 3; var m:Number = 3;", 6,
+     "ConstantPool 'b' 'm'; Push c:0 3; Not; Not; DefineLocal; Push c:1 3; DefineLocal"},
+    {"var b:Boolean = 3;", 4, "Push 'b'; Push '3'; Not; Not; SetVariable"},
+    {"var a:MyClass = b;", 7,
+     "ConstantPool 'a' 'MyClass' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; CastOp; DefineLocal"},
+    {"var a:MyClass = b;", 6, "ConstantPool 'a' 'b'; Push c:0 c:1; GetVariable; DefineLocal"},
+    {"const K = 2; x = K * 3;", 6, "ConstantPool 'K' 'x'; Push c:0 2; DefineLocal; Push c:1 6; SetVariable"},
     // Comparisons: Greater from SWF 6, the mirrored Less below; the
     // complementary kinds add a Not.
     {"x = a > b;", 6, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Greater; SetVariable"},
@@ -214,6 +230,9 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"for (k in o.p) {}", 5, "Cannot compile"},
       {"x = typeof a;", 4, "Cannot compile \"typeof a\""},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
+      {"const K = 5; var K = 1;", 6, "Variable K was already declated to be a const in script \"var K = 1;\""},
+      {"var x:Number; var x:String;", 6,
+       "Variable x was already declared to be type Number and is now being declared to be type String in script"},
       {"try { a(); } catch (e) {}", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"try\""},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,213 @@
+// Variable declarations: "var" and "const" with their declared types, the
+// checks against earlier declarations of the same run, the conversion of an
+// initializer to the declared type, the default value of a typed variable,
+// and the constants that fold where they are used.
+#include "platform/resources.h"
+#include "script/compiler/compile_context.h"
+#include "script/compiler/script_names.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_nodes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
+
+// Types whose conversion is an action of its own (no cast to a class).
+bool IsBuiltinValueType(const CString& type) {
+  return type == u"Object" || IsNumericTypeName(type) || type == u"Boolean" || type == u"String";
+}
+
+void FailDeclaration(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  ctx.ok = false;
+}
+
+// The nesting of constants that name constants is bounded: a chain that
+// refers back to itself ends as undefined.
+constexpr int kMaxConstantDepth = 64;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Variables that are constants
+
+bool CScript_Variable::IsConstant(CScriptCompileContext* ctx) const {
+  if (m_name == u"$export" || m_name == u"$internal") return true;
+  if (!ctx) return false;
+  const auto it = ctx->constants.find(m_name);
+  if (it == ctx->constants.end() || it->second.IsNull() || ctx->evaluationDepth >= kMaxConstantDepth) return false;
+  ++ctx->evaluationDepth;
+  const bool constant = it->second->IsConstant(ctx);
+  --ctx->evaluationDepth;
+  return constant;
+}
+
+void CScript_Variable::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+  out = CQJValue();
+  if (ctx) {
+    const auto it = ctx->constants.find(m_name);
+    if (it != ctx->constants.end() && !it->second.IsNull() && ctx->evaluationDepth < kMaxConstantDepth &&
+        it->second->IsConstant(ctx)) {
+      ++ctx->evaluationDepth;
+      it->second->Evaluate(out, ctx);
+      --ctx->evaluationDepth;
+      return;
+    }
+  }
+  if (m_name == u"$export") {
+    out = CQJValue(ctx ? ctx->Version() : 0);
+  } else if (m_name == u"$internal") {
+    out = CQJValue(!ctx || !ctx->writer || ctx->writer->IsFinalExport());
+  } else {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportCannotEvaluate(nullptr, GetText());
+    if (ctx) ctx->ok = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Declarations
+
+void CScript_VariableStatement::RecordConstant(CScriptCompileContext& ctx, const CString& name) {
+  if (m_isConst && !m_initializer.IsNull() && m_initializer->IsConstant(&ctx)) ctx.constants[name] = m_initializer;
+}
+
+void CScript_VariableStatement::RecordDeclaredType(CScriptCompileContext& ctx, const CString& name) {
+  if (!ctx.nameTexts.count(name)) ctx.nameTexts[name] = m_typeName;
+}
+
+bool CScript_VariableStatement::CheckDeclaration(CScriptCompileContext& ctx) {
+  const CString name = m_first->GetName();
+  CString type = m_typeName;
+  const auto declared = ctx.nameTexts.find(name);
+  if (declared != ctx.nameTexts.end() && declared->second != type) {
+    if (!type.IsEmpty()) {
+      RecordFirstScriptError(GetScriptErrorState().nodeText);
+      ReportScriptErrorArgs(nullptr, 8623, name, declared->second.IsEmpty() ? CString(u"*") : declared->second, type,
+                            QuoteScriptText(GetText()));
+      FailDeclaration(ctx);
+      return false;
+    }
+    type = declared->second;
+  }
+  if (!m_isConst && ctx.constants.count(name)) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportScriptErrorArgs(nullptr, 8622, name, QuoteScriptText(GetText()));
+    FailDeclaration(ctx);
+    return false;
+  }
+  if (!type.IsEmpty() && !m_initializer.IsNull() && !m_initializer->IsOfType(&ctx, type)) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    const CString actual = m_initializer->GetStaticTypeName(&ctx);
+    ReportExpectingWithin(nullptr, FormatString(8612, type),
+                          actual + u" " + QuoteScriptText(m_initializer->GetText(), kQuoteLimitTwo),
+                          QuoteScriptText(GetText(), kQuoteLimitTwo));
+    FailDeclaration(ctx);
+    return false;
+  }
+  return true;
+}
+
+int CScript_VariableStatement::Emit(CScriptCompileContext& ctx) { return EmitDeclaration(ctx, Form::kLocal); }
+
+int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form form) {
+  ctx.valueCount = 0;
+  SetCurrentStatement();
+  if (!IsComplete() || (ctx.mode != 0 && ctx.mode != 5)) return 0;
+  const CString name = m_first->GetName();
+  if (ctx.mode == 5) {
+    for (const CString& known : ctx.declaredNames)
+      if (ScriptNamesEqualInContext(known, name, &ctx)) return 1;
+    ctx.declaredNames.push_back(name);
+    return 1;
+  }
+  int n = EmitStatementPrologue(ctx);
+  RecordConstant(ctx, name);
+  RecordDeclaredType(ctx, name);
+  if (!ctx.writer || !CheckDeclaration(ctx)) return n;
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  CString type = m_typeName;
+  if (type.IsEmpty()) type = ctx.nameTexts[name];
+  const bool hasInitializer = !m_initializer.IsNull();
+  const CString valueType = hasInitializer ? m_initializer->GetStaticTypeName(&ctx) : CString();
+  const bool convert = !type.IsEmpty() && type != u"Object" && hasInitializer && valueType != type &&
+                       !(IsNumericTypeName(type) && IsNumericTypeName(valueType));
+  const CString target = form == Form::kStatic ? ctx.definitionTarget : CString(u"this");
+  if (ctx.Version() < 5) {
+    // No locals and no members below SWF 5: a plain variable, which a
+    // declaration without a value assigns its own value so that it exists.
+    w.PushNamePath(name);
+    if (hasInitializer) {
+      m_initializer->EmitValue(ctx);
+      if (convert) {
+        if (IsNumericTypeName(type)) w.ActionToNumber();
+        else if (type == u"Boolean") w.ActionNotNot();
+        else if (type == u"String") w.ActionToString();
+      }
+    } else {
+      w.GetVariableNamed(name);
+    }
+    w.ActionSetVariable();
+  } else if (hasInitializer) {
+    if (form == Form::kLocal) w.ActionPushString(name);
+    else w.PushAssignTarget(target, name);
+    const bool cast = convert && !IsBuiltinValueType(type);
+    if (cast && ctx.Version() >= 7) w.GetVariableNamed(type);
+    m_initializer->EmitValue(ctx);
+    if (convert) {
+      if (type == u"int" || type == u"uint") w.ActionToInteger();
+      else if (type == u"Number") w.ActionToNumber();
+      else if (type == u"Boolean") w.ActionNotNot();
+      else if (type == u"String") w.ActionToString();
+      else if (cast && ctx.Version() >= 7) w.ActionCastOp();
+    }
+    if (form == Form::kLocal) w.ActionDefineLocal();
+    else w.SetMemberOrVariable(target, name);
+  } else if (!type.IsEmpty()) {
+    // A typed variable gets the default of its type; a local only while it
+    // is still undefined.
+    LONG defined = -1;
+    if (form == Form::kLocal) {
+      w.IncrementStackDepth();
+      w.GetVariableNamed(name);
+      w.ActionPushUndefined();
+      w.DecrementStackDepth();
+      w.ActionEquals2();
+      w.ActionNot();
+      w.ActionIf(defined);
+      w.ActionPushString(name);
+    } else {
+      w.PushAssignTarget(target, name);
+    }
+    if (type == u"Number") w.GetVariableNamed(CString(u"NaN"));
+    else if (type == u"int" || type == u"uint") w.ActionPushInteger(0);
+    else if (type == u"Boolean") w.ActionPushBoolean(false);
+    else w.ActionPushNull();
+    if (form == Form::kLocal) {
+      w.ActionDefineLocal();
+      w.PatchBranchHere(defined);
+    } else {
+      w.SetMemberOrVariable(target, name);
+    }
+  } else if (form == Form::kLocal) {
+    w.IncrementStackDepth();
+    w.ActionPushString(name);
+    w.ActionDefineLocal2();
+    w.DecrementStackDepth();
+  } else {
+    w.PushAssignTarget(target, name);
+    w.ActionPushUndefined();
+    w.SetMemberOrVariable(target, name);
+  }
+  if (m_isConst && form != Form::kLocal && ctx.Version() >= 5) {
+    // A constant member is read-only and cannot be deleted.
+    w.ActionPushInteger(6);
+    w.ActionPushString(name);
+    w.GetVariableNamed(target);
+    w.CallFunctionNamedAndPop(3, CString(u"ASSetPropFlags"));
+  }
+  ctx.valueCount = 0;
+  return n + ActionsSince(w, before);
+}
