@@ -38,6 +38,8 @@ CTextObj::CTextObj(const char16_t* initialText, CDorvoObj* parent) : CSymbolObj(
 }
 
 CTextObj::CTextObj(const CTextObj& other, CDorvoObj* parent) : CSymbolObj(other, parent) {
+  // Copied letters would read the other text's glyph records.
+  DropLetterChildren();
   ConstructText(nullptr, true);
   // The symbol part came with the symbol's copy.
   ReleaseSwfFonts();
@@ -71,6 +73,8 @@ bool CTextObj::IsEditedInPlace() const { return g_directEditText == this; }
 
 void CTextObj::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // Letters are made again from the text; they are not stored.
+    DropLetterChildren();
     CSymbolObj::Serialize(ar);
     CLoadFailObjs guard(ar, this);
     ar << kSchema;
@@ -92,6 +96,7 @@ void CTextObj::Serialize(CArchive& ar) {
 void CTextObj::CopyFrom(const CTextObj& other, bool copyScript) {
   if (&other == this) return;
   CSymbolObj::CopyFrom(other, copyScript);
+  DropLetterChildren();
   InvalidateLayout();
   ReleaseSwfFonts();
   bounds = other.bounds;
@@ -102,6 +107,7 @@ void CTextObj::CopyFrom(const CTextObj& other, bool copyScript) {
 
 void CTextObj::DeleteContents() {
   CSymbolObj::DeleteContents();
+  m_letterGlyphs.clear();
   if (g_directEditText == this) g_directEditText = nullptr;
   ReleaseSwfFonts();
 }

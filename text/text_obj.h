@@ -3,6 +3,9 @@
 // characters, runs, paragraphs, box and field options, and the layout.
 #pragma once
 
+#include <vector>
+
+#include "model/char_obj.h"
 #include "model/symbol_obj.h"
 #include "text/text_content.h"
 
@@ -124,6 +127,24 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // there is nothing to cut or the user cancelled.
   bool BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll, int inflate,
                        int count1, int count2, int order, int orderSeed);
+  // ---- letters (text_obj_letters.cpp) ----------------------------------------------------------
+  // One letter object (CCharObj) per laid-out glyph, at the head of the
+  // children, placed at the centre of its glyph's box; the text keeps the
+  // glyph records they read. Letters are never stored nor copied: they are
+  // made again whenever they are needed. Answers how many were made.
+  int MakeLetterChildren();
+  void DropLetterChildren();
+  int GetLetterChildCount() const;
+  // Letters with a visible glyph.
+  int CountAnimatedChildren() const override;
+  // The letters can go out one by one: they exist, the text has fonts, and
+  // every visible letter has its placement (and, for text defined as
+  // shapes, its glyph's character).
+  bool CanExportChildrenInline() const override;
+  // The text's own depths, then one range per visible letter when the
+  // letters go out one by one.
+  void AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree) override;
+
   // ---- SWF output (text_obj_swf.cpp) --------------------------------------------------------------
   // The text's definition: its fonts, then DefineText, DefineEditText or
   // (for the built-in player) the private tag of the live object; dynamic
@@ -166,4 +187,6 @@ class CTextObj : public CSymbolObj, public CTextContent {
   void WriteWrapper(CSwf& w, int textId);
 
   int m_innerId = -1;
+  // The glyph records of the letter children.
+  std::vector<CLetterGlyph> m_letterGlyphs;
 };

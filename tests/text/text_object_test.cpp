@@ -9,6 +9,7 @@
 #include "components/values/qj_value.h"
 #include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
+#include "model/char_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_with_style.h"
@@ -24,6 +25,7 @@
 #include "swf/swf_sprite.h"
 #include "text/glyph_cache.h"
 #include "text/lib_font_obj.h"
+#include "text/swf_font.h"
 #include "text/text_obj.h"
 #include "../swf/swf_test_util.h"
 #include "text_test_util.h"
@@ -565,6 +567,60 @@ TEST_F(TextObjectTest, PixelAlignedTextIsPlacedOnWholePixels) {
       EXPECT_NEAR(t2.y, 520, 1e-6);
     }
   }
+}
+
+// Letters as objects: one per laid-out glyph, named by their characters,
+// placed where the glyph is drawn; never stored nor copied.
+TEST_F(TextObjectTest, LetterChildrenFollowTheLayout) {
+  auto t = MakeText(u"Ab c");
+  t->SetColorInRange(0, 4, CColor(0, 0, 0));
+  t->Relayout();
+  ASSERT_EQ(t->MakeLetterChildren(), int(t->letters.size()));
+  EXPECT_EQ(t->GetLetterChildCount(), 4);
+  EXPECT_EQ(t->CountAnimatedChildren(), 3);  // not the space
+  // Bottom-most first: the first letter of the text.
+  std::vector<CCharObj*> made;
+  for (POSITION pos = t->GetChildren().GetTailPosition(); pos;)
+    made.push_back(DYNAMIC_DOWNCAST(CCharObj, t->GetChildren().GetPrev(pos)));
+  ASSERT_EQ(made.size(), 4u);
+  const char16_t* names[] = {u"A", u"b", u" ", u"c"};
+  double height = -1;
+  for (size_t k = 0; k < made.size(); ++k) {
+    ASSERT_NE(made[k], nullptr);
+    EXPECT_EQ(made[k]->GetName(), CString(names[k]));
+    EXPECT_EQ(made[k]->GetTextIndex(), t->letters[k].charIndex);
+    ASSERT_NE(made[k]->GetGlyph(), nullptr);
+    // Centred on its glyph's box, which lies where the layout drew it.
+    CMatrix3 m;
+    made[k]->GetMatrix(m);
+    const double scale = 24 * 20.0 / 1024;
+    const CDoublePoint centre = t->letters[k].glyph->GetCore()->GetBounds().CenterPoint() * scale;
+    EXPECT_NEAR(m.GetTranslation().x, t->letters[k].position.x + centre.x, 1e-6);
+    // Letters of one line share their height (the font's line box).
+    CDoubleRect r;
+    made[k]->ComputeBounds(r, nullptr, false, -2);
+    if (k == 2) {
+      EXPECT_FALSE(made[k]->HasVisibleContent());
+      continue;
+    }
+    if (height < 0) height = r.Height();
+    EXPECT_NEAR(r.Height(), height, 1e-6);
+  }
+  // Without per-letter effects the text goes out whole.
+  EXPECT_FALSE(t->CanExportChildrenInline());
+  // Stored and copied texts have no letters.
+  auto loaded = Load<CTextObj>(Store(t.get()));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetLetterChildCount(), 0);
+  EXPECT_EQ(loaded->text, CString(u"Ab c"));
+  ASSERT_EQ(t->MakeLetterChildren(), 4);
+  CTextObj copy(*t, nullptr);
+  EXPECT_EQ(copy.GetLetterChildCount(), 0);
+  // Made again, the letters replace the old ones.
+  EXPECT_EQ(t->MakeLetterChildren(), 4);
+  EXPECT_EQ(t->GetChildCount(), 4);
+  t->DropLetterChildren();
+  EXPECT_EQ(t->GetChildCount(), 0);
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
