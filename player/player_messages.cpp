@@ -8,22 +8,50 @@ bool SameContext(const STraceContext& a, const STraceContext& b) {
   return a.first == b.first && a.second == b.second && a.third == b.third;
 }
 
+std::string_view Trimmed(std::string_view s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  const size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
 }  // namespace
 
+// Once per script place: the same error from the same context again is
+// dropped (without a context every one is reported).
+bool SPlayerMessages::Repeated(int id, std::string_view name) {
+  if (m_context.first.empty()) return false;
+  for (const SReported& r : m_reported)
+    if (r.id == id && r.text == name && SameContext(r.context, m_context)) return true;
+  if (m_reported.size() >= kMaxReported) m_reported.pop_front();
+  m_reported.push_back(SReported{id, std::string(name), m_context});
+  return false;
+}
+
 void SPlayerMessages::Report(std::string_view text, bool isError, bool counted) {
-  if (isError && !m_context.first.empty()) {
-    // Once per script place: the same error from the same context again is
-    // dropped (without a context every one is reported).
-    for (const SReported& r : m_reported)
-      if (r.text == text && SameContext(r.context, m_context)) return;
-    if (m_reported.size() >= kMaxReported) m_reported.pop_front();
-    m_reported.push_back(SReported{std::string(text), m_context});
-  }
+  if (isError && Repeated(0, text)) return;
   Route(text, isError, counted);
 }
 
+void SPlayerMessages::ScriptError(int id, std::string_view name, std::string_view text, std::string_view where,
+                                  bool counted) {
+  // The script's place follows the message: its object and element.
+  std::string line(text);
+  if (!m_context.first.empty() && m_context.first != " ") line += m_context.second + "::" + m_context.first;
+  if (Repeated(id, name)) return;
+  std::string full(Trimmed(line));
+  full += where;
+  Route(full, true, counted);
+}
+
+void SPlayerMessages::Fatal(std::string_view text) {
+  if (!m_host || std::this_thread::get_id() != m_thread) return;
+  m_errorPrompt = false;
+  MessageBoxFor(std::string(text), true);
+}
+
 void SPlayerMessages::Route(std::string_view text, bool isError, bool counted) {
-  if (!m_host || m_silenced) return;
+  if (!m_host || m_silenced || std::this_thread::get_id() != m_thread) return;
   if (m_host->AutoShowDebug()) m_host->ShowDebugPanel();
   m_host->DebugOutput(text);
   m_last.assign(text);
@@ -38,7 +66,7 @@ void SPlayerMessages::Route(std::string_view text, bool isError, bool counted) {
   }
   if (!m_host->HasDebugPanel() && isError && m_errorPrompt) {
     m_errorPrompt = false;
-    MessageBoxFor(std::string(text));
+    MessageBoxFor(std::string(text), false);
   }
 }
 
@@ -56,15 +84,18 @@ void SPlayerMessages::Ask(bool tooMany) {
   }
 }
 
-void SPlayerMessages::MessageBoxFor(const std::string& text) {
+void SPlayerMessages::MessageBoxFor(const std::string& text, bool stopAlways) {
   if (m_painting > 0) {
-    if (!m_pendingBoxSet) {
+    // A box that stops the preview wins over one that asks.
+    if (!m_pendingBoxSet || (stopAlways && !m_pendingBoxStops)) {
       m_pendingBox = text;
       m_pendingBoxSet = true;
+      m_pendingBoxStops = stopAlways;
     }
     return;
   }
-  if (!m_host->MessageBox(text, false)) m_host->StopPreview();
+  const bool goOn = m_host->MessageBox(text, stopAlways);
+  if (stopAlways || !goOn) m_host->StopPreview();
 }
 
 void SPlayerMessages::EndPaint() {
@@ -77,9 +108,11 @@ void SPlayerMessages::EndPaint() {
   }
   if (m_pendingBoxSet) {
     const std::string text = std::move(m_pendingBox);
+    const bool stops = m_pendingBoxStops;
     m_pendingBoxSet = false;
+    m_pendingBoxStops = false;
     m_pendingBox.clear();
-    MessageBoxFor(text);
+    MessageBoxFor(text, stops);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "player/script_engine.h"
 
@@ -43,6 +44,9 @@ class SPlayerMessages : public SPlayerMessageSink {
   void Trace(std::string_view text) override { Route(text, false, false); }
   void Report(std::string_view text, bool isError, bool counted) override;
   void Message(std::string_view text) override { Route(text, false, false); }
+  void ScriptError(int id, std::string_view name, std::string_view text, std::string_view where,
+                   bool counted) override;
+  void Fatal(std::string_view text) override;
 
   void SetTraceContext(const STraceContext& c) { m_context = c; }
   // The first counted error of a preview asks (the stage sets this each
@@ -66,11 +70,13 @@ class SPlayerMessages : public SPlayerMessageSink {
  private:
   void Route(std::string_view text, bool isError, bool counted);
   void Ask(bool tooMany);
-  void MessageBoxFor(const std::string& text);
+  void MessageBoxFor(const std::string& text, bool stopAlways);
 
   SPlayerMessageHost* m_host;
   STraceContext m_context;
+  bool Repeated(int id, std::string_view name);
   struct SReported {
+    int id = 0;
     std::string text;
     STraceContext context;
   };
@@ -83,5 +89,9 @@ class SPlayerMessages : public SPlayerMessageSink {
   int m_pendingAsk = -1;
   std::string m_pendingBox;
   bool m_pendingBoxSet = false;
+  bool m_pendingBoxStops = false;
+  // Messages come from the thread that made this object (the user
+  // interface's); others are dropped.
+  std::thread::id m_thread = std::this_thread::get_id();
   std::string m_last;
 };

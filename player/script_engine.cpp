@@ -38,6 +38,10 @@ const MessageEntry kMessages[] = {
     {kErrTooDeep, "Error: Script calls too deeply nested"},
     {kErrNoMovie, "ERROR: Cannot load movie\n  URL='%1'\n  (check Load Movie Folder settings in Tools > Preferences)"},
     {kErrLeadingSpaces, "ERROR: filename URL has leading spaces which may not work in Player\n  URL='%1'"},
+    {kErrVariableNotTarget, "ERROR: '%1' is actually a variable, and not a target"},
+    {kErrNoMathSupport, "No math support selected in Export Panel 'script' settings for SWF4"},
+    {kErrNoMouseSupport, "No mouse support selected in Export Panel 'script' settings for SWF4"},
+    {kErrNoPhysicsSupport, "No physics support selected in Export Panel 'script' settings"},
 };
 
 bool Counted(int id) {
@@ -292,18 +296,25 @@ void SScriptEngine::MessageOutput(std::string_view engineText) {
 }
 
 void SScriptEngine::ReportError(int id, std::string_view name, SPlacedObject* where) {
+  std::string n = Utf8() ? std::string(name) : Utf16ToUtf8(AnsiToUtf16(name));
+  n.erase(0, std::min(n.size(), n.find_first_not_of(" \t")));
   std::string text = MessageText(id);
-  const std::string n = Utf8() ? std::string(name) : Utf16ToUtf8(AnsiToUtf16(name));
   const size_t p = text.find("%1");
   if (p != std::string::npos) text.replace(p, 2, n);
+  std::string after;
   if (where) {
     const std::string path = DotTargetPath(where);
-    if (!path.empty()) text += "\r\nReferenced from: \"" + path + "\"";
+    if (!path.empty()) after += "\r\nReferenced from: \"" + path + "\"";
   }
-  if (id == kErrTargetNotFound) text += "\r\n(check that this target has been placed and hasn't been removed)\r\n";
+  if (id == kErrTargetNotFound) after += "\r\n(check that this target has been placed and hasn't been removed)\r\n";
   const bool counted = Counted(id);
   if (counted) ++m_errorCount;
-  if (m_sink) m_sink->Report(text, true, counted);
+  if (!m_sink) return;
+  if (id == kErrTooManyActions) {
+    m_sink->Fatal(text);
+  } else {
+    m_sink->ScriptError(id, n, text, after, counted);
+  }
 }
 
 void SScriptEngine::ReportWarning(std::string_view text, SPlacedObject* where) {
@@ -321,5 +332,27 @@ void SScriptEngine::ReportErrorText(std::string_view text, bool counted) {
 }
 
 void SScriptEngine::ReportTargetNotFound(std::string_view target, SPlacedObject* where) {
+  // The SWF 4 support clips that an export setting leaves out.
+  static const struct {
+    const char* target;
+    int id;
+  } kSupport[] = {{"/_mth", kErrNoMathSupport}, {"/_mse", kErrNoMouseSupport}, {"/_phy", kErrNoPhysicsSupport}};
+  for (const auto& s : kSupport) {
+    if (target == s.target) {
+      ReportError(s.id, "", nullptr);
+      return;
+    }
+  }
+  // A path that names a variable rather than a clip says so.
+  const size_t slash = target.rfind('/');
+  if (m_player && where && !target.empty() && target.back() != '/') {
+    std::string asVariable(target);
+    if (slash != std::string_view::npos) asVariable[slash] = ':';
+    SValue v;
+    if (GetVariable(m_player, where, asVariable, v, true, false, true)) {
+      ReportError(kErrVariableNotTarget, target, where);
+      return;
+    }
+  }
   ReportError(kErrTargetNotFound, target, where);
 }

@@ -30,6 +30,18 @@ class SPlayerMessageSink {
   // The player's own lines about what a movie asked for (FSCommands, URLs
   // loaded), UTF-8; not part of the movie's trace output.
   virtual void Message(std::string_view) {}
+  // A run-time script error: `id` and `name` say which error it is (a host
+  // reports it once per script place), `text` is its line and `where` what
+  // follows it (the clip's path, a detail line).
+  virtual void ScriptError(int id, std::string_view name, std::string_view text, std::string_view where,
+                           bool counted) {
+    (void)id;
+    (void)name;
+    Report(std::string(text) + std::string(where), true, counted);
+  }
+  // A message after which the movie's scripts stop whatever the answer (too
+  // many actions).
+  virtual void Fatal(std::string_view text) { Report(text, true, true); }
 };
 
 // One call frame: a queue of action lists with its target override, local
@@ -82,6 +94,10 @@ enum : int {
   kErrTooDeep = 7798,
   kErrNoMovie = 6019,
   kErrLeadingSpaces = 6175,
+  kErrVariableNotTarget = 6313,
+  kErrNoMathSupport = 7538,
+  kErrNoMouseSupport = 7539,
+  kErrNoPhysicsSupport = 7540,
 };
 
 class SScriptEngine {

@@ -261,3 +261,15 @@ TEST(Interpreter, NativeClasses) {
   a.PushString("x").PushBool(true).PushNull().PushUndefined().PushInt(4).Op(0x42).Trace();
   EXPECT_EQ(RunActions(a), (std::vector<std::string>{"1-2-3", "NaN", "-2", "ab", "undefined,null,true,x"}));
 }
+
+TEST(Interpreter, TargetsThatAreNoClipsSayWhatTheyAre) {
+  Actions a;
+  a.PushString("v").PushString("hello").Op(0x1D);
+  for (const char* target : {"/_mth", "/_mse", "/_phy", "v", "nothing"}) a.PushString(target).Op(0x20).PushString("").Op(0x20);
+  Collector c;
+  RunActions(a, 6, &c);
+  ASSERT_EQ(c.reports.size(), 5u);
+  const char* starts[] = {"No math support", "No mouse support", "No physics support",
+                          "ERROR: 'v' is actually a variable, and not a target", "ERROR: Cannot find target 'nothing'"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c.reports[i].rfind(starts[i], 0), 0u) << c.reports[i];
+}

@@ -5,6 +5,8 @@
 
 #include "player/player_messages.h"
 
+#include <thread>
+
 namespace {
 
 class FakeHost : public SPlayerMessageHost {
@@ -91,4 +93,54 @@ TEST(PlayerMessages, QuestionsAfterErrorsWaitForThePaint) {
   m.SetSilenced(true);
   m.Report("e6", true, true);
   EXPECT_EQ(host.output.back(), "warning text");
+}
+
+TEST(PlayerMessages, ScriptErrorsCarryTheirPlaceAndRepeatByErrorAndName) {
+  FakeHost host;
+  SPlayerMessages m(&host);
+  const char* kWhere1 = "\r\nReferenced from: \"_level0.a\"";
+  const char* kWhere2 = "\r\nReferenced from: \"_level0.b\"";
+  m.SetTraceContext({"Frame 1", "Scene 1", "#1"});
+  m.ScriptError(6020, "x", "ERROR: Cannot find 'x'", kWhere1, true);
+  // Same error and name from the same place, another clip: reported once.
+  m.ScriptError(6020, "x", "ERROR: Cannot find 'x'", kWhere2, true);
+  // Another error of the same name, or another name: reported.
+  m.ScriptError(6014, "x", "ERROR: Cannot find function or member 'x'", kWhere1, false);
+  m.ScriptError(6020, "y", "ERROR: Cannot find 'y'", kWhere1, true);
+  ASSERT_EQ(host.output.size(), 3u);
+  EXPECT_EQ(host.output[0], "ERROR: Cannot find 'x'Scene 1::Frame 1\r\nReferenced from: \"_level0.a\"");
+  // A blank first context string repeats by place but adds no place text.
+  m.SetTraceContext({" ", "", ""});
+  m.ScriptError(6020, "x", "ERROR: Cannot find 'x' ", kWhere1, true);
+  m.ScriptError(6020, "x", "ERROR: Cannot find 'x' ", kWhere1, true);
+  ASSERT_EQ(host.output.size(), 4u);
+  EXPECT_EQ(host.output[3], std::string("ERROR: Cannot find 'x'") + kWhere1);
+}
+
+TEST(PlayerMessages, TooManyActionsStopsThePreviewWhateverTheAnswer) {
+  FakeHost host;
+  SPlayerMessages m(&host);
+  m.SetErrorPrompt(true);
+  // Inside a paint it waits; then an OK box, no "continue?" question.
+  m.BeginPaint();
+  m.Fatal("The maximum number of actions allowed has been exceeded.");
+  EXPECT_TRUE(host.boxes.empty());
+  m.EndPaint();
+  EXPECT_EQ(host.boxes.size(), 1u);
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_FALSE(m.ErrorPrompt());
+}
+
+TEST(PlayerMessages, MessagesFromAnotherThreadAreDropped) {
+  FakeHost host;
+  SPlayerMessages m(&host);
+  std::thread other([&] {
+    m.Report("from the mixer", true, true);
+    m.Fatal("from the mixer");
+  });
+  other.join();
+  EXPECT_TRUE(host.output.empty());
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(m.ErrorCount(), 0);
 }
