@@ -254,6 +254,16 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CString MakeImportPathAbsolute(const CString& path) const;
   // The objects a multi-file import has brought in so far (while it runs).
   bool IsImportBatchActive() const { return m_bImportBatch; }
+  // While a file that is not a movie is opened as one, the imports take its
+  // main timeline as the movie's scene and its stage settings.
+  void SetOpeningForeignFile(bool on) { m_bOpeningForeign = on; }
+  bool IsOpeningForeignFile() const { return m_bOpeningForeign; }
+  // The timeline that imports go into: the open timeline, else the selected
+  // scene, else the first one; null without scenes.
+  CDorvoObj* GetImportTimeline();
+  // Adds an imported object to the library; an equivalent item already
+  // there is the result instead (the new object is discarded).
+  CDorvoObj* AddImportToLibrary(CDorvoObj* object);
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================
@@ -353,6 +363,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CString m_moviePath;
   CString m_movieFolder;
   bool m_bImportBatch = false;
+  bool m_bOpeningForeign = false;
   std::vector<CDorvoObj*> m_importBatch;
 
   // ---- movie settings ----

@@ -220,7 +220,9 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
     root->ResetToSingleScene();
   }
   UINT reason = kUnableToReadText;
+  root->SetOpeningForeignFile(true);
   const bool ok = root->ImportFile(-1, path, false, reason) != nullptr;
+  root->SetOpeningForeignFile(false);
   if (!ok) {
     if (error) *error = reason > 1 && reason != 7102 ? LoadString(reason) : CString();
     return false;

@@ -5,15 +5,12 @@
 #include "document/doc_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
-#include "swf/swf_file.h"
 
 namespace {
 
 constexpr UINT kNotSupported = 7185;
 constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
-constexpr UINT kOpeningText = 6194;
-constexpr UINT kOpenedText = 6193;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
 constexpr UINT kSoundUnavailable = 20010;
@@ -23,7 +20,6 @@ constexpr UINT kTextUnavailable = 20013;
 constexpr UINT kMetafileUnavailable = 20014;
 constexpr UINT kMovieUnavailable = 20015;
 constexpr UINT kGifUnavailable = 20016;
-constexpr UINT kSwfUnavailable = 20017;
 
 // The file dialog of each import kind: filter and caption.
 struct SImportDialog {
@@ -149,18 +145,6 @@ CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
 }
 
 // ---- importers -------------------------------------------------------------------------------
-
-CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool, UINT& messageId) {
-  messageId = kNotSupported;
-  Services().SetStatusText(FormatString(kOpeningText, path));
-  CSwfFile file(this);
-  const bool opened = file.Open(path);
-  Services().SetStatusText(FormatString(kOpenedText, path));
-  if (!opened || file.GetRootSprite() == nullptr) return nullptr;
-  // The frames of a readable file become movie objects through the node
-  // kinds of the tree, which are not part of the compile yet.
-  return Refuse(messageId, kSwfUnavailable);
-}
 
 CDorvoObj* CDocObj::InsertMovieFile(const CString&, const CString&, bool, bool, bool, UINT& messageId) {
   return Refuse(messageId, kMovieUnavailable);

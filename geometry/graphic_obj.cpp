@@ -421,6 +421,11 @@ bool CGraphicObj::HasContent() {
   return shape.GetPointer() && !shape->IsEmpty();
 }
 
+bool CGraphicObj::HasVisibleContent() const {
+  const CShapeCore* core = GetOwnCore();
+  return core && !core->IsEmpty();
+}
+
 bool CGraphicObj::IsSameContent(CDorvoObj* other) const {
   auto* o = dynamic_cast<CGraphicObj*>(other);
   if (!o || !GetOwnCore() || !o->GetOwnCore()) return false;

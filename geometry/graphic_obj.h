@@ -102,6 +102,8 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
 
   // ================= queries of the node =================
   bool HasContent();
+  // A graphic shows its shape: visible unless the shape is empty.
+  bool HasVisibleContent() const override;
   bool IsSameContent(CDorvoObj* other) const;
   bool IsTriangle() const;
   bool GetTriangle(CDoublePoint points[3]) const;

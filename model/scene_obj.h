@@ -145,6 +145,13 @@ class CSceneObj : public CSymbolObj {
                      int backgroundDepth, bool forceStopAtEnd, int rangeStart, int rangeEnd, bool updatePlacement);
   // Takes the scene's placements off the display list at its end.
   void EndSceneExport(CSwf* writer);
+  // Builds the timeline from an imported one, frame by frame: a placement
+  // that appears shows its object, one that changes adds a keyframe, one
+  // that goes hides it. False when the timeline has no frame.
+  bool ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool importActions,
+                      const SSwfImportOptions& options);
+  bool ImportSwfTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool placementSnapshot,
+                         const SSwfImportOptions& options) override;
 
  protected:
   // The scene reset (constructor step and ResetContents).

@@ -37,6 +37,10 @@ class CMediaCore;
 class CQJObjectBase;
 class CScript;
 class CSymbolObj;
+class CCharacterMap;
+class CDefineSprite;
+class CFrame;
+struct SSwfImportOptions;
 
 // Defers the queued script edits of a symbol until the outermost lock ends,
 // then applies them in one batch. A null symbol makes it do nothing.
@@ -649,6 +653,19 @@ class CSymbolObj : public CSimpleSymbolObj {
   CSymbolObj* WrapInSprite(bool keepEffects, bool keepScript, bool onlyWithEffects, bool nest);
   CSymbolObj* ConvertToSprite(bool keepEffects, bool keepScript) { return WrapInSprite(keepEffects, keepScript, false, true); }
   CSymbolObj* AddToLibraryAsLink(const CString& name);
+
+  // ---- content from an imported SWF file ----
+  // Fills the symbol with the placements of one frame, each at its own
+  // place; false when none could be converted.
+  virtual bool ImportSwfFrame(const CFrame& frame, CCharacterMap& map, const SSwfImportOptions& options);
+  // Fills the symbol with a timeline. A plain symbol holds one child per
+  // frame (AddFrameSymbols); scenes and movie clips animate their children.
+  virtual bool ImportSwfTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool placementSnapshot,
+                                 const SSwfImportOptions& options);
+  // One child named "Frame n" per frame that gives content (or per frame
+  // with `emptyFrames`).
+  bool AddFrameSymbols(const CDefineSprite& timeline, CCharacterMap& map, const SSwfImportOptions& options,
+                       bool emptyFrames);
 
   // ---- component handles ----
   int GetHandleCount() const { return int(m_handleNames.size()); }

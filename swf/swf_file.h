@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -51,6 +52,14 @@ class CSwfFile : public CChild {
   // True when some tags or scripts could not be imported (the caller shows
   // the warning that points to the log).
   bool HasImportWarning() const { return m_bImportWarning; }
+  // What the conversion into movie objects could not take over goes to the
+  // same log and raises the warning.
+  void AddLogLine(const CString& line) {
+    Log(line);
+    m_bImportWarning = true;
+  }
+  // True the first time a character id is noted.
+  bool NoteUnimportedCharacter(WORD id) { return m_unimported.insert(id).second; }
 
  private:
   void Log(const CString& line) { m_strLog += line; }
@@ -70,4 +79,5 @@ class CSwfFile : public CChild {
   std::unique_ptr<CDefineSprite> m_pRoot;
   CString m_strLog;
   bool m_bImportWarning = false;
+  std::set<WORD> m_unimported;
 };

@@ -42,18 +42,19 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
   EXPECT_TRUE(services->messages.empty());
 }
 
-TEST(ImportDispatchTest, ReadableSwfIsOpenedBeforeItIsRefused) {
+TEST(ImportDispatchTest, ReadableSwfWithNothingToPlaceInsertsNothing) {
   ScopedServices<> services;
   TempDir dir;
   const swftest::Bytes movie = swftest::Movie(6, 1, {0x40, 0x00, 0x00, 0x00});
   kovrin::test::WriteFileText(dir.File("clip.swf"),
                               std::string(reinterpret_cast<const char*>(movie.data()), movie.size()));
   TMovieDoc doc;
+  doc.root->ResetToSingleScene();
   doc.root->SetMoviePath(CString::FromUtf8(dir.File("movie.qmv")));
   UINT message = 0;
   // A relative path is the movie's folder's.
   EXPECT_EQ(doc.root->ImportFile(3, CString(u"clip.swf"), false, message), nullptr);
-  EXPECT_EQ(message, 20017u);
+  EXPECT_EQ(message, 7185u);
   ASSERT_EQ(services->statusTexts.size(), 2u);
   EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + dir.File("clip.swf") + " ..."));
   EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + dir.File("clip.swf")));

@@ -1,0 +1,188 @@
+// The SWF importer: an SWF movie (or the SWF behind a projector) brought
+// into the open movie as a scene, a movie clip or a group of frames.
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/double_rect.h"
+#include "document/content_list.h"
+#include "document/doc_obj.h"
+#include "document/swf_movie_objects.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "swf/swf_file.h"
+
+namespace {
+
+constexpr UINT kNotSupported = 7185;
+constexpr UINT kOpeningText = 6194;
+constexpr UINT kOpenedText = 6193;
+constexpr UINT kImportWarningText = 20018;
+constexpr UINT kInsertSwfLabel = 20410;  // "Insert SWF drawing "
+
+// The options of the SWF import, as the profile keeps them.
+struct SSwfInsertOptions {
+  bool includeBackground = false;
+  bool importAsScene = false;
+  bool importAsSprite = true;
+  bool masked = false;
+  bool importAction = false;
+  bool textAsShape = false;
+};
+
+SSwfInsertOptions& ProcessOptions() {
+  static SSwfInsertOptions options;
+  return options;
+}
+
+SSwfInsertOptions ReadOptions() {
+  SSwfInsertOptions& o = ProcessOptions();
+  const CString section(u"InsertSWF");
+  o.includeBackground = GetProfileInt(section, CString(u"IncludeBackground"), o.includeBackground) != 0;
+  o.importAsScene = GetProfileInt(section, CString(u"ImportAsScene"), o.importAsScene) != 0;
+  o.importAsSprite = GetProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite) != 0;
+  o.masked = GetProfileInt(section, CString(u"Masked"), o.masked) != 0;
+  o.importAction = GetProfileInt(section, CString(u"ImportAction"), o.importAction) != 0;
+  o.textAsShape = GetProfileInt(section, CString(u"TextAsShape"), o.textAsShape) != 0;
+  return o;
+}
+
+CString FileTitleOf(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  CString name = path.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
+
+CString WithDefaultExtension(const CString& path, const char16_t* ext) {
+  const int slash = path.ReverseFind(u'/');
+  const int dot = path.ReverseFind(u'.');
+  return dot > slash ? path : path + CString(ext);
+}
+
+// A rectangle of the file's frame (twips) at the back of `parent`.
+void AddRectangleAtBack(CDorvoObj* parent, const CRect& frame, const CColor& colour, const CString& name) {
+  const CDoubleRect rect(frame.left, frame.top, frame.right, frame.bottom);
+  CSymbolObj* shape = CreateRectangleShapeObject(parent, rect, colour, name);
+  if (!shape) return;
+  shape->SetParent(parent);
+  parent->AddChildTail(shape);
+}
+
+}  // namespace
+
+CDorvoObj* CDocObj::GetImportTimeline() {
+  if (CDorvoObj* open = GetCurrentTimelineOpen()) return CSymbolObj::GetSelectedSymbolForEdit(open);
+  if (!HasChildren()) return nullptr;
+  if (CDorvoObj* selected = GetFirstSelectedChild()) return selected;
+  return GetChildAt(GetChildren().GetHeadPosition());
+}
+
+CDorvoObj* CDocObj::AddImportToLibrary(CDorvoObj* object) {
+  CContentList* library = EnsureLibrary();
+  // An equivalent item already there stands for the new one.
+  for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
+    CDorvoObj* item = library->GetChildren().GetNext(pos);
+    if (item && item->IsEquivalentTo(object)) {
+      DeleteLater(object);
+      return item;
+    }
+  }
+  object->SetParent(library);
+  library->AddChildTail(object);
+  return object;
+}
+
+CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId) {
+  messageId = kNotSupported;
+  InstallSwfMovieObjectFactory();
+  const CString full = WithDefaultExtension(path, u".swf");
+  CDorvoObj* target = GetImportTimeline();
+  if (!target) return nullptr;
+  Services().SetStatusText(FormatString(kOpeningText, full));
+  CSwfFile file(this);
+  file.Open(full);
+  Services().SetStatusText(FormatString(kOpenedText, full));
+  CDefineSprite* root = file.GetRootSprite();
+  if (!root || root->GetFrameCount() == 0) return nullptr;
+  const bool warnedByReader = file.HasImportWarning();
+
+  const SSwfInsertOptions options = ReadOptions();
+  // 0 group, 1 movie clip, 2 scene. A file opened as a movie is its main
+  // timeline: it becomes the scene.
+  int kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+  if (m_bOpeningForeign && !toLibrary) kind = 2;
+  SSwfImportOptions convert;
+  convert.importEvents = options.importAction;
+  convert.keepTexts = !options.textAsShape;
+  const CRect& frame = file.GetFrameRect();
+  const CColor background = file.GetCharacterMap().GetBackgroundColor();
+
+  CDorvoObj* result = nullptr;
+  if (kind == 2) {
+    std::vector<CDorvoObj*> blank;
+    if (m_bOpeningForeign) {
+      for (POSITION pos = GetChildren().GetHeadPosition(); pos;) {
+        CDorvoObj* scene = GetChildren().GetNext(pos);
+        if (scene && !scene->HasChildren()) blank.push_back(scene);
+      }
+      SetStageSize(double(frame.Width()) / 20.0, double(frame.Height()) / 20.0);
+      SetFrameRate(file.GetFrameRate() / 256.0);
+      SetBackgroundColor(background);
+    }
+    auto* scene = new CSceneObj(this);
+    if (!scene->ImportSwfTimeline(*root, file.GetCharacterMap(), false, convert)) {
+      delete scene;
+      return nullptr;
+    }
+    scene->SetName(FileTitleOf(full));
+    scene->ClearSelection();
+    if (!m_bOpeningForeign) SaveUndoStateWithoutLibrary(LoadString(kInsertSwfLabel) + full, false, 0);
+    scene->SetParent(this);
+    AddChildTail(scene);
+    for (CDorvoObj* old : blank) {
+      RemoveChildAtPosition(FindChild(old));
+      DeleteLater(old);
+    }
+    SelectOnly(scene, true);
+    if (options.includeBackground) AddRectangleAtBack(scene, frame, background, CString(u"Background"));
+    result = scene;
+  } else {
+    CSymbolObj* holder = nullptr;
+    if (kind == 1) {
+      auto* clip = new CSpriteObj(target);
+      clip->SetMasked(options.masked);
+      holder = clip;
+    } else {
+      holder = new CSymbolObj(target);
+    }
+    holder->SetName(FileTitleOf(full));
+    if (options.includeBackground) AddRectangleAtBack(holder, frame, background, CString(u"Background"));
+    if (kind == 1 && options.masked) AddRectangleAtBack(holder, frame, CColor(0, 0, 0, 0), CString(u"Mask"));
+    // A movie clip or group that received nothing is not inserted.
+    if (!holder->ImportSwfTimeline(*root, file.GetCharacterMap(), kind != 1, convert) || !holder->HasChildren()) {
+      delete holder;
+      return nullptr;
+    }
+    holder->ClearSelection();
+    if (toLibrary) {
+      result = AddImportToLibrary(holder);
+    } else {
+      holder->SetParent(target);
+      target->AddChildHead(holder);
+      target->SelectOnly(holder, true);
+      result = holder;
+    }
+  }
+  if (!warnedByReader && file.HasImportWarning()) {
+    // The conversion left out what the log names.
+    MessageBoxRequest box;
+    box.text = LoadString(kImportWarningText);
+    box.style = MB_OK | MB_ICONEXCLAMATION;
+    Services().ShowMessageBox(box);
+  }
+  return result;
+}

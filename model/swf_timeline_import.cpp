@@ -1,0 +1,200 @@
+// Timelines of an imported SWF file as movie objects (see
+// swf_timeline_import.h).
+#include "model/swf_timeline_import.h"
+
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/scene_obj.h"
+#include "platform/resources.h"
+#include "swf/control_tags.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+constexpr UINT kFrameNameText = 6203;
+
+SwfMovieObjectFactory& Factory() {
+  static SwfMovieObjectFactory factory = nullptr;
+  return factory;
+}
+
+thread_local int g_nesting = 0;
+
+// One placed object of the timeline being imported, in depth order.
+struct SPlaceCharacter {
+  WORD characterId = 0;
+  WORD depth = 0;
+  CSymbolObj* symbol = nullptr;
+};
+
+}  // namespace
+
+SwfMovieObjectFactory SetSwfMovieObjectFactory(SwfMovieObjectFactory factory) {
+  SwfMovieObjectFactory old = Factory();
+  Factory() = factory;
+  return old;
+}
+
+CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map,
+                                          bool applyPlacement, const SSwfImportOptions& options, int holdingFrame) {
+  SwfMovieObjectFactory factory = Factory();
+  return factory ? factory(place, parent, map, applyPlacement, options, holdingFrame) : nullptr;
+}
+
+CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }
+CSwfImportNesting::~CSwfImportNesting() { --g_nesting; }
+bool CSwfImportNesting::IsAllowed() const { return g_nesting <= kMaxSwfImportNesting; }
+
+// ---- a symbol: one frame, or one child per frame --------------------------------------------------
+
+bool CSymbolObj::ImportSwfFrame(const CFrame& frame, CCharacterMap& map, const SSwfImportOptions& options) {
+  CSwfImportNesting nesting;
+  if (!nesting.IsAllowed()) return false;
+  bool any = false;
+  // Deeper placements stand in front: each goes to the head of the list.
+  for (const CFrame::Entry& entry : frame.GetDisplayList()) {
+    if (!entry) continue;
+    CDorvoObj* object = CreateMovieObjectFromPlacement(*entry, this, map, true, options, frame.GetFrameNumber());
+    if (!object) continue;
+    object->SetParent(this);
+    AddChildHead(object);
+    any = true;
+  }
+  return any;
+}
+
+bool CSymbolObj::AddFrameSymbols(const CDefineSprite& timeline, CCharacterMap& map, const SSwfImportOptions& options,
+                                 bool emptyFrames) {
+  const std::vector<CFrame*>& frames = timeline.GetFrames();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i]) continue;
+    auto* child = new CSymbolObj(this);
+    child->SetName(FormatString(kFrameNameText, int(i + 1)));
+    const bool content = child->ImportSwfFrame(*frames[i], map, options);
+    if (!content && !emptyFrames) {
+      delete child;
+      continue;
+    }
+    if (content) child->MoveOriginToReferencePoint();
+    child->SetParent(this);
+    AddChildHead(child);
+  }
+  if (!HasChildren()) return false;
+  MoveOriginToReferencePoint();
+  return true;
+}
+
+bool CSymbolObj::ImportSwfTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool placementSnapshot,
+                                   const SSwfImportOptions& options) {
+  // A plain group holds the frames side by side; without a snapshot of the
+  // placements only the first frame can stand for the timeline.
+  if (placementSnapshot) return AddFrameSymbols(timeline, map, options, false);
+  const std::vector<CFrame*>& frames = timeline.GetFrames();
+  return !frames.empty() && frames.front() && ImportSwfFrame(*frames.front(), map, options);
+}
+
+// ---- a scene or movie clip: the frames become effects ---------------------------------------------
+
+bool CSceneObj::ImportSwfTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool,
+                                  const SSwfImportOptions& options) {
+  return ImportTimeline(timeline, map, options.importEvents, options);
+}
+
+bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map, bool,
+                               const SSwfImportOptions& options) {
+  CSwfImportNesting nesting;
+  if (!nesting.IsAllowed()) return false;
+  const std::vector<CFrame*>& frames = timeline.GetFrames();
+  if (frames.empty()) return false;
+  CSymbolScriptLock lock(this);
+  std::vector<SPlaceCharacter> placed;
+  // The state each object first appears with becomes its own placement.
+  struct SFirstState {
+    CSymbolObj* symbol;
+    CMatrix3 matrix;
+    CColorTransform cx;
+  };
+  std::vector<SFirstState> first;
+  const int last = int(frames.size()) - 1;
+  auto hide = [](SPlaceCharacter& entry, int f, bool force) { entry.symbol->AddHideEffectAt(f, force); };
+  for (int f = 0; f <= last; ++f) {
+    const CFrame* frame = frames[size_t(f)];
+    if (!frame) continue;
+    // Frame scripts become frame events through the action import, which
+    // this program does not have yet: they are left out (the reader's log
+    // counts them).
+    const std::vector<CFrame::Entry>& records = frame->GetDisplayList();
+    if (records.empty()) {
+      for (size_t i = 0; i < placed.size(); ++i) hide(placed[i], f, f == last && i + 1 == placed.size());
+      placed.clear();
+      continue;
+    }
+    size_t at = 0;
+    for (const CFrame::Entry& record : records) {
+      if (!record) continue;
+      const WORD depth = record->GetDepth();
+      const WORD id = record->GetCharacterId();
+      // Entries below this depth are no longer on the display list.
+      while (at < placed.size() && placed[at].depth < depth) {
+        hide(placed[at], f, false);
+        placed.erase(placed.begin() + ptrdiff_t(at));
+      }
+      const CColorTransform cx = record->GetCxform().ToColorTransform();
+      if (at < placed.size() && placed[at].depth == depth) {
+        if (placed[at].characterId == id) {
+          CSymbolObj* symbol = placed[at].symbol;
+          const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
+          symbol->AddShowKeyframe(f, m, cx, false);
+          symbol->GetPlaceInfo().startMatrix = m;
+          symbol->GetPlaceInfo().startCx = cx;
+          ++at;
+          continue;
+        }
+        hide(placed[at], f, false);
+        placed.erase(placed.begin() + ptrdiff_t(at));
+      }
+      CDorvoObj* object = CreateMovieObjectFromPlacement(*record, this, map, false, options, frame->GetFrameNumber());
+      auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object);
+      if (!symbol) {
+        delete object;
+        continue;
+      }
+      symbol->SetParent(this);
+      // Stacking follows depth: the new object goes behind the next deeper one.
+      if (at < placed.size()) InsertChildAfter(FindChild(placed[at].symbol), symbol);
+      else AddChildHead(symbol);
+      const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
+      symbol->AddShowKeyframe(f, m, cx, true);
+      symbol->GetPlaceInfo().startMatrix = m;
+      symbol->GetPlaceInfo().startCx = cx;
+      first.push_back({symbol, m, cx});
+      placed.insert(placed.begin() + ptrdiff_t(at), SPlaceCharacter{id, depth, symbol});
+      ++at;
+    }
+    while (at < placed.size()) {
+      hide(placed[at], f, false);
+      placed.erase(placed.begin() + ptrdiff_t(at));
+    }
+  }
+  // Each object stands where it first appeared; a lone show effect at the
+  // first frame says nothing the placement does not.
+  for (const SFirstState& s : first) {
+    s.symbol->SetPlacementMatrix(s.matrix);
+    s.symbol->SetColorTransform(s.cx);
+    s.symbol->GetPlaceInfo().startMatrix = s.matrix;
+    s.symbol->GetPlaceInfo().startCx = s.cx;
+    CEffectList& effects = s.symbol->GetEffectList();
+    CEffectObj* only = effects.GetFirstEffect();
+    if (only && only == effects.GetLastEffect() && only->IsPlaceEffect()) {
+      if (only->GetStartFrame() == 0) s.symbol->DeleteAllEffects();
+      else only->ClearTransformSettings();
+    }
+  }
+  if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
+  SetCurrentFrame(-1, false);
+  return true;
+}

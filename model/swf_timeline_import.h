@@ -1,0 +1,47 @@
+// Building movie objects from the timelines of an imported SWF file: the
+// placements of a frame become children of a symbol, and a scene or movie
+// clip turns the frames of a timeline into show and hide effects of its
+// children. The per-placement conversion needs the node kinds above the
+// movie model (shapes, texts); the movie document installs it.
+#pragma once
+
+#include "platform/types.h"
+
+class CCharacterMap;
+class CDefineSprite;
+class CDorvoObj;
+class CFrame;
+class CPlaceObject;
+
+// The options every conversion of one import passes on unchanged.
+struct SSwfImportOptions {
+  bool importEvents = false;  // clip events and frame actions become events
+  bool keepTexts = true;      // static texts stay texts without their font
+};
+
+// The movie object for one placement (owned by the caller, not attached), or
+// null when the placement's character cannot become one. `holdingFrame` is
+// the number of the frame whose display list holds the placement; with
+// `applyPlacement` the placement's matrix and colour transform are set on
+// the result.
+using SwfMovieObjectFactory = CDorvoObj* (*)(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map,
+                                             bool applyPlacement, const SSwfImportOptions& options,
+                                             int holdingFrame);
+SwfMovieObjectFactory SetSwfMovieObjectFactory(SwfMovieObjectFactory factory);
+// Null without an installed factory.
+CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map,
+                                          bool applyPlacement, const SSwfImportOptions& options, int holdingFrame);
+
+// Nested sprites are converted inside the conversion of the sprite that
+// places them; a file whose sprites place each other would never end. The
+// conversion refuses to go deeper than this.
+constexpr int kMaxSwfImportNesting = 32;
+class CSwfImportNesting {
+ public:
+  CSwfImportNesting();
+  ~CSwfImportNesting();
+  CSwfImportNesting(const CSwfImportNesting&) = delete;
+  CSwfImportNesting& operator=(const CSwfImportNesting&) = delete;
+  // False once the nesting is deeper than kMaxSwfImportNesting.
+  bool IsAllowed() const;
+};

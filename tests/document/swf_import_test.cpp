@@ -1,0 +1,252 @@
+// SWF files brought into a movie: placements become graphics, movie clips
+// and groups at the places the file gives them, frames become show and hide
+// steps, and what cannot be imported is named in the import log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../swf/swf_test_util.h"
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "document/swf_movie_objects.h"
+#include "geometry/graphic_obj.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+using swftest::Bytes;
+using swftest::Movie;
+using swftest::Put16;
+using swftest::PutTag;
+
+// Bits, most significant first, as SWF records pack them.
+class TBits {
+ public:
+  void Put(unsigned long value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      if (m_used == 0) m_bytes.push_back(0);
+      if ((value >> i) & 1) m_bytes.back() |= BYTE(0x80 >> m_used);
+      m_used = (m_used + 1) & 7;
+    }
+  }
+  void PutSigned(long value, int bits) { Put(static_cast<unsigned long>(value) & ((1ul << bits) - 1), bits); }
+  void Align() { m_used = 0; }
+  void Byte(BYTE b) {
+    Align();
+    m_bytes.push_back(b);
+  }
+  Bytes Take() { return m_bytes; }
+
+ private:
+  Bytes m_bytes;
+  int m_used = 0;
+};
+
+// DefineShape: a filled square of `size` twips with its corner at (x, y).
+Bytes Square(int id, int x, int y, int size) {
+  Bytes body;
+  Put16(body, unsigned(id));
+  TBits b;
+  b.Put(15, 5);
+  for (int v : {x, x + size, y, y + size}) b.PutSigned(v, 15);
+  b.Byte(1);  // one fill: solid red
+  b.Byte(0);
+  b.Byte(255);
+  b.Byte(0);
+  b.Byte(0);
+  b.Byte(0);  // no line
+  b.Put(1, 4);
+  b.Put(0, 4);
+  // Move to the corner with fill 1 on the right.
+  b.Put(0, 1);
+  b.Put(0x05, 5);
+  b.Put(15, 5);
+  b.PutSigned(x, 15);
+  b.PutSigned(y, 15);
+  b.Put(1, 1);
+  for (auto [dx, dy] : {std::pair{size, 0}, {0, size}, {-size, 0}, {0, -size}}) {
+    b.Put(1, 1);  // edge
+    b.Put(1, 1);  // straight
+    b.Put(14, 4);  // 16 bits
+    b.Put(0, 1);   // not general
+    b.Put(dx == 0 ? 1 : 0, 1);
+    b.PutSigned(dx == 0 ? dy : dx, 16);
+  }
+  b.Put(0, 6);  // end
+  const Bytes bits = b.Take();
+  body.insert(body.end(), bits.begin(), bits.end());
+  Bytes tag;
+  PutTag(tag, 2, body);
+  return tag;
+}
+
+// PlaceObject2 of a character at a depth with a translation (and a name).
+Bytes Place(int depth, int id, int tx, int ty, const std::string& name = {}, bool move = false) {
+  Bytes body;
+  body.push_back(BYTE(0x02 | 0x04 | (move ? 0x01 : 0) | (name.empty() ? 0 : 0x20)));
+  Put16(body, unsigned(depth));
+  Put16(body, unsigned(id));
+  TBits m;
+  m.Put(0, 1);
+  m.Put(0, 1);
+  m.Put(15, 5);
+  m.PutSigned(tx, 15);
+  m.PutSigned(ty, 15);
+  const Bytes bits = m.Take();
+  body.insert(body.end(), bits.begin(), bits.end());
+  for (char c : name) body.push_back(BYTE(c));
+  if (!name.empty()) body.push_back(0);
+  Bytes tag;
+  PutTag(tag, 26, body);
+  return tag;
+}
+
+Bytes Remove(int depth) {
+  Bytes body;
+  Put16(body, unsigned(depth));
+  Bytes tag;
+  PutTag(tag, 28, body);
+  return tag;
+}
+
+Bytes ShowFrame() {
+  Bytes tag;
+  PutTag(tag, 1, {});
+  return tag;
+}
+
+Bytes End() {
+  Bytes tag;
+  PutTag(tag, 0, {});
+  return tag;
+}
+
+Bytes Sprite(int id, int frames, const Bytes& tags) {
+  Bytes body;
+  Put16(body, unsigned(id));
+  Put16(body, unsigned(frames));
+  body.insert(body.end(), tags.begin(), tags.end());
+  Bytes tag;
+  PutTag(tag, 39, body, true);
+  return tag;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::string WriteMovie(TempDir& dir, const std::string& name, int frames, const Bytes& tags) {
+  const Bytes movie = Movie(6, frames, tags);
+  const std::string path = dir.File(name);
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+  return path;
+}
+
+CSceneObj* LastScene(CDocObj& movie) {
+  return DYNAMIC_DOWNCAST(CSceneObj, movie.GetChildAt(movie.GetChildren().GetTailPosition()));
+}
+
+// The stage position of a point of a graphic's shape, through every
+// placement up to the scene.
+CDoublePoint OnStage(CSymbolObj& object, const CDoublePoint& p) {
+  CDoublePoint q = object.GetPlacementMatrix().TransformPoint(p);
+  // Up to the scene, the child of the movie root.
+  for (CDorvoObj* up = object.GetParentObj(); up && !DYNAMIC_DOWNCAST(CDocObj, up->GetParentObj());
+       up = up->GetParentObj()) {
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, up)) q = s->GetPlacementMatrix().TransformPoint(q);
+  }
+  return q;
+}
+
+CDoublePoint ShapeCorner(CGraphicObj& g) {
+  const CDoubleRect r = g.GetBoundsRect(nullptr, true, false, -2);
+  return {r.left, r.top};
+}
+
+TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
+  ScopedServices<> services;
+  TempDir dir;
+  // A square at the root and one inside a clip, each at its own place.
+  const std::string path =
+      WriteMovie(dir, "still.swf", 1,
+                 Join({Square(1, 0, 0, 540), Sprite(2, 1, Join({Place(1, 1, 230, 230), ShowFrame(), End()})),
+                       Place(1, 1, 100, 200, "box"), Place(2, 2, 0, 0, "clip"), ShowFrame(), End()}));
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString error;
+  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  CDocObj& movie = *doc.GetDocObj();
+  ASSERT_EQ(movie.GetChildCount(), 1);  // the blank scene made way
+  CSceneObj* scene = LastScene(movie);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->GetChildCount(), 2);
+  // Deeper placements stand in front (the head of the list).
+  auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+  auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetTailPosition()));
+  ASSERT_NE(clip, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetName(), CString(u"box"));
+  EXPECT_EQ(clip->GetName(), CString(u"clip"));
+  EXPECT_EQ(OnStage(*box, ShapeCorner(*box)).ToPoint(), CPoint(100, 200));
+  ASSERT_EQ(clip->GetChildCount(), 1);
+  auto* inner = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildAt(clip->GetChildren().GetHeadPosition()));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(OnStage(*inner, ShapeCorner(*inner)).ToPoint(), CPoint(230, 230));
+  fprintf(stderr, "clip %g %g inner %g %g start %g %g\n", clip->GetPlacementMatrix()[6], clip->GetPlacementMatrix()[7], inner->GetPlacementMatrix()[6], inner->GetPlacementMatrix()[7], inner->GetPlaceInfo().startMatrix[6], inner->GetPlaceInfo().startMatrix[7]);
+  // The stage takes the file's settings.
+  double w = 0, h = 0;
+  movie.GetStageSize(w, h);
+  EXPECT_EQ(w, 550);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(movie.GetFrameRate(), 12);
+}
+
+#ifdef KOVRIN_PROGRAM
+// The program opens a foreign SWF as a movie and exports it without a
+// display; a damaged one fails with a message and leaves the old output.
+TEST(SwfImportTest, ProgramExportsForeignSwfHeadless) {
+  TempDir dir;
+  const std::string path = WriteMovie(
+      dir, "foreign.swf", 2,
+      Join({Square(1, 0, 0, 400), Place(1, 1, 100, 100), ShowFrame(), Place(1, 1, 300, 100, {}, true), ShowFrame(),
+            End()}));
+  ProcessRequest request;
+  request.argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", KOVRIN_PROGRAM, "-exportSWF", path,
+                  dir.File("out.swf")};
+  request.wait = true;
+  const ProcessResult ok = SpawnProcess(request);
+  ASSERT_TRUE(ok.started) << ok.error;
+  EXPECT_EQ(ok.exitCode, 0);
+  const std::vector<unsigned char> bytes = kovrin::test::ReadFileBytes(dir.File("out.swf"));
+  swftest::CheckProducedSwf(Bytes(bytes.begin(), bytes.end()), "SwfImportTest.ProgramExportsForeignSwfHeadless");
+  CSwfFile again;
+  ASSERT_TRUE(again.Open(CString::FromUtf8(dir.File("out.swf"))));
+  const std::vector<CFrame*>& frames = again.GetRootSprite()->GetFrames();
+  ASSERT_FALSE(frames.empty());
+  ASSERT_EQ(frames.front()->GetDisplayList().size(), 1u);
+  EXPECT_EQ(frames.front()->GetDisplayList().front()->GetMatrix().GetTranslation().ToPoint(), CPoint(300, 300));
+
+  // A file that is no SWF: non-zero exit, the output of before untouched.
+  kovrin::test::WriteFileText(dir.File("broken.swf"), "FWS\x06garbage");
+  kovrin::test::WriteFileText(dir.File("keep.swf"), "old");
+  request.argv = {"/usr/bin/env", "-u", "DISPLAY", KOVRIN_PROGRAM, "-exportSWF", dir.File("broken.swf"),
+                  dir.File("keep.swf")};
+  const ProcessResult failed = SpawnProcess(request);
+  EXPECT_NE(failed.exitCode, 0);
+  EXPECT_EQ(kovrin::test::ReadFileText(dir.File("keep.swf")), "old");
+}
+#endif
+
+}  // namespace
