@@ -1,6 +1,7 @@
 #include "script/compiler/compile_script.h"
 
 #include "components/values/qj_value.h"
+#include "model/dorvo_obj.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/frontend/script_errors.h"
@@ -60,6 +61,89 @@ int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) 
   }
   if (!ctx.ok) ReportPendingScriptError(suffix, lexer);
   return n;
+}
+
+namespace {
+
+// The owner's place: its enclosing symbol and timeline parent.
+void SetOwner(CScriptCompileContext& ctx, CDorvoObj* owner) {
+  ctx.owner = owner;
+  if (!owner) return;
+  ctx.enclosingSymbol = owner->GetEnclosingSymbol();
+  ctx.timelineParent = owner->GetTimelineParent();
+}
+
+// Parses the statements and runs them in the context's mode. Modes 1 to 3
+// report a failure once with the suffix of their kind (the diagnostics of
+// the code pass are left as they are).
+int RunModeFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
+  if (!lexer) return 0;
+  lexer->Reset();
+  const ConversionRules rules(ctx);
+  CScriptParser parser(lexer);
+  CScriptHandle tree = parser.ParseStatementList();
+  if (!tree.IsNull() && !lexer->Token().IsEnd()) tree.Reset();
+  if (tree.IsNull()) {
+    ctx.ok = false;
+    return 0;
+  }
+  ctx.ok = true;
+  const int n = tree->Emit(ctx);
+  if (!ctx.ok && ctx.mode >= 1 && ctx.mode <= 3) {
+    if (!HasScriptError()) {
+      RecordFirstScriptError(GetScriptErrorState().nodeText);
+      ReportUnknownScriptError(lexer);
+    }
+    ReportPendingScriptError(LoadString(ctx.mode == 1 ? 8830 : 8833), lexer);
+  }
+  return n;
+}
+
+int RunMode(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, int mode) {
+  CScriptCompileContext ctx(writer, mode);
+  SetOwner(ctx, owner);
+  return RunModeFromLexer(lexer, ctx);
+}
+
+}  // namespace
+
+int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
+  return RunMode(lexer, writer, owner, 1);
+}
+
+int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
+  return RunMode(lexer, writer, owner, 2);
+}
+
+int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
+  return RunMode(lexer, writer, owner, 3);
+}
+
+int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
+                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner) {
+  CScriptCompileContext ctx(nullptr, 4);
+  SetOwner(ctx, owner);
+  const int n = RunModeFromLexer(lexer, ctx);
+  names = std::move(ctx.names);
+  usesStop = ctx.usesStop;
+  usesFrameNavigation = ctx.usesFrameNavigation;
+  usesPreloadContent = ctx.usesPreloadContent;
+  return n;
+}
+
+int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner) {
+  CScriptCompileContext ctx(nullptr, 5);
+  SetOwner(ctx, owner);
+  const int n = RunModeFromLexer(lexer, ctx);
+  declaredNames = std::move(ctx.declaredNames);
+  return n;
+}
+
+bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner) {
+  CScriptCompileContext ctx(nullptr, 6);
+  SetOwner(ctx, owner);
+  RunModeFromLexer(lexer, ctx);
+  return ctx.ok;
 }
 
 int CompileStatementsText(const CString& text, CScriptCompileContext& ctx) {

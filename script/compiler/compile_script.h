@@ -7,8 +7,10 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class CDorvoObj;
 class CScriptCompileContext;
 class CScriptLexer;
+class CSwf;
 
 // Parses the lexer's text as statements and compiles them into the
 // context's writer (mode 0). Errors are reported once, with the suffix
@@ -17,6 +19,21 @@ class CScriptLexer;
 int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx);
 // The same for script text (an empty text compiles to nothing).
 int CompileStatementsText(const CString& text, CScriptCompileContext& ctx);
+
+// The passes of an event's script other than code (Parts of the event's
+// compile): each parses the statements and runs them in its mode. Mode 1
+// writes the frame's tags (labels, sounds), 2 the sound records of a button
+// state, 3 only defines sounds; 4 collects labels and the use of stop,
+// frame navigation and preloading; 5 the declared variable names; 6 checks
+// without a writer. Errors of modes 1 to 3 are reported once; 4 to 6 report
+// nothing. Answer the work done (or false for a failed check).
+int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
+int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
+int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
+int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
+                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner);
+int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner);
+bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner);
 
 // A finished action block (constant pool first, the end action last) of the
 // script compiled for the SWF version. False when the script has an error

@@ -48,24 +48,6 @@ class HiddenDeclarations {
   std::map<CString, CString> m_types;
 };
 
-// Uses of stop and frame navigation inside a with or tellTarget body are
-// conditional for the scan: the flags are kept as they were.
-class KeptScanFlags {
- public:
-  explicit KeptScanFlags(CScriptCompileContext& ctx)
-      : m_ctx(ctx), m_stop(ctx.usesStop), m_navigation(ctx.usesFrameNavigation) {}
-  ~KeptScanFlags() {
-    m_ctx.usesStop = m_stop;
-    m_ctx.usesFrameNavigation = m_navigation;
-  }
-  KeptScanFlags(const KeptScanFlags&) = delete;
-  KeptScanFlags& operator=(const KeptScanFlags&) = delete;
-
- private:
-  CScriptCompileContext& m_ctx;
-  bool m_stop, m_navigation;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

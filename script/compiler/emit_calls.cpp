@@ -109,6 +109,7 @@ int CScript_MethodCall::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
   if (ctx.mode != 0) {
+    if (m_operand->IsIdentifier()) NoteScanCall(ctx, m_operand->GetName());
     int n = m_operand->EmitDiscard(ctx);
     for (const CScriptHandle& a : m_arguments) n += a->EmitDiscard(ctx);
     return n;

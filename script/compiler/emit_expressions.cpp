@@ -949,7 +949,10 @@ int CScript_Comma::Emit(CScriptCompileContext& ctx) {
 int CScript_Conditional::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx) + m_third->EmitDiscard(ctx);
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx) + m_third->EmitDiscard(ctx);
+  }
   CSwf& w = *ctx.writer;
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = true;

@@ -128,6 +128,7 @@ int CScript_IfElse::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   int n = 0;
   if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
     for (size_t i = 0; i < m_branches.size(); ++i) {
       if (!m_conditions[i].IsNull()) n += m_conditions[i]->EmitDiscard(ctx);
       if (!m_branches[i].IsNull()) n += m_branches[i]->EmitDiscard(ctx);
@@ -216,7 +217,10 @@ int CScript_While::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_body->EmitDiscard(ctx);
+  }
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   LoopScope loop(ctx, Here(w, n), false, false);
@@ -235,7 +239,10 @@ int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_body->EmitDiscard(ctx);
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_body->EmitDiscard(ctx);
+  }
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   LONG enter = -1;
@@ -259,6 +266,7 @@ int CScript_For::Emit(CScriptCompileContext& ctx) {
   if (!IsComplete()) return 0;
   const bool hasCondition = !m_second.IsNull() && typeid(*m_second.GetPointer()) != typeid(CScript);
   if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
     int n = 0;
     if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
     if (hasCondition) n += m_second->EmitValue(ctx);
@@ -293,7 +301,10 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
+  if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
+    return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
+  }
   if (!RequireSwf5(ctx, *this)) return 0;
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
@@ -360,6 +371,7 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
   if (m_first.IsNull()) return 0;
   int n = 0;
   if (ctx.mode != 0) {
+    const KeptScanFlags kept(ctx);
     for (size_t i = 0; i < m_cases.size(); ++i) {
       if (!m_cases[i].IsNull()) n += m_cases[i]->EmitValue(ctx);
       if (!m_caseBodies[i].IsNull()) n += m_caseBodies[i]->EmitDiscard(ctx);

@@ -2,6 +2,7 @@
 
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_node.h"
 
@@ -34,4 +35,31 @@ int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, u
 
 int ReportStatementNeedsVersion(CScriptCompileContext& ctx, const CScript& node, unsigned foundId) {
   return ReportExpectingWithinNode(ctx, node, 8838, foundId);
+}
+
+KeptScanFlags::KeptScanFlags(CScriptCompileContext& ctx)
+    : m_ctx(ctx), m_stop(ctx.usesStop), m_navigation(ctx.usesFrameNavigation) {}
+
+KeptScanFlags::~KeptScanFlags() {
+  m_ctx.usesStop = m_stop;
+  m_ctx.usesFrameNavigation = m_navigation;
+}
+
+void NoteScanCall(CScriptCompileContext& ctx, const CString& name) {
+  static const char16_t* const kNavigation[] = {
+      u"gotoSceneAndPlay", u"gotoSceneAndStop", u"gotoAndPlay",      u"gotoAndStop",      u"nextFrameAndPlay",
+      u"nextFrameAndStop", u"nextFrame",        u"nextSceneAndPlay", u"nextSceneAndStop", u"nextScene",
+      u"prevFrameAndPlay", u"prevFrameAndStop", u"prevFrame",        u"prevSceneAndPlay", u"prevSceneAndStop",
+      u"prevScene",        u"skipFrameAndPlay", u"skipFrameAndStop"};
+  if (ctx.mode == 0 || name.IsEmpty()) return;
+  if (ScriptNamesEqualInContext(name, CString(u"stop"), &ctx)) {
+    ctx.usesStop = true;
+    return;
+  }
+  for (const char16_t* n : kNavigation) {
+    if (ScriptNamesEqualInContext(name, CString(n), &ctx)) {
+      ctx.usesFrameNavigation = true;
+      return;
+    }
+  }
 }

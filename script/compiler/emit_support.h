@@ -1,6 +1,8 @@
 // Helpers the node emitters share: the compiler's reports and version checks.
 #pragma once
 
+#include "platform/cstring.h"
+
 class CScript;
 class CScriptCompileContext;
 
@@ -20,3 +22,22 @@ int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, u
 // A statement whose syntax needs a newer SWF version (`foundId` 8816 or
 // 8820): "Expecting a statement but found syntax only supported in ...".
 int ReportStatementNeedsVersion(CScriptCompileContext& ctx, const CScript& node, unsigned foundId);
+
+// Uses of stop and frame navigation inside a condition, a loop, a switch, a
+// with or a tellTarget are conditional: the scan keeps the two flags as
+// they were before the construct.
+class KeptScanFlags {
+ public:
+  explicit KeptScanFlags(CScriptCompileContext& ctx);
+  ~KeptScanFlags();
+  KeptScanFlags(const KeptScanFlags&) = delete;
+  KeptScanFlags& operator=(const KeptScanFlags&) = delete;
+
+ private:
+  CScriptCompileContext& m_ctx;
+  bool m_stop, m_navigation;
+};
+
+// In the passes other than code: a call of stop or of a frame or scene
+// navigation function sets its scan flag.
+void NoteScanCall(CScriptCompileContext& ctx, const CString& name);

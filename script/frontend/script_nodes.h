@@ -383,6 +383,7 @@ class CScript_Tag : public CScript {};
 class CScript_SetLabel : public CScript_Tag {
  public:
   CScript_SetLabel(const CScriptHandle& label, bool isAnchor);
+  int Emit(CScriptCompileContext& ctx) override;
   bool IsComplete() const override { return !m_label.IsNull(); }
   CScriptHandle GetLabel() const { return m_label; }
   bool IsAnchor() const { return m_isAnchor; }
@@ -395,6 +396,7 @@ class CScript_SetLabel : public CScript_Tag {
 class CScript_StopSound : public CScript_Tag {
  public:
   explicit CScript_StopSound(const CScriptHandle& sound);
+  int Emit(CScriptCompileContext& ctx) override;
   bool IsComplete() const override { return !m_sound.IsNull(); }
   CScriptHandle GetSound() const { return m_sound; }
 
@@ -413,7 +415,10 @@ class CScript_PlaySound : public CScript_StopSound {
   CScriptHandle m_options[kOptionCount];
 };
 
-class CScript_PreloadContent : public CScript_Tag {};
+class CScript_PreloadContent : public CScript_Tag {
+ public:
+  int Emit(CScriptCompileContext& ctx) override;
+};
 
 // ===========================================================================
 // Operators
