@@ -139,6 +139,7 @@ void SPlayer::UnloadMovie() {
   started = false;
   dragged = nullptr;
   focusedText = nullptr;
+  textFocus = STextFocus();
   RecomputeView(2);
 }
 

@@ -204,6 +204,42 @@ bool Mpg123Ready() {
   return lib.ok;
 }
 
+}  // namespace
+
+bool Mp3FrameHeader(const uint8_t* p, int& length, int& samples) {
+  const uint32_t h = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  if ((h >> 21) != 0x7FF) return false;
+  const int version = int(h >> 19) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+  const int layer = int(h >> 17) & 3;    // 1 layer III, 2 layer II, 3 layer I
+  const int bitrateIndex = int(h >> 12) & 15;
+  const int rateIndex = int(h >> 10) & 3;
+  const int padding = int(h >> 9) & 1;
+  if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
+  static const int kBitrates[2][3][15] = {
+      // MPEG-1: layer III, II, I
+      {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+       {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}},
+      // MPEG-2 and 2.5: layers III and II, I
+      {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}}};
+  static const int kRates[3] = {44100, 48000, 32000};
+  const bool mpeg1 = version == 3;
+  const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  const int bitrate = kBitrates[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+  if (layer == 3) {
+    samples = 384;
+    length = (12 * bitrate / rate + padding) * 4;
+  } else {
+    samples = (layer == 1 && !mpeg1) ? 576 : 1152;
+    length = (layer == 1 && !mpeg1 ? 72 : 144) * bitrate / rate + padding;
+  }
+  return length > 4;
+}
+
+namespace {
+
 class Mp3Decomp : public SSoundDecomp {
  public:
   ~Mp3Decomp() override { Close(); }
@@ -250,6 +286,18 @@ class Mp3Decomp : public SSoundDecomp {
       if (r == MPG123_NEW_FORMAT || (r == MPG123_OK && got > 0)) continue;
       if (r == MPG123_NEED_MORE) {
         if (got > 0) continue;
+        if (!out) {
+          // Skipping: whole frames are stepped over without decoding while
+          // they and the initial skip lie inside what is left to skip.
+          int64_t left = int64_t((want - done) / size_t(m_frame));
+          int length = 0, samples = 0;
+          while (m_input.size() - m_inputPos > 3 && Mp3FrameHeader(m_input.data() + m_inputPos, length, samples) &&
+                 samples + m_info.seekSamples < left && size_t(length) <= m_input.size() - m_inputPos) {
+            m_inputPos += size_t(length);
+            left -= samples;
+            done += size_t(samples) * size_t(m_frame);
+          }
+        }
         if (m_inputPos >= m_input.size()) break;
         const size_t n = std::min<size_t>(4096, m_input.size() - m_inputPos);
         if (mpg123_feed(m_handle, m_input.data() + m_inputPos, n) != MPG123_OK) {

@@ -33,6 +33,9 @@ class SSoundDecomp {
 
 // None for an unknown compression.
 std::unique_ptr<SSoundDecomp> CreateSoundDecomp(int format);
+// The length in bytes and the sample frames of the MPEG audio frame whose
+// 4-byte header is at `p`; false when the bytes are no frame header.
+bool Mp3FrameHeader(const uint8_t* p, int& length, int& samples);
 
 struct SEnvelopePoint {
   uint32_t position = 0;  // in 44 kHz units

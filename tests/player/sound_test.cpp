@@ -267,46 +267,84 @@ TEST(Sound, AdpcmStreamMatchesFfmpegSwfDecoder) {
   }
 }
 
-TEST(Sound, Mp3MatchesMpg123) {
-  // Encode a sine with LAME, then compare the player's output with mpg123's
-  // own decoding of the same bytes.
-  lame_global_flags* lame = lame_init();
-  lame_set_in_samplerate(lame, kRate);
-  lame_set_out_samplerate(lame, kRate);
-  lame_set_num_channels(lame, 1);
-  lame_set_mode(lame, MONO);
-  lame_set_brate(lame, 48);
-  lame_set_bWriteVbrTag(lame, 0);
-  ASSERT_EQ(lame_init_params(lame), 0);
-  std::vector<int16_t> pcm = Sine(kRate / 2, 660, 10000, 1);
-  std::vector<uint8_t> mp3(pcm.size() * 2 + 7200);
-  int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), mp3.data(), int(mp3.size()));
-  ASSERT_GE(n, 0);
-  const int tail = lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
-  mp3.resize(size_t(n + tail));
-  lame_close(lame);
-
-  mpg123_init();
-  mpg123_handle* h = mpg123_new(nullptr, nullptr);
-  mpg123_format_none(h);
-  mpg123_format(h, kRate, MPG123_MONO, MPG123_ENC_SIGNED_16);
-  mpg123_open_feed(h);
-  mpg123_feed(h, mp3.data(), mp3.size());
+// A sine encoded with LAME (MPEG-2 layer III at 22050 Hz, mono) and
+// mpg123's own decoding of the same bytes.
+struct Mp3Sine {
+  std::vector<uint8_t> mp3;
   std::vector<int16_t> reference;
-  unsigned char buf[8192];
-  size_t got = 0;
-  int r;
-  while ((r = mpg123_read(h, buf, sizeof buf, &got)) == MPG123_OK || r == MPG123_NEW_FORMAT || got > 0) {
-    const int16_t* s = reinterpret_cast<const int16_t*>(buf);
-    reference.insert(reference.end(), s, s + got / 2);
-    if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
-  }
-  mpg123_close(h);
-  mpg123_delete(h);
-  ASSERT_GT(reference.size(), 4000u);
+};
+
+const Mp3Sine& SineAsMp3() {
+  static const Mp3Sine made = [] {
+    Mp3Sine r;
+    lame_global_flags* lame = lame_init();
+    lame_set_in_samplerate(lame, kRate);
+    lame_set_out_samplerate(lame, kRate);
+    lame_set_num_channels(lame, 1);
+    lame_set_mode(lame, MONO);
+    lame_set_brate(lame, 48);
+    lame_set_bWriteVbrTag(lame, 0);
+    if (lame_init_params(lame) != 0) return r;
+    std::vector<int16_t> pcm = Sine(kRate / 2, 660, 10000, 1);
+    r.mp3.resize(pcm.size() * 2 + 7200);
+    const int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), r.mp3.data(), int(r.mp3.size()));
+    const int tail = n < 0 ? 0 : lame_encode_flush(lame, r.mp3.data() + n, int(r.mp3.size()) - n);
+    r.mp3.resize(size_t(std::max(0, n + tail)));
+    lame_close(lame);
+    mpg123_init();
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    mpg123_format_none(h);
+    mpg123_format(h, kRate, MPG123_MONO, MPG123_ENC_SIGNED_16);
+    mpg123_open_feed(h);
+    mpg123_feed(h, r.mp3.data(), r.mp3.size());
+    unsigned char buf[8192];
+    size_t got = 0;
+    int status;
+    while ((status = mpg123_read(h, buf, sizeof buf, &got)) == MPG123_OK || status == MPG123_NEW_FORMAT || got > 0) {
+      const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+      r.reference.insert(r.reference.end(), s, s + got / 2);
+      if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(h);
+    mpg123_delete(h);
+    return r;
+  }();
+  return made;
+}
+
+TEST(Sound, Mp3MatchesMpg123) {
+  const Mp3Sine& s = SineAsMp3();
+  ASSERT_GT(s.reference.size(), 4000u);
+  const std::vector<int16_t> out = Capture(EventSoundMovie(0x20 | 0x08 | 0x02, uint32_t(s.reference.size()), s.mp3),
+                                           int(s.reference.size() / 1024) + 1);
+  ExpectPrefix(out, AsStereo(s.reference, 1));
+}
+
+TEST(Sound, Mp3SkippingStepsOverWholeFrames) {
+  const Mp3Sine& s = SineAsMp3();
+  ASSERT_GT(s.reference.size(), 8000u);
+  // The headers LAME wrote: MPEG-2 layer III, 576 samples, 48 kbit/s at
+  // 22050 Hz: 156 or 157 bytes.
+  int length = 0, samples = 0;
+  ASSERT_TRUE(Mp3FrameHeader(s.mp3.data(), length, samples));
+  EXPECT_EQ(samples, 576);
+  EXPECT_TRUE(length == 156 || length == 157) << length;
+  const uint8_t notAHeader[4] = {0xFF, 0xE0, 0xF0, 0x00};
+  EXPECT_FALSE(Mp3FrameHeader(notAHeader, length, samples));
+  // An in-point of 5000 samples (in 44.1 kHz units, so twice that): the
+  // frames before it are stepped over and the sound keeps its timing; once
+  // the decoder's bit reservoir is whole again (four frames after the
+  // in-point's, here from 1912 on) the samples are those of a full decoding.
+  const int in = 5000;
+  BitWriter info;
+  info.U8(0x01).U32(uint32_t(in * 2));
   const std::vector<int16_t> out =
-      Capture(EventSoundMovie(0x20 | 0x08 | 0x02, uint32_t(reference.size()), mp3), int(reference.size() / 1024) + 1);
-  ExpectPrefix(out, AsStereo(reference, 1));
+      Capture(EventSoundMovie(0x20 | 0x08 | 0x02, uint32_t(s.reference.size()), s.mp3, info.Bytes()), 4);
+  const std::vector<int16_t> want(s.reference.begin() + in, s.reference.end());
+  ASSERT_GE(out.size(), 2 * 4000u);
+  int differing = 0;
+  for (size_t i = 1912; i < 4000; ++i) differing += out[2 * i] != want[i];
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(Sound, SyncFlagsAndTheDeviceClosingWhenIdle) {
