@@ -135,8 +135,6 @@ class CTextObj : public CSymbolObj, public CTextContent {
   int MakeLetterChildren();
   void DropLetterChildren();
   int GetLetterChildCount() const;
-  // Letters with a visible glyph.
-  int CountAnimatedChildren() const override;
   // The letters can go out one by one: they exist, the text has fonts, and
   // every visible letter has its placement (and, for text defined as
   // shapes, its glyph's character).

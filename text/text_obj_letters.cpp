@@ -66,16 +66,6 @@ int CTextObj::GetLetterChildCount() const {
   return n;
 }
 
-int CTextObj::CountAnimatedChildren() const {
-  int n = 0;
-  const CDorvoObjList& children = GetChildren();
-  for (POSITION pos = children.GetHeadPosition(); pos;) {
-    auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
-    if (letter && letter->HasVisibleContent()) ++n;
-  }
-  return n;
-}
-
 bool CTextObj::CanExportChildrenInline() const {
   auto* self = const_cast<CTextObj*>(this);
   if (!self->ExportsChildrenInline(nullptr) || swfFonts.empty() || GetLetterChildCount() == 0) return false;
