@@ -76,6 +76,7 @@ void SRaster::ResetBuckets() {
   FreeActiveEdges();
   activeFills.clear();
   edgesPending = false;
+  deferring = false;
   layerKey = 0;
 }
 
@@ -96,6 +97,12 @@ void SRaster::AddObjectEdges(SRasterEdge* edges, SFillRecord* fills, SFillRecord
     f->raster = this;
     if (!f->prepared) PrepareFill(f);
   }
+  if (antialias && !deferring && bits && PaintObjectExact(edges, fills)) {
+    destinationValid = 1;
+    layerKey += 0x10000;
+    return;
+  }
+  if (antialias && edges) deferring = true;
   for (SRasterEdge* e = edges; e; e = e->next) BucketEdge(e);
   edgesPending = edgesPending || edges != nullptr;
   layerKey += 0x10000;
@@ -241,7 +248,7 @@ void SRaster::SortActiveEdges() {
 }
 
 void SRaster::Paint() {
-  if (bucketCount > 0 && bits && xlo < xhi) {
+  if (edgesPending && bucketCount > 0 && bits && xlo < xhi) {
     activeFills.clear();
     FreeActiveEdges();
     for (int32_t y = ylo; y < yhi; ++y) {

@@ -107,6 +107,20 @@ struct SCoverageRun {
   SFillRecord* stacks[4][kRunStackDepth] = {};
 };
 
+// A straight piece of an edge for exact-area painting, in pixels relative to
+// the painted box; it adds `signA` to fill `a` and `signB` to fill `b`
+// (object-local numbers, -1 for none).
+struct SExactSegment {
+  float x0, y0, x1, y1;
+  float signA, signB;
+  int16_t a, b;
+};
+
+// Cells x0..x1 of a row that an edge touched.
+struct SExactRange {
+  int32_t row, x0, x1;
+};
+
 struct SRaster {
   SRaster();
   ~SRaster();
@@ -119,6 +133,10 @@ struct SRaster {
   int ditherMode = 1;
   int solidDither = 1;
   bool edgesPending = false;
+  // Anti-aliased objects are painted as they arrive by exact area coverage
+  // until one needs the sampled path (a mask or masked content); from then
+  // on the rest of the batch waits for Paint, which keeps the depth order.
+  bool deferring = false;
   uint32_t layerKey = 0;
 
   SOffscreen* offscreen = nullptr;
@@ -155,6 +173,12 @@ struct SRaster {
   uint32_t* rowPointer = nullptr;
   std::vector<SActiveEdge*> sortScratch;
   std::vector<SActiveEdge*> newEdges;  // starting on the current line, sorted
+  std::vector<SExactSegment> exactSegments;
+  std::vector<float> exactCover;       // cells of a band of rows, one plane per fill
+  std::vector<SExactRange> exactRanges;  // touched cells of the band
+  std::vector<SExactRange> exactSorted;  // the same by row and x
+  std::vector<SExactRange> exactRuns;    // merged runs of one row
+  std::vector<uint16_t> exactPixelWeights;
 
   void Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa);
   void Detach();
@@ -172,6 +196,13 @@ struct SRaster {
   void CompositeStack(int x0, int x1, SFillRecord* const* fills, int n);
 
  private:
+  // Paints an object now by exact area coverage (raster_exact.cpp); false
+  // when it needs the sampled path.
+  bool PaintObjectExact(SRasterEdge* edges, SFillRecord* fills);
+  void Accumulate(float* acc, int stride, int rows, float x0, float y0, float x1, float y1, float sign);
+  void SweepRow(SFillRecord* const* group, int n, float* cells, size_t plane, const bool* winding, int w, int bx0);
+  void ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, const uint16_t* coverage, int step);
+  void SolidSpan(SFillRecord* f, uint32_t* row, int x0, int x1, const uint16_t* coverage, int step);
   void BucketEdge(SRasterEdge* e);
   void ActivateBucket(int index, int32_t y);
   void SortActiveEdges();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "support/player_movie.h"
 #include "render_util.h"
@@ -387,3 +389,72 @@ TEST_P(BlendModes, OverlapFollowsTheBlendTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlendModes, ::testing::Values(1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14));
+
+namespace {
+
+// Area of the polygon `poly` (pixels) inside pixel (px, py): the polygon
+// clipped to the pixel's square, then measured.
+double PolygonCoverage(std::vector<std::pair<double, double>> poly, int px, int py) {
+  const auto clip = [&](auto inside, auto cross) {
+    std::vector<std::pair<double, double>> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(cross(a, b));
+    }
+    poly = out;
+  };
+  const auto atX = [](double x) {
+    return [x](std::pair<double, double> a, std::pair<double, double> b) {
+      return std::make_pair(x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first));
+    };
+  };
+  const auto atY = [](double y) {
+    return [y](std::pair<double, double> a, std::pair<double, double> b) {
+      return std::make_pair(a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y);
+    };
+  };
+  clip([&](auto p) { return p.first >= px; }, atX(px));
+  clip([&](auto p) { return p.first <= px + 1; }, atX(px + 1));
+  clip([&](auto p) { return p.second >= py; }, atY(py));
+  clip([&](auto p) { return p.second <= py + 1; }, atY(py + 1));
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto a = poly[i], b = poly[(i + 1) % poly.size()];
+    area += a.first * b.second - b.first * a.second;
+  }
+  return std::fabs(area) / 2;
+}
+
+}  // namespace
+
+TEST(RenderFill, AntiAliasedSlopedEdgesCoverExactArea) {
+  // Corners in pixels on the quarter-pixel grid the edges are held on;
+  // steep, diagonal and nearly flat edges, where sampling at a few lines per
+  // pixel would miss the area by far more than the tolerance.
+  const std::vector<std::vector<std::pair<double, double>>> shapes = {
+      {{10, 10}, {70, 10}, {10, 50}},                  // diagonal
+      {{5.25, 20}, {90, 23.5}, {88.75, 40}, {4, 37}},  // nearly flat top and bottom
+      {{40, 2}, {47.5, 90}, {30.25, 92}},              // steep
+  };
+  for (const auto& shape : shapes) {
+    Movie m;
+    ShapeRecords r;
+    const auto tw = [](double v) { return int(std::lround(v * 20)); };
+    r.MoveTo(tw(shape[0].first), tw(shape[0].second), -1, 1);
+    for (size_t i = 1; i <= shape.size(); ++i) {
+      const auto& a = shape[i - 1];
+      const auto& b = shape[i % shape.size()];
+      r.LineTo(tw(b.first) - tw(a.first), tw(b.second) - tw(a.second));
+    }
+    m.Shape(1, 2, {Solid(0x2040C0FF)}, {}, r).Place(1, 1).ShowFrame();
+    const Frame f = RenderMovie(m.Bytes(), 100, 100, true);
+    f.Save();
+    const Rgba fill{0x20, 0x40, 0xC0, 255};
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        ExpectNear(f.At(x, y), Over(fill, PolygonCoverage(shape, x, y), White()), 2, x, y);
+      }
+    }
+  }
+}
