@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kBandRows = 16;
 constexpr int kMaxExactFills = 64;
+constexpr size_t kMaxExactSegments = size_t(1) << 20;
 // Widest span composed at once.
 constexpr int kChunk = 64;
 
@@ -62,7 +63,8 @@ void AccumulateLine(float* acc, int stride, int rows, float x0, float y0, float 
     float* row = acc + size_t(yi) * size_t(stride);
     const int x0i = int(xa);
     const float x0floor = float(x0i);
-    const int x1i = int(std::ceil(xb));
+    int x1i = int(xb);  // xb >= 0: rounds up below
+    if (float(x1i) < xb) ++x1i;
     touched.push_back(SExactRange{int32_t(yi), int32_t(x0i), int32_t(std::max(x1i, x0i + 1))});
     if (x1i <= x0i + 1) {
       const float xmf = 0.5f * (xa + xb) - x0floor;
@@ -145,6 +147,11 @@ bool SRaster::PaintObjectExact(SRasterEdge* edges, SFillRecord* fills) {
       }
     }
     if (a < 0 && b < 0) continue;
+    if (exactSegments.size() > kMaxExactSegments) {
+      // A hostile number of edges: the sampled path has its own ceilings.
+      for (int i = 0; i < k; ++i) order[i]->inside = 0;
+      return false;
+    }
     qx0 = std::min({qx0, int32_t(e->x0), int32_t(e->x2), int32_t(e->cx)});
     qx1 = std::max({qx1, int32_t(e->x0), int32_t(e->x2), int32_t(e->cx)});
     qy0 = std::min(qy0, int32_t(e->y0));
@@ -299,8 +306,12 @@ void SRaster::Accumulate(float* acc, int stride, int rows, float x0, float y0, f
 // touched cells pixel by pixel (and cleared).
 void SRaster::SweepRow(SFillRecord* const* group, int n, float* cells, size_t plane, const bool* winding, int w,
                        int bx0) {
-  float sums[kMaxExactFills] = {};
-  uint16_t current[kMaxExactFills] = {};
+  float sums[kMaxExactFills];
+  uint16_t current[kMaxExactFills];
+  for (int i = 0; i < n; ++i) {
+    sums[i] = 0;
+    current[i] = 0;
+  }
   uint16_t* perPixel = exactPixelWeights.data();
   int pos = 0;
   for (const SExactRange& run : exactRuns) {
