@@ -1,6 +1,8 @@
 // The scan-line renderer: fills, edges and the raster context that paints a
-// dirty rectangle of the offscreen bitmap scan line by scan line, with 4 x 4
-// anti-aliasing through coverage runs.
+// dirty rectangle of the offscreen bitmap. Anti-aliased objects are painted
+// one by one by exact area coverage (raster_exact.cpp); objects inside masks,
+// and every object without anti-aliasing, scan line by scan line (with 4 x 4
+// coverage runs under anti-aliasing).
 //
 // The destination is a 32-bit premultiplied B, G, R, A buffer, top row first.
 #pragma once

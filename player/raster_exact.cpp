@@ -27,10 +27,6 @@ constexpr size_t kMaxExactSegments = size_t(1) << 20;
 // Widest span composed at once.
 constexpr int kChunk = 64;
 
-inline uint32_t PackPixel(SRasterPixel p) {
-  return (p.lo & 0xFF) | ((p.lo >> 8) & 0xFF00) | ((p.hi & 0xFF) << 16) | ((p.hi >> 16) << 24);
-}
-
 // Adds the signed area of the segment (x0, y0)-(x1, y1), running downward,
 // to the cells of `rows` rows of `stride` floats. x lies in [0, stride - 2].
 void AccumulateLine(float* acc, int stride, int rows, float x0, float y0, float x1, float y1, float sign,
@@ -365,7 +361,7 @@ void SRaster::ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, cons
     if (count == 1 && share[only] == 256) {
       SFillRecord* f = group[only];
       if (StoresDirectly(f)) {
-        const uint32_t v = PackPixel(f->colour);
+        const uint32_t v = f->colour.ToBGRA();
         for (int x = x0; x < x1; ++x) row[x] = v;
         return;
       }
@@ -401,7 +397,7 @@ void SRaster::ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, cons
           hi[j] += src[j].hi * share[i];
         }
       }
-      for (int j = 0; j < len; ++j) row[x + j] = PackPixel(SRasterPixel{(lo[j] >> 8) & kLaneMask, (hi[j] >> 8) & kLaneMask});
+      for (int j = 0; j < len; ++j) row[x + j] = SRasterPixel{(lo[j] >> 8) & kLaneMask, (hi[j] >> 8) & kLaneMask}.ToBGRA();
     }
     return;
   }
@@ -439,7 +435,7 @@ void SRaster::ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, cons
   }
   for (int j = 0; j < len; ++j) {
     if (left[j] == 256) continue;
-    row[x0 + j] = PackPixel(SRasterPixel{(lo[j] >> 8) & kLaneMask, (hi[j] >> 8) & kLaneMask});
+    row[x0 + j] = SRasterPixel{(lo[j] >> 8) & kLaneMask, (hi[j] >> 8) & kLaneMask}.ToBGRA();
   }
 }
 
@@ -447,7 +443,7 @@ void SRaster::ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, cons
 // the general path (blend over the pixel, then weigh by coverage), two
 // channels per multiply.
 void SRaster::SolidSpan(SFillRecord* f, uint32_t* row, int x0, int x1, const uint16_t* coverage, int step) {
-  const uint32_t packed = PackPixel(f->colour);
+  const uint32_t packed = f->colour.ToBGRA();
   const uint32_t sbr = packed & kLaneMask, sga = (packed >> 8) & kLaneMask;
   const uint32_t k = 256 - f->colour.Alpha();
   const auto blend = [&](uint32_t d, uint32_t c) {
