@@ -421,3 +421,43 @@ TEST(EditTextInput, AFocusedFieldKeepsItsSelectionAcrossARebuild) {
   EXPECT_EQ(p.focusedText->anchor, 1);
   EXPECT_EQ(p.focusedText->caret, 3);
 }
+
+TEST(EditTextInput, RandomEventsKeepTheSelectionInsideTheText) {
+  // Clicks, drags, keys and typing in any order, in a password field and a
+  // wrapping multiline one: the selection and the scrolls always stay in
+  // range, and the variable always holds the field's text.
+  for (const uint16_t flags : {uint16_t(SEditText::kPassword | SEditText::kHasMaxLength),
+                               uint16_t(SEditText::kMultiline | SEditText::kWordWrap)}) {
+    ScopedServices<ScriptedServices> services;
+    TestPlayer tp(200, 100, false);
+    tp.Load(FieldMovie(flags, "AB CD\rEFG HIJ KLMN OPQ", 30));
+    NativePlayerWnd& p = tp.Player();
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % uint32_t(n));
+    };
+    const int keys[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyHome, kKeyEnd, kKeyBackspace, kKeyDelete, kKeyEnter};
+    for (int i = 0; i < 3000; ++i) {
+      const int x = next(260) - 30, y = next(160) - 30;
+      switch (next(6)) {
+        case 0: p.MouseDown(x, y, next(2) == 1); break;
+        case 1: p.MouseMove(x, y); break;
+        case 2: p.MouseUp(x, y); break;
+        case 3: p.KeyDown(keys[next(9)], next(2) == 1, false); break;
+        case 4: p.KeyDown("ACXV"[next(4)], false, true); break;
+        default: p.CharInput(char16_t(next(3) ? 'A' + next(26) : ' ')); break;
+      }
+      if (i % 97 == 0) p.DoFrame();
+      SEditText* e = p.focusedText;
+      if (!e) continue;
+      const int n = int(e->text.size());
+      ASSERT_TRUE(e->anchor >= 0 && e->anchor <= n && e->caret >= 0 && e->caret <= n) << "event " << i;
+      ASSERT_TRUE(e->vscroll >= 0 && e->vscroll <= e->MaxScroll()) << "event " << i;
+      ASSERT_TRUE(e->hscroll >= 0 && e->hscroll <= n) << "event " << i;
+      if (flags & SEditText::kHasMaxLength) ASSERT_LE(n, 30);
+      ASSERT_EQ(Variable(p), e->ValueBytes()) << "event " << i;
+    }
+    tp.Render();
+  }
+}
