@@ -335,6 +335,10 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
   // embedded ones when a line is wider than the room.
   const SFixedRect layoutDevice = MatrixTransformRect(state.matrix, e->layout);
   const SFixedRect* glyphClip = (!e->useEmbedded || e->wide) ? &layoutDevice : nullptr;
+  SFixedRect widened = e->layout;
+  widened.xlo -= 100;
+  const SFixedRect widenedDevice = MatrixTransformRect(state.matrix, widened);
+  if (e->version >= 8 && (e->flags & SEditText::kClipToLayout)) glyphClip = &widenedDevice;
   const std::u16string shown = e->Shown();
   const int lines = e->LineCount();
   const int32_t scale = e->fontHeight << 6;

@@ -48,6 +48,7 @@ struct SEditText {
     kBorder = 0x0800,
     kNoSelect = 0x1000,
     kHasLayout = 0x2000,
+    kClipToLayout = 0x8000,  // from version 8: glyphs held to the layout, 100 twips wider on the left
   };
 
   SEditText();

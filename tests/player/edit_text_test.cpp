@@ -41,17 +41,20 @@ std::vector<uint8_t> SquareFont(int id, const std::string& codes = "A", int desc
 }
 
 std::vector<uint8_t> EditTextTag(int id, int fontId, int height, uint16_t flags, const std::string& variable,
-                                 const std::string& text, int maxLength = 0) {
+                                 const std::string& text, int maxLength = 0, int extraLeft = 0) {
   BitWriter d;
   d.U16(unsigned(id)).Rect(0, 4000, 0, 2000).U16(flags);
   if (flags & SEditText::kHasFont) d.U16(unsigned(fontId)).U16(unsigned(height));
   if (flags & SEditText::kHasMaxLength) d.U16(unsigned(maxLength));
+  if (flags & SEditText::kExtraOffsets) d.U16(unsigned(extraLeft)).U16(0);
   d.Str(variable);
   if (flags & SEditText::kHasText) d.Str(text);
   return d.Bytes();
 }
 
 bool Dark(Rgba c) { return c.r < 100 && c.g < 100 && c.b < 100; }
+
+constexpr uint16_t kOutlineTextFlags = SEditText::kHasFont | SEditText::kHasText | SEditText::kUseOutlines;
 
 }  // namespace
 
@@ -142,6 +145,30 @@ TEST(EditText, DeviceFontTextWithBorderAndPassword) {
       for (int x = 2; x < 100; ++x) dark += Dark(f.At(x, y));
     EXPECT_GT(dark, 15) << "glyphs of the installed default face";
     EXPECT_FALSE(Dark(f.At(150, 10))) << "nothing past the text";
+  }
+}
+
+TEST(EditText, Version8ClipFlagHoldsGlyphsToTheLayout) {
+  // One glyph of 120 pixels in a field of 100 (layout 2 to 98) fits its
+  // line, so it is not clipped, and reaches below the layout; from version 8
+  // the clip flag cuts it at the layout's bottom.
+  struct Case {
+    int version;
+    bool flag;
+    bool cut;
+  };
+  for (const Case& c : {Case{8, true, true}, Case{8, false, false}, Case{7, true, false}}) {
+    const uint16_t flags = kOutlineTextFlags | (c.flag ? SEditText::kClipToLayout : 0);
+    Movie m(c.version, 200, 100);
+    m.Background(0xFFFFFF)
+        .Tag(48, SquareFont(1), true)
+        .Tag(37, EditTextTag(2, 1, 2400, uint16_t(flags), "", "A"))
+        .Place(1, 2)
+        .ShowFrame();
+    const Frame f = RenderMovie(m.Bytes(), 200, 100, false);
+    f.Save(std::to_string(c.version) + (c.flag ? "flag" : ""));
+    EXPECT_TRUE(Dark(f.At(50, 50)));
+    EXPECT_EQ(Dark(f.At(50, 99)), !c.cut) << c.version << " " << c.flag;
   }
 }
 
