@@ -70,6 +70,24 @@ IDocRoot* DocOf(const CDorvoObj* o) {
 
 namespace {
 
+// out := out x m; a factor that is exactly the identity is skipped (most
+// scenes, groups and the unzoomed view are), as its product would change
+// neither the values nor the turns that out carries.
+bool IsExactIdentity(const CMatrix3& m) {
+  const double* v = m.Values();
+  if (v[0] != 1 || v[4] != 1 || v[8] != 1 || v[1] != 0 || v[2] != 0 || v[3] != 0 || v[5] != 0 || v[6] != 0 ||
+      v[7] != 0) {
+    return false;
+  }
+  if (!(m.GetCacheFlags() & CMatrix3::kRotationValid)) return true;
+  const CDoublePoint turns = m.GetRotation();
+  return turns.x == 0 && turns.y == 90;
+}
+
+void Concat(CMatrix3& out, const CMatrix3& m) {
+  if (!IsExactIdentity(m)) out *= m;
+}
+
 CMatrix3& AccumulateMatrix(const CDorvoObj* object, CMatrix3& out, bool includeDocumentLevel, bool stopAtOpenSprite,
                            bool usePendingTransform) {
   out.SetIdentity();
@@ -87,22 +105,22 @@ CMatrix3& AccumulateMatrix(const CDorvoObj* object, CMatrix3& out, bool includeD
       if (includeDocumentLevel && doc) {
         CMatrix3 view;
         doc->GetViewMatrix(view);
-        out *= view;
+        Concat(out, view);
       }
       return out;
     }
     auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, cur);
     if (usePendingTransform && symbol && symbol->IsPendingTransformInUse()) {
-      out *= symbol->GetPendingTransform();
+      Concat(out, symbol->GetPendingTransform());
       usePendingTransform = false;
     } else if (cur->IsDocObj() && doc) {
       CMatrix3 view;
       doc->GetViewMatrix(view);
-      out *= view;
+      Concat(out, view);
     } else {
       CMatrix3 m;
       cur->GetMatrix(m);
-      out *= m;
+      Concat(out, m);
     }
     CDorvoObj* parent = cur->GetParentObj();
     if (!includeDocumentLevel) {
@@ -936,6 +954,9 @@ bool CSymbolObj::IsAbsentAtCurrentFrame() {
 }
 
 CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
+  // Most children are leaves: nothing to look into, and no need to read
+  // their protection flags.
+  if (!HasChildren()) return nullptr;
   const bool concealed = IsConcealChildren();
   const CDoublePoint point(x, y);
   const CDorvoObjList& children = GetChildren();
