@@ -9,7 +9,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 
-IMPLEMENT_DYNCREATE(CDorvoDoc, CObject)
+IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
 
 namespace {
 
@@ -62,7 +62,7 @@ CDocObj* CDorvoDoc::AttachDocObj(CDocObj* root) {
   return old;
 }
 
-bool CDorvoDoc::IsBlank() { return !m_pRoot || m_pRoot->IsBlank(); }
+BOOL CDorvoDoc::IsBlank() { return !m_pRoot || m_pRoot->IsBlank(); }
 
 CStateList* CDorvoDoc::GetStateList() {
   if (!m_pUndo) m_pUndo = std::make_unique<CStateList>(this);
@@ -101,19 +101,17 @@ void CDorvoDoc::AddUndoState(const CString& label, bool editingFlag, bool withLi
   if (m_nUndoRecordMode == 1) m_nUndoRecordMode = 2;
 }
 
-void CDorvoDoc::SetModifiedFlag(bool modified) { m_bModified = modified; }
-
-void CDorvoDoc::PushModifiedFlag() { m_modifiedStack.push_back(m_bModified); }
+void CDorvoDoc::PushModifiedFlag() { m_modifiedStack.push_back(IsModified()); }
 
 void CDorvoDoc::PopModifiedFlag() {
   if (m_modifiedStack.empty()) return;
-  m_bModified = m_modifiedStack.back();
+  SetModifiedFlagRaw(m_modifiedStack.back());
   m_modifiedStack.pop_back();
 }
 
-void CDorvoDoc::SetPathName(const CString& path) {
-  m_strPathName = path;
-  m_strTitle = FileTitle(path);
+void CDorvoDoc::SetPathName(const CString& path, BOOL addToRecentList) {
+  CXDocument::SetPathName(path, addToRecentList);
+  SetTitle(FileTitle(path));
   if (m_pRoot) m_pRoot->SetMoviePath(path);
 }
 
@@ -127,11 +125,11 @@ void CDorvoDoc::DeleteContents() {
   }
 }
 
-bool CDorvoDoc::OnNewDocument() {
+BOOL CDorvoDoc::OnNewDocument() {
   CDorvoObj::DeletePendingObjects();
   DeleteContents();
-  m_strPathName.Empty();
-  m_bModified = false;
+  CXDocument::SetPathName(CString(), FALSE);
+  SetModifiedFlagRaw(false);
   CDocObj* root = GetDocObj();
   root->ClearMovie();
   root->ResetToSingleScene();
@@ -167,7 +165,7 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
 
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   DeleteContents();
-  m_bModified = false;
+  SetModifiedFlagRaw(false);
   CFile file;
   CFileException fileError;
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &fileError)) {
@@ -190,7 +188,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   CDocObj* root = GetDocObj();
   const CString title = FileTitle(path);
   if (root->GetName() != title) root->SetName(title);
-  m_bModified = false;
+  SetModifiedFlagRaw(false);
   return true;
 }
 

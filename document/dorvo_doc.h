@@ -1,7 +1,9 @@
 // CDorvoDoc: the document of one open movie. It owns the root movie object
 // and the undo list and keeps no movie data of its own: a movie file
 // (.qmv, .qpj, .qbk) is the archive of its root. Opening, saving, undo and
-// redo run without a window; the window framework shows the document.
+// redo run without a window; the window framework shows the document
+// through its base, the framework's document (CXDocument), which keeps the
+// path, title, modified flag and views.
 #pragma once
 
 #include <memory>
@@ -10,11 +12,11 @@
 #include "document/state_list.h"
 #include "model/doc_root.h"
 #include "platform/cstring.h"
-#include "platform/object.h"
+#include "platform/docview.h"
 
 class CArchive;
 
-class CDorvoDoc : public CObject, public IMovieDocument, public IDocRootOwner, public CUndoListOwner {
+class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner, public CUndoListOwner {
   DECLARE_DYNCREATE(CDorvoDoc)
 
  public:
@@ -28,7 +30,7 @@ class CDorvoDoc : public CObject, public IMovieDocument, public IDocRootOwner, p
   CDocObj* GetDocObj();
   CDocObj* DetachDocObj();
   CDocObj* AttachDocObj(CDocObj* root);
-  bool IsBlank();
+  BOOL IsBlank() override;
   CStateList* GetStateList();
   bool CanUndo(CString* text = nullptr);
   bool CanRedo(CString* text = nullptr);
@@ -39,27 +41,30 @@ class CDorvoDoc : public CObject, public IMovieDocument, public IDocRootOwner, p
   bool HalveUndoMemory();
 
   // ---- the document life cycle ----
-  virtual bool OnNewDocument();
+  BOOL OnNewDocument() override;
   // Loads a movie file; false (the document empty, `error` set) when it
   // cannot be read.
-  virtual bool OnOpenDocument(const CString& path, CString* error = nullptr);
+  bool OnOpenDocument(const CString& path, CString* error);
+  BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(path, nullptr); }
   // Saves beside the target and renames over it: a failed save leaves the
   // old file as it was.
-  virtual bool OnSaveDocument(const CString& path, CString* error = nullptr);
+  bool OnSaveDocument(const CString& path, CString* error);
+  BOOL OnSaveDocument(const CString& path) override { return OnSaveDocument(path, nullptr); }
   // A file that is not a movie, imported into this document; false with a
   // reason when it cannot be.
-  virtual bool OpenForeignFile(const CString& path, CString* error = nullptr);
-  virtual void DeleteContents();
+  bool OpenForeignFile(const CString& path, CString* error);
+  int OpenForeignFile(const CString& path) override { return OpenForeignFile(path, nullptr) ? 1 : 0; }
+  void DeleteContents() override;
   // A movie file is the archive of its root.
   void Serialize(CArchive& ar) override;
   void SerializeContent(CArchive& ar, bool full);
 
-  const CString& GetPathName() const { return m_strPathName; }
-  void SetPathName(const CString& path);
-  const CString& GetTitle() const { return m_strTitle; }
-  void SetTitle(const CString& title) { m_strTitle = title; }
-  bool IsModified() const override { return m_bModified; }
-  void SetModifiedFlag(bool modified) override;
+  // The title is the file's name without its extension; the root learns
+  // the movie's path.
+  void SetPathName(const CString& path, BOOL addToRecentList = TRUE) override;
+  bool IsModified() const override { return CDocument::IsModified() != FALSE; }
+  void SetModifiedFlag(bool modified) override { CDocument::SetModifiedFlag(modified ? TRUE : FALSE); }
+  void SetModifiedFlag(BOOL modified = TRUE) override { CDocument::SetModifiedFlag(modified); }
   void PushModifiedFlag();
   void PopModifiedFlag();
   // The undo record mode of a group of changes (see CUndoGroupGuard).
@@ -73,7 +78,7 @@ class CDorvoDoc : public CObject, public IMovieDocument, public IDocRootOwner, p
   bool SaveCopyAs(const CString& path) override;
   CObject* AsObject() override { return this; }
   CDocObj* GetUndoRoot() override { return m_pRoot.get(); }
-  void SetModifiedFlagRaw(bool modified) override { m_bModified = modified; }
+  void SetModifiedFlagRaw(bool modified) override { CDocument::SetModifiedFlag(modified ? TRUE : FALSE); }
 
   // The extensions of the movie kinds (compared without case).
   static bool IsMovieFile(const CString& path);
@@ -83,9 +88,6 @@ class CDorvoDoc : public CObject, public IMovieDocument, public IDocRootOwner, p
   std::unique_ptr<CStateList> m_pUndo;
   std::vector<bool> m_modifiedStack;
   int m_nUndoRecordMode = 0;
-  CString m_strPathName;
-  CString m_strTitle;
-  bool m_bModified = false;
 };
 
 // A burst of changes inside one guard records one undo state, the first.

@@ -213,6 +213,28 @@ TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
   EXPECT_EQ(movie.GetFrameRate(), 12);
 }
 
+// The framework reaches the movie document through its document base: a
+// foreign file opened there is imported, and the flags are the movie's.
+TEST(SwfImportTest, FrameworkDocumentImportsForeignFiles) {
+  ScopedServices<> services;
+  TempDir dir;
+  const std::string path =
+      WriteMovie(dir, "pictures.swf", 1, Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0), ShowFrame(), End()}));
+  CDorvoDoc doc;
+  CXDocument& base = doc;
+  ASSERT_TRUE(base.OnNewDocument());
+  EXPECT_TRUE(base.IsBlank());
+  EXPECT_EQ(base.OpenForeignFile(CString::FromUtf8(dir.File("missing.swf"))), 0);
+  EXPECT_EQ(base.OpenForeignFile(CString::FromUtf8(path)), 1);
+  EXPECT_FALSE(base.IsBlank());
+  EXPECT_EQ(base.GetTitle(), CString(u"pictures"));
+  EXPECT_EQ(doc.GetDocObj()->GetName(), CString(u"pictures"));
+  base.SetModifiedFlag(TRUE);
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(base.IsModified());
+}
+
 #ifdef KOVRIN_PROGRAM
 // The program opens a foreign SWF as a movie and exports it without a
 // display; a damaged one fails with a message and leaves the old output.
