@@ -264,6 +264,13 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   // Adds an imported object to the library; an equivalent item already
   // there is the result instead (the new object is discarded).
   CDorvoObj* AddImportToLibrary(CDorvoObj* object);
+
+  // ================= load fix-ups =================
+  // Every graphic below `object` whose gradient fill shows the gradient of
+  // the library item `item` takes the item's name as its link name.
+  void RelinkFillNames(CDorvoObj* object, CDorvoObj* item);
+  // RelinkFillNames over the scenes for every library item.
+  void RelinkLibraryFills();
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================

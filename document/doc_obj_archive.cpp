@@ -418,6 +418,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
     m_localPlaybackNetwork = ReadByte(ar) != 0;
   }
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
+  if (withLibrary) RelinkLibraryFills();
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {
