@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "platform/cstring.h"
+#include "support/produced_swf.h"
 #include "script/compiler/compile_script.h"
 #include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
@@ -230,9 +231,9 @@ class ProducedMovies : public ::testing::Environment {
   void TearDown() override {
     namespace fs = std::filesystem;
     const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
-    if (m_count == 0 || !fs::exists(script) || std::system("python3 -c '' 2>/dev/null") != 0) return;
+    if (m_count == 0 || !fs::exists(script) || kovrin::test::CheckerPython().empty()) return;
     const std::string report = m_dir.File("report.txt");
-    const std::string cmd = "python3 '" + script.string() + "' --strict '" + m_dir.path() + "' > '" + report + "'";
+    const std::string cmd = kovrin::test::CheckerCommand(script) + " --strict '" + m_dir.path() + "' > '" + report + "'";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "the SWF checker complains: " << ReadText(report);
   }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -58,6 +59,37 @@ inline Bytes Compress(const Bytes& fws) {
   return out;
 }
 
+// The interpreter that runs the checker, or empty when there is none. It is
+// looked up once, the system's own first: a "python3" found on PATH may be a
+// version manager's wrapper script that costs seconds per start, and the
+// checker runs for every produced movie.
+inline const std::string& CheckerPython() {
+  static const std::string python = [] {
+    for (const char* candidate : {"/usr/bin/python3", "/usr/local/bin/python3"}) {
+      if (access(candidate, X_OK) == 0) return std::string(candidate);
+    }
+    std::string found;
+    if (FILE* p = popen("python3 -S -c 'import sys; print(sys.executable)' 2>/dev/null", "r")) {
+      char buf[1024];
+      while (std::fgets(buf, sizeof buf, p)) found += buf;
+      pclose(p);
+    }
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    if (found.empty() || found.find('\'') != std::string::npos || !std::filesystem::exists(found)) {
+      return std::string(std::system("python3 -c '' 2>/dev/null") == 0 ? "python3" : "");
+    }
+    return found;
+  }();
+  return python;
+}
+
+// The command that runs scripts/check_swf.py, without its arguments. The
+// checker needs only the standard library, so the site start-up (which may
+// load slow .pth hooks) is skipped.
+inline std::string CheckerCommand(const std::filesystem::path& script) {
+  return "'" + CheckerPython() + "' -S '" + script.string() + "'";
+}
+
 // Every SWF (or projector) that a test produces: written where outside
 // tools look for it, and read by the independent parser of scripts/ in its
 // strict mode, which must not complain.
@@ -65,8 +97,7 @@ inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, c
   kovrin::test::WriteArtifact(extension, movie, name);
   namespace fs = std::filesystem;
   const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
-  static const bool havePython = std::system("python3 -c '' 2>/dev/null") == 0;
-  if (!havePython || !fs::exists(script)) return;
+  if (CheckerPython().empty() || !fs::exists(script)) return;
   kovrin::test::TempDir dir;
   const std::string path = dir.File(std::string("produced") + extension);
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -74,7 +105,7 @@ inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, c
   std::fwrite(movie.data(), 1, movie.size(), f);
   std::fclose(f);
   const std::string out = dir.File("report.txt");
-  const std::string cmd = "python3 '" + script.string() + "' --strict '" + path + "' > '" + out + "'";
+  const std::string cmd = CheckerCommand(script) + " --strict '" + path + "' > '" + out + "'";
   if (std::system(cmd.c_str()) != 0) {
     std::string report;
     if (FILE* r = std::fopen(out.c_str(), "rb")) {

@@ -7,6 +7,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "support/artifacts.h"
+#include "support/produced_swf.h"
 #include "platform/services.h"
 #include "swf/control_tags.h"
 #include "swf/format/matrix_record.h"
@@ -609,7 +610,7 @@ TEST(SwfCorpusTest, EveryFileParsesIntoTags) {
 TEST(SwfCheckerTest, AnIndependentParserAcceptsOurOutput) {
   namespace fs = std::filesystem;
   const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
-  if (!fs::exists(script) || std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 or the checker is missing";
+  if (!fs::exists(script) || kovrin::test::CheckerPython().empty()) GTEST_SKIP() << "python3 or the checker is missing";
   kovrin::test::TempDir dir;
   const std::vector<Bytes> movies = {WriteSampleMovie(5), Compress(WriteSampleMovie(8))};
   for (size_t i = 0; i < movies.size(); ++i) {
@@ -619,7 +620,7 @@ TEST(SwfCheckerTest, AnIndependentParserAcceptsOurOutput) {
     std::fwrite(movies[i].data(), 1, movies[i].size(), f);
     std::fclose(f);
   }
-  const std::string cmd = "python3 '" + script.string() + "' --strict '" + dir.path() + "' > /dev/null";
+  const std::string cmd = kovrin::test::CheckerCommand(script) + " --strict '" + dir.path() + "' > /dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   Bytes broken = WriteSampleMovie(6);
   broken.resize(broken.size() - 3);
@@ -627,7 +628,7 @@ TEST(SwfCheckerTest, AnIndependentParserAcceptsOurOutput) {
   FILE* f = std::fopen(bad.c_str(), "wb");
   std::fwrite(broken.data(), 1, broken.size(), f);
   std::fclose(f);
-  EXPECT_NE(std::system(("python3 '" + script.string() + "' '" + bad + "' > /dev/null").c_str()), 0);
+  EXPECT_NE(std::system((kovrin::test::CheckerCommand(script) + " '" + bad + "' > /dev/null").c_str()), 0);
 }
 
 }  // namespace
