@@ -46,6 +46,10 @@ class IDocRoot {
   virtual void SetOldFileBitmap(int index, CObject* bitmap) = 0;
   virtual void SetOldFileGradient(int index, CObject* gradient) = 0;
 
+  // A constant fscommand name met while compiling the movie's scripts (the
+  // list the HTML publishing offers).
+  virtual void AddFSCommandName(const CString& /*name*/) {}
+
   // ---- state read by the tree and the selection ----
   // Frames are being rendered: selection and expansion changes do not
   // invalidate objects then.

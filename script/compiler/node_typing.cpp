@@ -344,25 +344,3 @@ void CScript_Conditional::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   (condition.ToBoolean() ? m_right : m_third)->Evaluate(out, ctx);
 }
 
-// ---------------------------------------------------------------------------
-// Calls
-
-CString CScript_MethodCall::GetCalledName() const {
-  if (!IsComplete() || !m_operand->IsIdentifier()) return CString();
-  return m_operand->GetName();
-}
-
-bool CScript_MethodCall::IsConstant(CScriptCompileContext* /*ctx*/) const { return false; }
-
-CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  const CString name = GetCalledName();
-  if (name.IsEmpty()) return CString();
-  if (name == u"[") return u"Array";
-  if (name == u"{") return u"Object";
-  if (name == u"new") {
-    return m_arguments.empty() || m_arguments[0].IsNull() ? CString()
-                                                          : ResolveTargetPath(m_arguments[0]->GetReferenceText(), true);
-  }
-  (void)ctx;
-  return CString();
-}

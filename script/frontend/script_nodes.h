@@ -610,6 +610,7 @@ class CScript_MethodCall : public CScript_ArgPlusNaryOp {
   using CScript_ArgPlusNaryOp::CScript_ArgPlusNaryOp;
   bool IsMethodCall() const override { return true; }
   bool IsConstant(CScriptCompileContext* ctx) const override;
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   // The name of the called function: the callee's identifier name.
   CString GetCalledName() const;

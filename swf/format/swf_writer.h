@@ -136,6 +136,8 @@ class CSwf {
   const CString& GetOutputPath() const { return m_strOutputPath; }
   const CString& GetLocalBaseFolder() const { return m_strLocalBaseFolder; }
   bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
+  // A final export to a file (not the built-in player's compile or a measure).
+  bool IsFinalExport() const { return m_nMode == kModeExport && !m_strOutputPath.IsEmpty(); }
   bool WantsNetStreamFix() const { return m_bNetStreamFix; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
   int GetIncludeTracing() const { return m_nIncludeTracing; }
@@ -547,6 +549,10 @@ class CSwf {
   int PushPropertyTarget(const CString& target, int n);
   int ActionSetPropertyByIndex(const CString& target, int n);
   int ActionGetOwnProperty(int n) { return ActionGetPropertyOfTarget(CString(), n); }
+  // The property `n` of the current timeline: the empty target and the
+  // number, then GetProperty.
+  int PushPropertyOfThis(int n) { return PushPropertyOfTarget(CString(), n); }
+  int ActionGetPropertyOfThis(int n) { return ActionGetPropertyOfTarget(CString(), n); }
   int PushOwnPropertyTarget(int n) { return PushPropertyTarget(CString(), n); }
   int ActionSetOwnProperty(int n) { return ActionSetPropertyByIndex(CString(), n); }
   // Action tags.
@@ -614,6 +620,9 @@ class CSwf {
   int EmitCosineSeries();
   int ActionSinOfRegister();
   int ActionCosOfRegister();
+  // The same of register 0 given in degrees (register 0 is converted).
+  int ActionSinDegreesOfRegister();
+  int ActionCosDegreesOfRegister();
   int EmitTan();
   int EmitTanDegrees();
   int EmitPolynomialApprox();

@@ -153,6 +153,7 @@ int CSwf::EmitCosineSeries() {
 int CSwf::ActionSinOfRegister() { return ReduceAngle() + EmitSineSeries(); }
 int CSwf::ActionCosOfRegister() { return ReduceAngle() + EmitCosineSeries(); }
 
+
 int CSwf::EmitTan() {
   int n = ReduceAngle();
   n += EmitSineSeries();
@@ -171,6 +172,8 @@ int ScaleResult(CSwf& w, double factor) { return w.ActionPushNumber(factor) + w.
 }  // namespace
 
 int CSwf::EmitTanDegrees() { return ScaleRegister0(*this, kRadiansPerDegree) + EmitTan(); }
+int CSwf::ActionSinDegreesOfRegister() { return ScaleRegister0(*this, kRadiansPerDegree) + ActionSinOfRegister(); }
+int CSwf::ActionCosDegreesOfRegister() { return ScaleRegister0(*this, kRadiansPerDegree) + ActionCosOfRegister(); }
 
 int CSwf::EmitPolynomialApprox() {
   Seq s{*this};

@@ -42,7 +42,8 @@ const char* NameOf(int code) {
       {0x22, "GetProperty"},   {0x23, "SetProperty"},  {0x24, "CloneSprite"},   {0x25, "RemoveSprite"},
       {0x26, "Trace"},         {0x27, "StartDrag"},    {0x28, "EndDrag"},       {0x29, "StringLess"},
       {0x2A, "Throw"},         {0x2B, "CastOp"},       {0x30, "RandomNumber"}, {0x31, "MBStringLength"}, {0x32, "CharToAscii"},
-      {0x33, "AsciiToChar"},   {0x34, "GetTime"},      {0x3A, "Delete"},        {0x3B, "Delete2"},
+      {0x33, "AsciiToChar"},   {0x34, "GetTime"},      {0x35, "MBStringExtract"}, {0x36, "MBCharToAscii"},
+      {0x37, "MBAsciiToChar"}, {0x2D, "FSCommand2"},   {0x3A, "Delete"},        {0x3B, "Delete2"},
       {0x3C, "DefineLocal"},   {0x3D, "CallFunction"}, {0x3E, "Return"},        {0x3F, "Modulo"},
       {0x40, "NewObject"},     {0x41, "DefineLocal2"}, {0x42, "InitArray"},     {0x43, "InitObject"},
       {0x44, "TypeOf"},        {0x45, "TargetPath"},   {0x46, "Enumerate"},     {0x47, "Add2"},
@@ -170,6 +171,8 @@ std::string Disassemble(const std::vector<BYTE>& block) {
                   ((flags & 4) ? "r:" + std::to_string(body.U8()) : "'" + body.Str() + "'");
           break;
         }
+        case 0x9A: text += " " + std::to_string(body.U8()); break;
+        case 0x8D: text += " " + std::to_string(body.U8()); break;
         case 0x83: {
           const std::string url = body.Str();
           text += " '" + url + "' '" + body.Str() + "'";

@@ -30,6 +30,9 @@ struct Listed {
 // Sources the compiler refuses, with the reason.
 const std::vector<Listed> kNotCompiled = {
     {"avm1__add_swf4", "inline @PCode (the front end refuses it)"},
+    {"avm1__array_splice", "splice() without arguments: the count diagnostic of the Array methods"},
+    {"avm1__movieclip_state_values", "unloadMovie(mc): unloadMovie takes no argument (unloadMovieTarget does)"},
+    {"avm1__string_methods_swfv5", "String.fromCharCode() without arguments: the count diagnostic"},
     {"avm1__bitmap_data_draw_cliprect", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__drag_over_from_outside", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__file_reference_browse_cancel", "a class declaration in frame code (the front end refuses it)"},

@@ -103,9 +103,10 @@ const EmitCase kEmitCases[] = {
     {"x = new a.P();", 6, "ConstantPool 'x' 'a' 'P'; Push c:0 0 c:1; GetVariable; Push c:2; NewMethod; SetVariable"},
     {"x = [1, \"b\"];", 6, "ConstantPool 'x' 'b'; Push c:0 c:1 1 2; InitArray; SetVariable"},
     {"x = {a: 1};", 6, "ConstantPool 'x' 'a'; Push c:0 c:1 1 1; InitObject; SetVariable"},
-    // Built-in functions that are actions.
-    {"gotoAndPlay(3); gotoAndStop(f);", 6, "ConstantPool 'f'; GotoFrame 2; Play; Push c:0; GetVariable; GotoFrame2 stop"},
-    {"play(); stop(); x = getTimer();", 6, "ConstantPool 'x'; Play; Stop; Push c:0; GetTime; SetVariable"},
+    // Built-in functions: actions below SWF 5, calls by name from SWF 5.
+    {"gotoAndPlay(3); gotoAndStop(f);", 4, "Push '3'; GotoFrame2 play; Push 'f'; GetVariable; GotoFrame2 stop"},
+    {"play(); stop(); x = getTimer();", 4, "Play; Stop; Push 'x'; GetTime; SetVariable"},
+    {"play(); x = getTimer();", 6, "ConstantPool 'play' 'x'; Push 0 c:0; CallFunction; Pop; Push c:1; GetTime; SetVariable"},
     // Functions: declarations first in their list.
     {"trace(f(1));\nfunction f(a) { return a; }", 6,
      "ConstantPool 'a' 'f'; DefineFunction 'f' (a) 7; Push c:0; GetVariable; Return; Push 1 1 c:1; CallFunction; Trace"},
@@ -223,7 +224,6 @@ TEST(CompileErrors, EachGivesItsMessage) {
   };
   const Case cases[] = {
       {"x = a & b;", 4, "Cannot compile \"a & b\""},
-      {"f(1);", 4, "Cannot compile \"f(1)\""},
       {"x = o.a;", 4, "Cannot compile \"o.a\""},
       {"x = function () {};", 4, "Cannot compile \"function ()"},
       {"for (k in o) {}", 4, "Cannot compile"},

@@ -1,0 +1,364 @@
+// What the built-in families share: name tests, argument diagnostics, the
+// call emitters of SWF 5 and later, array and object literals, constructor
+// calls, and the object of a method call as a value, a target path or the
+// current timeline.
+#include <cmath>
+
+#include "components/values/qj_value.h"
+#include "model/util/target_paths.h"
+#include "platform/resources.h"
+#include "script/compiler/builtin_calls.h"
+#include "script/compiler/compile_context.h"
+#include "script/compiler/script_names.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_nodes.h"
+#include "swf/format/swf_writer.h"
+
+// ---------------------------------------------------------------------------
+// Names
+
+bool BuiltinNameIs(const CScriptCompileContext& ctx, const CString& name, const char16_t* builtin) {
+  return ScriptNamesEqual(name, CString(builtin), ctx.Version());
+}
+
+bool BuiltinNameIn(const CScriptCompileContext& ctx, const CString& name,
+                   std::initializer_list<const char16_t*> builtins) {
+  for (const char16_t* b : builtins)
+    if (BuiltinNameIs(ctx, name, b)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics
+
+namespace {
+
+void ReportWithin(CScriptCompileContext& ctx, const CString& expected, const CString& found, const CScript& call) {
+  RecordFirstScriptError(GetScriptErrorState().nodeText);
+  ReportExpectingWithin(nullptr, expected, found, QuoteScriptText(call.GetText(), kQuoteLimitTwo));
+  ctx.ok = false;
+  ctx.valueCount = 0;
+}
+
+void ReportArgumentType(CScriptCompileContext& ctx, const CString& name, int position, const CScript& argument,
+                        const CScript& call, const char16_t* type) {
+  const CString expected = FormatString(8602, name, position, CString(type));
+  CString found = argument.GetStaticTypeName(&ctx);
+  if (!found.IsEmpty()) found += u' ';
+  found += QuoteScriptText(argument.GetText(), kQuoteLimitTwo);
+  ReportWithin(ctx, expected, found, call);
+}
+
+}  // namespace
+
+void ReportArgumentCount(CScriptCompileContext& ctx, const CString& name, int expected, int actual,
+                         const CScript& call) {
+  ReportWithin(ctx, FormatString(8603, name, expected), CString::FromInt(actual), call);
+}
+
+void ReportArgumentCountRange(CScriptCompileContext& ctx, const CString& name, int lowest, int highest, int actual,
+                              const CScript& call) {
+  ReportWithin(ctx, FormatString(8604, name, lowest, highest), CString::FromInt(actual), call);
+}
+
+void ReportArgumentNotNumber(CScriptCompileContext& ctx, const CString& name, int position, const CScript& argument,
+                             const CScript& call) {
+  ReportArgumentType(ctx, name, position, argument, call, u"Number");
+}
+
+void ReportArgumentNotString(CScriptCompileContext& ctx, const CString& name, int position, const CScript& argument,
+                             const CScript& call) {
+  ReportArgumentType(ctx, name, position, argument, call, u"String");
+}
+
+void ReportBuiltinExpecting(CScriptCompileContext& ctx, UINT expectedId, const CString& found, const CScript& call) {
+  ReportWithin(ctx, LoadString(expectedId), found, call);
+}
+
+void ReportBuiltinRefused(CScriptCompileContext& ctx, UINT expectedId, UINT foundId, const CScript& call) {
+  ReportWithin(ctx, LoadString(expectedId), LoadString(foundId), call);
+}
+
+bool CheckArgumentCount(CScriptCompileContext& ctx, const CString& name, int lowest, int highest, int actual,
+                        const CScript& call) {
+  if (actual >= lowest && actual <= highest) return true;
+  if (lowest == highest) {
+    ReportArgumentCount(ctx, name, lowest, actual, call);
+  } else {
+    ReportArgumentCountRange(ctx, name, lowest, highest, actual, call);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+int FinishBuiltin(CScriptCompileContext& ctx, int n, bool value) {
+  ctx.valueCount = value && ctx.ok ? 1 : 0;
+  return n;
+}
+
+int GiveNoValue(CScriptCompileContext& ctx) {
+  ctx.ok = false;
+  ctx.valueCount = 0;
+  return 0;
+}
+
+bool ConstantNumberOf(CScriptCompileContext& ctx, CScript& node, double& out) {
+  if (!node.IsConstant(&ctx)) return false;
+  CQJValue v;
+  node.EvaluateConstant(v, &ctx);
+  out = v.ToNumber();
+  return true;
+}
+
+bool ConstantStringOf(CScriptCompileContext& ctx, CScript& node, CString& out) {
+  if (!node.IsConstant(&ctx)) return false;
+  CQJValue v;
+  node.EvaluateConstant(v, &ctx);
+  out = v.ToString();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Calls from SWF 5
+
+namespace {
+
+int EmitArgumentsFrom(CScriptCompileContext& ctx, const CScriptNodeArray& args, size_t from) {
+  int n = 0;
+  for (size_t i = args.size(); i-- > from;) n += args[i]->EmitValue(ctx);
+  return n + ctx.writer->ActionPushInteger(LONG(args.size() - from));
+}
+
+}  // namespace
+
+int EmitGlobalFunctionCall(CScriptCompileContext& ctx, const CString& name, const CScriptNodeArray& args) {
+  int n = 0;
+  for (size_t i = args.size(); i-- > 0;) n += args[i]->EmitValue(ctx);
+  n += ctx.writer->CallFunctionNamed(int(args.size()), name);
+  return FinishBuiltin(ctx, n, true);
+}
+
+int EmitMethodCall(CScriptCompileContext& ctx, CScript& object, const CString& method, const CScriptNodeArray& args) {
+  int n = EmitArgumentsFrom(ctx, args, 0);
+  n += object.EmitValue(ctx);
+  n += ctx.writer->ActionPushString(method);
+  n += ctx.writer->ActionCallMethod();
+  return FinishBuiltin(ctx, n, true);
+}
+
+int EmitMethodCallOnFirstArgument(CScriptCompileContext& ctx, const CString& method, const CScriptNodeArray& args) {
+  if (args.empty()) return GiveNoValue(ctx);
+  int n = EmitArgumentsFrom(ctx, args, 1);
+  n += args[0]->EmitValue(ctx);
+  n += ctx.writer->ActionPushString(method);
+  n += ctx.writer->ActionCallMethod();
+  return FinishBuiltin(ctx, n, true);
+}
+
+// ---------------------------------------------------------------------------
+// Literals and constructors
+
+int EmitArrayLiteral(CScriptCompileContext& ctx, const CScript& call, const CScriptNodeArray& elements) {
+  CSwf& w = *ctx.writer;
+  if (ctx.Version() >= 5) {
+    int n = EmitArgumentsFrom(ctx, elements, 0);
+    n += w.ActionInitArray();
+    return FinishBuiltin(ctx, n, true);
+  }
+  // SWF 4 has no arrays: the elements joined by commas stand in, and the
+  // compile is refused all the same.
+  int n = 0;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) n += w.ActionPushString(u",") + w.ActionStringAdd();
+    n += elements[i]->EmitValue(ctx);
+    if (i > 0) n += w.ActionStringAdd();
+  }
+  ReportBuiltinRefused(ctx, 8829, 8808, call);
+  return FinishBuiltin(ctx, n, false);
+}
+
+int EmitObjectLiteral(CScriptCompileContext& ctx, const CScript& call, const CScriptNodeArray& pairs) {
+  if (pairs.size() % 2 != 0) return GiveNoValue(ctx);
+  if (ctx.Version() < 5) {
+    ReportBuiltinRefused(ctx, 8829, 8814, call);
+    return GiveNoValue(ctx);
+  }
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    if (!pairs[i]->IsIdentifier() && !pairs[i]->IsLiteral()) {
+      ReportBuiltinExpecting(ctx, 8827, QuoteScriptText(pairs[i]->GetText(), kQuoteLimitTwo), call);
+      return GiveNoValue(ctx);
+    }
+  }
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  for (size_t i = pairs.size(); i >= 2; i -= 2) {
+    CScript& key = *pairs[i - 2];
+    CString keyText;
+    if (key.IsIdentifier()) {
+      keyText = key.GetName();
+    } else {
+      CQJValue v;
+      key.EvaluateConstant(v, &ctx);
+      keyText = v.ToString();
+    }
+    n += w.ActionPushString(keyText);
+    n += pairs[i - 1]->EmitValue(ctx);
+  }
+  n += w.ActionPushInteger(LONG(pairs.size() / 2));
+  n += w.ActionInitObject();
+  return FinishBuiltin(ctx, n, true);
+}
+
+int EmitNewExpression(CScriptCompileContext& ctx, const CScript& call, const CScriptNodeArray& args) {
+  if (args.empty()) {
+    ReportBuiltinExpecting(ctx, 8841, CString(), call);
+    return GiveNoValue(ctx);
+  }
+  if (ctx.Version() < 5) {
+    ReportBuiltinRefused(ctx, 8829, 8813, call);
+    return GiveNoValue(ctx);
+  }
+  CSwf& w = *ctx.writer;
+  CScript& cls = *args[0];
+  int n = EmitArgumentsFrom(ctx, args, 1);
+  if (cls.IsIdentifier() && !cls.IsProperty()) {
+    CString target, name(cls.GetName());
+    n += w.ActionPushString(w.JoinTargetAndName(CString(), name));
+    n += w.ActionNewObject();
+  } else if (auto* dot = dynamic_cast<CScript_Dot*>(&cls)) {
+    n += dot->GetOperand()->EmitValue(ctx);
+    n += w.ActionPushString(dot->GetRight()->GetName());
+    n += w.ActionNewMethod();
+  } else if (auto* sub = dynamic_cast<CScript_Subscript*>(&cls)) {
+    n += sub->GetOperand()->EmitValue(ctx);
+    n += sub->GetRight()->EmitValue(ctx);
+    n += w.ActionNewMethod();
+  } else {
+    // A class given as a value: constructed as a method without a name.
+    n += cls.EmitValue(ctx);
+    n += w.ActionPushUndefined();
+    n += w.ActionNewMethod();
+  }
+  return FinishBuiltin(ctx, n, true);
+}
+
+// ---------------------------------------------------------------------------
+// The object of a method call
+
+namespace {
+
+// The target path of a node the compiler can know: "/", "..", "_levelN", a
+// quoted path, a clip name, or a chain of them joined with "/".
+bool StaticPathOf(CScriptCompileContext& ctx, CScript& node, CString& out, int depth) {
+  if (depth > 64) return false;
+  if (node.IsStringLiteral()) {
+    CQJValue v;
+    node.Evaluate(v, &ctx);
+    out = v.ToString();
+    return true;
+  }
+  if (node.IsProperty()) {
+    const CString name = node.GetName();
+    const int version = ctx.Version();
+    if (ScriptNamesEqual(name, u"_root", version)) {
+      out = u"/";
+      return true;
+    }
+    if (ScriptNamesEqual(name, u"_parent", version)) {
+      out = u"..";
+      return true;
+    }
+    if (name.GetLength() >= 7 && ScriptNamesEqual(name.Left(6), u"_level", version)) {
+      out = name;
+      return true;
+    }
+    return false;
+  }
+  if (node.IsVariable()) {
+    const CString name = node.GetName();
+    if (ScriptNamesEqual(name, u"this", ctx.Version())) {
+      out.Empty();
+      return true;
+    }
+    out = name;
+    return true;
+  }
+  if (auto* paren = dynamic_cast<CScript_Paren*>(&node)) return StaticPathOf(ctx, *paren->GetOperand(), out, depth + 1);
+  if (auto* dot = dynamic_cast<CScript_Dot*>(&node)) {
+    CString base;
+    if (!StaticPathOf(ctx, *dot->GetOperand(), base, depth + 1)) return false;
+    const CScript& member = *dot->GetRight();
+    CString part;
+    if (ScriptNamesEqual(member.GetName(), u"_parent", ctx.Version())) {
+      part = u"..";
+    } else if (member.IsIdentifier() && !member.IsProperty()) {
+      part = member.GetName();
+    } else {
+      return false;
+    }
+    out = JoinTargetPath(base, part, u"/");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GetStaticTargetPath(CScriptCompileContext& ctx, const CString& path, CScript* object, CString& out) {
+  if (!path.IsEmpty() || !object) {
+    out = path;
+    return true;
+  }
+  return StaticPathOf(ctx, *object, out, 0);
+}
+
+int EmitTargetValue(CScriptCompileContext& ctx, const CString& path, CScript* object) {
+  if (ctx.Version() < 5) return EmitTargetExpression(ctx, path, object);
+  if (object && path.IsEmpty()) return object->EmitValue(ctx);
+  CSwf& w = *ctx.writer;
+  if (path.IsEmpty()) return w.ActionPushString(u"this") + w.ActionGetVariable();
+  const LONG before = w.GetActionsBegun();
+  w.PushTargetObject(path);
+  return int(w.GetActionsBegun() - before);
+}
+
+int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScript* object) {
+  CSwf& w = *ctx.writer;
+  CString known;
+  if (GetStaticTargetPath(ctx, path, object, known)) return w.ActionPushString(MakeRelativeTargetPath(known));
+  return object->EmitValue(ctx);
+}
+
+int EmitTargetProperty(CScriptCompileContext& ctx, const CString& path, CScript* object) {
+  if (ctx.Version() >= 5) {
+    if (object && path.IsEmpty()) return object->EmitValue(ctx) + ctx.writer->ActionTargetPath();
+    return ctx.writer->ActionPushString(MakeRelativeTargetPath(path));
+  }
+  int n = EmitTargetExpression(ctx, path, object);
+  n += ctx.writer->ActionPushIntAsFloat(11);
+  return n + ctx.writer->ActionGetProperty();
+}
+
+int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript* object, bool& began) {
+  CSwf& w = *ctx.writer;
+  CString known;
+  began = false;
+  if (GetStaticTargetPath(ctx, path, object, known)) {
+    if (known.IsEmpty()) return 0;
+    w.ActionSetTarget(known);
+    began = true;
+    return 1;
+  }
+  int n = object->EmitValue(ctx);
+  w.ActionSetTarget2();
+  began = true;
+  return n + 1;
+}
+
+int EndBuiltinTarget(CScriptCompileContext& ctx, bool began) {
+  if (!began) return 0;
+  ctx.writer->ActionSetTarget(CString());
+  return 1;
+}
