@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "model/util/target_paths.h"
 #include "platform/resources.h"
+#include "script/compiler/builtin_calls.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -146,53 +149,164 @@ int CScript_Variable::EmitDelete(CScriptCompileContext& ctx) {
 }
 
 // ---------------------------------------------------------------------------
-// Movie-clip properties of the current timeline (_x, _alpha...); the target
-// names (_root, _parent, _levelN, _global) read as variables.
+// Movie-clip properties (_x, _alpha...) and the timeline names (_root,
+// _parent, _levelN). Below SWF 5 they are read and written by number with
+// GetProperty and SetProperty; from SWF 5 they are variables of the clip.
 
 namespace {
 
-bool IsTimelineProperty(const CScript_Property& p) { return p.GetPropertyIndex() >= 0; }
+bool PropertyNameIs(const CScriptCompileContext& ctx, const CString& name, const char16_t* what) {
+  return ScriptNamesEqualInContext(name, CString(what), &ctx);
+}
+
+bool IsLevelName(const CScriptCompileContext& ctx, const CString& name) {
+  return name.GetLength() >= 7 && PropertyNameIs(ctx, name.Left(6), u"_level");
+}
+
+// The refusals of property references: "a property" or "writable property".
+int RefuseProperty(CScriptCompileContext& ctx, const CScript_Property& p, UINT expected) {
+  RecordFirstScriptError(GetScriptErrorState().nodeText);
+  ReportExpectingWithin(nullptr, LoadString(expected), QuoteScriptText(p.GetName(), kQuoteLimitTwo),
+                        QuoteScriptText(p.GetText(), kQuoteLimitTwo));
+  ctx.ok = false;
+  ctx.valueCount = 0;
+  return 0;
+}
+
+// A property usable by number in this version (0-18 below SWF 5).
+bool CheckPropertyNumber(CScriptCompileContext& ctx, const CScript_Property& p) {
+  const int n = p.GetPropertyIndex();
+  if (n < 0 || (ctx.Version() < 5 && n > 18)) {
+    RefuseProperty(ctx, p, 8824);
+    return false;
+  }
+  return true;
+}
+
+// Numbered, then writable in the version, then (below SWF 5) 0-18.
+bool CheckWritableProperty(CScriptCompileContext& ctx, const CScript_Property& p) {
+  if (p.GetPropertyIndex() < 0) {
+    RefuseProperty(ctx, p, 8824);
+    return false;
+  }
+  if (!IsWritableClipProperty(p.GetPropertyIndex(), ctx.Version())) {
+    RefuseProperty(ctx, p, 8613);
+    return false;
+  }
+  return CheckPropertyNumber(ctx, p);
+}
+
+int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
 
 }  // namespace
 
 int CScript_Property::Emit(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
-  int n = EmitStoreReference(ctx);
-  return n + EmitLoad(ctx);
+  CSwf& w = *ctx.writer;
+  const bool swf5 = ctx.Version() >= 5;
+  const LONG before = w.GetActionsBegun();
+  const bool xGlobal = PropertyNameIs(ctx, m_name, u"_xmouseglobal");
+  if (xGlobal || PropertyNameIs(ctx, m_name, u"_ymouseglobal")) {
+    // The mouse-follower clip stays under the mouse on the main timeline.
+    if (w.NeedsMouseClip()) {
+      w.ActionGetPropertyOfTarget(u"/_mse", xGlobal ? 0 : 1);
+    } else {
+      w.ActionGetPropertyOfTarget(u"/", xGlobal ? 20 : 21);
+    }
+  } else if (PropertyNameIs(ctx, m_name, u"_root")) {
+    if (swf5) {
+      w.GetVariableOrPath(u"_root");
+    } else {
+      w.PushTargetPathString(u"/");
+    }
+  } else if (PropertyNameIs(ctx, m_name, u"_parent")) {
+    if (swf5) {
+      w.GetVariableOrPath(u"_parent");
+    } else {
+      w.ActionGetPropertyOfTarget(u"..", 11);
+    }
+  } else if (IsLevelName(ctx, m_name)) {
+    if (swf5) {
+      w.GetVariableOrPath(m_name);
+    } else {
+      w.PushTargetPathString(m_name);
+    }
+  } else if (m_propertyIndex >= 0) {
+    if (swf5) {
+      w.GetVariableOrPath(m_name);
+    } else {
+      if (!CheckPropertyNumber(ctx, *this)) return 0;
+      w.ActionGetPropertyOfThis(m_propertyIndex);
+    }
+  } else if (swf5) {
+    w.GetVariableOrPath(m_name);
+  } else {
+    w.GetVariableNamed(m_name);
+  }
+  ctx.valueCount = 1;
+  return ActionsSince(w, before);
 }
 
 int CScript_Property::EmitStoreReference(CScriptCompileContext& ctx) {
-  if (!IsTimelineProperty(*this)) {
-    ctx.valueCount = 1;
-    return ctx.mode == 0 ? ctx.writer->ActionPushString(m_name) : 0;
-  }
-  ctx.valueCount = 2;
+  ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
-  return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushInteger(GetPropertyIndex());
+  if (!CheckWritableProperty(ctx, *this)) return 0;
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  if (ctx.Version() >= 5) {
+    w.PushNamePath(m_name);
+    ctx.valueCount = 1;
+  } else {
+    w.PushPropertyTarget(CString(), m_propertyIndex);
+    ctx.valueCount = w.IsRelayedProperty(m_propertyIndex) ? 1 : 2;
+  }
+  return ActionsSince(w, before);
 }
 
 int CScript_Property::EmitUpdateReference(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0) return 0;
+  CSwf& w = *ctx.writer;
   int n = EmitStoreReference(ctx);
-  const int first = ctx.valueCount;
-  n += EmitStoreReference(ctx);
-  ctx.valueCount += first;
-  return n;
+  if (!ctx.ok) return n;
+  const int stored = ctx.valueCount;
+  const LONG before = w.GetActionsBegun();
+  if (ctx.Version() >= 5) {
+    w.PushVariableName(m_name);
+    ctx.valueCount = stored + 1;
+  } else {
+    w.PushPropertyOfTarget(CString(), m_propertyIndex);
+    ctx.valueCount = stored + (w.IsRelayedProperty(m_propertyIndex) ? 1 : 2);
+  }
+  return n + ActionsSince(w, before);
 }
 
 int CScript_Property::EmitStore(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (ctx.mode != 0) return 0;
-  return IsTimelineProperty(*this) ? ctx.writer->ActionSetProperty() : ctx.writer->ActionSetVariable();
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  CSwf& w = *ctx.writer;
+  if (ctx.Version() >= 5) return w.ActionSetVariable();
+  return w.ActionSetPropertyByIndex(CString(), m_propertyIndex);
 }
 
 int CScript_Property::EmitLoad(CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
-  if (ctx.mode != 0) return 0;
-  return IsTimelineProperty(*this) ? ctx.writer->ActionGetProperty() : ctx.writer->ActionGetVariable();
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  CSwf& w = *ctx.writer;
+  if (ctx.Version() >= 5) return w.ActionGetVariable();
+  return w.ActionGetPropertyByIndex(CString(), m_propertyIndex);
 }
 
-int CScript_Property::EmitDeleteReference(CScriptCompileContext& ctx) { return CScript::EmitDeleteReference(ctx); }
-int CScript_Property::EmitDelete(CScriptCompileContext& ctx) { return CScript::EmitDelete(ctx); }
+int CScript_Property::EmitDeleteReference(CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return 0;
+  return RefuseProperty(ctx, *this, 8824);
+}
+
+int CScript_Property::EmitDelete(CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  return 0;
+}
 
 // ---------------------------------------------------------------------------
 // Member and element access: the object and the name, then GetMember,
@@ -206,11 +320,28 @@ int EmitMemberName(CScriptCompileContext& ctx, const CScriptHandle& right, bool 
   return right->EmitValue(ctx);
 }
 
+// obj._x below SWF 5: the object's target path and the property number.
+bool IsSwf4ClipProperty(const CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
+  return isDot && ctx.Version() < 5 && right->IsProperty() &&
+         static_cast<const CScript_Property&>(*right).GetPropertyIndex() >= 0;
+}
+
 int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
                         const CScriptHandle& right, bool isDot) {
   ctx.valueCount = 0;
   if (!node.IsComplete()) return 0;
   if (ctx.mode != 0) return object->EmitDiscard(ctx) + right->EmitDiscard(ctx);
+  if (IsSwf4ClipProperty(ctx, right, isDot)) {
+    const int index = static_cast<const CScript_Property&>(*right).GetPropertyIndex();
+    if (index > 18) {
+      ReportCannotCompileNode(ctx, node);
+      return 0;
+    }
+    int n = EmitTargetExpression(ctx, CString(), object.GetPointer());
+    n += ctx.writer->ActionPushIntAsFloat(index);
+    ctx.valueCount = 2;
+    return n;
+  }
   if (!RequireSwf5(ctx, node)) return 0;
   int n = object->EmitValue(ctx);
   n += EmitMemberName(ctx, right, isDot);
@@ -222,6 +353,11 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
                               const CScriptHandle& right, bool isDot) {
   int n = EmitMemberReference(ctx, node, object, right, isDot);
   if (ctx.mode != 0 || !ctx.ok) return n;
+  if (IsSwf4ClipProperty(ctx, right, isDot)) {
+    n += EmitMemberReference(ctx, node, object, right, isDot);
+    ctx.valueCount = 4;
+    return n;
+  }
   CSwf& w = *ctx.writer;
   n += w.ActionStoreRegister(0) + w.ActionPop() + w.ActionStoreRegister(1);
   n += w.ActionPushRegister(0) + w.ActionPushRegister(1) + w.ActionPushRegister(0);
@@ -245,11 +381,15 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
   int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); }      \
   int Class::EmitStore(CScriptCompileContext& ctx) {                                                  \
     ctx.valueCount = 0;                                                                               \
-    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionSetMember() : 0;                               \
+    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
+    if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionSetProperty();              \
+    return ctx.writer->ActionSetMember();                                                             \
   }                                                                                                   \
   int Class::EmitLoad(CScriptCompileContext& ctx) {                                                   \
     ctx.valueCount = 1;                                                                               \
-    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionGetMember() : 0;                               \
+    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
+    if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionGetProperty();              \
+    return ctx.writer->ActionGetMember();                                                             \
   }                                                                                                   \
   int Class::EmitDelete(CScriptCompileContext& ctx) {                                                 \
     ctx.valueCount = 1;                                                                               \

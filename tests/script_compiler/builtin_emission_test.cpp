@@ -137,6 +137,18 @@ const BuiltinCase kCases[] = {
     {"mailto(\"a@b.c\", \"hi\", \"x y\");", 6, "GetURL 'mailto:a@b.c?subject=hi&body=x%20y' ''"},
     {"unloadMovie();", 4, "Push ''; Push ''; GetURL2 64"},
     {"unloadMovieNum(2);", 6, "ConstantPool '' '_level2'; Push c:0 c:1; GetURL2 64"},
+    // Clip properties: by number below SWF 5, clip variables from SWF 5.
+    {"_x = 5;", 4, "Push ''; Push 0f; Push '5'; SetProperty"},
+    {"_x += 5;", 4, "Push ''; Push 0f; Push ''; Push 0f; GetProperty; Push '5'; Add; SetProperty"},
+    {"x = _alpha;", 4, "Push 'x'; Push ''; Push 6f; GetProperty; SetVariable"},
+    {"x = _alpha;", 6, "ConstantPool 'x' '_alpha'; Push c:0 c:1; GetVariable; SetVariable"},
+    {"x = mc._y;", 4, "Push 'x'; Push 'mc'; Push 1f; GetProperty; SetVariable"},
+    {"mc._rotation = 45;", 4, "Push 'mc'; Push 10f; Push '45'; SetProperty"},
+    {"x = _root;", 4, "Push 'x'; Push '/'; SetVariable"},
+    {"x = _parent;", 4, "Push 'x'; Push '..'; Push 11f; GetProperty; SetVariable"},
+    {"x = _level3;", 6, "ConstantPool 'x' '_level3'; Push c:0 c:1; GetVariable; SetVariable"},
+    {"x = _xmouseglobal;", 4, "Push 'x'; Push '/'; Push 20f; GetProperty; SetVariable"},
+    {"x = X;", 4, "Push 'x'; Push 'X'; GetVariable; SetVariable"},
 };
 
 #undef T0
@@ -178,6 +190,11 @@ TEST(BuiltinDiagnostics, EachGivesItsMessage) {
       {"getURL(u, \"_self\", m);", 4, "Expecting \"GET\", \"POST\" but found \"m\""},
       {"print(\"x\");", 4, "Expecting \"bmovie\", \"bmax\", \"bframe\""},
       {"gotoAndPlay(s, 1);", 6, "Expecting a quoted string"},
+      {"_quality = 1;", 4, "Expecting writable property but found \"_quality\""},
+      {"_width = 5;", 4, "Expecting writable property"},
+      {"_currentframe = 1;", 6, "Expecting writable property"},
+      {"x = _xmouse;", 4, "Expecting a property but found \"_xmouse\""},
+      {"delete _x;", 6, "Expecting a property"},
       {"gotoAndPlay(\"Scene 2\", 1);", 6, "Expecting a frame number but found \"Scene 2\""},
   };
   for (const Case& c : cases) {

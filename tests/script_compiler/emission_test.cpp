@@ -94,7 +94,7 @@ const EmitCase kEmitCases[] = {
      "Push r:0 r:1 r:0; GetMember; StoreRegister 0; Increment; SetMember; Push r:0; SetVariable"},
     {"delete o.a; delete v;", 6, "ConstantPool 'o' 'a' 'v'; Push c:0; GetVariable; Push c:1; Delete; Pop; Push c:2; Delete2; Pop"},
     // Timeline properties.
-    {"_x = 5;", 6, "ConstantPool ''; Push c:0 0 5; SetProperty"},
+    {"_x = 5;", 6, "ConstantPool '_x'; Push c:0 5; SetVariable"},
     // Calls: arguments last first, their count, then the function.
     {"f(1, 2);", 6, "ConstantPool 'f'; Push 2 1 2 c:0; CallFunction; Pop"},
     {"o.m(1);", 6, "ConstantPool 'o' 'm'; Push 1 1 c:0; GetVariable; Push c:1; CallMethod; Pop"},
