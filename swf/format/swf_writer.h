@@ -136,8 +136,6 @@ class CSwf {
   const CString& GetOutputPath() const { return m_strOutputPath; }
   const CString& GetLocalBaseFolder() const { return m_strLocalBaseFolder; }
   bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
-  // A final export to a file (not the built-in player's compile or a measure).
-  bool IsFinalExport() const { return m_nMode == kModeExport && !m_strOutputPath.IsEmpty(); }
   bool WantsNetStreamFix() const { return m_bNetStreamFix; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
   int GetIncludeTracing() const { return m_nIncludeTracing; }
