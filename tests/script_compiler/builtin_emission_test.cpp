@@ -90,7 +90,7 @@ const BuiltinCase kCases[] = {
     {"mc.gotoAndStop(2);", 4, "Push 'mc:2'; GotoFrame2 stop"},
     {"x = mc.getBytesLoaded();", 4, "Push 'x'; Push 'mc'; Push 12f; GetProperty; SetVariable"},
     {"mc.nextFrame();", 6, "ConstantPool 'mc' 'nextFrame'; Push 0 c:0; GetVariable; Push c:1; CallMethod; Pop"},
-    {"var n:Number; x = n.toString(16);", 6, "ConstantPool 'n' 'x' 'toString'; Push c:0; DefineLocal2; Push c:1 16 1 c:0; GetVariable; Push c:2; CallMethod; SetVariable"},
+    {"function f(n:Number) { return n.toString(16); }", 6, "ConstantPool 'n' 'toString'; DefineFunction 'f' (n) 23; Push 16 1 c:0; GetVariable; Push c:1; CallMethod; Return"},
     {"x = isNearTarget(\"t\", 50);", 6, "ConstantPool 'x' '' 't'; Push c:0 2500 c:1 0f; GetProperty; Push c:2 0f; GetProperty; Subtract; StoreRegister 3; Push r:3; Multiply; Push c:1 1f; GetProperty; Push c:2 1f; GetProperty; Subtract; StoreRegister 3; Push r:3; Multiply; Add; Less; Not; SetVariable"},
     // Literals and constructors.
     {"x = [];", 6, "ConstantPool 'x'; Push c:0 0; InitArray; SetVariable"},
@@ -178,7 +178,7 @@ TEST(BuiltinDiagnostics, EachGivesItsMessage) {
       {"x = a.push(1);", 4, "found an Array method (not supported in SWF4)"},
       {"d.getDay();", 4, "found a Date method (not supported in SWF4)"},
       {"d.getDay(1);", 4, "Expecting 0 values for getDay but found 1"},
-      {"var s:String; x = s.toString(16);", 6, "Expecting 0 to 1 values for toString but found 1"},
+      {"function f(s:String) { return s.toString(16); }", 6, "Expecting 0 to 1 values for toString but found 1"},
       {"x = [a, b];", 4, "Expecting an expression but found an array literal (not supported in SWF4)"},
       {"x = {a: 1};", 4, "found an object literal (not supported in SWF4)"},
       {"x = new Foo();", 4, "found a 'new' operator (not supported in SWF4)"},

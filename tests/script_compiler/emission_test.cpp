@@ -169,10 +169,13 @@ const EmitCase kEmitCases[] = {
      "GetVariable; Push r:0; CastOp; StoreRegister 1; Push null; Equals2; If 25; Push c:2 r:1; DefineLocal; "
      "Push 0 c:3; CallFunction; Pop; Jump 6; Push r:0; Throw"},
     // tellTarget: a level path is set by its path, other targets by value.
-    {"tellTarget (\"_level1\") { play(); } stop();", 6,
-     "ConstantPool ''; Push c:0 11f; GetProperty; SetTarget '_level1'; Play; SetTarget2; Stop"},
-    {"tellTarget (mc) { play(); } stop();", 6,
-     "ConstantPool '' 'mc'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; Play; SetTarget2; Stop"},
+    // (From SWF 5 play() and stop() are calls by name; the sound and quality
+    // built-ins stay actions.)
+    {"tellTarget (\"_level1\") { stopAllSounds(); } toggleHighQuality();", 6,
+     "ConstantPool ''; Push c:0 11f; GetProperty; SetTarget '_level1'; StopSounds; SetTarget2; ToggleQuality"},
+    {"tellTarget (mc) { stopAllSounds(); } toggleHighQuality();", 6,
+     "ConstantPool '' 'mc'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; StopSounds; SetTarget2; "
+     "ToggleQuality"},
     {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
     {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
     // Type tests: instanceof walks the prototype chain in SWF 5 and
