@@ -150,6 +150,8 @@ int EmitUrlFunction(CScriptCompileContext& ctx, const CScript& call, const CStri
 int EmitLevelString(CScriptCompileContext& ctx, CScript& level);
 // The URL argument, wrapped in unescape() from SWF 5 in a final export.
 int EmitUnescapedUrl(CScriptCompileContext& ctx, CScript& url);
+// The arguments last first, the URL (the first) unescaped, then their count.
+int EmitUrlArguments(CScriptCompileContext& ctx, const CScriptNodeArray& args);
 // The print URL of a bounding option (none: ""); false after reporting a
 // bad option.
 bool MakePrintUrl(CScriptCompileContext& ctx, const CScript& call, bool asBitmap, CScript* option, CString& url);

@@ -95,6 +95,14 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   auto value = [&] { return FinishBuiltin(ctx, e.n, true); };
   auto none = [&] { return FinishBuiltin(ctx, e.n, false); };
   auto current = [&](auto&& body) { e.n += EmitWithTargetCurrent(ctx, path, object, body); };
+  // The method called on the object with its URL argument unescaped.
+  auto urlMethodCall = [&] {
+    e.n += EmitUrlArguments(ctx, args);
+    e.n += EmitTargetValue(ctx, path, object);
+    e.Str(name);
+    e.Act(&CSwf::ActionCallMethod);
+    return FinishBuiltin(ctx, e.n, true);
+  };
 
   if (objectIs(u"Math") && IsMathFunctionName(ctx, name)) return EmitBuiltinFunctionCall(ctx, call, name, args);
   if ((objectIs(u"String") && is(u"fromCharCode")) || (objectIs(u"Timer") && is(u"ticks")))
@@ -272,20 +280,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   }
   if (is(u"getURL")) {
     if (!countIs(1, 3)) return 0;
-    if (swf5) {
-      for (int i = count; i-- > 0;) {
-        if (i == 0) {
-          e.n += EmitUnescapedUrl(ctx, *args[0]);
-        } else {
-          e.Value(args[size_t(i)]);
-        }
-      }
-      e.Int(count);
-      e.n += EmitTargetValue(ctx, path, object);
-      e.Str(name);
-      e.Act(&CSwf::ActionCallMethod);
-      return value();
-    }
+    if (swf5) return urlMethodCall();
     int code = 0;
     if (!GetCheckedURLMethodCode(ctx, call, count == 3 ? args[2].GetPointer() : nullptr, code)) return GiveNoValue(ctx);
     current([&] {
@@ -367,20 +362,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   if (loadMovie || loadVariables || loadNum || loadTarget) {
     const int lowest = loadMovie || loadVariables ? 1 : 2;
     if (!countIs(lowest, lowest + 1)) return 0;
-    if (swf5 && (loadMovie || loadVariables)) {
-      for (int i = count; i-- > 0;) {
-        if (i == 0) {
-          e.n += EmitUnescapedUrl(ctx, *args[0]);
-        } else {
-          e.Value(args[size_t(i)]);
-        }
-      }
-      e.Int(count);
-      e.n += EmitTargetValue(ctx, path, object);
-      e.Str(name);
-      e.Act(&CSwf::ActionCallMethod);
-      return value();
-    }
+    if (swf5 && (loadMovie || loadVariables)) return urlMethodCall();
     int code = 0;
     CScript* method = count == lowest + 1 ? args[size_t(count - 1)].GetPointer() : nullptr;
     if (!GetCheckedURLMethodCode(ctx, call, method, code)) return GiveNoValue(ctx);

@@ -333,20 +333,31 @@ void EmitTrim(BuiltinEmitter& e, CScript& text, bool left, bool right) {
     e.Act(&CSwf::ActionNot);
     return e.If();
   };
-  if (left) {
-    e.Store(2, [&] { e.Int(1); });
+  // Moves register 2 from `start` by `step` while the character there is
+  // blank; a position past `limit` means a blank string. Leaves the branch
+  // taken at the first character that is not blank.
+  auto scan = [&](auto&& start, bool forward, int count) {
+    e.Store(2, start);
     const LONG loop = e.Mark();
-    e.Reg(1);
-    e.Reg(2);
+    if (forward) {
+      e.Reg(1);
+      e.Reg(2);
+    } else {
+      e.Reg(2);
+      e.Int(1);
+    }
     e.Act(&CSwf::ActionLess);
     toBlank.push_back(e.If());
-    const LONG found = blankTest(2);
+    const LONG found = blankTest(count);
     e.Store(2, [&] {
       e.Reg(2);
-      e.Act(&CSwf::ActionIncrement);
+      e.Act(forward ? &CSwf::ActionIncrement : &CSwf::ActionDecrement);
     });
     e.JumpBack(loop);
     e.Here(found);
+  };
+  if (left) {
+    scan([&] { e.Int(1); }, true, 2);
     if (right) {
       e.Prepare(1);
       e.Prepare(0);
@@ -364,19 +375,7 @@ void EmitTrim(BuiltinEmitter& e, CScript& text, bool left, bool right) {
     }
   }
   if (right) {
-    e.Store(2, [&] { e.Reg(1); });
-    const LONG loop = e.Mark();
-    e.Reg(2);
-    e.Int(1);
-    e.Act(&CSwf::ActionLess);
-    toBlank.push_back(e.If());
-    const LONG found = blankTest(1);
-    e.Store(2, [&] {
-      e.Reg(2);
-      e.Act(&CSwf::ActionDecrement);
-    });
-    e.JumpBack(loop);
-    e.Here(found);
+    scan([&] { e.Reg(1); }, false, 1);
     e.Reg(0);
     e.Int(0);
     e.Reg(2);

@@ -74,6 +74,12 @@ int EmitUnescapedUrl(CScriptCompileContext& ctx, CScript& url) {
   return n;
 }
 
+int EmitUrlArguments(CScriptCompileContext& ctx, const CScriptNodeArray& args) {
+  int n = 0;
+  for (size_t i = args.size(); i-- > 0;) n += i == 0 ? EmitUnescapedUrl(ctx, *args[0]) : args[i]->EmitValue(ctx);
+  return n + ctx.writer->ActionPushInteger(LONG(args.size()));
+}
+
 bool MakePrintUrl(CScriptCompileContext& ctx, const CScript& call, bool asBitmap, CScript* option, CString& url) {
   url = asBitmap ? u"printAsBitmap:" : u"print:";
   if (!option) return true;
@@ -188,15 +194,18 @@ int EmitUrlFunction(CScriptCompileContext& ctx, const CScript& call, const CStri
   auto arg = [&](int i) -> CScript* { return i < count ? args[size_t(i)].GetPointer() : nullptr; };
   // A call by name with the URL (the first argument) unescaped.
   auto byNameUnescaped = [&](const CString& called) {
-    for (int i = count; i-- > 0;) {
-      if (i == 0) {
-        e.n += EmitUnescapedUrl(ctx, *args[0]);
-      } else {
-        e.Value(args[size_t(i)]);
-      }
-    }
-    e.n += e.w.CallFunctionNamed(count, called);
+    e.n += EmitUrlArguments(ctx, args);
+    e.Str(e.w.JoinTargetAndName(CString(), called));
+    e.Act(&CSwf::ActionCallFunction);
     return FinishBuiltin(ctx, e.n, true);
+  };
+  // The argument i, or the empty string when it is not given.
+  auto valueOrEmpty = [&](int i) {
+    if (i < count) {
+      e.Value(args[size_t(i)]);
+    } else {
+      e.Str(CString());
+    }
   };
   auto method = [&](CScript* node, int& code) { return GetCheckedURLMethodCode(ctx, call, node, code); };
 
@@ -214,11 +223,7 @@ int EmitUrlFunction(CScriptCompileContext& ctx, const CScript& call, const CStri
       e.Value(args[0]);
       e.Act(&CSwf::ActionStringAdd);
     }
-    if (count == 1) {
-      e.Str(CString());
-    } else {
-      e.Value(args[1]);
-    }
+    valueOrEmpty(1);
     e.n += e.w.ActionGetURL2(0);
     return none();
   }
@@ -251,11 +256,7 @@ int EmitUrlFunction(CScriptCompileContext& ctx, const CScript& call, const CStri
       return none();
     }
     e.Value(args[0]);
-    if (count == 1) {
-      e.Str(CString());
-    } else {
-      e.Value(args[1]);
-    }
+    valueOrEmpty(1);
     e.n += e.w.ActionGetURL2(0);
     return none();
   }
@@ -270,11 +271,7 @@ int EmitUrlFunction(CScriptCompileContext& ctx, const CScript& call, const CStri
       return FinishBuiltin(ctx, e.n, true);
     }
     e.Value(args[0]);
-    if (count == 2) {
-      e.Value(args[1]);
-    } else {
-      e.Str(CString());
-    }
+    valueOrEmpty(1);
     e.n += e.w.ActionGetURL2(get ? 1 : 2);
     return none();
   }
