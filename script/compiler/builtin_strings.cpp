@@ -76,16 +76,27 @@ void PushPosition(BuiltinEmitter& e, CScript& index) {
   }
 }
 
-void EmitSubstr(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
-  LoadStringAndLength(e, text, {3, 2, 1, 0});
-  e.Value(args[0]);
-  e.StorePop(2);
+// The string and its length into registers 0 and 1, the start (when there
+// is one) into register 2, the second argument or the length into 3.
+void LoadStringAndRange(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
+  const bool hasStart = !args.empty();
+  if (hasStart) {
+    LoadStringAndLength(e, text, {3, 2, 1, 0});
+    e.Value(args[0]);
+    e.StorePop(2);
+  } else {
+    LoadStringAndLength(e, text, {3, 1, 0});
+  }
   if (args.size() > 1) {
     e.Value(args[1]);
   } else {
     e.Reg(1);
   }
   e.StorePop(3);
+}
+
+void EmitSubstr(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
+  LoadStringAndRange(e, text, args);
   WrapPosition(e, 2, true);
   IfLess(e, [&] { e.Reg(3); }, [&] { e.Int(0); }, [&] { e.Store(3, [&] { e.Int(0); }); });
   e.Int(0);
@@ -106,19 +117,7 @@ void EmitSubstr(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) 
 
 void EmitSlice(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
   const bool hasStart = !args.empty();
-  if (hasStart) {
-    LoadStringAndLength(e, text, {3, 2, 1, 0});
-    e.Value(args[0]);
-    e.StorePop(2);
-  } else {
-    LoadStringAndLength(e, text, {3, 1, 0});
-  }
-  if (args.size() > 1) {
-    e.Value(args[1]);
-  } else {
-    e.Reg(1);
-  }
-  e.StorePop(3);
+  LoadStringAndRange(e, text, args);
   if (hasStart) WrapPosition(e, 2, true);
   WrapPosition(e, 3, true);
   auto start = [&] {
@@ -153,15 +152,7 @@ void EmitSlice(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
 }
 
 void EmitSubstring(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args) {
-  LoadStringAndLength(e, text, {3, 2, 1, 0});
-  e.Value(args[0]);
-  e.StorePop(2);
-  if (args.size() > 1) {
-    e.Value(args[1]);
-  } else {
-    e.Reg(1);
-  }
-  e.StorePop(3);
+  LoadStringAndRange(e, text, args);
   WrapPosition(e, 2, false);
   WrapPosition(e, 3, true);
   e.Reg(0);
