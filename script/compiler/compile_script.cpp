@@ -154,6 +154,49 @@ int CompileStatementsText(const CString& text, CScriptCompileContext& ctx) {
   return CompileStatementsFromLexer(&lexer, ctx);
 }
 
+void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx, bool asStatements,
+                  bool resetDiagnostics) {
+  out = CQJValue();
+  if (resetDiagnostics) ResetScriptErrorState();
+  if (text.IsEmpty()) return;
+  const ConversionRules rules(ctx);
+  CScriptSourceReader reader(text);
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  CScriptParser parser(&lexer);
+  CScriptHandle tree = asStatements ? parser.ParseStatementList() : parser.ParseExpression(false);
+  if (!tree.IsNull() && !lexer.Token().IsEnd()) {
+    ReportUnexpected(&lexer, lexer.Token().GetText());
+    tree.Reset();
+  }
+  if (tree.IsNull()) {
+    if (resetDiagnostics) {
+      if (!HasScriptError()) ReportUnexpected(&lexer, CString(u"EOF"));
+      ReportPendingScriptError(LoadString(8831), &lexer);
+    }
+    ctx.ok = false;
+    return;
+  }
+  ctx.ok = true;
+  tree->Evaluate(out, &ctx);
+  if (!ctx.ok) {
+    if (!HasScriptError()) {
+      RecordFirstScriptError(GetScriptErrorState().nodeText);
+      ReportUnknownScriptError(&lexer);
+    }
+    ReportPendingScriptError(LoadString(8831), &lexer);
+  }
+}
+
+void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx) {
+  EvaluateText(out, text, ctx, false, true);
+}
+
+void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileContext& ctx) {
+  EvaluateText(out, text, ctx, true, true);
+}
+
 bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions) {
   actions.clear();
   CSwf writer;

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 class CDorvoObj;
+class CQJValue;
 class CScriptCompileContext;
 class CScriptLexer;
 class CSwf;
@@ -34,6 +35,16 @@ int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bo
                             bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner);
 int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner);
 bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner);
+
+// The compile-time run of script text, as an expression or as statements
+// (no code is written; the context's writer only sets the version rules).
+// An error is reported once with " in expression:"; the context's ok flag
+// tells the outcome. With `resetDiagnostics` the diagnostic state is
+// cleared first.
+void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx, bool asStatements,
+                  bool resetDiagnostics);
+void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
+void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
 
 // A finished action block (constant pool first, the end action last) of the
 // script compiled for the SWF version. False when the script has an error

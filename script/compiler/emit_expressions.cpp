@@ -932,11 +932,6 @@ int Order(const CQJValue& a, const CQJValue& b) {
   return 2;
 }
 
-bool StrictEquals(const CQJValue& a, const CQJValue& b) {
-  bool sameKind = false;
-  const bool equal = a.EqualsSameType(b, sameKind);
-  return sameKind && equal;
-}
 
 }  // namespace
 
@@ -969,8 +964,8 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
   switch (k) {
     case BinaryKind::kEq: result = left.LooseEquals(right); break;
     case BinaryKind::kNe: result = !left.LooseEquals(right); break;
-    case BinaryKind::kEqStrict: result = StrictEquals(left, right); break;
-    case BinaryKind::kNeStrict: result = !StrictEquals(left, right); break;
+    case BinaryKind::kEqStrict: result = ScriptStrictEquals(left, right); break;
+    case BinaryKind::kNeStrict: result = !ScriptStrictEquals(left, right); break;
     case BinaryKind::kLt: result = order == -1; break;
     case BinaryKind::kGe: result = order == 1 || order == 0; break;
     case BinaryKind::kGt: result = order == 1; break;

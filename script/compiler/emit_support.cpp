@@ -1,5 +1,6 @@
 #include "script/compiler/emit_support.h"
 
+#include "components/values/qj_value.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/script_names.h"
@@ -62,4 +63,10 @@ void NoteScanCall(CScriptCompileContext& ctx, const CString& name) {
       return;
     }
   }
+}
+
+bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b) {
+  bool sameKind = false;
+  const bool equal = a.EqualsSameType(b, sameKind);
+  return sameKind && equal;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/cstring.h"
 
+class CQJValue;
 class CScript;
 class CScriptCompileContext;
 
@@ -41,3 +42,6 @@ class KeptScanFlags {
 // In the passes other than code: a call of stop or of a frame or scene
 // navigation function sets its scan flag.
 void NoteScanCall(CScriptCompileContext& ctx, const CString& name);
+
+// === of two compile-time values: the same kind and equal.
+bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b);

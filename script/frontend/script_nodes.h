@@ -128,23 +128,27 @@ class CScript_NaryStatementBlockSimple : public CScript_NaryStatementBlock {
 
 class CScript_Empty : public CScript_NullaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
 };
 
 class CScript_Break : public CScript_NullaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   bool IsJumpStatement() const override { return true; }
 };
 
 class CScript_Continue : public CScript_NullaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   bool IsJumpStatement() const override { return true; }
 };
 
 class CScript_ExpressionStatement : public CScript_UnaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
 };
@@ -153,6 +157,7 @@ class CScript_ExpressionStatement : public CScript_UnaryStatement {
 // (child 2, absent for "var x;").
 class CScript_VariableStatement : public CScript_UnaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   CScript_VariableStatement(const CScriptHandle& name, const CScriptHandle& initializer, const CString& typeName,
                             bool isConst);
@@ -178,12 +183,14 @@ class CScript_VariableStatement : public CScript_UnaryStatement {
 
 class CScript_Trace : public CScript_UnaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
 };
 
 class CScript_Return : public CScript_UnaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
   bool IsComplete() const override { return true; }
@@ -192,6 +199,7 @@ class CScript_Return : public CScript_UnaryStatement {
 
 class CScript_Throw : public CScript_UnaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatement::CScript_UnaryStatement;
   bool IsJumpStatement() const override { return true; }
@@ -199,24 +207,28 @@ class CScript_Throw : public CScript_UnaryStatement {
 
 class CScript_While : public CScript_UnaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
 class CScript_DoWhile : public CScript_UnaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
 class CScript_TellTarget : public CScript_UnaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
 
 class CScript_With : public CScript_UnaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
 };
@@ -224,6 +236,7 @@ class CScript_With : public CScript_UnaryStatementBlockSimple {
 // One "catch" clause: the caught variable, its type and its body.
 class CScript_Catch : public CScript_UnaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
   void SetCondition(const CScriptHandle& condition);
@@ -247,6 +260,7 @@ class CScript_ForIn : public CScript_BinaryStatementBlockSimple {
 // condition is a node of the plain base class.
 class CScript_For : public CScript_TernaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_TernaryStatementBlockSimple::CScript_TernaryStatementBlockSimple;
   bool IsComplete() const override { return !m_body.IsNull(); }
@@ -257,6 +271,7 @@ class CScript_For : public CScript_TernaryStatementBlockSimple {
 // statement (null, statement).
 class CScript_Switch : public CScript_UnaryStatementBlock {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlock::CScript_UnaryStatementBlock;
   void AddDefault();
@@ -272,6 +287,7 @@ class CScript_Switch : public CScript_UnaryStatementBlock {
 
 class CScript_Try : public CScript_NullaryStatementBlock {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   void SetTryBody(const CScriptHandle& body);
   void SetFinallyBody(const CScriptHandle& body);
@@ -290,6 +306,7 @@ class CScript_Try : public CScript_NullaryStatementBlock {
 // and branches; the "else" branch has a null condition.
 class CScript_IfElse : public CScript_NullaryStatementBlock {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   void AddClause(const CScriptHandle& condition, const CScriptHandle& statement);
   void SetElse(const CScriptHandle& statement);
@@ -304,6 +321,7 @@ class CScript_IfElse : public CScript_NullaryStatementBlock {
 // A statement list.
 class CScript_Semicolon : public CScript_NaryStatementBlockSimple {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_NaryStatementBlockSimple::CScript_NaryStatementBlockSimple;
 };
@@ -343,6 +361,7 @@ class CScript_Intrinsic : public CScript_Attribute {
 // ---- pragmas ----
 class CScript_Pragma : public CScript_NullaryStatement {
  public:
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   int Emit(CScriptCompileContext& ctx) override;
   explicit CScript_Pragma(int setting) : m_setting(setting) {}
   bool IsPragma() const override { return true; }
