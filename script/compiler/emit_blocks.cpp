@@ -160,26 +160,33 @@ int EmitSetTargetFor(CScriptCompileContext& ctx, const CString& path, CScript* t
   return ActionsSince(w, before);
 }
 
+namespace {
+
+// A body run with the target of a path or node, the declarations of the
+// enclosing code hidden.
+int EmitBodyInTarget(CScriptCompileContext& ctx, const CString& path, CScript& target, CScript& body) {
+  const HiddenDeclarations hidden(ctx);
+  int n = BeginTargetBlock(ctx);
+  n += EmitSetTargetFor(ctx, path, &target);
+  n += body.EmitDiscard(ctx);
+  n += EndTargetBlock(ctx);
+  ctx.valueCount = 0;
+  return n;
+}
+
+}  // namespace
+
 // tellTarget (t) s: the target set, the body, the target put back.
 int CScript_TellTarget::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) {
-    const KeptScanFlags kept(ctx);
-    return m_body->EmitDiscard(ctx);
-  }
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   int n = EmitStatementPrologue(ctx);
-  const CString path = GetTargetPathText(*m_first, ctx);
-  const HiddenDeclarations hidden(ctx);
   CDorvoObj* const timelineParent = ctx.timelineParent;
   ctx.timelineParent = nullptr;
-  n += BeginTargetBlock(ctx);
-  n += EmitSetTargetFor(ctx, path, m_first.GetPointer());
-  n += m_body->EmitDiscard(ctx);
-  n += EndTargetBlock(ctx);
+  n += EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
   ctx.timelineParent = timelineParent;
-  ctx.valueCount = 0;
   return n;
 }
 
@@ -189,22 +196,10 @@ int CScript_With::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) {
-    const KeptScanFlags kept(ctx);
-    return m_body->EmitDiscard(ctx);
-  }
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   int n = EmitStatementPrologue(ctx);
+  if (ctx.Version() < 5) return n + EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
   CSwf& w = *ctx.writer;
-  if (ctx.Version() < 5) {
-    const CString path = GetTargetPathText(*m_first, ctx);
-    const HiddenDeclarations hidden(ctx);
-    n += BeginTargetBlock(ctx);
-    n += EmitSetTargetFor(ctx, path, m_first.GetPointer());
-    n += m_body->EmitDiscard(ctx);
-    n += EndTargetBlock(ctx);
-    ctx.valueCount = 0;
-    return n;
-  }
   n += m_first->EmitValue(ctx);
   LONG size = -1;
   n += w.ActionWith(size);

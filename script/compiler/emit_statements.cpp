@@ -217,10 +217,7 @@ int CScript_While::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) {
-    const KeptScanFlags kept(ctx);
-    return m_body->EmitDiscard(ctx);
-  }
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   LoopScope loop(ctx, Here(w, n), false, false);
@@ -239,10 +236,7 @@ int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  if (ctx.mode != 0) {
-    const KeptScanFlags kept(ctx);
-    return m_body->EmitDiscard(ctx);
-  }
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   LONG enter = -1;

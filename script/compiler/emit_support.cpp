@@ -70,3 +70,8 @@ bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b) {
   const bool equal = a.EqualsSameType(b, sameKind);
   return sameKind && equal;
 }
+
+int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body) {
+  const KeptScanFlags kept(ctx);
+  return body.EmitDiscard(ctx);
+}

@@ -45,3 +45,7 @@ void NoteScanCall(CScriptCompileContext& ctx, const CString& name);
 
 // === of two compile-time values: the same kind and equal.
 bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b);
+
+// A body in the passes other than code: the uses of stop and navigation in
+// it are conditional, so the scan flags are kept.
+int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body);
