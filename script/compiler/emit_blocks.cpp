@@ -53,23 +53,25 @@ class HiddenDeclarations {
 // ---------------------------------------------------------------------------
 // The statement prologue
 
+// Every statement has made itself the current statement before it runs its
+// prologue. The position text is built only when something is written.
 int CScript::EmitStatementPrologue(CScriptCompileContext& ctx) {
-  if (m_debugLineEmitted) return 0;
-  const CString location = GetLocationText();
-  if (location.IsEmpty()) return 0;
-  SetCurrentStatement();
-  if (ctx.mode != 0 || !ctx.writer) return 0;
+  if (m_debugLineEmitted || !HasSource() || ctx.mode != 0 || !ctx.writer) return 0;
+  m_debugLineEmitted = true;
   CSwf& w = *ctx.writer;
+  const bool traceLine = CSwf::IsDebugOutputEnabled() && w.IsTraceOutputKept();
+  const bool debugLine = w.IsFinalExport() && ctx.Version() > 5;
+  if (!traceLine && !debugLine) return 0;
+  const CString location = GetLocationText();
   const LONG before = w.GetActionsBegun();
   w.ActionTraceScriptLine(location);
-  if (w.IsFinalExport() && ctx.Version() > 5) {
+  if (debugLine) {
     const CString global(u"_global"), member(u"__debugLine");
     w.PushAssignTarget(global, member);
     w.ActionPushString(location);
     w.SetMemberOrVariable(global, member);
   }
   ctx.valueCount = 0;
-  m_debugLineEmitted = true;
   return ActionsSince(w, before);
 }
 
