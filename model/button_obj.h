@@ -35,6 +35,8 @@ class CButtonObj : public CSymbolObj {
   int GetContextMenuId() const override { return 9026; }
   CString GetButtonStateName(int kind) const override;
   bool UsesBoundsForHitRectangle() override;
+  bool NeedsBoundsHitArea() override { return true; }
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
 
   // ================= states =================
   CSymbolObj* FindStateChild(int kind) const;
@@ -66,6 +68,7 @@ class CButtonObj : public CSymbolObj {
 
  private:
   void ResetButton();
+  bool WriteStageDefinition(CSwf* writer, int frame);
   bool SetAutoState(int kind, int& flag, bool on);
   CSymbolObj* CreateStateFromUp(int kind);
   CString StateChildName(int kind) const;

@@ -71,4 +71,34 @@ class CEventObj : public CDorvoObj {
   // recomputed on next use.
   virtual void MarkStale() {}
   virtual bool HasActions() const { return HasChildren(); }
+
+  // ---- what the export asks of an event (the action model writes the
+  // code; an event that has none writes nothing and answers false) ----
+  virtual bool IsLoadEvent() const { return false; }
+  virtual bool IsEnterFrameEvent() const { return false; }
+  // An enter-frame handler that also runs on the first frame.
+  virtual bool IsIncludingFirstFrame() const { return false; }
+  // The handler runs in its parent's timeline (the on (...) form).
+  virtual bool IsOnEventDefault() const { return IsOnEvent(); }
+  // The handler's code as frame actions of the current action block, with
+  // `levelsUp` timeline levels targeted upwards first; true when any action
+  // bytes were written.
+  virtual bool EmitHandlerCode(CSwf* /*writer*/, int /*levelsUp*/) { return false; }
+  // One button condition record (U16 size to the next record, U16
+  // conditions, actions, ActionEndFlag); `defaultForm` writes the handler as
+  // code of the button's parent timeline; `handlerArg` is passed on to the
+  // handler. True when a record was written.
+  virtual bool EmitConditionRecord(CSwf* /*writer*/, bool /*defaultForm*/, int /*handlerArg*/) { return false; }
+  // A function event's definition (DefineFunction) and, for SWF 4 movies
+  // that have no functions, its body alone.
+  virtual bool EmitFunctionDefinition(CSwf* /*writer*/) { return false; }
+  virtual bool EmitFunctionBody(CSwf* /*writer*/) { return false; }
+  // A declaration event's code.
+  virtual bool EmitDeclaration(CSwf* /*writer*/) { return false; }
+  // The function name of a function event.
+  virtual CString GetFunctionName() const { return CString(); }
+  // The sound entry of a DefineButtonSound for the state change `keyMask`
+  // (U16 sound id, then its SOUNDINFO); false when the event plays no
+  // sound there (nothing written).
+  virtual bool WriteButtonSoundEntry(CSwf* /*writer*/, DWORD /*keyMask*/) { return false; }
 };

@@ -244,7 +244,12 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       }
       return !writer->IsAborted();
     });
-    int depth = 1;
+    // The clip's mouse events need a button of their own, below its content.
+    const bool events = NeedsEventsSprite(writer);
+    const bool button = ActsAsButton(writer);
+    if (events) ExportScript(writer);
+    if (button) WriteHitAreaButton(writer, 0, false);
+    int depth = 1 + (events ? 1 : 0) + (button ? 1 : 0);
     AllocateChildrenDepths(writer, depth, nullptr);
     const int count = std::max(1, GetFrameCountForExport());
     const int id = BeginExportTag(*writer, count);
@@ -254,6 +259,11 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
         WriteFrameScripts(writer, *this, f);
         if (f == 0) EmitChildVariableInits(writer, *this);
       });
+      if (f == 0) {
+        int ownDepth = 1;
+        if (events) PlaceEventsSprite(writer, ownDepth);
+        if (button) PlaceButtonInstance(writer, ownDepth, 0, CMatrix3());
+      }
       // A mask that enters or leaves, or plays frames of its own, makes the
       // masked children place themselves again.
       bool reveal = false;

@@ -174,9 +174,14 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
 
   CStreamGuard stream(*writer);
   writer->SelectStream(GetPreloadMode(), -1);
+  const bool events = NeedsEventsSprite(writer);
+  const bool actsAsButton = ActsAsButton(writer);
+  if (mode == CSwf::kModeExport && events) ExportScript(writer);
+  if (mode == CSwf::kModeExport && actsAsButton) WriteHitAreaButton(writer, 0, false);
   // The children's own definitions come before the sprite that places them.
   ForEachExportedChildFromBottom(*this, writer, [&](CSymbolObj& child) {
     if (!child.HasCharacter()) child.WriteAssetDefinition(writer, frame);
+    if (child.UsesCustomFrameWrite(writer) && child.GetPlaceInfo().secondAltId <= 0) child.WriteAsButton(writer);
     return !writer->IsAborted();
   });
   if (!force && !(mode == CSwf::kModeExport && IsExportTarget(writer))) return true;
@@ -184,6 +189,8 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   const int id = BeginExportTag(*writer, 1);
   m_place.characterId = m_place.firstAltId = id;
   int depth = 1;
+  if (mode == CSwf::kModeExport && events) PlaceEventsSprite(writer, depth);
+  if (mode == CSwf::kModeExport && actsAsButton) PlaceButtonInstance(writer, depth, 0, CMatrix3());
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
@@ -195,6 +202,22 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     depth += child->GetOwnDepthCount(writer);
     info.nextInlineDepth = depth;
     depth += child->GetPostDepthCount(writer);
+    // A hotspot shows none of its content: the button is all there is.
+    if (actsAsButton && IsMakeHotspot()) continue;
+    if (child->UsesCustomFrameWrite(writer)) {
+      info.startMatrix = info.writtenMatrix;
+      info.startCx = info.writtenCx;
+      info.depth = info.firstDepth;
+      info.placed = 1;
+      if (child->NeedsPlaceObject(writer, false)) {
+        child->PlaceObject(writer, info.secondAltId, &info.startMatrix, &info.startCx, 0, child->GetFilterList(),
+                           info.depth, false, 0);
+      } else {
+        info.depth = 0;
+        info.placed = 0;
+      }
+      continue;
+    }
     child->WriteFrameUpdate(writer, info.startMatrix, info.startCx, child->GetBlendMode(), child->GetFilterList(), 0);
   }
   const int written = EndExportTag(*writer, id, 1);

@@ -357,7 +357,7 @@ class CSymbolObj : public CSimpleSymbolObj {
   // the object's shape.
   virtual bool HitTestShape(const CPoint& /*point*/) { return true; }
   // The object asks for a bounding-rectangle hit area.
-  virtual bool NeedsBoundsHitArea() { return true; }
+  virtual bool NeedsBoundsHitArea() { return UsesBoundsForHitRectangle(); }
   // The reference point carried into the geometry that a drag's pending
   // transform will give (shapes, texts and media answer by their own rules).
   virtual CDoublePoint MapPointToPendingGeometry(const CDoublePoint& r, int kind);
@@ -721,6 +721,52 @@ class CSymbolObj : public CSimpleSymbolObj {
   // Per-compile state cleared before a movie export.
   virtual void ResetExportIds();
   virtual void ResetExportFlags();
+  void WriteCustomFrame(CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                        const CFilterListHandle& filters, bool inlineOnly, double ratio) override;
+
+  // ---- the events sprite: code that runs once when the symbol is placed
+  // and on every frame, in a small sprite placed inside it ----
+  virtual bool NeedsEventsSprite(CSwf* writer);
+  // A top-level function or declaration: the sprite is placed as "_".
+  virtual bool NeedsEventsSpriteName();
+  virtual void ExportScript(CSwf* writer);
+  // Exports the events sprite when not yet done and places it at `depth`;
+  // the depth goes up by one either way.
+  virtual void PlaceEventsSprite(CSwf* writer, int& depth);
+  // What a derived kind adds to the once-only code.
+  virtual bool HasGuardedInitCode(CSwf* /*writer*/) { return false; }
+  virtual void WriteExtraInitCode(CSwf* /*writer*/) {}
+  static void EmitTargetParent(CSwf& writer);
+  static void EmitTargetSelf(CSwf& writer);
+  // Tests the guard variable; answers the open skip of the If action.
+  LONG EmitLoadGuard(CSwf& writer) const;
+
+  // ---- buttons the symbol generates to capture the mouse ----
+  // Mouse events of its own that are not inside a button.
+  virtual bool NeedsButtonExport();
+  virtual bool ActsAsButton(CSwf* writer) { return NeedsButtonExport(); }
+  bool UsesCustomFrameWrite(CSwf* writer) override;
+  // An object with mouse events that is not a sprite, written as a button
+  // that shows it.
+  virtual bool WriteAsButton(CSwf* writer);
+  // The invisible hit-area button placed inside the symbol's sprite; its id
+  // becomes the first export id.
+  virtual bool WriteHitAreaButton(CSwf* writer, int contentId, bool plainSymbolIsTarget);
+  virtual void PlaceButtonInstance(CSwf* writer, int& depth, int contentId, const CMatrix3& matrix);
+  // The condition actions of a DefineButton2 whose ActionOffset field is
+  // at `offsetPos` in the current buffer.
+  virtual void WriteButtonActions(CSwf* writer, LONG offsetPos);
+  // Handlers of the scene's labels (nothing for other symbols).
+  virtual void WriteButtonStateHandlers(CSwf* /*writer*/, LONG& /*codePos*/, int& /*arg*/) {}
+  // Where the object's content sits relative to its origin.
+  virtual CDoublePoint GetContentOffset() const { return {}; }
+  static void LinkActionOffset(CSwf& writer, LONG offsetPos);
+  static void EndActionOffsets(CSwf& writer, LONG offsetPos);
+  // The condition records of the symbol's mouse events; `codePos` moves to
+  // the size field of the last record written.
+  void WriteButtonEventCode(CSwf* writer, LONG& codePos, bool defaultForm, int handlerArg);
+  // The DefineButtonSound of button `buttonId`.
+  void WriteButtonSounds(CSwf* writer, int buttonId);
 
   // ================= CHasAssetAttributes =================
   bool HasAssetAttributes() const override { return true; }

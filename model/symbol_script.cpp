@@ -30,28 +30,6 @@ CString TrimScriptBlanks(const CString& text) {
 bool IsBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsSpaceOrBreak(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// Walks a list of events keeping the block depth: only events at depth 0
-// that are not block markers count as top-level.
-template <class F>
-bool AnyTopLevelEvent(CEventList& list, F&& test) {
-  int depth = 0;
-  const CDorvoObjList& events = list.GetChildren();
-  for (POSITION pos = events.GetHeadPosition(); pos;) {
-    auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (!e) continue;
-    if (e->IsBlockBegin()) {
-      ++depth;
-      continue;
-    }
-    if (e->IsBlockEnd()) {
-      if (depth > 0) --depth;
-      continue;
-    }
-    if (depth == 0 && test(*e)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

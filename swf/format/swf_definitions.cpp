@@ -374,3 +374,42 @@ CString FormatHexSuffix(int id) {
   while (n > 0) out += buf[--n];
   return out;
 }
+
+int CSwf::WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int id = NewCharacterId();
+  BeginTag(SwfTag::kDefineShape3);
+  WriteU16(DWORD(id));
+  WriteRect(left, top, right, bottom);
+  FlushBits();
+  WriteU8(1);  // one fill style: solid RGBA
+  WriteU8(0);
+  WriteU8(rgba & 0xFF);
+  WriteU8((rgba >> 8) & 0xFF);
+  WriteU8((rgba >> 16) & 0xFF);
+  WriteU8((rgba >> 24) & 0xFF);
+  WriteU8(0);  // no line style
+  WriteBits(1, 4, false);  // fill index bits
+  WriteBits(0, 4, false);  // line index bits
+  // Move to the top-left corner with fill style 1 on the right of the edges,
+  // then around clockwise.
+  WriteBits(0, 1, false);
+  WriteBits(0, 1, false);  // new styles
+  WriteBits(0, 1, false);  // line style
+  WriteBits(1, 1, false);  // fill style 1
+  WriteBits(0, 1, false);  // fill style 0
+  WriteBits(1, 1, false);  // move to
+  WriteSignedPairBits(left, top);
+  WriteBits(1, 1, false);
+  WriteStraightEdge(right - left, 0);
+  WriteStraightEdge(0, bottom - top);
+  WriteStraightEdge(left - right, 0);
+  WriteStraightEdge(0, top - bottom);
+  WriteBits(0, 6, false);  // end of shape
+  FlushBits();
+  EndTag();
+  if (m_nMode != kModeExport) return id;
+  const int found = FindDuplicateShape();
+  return found > 0 ? found : id;
+}

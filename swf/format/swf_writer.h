@@ -170,6 +170,10 @@ class CSwf {
   int GetMode() const { return m_nMode; }
   bool IsStage() const { return m_nMode != kModeExport; }
   bool HasOverflow() const { return m_bOverflow; }
+  // Set while the code of a symbol's events sprite is compiled: it runs in
+  // the timeline one level up.
+  bool IsEventsCode() const { return m_bEventsCode; }
+  void SetEventsCode(bool on) { m_bEventsCode = on; }
   // Tokens of the live objects that the private tags of this compile name.
   // The fonts and glyph shapes of this output (swf_text_state.h); Init
   // starts it afresh except for the every-font-as-DefineFont2 option.
@@ -338,6 +342,9 @@ class CSwf {
   // define setting asks for, and in a whole-movie compile the search for an
   // identical earlier definition, whose id then replaces the new one.
   void WriteDefinition(CTag* tag, int id, CDorvoObj* owner);
+  // A DefineShape3 of one rectangle (twips) filled with one RGBA colour and
+  // no line; its id (an identical earlier shape's in a whole-movie compile).
+  int WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba);
   // The duplicate search for the tag that starts at the tag start of the
   // current buffer (see the source); the earlier id, or the new one.
   int FindDuplicateTag(int category, bool compareIds, const void* media = nullptr, CDorvoObj* owner = nullptr);
@@ -776,6 +783,7 @@ class CSwf {
   int m_nSwfVersion = 5;
   int m_nMode = kModeExport;
   bool m_bOverflow = false;
+  bool m_bEventsCode = false;
   bool m_bPropertyClip = false;
   LONG m_nTagStart = -1;
   LONG m_nPushedPosition = -1;

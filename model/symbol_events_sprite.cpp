@@ -1,0 +1,269 @@
+// The events sprite of a symbol: code that must run once when the symbol is
+// placed (declarations, functions, load handlers) and on every frame
+// (enter-frame handlers) cannot sit in the symbol's own frames without
+// disturbing its timeline, so it goes into a small generated sprite placed
+// inside the symbol. Its first frame runs the once-only code under a guard
+// variable; two more frames loop the per-frame code.
+#include <algorithm>
+
+#include "model/event_list.h"
+#include "model/symbol_obj.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+// The physics support clip on the root timeline; its frames 2 to 4 start,
+// step and end an object's physics.
+const char16_t kPhysicsCall2[] = u"/_phy:2";
+const char16_t kPhysicsCall3[] = u"/_phy:3";
+const char16_t kPhysicsCall4[] = u"/_phy:4";
+constexpr int kNameProperty = 11;
+
+bool HasMembers(CDorvoObj* o) {
+  if (!o) return false;
+  const CComponentArrays& arrays = o->GetComponentArrays();
+  return !arrays.paramNames.empty();
+}
+
+bool HasConstants(CDorvoObj* o) { return o && !o->GetComponentArrays().constNames.empty(); }
+
+struct SEventFlags {
+  bool load = false, enter = false, functions = false, declarations = false;
+  int swf4Functions = 0;
+};
+
+SEventFlags ScanEvents(CSymbolObj& symbol, int version) {
+  SEventFlags f;
+  CSymbolScriptLock lock(&symbol);
+  symbol.EnsureExportEvents();
+  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
+    if (e.IsLoadEvent()) f.load = true;
+    if (e.IsEnterFrameEvent()) {
+      f.enter = true;
+      if (e.IsIncludingFirstFrame()) f.load = true;
+    }
+    if (e.IsFunctionEvent()) {
+      if (version >= 5) f.functions = true;
+      else ++f.swf4Functions;
+    }
+    if (e.IsDeclarationEvent()) f.declarations = true;
+    return false;
+  });
+  return f;
+}
+
+// Writes the events the test picks, in list order.
+template <class Test, class Emit>
+void EmitEvents(CSymbolObj& symbol, Test test, Emit emit) {
+  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
+    if (test(e)) emit(e);
+    return false;
+  });
+}
+
+void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
+  writer.ActionGetOwnProperty(kNameProperty);
+  writer.ActionPushString(CString(frame));
+  writer.ActionCall();
+}
+
+}  // namespace
+
+bool CSymbolObj::NeedsEventsSpriteName() {
+  EnsureExportEvents();
+  return AnyTopLevelEvent(GetExportEvents(),
+                          [](CEventObj& e) { return e.IsFunctionEvent() || e.IsDeclarationEvent(); });
+}
+
+bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
+  if (HasPhysics() || HasGuardedInitCode(writer)) return true;
+  CDorvoObj* master = GetLibraryMaster();
+  if (HasConstants(this) || HasConstants(master)) return true;
+  if (HasMembers(this) || HasMembers(master)) return true;
+  EnsureExportEvents();
+  return AnyTopLevelEvent(GetExportEvents(), [](CEventObj& e) {
+    return e.IsFunctionEvent() || e.IsDeclarationEvent() || e.IsEnterFrameEvent() || e.IsLoadEvent();
+  });
+}
+
+void CSymbolObj::EmitTargetParent(CSwf& writer) { writer.ActionSetTarget(CString(u"..")); }
+
+void CSymbolObj::EmitTargetSelf(CSwf& writer) { writer.ActionSetTarget(CString()); }
+
+LONG CSymbolObj::EmitLoadGuard(CSwf& writer) const {
+  const CString guard = GetLoadLabel();
+  if (writer.GetSwfVersion() >= 6) {
+    writer.ActionPushString(guard);
+    writer.ActionPushInteger(1);
+    writer.ActionPushString(CString(u"hasOwnProperty"));
+    writer.ActionCallFunction();
+  } else {
+    writer.ActionPushString(guard);
+    writer.ActionGetVariable();
+  }
+  LONG skip = -1;
+  writer.ActionIf(skip);
+  writer.ActionPushString(guard);
+  writer.ActionPushBoolean(true);
+  writer.ActionSetVariable();
+  return skip;
+}
+
+void CSymbolObj::ExportScript(CSwf* writer) {
+  m_exportIds[1] = 0;
+  if (!writer || !NeedsEventsSprite(writer)) return;
+  const int version = writer->GetSwfVersion();
+  const int kind = writer->GetCurrentBufferKind(), selected = writer->GetCurrentFrameSelection();
+  writer->SelectStream(GetPreloadMode(), -1);
+
+  CDorvoObj* master = GetLibraryMaster();
+  const bool physics = HasPhysics();
+  const bool constants = HasConstants(this) || HasConstants(master);
+  const bool parameters = HasMembers(this) || HasMembers(master);
+  const bool extra = HasGuardedInitCode(writer);
+  const SEventFlags events = ScanEvents(*this, version);
+  const bool first =
+      physics || parameters || constants || extra || events.load || events.functions || events.declarations;
+  const bool loop = events.enter || physics;
+  int frames = (first ? 1 : 0) + (loop ? 2 : 0);
+  if (version < 5 && events.swf4Functions > 0) frames = std::max(frames, 1) + events.swf4Functions;
+
+  const int id = BeginExportTag(*writer, frames);
+  m_exportIds[1] = id;
+  bool targeted = false;
+  auto targetParent = [&] {
+    if (targeted) return;
+    EmitTargetParent(*writer);
+    targeted = true;
+  };
+  // Each segment runs on the symbol's timeline, the parent of the sprite.
+  const bool savedEventsCode = writer->IsEventsCode();
+  auto segment = [&](auto body) {
+    targetParent();
+    writer->SetEventsCode(true);
+    body();
+    writer->SetEventsCode(savedEventsCode);
+  };
+
+  if (first || events.swf4Functions > 0) {
+    writer->BeginActionBuffer();
+    LONG skip = EmitLoadGuard(*writer);
+    // The guard's skip is chained past every segment through relay jumps,
+    // so that no branch has to cover all the code at once.
+    auto chain = [&] {
+      LONG over = -1;
+      writer->ActionJump(over);
+      writer->PatchBranchHere(skip);
+      writer->ActionJump(skip);
+      writer->PatchBranchHere(over);
+    };
+    // Component constants and parameters are compiled from their script
+    // text by the script compiler; they count for the sprite's frames here.
+    if (physics) {
+      segment([&] { CallPhysicsFrame(*writer, kPhysicsCall2); });
+      chain();
+    }
+    if (events.functions) {
+      segment([&] {
+        EmitEvents(*this, [](CEventObj& e) { return e.IsFunctionEvent(); },
+                   [&](CEventObj& e) { e.EmitFunctionDefinition(writer); });
+      });
+      chain();
+    }
+    if (events.declarations) {
+      segment([&] {
+        EmitEvents(*this, [](CEventObj& e) { return e.IsDeclarationEvent(); },
+                   [&](CEventObj& e) { e.EmitDeclaration(writer); });
+      });
+      chain();
+    }
+    if (extra) {
+      segment([&] { WriteExtraInitCode(writer); });
+      chain();
+    }
+    if (events.load) {
+      segment([&] {
+        EmitEvents(*this, [](CEventObj& e) { return e.IsLoadEvent(); },
+                   [&](CEventObj& e) { e.EmitHandlerCode(writer, 0); });
+      });
+      chain();
+    }
+    if (loop && events.enter) {
+      segment([&] {
+        EmitEvents(*this, [](CEventObj& e) { return e.IsEnterFrameEvent() && e.IsIncludingFirstFrame(); },
+                   [&](CEventObj& e) { e.EmitHandlerCode(writer, 0); });
+      });
+      chain();
+    }
+    if (targeted) EmitTargetSelf(*writer);
+    writer->PatchBranchHere(skip);
+    if (loop) {
+      writer->ActionNextFrame();
+      writer->ActionPlay();
+    } else {
+      writer->ActionStop();
+    }
+    writer->RestoreSavedBuffer();
+    writer->WriteDoActionTag();
+    writer->WriteShowFrame();
+  }
+  if (loop) {
+    writer->WriteShowFrame();
+    writer->BeginActionBuffer();
+    const bool wasTargeted = targeted;
+    bool loopTargeted = false;
+    auto loopTarget = [&] {
+      if (!wasTargeted && !loopTargeted) EmitTargetParent(*writer);
+      loopTargeted = true;
+    };
+    if (physics) {
+      loopTarget();
+      CallPhysicsFrame(*writer, kPhysicsCall3);
+    }
+    if (events.enter) {
+      loopTarget();
+      writer->SetEventsCode(true);
+      EmitEvents(*this, [](CEventObj& e) { return e.IsEnterFrameEvent(); },
+                 [&](CEventObj& e) { e.EmitHandlerCode(writer, 0); });
+      writer->SetEventsCode(savedEventsCode);
+    }
+    if (physics) CallPhysicsFrame(*writer, kPhysicsCall4);
+    if (targeted || loopTargeted) EmitTargetSelf(*writer);
+    writer->ActionGotoFrame(first ? 1 : 0);
+    writer->ActionPlay();
+    writer->RestoreSavedBuffer();
+    writer->WriteDoActionTag();
+    writer->WriteShowFrame();
+  }
+  if (version < 5 && events.swf4Functions > 0) {
+    EmitEvents(*this, [](CEventObj& e) { return e.IsFunctionEvent(); }, [&](CEventObj& e) {
+      writer->BeginTag(SwfTag::kFrameLabel);
+      writer->WriteString(e.GetFunctionName());
+      writer->EndTag();
+      writer->BeginActionBuffer();
+      EmitTargetParent(*writer);
+      writer->SetEventsCode(true);
+      e.EmitFunctionBody(writer);
+      writer->SetEventsCode(savedEventsCode);
+      writer->RestoreSavedBuffer();
+      writer->WriteDoActionTag();
+      writer->WriteShowFrame();
+    });
+  }
+  const int written = EndExportTag(*writer, id, frames);
+  m_exportIds[1] = written;
+  writer->AddNamedId(written, CString(u"[") + GetName() + CString(u" Events]"));
+  writer->SelectBufferOf(kind, selected);
+}
+
+void CSymbolObj::PlaceEventsSprite(CSwf* writer, int& depth) {
+  if (!NeedsEventsSprite(writer)) return;
+  if (m_exportIds[1] == 0) ExportScript(writer);
+  if (writer && m_exportIds[1] > 0) {
+    CString name(u"_");
+    writer->WritePlaceObject(m_exportIds[1], nullptr, nullptr, 0, nullptr, depth, false,
+                             NeedsEventsSpriteName() ? &name : nullptr, 0, 0);
+  }
+  ++depth;
+}

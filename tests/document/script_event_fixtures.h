@@ -1,0 +1,146 @@
+// Script events for export tests, made from a tiny line language by a
+// stand-in script front end, each writing a recognisable action:
+//   "on 0x8"        an on (...) mouse event with that key mask
+//   "self 0x8"      the onSelfEvent (...) form
+//   "load"          a load handler            "enterFrame" / "enterFrame+first"
+//   "function f"    a function event          "var"  a declaration
+// Handlers write Push "<kind>" + Trace so that the code's order can be read
+// back from the bytes.
+#pragma once
+
+#include <string>
+
+#include "model/event_list.h"
+#include "model/script_bridge.h"
+#include "model/symbol_obj.h"
+#include "swf/format/swf_writer.h"
+
+namespace kovrin::test {
+
+class TScriptEvent : public CEventObj {
+ public:
+  enum Kind { kOn, kSelf, kLoad, kEnterFrame, kFunction, kDeclaration };
+  TScriptEvent(CDorvoObj* owner, Kind kind, DWORD mask, bool firstFrame, CString name)
+      : CEventObj(owner), m_kind(kind), m_mask(mask), m_firstFrame(firstFrame), m_name(std::move(name)) {}
+
+  bool IsCommentEvent() const override { return false; }
+  bool IsIncludeEvent() const override { return false; }
+  bool IsImportEvent() const override { return false; }
+  bool IsAtFrameEvent() const override { return false; }
+  bool IsClipEvent() const override { return m_kind == kLoad || m_kind == kEnterFrame; }
+  bool IsFunctionEvent() const override { return m_kind == kFunction; }
+  bool IsDeclarationEvent() const override { return m_kind == kDeclaration; }
+  bool IsClassEvent() const override { return false; }
+  bool IsBlockBegin() const override { return false; }
+  bool IsBlockEnd() const override { return false; }
+  bool IsFurtherKindA() const override { return false; }
+  bool IsFurtherKindB() const override { return false; }
+  bool IsOnEvent() const override { return m_kind == kOn; }
+  bool IsOnSelfEvent() const override { return m_kind == kSelf; }
+  bool IsSelfForm() const override { return m_kind == kSelf; }
+  bool IsLoadEvent() const override { return m_kind == kLoad; }
+  bool IsEnterFrameEvent() const override { return m_kind == kEnterFrame; }
+  bool IsIncludingFirstFrame() const override { return m_firstFrame; }
+  int GetOrderKey() const override { return -1; }
+  DWORD GetKeyMask() const override { return m_mask; }
+  int GetHeaderBeginOffset() const override { return -1; }
+  int GetHeaderEndOffset() const override { return -1; }
+  int GetBodyBeginOffset() const override { return -1; }
+  int GetBodyEndOffset() const override { return -1; }
+  void ResetScriptPositions() override {}
+  CString GetFullText() const override { return m_name; }
+  CString GetHeaderText() const override { return m_name; }
+  bool CompileEventBody(CSwf*) override { return true; }
+  void GetDefinedLabels(std::vector<CString>&) override {}
+  CString GetQualifiedName() const override { return CString(); }
+  void CheckScript(std::vector<CString>&) override {}
+  CString GetFunctionName() const override { return m_name; }
+
+  bool EmitHandlerCode(CSwf* w, int levelsUp) override {
+    WriteTrace(*w, levelsUp > 0 ? CString(u"up:") + Label() : Label());
+    return true;
+  }
+  bool EmitConditionRecord(CSwf* w, bool defaultForm, int) override {
+    w->FlushBits();
+    const LONG start = w->CurrentBuffer().GetPosition();
+    w->WriteU16(0);
+    w->WriteU16(m_mask & 0xFFFF);
+    WriteTrace(*w, defaultForm ? Label() : CString(u"self:") + Label());
+    w->FlushPendingActions();
+    w->WriteActionEnd();
+    const LONG size = w->CurrentBuffer().GetPosition() - start;
+    w->CurrentBuffer().Data()[start] = BYTE(size);
+    w->CurrentBuffer().Data()[start + 1] = BYTE(size >> 8);
+    return true;
+  }
+  bool EmitFunctionDefinition(CSwf* w) override {
+    WriteTrace(*w, CString(u"def:") + m_name);
+    return true;
+  }
+  bool EmitFunctionBody(CSwf* w) override {
+    WriteTrace(*w, CString(u"body:") + m_name);
+    return true;
+  }
+  bool EmitDeclaration(CSwf* w) override {
+    WriteTrace(*w, CString(u"var"));
+    return true;
+  }
+
+ private:
+  CString Label() const { return m_name; }
+  static void WriteTrace(CSwf& w, const CString& text) {
+    w.ActionPushString(text);
+    w.ActionTrace();
+    w.FlushPendingActions();
+  }
+  Kind m_kind;
+  DWORD m_mask;
+  bool m_firstFrame;
+  CString m_name;
+};
+
+// Parses the line language above into the symbol's export list.
+class TScriptFrontEnd : public IScriptFrontEnd {
+ public:
+  TScriptFrontEnd() : m_previous(SetScriptFrontEnd(this)) {}
+  ~TScriptFrontEnd() override { SetScriptFrontEnd(m_previous); }
+
+  int ParseScriptToEvents(CSymbolObj& symbol, const CString& text, const CString&, bool exportList,
+                          CString&) override {
+    CEventList& list = exportList ? symbol.GetExportEvents() : symbol.GetEditEvents();
+    const std::string all = text.ToUtf8();
+    size_t begin = 0;
+    int count = 0;
+    while (begin < all.size()) {
+      size_t end = all.find('\n', begin);
+      if (end == std::string::npos) end = all.size();
+      const std::string line = all.substr(begin, end - begin);
+      begin = end + 1;
+      if (line.empty()) continue;
+      TScriptEvent* e = Make(list, line);
+      if (!e) continue;
+      list.AddChildTail(e);
+      ++count;
+    }
+    return count;
+  }
+
+ private:
+  static TScriptEvent* Make(CEventList& list, const std::string& line) {
+    auto mask = [&](size_t at) { return DWORD(std::stoul(line.substr(at), nullptr, 16)); };
+    if (line.rfind("on ", 0) == 0) return new TScriptEvent(&list, TScriptEvent::kOn, mask(3), false, CString(u"press"));
+    if (line.rfind("self ", 0) == 0)
+      return new TScriptEvent(&list, TScriptEvent::kSelf, mask(5), false, CString(u"press"));
+    if (line == "load") return new TScriptEvent(&list, TScriptEvent::kLoad, 0, false, CString(u"load"));
+    if (line == "enterFrame") return new TScriptEvent(&list, TScriptEvent::kEnterFrame, 0, false, CString(u"enter"));
+    if (line == "enterFrame+first")
+      return new TScriptEvent(&list, TScriptEvent::kEnterFrame, 0, true, CString(u"enter"));
+    if (line.rfind("function ", 0) == 0)
+      return new TScriptEvent(&list, TScriptEvent::kFunction, 0, false, CString::FromUtf8(line.substr(9)));
+    if (line == "var") return new TScriptEvent(&list, TScriptEvent::kDeclaration, 0, false, CString(u"var"));
+    return nullptr;
+  }
+  IScriptFrontEnd* m_previous;
+};
+
+}  // namespace kovrin::test
