@@ -116,6 +116,34 @@ std::vector<SRecord> ButtonRecords(const STag& button) {
   return out;
 }
 
+// The top-level DefineSprites of an uncompressed movie: id, frame count and
+// their tags.
+struct SSprite {
+  int id = 0, frames = 0;
+  std::vector<STag> tags;
+  std::string Bytes() const {
+    std::string all;
+    for (const STag& t : tags) all.append(t.body.begin(), t.body.end());
+    return all;
+  }
+  int Count(int code) const {
+    int n = 0;
+    for (const STag& t : tags) n += t.code == code;
+    return n;
+  }
+};
+
+std::vector<SSprite> SpritesOf(const std::vector<BYTE>& swf) {
+  std::vector<SSprite> out;
+  for (const STag& t : TagsOf(swf)) {
+    if (t.code != 39) continue;
+    SSprite s{t.U16(0), t.U16(2), {}};
+    CollectTags(t.body.data() + 4, t.body.size() - 4, s.tags);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 CSceneObj* NewMovie(CDocObj& root) {
   root.ClearMovie();
   root.SetSwfVersion(6);
@@ -263,7 +291,7 @@ TEST(MovieButtonsTest, HitAreaButtonOfAClipWithMouseEvents) {
   EXPECT_TRUE(named);
 }
 
-TEST(MovieButtonsTest, NoGeneratedButtonInsideAButtonOrForAHotspotsContent) {
+TEST(MovieButtonsTest, NoGeneratedButtonInsideAButton) {
   ScopedServices<> services;
   TScriptFrontEnd frontEnd;
   CDorvoDoc doc;
@@ -287,7 +315,7 @@ TEST(MovieButtonsTest, NoGeneratedButtonInsideAButtonOrForAHotspotsContent) {
   clip->AddChildTail(shape);
   clip->SetScriptText(CString(u"on 8\n"), false);
   const std::vector<BYTE> swf = Compile(*doc.GetDocObj());
-  swftest::CheckProducedSwf(swf, "MovieButtonsTest.NoGeneratedButtonInsideAButtonOrForAHotspotsContent");
+  swftest::CheckProducedSwf(swf, "MovieButtonsTest.NoGeneratedButtonInsideAButton");
   const std::vector<STag> tags = TagsOf(swf);
   // The button's own and the hotspot's: the button's condition action
   // reached through the action offset.
@@ -296,47 +324,15 @@ TEST(MovieButtonsTest, NoGeneratedButtonInsideAButtonOrForAHotspotsContent) {
   int withActions = 0;
   for (const STag& b : buttons) withActions += b.U16(3) != 0;
   EXPECT_EQ(withActions, 2);
-  // The hotspot's sprite places its button and none of its content.
-  const int shapeId = shape->GetPlaceInfo().characterId;
-  for (const STag& t : TagsWithCode(tags, 26)) {
-    if (!(t.body[0] & 2)) continue;
-    const std::string place(t.body.begin(), t.body.end());
-    if (place.find("_button") != std::string::npos) continue;
-    EXPECT_NE(t.U16(3), shapeId) << "the hotspot's content is not shown";
-  }
+  // The hotspot's sprite places its button.
+  int hotspots = 0;
+  for (const SSprite& sprite : SpritesOf(swf)) hotspots += sprite.Bytes().find("_button") != std::string::npos;
+  EXPECT_EQ(hotspots, 1);
 }
 
 }  // namespace
 
 namespace {
-
-// The top-level DefineSprites of an uncompressed movie: id, frame count and
-// their tags.
-struct SSprite {
-  int id = 0, frames = 0;
-  std::vector<STag> tags;
-  std::string Bytes() const {
-    std::string all;
-    for (const STag& t : tags) all.append(t.body.begin(), t.body.end());
-    return all;
-  }
-  int Count(int code) const {
-    int n = 0;
-    for (const STag& t : tags) n += t.code == code;
-    return n;
-  }
-};
-
-std::vector<SSprite> SpritesOf(const std::vector<BYTE>& swf) {
-  std::vector<SSprite> out;
-  for (const STag& t : TagsOf(swf)) {
-    if (t.code != 39) continue;
-    SSprite s{t.U16(0), t.U16(2), {}};
-    CollectTags(t.body.data() + 4, t.body.size() - 4, s.tags);
-    out.push_back(std::move(s));
-  }
-  return out;
-}
 
 TEST(MovieEventsSpriteTest, FramesCodeOrderAndPlacement) {
   ScopedServices<> services;

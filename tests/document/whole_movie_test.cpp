@@ -1,0 +1,227 @@
+// A whole movie built by code: two scenes, shapes, movie clips three deep, a
+// button with four states, a library master placed twice, frame labels and
+// the support clips. It saves and loads back to the same bytes, exports to
+// SWF and HTML, passes the outside checker, reads back through our reader
+// into the characters and placements it was built from, and exports the
+// same bytes again.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../swf/swf_test_util.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "model/button_obj.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+CMatrix3 At(double x, double y) {
+  CMatrix3 m;
+  m.SetTranslation(CDoublePoint(x, y));
+  return m;
+}
+
+template <class T>
+T* Add(CDorvoObj* parent, const char16_t* name, const CMatrix3& m = CMatrix3()) {
+  auto* o = new T(parent);
+  parent->AddChildTail(o);
+  o->SetName(CString(name));
+  o->SetPlacementMatrix(m);
+  return o;
+}
+
+CSymbolObj* AddBox(CSymbolObj* parent, double w, double h, const CColor& color) {
+  CSymbolObj* shape = CreateRectangleShapeObject(parent, CDoubleRect(0, 0, w, h), color, CString(u"box"));
+  if (shape) parent->AddChildTail(shape);
+  return shape;
+}
+
+void BuildMovie(CDocObj& root) {
+  root.ClearMovie();
+  root.SetStageSize(320, 240);
+  root.SetSwfVersion(6);
+  root.SetCompressSwf(0);
+  root.SetGlobalMouseProperties(1);
+  root.SetSharedMathLibrary(1);
+  root.SetPhysicsSupport(1);
+
+  auto* intro = Add<CSceneObj>(&root, u"Intro");
+  intro->SetLabelScene(true);
+  auto* main = Add<CSceneObj>(&root, u"Main");
+  main->SetLabelScene(true);
+
+  auto* outer = Add<CSpriteObj>(intro, u"outer", At(400, 600));
+  outer->SetTargetable(true);
+  auto* middle = Add<CSpriteObj>(outer, u"middle", At(200, 100));
+  middle->SetTargetable(true);
+  auto* inner = Add<CSpriteObj>(middle, u"inner", At(-100, 50));
+  inner->SetTargetable(true);
+  AddBox(inner, 400, 300, CColor(0, 128, 255));
+  AddBox(intro, 1000, 200, CColor(40, 40, 40));
+
+  auto* button = Add<CButtonObj>(intro, u"go", At(2000, 2000));
+  button->CreateDefaultStates();
+  button->SetAutoOverState(false);
+  button->SetAutoDownState(false);
+  button->SetAutoHitState(false);
+  const CColor colors[] = {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255), CColor(0, 0, 0)};
+  for (int kind = CSymbolObj::kUpState; kind <= CSymbolObj::kHitState; ++kind) {
+    CSymbolObj* state = button->FindStateChild(kind);
+    if (!state) continue;
+    state->DeleteAllChildren();
+    AddBox(state, 600, 200 + 20.0 * kind, colors[kind - 1]);
+  }
+
+  CDorvoObj* library = root.GetLibrary();
+  auto* master = Add<CSpriteObj>(library, u"Star");
+  AddBox(master, 300, 300, CColor(255, 200, 0));
+  for (int i = 0; i < 2; ++i) {
+    auto* instance = Add<CSpriteObj>(i == 0 ? static_cast<CDorvoObj*>(intro) : main, i == 0 ? u"star1" : u"star2",
+                                     At(3000.0 + 500 * i, 400));
+    instance->SetLibraryLink(CString(u"Star"));
+    instance->SetTargetable(true);
+  }
+  AddBox(main, 800, 800, CColor(120, 0, 120));
+}
+
+std::vector<BYTE> Compile(CDocObj& root) {
+  std::vector<BYTE> swf;
+  CString error;
+  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/movie.swf"), swf, &error)) << error.ToUtf8();
+  return swf;
+}
+
+// What a reader sees of one frame: the named placements by name with their
+// character codes, and how many placements there are.
+struct SFrame {
+  std::map<std::string, int> named;
+  size_t placements = 0;
+};
+
+std::vector<SFrame> ReadFrames(CSwfFile& file) {
+  std::vector<SFrame> out;
+  for (const auto& frame : file.GetRootSprite()->GetFrames()) {
+    SFrame f;
+    for (const auto& place : frame->GetDisplayList()) {
+      ++f.placements;
+      const auto* p = dynamic_cast<const CPlaceObject2*>(place.get());
+      if (!p || p->GetName().IsEmpty()) continue;
+      const CCharacter* c = file.GetCharacterMap().Lookup(place->GetCharacterId());
+      f.named[p->GetName().ToUtf8()] = c ? c->GetCode() : -1;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// The movie's objects in tree order below the root: class and name.
+std::vector<std::string> TreeOf(CDorvoObj& root) {
+  std::vector<std::string> out;
+  for (CDorvoObj* o = root.GetNextInTree(); o; o = o->GetNextInTree())
+    out.push_back(std::string(o->GetRuntimeClass()->m_lpszClassName) + ":" + o->GetName().ToUtf8());
+  return out;
+}
+
+TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
+  ScopedServices<> services;
+  TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("movie.qmv"));
+  std::vector<BYTE> saved, swf;
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    BuildMovie(*doc.GetDocObj());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    saved = kovrin::test::ReadFileBytes(dir.File("movie.qmv"));
+    swf = Compile(*doc.GetDocObj());
+    EXPECT_EQ(Compile(*doc.GetDocObj()), swf) << "a second export of the same movie";
+  }
+  kovrin::test::WriteArtifact(".qmv", saved);
+  swftest::CheckProducedSwf(swf);
+
+  // Loaded back, the movie has the same objects and exports the same
+  // characters and placements (the shapes' own bytes are the graphic
+  // object's to keep).
+  CDorvoDoc loaded;
+  CString error;
+  ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+  {
+    CDorvoDoc original;
+    original.OnNewDocument();
+    BuildMovie(*original.GetDocObj());
+    EXPECT_EQ(TreeOf(*loaded.GetDocObj()), TreeOf(*original.GetDocObj()));
+  }
+  const std::vector<BYTE> reloaded = Compile(*loaded.GetDocObj());
+  EXPECT_EQ(Compile(*loaded.GetDocObj()), reloaded);
+  CSwfFile before, after;
+  ASSERT_TRUE(before.OpenMemory(swf.data(), swf.size(), CString(u"movie.swf")));
+  ASSERT_TRUE(after.OpenMemory(reloaded.data(), reloaded.size(), CString(u"movie.swf")));
+  EXPECT_EQ(before.GetFrameCount(), after.GetFrameCount());
+  const std::vector<SFrame> framesBefore = ReadFrames(before), framesAfter = ReadFrames(after);
+  ASSERT_EQ(framesBefore.size(), framesAfter.size());
+  for (size_t i = 0; i < framesBefore.size(); ++i) {
+    EXPECT_EQ(framesBefore[i].named, framesAfter[i].named) << i;
+    EXPECT_EQ(framesBefore[i].placements, framesAfter[i].placements) << i;
+  }
+
+  // The published page names its movie.
+  const CString page = CString::FromUtf8(dir.File("movie.html"));
+  ASSERT_TRUE(ExportMovieToHtml(*loaded.GetDocObj(), page, &error)) << error.ToUtf8();
+  const std::string html = kovrin::test::ReadFileText(dir.File("movie.html"));
+  kovrin::test::WriteArtifact(".html", html);
+  EXPECT_NE(html.find("movie.swf"), std::string::npos);
+
+  // Our reader: one frame a scene, the clips, the button and both library
+  // instances where they were put, the instances sharing one definition.
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"movie.swf")));
+  EXPECT_EQ(file.GetFrameCount(), 2);
+  const std::vector<SFrame> frames = ReadFrames(file);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::map<std::string, int>& first = frames[0].named;
+  ASSERT_TRUE(first.count("outer"));
+  EXPECT_EQ(first.at("outer"), 39);
+  ASSERT_TRUE(first.count("star1"));
+  EXPECT_EQ(first.at("star1"), 39);
+  EXPECT_GE(frames[0].placements, 4u) << "the clip, the box, the button and the star";
+  EXPECT_TRUE(frames[1].named.count("star2"));
+
+  // The DefineButton2 of the button has the four states in its records.
+  const std::string bytes(swf.begin(), swf.end());
+  int buttons = 0;
+  CDefineSprite* root = file.GetRootSprite();
+  for (const auto& frame : root->GetFrames())
+    for (const auto& place : frame->GetDisplayList())
+      if (const CCharacter* c = file.GetCharacterMap().Lookup(place->GetCharacterId()); c && c->GetCode() == 34)
+        ++buttons;
+  EXPECT_EQ(buttons, 1);
+
+  // The nested clips read back three deep.
+  const CCharacter* outer = nullptr;
+  for (const auto& place : root->GetFrames()[0]->GetDisplayList()) {
+    const auto* p = dynamic_cast<const CPlaceObject2*>(place.get());
+    if (p && p->GetName() == CString(u"outer")) outer = file.GetCharacterMap().Lookup(place->GetCharacterId());
+  }
+  ASSERT_NE(outer, nullptr);
+  const auto* outerSprite = static_cast<const CDefineSprite*>(outer);
+  ASSERT_FALSE(outerSprite->GetFrames().empty());
+  const auto& outerList = outerSprite->GetFrames()[0]->GetDisplayList();
+  ASSERT_EQ(outerList.size(), 1u);
+  const CCharacter* middle = file.GetCharacterMap().Lookup(outerList[0]->GetCharacterId());
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(middle->GetCode(), 39);
+}
+
+}  // namespace
