@@ -8,6 +8,7 @@
 #include "model/button_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "model/button_tag.h"
 
 namespace {
 
@@ -166,12 +167,7 @@ bool CButtonObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   }
 
   const int id = writer->NewCharacterId();
-  writer->BeginTag(SwfTag::kDefineButton2);
-  writer->WriteU16(DWORD(id));
-  writer->WriteU8(IsTrackAsMenu() ? 1 : 0);
-  writer->FlushBits();
-  const LONG offsetPos = writer->CurrentBuffer().GetPosition();
-  writer->WriteU16(0);
+  const LONG offsetPos = BeginDefineButton2(*writer, id, IsTrackAsMenu());
   for (const SStateRecords& list : lists)
     for (const SButtonRecord& r : list.records) WriteRecord(*writer, list.flags, r);
   if (hitShape) {
@@ -186,11 +182,9 @@ bool CButtonObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   }
   writer->WriteU8(0);
   WriteButtonActions(writer, offsetPos);
-  writer->EndTag();
-  const LONG after = writer->GetTagStart();
-  if (HasTopLevelEventCode(writer)) WriteButtonSounds(writer, id);
-  writer->SetTagStart(after);
-  const int found = writer->FindDuplicateButton();
+  const int found = EndDefineButton2(*writer, true, [&] {
+    if (HasTopLevelEventCode(writer)) WriteButtonSounds(writer, id);
+  });
   m_place.characterId = found > 0 ? found : id;
 
   if (IsExportTarget(writer)) {

@@ -9,6 +9,7 @@
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "model/button_tag.h"
 
 namespace {
 
@@ -138,12 +139,7 @@ bool CSymbolObj::WriteHitAreaButton(CSwf* writer, int contentId, bool plainSymbo
     }
     contentId = writer->WriteFilledRectangleShape(r.left, r.top, r.right, r.bottom, kHitShapeColor);
   }
-  writer->BeginTag(SwfTag::kDefineButton2);
-  writer->WriteU16(DWORD(id));
-  writer->WriteU8(IsTrackAsMenu() ? 1 : 0);
-  writer->FlushBits();
-  LONG offsetPos = writer->CurrentBuffer().GetPosition();
-  writer->WriteU16(0);
+  LONG offsetPos = BeginDefineButton2(*writer, id, IsTrackAsMenu());
   writer->WriteU8(8);
   writer->WriteU16(DWORD(contentId));
   writer->WriteU16(1);
@@ -158,14 +154,10 @@ bool CSymbolObj::WriteHitAreaButton(CSwf* writer, int contentId, bool plainSymbo
   WriteButtonEventCode(writer, offsetPos, asTarget, arg);
   WriteButtonStateHandlers(writer, offsetPos, arg);
   EndActionOffsets(*writer, offsetPos);
-  writer->EndTag();
-  const LONG after = writer->GetTagStart();
-  if (hasCode) WriteButtonSounds(writer, id);
-  if (IsNormalExport(writer)) {
-    writer->SetTagStart(after);
-    const int found = writer->FindDuplicateButton();
-    if (found > 0) m_exportIds[0] = found;
-  }
+  const int found = EndDefineButton2(*writer, IsNormalExport(writer), [&] {
+    if (hasCode) WriteButtonSounds(writer, id);
+  });
+  if (found > 0) m_exportIds[0] = found;
   return true;
 }
 
@@ -200,26 +192,17 @@ bool CSymbolObj::WriteAsButton(CSwf* writer) {
   }
   const int id = writer->NewCharacterId();
   m_place.secondAltId = id;
-  writer->BeginTag(SwfTag::kDefineButton2);
-  writer->WriteU16(DWORD(id));
-  writer->WriteU8(IsTrackAsMenu() ? 1 : 0);
-  writer->FlushBits();
-  const LONG offsetPos = writer->CurrentBuffer().GetPosition();
-  writer->WriteU16(0);
+  const LONG offsetPos = BeginDefineButton2(*writer, id, IsTrackAsMenu());
   int flags = (IsTarget(0) || IsMakeHotspot()) ? 0 : 7;
   if (!shapeId) flags |= 8;
   if (flags) WriteButtonRecord(*writer, flags, contentId);
   if (shapeId) WriteButtonRecord(*writer, 8, shapeId);
   writer->WriteU8(0);
   WriteButtonActions(writer, offsetPos);
-  writer->EndTag();
-  const LONG after = writer->GetTagStart();
-  if (hasCode) WriteButtonSounds(writer, id);
-  if (IsNormalExport(writer)) {
-    writer->SetTagStart(after);
-    const int found = writer->FindDuplicateButton();
-    if (found > 0) m_place.secondAltId = found;
-  }
+  const int found = EndDefineButton2(*writer, IsNormalExport(writer), [&] {
+    if (hasCode) WriteButtonSounds(writer, id);
+  });
+  if (found > 0) m_place.secondAltId = found;
   if (IsExportTarget(writer)) {
     const int sprite = BeginExportTag(*writer, 1);
     CMatrix3 m;
