@@ -27,12 +27,13 @@ IDocRoot* DocOf(const CDorvoObj* o) {
   return root ? root->AsDocRoot() : nullptr;
 }
 
-// Moves every effect of `from` into the effect list of `to` (copies through
-// the object stream; the originals are deleted with `from`'s list).
-void CopyEffects(CSymbolObj& from, CSymbolObj& to) {
-  if (!from.HasEffectsList()) return;
+}  // namespace
+
+// Copies through the object stream: the originals go with this symbol's list.
+void CSymbolObj::MoveEffectsTo(CSymbolObj& to) {
+  if (!HasEffectsList()) return;
   CDorvoObj holder;
-  holder.CopyChildrenFrom(&from.GetEffectList());
+  holder.CopyChildrenFrom(m_effects.get());
   std::vector<CEffectObj*> copies;
   while (holder.HasChildren()) {
     POSITION head = holder.GetChildren().GetHeadPosition();
@@ -45,9 +46,8 @@ void CopyEffects(CSymbolObj& from, CSymbolObj& to) {
     }
   }
   to.AddEffects(copies);
+  DeleteAllEffects();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Equivalence
@@ -277,8 +277,7 @@ CSymbolObj* CSymbolObj::WrapInSprite(bool keepEffects, bool keepScript, bool onl
     sprite->SetColorTransform(GetColorTransform());
     sprite->SetBlendMode(GetBlendMode());
     sprite->SetFilterListFrom(GetFilterList());
-    CopyEffects(*this, *sprite);
-    DeleteAllEffects();
+    MoveEffectsTo(*sprite);
     SetPlacementMatrix(CMatrix3());
     SetColorTransform(CColorTransform());
     SetBlendMode(0);
@@ -317,8 +316,7 @@ CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
   } else {
     button->SetPlacementMatrix(GetPlacementMatrix());
     button->SetColorTransform(GetColorTransform());
-    CopyEffects(*this, *button);
-    DeleteAllEffects();
+    MoveEffectsTo(*button);
     SetPlacementMatrix(CMatrix3());
     SetColorTransform(CColorTransform());
   }

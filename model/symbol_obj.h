@@ -409,6 +409,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // ---- effect list editing ----
   POSITION AddEffect(CEffectObj* effect);
   bool AddEffects(std::vector<CEffectObj*>& effects);
+  // Every effect goes to the end of another symbol's list (in order) and
+  // leaves this one.
+  void MoveEffectsTo(CSymbolObj& to);
   POSITION ReinsertEffect(POSITION pos);
   bool AddHideEffectAt(int frame, bool force);
   bool AddShowEffectAt(int frame, bool force);

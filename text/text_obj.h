@@ -3,6 +3,7 @@
 // characters, runs, paragraphs, box and field options, and the layout.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "model/char_obj.h"
@@ -118,9 +119,27 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // parent and belongs to the caller. False, changing nothing, for a text
   // without a parent or without letters.
   bool BreakIntoLetters() override;
-  // The same with one shape per letter (its outline filled in its colour);
-  // a group of one shape gives way to that shape.
+  // The same with one shape per letter (FillWithLetterShapes); the text's
+  // effects and script go to the group, whose origin moves onto its
+  // reference point. A group of one shape gives way to that shape, which
+  // takes them instead.
   bool BreakIntoShapes() override;
+  // The text's place goes to a group of one text per style run (a run that
+  // spans lines gives one text per line), each drawn where its characters
+  // were; the group carries the text's placement, effects and script. The
+  // text leaves its parent and belongs to the caller. False, changing
+  // nothing, without a parent or without anything shown.
+  bool BreakIntoRunTexts();
+  // Fill a new group with one text per letter (`allLetters`) or per run,
+  // or with one shape per letter (its outline filled in its colour, named
+  // by the text's face and its name, with the text's flags, placement and
+  // colour transform); false when nothing was made.
+  bool FillWithLetterTexts(CSymbolObj* group, bool allLetters) const;
+  bool FillWithLetterShapes(CSymbolObj* group) const;
+  // The ranges [start, end) of the characters shown that the run split
+  // makes into texts: where no run, line or paragraph changes, line ends
+  // left out, ranges of blanks only dropped.
+  std::vector<std::pair<int, int>> GetRunPieces() const;
   // The letters' shapes merged into one graphic object, cut into pieces
   // (the arguments of CShapeCore::BreakIntoPieces); the pieces become a
   // group of shapes in the text's place. False, changing nothing, when
@@ -178,6 +197,12 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool IsEditedInPlace() const;
   // A group under the parent with the text's flags and name.
   CSymbolObj* MakeBreakGroup(CDorvoObj* parent) const;
+  // A text of the characters [start, end) with their styles, placed so
+  // that they are drawn where they are drawn here (in this text's own
+  // coordinates).
+  CTextObj* MakePieceText(CDorvoObj* owner, int start, int end) const;
+  // The script text goes to another symbol (whose events follow it).
+  void MoveScriptTo(CSymbolObj& to);
   // The glyph shape of each letter, placed in a sprite that stands for the
   // text; answers the sprite's id.
   int WriteLetterShapes(CSwf& w);

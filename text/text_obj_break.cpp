@@ -1,5 +1,8 @@
 // Breaking a text apart into one text or one shape per letter.
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
@@ -33,55 +36,199 @@ CSymbolObj* CTextObj::MakeBreakGroup(CDorvoObj* parent) const {
   return group;
 }
 
+namespace {
+
+// Line ends close a paragraph; a piece of text does not keep them.
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// The letter of the last layout that shows the first character of
+// [start, end) (letters are in placement order: right-to-left text places
+// its first character last), or null.
+const STextLetter* FirstLetterIn(const std::vector<STextLetter>& letters, int start, int end) {
+  const STextLetter* first = nullptr;
+  for (const STextLetter& l : letters) {
+    if (l.charIndex < start || l.charIndex >= end) continue;
+    if (!first || l.charIndex < first->charIndex) first = &l;
+  }
+  return first;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> CTextObj::GetRunPieces() const {
+  const CString shown = GetDisplayText();
+  const int n = shown.GetLength();
+  // A piece ends wherever one of the three run lists, a line or a
+  // paragraph changes.
+  std::vector<bool> cut(size_t(n) + 1, false);
+  auto cutAfterRuns = [&](const auto& runs) {
+    int at = 0;
+    for (const auto& r : runs) {
+      at += std::max(0, r.length);
+      if (at < n) cut[size_t(at)] = true;
+    }
+  };
+  cutAfterRuns(fontRuns);
+  cutAfterRuns(kernRuns);
+  cutAfterRuns(colorRuns);
+  for (int s : lineStarts)
+    if (s > 0 && s < n) cut[size_t(s)] = true;
+  std::vector<std::pair<int, int>> pieces;
+  auto close = [&](int start, int end) {
+    bool ink = false;
+    for (int i = start; i < end && !ink; ++i) ink = shown[i] > 32;
+    if (ink) pieces.emplace_back(start, end);
+  };
+  int start = 0;
+  for (int k = 0; k < n; ++k) {
+    if (IsLineEnd(shown[k])) {
+      // A line end belongs to no piece.
+      close(start, k);
+      start = k + 1;
+    } else if (cut[size_t(k)] && k > start) {
+      close(start, k);
+      start = k;
+    }
+  }
+  close(start, n);
+  return pieces;
+}
+
+CTextObj* CTextObj::MakePieceText(CDorvoObj* owner, int start, int end) const {
+  const CString shown = GetDisplayText();
+  auto* piece = new CTextObj(owner);
+  piece->CopyContentFrom(*this);
+  // The characters with the styles they have here (a piece never crosses a
+  // run, so the run at its start holds for all of it).
+  const int count = std::max(1, end - start);
+  CFontStyle font = GetFontRunAt(start);
+  CKernStyle kern = GetKernRunAt(start);
+  CColorStyle colour = GetColorRunAt(start);
+  font.length = kern.length = colour.length = count;
+  font.swfFont = nullptr;
+  int first = 0, last = 0;
+  GetParagraphRange(start, start, first, last);
+  const double spacing = paraLineSpacing[size_t(first)];
+  const int alignment = paraAlignment[size_t(first)];
+  piece->SetText(shown.Mid(start, count));
+  piece->fontRuns.assign(1, font);
+  piece->kernRuns.assign(1, kern);
+  piece->colorRuns.assign(1, colour);
+  piece->paraLineSpacing.assign(1, spacing);
+  piece->paraIndent.assign(1, 0);
+  piece->paraAlignment.assign(1, alignment);
+  piece->textFromParent = false;
+  piece->marginsEnabled = false;
+  piece->boxWidth = 0;
+  piece->InvalidateLayout();
+  piece->Relayout();
+  // Moved so that its first character is drawn where it was drawn here.
+  CDoublePoint shift;
+  const STextLetter* was = FirstLetterIn(letters, start, end);
+  const STextLetter* now = FirstLetterIn(piece->letters, 0, count);
+  if (was && now) shift = was->position - now->position;
+  CMatrix3 m;
+  m.Translate(shift);
+  piece->SetMatrix(m);
+  return piece;
+}
+
+bool CTextObj::FillWithLetterTexts(CSymbolObj* group, bool allLetters) const {
+  if (!group) return false;
+  std::vector<std::pair<int, int>> pieces;
+  if (allLetters) {
+    for (const STextLetter& l : letters)
+      if (IsInkLetter(l)) pieces.emplace_back(l.charIndex, l.charIndex + std::max(1, l.cluster.GetLength()));
+  } else {
+    pieces = GetRunPieces();
+  }
+  CMatrix3 own;
+  GetMatrix(own);
+  for (const auto& [start, end] : pieces) {
+    CTextObj* piece = MakePieceText(group, start, end);
+    piece->SetHidden(IsHiddenOwn());
+    piece->SetLocked(IsLockedOwn());
+    piece->SetOutline(IsOutlineOwn());
+    // Letters each carry the text's placement; runs stand in a group that
+    // carries it for them.
+    if (allLetters) {
+      CMatrix3 m;
+      piece->GetMatrix(m);
+      piece->SetMatrix(m.Multiply(own));
+    }
+    group->AddChildTail(piece);
+  }
+  return group->HasChildren();
+}
+
 bool CTextObj::BreakIntoLetters() {
   CDorvoObj* parent = GetParent();
   Relayout();
   const POSITION at = parent ? parent->FindChild(this) : nullptr;
   if (!at || letters.empty()) return false;
   CSymbolObj* group = MakeBreakGroup(parent);
-  CMatrix3 own;
-  GetMatrix(own);
-  for (const STextLetter& l : letters) {
-    if (!IsInkLetter(l)) continue;
-    auto* letter = new CTextObj(group);
-    letter->CopyContentFrom(*this);
-    // The letter's characters with the styles they have here.
-    const int start = l.charIndex;
-    const int count = std::max(1, l.cluster.GetLength());
-    CFontStyle font = GetFontRunAt(start);
-    CKernStyle kern = GetKernRunAt(start);
-    CColorStyle colour = GetColorRunAt(start);
-    font.length = kern.length = colour.length = count;
-    font.swfFont = nullptr;
-    int first = 0, last = 0;
-    GetParagraphRange(start, start, first, last);
-    const double spacing = paraLineSpacing[size_t(first)];
-    const int alignment = paraAlignment[size_t(first)];
-    letter->SetText(l.cluster);
-    letter->fontRuns.assign(1, font);
-    letter->kernRuns.assign(1, kern);
-    letter->colorRuns.assign(1, colour);
-    letter->paraLineSpacing.assign(1, spacing);
-    letter->paraIndent.assign(1, 0);
-    letter->paraAlignment.assign(1, alignment);
-    letter->textFromParent = false;
-    letter->marginsEnabled = false;
-    letter->boxWidth = 0;
-    letter->InvalidateLayout();
-    letter->Relayout();
-    // Placed where the letter was drawn in the text.
-    CDoublePoint drawn = letter->letters.empty() ? CDoublePoint() : letter->letters[0].position;
-    CMatrix3 shift;
-    shift.Translate(CDoublePoint(l.position.x - drawn.x, l.position.y - drawn.y));
-    letter->SetMatrix(shift.Multiply(own));
-    group->AddChildTail(letter);
-  }
-  if (!group->HasChildren()) {
+  if (!FillWithLetterTexts(group, true)) {
     delete group;
     return false;
   }
   parent->ReplaceChildAt(at, group);
   return true;
+}
+
+bool CTextObj::BreakIntoRunTexts() {
+  CDorvoObj* parent = GetParent();
+  Relayout();
+  const POSITION at = parent ? parent->FindChild(this) : nullptr;
+  if (!at || letters.empty()) return false;
+  CSymbolObj* group = MakeBreakGroup(parent);
+  if (!FillWithLetterTexts(group, false)) {
+    delete group;
+    return false;
+  }
+  // The group stands where the text stood, as the text did: its effects
+  // and script keep their meaning there.
+  group->SetPlacementMatrix(GetPlacementMatrix());
+  group->SetColorTransform(GetColorTransform());
+  MoveEffectsTo(*group);
+  MoveScriptTo(*group);
+  parent->ReplaceChildAt(at, group);
+  group->InvalidateBoundsCache();
+  return true;
+}
+
+void CTextObj::MoveScriptTo(CSymbolObj& to) {
+  if (GetRawScriptText().IsEmpty()) return;
+  to.SetScriptText(GetRawScriptText(), true);
+  SetScriptText(CString(), false);
+}
+
+bool CTextObj::FillWithLetterShapes(CSymbolObj* group) const {
+  if (!group) return false;
+  CMatrix3 own;
+  GetMatrix(own);
+  const CColorTransform colourTransform = GetColorTransform();
+  // Named by the text's font and its own name; a text of several faces
+  // gives each letter its own face.
+  const CString textFace = GetSelFontName();
+  for (size_t k = 0; k < letters.size(); ++k) {
+    CShapeRecords outline;
+    CColor colour;
+    if (!IsInkLetter(letters[k]) || !GetLetterOutline(k, outline, colour)) continue;
+    auto* shape = new CGraphicObj(group);
+    shape->SetShapeQuality(shapeQuality);
+    AddLetterPart(*shape->GetOwnCore(), outline, colour);
+    const CString face = textFace.IsEmpty() ? GetFontRunAt(letters[k].charIndex).GetFaceName() : textFace;
+    shape->AssignName(face + u"_" + GetName());
+    shape->SetHidden(IsHiddenOwn());
+    shape->SetLocked(IsLockedOwn());
+    shape->SetOutline(IsOutlineOwn());
+    shape->SetPlacementMatrix(own);
+    shape->SetColorTransform(colourTransform);
+    // Each letter turns about its own centre.
+    shape->CenterSymbolOnOrigin();
+    group->AddChildTail(shape);
+  }
+  return group->HasChildren();
 }
 
 bool CTextObj::BreakIntoShapes() {
@@ -90,36 +237,27 @@ bool CTextObj::BreakIntoShapes() {
   const POSITION at = parent ? parent->FindChild(this) : nullptr;
   if (!at || letters.empty()) return false;
   CSymbolObj* group = MakeBreakGroup(parent);
-  CMatrix3 own;
-  GetMatrix(own);
-  for (size_t k = 0; k < letters.size(); ++k) {
-    CShapeRecords outline;
-    CColor colour;
-    if (!IsInkLetter(letters[k]) || !GetLetterOutline(k, outline, colour)) continue;
-    auto* shape = new CGraphicObj(group);
-    shape->SetShapeQuality(shapeQuality);
-    AddLetterPart(*shape->GetOwnCore(), outline, colour);
-    shape->AssignName(letters[k].cluster);
-    shape->SetPlacementMatrix(own);
-    shape->SetColorTransform(GetColorTransform());
-    // Each letter turns about its own centre.
-    shape->CenterSymbolOnOrigin();
-    group->AddChildTail(shape);
-  }
-  if (!group->HasChildren()) {
+  if (!FillWithLetterShapes(group)) {
     delete group;
     return false;
   }
+  MoveEffectsTo(*group);
+  MoveScriptTo(*group);
   if (group->GetChildCount() == 1) {
-    // A single shape takes the group's place itself.
-    CDorvoObj* only = group->GetChildAt(group->GetChildren().GetHeadPosition());
+    // A single shape takes the group's place itself, with what the group
+    // would have carried.
+    auto* only = DYNAMIC_DOWNCAST(CSymbolObj, group->GetChildAt(group->GetChildren().GetHeadPosition()));
     group->GetChildren().RemoveAll();
-    delete group;
     only->SetParent(parent);
+    group->MoveEffectsTo(*only);
+    if (!group->GetRawScriptText().IsEmpty()) only->SetScriptText(group->GetRawScriptText(), true);
+    delete group;
     parent->ReplaceChildAt(at, only);
     return true;
   }
   parent->ReplaceChildAt(at, group);
+  group->InvalidateBoundsCache();
+  group->MoveOriginToReferencePoint();
   return true;
 }
 

@@ -4,7 +4,10 @@
 // letters of the layout, the SWF definitions it writes, and library fonts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "components/values/qj_value.h"
 #include "base/values/matrix3.h"
@@ -429,10 +432,15 @@ TEST_F(TextObjectTest, BreakingIntoLetterTexts) {
 
 TEST_F(TextObjectTest, BreakingIntoShapes) {
   // Each inked letter becomes a graphic of one part filled in its colour,
-  // standing where the letter was drawn.
+  // standing where the letter was drawn, named by the text's face and its
+  // name, with the text's flags; script text goes to the group.
   CSymbolObj parent;
   auto* t = MakeText(u"a b").release();
   t->colorRuns[0].color = CColor(200, 10, 20, 255);
+  t->AssignName(CString(u"title"));
+  t->SetLocked(true);
+  t->SetOutline(true);
+  t->SetScriptText(CString(u"on (press) { play(); }"), false);
   CMatrix3 placed;
   placed.Translate(CDoublePoint(300, 400));
   t->SetPlacementMatrix(placed);
@@ -448,9 +456,11 @@ TEST_F(TextObjectTest, BreakingIntoShapes) {
   ASSERT_EQ(drawn.size(), 2u);
   ASSERT_TRUE(t->BreakIntoShapes());
   EXPECT_EQ(parent.FindChild(t), nullptr);
+  EXPECT_TRUE(t->GetRawScriptText().IsEmpty());
   delete t;
   auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
   ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetRawScriptText(), CString(u"on (press) { play(); }"));
   ASSERT_EQ(group->GetChildCount(), 2);
   int k = 0;
   for (POSITION pos = group->GetChildren().GetHeadPosition(); pos; ++k) {
@@ -462,24 +472,43 @@ TEST_F(TextObjectTest, BreakingIntoShapes) {
     auto* fill = dynamic_cast<CFillSolid*>(part->GetFillStyles().GetAt(0));
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->GetFillSolidColor(), CColor(200, 10, 20, 255));
-    EXPECT_EQ(shape->GetName(), CString(k == 0 ? u"a" : u"b"));
+    EXPECT_EQ(shape->GetName(), CString(u"DejaVu Sans_title"));
+    EXPECT_FALSE(shape->IsHiddenOwn());
+    EXPECT_TRUE(shape->IsLockedOwn());
+    EXPECT_TRUE(shape->IsOutlineOwn());
     CDoubleRect bounds;
     shape->GetBoundsInParent(bounds, nullptr, true);
+    bounds = group->GetPlacementMatrix().TransformRect(bounds);
     EXPECT_NEAR(bounds.left, drawn[size_t(k)].left, 2);
     EXPECT_NEAR(bounds.top, drawn[size_t(k)].top, 2);
     EXPECT_NEAR(bounds.right, drawn[size_t(k)].right, 2);
     EXPECT_NEAR(bounds.bottom, drawn[size_t(k)].bottom, 2);
   }
-  // One letter: the shape itself takes the text's place.
+  // One letter: the shape itself takes the text's place, with the script.
   CSymbolObj other;
   auto* single = MakeText(u"x").release();
+  single->SetScriptText(CString(u"// one"), false);
   other.AddChildTail(single);
   ASSERT_TRUE(single->BreakIntoShapes());
   delete single;
   ASSERT_EQ(other.GetChildCount(), 1);
-  CDorvoObj* only = other.GetChildAt(other.GetChildren().GetHeadPosition());
-  EXPECT_NE(DYNAMIC_DOWNCAST(CGraphicObj, only), nullptr);
-  EXPECT_EQ(only->GetName(), CString(u"x"));
+  auto* only = DYNAMIC_DOWNCAST(CGraphicObj, other.GetChildAt(other.GetChildren().GetHeadPosition()));
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->GetParentObj(), &other);
+  EXPECT_EQ(only->GetName(), CString(u"DejaVu Sans_"));
+  EXPECT_EQ(only->GetRawScriptText(), CString(u"// one"));
+  // A text of two faces names each letter by its own face.
+  CSymbolObj mixed;
+  auto* two = MakeText(u"ab").release();
+  two->SetFontNameInRange(1, 2, CString(u"DejaVu Serif"));
+  mixed.AddChildTail(two);
+  ASSERT_TRUE(two->BreakIntoShapes());
+  delete two;
+  auto* faces = DYNAMIC_DOWNCAST(CSymbolObj, mixed.GetChildAt(mixed.GetChildren().GetHeadPosition()));
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->GetChildCount(), 2);
+  EXPECT_EQ(faces->GetChildAt(faces->GetChildren().GetHeadPosition())->GetName(), CString(u"DejaVu Sans_"));
+  EXPECT_EQ(faces->GetChildAt(faces->GetChildren().GetTailPosition())->GetName(), CString(u"DejaVu Serif_"));
   // Nothing to break: a text without a parent, or only spaces.
   auto lone = MakeText(u"x");
   EXPECT_FALSE(lone->BreakIntoShapes());
@@ -488,6 +517,106 @@ TEST_F(TextObjectTest, BreakingIntoShapes) {
   third.AddChildTail(blank);
   EXPECT_FALSE(blank->BreakIntoShapes());
   EXPECT_EQ(third.FindChild(blank) != nullptr, true);
+}
+
+// The run split: where a run, a line or a paragraph changes a new text
+// begins; line ends and pieces of blanks alone make none.
+TEST_F(TextObjectTest, RunPiecesFollowRunsLinesAndParagraphs) {
+  struct Case {
+    const char16_t* text;
+    std::function<void(CTextObj&)> style;
+    std::vector<std::u16string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {u"Hello world", nullptr, {u"Hello world"}},
+      {u"Hello world", [](CTextObj& t) { t.SetColorInRange(6, 11, CColor(0, 0, 200)); }, {u"Hello ", u"world"}},
+      {u"abcdef", [](CTextObj& t) { t.SetFontSizeInRange(2, 4, 40); }, {u"ab", u"cd", u"ef"}},
+      // Kerning runs cut as the others do.
+      {u"abcd", [](CTextObj& t) { t.SetCharacterSpacingInRange(1, 3, 2.0); }, {u"a", u"bc", u"d"}},
+      // A run of blanks alone shows nothing.
+      {u"ab  cd", [](CTextObj& t) { t.SetColorInRange(2, 4, CColor(0, 200, 0)); }, {u"ab", u"cd"}},
+      {u"one\r\ntwo\rthree", nullptr, {u"one", u"two", u"three"}},
+      {u"\r\r  \rx", nullptr, {u"x"}},
+  };
+  for (const Case& c : cases) {
+    auto t = MakeText(c.text);
+    if (c.style) c.style(*t);
+    t->Relayout();
+    std::vector<std::u16string> got;
+    for (const auto& [start, end] : t->GetRunPieces())
+      got.emplace_back(t->text.Mid(start, end - start).c_str());
+    EXPECT_EQ(got, c.pieces) << CString(c.text).ToUtf8();
+  }
+  // A line that wraps in a box is cut where it wraps.
+  auto boxed = MakeText(u"aaaa bbbb cccc");
+  boxed->marginsEnabled = true;
+  boxed->boxWidth = 1500;
+  boxed->InvalidateLayout();
+  boxed->Relayout();
+  ASSERT_GT(boxed->lineStarts.size(), 1u);
+  const auto pieces = boxed->GetRunPieces();
+  ASSERT_EQ(pieces.size(), boxed->lineStarts.size());
+  for (size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(pieces[k].first, boxed->lineStarts[k]);
+}
+
+TEST_F(TextObjectTest, BreakingIntoRunTexts) {
+  CSymbolObj parent;
+  auto* t = MakeText(u"Hi there\rsecond").release();
+  t->AssignName(CString(u"title"));
+  t->SetHidden(true);
+  t->SetColorInRange(3, 8, CColor(0, 0, 200));
+  t->SetScriptText(CString(u"// kept"), false);
+  CMatrix3 placed;
+  placed.SetScale(2, 2);
+  placed.Translate(CDoublePoint(1000, 400));
+  t->SetMatrix(placed);
+  parent.AddChildTail(t);
+  t->Relayout();
+  // Where the first character of each run was drawn, on the parent.
+  std::vector<CDoublePoint> was;
+  for (int first : {0, 3, 9}) {
+    for (const STextLetter& l : t->letters)
+      if (l.charIndex == first) was.push_back(placed.TransformPoint(l.position));
+  }
+  ASSERT_EQ(was.size(), 3u);
+  ASSERT_TRUE(t->BreakIntoRunTexts());
+  std::unique_ptr<CTextObj> gone(t);
+  EXPECT_EQ(parent.FindChild(t), nullptr);
+  ASSERT_EQ(parent.GetChildCount(), 1);
+  auto* group = DYNAMIC_DOWNCAST(CSymbolObj, parent.GetChildAt(parent.GetChildren().GetHeadPosition()));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetName(), CString(u"title"));
+  EXPECT_EQ(group->GetRawScriptText(), CString(u"// kept"));
+  EXPECT_TRUE(gone->GetRawScriptText().IsEmpty());
+  EXPECT_TRUE(group->GetPlacementMatrix().IsNear(placed, 1e-9));
+  const std::vector<std::pair<std::u16string, CColor>> expected = {
+      {u"Hi ", t->colorRuns[0].color}, {u"there", CColor(0, 0, 200)}, {u"second", t->colorRuns[0].color}};
+  ASSERT_EQ(group->GetChildCount(), int(expected.size()));
+  size_t k = 0;
+  for (POSITION pos = group->GetChildren().GetHeadPosition(); pos; ++k) {
+    auto* piece = DYNAMIC_DOWNCAST(CTextObj, group->GetChildren().GetNext(pos));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(std::u16string(piece->text.c_str()), expected[k].first);
+    ASSERT_EQ(piece->colorRuns.size(), 1u);
+    EXPECT_EQ(piece->colorRuns[0].color, expected[k].second);
+    EXPECT_EQ(piece->fontRuns[0].GetFaceName(), CString(u"DejaVu Sans"));
+    EXPECT_EQ(piece->fontRuns[0].size, 24);
+    EXPECT_TRUE(piece->IsHiddenOwn());
+    ASSERT_FALSE(piece->letters.empty());
+    CMatrix3 m;
+    piece->GetMatrix(m);
+    const CDoublePoint where = placed.TransformPoint(m.TransformPoint(piece->letters[0].position));
+    EXPECT_NEAR(where.x, was[k].x, 0.01);
+    EXPECT_NEAR(where.y, was[k].y, 0.01);
+  }
+  // Nothing to split: no parent, or nothing shown.
+  auto lone = MakeText(u"x");
+  EXPECT_FALSE(lone->BreakIntoRunTexts());
+  CSymbolObj other;
+  auto* blank = MakeText(u" \r ").release();
+  other.AddChildTail(blank);
+  EXPECT_FALSE(blank->BreakIntoRunTexts());
+  EXPECT_NE(other.FindChild(blank), nullptr);
 }
 
 TEST_F(TextObjectTest, BreakingIntoPieces) {
