@@ -4,6 +4,7 @@
 #include "model/dorvo_obj.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/emit_support.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_parser.h"
@@ -29,13 +30,19 @@ class ConversionRules {
 
 }  // namespace
 
-int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
+namespace {
+
+// The mode-0 entries over a lexer: parse (statements, or a class body for the
+// declaration passes), compile, and report a failure once with " in
+// statement:".
+template <class Parse, class Compile>
+int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse parse, Compile compile) {
   if (!lexer) return 0;
   lexer->Reset();
   ResetScriptErrorState();
   const ConversionRules rules(ctx);
   CScriptParser parser(lexer);
-  CScriptHandle tree = parser.ParseStatementList();
+  CScriptHandle tree = parse(parser);
   if (!tree.IsNull() && !lexer->Token().IsEnd()) {
     ReportUnexpected(lexer, lexer->Token().GetText());
     tree.Reset();
@@ -49,7 +56,7 @@ int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) 
     return 0;
   }
   ctx.ok = true;
-  const int n = tree->EmitDiscard(ctx);
+  const int n = compile(*tree);
   if (ctx.writer && ctx.writer->HasOverflow()) {
     ctx.ok = false;
     ctx.valueCount = 0;
@@ -61,6 +68,20 @@ int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) 
   }
   if (!ctx.ok) ReportPendingScriptError(suffix, lexer);
   return n;
+}
+
+}  // namespace
+
+int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
+  return CompileFromLexer(
+      lexer, ctx, [](CScriptParser& parser) { return parser.ParseStatementList(); },
+      [&ctx](CScript& tree) { return tree.EmitDiscard(ctx); });
+}
+
+int CompileEventBodyFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, int kind) {
+  return CompileFromLexer(
+      lexer, ctx, [](CScriptParser& parser) { return parser.ParseClassBody(); },
+      [&ctx, kind](CScript& tree) { return EmitEventBody(ctx, tree, kind); });
 }
 
 namespace {
@@ -106,6 +127,17 @@ int RunMode(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, int mode) {
 }
 
 }  // namespace
+
+int CompileEventBody(CScriptLexer* lexer, CSwf* writer, CDorvoObj* event, const CString& definitionTarget,
+                     const CString& functionName, int kind, bool* ok) {
+  CScriptCompileContext ctx(writer, 0);
+  SetOwner(ctx, event);
+  ctx.definitionTarget = definitionTarget;
+  ctx.functionName = functionName;
+  const int n = CompileEventBodyFromLexer(lexer, ctx, kind);
+  if (ok) *ok = ctx.ok;
+  return n;
+}
 
 int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
   return RunMode(lexer, writer, owner, 1);
@@ -202,8 +234,26 @@ bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>
   CSwf writer;
   writer.SetSwfVersion(swfVersion);
   writer.BeginActionBuffer();
+  std::vector<SScriptClassDeclaration> classes;
+  FindScriptClassDeclarations(text, classes);
+  // A base class declared in the same text is registered before the
+  // classes that extend it.
+  std::vector<bool> done(classes.size(), false);
+  for (size_t round = 0; round < classes.size(); ++round) {
+    for (size_t i = 0; i < classes.size(); ++i) {
+      if (done[i]) continue;
+      bool waits = false;
+      for (size_t j = 0; j < classes.size(); ++j)
+        waits = waits || (j != i && !done[j] && classes[j].qualifiedName == classes[i].extends);
+      if (waits && round + 1 < classes.size()) continue;
+      done[i] = true;
+      if (!CompileClassDefinition(text, classes[i], writer, nullptr)) return false;
+    }
+  }
   CScriptCompileContext ctx(&writer, 0);
-  CompileStatementsText(text, ctx);
+  const CString frameText = classes.empty() ? text : BlankScriptClassDeclarations(text, classes);
+  CString rest = frameText;
+  if (!rest.Trim().IsEmpty()) CompileStatementsText(frameText, ctx);
   if (!ctx.ok) return false;
   writer.ResetActionState();
   writer.ActionConstantPool(-1);

@@ -18,6 +18,43 @@ class CSwf;
 // " in statement:"; the context's ok flag tells the outcome. Answers the
 // number of actions written.
 int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx);
+// Parses the lexer's text as a class body and compiles it for one
+// declaration pass `kind` (1 the constructor, 2 a default constructor, 3
+// nothing, 4 the instance methods, 5 the static variables, 6 the static
+// methods); `definitionTarget` is the class's qualified name and
+// `functionName` the constructor's. Errors are reported as for statements.
+int CompileEventBodyFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, int kind);
+int CompileEventBody(CScriptLexer* lexer, CSwf* writer, CDorvoObj* event, const CString& definitionTarget,
+                     const CString& functionName, int kind, bool* ok = nullptr);
+
+// A class or interface declaration in a script file:
+// `[dynamic] [intrinsic] class a.b.C [extends D] [implements E, F] { ... }`.
+// Offsets are in the file's own text.
+struct SScriptClassDeclaration {
+  CString qualifiedName;
+  CString extends;
+  CString implements;
+  bool isInterface = false;
+  bool isIntrinsic = false;
+  bool isDynamic = false;
+  int start = 0;      // the first modifier or the keyword
+  int bodyStart = 0;  // the opening brace
+  int bodyEnd = 0;    // after the closing brace
+};
+// The class and interface declarations at the top level of a script text,
+// in their order.
+void FindScriptClassDeclarations(const CString& text, std::vector<SScriptClassDeclaration>& classes);
+// The text with the declarations blanked out (line breaks kept, so that
+// positions in the rest stay as they were).
+CString BlankScriptClassDeclarations(const CString& text, const std::vector<SScriptClassDeclaration>& classes);
+// A class's registration code in the writer's current action block: the
+// package objects, the constructor (its own, or one holding only the
+// instance variables), the prototype link to the extended class, the
+// methods, the static variables and the static methods. Interfaces and
+// intrinsic classes write nothing. False after a reported error.
+bool CompileClassDefinition(const CString& text, const SScriptClassDeclaration& declaration, CSwf& writer,
+                            CDorvoObj* owner);
+
 // The same for script text (an empty text compiles to nothing).
 int CompileStatementsText(const CString& text, CScriptCompileContext& ctx);
 
@@ -47,7 +84,8 @@ void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileCo
 void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
 
 // A finished action block (constant pool first, the end action last) of the
-// script compiled for the SWF version. False when the script has an error
+// script compiled for the SWF version; the classes the script declares are
+// registered first, a base class before the classes that extend it. False when the script has an error
 // (reported through the diagnostics) or the code does not fit its branches.
 bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions);
 // An uncompressed one-frame movie of the version whose frame runs the action

@@ -14,8 +14,6 @@
 
 namespace {
 
-int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
-
 bool StartsWithLevel(const CString& path, const CScriptCompileContext& ctx) {
   return path.GetLength() >= 7 && ScriptNamesEqualInContext(path.Left(6), CString(u"_level"), &ctx);
 }

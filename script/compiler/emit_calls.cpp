@@ -14,31 +14,122 @@
 
 namespace {
 
-int EmitFunctionBody(CScriptCompileContext& ctx, CScript_Function& f, const CString& name) {
-  std::vector<CString> parameters;
-  for (const CScriptHandle& p : f.GetParameters()) parameters.push_back(p.IsNull() ? CString() : p->GetName());
+// The code inside a function: default parameter values, the rest
+// parameter, the declarations of a class constructor, then the body.
+int EmitFunctionBodyCode(CScriptCompileContext& ctx, CScript_Function& f, CScript* declarations) {
   CSwf& w = *ctx.writer;
-  LONG codeSize = -1;
-  int n = w.ActionDefineFunction(name, parameters, codeSize);
+  const LONG before = w.GetActionsBegun();
+  const std::vector<CString> parameters = ParameterNames(f);
   // Loops outside the function are not reachable from its body.
   std::vector<CScriptCompileContext::Loop> outerLoops;
   outerLoops.swap(ctx.loops);
   const bool wanted = ctx.valueWanted;
-  // The body starts from the outer declared types, with the parameters'.
+  ctx.valueWanted = false;
+  // The body starts from the outer constants and declared types, with the
+  // parameters' types.
+  const std::map<CString, CScriptHandle> outerConstants = ctx.constants;
   const std::map<CString, CString> outerTypes = ctx.nameTexts;
   for (size_t i = 0; i < parameters.size() && i < f.GetParameterTypes().size(); ++i)
     if (!f.GetParameterTypes()[i].IsEmpty()) ctx.nameTexts[parameters[i]] = f.GetParameterTypes()[i];
   ++ctx.functionDepth;
-  if (!f.GetBody().IsNull()) n += f.GetBody()->EmitDiscard(ctx);
+  // if (arguments.length < i + 1) name = default;
+  const CScriptNodeArray& defaults = f.GetDefaults();
+  for (size_t i = 0; i < defaults.size() && i < f.GetParameters().size(); ++i) {
+    CScript* parameter = f.GetParameters()[i].GetPointer();
+    if (defaults[i].IsNull() || !parameter || parameters[i].IsEmpty()) continue;
+    w.ReadMember(CString(u"arguments"), CString(u"length"));
+    w.ActionPushInteger(LONG(i + 1));
+    w.ActionLess2();
+    w.ActionNot();
+    LONG skip = -1;
+    w.ActionIf(skip);
+    parameter->EmitStoreReference(ctx);
+    defaults[i]->EmitValue(ctx);
+    parameter->EmitStore(ctx);
+    w.PatchBranchHere(skip);
+  }
+  // The rest parameter holds the arguments after the declared ones.
+  if (CScript* rest = f.GetRestParameter().GetPointer()) {
+    rest->EmitStoreReference(ctx);
+    w.ActionPushInteger(LONG(parameters.size()));
+    w.CallMethodOnPath(1, CString(u"arguments"), CString(u"slice"));
+    rest->EmitStore(ctx);
+  }
+  if (declarations) EmitClassPass(ctx, *declarations, ClassPass::kInstanceVariables);
+  if (!f.GetBody().IsNull()) f.GetBody()->EmitDiscard(ctx);
+  BalanceStackToZero(ctx);
   --ctx.functionDepth;
   ctx.valueWanted = wanted;
+  ctx.constants = outerConstants;
   ctx.nameTexts = outerTypes;
   ctx.loops.swap(outerLoops);
-  n += w.EndFunctionBody(codeSize);
-  return n;
+  return ActionsSince(w, before);
+}
+
+// DefineFunction and its code; `withThis` runs the code inside a with
+// block of `this`.
+int EmitFunctionDefinition(CScriptCompileContext& ctx, CScript_Function& f, const CString& name, bool withThis,
+                           CScript* declarations) {
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  LONG codeSize = -1;
+  w.ActionDefineFunction(name, ParameterNames(f), codeSize);
+  if (withThis) {
+    LONG withSize = -1;
+    w.GetVariableNamed(CString(u"this"));
+    w.ActionWith(withSize);
+    EmitFunctionBodyCode(ctx, f, declarations);
+    w.EndWithBlock(withSize);
+  } else {
+    EmitFunctionBodyCode(ctx, f, declarations);
+  }
+  w.EndFunctionBody(codeSize);
+  return ActionsSince(w, before);
 }
 
 }  // namespace
+
+std::vector<CString> ParameterNames(const CScript_Function& f) {
+  std::vector<CString> names;
+  for (const CScriptHandle& p : f.GetParameters())
+    names.push_back(!p.IsNull() && p->IsIdentifier() ? p->GetName() : CString());
+  return names;
+}
+
+int EmitClassFunctionValue(CScriptCompileContext& ctx, CScript_Function& f, CScript* declarations) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0 || !f.IsComplete() || !ctx.writer) return 0;
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  switch (w.GetClassSetting()) {
+    case 0:
+      EmitFunctionDefinition(ctx, f, CString(), true, declarations);
+      break;
+    case 1: {
+      // function (params) { with (this) {
+      //   return (function (params) { body }).apply(this, arguments); } }
+      LONG codeSize = -1, withSize = -1;
+      w.ActionDefineFunction(CString(), ParameterNames(f), codeSize);
+      w.GetVariableNamed(CString(u"this"));
+      w.ActionPushDuplicate();
+      w.ActionWith(withSize);
+      w.GetVariableNamed(CString(u"arguments"));
+      w.ActionStackSwap();
+      w.ActionPushInteger(2);
+      EmitFunctionDefinition(ctx, f, CString(), false, declarations);
+      w.ActionPushString(CString(u"apply"));
+      w.ActionCallMethod();
+      w.ActionReturn();
+      w.EndWithBlock(withSize);
+      w.EndFunctionBody(codeSize);
+      break;
+    }
+    default:
+      return 0;
+  }
+  ctx.valueCount = 1;
+  return ActionsSince(w, before);
+}
 
 int CScript_Function::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
@@ -49,8 +140,8 @@ int CScript_Function::Emit(CScriptCompileContext& ctx) {
   }
   // A declaration defines the name and leaves nothing; a function literal
   // leaves the function.
-  if (m_isDeclaration && !ctx.valueWanted) return EmitFunctionBody(ctx, *this, m_name);
-  const int n = EmitFunctionBody(ctx, *this, CString());
+  if (m_isDeclaration && !ctx.valueWanted) return EmitFunctionDefinition(ctx, *this, m_name, false, nullptr);
+  const int n = EmitFunctionDefinition(ctx, *this, CString(), false, nullptr);
   ctx.valueCount = 1;
   return n;
 }

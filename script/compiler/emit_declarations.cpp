@@ -4,14 +4,13 @@
 // and the constants that fold where they are used.
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/emit_support.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
-
-int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
 
 // Types whose conversion is an action of its own (no cast to a class).
 bool IsBuiltinValueType(const CString& type) {

@@ -196,8 +196,6 @@ bool CheckWritableProperty(CScriptCompileContext& ctx, const CScript_Property& p
   return CheckPropertyNumber(ctx, p);
 }
 
-int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
-
 }  // namespace
 
 int CScript_Property::Emit(CScriptCompileContext& ctx) {

@@ -6,6 +6,7 @@
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_node.h"
+#include "swf/format/swf_writer.h"
 
 void ReportCannotCompileNode(CScriptCompileContext& ctx, const CScript& node) {
   RecordFirstScriptError(GetScriptErrorState().nodeText);
@@ -75,3 +76,5 @@ int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body) {
   const KeptScanFlags kept(ctx);
   return body.EmitDiscard(ctx);
 }
+
+int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }

@@ -1,11 +1,19 @@
 // Helpers the node emitters share: the compiler's reports and version checks.
 #pragma once
 
+#include <vector>
+
 #include "platform/cstring.h"
+#include "platform/types.h"
 
 class CQJValue;
 class CScript;
+class CScript_Function;
 class CScriptCompileContext;
+class CSwf;
+
+// Action records the writer began since `before` (GetActionsBegun).
+int ActionsSince(const CSwf& w, LONG before);
 
 // "Cannot compile %1" with the node's text; the run fails.
 void ReportCannotCompileNode(CScriptCompileContext& ctx, const CScript& node);
@@ -49,3 +57,32 @@ bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b);
 // A body in the passes other than code: the uses of stop and navigation in
 // it are conditional, so the scan flags are kept.
 int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body);
+
+// ---- functions and classes ----
+// The names a DefineFunction lists (empty for a parameter that is not a
+// plain name).
+std::vector<CString> ParameterNames(const CScript_Function& f);
+// The function value of a class constructor or method, in the form the
+// writer's class setting asks for; `declarations` (the class body) puts the
+// instance variables at the start of a constructor. Leaves one value.
+int EmitClassFunctionValue(CScriptCompileContext& ctx, CScript_Function& f, CScript* declarations);
+
+// The declaration passes over a class body. The first six are the kinds of
+// an event body; the others are what a statement list does not pass on (a
+// static attribute hands them to its declaration) or the instance variables
+// a constructor starts with.
+enum class ClassPass {
+  kConstructor = 1,
+  kDefaultConstructor = 2,
+  kKind3 = 3,
+  kMethods = 4,
+  kStaticVariables = 5,
+  kStaticMethods = 6,
+  kInstanceVariables,
+  kStaticVariableDeclaration,
+  kStaticMethod,
+};
+int EmitClassPass(CScriptCompileContext& ctx, CScript& node, ClassPass pass);
+// A parsed class body compiled for one declaration pass `kind` 1 to 6;
+// other kinds write nothing. Leaves no value.
+int EmitEventBody(CScriptCompileContext& ctx, CScript& body, int kind);

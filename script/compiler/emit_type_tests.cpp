@@ -3,14 +3,13 @@
 // InstanceOf action from SWF 6) and in (three forms by SWF version).
 #include "model/util/target_paths.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/emit_support.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
-
-int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
 
 bool TypeIs(CScriptCompileContext& ctx, const CString& type, const char16_t* name) {
   return ScriptNamesEqualInContext(type, CString(name), &ctx);

@@ -168,10 +168,12 @@ CScriptHandle CScriptParser::ParseClassMember() {
     Next();
   }
   CScriptHandle member;
+  bool isFunction = false;
   if (IsWord(Tok(), {u"var", u"const"})) {
     member = ParseVariableDeclarations();
   } else if (Tok().IsIdentifier(u"function")) {
     member = ParseFunctionDeclaration(true, false);
+    isFunction = true;
   } else {
     ReportUnexpected(m_lexer, TokenText());
     return CScriptHandle();
@@ -180,6 +182,8 @@ CScriptHandle CScriptParser::ParseClassMember() {
   if (isStatic) member = Checked(MakeNode<CScript_Static>(member), mark.position, mark.offset);
   if (!member.IsNull() && isIntrinsic) member = Checked(MakeNode<CScript_Intrinsic>(member), mark.position, mark.offset);
   if (member.IsNull()) return member;
+  // A method ends with its body; a semicolon after it is allowed.
+  if (isFunction && !Tok().IsPunctuator(u';')) return member;
   return EndStatement(member);
 }
 

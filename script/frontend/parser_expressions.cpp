@@ -928,6 +928,7 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
   Next();
   CScriptNodeArray parameters, defaults;
   std::vector<CString> types;
+  CScriptHandle restParameter;
   if (Tok().IsPunctuator(u')')) {
     Next();
   } else {
@@ -966,9 +967,15 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
                            QuoteScriptText(defaultValue->GetText(), kQuoteLimitTwo), u"=");
         }
       }
-      parameters.push_back(parameter);
-      types.push_back(typeName);
-      defaults.push_back(defaultValue);
+      if (rest) {
+        // The rest parameter takes the arguments after the declared ones; it
+        // is not one of them.
+        restParameter = parameter;
+      } else {
+        parameters.push_back(parameter);
+        types.push_back(typeName);
+        defaults.push_back(defaultValue);
+      }
       if (Tok().IsPunctuator(u')') ) {
         Next();
         break;
@@ -1027,6 +1034,7 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
   CScriptHandle node(new CScript_Function(name, parameters, types, defaults, isGetter, isSetter));
   auto* function = static_cast<CScript_Function*>(node.GetPointer());
   function->SetBody(body);
+  function->SetRestParameter(restParameter);
   function->SetReturnType(returnType);
   function->SetReturnTypeName(returnTypeName);
   function->m_isDeclaration = isDeclaration;

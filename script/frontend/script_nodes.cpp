@@ -397,6 +397,11 @@ void CScript_Function::SetBody(const CScriptHandle& body) {
   NoteChild(body);
 }
 
+void CScript_Function::SetRestParameter(const CScriptHandle& rest) {
+  m_restParameter = rest;
+  NoteChild(rest);
+}
+
 void CScript_Function::SetReturnType(const CScriptHandle& type) {
   m_returnType = type;
   NoteChild(type);

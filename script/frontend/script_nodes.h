@@ -1081,6 +1081,8 @@ class CScript_Function : public CScript {
   CString GetStaticTypeName(CScriptCompileContext*) const override { return u"Function"; }
 
   void SetBody(const CScriptHandle& body);
+  void SetRestParameter(const CScriptHandle& rest);
+  CScriptHandle GetRestParameter() const { return m_restParameter; }
   void SetReturnType(const CScriptHandle& type);
   void SetReturnTypeName(const CString& name) { m_returnTypeName = name; }
   CScriptHandle GetBody() const { return m_body; }
@@ -1104,4 +1106,5 @@ class CScript_Function : public CScript {
   CString m_name;
   CString m_returnTypeName;
   CScriptHandle m_body;
+  CScriptHandle m_restParameter;
 };

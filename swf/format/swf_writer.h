@@ -143,6 +143,13 @@ class CSwf {
   bool IsFSCommand2Allowed() const { return m_bFSCommand2; }
   int GetScriptCompileMode() const { return m_nScriptMode; }
   bool IsPropertyClipInUse() const { return m_bPropertyClip; }
+  // How class methods are written: 0 the body runs inside a with block of
+  // `this` ("Fast, but scope different"); 1 a wrapper defines the body's
+  // function inside a with block of `this` on every call and applies it, so
+  // that the body's own functions see the members too ("Slow, but most
+  // compatible").
+  int GetClassSetting() const { return m_nClassSetting; }
+  void SetClassSetting(int setting) { m_nClassSetting = setting; }
   bool NeedsMouseClip() const;
   bool NeedsMathClip() const;
   bool IsAborted() const { return m_bAborted; }
@@ -819,6 +826,7 @@ class CSwf {
   bool m_bSupportClips = true;
   bool m_bNetStreamFix = false;
   bool m_bFSCommand2 = false;
+  int m_nClassSetting = 0;
   int m_nScriptMode = 0;
   bool m_bDocumentAttached = false;
   bool m_bResult = true;

@@ -33,13 +33,7 @@ const std::vector<Listed> kNotCompiled = {
     {"avm1__array_splice", "splice() without arguments: the count diagnostic of the Array methods"},
     {"avm1__movieclip_state_values", "unloadMovie(mc): unloadMovie takes no argument (unloadMovieTarget does)"},
     {"avm1__string_methods_swfv5", "String.fromCharCode() without arguments: the count diagnostic"},
-    {"avm1__bitmap_data_draw_cliprect", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__drag_over_from_outside", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__file_reference_browse_cancel", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__issue_3169", "a class declaration in frame code (the front end refuses it)"},
-    {"avm1__mcl_loadclip_replace_root", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__set_property_values__swf4", "setProperty is not compiled yet"},
-    {"avm1__string_relational_compare", "a class declaration in frame code (the front end refuses it)"},
     {"avm1__swf4_vars", "assigns _global, a reserved constant name (the front end refuses it)"},
     {"avm1__watch_proto_recursion", "a statement that only reads a value (the front end refuses it)"},
 };
