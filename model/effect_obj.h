@@ -150,6 +150,55 @@ class CEffectObj : public CDorvoObj {
   // The effect starts where the effect before it ended.
   virtual void SetContinueFromPrevious(bool /*on*/) {}
 
+  // ---- frame output: the calls of the symbol's export driver ----
+  // The driver visits the effects of the list in order. For an effect that
+  // covers frame F (start s, last frame l), with the carried state in the
+  // target's place info (start matrix and colour transform):
+  //   at F = s: when IsResetAtStart, the target's inline export restarts;
+  //     then PrepareKeyStates(writer, whether the effect before this one
+  //     left the target visible);
+  //   every covered frame: ResolveKeys, then the four interpolation
+  //     operations at offset F - s (GetMatrixAtOffset,
+  //     GetColorTransformAtOffset, GetFiltersAtOffset, GetBlendModeAtOffset),
+  //     then ApplyAtFrame with the results (or, in the effect-group case,
+  //     EmitToParent before the group is written);
+  //   at F = l: EmitIfNeeded.
+  // The target's start state is reset at the effect's first frame.
+  virtual bool IsResetAtStart() const { return false; }
+  // Computes the key values that depend on the target at the moment the
+  // effect starts (Fade: its alpha keys; Slide: its off-stage position). The
+  // base pushes and pulls the script parameters.
+  virtual void PrepareKeyStates(CSwf* /*writer*/, bool /*previousVisible*/) {}
+  // Writes the target's placement for the offset through the target's
+  // placement writers: the target is placed, moved or, at the last offset of
+  // an effect that leaves it invisible, removed from the display list. Always
+  // answers true (nothing is written without a writer or a target).
+  virtual bool ApplyAtFrame(CSwf* /*writer*/, int /*offset*/, const CMatrix3& /*matrix*/,
+                            const CColorTransform& /*cx*/, int /*blend*/,
+                            const CSmartHandle<CFilterList>& /*filters*/) {
+    return true;
+  }
+  // In the effect-group case the symbol places a sprite of its own instead of
+  // the target; an effect that writes objects beside its target (none of the
+  // whole-object effects) writes them here.
+  virtual void EmitToParent(CSwf* /*writer*/) {}
+  // At the effect's last frame: takes the target off the display list when
+  // the effect leaves it invisible and nothing keeps it there.
+  virtual void EmitIfNeeded(CSwf* /*writer*/) {}
+  // Takes the target off the display list (a RemoveObject2 for its depth).
+  virtual void RemoveTargetFromDisplay(CSwf* /*writer*/) {}
+  // The effect leaves its target visible after its last step: not a remove
+  // effect, and the end alpha stays above 0.
+  virtual bool KeepsTargetVisible() const { return IsVisibleAtEnd(); }
+  // The start and end colour transforms against the target's own colour
+  // transform (the fold of an effect end colour uses them).
+  virtual void ComputeColorKeyStates(CSimpleSymbolObj& target, CColorTransform& start, CColorTransform& end);
+  // Depths the effect needs besides its target's: below it (blur copies),
+  // after it (a typewriter's cursor), and after the target's own depths.
+  virtual int GetLeadingDepthNeed(CSwf* /*writer*/) { return 0; }
+  virtual int GetTrailingDepthNeed(CSwf* /*writer*/) { return 0; }
+  virtual int GetPostDepthNeed(CSwf* writer) { return GetTrailingDepthNeed(writer); }
+
   // ---- target shape of a shape morph ----
   virtual bool HasTargetShape() const = 0;
   virtual void ClearTargetShape() = 0;

@@ -1,0 +1,50 @@
+// What an effect writes at a frame of its target's timeline: the target's
+// placement at the step, or its removal when the effect leaves it invisible.
+#include "base/values/scalar.h"
+#include "effects/effect_base.h"
+#include "model/symbol_obj.h"
+#include "model/util/script_text.h"
+#include "swf/format/swf_writer.h"
+
+void CEffectBase::PrepareKeyStates(CSwf*, bool) {}
+
+bool CEffectBase::MustStayInDisplay(CSimpleSymbolObj& target) {
+  // Scripts can still reach an invisible target: it stays, at alpha 0.
+  return target.IsTarget(0) || target.HasEvents();
+}
+
+double CEffectBase::GetMorphRatio(CSwf* writer, int step) const {
+  if (!HasTargetShape()) return 0;
+  if (writer && writer->GetMode() != CSwf::kModeExport) return 0;
+  const EasingChannel& c = m_easing[kEaseMorph];
+  return EasingValue(step, GetDuration(), false, c.acceleration, c.easeAtStart, c.easeAtEnd);
+}
+
+bool CEffectBase::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                               const CSmartHandle<CFilterList>& filters) {
+  CSymbolObj* target = GetTarget();
+  if (!target || !writer) return true;
+  const double ratio = GetMorphRatio(writer, step);
+  if (step >= GetDuration() - 1 && !KeepsTargetVisible()) {
+    if (HidesTarget() || !MustStayInDisplay(*target)) {
+      RemoveTargetFromDisplay(writer);
+      return true;
+    }
+  }
+  // A morph starts as a new character: the shape placed before goes first.
+  if (step == 0 && HasTargetShape()) RemoveTargetFromDisplay(writer);
+  target->ExportFrame(writer, matrix, cx, blend, filters, false, ratio);
+  return true;
+}
+
+void CEffectBase::RemoveTargetFromDisplay(CSwf* writer) {
+  CSymbolObj* target = GetTarget();
+  if (!target || !writer) return;
+  target->EndExport(writer);
+}
+
+void CEffectBase::RemoveTargetIfHidden(CSwf* writer) {
+  CSymbolObj* target = GetTarget();
+  if (!target || !writer || KeepsTargetVisible()) return;
+  if (HidesTarget() || !MustStayInDisplay(*target)) RemoveTargetFromDisplay(writer);
+}
