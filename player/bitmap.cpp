@@ -401,6 +401,13 @@ void DecodeLossless(SBitmapCore& bm, SStreamCursor& c, bool withAlpha) {
     // DefineBitsLossless has no alpha: its first byte of each pixel pads.
     for (uint32_t i = 3; i < total; i += 4) bm.pixels[i] = 0xFF;
   }
+  if (format == 5 && withAlpha) {
+    // Many images stored with alpha are opaque throughout: they paint as
+    // opaque fills (straight writes, hiding what lies below).
+    uint8_t all = 0xFF;
+    for (uint32_t i = 3; i < total; i += 4) all &= bm.pixels[i];
+    if (all == 0xFF) bm.hasAlpha = false;
+  }
 }
 
 }  // namespace

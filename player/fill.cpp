@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "player/bitmap.h"
 #include "player/raster.h"
 
@@ -373,9 +377,86 @@ void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
   if (f->colourTables) ApplyColourTables(*f->colourTables, out, n);
 }
 
+#if defined(__SSE2__)
+// The smooth, unrotated 32-bit case of SampleBitmap written straight into
+// the row as packed pixels, four channels at a time in 16-bit lanes (a
+// channel times weights summing to 8 stays below 2048, so the sums are the
+// scalar ones). Returns how many pixels it wrote: it stops where a clipped
+// bitmap runs out, and takes nothing it cannot do exactly as SampleBitmap.
+int SampleBitmapPacked(SFillRecord* f, int x0, int y, int n, uint32_t* dst) {
+  const SBitmapCore* bm = f->bitmap;
+  const SFixedMatrix& m = f->inverseDevice;
+  if (!f->smooth || bm->depthCode != 5 || m.b != 0 || f->colourTables) return 0;
+  int64_t bx = int64_t(m.a) * x0 + int64_t(m.c) * y + m.tx;
+  int64_t by = int64_t(m.d) * y + m.ty;
+  const int64_t dx = m.a;
+  const int w = bm->width, h = bm->height;
+  const int64_t W = int64_t(w) << 16, H = int64_t(h) << 16;
+  const bool clipped = (f->fillType & 1) != 0;
+  const int64_t limX = W - 0x10000, limY = H - 0x10000;
+  if (clipped && !(by >= 0 && by < limY)) return 0;
+  if (!clipped && (by < 0 || by >= H)) by = FloorMod(by, H);
+  const int py = int(by >> 16);
+  const int py1 = clipped || py + 1 < h ? py + 1 : 0;
+  const size_t rowBytes = size_t(bm->rowBytes);
+  const uint8_t* row0 = bm->pixels + size_t(py) * rowBytes;
+  const uint8_t* row1 = bm->pixels + size_t(py1) * rowBytes;
+  const uint8_t* wrow = BilinearWeights(0, (by & 0xFFFF) >> 13);
+  const __m128i zero = _mm_setzero_si128();
+  // Per horizontal fraction: the weights of the left and right pixel of
+  // the top row, and of the bottom row.
+  __m128i wTop[8], wBottom[8];
+  for (int k = 0; k < 8; ++k) {
+    uint32_t v;
+    std::memcpy(&v, wrow + 4 * k, 4);
+    const __m128i w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(v)), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    wTop[k] = _mm_unpacklo_epi32(pairs, pairs);
+    wBottom[k] = _mm_unpackhi_epi32(pairs, pairs);
+  }
+  const uint32_t alphaOr = bm->hasAlpha ? 0 : 0xFF000000u;
+  const auto load = [](const uint8_t* row, int a, int b) {
+    uint32_t va, vb;
+    std::memcpy(&va, row + 4 * size_t(a), 4);
+    std::memcpy(&vb, row + 4 * size_t(b), 4);
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(va)), _mm_cvtsi32_si128(int32_t(vb)));
+  };
+  int i = 0;
+  for (; i < n; ++i, bx += dx) {
+    int px, px1;
+    if (clipped) {
+      if (bx < 0 || bx >= limX) break;
+      px = int(bx >> 16);
+      px1 = px + 1;
+    } else {
+      if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
+      px = int(bx >> 16);
+      px1 = px + 1 < w ? px + 1 : 0;
+    }
+    __m128i top, bottom;
+    if (px1 == px + 1) {
+      top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * size_t(px)));
+      bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * size_t(px)));
+    } else {
+      top = load(row0, px, px1);
+      bottom = load(row1, px, px1);
+    }
+    const int fx = int((bx & 0xFFFF) >> 13);
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop[fx]),
+                                _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wBottom[fx]));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 3);
+    dst[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) | alphaOr;
+  }
+  return i;
+}
+#endif
+
 void BitmapDirect(SFillRecord* f, int x0, int x1) {
   SRasterPixel buf[256];
   SRaster* r = f->raster;
+#if defined(__SSE2__)
+  x0 += SampleBitmapPacked(f, x0, r->row, x1 - x0, r->rowPointer + x0);
+#endif
   while (x0 < x1) {
     const int n = x1 - x0 > 256 ? 256 : x1 - x0;
     SampleBitmap(f, x0, r->row, n, buf);

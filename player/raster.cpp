@@ -66,6 +66,7 @@ void SRaster::Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa) {
 }
 
 void SRaster::Detach() {
+  ClearExact();
   offscreen = nullptr;
   bits = nullptr;
 }
@@ -78,6 +79,7 @@ void SRaster::ResetBuckets() {
   edgesPending = false;
   deferring = false;
   layerKey = 0;
+  ClearExact();
 }
 
 void SRaster::BucketEdge(SRasterEdge* e) {
@@ -97,7 +99,7 @@ void SRaster::AddObjectEdges(SRasterEdge* edges, SFillRecord* fills, SFillRecord
     f->raster = this;
     if (!f->prepared) PrepareFill(f);
   }
-  if (antialias && !deferring && bits && PaintObjectExact(edges, fills)) {
+  if (antialias && !deferring && bits && AddObjectExact(edges, fills)) {
     destinationValid = 1;
     layerKey += 0x10000;
     return;
@@ -248,6 +250,8 @@ void SRaster::SortActiveEdges() {
 }
 
 void SRaster::Paint() {
+  // The exact batch lies below everything the sampled path holds.
+  FlushExact();
   if (edgesPending && bucketCount > 0 && bits && xlo < xhi) {
     activeFills.clear();
     FreeActiveEdges();
@@ -267,7 +271,7 @@ void SRaster::Paint() {
 }
 
 void SRaster::PaintIfPending() {
-  if (!edgesPending) return;
+  if (!edgesPending && exactObjects.empty()) return;
   Paint();
   ResetBuckets();
   destinationValid = 1;

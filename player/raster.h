@@ -109,18 +109,55 @@ struct SCoverageRun {
   SFillRecord* stacks[4][kRunStackDepth] = {};
 };
 
-// A straight piece of an edge for exact-area painting, in pixels relative to
-// the painted box; it adds `signA` to fill `a` and `signB` to fill `b`
-// (object-local numbers, -1 for none).
+// A straight piece of an edge for exact-area painting, in pixels: x from
+// the left of the object's painted box, y from the top of its band. It adds
+// `signA` to fill `a` and `signB` to fill `b` (object-local numbers, -1 for
+// none).
 struct SExactSegment {
   float x0, y0, x1, y1;
-  float signA, signB;
-  int16_t a, b;
+  uint32_t object;
+  uint16_t band;
+  int8_t a, b;
+  int8_t signA, signB;
+};
+
+// An anti-aliased object waiting for its batch to be painted band by band.
+struct SExactObject {
+  int32_t bx0, w;           // painted columns
+  uint32_t fills;           // first of its fills in exactFills, lowest first
+  uint16_t fillCount;
+  uint16_t groupCount;      // groups start at exactGroups[groups]
+  uint32_t groups;
 };
 
 // Cells x0..x1 of a row that an edge touched.
 struct SExactRange {
   int32_t row, x0, x1;
+};
+
+// What one group of an object paints on a row of a band: [x0, x1) with a
+// coverage per fill (step 0) or per fill and pixel (planes of `step`).
+struct SExactOp {
+  int32_t x0, x1;
+  uint32_t layer;     // into exactLayers: the object's group, in depth order
+  uint32_t coverage;  // into exactCoverage
+  uint16_t step;
+  uint8_t row;        // within the band
+  uint8_t opaque;     // hides what lies below it
+};
+
+struct SExactLayer {
+  uint32_t fills;  // into exactFills
+  uint16_t count;
+};
+
+struct SExactSpan {
+  int32_t x0, x1;
+};
+
+// An object's segments in one band: exactBandOrder[begin, end).
+struct SExactBandObject {
+  uint32_t object, begin, end;
 };
 
 struct SRaster {
@@ -175,12 +212,24 @@ struct SRaster {
   uint32_t* rowPointer = nullptr;
   std::vector<SActiveEdge*> sortScratch;
   std::vector<SActiveEdge*> newEdges;  // starting on the current line, sorted
-  std::vector<SExactSegment> exactSegments;
+  // The batch of anti-aliased objects not painted yet (see raster_exact.cpp).
+  std::vector<SExactObject> exactObjects;
+  std::vector<SFillRecord*> exactFills;
+  std::vector<uint8_t> exactFillFlags;   // winding, occluding
+  std::vector<uint8_t> exactGroups;      // first fill of each group
+  std::vector<SExactSegment> exactSegments;  // by object, then band
+  std::vector<uint32_t> exactBandOrder;  // segment indices by band
   std::vector<float> exactCover;       // cells of a band of rows, one plane per fill
   std::vector<SExactRange> exactRanges;  // touched cells of the band
   std::vector<SExactRange> exactSorted;  // the same by row and x
   std::vector<SExactRange> exactRuns;    // merged runs of one row
-  std::vector<uint16_t> exactPixelWeights;
+  std::vector<SExactBandObject> exactBandObjects;
+  std::vector<SExactOp> exactOps;        // what shows of the band, top first
+  std::vector<SExactOp> exactRowOps;     // the same by row
+  std::vector<SExactLayer> exactLayers;
+  std::vector<uint16_t> exactCoverage;   // grows only; the first exactCoverageUsed hold values
+  size_t exactCoverageUsed = 0;
+  std::vector<SExactSpan> exactHidden[16];  // columns of each row of the band hidden so far
 
   void Attach(SOffscreen* target, const SFixedRect& dirtyRect, int aa);
   void Detach();
@@ -198,11 +247,16 @@ struct SRaster {
   void CompositeStack(int x0, int x1, SFillRecord* const* fills, int n);
 
  private:
-  // Paints an object now by exact area coverage (raster_exact.cpp); false
-  // when it needs the sampled path.
-  bool PaintObjectExact(SRasterEdge* edges, SFillRecord* fills);
-  void Accumulate(float* acc, int stride, int rows, float x0, float y0, float x1, float y1, float sign);
-  void SweepRow(SFillRecord* const* group, int n, float* cells, size_t plane, const bool* winding, int w, int bx0);
+  // Takes an object into the batch painted by exact area coverage
+  // (raster_exact.cpp); false when it needs the sampled path.
+  bool AddObjectExact(SRasterEdge* edges, SFillRecord* fills);
+  // Paints the batch, band by band, in depth order.
+  void FlushExact();
+  void ClearExact();
+  void SweepObjectBand(const SExactObject& o, int rows, size_t plane);
+  void SweepRow(uint32_t layer, const uint8_t* flags, int n, float* cells, size_t plane, int w, int bx0, int row);
+  uint16_t* CoverageSpace(size_t n, uint32_t& at);
+  void EmitVisible(const SExactOp& op);
   void ComposeSpan(SFillRecord* const* group, int n, int x0, int x1, const uint16_t* coverage, int step);
   void SolidSpan(SFillRecord* f, uint32_t* row, int x0, int x1, const uint16_t* coverage, int step);
   void BucketEdge(SRasterEdge* e);
