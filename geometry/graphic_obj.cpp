@@ -85,6 +85,9 @@ CSymbolObj* MakeRectangleShape(CDorvoObj* owner, const CDoubleRect& rect, const 
   const CPoint br = rect.BottomRight().ToPoint();
   part->AddRectangle(tl.x, tl.y, br.x, br.y, 0, f, 0);
   graphic->SetName(name);
+  // A shape without a reference point is centred on its origin when it is
+  // loaded; made that way, it stores and loads back to the same bytes.
+  graphic->CenterSymbolOnOrigin();
   return graphic;
 }
 

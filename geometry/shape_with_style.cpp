@@ -334,7 +334,14 @@ void CShapeWithStyle::MakeBitmapRectangle(int fillKind, const CSmartHandle<CBits
   CShapeCore* core = GetShapeCore();
   // SWF fill types: 0x40 tiled, 0x41 clipped (0x42, 0x43 without smoothing).
   const bool tiled = (fillKind & 1) == 0;
-  m_fills.AddStyle(new CFillBitmap(core ? core->GetStyleDocument() : nullptr, tiled, bitmap, CMatrix3()), true);
+  IStyleDocument* document = core ? core->GetStyleDocument() : nullptr;
+  // The fill's class tells the kind to the type tests; the bitmap's own
+  // setting tells it to the writer.
+  if (tiled) {
+    m_fills.AddStyle(new CFillTiledBitmap(document, bitmap, CMatrix3()), true);
+  } else {
+    m_fills.AddStyle(new CFillClippedBitmap(document, bitmap, CMatrix3()), true);
+  }
   AddRectangle(-w * 10, -h * 10, w * 10, h * 10, 0, 1, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "model/doc_root.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
+#include "model/export_scopes.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/resources.h"
@@ -232,7 +233,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
 
   m_place.characterId = 0;
   {
-    const int savedKind = writer->GetCurrentBufferKind(), savedFrame = writer->GetCurrentFrameSelection();
+    CStreamScope stream(*writer);
     writer->SelectStream(GetPreloadMode(), -1);
     int masksLeft = masked ? 1 : 0;
     ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
@@ -264,6 +265,12 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
         if (events) PlaceEventsSprite(writer, ownDepth);
         if (button) PlaceButtonInstance(writer, ownDepth, 0, CMatrix3());
       }
+      // A hotspot shows none of its content: the button is all there is.
+      if (button && IsMakeHotspot()) {
+        writer->WriteShowFrame();
+        continue;
+      }
+      CPlacementOffsetScope offset(*writer, GetContentShift(writer));
       // A mask that enters or leaves, or plays frames of its own, makes the
       // masked children place themselves again.
       bool reveal = false;
@@ -294,7 +301,6 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
          o = o->GetParentObj() ? o->GetParentObj()->GetEnclosingSprite() : nullptr)
       path = o->GetName() + CString(u"/") + path;
     writer->AddNamedId(written, path);
-    writer->SelectBufferOf(savedKind, savedFrame);
   }
   clearMask();
   return true;

@@ -421,7 +421,7 @@ void CSimpleSymbolObj::WritePlaceObject(CSwf* writer, int id, const CString& nam
     }
   }
   CDoublePoint registration = GetRegistrationOffset();
-  if (IsExportSubjectPlaced() || IsExportTarget(writer)) {
+  if (PlacesOriginOnReferencePoint(writer)) {
     CDoublePoint ref = GetCurrentReferencePointPos(-2);
     const int s = GetExportScale(writer);
     if ((m_boundsFlags & kExportScaleAboveOne) && IsExportSubjectPlaced() && s > 1) {

@@ -222,6 +222,10 @@ class CSimpleSymbolObj : public CDorvoObj {
   CDoublePoint GetCurrentReferencePointPos(int frame) { return GetReferencePointPos(GetReferencePointKind(), frame); }
   static CDoublePoint GetRectReferencePoint(int kind, const CDoubleRect& rect);
   bool IsExportSubjectPlaced();
+  // The placement puts the object's origin on its reference point (a target
+  // in an export, or the subject of a compile), so that scripts read the
+  // reference point as its position; its definition moves its content back.
+  bool PlacesOriginOnReferencePoint(CSwf* writer) { return IsExportSubjectPlaced() || IsExportTarget(writer); }
 
   // ---- per-compile helpers used by the symbol and effect code ----
   void RemoveInlineChildren(CSwf* writer);

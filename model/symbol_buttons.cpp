@@ -6,6 +6,7 @@
 
 #include "model/doc_root.h"
 #include "model/event_list.h"
+#include "model/export_scopes.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
@@ -27,19 +28,11 @@ constexpr DWORD kHitShapeColor = 0xFF000000;
 
 // Selects the stream of the symbol's preload mode for a whole-movie compile
 // and the previous stream again when it goes.
-class CButtonStream {
+class CButtonStream : public CStreamScope {
  public:
-  CButtonStream(CSwf& writer, int preloadMode)
-      : m_writer(writer), m_kind(writer.GetCurrentBufferKind()), m_frame(writer.GetCurrentFrameSelection()) {
+  CButtonStream(CSwf& writer, int preloadMode) : CStreamScope(writer) {
     if (IsNormalExport(&writer)) writer.SelectStream(preloadMode, -1);
   }
-  ~CButtonStream() { m_writer.SelectBufferOf(m_kind, m_frame); }
-  CButtonStream(const CButtonStream&) = delete;
-  CButtonStream& operator=(const CButtonStream&) = delete;
-
- private:
-  CSwf& m_writer;
-  int m_kind, m_frame;
 };
 
 // A DefineButton2 record: flags, character, depth 1, identity placement.

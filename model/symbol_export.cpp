@@ -5,6 +5,7 @@
 
 #include "model/doc_root.h"
 #include "model/effect_list.h"
+#include "model/export_scopes.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -15,20 +16,6 @@ namespace {
 constexpr UINT kScriptTooLongText = 6318;
 
 bool IsNormalExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
-
-// The writer's output stream, selected again when the object goes.
-class CStreamGuard {
- public:
-  explicit CStreamGuard(CSwf& writer)
-      : m_writer(writer), m_kind(writer.GetCurrentBufferKind()), m_frame(writer.GetCurrentFrameSelection()) {}
-  ~CStreamGuard() { m_writer.SelectBufferOf(m_kind, m_frame); }
-  CStreamGuard(const CStreamGuard&) = delete;
-  CStreamGuard& operator=(const CStreamGuard&) = delete;
-
- private:
-  CSwf& m_writer;
-  int m_kind, m_frame;
-};
 
 // The children of `symbol` that take part in this compile, bottom-most
 // (the end of the child list) first.
@@ -150,6 +137,12 @@ void CSymbolObj::WriteLinkage(CSwf& writer) {
   if (!name.IsEmpty()) writer.WriteExportAssets(m_place.characterId, name, GetAssetClassName());
 }
 
+CDoublePoint CSymbolObj::GetContentShift(CSwf* writer) {
+  CDoublePoint shift = GetRegistrationOffset();
+  if (PlacesOriginOnReferencePoint(writer)) shift += GetCurrentReferencePointPos(-2);
+  return shift;
+}
+
 // ---- the definition -----------------------------------------------------------------------------
 
 bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
@@ -158,7 +151,7 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   // A symbol imported from a shared library is only named.
   if (mode == CSwf::kModeExport && IsImportEnabled() && !GetAssetImportName().IsEmpty() &&
       !GetAssetSwfFile().IsEmpty()) {
-    CStreamGuard stream(*writer);
+    CStreamScope stream(*writer);
     writer->SelectStream(GetPreloadMode(), -1);
     m_place.characterId = writer->ResolveAssetLinkage(writer->NewCharacterId(), this);
     WriteLinkage(*writer);
@@ -172,7 +165,7 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   }
   if (IsReadyToPlace(writer) && (!force || HasCharacter())) return true;
 
-  CStreamGuard stream(*writer);
+  CStreamScope stream(*writer);
   writer->SelectStream(GetPreloadMode(), -1);
   const bool events = NeedsEventsSprite(writer);
   const bool actsAsButton = ActsAsButton(writer);
@@ -191,34 +184,39 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   int depth = 1;
   if (mode == CSwf::kModeExport && events) PlaceEventsSprite(writer, depth);
   if (mode == CSwf::kModeExport && actsAsButton) PlaceButtonInstance(writer, depth, 0, CMatrix3());
-  const CDorvoObjList& children = GetChildren();
-  for (POSITION pos = children.GetHeadPosition(); pos;) {
-    auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
-    if (!child || child == this) continue;
-    if (mode == CSwf::kModeExport ? child->IsExcluded() : child->IsHidden()) continue;
-    CPlaceInfo& info = child->GetPlaceInfo();
-    depth += child->GetLeadingDepthCount(writer);
-    info.firstDepth = depth;
-    depth += child->GetOwnDepthCount(writer);
-    info.nextInlineDepth = depth;
-    depth += child->GetPostDepthCount(writer);
-    // A hotspot shows none of its content: the button is all there is.
-    if (actsAsButton && IsMakeHotspot()) continue;
-    if (child->UsesCustomFrameWrite(writer)) {
-      info.startMatrix = info.writtenMatrix;
-      info.startCx = info.writtenCx;
-      info.depth = info.firstDepth;
-      info.placed = 1;
-      if (child->NeedsPlaceObject(writer, false)) {
-        child->PlaceObject(writer, info.secondAltId, &info.startMatrix, &info.startCx, 0, child->GetFilterList(),
-                           info.depth, false, 0);
-      } else {
-        info.depth = 0;
-        info.placed = 0;
+  {
+    // Where the sprite's origin is placed on the reference point, the
+    // children move by as much the other way.
+    CPlacementOffsetScope offset(*writer, GetContentShift(writer));
+    const CDorvoObjList& children = GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;) {
+      auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+      if (!child || child == this) continue;
+      if (mode == CSwf::kModeExport ? child->IsExcluded() : child->IsHidden()) continue;
+      CPlaceInfo& info = child->GetPlaceInfo();
+      depth += child->GetLeadingDepthCount(writer);
+      info.firstDepth = depth;
+      depth += child->GetOwnDepthCount(writer);
+      info.nextInlineDepth = depth;
+      depth += child->GetPostDepthCount(writer);
+      // A hotspot shows none of its content: the button is all there is.
+      if (actsAsButton && IsMakeHotspot()) continue;
+      if (child->UsesCustomFrameWrite(writer)) {
+        info.startMatrix = info.writtenMatrix;
+        info.startCx = info.writtenCx;
+        info.depth = info.firstDepth;
+        info.placed = 1;
+        if (child->NeedsPlaceObject(writer, false)) {
+          child->PlaceObject(writer, info.secondAltId, &info.startMatrix, &info.startCx, 0, child->GetFilterList(),
+                             info.depth, false, 0);
+        } else {
+          info.depth = 0;
+          info.placed = 0;
+        }
+        continue;
       }
-      continue;
+      child->WriteFrameUpdate(writer, info.startMatrix, info.startCx, child->GetBlendMode(), child->GetFilterList(), 0);
     }
-    child->WriteFrameUpdate(writer, info.startMatrix, info.startCx, child->GetBlendMode(), child->GetFilterList(), 0);
   }
   const int written = EndExportTag(*writer, id, 1);
   m_place.characterId = m_place.firstAltId = written;

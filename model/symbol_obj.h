@@ -704,6 +704,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   CSymbolObj* GetExportSource();
   // The ExportAssets entry of the symbol's linkage name.
   void WriteLinkage(CSwf& writer);
+  // How far the children of the symbol's definition are moved back: its
+  // registration offset, and its reference point where the placement puts
+  // the origin there.
+  CDoublePoint GetContentShift(CSwf* writer);
   // The depths of the children alone, bottom-most first.
   void AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree);
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
@@ -747,7 +751,7 @@ class CSymbolObj : public CSimpleSymbolObj {
   // ---- buttons the symbol generates to capture the mouse ----
   // Mouse events of its own that are not inside a button.
   virtual bool NeedsButtonExport();
-  virtual bool ActsAsButton(CSwf* writer) { return NeedsButtonExport(); }
+  virtual bool ActsAsButton(CSwf* /*writer*/) { return NeedsButtonExport(); }
   bool UsesCustomFrameWrite(CSwf* writer) override;
   // An object with mouse events that is not a sprite, written as a button
   // that shows it.

@@ -526,3 +526,11 @@ CFillTiledBitmap::CFillTiledBitmap() {
   EnsureBits(nullptr);
   SetTiled(1);
 }
+
+CFillClippedBitmap::CFillClippedBitmap(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                       const CMatrix3& matrix)
+    : CFillBitmap(owner, false, bits, matrix) {}
+
+CFillTiledBitmap::CFillTiledBitmap(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
+                                   const CMatrix3& matrix)
+    : CFillBitmap(owner, true, bits, matrix) {}

@@ -268,6 +268,7 @@ class CFillClippedBitmap : public CFillBitmap {
   DECLARE_SERIAL(CFillClippedBitmap)
  public:
   CFillClippedBitmap();
+  CFillClippedBitmap(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
   void Serialize(CArchive& ar) override;
   bool IsClippedBitmap() const override { return true; }
 };
@@ -276,6 +277,7 @@ class CFillTiledBitmap : public CFillBitmap {
   DECLARE_SERIAL(CFillTiledBitmap)
  public:
   CFillTiledBitmap();
+  CFillTiledBitmap(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits, const CMatrix3& matrix);
   void Serialize(CArchive& ar) override;
   bool IsTiledBitmap() const override { return true; }
 };

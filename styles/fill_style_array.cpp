@@ -72,17 +72,17 @@ int CFillStyleArray::AddRadialGradientFill(IStyleDocument* owner, const CColor* 
 
 int CFillStyleArray::AddClippedBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
                                           const CMatrix3& matrix) {
-  return AddStyle(new CFillBitmap(owner, false, bits, matrix));
+  return AddStyle(new CFillClippedBitmap(owner, bits, matrix));
 }
 
 int CFillStyleArray::AddTiledBitmapFill(IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
                                         const CMatrix3& matrix) {
-  return AddStyle(new CFillBitmap(owner, true, bits, matrix));
+  return AddStyle(new CFillTiledBitmap(owner, bits, matrix));
 }
 
 int CFillStyleArray::SetClippedBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
                                             const CMatrix3& matrix) {
-  auto fill = std::make_unique<CFillBitmap>(owner, false, bits, matrix);
+  auto fill = std::make_unique<CFillClippedBitmap>(owner, bits, matrix);
   const int result = SetStyleAt(index, fill.get());
   if (result) fill.release();
   return result;
@@ -90,7 +90,7 @@ int CFillStyleArray::SetClippedBitmapFillAt(int index, IStyleDocument* owner, co
 
 int CFillStyleArray::SetTiledBitmapFillAt(int index, IStyleDocument* owner, const CSmartHandle<CBitsJPEG>& bits,
                                           const CMatrix3& matrix) {
-  auto fill = std::make_unique<CFillBitmap>(owner, true, bits, matrix);
+  auto fill = std::make_unique<CFillTiledBitmap>(owner, bits, matrix);
   const int result = SetStyleAt(index, fill.get());
   if (result) fill.release();
   return result;

@@ -291,6 +291,7 @@ class CSwf {
   const CColorTransform& GetCurrentColorTransform() const;
   void SetCurrentColorTransform(const CColorTransform& transform);
   void SetOriginOffset(const CDoublePoint& offset);
+  const CDoublePoint& GetOriginOffset() const;
   void SetOriginPivot(const CDoublePoint& pivot);
   const CDoublePoint& GetOriginPivot() const;
 

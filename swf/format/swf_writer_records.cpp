@@ -70,6 +70,7 @@ void CSwf::SetCurrentMatrix(const CMatrix3& matrix) { m_transform->matrix = matr
 const CColorTransform& CSwf::GetCurrentColorTransform() const { return m_transform->colorTransform; }
 void CSwf::SetCurrentColorTransform(const CColorTransform& t) { m_transform->colorTransform = t; }
 void CSwf::SetOriginOffset(const CDoublePoint& offset) { m_transform->originOffset = offset; }
+const CDoublePoint& CSwf::GetOriginOffset() const { return m_transform->originOffset; }
 void CSwf::SetOriginPivot(const CDoublePoint& pivot) { m_transform->originPivot = pivot; }
 const CDoublePoint& CSwf::GetOriginPivot() const { return m_transform->originPivot; }
 

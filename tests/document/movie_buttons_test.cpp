@@ -187,8 +187,9 @@ TEST(MovieButtonsTest, ButtonRecordsFromStates) {
       {true, true, true, false, false, {15}},
       {true, false, true, false, true, {15}},
       {true, true, true, true, false, {7, 8}},
-      // A hit state of its own holds the up state's bounding rectangle.
-      {false, false, false, false, false, {7, 8}},
+      // States of their own made from the up state are copies of it; the
+      // filled shape is its own hit area.
+      {false, false, false, false, false, {15}},
   };
   for (const Case& c : cases) {
     CDorvoDoc doc;
@@ -197,14 +198,6 @@ TEST(MovieButtonsTest, ButtonRecordsFromStates) {
     CButtonObj* button = AddButton(*scene);
     button->SetAutoOverState(c.autoOver);
     button->SetAutoDownState(c.autoDown);
-    for (CSymbolObj* state : {button->GetOverState(), button->GetDownState()}) {
-      if (!state) continue;
-      // The same content as the up state.
-      state->DeleteAllChildren();
-      state->SetPlacementMatrix(button->GetUpState()->GetPlacementMatrix());
-      state->AddChildTail(
-          CreateRectangleShapeObject(state, CDoubleRect(0, 0, 400, 200), CColor(255, 0, 0), CString(u"r")));
-    }
     button->SetAutoHitState(c.autoHit);
     button->SetUseBoundingBox(c.boundingBox);
     button->SetTrackAsMenu(c.trackAsMenu);

@@ -152,8 +152,7 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   swftest::CheckProducedSwf(swf);
 
   // Loaded back, the movie has the same objects and exports the same
-  // characters and placements (the shapes' own bytes are the graphic
-  // object's to keep).
+  // bytes.
   CDorvoDoc loaded;
   CString error;
   ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
@@ -165,16 +164,7 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   }
   const std::vector<BYTE> reloaded = Compile(*loaded.GetDocObj());
   EXPECT_EQ(Compile(*loaded.GetDocObj()), reloaded);
-  CSwfFile before, after;
-  ASSERT_TRUE(before.OpenMemory(swf.data(), swf.size(), CString(u"movie.swf")));
-  ASSERT_TRUE(after.OpenMemory(reloaded.data(), reloaded.size(), CString(u"movie.swf")));
-  EXPECT_EQ(before.GetFrameCount(), after.GetFrameCount());
-  const std::vector<SFrame> framesBefore = ReadFrames(before), framesAfter = ReadFrames(after);
-  ASSERT_EQ(framesBefore.size(), framesAfter.size());
-  for (size_t i = 0; i < framesBefore.size(); ++i) {
-    EXPECT_EQ(framesBefore[i].named, framesAfter[i].named) << i;
-    EXPECT_EQ(framesBefore[i].placements, framesAfter[i].placements) << i;
-  }
+  EXPECT_EQ(reloaded, swf) << "the movie loaded back exports the same bytes";
 
   // The published page names its movie.
   const CString page = CString::FromUtf8(dir.File("movie.html"));

@@ -117,6 +117,8 @@ TEST(GraphicConversions, ReleasingBitmapRenderingsKeepsTheImage) {
   g->GetOwnCore()->AddShape(part);
   const CSmartHandle<CBitsJPEG> bits = MakeBitmap(3, 2);
   part->MakeBitmapRectangle(0x41, bits);
+  EXPECT_TRUE(part->HasClippedBitmapFill());
+  EXPECT_FALSE(part->HasTiledBitmapFill());
   movie.doc->FreeBitmapFillCaches(true);
   // The source pixels stay: the renderings are made again from them.
   const auto* fill = dynamic_cast<const CFillBitmap*>(part->GetFillStyles().GetAt(0));

@@ -631,6 +631,14 @@ TEST(GraphicFactory, TheModelMakesRectangleShapes) {
   std::unique_ptr<CGraphicObj> shape(dynamic_cast<CGraphicObj*>(made));
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->GetName(), CString(u"Hit Rectangle"));
-  EXPECT_EQ(Bounds(*shape->GetOwnCore()), CDoubleRect(0, 0, 200, 100));
   EXPECT_FALSE(shape->GetOwnCore()->HasLineStyle());
+  // Centred on its origin and placed where it was asked for, it loads back
+  // as it was stored (a load recentres a shape that is not).
+  EXPECT_EQ(Bounds(*shape->GetOwnCore()), CDoubleRect(-100, -50, 100, 50));
+  EXPECT_EQ(shape->GetPlacementMatrix().GetTranslation(), CDoublePoint(100, 50));
+  const auto bytes = kovrin::test::StoreWith([&](CArchive& ar) { shape->Serialize(ar); });
+  CGraphicObj back;
+  Load(back, bytes);
+  EXPECT_EQ(Bounds(*back.GetOwnCore()), CDoubleRect(-100, -50, 100, 50));
+  EXPECT_EQ(back.GetPlacementMatrix().GetTranslation(), CDoublePoint(100, 50));
 }

@@ -128,6 +128,39 @@ TEST(FillStyleTest, BitmapFillsSharingABitmapAreEqualWhateverTheirClass) {
   EXPECT_FALSE(c->IsEqual(t.get()));
 }
 
+TEST(FillStyleTest, BitmapFillsMadeClippedOrTiledAnswerTheirKind) {
+  // Each maker of a bitmap fill: tiled or clipped, appended or set in place
+  // of the first entry.
+  struct Case {
+    const char* maker;
+    bool tiled, at;
+  };
+  const Case cases[] = {{"add clipped", false, false}, {"add tiled", true, false},
+                        {"set clipped", false, true},  {"set tiled", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maker);
+    CFillStyleArray fills;
+    const CSmartHandle<CBitsJPEG> bits = MakeBitmap(2, 2);
+    int index = 0;
+    if (c.at) {
+      fills.AddSolidFill(nullptr, CColor(0, 0, 0));
+      index = c.tiled ? fills.SetTiledBitmapFillAt(0, nullptr, bits, CMatrix3())
+                      : fills.SetClippedBitmapFillAt(0, nullptr, bits, CMatrix3());
+    } else {
+      index = c.tiled ? fills.AddTiledBitmapFill(nullptr, bits, CMatrix3())
+                      : fills.AddClippedBitmapFill(nullptr, bits, CMatrix3());
+    }
+    const CFillStyle* fill = fills.GetStyle(index);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(fill->IsBitmap());
+    EXPECT_EQ(fill->IsClippedBitmap(), !c.tiled);
+    EXPECT_EQ(fill->IsTiledBitmap(), c.tiled);
+    const auto* bitmap = dynamic_cast<const CFillBitmap*>(fill);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetBits()->IsTiled(), c.tiled) << "the writer reads the bitmap's own setting";
+  }
+}
+
 TEST(FillStyleTest, ReferenceRectanglesAndFitting) {
   CFillBitmap fill(nullptr, false, MakeBitmap(3, 5), CMatrix3());
   CRect r;
