@@ -49,6 +49,17 @@ class CEffectBase : public CEffectObj {
   CString GetTypeDisplayName() const override;
   CString GetTypeKeyword() const override { return CString(u"effect"); }
   bool CanBeChildOf(const CDorvoObj* parent) const override;
+  // The named properties of scripts: "complex", "startFrame", "endFrame",
+  // "duration", "resetAtStart", "continueFromPrevious",
+  // "smoothMotionPathAtKeyframe", "motionPathTypeAtKeyframe",
+  // "motionPathType", "startBlendMode", "endBlendMode", "orientToPath",
+  // "orientOverride". Setting a value equal to the current one changes
+  // nothing.
+  bool GetScriptProperty(const CString& name, CQJValue& out) override;
+  bool SetScriptProperty(const CString& name, const CQJValue& value) override;
+  // Selecting an effect shows its last frame when the scene stands outside
+  // it.
+  void OnSelected() override;
   // String ids of the type's language-neutral name and of its display name.
   virtual int GetTypeNameId() const { return kUnknownTypeNameId; }
   virtual int GetDisplayNameId() const { return kUnknownTypeNameId; }
