@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "components/values/qj_value.h"
+#include "effects/effect_options.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
@@ -19,6 +20,7 @@
 #include "effects/types/effect_transform.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
@@ -249,6 +251,33 @@ TEST(NamedProperties, FramesDurationAndFlags) {
   auto* remove = dynamic_cast<CEffectBase*>(hide.get());
   remove->SetScriptProperty(CString(u"duration"), CQJValue(6));
   EXPECT_EQ(remove->GetDuration(), 1) << "a removal has no duration to set";
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Sheet options
+
+TEST(SheetOptions, ShowMoreTabsWritesOnceAndCustomEditingNeedsAuthoring) {
+  ScopedAppProfile profile;
+  ResetEffectOptionsCache();
+  EXPECT_FALSE(IsShowMoreTabs());
+  EXPECT_TRUE(ShowMoreTabsOn());
+  EXPECT_FALSE(ShowMoreTabsOn()) << "pressing >> twice writes once";
+  EXPECT_EQ(GetProfileInt(u"Options", u"ShowMoreTabs", 0), 1);
+  EXPECT_TRUE(ShowMoreTabsOff());
+  EXPECT_EQ(GetProfileInt(u"Options", u"ShowMoreTabs", 1), 0);
+
+  EXPECT_FALSE(SetEffectCustomEditing(true)) << "not without AllowAuthoring";
+  EXPECT_FALSE(IsEffectCustomEditingEnabled());
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  EXPECT_TRUE(SetEffectCustomEditing(true));
+  EXPECT_TRUE(IsEffectCustomEditingEnabled());
+  WriteProfileInt(u"Options", u"AllowAuthoring", 0);
+  EXPECT_FALSE(IsEffectCustomEditingEnabled());
+  ResetEffectOptionsCache();
 }
 
 }  // namespace
