@@ -466,7 +466,7 @@ bool CGraphicObj::GetTriangle(CDoublePoint points[3]) const {
 }
 
 bool CGraphicObj::IsImplicitTarget() {
-  if (IsTarget(0)) return true;
+  if (CSymbolObj::IsImplicitTarget()) return true;
   auto* sprite = dynamic_cast<CSpriteObj*>(GetParentObj());
   if (!sprite || !sprite->HasChildren() || !sprite->IsMasked()) return false;
   const CShapeCore* core = GetOwnCore();

@@ -107,7 +107,7 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   bool IsSameContent(CDorvoObj* other) const;
   bool IsTriangle() const;
   bool GetTriangle(CDoublePoint points[3]) const;
-  bool IsImplicitTarget();
+  bool IsImplicitTarget() override;
   bool HasBitmapFill() const;
   bool HasClippedBitmapFill() const;
   bool HasTiledBitmapFill() const;
@@ -149,7 +149,7 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
 
   // ================= names, previews and stage geometry =================
   bool BreakIntoShapes(CSymbolObj* parent, POSITION pos);
-  bool BreakApart(CSymbolObj* parent, POSITION pos);
+  bool BreakApart(CSymbolObj* parent, POSITION pos) override;
   void GetCornerPointsOnStage(std::vector<CDoublePoint>& points);
 
   // ================= overrides =================

@@ -294,6 +294,6 @@ bool CGraphicObj::BreakApart(CSymbolObj* parent, POSITION pos) {
   if (!parent) parent = GetParentSymbol();
   if (parent && !pos) pos = parent->FindChild(this);
   if (!parent || !pos || !BreakIntoShapes(parent, pos)) return false;
-  if (auto* group = dynamic_cast<CSymbolObj*>(parent->GetChildAt(pos))) group->Ungroup(parent, pos);
+  if (auto* group = dynamic_cast<CSymbolObj*>(parent->GetChildAt(pos))) group->BreakApart(parent, pos);
   return true;
 }

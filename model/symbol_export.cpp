@@ -97,6 +97,15 @@ void CSymbolObj::AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* s
   });
 }
 
+int CSymbolObj::GetExportChildCount(CSwf* writer) {
+  int count = GetOwnDepthCount(writer);
+  if (!ExportsChildrenInline(writer)) return count;
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos)); child && child != this) ++count;
+  return count;
+}
+
 void CSymbolObj::ResetExportIds() {
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;)

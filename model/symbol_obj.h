@@ -260,6 +260,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual bool BreakIntoLetters() { return false; }
   virtual bool BreakIntoShapes() { return false; }
   virtual bool BreakIntoPieces() { return false; }
+  // "Break Apart": the symbol at `pos` of `parent` (by default its own
+  // place) gives way to its parts; a group is ungrouped.
+  virtual bool BreakApart(CSymbolObj* parent, POSITION pos) { return Ungroup(parent, pos); }
   // A child whose variable its parent timeline initialises in its first
   // frame's actions (text fields of SWF 4 and 5), and those actions.
   virtual bool NeedsVariableInit(CSwf* /*writer*/) { return false; }
@@ -284,6 +287,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual bool HasTopLevelFrameEvent();
   virtual bool HasTopLevelClassEvent();
   virtual bool HasTopLevelCodeEvent();
+  // A script target without being named one: its own target flag or
+  // top-level code of its own.
+  virtual bool IsImplicitTarget() { return IsTargetableFlag() || HasTopLevelCodeEvent(); }
   virtual bool HasTopLevelOnOrSelfEvent();
   virtual bool HasTopLevelOnEventFor(DWORD key);
   virtual bool HasTopLevelSelfEventFor(DWORD key);
@@ -725,6 +731,10 @@ class CSymbolObj : public CSimpleSymbolObj {
                                      int blend, const CFilterListHandle& filters, int mediaOffset);
   // The per-frame export entry of a timeline's child.
   virtual bool ExportAtFrame(CSwf* writer, int frame);
+  // The depths the symbol takes on its parent's timeline: its own, plus
+  // one per child when the children go out inline (what a per-letter effect
+  // reserves behind its target).
+  virtual int GetExportChildCount(CSwf* writer);
   // Per-compile state cleared before a movie export.
   virtual void ResetExportIds();
   virtual void ResetExportFlags();

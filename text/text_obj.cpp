@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
 #include "swf/format/swf_writer.h"
@@ -186,6 +190,36 @@ bool CTextObj::GetTargetDefault(CSwf* writer, bool needName) {
   return version >= 6 && (!GetName().IsEmpty() || !needName);
 }
 
+bool CTextObj::IsImplicitTarget() {
+  if (CSymbolObj::IsImplicitTarget()) return true;
+  if (!IsEditText() || deviceFonts) return false;
+  auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, GetParentObj());
+  return sprite && sprite->HasChildren() && sprite->IsMasked() && sprite->GetChildren().GetHead() == this;
+}
+
+bool CTextObj::HasVisibleContent() const {
+  if (CSymbolObj::HasVisibleContent() || border || !IsStaticText()) return true;
+  const CString shown = GetDisplayText();
+  const auto* units = reinterpret_cast<const UChar*>(shown.c_str());
+  const int32_t length = shown.GetLength();
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(units, i, length, c);
+    // Printable and not white space (no control, format or separator).
+    if (u_isgraph(c)) return true;
+  }
+  return false;
+}
+
+bool CTextObj::NeedsPlaceObject(CSwf* writer, bool cull) {
+  if (!CSymbolObj::NeedsPlaceObject(writer, cull)) return false;
+  bool letterPlaced = false;
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos && !letterPlaced;)
+    if (auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos))) letterPlaced = letter->IsPlaced();
+  return letterPlaced ? ChildrenNeedPlaceObject(writer, cull) : true;
+}
+
 bool CTextObj::IsExportTarget(CSwf* writer) {
   const int version = writer ? writer->GetSwfVersion() : GetObjectSwfVersion();
   if (version < 6 && (!writer || writer->GetMode() == CSwf::kModeExport)) {
@@ -279,6 +313,25 @@ CDoubleRect CTextObj::GetBoundsPixels() {
 void CTextObj::ComputeBounds(CDoubleRect& out, CSwf* /*writer*/, bool /*variant*/, int /*frame*/) {
   Relayout();
   out = bounds.IsEmpty() ? CDoubleRect(0, 0, 0, 0) : bounds;
+}
+
+void CTextObj::GetBoundsThroughMatrix(CDoubleRect& out, CSwf* writer, const CMatrix3& matrix, bool usePlacement) {
+  out = CDoubleRect();
+  if (!IsVisualObject()) return;
+  CMatrix3 own;
+  if (usePlacement) {
+    own = GetPlacementMatrix();
+  } else {
+    GetMatrix(own);
+  }
+  CDoubleRect box;
+  ComputeBounds(box, writer, false, -2);
+  out = own.Multiply(matrix).TransformRect(box);
+}
+
+void CTextObj::GetScreenRect(CRect& out, int frame, bool withHandles) {
+  Relayout();
+  CSymbolObj::GetScreenRect(out, frame, withHandles);
 }
 
 void CTextObj::GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) {

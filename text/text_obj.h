@@ -74,6 +74,13 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool IsNotTarget() const override { return IsStaticText() && !IsTarget(0); }
   bool GetTargetDefault(CSwf* writer, bool needName) override;
   bool IsExportTarget(CSwf* writer) override;
+  // Edit text drawn from embedded outlines at the bottom of a masked clip
+  // must be addressable for the mask to reach it.
+  bool IsImplicitTarget() override;
+  // Something to show: a border, a field, or a printable character.
+  bool HasVisibleContent() const override;
+  // Letters placed one by one stand in for the text's own placement.
+  bool NeedsPlaceObject(CSwf* writer, bool cull) override;
 
   // ---- text queries -----------------------------------------------------------------------------
   // The text shown: the name of the nearest named ancestor (button states
@@ -112,6 +119,26 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // The box, widened to the layout's top-left corner, through the view
   // matrix.
   void GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) override;
+  // The laid-out box through the given matrix times the placement (or the
+  // own matrix); the letter children do not count.
+  void GetBoundsThroughMatrix(CDoubleRect& out, CSwf* writer, const CMatrix3& matrix, bool usePlacement) override;
+  void GetScreenRect(CRect& out, int frame, bool withHandles) override;
+
+  // ---- the box on the stage (text_obj_box.cpp) -------------------------------------------------
+  // The box height in pixels: a fixed-height field's own, else that of its
+  // line count.
+  double GetBoxHeightPixels();
+  // The box handle (0-2) within reach of a device point, or -1.
+  int HitTestBoxHandle(const CDoublePoint& devicePoint);
+  // Drags a box handle to (x, y) in the text's coordinates: the indent,
+  // the left margin or the box size change; the box keeps its corner.
+  bool DragBoxHandle(int handle, double x, double y);
+  // Scaling the text resizes its box instead of stretching the glyphs;
+  // with `apply` the new matrix decides which point stays in place.
+  bool ResizeBoxByMatrix(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool apply);
+  bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool apply, bool, bool) override {
+    return ResizeBoxByMatrix(oldMatrix, newMatrix, apply);
+  }
 
   // ---- breaking apart (text_obj_break.cpp) -----------------------------------------------------
   // The text's place in its parent goes to a group of one text per letter
@@ -144,6 +171,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // (the arguments of CShapeCore::BreakIntoPieces); the pieces become a
   // group of shapes in the text's place. False, changing nothing, when
   // there is nothing to cut or the user cancelled.
+  // One text per letter, then the group they went into is broken apart
+  // in turn: the letters stand in the parent on their own.
+  bool BreakApart(CSymbolObj* parent, POSITION pos) override;
   bool BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll, int inflate,
                        int count1, int count2, int order, int orderSeed);
   // ---- letters (text_obj_letters.cpp) ----------------------------------------------------------
@@ -154,6 +184,17 @@ class CTextObj : public CSymbolObj, public CTextContent {
   int MakeLetterChildren();
   void DropLetterChildren();
   int GetLetterChildCount() const;
+  // The child at a position of the children list (null past the end).
+  CDorvoObj* GetChildAtIndex(int index) const;
+  // Where the first letter with a character in this output sits (twips).
+  CPoint GetFirstLetterPosition() const;
+  // The letters go out one by one: per-letter text effects, or text
+  // defined as shapes; never on the stage.
+  bool ExportsChildrenInline(CSwf* writer) override;
+  // The text's own depth, and one per visible letter going out alone.
+  int GetExportChildCount(CSwf* writer) override;
+  // The text's own export flags; its letters hold none.
+  void ResetExportFlags() override;
   // The letters can go out one by one: they exist, the text has fonts, and
   // every visible letter has its placement (and, for text defined as
   // shapes, its glyph's character).
@@ -168,7 +209,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // and input text with a variable or Changed events is wrapped in a clip.
   // True when the definition was written (now or earlier in this output).
   bool WriteToSwf(CSwf* writer, bool lettersAllowed);
+  // Letters may go out one by one unless the caller needs one character.
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+  // Per compile: the letters that go out one by one are made afresh.
+  void UpdateCachedPlacement(CSwf* writer, bool force = false) override;
   // The warnings about transforms a device-font text cannot be shown
   // through, in the writer's trace output.
   void WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform);
@@ -195,6 +239,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
  private:
   void ConstructText(const char16_t* text, bool allowDefaultText);
   bool IsEditedInPlace() const;
+  // A point of the box (reference-point kind) in the parent's coordinates,
+  // and the move that brings it back to where it was.
+  CDoublePoint GetBoundsPointInParent(int kind);
+  void KeepBoundsPointAt(int kind, const CDoublePoint& where);
   // A group under the parent with the text's flags and name.
   CSymbolObj* MakeBreakGroup(CDorvoObj* parent) const;
   // A text of the characters [start, end) with their styles, placed so
@@ -203,13 +251,27 @@ class CTextObj : public CSymbolObj, public CTextContent {
   CTextObj* MakePieceText(CDorvoObj* owner, int start, int end) const;
   // The script text goes to another symbol (whose events follow it).
   void MoveScriptTo(CSymbolObj& to);
+  // A letter's glyph shape as written, and where and how it is placed.
+  struct SLetterShape {
+    int id = -1;
+    CMatrix3 matrix;
+    CColorTransform paint;
+  };
+  bool UsesGlyphColours(const CSwf& w) const;
+  bool WriteLetterShape(CSwf& w, const STextLetter& letter, SLetterShape& out);
   // The glyph shape of each letter, placed in a sprite that stands for the
   // text; answers the sprite's id.
   int WriteLetterShapes(CSwf& w);
+  // Each letter child takes its glyph's shape as its character, and the
+  // matrix and colour that draw it where the layout put it.
+  void GiveLettersTheirShapes(CSwf& w);
   // Writes the wrapper clip of a dynamic or input field (file output).
   void WriteWrapper(CSwf& w, int textId);
 
   int m_innerId = -1;
+  // The letter children were made for an output (and go with the next one
+  // that needs none).
+  bool m_lettersForExport = false;
   // The glyph records of the letter children.
   std::vector<CLetterGlyph> m_letterGlyphs;
 };

@@ -231,6 +231,17 @@ bool CTextObj::FillWithLetterShapes(CSymbolObj* group) const {
   return group->HasChildren();
 }
 
+bool CTextObj::BreakApart(CSymbolObj* parent, POSITION pos) {
+  CDorvoObj* own = GetParent();
+  const POSITION at = own ? own->FindChild(this) : nullptr;
+  if (!at || (parent && parent != own) || (pos && pos != at)) return false;
+  if (!BreakIntoLetters()) return false;
+  if (auto* group = DYNAMIC_DOWNCAST(CSymbolObj, own->GetChildAt(at)))
+    group->BreakApart(DYNAMIC_DOWNCAST(CSymbolObj, own), at);
+  DeleteLater(this);
+  return true;
+}
+
 bool CTextObj::BreakIntoShapes() {
   CDorvoObj* parent = GetParent();
   Relayout();

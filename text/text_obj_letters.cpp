@@ -66,17 +66,66 @@ int CTextObj::GetLetterChildCount() const {
   return n;
 }
 
-bool CTextObj::CanExportChildrenInline() const {
-  auto* self = const_cast<CTextObj*>(this);
-  if (!self->ExportsChildrenInline(nullptr) || swfFonts.empty() || GetLetterChildCount() == 0) return false;
-  const bool asShapes = self->IsTextDefinedAsShapes(false) != 0;
+CDorvoObj* CTextObj::GetChildAtIndex(int index) const {
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos; --index) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (index == 0) return child;
+  }
+  return nullptr;
+}
+
+CPoint CTextObj::GetFirstLetterPosition() const {
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
-    if (!letter || !letter->HasVisibleContent()) continue;
-    if (!letter->HasPlaceInfo() || (asShapes && !letter->HasCharacter())) return false;
+    if (letter && letter->HasCharacter()) return letter->GetPlacementMatrix().GetTranslation().ToPoint();
+  }
+  return CPoint(0, 0);
+}
+
+bool CTextObj::ExportsChildrenInline(CSwf* writer) {
+  if (writer && writer->GetMode() == CSwf::kModeStage) return false;
+  return HasTextEffect() || IsTextDefinedAsShapes(false) != 0;
+}
+
+int CTextObj::GetExportChildCount(CSwf* writer) {
+  return GetOwnDepthCount(writer) + (ExportsChildrenInline(writer) ? CountAnimatedChildren() : 0);
+}
+
+void CTextObj::ResetExportFlags() {
+  SetExportAssetFlag(false);
+  m_place.stateB = 0;
+}
+
+bool CTextObj::CanExportChildrenInline() const {
+  auto* self = const_cast<CTextObj*>(this);
+  if (!self->ExportsChildrenInline(nullptr) || swfFonts.empty() || GetLetterChildCount() == 0) return false;
+  // Every visible letter has its character in this output: its glyph's
+  // shape, or its one-letter copy of an edit text.
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
+    if (letter && letter->HasVisibleContent() && !letter->HasCharacter()) return false;
   }
   return true;
+}
+
+void CTextObj::UpdateCachedPlacement(CSwf* writer, bool force) {
+  const bool fresh = m_compileStamp != GetCompileCounter();
+  CSymbolObj::UpdateCachedPlacement(writer, force);
+  if (!fresh) return;
+  if (writer && ExportsChildrenInline(writer) && !IsTarget(0)) {
+    if (UsesDeviceFonts() || layoutSwfVersion != GetObjectSwfVersion()) LayoutText(false);
+    MakeLetterChildren();
+    m_lettersForExport = true;
+  } else if (m_lettersForExport) {
+    DropLetterChildren();
+    m_lettersForExport = false;
+  }
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos))) letter->UpdateCachedPlacement(writer, true);
 }
 
 void CTextObj::AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree) {

@@ -4,6 +4,7 @@
 // and the warnings about what the player cannot show.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "base/values/color.h"
@@ -63,10 +64,9 @@ class CChangedHandlers : public ITextChangedHandlers {
 
 }  // namespace
 
-bool CTextObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) { return WriteToSwf(writer, false); }
+bool CTextObj::WriteDefinition(CSwf* writer, bool force, int /*frame*/) { return WriteToSwf(writer, !force); }
 
 bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
-  (void)lettersAllowed;
   if (!writer) return false;
   CSwf& w = *writer;
   const int version = w.GetSwfVersion();
@@ -82,7 +82,11 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
     }
     if (!visible) return false;
   }
-  if (m_place.characterId > 0) return true;
+  // Letters that carry their own definitions already: nothing to write.
+  const bool inline_ = ExportsChildrenInline(writer);
+  if (inline_ && IsNotTarget() && CanExportChildrenInline()) return false;
+  const bool separately = lettersAllowed && inline_ && !IsTarget(0) && GetLetterChildCount() > 0;
+  if (m_place.characterId > 0 && !separately) return true;
 
   // The fonts: shared ones of the output, or the text's own.
   for (CSwfFont* font : swfFonts) font->SetCharacterId(-1);
@@ -102,10 +106,15 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
   }
 
   // Text that SWF text records cannot hold, or that is defined as shapes,
-  // becomes one glyph shape per letter; the letters are placed by the
-  // timeline output.
+  // becomes one glyph shape per letter: the letters are placed one by one by
+  // the timeline output, or (for callers that need one character) in a
+  // sprite that stands for the text.
   bool asShapes = !IsEditText() && IsTextDefinedAsShapes(true) != 0;
   if (w.GetMode() == CSwf::kModeStage && !NeedsShapesForSize()) asShapes = false;
+  if (asShapes && separately) {
+    GiveLettersTheirShapes(w);
+    return true;
+  }
   if (asShapes) {
     m_place.characterId = WriteLetterShapes(w);
     m_innerId = -1;
@@ -156,48 +165,73 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
   return true;
 }
 
-int CTextObj::WriteLetterShapes(CSwf& w) {
+bool CTextObj::UsesGlyphColours(const CSwf& w) const {
   // Glyphs in their own colour (no colour transform) when the shapes go
   // through blend modes or filters, which a colour transform would not
   // reach in the same way.
-  const bool glyphColours = !w.IsStage() && w.GetSwfVersion() >= 8 && UsesBlendModesOrFilters();
+  return !w.IsStage() && w.GetSwfVersion() >= 8 && UsesBlendModesOrFilters();
+}
+
+bool CTextObj::WriteLetterShape(CSwf& w, const STextLetter& l, SLetterShape& out) {
+  const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
+  if (!core || !core->HasOutline()) return false;
+  const bool glyphColours = UsesGlyphColours(w);
   const double tolerance = w.IsStage() ? -1 : SmoothingToTolerance(GetEffectiveShapeQuality());
-  struct SPlaced {
-    int id;
-    CMatrix3 matrix;
-    CColorTransform paint;
-  };
-  std::vector<SPlaced> placed;
+  const CSwfFont* font = size_t(l.runIndex) < fontRuns.size() ? fontRuns[size_t(l.runIndex)].swfFont : nullptr;
+  const bool snap = font && IsPixelFontType(font->GetRenderMode());
+  const CColor colour = GetExportColor(l.charIndex, l.charIndex + 1, false);
+  out.id = l.glyph->WriteShape(&w, this, snap, tolerance, glyphColours ? colour : CColor(0, 0, 0, 255));
+  if (out.id < 0) return false;
+  // The shape is centred on its glyph's box, in font units.
+  const double scale = GetLetterFontSize(l.runIndex) * 20.0 / 1024.0;
+  const CDoubleRect& b = core->GetBounds();
+  CDoublePoint centre = b.IsEmpty() ? CDoublePoint() : CDoublePoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  if (snap) centre = CDoublePoint(std::round(centre.x), std::round(centre.y));
+  out.matrix = CMatrix3();
+  out.matrix.SetScaleUniform(scale);
+  out.matrix.Translate(CDoublePoint(l.position.x + centre.x * scale, l.position.y + centre.y * scale));
+  out.paint = CColorTransform();
+  if (!glyphColours) out.paint.SetSolidColor(colour);
+  return true;
+}
+
+int CTextObj::WriteLetterShapes(CSwf& w) {
+  std::vector<SLetterShape> placed;
   for (const STextLetter& l : letters) {
-    const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
-    if (!core || !core->HasOutline()) continue;
-    const CSwfFont* font = size_t(l.runIndex) < fontRuns.size() ? fontRuns[size_t(l.runIndex)].swfFont : nullptr;
-    const bool snap = font && IsPixelFontType(font->GetRenderMode());
-    const CColor colour = GetExportColor(l.charIndex, l.charIndex + 1, false);
-    SPlaced p;
-    p.id = l.glyph->WriteShape(&w, this, snap, tolerance, glyphColours ? colour : CColor(0, 0, 0, 255));
-    if (p.id < 0) continue;
-    // The shape is centred on its glyph's box, in font units.
-    const double scale = GetLetterFontSize(l.runIndex) * 20.0 / 1024.0;
-    const CDoubleRect& b = core->GetBounds();
-    CDoublePoint centre = b.IsEmpty() ? CDoublePoint() : CDoublePoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-    if (snap) centre = CDoublePoint(std::round(centre.x), std::round(centre.y));
-    p.matrix.SetScaleUniform(scale);
-    p.matrix.Translate(CDoublePoint(l.position.x + centre.x * scale, l.position.y + centre.y * scale));
-    if (!glyphColours) p.paint.SetSolidColor(colour);
-    placed.push_back(p);
+    SLetterShape p;
+    if (WriteLetterShape(w, l, p)) placed.push_back(p);
   }
   // The letters, each at its own depth, in one frame of a sprite that is
   // the text's character.
+  const bool glyphColours = UsesGlyphColours(w);
   w.BeginDeferredOutput();
   const int spriteId = w.NewCharacterId();
   w.BeginDefineSprite(spriteId, 1);
   int depth = 1;
-  for (const SPlaced& p : placed)
+  for (const SLetterShape& p : placed)
     w.WritePlaceObject(p.id, &p.matrix, glyphColours ? nullptr : &p.paint, 0, nullptr, depth++, false, nullptr, 0, 0);
   w.WriteFrameTags(1);
   w.EndDeferredOutput();
   return spriteId;
+}
+
+void CTextObj::GiveLettersTheirShapes(CSwf& w) {
+  std::map<int, const STextLetter*> byFirstCharacter;
+  for (const STextLetter& l : letters) byFirstCharacter.emplace(l.charIndex, &l);
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
+    if (!letter) continue;
+    const auto found = byFirstCharacter.find(letter->GetTextIndex());
+    SLetterShape shape;
+    if (found == byFirstCharacter.end() || !WriteLetterShape(w, *found->second, shape)) {
+      letter->GetPlaceInfo().characterId = -1;
+      continue;
+    }
+    letter->SetPlacementMatrix(shape.matrix);
+    letter->SetColorTransform(shape.paint);
+    letter->GetPlaceInfo().characterId = shape.id;
+  }
 }
 
 void CTextObj::WriteWrapper(CSwf& w, int textId) {

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <set>
 
 #include "components/values/qj_value.h"
 #include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
 #include "model/char_obj.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_with_style.h"
@@ -750,6 +753,253 @@ TEST_F(TextObjectTest, LetterChildrenFollowTheLayout) {
   EXPECT_EQ(t->GetChildCount(), 4);
   t->DropLetterChildren();
   EXPECT_EQ(t->GetChildCount(), 0);
+}
+
+// What the export and the stage ask of a text as a placed object.
+TEST_F(TextObjectTest, VisibleContentOfTexts) {
+  struct Case {
+    const char16_t* text;
+    int type;
+    bool border;
+    bool visible;
+  } cases[] = {
+      {u"Ab", CTextObj::kStatic, false, true},
+      {u"  \t", CTextObj::kStatic, false, false},
+      {u"\u00a0\u3000", CTextObj::kStatic, false, false},  // wide and no-break spaces
+      {u" \u00e9", CTextObj::kStatic, false, true},
+      {u"", CTextObj::kStatic, true, true},
+      {u"", CTextObj::kDynamic, false, true},
+      {u" ", CTextObj::kInput, false, true},
+  };
+  for (const Case& c : cases) {
+    auto t = MakeText(c.text);
+    t->textType = c.type;
+    t->border = c.border;
+    EXPECT_EQ(t->HasVisibleContent(), c.visible) << CString(c.text).ToUtf8();
+    // A group shows what its texts show.
+    CSymbolObj group;
+    group.AddChildTail(t.release());
+    EXPECT_EQ(group.HasVisibleContent(), c.visible);
+  }
+}
+
+TEST_F(TextObjectTest, FieldsAtTheBottomOfAMaskedClipAreTargets) {
+  struct Case {
+    int type;
+    bool deviceFonts;
+    bool masked;
+    bool bottom;
+    bool target;
+  } cases[] = {
+      {CTextObj::kDynamic, false, true, true, true},  {CTextObj::kInput, false, true, true, true},
+      {CTextObj::kStatic, false, true, true, false},  {CTextObj::kDynamic, true, true, true, false},
+      {CTextObj::kDynamic, false, false, true, false}, {CTextObj::kDynamic, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    CSpriteObj clip;
+    auto* other = new CSymbolObj(&clip);
+    auto* t = MakeText(u"Ab").release();
+    t->textType = c.type;
+    t->deviceFonts = c.deviceFonts;
+    if (c.bottom) {
+      clip.AddChildTail(other);
+      clip.AddChildHead(t);
+    } else {
+      clip.AddChildTail(t);
+      clip.AddChildHead(other);
+    }
+    clip.SetMasked(c.masked);
+    EXPECT_EQ(t->IsImplicitTarget(), c.target) << c.type << c.deviceFonts << c.masked << c.bottom;
+  }
+  // The own target flag counts for every symbol.
+  CSymbolObj plain;
+  EXPECT_FALSE(plain.IsImplicitTarget());
+  plain.SetTargetableRaw(true);
+  EXPECT_TRUE(plain.IsImplicitTarget());
+}
+
+// Text defined as shapes goes out letter by letter, except on the stage;
+// its depths are its own and one per visible letter.
+TEST_F(TextObjectTest, LettersGoOutAloneForTextDefinedAsShapes) {
+  auto t = MakeText(u"Ab c");
+  CSwf file, stage;
+  file.Init(CSwf::kModeExport);
+  stage.Init(CSwf::kModeStage);
+  EXPECT_FALSE(t->ExportsChildrenInline(&file));
+  t->textDefinedAs = 1;
+  EXPECT_TRUE(t->ExportsChildrenInline(&file));
+  EXPECT_TRUE(t->ExportsChildrenInline(nullptr));
+  EXPECT_FALSE(t->ExportsChildrenInline(&stage));
+  EXPECT_EQ(t->GetExportChildCount(&stage), 1);
+  ASSERT_EQ(t->MakeLetterChildren(), 4);
+  EXPECT_EQ(t->GetExportChildCount(&file), 4);
+  EXPECT_EQ(t->GetChildAtIndex(0), t->GetChildren().GetHead());
+  EXPECT_EQ(t->GetChildAtIndex(3), t->GetChildren().GetTail());
+  EXPECT_EQ(t->GetChildAtIndex(4), nullptr);
+}
+
+// Letter children are not what a text's bounds are made of.
+TEST_F(TextObjectTest, BoundsInTheParentStayTheBoxWithLetters) {
+  auto t = MakeText(u"Hello");
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(1000, 500));
+  t->SetPlacementMatrix(placed);
+  ASSERT_GT(t->MakeLetterChildren(), 0);
+  CDoubleRect inParent;
+  t->GetBoundsInParent(inParent, nullptr, true);
+  EXPECT_NEAR(inParent.left, t->bounds.left + 1000, 1e-6);
+  EXPECT_NEAR(inParent.bottom, t->bounds.bottom + 500, 1e-6);
+  CMatrix3 twice;
+  twice.SetScaleUniform(2);
+  CDoubleRect scaled;
+  t->GetBoundsThroughMatrix(scaled, nullptr, twice, true);
+  EXPECT_NEAR(scaled.Width(), t->bounds.Width() * 2, 1e-6);
+}
+
+// "Break Apart": the letters end up in the parent, each a text of its own.
+TEST_F(TextObjectTest, BreakingApartLeavesLetterTextsInTheParent) {
+  CSymbolObj parent;
+  auto* t = MakeText(u"Ab c").release();
+  parent.AddChildTail(t);
+  ASSERT_TRUE(t->BreakApart(nullptr, nullptr));
+  CDorvoObj::DeletePendingObjects();
+  ASSERT_EQ(parent.GetChildCount(), 3);
+  CString shown;
+  for (POSITION pos = parent.GetChildren().GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CTextObj, parent.GetChildren().GetNext(pos));
+    ASSERT_NE(letter, nullptr);
+    shown += letter->text;
+  }
+  EXPECT_EQ(shown.GetLength(), 3);
+  // Nothing to break: no parent.
+  auto lone = MakeText(u"Ab");
+  EXPECT_FALSE(lone->BreakApart(nullptr, nullptr));
+}
+
+// Scaling a text changes its box, not its glyphs; the box keeps its
+// top-left corner where it was.
+TEST_F(TextObjectTest, ScalingResizesTheBox) {
+  struct Case {
+    int type;
+    bool fixedHeight;
+    double fx, fy;
+    int width;   // twips after
+    int height;  // pixels after (-1: static text's lines follow its text)
+  } cases[] = {
+      {CTextObj::kStatic, false, 2, 1, 4000, -1},
+      {CTextObj::kStatic, false, 0.5, 3, 1000, -1},
+      {CTextObj::kDynamic, true, 2, 2, 4080, 100},   // the field's gutter does not scale
+      {CTextObj::kDynamic, false, 1, 2, 2000, -1},   // the height follows the text
+  };
+  for (const Case& c : cases) {
+    CSymbolObj parent;
+    auto* t = MakeText(u"Box text").release();
+    parent.AddChildTail(t);
+    t->textType = c.type;
+    t->marginsEnabled = true;
+    t->boxWidth = 2000;
+    t->boxHeight = 50;
+    t->fixedHeight = c.fixedHeight;
+    t->autoSizeHeight = !c.fixedHeight;
+    CMatrix3 placed;
+    placed.Translate(CDoublePoint(700, 300));
+    t->SetMatrix(placed);
+    t->InvalidateLayout();
+    t->Relayout();
+    const CDoublePoint corner = placed.TransformPoint(CDoublePoint(t->bounds.left, t->bounds.top));
+    t->ScaleContentBy(c.fx, c.fy);
+    EXPECT_EQ(t->boxWidth, c.width) << c.type << " " << c.fx;
+    if (c.height >= 0) EXPECT_EQ(t->boxHeight, c.height) << c.type << " " << c.fy;
+    CMatrix3 after;
+    t->GetMatrix(after);
+    EXPECT_NEAR(after.GetScale().x, 1, 1e-9);
+    EXPECT_NEAR(after.GetScale().y, 1, 1e-9);
+    const CDoublePoint cornerAfter = after.TransformPoint(CDoublePoint(t->bounds.left, t->bounds.top));
+    EXPECT_NEAR(cornerAfter.x, corner.x, 0.5);
+    EXPECT_NEAR(cornerAfter.y, corner.y, 0.5);
+  }
+}
+
+TEST_F(TextObjectTest, BoxHandlesDragTheBox) {
+  auto t = MakeText(u"Drag the box");
+  t->textType = CTextObj::kDynamic;
+  t->fixedHeight = true;
+  t->autoSizeHeight = false;
+  t->boxWidth = 2000;
+  t->InvalidateLayout();
+  t->Relayout();
+  // Handle 2 of a fixed-height field takes both the width and the height.
+  ASSERT_TRUE(t->DragBoxHandle(2, t->bounds.left + 3080, t->bounds.top + 1200));
+  EXPECT_EQ(t->boxWidth, 3000);
+  EXPECT_EQ(t->boxHeight, 60);
+  EXPECT_TRUE(t->marginsEnabled);
+  EXPECT_FALSE(t->resizingBox);
+  EXPECT_FALSE(t->DragBoxHandle(3, 0, 0));
+  // Static text: handle 0 is the first-line indent, handle 1 a left margin.
+  auto s = MakeText(u"Indented");
+  s->marginsEnabled = true;
+  s->boxWidth = 4000;
+  s->InvalidateLayout();
+  s->Relayout();
+  ASSERT_TRUE(s->DragBoxHandle(0, s->bounds.left + 200, s->bounds.top));
+  EXPECT_EQ(s->paraIndent[0], 200);
+  ASSERT_TRUE(s->DragBoxHandle(1, s->bounds.left + 400, s->bounds.bottom));
+  EXPECT_EQ(s->paraIndent[0], -400);
+  // The handles are within reach on the view (identity here).
+  s->Relayout();
+  CDoublePoint points[3];
+  ASSERT_EQ(s->GetBoxHandlePoints(points, 3), 3);
+  EXPECT_EQ(s->HitTestBoxHandle(points[2] + CDoublePoint(30, -30)), 2);
+  EXPECT_EQ(s->HitTestBoxHandle(points[2] + CDoublePoint(500, 500)), -1);
+}
+
+// Text defined as shapes on a timeline: each visible letter is placed on
+// its own as its glyph's shape, where the layout drew it, in its colour.
+TEST_F(TextObjectTest, TheTimelinePlacesEachLetterOfTextDefinedAsShapes) {
+  CSceneObj scene;
+  auto* t = MakeText(u"Ab c").release();
+  scene.AddChildTail(t);
+  t->textDefinedAs = 1;
+  t->SetColorInRange(0, 4, CColor(0, 0, 200));
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(1000, 2000));
+  t->SetMatrix(placed);
+  t->InvalidateLayout();
+  CSimpleSymbolObj::AdvanceCompileCounters();
+  CSwf w;
+  texttest::StartMovie(w, 8);
+  ASSERT_TRUE(scene.WriteTimeline(&w, nullptr, -1, false, 1, 1, false, -1, -1, true));
+  w.WriteEndTag();
+  w.AssembleMovie();
+  const Bytes movie = w.GetOutput();
+  swftest::CheckProducedSwf(movie, "text_letters_as_shapes");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("letters.swf"))) << file.GetLog().ToUtf8();
+  ASSERT_EQ(file.GetRootSprite()->GetFrames().size(), 1u);
+  const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
+  ASSERT_EQ(list.size(), 3u);  // not the space
+  std::vector<const STextLetter*> inked;
+  for (const STextLetter& l : t->letters)
+    if (l.cluster[0] > 32) inked.push_back(&l);
+  ASSERT_EQ(inked.size(), 3u);
+  std::set<int> depths;
+  for (size_t k = 0; k < list.size(); ++k) {
+    const auto& p = list[k];
+    const CCharacter* shape = file.GetCharacterMap().Lookup(p->GetCharacterId());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->GetCode() == 2 || shape->GetCode() == 22 || shape->GetCode() == 32 || shape->GetCode() == 83);
+    depths.insert(p->GetDepth());
+    const CMatrix3 m = p->GetMatrix();
+    EXPECT_NEAR(m.GetScale().x, 24 * 20.0 / 1024, 1e-3);
+    // The glyph box's centre lies where the layout drew the letter.
+    const CDoubleRect& b = inked[k]->glyph->GetCore()->GetBounds();
+    const CDoublePoint centre = placed.TransformPoint(inked[k]->position + b.CenterPoint() * (24 * 20.0 / 1024));
+    EXPECT_NEAR(m.GetTranslation().x, centre.x, 1.0);
+    EXPECT_NEAR(m.GetTranslation().y, centre.y, 1.0);
+    EXPECT_TRUE(p->HasCxform());
+  }
+  EXPECT_EQ(depths.size(), 3u);
+  EXPECT_EQ(t->GetPlaceInfo().characterId, 0);  // the text itself is not defined
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
