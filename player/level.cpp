@@ -50,8 +50,10 @@ void SSpriteThread::GotoFrame(int n) {
 }
 
 void SSpriteThread::StopStreamSound() {
-  if (streamChannel && player && player->Mixer()) player->Mixer()->StopChannel(streamChannel.get());
+  SSoundMix* mixer = player ? player->Mixer() : nullptr;
+  if (streamChannel && mixer) mixer->StopChannel(streamChannel.get());
   streamChannel.reset();
+  streamPending = false;
   streamWait = isLevel;
 }
 
@@ -63,6 +65,10 @@ void SSpriteThread::ResetThread() {
   loadedLength = 0;
   cursor.Attach(nullptr, 0, 0, 0);
   StopStreamSound();
+  {
+    SSoundLock lock(player ? player->Mixer() : nullptr);
+    soundClaim = 0;
+  }
   frameCount = 0;
   error = 0;
   streamFormat = 0x0B;
@@ -94,6 +100,7 @@ int SSpriteThread::Seek(int target, bool rebuild) {
   if (rebuild) {
     bool opened = false;
     if (target < currentFrame) {
+      RewindStreamSound();
       currentFrame = -1;
       cursor.pos = tagStart;
       cursor.FlushBits();
@@ -202,9 +209,14 @@ bool SMovieLevel::EnsureRootObject() {
   if (rootObject) return true;
   if (!display) return false;
   SCharacter* ch = FindCharacter(kLevelRootId);
-  if (!ch) ch = NewCharacter(kLevelRootId);
+  if (!ch) ch = NewCharacter(kLevelRootId, kCharLevelRoot);
   if (!ch) return false;
-  ch->type = kCharLevelRoot;
+  if (ch->type != kCharLevelRoot) {
+    // A movie's own character of that id becomes the level root; a stream's
+    // feed may be reading the dictionary.
+    SSoundLock lock(player ? player->Mixer() : nullptr);
+    ch->type = kCharLevelRoot;
+  }
   SPlaceInfo info;
   info.flags = kPlaceCharacter;
   info.character = ch;
@@ -222,12 +234,15 @@ SMovieLevel::~SMovieLevel() {
   display = nullptr;
 }
 
-SCharacter* SMovieLevel::NewCharacter(uint16_t id) {
+SCharacter* SMovieLevel::NewCharacter(uint16_t id, uint8_t type, const SSoundInfo* sound) {
   if (FindCharacter(id)) return nullptr;
   SCharacter* c = characterPool.New<SCharacter>();
   if (!c) return nullptr;
   c->id = id;
   c->level = this;
+  c->type = type;
+  if (sound) c->sound = *sound;
+  SSoundLock lock(player ? player->Mixer() : nullptr);
   c->next = buckets[id & 0x7F];
   buckets[id & 0x7F] = c;
   return c;
@@ -250,19 +265,35 @@ void SMovieLevel::FreeCharacter(SCharacter* c) {
 }
 
 void SMovieLevel::RemoveCharacter(uint16_t id) {
-  SCharacter** link = &buckets[id & 0x7F];
-  while (*link) {
-    SCharacter* c = *link;
-    if (c->id == id) {
-      *link = c->next;
-      FreeCharacter(c);
-    } else {
-      link = &c->next;
+  SCharacter* removed = nullptr;
+  {
+    SSoundLock lock(player ? player->Mixer() : nullptr);
+    SCharacter** link = &buckets[id & 0x7F];
+    while (*link) {
+      SCharacter* c = *link;
+      if (c->id == id) {
+        *link = c->next;
+        c->next = removed;
+        removed = c;
+      } else {
+        link = &c->next;
+      }
     }
+  }
+  // Freeing a sound stops its channels, which takes the lock again.
+  while (removed) {
+    SCharacter* c = removed;
+    removed = c->next;
+    FreeCharacter(c);
   }
 }
 
 void SMovieLevel::Append(const uint8_t* bytes, size_t length) {
+  AppendBytes(bytes, length);
+  if (streamChannel) PublishLoaded();
+}
+
+void SMovieLevel::AppendBytes(const uint8_t* bytes, size_t length) {
   if (variablesLoader) {
     const size_t room = kMaxVariablesText - variablesText.size();
     variablesText.insert(variablesText.end(), bytes, bytes + (length < room ? length : room));
@@ -343,12 +374,22 @@ void SMovieLevel::Append(const uint8_t* bytes, size_t length) {
 void SMovieLevel::ClearLevel() {
   if (display && rootObject) display->Remove(&display->root, uint16_t(levelNumber));
   rootObject = nullptr;
-  for (SCharacter*& head : buckets) {
-    while (head) {
-      SCharacter* c = head;
-      head = c->next;
-      FreeCharacter(c);
+  SCharacter* removed = nullptr;
+  {
+    SSoundLock lock(player ? player->Mixer() : nullptr);
+    for (SCharacter*& head : buckets) {
+      while (head) {
+        SCharacter* c = head;
+        head = c->next;
+        c->next = removed;
+        removed = c;
+      }
     }
+  }
+  while (removed) {
+    SCharacter* c = removed;
+    removed = c->next;
+    FreeCharacter(c);
   }
   currentFrame = -1;
   cursor.pos = tagStart;

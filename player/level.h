@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/bitmap.h"
@@ -107,7 +108,6 @@ struct SSpriteThread {
   int32_t currentFrame = -1;
   bool seeking = false;
   bool streamRestart = true;
-  bool streamSeekPending = false;
   bool playing = true;
   bool loop = true;
   int frameCount = 0;
@@ -116,13 +116,28 @@ struct SSpriteThread {
   std::string_view label;
   SPlayerDisplay* display = nullptr;
   SPlacedObject* rootObject = nullptr;
+  // The next stream waits for frames to load first (a level's own thread).
   bool streamWait = false;
-  bool streamEnded = false;
   uint8_t streamFormat = 0x0B;
   SSoundInfo streamInfo;
+  // The stream of the timeline's current pass; the feed's own place in the
+  // tags is the channel's.
   std::shared_ptr<SSoundChannel> streamChannel;
-  int framesFed = 0;
-  uint32_t streamNextTag = 0;
+  // What a stream's feed reads of the thread on the mixer's thread, written
+  // under the mixer's lock: the bytes present, frames loaded, whether the
+  // whole movie is here; the timeline's pass (it moves on when the timeline
+  // goes back to its start) and the position below which the pass's
+  // StartSound tags have been started, by the timeline or by a feed,
+  // whichever read them first.
+  const uint8_t* feedData = nullptr;
+  uint32_t feedLoaded = 0;
+  int feedFramesLoaded = 0;
+  bool feedWhole = false;
+  uint32_t streamPass = 0;
+  uint32_t soundClaim = 0;
+  // A block of the first frame met before the player's timers ran.
+  bool streamPending = false;
+  uint32_t streamPendingTag = 0;
   std::vector<SLevelVariable> variables;
   bool isLevel = false;
 
@@ -140,6 +155,22 @@ struct SSpriteThread {
   bool IsFrameLoaded(int n) const;
   int FindFrameByLabel(std::string_view label) const;
   void StopStreamSound();
+  // A stream channel from the block at `tag`, the first of timeline frame
+  // `frame`; the mixer pulls the following blocks itself.
+  void StartStreamSound(uint32_t tag, int frame);
+  // Whether the block at `tag` belongs to the stream already playing (its
+  // feed is reading this pass, or has read past the tag).
+  bool StreamCovers(uint32_t tag);
+  // True when the StartSound tag at `tag` is still to start in this pass;
+  // it is then taken.
+  bool ClaimStartSound(uint32_t tag);
+  // The same, for the feed, which holds the mixer's lock.
+  bool ClaimStartSoundLocked(uint32_t tag);
+  // Tells a running feed how much of the movie is present.
+  void PublishLoaded();
+  // The timeline goes back to its start: StartSound tags start again, and a
+  // stream still reading the pass being left plays it out on its own.
+  void RewindStreamSound();
   void ResetThread();
 
   // Level variables (names compare ignoring ASCII case).
@@ -188,7 +219,9 @@ struct SMovieLevel : SSpriteThread {
   // tags; null everywhere else.
   SEditorObjects* editorObjects = nullptr;
 
-  SCharacter* NewCharacter(uint16_t id);
+  // Linked in with its type (and a sound's description) already set: a
+  // stream's feed looks sounds up from the mixer's thread.
+  SCharacter* NewCharacter(uint16_t id, uint8_t type = 0, const SSoundInfo* sound = nullptr);
   SCharacter* FindCharacter(uint16_t id) const;
   void RemoveCharacter(uint16_t id);
   void FreeCharacter(SCharacter* c);
@@ -197,6 +230,7 @@ struct SMovieLevel : SSpriteThread {
   bool EnsureRootObject();
   // Bytes arrive; returns false when the level is in error.
   void Append(const uint8_t* bytes, size_t length);
+  void AppendBytes(const uint8_t* bytes, size_t length);
   void ClearLevel();
   void FreeLevel();
   bool IsFullyLoaded() const { return buffer && totalLength >= 0 && int64_t(loadedLength) >= totalLength; }

@@ -7,18 +7,14 @@
 #include "player/sound.h"
 #include "player/url_loading.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
 
 
 namespace {
-
-uint32_t ClockMs() {
-  using namespace std::chrono;
-  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) & 0x7FFFFFFF;
-}
 
 constexpr uint32_t kMaxInflatedMovie = uint32_t(256) << 20;
 
@@ -48,7 +44,7 @@ void SPlayer::SetSoundDevice(std::unique_ptr<SSoundDevice> device) {
 
 void SPlayer::SetMessageSink(SPlayerMessageSink* sink) { m_engine->SetMessageSink(sink); }
 
-uint32_t SPlayer::ClockMs() const { return ::ClockMs(); }
+uint32_t SPlayer::ClockMs() const { return PlayerClockMs(); }
 
 void SPlayer::SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left < right && top < bottom) {
@@ -137,6 +133,7 @@ void SPlayer::UnloadMovie() {
   EngineStopTimers();
   RemoveAllLevels();
   started = false;
+  m_soundDue = 0;
   dragged = nullptr;
   focusedText = nullptr;
   textFocus = STextFocus();
@@ -150,6 +147,10 @@ void SPlayer::EngineStartTimers() {
   if (StartTimers(frameInterval, 400)) {
     timersRunning = true;
     timerStart = ClockMs();
+    m_nextFrame = timerStart + uint32_t(FrameMs());
+    // Streams whose first frame ran before the timers start with it now.
+    for (SSpriteThread* t = display.threads; t; t = t->nextThread)
+      if (t->streamPending) t->StartStreamSound(t->streamPendingTag, t->currentFrame < 0 ? 0 : t->currentFrame);
   }
 }
 
@@ -345,6 +346,20 @@ void SPlayer::SetStageMember(std::string_view name, std::string_view value) {
 
 void SPlayer::DoFrame() {
   if (!started) return;
+  StepTimelines();
+  RecomputeView(2);
+}
+
+void SPlayer::StepTimelines() {
+  // A device that hears one frame's sound per frame step hears the frame
+  // being left before the next one shows, rounded up to whole buffers so
+  // that a stream's feed is never behind its timeline.
+  if (m_mixer && m_soundDevice && m_soundDevice->Pulled() && m_soundDevice->LockStep()) {
+    m_soundDue += FrameMs() * SSoundMix::kDeviceRate / 1000.0 / SSoundMix::kBufferFrames;
+    const int n = int(std::ceil(m_soundDue - 1e-9));
+    m_soundDue -= n;
+    if (n > 0) m_mixer->Pump(n);
+  }
   ProcessPendingLoads();
   // Stepping one timeline may remove others: each is checked against the
   // live list before it steps.
@@ -364,17 +379,47 @@ void SPlayer::DoFrame() {
   // A selection dragged outside its field goes on scrolling while the mouse
   // is held there.
   if (focusedText && focusedText->selecting) MouseMove(mouse.x, mouse.y);
-  // A device the mixer is not feeding from a thread of its own hears the
-  // sound of one frame per frame.
-  if (m_mixer && m_soundDevice && m_soundDevice->Pulled()) {
-    const double frameMs = rootLevel.frameDuration > 0 ? rootLevel.frameDuration : 83;
-    m_soundDue += frameMs * SSoundMix::kDeviceRate / 1000.0 / SSoundMix::kBufferFrames;
-    const int n = int(m_soundDue);
-    m_soundDue -= n;
-    if (n > 0) m_mixer->Pump(n);
-  }
-  RecomputeView(2);
 }
+
+int SPlayer::FrameMs() const { return rootLevel.frameDuration > 0 ? rootLevel.frameDuration : kDefaultFrameMs; }
+
+bool SPlayer::SoundClockLead(uint32_t now, int& lead) {
+  if (!m_mixer || !m_soundDevice || m_soundDevice->LockStep()) return false;
+  for (SSpriteThread* t = display.threads; t; t = t->nextThread) {
+    const SSoundChannel* ch = t->streamChannel.get();
+    if (!ch || !t->playing || ch->info.sampleCount == 0) continue;
+    const int64_t heard = m_mixer->StreamPosition(ch, now);
+    if (heard < 0) continue;
+    const int64_t frame = ch->startFrame + heard / int64_t(ch->info.sampleCount);
+    lead = int(std::clamp<int64_t>(frame - t->currentFrame, -16000, 16000));
+    return true;
+  }
+  return false;
+}
+
+int SPlayer::OnFrameTimer(uint32_t now) {
+  if (!started || !timersRunning) return 0;
+  const int duration = FrameMs();
+  int steps = 0;
+  int lead = 0;
+  if (SoundClockLead(now, lead)) {
+    // A stream is the clock: frames wait while its sound is behind them and
+    // are skipped (stepped without drawing) to catch up when it is ahead.
+    steps = std::clamp(lead, 0, kMaxCatchUpFrames);
+    m_nextFrame = now + uint32_t(duration);
+  } else if (int32_t(now - m_nextFrame) >= 0) {
+    steps = 1;
+    m_nextFrame += uint32_t(duration);
+    // Too far behind (a slow frame): the lost time is dropped rather than
+    // run as a burst of frames.
+    if (int32_t(now - m_nextFrame) >= 0) m_nextFrame = now + uint32_t(duration);
+  }
+  for (int i = 0; i < steps && started; ++i) StepTimelines();
+  if (steps > 0) RecomputeView(2);
+  return steps;
+}
+
+int SPlayer::OnFrameTimer() { return OnFrameTimer(ClockMs()); }
 
 // ---------------------------------------------------------------- levels
 
@@ -542,6 +587,7 @@ void SPlayer::StreamClosed(SLoadRequest& request) {
   }
   if (level) {
     level->request = nullptr;
+    if (level->streamChannel) level->PublishLoaded();
     if (request.resize && level->headerParsed)
       AdjustWindowForMovie((level->frameRect.xhi - level->frameRect.xlo) / 20,
                            (level->frameRect.yhi - level->frameRect.ylo) / 20);

@@ -97,6 +97,18 @@ class SPlayer {
   // The engine's frame step: every playing timeline advances one frame,
   // queued actions run and the view is brought up to date.
   void DoFrame();
+  // The host's frame timer (every tenth of a frame or so): steps the frames
+  // that are due and returns how many. While a stream plays on a device
+  // with a clock of its own, its sound heard so far says which frame is
+  // due; otherwise the frame rate does.
+  int OnFrameTimer(uint32_t nowMs);
+  int OnFrameTimer();
+  // The frame duration in milliseconds (a movie without a frame rate runs
+  // at 12 frames a second).
+  int FrameMs() const;
+  static constexpr int kDefaultFrameMs = 83;
+  // Frames one timer tick may step to catch up with a stream.
+  static constexpr int kMaxCatchUpFrames = 30;
 
   // Input from the host (edit_text_input.cpp): points in target pixels, key
   // codes as above (letters in upper case with `control` for select all,
@@ -180,6 +192,12 @@ class SPlayer {
   std::unique_ptr<SSoundDevice> m_soundDevice;
   std::unique_ptr<SSoundMix> m_mixer;
   double m_soundDue = 0;
+  uint32_t m_nextFrame = 0;
+  // One frame of every timeline, without drawing.
+  void StepTimelines();
+  // How many frames the stream that clocks the player is ahead of its
+  // timeline; false when no stream does.
+  bool SoundClockLead(uint32_t now, int& lead);
   std::vector<int> m_pendingLevelRemovals;
   struct SPendingLoad {
     std::string url;

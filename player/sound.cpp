@@ -1,9 +1,15 @@
 #include "player/sound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include <mpg123.h>
+
+uint32_t PlayerClockMs() {
+  using namespace std::chrono;
+  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) & 0x7FFFFFFF;
+}
 
 int SoundRate(int format) {
   static const int kRates[4] = {5512, 11025, 22050, 44100};
@@ -264,8 +270,14 @@ class Mp3Decomp : public SSoundDecomp {
     }
     if (info.seekSamples > 0) Decompress(nullptr, info.seekSamples);
   }
-  // More data of a stream.
-  void Append(const uint8_t* data, size_t length) { m_input.insert(m_input.end(), data, data + length); }
+  // More data of a stream; what the decoder has taken is let go.
+  void Append(const uint8_t* data, size_t length) {
+    if (m_inputPos >= 65536) {
+      m_input.erase(m_input.begin(), m_input.begin() + long(m_inputPos));
+      m_inputPos = 0;
+    }
+    m_input.insert(m_input.end(), data, data + length);
+  }
 
   void Decompress(uint8_t* out, int frames) override {
     size_t want = size_t(frames) * size_t(m_frame);
@@ -360,6 +372,7 @@ void SSoundMix::Shutdown() {
   std::lock_guard<std::mutex> g(m_lock);
   if (m_open && m_device) m_device->Close();
   m_open = false;
+  m_inFlight.clear();
 }
 
 void SSoundMix::Purge() {
@@ -368,15 +381,25 @@ void SSoundMix::Purge() {
 }
 
 bool SSoundMix::Play(std::shared_ptr<SSoundChannel> c) {
+  std::lock_guard<std::mutex> g(m_lock);
+  return PlayLocked(std::move(c));
+}
+
+bool SSoundMix::PlayLocked(std::shared_ptr<SSoundChannel> c) {
   if (!c || !m_device) return false;
   c->decomp = CreateSoundDecomp(c->info.format);
   if (!c->decomp) return false;
-  std::lock_guard<std::mutex> g(m_lock);
-  if (!c->stream) {
+  // A feed starts sounds in the middle of a mixing pass: the list is then
+  // only appended to, and purged when the pass ends.
+  if (c->stream) {
+    std::fill(std::begin(c->bufferSamples), std::end(c->bufferSamples), 0u);
+    c->samplesPlayed = 0;
+    c->lastUpdate = PlayerClockMs();
+  } else {
     if (c->syncFlags & 2) {
       for (auto& o : m_channels)
         if (o->info.data == c->info.data) o->done = true;
-      Purge();
+      if (!m_mixing) Purge();
       return false;
     }
     if (c->syncFlags & 1) {
@@ -391,14 +414,15 @@ bool SSoundMix::Play(std::shared_ptr<SSoundChannel> c) {
     if (start) c->decomp->Decompress(nullptr, int(start));
     c->position = start;
   }
-  Purge();
+  if (!m_mixing) Purge();
   m_channels.push_back(std::move(c));
   if (!m_open) {
     m_open = m_device->Open(kDeviceRate, 2);
     m_idle = 0;
+    m_inFlight.clear();
     if (!m_open) {
       for (auto& o : m_channels) o->done = true;
-      Purge();
+      if (!m_mixing) Purge();
       return false;
     }
   }
@@ -443,25 +467,66 @@ void SSoundMix::StopChannel(SSoundChannel* channel) {
   Purge();
 }
 
-void SSoundMix::FeedStream(SSoundChannel* channel, const SSoundInfo& block) {
+bool SSoundMix::StreamLive(const SSoundChannel* channel) {
   std::lock_guard<std::mutex> g(m_lock);
-  channel->blocks.push_back(block);
+  return channel && !channel->done && !channel->ended;
+}
+
+bool SSoundMix::StreamBefore(const SSpriteThread* thread, uint32_t pass) const {
+  for (const auto& c : m_channels)
+    if (c->stream && c->fetchThread == thread && c->pass < pass) return true;
+  return false;
+}
+
+int64_t SSoundMix::StreamPosition(const SSoundChannel* channel, uint32_t now) {
+  std::lock_guard<std::mutex> g(m_lock);
+  if (!channel || channel->done) return -1;
+  int64_t position = channel->samplesPlayed;
+  // The buffer playing now is heard in proportion to the time since the
+  // one before it ended.
+  if (!m_inFlight.empty()) {
+    const int64_t extra = int64_t(int32_t(now - channel->lastUpdate)) * SoundRate(channel->info.format) / 1000;
+    if (extra > 0) position += std::min<int64_t>(extra, channel->bufferSamples[m_inFlight.front()]);
+  }
+  return position;
+}
+
+void SSoundMix::BufferWritten(uint32_t now) {
+  m_inFlight.push_back(m_slot);
+  const int latency = m_device ? std::max(0, m_device->LatencyFrames()) : 0;
+  const size_t held = std::min<size_t>(SSoundChannel::kBufferSlots - 1,
+                                       size_t((latency + kBufferFrames - 1) / kBufferFrames));
+  while (m_inFlight.size() > held) {
+    const int slot = m_inFlight.front();
+    m_inFlight.pop_front();
+    for (auto& c : m_channels) {
+      if (!c->stream) continue;
+      c->samplesPlayed += c->bufferSamples[slot];
+      c->bufferSamples[slot] = 0;
+      c->lastUpdate = now;
+    }
+  }
+  m_slot = (m_slot + 1) % SSoundChannel::kBufferSlots;
 }
 
 bool SSoundMix::CloseWhenIdle() {
   if (!m_open || !m_channels.empty() || m_idle <= kIdleBuffers) return false;
   m_device->Close();
   m_open = false;
+  m_inFlight.clear();
   return true;
 }
 
-void SSoundMix::Pump(int buffers) {
+void SSoundMix::Pump(int buffers) { Pump(buffers, PlayerClockMs()); }
+
+void SSoundMix::Pump(int buffers, uint32_t now) {
   std::vector<int16_t> out(size_t(kBufferFrames) * 2);
   for (int i = 0; i < buffers; ++i) {
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_device || !m_open) return;
     MixBuffer(out.data());
     m_device->Write(out.data(), kBufferFrames);
+    BufferWritten(now);
     CloseWhenIdle();
   }
 }
@@ -480,6 +545,8 @@ void SSoundMix::Feeder() {
       MixBuffer(out.data());
     }
     m_device->Write(out.data(), kBufferFrames);
+    std::lock_guard<std::mutex> g(m_lock);
+    BufferWritten(PlayerClockMs());
   }
 }
 
@@ -540,8 +607,10 @@ void SSoundMix::MixBuffer(int16_t* out) {
   int audible = 0;
   std::vector<uint8_t> raw;
   std::vector<int16_t> wide, converted;
-  for (auto& cp : m_channels) {
-    SSoundChannel& c = *cp;
+  m_mixing = true;
+  // By index: a stream's feed may start event sounds during the pass.
+  for (size_t k = 0; k < m_channels.size(); ++k) {
+    SSoundChannel& c = *m_channels[k];
     if (c.done) continue;
     const int format = c.info.format;
     const int shift = SoundRateShift(format);
@@ -549,26 +618,11 @@ void SSoundMix::MixBuffer(int16_t* out) {
     const int fsize = SoundFrameSize(format);
     raw.assign(size_t(frames) * size_t(fsize), (format & 2) ? 0 : 128);
     int filled = 0;
+    bool fadeIn = false;
     if (c.stream) {
-      while (filled < frames) {
-        if (c.blockLeft <= 0) {
-          if (c.blocks.empty()) break;
-          const SSoundInfo block = c.blocks.front();
-          c.blocks.pop_front();
-          if ((format & 0xF0) == 0x20 && c.decomp && c.position > 0) {
-            static_cast<Mp3Decomp*>(c.decomp.get())->Append(block.data, block.length);
-          } else if (c.decomp) {
-            c.decomp->Init(block, true);
-          }
-          c.position += 1;
-          c.blockLeft = int(block.sampleCount);
-        }
-        const int n = std::min(frames - filled, c.blockLeft);
-        c.decomp->Decompress(raw.data() + size_t(filled) * size_t(fsize), n);
-        filled += n;
-        c.blockLeft -= n;
-      }
-      if (filled == 0 && c.streamEnded && c.blocks.empty()) c.done = true;
+      MixStream(c, raw.data(), frames, fsize);
+      // The fade-in goes on the first buffer that holds some of the stream.
+      fadeIn = c.firstBuffer && c.bufferSamples[m_slot] > 0;
     } else {
       while (filled < frames && !c.done) {
         const int64_t left = c.end - c.position;
@@ -592,7 +646,7 @@ void SSoundMix::MixBuffer(int16_t* out) {
     if (++audible > kMaxAudible) continue;  // decoded, not heard
     wide.resize(size_t(frames) * 2);
     ToStereo16(raw.data(), frames, format, wide.data());
-    if (c.stream && c.firstBuffer) {
+    if (fadeIn) {
       for (int i = 0; i < frames && i < 2048; ++i) {
         const int level = (i << shift) * 32768 / 2048;
         wide[2 * size_t(i)] = int16_t(wide[2 * size_t(i)] * level / 32768);
@@ -639,5 +693,73 @@ void SSoundMix::MixBuffer(int16_t* out) {
   }
   for (size_t i = 0; i < sum.size(); ++i) out[i] = int16_t(std::clamp(sum[i], -32768, 32767));
   m_idle = audible ? 0 : m_idle + 1;
+  m_mixing = false;
   Purge();
+}
+
+void SSoundMix::MixStream(SSoundChannel& c, uint8_t* raw, int frames, int fsize) {
+  const int format = c.info.format;
+  const uint8_t silence = (format & 2) ? 0 : 128;
+  uint32_t& counted = c.bufferSamples[m_slot];
+  counted = 0;
+  int filled = 0;
+  // Every turn fills samples, takes a block or has the feed read one more
+  // frame of tags, so the loop ends with the buffer or the data.
+  while (filled < frames) {
+    if (c.blockLeft > 0) {
+      const int n = std::min(frames - filled, c.blockLeft);
+      uint8_t* at = raw + size_t(filled) * size_t(fsize);
+      if (c.playingSilence) {
+        std::memset(at, silence, size_t(n) * size_t(fsize));
+      } else {
+        c.decomp->Decompress(at, n);
+      }
+      counted += uint32_t(n);
+      filled += n;
+      c.blockLeft -= n;
+      continue;
+    }
+    if (!c.blocks.empty()) {
+      SSoundInfo block = c.blocks.front();
+      c.blocks.pop_front();
+      if ((format & 0xF0) == 0x20) {
+        // One MPEG stream across the blocks; a block's seek drops decoded
+        // samples.
+        const int skip = block.seekSamples;
+        block.seekSamples = 0;
+        if (!c.decoding) {
+          c.decomp->Init(block, true);
+        } else {
+          static_cast<Mp3Decomp*>(c.decomp.get())->Append(block.data, block.length);
+        }
+        if (skip > 0) c.decomp->Decompress(nullptr, skip);
+      } else {
+        c.decomp->Init(block, true);
+      }
+      c.decoding = true;
+      c.playingSilence = false;
+      c.blockLeft = int(std::min<uint32_t>(block.sampleCount, 0x7FFFFFFF));
+      continue;
+    }
+    if (c.ended || !c.fetch || !c.fetchThread) {
+      c.done = true;
+      break;
+    }
+    c.starved = c.fetch(c.fetchThread, c) == 0;
+    if (!c.blocks.empty()) continue;
+    if (c.ended) {
+      c.done = true;
+      break;
+    }
+    // Waiting for data: the rest is silence that the stream's clock does
+    // not count.
+    if (c.starved) break;
+    c.playingSilence = true;
+    if (c.latencyPending) {
+      c.blockLeft = -c.latencyAdjust;
+      c.latencyPending = false;
+    } else {
+      c.blockLeft = int(std::min<uint32_t>(c.info.sampleCount, 0x7FFFFFFF));
+    }
+  }
 }

@@ -42,8 +42,16 @@ struct SEnvelopePoint {
   uint16_t left = 32768, right = 32768;
 };
 
+class SSoundChannel;
+// Supplies a stream channel's next blocks: 1 while more may come, 0 while
+// the stream waits for data or has ended. Runs on the mixer's thread under
+// its lock.
+using SStreamFetch = int (*)(SSpriteThread* thread, SSoundChannel& channel);
+
 class SSoundChannel {
  public:
+  static constexpr int kBufferSlots = 32;
+
   SSoundInfo info;
   SSpriteThread* owner = nullptr;
   int syncFlags = 0;  // 1 no multiple instances, 2 stop
@@ -51,10 +59,42 @@ class SSoundChannel {
   int loops = 1;
   uint32_t inPoint = 0;
   uint32_t outPoint = 0xFFFFFFFFu;
-  // Streams: blocks handed over frame by frame.
+  // Streams: the callback and its thread pull the blocks; the blocks of one
+  // timeline frame wait here until the mixer reaches them.
   bool stream = false;
+  SStreamFetch fetch = nullptr;
+  SSpriteThread* fetchThread = nullptr;
   std::deque<SSoundInfo> blocks;
-  bool streamEnded = false;
+  // The frame of the timeline whose block the stream starts with.
+  int startFrame = 0;
+  // The feed's place in the thread's tags: the next tag, the frames read,
+  // the stream samples handed over (blocks and silences), the timeline's
+  // pass it reads, and its wait for frames to load.
+  uint32_t nextTag = 0;
+  int framesFed = 0;
+  int64_t handed = 0;
+  uint32_t pass = 0;
+  bool wait = false;
+  int waitFrames = 0;
+  // MP3: a seek waits for the first block after the start, and is armed
+  // until a block with samples takes it.
+  bool seekPending = true;
+  bool seekArmed = false;
+  // Sounds the feed met ahead of the timeline (DefineSound tags).
+  std::vector<std::pair<uint16_t, SSoundInfo>> sounds;
+  // Stream samples mixed into each output buffer not yet played, those
+  // played, and when the last buffer was played (milliseconds).
+  uint32_t bufferSamples[kBufferSlots] = {};
+  int64_t samplesPlayed = 0;
+  uint32_t lastUpdate = 0;
+  // Silence in place of a block the stream's frames did not carry: its
+  // length when the stream's blocks fell short of their frames.
+  int32_t latencyAdjust = 0;
+  bool latencyPending = false;
+  bool playingSilence = false;
+  bool starved = false;
+  // The feed met the end of the timeline: the channel ends with its blocks.
+  bool ended = false;
   // Mixer state.
   bool done = false;
   bool firstBuffer = true;
@@ -62,6 +102,7 @@ class SSoundChannel {
   int64_t position = 0;  // source frames decoded
   int64_t end = 0;
   int blockLeft = 0;
+  bool decoding = false;  // the stream's decoder has had a block
   int16_t previous[2] = {0, 0};
   bool havePrevious = false;
   std::unique_ptr<SSoundDecomp> decomp;
@@ -77,6 +118,11 @@ class SSoundDevice {
   virtual void Close() = 0;
   // A device the mixer feeds only when asked (tests), not from a thread.
   virtual bool Pulled() const { return false; }
+  // Frames written but not yet heard: buffers that old are still playing.
+  virtual int LatencyFrames() const { return 0; }
+  // A pulled device that hears one frame's sound per frame step (headless
+  // players): its sound cannot be the frames' clock.
+  virtual bool LockStep() const { return false; }
 };
 
 class SNullSoundDevice : public SSoundDevice {
@@ -85,6 +131,7 @@ class SNullSoundDevice : public SSoundDevice {
   void Write(const int16_t*, size_t) override {}
   void Close() override {}
   bool Pulled() const override { return true; }
+  bool LockStep() const override { return true; }
 };
 
 // Keeps every sample the mixer produces, for tests.
@@ -99,9 +146,12 @@ class SCaptureSoundDevice : public SSoundDevice {
   void Write(const int16_t* s, size_t frames) override { samples.insert(samples.end(), s, s + frames * 2); }
   void Close() override { open = false; }
   bool Pulled() const override { return true; }
+  bool LockStep() const override { return lockStep; }
   std::vector<int16_t> samples;
   int rate = 0, channels = 0;
   bool open = false;
+  // Off: the test pumps the mixer as a sound card would take buffers.
+  bool lockStep = true;
 };
 
 // The sound card through PortAudio; null when none can be opened.
@@ -116,16 +166,31 @@ class SSoundMix {
 
   // Starts an event sound or a stream; false when refused.
   bool Play(std::shared_ptr<SSoundChannel> channel);
+  // The same from a stream's feed, which runs under the lock.
+  bool PlayLocked(std::shared_ptr<SSoundChannel> channel);
   bool IsPlaying(const SSoundInfo* info);
   void StopSound(const SSoundInfo* info);
   void StopThread(const SSpriteThread* thread);
   void StopAll();
   void StopChannel(SSoundChannel* channel);
-  // A stream block of a thread's frame.
-  void FeedStream(SSoundChannel* channel, const SSoundInfo& block);
-  // Mixes n buffers into a pulled device (tests).
+  // Mixes n buffers into a pulled device (tests); the buffers count as
+  // played at `now` (milliseconds of the player's clock).
   void Pump(int buffers);
+  void Pump(int buffers, uint32_t now);
   void Shutdown();
+  // The channel list and the streams' feeds are shared with the feeder
+  // thread: the timelines change what a feed reads only under this lock.
+  void Lock() { m_lock.lock(); }
+  void Unlock() { m_lock.unlock(); }
+  // A stream channel still playing blocks of its timeline (not done, and its
+  // feed has not met the end).
+  bool StreamLive(const SSoundChannel* channel);
+  // Under the lock: a stream of the thread reading a pass before `pass` is
+  // still in the list (playing out, or done in this mixing pass).
+  bool StreamBefore(const SSpriteThread* thread, uint32_t pass) const;
+  // Stream samples of the channel heard by `now`, between buffers counted
+  // by the time since the last one was played; -1 when the channel is gone.
+  int64_t StreamPosition(const SSoundChannel* channel, uint32_t now);
 
   static constexpr int kDeviceRate = 22050;
   static constexpr int kBufferFrames = 1024;  // 46 ms at 22050 Hz
@@ -140,6 +205,10 @@ class SSoundMix {
   void Feeder();
   void EnsureOpen();
   void Purge();
+  void MixStream(SSoundChannel& c, uint8_t* raw, int frames, int fsize);
+  // The buffer just written has been taken by the device: buffers older
+  // than the device's latency have been heard.
+  void BufferWritten(uint32_t now);
 
   SSoundDevice* m_device;
   std::mutex m_lock;
@@ -148,4 +217,35 @@ class SSoundMix {
   std::atomic<bool> m_running{false};
   bool m_open = false;
   int m_idle = 0;
+  bool m_mixing = false;
+  // The slot of the next buffer and the slots written but not yet heard.
+  int m_slot = 0;
+  std::deque<int> m_inFlight;
 };
+
+// Holds a mixer's lock for a scope (nothing without a mixer).
+class SSoundLock {
+ public:
+  explicit SSoundLock(SSoundMix* mixer) : m_mixer(mixer) {
+    if (m_mixer) m_mixer->Lock();
+  }
+  ~SSoundLock() {
+    if (m_mixer) m_mixer->Unlock();
+  }
+  SSoundLock(const SSoundLock&) = delete;
+  SSoundLock& operator=(const SSoundLock&) = delete;
+
+ private:
+  SSoundMix* m_mixer;
+};
+
+// The player's clock: milliseconds of a steady clock, masked to 31 bits.
+uint32_t PlayerClockMs();
+
+// One frame's tags of a thread's stream from the mixer's thread: blocks to
+// the channel, sounds the frame defines and starts (sound_stream.cpp).
+int StreamSoundFeed(SSpriteThread* thread, SSoundChannel& channel);
+// The sound-info record of a StartSound tag into a channel.
+void ReadSoundInfo(SStreamCursor& c, SSoundChannel& channel);
+// A DefineSound tag after its id; false for a codec without a decoder.
+bool ReadSoundDefinition(SStreamCursor& c, SSoundInfo& sound);

@@ -28,8 +28,13 @@ class PortAudioDevice : public SSoundDevice {
       m_stream = nullptr;
       return false;
     }
+    // What the stream holds before the card plays it: a buffer written is
+    // heard that much later.
+    const PaStreamInfo* info = Pa_GetStreamInfo(m_stream);
+    m_latency = info ? int(info->outputLatency * rate) : 0;
     return true;
   }
+  int LatencyFrames() const override { return m_stream ? m_latency : 0; }
   void Write(const int16_t* samples, size_t frames) override {
     if (m_stream) Pa_WriteStream(m_stream, samples, (unsigned long)frames);
   }
@@ -43,6 +48,7 @@ class PortAudioDevice : public SSoundDevice {
  private:
   PaStream* m_stream = nullptr;
   bool m_initialised = false;
+  int m_latency = 0;
 };
 
 }  // namespace

@@ -23,31 +23,10 @@ void Place(SSpriteThread* t, SPlaceInfo& info, bool move) {
   }
 }
 
-// The SOUNDINFO record of a StartSound tag into a channel.
-void ReadSoundInfo(SStreamCursor& c, SSoundChannel& ch) {
-  const int flags = c.ReadByte();
-  ch.syncFlags = flags >> 4;
-  if (flags & 0x01) ch.inPoint = c.ReadU32();
-  if (flags & 0x02) ch.outPoint = c.ReadU32();
-  if (flags & 0x04) ch.loops = c.ReadU16();
-  if (flags & 0x08) {
-    const int n = c.ReadByte();
-    for (int i = 0; i < n && c.RemainingInTag() >= 8; ++i) {
-      SEnvelopePoint p;
-      p.position = c.ReadU32();
-      p.left = c.ReadU16();
-      p.right = c.ReadU16();
-      ch.envelope.push_back(p);
-    }
-  }
-  if (ch.loops < 1) ch.loops = 1;
-}
-
 SCharacter* DefineCharacter(SMovieLevel* level, SStreamCursor& c, int code, uint8_t type) {
   const uint16_t id = c.ReadU16();
-  SCharacter* ch = level->NewCharacter(id);
+  SCharacter* ch = level->NewCharacter(id, type);
   if (!ch) return nullptr;
-  ch->type = type;
   ch->tagCode = uint16_t(code);
   return ch;
 }
@@ -218,27 +197,25 @@ int DispatchMovieTag(SSpriteThread* t) {
       }
       break;
     case SwfTag::kDefineSound: {
-      SCharacter* ch = DefineCharacter(level, c, code, kCharSound);
+      const uint16_t id = c.ReadU16();
+      SSoundInfo sound;
+      // Codecs without a decoder define nothing.
+      if (!ReadSoundDefinition(c, sound)) break;
+      SCharacter* ch = level->NewCharacter(id, kCharSound, &sound);
       if (!ch) break;
-      ch->sound.format = c.ReadByte();
-      ch->sound.sampleCount = c.ReadU32();
-      const int codec = ch->sound.format & 0xF0;
-      if (codec == 0x20) {
-        ch->sound.seekSamples = c.ReadS16();
-      } else if (codec != 0x00 && codec != 0x10 && codec != 0x30) {
-        level->RemoveCharacter(ch->id);
-        break;
-      }
-      ch->sound.data = c.data + c.pos;
-      ch->sound.length = c.RemainingInTag();
+      ch->tagCode = uint16_t(code);
       SetData(ch, c);
       break;
     }
     case SwfTag::kStartSound: {
+      const uint32_t at = c.tagStart;
       const uint16_t id = c.ReadU16();
-      if (t->seeking || t->streamChannel || !t->player || !t->player->Mixer()) break;
+      if (t->seeking || !t->player || !t->player->Mixer()) break;
       SCharacter* snd = level->FindCharacter(id);
       if (!snd || snd->type != kCharSound) break;
+      // A running stream's feed may have started it already, in step with
+      // the stream.
+      if (!t->ClaimStartSound(at)) break;
       auto channel = std::make_shared<SSoundChannel>();
       channel->info = snd->sound;
       channel->owner = t;
@@ -249,24 +226,19 @@ int DispatchMovieTag(SSpriteThread* t) {
     case SwfTag::kSoundStreamBlock: {
       SSoundMix* mixer = t->player ? t->player->Mixer() : nullptr;
       if (t->seeking || !t->playing || !mixer) break;
-      const int codec = t->streamInfo.format >> 4;
-      if (codec > 3) break;
-      if (!t->streamChannel || t->streamChannel->done) {
-        auto channel = std::make_shared<SSoundChannel>();
-        channel->info = t->streamInfo;
-        channel->stream = true;
-        channel->owner = t;
-        if (!mixer->Play(channel)) break;
-        t->streamChannel = channel;
+      if ((t->streamInfo.format >> 4) > 3) break;
+      // The mixer pulls the following blocks of a running stream itself.
+      if (t->StreamCovers(c.tagStart)) break;
+      if (!t->player->timersRunning) {
+        // The first frame runs before the timers start: its block starts
+        // the stream once they do.
+        if (!t->player->started && !t->streamPending) {
+          t->streamPending = true;
+          t->streamPendingTag = c.tagStart;
+        }
+        break;
       }
-      SSoundInfo block = t->streamInfo;
-      if (codec == 2) {
-        block.sampleCount = c.ReadU16();
-        block.seekSamples = c.ReadS16();
-      }
-      block.data = c.data + c.pos;
-      block.length = c.RemainingInTag();
-      mixer->FeedStream(t->streamChannel.get(), block);
+      t->StartStreamSound(c.tagStart, t->currentFrame + 1);
       break;
     }
     case SwfTag::kDefineButtonSound:
