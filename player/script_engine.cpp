@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/util/script_text.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_paths.h"
@@ -39,6 +40,10 @@ const MessageEntry kMessages[] = {
     {kErrNoMovie, "ERROR: Cannot load movie\n  URL='%1'\n  (check Load Movie Folder settings in Tools > Preferences)"},
     {kErrLeadingSpaces, "ERROR: filename URL has leading spaces which may not work in Player\n  URL='%1'"},
     {kErrVariableNotTarget, "ERROR: '%1' is actually a variable, and not a target"},
+    {kErrReservedKeyword, "ERROR: Object name '%1' is a reserved keyword and not allowed"},
+    {kErrReservedMemberName,
+     "WARNING: The object name '%1' is a reserved word.\nUsing this name may prevent your script from functioning as "
+     "intended."},
     {kErrNoMathSupport, "No math support selected in Export Panel 'script' settings for SWF4"},
     {kErrNoMouseSupport, "No mouse support selected in Export Panel 'script' settings for SWF4"},
     {kErrNoPhysicsSupport, "No physics support selected in Export Panel 'script' settings"},
@@ -350,7 +355,19 @@ void SScriptEngine::ReportTargetNotFound(std::string_view target, SPlacedObject*
     if (slash != std::string_view::npos) asVariable[slash] = ':';
     SValue v;
     if (GetVariable(m_player, where, asVariable, v, true, false, true)) {
-      ReportError(kErrVariableNotTarget, target, where);
+      // The variable's own name may be a word of the script language, which
+      // is why the author took it for an object.
+      const size_t cut = asVariable.find_last_of(":/.");
+      const CString name = CString::FromUtf8(cut == std::string::npos ? std::string_view(asVariable)
+                                                                         : std::string_view(asVariable).substr(cut + 1));
+      const ScriptWordTests& words = GetScriptWordTests();
+      if (words.isKeywordOrBuiltin && words.isKeywordOrBuiltin(name)) {
+        ReportError(kErrReservedKeyword, target, where);
+      } else if (words.isObjectMemberName && words.isObjectMemberName(name)) {
+        ReportError(kErrReservedMemberName, target, where);
+      } else {
+        ReportError(kErrVariableNotTarget, target, where);
+      }
       return;
     }
   }

@@ -95,6 +95,8 @@ enum : int {
   kErrNoMovie = 6019,
   kErrLeadingSpaces = 6175,
   kErrVariableNotTarget = 6313,
+  kErrReservedKeyword = 6139,
+  kErrReservedMemberName = 6297,
   kErrNoMathSupport = 7538,
   kErrNoMouseSupport = 7539,
   kErrNoPhysicsSupport = 7540,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "model/util/script_text.h"
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/script_text.h"
@@ -263,13 +264,27 @@ TEST(Interpreter, NativeClasses) {
 }
 
 TEST(Interpreter, TargetsThatAreNoClipsSayWhatTheyAre) {
+  // The script language's words, as the compiler registers them.
+  ScriptWordTests words;
+  words.isKeywordOrBuiltin = [](const CString& w) { return w == CString(u"new") || w == CString(u"Math"); };
+  words.isObjectMemberName = [](const CString& w) { return w == CString(u"play") || w == CString(u"new"); };
+  SetScriptWordTests(words);
   Actions a;
-  a.PushString("v").PushString("hello").Op(0x1D);
-  for (const char* target : {"/_mth", "/_mse", "/_phy", "v", "nothing"}) a.PushString(target).Op(0x20).PushString("").Op(0x20);
+  for (const char* name : {"v", "new", "play", "Math"}) a.PushString(name).PushString("hello").Op(0x1D);
+  const char* targets[] = {"/_mth", "/_mse", "/_phy", "v", "nothing", "new", "play", "/play", "Math"};
+  for (const char* target : targets) a.PushString(target).Op(0x20).PushString("").Op(0x20);
   Collector c;
   RunActions(a, 6, &c);
-  ASSERT_EQ(c.reports.size(), 5u);
-  const char* starts[] = {"No math support", "No mouse support", "No physics support",
-                          "ERROR: 'v' is actually a variable, and not a target", "ERROR: Cannot find target 'nothing'"};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c.reports[i].rfind(starts[i], 0), 0u) << c.reports[i];
+  SetScriptWordTests(ScriptWordTests());
+  const char* starts[] = {"No math support",
+                          "No mouse support",
+                          "No physics support",
+                          "ERROR: 'v' is actually a variable, and not a target",
+                          "ERROR: Cannot find target 'nothing'",
+                          "ERROR: Object name 'new' is a reserved keyword and not allowed",
+                          "WARNING: The object name 'play' is a reserved word.",
+                          "WARNING: The object name '/play' is a reserved word.",
+                          "ERROR: Object name 'Math' is a reserved keyword and not allowed"};
+  ASSERT_EQ(c.reports.size(), std::size(starts));
+  for (size_t i = 0; i < std::size(starts); ++i) EXPECT_EQ(c.reports[i].rfind(starts[i], 0), 0u) << c.reports[i];
 }
