@@ -150,6 +150,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   }
   void SetStageSize(double width, double height);
   double GetFrameRate() const { return m_frameRate; }
+  double GetFrameRate() override { return m_frameRate; }
   void SetFrameRate(double rate);
   const CColor& GetBackgroundColor() const { return m_background; }
   void SetBackgroundColor(const CColor& colour);
@@ -226,6 +227,31 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void SetHtmlScale(const CString& value);
   void SetHtmlWMode(const CString& value);
   void SetHtmlBase(const CString& value);
+
+  // ================= soundtrack =================
+  // The kinds: sample rate 0 "Lowest", 1..4 fixed, 5 "Highest"; channels 0
+  // "Lowest", 1 mono, 2 stereo, 3 "Highest"; sample size 0 lowest, 1 8 bits,
+  // 2 16 bits, 3 highest; compression 0 none, 1 ADPCM, 2 MP3.
+  int GetSoundtrackSampleRateKind() const { return m_sampleRateKind; }
+  int GetSoundtrackChannelKind() const { return m_channelKind; }
+  int GetSoundtrackSampleSizeKind() const { return m_sampleSizeKind; }
+  int GetSoundtrackCompression() const { return m_compression; }
+  void SetSoundtrackSampleRateKind(int kind);
+  void SetSoundtrackChannelKind(int kind);
+  void SetSoundtrackSampleSizeKind(int kind);
+  void SetSoundtrackCompression(int compression);
+  void SetSoundtrackAdpcmBits(int bits);
+  // The soundtrack's rate (Hz) and channel count for a kind. `current` is
+  // a sound object whose settings are being edited: it always counts, with
+  // `currentValue` (its rate index, or channel choice 0 mono / 1 stereo) in
+  // place of its stored one.
+  int ResolveSampleRate(int kind, bool mp3, CDorvoObj* current, int currentValue);
+  int ResolveChannels(int kind, bool mp3, CDorvoObj* current, int currentValue);
+  int GetSoundtrackSampleRate();
+  int GetSoundtrackChannels();
+  bool IsSoundtrack8Bit();
+  // The lowest or highest rate or channel count among the movie's sounds.
+  int ComputeSoundFormat(bool mp3, bool highest, bool channels, CDorvoObj* current, int currentValue);
 
   // ================= import =================
   // Brings an outside file into the movie: the importer by kind (-1 any,
@@ -323,6 +349,13 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   bool SetModifiedFlagQuiet(bool modified) override;
   bool SaveCopyAs(const CString& path) override;
   void RemoveFromMediaCache(int, CDorvoObj*) override {}
+  int GetSoundtrackSetting(SoundtrackSetting which) override;
+  int ResolveSoundtrackSampleRate(CDorvoObj* object, int current) override {
+    return ResolveSampleRate(m_sampleRateKind, m_compression == 2, object, current);
+  }
+  int ResolveSoundtrackChannels(CDorvoObj* object, int current) override {
+    return ResolveChannels(m_channelKind, m_compression == 2, object, current);
+  }
 
   // ================= ISwfDocument =================
   int GetSwfVersionForCompile() override { return GetSwfVersion(); }

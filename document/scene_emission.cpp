@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "document/doc_obj.h"
+#include "media/sound_stream_builder.h"
 #include "model/scene_obj.h"
 #include "model/simple_symbol_obj.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -16,6 +18,24 @@ std::vector<CSceneObj*> Scenes(CDocObj& root) {
     if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, children.GetNext(pos))) scenes.push_back(scene);
   return scenes;
 }
+
+// The movie's soundtrack: the streamed sounds of every scene's top level,
+// mixed into one stream along the main timeline.
+class CMovieSoundtrack : public CSwfFrameSound {
+ public:
+  CMovieSoundtrack(CDocObj& root, const std::vector<CSceneObj*>& scenes) : m_builder(SoundtrackFormatOf(&root)) {
+    int offset = 0;
+    for (CSceneObj* scene : scenes) {
+      m_builder.AddTimelineSounds(*scene, offset, true);
+      offset += scene->GetFrameCountForExport();
+    }
+  }
+  bool HasSound() const { return m_builder.HasSound(); }
+  void WriteFrameSound(CSwf& writer, int movieFrame) override { m_builder.WriteTimelineFrame(&writer, movieFrame); }
+
+ private:
+  CSoundStreamBuilder m_builder;
+};
 
 }  // namespace
 
@@ -40,6 +60,12 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   }
   int written = 0;
   int swfFrame = 0;
+  CMovieSoundtrack soundtrack(m_root, scenes);
+  struct SoundGuard {
+    CSwf& w;
+    ~SoundGuard() { w.SetFrameSound(nullptr); }
+  } guard{w};
+  if (soundtrack.HasSound()) w.SetFrameSound(&soundtrack);
   for (size_t i = 0; i < scenes.size(); ++i) {
     if (w.IsAborted() || m_root.IsAbortRequested()) return false;
     CSceneObj* scene = scenes[i];

@@ -1,10 +1,15 @@
 #include "media/audio_obj.h"
 
+#include <cmath>
+
 #include "base/content/object_stream.h"
+#include "media/sound_stream_builder.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "platform/archive.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CAudioObj, CMediaStreamObj, VERSIONABLE_SCHEMA | CAudioObj::kSchema)
 
@@ -36,4 +41,48 @@ void CAudioObj::ConvertSoundPlayEffects() {
   move->SetDuration(GetMediaFrames());
   list.DeleteChildAt(head);
   list.AddChildTail(move);
+}
+
+bool CAudioObj::ExportAtFrame(CSwf* writer, int frame) {
+  if (!writer || IsOnDisplayList()) return true;
+  return CMediaStreamObj::ExportAtFrame(writer, frame);
+}
+
+bool CAudioObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
+  if (!writer) return true;
+  if (IsReadyToPlace(writer) || !IsExportTarget(writer)) return true;
+  CSmartHandle<CMediaCore> core = GetMediaCore();
+  if (!core.GetPointer()) return true;
+  int frames = 0;
+  if (core->HasAudio()) {
+    const double count = std::ceil(core->GetAudioFrameCount());
+    frames = count > 0 && count < 65535 ? int(count) : (count >= 65535 ? 65535 : 0);
+  }
+  const int kind = writer->GetCurrentBufferKind(), selected = writer->GetCurrentFrameSelection();
+  writer->SelectStream(GetPreloadMode(), -1);
+  const int id = BeginExportTag(*writer, frames);
+  {
+    CSoundStreamBuilder builder(*this);
+    builder.WriteStreamHead(writer);
+    for (int f = 0; f < frames; ++f) {
+      builder.WriteFrameBlock(writer, f);
+      if (f + 1 < frames) {
+        writer->WriteShowFrame();
+      } else {
+        // The last frame stops the sprite so that the sound is not
+        // started again.
+        writer->BeginTag(SwfTag::kDoAction);
+        writer->WriteU8(0x07);
+        writer->WriteU8(0);
+        writer->EndTag();
+      }
+    }
+  }
+  const int written = EndExportTag(*writer, id, frames);
+  writer->SelectBufferOf(kind, selected);
+  GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = written;
+  writer->AddNamedId(written, GetName());
+  SetExportIds(written, GetEventsSpriteId());
+  WriteLinkage(*writer);
+  return true;
 }

@@ -20,6 +20,10 @@ class CAudioObj : public CMediaStreamObj {
   int HitTestHandle(const CDoublePoint&, bool) override { return kNoHandle; }
   bool HitTest(int, const CDoublePoint&, bool) override { return false; }
   bool HasStreamAudio() const override;
+  bool ExportAtFrame(CSwf* writer, int frame) override;
+  // A sprite that streams the sound, one block per frame, and stops on its
+  // last frame.
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
   // Older movies started sounds with a play effect: it becomes a move
   // effect from the same frame that lasts as long as the sound.
   void ConvertSoundPlayEffects() override;

@@ -158,6 +158,13 @@ class IDocRoot {
   virtual int GetTextAsShapesSetting() { return 0; }
   enum SoundtrackSetting { kSampleRate, kChannels, kEightBit, kCompression, kAdpcmBits, kUseLame, kMp3Format };
   virtual int GetSoundtrackSetting(SoundtrackSetting which) { return which == kMp3Format ? -1 : 0; }
+  // The soundtrack's rate (Hz) and channel count for a sound object whose
+  // own choice (rate index 0..3, channel choice 0 mono / 1 stereo) is
+  // `current`; the movie's soundtrack kinds decide how it counts.
+  virtual int ResolveSoundtrackSampleRate(CDorvoObj* /*object*/, int current) {
+    return current <= 0 ? 5512 : current == 1 ? 11025 : current == 2 ? 22050 : 44100;
+  }
+  virtual int ResolveSoundtrackChannels(CDorvoObj* /*object*/, int current) { return current > 0 ? 2 : 1; }
   // The uses of a library item's old name follow its new name.
   virtual void RenameContentUses(const CString& /*oldName*/, const CString& /*newName*/) {}
   // The document itself is being read or written (its serialization flag).

@@ -15,6 +15,19 @@ class CMediaCore : public CCharacter {
   // (not rounded).
   virtual double GetVideoFrameCount() const = 0;
   virtual double GetAudioFrameCount() const = 0;
+  // The sound as exported (`fromSettings`) or as the source holds it: rate
+  // in Hz, channels (1 or 2), bytes per sample (1 or 2); 0 without sound.
+  virtual int GetSampleRate(bool /*fromSettings*/) const { return 0; }
+  virtual int GetChannels(bool /*fromSettings*/) const { return 0; }
+  virtual int GetBytesPerSample(bool /*fromSettings*/) const { return 0; }
+  // The rate index (0..3 for 5512, 11025, 22050, 44100 Hz) of the rate
+  // chosen for export.
+  virtual int GetSampleRateIndexSetting() const { return 2; }
+  // The source's sound format code in the high four bits (0x20: MP3).
+  virtual int GetSourceAudioFormat() const { return 0; }
+  virtual bool SourceHasAudio() const { return false; }
+  // The sound compression chosen for export: 0 PCM, 1 ADPCM, 2 MP3.
+  virtual int GetCompression() const { return 2; }
   // The background of the video picture (white unless set).
   virtual COLORREF GetBackgroundColor() const { return 0xFFFFFF; }
   // The handle registry calls it when the last counted handle goes.

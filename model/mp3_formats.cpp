@@ -25,3 +25,13 @@ IMp3FormatCatalog* SetMP3FormatCatalog(IMp3FormatCatalog* catalog) {
   g_catalog = catalog;
   return old;
 }
+
+bool IsMP3SampleRateAvailable(int sampleRate) {
+  // Catalogues are small and end at the first missing index.
+  for (int i = 0; i < 4096; ++i) {
+    const CMp3Format* format = GetMP3Format(i);
+    if (!format) return false;
+    if (format->sampleRate == sampleRate) return true;
+  }
+  return false;
+}

@@ -32,3 +32,5 @@ int FindMP3FormatByDescription(const CString& driver, int bytesPerSecond, int fl
 int FindNearestMP3Format(int rateIndex, int channelsIndex);
 int FindBestMP3Format(int sampleRate, int channels, int bytesPerSecond, const CString& driver, int flags);
 IMp3FormatCatalog* SetMP3FormatCatalog(IMp3FormatCatalog* catalog);
+// Whether an installed encoder offers a format of that rate.
+bool IsMP3SampleRateAvailable(int sampleRate);

@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -170,6 +171,10 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
         if (f == 0) EmitChildVariableInits(writer, *this);
       }
     });
+    // The movie's soundtrack streams along the main timeline.
+    if (CSwfFrameSound* sound = writer->GetFrameSound(); sound && writer->GetNestingLevel() == 0) {
+      sound->WriteFrameSound(*writer, start + f);
+    }
     bool ok = true;
     ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
       ok = child.ExportAtFrame(writer, f) && !Stopped(writer, *this);

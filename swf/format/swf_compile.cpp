@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "swf/format/swf_document.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_text_state.h"
 #include "swf/format/swf_writer.h"
 #include "swf/format/swf_writer_state.h"
@@ -117,6 +118,10 @@ bool CSwf::CompileMovie() {
     if (m_pDocument) {
       result = m_pDocument->EmitSwf(*this, m_strOutputPath.IsEmpty(), m_pObject, m_pSecondObject, m_nFirstFrame,
                                     m_nLastFrame);
+      // Video streams end with the movie; a frame sound set by the
+      // emission does not outlive it.
+      FinishMediaStreamWriters();
+      m_frameSound = nullptr;
       if (!result) {
         FailCompile(kErrorEmission);
         m_pDocument->CleanupAfterFailedCompile();

@@ -5,6 +5,7 @@
 
 #include "swf/format/swf_bits.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_text_state.h"
 #include "swf/format/swf_writer_state.h"
 
@@ -19,6 +20,8 @@ CSwf::CSwf()
 CSwf::~CSwf() = default;
 
 void CSwf::Init(int mode, int frameCount) {
+  m_frameSound = nullptr;
+  m_mediaStreams.clear();
   m_nCurKind = 0;
   m_nCurFrame = 0;
   m_savedActionSelection = {-1, -1};
@@ -433,3 +436,31 @@ LONG CSwf::EndTag(bool forceLong) {
 
 // The End tag: a short header with code 0 and no body.
 void CSwf::WriteEndTag() { WriteU16(WORD(SwfTag::kEnd << 6)); }
+
+// ---- media streams ------------------------------------------------------------
+
+void CSwf::RegisterMediaStreamWriter(int characterId, std::unique_ptr<CSwfMediaStreamWriter> writer) {
+  for (auto& entry : m_mediaStreams) {
+    if (entry.first == characterId) {
+      entry.second = std::move(writer);
+      return;
+    }
+  }
+  m_mediaStreams.emplace_back(characterId, std::move(writer));
+}
+
+CSwfMediaStreamWriter* CSwf::FindMediaStreamWriter(int characterId) const {
+  for (const auto& entry : m_mediaStreams) {
+    if (entry.first == characterId) return entry.second.get();
+  }
+  return nullptr;
+}
+
+void CSwf::FinishMediaStreamWriters() {
+  // Taken out first: a writer that finishes may not register again here.
+  auto streams = std::move(m_mediaStreams);
+  m_mediaStreams.clear();
+  for (auto& entry : streams) {
+    if (entry.second) entry.second->Finish(*this);
+  }
+}

@@ -18,6 +18,8 @@ class CColorTransform;
 class CDorvoObj;
 class CHasAssetAttributes;
 class CMatrix3;
+class CSwfFrameSound;
+class CSwfMediaStreamWriter;
 class CTag;
 class ISwfDocument;
 struct CDoublePoint;
@@ -328,6 +330,17 @@ class CSwf {
   };
   PlacementState& GetPlacementState() { return m_placementState; }
   const PlacementState& GetPlacementState() const { return m_placementState; }
+
+  // ---- media streams ------------------------------------------------------
+  // The soundtrack of the main timeline (not owned; null when none).
+  void SetFrameSound(CSwfFrameSound* sound) { m_frameSound = sound; }
+  CSwfFrameSound* GetFrameSound() const { return m_frameSound; }
+  // The stream writer of a video character, owned by the writer until the
+  // streams are finished; null when none is registered for the id.
+  void RegisterMediaStreamWriter(int characterId, std::unique_ptr<CSwfMediaStreamWriter> writer);
+  CSwfMediaStreamWriter* FindMediaStreamWriter(int characterId) const;
+  // Finishes every registered stream writer once and forgets them.
+  void FinishMediaStreamWriters();
 
   // ---- sprite definitions and deferred output ----------------------------
   void BeginDefineSprite(int spriteId, int frameCount);
@@ -840,6 +853,8 @@ class CSwf {
   bool m_bJpegTablesWritten = false;
   std::unique_ptr<DefinitionState> m_definitions;
   std::vector<std::unique_ptr<CObject>> m_temporaries;
+  CSwfFrameSound* m_frameSound = nullptr;
+  std::vector<std::pair<int, std::unique_ptr<CSwfMediaStreamWriter>>> m_mediaStreams;
   std::vector<CString> m_traceWarnings;
   PlacementState m_placementState;
 };

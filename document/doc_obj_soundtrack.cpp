@@ -1,0 +1,179 @@
+// The movie's streamed soundtrack format: the root's soundtrack settings
+// turned into one sample rate, channel count and sample size, fixed or the
+// lowest or highest found among the movie's sounds.
+#include <algorithm>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "media/media_obj.h"
+#include "media/sound_encoders.h"
+#include "model/media_core.h"
+#include "model/mp3_formats.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+
+namespace {
+
+// The object that carries a placed object's sound: its library master when
+// that one has the sound.
+CSymbolObj* SoundCarrier(CSymbolObj* o) {
+  if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, o->GetSprite()); master && master != o && master->HasStreamAudio()) {
+    return master;
+  }
+  return o;
+}
+
+// A sound object that streams in its own sprite (a targetable one) is
+// resolved on its own: the movie's other sounds do not share its stream.
+bool IsExclusiveSound(CSymbolObj* o) { return o->IsTargetableFlag(); }
+
+struct SSoundUse {
+  CSymbolObj* object;
+  CMediaCore* core;
+  int first, last;
+};
+
+// Calls f(first frame of the scene in the movie, object) for the objects at
+// the top level of every scene, scenes in order.
+template <class F>
+void ForEachTopLevelObject(CDocObj& doc, F f) {
+  const CDorvoObjList& scenes = doc.GetSceneList();
+  int first = 0;
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, scenes.GetNext(pos));
+    if (!scene) continue;
+    const CDorvoObjList& children = scene->GetChildren();
+    for (POSITION c = children.GetHeadPosition(); c;) {
+      if (auto* o = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(c))) f(first, o);
+    }
+    first += scene->GetFrameCountForExport();
+  }
+}
+
+}  // namespace
+
+void CDocObj::SetSoundtrackSampleRateKind(int kind) {
+  if (kind != m_sampleRateKind) m_sampleRateKind = kind, SetModifiedUp();
+}
+void CDocObj::SetSoundtrackChannelKind(int kind) {
+  if (kind != m_channelKind) m_channelKind = kind, SetModifiedUp();
+}
+void CDocObj::SetSoundtrackSampleSizeKind(int kind) {
+  if (kind != m_sampleSizeKind) m_sampleSizeKind = kind, SetModifiedUp();
+}
+void CDocObj::SetSoundtrackCompression(int compression) {
+  if (compression != m_compression) m_compression = compression, SetModifiedUp();
+}
+void CDocObj::SetSoundtrackAdpcmBits(int bits) {
+  if (bits != m_adpcmBits) m_adpcmBits = bits, SetModifiedUp();
+}
+
+int CDocObj::ComputeSoundFormat(bool mp3, bool highest, bool channels, CDorvoObj* current, int currentValue) {
+  int result = channels ? (highest ? 1 : 2) : (highest ? 5512 : 44100);
+  auto* currentSymbol = DYNAMIC_DOWNCAST(CSymbolObj, current);
+  const bool exclusive = currentSymbol && IsExclusiveSound(currentSymbol);
+  std::vector<SSoundUse> uses;
+  ForEachTopLevelObject(*this, [&](int sceneFirst, CSymbolObj* o) {
+    const bool isCurrent = o == currentSymbol;
+    if (!isCurrent) {
+      if (exclusive || o->IsExcluded() || IsExclusiveSound(o)) return;
+    }
+    CSymbolObj* carrier = SoundCarrier(o);
+    if (!isCurrent && !carrier->HasStreamAudio()) return;
+    CMediaCore* core = carrier->GetMediaCore().GetPointer();
+    if (!core) return;
+    uses.push_back({o, core, sceneFirst + o->GetFirstEffectStart(),
+                    sceneFirst + o->GetLastFrame(nullptr, false, false) - 1});
+  });
+
+  bool reencode = false;
+  if (mp3 && !channels) {
+    const CMediaCore* firstMp3 = nullptr;
+    for (const SSoundUse& u : uses) {
+      if (u.core->GetSourceAudioFormat() != CMediaObj::kFormatMp3) {
+        reencode = true;
+      } else if (!firstMp3) {
+        firstMp3 = u.core;
+      } else if (u.core->GetChannels(false) != firstMp3->GetChannels(false) ||
+                 u.core->GetSampleRate(false) != firstMp3->GetSampleRate(false)) {
+        reencode = true;
+      }
+    }
+    for (size_t i = 0; i < uses.size() && !reencode; ++i) {
+      for (size_t j = i + 1; j < uses.size() && !reencode; ++j) {
+        reencode = uses[i].first <= uses[j].last && uses[j].first <= uses[i].last;
+      }
+    }
+  }
+  for (const SSoundUse& u : uses) {
+    int value;
+    if (u.object == currentSymbol) {
+      value = channels ? currentValue + 1 : SampleRateFromIndex(currentValue);
+    } else {
+      value = channels ? u.core->GetChannels(true) : u.core->GetSampleRate(true);
+    }
+    result = highest ? std::max(result, value) : std::min(result, value);
+  }
+  if (reencode && !channels && !IsMP3SampleRateAvailable(result)) {
+    if (result == 5512) result = 11025;
+    if (result == 44100) result = 22050;
+  }
+  return result;
+}
+
+int CDocObj::ResolveSampleRate(int kind, bool mp3, CDorvoObj* current, int currentValue) {
+  int rate;
+  switch (kind) {
+    case 0: rate = ComputeSoundFormat(mp3, false, false, current, currentValue); break;
+    case 1: rate = 5512; break;
+    case 2: rate = 11025; break;
+    case 3: rate = 22050; break;
+    case 4: rate = 44100; break;
+    default: rate = ComputeSoundFormat(mp3, true, false, current, currentValue); break;
+  }
+  // MP3 has no 5512 Hz.
+  if (m_compression == 2 && rate == 5512) rate = 11025;
+  return rate;
+}
+
+int CDocObj::ResolveChannels(int kind, bool mp3, CDorvoObj* current, int currentValue) {
+  switch (kind) {
+    case 0: return ComputeSoundFormat(mp3, false, true, current, currentValue);
+    case 1: return 1;
+    case 2: return 2;
+    default: return ComputeSoundFormat(mp3, true, true, current, currentValue);
+  }
+}
+
+int CDocObj::GetSoundtrackSampleRate() {
+  return ResolveSampleRate(m_sampleRateKind, m_compression == 2, nullptr, 0);
+}
+
+int CDocObj::GetSoundtrackChannels() { return ResolveChannels(m_channelKind, m_compression == 2, nullptr, 0); }
+
+bool CDocObj::IsSoundtrack8Bit() {
+  if (m_sampleSizeKind == 1) return true;
+  if (m_sampleSizeKind == 2) return false;
+  const bool lowest = m_sampleSizeKind == 0;
+  int bytes = lowest ? 2 : 1;
+  ForEachTopLevelObject(*this, [&](int, CSymbolObj* o) {
+    CMediaCore* core = SoundCarrier(o)->GetMediaCore().GetPointer();
+    if (!core || !core->HasAudio()) return;
+    const int b = core->GetBytesPerSample(false);
+    bytes = lowest ? std::min(bytes, b) : std::max(bytes, b);
+  });
+  return bytes == 1;
+}
+
+int CDocObj::GetSoundtrackSetting(SoundtrackSetting which) {
+  switch (which) {
+    case kSampleRate: return GetSoundtrackSampleRate();
+    case kChannels: return GetSoundtrackChannels();
+    case kEightBit: return IsSoundtrack8Bit() ? 1 : 0;
+    case kCompression: return m_compression;
+    case kAdpcmBits: return m_adpcmBits;
+    case kUseLame: return m_useLame;
+    case kMp3Format: return m_mp3FormatB;
+  }
+  return 0;
+}

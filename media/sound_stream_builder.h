@@ -1,0 +1,92 @@
+// CSoundStreamBuilder: the streamed sound of one timeline as SWF tags: a
+// SoundStreamHead2 where the first streamed sound starts, then one
+// SoundStreamBlock per frame. The streamed sounds of the timeline are mixed
+// into one stream of the soundtrack format (raw PCM, ADPCM or MP3); an MP3
+// sound that plays alone at the stream's rate and channels is copied
+// through instead of being encoded again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/types.h"
+
+class CDorvoObj;
+class CMediaCore;
+class CMediaStreamObj;
+class CSwf;
+class CSymbolObj;
+class IDocRoot;
+class IMp3Encoder;
+
+// The format of a sound stream.
+struct SSoundtrackFormat {
+  int compression = 0;  // 0 PCM, 1 ADPCM, 2 MP3
+  int sampleRate = 22050;
+  int channels = 2;
+  int adpcmBits = 5;
+  int mp3FormatIndex = -1;
+  double frameRate = 12.0;
+};
+
+// The document's soundtrack settings resolved for the movie (or, with a
+// sound object, for that object's own stream).
+SSoundtrackFormat SoundtrackFormatOf(IDocRoot* document, CMediaStreamObj* object = nullptr);
+
+class CSoundStreamBuilder {
+ public:
+  explicit CSoundStreamBuilder(const SSoundtrackFormat& format);
+  // The stream of one targetable sound object, written in its own sprite.
+  explicit CSoundStreamBuilder(CMediaStreamObj& object);
+  ~CSoundStreamBuilder();
+  CSoundStreamBuilder(const CSoundStreamBuilder&) = delete;
+  CSoundStreamBuilder& operator=(const CSoundStreamBuilder&) = delete;
+
+  // The streamed sounds at the top level of `timeline` (targetable ones
+  // stream in their own sprites), their frames moved on by `offset`.
+  void AddTimelineSounds(CDorvoObj& timeline, int offset, bool wholeMovie);
+  // One sound; `object` may be null (a sound of its own, always active).
+  void AddSound(CSymbolObj* object, CMediaCore* core, int firstFrame, int lastFrame);
+
+  bool HasSound() const { return !m_mixed.empty() || !m_pass.empty(); }
+  int GetFirstFrame() const { return m_firstFrame; }
+  int GetLastFrame() const { return m_lastFrame; }
+  int GetSamplesPerFrame() const { return m_samplesPerFrame; }
+  const SSoundtrackFormat& GetFormat() const { return m_format; }
+
+  // False, writing nothing, without sounds.
+  bool WriteStreamHead(CSwf* swf);
+  // The block of frame `frame` counted from the first frame; false without
+  // sounds.
+  bool WriteFrameBlock(CSwf* swf, int frame);
+  // The usual calling order over the frames of a timeline: the head at the
+  // first frame, a block in every frame of the sounds' span.
+  void WriteTimelineFrame(CSwf* swf, int frame);
+
+ private:
+  struct SSound {
+    CSymbolObj* object = nullptr;
+    CMediaCore* core = nullptr;
+    int first = 0, last = 0;
+    std::int64_t readPosition = 0;  // sample frames at the stream rate
+    size_t mp3Position = 0;         // bytes into the MP3 source
+  };
+  void SettleMp3();
+  int Due(int frame) const;
+  bool MixFrame(int frame, int count, std::vector<short>& out, bool pad);
+  bool ProduceMp3Frames(int frame, int n, int& found, int& bytes);
+  void WriteMp3Block(CSwf* swf, int frame);
+
+  SSoundtrackFormat m_format;
+  std::vector<SSound> m_mixed, m_pass;
+  int m_firstFrame = 0x7FFFFFFF, m_lastFrame = 0;
+  int m_samplesPerFrame = 0, m_mp3FrameSamples = 576;
+  std::int64_t m_samplesWritten = 0, m_samplesProduced = 0;
+  int m_mixFrame = 0;
+  bool m_blockHadSound = false;
+  bool m_headWritten = false;
+  std::vector<BYTE> m_pendingMp3;
+  std::unique_ptr<IMp3Encoder> m_encoder;
+  bool m_encoderTried = false;
+};

@@ -1,0 +1,309 @@
+// Sound in an exported movie: a sound object streams in its own sprite that
+// stops on its last frame, the movie's other streamed sounds form the
+// soundtrack of the main timeline, an event sound plays from its
+// DefineSound; and the soundtrack's rate, channels and sample size resolved
+// from the movie's sounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../swf/swf_test_util.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "model/mp3_formats.h"
+#include "model/scene_obj.h"
+#include "platform/services.h"
+#include "support/swf_tags.h"
+#include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+using kovrin::test::ParseSwfMovieTags;
+using kovrin::test::SSwfTagNode;
+using kovrin::test::TagU16;
+
+std::vector<short> Tone(int frames, int channels) {
+  std::vector<short> s(size_t(frames) * size_t(channels));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = short(std::lround(std::sin(double(i) / 9.0) * 6000));
+  return s;
+}
+
+CMediaCharacter* PcmCore(CDocObj& root, double seconds, int rate, int channels, int bytesPerSample = 2) {
+  auto* core = new CMediaCharacter(&root);
+  const std::vector<short> pcm = Tone(int(seconds * rate), channels);
+  core->GetMedia().OpenPcm(pcm.data(), int(pcm.size()) / channels, rate, channels, bytesPerSample);
+  core->TakeSettingsFromSource();
+  return core;
+}
+
+CMediaCharacter* Mp3Core(CDocObj& root, int frames, int rate, int channels) {
+  auto* core = new CMediaCharacter(&root);
+  // Placeholder frames: the resolution reads the format, not the data.
+  std::vector<BYTE> data(size_t(frames) * 104, 0);
+  core->GetMedia().SetMp3Data(std::move(data), frames * 576, rate, channels);
+  core->TakeSettingsFromSource();
+  return core;
+}
+
+CAudioObj* AddSound(CSceneObj& scene, const char16_t* name, CMediaCore* core, bool targetable) {
+  auto* sound = new CAudioObj(&scene);
+  scene.AddChildTail(sound);
+  sound->SetName(CString(name));
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
+  sound->SetTargetable(targetable);
+  return sound;
+}
+
+CSceneObj* NewMovie(CDocObj& root) {
+  root.ClearMovie();
+  root.SetSwfVersion(6);
+  root.SetCompressSwf(0);
+  root.SetFrameRate(12);
+  root.SetSoundtrackCompression(0);
+  root.SetSoundtrackSampleRateKind(3);  // 22050 Hz
+  root.SetSoundtrackChannelKind(1);     // mono
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  scene->SetName(CString(u"Scene 1"));
+  return scene;
+}
+
+std::vector<BYTE> Compile(CDocObj& root) {
+  std::vector<BYTE> swf;
+  CString error;
+  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/sound.swf"), swf, &error)) << error.ToUtf8();
+  return swf;
+}
+
+const SSwfTagNode* FindSprite(const std::vector<SSwfTagNode>& tags, unsigned id) {
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kDefineSprite && TagU16(t.body, 0) == id) return &t;
+  }
+  return nullptr;
+}
+
+int Count(const std::vector<SSwfTagNode>& tags, int code) {
+  int n = 0;
+  for (const SSwfTagNode& t : tags) n += t.code == code;
+  return n;
+}
+
+TEST(MovieSoundTest, SoundObjectStreamsInItsOwnSpriteAndStops) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  // 2.5 seconds at 12 frames per second: 30 frames.
+  AddSound(*scene, u"voice", PcmCore(root, 2.5, 22050, 1), true);
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
+
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"sound.swf")));
+  const auto& placed = file.GetRootSprite()->GetFrames().at(0)->GetDisplayList();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(static_cast<CPlaceObject2*>(placed[0].get())->GetName(), CString(u"voice"));
+  const unsigned id = placed[0]->GetCharacterId();
+
+  const std::vector<SSwfTagNode> movieTags = ParseSwfMovieTags(swf);
+  const SSwfTagNode* sprite = FindSprite(movieTags, id);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(TagU16(sprite->body, 2), 30u);
+  const std::vector<SSwfTagNode>& tags = sprite->children;
+  ASSERT_FALSE(tags.empty());
+  EXPECT_EQ(tags[0].code, SwfTag::kSoundStreamHead2);
+  EXPECT_EQ(TagU16(tags[0].body, 2), 1837u);
+  EXPECT_EQ(Count(tags, SwfTag::kShowFrame), 30);
+  // One block per frame, each before its frame's end, keeping pace.
+  long samples = 0;
+  int frame = 0;
+  bool blockInFrame = false;
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kSoundStreamBlock) {
+      blockInFrame = true;
+      samples += long(t.body.size() / 2);
+    }
+    if (t.code == SwfTag::kShowFrame) {
+      EXPECT_TRUE(blockInFrame) << "frame " << frame;
+      EXPECT_EQ(samples, 1837 + long(22050 * frame / 12)) << "frame " << frame;
+      blockInFrame = false;
+      ++frame;
+    }
+  }
+  // The last frame stops the clip: DoAction { Stop } before its ShowFrame.
+  ASSERT_GE(tags.size(), 3u);
+  const SSwfTagNode& action = tags[tags.size() - 3];
+  EXPECT_EQ(action.code, SwfTag::kDoAction);
+  EXPECT_EQ(action.body, (std::vector<BYTE>{0x07, 0x00}));
+  // Nothing streams on the main timeline.
+  EXPECT_EQ(Count(movieTags, SwfTag::kSoundStreamHead2), 0);
+}
+
+TEST(MovieSoundTest, SoundWithAudioOffGivesAnEmptySprite) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  CMediaCharacter* core = PcmCore(root, 1.0, 11025, 1);
+  core->SetMediaFlags(CMediaCharacter::kExportVideo);
+  CAudioObj* sound = AddSound(*scene, u"muted", core, true);
+  CSwf w;
+  EXPECT_TRUE(sound->WriteDefinition(&w, true, 0));
+  const std::vector<SSwfTagNode> tags = kovrin::test::ParseSwfTags(w.GetBufferData(), size_t(w.GetPosition()));
+  const SSwfTagNode* sprite = tags.empty() ? nullptr : &tags.back();
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_EQ(sprite->code, SwfTag::kDefineSprite);
+  EXPECT_EQ(TagU16(sprite->body, 2), 0u);
+  EXPECT_EQ(Count(sprite->children, SwfTag::kSoundStreamHead2), 0);
+  // Bounds and hit tests: nothing on the stage.
+  CDoubleRect bounds(1, 2, 3, 4);
+  sound->ComputeBounds(bounds, nullptr, false, 0);
+  EXPECT_EQ(bounds, CDoubleRect(0, 0, 0, 0));
+  EXPECT_FALSE(sound->HitTest(0, CDoublePoint(0, 0), false));
+}
+
+TEST(MovieSoundTest, MovieSoundtrackStreamsOnTheMainTimeline) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  // A sound that is not a target is written by nobody but the soundtrack.
+  CAudioObj* music = AddSound(*scene, u"music", PcmCore(root, 0.5, 22050, 1), false);
+  {
+    CSwf w;
+    EXPECT_TRUE(music->WriteDefinition(&w, false, 0));
+    EXPECT_EQ(w.GetPosition(), 0);
+  }
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"soundtrack.swf")));
+
+  const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+  ASSERT_EQ(Count(tags, SwfTag::kSoundStreamHead2), 1);
+  int frames = 0, blocks = 0;
+  for (const SSwfTagNode& t : tags) {
+    frames += t.code == SwfTag::kShowFrame;
+    blocks += t.code == SwfTag::kSoundStreamBlock;
+  }
+  // Half a second at 12 frames per second: six frames, one block each.
+  EXPECT_EQ(file.GetFrameCount(), frames);
+  EXPECT_EQ(frames, 6);
+  EXPECT_EQ(blocks, 6);
+}
+
+TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
+  // A DefineSound written through the writer's definitions and started by
+  // StartSound: a movie the checker and our reader accept.
+  CMediaCharacter core;
+  const std::vector<short> pcm = Tone(11025, 2);
+  core.GetMedia().OpenPcm(pcm.data(), 5512, 11025, 2, 2);
+  core.TakeSettingsFromSource();
+  core.SetCompression(1);
+  CSwf w;
+  w.WriteDefinition(&core, 0xFFFF, nullptr);
+  SSwfSoundSource source;
+  source.characterId = core.GetCharacterId();
+  source.sampleCount = DWORD(core.GetEncodedSampleCount());
+  source.rateCode = 1;
+  w.WriteStartSound(source, true, false, 100, 1, false, false, 0);
+  w.WriteShowFrame();
+  w.WriteEndTag();
+  const std::vector<BYTE> tags(w.GetBufferData(), w.GetBufferData() + w.GetPosition());
+  const std::vector<BYTE> movie = swftest::Movie(6, 1, tags);
+  swftest::CheckProducedSwf(movie);
+  const std::vector<SSwfTagNode> parsed = ParseSwfMovieTags(movie);
+  ASSERT_GE(parsed.size(), 2u);
+  EXPECT_EQ(parsed[0].code, SwfTag::kDefineSound);
+  EXPECT_EQ(parsed[0].body[2], 0x17);  // ADPCM, 11 kHz, 16-bit, stereo
+  EXPECT_EQ(parsed[1].code, SwfTag::kStartSound);
+  EXPECT_EQ(TagU16(parsed[1].body, 0), TagU16(parsed[0].body, 0));
+  CSwfFile file;
+  EXPECT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString(u"event.swf")));
+}
+
+// ---- soundtrack format resolution -----------------------------------------------------------------
+
+class TFormats : public IMp3FormatCatalog {
+ public:
+  std::vector<CMp3Format> formats;
+  const CMp3Format* GetMP3Format(int index) override {
+    return index >= 0 && index < int(formats.size()) ? &formats[size_t(index)] : nullptr;
+  }
+  int FindMP3FormatByDescription(const CString&, int, int, int, int) override { return -1; }
+  int FindNearestMP3Format(int, int) override { return -1; }
+  int FindBestMP3Format(int, int, int, const CString&, int) override { return -1; }
+};
+
+TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
+  ScopedServices<> services;
+  struct Sound {
+    int kind;  // 0 PCM 22050 stereo 16-bit, 1 PCM 44100 mono 8-bit, 2 MP3 22050 mono, 3 MP3 44100 stereo
+    bool nextScene;  // in a scene of its own after the previous sounds: no overlap
+  };
+  struct Case {
+    const char* name;
+    std::vector<Sound> sounds;
+    int compression, rateKind, channelKind, sizeKind;
+    bool mp3Offers44100;
+    int rate, channels;
+    bool eightBit;
+  };
+  const Case cases[] = {
+      {"no sounds, lowest", {}, 0, 0, 0, 0, false, 44100, 2, false},
+      // The largest sample size starts from 8 bits.
+      {"no sounds, highest", {}, 0, 5, 3, 3, false, 5512, 1, true},
+      {"no sounds, highest with MP3", {}, 2, 5, 3, 3, false, 11025, 1, true},
+      {"fixed kinds", {{1, false}}, 0, 2, 2, 2, false, 11025, 2, false},
+      {"PCM sounds, lowest", {{0, false}, {1, false}}, 0, 0, 0, 0, false, 22050, 1, true},
+      {"PCM sounds, highest", {{0, false}, {1, false}}, 0, 5, 3, 3, false, 44100, 2, false},
+      {"MP3 one after the other", {{2, false}, {2, true}}, 2, 5, 3, 3, false, 22050, 1, false},
+      {"MP3 overlapping", {{2, false}, {2, false}}, 2, 5, 3, 3, false, 22050, 1, false},
+      {"44.1 kHz re-encoded without an encoder for it", {{3, false}, {2, false}}, 2, 5, 3, 3, false, 22050, 2, false},
+      {"44.1 kHz re-encoded with an encoder for it", {{3, false}, {2, false}}, 2, 5, 3, 3, true, 44100, 2, false},
+      {"44.1 kHz copied", {{3, false}}, 2, 5, 3, 3, false, 44100, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormats catalog;
+    if (c.mp3Offers44100) catalog.formats = {{CString(u"test"), 16000, 44100, 2, 0}};
+    IMp3FormatCatalog* old = SetMP3FormatCatalog(&catalog);
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    CSceneObj* scene = NewMovie(root);
+    for (const Sound& s : c.sounds) {
+      CMediaCharacter* core = s.kind == 0   ? PcmCore(root, 1.0, 22050, 2)
+                              : s.kind == 1 ? PcmCore(root, 1.0, 44100, 1, 1)
+                              : s.kind == 2 ? Mp3Core(root, 20, 22050, 1)
+                                            : Mp3Core(root, 40, 44100, 2);
+      if (s.kind == 3) core->SetSampleRateIndex(3);
+      if (s.nextScene) {
+        scene = new CSceneObj(&root);
+        root.AddChildTail(scene);
+      }
+      AddSound(*scene, u"s", core, false);
+    }
+    root.SetSoundtrackCompression(c.compression);
+    root.SetSoundtrackSampleRateKind(c.rateKind);
+    root.SetSoundtrackChannelKind(c.channelKind);
+    root.SetSoundtrackSampleSizeKind(c.sizeKind);
+    EXPECT_EQ(root.GetSoundtrackSampleRate(), c.rate);
+    EXPECT_EQ(root.GetSoundtrackChannels(), c.channels);
+    EXPECT_EQ(root.IsSoundtrack8Bit(), c.eightBit);
+    SetMP3FormatCatalog(old);
+  }
+}
+
+}  // namespace
