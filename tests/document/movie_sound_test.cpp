@@ -14,9 +14,9 @@
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
-#include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
+#include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_codes.h"
@@ -94,6 +94,23 @@ int Count(const std::vector<SSwfTagNode>& tags, int code) {
   int n = 0;
   for (const SSwfTagNode& t : tags) n += t.code == code;
   return n;
+}
+
+TEST(MovieSoundTest, SpriteFramesFollowTheMovieFrameRate) {
+  // The sound's length in frames is taken at the movie's own rate.
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  root.SetFrameRate(24);
+  CAudioObj* sound = AddSound(*scene, u"voice", PcmCore(root, 1.25, 11025, 1), true);
+  CSwf w;
+  ASSERT_TRUE(sound->WriteDefinition(&w, true, 0));
+  const std::vector<SSwfTagNode> tags = kovrin::test::ParseSwfTags(w.GetBufferData(), size_t(w.GetPosition()));
+  ASSERT_FALSE(tags.empty());
+  EXPECT_EQ(TagU16(tags.back().body, 2), 30u);
+  EXPECT_EQ(Count(tags.back().children, SwfTag::kSoundStreamBlock), 30);
 }
 
 TEST(MovieSoundTest, SoundObjectStreamsInItsOwnSpriteAndStops) {
@@ -235,17 +252,6 @@ TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
 
 // ---- soundtrack format resolution -----------------------------------------------------------------
 
-class TFormats : public IMp3FormatCatalog {
- public:
-  std::vector<CMp3Format> formats;
-  const CMp3Format* GetMP3Format(int index) override {
-    return index >= 0 && index < int(formats.size()) ? &formats[size_t(index)] : nullptr;
-  }
-  int FindMP3FormatByDescription(const CString&, int, int, int, int) override { return -1; }
-  int FindNearestMP3Format(int, int) override { return -1; }
-  int FindBestMP3Format(int, int, int, const CString&, int) override { return -1; }
-};
-
 TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
   ScopedServices<> services;
   struct Sound {
@@ -276,9 +282,8 @@ TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFormats catalog;
+    kovrin::test::TMp3Formats catalog({});
     if (c.mp3Offers44100) catalog.formats = {{CString(u"test"), 16000, 44100, 2, 0}};
-    IMp3FormatCatalog* old = SetMP3FormatCatalog(&catalog);
     CDorvoDoc doc;
     doc.OnNewDocument();
     CDocObj& root = *doc.GetDocObj();
@@ -302,7 +307,6 @@ TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
     EXPECT_EQ(root.GetSoundtrackSampleRate(), c.rate);
     EXPECT_EQ(root.GetSoundtrackChannels(), c.channels);
     EXPECT_EQ(root.IsSoundtrack8Bit(), c.eightBit);
-    SetMP3FormatCatalog(old);
   }
 }
 

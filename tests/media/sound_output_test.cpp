@@ -11,8 +11,8 @@
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
 #include "media/sound_stream_builder.h"
-#include "model/mp3_formats.h"
 #include "player/sound.h"
+#include "support/mp3_catalog.h"
 #include "support/produced_swf.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
@@ -64,32 +64,6 @@ std::unique_ptr<CMediaCharacter> PcmCharacter(const std::vector<short>& samples,
   core->SetCharacterId(5);
   return core;
 }
-
-// Formats offered by an installed MP3 encoder in some tests.
-class TFormats : public IMp3FormatCatalog {
- public:
-  std::vector<CMp3Format> formats;
-  const CMp3Format* GetMP3Format(int index) override {
-    return index >= 0 && index < int(formats.size()) ? &formats[size_t(index)] : nullptr;
-  }
-  int FindMP3FormatByDescription(const CString&, int, int, int, int) override { return -1; }
-  int FindNearestMP3Format(int, int) override { return -1; }
-  int FindBestMP3Format(int rate, int channels, int, const CString&, int) override {
-    for (size_t i = 0; i < formats.size(); ++i) {
-      if (formats[i].sampleRate == rate && formats[i].channels == channels) return int(i);
-    }
-    return -1;
-  }
-};
-
-class ScopedFormats {
- public:
-  explicit ScopedFormats(TFormats& f) : m_old(SetMP3FormatCatalog(&f)) {}
-  ~ScopedFormats() { SetMP3FormatCatalog(m_old); }
-
- private:
-  IMp3FormatCatalog* m_old;
-};
 
 TEST(DefineSoundTest, FlagsCountAndDataOfEachCompression) {
   const std::vector<short> mono = Sine(1000, 1, 50, 8000);
@@ -313,9 +287,7 @@ TEST(SoundStreamTest, AdpcmBlocksAreCompleteSounds) {
 }
 
 TEST(SoundStreamTest, Mp3BlocksDeclareWholeFramesAndTheirSeek) {
-  TFormats catalog;
-  catalog.formats = {{CString(u"test"), 4000, 22050, 1, 0}, {CString(u"test"), 16000, 44100, 2, 0}};
-  ScopedFormats installed(catalog);
+  kovrin::test::TMp3Formats installed({{CString(u"test"), 4000, 22050, 1, 0}, {CString(u"test"), 16000, 44100, 2, 0}});
   struct Case {
     int rate, channels;
     double fps;

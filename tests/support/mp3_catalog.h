@@ -1,0 +1,37 @@
+// MP3 encoder formats for tests: a catalogue installed for the scope of a
+// test, whose best format is the first of exactly the asked rate and
+// channels.
+#pragma once
+
+#include <vector>
+
+#include "model/mp3_formats.h"
+
+namespace kovrin::test {
+
+class TMp3Formats : public IMp3FormatCatalog {
+ public:
+  explicit TMp3Formats(std::vector<CMp3Format> offered) : formats(std::move(offered)), m_old(SetMP3FormatCatalog(this)) {}
+  ~TMp3Formats() override { SetMP3FormatCatalog(m_old); }
+  TMp3Formats(const TMp3Formats&) = delete;
+  TMp3Formats& operator=(const TMp3Formats&) = delete;
+
+  const CMp3Format* GetMP3Format(int index) override {
+    return index >= 0 && index < int(formats.size()) ? &formats[size_t(index)] : nullptr;
+  }
+  int FindMP3FormatByDescription(const CString&, int, int, int, int) override { return -1; }
+  int FindNearestMP3Format(int, int) override { return -1; }
+  int FindBestMP3Format(int rate, int channels, int, const CString&, int) override {
+    for (size_t i = 0; i < formats.size(); ++i) {
+      if (formats[i].sampleRate == rate && formats[i].channels == channels) return int(i);
+    }
+    return -1;
+  }
+
+  std::vector<CMp3Format> formats;
+
+ private:
+  IMp3FormatCatalog* m_old;
+};
+
+}  // namespace kovrin::test
