@@ -52,6 +52,8 @@ int CSceneEmission::GetObjectFrameCount(CDorvoObj* object) const {
 
 bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd) const {
   const std::vector<CSceneObj*> scenes = Scenes(m_root);
+  // Clips stream the sounds of their own timelines.
+  SetTimelineSoundFactory(&MakeTimelineSoundtrack);
   // Every placed object starts the compile with fresh export state.
   CSimpleSymbolObj::AdvanceCompileCounters();
   for (CSceneObj* scene : scenes) {

@@ -10,8 +10,10 @@
 #include "media/sound_encoders.h"
 #include "model/doc_root.h"
 #include "model/mp3_formats.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -324,4 +326,25 @@ void CSoundStreamBuilder::WriteTimelineFrame(CSwf* swf, int frame) {
   if (!HasSound() && !m_headWritten) return;
   if (frame == m_firstFrame) WriteStreamHead(swf);
   if (m_headWritten && frame >= m_firstFrame && frame <= m_lastFrame) WriteFrameBlock(swf, frame - m_firstFrame);
+}
+
+namespace {
+
+class CTimelineSoundtrack : public CSwfFrameSound {
+ public:
+  explicit CTimelineSoundtrack(const SSoundtrackFormat& format) : m_builder(format) {}
+  CSoundStreamBuilder& Builder() { return m_builder; }
+  void WriteFrameSound(CSwf& writer, int frame) override { m_builder.WriteTimelineFrame(&writer, frame); }
+
+ private:
+  CSoundStreamBuilder m_builder;
+};
+
+}  // namespace
+
+std::unique_ptr<CSwfFrameSound> MakeTimelineSoundtrack(CSceneObj& timeline) {
+  auto sound = std::make_unique<CTimelineSoundtrack>(SoundtrackFormatOf(timeline.GetDocRootInterface()));
+  sound->Builder().AddTimelineSounds(timeline, 0, false);
+  if (!sound->Builder().HasSound()) return nullptr;
+  return sound;
 }

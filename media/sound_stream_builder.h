@@ -14,6 +14,8 @@
 
 class CDorvoObj;
 class CMediaCore;
+class CSceneObj;
+class CSwfFrameSound;
 class CMediaStreamObj;
 class CSwf;
 class CSymbolObj;
@@ -33,6 +35,11 @@ struct SSoundtrackFormat {
 // The document's soundtrack settings resolved for the movie (or, with a
 // sound object, for that object's own stream).
 SSoundtrackFormat SoundtrackFormatOf(IDocRoot* document, CMediaStreamObj* object = nullptr);
+
+// The soundtrack of a clip's own timeline (its top-level streamed sounds in
+// the movie's soundtrack format); null when it has none. The factory that
+// the movie export installs for clips.
+std::unique_ptr<CSwfFrameSound> MakeTimelineSoundtrack(CSceneObj& timeline);
 
 class CSoundStreamBuilder {
  public:

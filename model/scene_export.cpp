@@ -103,6 +103,20 @@ bool ReportOverflow(CSwf* writer, CDorvoObj& timeline) {
 
 }  // namespace
 
+namespace {
+TimelineSoundFactory g_timelineSound = nullptr;
+}  // namespace
+
+TimelineSoundFactory SetTimelineSoundFactory(TimelineSoundFactory factory) {
+  TimelineSoundFactory old = g_timelineSound;
+  g_timelineSound = factory;
+  return old;
+}
+
+std::unique_ptr<CSwfFrameSound> MakeTimelineSound(CSceneObj& timeline) {
+  return g_timelineSound ? g_timelineSound(timeline) : nullptr;
+}
+
 int CSceneObj::GetFrameCountForExport() {
   const int count = GetContentFrameCount();
   if (count != 0) return count;
@@ -259,7 +273,9 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     AllocateChildrenDepths(writer, depth, nullptr);
     const int count = std::max(1, GetFrameCountForExport());
     const int id = BeginExportTag(*writer, count);
+    const std::unique_ptr<CSwfFrameSound> sound = MakeTimelineSound(*this);
     for (int f = 0; f < count && !writer->IsAborted(); ++f) {
+      if (sound) sound->WriteFrameSound(*writer, f);
       WriteFrameActions(writer, [&] {
         if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();
         WriteFrameScripts(writer, *this, f);

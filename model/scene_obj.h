@@ -190,3 +190,11 @@ class CSceneObj : public CSymbolObj {
   CMatrix3 m_frameMatrix;
   CColorTransform m_frameCx;
 };
+
+class CSwfFrameSound;
+// The streamed sounds of a clip's own timeline, written frame by frame
+// while its definition is written (frames counted from 0); made by the
+// media subsystem's factory, null without one or without sounds.
+using TimelineSoundFactory = std::unique_ptr<CSwfFrameSound> (*)(CSceneObj& timeline);
+TimelineSoundFactory SetTimelineSoundFactory(TimelineSoundFactory factory);
+std::unique_ptr<CSwfFrameSound> MakeTimelineSound(CSceneObj& timeline);

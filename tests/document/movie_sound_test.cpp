@@ -15,6 +15,7 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
@@ -218,6 +219,34 @@ TEST(MovieSoundTest, MovieSoundtrackStreamsOnTheMainTimeline) {
   EXPECT_EQ(file.GetFrameCount(), frames);
   EXPECT_EQ(frames, 6);
   EXPECT_EQ(blocks, 6);
+}
+
+TEST(MovieSoundTest, ClipStreamsTheSoundsOfItsOwnTimeline) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetName(CString(u"band"));
+  clip->SetTargetable(true);
+  auto* sound = new CAudioObj(clip);
+  clip->AddChildTail(sound);
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
+
+  const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+  EXPECT_EQ(Count(tags, SwfTag::kSoundStreamHead2), 0);
+  const SSwfTagNode* sprite = nullptr;
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kDefineSprite && Count(t.children, SwfTag::kSoundStreamHead2) == 1) sprite = &t;
+  }
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(TagU16(sprite->body, 2), 6u);
+  EXPECT_EQ(Count(sprite->children, SwfTag::kSoundStreamBlock), 6);
+  EXPECT_EQ(sprite->children.front().code, SwfTag::kSoundStreamHead2);
 }
 
 TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
