@@ -458,3 +458,108 @@ TEST(RenderFill, AntiAliasedSlopedEdgesCoverExactArea) {
     }
   }
 }
+
+namespace {
+
+// A rectangle in pixels painted with a colour (0xRRGGBBAA) and a blend mode.
+struct StackLayer {
+  double x0, y0, x1, y1;
+  uint32_t rgba;
+  int blend;
+};
+
+struct StackCase {
+  const char* name;
+  std::vector<StackLayer> layers;
+};
+
+}  // namespace
+
+class LayerStack : public ::testing::TestWithParam<StackCase> {};
+
+// Whatever hides what, every pixel is its layers composed bottom up: opaque
+// layers hide only what they cover whole, and their edge pixels, the layers
+// with alpha and those with a blend mode show what lies below. The edges
+// cross the renderer's bands of rows.
+TEST_P(LayerStack, ComposesEveryPixelBottomUp) {
+  const StackCase& c = GetParam();
+  Movie m;
+  int id = 1;
+  for (const StackLayer& l : c.layers) {
+    ShapeRecords r;
+    r.Rect(int(l.x0 * 20), int(l.y0 * 20), int(l.x1 * 20), int(l.y1 * 20));
+    m.Shape(id, 32, {Solid(l.rgba)}, {}, r).Place(id, id, 0, 0, 0x10000, 0x10000, 0, {}, -1, l.blend);
+    ++id;
+  }
+  m.ShowFrame();
+  const Frame frame = RenderMovie(m.Bytes(), 100, 100, true);
+  frame.Save(c.name);
+  int bad = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      Rgba want = White();
+      for (const StackLayer& l : c.layers) {
+        const Rgba s{int(l.rgba >> 24), int((l.rgba >> 16) & 0xFF), int((l.rgba >> 8) & 0xFF), int(l.rgba & 0xFF)};
+        const double cov = Coverage(l.x0, l.y0, l.x1, l.y1, x, y);
+        if (l.blend > 1) {
+          const Rgba full{BlendLane(s.r, want.r, l.blend), BlendLane(s.g, want.g, l.blend),
+                          BlendLane(s.b, want.b, l.blend), 255};
+          want = Over(full, cov, want);
+        } else {
+          want = Over(s, cov, want);
+        }
+      }
+      const Rgba got = frame.At(x, y);
+      if (std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 || std::abs(got.b - want.b) > 3 ||
+          got.a != 255) {
+        if (++bad < 5)
+          ADD_FAILURE() << c.name << " at " << x << "," << y << " got " << got.r << "," << got.g << "," << got.b
+                        << "," << got.a << " want " << want.r << "," << want.g << "," << want.b;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, LayerStack,
+    ::testing::Values(
+        // A translucent layer under two opaque ones, the top one small.
+        StackCase{"opaque_over_translucent",
+                  {{5, 5, 95, 95, 0xE0301080, 1}, {10.25, 14.5, 80.75, 70.25, 0x2050C0FF, 1},
+                   {30.5, 15.75, 50.25, 33.5, 0x20C040FF, 1}}},
+        // Translucent over opaque over opaque: the middle hides the bottom
+        // only where it covers whole pixels.
+        StackCase{"translucent_over_opaque",
+                  {{0, 0, 100, 100, 0x802000FF, 1}, {20.75, 16.25, 70.5, 64.75, 0x10A0F0FF, 1},
+                   {40.25, 30.5, 90.5, 90.25, 0xF0E01060, 1}}},
+        // A blend mode reads the layer below.
+        StackCase{"multiply_over_opaque",
+                  {{0, 0, 100, 100, 0xC85A1EFF, 1}, {25.5, 10.25, 75.25, 47.75, 0x3CB4F0FF, 3}}},
+        // Many opaque layers, each smaller than the last, and one with
+        // alpha on top of them all.
+        StackCase{"nested_opaque",
+                  {{2, 2, 98, 98, 0x101010FF, 1}, {8.25, 8.25, 92.75, 92.75, 0x404040FF, 1},
+                   {16.5, 15.5, 84.5, 84.5, 0x808080FF, 1}, {31.75, 31.75, 68.25, 68.25, 0xC0C0C0FF, 1},
+                   {0, 47.5, 100, 49.25, 0xFF000080, 1}}}),
+    [](const ::testing::TestParamInfo<StackCase>& i) { return std::string(i.param.name); });
+
+// A bitmap stored with alpha paints as opaque only when every texel is: a
+// single clear texel, the last one, still shows the background.
+TEST(RenderFill, AlphaBitmapWithOneClearTexelShowsTheBackgroundThere) {
+  std::vector<uint32_t> px = Checker();
+  px.back() = 0;  // premultiplied: clear
+  FillStyle f;
+  f.type = 0x43;  // clipped, not smoothed
+  f.bitmapId = 7;
+  f.a = f.d = 200 * 65536;
+  Movie m;
+  ShapeRecords r;
+  r.Rect(0, 0, 800, 800);
+  m.Background(0x00FF00).BitmapLossless2(7, 4, 4, px).Shape(1, 32, {f}, {}, r).Place(1, 1).ShowFrame();
+  const Frame frame = RenderMovie(m.Bytes(), 100, 100, true);
+  frame.Save();
+  ExpectNear(frame.At(35, 35), Rgba{0, 255, 0, 255}, 0, 35, 35);
+  ExpectNear(frame.At(5, 5), Texel(px, 0, 0), 0, 5, 5);
+  ExpectNear(frame.At(25, 35), Texel(px, 2, 3), 0, 25, 35);
+}
