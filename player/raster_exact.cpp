@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kBandRows = 16;
+static_assert(kBandRows == 16, "band numbers are taken by shifting rows right by 4");
 constexpr int kMaxExactFills = 64;
 // Segments one object may have before it goes to the sampled path (a
 // hostile number of edges), and the batch size that paints what is held.
@@ -54,9 +55,13 @@ void AccumulateLine(float* a, float signA, float* b, float signB, int stride, in
     y1 = float(rows);
   }
   if (!(y0 < y1)) return;
+  const int yEnd = std::min(rows, int(std::ceil(y1)));
+  if (skipRows) {
+    const uint32_t spanned = ((1u << yEnd) - 1) & ~((1u << int(y0)) - 1);
+    if ((skipRows & spanned) == spanned) return;
+  }
   const float dxdy = (x1 - x0) / (y1 - y0);
   float x = x0;
-  const int yEnd = std::min(rows, int(std::ceil(y1)));
   const float limit = float(stride - 2);
   for (int yi = int(y0); yi < yEnd; ++yi) {
     const float top = std::max(float(yi), y0);
@@ -198,8 +203,13 @@ bool SRaster::AddObjectExact(SRasterEdge* edges, SFillRecord* fills) {
   const auto enter = [&](float x0, float y0, float x1, float y1) {
     if (!(y0 < y1)) return;
     const float ry0 = y0 - float(clip.ylo), ry1 = y1 - float(clip.ylo);
-    const int b0 = std::max(0, int(std::floor(ry0 / kBandRows)));
-    const int b1 = std::min(lastBand, int(std::ceil(ry1 / kBandRows)) - 1);
+    // Bands from floor(ry0) to ceil(ry1) - 1, by integers (both lie within
+    // +-2^14: edges are 16-bit quarter pixels).
+    int f0 = int(ry0), c1 = int(ry1);
+    if (float(f0) > ry0) --f0;
+    if (float(c1) < ry1) ++c1;
+    const int b0 = std::max(0, f0 >> 4);
+    const int b1 = std::min(lastBand, (c1 - 1) >> 4);
     for (int band = b0; band <= b1; ++band) {
       const float top = float(band * kBandRows);
       exactSegments.push_back(SExactSegment{x0, ry0 - top, x1, ry1 - top, object, uint16_t(band), int8_t(a),
