@@ -18,6 +18,8 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "player/frame_png.h"
+#include "player/player.h"
 #include "support/artifacts.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
@@ -212,6 +214,37 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   const CCharacter* middle = file.GetCharacterMap().Lookup(outerList[0]->GetCharacterId());
   ASSERT_NE(middle, nullptr);
   EXPECT_EQ(middle->GetCode(), 39);
+
+  // The built-in player draws the shapes of the first frame where the
+  // movie put them (twips to pixels at 1:1), through the clips' matrices.
+  NativePlayerWnd player;
+  player.SetClientRect({0, 320, 0, 240});
+  std::vector<uint32_t> pixels(320 * 240, 0);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = 320;
+  target.height = 240;
+  target.stride = 320;
+  player.target = &target;
+  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf"));
+  player.RenderArea({0, 320, 0, 240});
+  const std::vector<uint8_t> png = EncodeFramePng(pixels.data(), 320, 240, 320);
+  kovrin::test::WriteArtifact(".png", std::vector<unsigned char>(png.begin(), png.end()));
+  struct SProbe {
+    const char* what;
+    int x, y;
+    uint32_t rgb;
+  };
+  // Centres of: the scene's box (0, 0, 50 x 10 px); the innermost clip's
+  // box at (400 + 200 - 100, 600 + 100 + 50) twips, 20 x 15 px; the first
+  // library instance, 15 x 15 px, its master centred on its place (3000,
+  // 400) twips; the button's up state at (2000, 2000) twips, 30 x 11 px.
+  const SProbe probes[] = {{"scene box", 25, 5, 0x282828},
+                           {"innermost clip's box", 35, 45, 0x0080FF},
+                           {"library instance", 150, 20, 0xFFC800},
+                           {"button's up state", 115, 105, 0xFF0000}};
+  for (const SProbe& p : probes)
+    EXPECT_EQ(pixels[size_t(p.y) * 320 + size_t(p.x)] & 0xFFFFFFu, p.rgb) << p.what;
 }
 
 }  // namespace
