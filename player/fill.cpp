@@ -261,6 +261,21 @@ inline int32_t FloorMod(int64_t v, int64_t period) {
   return int32_t(r);
 }
 
+// The two columns a smooth sample at bx (16.16) reads: a repeating bitmap
+// wraps (bx too), a clipped one answers false where the sample leaves it.
+inline bool SmoothColumns(int64_t& bx, bool clipped, int64_t limX, int64_t W, int w, int& px, int& px1) {
+  if (clipped) {
+    if (bx < 0 || bx >= limX) return false;
+    px = int(bx >> 16);
+    px1 = px + 1;
+    return true;
+  }
+  if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
+  px = int(bx >> 16);
+  px1 = px + 1 < w ? px + 1 : 0;
+  return true;
+}
+
 // Samples n pixels of a bitmap fill starting at device pixel (x0, y),
 // stepping by the fill's inverse matrix; clipped bitmaps clamp outside
 // samples, repeating ones wrap.
@@ -311,15 +326,7 @@ void SampleBitmap(SFillRecord* f, int x0, int y, int n, SRasterPixel* out) {
     };
     for (; i < n; ++i, bx += dx) {
       int px, px1;
-      if (clipped) {
-        if (bx < 0 || bx >= limX) break;  // the general loop clamps the rest
-        px = int(bx >> 16);
-        px1 = px + 1;
-      } else {
-        if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
-        px = int(bx >> 16);
-        px1 = px + 1 < w ? px + 1 : 0;
-      }
+      if (!SmoothColumns(bx, clipped, limX, W, w, px, px1)) break;  // the general loop clamps the rest
       const uint8_t* wt = wrow + ((bx & 0xFFFF) >> 13) * 4;
       uint32_t l0, h0, l1, h1, l2, h2, l3, h3;
       split(row0 + 4 * size_t(px), l0, h0);
@@ -424,15 +431,7 @@ int SampleBitmapPacked(SFillRecord* f, int x0, int y, int n, uint32_t* dst) {
   int i = 0;
   for (; i < n; ++i, bx += dx) {
     int px, px1;
-    if (clipped) {
-      if (bx < 0 || bx >= limX) break;
-      px = int(bx >> 16);
-      px1 = px + 1;
-    } else {
-      if (bx < 0 || bx >= W) bx = FloorMod(bx, W);
-      px = int(bx >> 16);
-      px1 = px + 1 < w ? px + 1 : 0;
-    }
+    if (!SmoothColumns(bx, clipped, limX, W, w, px, px1)) break;
     __m128i top, bottom;
     if (px1 == px + 1) {
       top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * size_t(px)));

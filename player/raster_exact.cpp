@@ -142,6 +142,19 @@ inline bool StoresDirectly(const SFillRecord* f) {
   return f->type == kFillSolid && !f->transparent && f->blendMode <= 1 && f->colour.Alpha() >= 255;
 }
 
+// A stable counting sort of a band's entries by their row; start[r] is
+// where row r begins in `out`.
+template <class T>
+void SortByRow(const std::vector<T>& in, std::vector<T>& out, uint32_t (&start)[kBandRows + 1]) {
+  std::fill(start, start + kBandRows + 1, 0u);
+  for (const T& v : in) ++start[v.row + 1];
+  for (int r = 0; r < kBandRows; ++r) start[r + 1] += start[r];
+  out.resize(in.size());
+  uint32_t next[kBandRows];
+  std::copy(start, start + kBandRows, next);
+  for (const T& v : in) out[next[v.row]++] = v;
+}
+
 inline bool Occludes(const SFillRecord* f) {
   return f->type != kFillClip && !FillIsTransparentOrBlends(f) &&
          (f->type != kFillSolid || f->colour.Alpha() >= 255);
@@ -381,15 +394,8 @@ void SRaster::FlushExact() {
     }
     if (exactOps.empty()) continue;
     // By row; each row's operations stay top first.
-    uint32_t rowStart[kBandRows + 1] = {};
-    for (const SExactOp& op : exactOps) ++rowStart[op.row + 1];
-    for (int r = 0; r < kBandRows; ++r) rowStart[r + 1] += rowStart[r];
-    exactRowOps.resize(exactOps.size());
-    {
-      uint32_t next[kBandRows];
-      std::copy(rowStart, rowStart + kBandRows, next);
-      for (const SExactOp& op : exactOps) exactRowOps[next[op.row]++] = op;
-    }
+    uint32_t rowStart[kBandRows + 1];
+    SortByRow(exactOps, exactRowOps, rowStart);
     for (int r = 0; r < rows; ++r) {
       if (rowStart[r] == rowStart[r + 1]) continue;
       SelectRow(top + r);
@@ -457,20 +463,13 @@ void SRaster::SweepObjectBand(const SExactObject& o, int rows, size_t plane) {
     const int to = g + 1 < o.groupCount ? exactGroups[o.groups + uint32_t(g) + 1] : o.fillCount;
     exactLayers.push_back(SExactLayer{o.fills + uint32_t(from), uint16_t(to - from)});
   }
-  // By row (counting), then by x within a row (a handful each: insertion).
-  int first[kBandRows + 1] = {};
-  for (const SExactRange& g : exactRanges) ++first[g.row + 1];
-  for (int r = 0; r < kBandRows; ++r) first[r + 1] += first[r];
-  exactSorted.resize(exactRanges.size());
-  {
-    int next[kBandRows];
-    std::copy(first, first + kBandRows, next);
-    for (const SExactRange& g : exactRanges) exactSorted[size_t(next[g.row]++)] = g;
-  }
+  // By row, then by x within a row (a handful each: insertion).
+  uint32_t first[kBandRows + 1];
+  SortByRow(exactRanges, exactSorted, first);
   const int stride = o.w + 2;
   for (int r = 0; r < rows; ++r) {
     SExactRange* a = exactSorted.data() + first[r];
-    const int count = first[r + 1] - first[r];
+    const int count = int(first[r + 1] - first[r]);
     if (count == 0) continue;
     for (int i = 1; i < count; ++i) {
       const SExactRange v = a[i];
