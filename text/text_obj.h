@@ -265,6 +265,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // Each letter child takes its glyph's shape as its character, and the
   // matrix and colour that draw it where the layout put it.
   void GiveLettersTheirShapes(CSwf& w);
+  // Each letter child takes the character of a one-letter copy of the text
+  // (shared by letters of one glyph, size and colour), placed where the
+  // letter is drawn.
+  void GiveLettersOneLetterCopies(CSwf& w);
   // Writes the wrapper clip of a dynamic or input field (file output).
   void WriteWrapper(CSwf& w, int textId);
 

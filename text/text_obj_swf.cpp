@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "base/values/color.h"
@@ -62,6 +64,21 @@ class CChangedHandlers : public ITextChangedHandlers {
   std::vector<CEventObj*> m_events;
 };
 
+// Each letter child of a text with its record of the layout (null when the
+// layout no longer has it).
+template <class Visit>
+void ForEachLetterChild(CTextObj& text, Visit visit) {
+  std::map<int, const STextLetter*> byFirstCharacter;
+  for (const STextLetter& l : text.letters) byFirstCharacter.emplace(l.charIndex, &l);
+  const CDorvoObjList& children = text.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
+    if (!letter) continue;
+    const auto found = byFirstCharacter.find(letter->GetTextIndex());
+    visit(*letter, found == byFirstCharacter.end() ? nullptr : found->second);
+  }
+}
+
 }  // namespace
 
 bool CTextObj::WriteDefinition(CSwf* writer, bool force, int /*frame*/) { return WriteToSwf(writer, !force); }
@@ -111,8 +128,12 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
   // sprite that stands for the text.
   bool asShapes = !IsEditText() && IsTextDefinedAsShapes(true) != 0;
   if (w.GetMode() == CSwf::kModeStage && !NeedsShapesForSize()) asShapes = false;
-  if (asShapes && separately) {
-    GiveLettersTheirShapes(w);
+  if (separately) {
+    if (asShapes) {
+      GiveLettersTheirShapes(w);
+    } else {
+      GiveLettersOneLetterCopies(w);
+    }
     return true;
   }
   if (asShapes) {
@@ -216,22 +237,47 @@ int CTextObj::WriteLetterShapes(CSwf& w) {
 }
 
 void CTextObj::GiveLettersTheirShapes(CSwf& w) {
-  std::map<int, const STextLetter*> byFirstCharacter;
-  for (const STextLetter& l : letters) byFirstCharacter.emplace(l.charIndex, &l);
-  const CDorvoObjList& children = GetChildren();
-  for (POSITION pos = children.GetHeadPosition(); pos;) {
-    auto* letter = DYNAMIC_DOWNCAST(CCharObj, children.GetNext(pos));
-    if (!letter) continue;
-    const auto found = byFirstCharacter.find(letter->GetTextIndex());
+  ForEachLetterChild(*this, [&](CCharObj& letter, const STextLetter* l) {
     SLetterShape shape;
-    if (found == byFirstCharacter.end() || !WriteLetterShape(w, *found->second, shape)) {
-      letter->GetPlaceInfo().characterId = -1;
-      continue;
+    if (!l || !WriteLetterShape(w, *l, shape)) {
+      letter.GetPlaceInfo().characterId = -1;
+      return;
     }
-    letter->SetPlacementMatrix(shape.matrix);
-    letter->SetColorTransform(shape.paint);
-    letter->GetPlaceInfo().characterId = shape.id;
-  }
+    letter.SetPlacementMatrix(shape.matrix);
+    letter.SetColorTransform(shape.paint);
+    letter.GetPlaceInfo().characterId = shape.id;
+  });
+}
+
+void CTextObj::GiveLettersOneLetterCopies(CSwf& w) {
+  // The copies live in a holder that the writer deletes after the output.
+  auto* holder = w.KeepTemporary(std::make_unique<CSymbolObj>(GetParent()));
+  using Key = std::tuple<const CGlyphCore*, double, DWORD>;
+  std::map<Key, CTextObj*> copies;
+  ForEachLetterChild(*this, [&](CCharObj& letter, const STextLetter* l) {
+    const CGlyphCore* core = l && l->glyph ? l->glyph->GetCore() : nullptr;
+    letter.GetPlaceInfo().characterId = -1;
+    if (!core) return;
+    // Letters of one glyph, size and colour share one copy.
+    const Key key(core, GetFontRunAt(l->charIndex).size, GetExportColor(l->charIndex, l->charIndex + 1, false).GetARGB());
+    CTextObj*& copy = copies[key];
+    if (!copy) {
+      copy = MakePieceText(holder, l->charIndex, l->charIndex + std::max(1, l->cluster.GetLength()));
+      copy->variableName.Empty();
+      copy->singleLetter = true;
+      copy->InvalidateLayout();
+      copy->Relayout();
+      holder->AddChildTail(copy);
+      copy->WriteToSwf(&w, false);
+    }
+    if (copy->letters.empty() || copy->GetPlaceInfo().characterId <= 0) return;
+    // Drawn where the letter is drawn in the text.
+    CMatrix3 m;
+    m.Translate(l->position - copy->letters.front().position);
+    letter.SetPlacementMatrix(m);
+    letter.SetColorTransform(CColorTransform());
+    letter.GetPlaceInfo().characterId = copy->GetPlaceInfo().characterId;
+  });
 }
 
 void CTextObj::WriteWrapper(CSwf& w, int textId) {

@@ -35,6 +35,7 @@
 #include "text/text_obj.h"
 #include "../swf/swf_test_util.h"
 #include "text_test_util.h"
+#include "../geometry/graphic_test_support.h"
 
 namespace {
 
@@ -1000,6 +1001,87 @@ TEST_F(TextObjectTest, TheTimelinePlacesEachLetterOfTextDefinedAsShapes) {
   }
   EXPECT_EQ(depths.size(), 3u);
   EXPECT_EQ(t->GetPlaceInfo().characterId, 0);  // the text itself is not defined
+}
+
+// A per-letter effect on a field: each letter goes out as a one-letter
+// copy of the field, drawn where the letter is; letters of one glyph, size
+// and colour share one copy.
+class TLetterEffect : public graphictest::TMorphEffect {
+ public:
+  TLetterEffect() : TMorphEffect(0, 10, nullptr) {}
+  bool IsTextEffect() const override { return true; }
+};
+
+TEST_F(TextObjectTest, FieldLettersGoOutAsOneLetterCopies) {
+  CSceneObj scene;
+  auto* t = MakeText(u"Aba").release();
+  scene.AddChildTail(t);
+  t->SetDynamicText();
+  t->SetVariableName(CString(u"score"));
+  t->SetColorInRange(2, 3, CColor(200, 0, 0));  // the second "a" in red
+  t->AddEffect(new TLetterEffect);
+  ASSERT_TRUE(t->HasTextEffect());
+  CSimpleSymbolObj::AdvanceCompileCounters();
+  CSwf w;
+  texttest::StartMovie(w, 6);
+  t->UpdateCachedPlacement(&w);
+  ASSERT_EQ(t->GetLetterChildCount(), 3);
+  EXPECT_EQ(t->GetExportChildCount(&w), 4);
+  int counter = 1, first = 0, own = 0;
+  t->AllocateDepths(&w, counter, first, own, nullptr);
+  ASSERT_TRUE(t->WriteDefinition(&w, false, 0));
+  EXPECT_EQ(t->GetPlaceInfo().characterId, 0);  // the field itself is not defined
+  ASSERT_TRUE(t->CanExportChildrenInline());
+  t->ExportInlineChildren(&w, t->GetPlacementMatrix(), CColorTransform());
+  w.WriteShowFrame();
+  w.WriteEndTag();
+  w.AssembleMovie();
+  const Bytes movie = w.GetOutput();
+  swftest::CheckProducedSwf(movie, "text_one_letter_copies");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("copies.swf"))) << file.GetLog().ToUtf8();
+  const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
+  ASSERT_EQ(list.size(), 3u);
+  std::set<int> ids;
+  for (const auto& p : list) {
+    auto* edit = DYNAMIC_DOWNCAST(CEditTextCore, file.GetCharacterMap().Lookup(p->GetCharacterId()));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->initialText.GetLength(), 1);
+    EXPECT_TRUE(edit->variableName.IsEmpty());  // the variable stays the field's
+    ids.insert(p->GetCharacterId());
+  }
+  EXPECT_EQ(ids.size(), 3u);  // "A", black "a" and red "a"
+  for (POSITION pos = t->GetChildren().GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CCharObj, t->GetChildren().GetNext(pos));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_GT(letter->GetPlaceInfo().characterId, 0);
+  }
+  // Two black "a"s share one copy.
+  auto* same = MakeText(u"aa").release();
+  scene.AddChildTail(same);
+  same->SetDynamicText();
+  same->AddEffect(new TLetterEffect);
+  CSimpleSymbolObj::AdvanceCompileCounters();
+  CSwf w2;
+  texttest::StartMovie(w2, 6);
+  same->UpdateCachedPlacement(&w2);
+  ASSERT_TRUE(same->WriteDefinition(&w2, false, 0));
+  std::set<int> shared;
+  std::vector<double> xs;  // bottom-most (first) letter last
+  for (POSITION pos = same->GetChildren().GetHeadPosition(); pos;) {
+    auto* letter = DYNAMIC_DOWNCAST(CCharObj, same->GetChildren().GetNext(pos));
+    shared.insert(letter->GetPlaceInfo().characterId);
+    xs.push_back(letter->GetPlacementMatrix().GetTranslation().x);
+  }
+  EXPECT_EQ(shared.size(), 1u);
+  ASSERT_EQ(xs.size(), 2u);
+  ASSERT_EQ(same->letters.size(), 2u);
+  // One copy, each placement moved by the distance between the letters.
+  EXPECT_NEAR(xs[1], 0, 1e-6);
+  EXPECT_NEAR(xs[0] - xs[1], same->letters[1].position.x - same->letters[0].position.x, 1e-6);
+  // A caller that needs one character gets the whole field.
+  ASSERT_TRUE(same->WriteDefinition(&w2, true, 0));
+  EXPECT_GT(same->GetPlaceInfo().characterId, 0);
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
