@@ -105,6 +105,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // Minus the integer top-left corner of the box for fields whose SWF
   // bounds start at the origin; else (0, 0).
   CDoublePoint GetExportOriginOffset(CSwf* writer) const;
+  // The placement moves by it, so that a field drawn from its corner shows
+  // where its box is laid out.
+  CDoublePoint GetRegistrationOffset() const override { return GetExportOriginOffset(nullptr); }
   int GetKindLabelId() const { return 9147; }
   // Relayouts when the layout is dirty; answers whether it did.
   bool Relayout();

@@ -1084,6 +1084,39 @@ TEST_F(TextObjectTest, FieldLettersGoOutAsOneLetterCopies) {
   EXPECT_GT(same->GetPlaceInfo().characterId, 0);
 }
 
+// A field's definition starts at its box's corner; its placement puts that
+// corner where the box is laid out, whatever the kind of text.
+TEST_F(TextObjectTest, FieldsArePlacedWhereTheirBoxIs) {
+  for (const int type : {CTextObj::kStatic, CTextObj::kDynamic, CTextObj::kInput}) {
+    CSymbolObj parent;
+    auto* t = MakeText(u"Field").release();
+    parent.AddChildTail(t);
+    t->textType = type;
+    t->deviceFonts = type == CTextObj::kStatic;  // a static field uses device fonts
+    t->InvalidateLayout();
+    CSwf w;
+    texttest::StartMovie(w, 8);
+    ASSERT_TRUE(t->WriteToSwf(&w, false));
+    const int id = t->GetPlaceInfo().characterId;
+    CMatrix3 m;
+    m.Translate(CDoublePoint(1000, 500));
+    t->WritePlaceObject(&w, id, CString(), &m, nullptr, 0, CFilterListHandle(), 1, false, false, 0);
+    w.WriteShowFrame();
+    w.WriteEndTag();
+    w.AssembleMovie();
+    const Bytes movie = w.GetOutput();
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("field.swf"))) << file.GetLog().ToUtf8();
+    const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
+    ASSERT_EQ(list.size(), 1u);
+    auto* edit = DYNAMIC_DOWNCAST(CEditTextCore, file.GetCharacterMap().Lookup(list.front()->GetCharacterId()));
+    ASSERT_NE(edit, nullptr);
+    const CDoublePoint at = list.front()->GetMatrix().GetTranslation();
+    EXPECT_NEAR(at.x + edit->bounds.left, 1000 + t->bounds.left, 1.0) << type;
+    EXPECT_NEAR(at.y + edit->bounds.top, 500 + t->bounds.top, 1.0) << type;
+  }
+}
+
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
   CLibFontObj item;
   auto* style = new CFontStyleCore;
