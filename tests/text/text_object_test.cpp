@@ -246,6 +246,22 @@ Bytes WriteMovie(CTextObj& text, int version, CSwf::Mode mode = CSwf::kModeExpor
   return w.GetOutput();
 }
 
+// A one-frame SWF 8 movie that defines the text and places it through the
+// text's own placement, translated to `at`.
+Bytes WritePlacedText(CTextObj& text, const CDoublePoint& at) {
+  CSwf w;
+  texttest::StartMovie(w, 8);
+  EXPECT_TRUE(text.WriteToSwf(&w, false));
+  CMatrix3 m;
+  m.Translate(at);
+  text.WritePlaceObject(&w, text.GetPlaceInfo().characterId, CString(), &m, nullptr, 0, CFilterListHandle(), 1, false,
+                        false, 0);
+  w.WriteShowFrame();
+  w.WriteEndTag();
+  w.AssembleMovie();
+  return w.GetOutput();
+}
+
 TEST_F(TextObjectTest, StaticAndDynamicTextDefinitions) {
   auto s = MakeText(u"Hello");
   Bytes movie = WriteMovie(*s, 6);
@@ -676,17 +692,7 @@ TEST_F(TextObjectTest, PixelAlignedTextIsPlacedOnWholePixels) {
     parent.AddChildTail(t);
     t->fontRuns[0].fontType = BYTE(fontType);
     t->InvalidateLayout();
-    CSwf w;
-    texttest::StartMovie(w, 8);
-    ASSERT_TRUE(t->WriteToSwf(&w, false));
-    const int id = t->GetPlaceInfo().characterId;
-    CMatrix3 m;
-    m.Translate(CDoublePoint(1007, 513));
-    t->WritePlaceObject(&w, id, CString(), &m, nullptr, 0, CFilterListHandle(), 1, false, false, 0);
-    w.WriteShowFrame();
-    w.WriteEndTag();
-    w.AssembleMovie();
-    const Bytes movie = w.GetOutput();
+    const Bytes movie = WritePlacedText(*t, CDoublePoint(1007, 513));
     CSwfFile file;
     ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("snap.swf"))) << file.GetLog().ToUtf8();
     const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
@@ -1094,17 +1100,7 @@ TEST_F(TextObjectTest, FieldsArePlacedWhereTheirBoxIs) {
     t->textType = type;
     t->deviceFonts = type == CTextObj::kStatic;  // a static field uses device fonts
     t->InvalidateLayout();
-    CSwf w;
-    texttest::StartMovie(w, 8);
-    ASSERT_TRUE(t->WriteToSwf(&w, false));
-    const int id = t->GetPlaceInfo().characterId;
-    CMatrix3 m;
-    m.Translate(CDoublePoint(1000, 500));
-    t->WritePlaceObject(&w, id, CString(), &m, nullptr, 0, CFilterListHandle(), 1, false, false, 0);
-    w.WriteShowFrame();
-    w.WriteEndTag();
-    w.AssembleMovie();
-    const Bytes movie = w.GetOutput();
+    const Bytes movie = WritePlacedText(*t, CDoublePoint(1000, 500));
     CSwfFile file;
     ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("field.swf"))) << file.GetLog().ToUtf8();
     const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
