@@ -9,9 +9,7 @@
 #include <cmath>
 #include <thread>
 
-#include <lame/lame.h>
-#include <mpg123.h>
-
+#include "mp3_reference.h"
 #include "player/player.h"
 #include "player/sound.h"
 #include "support/artifacts.h"
@@ -333,43 +331,16 @@ struct Mp3Frames {
 const Mp3Frames& SineFrames() {
   static const Mp3Frames made = [] {
     Mp3Frames r;
-    lame_global_flags* lame = lame_init();
-    lame_set_in_samplerate(lame, 22050);
-    lame_set_out_samplerate(lame, 22050);
-    lame_set_num_channels(lame, 1);
-    lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 48);
-    lame_set_bWriteVbrTag(lame, 0);
-    if (lame_init_params(lame) != 0) return r;
     std::vector<int16_t> pcm;
     for (int i = 0; i < 22050; ++i) pcm.push_back(int16_t(std::lround(9000 * std::sin(2 * M_PI * 440 * i / 22050.0))));
-    std::vector<uint8_t> mp3(pcm.size() * 2 + 7200);
-    const int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), mp3.data(), int(mp3.size()));
-    const int tail = n < 0 ? 0 : lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
-    mp3.resize(size_t(std::max(0, n + tail)));
-    lame_close(lame);
+    const std::vector<uint8_t> mp3 = EncodeMp3Mono(pcm, 22050);
     size_t at = 0;
     int length = 0, samples = 0;
     while (at + 4 <= mp3.size() && Mp3FrameHeader(mp3.data() + at, length, samples) && at + size_t(length) <= mp3.size()) {
       r.frames.emplace_back(mp3.begin() + long(at), mp3.begin() + long(at + size_t(length)));
       at += size_t(length);
     }
-    mpg123_init();
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    mpg123_format_none(h);
-    mpg123_format(h, 22050, MPG123_MONO, MPG123_ENC_SIGNED_16);
-    mpg123_open_feed(h);
-    mpg123_feed(h, mp3.data(), mp3.size());
-    unsigned char buf[8192];
-    size_t got = 0;
-    int status;
-    while ((status = mpg123_read(h, buf, sizeof buf, &got)) == MPG123_OK || status == MPG123_NEW_FORMAT || got > 0) {
-      const int16_t* s = reinterpret_cast<const int16_t*>(buf);
-      r.decoded.insert(r.decoded.end(), s, s + got / 2);
-      if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
-    }
-    mpg123_close(h);
-    mpg123_delete(h);
+    r.decoded = DecodeMp3Mono(mp3, 22050);
     return r;
   }();
   return made;

@@ -10,9 +10,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 }
-#include <lame/lame.h>
-#include <mpg123.h>
 
+#include "mp3_reference.h"
 #include "player/player.h"
 #include "player/sound.h"
 #include "support/artifacts.h"
@@ -277,36 +276,8 @@ struct Mp3Sine {
 const Mp3Sine& SineAsMp3() {
   static const Mp3Sine made = [] {
     Mp3Sine r;
-    lame_global_flags* lame = lame_init();
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_out_samplerate(lame, kRate);
-    lame_set_num_channels(lame, 1);
-    lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 48);
-    lame_set_bWriteVbrTag(lame, 0);
-    if (lame_init_params(lame) != 0) return r;
-    std::vector<int16_t> pcm = Sine(kRate / 2, 660, 10000, 1);
-    r.mp3.resize(pcm.size() * 2 + 7200);
-    const int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), r.mp3.data(), int(r.mp3.size()));
-    const int tail = n < 0 ? 0 : lame_encode_flush(lame, r.mp3.data() + n, int(r.mp3.size()) - n);
-    r.mp3.resize(size_t(std::max(0, n + tail)));
-    lame_close(lame);
-    mpg123_init();
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    mpg123_format_none(h);
-    mpg123_format(h, kRate, MPG123_MONO, MPG123_ENC_SIGNED_16);
-    mpg123_open_feed(h);
-    mpg123_feed(h, r.mp3.data(), r.mp3.size());
-    unsigned char buf[8192];
-    size_t got = 0;
-    int status;
-    while ((status = mpg123_read(h, buf, sizeof buf, &got)) == MPG123_OK || status == MPG123_NEW_FORMAT || got > 0) {
-      const int16_t* s = reinterpret_cast<const int16_t*>(buf);
-      r.reference.insert(r.reference.end(), s, s + got / 2);
-      if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
-    }
-    mpg123_close(h);
-    mpg123_delete(h);
+    r.mp3 = EncodeMp3Mono(Sine(kRate / 2, 660, 10000, 1), kRate);
+    r.reference = DecodeMp3Mono(r.mp3, kRate);
     return r;
   }();
   return made;
