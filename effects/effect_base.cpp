@@ -11,6 +11,7 @@
 #include "imaging/filter_list.h"
 #include "model/archive_document.h"
 #include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
@@ -291,7 +292,21 @@ void CEffectBase::SetDuration(int frames) {
   if (frames <= 0) frames = 1;
   if (frames == m_duration) return;
   MarkTargetModified();
+  const int oldDuration = m_duration;
   m_duration = frames;
+  if (frames >= oldDuration) return;
+  // A selected effect that gets shorter takes the scene's current frame
+  // along when it stood in the frames given up.
+  CDorvoObj* list = GetParentObj();
+  CSymbolObj* target = GetTarget();
+  if (!list || !target || !list->IsChildObjectSelected(this)) return;
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, target->GetEditableTimeline());
+  if (!scene) return;
+  const int newLast = m_startFrame + frames - 1;
+  const int oldLast = m_startFrame + oldDuration - 1;
+  int current = scene->GetCurrentFrame();
+  if (current >= newLast && current <= oldLast) current = newLast;
+  scene->SetCurrentFrame(current, true);
 }
 
 void CEffectBase::MarkTargetModified() {

@@ -342,6 +342,18 @@ TEST(Timing, SpanAndDescription) {
   EXPECT_EQ(move->GetStartFrame(), -3) << "not clamped";
 }
 
+TEST(Timing, ShorteningASelectedEffectTakesTheSceneFrameAlong) {
+  for (const int standing : {12, 3}) {
+    Stage stage;
+    auto* move = stage.Add(kCommandMoveEffect, 5);
+    stage.box->SelectEffectAt(stage.box->GetEffectList().FindChild(move));
+    stage.scene->SetCurrentFrame(standing, false);
+    ASSERT_EQ(stage.scene->GetCurrentFrame(), standing);
+    move->SetDuration(4);
+    EXPECT_EQ(stage.scene->GetCurrentFrame(), standing == 12 ? 8 : 3) << standing;
+  }
+}
+
 struct KindCase {
   int command;
   bool remove, place, instantaneous, visibleAtEnd, hidesTarget;
