@@ -24,31 +24,17 @@ namespace {
 double RoundToTwips(double pixels) { return std::floor(pixels * 20.0 + 0.5) / 20.0; }
 double Round2(double v) { return std::floor(v * 100.0 + 0.5) / 100.0; }
 
-int32_t ReadInt32(CArchive& ar) {
-  int32_t v = 0;
+template <class T>
+T Read(CArchive& ar) {
+  T v{};
   ar >> v;
   return v;
 }
-uint32_t ReadUInt32(CArchive& ar) {
-  uint32_t v = 0;
-  ar >> v;
-  return v;
-}
-double ReadDouble(CArchive& ar) {
-  double v = 0;
-  ar >> v;
-  return v;
-}
-BYTE ReadByte(CArchive& ar) {
-  BYTE v = 0;
-  ar >> v;
-  return v;
-}
-WORD ReadWord(CArchive& ar) {
-  WORD v = 0;
-  ar >> v;
-  return v;
-}
+int32_t ReadInt32(CArchive& ar) { return Read<int32_t>(ar); }
+uint32_t ReadUInt32(CArchive& ar) { return Read<uint32_t>(ar); }
+double ReadDouble(CArchive& ar) { return Read<double>(ar); }
+BYTE ReadByte(CArchive& ar) { return Read<BYTE>(ar); }
+WORD ReadWord(CArchive& ar) { return Read<WORD>(ar); }
 
 // Mode words of documents before version 5: 1 relative, 2 absolute.
 unsigned ConvertOldMode(unsigned mode) {
@@ -519,6 +505,16 @@ void CEffectBase::ClearTargetShape() { m_morphShape.Reset(); }
 
 // ---------------------------------------------------------------------------
 // Stored record
+
+void CEffectBase::SerializeWithTypeSchema(CArchive& ar, BYTE schema) {
+  CEffectBase::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << schema;
+  } else {
+    ReadSchemaVersion(ar, schema);
+  }
+}
 
 void CEffectBase::Serialize(CArchive& ar) {
   CDorvoObj* root = GetArchiveDocRoot(ar);

@@ -261,6 +261,9 @@ class CEffectBase : public CEffectObj {
   double GetFullOpacity() const;
 
  protected:
+  // The record of a type that adds no fields: the effect part, then the
+  // type's own schema byte.
+  void SerializeWithTypeSchema(CArchive& ar, BYTE schema);
   // Marks the target and the document changed.
   void MarkTargetModified();
 

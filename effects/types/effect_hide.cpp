@@ -2,8 +2,6 @@
 
 #include <climits>
 
-#include "base/content/object_stream.h"
-#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectHide, CEffectBase, VERSIONABLE_SCHEMA | 1)
 
@@ -20,13 +18,7 @@ bool CEffectHide::RemoveNow(CSwf* writer) {
 
 void CEffectHide::Serialize(CArchive& ar) {
   m_duration = 1;
-  CEffectBase::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) {
-    ar << kSchema;
-  } else {
-    ReadSchemaVersion(ar, kSchema);
-    // Whatever the record says, a removal lasts one frame.
-    m_duration = 1;
-  }
+  SerializeWithTypeSchema(ar, kSchema);
+  // Whatever the record says, it lasts one frame.
+  m_duration = 1;
 }

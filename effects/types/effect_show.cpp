@@ -1,10 +1,8 @@
 #include "effects/types/effect_show.h"
 
-#include "base/content/object_stream.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "model/effect_list.h"
-#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectShow, CEffectBase, VERSIONABLE_SCHEMA | 1)
 
@@ -43,12 +41,7 @@ bool CEffectShow::ApplyAtFrame(CSwf* writer, int, const CMatrix3& matrix, const 
 
 void CEffectShow::Serialize(CArchive& ar) {
   m_duration = 1;
-  CEffectBase::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  if (ar.IsStoring()) {
-    ar << kSchema;
-  } else {
-    ReadSchemaVersion(ar, kSchema);
-    m_duration = 1;
-  }
+  SerializeWithTypeSchema(ar, kSchema);
+  // Whatever the record says, it lasts one frame.
+  m_duration = 1;
 }
