@@ -2,9 +2,12 @@
 // DefineSprite, the depths of its children, its definition and its output
 // frame by frame.
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "model/doc_root.h"
 #include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/export_scopes.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -262,23 +265,208 @@ bool CSymbolObj::WriteFrame(CSwf* writer, int frame, const CMatrix3& matrix, con
   return !(writer && writer->IsAborted());
 }
 
+namespace {
+
+// The effects of a symbol in list order, with their list positions.
+struct SEffectAt {
+  CEffectObj* effect;
+  POSITION position;
+};
+std::vector<SEffectAt> EffectsOf(const CEffectList& list) {
+  std::vector<SEffectAt> out;
+  for (POSITION pos = list.GetChildren().GetHeadPosition(); pos;) {
+    POSITION at = pos;
+    list.GetChildren().GetNext(pos);
+    if (CEffectObj* e = list.GetEffectAt(at)) out.push_back({e, at});
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CSymbolObj::DefersEffectFrame(CSwf* writer, int frame, CEffectObj* effect, int lastFrame, POSITION position) {
+  if (frame != lastFrame || !writer || writer->GetMode() == CSwf::kModeStage || !effect ||
+      !effect->IsVisibleAtEnd())
+    return false;
+  const CDorvoObjList& effects = GetEffectList().GetChildren();
+  POSITION pos = position;
+  if (pos) effects.GetNext(pos);
+  CEffectObj* next = pos ? GetEffectList().GetEffectAt(pos) : nullptr;
+  if (!next) return NeedsButtonExport();
+  if (next->GetStartFrame() > lastFrame + 1 && NeedsButtonExport()) return true;
+  if (next->IsTextEffect()) return false;
+  return !next->IsResetAtStart();
+}
+
 void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
-                                       int blend, const CFilterListHandle& filters, int) {
+                                       int blend, const CFilterListHandle& filters, int mediaOffset) {
   if (!writer) return;
+  m_exportState = false;
+  CSymbolObj* source = GetExportSource();
+  // A video that streams its media counts its frames from the effect that
+  // shows it; its stream writer is the media output's.
+  const bool video = IsVideoObj() && StreamsMedia();
+  if (video) m_frameCounter = frame;
   if (frame < 0) {
-    SetFramesSinceStart(0);
+    m_frameCounter = 0;
+    source->SetFramesSinceStart(0);
     ExportFrame(writer, matrix, cx, blend, filters, false, 0);
     return;
   }
   if (frame == 0 && !HasEffectsList()) {
-    SetFramesSinceStart(0);
+    m_frameCounter = 0;
+    source->SetFramesSinceStart(0);
     WriteDefinition(writer, false, 0);
-    ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+    source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
+    WriteCustomFrame(writer, matrix, cx, blend, filters, false, 0.0);
     return;
   }
-  // Without effects the placement of frame 0 stands for the whole
-  // timeline; effects change it only through the effect engine, which
-  // writes their frames itself.
+
+  // The state carried from one effect into the next starts as the one given.
+  CMatrix3 carriedMatrix = matrix;
+  CColorTransform carriedCx = cx;
+  CFilterListHandle carriedFilters = filters;
+  int carriedBlend = blend;
+  const int last = GetPresenceEnd() - 1;
+  if (frame > last) return;
+  const std::vector<SEffectAt> effects = EffectsOf(GetEffectList());
+  bool previousVisible = false;
+  int videoStart = INT_MIN;
+  bool firstStartSeen = false;
+  for (size_t i = 0; i < effects.size() && !writer->IsAborted(); ++i) {
+    CEffectObj* e = effects[i].effect;
+    const int s = e->GetStartFrame();
+    const int l = e->GetLastFrame();
+    if (video && !e->IsRemoveEffect()) {
+      if (videoStart == INT_MIN || (s <= frame && (e->IsPlaceEffect() || e->IsRestart()))) {
+        videoStart = s - mediaOffset;
+        m_frameCounter = frame - videoStart + mediaOffset;
+        if (!firstStartSeen && s == frame) source->SetFramesSinceStart(0);
+        firstStartSeen = true;
+      }
+    }
+    const bool evaluate = !(video && videoStart != INT_MIN && frame < s);
+    if (evaluate && s <= frame && frame <= l) {
+      CPlaceInfo& info = m_place;
+      // An end state of the symbol's own effects lies over its start state
+      // while the effect runs.
+      const CMatrix3 savedStart = info.startMatrix;
+      const CColorTransform savedStartCx = info.startCx;
+      CColorTransform foldedCx;
+      const bool fold = !e->IsTextEffect() && !info.effectEndMatrix.IsIdentity();
+      if (fold) {
+        info.startMatrix = info.startMatrix.Multiply(info.effectEndMatrix);
+        carriedMatrix = carriedMatrix.Multiply(info.effectEndMatrix);
+        CColorTransform keyStart;
+        e->ComputeColorKeyStates(*this, keyStart, foldedCx);
+        info.startCx = CColorTransform::Combine(info.startCx, info.effectEndCx);
+        carriedCx = CColorTransform::Combine(carriedCx, info.effectEndCx);
+      }
+      if (frame == s) {
+        m_exportState = true;
+        if (i == 0) {
+          if (ExportsChildrenInline(writer)) {
+            WriteDefinition(writer, false, frame);
+          } else {
+            WriteAssetDefinition(writer, frame);
+          }
+        }
+        e->PrepareKeyStates(writer, previousVisible);
+      }
+      // The effect reads the carried state from the start of the place info.
+      info.startMatrix = carriedMatrix;
+      info.startCx = carriedCx;
+      const int offset = frame - s;
+      e->ResolveKeys(*this);
+      CMatrix3 m;
+      double ratio = 0;
+      e->GetMatrixAtOffset(*this, offset, m, &ratio);
+      CColorTransform c;
+      e->GetColorTransformAtOffset(*this, offset, c);
+      const CFilterListHandle f = e->GetFiltersAtOffset(offset, carriedFilters);
+      const int b = e->GetBlendModeAtOffset(offset, carriedBlend);
+      if (!NeedsFrameUpdate() && !IsPlaced() && DefersEffectFrame(writer, frame, e, l, effects[i].position)) {
+        e->EmitToParent(writer);
+        const bool group = ExportsChildrenInline(writer) && WriteEffectGroup(writer, e, offset);
+        WriteCustomFrame(writer, m, c, b, f, group, 0.0);
+      } else {
+        // A streamed video's frames advance only as its stream writer
+        // takes them, and the media output has none for it yet.
+        if (!video) source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
+        e->ApplyAtFrame(writer, offset, m, c, b, f);
+      }
+      if (m_exportState) {
+        m_exportState = false;
+        RemoveAlternatePlacement(writer);
+      }
+      if (frame == l) {
+        // What the effect leaves is the state the next one starts from.
+        if (fold) {
+          if (!info.effectEndMatrix.IsSingular()) {
+            info.startMatrix = info.effectEndMatrix.GetInverse().Multiply(m);
+          } else {
+            info.startMatrix = m;
+          }
+          info.startCx = foldedCx;
+        } else {
+          info.startMatrix = m;
+          info.startCx = c;
+        }
+        carriedMatrix = info.startMatrix;
+        carriedCx = info.startCx;
+        carriedFilters = f;
+        carriedBlend = b;
+        e->EmitIfNeeded(writer);
+        if (info.depth != 0 && IsOnDisplayList()) info.depth = info.firstDepth;
+      } else {
+        // The start state changes only when an effect ends.
+        info.startMatrix = savedStart;
+        info.startCx = savedStartCx;
+      }
+    }
+    previousVisible = e->IsVisibleAtEnd();
+  }
+}
+
+bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) {
+  CPlaceInfo& info = m_place;
+  const int firstAlt = info.firstAltId, secondAlt = info.secondAltId;
+  const bool visible = IsVisibleInFrame();
+  info.firstAltId = info.secondAltId = 0;
+  SetVisibleInFrame(false);
+  // The children's cached placements are the group's to use and give back.
+  struct SSaved {
+    CSimpleSymbolObj* child;
+    CMatrix3 matrix;
+    CColorTransform cx;
+  };
+  std::vector<SSaved> saved;
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos)); c && c != this)
+      saved.push_back({c, c->GetPlaceInfo().baseMatrix, c->GetPlaceInfo().baseCx});
+  const int id = BeginExportTag(*writer, 1);
+  int depth = 1;
+  if (NeedsEventsSprite(writer)) PlaceEventsSprite(writer, depth);
+  bool buttonPlaced = false;
+  if (ActsAsButton(writer) && !UsesCustomFrameWrite(writer)) {
+    PlaceButtonInstance(writer, depth, 0, CMatrix3());
+    buttonPlaced = true;
+  }
+  if (!(buttonPlaced && IsMakeHotspot())) {
+    effect->ApplyAtFrame(writer, offset, CMatrix3(), CColorTransform(), 0, CFilterListHandle());
+  }
+  const int written = EndExportTag(*writer, id, 1);
+  for (const SSaved& s : saved) {
+    s.child->GetPlaceInfo().baseMatrix = s.matrix;
+    s.child->GetPlaceInfo().baseCx = s.cx;
+  }
+  info.firstAltId = firstAlt;
+  info.secondAltId = secondAlt;
+  SetVisibleInFrame(visible);
+  writer->AddNamedId(written, CString(u"[") + GetName().Left(80) + CString(u" as effect group]"));
+  info.characterId = info.firstAltId = written;
+  return true;
 }
 
 bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {

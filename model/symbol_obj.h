@@ -729,6 +729,14 @@ class CSymbolObj : public CSimpleSymbolObj {
                           const CFilterListHandle& filters);
   virtual void WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
                                      int blend, const CFilterListHandle& filters, int mediaOffset);
+  // At the last frame of the effect at `position` (its last frame
+  // `lastFrame`): the frame is written by the symbol itself (as an effect
+  // group when its children are exported inline) rather than by the effect.
+  bool DefersEffectFrame(CSwf* writer, int frame, CEffectObj* effect, int lastFrame, POSITION position);
+  // The sprite of one effect frame of a symbol whose children are exported
+  // inline; its id becomes the symbol's character.
+  bool WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset);
+
   // The per-frame export entry of a timeline's child.
   virtual bool ExportAtFrame(CSwf* writer, int frame);
   // The depths the symbol takes on its parent's timeline: its own, plus

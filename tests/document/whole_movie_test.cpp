@@ -1,11 +1,12 @@
-// A whole movie built by code: two scenes, shapes, movie clips three deep, a
-// button with four states, a library master placed twice, frame labels and
-// the support clips. It saves and loads back to the same bytes, exports to
+// A whole movie built by code: two scenes, shapes, movie clips three deep,
+// nested clips moved across 30 frames, a button with four states, a library
+// master placed twice, frame labels and the support clips. It saves and loads back to the same bytes, exports to
 // SWF and HTML, passes the outside checker, reads back through our reader
 // into the characters and placements it was built from, and exports the
 // same bytes again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,10 +14,16 @@
 #include "../swf/swf_test_util.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
 #include "model/button_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "movie_render.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
 #include "player/player.h"
@@ -48,6 +55,21 @@ CSymbolObj* AddBox(CSymbolObj* parent, double w, double h, const CColor& color) 
   CSymbolObj* shape = CreateRectangleShapeObject(parent, CDoubleRect(0, 0, w, h), color, CString(u"box"));
   if (shape) parent->AddChildTail(shape);
   return shape;
+}
+
+constexpr uint32_t kWheelColor = 0xE03010;
+
+// A move effect over `duration` frames from `start` to `end` (twips).
+CEffectObj* AddMove(CSymbolObj* target, int start, int duration, const CDoublePoint& end) {
+  CEffectObj* move = CreateEffectForCommand(kCommandMoveEffect, &target->GetEffectList());
+  EXPECT_NE(move, nullptr);
+  if (!move) return nullptr;
+  move->SetStartFrame(start);
+  move->SetDuration(duration);
+  // The end key set where it was unset.
+  if (auto* keyed = dynamic_cast<CEffectBase*>(move)) keyed->SetEndPosition(end, false);
+  target->AddEffect(move);
+  return move;
 }
 
 void BuildMovie(CDocObj& root) {
@@ -96,6 +118,41 @@ void BuildMovie(CDocObj& root) {
     instance->SetTargetable(true);
   }
   AddBox(main, 800, 800, CColor(120, 0, 120));
+
+  // A clip moved across the stage while the clip inside it moves down.
+  auto* mover = Add<CSpriteObj>(main, u"mover", At(1000, 2400));
+  mover->SetTargetable(true);
+  auto* wheel = Add<CSpriteObj>(mover, u"wheel", At(0, 0));
+  wheel->SetTargetable(true);
+  AddBox(wheel, 300, 200, CColor(0xE0, 0x30, 0x10));
+  AddMove(mover, 0, 30, CDoublePoint(4600, 2400));
+  AddMove(wheel, 0, 30, CDoublePoint(0, 1600));
+}
+
+// Where the model puts the wheel's box on the stage at frame `f` of the
+// moves (pixels): the box through the wheel's and the mover's matrices at
+// that frame.
+CRect WheelBoxAt(CDocObj& root, int f) {
+  auto* main = static_cast<CSymbolObj*>(root.FindDescendantByName(CString(u"Main"), false, nullptr, false));
+  auto* mover = main ? static_cast<CSymbolObj*>(main->FindDescendantByName(CString(u"mover"), false, nullptr, false))
+                     : nullptr;
+  auto* wheel = mover ? static_cast<CSymbolObj*>(mover->FindDescendantByName(CString(u"wheel"), false, nullptr, false))
+                      : nullptr;
+  if (!wheel) return CRect(0, 0, 0, 0);
+  auto matrixAt = [f](CSymbolObj* s) {
+    CEffectList& list = s->GetEffectList();
+    CEffectObj* move = list.GetEffectAt(list.GetChildren().GetHeadPosition());
+    // The move starts from the placement.
+    s->GetPlaceInfo().startMatrix = s->GetPlacementMatrix();
+    s->GetPlaceInfo().startCx = CColorTransform();
+    CMatrix3 m;
+    if (move) move->GetMatrixAtOffset(*s, f, m, nullptr);
+    return m;
+  };
+  const CMatrix3 stage = matrixAt(wheel).Multiply(matrixAt(mover));
+  const CDoubleRect r = stage.TransformRect(CDoubleRect(0, 0, 300, 200));
+  return CRect(LONG(std::lround(r.left / 20)), LONG(std::lround(r.top / 20)), LONG(std::lround(r.right / 20)),
+               LONG(std::lround(r.bottom / 20)));
 }
 
 std::vector<BYTE> Compile(CDocObj& root) {
@@ -138,6 +195,8 @@ std::vector<std::string> TreeOf(CDorvoObj& root) {
 
 TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   ScopedServices<> services;
+  // The moves are the effect engine's.
+  InstallEffectFactory();
   TempDir dir;
   const CString path = CString::FromUtf8(dir.File("movie.qmv"));
   std::vector<BYTE> saved, swf;
@@ -149,6 +208,25 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
     saved = kovrin::test::ReadFileBytes(dir.File("movie.qmv"));
     swf = Compile(*doc.GetDocObj());
     EXPECT_EQ(Compile(*doc.GetDocObj()), swf) << "a second export of the same movie";
+
+    // Played, the moving clips are where the model has them in each of the
+    // 30 frames of the second scene (the first scene is one frame).
+    kovrin::test::TRenderedMovie movie(swf, 320, 240);
+    ASSERT_TRUE(movie.Loaded());
+    CRect first, last;
+    for (int f = 0; f < 30; ++f) {
+      movie.Step();
+      const CRect want = WheelBoxAt(*doc.GetDocObj(), f);
+      const CRect got = movie.BoxOf(kWheelColor);
+      EXPECT_NEAR(got.left, want.left, 1) << "frame " << f;
+      EXPECT_NEAR(got.top, want.top, 1) << "frame " << f;
+      EXPECT_NEAR(got.right, want.right, 1) << "frame " << f;
+      EXPECT_NEAR(got.bottom, want.bottom, 1) << "frame " << f;
+      if (f == 0) first = got;
+      last = got;
+    }
+    EXPECT_GT(last.left - first.left, 150) << "the mover crossed the stage";
+    EXPECT_GT(last.top - first.top, 70) << "the wheel moved down in it";
   }
   kovrin::test::WriteArtifact(".qmv", saved);
   swftest::CheckProducedSwf(swf);
@@ -179,9 +257,9 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   // instances where they were put, the instances sharing one definition.
   CSwfFile file;
   ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"movie.swf")));
-  EXPECT_EQ(file.GetFrameCount(), 2);
+  EXPECT_EQ(file.GetFrameCount(), 31);
   const std::vector<SFrame> frames = ReadFrames(file);
-  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames.size(), 31u);
   const std::map<std::string, int>& first = frames[0].named;
   ASSERT_TRUE(first.count("outer"));
   EXPECT_EQ(first.at("outer"), 39);
