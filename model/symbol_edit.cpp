@@ -14,6 +14,7 @@
 #include "model/sprite_obj.h"
 #include "model/symbol_change_guard.h"
 #include "model/symbol_obj.h"
+#include "model/symbol_conversions.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "model/script_bridge.h"
@@ -338,6 +339,9 @@ CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
   // The sprite took this symbol's place in the parent; the button takes it
   // over, the sprite goes into the up state.
   POSITION spritePos = parent ? parent->FindChild(sprite) : nullptr;
+  // The sprite's list node goes with it: the button goes in after the child
+  // before it (or first).
+  POSITION before = spritePos ? parent->GetChildBefore(spritePos) : nullptr;
   if (spritePos) parent->RemoveChildAtPosition(spritePos);
   const CDorvoObjList& states = button->GetChildren();
   for (POSITION sp = states.GetHeadPosition(); sp;) {
@@ -363,7 +367,11 @@ CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
   button->InvalidateBoundsCache();
   if (parent) {
     if (spritePos) {
-      parent->InsertChildAfter(spritePos, button);
+      if (before) {
+        parent->InsertChildAfter(before, button);
+      } else {
+        parent->AddChildHead(button);
+      }
     } else if (pos) {
       parent->InsertChildBefore(pos, button);
     } else {
@@ -371,6 +379,94 @@ CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
     }
   }
   return button;
+}
+
+CSymbolObj* NewGroupFromSelection(CSymbolObj& container) {
+  return container.GroupSelection(new CSymbolObj(&container));
+}
+
+CSymbolObj* NewButtonFromSelection(CSymbolObj& container) {
+  CSymbolObj* const self = &container;
+  CSymbolObj* group = NewGroupFromSelection(container);
+  if (!group) return nullptr;
+  auto* button = new CButtonObj(self);
+  button->SetAutoOverState(true);
+  button->SetAutoDownState(true);
+  button->SetAutoHitState(true);
+  button->CreateDefaultStates();
+  group->MoveEffectsTo(*button);
+  button->SetScriptText(group->GetRawScriptText(), true);
+  // Buttons inside the group become plain content; the scan starts again
+  // after each, as the ungrouped states now stand in its place.
+  for (bool again = true; again;) {
+    again = false;
+    const CDorvoObjList& children = group->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;) {
+      POSITION here = pos;
+      auto* inner = DYNAMIC_DOWNCAST(CButtonObj, children.GetNext(pos));
+      if (!inner) continue;
+      const CDorvoObjList& states = inner->GetChildren();
+      for (POSITION sp = states.GetHeadPosition(); sp;) {
+        if (auto* state = DYNAMIC_DOWNCAST(CSymbolObj, states.GetNext(sp))) state->SetButtonStateKind(CSymbolObj::kNoState);
+      }
+      if (inner->Ungroup(group, here)) {
+        again = true;
+        break;
+      }
+    }
+  }
+  self->InsertChildBefore(self->FindChild(group), button);
+  const CDorvoObjList& states = button->GetChildren();
+  for (POSITION sp = states.GetHeadPosition(); sp;) {
+    auto* state = DYNAMIC_DOWNCAST(CSymbolObj, states.GetNext(sp));
+    if (!state || state->IsButtonStateKind(CSymbolObj::kHitState)) continue;
+    state->DeleteChildren();
+    state->CopyChildrenFrom(group);
+    state->SetReferencePointOffset(group->GetReferencePointOffset());
+    state->SetStoredReferencePointKind(group->GetStoredReferencePointKind());
+    state->SetTransformationPointKind(group->GetStoredTransformationPointKind());
+    state->StoreTransformationPointOffset(group->GetTransformationPointOffset());
+    state->InvalidateBoundsCache();
+    state->MoveOriginToReferencePoint();
+  }
+  button->SetUseBoundingBox(true);
+  CMatrix3 shown;
+  group->GetMatrix(shown);
+  button->SetMatrix(shown);
+  button->Expand(false, false);
+  if (POSITION at = self->FindChild(group)) self->RemoveChildAtPosition(at);
+  CDorvoObj::DeleteLater(group);
+  self->SelectChild(button);
+  button->InvalidateBoundsCache();
+  return button;
+}
+
+bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly) {
+  CSymbolObj* const self = &container;
+  std::vector<CSymbolObj*> selected;
+  {
+    CDorvoObjList list;
+    self->CollectSelectionInOrder(list);
+    for (POSITION p = list.GetHeadPosition(); p;) {
+      if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, list.GetNext(p))) selected.push_back(s);
+    }
+  }
+  self->ClearSelectionWithHook();
+  bool all = true;
+  std::vector<CSymbolObj*> sprites;
+  for (CSymbolObj* s : selected) {
+    if (skipReadOnly && s->IsReadonlyChildren()) continue;
+    CSymbolObj* sprite = s->WrapInSprite(keepEffects, keepScript, false, true);
+    if (!sprite || sprite == s) {
+      all = false;
+      continue;
+    }
+    sprites.push_back(sprite);
+  }
+  for (CSymbolObj* sprite : sprites) {
+    if (POSITION at = self->FindChild(sprite)) self->AddToSelection(at, true);
+  }
+  return all;
 }
 
 CSymbolObj* CSymbolObj::AddToLibraryAsLink(const CString& name) {
