@@ -61,7 +61,8 @@ endif()
 # ---- archives --------------------------------------------------------------------
 # Static libraries are only ever linked inside this build folder: thin
 # archives name their objects instead of copying them, so that touching one
-# file does not rewrite the whole core archive.
+# file does not rewrite a whole archive (the core has none: see
+# kovrin_combine_core).
 foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")

@@ -142,27 +142,25 @@ function(kovrin_combine_core)
   foreach(l IN LISTS objlibs)
     list(APPEND objs $<TARGET_OBJECTS:${l}>)
   endforeach()
-  add_library(kovrin_core_archive STATIC ${objs})
-  target_include_directories(kovrin_core_archive PUBLIC ${PROJECT_SOURCE_DIR})
   if(links)
     list(REMOVE_DUPLICATES links)
   endif()
-  target_link_libraries(kovrin_core_archive PUBLIC ${links})
-  # Classes that files create by name are referenced by nothing else; a plain
-  # static link would drop them and loading would fail. Programs therefore take
-  # the whole archive, through this target.
+  # The program links the core's objects themselves, not an archive of them:
+  # classes that files create by name are referenced by nothing else, so a
+  # static link would drop them, and there is no archive step to redo (and no
+  # symbol index to rebuild) each time one core file changes.
   add_library(kovrin_core INTERFACE)
-  target_link_libraries(kovrin_core INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kovrin_core_archive>")
-  # Test programs share the same objects as one shared library
-  # (libkovrin_core.so), linked once, instead of each linking the whole core.
-  # Benchmarks link the archive, as the program does, so that they measure
-  # the code as it ships.
-  if(KOVRIN_BUILD_TESTS)
-    add_library(kovrin_core_shared SHARED ${objs})
-    set_target_properties(kovrin_core_shared PROPERTIES OUTPUT_NAME kovrin_core)
-    target_include_directories(kovrin_core_shared PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(kovrin_core_shared PUBLIC ${links})
-  endif()
+  target_sources(kovrin_core INTERFACE ${objs})
+  target_include_directories(kovrin_core INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kovrin_core INTERFACE ${links})
+  # Tests, benchmarks and developer tools share the same objects as one shared
+  # library (libkovrin_core.so), linked once, instead of each linking the
+  # whole core; with CMAKE_LINK_DEPENDS_NO_SHARED they are not relinked when
+  # only the core changed.
+  add_library(kovrin_core_shared SHARED ${objs})
+  set_target_properties(kovrin_core_shared PROPERTIES OUTPUT_NAME kovrin_core)
+  target_include_directories(kovrin_core_shared PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kovrin_core_shared PUBLIC ${links})
 endfunction()
 
 function(kovrin_combine_ui)
