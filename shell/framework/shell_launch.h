@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "platform/types.h"
