@@ -363,12 +363,10 @@ void CEffectBase::SetContinueFromPrevious(bool on) {
 // ---------------------------------------------------------------------------
 // Setting keys from placements
 
-void CEffectBase::SetStartPosition(const CDoublePoint& twips, bool keepUnset) {
-  if (IgnoresStartKey()) {
-    ClearStartKey();
-    return;
-  }
-  EffectKey& k = m_startKey;
+namespace {
+// A coordinate becomes absolute and takes the value, unless it is to stay
+// unset (and is not absolute already); both stay on whole twips.
+void SetKeyPosition(EffectKey& k, const CDoublePoint& twips, bool keepUnset) {
   if (!keepUnset || (k.positionMode & ModeSetX)) {
     k.positionMode = (k.positionMode & ~unsigned(ModeAddX | ModeSubtractX)) | ModeSetX;
     k.x = twips.x / 20.0;
@@ -380,19 +378,18 @@ void CEffectBase::SetStartPosition(const CDoublePoint& twips, bool keepUnset) {
   k.x = RoundToTwips(k.x);
   k.y = RoundToTwips(k.y);
 }
+}  // namespace
+
+void CEffectBase::SetStartPosition(const CDoublePoint& twips, bool keepUnset) {
+  if (IgnoresStartKey()) {
+    ClearStartKey();
+    return;
+  }
+  SetKeyPosition(m_startKey, twips, keepUnset);
+}
 
 void CEffectBase::SetEndPosition(const CDoublePoint& twips, bool keepUnset) {
-  EffectKey& k = m_endKey;
-  if (!keepUnset || (k.positionMode & ModeSetX)) {
-    k.positionMode = (k.positionMode & ~unsigned(ModeAddX | ModeSubtractX)) | ModeSetX;
-    k.x = twips.x / 20.0;
-  }
-  if (!keepUnset || (k.positionMode & ModeSetY)) {
-    k.positionMode = (k.positionMode & ~unsigned(ModeAddY | ModeSubtractY)) | ModeSetY;
-    k.y = twips.y / 20.0;
-  }
-  k.x = RoundToTwips(k.x);
-  k.y = RoundToTwips(k.y);
+  SetKeyPosition(m_endKey, twips, keepUnset);
   if (IgnoresStartKey()) ClearStartKey();
 }
 
