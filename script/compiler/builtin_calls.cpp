@@ -160,7 +160,7 @@ CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const 
   if (name == u"{") return u"Object";
   if (name == u"new") {
     return m_arguments.empty() || m_arguments[0].IsNull() ? CString()
-                                                          : ResolveTargetPath(m_arguments[0]->GetReferenceText(), true);
+                                                          : ScriptTypeName(m_arguments[0]->GetReferenceText());
   }
   if (NamesEqual(ctx, name, u"getProperty"))
     return m_arguments.empty() ? CString() : m_arguments.back()->GetStaticTypeName(ctx);

@@ -44,7 +44,7 @@ bool CScriptParser::ParseTypeAnnotation(const CString& after, CString& typeName,
     ExpectFoundAfter(Phrase(8841), false, TypedText(type), after);
     return false;
   }
-  typeName = ResolveTargetPath(type->GetReferenceText(), true);
+  typeName = ScriptTypeName(type->GetReferenceText());
   if (typeName == u"Void") typeName = u"void";
   if (typeName == u"void") {
     ExpectFoundAfter(Phrase(8841), false, TypedText(type), after);

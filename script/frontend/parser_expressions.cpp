@@ -954,7 +954,7 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
             ExpectFoundAfter(Phrase(8841), false, TypedText(type), u":");
             return CScriptHandle();
           }
-          typeName = ResolveTargetPath(type->GetReferenceText(), true);
+          typeName = ScriptTypeName(type->GetReferenceText());
         }
       }
       CScriptHandle defaultValue;
@@ -1000,7 +1000,7 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
         ExpectFoundAfter(Phrase(8841), false, TypedText(returnType), u":");
         return CScriptHandle();
       }
-      returnTypeName = ResolveTargetPath(returnType->GetReferenceText(), true);
+      returnTypeName = ScriptTypeName(returnType->GetReferenceText());
       if (returnTypeName == u"Void") returnTypeName = u"void";
     }
   }

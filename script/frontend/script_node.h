@@ -174,3 +174,8 @@ inline void SmartHandleTraits<CScript>::SetIndex(CScript* p, int index) { p->m_r
 
 // "Number", "int" and "uint".
 bool IsNumericTypeName(const CString& name);
+// The type a type operand names, as written ("Number", "flash.geom.Point");
+// a slash path becomes a dotted one. Type names are class names, not clip
+// names: the target-name rule that keeps a clip name from hiding a built-in
+// one ("Number" would become "Number_") does not apply to them.
+CString ScriptTypeName(const CString& referenceText);

@@ -163,6 +163,12 @@ void CScript::NoteChild(const CScriptHandle& child) {
   }
 }
 
+CString ScriptTypeName(const CString& referenceText) {
+  CString text = referenceText;
+  text.Trim();
+  return text.Find(u'/') < 0 ? text : ResolveTargetPath(text, false);
+}
+
 bool IsNumericTypeName(const CString& name) { return name == u"Number" || name == u"int" || name == u"uint"; }
 
 // ---------------------------------------------------------------------------
