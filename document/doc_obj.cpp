@@ -540,3 +540,9 @@ void CDocObj::NoteWriter(CSwf&) {
   ++m_nCompiles;
   std::fill(std::begin(m_supportClipIds), std::end(m_supportClipIds), 0);
 }
+
+void CDocObj::AddFSCommandName(const CString& name) {
+  for (const CString& known : m_fsCommandNames)
+    if (known == name) return;
+  m_fsCommandNames.push_back(name);
+}

@@ -334,6 +334,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void SetOldFileBitmap(int index, CObject* bitmap) override;
   void SetOldFileGradient(int index, CObject* gradient) override;
   bool IsRenderingFrames() const override { return false; }
+  // The fscommand names the movie's scripts use, each once (the compiler
+  // adds a constant command name when it compiles the call).
+  void AddFSCommandName(const CString& name) override;
+  const std::vector<CString>& GetFSCommandNames() const { return m_fsCommandNames; }
   CDorvoObj* GetLibrary() override;
   CDorvoObj* FindLibrarySymbol(const CString& name) override;
   CDorvoObj* FindLibraryContent(const CString& name, CRuntimeClass* cls) override;
@@ -470,6 +474,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CString m_folders[7];
   CString m_reservedText;
   std::vector<CString> m_changedParams;
+  std::vector<CString> m_fsCommandNames;
   CString m_specifiedSwf;
   bool m_useDefaultSwf = true;
   CString m_customTemplate;

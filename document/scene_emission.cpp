@@ -6,6 +6,7 @@
 #include "media/sound_stream_builder.h"
 #include "model/scene_obj.h"
 #include "model/simple_symbol_obj.h"
+#include "script/compiler/scene_lookup.h"
 #include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 
@@ -36,6 +37,39 @@ class CMovieSoundtrack : public CSwfFrameSound {
  private:
   CSoundStreamBuilder m_builder;
 };
+// The compiler's scene lookup: the scene of the movie that holds `from`,
+// by name (no case) or as the scene after or before the one `from` is in.
+// The scene's start is where the movie's export lays it out: after the
+// frames of the scenes before it.
+bool FindScriptScene(CDorvoObj* from, const CString& name, const CString* label, SScriptSceneInfo& out) {
+  auto* root = from ? DYNAMIC_DOWNCAST(CDocObj, from->GetDocObj()) : nullptr;
+  if (!root) return false;
+  const std::vector<CSceneObj*> scenes = Scenes(*root);
+  int current = -1;
+  for (CDorvoObj* o = from; o && current < 0; o = o->GetParent())
+    for (size_t i = 0; i < scenes.size(); ++i)
+      if (scenes[i] == o) current = int(i);
+  int index = -1;
+  if (name == GetNextSceneLabel()) {
+    index = current >= 0 ? current + 1 : -1;
+  } else if (name == GetPreviousSceneLabel()) {
+    index = current - 1;
+  } else {
+    for (size_t i = 0; i < scenes.size() && index < 0; ++i)
+      if (scenes[i]->GetName().CompareNoCase(name) == 0) index = int(i);
+  }
+  if (index < 0 || index >= int(scenes.size())) return false;
+  out = SScriptSceneInfo();
+  for (int i = 0; i < index; ++i) out.exportStartFrame += scenes[size_t(i)]->GetFrameCountForExport();
+  CSceneObj* scene = scenes[size_t(index)];
+  out.exportFrameCount = scene->IsExcludedOwn() ? 0 : scene->GetFrameCountForExport();
+  if (label) out.labelFrame = scene->FindLabelFrame(*label, &out.labelUnique);
+  return true;
+}
+
+// Movies answer the compiler's scene questions wherever the document is
+// part of the program.
+const bool g_sceneLookupInstalled = (SetScriptSceneLookup(&FindScriptScene), true);
 
 }  // namespace
 
