@@ -37,6 +37,7 @@ class CMovieSoundtrack : public CSwfFrameSound {
  private:
   CSoundStreamBuilder m_builder;
 };
+
 // The compiler's scene lookup: the scene of the movie that holds `from`,
 // by name (no case) or as the scene after or before the one `from` is in.
 // The scene's start is where the movie's export lays it out: after the
