@@ -249,19 +249,11 @@ bool IsScriptKeywordOrBuiltin(const CString& word) {
 
 bool IsScriptHighlightWord(const CString& word) { return IsOperatorWord(word) || IsContextualWord(word); }
 
-namespace {
-
-// The object model names objects and cleans target paths with the
-// language's words; it learns them from here when the compiler is part of
-// the program.
-const bool g_wordTestsRegistered = [] {
+void RegisterScriptWordTests() {
   ScriptWordTests tests;
   tests.isKeywordOrBuiltin = &IsScriptKeywordOrBuiltin;
   tests.isStatementKeyword = [](const CString& word) { return IsReservedWord(word); };
   tests.isReservedWord = [](const CString& word) { return IsExtensionKeyword(word); };
   tests.isObjectMemberName = &IsScriptObjectMemberName;
   SetScriptWordTests(tests);
-  return true;
-}();
-
-}  // namespace
+}

@@ -34,6 +34,10 @@ bool IsClassOrConstantName(const CString& word, CString& canonical);
 bool IsBuiltinName(const CString& word, CString& canonical);
 bool IsScriptObjectMemberName(const CString& word);
 
+// Hands the word tests to the object model, which names objects and cleans
+// target paths with them (the program calls it once at start-up).
+void RegisterScriptWordTests();
+
 // The editor's colouring and the object model's name checks.
 bool IsScriptKeywordOrBuiltin(const CString& word);
 bool IsScriptHighlightWord(const CString& word);

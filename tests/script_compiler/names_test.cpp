@@ -8,8 +8,13 @@
 #include "compiler_helpers.h"
 #include "model/util/script_text.h"
 #include "platform/cstring.h"
+#include "script/compiler/script_names.h"
 
 TEST(ScriptWords, TypeNamesStayClassNamesWhileClipNamesAvoidThem) {
+  RegisterScriptWordTests();
+  struct Reset {
+    ~Reset() { SetScriptWordTests(ScriptWordTests()); }
+  } reset;
   ASSERT_NE(GetScriptWordTests().isKeywordOrBuiltin, nullptr);
   EXPECT_EQ(MakeTargetIdentifier(CString(u"Number")).ToUtf8(), "Number_");
   EXPECT_EQ(MakeMemberIdentifier(CString(u"break")).ToUtf8(), "break_");
