@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/command_line.h"
+#include "script/compiler/script_names.h"
 
 #ifdef KOVRIN_WITH_UI
 #include <wx/init.h>
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Names of objects are checked against the script language's words (a clip
+  // may not be called "Number") in batch export and in the window alike.
+  RegisterScriptWordTests();
   // Batch export runs before anything of the user interface: it needs no
   // display and shows no window.
   std::vector<CString> args;
