@@ -6,6 +6,8 @@
 
 #include <mpg123.h>
 
+#include "swf/format/swf_adpcm.h"
+
 uint32_t PlayerClockMs() {
   using namespace std::chrono;
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) & 0x7FFFFFFF;
@@ -51,18 +53,6 @@ class PcmDecomp : public SSoundDecomp {
 };
 
 // ---------------------------------------------------------------- ADPCM
-
-const int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-const int kIndex2[2] = {-1, 2};
-const int kIndex3[4] = {-1, -1, 2, 4};
-const int kIndex4[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
-const int kIndex5[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
 
 class AdpcmDecomp : public SSoundDecomp {
  public:
@@ -164,7 +154,7 @@ class AdpcmDecomp : public SSoundDecomp {
     for (int c = 0; c < channels; ++c) {
       const uint32_t code = Read(m_bits);
       const uint32_t signBit = 1u << (m_bits - 1);
-      int step = kStepTable[m_index[c]];
+      int step = kAdpcmStepSizes[m_index[c]];
       int diff = 0;
       for (uint32_t bit = signBit >> 1; bit; bit >>= 1) {
         if (code & bit) diff += step;
@@ -177,10 +167,10 @@ class AdpcmDecomp : public SSoundDecomp {
       const uint32_t magnitude = code & (signBit - 1);
       int delta;
       switch (m_bits) {
-        case 2: delta = kIndex2[magnitude]; break;
-        case 3: delta = kIndex3[magnitude]; break;
-        case 4: delta = kIndex4[magnitude]; break;
-        default: delta = kIndex5[magnitude]; break;
+        case 2: delta = kAdpcmIndex2[magnitude]; break;
+        case 3: delta = kAdpcmIndex3[magnitude]; break;
+        case 4: delta = kAdpcmIndex4[magnitude]; break;
+        default: delta = kAdpcmIndex5[magnitude]; break;
       }
       m_index[c] = std::clamp(m_index[c] + delta, 0, 88);
       frame[c] = int16_t(v);
