@@ -365,9 +365,9 @@ void CGraphicObj::Serialize(CArchive& ar) {
 // ---------------------------------------------------------------------------
 // Quality and export scale
 
-double CGraphicObj::GetEffectiveShapeQuality() {
-  double q = m_quality;
-  CDorvoObj* x = this;
+double ReduceShapeQualityByContainers(const CDorvoObj& object, double quality) {
+  double q = quality;
+  const CDorvoObj* x = &object;
   while (x) {
     CDorvoObj* parent = x->GetParentObj();
     CDorvoObj* t = parent ? parent->GetEnclosingTimeline() : nullptr;
@@ -375,7 +375,8 @@ double CGraphicObj::GetEffectiveShapeQuality() {
     if (auto* timeline = dynamic_cast<CSceneObj*>(t)) {
       r = timeline->GetQualityReduction(1);
     } else if (!t) {
-      IGraphicDocument* doc = GetGraphicDocument();
+      CDorvoObj* root = object.GetDocObj();
+      auto* doc = root ? dynamic_cast<IGraphicDocument*>(root) : nullptr;
       if (!doc) break;
       r = doc->GetShapeQualityReduction();
     }
@@ -384,6 +385,8 @@ double CGraphicObj::GetEffectiveShapeQuality() {
   }
   return q;
 }
+
+double CGraphicObj::GetEffectiveShapeQuality() { return ReduceShapeQualityByContainers(*this, m_quality); }
 
 int CGraphicObj::GetExportScaleFactor(CSwf* writer) {
   CShapeCore* core = GetOwnCore();

@@ -48,6 +48,12 @@ class IGraphicDocument {
   virtual bool IsSelectionEditable() { return false; }
 };
 
+// A shape quality (percent) reduced by each enclosing timeline of `object`
+// that has a reduction, and at the top by the movie's (its document's, when
+// the document implements IGraphicDocument). Shapes and texts both export
+// at this quality.
+double ReduceShapeQualityByContainers(const CDorvoObj& object, double quality);
+
 class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   DECLARE_SERIAL(CGraphicObj)
  public:

@@ -6,8 +6,10 @@
 #include <unicode/utf16.h>
 
 #include "base/content/object_stream.h"
+#include "geometry/graphic_obj.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
+#include "model/effect_list.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
@@ -229,6 +231,21 @@ bool CTextObj::IsExportTarget(CSwf* writer) {
   return CSymbolObj::IsExportTarget(writer);
 }
 
+// ---- the tree --------------------------------------------------------------------------------------
+
+// A text is one node in the trees: its letters are never shown there, so
+// its expanded state is kept without the symbol's refresh and selection work.
+void CTextObj::Expand(bool expand, bool /*recursive*/) { SetExpandedFlagRaw(expand && CanExpand() ? 1 : 0); }
+
+void CTextObj::SetExpanded(bool expand, int /*reserved*/) { SetExpandedFlagRaw(expand && CanExpand() ? 1 : 0); }
+
+CDorvoObj* CTextObj::GetLastChild() const { return &GetEffectList(); }
+
+void CTextObj::NormalizeSelection() {
+  GetEffectList().NormalizeSelection();
+  GetEditEvents().NormalizeSelection();
+}
+
 // ---- text queries -------------------------------------------------------------------------------
 
 CString CTextObj::GetDisplayText() const {
@@ -247,7 +264,7 @@ int CTextObj::GetShareFontsSetting() const {
   return 2;
 }
 
-double CTextObj::GetEffectiveShapeQuality() const { return shapeQuality; }
+double CTextObj::GetEffectiveShapeQuality() const { return ReduceShapeQualityByContainers(*this, shapeQuality); }
 
 bool CTextObj::HasChangedEvent() {
   static const CRuntimeClass* changed = CRuntimeClass::FromName("CEventChanged");

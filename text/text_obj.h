@@ -57,6 +57,14 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // Text that takes mouse input itself gets no button events.
   bool AcceptsEventCategory4() const override;
   bool AcceptsEventCategory5() const override;
+  // The trees show a text as one node: the expanded state is only stored,
+  // and the effect list is its last child (its letters are not walked).
+  void Expand(bool expand, bool recursive) override;
+  void SetExpanded(bool expand, int reserved = 0) override;
+  CDorvoObj* GetLastChild() const override;
+  // The effect and event lists keep their selections consistent; the
+  // letters have none to clean up.
+  void NormalizeSelection() override;
   bool AcceptsEventCategory13() const override { return IsInputText(); }
   bool AcceptsEventCategory14() const override { return IsInputText(); }
 

@@ -14,6 +14,8 @@
 #include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
 #include "model/char_obj.h"
+#include "model/effect_list.h"
+#include "model/model_services.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "geometry/shape_core.h"
@@ -1111,6 +1113,87 @@ TEST_F(TextObjectTest, FieldsArePlacedWhereTheirBoxIs) {
     EXPECT_NEAR(at.x + edit->bounds.left, 1000 + t->bounds.left, 1.0) << type;
     EXPECT_NEAR(at.y + edit->bounds.top, 500 + t->bounds.top, 1.0) << type;
   }
+}
+
+// The trees show a text as one node: its expanded state is stored without
+// the symbol's refresh, notices or selection clean-up, and its effect list is
+// its last child even while letters exist.
+class TTreeNotices : public IModelServices {
+ public:
+  TTreeNotices() { m_old = SetModelServices(this); }
+  ~TTreeNotices() override { SetModelServices(m_old); }
+  void TreesExpandedChanged(CDorvoObj*) override { ++expandedNotices; }
+  int expandedNotices = 0;
+
+ private:
+  IModelServices* m_old = nullptr;
+};
+
+TEST_F(TextObjectTest, ATextIsOneNodeInTheTrees) {
+  TTreeNotices notices;
+  CSceneObj scene;
+  auto* t = MakeText(u"Ab").release();
+  scene.AddChildTail(t);
+  auto* effect = new TLetterEffect;
+  t->AddEffect(effect);
+  t->GetEffectList().SelectChild(effect);
+  t->MakeLetterChildren();
+  ASSERT_EQ(t->GetLetterChildCount(), 2);
+  EXPECT_EQ(t->GetLastChild(), &t->GetEffectList());
+  EXPECT_EQ(t->GetFirstChild(), &t->GetEffectList());
+
+  for (const bool recursive : {false, true}) {
+    t->Expand(false, recursive);
+    EXPECT_FALSE(t->IsExpanded());
+    t->SetExpanded(true);
+    EXPECT_TRUE(t->IsExpanded());
+  }
+  t->SetExpanded(false);
+  EXPECT_FALSE(t->IsExpanded());
+  EXPECT_EQ(notices.expandedNotices, 0);
+  // Collapsing a symbol clears the selection inside it; a text keeps it.
+  EXPECT_TRUE(t->GetEffectList().IsChildObjectSelected(effect));
+}
+
+// Each enclosing timeline with a shape quality reduction lowers the
+// quality of a text's glyph shapes once, and the movie's reduction once at
+// the top; a reduction of 0 changes nothing.
+TEST_F(TextObjectTest, ContainersReduceTheShapeQuality) {
+  struct Case {
+    double movie, scene, sprite, own, expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 100, 100},
+      {50, 0, 0, 100, 50},
+      {50, 20, 0, 100, 40},
+      {50, 20, 50, 100, 20},
+      {0, 0, 50, 80, 40},
+      {0, 20, 0, 50, 40},
+  };
+  for (const Case& c : cases) {
+    auto* doc = new graphictest::TGraphicDoc();
+    doc->shapeReduction = c.movie;
+    auto* scene = new CSceneObj(doc);
+    doc->AddChildTail(scene);
+    scene->SetQualityReduction(1, c.scene);
+    auto* sprite = new CSpriteObj(scene);
+    scene->AddChildTail(sprite);
+    sprite->SetQualityReduction(1, c.sprite);
+    auto* t = MakeText(u"Q").release();
+    sprite->AddChildTail(t);
+    t->SetShapeQuality(c.own);
+    EXPECT_DOUBLE_EQ(t->GetEffectiveShapeQuality(), c.expected)
+        << c.movie << " " << c.scene << " " << c.sprite << " " << c.own;
+    doc->DeleteContents();
+    CDorvoObj::DeleteLater(doc);
+  }
+  CDorvoObj::DeletePendingObjects();
+  // Without a document the timelines still count.
+  CSceneObj scene;
+  scene.SetQualityReduction(1, 25);
+  auto* t = MakeText(u"Q").release();
+  scene.AddChildTail(t);
+  EXPECT_DOUBLE_EQ(t->GetEffectiveShapeQuality(), 75.0);
 }
 
 TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
