@@ -17,3 +17,5 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container);
 // `skipReadOnly`, those whose children are read-only); the new clips are
 // selected. False when a wrap failed.
 bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);
+// The same with each selected symbol converted into a button.
+bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);

@@ -325,8 +325,16 @@ CSymbolObj* CSymbolObj::ConvertToButton(bool keepEffects, bool keepScript) {
     button->SetScriptText(GetScriptText(), true);
     SetScriptText(CString(), false);
   }
+  // Only a symbol that still has effects needs a clip of its own inside
+  // the state (the effects play on the clip's timeline); any other goes into
+  // the state as it is.
   CSymbolObj* sprite = WrapInSprite(true, true, true, true);
-  if (sprite == this) sprite = WrapInSprite(true, true, false, true);
+  if (keepEffects && sprite != this) {
+    // The wrap moved the clip's origin onto the symbol's reference point:
+    // the button stands there, so that the clip at the state's origin shows
+    // the content where the symbol showed it.
+    button->SetPlacementTranslation(sprite->GetPlacementTranslation());
+  }
   {
     CMemFile file(g_wrapGrowth);
     CArchive out(&file, CArchive::store, 4096);
@@ -441,32 +449,52 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container) {
   return button;
 }
 
-bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly) {
-  CSymbolObj* const self = &container;
+namespace {
+
+// Converts each selected symbol (skipping, with `skipReadOnly`, those whose
+// children are read-only) and selects what the conversions answered; false
+// when a conversion answered nothing.
+template <class Convert>
+bool ConvertEachSelected(CSymbolObj& container, bool skipReadOnly, Convert convert) {
   std::vector<CSymbolObj*> selected;
   {
     CDorvoObjList list;
-    self->CollectSelectionInOrder(list);
+    container.CollectSelectionInOrder(list);
     for (POSITION p = list.GetHeadPosition(); p;) {
       if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, list.GetNext(p))) selected.push_back(s);
     }
   }
-  self->ClearSelectionWithHook();
+  container.ClearSelectionWithHook();
   bool all = true;
-  std::vector<CSymbolObj*> sprites;
+  std::vector<CSymbolObj*> made;
   for (CSymbolObj* s : selected) {
     if (skipReadOnly && s->IsReadonlyChildren()) continue;
-    CSymbolObj* sprite = s->WrapInSprite(keepEffects, keepScript, false, true);
-    if (!sprite || sprite == s) {
+    CSymbolObj* result = convert(*s);
+    if (!result) {
       all = false;
       continue;
     }
-    sprites.push_back(sprite);
+    made.push_back(result);
   }
-  for (CSymbolObj* sprite : sprites) {
-    if (POSITION at = self->FindChild(sprite)) self->AddToSelection(at, true);
+  container.ClearSelection();
+  for (CSymbolObj* m : made) {
+    if (POSITION at = container.FindChild(m)) container.AddToSelection(at, true);
   }
   return all;
+}
+
+}  // namespace
+
+bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly) {
+  return ConvertEachSelected(container, skipReadOnly, [&](CSymbolObj& s) {
+    return s.WrapInSprite(keepEffects, keepScript, false, true);
+  });
+}
+
+bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly) {
+  // A button answers itself: it is selected again.
+  return ConvertEachSelected(container, skipReadOnly,
+                             [&](CSymbolObj& s) { return s.ConvertToButton(keepEffects, keepScript); });
 }
 
 CSymbolObj* CSymbolObj::AddToLibraryAsLink(const CString& name) {

@@ -2,6 +2,7 @@
 // button, and the selection made into a group, a button or movie clips.
 #include <gtest/gtest.h>
 
+#include "geometry/graphic_test_support.h"
 #include "model/button_obj.h"
 #include "model/symbol_conversions.h"
 #include "symbol_nodes.h"
@@ -16,6 +17,13 @@ CMatrix3 Translation(double x, double y) {
   m.SetTranslation({x, y});
   return m;
 }
+
+// An effect that can be written (a button writes its wrapped content once).
+class TEffect : public graphictest::TMorphEffect {
+  DECLARE_SERIAL_INLINE(TEffect, CEffectObj, 1, "TEffect")
+ public:
+  TEffect() : TMorphEffect(0, 10, nullptr) {}
+};
 
 CDorvoObj* Head(CDorvoObj* o) { return o->GetChildAt(o->GetChildren().GetHeadPosition()); }
 
@@ -58,27 +66,55 @@ TEST_F(SymbolConversionsTest, WrappingIntoAMovieClip) {
 }
 
 TEST_F(SymbolConversionsTest, ConvertingIntoAButton) {
-  Owned<CSceneObj> scene;
-  AddBox(scene.get(), {0, 0, 10, 10});
-  TBox* box = AddBox(scene.get(), {0, 0, 100, 100}, 300, 200);
-  box->AssignName(CString(u"knob"));
-  CSymbolObj* made = box->ConvertToButton(false, true);
-  auto* button = DYNAMIC_DOWNCAST(CButtonObj, made);
-  ASSERT_NE(button, nullptr);
-  // In the box's place, second of two; the up state holds a clip that holds
-  // the box; the other states are automatic.
-  ASSERT_EQ(scene->GetChildCount(), 2);
-  EXPECT_EQ(scene->GetChildAt(scene->GetChildren().GetTailPosition()), button);
-  EXPECT_EQ(button->GetName(), CString(u"knob"));
-  CSymbolObj* up = button->GetUpState();
-  ASSERT_NE(up, nullptr);
-  auto* clip = DYNAMIC_DOWNCAST(CSymbolObj, Head(up));
-  ASSERT_NE(clip, nullptr);
-  EXPECT_TRUE(clip->IsSpriteObj());
-  EXPECT_EQ(Head(clip), box);
-  EXPECT_TRUE(button->IsUseBoundingBox());
-  // A button converts into itself.
-  EXPECT_EQ(button->ConvertToButton(false, true), button);
+  // The box's origin is its top-left corner, not its reference point (the
+  // centre): the button must still show it where it stood. Only a symbol
+  // that keeps effects needs a clip of its own inside the up state.
+  struct Case {
+    const char* name;
+    bool keepEffects;
+    bool withEffect;
+  };
+  const Case cases[] = {
+      {"effects to the button", false, false},
+      {"effects kept, none there", true, false},
+      {"effects kept on a clip", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned<CSceneObj> scene;
+    AddBox(scene.get(), {0, 0, 10, 10});
+    TBox* box = AddBox(scene.get(), {0, 0, 100, 100}, 300, 200);
+    box->AssignName(CString(u"knob"));
+    if (c.withEffect) box->AddEffect(new TEffect());
+    const CDoubleRect before = StageBounds(box);
+    CSymbolObj* made = box->ConvertToButton(c.keepEffects, true);
+    auto* button = DYNAMIC_DOWNCAST(CButtonObj, made);
+    ASSERT_NE(button, nullptr);
+    // In the box's place, second of two; the other states are automatic.
+    ASSERT_EQ(scene->GetChildCount(), 2);
+    EXPECT_EQ(scene->GetChildAt(scene->GetChildren().GetTailPosition()), button);
+    EXPECT_EQ(button->GetName(), CString(u"knob"));
+    EXPECT_TRUE(button->IsUseBoundingBox());
+    CSymbolObj* up = button->GetUpState();
+    ASSERT_NE(up, nullptr);
+    ASSERT_EQ(up->GetChildCount(), 1);
+    auto* content = DYNAMIC_DOWNCAST(CSymbolObj, Head(up));
+    ASSERT_NE(content, nullptr);
+    if (c.withEffect) {
+      EXPECT_TRUE(content->IsSpriteObj());
+      EXPECT_EQ(Head(content), box);
+      EXPECT_TRUE(box->HasEffectsList());
+    } else {
+      EXPECT_EQ(content, box);
+    }
+    const CDoubleRect after = StageBounds(button);
+    EXPECT_NEAR(after.left, before.left, 0.5);
+    EXPECT_NEAR(after.top, before.top, 0.5);
+    EXPECT_NEAR(after.right, before.right, 0.5);
+    EXPECT_NEAR(after.bottom, before.bottom, 0.5);
+    // A button converts into itself.
+    EXPECT_EQ(button->ConvertToButton(false, true), button);
+  }
 }
 
 TEST_F(SymbolConversionsTest, TheSelectionMadeIntoAButton) {
@@ -129,30 +165,44 @@ TEST_F(SymbolConversionsTest, TheSelectionMadeIntoAButton) {
   EXPECT_EQ(scene->GetChildCount(), 2);
 }
 
-TEST_F(SymbolConversionsTest, TheSelectionMadeIntoMovieClips) {
-  Owned<CSceneObj> scene;
-  AddBox(scene.get(), {0, 0, 100, 100}, 100, 100);
-  TBox* locked = AddBox(scene.get(), {0, 0, 100, 100}, 400, 100);
-  locked->SetReadonlyChildrenPassword(CString(u"secret"));
-  ASSERT_TRUE(locked->IsReadonlyChildren());
-  for (const bool skipReadOnly : {true, false}) {
-    SCOPED_TRACE(skipReadOnly);
-    scene->ClearSelection();
-    for (POSITION p = scene->GetChildren().GetHeadPosition(); p; p = scene->GetChildren().Next(p)) {
-      scene->AddToSelection(p, false);
+TEST_F(SymbolConversionsTest, TheSelectionMadeIntoMovieClipsOrButtons) {
+  using Convert = bool (*)(CSymbolObj&, bool, bool, bool);
+  struct Kind {
+    const char* name;
+    Convert convert;
+    bool (*made)(CSymbolObj&);
+  };
+  const Kind kinds[] = {
+      {"clips", &ConvertSelectionToSprites, [](CSymbolObj& s) { return s.IsSpriteObj() && Head(&s) != nullptr; }},
+      {"buttons", &ConvertSelectionToButtons, [](CSymbolObj& s) { return s.IsButtonObj(); }},
+  };
+  for (const Kind& kind : kinds) {
+    Owned<CSceneObj> scene;
+    AddBox(scene.get(), {0, 0, 100, 100}, 100, 100);
+    TBox* locked = AddBox(scene.get(), {0, 0, 100, 100}, 400, 100);
+    locked->SetReadonlyChildrenPassword(CString(u"secret"));
+    ASSERT_TRUE(locked->IsReadonlyChildren());
+    for (const bool skipReadOnly : {true, false}) {
+      SCOPED_TRACE(std::string(kind.name) + (skipReadOnly ? ", read-only skipped" : ""));
+      scene->ClearSelection();
+      for (POSITION p = scene->GetChildren().GetHeadPosition(); p; p = scene->GetChildren().Next(p)) {
+        scene->AddToSelection(p, false);
+      }
+      ASSERT_TRUE(kind.convert(*scene.get(), false, true, skipReadOnly));
+      // Each converted child is selected in its place; a skipped one stays as
+      // it was, unselected. A second pass over buttons finds them buttons
+      // already and selects them again.
+      int made = 0;
+      for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
+        auto* s = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p));
+        ASSERT_NE(s, nullptr);
+        const bool converted = kind.made(*s);
+        EXPECT_EQ(scene->IsChildObjectSelected(s), converted);
+        if (converted) ++made;
+      }
+      EXPECT_EQ(scene->GetChildCount(), 2);
+      EXPECT_EQ(made, skipReadOnly ? 1 : 2);
     }
-    ASSERT_TRUE(ConvertSelectionToSprites(*scene.get(), false, true, skipReadOnly));
-    // Each wrapped child is a selected clip in its place; a skipped one
-    // stays as it was, unselected.
-    int clips = 0;
-    for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
-      auto* s = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p));
-      ASSERT_NE(s, nullptr);
-      const bool isClip = s->IsSpriteObj() && Head(s) != nullptr;
-      EXPECT_EQ(scene->IsChildObjectSelected(s), isClip);
-      if (isClip) ++clips;
-    }
-    EXPECT_EQ(clips, skipReadOnly ? 1 : 2);
   }
 }
 
