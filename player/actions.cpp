@@ -34,6 +34,63 @@ std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
 
 bool NamesEqual(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
 
+// The clip a method of the object runs in: the clip itself for a clip's
+// view, else the clip the object was made in.
+SSpriteThread* ClipOfThis(SObjectInstance* self) {
+  if (!self) return nullptr;
+  if (self->isClipView) {
+    SPlacedObject* d = self->display;
+    return d && d->thread && d->thread->rootObject == d ? d->thread : nullptr;
+  }
+  return self->home && self->home->display ? self->home->display->thread : nullptr;
+}
+
+// Nested with blocks deeper than this run without the extra scope.
+constexpr size_t kMaxWithScopes = 64;
+
+// Names a with object can answer: paths and `this` resolve as anywhere else.
+bool ScopedName(std::string_view name) {
+  return !name.empty() && name != "this" && name.find_first_of(":/.") == std::string_view::npos;
+}
+
+// What a with object holds under a name: a clip's variables, properties and
+// named children; an object's members along its prototype chain.
+bool WithObjectGet(SPlayer* p, SObjectInstance* o, std::string_view name, SValue& out) {
+  if (!o->isClipView) return o->Get(name, out);
+  SPlacedObject* d = o->display;
+  if (!d) return false;  // the clip has gone
+  SSpriteThread* t = d->thread;
+  if (t && t->rootObject == d) {
+    if (SLevelVariable* v = t->FindVariable(name)) {
+      out = v->value;
+      return true;
+    }
+  }
+  const int prop = PropertyIndex(name);
+  if (prop >= 0) {
+    out = GetPropertyValue(p, d, prop);
+    return true;
+  }
+  for (SPlacedObject* c = d->firstChild; c; c = c->next) {
+    if (!c->name.empty() && NameEquals(c->name, name, p->RootVersion())) {
+      out = SValue::Object(p->Engine()->ViewOf(c));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The innermost with object of the frame that holds the name, or null.
+SObjectInstance* FindInWithScopes(SPlayer* p, SCallFrame* frame, std::string_view name, SValue& out) {
+  if (frame->withScopes.empty() || !ScopedName(name)) return nullptr;
+  for (size_t i = frame->withScopes.size(); i-- > 0;) {
+    SObjectInstance* o = frame->withScopes[i].object;
+    if (WithObjectGet(p, o, name, out)) return o;
+  }
+  out = SValue();
+  return nullptr;
+}
+
 }  // namespace
 
 SActionContext::SActionContext(SPlayer* p) : player(p), engine(p->Engine()) {}
@@ -134,11 +191,18 @@ bool SActionContext::Execute() {
     }
     int skip = 0;
     uint32_t pc = entry->position;
+    // A list resumed after a Call keeps the scopes it had; a new one starts
+    // without any.
+    if (pc == 0) frame->withScopes.clear();
     while (true) {
       entry = queue->Head();
       if (!entry) return true;
       const uint8_t* base = entry->actions;
       const uint32_t len = entry->length;
+      // A with object is in scope only while the actions of its block run,
+      // however the list left the block (its end, a jump, a break).
+      while (!frame->withScopes.empty() && (pc < frame->withScopes.back().start || pc >= frame->withScopes.back().end))
+        frame->withScopes.pop_back();
       if (pc >= len) break;
       const int code = base[pc];
       if (code == 0) break;
@@ -648,8 +712,8 @@ bool SActionContext::Execute() {
           case SwfAction::kGetVariable: {
             const std::string name = st.PopText();
             SValue v;
-            bool found = false;
-            if (frame->functionBody) {
+            bool found = FindInWithScopes(p, frame, name, v) != nullptr;
+            if (!found && frame->functionBody) {
               for (auto& [n, val] : frame->locals) {
                 if (NamesEqual(n, name)) {
                   v = val;
@@ -691,8 +755,8 @@ bool SActionContext::Execute() {
             SValue v;
             if (code == 0x46) {
               const std::string name = st.PopText();
-              bool found = false;
-              if (frame->functionBody) {
+              bool found = FindInWithScopes(p, frame, name, v) != nullptr;
+              if (!found && frame->functionBody) {
                 for (auto& [n, val] : frame->locals) {
                   if (NamesEqual(n, name)) {
                     v = val;
@@ -752,7 +816,11 @@ bool SActionContext::Execute() {
                   break;
                 }
             }
-            if (code == SwfAction::kSetVariable) {
+            SValue held;
+            SObjectInstance* holder = code == SwfAction::kSetVariable ? FindInWithScopes(p, frame, name, held) : nullptr;
+            if (holder) {
+              holder->SetMember(name, value);
+            } else if (code == SwfAction::kSetVariable) {
               if (local) {
                 local->second = std::move(value);
               } else {
@@ -780,6 +848,12 @@ bool SActionContext::Execute() {
           }
           case SwfAction::kDelete2: {
             const std::string name = st.PopText();
+            SValue held;
+            if (SObjectInstance* holder = FindInWithScopes(p, frame, name, held)) {
+              holder->DeleteMember(name);
+              st.PushBool(true);
+              break;
+            }
             bool local = false;
             if (frame->functionBody)
               for (auto& l : frame->locals)
@@ -1017,6 +1091,19 @@ bool SActionContext::Execute() {
             }
             break;
           }
+          case SwfAction::kWith: {
+            // Below SWF 5 the record is skipped and its block runs in line.
+            if (version < 5) break;
+            const SValue object = st.Pop();
+            const uint32_t end = opLen >= 2 ? std::min(next + U16(ops), len) : next;
+            if (object.IsObject()) {
+              if (frame->withScopes.size() < kMaxWithScopes) frame->withScopes.push_back({object.object, next, end});
+            } else if (object.kind == kValueUndefined || object.kind == kValueNull) {
+              // Nothing to look names up in: the block does not run.
+              jumpTo = end;
+            }
+            break;
+          }
           default:
             break;
         }
@@ -1153,13 +1240,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   const bool haveObject = isMethod && !(objectValue.kind == kValueString && !objectValue.object && objectValue.text.empty());
   if (isMethod && haveObject) {
     self = version >= 5 && objectValue.IsObject() ? objectValue.object : nullptr;
-    if (self && self->isClipView) {
-      thisClip = self->display && self->display->thread && self->display->thread->rootObject == self->display
-                     ? self->display->thread
-                     : nullptr;
-    } else if (self && self->home && self->home->display) {
-      thisClip = self->home->display->thread;
-    }
+    thisClip = ClipOfThis(self);
   } else {
     thisClip = target;
     self = target ? e->ViewOfThread(target) : nullptr;
@@ -1168,7 +1249,20 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   // The function.
   SValue fn;
   bool found = false;
-  if (!literal && !name.empty()) {
+  if (!literal && !isMethod && !name.empty()) {
+    // A function a with object holds runs as a method of that object.
+    SObjectInstance* holder = FindInWithScopes(p, frame, name, fn);
+    if (holder && fn.IsObject() && version >= 5 && (fn.object->isFunction || fn.object->nativeFunction >= 0)) {
+      found = true;
+      if (!isNew) {
+        self = holder;
+        thisClip = ClipOfThis(holder);
+      }
+    } else {
+      fn = SValue();
+    }
+  }
+  if (!found && !literal && !name.empty()) {
     if (frame->functionBody) {
       for (auto& l : frame->locals) {
         if (EqualsNoCase(l.first, name)) {

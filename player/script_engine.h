@@ -44,6 +44,14 @@ class SPlayerMessageSink {
   virtual void Fatal(std::string_view text) { Report(text, true, true); }
 };
 
+// An object a With action put on the scope chain, for the actions in
+// [start, end) of the list that holds it.
+struct SWithScope {
+  SObjectInstance* object = nullptr;
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+
 // One call frame: a queue of action lists with its target override, local
 // variables and constant pool.
 struct SCallFrame {
@@ -54,6 +62,8 @@ struct SCallFrame {
   bool overrideFlag = false;
   std::vector<std::pair<std::string, SValue>> locals;
   std::vector<std::string> constants;
+  // With scopes of the list running in this frame, innermost last.
+  std::vector<SWithScope> withScopes;
 };
 
 // Predefined objects by index (the global object, prototypes, classes and

@@ -288,3 +288,146 @@ TEST(Interpreter, TargetsThatAreNoClipsSayWhatTheyAre) {
   ASSERT_EQ(c.reports.size(), std::size(starts));
   for (size_t i = 0; i < std::size(starts); ++i) EXPECT_EQ(c.reports[i].rfind(starts[i], 0), 0u) << c.reports[i];
 }
+
+namespace {
+
+// o = {k: "own"} with o.__proto__ = {p: "inherited"}, and a timeline
+// variable k = "timeline" the object's member hides inside the block.
+Actions WithFixture() {
+  Actions a;
+  a.PushString("k").PushString("timeline").Op(0x1D);
+  a.PushString("o").PushString("k").PushString("own").PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("o").Op(0x1C).PushString("__proto__").PushString("p").PushString("inherited").PushInt(1).Op(0x43);
+  a.Op(0x4F);
+  return a;
+}
+
+Actions& GetVar(Actions& a, const char* name) { return a.PushString(name).Op(0x1C); }
+Actions& TraceVar(Actions& a, const char* name) { return GetVar(a, name).Trace(); }
+Actions& TraceMember(Actions& a, const char* object, const char* name) {
+  return GetVar(a, object).PushString(name).Op(0x4E).Trace();
+}
+
+}  // namespace
+
+TEST(Interpreter, WithPutsAnObjectOnTheScopeChainForItsBlock) {
+  struct Case {
+    const char* what;
+    int version;
+    Actions program;
+    std::vector<std::string> want;
+  };
+  std::vector<Case> cases;
+  {
+    Actions a = WithFixture();
+    GetVar(a, "o").With("end");
+    TraceVar(a, "k");
+    TraceVar(a, "p");
+    a.Label("end");
+    TraceVar(a, "k");  // the block is over
+    cases.push_back({"members, then the prototype chain, before the timeline", 6, a, {"own", "inherited", "timeline"}});
+  }
+  {
+    Actions a = WithFixture();
+    GetVar(a, "o").With("end");
+    a.PushString("k").PushString("set").Op(0x1D);
+    a.PushString("z").PushInt(1).Op(0x1D);
+    a.Label("end");
+    TraceMember(a, "o", "k");
+    TraceVar(a, "k");
+    TraceMember(a, "o", "z");
+    TraceVar(a, "z");
+    cases.push_back({"a member the object holds is set in it, any other name on the timeline", 6, a,
+                     {"set", "timeline", "undefined", "1"}});
+  }
+  {
+    Actions a = WithFixture();
+    GetVar(a, "o").With("end");
+    a.Branch(0x99, "out");
+    a.PushString("skipped").Trace();
+    a.Label("end");
+    a.Label("out");
+    TraceVar(a, "k");
+    a.PushString("o").Op(0x1C).With("end2");
+    a.PushString("inner").Trace();
+    a.Branch(0x99, "before");
+    a.Label("end2");
+    a.Label("after");
+    a.Branch(0x99, "done");
+    a.Label("before");
+    TraceVar(a, "k");
+    a.Branch(0x99, "after");
+    a.Label("done");
+    cases.push_back({"a jump out of the block leaves the scope, forwards or back", 6, a, {"timeline", "inner", "timeline"}});
+  }
+  {
+    Actions a = WithFixture();
+    a.PushString("i").PushString("k").PushString("inner").PushInt(1).Op(0x43).Op(0x1D);
+    GetVar(a, "o").With("outer");
+    GetVar(a, "i").With("inner");
+    TraceVar(a, "k");
+    TraceVar(a, "p");
+    a.Label("inner");
+    TraceVar(a, "k");
+    a.Label("outer");
+    cases.push_back({"nested blocks: the inner object first, then the outer", 6, a, {"inner", "inherited", "own"}});
+  }
+  {
+    Actions a = WithFixture();
+    a.PushUndefined().With("end");
+    a.PushString("in the block").Trace();
+    a.Label("end");
+    a.PushString("after").Trace();
+    cases.push_back({"an undefined object runs no block", 6, a, {"after"}});
+  }
+  {
+    Actions a = WithFixture();
+    Actions m;
+    m.PushString("this").Op(0x1C).PushString("k").Op(0x4E).Trace();
+    GetVar(a, "o").PushString("m").Function("", {}, m).Op(0x4F);
+    GetVar(a, "o").With("end");
+    a.PushInt(0).PushString("m").Op(0x3D).Op(0x17);
+    a.Label("end");
+    cases.push_back({"a function the object holds is called with the object as this", 6, a, {"own"}});
+  }
+  {
+    Actions a = WithFixture();
+    Actions f;
+    GetVar(f, "o").With("end");
+    TraceVar(f, "k");  // the member hides the parameter
+    f.PushString("q").PushInt(1).Op(0x3C);
+    f.Label("end");
+    TraceVar(f, "q");
+    f.PushString("o").Op(0x1C).PushString("q").Op(0x4E).Trace();
+    a.Function("f", {"k"}, f);
+    a.PushString("param").PushInt(1).PushString("f").Op(0x3D).Op(0x17);
+    cases.push_back({"in a function the object comes before the parameters; var stays local", 6, a,
+                     {"own", "1", "undefined"}});
+  }
+  {
+    Actions a = WithFixture();
+    GetVar(a, "o").With("end");
+    a.PushString("k").Op(0x3B).Trace();
+    a.Label("end");
+    TraceMember(a, "o", "k");
+    TraceVar(a, "k");
+    cases.push_back({"delete removes the object's member", 6, a, {"true", "undefined", "timeline"}});
+  }
+  {
+    Actions a = WithFixture();
+    GetVar(a, "o").With("end");
+    TraceVar(a, "k");
+    a.Label("end");
+    cases.push_back({"the same from SWF 5", 5, a, {"own"}});
+  }
+  {
+    Actions a;
+    a.PushString("left on the stack").With("end");
+    a.PushString("in line").Trace();
+    a.Label("end");
+    a.Trace();
+    cases.push_back({"below SWF 5 the record is skipped and its block runs in line", 4, a,
+                     {"in line", "left on the stack"}});
+  }
+  for (const Case& c : cases) EXPECT_EQ(RunActions(c.program, c.version), c.want) << c.what;
+}

@@ -52,6 +52,26 @@ class Actions {
     fixups.push_back({b.size() + 3, label});
     return Record(code, {0, 0});
   }
+  // A With (0x94) whose block runs to a label placed later.
+  Actions& With(const std::string& endLabel) { return Branch(0x94, endLabel); }
+  // DefineFunction (0x9B) with the body's records after it.
+  Actions& Function(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+    std::vector<uint8_t> code = body.Bytes();
+    code.pop_back();  // a body has no end code of its own
+    std::vector<uint8_t> o(name.begin(), name.end());
+    o.push_back(0);
+    o.push_back(uint8_t(params.size() & 0xFF));
+    o.push_back(uint8_t(params.size() >> 8));
+    for (const std::string& p : params) {
+      o.insert(o.end(), p.begin(), p.end());
+      o.push_back(0);
+    }
+    o.push_back(uint8_t(code.size() & 0xFF));
+    o.push_back(uint8_t(code.size() >> 8));
+    Record(0x9B, o);
+    b.insert(b.end(), code.begin(), code.end());
+    return *this;
+  }
   Actions& Label(const std::string& name) {
     labels.push_back({name, b.size()});
     return *this;
