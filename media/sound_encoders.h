@@ -1,7 +1,7 @@
 // The sound encodings of SWF sound tags: the SWF ADPCM encoder, the rate
-// table, and the MP3 encoder seam. Linux has no system MP3 encoder service:
-// an encoder is installed by the application through SetMp3Encoder; without
-// one MP3 output carries no frames.
+// table, and the MP3 encoder seam. The application installs its encoder
+// (media/lame_mp3.h) through SetMp3Encoder; without one MP3 output carries
+// no frames.
 #pragma once
 
 #include <cstdint>

@@ -17,14 +17,29 @@ struct CMp3Format {
 class IMp3FormatCatalog {
  public:
   virtual ~IMp3FormatCatalog() = default;
-  // The format at an index, or null.
+  // The format at an index, or null; the indexes run from 0 without gaps.
   virtual const CMp3Format* GetMP3Format(int index) = 0;
+  // The searches below look at the formats in index order; a catalogue
+  // may answer them itself.
+  // rateIndex 1..4 keeps the formats of 5512, 11025, 22050 or 44100 Hz and
+  // channels 1 or 2 those of that many channels; other values keep all.
+  // The first kept format whose description is that of the arguments.
   virtual int FindMP3FormatByDescription(const CString& driver, int bytesPerSecond, int flags, int rateIndex,
-                                         int channelsIndex) = 0;
-  virtual int FindNearestMP3Format(int rateIndex, int channelsIndex) = 0;
+                                         int channels);
+  // The format closest to a rate and channel count (filters as above).
+  virtual int FindNearestMP3Format(int rateIndex, int channels);
+  // The format closest to stored settings: rate and channels first, then
+  // the byte rate (0: 16000 for 44.1 kHz stereo, in proportion), then the
+  // driver and flags. Formats of "LAME" drivers come after the others
+  // unless the wanted driver is one.
   virtual int FindBestMP3Format(int sampleRate, int channels, int bytesPerSecond, const CString& driver,
-                                int flags) = 0;
+                                int flags);
 };
+
+// How a format is shown: "128Kbps CBR (LAME ...)" for a "LAME" driver (CBR
+// when the flags are above 2, else ABR), "128 kbps (driver)" for others.
+CString FormatMP3FormatDescription(const CString& driver, int bytesPerSecond, int flags);
+int GetMP3FormatCount();
 
 const CMp3Format* GetMP3Format(int index);
 int FindMP3FormatByDescription(const CString& driver, int bytesPerSecond, int flags, int rateIndex,

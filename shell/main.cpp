@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/command_line.h"
+#include "media/lame_mp3.h"
 #include "script/compiler/script_names.h"
 
 #ifdef KOVRIN_WITH_UI
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   // Names of objects are checked against the script language's words (a clip
   // may not be called "Number") in batch export and in the window alike.
   RegisterScriptWordTests();
+  // Sound exported as MP3 is encoded by LAME, in batch export and in the
+  // window alike.
+  InstallLameMp3();
   // Batch export runs before anything of the user interface: it needs no
   // display and shows no window.
   std::vector<CString> args;

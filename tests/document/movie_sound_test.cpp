@@ -252,31 +252,87 @@ TEST(MovieSoundTest, ClipStreamsTheSoundsOfItsOwnTimeline) {
 TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
   // A DefineSound written through the writer's definitions and started by
   // StartSound: a movie the checker and our reader accept.
-  CMediaCharacter core;
-  const std::vector<short> pcm = Tone(11025, 2);
-  core.GetMedia().OpenPcm(pcm.data(), 5512, 11025, 2, 2);
-  core.TakeSettingsFromSource();
-  core.SetCompression(1);
-  CSwf w;
-  w.WriteDefinition(&core, 0xFFFF, nullptr);
-  SSwfSoundSource source;
-  source.characterId = core.GetCharacterId();
-  source.sampleCount = DWORD(core.GetEncodedSampleCount());
-  source.rateCode = 1;
-  w.WriteStartSound(source, true, false, 100, 1, false, false, 0);
-  w.WriteShowFrame();
-  w.WriteEndTag();
-  const std::vector<BYTE> tags(w.GetBufferData(), w.GetBufferData() + w.GetPosition());
-  const std::vector<BYTE> movie = swftest::Movie(6, 1, tags);
-  swftest::CheckProducedSwf(movie);
-  const std::vector<SSwfTagNode> parsed = ParseSwfMovieTags(movie);
-  ASSERT_GE(parsed.size(), 2u);
-  EXPECT_EQ(parsed[0].code, SwfTag::kDefineSound);
-  EXPECT_EQ(parsed[0].body[2], 0x17);  // ADPCM, 11 kHz, 16-bit, stereo
-  EXPECT_EQ(parsed[1].code, SwfTag::kStartSound);
-  EXPECT_EQ(TagU16(parsed[1].body, 0), TagU16(parsed[0].body, 0));
+  kovrin::test::TLameMp3 lame;
+  struct Case {
+    const char* name;
+    int compression;
+    BYTE flags;
+  };
+  for (const Case& c : {Case{"adpcm", 1, 0x17}, Case{"mp3", 2, 0x27}}) {
+    SCOPED_TRACE(c.name);
+    CMediaCharacter core;
+    const std::vector<short> pcm = Tone(11025, 2);
+    core.GetMedia().OpenPcm(pcm.data(), 5512, 11025, 2, 2);
+    core.TakeSettingsFromSource();
+    core.SetCompression(c.compression);
+    CSwf w;
+    w.WriteDefinition(&core, 0xFFFF, nullptr);
+    SSwfSoundSource source;
+    source.characterId = core.GetCharacterId();
+    source.sampleCount = DWORD(core.GetEncodedSampleCount());
+    source.rateCode = 1;
+    w.WriteStartSound(source, true, false, 100, 1, false, false, 0);
+    w.WriteShowFrame();
+    w.WriteEndTag();
+    const std::vector<BYTE> tags(w.GetBufferData(), w.GetBufferData() + w.GetPosition());
+    const std::vector<BYTE> movie = swftest::Movie(6, 1, tags);
+    swftest::CheckProducedSwf(movie, std::string("MovieSoundTest.EventSound_") + c.name);
+    const std::vector<SSwfTagNode> parsed = ParseSwfMovieTags(movie);
+    ASSERT_GE(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].code, SwfTag::kDefineSound);
+    EXPECT_EQ(parsed[0].body[2], c.flags);  // 11 kHz, 16-bit, stereo
+    EXPECT_EQ(TagU16(parsed[0].body, 3), 5512u);
+    // MP3: SeekSamples, then encoded frames.
+    if (c.compression == 2) EXPECT_GT(parsed[0].body.size(), 9u + 500u);
+    EXPECT_EQ(parsed[1].code, SwfTag::kStartSound);
+    EXPECT_EQ(TagU16(parsed[1].body, 0), TagU16(parsed[0].body, 0));
+    CSwfFile file;
+    EXPECT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString(u"event.swf")));
+  }
+}
+
+TEST(MovieSoundTest, Mp3SoundtrackStreamsEncodedFrames) {
+  // A sound object of the movie streamed as MP3: its sprite's blocks hold
+  // whole MPEG frames of the soundtrack's rate, as many as they declare.
+  ScopedServices<> services;
+  kovrin::test::TLameMp3 lame;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  root.SetSoundtrackCompression(2);
+  AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 1), true);
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
   CSwfFile file;
-  EXPECT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString(u"event.swf")));
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"mp3.swf")));
+
+  const SSwfTagNode* sprite = nullptr;
+  const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kDefineSprite && Count(t.children, SwfTag::kSoundStreamHead2) == 1) sprite = &t;
+  }
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(TagU16(sprite->body, 2), 12u);
+  const SSwfTagNode& head = sprite->children.front();
+  ASSERT_EQ(head.code, SwfTag::kSoundStreamHead2);
+  EXPECT_EQ(head.body[1], 0x2A) << "MP3, 22 kHz, 16-bit, mono";
+  int blocksWithData = 0;
+  for (const SSwfTagNode& t : sprite->children) {
+    if (t.code != SwfTag::kSoundStreamBlock || t.body.size() <= 4) continue;
+    ++blocksWithData;
+    int samples = 0;
+    size_t at = 4;
+    while (at + 4 <= t.body.size()) {
+      int length = 0, frameSamples = 0;
+      ASSERT_TRUE(CMediaObj::ParseMp3Header(t.body.data() + at, length, frameSamples)) << "at " << at;
+      samples += frameSamples;
+      at += size_t(length);
+    }
+    EXPECT_EQ(at, t.body.size());
+    EXPECT_EQ(samples, int(TagU16(t.body, 0)));
+  }
+  EXPECT_GE(blocksWithData, 10);
 }
 
 // ---- soundtrack format resolution -----------------------------------------------------------------

@@ -1,10 +1,12 @@
 // MP3 encoder formats for tests: a catalogue installed for the scope of a
 // test, whose best format is the first of exactly the asked rate and
-// channels.
+// channels; and LAME's formats and encoders installed for a scope.
 #pragma once
 
 #include <vector>
 
+#include "media/lame_mp3.h"
+#include "media/sound_encoders.h"
 #include "model/mp3_formats.h"
 
 namespace kovrin::test {
@@ -32,6 +34,21 @@ class TMp3Formats : public IMp3FormatCatalog {
 
  private:
   IMp3FormatCatalog* m_old;
+};
+
+class TLameMp3 {
+ public:
+  TLameMp3() : m_catalog(SetMP3FormatCatalog(&LameMp3Formats())), m_encoder(SetMp3Encoder(&LameMp3Encoders())) {}
+  ~TLameMp3() {
+    SetMP3FormatCatalog(m_catalog);
+    SetMp3Encoder(m_encoder);
+  }
+  TLameMp3(const TLameMp3&) = delete;
+  TLameMp3& operator=(const TLameMp3&) = delete;
+
+ private:
+  IMp3FormatCatalog* m_catalog;
+  IMp3EncoderFactory* m_encoder;
 };
 
 }  // namespace kovrin::test
