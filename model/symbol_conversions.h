@@ -2,7 +2,14 @@
 // or one new movie clip per selected symbol.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CDorvoObj;
 class CSymbolObj;
+class IPasteInstanceDialog;
 
 // The selected children grouped into a new plain group (GroupSelection);
 // null without a selection.
@@ -19,3 +26,13 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container);
 bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);
 // The same with each selected symbol converted into a button.
 bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);
+
+// After a paste: each symbol child of `container` before `stopAt` (every
+// child when null), its own children first, takes the next of `names` (the
+// library link names the pasted symbols had; `index` runs on) and goes into
+// the library as a link under it. A name that the library holds already for
+// that kind of symbol is settled by the paste-instance dialog: a link to the
+// existing item, a new item under another name, a link to a picked item, or
+// a plain copy. After a cancel every later conflict keeps the plain copy.
+void LinkPastedSymbolsToLibrary(CDorvoObj& container, const std::vector<CString>& names, size_t& index,
+                                const CDorvoObj* stopAt, IPasteInstanceDialog& dialog);

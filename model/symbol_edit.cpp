@@ -5,6 +5,7 @@
 
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "base/content/style_document.h"
 #include "model/button_obj.h"
 #include "model/doc_root.h"
 #include "model/model_services.h"
@@ -500,19 +501,89 @@ bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool kee
 CSymbolObj* CSymbolObj::AddToLibraryAsLink(const CString& name) {
   IDocRoot* doc = DocOf(this);
   if (IsLibraryInstance() || !doc) return this;
-  CSymbolObj* sprite = WrapInSprite(false, true, false, false);
+  // The library copy is the symbol as the wrap below leaves it: untransformed
+  // and without effects (they go to the clip). It goes to the library before
+  // anything else changes, so that a library that takes nothing leaves the
+  // tree as it was.
   CSymbolObj* copy = DuplicateThroughArchive();
-  if (!copy) return sprite;
+  if (!copy) return this;
+  copy->SetPlacementMatrix(CMatrix3());
+  copy->SetColorTransform(CColorTransform());
+  copy->SetBlendMode(0);
+  copy->SetFilterListFrom(CFilterListHandle());
+  copy->DeleteAllEffects();
   copy->SetName(name);
   CDorvoObj* master = doc->AddSymbolToLibrary(copy, 0);
   if (master != copy) DeleteLater(copy);
-  if (!master) master = copy;
+  if (!master) return this;
+  CSymbolObj* sprite = WrapInSprite(false, true, false, false);
   CDorvoObj* linked = sprite->SetLibraryLink(master->GetName());
   if (auto* m = DYNAMIC_DOWNCAST(CSimpleSymbolObj, master)) m->UpdateCachedPlacement(nullptr, true);
   // The symbol itself no longer stands anywhere: it was wrapped without
   // nesting and its library copy took its content.
   if (!GetParentObj()) DeleteLater(this);
   return DYNAMIC_DOWNCAST(CSymbolObj, linked) ? static_cast<CSymbolObj*>(linked) : sprite;
+}
+
+namespace {
+
+// The walk of LinkPastedSymbolsToLibrary: the names, the running index and
+// the dialog of one paste, and whether its dialog was cancelled.
+struct PasteLinkWalk {
+  const std::vector<CString>& names;
+  size_t& index;
+  IPasteInstanceDialog& dialog;
+  bool cancelled = false;
+
+  void Walk(CDorvoObj& parent, const CDorvoObj* stopAt) {
+    const CDorvoObjList& children = parent.GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;) {
+      CDorvoObj* child = children.GetNext(pos);
+      if (child == stopAt) break;
+      auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, child);
+      if (!symbol) continue;
+      if (symbol->HasChildren()) Walk(*symbol, nullptr);
+      // A list shorter than the pasted symbols leaves the rest unnamed.
+      const CString name = index < names.size() ? names[index] : CString();
+      ++index;
+      if (!name.IsEmpty()) Link(*symbol, name);
+    }
+  }
+
+  // The symbol is replaced in place (the walk's next position stays good).
+  void Link(CSymbolObj& symbol, const CString& name) {
+    if (!dialog.MakeUniqueName(name, symbol.GetRuntimeClass())) {
+      symbol.AddToLibraryAsLink(name);
+      return;
+    }
+    if (cancelled) return;
+    if (!dialog.IsApplyToAll() && !dialog.DoModal()) {
+      // A cancelled dialog answers every later conflict of the paste.
+      cancelled = true;
+      return;
+    }
+    switch (dialog.GetChoice()) {
+      case IPasteInstanceDialog::kLinkToExisting:
+        symbol.SetLibraryLink(name);
+        break;
+      case IPasteInstanceDialog::kRenameLibraryContent:
+        symbol.AddToLibraryAsLink(dialog.GetNewName());
+        break;
+      case IPasteInstanceDialog::kLinkToOther:
+        if (const CString picked = dialog.GetPickedItemName(); !picked.IsEmpty()) symbol.SetLibraryLink(picked);
+        break;
+      default:  // a copy that breaks the link: the symbol stays as pasted
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void LinkPastedSymbolsToLibrary(CDorvoObj& container, const std::vector<CString>& names, size_t& index,
+                                const CDorvoObj* stopAt, IPasteInstanceDialog& dialog) {
+  PasteLinkWalk walk{names, index, dialog};
+  walk.Walk(container, stopAt);
 }
 
 CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster) {

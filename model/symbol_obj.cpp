@@ -684,9 +684,24 @@ void CSymbolObj::MoveToLibrary(const CString& name, int insertFlag) {
   CDorvoObj* parent = GetParentObj();
   if (!doc || !parent) return;
   POSITION pos = parent->FindChild(this);
+  POSITION before = pos ? parent->GetChildBefore(pos) : nullptr;
   if (pos) parent->RemoveChildAtPosition(pos);
+  const CString oldName = GetName();
   SetName(name);
   CDorvoObj* kept = doc->AddSymbolToLibrary(this, insertFlag);
+  if (!kept) {
+    // The library took nothing: the symbol goes back where it stood rather
+    // than being lost.
+    SetName(oldName);
+    if (!pos) return;
+    SetParent(parent);
+    if (before) {
+      parent->InsertChildAfter(before, this);
+    } else {
+      parent->AddChildHead(this);
+    }
+    return;
+  }
   if (kept != this) DeleteLater(this);
 }
 

@@ -18,6 +18,7 @@ class CBitsJPEG;
 class CGradient;
 class CSolidColor;
 class CStrokeStyle;
+struct CRuntimeClass;
 
 // The kinds of library content a style can be linked to.
 enum class StyleContentKind { kSolidColor, kGradient, kImage, kStrokeStyle };
@@ -38,6 +39,8 @@ class IPasteInstanceDialog {
   // True when `name` is already taken among library items of that kind; the
   // dialog then proposes a free name (GetNewName).
   virtual bool MakeUniqueName(const CString& name, StyleContentKind kind) = 0;
+  // The same for library symbols and other items of a run-time class.
+  virtual bool MakeUniqueName(const CString& name, CRuntimeClass* itemClass) = 0;
   virtual bool IsApplyToAll() const = 0;
   // The modal run; true when the user pressed OK.
   virtual bool DoModal() = 0;

@@ -2,6 +2,7 @@
 // button, and the selection made into a group, a button or movie clips.
 #include <gtest/gtest.h>
 
+#include "base/content/style_document.h"
 #include "geometry/graphic_test_support.h"
 #include "model/button_obj.h"
 #include "model/symbol_conversions.h"
@@ -203,6 +204,169 @@ TEST_F(SymbolConversionsTest, TheSelectionMadeIntoMovieClipsOrButtons) {
       EXPECT_EQ(scene->GetChildCount(), 2);
       EXPECT_EQ(made, skipReadOnly ? 1 : 2);
     }
+  }
+}
+
+
+// ---------------------------------------------------------------------------
+// The library
+
+// A document whose library takes symbols; an item of a name it holds already
+// is answered instead. It can be told to take nothing.
+class TLibraryRoot : public TDocRoot {
+ public:
+  TLibraryRoot() { AddLibrary(); }
+  CDorvoObj* FindLibrarySymbol(const CString& name) override {
+    return library->FindDescendantByName(name, false, RUNTIME_CLASS(CSymbolObj), true);
+  }
+  CDorvoObj* AddSymbolToLibrary(CDorvoObj* symbol, int) override {
+    if (refuse) return nullptr;
+    if (CDorvoObj* there = FindLibrarySymbol(symbol->GetName())) return there;
+    symbol->SetParent(library);
+    library->AddChildTail(symbol);
+    return symbol;
+  }
+  bool refuse = false;
+};
+
+// The paste-instance dialog as a script: a name is taken when the library
+// holds a symbol of it.
+class TPasteDialog : public IPasteInstanceDialog {
+ public:
+  explicit TPasteDialog(TLibraryRoot& root) : m_root(root) {}
+  bool MakeUniqueName(const CString&, StyleContentKind) override { return false; }
+  bool MakeUniqueName(const CString& name, CRuntimeClass*) override { return m_root.FindLibrarySymbol(name); }
+  bool IsApplyToAll() const override { return applyToAll; }
+  bool DoModal() override {
+    ++runs;
+    if (okToAll) applyToAll = true;
+    return pressOk;
+  }
+  int GetChoice() const override { return choice; }
+  CString GetNewName() const override { return newName; }
+  CString GetPickedItemName() const override { return picked; }
+
+  int choice = kLinkToExisting;
+  bool pressOk = true;
+  bool okToAll = false;
+  bool applyToAll = false;
+  CString newName;
+  CString picked;
+  int runs = 0;
+
+ private:
+  TLibraryRoot& m_root;
+};
+
+TEST_F(SymbolConversionsTest, AddingToTheLibraryAsALink) {
+  Owned<TLibraryRoot> root;
+  auto* scene = new CSceneObj(root.get());
+  root->AddChildTail(scene);
+  TBox* box = AddBox(scene, {0, 0, 100, 100}, 300, 200);
+  const CDoubleRect before = StageBounds(box);
+
+  // A library that takes nothing leaves the tree as it was.
+  root->refuse = true;
+  EXPECT_EQ(box->AddToLibraryAsLink(CString(u"Knob")), box);
+  EXPECT_EQ(Head(scene), box);
+  EXPECT_EQ(root->library->GetChildCount(), 0);
+
+  root->refuse = false;
+  CSymbolObj* linked = box->AddToLibraryAsLink(CString(u"Knob"));
+  ASSERT_NE(linked, box);
+  EXPECT_EQ(Head(scene), linked);
+  EXPECT_EQ(linked->GetLibraryLinkName(), CString(u"Knob"));
+  // The master is the symbol untransformed; the instance keeps the place.
+  auto* master = DYNAMIC_DOWNCAST(CSymbolObj, root->FindLibrarySymbol(CString(u"Knob")));
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->GetPlacementMatrix().IsIdentity());
+  EXPECT_EQ(StageBounds(linked).TopLeft(), before.TopLeft());
+  // Already linked: nothing changes.
+  EXPECT_EQ(linked->AddToLibraryAsLink(CString(u"Other")), linked);
+  EXPECT_EQ(root->library->GetChildCount(), 1);
+}
+
+TEST_F(SymbolConversionsTest, MovingToALibraryThatTakesNothingKeepsTheSymbol) {
+  Owned<TLibraryRoot> root;
+  auto* scene = new CSceneObj(root.get());
+  root->AddChildTail(scene);
+  TBox* first = AddBox(scene, {0, 0, 10, 10});
+  TBox* box = AddBox(scene, {0, 0, 100, 100});
+  box->AssignName(CString(u"knob"));
+  root->refuse = true;
+  box->MoveToLibrary(CString(u"Knob"), 0);
+  ASSERT_EQ(scene->GetChildCount(), 2);
+  EXPECT_EQ(Head(scene), first);
+  EXPECT_EQ(scene->GetChildAt(scene->GetChildren().GetTailPosition()), box);
+  EXPECT_EQ(box->GetName(), CString(u"knob"));
+}
+
+TEST_F(SymbolConversionsTest, PastedSymbolsAreLinkedToTheLibrary) {
+  // Pasted: a group holding a group, then two boxes whose names the library
+  // holds already; the child that was there before stops the walk. Names are
+  // taken children first.
+  struct Case {
+    const char* name;
+    int choice;
+    bool pressOk;
+    bool okToAll;
+    const char16_t* picked;
+    const char16_t* second;  // the link of the first conflicting box
+    const char16_t* third;   // the link of the second
+    int runs;
+  };
+  const Case cases[] = {
+      {"link to the existing item", IPasteInstanceDialog::kLinkToExisting, true, false, u"", u"Star", u"Star", 2},
+      {"the same for all", IPasteInstanceDialog::kLinkToExisting, true, true, u"", u"Star", u"Star", 1},
+      {"a new item under another name", IPasteInstanceDialog::kRenameLibraryContent, true, true, u"", u"Star_0",
+       u"Star_0", 1},
+      {"a link to a picked item", IPasteInstanceDialog::kLinkToOther, true, false, u"Fresh", u"Fresh", u"Fresh", 2},
+      {"no item picked", IPasteInstanceDialog::kLinkToOther, true, false, u"", u"", u"", 2},
+      {"a plain copy", IPasteInstanceDialog::kPasteCopyAndUnlink, true, false, u"", u"", u"", 2},
+      {"cancelled", IPasteInstanceDialog::kLinkToExisting, false, false, u"", u"", u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned<TLibraryRoot> root;
+    auto* star = new CSymbolObj(root->library);
+    star->AssignName(CString(u"Star"));
+    root->library->AddChildTail(star);
+    auto* scene = new CSceneObj(root.get());
+    root->AddChildTail(scene);
+    auto* outer = new CSymbolObj(scene);
+    scene->AddChildTail(outer);
+    auto* inner = new CSymbolObj(outer);
+    outer->AddChildTail(inner);
+    AddBox(inner, {0, 0, 10, 10});
+    AddBox(scene, {0, 0, 20, 20});
+    AddBox(scene, {0, 0, 30, 30});
+    TBox* old = AddBox(scene, {0, 0, 40, 40});
+
+    TPasteDialog dialog(*root.get());
+    dialog.choice = c.choice;
+    dialog.pressOk = c.pressOk;
+    dialog.okToAll = c.okToAll;
+    dialog.newName = CString(u"Star_0");
+    dialog.picked = CString(c.picked);
+    // The box inside `inner` comes first, with an empty name: it stays as it is.
+    const std::vector<CString> names = {CString(), CString(u"Inner"), CString(u"Fresh"), CString(u"Star"),
+                                        CString(u"Star")};
+    size_t index = 0;
+    LinkPastedSymbolsToLibrary(*scene, names, index, old, dialog);
+    EXPECT_EQ(index, 5u);
+    EXPECT_EQ(dialog.runs, c.runs);
+    std::vector<CString> links;
+    for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
+      links.push_back(scene->GetChildren().GetNext(p)->GetLibraryLinkName());
+    }
+    ASSERT_EQ(links.size(), 4u);
+    EXPECT_EQ(links[0], CString(u"Fresh"));
+    EXPECT_EQ(links[1], CString(c.second));
+    EXPECT_EQ(links[2], CString(c.third));
+    EXPECT_TRUE(links[3].IsEmpty());
+    EXPECT_EQ(scene->GetChildAt(scene->GetChildren().GetTailPosition()), old);
+    // The group inside the first went into the library before it.
+    EXPECT_NE(root->FindLibrarySymbol(CString(u"Inner")), nullptr);
   }
 }
 

@@ -138,6 +138,7 @@ class TestPasteDialog : public IPasteInstanceDialog {
  public:
   explicit TestPasteDialog(PasteScript& s) : m_s(s) {}
   bool MakeUniqueName(const CString&, StyleContentKind) override { return m_s.nameTaken; }
+  bool MakeUniqueName(const CString&, CRuntimeClass*) override { return m_s.nameTaken; }
   bool IsApplyToAll() const override { return m_s.applyToAll; }
   bool DoModal() override {
     ++m_s.modalRuns;
