@@ -129,8 +129,10 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
     // counts them).
     const std::vector<CFrame::Entry>& records = frame->GetDisplayList();
     if (records.empty()) {
+      // The entries stay on the list: an object placed again at its depth
+      // comes back, and the last one is hidden again on the last frame even
+      // when it is hidden already, so that the timeline keeps its length.
       for (size_t i = 0; i < placed.size(); ++i) hide(placed[i], f, f == last && i + 1 == placed.size());
-      placed.clear();
       continue;
     }
     size_t at = 0;

@@ -1,8 +1,8 @@
 // Real SWF files opened as movies and exported again: every file of the
 // corpus (KOVRIN_SWF_CORPUS, else the shared corpus) opens by import,
-// compiles without a crash, and the export places the same shapes, by their
-// records, in the same stacking order and at the same places as the
-// original.
+// compiles without a crash, and the export has as many frames as the
+// original and places, in every frame of every timeline, the same shapes, by
+// their records, in the same stacking order and at the same places.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
-#include "model/effect_factory.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "swf/control_tags.h"
@@ -114,22 +113,6 @@ struct SPlacedShape {
   return ::testing::AssertionSuccess();
 }
 
-// Whether every frame shows what the first one shows.
-bool IsStill(const CDefineSprite& timeline) {
-  const std::vector<CFrame*>& frames = timeline.GetFrames();
-  for (const CFrame* frame : frames) {
-    if (!frame || !frames.front()) return false;
-    const auto& a = frames.front()->GetDisplayList();
-    const auto& b = frame->GetDisplayList();
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i]->GetDepth() != b[i]->GetDepth() || a[i]->GetCharacterId() != b[i]->GetCharacterId() ||
-          a[i]->GetMatrix() != b[i]->GetMatrix())
-        return false;
-  }
-  return true;
-}
-
 // What a frame places that the comparison looks at: shapes that draw
 // something and movie clips. `mixed` tells that it places other kinds too
 // (texts, buttons ...), which the import turns into other objects.
@@ -155,19 +138,108 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
   return c;
 }
 
-struct SCompareCount {
-  int shapes = 0;
-  int skipped = 0;
+// Files whose re-export still differs, and why. A listed file that
+// matches again fails the test, so that the list stays true.
+enum class EKnownDifference { kFrameCount, kShapeRecords };
+
+struct SKnownDifference {
+  const char* file;
+  EKnownDifference kind;
+  const char* reason;
 };
 
-// The frame of the export against the frame of the original, clips by
-// their first frame (every frame with the effect engine).
+// A timeline's length comes from its children's effects and its frame
+// events. Frames that only run scripts, or only repeat the frame before,
+// give neither until frame scripts are imported as frame events.
+constexpr const char* kScriptFrames =
+    "frames that only run scripts or repeat the frame before: frame scripts are not imported as frame events yet";
+// Without scripts there is nothing that could keep such frames.
+constexpr const char* kStillFrames = "its frames repeat the first and carry no script; nothing sets their length";
+
+constexpr SKnownDifference kKnownDifferences[] = {
+    {"attach_movie_export_not_yet_run.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"attach_movie_stop.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"button_keypress.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"button_properties_special_cases.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"call.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"define_function_case_sensitive.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"execution_order1.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"execution_order2.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"execution_order4.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"focusrect_swf5.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"form_loader_encoding_2.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"function_base_clip_readded.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"function_base_clip_removed.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"goto_execution_order2.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"goto_methods.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"goto_rewind2.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"goto_rewind3.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"issue_2084.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"issue_2870.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"issue_3522.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"issue_9885.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"loadvariables_method.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"looping_child_swf32.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"looping_child_swf9.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"looping_real_2_declared_1.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mcl_getprogress.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mcl_loadclip.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mcl_target_gif89a.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mcl_target_jpg.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mcl_unloadclip.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"mouse_events_visible_enabled.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"movieclip_hittest_shapeflag.swf", EKnownDifference::kShapeRecords,
+     "the shape output writes a few edges fewer for its long outlines"},
+    {"movieclip_in_removed_button.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"register_globals_across_frames.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"removed_target_clip_scope.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"root_global_parent.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"shared_stack.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"slash_syntax.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"sound_start_stop.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"stage_object_properties_swf6.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"string_paths_eval2.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"target_clip_swf5.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"tell_target.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"tell_target_invalid.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"this_scoping.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"unloadmovie.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"unloadmovie_method.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"variable_args.swf", EKnownDifference::kFrameCount, kScriptFrames},
+};
+
+const SKnownDifference* FindKnownDifference(const std::string& file) {
+  for (const SKnownDifference& known : kKnownDifferences)
+    if (file == known.file) return &known;
+  return nullptr;
+}
+
+// What one file's comparison found. A difference the file is listed for is
+// noted here instead of failing.
+struct SFileComparison {
+  const SKnownDifference* known = nullptr;
+  bool frameCountsDiffer = false;
+  bool shapesDiffer = false;
+  int shapes = 0;
+  int skipped = 0;
+
+  bool Allows(EKnownDifference kind) const { return known && known->kind == kind; }
+};
+
+void CompareFrameCounts(size_t want, size_t got, const char* what, SFileComparison& file) {
+  if (want == got) return;
+  file.frameCountsDiffer = true;
+  if (!file.Allows(EKnownDifference::kFrameCount))
+    ADD_FAILURE() << what << " has " << got << " frames instead of " << want;
+}
+
+// The frame of the export against the frame of the original; clips are
+// compared in every frame of theirs, where their shapes land on the stage.
 void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatrix3& wantParent, const CFrame& got,
-                   const CCharacterMap& gotMap, const CMatrix3& gotParent, bool engine, int nesting,
-                   SCompareCount& count) {
+                   const CCharacterMap& gotMap, const CMatrix3& gotParent, int nesting, SFileComparison& file) {
   const SFrameContent a = ContentOf(want, wantMap);
   if (a.mixed || nesting > 8) {
-    ++count.skipped;
+    ++file.skipped;
     return;
   }
   const SFrameContent b = ContentOf(got, gotMap);
@@ -180,50 +252,45 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
     if (auto* shape = DYNAMIC_DOWNCAST(CShapeCore, ca)) {
       auto* other = DYNAMIC_DOWNCAST(CShapeCore, cb);
       ASSERT_NE(other, nullptr) << "a shape became something else at " << i;
-      EXPECT_TRUE(SamePlacement({Signature(*shape), pa.GetMatrix().Multiply(wantParent)},
-                                {Signature(*other), pb.GetMatrix().Multiply(gotParent)}))
-          << "object " << i << " at nesting " << nesting;
-      ++count.shapes;
+      const ::testing::AssertionResult same = SamePlacement({Signature(*shape), pa.GetMatrix().Multiply(wantParent)},
+                                                            {Signature(*other), pb.GetMatrix().Multiply(gotParent)});
+      if (!same) {
+        file.shapesDiffer = true;
+        if (!file.Allows(EKnownDifference::kShapeRecords))
+          ADD_FAILURE() << same.message() << ": object " << i << " at nesting " << nesting;
+      }
+      ++file.shapes;
       continue;
     }
     auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, ca);
     auto* again = DYNAMIC_DOWNCAST(CDefineSprite, cb);
     ASSERT_NE(again, nullptr) << "a movie clip became something else at " << i;
-    // A clip may keep its origin elsewhere: its shapes are compared where
-    // they land on the stage.
-    if (!engine && !IsStill(*clip)) {
-      ++count.skipped;
-      continue;
-    }
-    if (engine) EXPECT_EQ(again->GetFrameCount(), clip->GetFrameCount());
-    const size_t frames = engine ? size_t(clip->GetFrameCount()) : 1;
-    for (size_t f = 0; f < frames && f < clip->GetFrames().size() && f < again->GetFrames().size(); ++f) {
+    CompareFrameCounts(clip->GetFrames().size(), again->GetFrames().size(), "a movie clip", file);
+    const size_t frames = std::min(clip->GetFrames().size(), again->GetFrames().size());
+    for (size_t f = 0; f < frames; ++f) {
+      SCOPED_TRACE("clip frame " + std::to_string(f));
       if (clip->GetFrames()[f] && again->GetFrames()[f])
         CompareFrames(*clip->GetFrames()[f], wantMap, pa.GetMatrix().Multiply(wantParent), *again->GetFrames()[f],
-                      gotMap, pb.GetMatrix().Multiply(gotParent), engine, nesting + 1, count);
+                      gotMap, pb.GetMatrix().Multiply(gotParent), nesting + 1, file);
     }
   }
 }
 
-TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameShapes) {
+TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
   const fs::path folder = CorpusFolder();
   if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "no SWF corpus folder found";
   ScopedServices<> services;
   CDocObj::SetInteractive(false);
-  // Frames after the first need the effect engine's place and remove
-  // effects; without it the movie shows its first frame throughout.
-  IEffectFactory* engine = SetEffectFactory(nullptr);
-  SetEffectFactory(engine);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
     if (entry.is_regular_file() && (ext == ".swf" || ext == ".SWF")) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  int compared = 0, animated = 0;
-  SCompareCount count;
+  int compared = 0, sameFrameCount = 0, sameFrames = 0, shapes = 0, skipped = 0;
   for (const fs::path& path : files) {
-    SCOPED_TRACE(path.filename().string());
+    const std::string fileName = path.filename().string();
+    SCOPED_TRACE(fileName);
     CDorvoDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     CString error;
@@ -242,28 +309,36 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameShapes) {
     CSwfFile again;
     again.OpenMemory(swf.data(), swf.size(), CString(u"reexport.swf"));
     ASSERT_NE(again.GetRootSprite(), nullptr);
-    const std::vector<CFrame*>& before = original.GetRootSprite()->GetFrames();
-    const std::vector<CFrame*>& after = again.GetRootSprite()->GetFrames();
     kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(swf.begin(), swf.end()),
                                 "SwfCorpusReexportTest." + path.stem().string());
-    if (!engine && !IsStill(*original.GetRootSprite())) {
-      ++animated;
-      continue;
-    }
-    if (engine) EXPECT_EQ(after.size(), before.size());
-    const size_t frames = engine ? std::min(before.size(), after.size()) : std::min<size_t>(1, after.size());
-    for (size_t f = 0; f < frames && f < before.size(); ++f) {
+    SFileComparison file;
+    file.known = FindKnownDifference(fileName);
+    const std::vector<CFrame*>& before = original.GetRootSprite()->GetFrames();
+    const std::vector<CFrame*>& after = again.GetRootSprite()->GetFrames();
+    CompareFrameCounts(before.size(), after.size(), "the main timeline", file);
+    const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    for (size_t f = 0; f < std::min(before.size(), after.size()); ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
       if (before[f] && after[f])
         CompareFrames(*before[f], original.GetCharacterMap(), CMatrix3(), *after[f], again.GetCharacterMap(),
-                      CMatrix3(), engine, 0, count);
+                      CMatrix3(), 0, file);
     }
+    const bool failedFrames =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore;
+    if (file.known && !file.frameCountsDiffer && !file.shapesDiffer && !failedFrames)
+      ADD_FAILURE() << "listed as differing (" << file.known->reason << ") but exports the same frames: drop it";
     ++compared;
+    if (!file.frameCountsDiffer) ++sameFrameCount;
+    if (!file.frameCountsDiffer && !file.shapesDiffer && !failedFrames) ++sameFrames;
+    shapes += file.shapes;
+    skipped += file.skipped;
   }
   EXPECT_GT(compared, 0);
   RecordProperty("files", compared);
-  RecordProperty("shapes", count.shapes);
-  RecordProperty("timelines_with_other_objects", count.skipped);
-  RecordProperty("animated_not_compared", animated);
+  RecordProperty("files_with_the_same_frame_counts", sameFrameCount);
+  RecordProperty("files_with_the_same_frames", sameFrames);
+  RecordProperty("shapes", shapes);
+  RecordProperty("timelines_with_other_objects", skipped);
 }
 
 }  // namespace

@@ -204,13 +204,61 @@ TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
   auto* inner = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildAt(clip->GetChildren().GetHeadPosition()));
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(OnStage(*inner, ShapeCorner(*inner)).ToPoint(), CPoint(230, 230));
-  fprintf(stderr, "clip %g %g inner %g %g start %g %g\n", clip->GetPlacementMatrix()[6], clip->GetPlacementMatrix()[7], inner->GetPlacementMatrix()[6], inner->GetPlacementMatrix()[7], inner->GetPlaceInfo().startMatrix[6], inner->GetPlaceInfo().startMatrix[7]);
   // The stage takes the file's settings.
   double w = 0, h = 0;
   movie.GetStageSize(w, h);
   EXPECT_EQ(w, 550);
   EXPECT_EQ(h, 400);
   EXPECT_EQ(movie.GetFrameRate(), 12);
+}
+
+// Frames become show and hide effects: opened and exported again, a
+// timeline keeps its length and shows its objects in the frames it did,
+// also when its last frames are empty or an object comes back at its depth.
+TEST(SwfImportTest, ReexportedTimelineKeepsItsFramesAndWhatTheyShow) {
+  struct SCase {
+    const char* name;
+    int frames;
+    Bytes tags;
+    std::vector<size_t> shown;  // objects on the display list, per frame
+  };
+  const Bytes square = Square(1, 0, 0, 400);
+  const SCase cases[] = {
+      {"empty last frames", 4, Join({square, Place(1, 1, 0, 0), ShowFrame(), Remove(1), ShowFrame(), ShowFrame(),
+                                     ShowFrame(), End()}),
+       {1, 0, 0, 0}},
+      {"placed again at its depth", 3,
+       Join({square, Place(1, 1, 0, 0), ShowFrame(), Remove(1), ShowFrame(), Place(1, 1, 200, 0), ShowFrame(), End()}),
+       {1, 0, 1}},
+      {"two objects, the deeper one leaves first", 3,
+       Join({square, Place(1, 1, 0, 0), Place(2, 1, 500, 0), ShowFrame(), Remove(2), ShowFrame(), Remove(1),
+             ShowFrame(), End()}),
+       {2, 1, 0}},
+      {"moved in each frame", 3,
+       Join({square, Place(1, 1, 0, 0), ShowFrame(), Place(1, 1, 100, 0, {}, true), ShowFrame(),
+             Place(1, 1, 200, 0, {}, true), ShowFrame(), End()}),
+       {1, 1, 1}},
+  };
+  ScopedServices<> services;
+  TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteMovie(dir, "frames.swf", c.frames, c.tags);
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CString error;
+    ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    std::vector<BYTE> swf;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
+        << error.ToUtf8();
+    swftest::CheckProducedSwf(Bytes(swf.begin(), swf.end()), std::string("SwfImportTest.Frames.") + c.name);
+    CSwfFile again;
+    ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+    const std::vector<CFrame*>& frames = again.GetRootSprite()->GetFrames();
+    ASSERT_EQ(frames.size(), size_t(c.frames));
+    for (size_t f = 0; f < frames.size(); ++f)
+      EXPECT_EQ(frames[f]->GetDisplayList().size(), c.shown[f]) << "frame " << f;
+  }
 }
 
 // The framework reaches the movie document through its document base: a
