@@ -1,0 +1,127 @@
+// Effects in an exported movie: a box moved across 30 frames is placed at
+// every frame where the interpolation puts it; a fade out ends by taking the
+// box off the display list, a removal too, and a place effect brings it back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_transform.h"
+#include "model/effect_factory.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "support/produced_swf.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+CMatrix3 At(double x, double y) {
+  CMatrix3 m;
+  m.SetTranslation(CDoublePoint(x, y));
+  return m;
+}
+
+struct Movie {
+  Movie() {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->ClearMovie();
+    root->SetStageSize(400, 300);
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 400, 200), CColor(0, 128, 255), CString(u"box"));
+    scene->AddChildTail(box);
+    box->SetPlacementMatrix(At(1000, 1000));
+  }
+  CEffectBase* Add(int command, int start, int duration) {
+    auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(command, &box->GetEffectList()));
+    e->SetStartFrame(start);
+    if (duration > 0) e->SetDuration(duration);
+    box->AddEffect(e);
+    return e;
+  }
+  std::vector<BYTE> Compile() {
+    std::vector<BYTE> swf;
+    CString error;
+    EXPECT_TRUE(CompileMovieToSwf(*root, CString(u"/tmp/effects.swf"), swf, &error)) << error.ToUtf8();
+    return swf;
+  }
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+  CSymbolObj* box = nullptr;
+};
+
+// Per frame of the root timeline: the translations of the shapes on the
+// display list.
+std::vector<std::vector<CDoublePoint>> ShapePlaces(const std::vector<BYTE>& swf) {
+  CSwfFile file;
+  EXPECT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"effects.swf")));
+  std::vector<std::vector<CDoublePoint>> out;
+  if (!file.GetRootSprite()) return out;
+  for (const auto& frame : file.GetRootSprite()->GetFrames()) {
+    std::vector<CDoublePoint> places;
+    for (const auto& place : frame->GetDisplayList()) {
+      const CCharacter* c = file.GetCharacterMap().Lookup(place->GetCharacterId());
+      if (c && (c->GetCode() == 2 || c->GetCode() == 22 || c->GetCode() == 32 || c->GetCode() == 83)) {
+        places.push_back(place->GetMatrix().GetTranslation());
+      }
+    }
+    out.push_back(places);
+  }
+  return out;
+}
+
+TEST(EffectsInSwf, MoveAcrossThirtyFramesFollowsTheInterpolation) {
+  Movie movie;
+  CEffectBase* move = movie.Add(kCommandMoveEffect, 0, 30);
+  move->SetEndPosition({4000, 2500}, false);
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf);
+  const auto frames = ShapePlaces(swf);
+  ASSERT_EQ(frames.size(), 30u);
+  // Where the box's origin is at each frame, as the model sees it; the SWF
+  // places the shape by its registration point, a fixed offset from it.
+  ASSERT_EQ(frames[0].size(), 1u);
+  CMatrix3 first;
+  movie.box->GetMatrixAtFrame(first, 0, nullptr);
+  const CDoublePoint offset = frames[0][0] - first.GetTranslation();
+  for (int f = 0; f < 30; ++f) {
+    ASSERT_EQ(frames[size_t(f)].size(), 1u) << "frame " << f;
+    const double k = (f + 1) / 30.0;
+    const CDoublePoint expected = CDoublePoint(1000 + 3000 * k, 1000 + 1500 * k) + offset;
+    EXPECT_NEAR(frames[size_t(f)][0].x, expected.x, 1.0) << "frame " << f;
+    EXPECT_NEAR(frames[size_t(f)][0].y, expected.y, 1.0) << "frame " << f;
+  }
+}
+
+TEST(EffectsInSwf, FadeOutAndRemoveTakeTheBoxOffAndPlaceBringsItBack) {
+  Movie movie;
+  movie.Add(35010, 0, 5);                       // fade out over frames 0-4
+  CEffectBase* place = movie.Add(kCommandPlaceEffect, 8, 0);
+  place->SetEndTransform(At(2000, 500), false);
+  movie.Add(kCommandRemoveEffect, 12, 0);
+  movie.Add(kCommandPlaceEffect, 15, 0);
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf);
+  const auto frames = ShapePlaces(swf);
+  ASSERT_GE(frames.size(), 16u);
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(frames[size_t(f)].size(), 1u) << "fading, frame " << f;
+  for (int f = 4; f < 8; ++f) EXPECT_TRUE(frames[size_t(f)].empty()) << "faded out, frame " << f;
+  for (int f = 8; f < 12; ++f) EXPECT_EQ(frames[size_t(f)].size(), 1u) << "placed, frame " << f;
+  for (int f = 12; f < 15; ++f) EXPECT_TRUE(frames[size_t(f)].empty()) << "removed, frame " << f;
+  EXPECT_EQ(frames[15].size(), 1u) << "placed again";
+}
+
+}  // namespace
