@@ -92,7 +92,7 @@ void CDorvoObj::ResetContents(bool resetScriptObjects) {
   }
   m_libraryLink.Empty();
   m_pMaster = nullptr;
-  m_posKnown = false;
+  m_posInParent = PositionUnknown();
   m_pDocRoot = nullptr;
   m_expanded = 1;
   if (m_data) {

@@ -710,6 +710,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // child is not in the selection (the selection list is then not searched).
   void AddToSelectionEx(POSITION pos, bool invalidate, bool mayBeSelected);
   void InitMembers(CDorvoObj* owner);
+  // Marks a child's list position as not yet found: no list node lies at an
+  // odd address.
+  static POSITION PositionUnknown() { return reinterpret_cast<POSITION>(uintptr_t(1)); }
   void ReadChildrenList(CArchive& ar);
   void WriteChildrenList(CArchive& ar);
   void ReleaseRejectedObjects();
@@ -718,17 +721,25 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // Frees the component data when nothing is left in it.
   void TrimComponentData();
 
-  // ---- members, in the order of the object's data model ----
+  // ---- members ----
+  // The tree links come first: a walk over the tree reads the links of
+  // every node, and so finds them in the object's first cache line.
+  CDorvoObj* m_pParent = nullptr;
+  // The node in the parent's children list; PositionUnknown() until found
+  // (a search may also find nothing).
+  mutable POSITION m_posInParent = PositionUnknown();
+  CDorvoObjList m_children;
+  // The document root (null: not computed).
+  mutable CDorvoObj* m_pDocRoot = nullptr;
+  int m_expanded = 1;
   bool m_pendingDeletion = false;
   bool m_contentsDeleted = false;
   bool m_markedForDeletion = false;
   bool m_beingDeleted = false;
   bool m_serializing = false;
-  int m_expanded = 1;
   CString m_libraryLink;
   CDorvoObj* m_pMaster = nullptr;
   CDorvoObjList m_linkedInstances;
-  CDorvoObjList m_children;
   CPosList m_selection;
   // Re-entrancy guards.
   enum : BYTE {
@@ -740,12 +751,6 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   };
   BYTE m_guards = 0;
   ULONGLONG m_serial = 0;
-  CDorvoObj* m_pParent = nullptr;
-  // Caches: the document root (null: not computed) and the node in the
-  // parent's children list (valid while m_posKnown).
-  mutable CDorvoObj* m_pDocRoot = nullptr;
-  mutable POSITION m_posInParent = nullptr;
-  mutable bool m_posKnown = false;
   UObjectId m_id;
   std::unique_ptr<CComponentData> m_data;
   bool m_hooksFailed = false;

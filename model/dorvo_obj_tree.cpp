@@ -36,15 +36,14 @@ void CDorvoObj::SetParent(CDorvoObj* parent) {
   } else if (CanBeChildOf(parent)) {
     m_pParent = parent;
   }
-  m_posKnown = false;
+  m_posInParent = PositionUnknown();
   ResetDocRootCache();
 }
 
 POSITION CDorvoObj::FindChild(const CDorvoObj* child) const {
   if (!child || child->m_pParent != this) return nullptr;
-  if (!child->m_posKnown) {
+  if (child->m_posInParent == PositionUnknown()) {
     child->m_posInParent = GetChildren().Find(const_cast<CDorvoObj*>(child));
-    child->m_posKnown = true;
   }
   return child->m_posInParent;
 }
@@ -90,7 +89,6 @@ void CDorvoObj::SetChildrenParent(CDorvoObj* parent) {
 void CDorvoObj::RememberChildPosition(CDorvoObj* child, POSITION pos) const {
   if (!child || !pos || child->m_pParent != this) return;
   child->m_posInParent = pos;
-  child->m_posKnown = true;
 }
 
 bool CDorvoObj::IsAncestorOf(const CDorvoObj* a, const CDorvoObj* b) {
@@ -389,7 +387,7 @@ void CDorvoObj::DetachChildAt(POSITION pos, bool updateViews) {
     for (POSITION p = grandChildren.GetHeadPosition(); p; p = grandChildren.Next(p)) child->DetachChildAt(p, false);
     child->OnDetached();
     ModelServices().TreesObjectRemoved(child);
-    child->m_posKnown = false;
+    child->m_posInParent = PositionUnknown();
   }
   m_guards &= BYTE(~GUARD_DETACH_CHILD);
 }
