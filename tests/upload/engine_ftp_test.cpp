@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -460,6 +461,9 @@ TEST_F(UploadFtp, LogHasDatedLinesAndNeverThePassword) {
     ASSERT_TRUE(other.Start());
     refusedPort = other.Port();
   }
+  // The log file lives beside the program and keeps the lines of earlier
+  // runs, which may name the same port: only this run's lines are counted.
+  const size_t logBefore = ReadFile(CLogString::LogFilePath()).size();
   {
     CFTPEngine engine;
     EXPECT_EQ(engine.Log().GetThreshold(), 10);
@@ -476,7 +480,7 @@ TEST_F(UploadFtp, LogHasDatedLinesAndNeverThePassword) {
   int lines = 0;
   size_t pos = 0;
   std::string line;
-  std::istringstream in(log);
+  std::istringstream in(log.substr(std::min(logBefore, log.size())));
   while (std::getline(in, line)) {
     if (line.find(marker) == std::string::npos) continue;
     ++lines;
