@@ -94,7 +94,8 @@ CSymbolObj* MakeRectangleShape(CDorvoObj* owner, const CDoubleRect& rect, const 
 // The movie model makes shape objects through this factory.
 const bool g_rectangleFactoryInstalled = (SetRectangleShapeFactory(&MakeRectangleShape), true);
 const bool g_templateFactoriesInstalled =
-    (SetNewShapeFactory(&MakeShapeFromTemplate), SetPathRecordReader(&ReadGraphicPathRecords), true);
+    (SetNewShapeFactory(&MakeShapeFromTemplate), SetPathRecordReader(&ReadGraphicPathRecords),
+     SetShapeMerger(&MergeGraphics), true);
 
 }  // namespace
 

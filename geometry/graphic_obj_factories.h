@@ -11,3 +11,5 @@
 CSymbolObj* MakeShapeFromTemplate(CSymbolObj* container, CSymbolObj* shapeTemplate, const SNewShapeRequest& request);
 // The records of a graphic's current shape, part after part.
 bool ReadGraphicPathRecords(CSymbolObj* shape, std::vector<SPathRecordPoints>& out);
+// One graphic holding the shapes of the sources (see ShapeMerger).
+CSymbolObj* MergeGraphics(CSymbolObj* container, const std::vector<SShapeMergeSource>& sources);

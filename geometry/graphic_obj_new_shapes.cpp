@@ -1,5 +1,7 @@
-// New shapes drawn from the document's shape template, and the outline of a
-// shape read as a motion path.
+// New shapes drawn from the document's shape template, shapes merged into
+// one, and the outline of a shape read as a motion path.
+#include <memory>
+
 #include "base/values/matrix3.h"
 #include "components/values/qj_object.h"
 #include "geometry/graphic_obj.h"
@@ -120,4 +122,32 @@ bool ReadGraphicPathRecords(CSymbolObj* shape, std::vector<SPathRecordPoints>& o
     }
   }
   return true;
+}
+
+CSymbolObj* MergeGraphics(CSymbolObj* container, const std::vector<SShapeMergeSource>& sources) {
+  auto merged = std::make_unique<CGraphicObj>(container);
+  CShapeCore& core = *merged->GetOwnCore();
+  bool first = true;
+  for (const SShapeMergeSource& source : sources) {
+    const CGraphicObj* graphic = AsGraphicObj(source.shape);
+    const CShapeCore* own = graphic ? graphic->GetOwnCore() : nullptr;
+    if (!own || own->GetPartCount() == 0) continue;
+    // Each source's parts keep their own style arrays: every shape stays a
+    // style group of its own, drawn over the ones before it as it was.
+    auto copy = std::make_unique<CShapeCore>();
+    if (own->IsAutoShape()) {
+      copy->RegenerateAutoShape(*own);
+    } else {
+      copy->CopyFrom(own);
+    }
+    copy->TransformBy(&source.matrix);
+    while (copy->GetPartCount() > 0) core.AddShape(copy->DetachShapeAt(copy->GetParts().GetHeadPosition()));
+    if (first) {
+      merged->SetShapeQuality(graphic->GetShapeQuality());
+      first = false;
+    }
+  }
+  if (core.GetPartCount() == 0) return nullptr;
+  merged->CenterSymbolOnOrigin();
+  return merged.release();
 }

@@ -1,6 +1,7 @@
 // Making shape objects (CGraphicObj) from the movie model: buttons put a hit
 // rectangle into their hit state, symbols draw new shapes from the
-// document's shape template, and motion paths read the outline of a shape.
+// document's shape template, shapes are merged into one, and motion paths
+// read the outline of a shape.
 // The graphic object (a layer above the movie model) installs the
 // factories; without them no shape object is made and no outline is read.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "base/content/smart_handle.h"
 #include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "base/values/double_rect.h"
 #include "platform/cstring.h"
 
@@ -62,3 +64,19 @@ struct SPathRecordPoints {
 using PathRecordReader = bool (*)(CSymbolObj* shape, std::vector<SPathRecordPoints>& out);
 PathRecordReader SetPathRecordReader(PathRecordReader reader);
 bool ReadPathRecords(CSymbolObj* shape, std::vector<SPathRecordPoints>& out);
+
+// One shape object to merge, with the matrix that maps its coordinates into
+// the container's.
+struct SShapeMergeSource {
+  CSymbolObj* shape = nullptr;
+  CMatrix3 matrix;
+};
+
+// A new shape object owned by `container` (not yet among its children) whose
+// shape holds the outlines and styles of every source, mapped through its
+// matrix, in the order given (later ones drawn over earlier ones), centred on
+// its origin. Null when no source holds a shape or no factory is installed.
+using ShapeMerger = CSymbolObj* (*)(CSymbolObj* container, const std::vector<SShapeMergeSource>& sources);
+ShapeMerger SetShapeMerger(ShapeMerger merger);
+bool CanMergeShapeObjects();
+CSymbolObj* MergeShapeObjects(CSymbolObj* container, const std::vector<SShapeMergeSource>& sources);

@@ -27,6 +27,14 @@ bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool kee
 // The same with each selected symbol converted into a button.
 bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);
 
+// The selected shapes merged into one new shape object that takes the place
+// of the topmost of them and is selected alone; with `keepGroups` false the
+// shapes inside selected plain groups too. Selected texts are broken into
+// letter shapes first. Buttons, movie clips and objects with effects or
+// mouse events stay as they are (a message says so). Null when no shape was
+// merged.
+CSymbolObj* MergeSelectionIntoShape(CSymbolObj& container, bool keepGroups);
+
 // After a paste: each symbol child of `container` before `stopAt` (every
 // child when null), its own children first, takes the next of `names` (the
 // library link names the pasted symbols had; `index` runs on) and goes into

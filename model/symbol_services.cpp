@@ -18,6 +18,7 @@ IScriptEngineBridge* g_engine = nullptr;
 RectangleShapeFactory g_shapeFactory = nullptr;
 NewShapeFactory g_newShapeFactory = nullptr;
 PathRecordReader g_pathReader = nullptr;
+ShapeMerger g_shapeMerger = nullptr;
 
 }  // namespace
 
@@ -72,4 +73,16 @@ PathRecordReader SetPathRecordReader(PathRecordReader reader) {
 bool ReadPathRecords(CSymbolObj* shape, std::vector<SPathRecordPoints>& out) {
   out.clear();
   return g_pathReader && shape && g_pathReader(shape, out);
+}
+
+ShapeMerger SetShapeMerger(ShapeMerger merger) {
+  ShapeMerger old = g_shapeMerger;
+  g_shapeMerger = merger;
+  return old;
+}
+
+bool CanMergeShapeObjects() { return g_shapeMerger != nullptr; }
+
+CSymbolObj* MergeShapeObjects(CSymbolObj* container, const std::vector<SShapeMergeSource>& sources) {
+  return g_shapeMerger && container ? g_shapeMerger(container, sources) : nullptr;
 }

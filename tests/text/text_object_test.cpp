@@ -18,6 +18,7 @@
 #include "model/model_services.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "model/symbol_conversions.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_records.h"
 #include "geometry/shape_with_style.h"
@@ -450,6 +451,37 @@ TEST_F(TextObjectTest, BreakingIntoLetterTexts) {
     EXPECT_NEAR(where.x, was.x, 0.01);
     EXPECT_NEAR(where.y, was.y, 0.01);
   }
+}
+
+TEST_F(TextObjectTest, MergingATextIntoAShape) {
+  // A selected text is broken into letter shapes first, which then merge
+  // into one shape where the letters were drawn.
+  CSymbolObj parent;
+  auto* t = MakeText(u"ab").release();
+  CMatrix3 placed;
+  placed.Translate(CDoublePoint(300, 400));
+  t->SetPlacementMatrix(placed);
+  parent.AddChildTail(t);
+  t->Relayout();
+  CDoubleRect drawn;
+  for (size_t k = 0; k < t->letters.size(); ++k) {
+    CShapeRecords outline;
+    CColor colour;
+    if (t->GetLetterOutline(k, outline, colour)) drawn.UnionWith(placed.TransformRect(outline.GetBounds()));
+  }
+  parent.AddChildToSelection(t, false);
+  auto* merged = DYNAMIC_DOWNCAST(CGraphicObj, MergeSelectionIntoShape(parent, true));
+  ASSERT_NE(merged, nullptr);
+  ASSERT_EQ(parent.GetChildCount(), 1);
+  EXPECT_EQ(parent.GetChildAt(parent.GetChildren().GetHeadPosition()), merged);
+  EXPECT_EQ(merged->GetOwnCore()->GetPartCount(), 2);
+  CDoubleRect bounds;
+  merged->GetBoundsInParent(bounds, nullptr, true);
+  EXPECT_NEAR(bounds.left, drawn.left, 2);
+  EXPECT_NEAR(bounds.top, drawn.top, 2);
+  EXPECT_NEAR(bounds.right, drawn.right, 2);
+  EXPECT_NEAR(bounds.bottom, drawn.bottom, 2);
+  CDorvoObj::DeletePendingObjects();
 }
 
 TEST_F(TextObjectTest, BreakingIntoShapes) {
