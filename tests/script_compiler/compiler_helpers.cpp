@@ -271,17 +271,21 @@ const bool g_registered = (Produced(), true);
 
 }  // namespace
 
-std::string Run(const std::string& script, int version, const std::string& name) {
+std::string RunMovie(const std::vector<BYTE>& movie, const std::string& path) {
+  NativePlayerWnd player;
+  Collector sink;
+  player.SetMessageSink(&sink);
+  player.LoadMovieFromBytes(movie.data(), movie.size(), path);
+  return sink.out;
+}
+
+std::string Run(const std::string& script, int version, const std::string& name, const std::string& path) {
   bool ok = false;
   const std::vector<BYTE> block = Compile(script, version, &ok);
   if (!ok) return "compile error: " + g_diagnostics;
   const std::vector<BYTE> movie = BuildScriptMovie(version, block);
   CheckProducedMovie(movie, name);
-  NativePlayerWnd player;
-  Collector sink;
-  player.SetMessageSink(&sink);
-  player.LoadMovieFromBytes(movie.data(), movie.size(), "test.swf");
-  return sink.out;
+  return RunMovie(movie, path);
 }
 
 }  // namespace compilertest

@@ -28,8 +28,13 @@ void CheckProducedMovie(const std::vector<BYTE>& movie, const std::string& name)
 
 // The trace output of the script compiled into a one-frame movie and run
 // by the player (lines joined by "\n"); "compile error: ..." when it does not
-// compile. The movie is checked and kept as a test artifact under `name`.
-std::string Run(const std::string& script, int version, const std::string& name = {});
+// compile. The movie is checked and kept as a test artifact under `name`;
+// the player loads it from `path` (the files beside it are its to load).
+std::string Run(const std::string& script, int version, const std::string& name = {},
+                const std::string& path = "test.swf");
+
+// The trace output of a movie loaded from `path` by the player.
+std::string RunMovie(const std::vector<BYTE>& movie, const std::string& path);
 
 
 // The diagnostic lines of the last Compile.
