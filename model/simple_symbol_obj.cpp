@@ -275,26 +275,32 @@ void CSimpleSymbolObj::ExportInlineChildren(CSwf* writer, const CMatrix3& matrix
     if (!c) continue;
     if (exportMode ? c->IsExcluded() : c->IsHidden()) continue;
     if (!c->HasVisibleContent()) continue;
-    if (!c->HasCharacter() && !c->WriteAssetDefinition(writer, 0)) continue;
-    CMatrix3 combined = c->m_place.baseMatrix.Multiply(matrix);
-    CColorTransform ccx = CColorTransform::Combine(c->m_place.baseCx, cx);
-    ccx.SetMult(CColorTransform::kAlpha, (cx.GetMult(CColorTransform::kAlpha) *
-                                              c->m_place.baseCx.GetMult(CColorTransform::kAlpha) +
-                                          128) /
-                                             256);
-    if (m_place.nextInlineDepth == 0) m_place.nextInlineDepth = m_place.firstDepth + GetOwnDepthCount(writer);
-    if (c->m_place.depth == 0 && c->m_place.firstDepth == 0) {
-      m_place.nextInlineDepth += c->GetLeadingDepthCount(writer);
-      c->m_place.firstDepth = m_place.nextInlineDepth;
-      m_place.nextInlineDepth += c->GetOwnDepthCount(writer);
-      c->m_place.nextInlineDepth = m_place.nextInlineDepth;
-      m_place.nextInlineDepth += c->GetPostDepthCount(writer);
-    }
-    SnapLetterToPixels(writer, *c, combined);
-    c->ExportFrame(writer, combined, ccx, c->m_blendMode, c->m_filters, false, 0);
+    EmitLetterPlacement(*c, writer, c->m_place.baseMatrix, c->m_place.baseCx, matrix, cx, c->m_filters, 0);
   }
   m_place.writtenMatrix = matrix;
   m_place.writtenCx = cx;
+}
+
+void CSimpleSymbolObj::EmitLetterPlacement(CSimpleSymbolObj& letter, CSwf* writer, const CMatrix3& matrix,
+                                           const CColorTransform& cx, const CMatrix3& placement,
+                                           const CColorTransform& placementCx, const CFilterListHandle& filters,
+                                           double ratioFraction) {
+  CSimpleSymbolObj* c = &letter;
+  if (!c->HasCharacter() && !c->WriteAssetDefinition(writer, 0)) return;
+  CMatrix3 combined = matrix.Multiply(placement);
+  CColorTransform ccx = CColorTransform::Combine(cx, placementCx);
+  ccx.SetMult(CColorTransform::kAlpha,
+              (placementCx.GetMult(CColorTransform::kAlpha) * cx.GetMult(CColorTransform::kAlpha) + 128) / 256);
+  if (m_place.nextInlineDepth == 0) m_place.nextInlineDepth = m_place.firstDepth + GetOwnDepthCount(writer);
+  if (c->m_place.depth == 0 && c->m_place.firstDepth == 0) {
+    m_place.nextInlineDepth += c->GetLeadingDepthCount(writer);
+    c->m_place.firstDepth = m_place.nextInlineDepth;
+    m_place.nextInlineDepth += c->GetOwnDepthCount(writer);
+    c->m_place.nextInlineDepth = m_place.nextInlineDepth;
+    m_place.nextInlineDepth += c->GetPostDepthCount(writer);
+  }
+  SnapLetterToPixels(writer, *c, combined);
+  c->ExportFrame(writer, combined, ccx, c->m_blendMode, filters, false, ratioFraction);
 }
 
 void CSimpleSymbolObj::SnapLetterToPixels(CSwf* writer, CSimpleSymbolObj& child, CMatrix3& combined) {

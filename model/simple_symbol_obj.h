@@ -177,6 +177,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   // A text object whose layout options keep its letters' bounds at their
   // glyph size (else letters scale them by their font size).
   virtual bool KeepsLetterBoundsUnscaled() const { return false; }
+  // A text whose letters go out one by one under per-letter effects (not
+  // a script target, nor a one-letter copy).
+  virtual bool IsSplitIntoLetters() const { return false; }
   // A letter (CCharObj) and its glyph.
   virtual bool IsLetter() const { return false; }
   virtual bool HasGlyph() const { return false; }
@@ -231,6 +234,12 @@ class CSimpleSymbolObj : public CDorvoObj {
   void RemoveInlineChildren(CSwf* writer);
   void RePlaceMoveOnly(CSwf* writer);
   void ExportInlineChildren(CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx);
+  // Places one letter child with its own state (`matrix`, `cx`, in this
+  // object's coordinates) under this object's placement at the frame; the
+  // letter takes the next free depth of the object's range the first time.
+  void EmitLetterPlacement(CSimpleSymbolObj& letter, CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx,
+                           const CMatrix3& placement, const CColorTransform& placementCx,
+                           const CFilterListHandle& filters, double ratioFraction);
   // The product of the matrices from this object up to the document root
   // (the root excluded).
   void GetStageMatrixForExport(CMatrix3& out);

@@ -80,6 +80,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   double GetLetterFontSize(int fontStyleIndex) const override;
   // Dynamic and input text are always targets.
   bool IsNotTarget() const override { return IsStaticText() && !IsTarget(0); }
+  // Per-letter effects place the letters of a text that scripts do not
+  // address; a one-letter copy is not split again.
+  bool IsSplitIntoLetters() const override { return !IsTarget(0) && !singleLetter; }
   bool GetTargetDefault(CSwf* writer, bool needName) override;
   bool IsExportTarget(CSwf* writer) override;
   // Edit text drawn from embedded outlines at the bottom of a masked clip

@@ -2,6 +2,7 @@
 
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_transform.h"
@@ -38,6 +39,8 @@ CEffectObj* MakeEffectForCommand(int id, CEffectList* owner) {
       return new CEffectHide(owner);
     case 35045:
       return new CEffectTransform(owner);
+    case 35020:
+      return new CEffectScaleLetter(owner);
     case 35008:
       return new CEffectFade(owner, false);
     case 35010:

@@ -5,6 +5,7 @@
 
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_transform.h"
@@ -85,6 +86,7 @@ CEffectObj* MakeEffectOfTypeName(const CString& typeName, CEffectList* owner) {
       {8123, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
       {8124, [](CEffectList* o) -> CEffectObj* { return new CEffectSlide(o, false, 0); }},
       {8127, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
+      {8122, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
   };
   for (const Entry& e : kTypes) {
     if (LoadString(e.id) == typeName) return e.make(owner);

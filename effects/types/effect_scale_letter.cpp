@@ -1,0 +1,247 @@
+#include "effects/types/effect_scale_letter.h"
+
+#include <cmath>
+
+#include "base/content/object_stream.h"
+#include "platform/archive.h"
+
+IMPLEMENT_SERIAL(CEffectScaleLetter, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 11)
+
+namespace {
+
+constexpr double kNeutral[CEffectScaleLetter::kChannelCount] = {0, 0, 100, 100, 100, 100, 0, 0, 100, 0};
+
+double ReadDouble(CArchive& ar) {
+  double v = 0;
+  ar >> v;
+  return v;
+}
+
+int32_t ReadInt(CArchive& ar) {
+  int32_t v = 0;
+  ar >> v;
+  return v;
+}
+
+}  // namespace
+
+double CEffectScaleLetter::NeutralValue(Channel channel) { return kNeutral[channel]; }
+
+void CEffectScaleLetter::SetKeyNeutral(Key key) {
+  for (int c = 0; c < kChannelCount; ++c) m_values[key][c] = kNeutral[c];
+  m_tint[key] = 0;
+}
+
+void CEffectScaleLetter::InitScaleLetter() {
+  SetDurationRaw(20);
+  for (Key k : {kStart, kMiddle, kEnd}) SetKeyNeutral(k);
+  // A new effect lets each letter shrink from double size to its own.
+  m_values[kStart][kXScale] = m_values[kStart][kYScale] = 200;
+  for (int& f : m_hasMiddle) f = 0;
+  m_atStart = kAddOrRemove;
+  m_atEnd = kFreeze;
+}
+
+CEffectScaleLetter::CEffectScaleLetter() { InitScaleLetter(); }
+
+CEffectScaleLetter::CEffectScaleLetter(CDorvoObj* owner) : CTextEffectWithCascadeObj(owner) { InitScaleLetter(); }
+
+bool CEffectScaleLetter::KeepsTargetVisible() const {
+  if (!CTextEffectWithCascadeObj::KeepsTargetVisible()) return false;
+  if (!IsWholeObject() && m_cascading && m_atEnd != kFreeze) return true;
+  return m_values[kEnd][kAlpha] > 0 && std::fabs(m_values[kEnd][kXScale]) > 1e-10 &&
+         std::fabs(m_values[kEnd][kYScale]) > 1e-10;
+}
+
+double CEffectScaleLetter::MiddleValue(Channel channel) const {
+  if (m_hasMiddle[channel]) return m_values[kMiddle][channel];
+  return (m_values[kStart][channel] + m_values[kEnd][channel]) / 2;
+}
+
+unsigned CEffectScaleLetter::MiddleTint() const {
+  if (m_hasMiddle[kColorAmount]) return m_tint[kMiddle];
+  unsigned out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned a = (m_tint[kStart] >> shift) & 0xFF, b = (m_tint[kEnd] >> shift) & 0xFF;
+    out |= ((a + b) >> 1) << shift;
+  }
+  return out;
+}
+
+void CEffectScaleLetter::GetLetterKeyValues(LetterKeys& k) {
+  const CDoublePoint P = k.position, A = k.angles, S = k.scale;
+  const double B = k.alpha;
+  for (int key = 0; key < 3; ++key) {
+    auto v = [&](Channel c) { return key == kMiddle ? MiddleValue(c) : m_values[key][c]; };
+    k.positionKey[key] = {P.x * v(kXSpacing) / 100 + v(kXOffset) * 20, P.y * v(kYSpacing) / 100 + v(kYOffset) * 20};
+    k.angleKey[key] = {A.x + v(kXAngle), A.y + v(kYAngle)};
+    k.scaleKey[key] = {S.x * v(kXScale) / 100, S.y * v(kYScale) / 100};
+    k.alphaKey[key] = v(kAlpha) * B / 100;
+    k.amountKey[key] = v(kColorAmount) / 100;
+    k.colorKey[key] = key == kMiddle ? MiddleTint() : m_tint[key];
+  }
+  k.positionMiddle[0] = m_hasMiddle[kXOffset] || m_hasMiddle[kXSpacing];
+  k.positionMiddle[1] = m_hasMiddle[kYOffset] || m_hasMiddle[kYSpacing];
+  k.scaleMiddle[0] = m_hasMiddle[kXScale] != 0;
+  k.scaleMiddle[1] = m_hasMiddle[kYScale] != 0;
+  k.angleMiddle[0] = m_hasMiddle[kXAngle] != 0;
+  k.angleMiddle[1] = m_hasMiddle[kYAngle] != 0;
+  k.alphaMiddle = m_hasMiddle[kAlpha] != 0;
+  k.amountMiddle = k.colorMiddle = m_hasMiddle[kColorAmount] != 0;
+}
+
+// ---------------------------------------------------------------------------
+// The stored record
+
+void CEffectScaleLetter::Serialize(CArchive& ar) {
+  CTextEffectObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema;
+    for (Key key : {kStart, kEnd}) {
+      bool any = m_tint[key] != 0;
+      for (int c = 0; c < kChannelCount; ++c) any = any || std::fabs(m_values[key][c] - kNeutral[c]) > 1e-10;
+      ar << BYTE(any ? 1 : 0);
+      if (!any) continue;
+      for (int c = 0; c < kChannelCount; ++c) ar << m_values[key][c];
+      ar << uint32_t(m_tint[key]);
+    }
+    bool anyMiddle = false;
+    for (int f : m_hasMiddle) anyMiddle = anyMiddle || f;
+    ar << BYTE(anyMiddle ? 1 : 0);
+    if (anyMiddle) {
+      for (int c = 0; c < kChannelCount; ++c) {
+        ar << int32_t(m_hasMiddle[c] ? 1 : 0);
+        if (!m_hasMiddle[c]) continue;
+        ar << m_values[kMiddle][c];
+        if (c == kColorAmount) ar << uint32_t(m_tint[kMiddle]);
+      }
+    }
+    StoreCascadeBlock(ar);
+    return;
+  }
+  const BYTE v = ReadSchemaVersion(ar, kSchema);
+  if (v < 11) {
+    LoadOldRecord(ar, v);
+    return;
+  }
+  for (Key key : {kStart, kEnd}) {
+    BYTE present = 0;
+    ar >> present;
+    SetKeyNeutral(key);
+    if (!present) continue;
+    for (int c = 0; c < kChannelCount; ++c) ar >> m_values[key][c];
+    m_tint[key] = uint32_t(ReadInt(ar)) & 0xFFFFFF;
+  }
+  BYTE middle = 0;
+  ar >> middle;
+  SetKeyNeutral(kMiddle);
+  for (int& f : m_hasMiddle) f = 0;
+  if (middle) {
+    for (int c = 0; c < kChannelCount; ++c) {
+      m_hasMiddle[c] = ReadInt(ar) != 0 ? 1 : 0;
+      if (!m_hasMiddle[c]) continue;
+      ar >> m_values[kMiddle][c];
+      if (c == kColorAmount) m_tint[kMiddle] = uint32_t(ReadInt(ar)) & 0xFFFFFF;
+    }
+  }
+  LoadCascadeBlock(ar);
+}
+
+void CEffectScaleLetter::LoadOldRecord(CArchive& ar, int v) {
+  if (v == 0) return;
+  double* start = m_values[kStart];
+  double* end = m_values[kEnd];
+  int reverse = 0;
+  if (v == 1) ReadInt(ar);
+  if (v < 7) {
+    // An overlap in frames.
+    const double frames = ReadInt(ar);
+    m_timingMode = kOverlapGiven;
+    m_timingPercent = GetDuration() > 0 ? frames / GetDuration() * 100 : 0;
+  }
+  start[kXScale] = ReadDouble(ar);
+  start[kXAngle] = ReadDouble(ar);
+  start[kAlpha] = ReadDouble(ar);
+  start[kXOffset] = ReadDouble(ar);
+  start[kYOffset] = ReadDouble(ar);
+  if (v < 7) {
+    m_direction = ReadInt(ar);
+    reverse = ReadInt(ar);
+    m_atStart = reverse ? kFreeze : kAddOrRemove;
+    m_atEnd = reverse ? kAddOrRemove : kFreeze;
+  }
+  if (v >= 2 && v < 7) m_include = ReadInt(ar);
+  if (v >= 3 && v < 7) m_cascading = ReadInt(ar) != 0 ? 1 : 0;
+  if (v >= 4) {
+    end[kXOffset] = ReadDouble(ar);
+    end[kYOffset] = ReadDouble(ar);
+    end[kXScale] = ReadDouble(ar);
+    end[kXAngle] = ReadDouble(ar);
+    end[kAlpha] = ReadDouble(ar);
+  }
+  if (v >= 5 && v < 7) m_atStart = ReadInt(ar) == 0 ? kFreeze : kAddOrRemove;
+  if (v >= 6) {
+    start[kYScale] = ReadDouble(ar);
+    end[kYScale] = ReadDouble(ar);
+    start[kYAngle] = ReadDouble(ar);
+    end[kYAngle] = ReadDouble(ar);
+  }
+  if (v >= 8) {
+    start[kXSpacing] = ReadDouble(ar);
+    start[kYSpacing] = ReadDouble(ar);
+    start[kColorAmount] = ReadDouble(ar);
+    m_tint[kStart] = uint32_t(ReadInt(ar)) & 0xFFFFFF;
+    end[kXSpacing] = ReadDouble(ar);
+    end[kYSpacing] = ReadDouble(ar);
+    end[kColorAmount] = ReadDouble(ar);
+    m_tint[kEnd] = uint32_t(ReadInt(ar)) & 0xFFFFFF;
+  }
+  if (v == 10) {
+    for (int c = 0; c < kChannelCount; ++c) m_values[kMiddle][c] = ReadDouble(ar);
+    m_tint[kMiddle] = uint32_t(ReadInt(ar)) & 0xFFFFFF;
+    for (int c = 0; c < kChannelCount; ++c) m_hasMiddle[c] = ReadInt(ar) != 0 ? 1 : 0;
+  }
+  if (v >= 7) LoadCascadeBlock(ar, v <= 8 ? 1 : 0);
+
+  // What the old layouts did not hold, or held differently.
+  if (v < 2) m_include = kAllChars;
+  if (v < 3) m_timingPercent = -m_timingPercent;
+  if (v < 4) {
+    const double storedAlpha = start[kAlpha];
+    end[kXOffset] = end[kYOffset] = 0;
+    end[kXScale] = 100;
+    end[kXAngle] = 0;
+    end[kAlpha] = 100;
+    start[kAlpha] = 100 - storedAlpha;
+    if (reverse) {
+      // The stored state was where the letters went, not where they came
+      // from.
+      end[kXOffset] = start[kXOffset];
+      end[kYOffset] = start[kYOffset];
+      start[kXOffset] = start[kYOffset] = 0;
+      end[kXScale] = start[kXScale];
+      start[kXScale] = 100;
+      end[kXAngle] = start[kXAngle];
+      start[kXAngle] = 0;
+      end[kAlpha] = 100 - storedAlpha;
+      start[kAlpha] = 100;
+    }
+  }
+  if (v < 5) m_atStart = m_atEnd == kAddOrRemove ? kFreeze : kAddOrRemove;
+  if (v < 6) {
+    start[kYScale] = start[kXScale];
+    end[kYScale] = end[kXScale];
+    start[kYAngle] = start[kXAngle];
+    end[kYAngle] = end[kXAngle];
+  }
+  if (v < 8) {
+    start[kXSpacing] = start[kYSpacing] = end[kXSpacing] = end[kYSpacing] = 100;
+    start[kColorAmount] = end[kColorAmount] = 0;
+    m_tint[kStart] = m_tint[kEnd] = 0;
+  }
+  if (v < 10) {
+    SetKeyNeutral(kMiddle);
+    for (int& f : m_hasMiddle) f = 0;
+  }
+}

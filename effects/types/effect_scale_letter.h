@@ -1,0 +1,68 @@
+// CEffectScaleLetter ("Transform"): the per-letter effect that takes every
+// letter of a text from a start state to an end state, optionally through a
+// middle state, in eight geometric channels (offset, spacing, scale and axis
+// angle, each in x and y) and three appearance channels (alpha, the tint's
+// share of the letter's colour, and the tint colour). The cascade base
+// staggers the letters and blends each one over its own time.
+//
+// Units of the settings: offsets in pixels, spacing, scale, alpha and the
+// tint share in percent, angles in degrees, the tint as 0x00BBGGRR.
+#pragma once
+
+#include "effects/types/text_effect.h"
+
+class CEffectScaleLetter : public CTextEffectWithCascadeObj {
+  DECLARE_SERIAL(CEffectScaleLetter)
+ public:
+  static constexpr BYTE kSchema = 11;
+
+  // The ten channels of doubles, in their stored order.
+  enum Channel {
+    kXOffset,
+    kYOffset,
+    kXSpacing,
+    kYSpacing,
+    kXScale,
+    kYScale,
+    kXAngle,
+    kYAngle,
+    kAlpha,
+    kColorAmount,
+    kChannelCount
+  };
+  // Start, middle and end.
+  enum Key { kStart, kMiddle, kEnd };
+
+  CEffectScaleLetter();
+  explicit CEffectScaleLetter(CDorvoObj* owner);
+
+  void Serialize(CArchive& ar) override;
+  int GetTypeNameId() const override { return 8122; }
+  int GetDisplayNameId() const override { return 7300; }
+  // Still shown after the end: letters that keep animating, or an end
+  // state with some alpha and a scale that is not nothing.
+  bool KeepsTargetVisible() const override;
+  void GetLetterKeyValues(LetterKeys& keys) override;
+
+  double GetValue(Key key, Channel channel) const { return m_values[key][channel]; }
+  void SetValue(Key key, Channel channel, double v) { m_values[key][channel] = v; }
+  unsigned GetTint(Key key) const { return m_tint[key]; }
+  void SetTint(Key key, unsigned color) { m_tint[key] = color & 0xFFFFFF; }
+  // The middle flag of a channel; the tint's flag is that of kColorAmount.
+  bool UsesMiddle(Channel channel) const { return m_hasMiddle[channel] != 0; }
+  void SetUsesMiddle(Channel channel, bool on) { m_hasMiddle[channel] = on ? 1 : 0; }
+
+  static double NeutralValue(Channel channel);
+
+ private:
+  void InitScaleLetter();
+  // The middle value in use: the middle setting, or the mean of the ends.
+  double MiddleValue(Channel channel) const;
+  unsigned MiddleTint() const;
+  void SetKeyNeutral(Key key);
+  void LoadOldRecord(CArchive& ar, int version);
+
+  double m_values[3][kChannelCount] = {};
+  unsigned m_tint[3] = {0, 0, 0};
+  int m_hasMiddle[kChannelCount] = {};
+};
