@@ -355,7 +355,18 @@ void CTextEffectWithCascadeObj::ComputeLetterTransform(CMatrix3& matrix, CColorT
   CDoublePoint scale = matrix.GetScale();
   double alpha = 256, amount = 0;
   unsigned color = 0;
+  const CDoublePoint ownPosition = position, ownAngles = angles, ownScale = scale;
   ComputeLetterState(position, angles, scale, alpha, amount, color, letter, raw, time, span, fold, step, index);
+  // Settings that are not numbers (a damaged record, a script) leave the
+  // letter where it stands rather than write an undefined placement.
+  auto finite = [](const CDoublePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (!finite(position) || !finite(angles) || !finite(scale)) {
+    position = ownPosition;
+    angles = ownAngles;
+    scale = ownScale;
+  }
+  if (!std::isfinite(alpha)) alpha = 256;
+  if (!std::isfinite(amount)) amount = 0;
   matrix.SetScaleRotation(scale.x, scale.y, angles.x, angles.y);
   matrix.SetTranslation(position);
   alpha = std::clamp(alpha, -16384.0, 16384.0);

@@ -297,6 +297,16 @@ TEST_F(TextEffectTest, TintAndAlphaMakeTheLetterColour) {
   EXPECT_EQ(cx.GetAdd(CColorTransform::kBlue), 26);    // 0x33 x 0.5, half up
   EXPECT_NEAR(m.GetTranslation().x, 100, 1e-9);
   EXPECT_NEAR(m.GetScale().x, 1, 1e-9);
+  // Settings that are not numbers leave the letter as it stands.
+  e.SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXOffset, std::nan(""));
+  e.SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kAlpha, HUGE_VAL);
+  CMatrix3 n;
+  n.SetTranslation(CDoublePoint(100, 200));
+  CColorTransform ncx;
+  e.ComputeLetterTransform(n, ncx, nullptr, nullptr, 0, 0, 4, false, 0, 0);
+  EXPECT_NEAR(n.GetTranslation().x, 100, 1e-9);
+  EXPECT_NEAR(n.GetTranslation().y, 200, 1e-9);
+  EXPECT_EQ(ncx.GetMult(CColorTransform::kAlpha), 256);
 }
 
 // Whether the text is still shown once the effect is over.
