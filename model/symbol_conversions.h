@@ -8,6 +8,7 @@
 #include "platform/cstring.h"
 
 class CDorvoObj;
+class CQJValue;
 class CSymbolObj;
 class IPasteInstanceDialog;
 
@@ -44,3 +45,8 @@ CSymbolObj* MergeSelectionIntoShape(CSymbolObj& container, bool keepGroups);
 // a plain copy. After a cancel every later conflict keeps the plain copy.
 void LinkPastedSymbolsToLibrary(CDorvoObj& container, const std::vector<CString>& names, size_t& index,
                                 const CDorvoObj* stopAt, IPasteInstanceDialog& dialog);
+
+// The script methods that run these conversions ("groupSelection", "group",
+// "convert", "convertSelection", "addToLibraryAsLink"): the function object
+// of that name, made once per process. False for any other name.
+bool GetSymbolConversionMethod(const CString& name, CQJValue& out);

@@ -109,6 +109,7 @@ void CSymbolObj::InvalidateTimeline() {
 }
 
 bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
+  if (GetSymbolConversionMethod(name, out)) return true;
   return CSimpleSymbolObj::GetScriptProperty(name, out);
 }
 

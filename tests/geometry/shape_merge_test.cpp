@@ -3,6 +3,7 @@
 // shape where they were, with what cannot be merged left as it was.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "base/values/color.h"
@@ -11,7 +12,10 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "graphic_test_support.h"
+#include "components/values/qj_array.h"
+#include "components/values/qj_object.h"
 #include "model/scene_obj.h"
+#include "model/script_bridge.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_conversions.h"
 #include "platform/services.h"
@@ -154,6 +158,85 @@ TEST(ShapeMerge, NothingToMergeLeavesTheSceneAlone) {
   ASSERT_NE(merged, nullptr);
   EXPECT_EQ(s.scene->GetChildCount(), 2);
   EXPECT_EQ(services->messages.size(), 1u);
+}
+
+
+// ---------------------------------------------------------------------------
+// The script methods
+
+// The engine's side: native functions are their names, and each script
+// object made by Self stands for one movie object.
+class TBridge : public IScriptEngineBridge {
+ public:
+  TBridge() : m_previous(SetScriptEngineBridge(this)) {}
+  ~TBridge() override { SetScriptEngineBridge(m_previous); }
+  CQJValue MakeNativeFunction(const CString& name, NativeScriptCallback callback) override {
+    callbacks[name] = callback;
+    return CQJValue(name);
+  }
+  CDorvoObj* GetMovieObject(CQJObjectBase* object) override {
+    auto it = objects.find(object);
+    return it == objects.end() ? nullptr : it->second;
+  }
+  // Calls the method `name` of `self` as a script would.
+  CQJValue Call(CSymbolObj* self, const char16_t* name, const CQJValueArray& args) {
+    CQJValue f;
+    EXPECT_TRUE(self->GetScriptProperty(CString(name), f));
+    auto it = callbacks.find(f.ToString());
+    if (it == callbacks.end()) {
+      ADD_FAILURE() << "no method " << CString(name).ToUtf8();
+      return {};
+    }
+    CQJObjectHandle object = GetScriptGlobalObject();
+    objects[object.GetPointer()] = self;
+    CQJValue result;
+    it->second(nullptr, object.GetPointer(), args, result);
+    objects.erase(object.GetPointer());
+    return result;
+  }
+  // The method objects are made once per process.
+  static inline std::map<CString, NativeScriptCallback> callbacks;
+  std::map<CQJObjectBase*, CDorvoObj*> objects;
+
+ private:
+  IScriptEngineBridge* m_previous;
+};
+
+TEST(ShapeMerge, ScriptMethodsGroupAndConvert) {
+  ScopedServices<ScriptedServices> services;
+  TBridge bridge;
+  Scene s;
+  CGraphicObj* a = AddRect(s.scene, {0, 0, 100, 100}, kRed, Placement(0, 0));
+  CGraphicObj* b = AddRect(s.scene, {0, 0, 100, 100}, kGreen, Placement(500, 0));
+  CGraphicObj* c = AddRect(s.scene, {0, 0, 100, 100}, kBlue, Placement(1000, 0));
+  s.scene->AddChildToSelection(a, false);
+  s.scene->AddChildToSelection(b, false);
+  // A type it does not know: undefined, nothing made.
+  EXPECT_TRUE(bridge.Call(s.scene, u"groupSelection", {CQJValue(u"circle")}).IsUndefined());
+  EXPECT_EQ(s.scene->GetChildCount(), 3);
+  // Type names in any case; the two selected shapes become one.
+  const CQJValue merged = bridge.Call(s.scene, u"groupSelection", {CQJValue(u"Shape")});
+  EXPECT_EQ(merged.GetTypeName(), CString(u"boolean"));
+  EXPECT_TRUE(merged.ToBoolean());
+  EXPECT_EQ(s.scene->GetChildCount(), 2);
+  // "group" on the third shape: it alone goes into a new group.
+  EXPECT_TRUE(bridge.Call(c, u"group", {CQJValue(u"GROUP")}).ToBoolean());
+  auto* group = dynamic_cast<CSymbolObj*>(s.scene->GetChildAt(s.scene->FindChild(c->GetParentObj())));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsPlainSymbolObj());
+  // "convert" the group into a clip; "convertSelection" makes buttons.
+  bridge.Call(group, u"convert", {CQJValue(u"movieclip")});
+  EXPECT_TRUE(dynamic_cast<CSymbolObj*>(group->GetParentObj())->IsSpriteObj());
+  s.scene->ClearSelection();
+  for (POSITION p = s.scene->GetChildren().GetHeadPosition(); p; p = s.scene->GetChildren().Next(p)) {
+    s.scene->AddToSelection(p, false);
+  }
+  EXPECT_TRUE(bridge.Call(s.scene, u"convertSelection", {CQJValue(u"buttons")}).ToBoolean());
+  for (POSITION p = s.scene->GetChildren().GetHeadPosition(); p;) {
+    EXPECT_TRUE(s.scene->GetChildren().GetNext(p)->IsButtonObj());
+  }
+  EXPECT_TRUE(bridge.Call(s.scene, u"convertSelection", {CQJValue(u"shapes")}).IsUndefined());
+  EXPECT_TRUE(services->messages.empty());
 }
 
 }  // namespace
