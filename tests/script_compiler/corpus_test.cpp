@@ -33,11 +33,11 @@ struct Listed {
 const std::vector<Listed> kNotCompiled = {
     {"avm1__add_swf4", "inline @PCode (the front end refuses it)"},
     {"avm1__array_splice", "splice() without arguments: the count diagnostic of the Array methods"},
-    {"avm1__movieclip_state_values", "unloadMovie(mc): unloadMovie takes no argument (unloadMovieTarget does)"},
+    {"avm1__movieclip_state_values", "unloadMovie(mc): the global unloadMovie takes no argument (unloadMovieTarget does)"},
     {"avm1__string_methods_swfv5", "String.fromCharCode() without arguments: the count diagnostic"},
-    {"avm1__set_property_values__swf4", "setProperty is not compiled yet"},
-    {"avm1__swf4_vars", "assigns _global, a reserved constant name (the front end refuses it)"},
-    {"avm1__watch_proto_recursion", "a statement that only reads a value (the front end refuses it)"},
+    {"avm1__set_property_values__swf4", "new Object() and function values below SWF 5, which the language refuses"},
+    {"avm1__swf4_vars", "assigns _global, a constant name that is not writable"},
+    {"avm1__watch_proto_recursion", "a statement that only reads a value, which the language refuses"},
 };
 
 // Sources whose movie traces in the built-in player as in the reference
@@ -85,7 +85,10 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__amf_strict_array_serialization", kAsTheirMovie, true},
     {"avm1__arguments", "the player has no arguments object and skips StrictEquals", false},
     {"avm1__array_constructor", kAsTheirMovie, true},
-    {"avm1__array_length", kForIn, false},
+    {"avm1__array_length",
+     "for-in lists the Object methods every object of the player holds, and the player keeps no array index or "
+     "length of 2^31 and more",
+     false},
     {"avm1__array_properties", kAsTheirMovie, true},
     {"avm1__array_prototyping", kAsTheirMovie, true},
     {"avm1__array_shift", kForIn, false},
