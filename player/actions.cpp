@@ -45,6 +45,20 @@ SSpriteThread* ClipOfThis(SObjectInstance* self) {
   return self->home && self->home->display ? self->home->display->thread : nullptr;
 }
 
+// Equal without conversion: numbers of any kind by value (NaN equals
+// nothing), objects by identity, texts by their bytes, and otherwise the
+// same kind with the same value.
+bool StrictlyEqual(const SValue& a, const SValue& b) {
+  if (a.IsNumberKind() || b.IsNumberKind()) return a.IsNumberKind() && b.IsNumberKind() && a.number == b.number;
+  if (a.IsObject() || b.IsObject()) return a.object == b.object;
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case kValueString: return a.text == b.text;
+    case kValueBoolean: return a.number == b.number;
+    default: return true;  // null, undefined
+  }
+}
+
 // Nested with blocks deeper than this run without the extra scope.
 constexpr size_t kMaxWithScopes = 64;
 
@@ -1089,6 +1103,13 @@ bool SActionContext::Execute() {
             } else {
               st.Push(SValue::Object(f));
             }
+            break;
+          }
+          case SwfAction::kStrictEquals: {
+            // The action of SWF 6; older movies skip the code like any unknown one.
+            if (version < 6) break;
+            const SValue b = st.Pop(), a = st.Pop();
+            st.PushBool(StrictlyEqual(a, b));
             break;
           }
           case SwfAction::kWith: {

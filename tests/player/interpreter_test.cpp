@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "model/util/script_text.h"
 #include "player/player.h"
@@ -430,4 +431,36 @@ TEST(Interpreter, WithPutsAnObjectOnTheScopeChainForItsBlock) {
                      {"in line", "left on the stack"}});
   }
   for (const Case& c : cases) EXPECT_EQ(RunActions(c.program, c.version), c.want) << c.what;
+}
+
+TEST(Interpreter, StrictEqualsComparesWithoutConversion) {
+  struct Case {
+    const char* what;
+    std::function<void(Actions&)> pushBoth;
+    bool want;
+  } cases[] = {
+      {"an integer and a double of one value", [](Actions& a) { a.PushInt(1).PushDouble(1.0); }, true},
+      {"a text and a number", [](Actions& a) { a.PushString("1").PushInt(1); }, false},
+      {"NaN and NaN", [](Actions& a) { a.PushDouble(std::nan("")).PushDouble(std::nan("")); }, false},
+      {"null and undefined", [](Actions& a) { a.PushNull().PushUndefined(); }, false},
+      {"undefined and undefined", [](Actions& a) { a.PushUndefined().PushUndefined(); }, true},
+      {"texts of different case", [](Actions& a) { a.PushString("a").PushString("A"); }, false},
+      {"equal texts", [](Actions& a) { a.PushString("ab").PushString("ab"); }, true},
+      {"true and 1", [](Actions& a) { a.PushBool(true).PushInt(1); }, false},
+      {"false and false", [](Actions& a) { a.PushBool(false).PushBool(false); }, true},
+      {"an object and itself", [](Actions& a) { a.PushString("o").Op(0x1C).PushString("o").Op(0x1C); }, true},
+      {"two new objects", [](Actions& a) { a.PushInt(0).Op(0x43).PushInt(0).Op(0x43); }, false},
+      {"an object and its text", [](Actions& a) { a.PushString("o").Op(0x1C).PushString("[object Object]"); }, false},
+  };
+  for (const Case& c : cases) {
+    Actions a;
+    a.PushString("o").PushInt(0).Op(0x43).Op(0x1D);
+    c.pushBoth(a);
+    a.Op(0x66).Trace();
+    EXPECT_EQ(RunActions(a), (std::vector<std::string>{c.want ? "true" : "false"})) << c.what;
+  }
+  // In an SWF 5 movie the code is no action: the operands stay.
+  Actions old;
+  old.PushString("left").PushString("right").Op(0x66).Trace().Trace();
+  EXPECT_EQ(RunActions(old, 5), (std::vector<std::string>{"right", "left"}));
 }
