@@ -1,8 +1,10 @@
 #include "model/mp3_formats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -131,4 +133,80 @@ bool IsMP3SampleRateAvailable(int sampleRate) {
     if (format->sampleRate == sampleRate) return true;
   }
   return false;
+}
+
+SMp3FormatChoices ListMP3FormatChoices(int rateIndex, int channels, int selection) {
+  SMp3FormatChoices out;
+  const int count = GetMP3FormatCount();
+  if (selection >= count) selection = -1;
+  const int rate = RateOfIndex(rateIndex), ch = ChannelFilter(channels);
+  for (int i = 0; i < count; ++i) {
+    const CMp3Format* f = GetMP3Format(i);
+    if ((rate && f->sampleRate != rate) || (ch && f->channels != ch)) continue;
+    const CString text = FormatMP3FormatDescription(f->driverName, f->averageBytesPerSecond, f->flags);
+    if (std::find(out.descriptions.begin(), out.descriptions.end(), text) != out.descriptions.end()) continue;
+    out.formats.push_back(i);
+    out.descriptions.push_back(text);
+  }
+  std::vector<size_t> order(out.formats.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return GetMP3Format(out.formats[a])->averageBytesPerSecond < GetMP3Format(out.formats[b])->averageBytesPerSecond;
+  });
+  SMp3FormatChoices sorted;
+  for (size_t k : order) {
+    sorted.formats.push_back(out.formats[k]);
+    sorted.descriptions.push_back(out.descriptions[k]);
+  }
+  out = std::move(sorted);
+  const auto entryOf = [&](int format) {
+    const auto it = std::find(out.formats.begin(), out.formats.end(), format);
+    return it == out.formats.end() ? -1 : int(it - out.formats.begin());
+  };
+  const auto ratio = [](const CMp3Format& f) {
+    return f.channels > 0 && f.sampleRate > 0 ? double(f.averageBytesPerSecond) / (double(f.channels) * f.sampleRate) : 0.0;
+  };
+  if (selection >= 0 && entryOf(selection) < 0) {
+    const CMp3Format& chosen = *GetMP3Format(selection);
+    const double q = ratio(chosen);
+    // -1 any driver, 0 only others, 1 only "LAME" ones.
+    const auto scan = [&](int notBelowKind, int notAboveKind) {
+      const auto kindFits = [&](int kind, const CMp3Format& f) {
+        return kind < 0 || IsLameDriver(f.driverName) == (kind == 1);
+      };
+      for (size_t e = 0; e < out.formats.size(); ++e) {
+        const CMp3Format& f = *GetMP3Format(out.formats[e]);
+        if (kindFits(notBelowKind, f) && ratio(f) >= q) return int(e);
+      }
+      int best = -1;
+      for (size_t e = 0; e < out.formats.size(); ++e) {
+        const CMp3Format& f = *GetMP3Format(out.formats[e]);
+        if (!kindFits(notAboveKind, f) || ratio(f) > q) continue;
+        if (best < 0 || ratio(f) > ratio(*GetMP3Format(out.formats[size_t(best)]))) best = int(e);
+      }
+      return best;
+    };
+    int found = -1;
+    if (IsLameDriver(chosen.driverName)) {
+      found = scan(-1, -1);
+    } else {
+      found = scan(0, 1);
+      if (found < 0) found = scan(1, 0);
+    }
+    selection = found >= 0 ? out.formats[size_t(found)] : -1;
+  }
+  if (selection < 0 && !out.formats.empty()) {
+    const int target = RoundHalfUp(double(ch) * rate * 2 / 11.025);
+    int best = 0;
+    for (size_t e = 1; e < out.formats.size(); ++e) {
+      if (std::abs(GetMP3Format(out.formats[e])->averageBytesPerSecond - target) <
+          std::abs(GetMP3Format(out.formats[size_t(best)])->averageBytesPerSecond - target)) {
+        best = int(e);
+      }
+    }
+    selection = out.formats[size_t(best)];
+  }
+  out.selection = selection;
+  out.selectedEntry = selection >= 0 ? entryOf(selection) : -1;
+  return out;
 }

@@ -4,6 +4,8 @@
 // catalogue of its encoder; without one no format exists (-1 everywhere).
 #pragma once
 
+#include <vector>
+
 #include "platform/cstring.h"
 
 struct CMp3Format {
@@ -40,6 +42,20 @@ class IMp3FormatCatalog {
 // when the flags are above 2, else ABR), "128 kbps (driver)" for others.
 CString FormatMP3FormatDescription(const CString& driver, int bytesPerSecond, int flags);
 int GetMP3FormatCount();
+
+// The formats a list of choices offers for a rate and channel count
+// (filters as above): one entry per description, by ascending byte rate,
+// and the entry of the chosen format. A chosen format that the filters
+// leave out is replaced by the listed one of the nearest bytes per sample
+// (the same kind of driver first); with none chosen, the entry nearest to
+// the byte rate that the rate and channels ask for.
+struct SMp3FormatChoices {
+  std::vector<int> formats;  // format index of each entry
+  std::vector<CString> descriptions;
+  int selectedEntry = -1;
+  int selection = -1;  // format index of the selected entry
+};
+SMp3FormatChoices ListMP3FormatChoices(int rateIndex, int channels, int selection);
 
 const CMp3Format* GetMP3Format(int index);
 int FindMP3FormatByDescription(const CString& driver, int bytesPerSecond, int flags, int rateIndex,

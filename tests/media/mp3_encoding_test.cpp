@@ -117,6 +117,55 @@ TEST(Mp3CatalogTest, SearchesAndDescriptions) {
   EXPECT_EQ(FormatMP3FormatDescription(CString(u"lame"), 4000, 4), CString(u"32 kbps (lame)"));
 }
 
+TEST(Mp3CatalogTest, ChoicesListedForARateAndChannels) {
+  const CString lame(u"LAME x"), other(u"Other");
+  TListedFormats formats({
+      {other, 4000, 22050, 1, 0},   // 0
+      {other, 4000, 22050, 1, 2},   // 1: described as 0 is
+      {lame, 2000, 22050, 1, 4},    // 2
+      {other, 8000, 22050, 1, 0},   // 3
+      {lame, 16000, 44100, 2, 4},   // 4
+      {other, 3000, 11025, 1, 0},   // 5
+      {other, 6000, 11025, 1, 0},   // 6
+  });
+  IMp3FormatCatalog* old = SetMP3FormatCatalog(&formats);
+  struct Case {
+    const char* name;
+    int rateIndex, channels, selection;
+    std::vector<int> listed;
+    int selected;
+  };
+  const std::vector<int> mono22 = {2, 0, 3};
+  const Case cases[] = {
+      {"listed selection", 3, 1, 3, mono22, 3},
+      {"none chosen: nearest to 4000 bytes per second", 3, 1, -1, mono22, 0},
+      {"beyond the formats", 3, 1, 99, mono22, 0},
+      {"a duplicate description selects the entry kept", 3, 1, 1, mono22, 0},
+      {"same kind of driver, first not below its bytes per sample", 3, 1, 5, mono22, 3},
+      {"a LAME format: any driver", 3, 1, 4, mono22, 0},
+      {"none of its kind above: a LAME one below", 3, 1, 6, mono22, 2},
+      {"stereo 44.1 kHz", 4, 2, -1, {4}, 4},
+      {"nothing at 5512 Hz", 1, 0, -1, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMp3FormatChoices list = ListMP3FormatChoices(c.rateIndex, c.channels, c.selection);
+    EXPECT_EQ(list.formats, c.listed);
+    ASSERT_EQ(list.descriptions.size(), list.formats.size());
+    EXPECT_EQ(list.selection, c.selected);
+    if (c.selected >= 0) {
+      ASSERT_GE(list.selectedEntry, 0);
+      EXPECT_EQ(list.formats[size_t(list.selectedEntry)], c.selected);
+    } else {
+      EXPECT_EQ(list.selectedEntry, -1);
+    }
+  }
+  const SMp3FormatChoices list = ListMP3FormatChoices(3, 1, -1);
+  EXPECT_EQ(list.descriptions, (std::vector<CString>{CString(u"16Kbps CBR (LAME x)"), CString(u"32 kbps (Other)"),
+                                                     CString(u"64 kbps (Other)")}));
+  SetMP3FormatCatalog(old);
+}
+
 // The MPEG audio frames of `data`: false unless they follow one another to
 // its end exactly.
 struct SFrames {
