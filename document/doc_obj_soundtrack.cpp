@@ -5,33 +5,17 @@
 #include <vector>
 
 #include "document/doc_obj.h"
-#include "media/media_obj.h"
-#include "media/sound_encoders.h"
 #include "model/media_core.h"
 #include "model/mp3_formats.h"
 #include "model/scene_obj.h"
+#include "model/soundtrack_resolution.h"
 #include "model/symbol_obj.h"
 
 namespace {
 
-// The object that carries a placed object's sound: its library master when
-// that one has the sound.
-CSymbolObj* SoundCarrier(CSymbolObj* o) {
-  if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, o->GetSprite()); master && master != o && master->HasStreamAudio()) {
-    return master;
-  }
-  return o;
-}
-
 // A sound object that streams in its own sprite (a targetable one) is
 // resolved on its own: the movie's other sounds do not share its stream.
 bool IsExclusiveSound(CSymbolObj* o) { return o->IsTargetableFlag(); }
-
-struct SSoundUse {
-  CSymbolObj* object;
-  CMediaCore* core;
-  int first, last;
-};
 
 // Calls f(first frame of the scene in the movie, object) for the objects at
 // the top level of every scene, scenes in order.
@@ -69,56 +53,26 @@ void CDocObj::SetSoundtrackAdpcmBits(int bits) {
 }
 
 int CDocObj::ComputeSoundFormat(bool mp3, bool highest, bool channels, CDorvoObj* current, int currentValue) {
-  int result = channels ? (highest ? 1 : 2) : (highest ? 5512 : 44100);
   auto* currentSymbol = DYNAMIC_DOWNCAST(CSymbolObj, current);
   const bool exclusive = currentSymbol && IsExclusiveSound(currentSymbol);
-  std::vector<SSoundUse> uses;
+  std::vector<SSoundtrackUse> uses;
   ForEachTopLevelObject(*this, [&](int sceneFirst, CSymbolObj* o) {
     const bool isCurrent = o == currentSymbol;
     if (!isCurrent) {
       if (exclusive || o->IsExcluded() || IsExclusiveSound(o)) return;
     }
-    CSymbolObj* carrier = SoundCarrier(o);
+    CSymbolObj* carrier = SoundtrackCarrier(o);
     if (!isCurrent && !carrier->HasStreamAudio()) return;
     CMediaCore* core = carrier->GetMediaCore().GetPointer();
     if (!core) return;
-    uses.push_back({o, core, sceneFirst + o->GetFirstEffectStart(),
-                    sceneFirst + o->GetLastFrame(nullptr, false, false) - 1});
+    SSoundtrackUse use;
+    use.object = o;
+    use.core = core;
+    use.first = sceneFirst + o->GetFirstEffectStart();
+    use.last = sceneFirst + o->GetLastFrame(nullptr, false, false) - 1;
+    uses.push_back(use);
   });
-
-  bool reencode = false;
-  if (mp3 && !channels) {
-    const CMediaCore* firstMp3 = nullptr;
-    for (const SSoundUse& u : uses) {
-      if (u.core->GetSourceAudioFormat() != CMediaObj::kFormatMp3) {
-        reencode = true;
-      } else if (!firstMp3) {
-        firstMp3 = u.core;
-      } else if (u.core->GetChannels(false) != firstMp3->GetChannels(false) ||
-                 u.core->GetSampleRate(false) != firstMp3->GetSampleRate(false)) {
-        reencode = true;
-      }
-    }
-    for (size_t i = 0; i < uses.size() && !reencode; ++i) {
-      for (size_t j = i + 1; j < uses.size() && !reencode; ++j) {
-        reencode = uses[i].first <= uses[j].last && uses[j].first <= uses[i].last;
-      }
-    }
-  }
-  for (const SSoundUse& u : uses) {
-    int value;
-    if (u.object == currentSymbol) {
-      value = channels ? currentValue + 1 : SampleRateFromIndex(currentValue);
-    } else {
-      value = channels ? u.core->GetChannels(true) : u.core->GetSampleRate(true);
-    }
-    result = highest ? std::max(result, value) : std::min(result, value);
-  }
-  if (reencode && !channels && !IsMP3SampleRateAvailable(result)) {
-    if (result == 5512) result = 11025;
-    if (result == 44100) result = 22050;
-  }
-  return result;
+  return ResolveAutoSoundtrackValue(uses, mp3, highest, channels, currentSymbol, currentValue);
 }
 
 int CDocObj::ResolveSampleRate(int kind, bool mp3, CDorvoObj* current, int currentValue) {
@@ -157,7 +111,7 @@ bool CDocObj::IsSoundtrack8Bit() {
   const bool lowest = m_sampleSizeKind == 0;
   int bytes = lowest ? 2 : 1;
   ForEachTopLevelObject(*this, [&](int, CSymbolObj* o) {
-    CMediaCore* core = SoundCarrier(o)->GetMediaCore().GetPointer();
+    CMediaCore* core = SoundtrackCarrier(o)->GetMediaCore().GetPointer();
     if (!core || !core->HasAudio()) return;
     const int b = core->GetBytesPerSample(false);
     bytes = lowest ? std::min(bytes, b) : std::max(bytes, b);
@@ -174,6 +128,9 @@ int CDocObj::GetSoundtrackSetting(SoundtrackSetting which) {
     case kAdpcmBits: return m_adpcmBits;
     case kUseLame: return m_useLame;
     case kMp3Format: return m_mp3FormatB;
+    case kSampleRateKind: return m_sampleRateKind;
+    case kChannelKind: return m_channelKind;
+    case kSampleSizeKind: return m_sampleSizeKind;
   }
   return 0;
 }

@@ -343,7 +343,15 @@ class CTimelineSoundtrack : public CSwfFrameSound {
 }  // namespace
 
 std::unique_ptr<CSwfFrameSound> MakeTimelineSoundtrack(CSceneObj& timeline) {
-  auto sound = std::make_unique<CTimelineSoundtrack>(SoundtrackFormatOf(timeline.GetDocRootInterface()));
+  // The timeline's own soundtrack settings: a movie clip resolves them from
+  // the sounds that stream in it.
+  SSoundtrackFormat format = SoundtrackFormatOf(timeline.GetDocRootInterface());
+  format.compression = timeline.GetSoundtrackCompression();
+  format.sampleRate = timeline.GetSoundtrackSampleRate();
+  format.channels = timeline.GetSoundtrackChannels();
+  format.adpcmBits = timeline.GetSoundtrackADPCMBits();
+  format.mp3FormatIndex = timeline.GetSoundtrackMP3Format();
+  auto sound = std::make_unique<CTimelineSoundtrack>(format);
   sound->Builder().AddTimelineSounds(timeline, 0, false);
   if (!sound->Builder().HasSound()) return nullptr;
   return sound;

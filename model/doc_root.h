@@ -156,7 +156,20 @@ class IDocRoot {
   // The movie's export settings that scenes inherit.
   virtual int GetShareFontsSetting() { return 2; }
   virtual int GetTextAsShapesSetting() { return 0; }
-  enum SoundtrackSetting { kSampleRate, kChannels, kEightBit, kCompression, kAdpcmBits, kUseLame, kMp3Format };
+  // The resolved rate, channels and sample size, the stored settings, and
+  // the kinds from which the first three are resolved.
+  enum SoundtrackSetting {
+    kSampleRate,
+    kChannels,
+    kEightBit,
+    kCompression,
+    kAdpcmBits,
+    kUseLame,
+    kMp3Format,
+    kSampleRateKind,
+    kChannelKind,
+    kSampleSizeKind,
+  };
   virtual int GetSoundtrackSetting(SoundtrackSetting which) { return which == kMp3Format ? -1 : 0; }
   // The soundtrack's rate (Hz) and channel count for a sound object whose
   // own choice (rate index 0..3, channel choice 0 mono / 1 stereo) is

@@ -107,6 +107,30 @@ class CSpriteObj : public CSceneObj {
   void SetSoundtrack(int rateIndex, int channelsIndex, int bytesIndex, int compression, int adpcmBits, bool useLame,
                      bool useParent);
 
+  // The soundtrack of the clip's own timeline. Each setting is the
+  // document's when the clip is in one, else that of the nearest enclosing
+  // clip that does not use its parent's settings, else its own; automatic
+  // rates, channels and sample sizes come from the sounds streaming at the
+  // top of the clip.
+  bool UsesParentSettings() const { return m_useParentSettings != 0; }
+  // The clip whose settings this one uses, or none.
+  const CSpriteObj* FindSettingsSprite() const;
+  int GetResolvedSampleRateIndex() const;
+  int GetResolvedChannelsIndex() const;
+  int GetResolvedBytesPerSampleIndex() const;
+  // kind 1..4: 5512..44100 Hz (channels: 1 or 2); 0 the lowest and any
+  // other the highest of the sounds, `current` counting with `index` (a
+  // rate index, or channels - 1) in place of its own.
+  int ResolveSoundtrackSampleRate(int kind, bool mp3, const CSymbolObj* current, int index) const;
+  int ResolveSoundtrackChannels(int kind, bool mp3, const CSymbolObj* current, int index) const;
+  int GetSoundtrackMP3Format() const override;
+  int GetSoundtrackSampleRate() const override;
+  int GetSoundtrackChannels() const override;
+  bool IsSoundtrack8Bit() const override;
+  int GetSoundtrackCompression() const override;
+  int GetSoundtrackADPCMBits() const override;
+  bool GetSoundtrackUseLAME() const override;
+
  protected:
   // The clip whose flags a library instance shows (its master), else this.
   CSpriteObj* FlagTarget();

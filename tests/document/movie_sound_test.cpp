@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "../swf/swf_test_util.h"
@@ -396,3 +398,129 @@ TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip in no document, holding streamed sounds of the given cores.
+std::unique_ptr<CSpriteObj> LooseClip(std::initializer_list<CMediaCore*> cores) {
+  auto clip = std::make_unique<CSpriteObj>();
+  for (CMediaCore* core : cores) {
+    auto* sound = new CAudioObj(clip.get());
+    clip->AddChildTail(sound);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
+  }
+  return clip;
+}
+
+CMediaCharacter* LoosePcm(int rate, int channels, int bytesPerSample = 2) {
+  auto* core = new CMediaCharacter();
+  const std::vector<short> pcm = Tone(rate / 4, channels);
+  core->GetMedia().OpenPcm(pcm.data(), rate / 4, rate, channels, bytesPerSample);
+  core->TakeSettingsFromSource();
+  return core;
+}
+
+CMediaCharacter* LooseMp3(int rate, int channels) {
+  auto* core = new CMediaCharacter();
+  core->GetMedia().SetMp3Data(std::vector<BYTE>(20 * 104, 0), 20 * 576, rate, channels);
+  core->TakeSettingsFromSource();
+  return core;
+}
+
+}  // namespace
+
+TEST(ClipSoundtrackTest, ResolvesFromTheClipsOwnSounds) {
+  ScopedServices<> services;
+  kovrin::test::TMp3Formats none({});
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CSpriteObj>()> make;
+    int rateKind, channelKind, bytesKind, compression;
+    int rate, channels;
+    bool eightBit;
+  };
+  const Case cases[] = {
+      {"fixed 5512 Hz", [] { return LooseClip({}); }, 1, 1, 3, 0, 5512, 1, true},
+      {"fixed 5512 Hz under MP3", [] { return LooseClip({}); }, 1, 2, 2, 2, 11025, 2, false},
+      {"no sounds, highest", [] { return LooseClip({}); }, 5, 3, 3, 0, 5512, 1, true},
+      {"no sounds, highest under MP3", [] { return LooseClip({}); }, 5, 3, 3, 2, 11025, 1, true},
+      {"no sounds, lowest", [] { return LooseClip({}); }, 0, 0, 0, 0, 44100, 2, false},
+      {"22050 and 11025 Hz, highest", [] { return LooseClip({LoosePcm(22050, 1), LoosePcm(11025, 2, 1)}); }, 5, 3, 3,
+       0, 22050, 2, false},
+      {"22050 and 11025 Hz, lowest", [] { return LooseClip({LoosePcm(22050, 1), LoosePcm(11025, 2, 1)}); }, 0, 0, 0,
+       0, 11025, 1, true},
+      {"one MP3 at 44100 Hz is copied", [] { return LooseClip({LooseMp3(44100, 2)}); }, 5, 3, 3, 2, 44100, 2, false},
+      {"MP3 of two channel counts is encoded", [] { return LooseClip({LooseMp3(44100, 2), LooseMp3(44100, 1)}); }, 5,
+       3, 3, 2, 22050, 2, false},
+      {"a sound that is no MP3 is encoded", [] { return LooseClip({LoosePcm(44100, 1)}); }, 5, 3, 3, 2, 22050, 1,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CSpriteObj> clip = c.make();
+    clip->SetSoundtrack(c.rateKind, c.channelKind, c.bytesKind, c.compression, 4, false, false);
+    EXPECT_EQ(clip->GetSoundtrackSampleRate(), c.rate);
+    EXPECT_EQ(clip->GetSoundtrackChannels(), c.channels);
+    EXPECT_EQ(clip->IsSoundtrack8Bit(), c.eightBit);
+    EXPECT_EQ(clip->GetSoundtrackCompression(), c.compression);
+    EXPECT_EQ(clip->GetSoundtrackADPCMBits(), 4);
+  }
+}
+
+TEST(ClipSoundtrackTest, SettingsComeFromTheDocumentOrAnEnclosingClip) {
+  ScopedServices<> services;
+  // Outside a document: a clip that uses its parent's settings takes those
+  // of the nearest enclosing clip that does not.
+  std::unique_ptr<CSpriteObj> outer = LooseClip({});
+  outer->SetSoundtrack(2, 2, 1, 1, 3, false, false);
+  auto* middle = new CSpriteObj(outer.get());
+  outer->AddChildTail(middle);
+  middle->SetSoundtrack(4, 1, 2, 0, 5, false, true);
+  auto* inner = new CSpriteObj(middle);
+  middle->AddChildTail(inner);
+  inner->SetSoundtrack(3, 1, 2, 2, 5, false, true);
+  EXPECT_EQ(inner->FindSettingsSprite(), outer.get());
+  EXPECT_EQ(inner->GetSoundtrackSampleRate(), 11025);
+  EXPECT_EQ(inner->GetSoundtrackChannels(), 2);
+  EXPECT_TRUE(inner->IsSoundtrack8Bit());
+  EXPECT_EQ(inner->GetSoundtrackCompression(), 1);
+  EXPECT_EQ(inner->GetSoundtrackADPCMBits(), 3);
+  // A top clip that uses its parent's settings has none to use: its own.
+  outer->SetSoundtrack(2, 2, 1, 1, 3, false, true);
+  EXPECT_EQ(inner->FindSettingsSprite(), nullptr);
+  EXPECT_EQ(inner->GetSoundtrackSampleRate(), 22050);
+  EXPECT_EQ(inner->GetSoundtrackCompression(), 2);
+
+  // In a document the document's kinds hold, resolved from the clip's own
+  // sounds: the clip streams its 11025 Hz sound at 11025 Hz although the
+  // movie's highest rate is 44100 Hz.
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  root.SetSoundtrackSampleRateKind(5);
+  AddSound(*scene, u"loud", PcmCore(root, 0.5, 44100, 1), false);
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetTargetable(true);
+  clip->SetSoundtrack(1, 2, 1, 1, 2, false, false);
+  auto* sound = new CAudioObj(clip);
+  clip->AddChildTail(sound);
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
+  EXPECT_EQ(root.GetSoundtrackSampleRate(), 44100);
+  EXPECT_EQ(clip->GetSoundtrackSampleRate(), 11025);
+  EXPECT_EQ(clip->GetSoundtrackChannels(), 1);
+  EXPECT_EQ(clip->GetSoundtrackCompression(), 0);
+  // Its stream in the export is at that rate.
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
+  const SSwfTagNode* sprite = nullptr;
+  const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kDefineSprite && Count(t.children, SwfTag::kSoundStreamHead2) == 1) sprite = &t;
+  }
+  ASSERT_NE(sprite, nullptr);
+  const SSwfTagNode& head = sprite->children.front();
+  ASSERT_EQ(head.code, SwfTag::kSoundStreamHead2);
+  EXPECT_EQ(head.body[1], 0x36) << "PCM, 11 kHz, 16-bit, mono";
+}
