@@ -4,6 +4,7 @@
 // lands on a position.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -88,8 +89,138 @@ void Concat(CMatrix3& out, const CMatrix3& m) {
   if (!IsExactIdentity(m)) out *= m;
 }
 
+// out := out x m for callers that only map points: the same values as
+// Concat, without the turns that out carries (working them out takes
+// most of the time of a chain). A factor that scales both axes to
+// nothing takes the full product, which sets such values its own way.
+void ConcatValues(CMatrix3& out, const CMatrix3& m) {
+  if (IsExactIdentity(m)) return;
+  const double* v = m.Values();
+  const double tol = kGeomTolerance;
+  const bool scaled = !IsNearZero(v[0], tol) || !IsNearZero(v[1], tol) || !IsNearZero(v[3], tol) ||
+                      !IsNearZero(v[4], tol);
+  if (!scaled) {
+    const CDoublePoint scale = m.GetScale();
+    if (IsNearZero(scale.x) && IsNearZero(scale.y)) {
+      out *= m;
+      return;
+    }
+  }
+  // The product as the full one forms it, term by term in the same order.
+  const double* a = out.Values();
+  double r[9];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += a[3 * i + k] * v[3 * k + j];
+      r[3 * i + j] = sum;
+    }
+  }
+  out.SetFromArray(r);
+}
+
+// The factors of the chain above one parent, kept while a hit test tries
+// the parent's children one after another: every child's chain goes on
+// through the same parents, whose matrices a hit test does not change.
+// The factors are applied one by one as the walk would, so the products
+// are the same to the last bit.
+struct ParentChainScope {
+  explicit ParentChainScope(const CDorvoObj* p) : parent(p), outer(current) { current = this; }
+  ~ParentChainScope() { current = outer; }
+  ParentChainScope(const ParentChainScope&) = delete;
+  ParentChainScope& operator=(const ParentChainScope&) = delete;
+
+  struct Chain {
+    bool known = false;
+    bool includeDocumentLevel = false;
+    bool stopAtOpenSprite = false;
+    const IDocRoot* doc = nullptr;
+    const CDorvoObj* openSprite = nullptr;
+    std::vector<CMatrix3> factors;
+  };
+  // The chain from the parent on, by whether a pending transform may still
+  // be used.
+  Chain chains[2];
+  const CDorvoObj* parent;
+  ParentChainScope* outer;
+  static thread_local ParentChainScope* current;
+};
+
+thread_local ParentChainScope* ParentChainScope::current = nullptr;
+
+// Receives the factors of a matrix chain, in order.
+struct FactorSink {
+  void (*add)(FactorSink& sink, const CMatrix3& m);
+  CMatrix3* out = nullptr;
+  std::vector<CMatrix3>* list = nullptr;
+};
+
+void AddConcat(FactorSink& sink, const CMatrix3& m) { Concat(*sink.out, m); }
+void AddConcatValues(FactorSink& sink, const CMatrix3& m) { ConcatValues(*sink.out, m); }
+void AddToList(FactorSink& sink, const CMatrix3& m) { sink.list->push_back(m); }
+
+// Walks the matrix chain from `object` up, handing each factor to `sink`
+// in order: the object's own matrix (or its pending transform), its
+// parents', and the document's view matrix at the top or at the open
+// movie clip.
+void WalkMatrixChain(const CDorvoObj* object, bool includeDocumentLevel, bool stopAtOpenSprite,
+                     bool usePendingTransform, IDocRoot* doc, const CDorvoObj* openSprite, bool useScope,
+                     FactorSink& sink) {
+  ParentChainScope* scope = useScope ? ParentChainScope::current : nullptr;
+  const CDorvoObj* cur = object;
+  while (cur) {
+    if (scope && cur == scope->parent) {
+      ParentChainScope::Chain& chain = scope->chains[usePendingTransform ? 1 : 0];
+      if (!chain.known || chain.includeDocumentLevel != includeDocumentLevel ||
+          chain.stopAtOpenSprite != stopAtOpenSprite || chain.doc != doc || chain.openSprite != openSprite) {
+        chain.factors.clear();
+        FactorSink collect{AddToList};
+        collect.list = &chain.factors;
+        WalkMatrixChain(cur, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, false,
+                        collect);
+        chain.known = true;
+        chain.includeDocumentLevel = includeDocumentLevel;
+        chain.stopAtOpenSprite = stopAtOpenSprite;
+        chain.doc = doc;
+        chain.openSprite = openSprite;
+      }
+      for (const CMatrix3& m : chain.factors) sink.add(sink, m);
+      return;
+    }
+    if (stopAtOpenSprite && cur == openSprite) {
+      if (includeDocumentLevel && doc) {
+        CMatrix3 view;
+        doc->GetViewMatrix(view);
+        sink.add(sink, view);
+      }
+      return;
+    }
+    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, cur);
+    if (usePendingTransform && symbol && symbol->IsPendingTransformInUse()) {
+      sink.add(sink, symbol->GetPendingTransform());
+      usePendingTransform = false;
+    } else if (cur->IsDocObj() && doc) {
+      CMatrix3 view;
+      doc->GetViewMatrix(view);
+      sink.add(sink, view);
+    } else {
+      CMatrix3 m;
+      cur->GetMatrix(m);
+      sink.add(sink, m);
+    }
+    CDorvoObj* parent = cur->GetParentObj();
+    if (!includeDocumentLevel) {
+      if (!parent || !parent->GetParentObj()) return;
+    }
+    if (!parent) return;
+    cur = parent;
+  }
+}
+
+// The product of an object's matrix chain; valuesOnly for callers that
+// only map points (the turns are then not carried).
 CMatrix3& AccumulateMatrix(const CDorvoObj* object, CMatrix3& out, bool includeDocumentLevel, bool stopAtOpenSprite,
-                           bool usePendingTransform) {
+                           bool usePendingTransform, bool valuesOnly = false) {
   out.SetIdentity();
   if (!object) return out;
   CDorvoObj* root = object->GetDocObj();
@@ -99,36 +230,9 @@ CMatrix3& AccumulateMatrix(const CDorvoObj* object, CMatrix3& out, bool includeD
     CDorvoObj* open = doc->GetCurrentTimelineOpen();
     if (open && open->IsSpriteObj()) openSprite = open;
   }
-  const CDorvoObj* cur = object;
-  while (cur) {
-    if (stopAtOpenSprite && cur == openSprite) {
-      if (includeDocumentLevel && doc) {
-        CMatrix3 view;
-        doc->GetViewMatrix(view);
-        Concat(out, view);
-      }
-      return out;
-    }
-    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, cur);
-    if (usePendingTransform && symbol && symbol->IsPendingTransformInUse()) {
-      Concat(out, symbol->GetPendingTransform());
-      usePendingTransform = false;
-    } else if (cur->IsDocObj() && doc) {
-      CMatrix3 view;
-      doc->GetViewMatrix(view);
-      Concat(out, view);
-    } else {
-      CMatrix3 m;
-      cur->GetMatrix(m);
-      Concat(out, m);
-    }
-    CDorvoObj* parent = cur->GetParentObj();
-    if (!includeDocumentLevel) {
-      if (!parent || !parent->GetParentObj()) return out;
-    }
-    if (!parent) return out;
-    cur = parent;
-  }
+  FactorSink sink{valuesOnly ? AddConcatValues : AddConcat};
+  sink.out = &out;
+  WalkMatrixChain(object, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, true, sink);
   return out;
 }
 
@@ -893,7 +997,7 @@ void CSymbolObj::DrawHandles(CCanvas& dc) {
 void CSymbolObj::GetHandlePointsOnStage(CDoublePoint* points, int count, int option) {
   GetHandlePoints(points, count, option != 0);
   CMatrix3 m;
-  GetViewMatrix(m, true);
+  AccumulateMatrix(this, m, true, true, true, true);
   for (int i = 0; i < count; ++i) points[i] = m.TransformPoint(points[i]);
 }
 
@@ -959,6 +1063,7 @@ CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
   if (!HasChildren()) return nullptr;
   const bool concealed = IsConcealChildren();
   const CDoublePoint point(x, y);
+  ParentChainScope chainAbove(this);
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
@@ -1105,7 +1210,7 @@ bool CSymbolObj::HitTest(int option, const CDoublePoint& point, bool /*withFillH
   bool hit = PointInQuad(q, point);
   if (hit && IsGraphicObj() && !SelectByBoundingBox()) {
     CMatrix3 m;
-    GetViewMatrix(m, false);
+    AccumulateMatrix(this, m, true, true, false, true);
     hit = HitTestShape(ToIntPoint(m.InverseTransformPoint(point)));
   }
   (void)option;

@@ -2,6 +2,9 @@
 // guard, hit tests and handles of symbols.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "model/symbol_change_guard.h"
 #include "symbol_nodes.h"
 
@@ -252,6 +255,129 @@ TEST_F(SymbolGeometryTest, HandleTests) {
   EXPECT_EQ(box->HitTestHandle({0, 0}, true), kTransformPointHandle);
   // Far away: nothing.
   EXPECT_EQ(box->HitTestHandle({1000, 500}, false), kNoHandle);
+}
+
+// The child under a point, through the whole chain of matrices up to the
+// view; each step changes the chain between two tests, and the answer
+// follows.
+TEST_F(SymbolGeometryTest, HitTestsFollowEveryChangeOfTheMatrixChain) {
+  Owned<TSymbolDoc> root;
+  TDocument doc(root.get());
+  auto* scene = new CSceneObj(root.get());
+  root->AddChildTail(scene);
+  auto* group = new CSymbolObj(scene);
+  scene->AddChildTail(group);
+  group->SetPlacementMatrix(Translation(1000, 0));
+  TBox* a = AddBox(group, {0, 0, 100, 100});
+  TBox* b = AddBox(group, {0, 0, 100, 100}, 500, 0);
+  auto* clip = new CSpriteObj(scene, true);
+  scene->AddChildTail(clip);
+  clip->SetPlacementMatrix(Translation(300, 300));
+  TBox* inClip = AddBox(clip, {0, 0, 100, 100}, 5000, 0);
+  root->view.SetScaleRotation(2, 2, 0, 90);
+  CMatrix3 noPending;
+  noPending.SetValues(1, 0, 0, 0, 1, 0, 0, 0, 0);
+  TBox* added = nullptr;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    CSymbolObj* container;
+    CDoublePoint point;
+    std::function<CSymbolObj*()> expected;
+  };
+  auto is = [](CSymbolObj* o) { return [o] { return o; }; };
+  auto none = [] { return static_cast<CSymbolObj*>(nullptr); };
+  const std::vector<Step> steps = {
+      {"first child", [] {}, group, {2100, 100}, is(a)},
+      {"second child", [] {}, group, {3100, 100}, is(b)},
+      {"between them", [] {}, group, {2500, 100}, none},
+      {"the group from the scene", [] {}, scene, {2100, 100}, is(group)},
+      {"child moved", [&] { a->SetPlacementMatrix(Translation(200, 0)); }, group, {2500, 100}, is(a)},
+      {"old place left", [] {}, group, {2100, 100}, none},
+      {"group moved", [&] { group->SetPlacementMatrix(Translation(0, 0)); }, group, {500, 100}, is(a)},
+      {"view zoomed out", [&] { root->view.SetIdentity(); }, group, {250, 50}, is(a)},
+      {"pending transform of the group", [&] { group->SetPendingTransform(Translation(0, 1000)); }, group,
+       {250, 1050}, is(a)},
+      {"pending transform of the child", [&] { a->SetPendingTransform(Translation(0, 2000)); }, group,
+       {50, 2050}, is(a)},
+      {"pending transforms ended", [&] {
+         a->SetPendingTransform(noPending);
+         group->SetPendingTransform(noPending);
+       }, group, {250, 50}, is(a)},
+      {"group turned", [&] {
+         CMatrix3 m;
+         m.SetScaleRotation(1, 1, 90, 180);
+         group->SetPlacementMatrix(m);
+       }, group, {-50, 250}, is(a)},
+      {"group squeezed to nothing", [&] {
+         CMatrix3 m;
+         m.SetScaleRotation(0, 0, 0, 90);
+         group->SetPlacementMatrix(m);
+       }, group, {-50, 250}, none},
+      {"group back", [&] { group->SetPlacementMatrix(Translation(0, 0)); }, group, {250, 50}, is(a)},
+      {"child removed", [&] { group->DeleteChildAt(group->FindChild(a)); }, group, {250, 50}, none},
+      {"child added", [&] { added = AddBox(group, {0, 0, 100, 100}, 200, 0); }, group, {250, 50},
+       [&] { return static_cast<CSymbolObj*>(added); }},
+      {"clip closed", [] {}, clip, {5350, 350}, is(inClip)},
+      {"clip open: its chain stops at the clip", [&] { root->openTimeline = clip; }, clip, {5050, 50}, is(inClip)},
+      {"clip closed again", [&] { root->openTimeline = nullptr; }, clip, {5050, 50}, none},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(step.container->FindChildAt(0, step.point.x, step.point.y), step.expected());
+  }
+}
+
+// Handles on the stage come from the same chain as the view matrix, to the
+// last bit, however the chain turns, skews and scales; and a hit test of
+// the children finds what each child's own test finds.
+TEST_F(SymbolGeometryTest, StageHandlesAndHitTestsAgreeWithTheViewMatrix) {
+  Owned<TSymbolDoc> root;
+  TDocument doc(root.get());
+  auto* scene = new CSceneObj(root.get());
+  root->AddChildTail(scene);
+  scene->SetPlacementMatrix(Translation(-30, 70));
+  auto* group = new CSymbolObj(scene);
+  scene->AddChildTail(group);
+  CMatrix3 turned;
+  turned.SetScaleRotation(1.5, 0.75, 30, 110);
+  turned.SetTranslation({400, -200});
+  group->SetPlacementMatrix(turned);
+  root->view.SetScaleRotation(0.8, 1.25, -10, 85);
+  std::vector<TBox*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    boxes.push_back(AddBox(group, {0, 0, 300, 200}, 170.0 * i, 90.0 * (i % 3)));
+    CMatrix3 m;
+    m.SetScaleRotation(1 + 0.1 * i, 1 - 0.05 * i, 45.0 * i, 90 + 15.0 * i);
+    m.SetTranslation({170.0 * i, 90.0 * (i % 3)});
+    boxes.back()->SetPlacementMatrix(m);
+  }
+  for (TBox* box : boxes) {
+    CDoublePoint onStage[4];
+    box->GetHandlePointsOnStage(onStage, 4, 1);
+    CDoublePoint own[4];
+    box->GetHandlePoints(own, 4, true);
+    CMatrix3 view;
+    box->GetViewMatrix(view, true);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(onStage[i], view.TransformPoint(own[i]));
+  }
+  int hits = 0;
+  for (double y = -800; y <= 1600; y += 37) {
+    for (double x = -800; x <= 1600; x += 41) {
+      CSymbolObj* expected = nullptr;
+      for (TBox* box : boxes) {
+        if (box->HitTest(0, {x, y}, true)) {
+          expected = box;
+          break;
+        }
+      }
+      hits += expected ? 1 : 0;
+      ASSERT_EQ(group->FindChildAt(0, x, y), expected) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(hits, 0);
 }
 
 TEST_F(SymbolGeometryTest, FindSelectedChildPrefersTheEarlierSelection) {
