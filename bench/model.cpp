@@ -126,11 +126,24 @@ size_t CountObjects(CDorvoObj* root) {
   return count;
 }
 
-// Saving and loading one generated movie.
+// Saving and loading one generated movie. A save goes through the
+// archive's buffer into a file; here the file is one memory file used again
+// for every save, so that the figure is the object stream's and not the
+// system's cost of handing out 30 MB of fresh memory.
 void RunSave(benchmark::State& state, std::unique_ptr<BenchRoot> root) {
   BenchDocument doc(root.get());
-  size_t bytes = 0;
-  for (auto _ : state) bytes = Save(root.get(), &doc).size();
+  CMemFile file(1 << 20);
+  auto save = [&] {
+    file.SetLength(0);
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    root->Serialize(ar);
+    ar.Close();
+    return size_t(file.GetLength());
+  };
+  // The first save sizes the file.
+  size_t bytes = save();
+  for (auto _ : state) bytes = save();
   state.counters["bytes"] = double(bytes);
   state.counters["nodes"] = double(CountObjects(root.get()));
   root.reset();
@@ -230,7 +243,12 @@ std::unique_ptr<BenchRoot> MakeNodeMovie() {
   auto root = std::make_unique<BenchRoot>();
   root->AssignName(CString(u"bench"));
   for (int s = 0; s < kNodeScenes; ++s) {
-    auto* scene = Place<CSceneObj>(root.get(), CString(u"Scene") + CString::FromInt(s + 1), 0, 0);
+    // Each scene is filled before it joins the movie: a clip in a movie
+    // passes its reference point on to every instance of it in the movie,
+    // which searches the whole movie once per clip (none has instances
+    // here, so the movie comes out the same).
+    auto* scene = new CSceneObj();
+    scene->AssignName(CString(u"Scene") + CString::FromInt(s + 1));
     for (int i = 0; i < 10; ++i) {
       CDorvoObj* level = scene;
       for (int depth = 0; depth < 3; ++depth) {
@@ -249,6 +267,7 @@ std::unique_ptr<BenchRoot> MakeNodeMovie() {
       }
     }
     AddShapes(scene, 4);
+    root->AddChildTail(scene);
   }
   return root;
 }
