@@ -44,6 +44,12 @@ class CCharObj : public CSimpleSymbolObj {
   void SetExactBounds(bool on) { m_exactBounds = on ? 1 : 0; }
   const CLetterGlyph* GetGlyph() const { return m_glyph; }
   int GetTextIndex() const { return m_textIndex; }
+  // Where the centre of the letter's glyph box lies in the letter's own
+  // coordinates: (0, 0) while the letter is placed at that centre (its
+  // glyph's shape); a letter shown by a one-letter copy of its text has its
+  // glyph where the copy draws it.
+  CDoublePoint GetCentreOffset() const { return m_centreOffset; }
+  void SetCentreOffset(const CDoublePoint& offset) { m_centreOffset = offset; }
   double m_layoutPair[2] = {0, 0};
 
  private:
@@ -51,4 +57,5 @@ class CCharObj : public CSimpleSymbolObj {
   int m_exactBounds = 0;
   const CLetterGlyph* m_glyph = nullptr;
   int m_textIndex = 0;
+  CDoublePoint m_centreOffset;
 };

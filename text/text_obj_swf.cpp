@@ -276,6 +276,8 @@ void CTextObj::GiveLettersOneLetterCopies(CSwf& w) {
     m.Translate(l->position - copy->letters.front().position);
     letter.SetPlacementMatrix(m);
     letter.SetColorTransform(CColorTransform());
+    letter.SetCentreOffset(copy->letters.front().position +
+                           core->GetBounds().CenterPoint() * (GetLetterFontSize(l->runIndex) * 20.0 / 1024.0));
     letter.GetPlaceInfo().characterId = copy->GetPlaceInfo().characterId;
   });
 }

@@ -6,6 +6,7 @@
 
 #include "base/content/object_stream.h"
 #include "imaging/filter_list.h"
+#include "model/char_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -99,10 +100,12 @@ void CTextEffectWithCascadeObj::PrepareKeyStates(CSwf* writer, bool previousVisi
 // ---------------------------------------------------------------------------
 // The letter model
 
-CDoublePoint CTextEffectWithCascadeObj::GetLetterCentreOffset(const CSimpleSymbolObj* /*letter*/) const {
-  // A letter's origin is the centre of its glyph's box (its bounds are
-  // centred there), so the offset to its centre is none.
-  return {};
+CDoublePoint CTextEffectWithCascadeObj::GetLetterCentreOffset(const CSimpleSymbolObj* letter) const {
+  // A letter drawn by its glyph's shape has its origin at the centre of the
+  // glyph's box; one drawn by a one-letter copy has it where the copy draws
+  // the glyph.
+  const auto* c = DYNAMIC_DOWNCAST(CCharObj, const_cast<CSimpleSymbolObj*>(letter));
+  return c && c->HasGlyph() ? c->GetCentreOffset() : CDoublePoint();
 }
 
 CDoublePoint CTextEffectWithCascadeObj::GetLetterPosition(const CSimpleSymbolObj* letter) const {
@@ -227,47 +230,39 @@ double CTextEffectWithCascadeObj::GetLetterExtent(CSimpleSymbolObj*& first, CSim
 // ---------------------------------------------------------------------------
 // The cascade's quantities
 
-double CTextEffectWithCascadeObj::GetCascadeOverlap(int m, double D) const {
-  const double p = m_timingPercent;
+CTextEffectWithCascadeObj::CascadeTiming CTextEffectWithCascadeObj::GetCascadeTiming(int m, double D) const {
+  // One quantity is given as a percentage of the duration; the other two
+  // follow from L = delay + overlap and D = (m - 1) x delay + L. A quotient
+  // by zero is 0.
+  const double given = D * m_timingPercent / 100;
+  CascadeTiming q;
   switch (m_timingMode) {
     case kDelayGiven:
-      return D - m * (D * p / 100);
+      q.delay = given;
+      q.overlap = D - m * given;
+      q.letter = D - (m - 1) * given;
+      break;
     case kOverlapGiven:
-      return D * p / 100;
+      q.overlap = given;
+      q.delay = m == 0 ? 0 : (D - given) / m;
+      q.letter = m == 0 ? 0 : (D + given * (m - 1)) / m;
+      break;
     case kDurationGiven:
-      return m == 1 ? 0 : (D * p / 100 * m - D) / (m - 1);
+      q.letter = given;
+      q.delay = m == 1 ? 0 : (D - given) / (m - 1);
+      q.overlap = m == 1 ? 0 : (given * m - D) / (m - 1);
+      break;
     default:
-      return 0;
+      break;
   }
+  return q;
 }
 
-double CTextEffectWithCascadeObj::GetLetterDuration(int m, double D) const {
-  const double p = m_timingPercent;
-  switch (m_timingMode) {
-    case kDelayGiven:
-      return D - (m - 1) * (D * p / 100);
-    case kOverlapGiven:
-      return m == 0 ? 0 : (D + (D * p / 100) * (m - 1)) / m;
-    case kDurationGiven:
-      return D * p / 100;
-    default:
-      return 0;
-  }
-}
+double CTextEffectWithCascadeObj::GetCascadeOverlap(int m, double D) const { return GetCascadeTiming(m, D).overlap; }
 
-double CTextEffectWithCascadeObj::GetCascadeDelay(int m, double D) const {
-  const double p = m_timingPercent;
-  switch (m_timingMode) {
-    case kDelayGiven:
-      return D * p / 100;
-    case kOverlapGiven:
-      return m == 0 ? 0 : (D - D * p / 100) / m;
-    case kDurationGiven:
-      return m == 1 ? 0 : (D - D * p / 100) / (m - 1);
-    default:
-      return 0;
-  }
-}
+double CTextEffectWithCascadeObj::GetLetterDuration(int m, double D) const { return GetCascadeTiming(m, D).letter; }
+
+double CTextEffectWithCascadeObj::GetCascadeDelay(int m, double D) const { return GetCascadeTiming(m, D).delay; }
 
 double CTextEffectWithCascadeObj::GetLetterStart(double order, int m, double D) const {
   return order * GetCascadeDelay(m, D);

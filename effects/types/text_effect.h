@@ -134,6 +134,10 @@ class CTextEffectWithCascadeObj : public CTextEffectObj {
   // The cascade's three quantities for `places` timing places over
   // `duration` frames: they satisfy L = delay + overlap and
   // duration = (places - 1) x delay + L.
+  struct CascadeTiming {
+    double delay = 0, overlap = 0, letter = 0;
+  };
+  CascadeTiming GetCascadeTiming(int places, double duration) const;
   virtual double GetCascadeOverlap(int places, double duration) const;
   virtual double GetLetterDuration(int places, double duration) const;
   virtual double GetCascadeDelay(int places, double duration) const;

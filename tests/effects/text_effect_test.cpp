@@ -27,6 +27,7 @@
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 #include "text/glyph_cache.h"
+#include "text/swf_font.h"
 #include "text/text_obj.h"
 
 namespace {
@@ -65,6 +66,17 @@ class TextEffectTest : public ::testing::Test {
     return out;
   }
 };
+
+// An SWF 8 export of `frames` frames: the header, a 550 x 400 pixel stage
+// at 12 frames a second; the caller writes the tags.
+void StartMovie(CSwf& w, int frames) {
+  w.Init(CSwf::kModeExport);
+  w.SetSwfVersion(8);
+  w.WriteFileHeader();
+  w.WriteRect(0, 0, 11000, 8000);
+  w.WriteU16(12 << 8);
+  w.WriteU16(WORD(frames));
+}
 
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const char* what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
@@ -365,6 +377,40 @@ TEST_F(TextEffectTest, OnlyTextsAreSplitIntoLetters) {
   EXPECT_FALSE(onText->IsTextEffect());
 }
 
+// The centre of each letter, about which the effects turn and scale it, is
+// the centre of its glyph's box, whether the letter is drawn by its glyph's
+// shape or by a one-letter copy of a field (whose origin is the copy's).
+TEST_F(TextEffectTest, LetterCentresAreTheirGlyphsCentres) {
+  for (const bool field : {false, true}) {
+    CSceneObj scene;
+    CTextObj* text = MakeText(scene, u"Ag");
+    if (field) {
+      text->SetDynamicText();
+    } else {
+      text->textDefinedAs = 1;
+    }
+    CEffectScaleLetter* e = AddTransform(*text, 10);
+    CSimpleSymbolObj::AdvanceCompileCounters();
+    CSwf w;
+    StartMovie(w, 1);
+    text->UpdateCachedPlacement(&w);
+    ASSERT_TRUE(text->WriteDefinition(&w, false, 0)) << field;
+    ASSERT_EQ(e->BuildLetterTable(text), 2) << field;
+    for (const LetterRecord& r : e->GetLetterTable()) {
+      auto* letter = DYNAMIC_DOWNCAST(CCharObj, r.letter);
+      ASSERT_NE(letter, nullptr);
+      const STextLetter* l = nullptr;
+      for (const STextLetter& candidate : text->letters)
+        if (candidate.charIndex == letter->GetTextIndex()) l = &candidate;
+      ASSERT_NE(l, nullptr);
+      const CDoublePoint centre = l->position + l->glyph->GetCore()->GetBounds().CenterPoint() * (24 * 20.0 / 1024);
+      const CDoublePoint at = e->GetLetterPosition(letter);
+      EXPECT_NEAR(at.x, centre.x, 0.5) << field << " " << letter->GetName().ToUtf8();
+      EXPECT_NEAR(at.y, centre.y, 0.5) << field << " " << letter->GetName().ToUtf8();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Stored forms
 
@@ -536,12 +582,7 @@ TEST_F(TextEffectTest, LettersOfATextMoveFrameByFrame) {
 
   CSimpleSymbolObj::AdvanceCompileCounters();
   CSwf w;
-  w.Init(CSwf::kModeExport);
-  w.SetSwfVersion(8);
-  w.WriteFileHeader();
-  w.WriteRect(0, 0, 11000, 8000);
-  w.WriteU16(12 << 8);
-  w.WriteU16(10);
+  StartMovie(w, 10);
   ASSERT_TRUE(scene.WriteTimeline(&w, nullptr, -1, false, 1, 1, false, -1, -1, true));
   w.WriteEndTag();
   w.AssembleMovie();
