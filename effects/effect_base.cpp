@@ -10,6 +10,7 @@
 #include "geometry/shape_core.h"
 #include "imaging/filter_list.h"
 #include "model/archive_document.h"
+#include "model/doc_root.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -199,6 +200,7 @@ void CEffectBase::CopyFrom(const CEffectBase& o) {
   if (CShapeCore* core = o.m_morphShape.GetPointer()) {
     auto* copy = new CShapeCore();
     copy->CopyFrom(core);
+    copy->SetOwner(this);
     m_morphShape.SetPointer(copy);
   }
   m_expressions = o.m_expressions;
@@ -498,7 +500,45 @@ bool CEffectBase::SetFilterList(const CSmartHandle<CFilterList>& filters) {
 
 bool CEffectBase::HasTargetShape() const { return m_morphShape.GetPointer() != nullptr; }
 
-void CEffectBase::ClearTargetShape() { m_morphShape.Reset(); }
+namespace {
+
+// The graphic shows its shape at a frame from a cache that knows nothing of
+// the morph shapes of its effects.
+void ForgetShapesAtFrames(CSymbolObj* target) {
+  if (auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, target)) graphic->ResetShapeAtFrameCache();
+}
+
+}  // namespace
+
+void CEffectBase::ClearTargetShape() {
+  if (!HasTargetShape()) return;
+  m_morphShape.Reset();
+  ForgetShapesAtFrames(GetTarget());
+}
+
+void CEffectBase::SetHasMorph(bool on) {
+  if (on == HasTargetShape()) return;
+  CSymbolObj* target = GetTarget();
+  if (!on) {
+    ClearTargetShape();
+    if (IDocRoot* doc = target ? target->GetDocRootInterface() : nullptr) doc->UpdateAllViews();
+    return;
+  }
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, target);
+  if (!graphic) return;
+  const CSmartHandle<CShapeCore> start = graphic->GetShapeAtFrame(GetStartFrame());
+  if (!start.GetPointer()) return;
+  auto* copy = new CShapeCore();
+  copy->CopyFrom(start.GetPointer());
+  copy->SetOwner(this);
+  m_morphShape.SetPointer(copy);
+  ForgetShapesAtFrames(target);
+}
+
+CSmartHandle<CShapeCore> CEffectBase::GetMorphTargetShape() const { return m_morphShape; }
+double CEffectBase::GetMorphEasing() const { return m_easing[kEaseMorph].acceleration; }
+bool CEffectBase::IsMorphEaseIn() const { return m_easing[kEaseMorph].easeAtStart; }
+bool CEffectBase::IsMorphEaseOut() const { return m_easing[kEaseMorph].easeAtEnd; }
 
 // ---------------------------------------------------------------------------
 // Stored record
@@ -675,7 +715,9 @@ void CEffectBase::Serialize(CArchive& ar) {
     }
     if (v >= 27) {
       if (CObject* o = ar.ReadObject(RUNTIME_CLASS(CShapeCore))) {
-        m_morphShape.SetPointer(static_cast<CShapeCore*>(o));
+        auto* core = static_cast<CShapeCore*>(o);
+        core->SetOwner(this);
+        m_morphShape.SetPointer(core);
       }
     }
   } else {

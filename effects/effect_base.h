@@ -15,6 +15,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "effects/effect_key.h"
+#include "geometry/shape_morph_effect.h"
 #include "model/effect_obj.h"
 
 class CArchive;
@@ -29,7 +30,9 @@ struct ResolvedKeys {
   CDoublePoint startAngles{0, 90}, endAngles{0, 90};
 };
 
-class CEffectBase : public CEffectObj {
+// Every effect can morph a graphic target to the shape it carries, so the
+// base answers the graphic's questions about the morph.
+class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   DECLARE_DYNAMIC(CEffectBase)
  public:
   static constexpr BYTE kSchema = 27;
@@ -220,6 +223,15 @@ class CEffectBase : public CEffectObj {
   // ---- morph ----
   bool HasTargetShape() const override;
   void ClearTargetShape() override;
+  // On: a graphic target morphs to a copy of its shape at the start frame,
+  // which is then edited into the shape to reach (nothing for other
+  // targets). Off: the morph shape goes.
+  void SetHasMorph(bool on);
+  bool HasMorph() const { return HasTargetShape(); }
+  CSmartHandle<CShapeCore> GetMorphTargetShape() const override;
+  double GetMorphEasing() const override;
+  bool IsMorphEaseIn() const override;
+  bool IsMorphEaseOut() const override;
 
   // ---- keys ----
   EffectKey& StartKey() { return m_startKey; }

@@ -475,6 +475,10 @@ void Modify(CPlaceObject* entry, const CPlaceObject* p) {
     entry->SetCxform(p->GetCxform());
     if (auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry)) e2->SetHasCxform(true);
   }
+  // A move of a morph shape carries its new ratio (a written ratio is never 0).
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, p);
+  auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry);
+  if (p2 && e2 && p2->GetRatio() != 0) e2->SetRatio(p2->GetRatio());
 }
 }  // namespace
 

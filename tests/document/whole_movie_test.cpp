@@ -1,6 +1,7 @@
-// A whole movie built by code: two scenes, shapes, movie clips three deep,
-// nested clips moved across 30 frames, a button with four states, a library
-// master placed twice, frame labels and the support clips. It saves and loads back to the same bytes, exports to
+// A whole movie built by code: two scenes, shapes, a shape that morphs,
+// movie clips three deep, nested clips moved across 30 frames, a button with
+// four states, a library master placed twice, frame labels and the support
+// clips. It saves and loads back to the same bytes, exports to
 // SWF and HTML, passes the outside checker, reads back through our reader
 // into the characters and placements it was built from, and exports the
 // same bytes again.
@@ -16,6 +17,8 @@
 #include "document/movie_export.h"
 #include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
 #include "model/button_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -28,6 +31,7 @@
 #include "player/frame_png.h"
 #include "player/player.h"
 #include "support/artifacts.h"
+#include "support/swf_tags.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
@@ -58,6 +62,7 @@ CSymbolObj* AddBox(CSymbolObj* parent, double w, double h, const CColor& color) 
 }
 
 constexpr uint32_t kWheelColor = 0xE03010;
+constexpr uint32_t kBlobColor = 0x10A040;
 
 // A move effect over `duration` frames from `start` to `end` (twips).
 CEffectObj* AddMove(CSymbolObj* target, int start, int duration, const CDoublePoint& end) {
@@ -127,6 +132,24 @@ void BuildMovie(CDocObj& root) {
   AddBox(wheel, 300, 200, CColor(0xE0, 0x30, 0x10));
   AddMove(mover, 0, 30, CDoublePoint(4600, 2400));
   AddMove(wheel, 0, 30, CDoublePoint(0, 1600));
+
+  // A square that stays where it is and morphs into a rectangle twice as
+  // wide over the same 30 frames.
+  CSymbolObj* blob = AddBox(main, 400, 400, CColor(0x10, 0xA0, 0x40));
+  blob->SetName(CString(u"blob"));
+  blob->SetPlacementMatrix(At(600, 3800));
+  auto* morph = dynamic_cast<CEffectBase*>(CreateEffectForCommand(kCommandMoveEffect, &blob->GetEffectList()));
+  ASSERT_NE(morph, nullptr);
+  morph->SetDuration(30);
+  blob->AddEffect(morph);
+  morph->SetHasMorph(true);
+  ASSERT_NE(morph->GetMorphTargetShape().GetPointer(), nullptr);
+  CSymbolObj* wide = CreateRectangleShapeObject(main, CDoubleRect(0, 0, 800, 400), CColor(0x10, 0xA0, 0x40),
+                                                CString(u"wide"));
+  auto* wideGraphic = DYNAMIC_DOWNCAST(CGraphicObj, wide);
+  ASSERT_NE(wideGraphic, nullptr);
+  morph->GetMorphTargetShape()->CopyFrom(wideGraphic->GetOwnCore());
+  delete wide;
 }
 
 // Where the model puts the wheel's box on the stage at frame `f` of the
@@ -228,6 +251,23 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
     EXPECT_GT(last.left - first.left, 150) << "the mover crossed the stage";
     EXPECT_GT(last.top - first.top, 70) << "the wheel moved down in it";
   }
+  {
+    // The morph played: 20 x 20 pixels growing to 40 x 20 about its centre.
+    kovrin::test::TRenderedMovie movie(swf, 320, 240);
+    ASSERT_TRUE(movie.Loaded());
+    std::vector<CRect> blob;
+    for (int f = 0; f < 30; ++f) {
+      movie.Step();
+      blob.push_back(movie.BoxOf(kBlobColor));
+    }
+    EXPECT_NEAR(blob.front().Width(), 20 + 20 / 30.0, 1.5);
+    EXPECT_NEAR(blob[14].Width(), 30, 1.5);
+    EXPECT_NEAR(blob.back().Width(), 40, 1);
+    for (const CRect& r : blob) {
+      EXPECT_NEAR(r.Height(), 20, 1);
+      EXPECT_NEAR(r.CenterPoint().x, blob.back().CenterPoint().x, 1);
+    }
+  }
   kovrin::test::WriteArtifact(".qmv", saved);
   swftest::CheckProducedSwf(swf);
 
@@ -267,6 +307,21 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
   EXPECT_EQ(first.at("star1"), 39);
   EXPECT_GE(frames[0].placements, 4u) << "the clip, the box, the button and the star";
   EXPECT_TRUE(frames[1].named.count("star2"));
+
+  // The morph is one DefineMorphShape placed in each frame of the second
+  // scene at the ratio of the step: (step + 1) / 30, the whole at the last.
+  int morphId = -1;
+  for (const auto& tag : kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(swf.begin(), swf.end())))
+    if (tag.code == SwfTag::kDefineMorphShape || tag.code == SwfTag::kDefineMorphShape2)
+      morphId = int(kovrin::test::TagU16(tag.body, 0));
+  ASSERT_GT(morphId, 0) << "no DefineMorphShape";
+  for (size_t f = 1; f < 31; ++f) {
+    const CPlaceObject2* placed = nullptr;
+    for (const auto& place : file.GetRootSprite()->GetFrames()[f]->GetDisplayList())
+      if (place->GetCharacterId() == morphId) placed = dynamic_cast<const CPlaceObject2*>(place.get());
+    ASSERT_NE(placed, nullptr) << "frame " << f;
+    EXPECT_NEAR(placed->GetRatio(), 65535.0 * double(f) / 30.0, 1.0) << "frame " << f;
+  }
 
   // The DefineButton2 of the button has the four states in its records.
   const std::string bytes(swf.begin(), swf.end());

@@ -16,6 +16,9 @@
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_transform.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_morph_effect.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
@@ -427,6 +430,64 @@ TEST(Slide, InFromLeftEndsWhereTheObjectIs) {
   EXPECT_DOUBLE_EQ(slide->EndKey().x, 100);
   EXPECT_DOUBLE_EQ(slide->StartKey().y, 50);
   EXPECT_NEAR(TranslationAt(*stage.box, *slide, 9).x, 2000, 1e-6);
+}
+
+// ---------------------------------------------------------------------------
+// Morph
+
+TEST(Morph, AGraphicMorphsToItsOwnCopyOfTheShape) {
+  Stage stage;
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, stage.box);
+  ASSERT_NE(graphic, nullptr);
+  CEffectBase* move = stage.Add(kCommandMoveEffect);
+  move->SetDuration(4);
+  EXPECT_EQ(AsShapeMorphEffect(move), move) << "every effect answers the graphic's morph questions";
+  EXPECT_FALSE(graphic->HasShapeMorph());
+  move->SetHasMorph(true);
+  ASSERT_TRUE(move->HasMorph());
+  CShapeCore* target = move->GetMorphTargetShape().GetPointer();
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(target, graphic->GetOwnCore()) << "a copy, not the graphic's shape";
+  EXPECT_EQ(target->GetOwnerGraphic(), graphic);
+  EXPECT_TRUE(graphic->HasShapeMorph());
+  // The morph channel's easing is what the graphic eases its shapes by.
+  move->Easing(kEaseMorph) = {2.5, true, false};
+  EXPECT_EQ(move->GetMorphEasing(), 2.5);
+  EXPECT_TRUE(move->IsMorphEaseIn());
+  EXPECT_FALSE(move->IsMorphEaseOut());
+  // A copy of the effect morphs to a shape of its own.
+  CEffectTransform copy;
+  copy.CopyFrom(*move);
+  ASSERT_TRUE(copy.HasMorph());
+  EXPECT_NE(copy.GetMorphTargetShape().GetPointer(), target);
+  // Stored and read back, the morph shape comes with the effect.
+  std::unique_ptr<CEffectBase> back;
+  {
+    const std::vector<BYTE> bytes = StoreWith([&](CArchive& ar) { ar.WriteObject(move); });
+    CObject* read = nullptr;
+    LoadWith(bytes, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(CEffectObj)); });
+    back.reset(dynamic_cast<CEffectBase*>(read));
+  }
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->HasMorph());
+  move->SetHasMorph(false);
+  EXPECT_FALSE(move->HasMorph());
+  EXPECT_FALSE(graphic->HasShapeMorph());
+}
+
+TEST(Morph, OnlyAGraphicTargetMorphs) {
+  Stage stage;
+  auto* clip = new CSceneObj(stage.scene);
+  stage.scene->AddChildTail(clip);
+  auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &clip->GetEffectList()));
+  ASSERT_NE(move, nullptr);
+  clip->AddEffect(move);
+  move->SetHasMorph(true);
+  EXPECT_FALSE(move->HasMorph());
+  // Nor does an effect without a target.
+  CEffectTransform alone;
+  alone.SetHasMorph(true);
+  EXPECT_FALSE(alone.HasMorph());
 }
 
 // ---------------------------------------------------------------------------

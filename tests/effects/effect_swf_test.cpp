@@ -1,6 +1,8 @@
 // Effects in an exported movie: a box moved across 30 frames is placed at
 // every frame where the interpolation puts it; a fade out ends by taking the
-// box off the display list, a removal too, and a place effect brings it back.
+// box off the display list, a removal too, and a place effect brings it back;
+// a box that morphs is placed as a morph shape whose ratio follows the
+// effect's steps.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,11 +13,14 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_transform.h"
 #include "model/effect_factory.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/produced_swf.h"
+#include "support/swf_tags.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
@@ -122,6 +127,57 @@ TEST(EffectsInSwf, FadeOutAndRemoveTakeTheBoxOffAndPlaceBringsItBack) {
   for (int f = 8; f < 12; ++f) EXPECT_EQ(frames[size_t(f)].size(), 1u) << "placed, frame " << f;
   for (int f = 12; f < 15; ++f) EXPECT_TRUE(frames[size_t(f)].empty()) << "removed, frame " << f;
   EXPECT_EQ(frames[15].size(), 1u) << "placed again";
+}
+
+TEST(EffectsInSwf, MorphPlacesAMorphShapeAtTheRatioOfEachStep) {
+  Movie movie;
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, movie.box);
+  ASSERT_NE(graphic, nullptr);
+  CEffectBase* move = movie.Add(kCommandMoveEffect, 0, 10);
+  move->SetHasMorph(true);
+  ASSERT_TRUE(move->HasMorph());
+  ASSERT_NE(move->GetMorphTargetShape().GetPointer(), nullptr);
+  // The morph shape starts as the box's own shape; it is made twice as wide.
+  CSymbolObj* wide =
+      CreateRectangleShapeObject(movie.scene, CDoubleRect(0, 0, 800, 200), CColor(0, 128, 255), CString(u"wide"));
+  auto* wideGraphic = DYNAMIC_DOWNCAST(CGraphicObj, wide);
+  ASSERT_NE(wideGraphic, nullptr);
+  move->GetMorphTargetShape()->CopyFrom(wideGraphic->GetOwnCore());
+  delete wide;
+  graphic->ResetShapeAtFrameCache();
+  // The model shows the shape between the two at the steps between.
+  auto width = [&](int frame) {
+    CDoubleRect r;
+    graphic->GetShapeAtFrame(frame)->GetBounds(r, false, false, false);
+    return r.Width();
+  };
+  EXPECT_LT(width(0), width(5));
+  EXPECT_LT(width(5), width(9));
+  EXPECT_NEAR(width(9), 2 * width(-1), 1);
+
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf);
+  int morphId = -1;
+  for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (tag.code == SwfTag::kDefineMorphShape || tag.code == SwfTag::kDefineMorphShape2) {
+      EXPECT_EQ(morphId, -1) << "one morph shape";
+      morphId = int(kovrin::test::TagU16(tag.body, 0));
+    }
+  }
+  ASSERT_GT(morphId, 0) << "no DefineMorphShape";
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"morph.swf")));
+  const std::vector<CFrame*>& frames = file.GetRootSprite()->GetFrames();
+  ASSERT_EQ(frames.size(), 10u);
+  // The ratio at step s is (s + 1) / 10 of the morph, 65535 at the last.
+  for (size_t f = 0; f < frames.size(); ++f) {
+    const auto& list = frames[f]->GetDisplayList();
+    ASSERT_EQ(list.size(), 1u) << "frame " << f;
+    EXPECT_EQ(list.front()->GetCharacterId(), morphId) << "frame " << f;
+    const auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, list.front().get());
+    ASSERT_NE(place, nullptr);
+    EXPECT_NEAR(place->GetRatio(), 65535.0 * double(f + 1) / 10.0, 1.0) << "frame " << f;
+  }
 }
 
 }  // namespace
