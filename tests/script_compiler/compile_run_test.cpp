@@ -109,6 +109,18 @@ const RunCase kRunCases[] = {
      "3\nA\n65\n4\n0\ntrue"},
     {"TimelineProperties", 6, "_x = 12; trace(_x); _x += 3; trace(_x); trace(_root == this);", "12\n15\ntrue"},
     {"CaseOfNamesBelowSwf7", 6, "var abc = 1; trace(ABC);", "1"},
+    {"WithStatement", 6, "var o = {a: 1}; var a = \"t\"; with (o) { trace(a); a = 2; b = 3; } trace(o.a); trace(a); "
+                         "trace(b); trace(o.b);",
+     "1\n2\nt\n3\nundefined"},
+    {"StrictEquality", 6, "var o = {}; trace(1 === 1.0); trace(\"1\" === 1); trace(o === o); trace(null !== undefined);",
+     "true\nfalse\ntrue\ntrue"},
+    // Class methods run inside with (this): members and other methods by bare name.
+    {"ClassMembersByBareName", 6,
+     "class Counter { var n = 0; var step; function Counter(s) { step = s; }\n"
+     "function add() { n += step; return this; }\nfunction twice() { add(); add(); return n; }\n"
+     "static function make(s) { return new Counter(s); } }\n"
+     "var c = Counter.make(3); trace(c.twice()); trace(c.n); trace(n);",
+     "6\n6\nundefined"},
     {"Swf4Basics", 4, "a = 3; b = a + 4; trace(b); if (b > 5) { trace(\"big\"); } i = 0; while (i < 3) { i = i + 1; } "
                       "trace(i);",
      "7\nbig\n3"},
