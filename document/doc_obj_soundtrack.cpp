@@ -61,15 +61,8 @@ int CDocObj::ComputeSoundFormat(bool mp3, bool highest, bool channels, CDorvoObj
     if (!isCurrent) {
       if (exclusive || o->IsExcluded() || IsExclusiveSound(o)) return;
     }
-    CSymbolObj* carrier = SoundtrackCarrier(o);
-    if (!isCurrent && !carrier->HasStreamAudio()) return;
-    CMediaCore* core = carrier->GetMediaCore().GetPointer();
-    if (!core) return;
     SSoundtrackUse use;
-    use.object = o;
-    use.core = core;
-    use.first = sceneFirst + o->GetFirstEffectStart();
-    use.last = sceneFirst + o->GetLastFrame(nullptr, false, false) - 1;
+    if (!SoundtrackUseOf(o, currentSymbol, sceneFirst, false, use)) return;
     uses.push_back(use);
   });
   return ResolveAutoSoundtrackValue(uses, mp3, highest, channels, currentSymbol, currentValue);

@@ -18,6 +18,20 @@ CSymbolObj* SoundtrackCarrier(CSymbolObj* object) {
   return master->GetExportProxy() ? master->GetExportProxy() : master;
 }
 
+bool SoundtrackUseOf(CSymbolObj* object, const CSymbolObj* current, int offset, bool withScale, SSoundtrackUse& use) {
+  const bool isCurrent = object == current;
+  CSymbolObj* carrier = SoundtrackCarrier(object);
+  if (!isCurrent && !carrier->HasStreamAudio()) return false;
+  CMediaCore* core = carrier->GetMediaCore().GetPointer();
+  if (!core) return false;
+  use.object = object;
+  use.core = core;
+  use.first = offset + object->GetFirstEffectStart();
+  use.last = offset + object->GetLastFrame(nullptr, false, false) - 1;
+  use.scaled = withScale && object->HasScaleEffect();
+  return true;
+}
+
 int SoundtrackRateOfKind(int kind) {
   static const int kRates[4] = {5512, 11025, 22050, 44100};
   return kind >= 1 && kind <= 4 ? kRates[kind - 1] : 0;

@@ -19,6 +19,11 @@ struct SSoundtrackUse {
 // master's export proxy, or the master, when that one has the sound.
 CSymbolObj* SoundtrackCarrier(CSymbolObj* object);
 
+// The streamed sound of a timeline object (for `current` even without one:
+// it stands in with another setting), its frames moved by `offset`; false
+// when it has none. `withScale` notes whether a scale effect changes it.
+bool SoundtrackUseOf(CSymbolObj* object, const CSymbolObj* current, int offset, bool withScale, SSoundtrackUse& use);
+
 // 5512, 11025, 22050 or 44100 Hz for the rate kinds 1..4; 0 for the
 // automatic kinds.
 int SoundtrackRateOfKind(int kind);

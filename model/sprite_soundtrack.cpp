@@ -38,16 +38,8 @@ std::vector<SSoundtrackUse> StreamedSounds(const CSpriteObj& clip, const CSymbol
     if (o->IsExcludedOwn()) return;
     const bool isCurrent = o == current;
     if (!isCurrent && (exclusive || o->IsTargetableFlag())) return;
-    CSymbolObj* carrier = SoundtrackCarrier(o);
-    if (!isCurrent && !carrier->HasStreamAudio()) return;
-    CMediaCore* core = carrier->GetMediaCore().GetPointer();
-    if (!core) return;
     SSoundtrackUse use;
-    use.object = o;
-    use.core = core;
-    use.first = o->GetFirstEffectStart();
-    use.last = o->GetLastFrame(nullptr, false, false) - 1;
-    use.scaled = o->HasScaleEffect();
+    if (!SoundtrackUseOf(o, current, 0, true, use)) return;
     uses.push_back(use);
   });
   return uses;

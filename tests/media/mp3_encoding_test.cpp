@@ -13,6 +13,7 @@
 #include "media/sound_encoders.h"
 #include "media/sound_stream_builder.h"
 #include "model/mp3_formats.h"
+#include "pcm_character.h"
 #include "player/sound.h"
 #include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
@@ -292,14 +293,6 @@ TEST(LameMp3Test, EveryOfferedFormatEncodesItsOwnFrames) {
   EXPECT_NE(resampled, nullptr);
   EXPECT_EQ(GetMp3Encoder()->Create(22050, 3, -1), nullptr);
   EXPECT_EQ(GetMp3Encoder()->Create(0, 1, -1), nullptr);
-}
-
-std::unique_ptr<CMediaCharacter> PcmCharacter(const std::vector<short>& samples, int rate, int channels) {
-  auto core = std::make_unique<CMediaCharacter>();
-  core->GetMedia().OpenPcm(samples.data(), int(samples.size()) / channels, rate, channels, 2);
-  core->TakeSettingsFromSource();
-  core->SetCharacterId(9);
-  return core;
 }
 
 Bytes DefineSoundBody(CMediaCharacter& core) {

@@ -11,6 +11,7 @@
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
 #include "media/sound_stream_builder.h"
+#include "pcm_character.h"
 #include "player/sound.h"
 #include "support/mp3_catalog.h"
 #include "support/produced_swf.h"
@@ -55,14 +56,6 @@ Bytes Mp3Frames(int count, bool stereo) {
 std::vector<SSwfTagNode> Tags(CSwf& w) {
   const LONG n = w.GetPosition();
   return ParseSwfTags(w.GetBufferData(), size_t(n));
-}
-
-std::unique_ptr<CMediaCharacter> PcmCharacter(const std::vector<short>& samples, int rate, int channels) {
-  auto core = std::make_unique<CMediaCharacter>();
-  core->GetMedia().OpenPcm(samples.data(), int(samples.size()) / channels, rate, channels, 2);
-  core->TakeSettingsFromSource();
-  core->SetCharacterId(5);
-  return core;
 }
 
 TEST(DefineSoundTest, FlagsCountAndDataOfEachCompression) {
