@@ -109,6 +109,21 @@ void ConcatValues(CMatrix3& out, const CMatrix3& m) {
   // The product as the full one forms it, term by term in the same order.
   const double* a = out.Values();
   double r[9];
+  // Onto the identity (the first factor of every chain) the sum of each
+  // entry is the factor's entry, a zero being positive: the same to the bit
+  // while no entry is infinite or not a number (0 times those is not 0).
+  if (a[0] == 1 && a[4] == 1 && a[8] == 1 && a[1] == 0 && a[2] == 0 && a[3] == 0 && a[5] == 0 && a[6] == 0 &&
+      a[7] == 0) {
+    bool finite = true;
+    for (int i = 0; i < 9; ++i) {
+      finite = finite && std::isfinite(v[i]);
+      r[i] = v[i] + 0.0;
+    }
+    if (finite) {
+      out.SetFromArray(r);
+      return;
+    }
+  }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       double sum = 0;
