@@ -153,6 +153,15 @@ TEST_F(TextEffectTest, LetterOrderFollowsTheDirection) {
   EXPECT_NEAR(table.front().order, 0, 1e-9);
   EXPECT_NEAR(table.back().order, 4, 1e-9);
   for (size_t i = 1; i < table.size(); ++i) EXPECT_GT(table[i].order, table[i - 1].order);
+  // The leftmost and rightmost letters; one letter is both, at no distance.
+  CSimpleSymbolObj *first = nullptr, *last = nullptr;
+  double lo = 0, hi = 0;
+  EXPECT_GT(e->GetLetterExtent(first, last, lo, hi, 5), 0);
+  EXPECT_EQ(first, table.front().letter);
+  EXPECT_EQ(last, table.back().letter);
+  EXPECT_EQ(e->GetLetterExtent(first, last, lo, hi, 1), 0);
+  EXPECT_EQ(first, table.front().letter);
+  EXPECT_EQ(last, table.front().letter);
   // Without a cascade every letter starts at once and lasts the effect.
   e->SetCascading(false);
   e->BuildLetterTable(text);
