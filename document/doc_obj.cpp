@@ -495,6 +495,12 @@ void CDocObj::UndoLastState() {
 }
 
 
+void CDocObj::SetEditingMode(int mode) {
+  if (m_editingMode == mode) return;
+  m_editingMode = mode;
+  UpdateAllViews();
+}
+
 void CDocObj::UpdateAllViews() {
   if (m_pOwner && m_bAttached && !IsMarkedOrBeingDeleted()) m_pOwner->UpdateAllViews();
 }

@@ -167,6 +167,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void SetIncludeTracing(int on) { m_includeTracing = on; }
   int GetRemoveOffStage() const { return m_removeOffStage; }
   int GetMaskOffStage() const { return m_maskOffStage; }
+  void SetMaskOffStage(int on) { m_maskOffStage = on; }
   int GetAllowTextImport() const { return m_allowTextImport; }
   int GetPreloadContent() const { return m_preloadContent; }
   int GetMoviePreloadMode() override { return m_preloadContent; }
@@ -181,7 +182,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void SetSharedMathLibrary(int on) { m_sharedMath = on; }
   void SetPhysicsSupport(int on) { m_physics = on; }
   void SetRotateShrinkFix(int on) { m_rotateShrinkFix = on; }
-  int GetExposeSwf6Properties() const { return m_exposeSwf6; }
+  int GetExposeSwf6Properties() const override { return m_exposeSwf6; }
+  void SetExposeSwf6Properties(int on) { m_exposeSwf6 = on; }
+  int GetEditingMode() const override { return m_editingMode; }
+  void SetEditingMode(int mode) override;
   int GetSceneNavigation() const { return m_sceneNavigation; }
   bool IsActionScript3() const { return m_actionScript3; }
   void SetActionScript3(bool on) { m_actionScript3 = on; }
@@ -297,6 +301,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void RelinkFillNames(CDorvoObj* object, CDorvoObj* item);
   // RelinkFillNames over the scenes for every library item.
   void RelinkLibraryFills();
+  // If-frame-loaded actions below `object` that wait for a frame by its
+  // label name it by number (a label lookup a player of old movies could
+  // not do); answers how many changed.
+  int ResolveFrameLoadedLabels(CDorvoObj* object);
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================
@@ -390,6 +398,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CContentList* m_pLibrary = nullptr;
   CExportSettingsObj* m_pExportSettings = nullptr;
   bool m_bEditingSymbol = false;
+  // The editing-mode value (0 = off); it lives with the open document only.
+  int m_editingMode = 0;
   CDorvoObjList m_editorChildren;
   CPosList m_editorSelection;
   bool m_bTransfer = false;

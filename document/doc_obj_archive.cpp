@@ -419,6 +419,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   }
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
   if (withLibrary) RelinkLibraryFills();
+  for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {

@@ -103,13 +103,17 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
     ~SoundGuard() { w.SetFrameSound(nullptr); }
   } guard{w};
   if (soundtrack.HasSound()) w.SetFrameSound(&soundtrack);
+  // Each scene has a depth of its own (its background); content starts
+  // above them.
+  const int contentDepth = firstDepth + int(scenes.size());
   for (size_t i = 0; i < scenes.size(); ++i) {
     if (w.IsAborted() || m_root.IsAbortRequested()) return false;
     CSceneObj* scene = scenes[i];
     scene->SetSwfFrame(swfFrame);
     w.SelectBuffer(CSwf::kMainTimeline);
     const bool last = i + 1 == scenes.size();
-    if (!scene->WriteTimeline(&w, nullptr, -1, false, firstDepth, firstDepth, last && stopAtEnd, -1, -1, true))
+    if (!scene->WriteTimeline(&w, nullptr, -1, false, contentDepth, firstDepth + int(i), last && stopAtEnd, -1, -1,
+                              true))
       return false;
     scene->EndSceneExport(&w);
     const int count = scene->GetFrameCountForExport();
@@ -134,7 +138,7 @@ bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int fram
   int written = 0;
   if (timeline) {
     timeline->SetSwfFrame(0);
-    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth, firstDepth, false, -1, -1, true)) return false;
+    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, -1, -1, true)) return false;
     written = timeline->GetFrameCountForExport();
   }
   for (; written < frames; ++written) w.WriteShowFrame();
@@ -144,7 +148,7 @@ bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int fram
 
 bool CSceneEmission::EmitStage(CSwf& w, CDorvoObj* object) const {
   auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
-  if (timeline && !timeline->WriteTimeline(&w, nullptr, -1, false, 1, 1, false, -1, -1, true)) return false;
+  if (timeline && !timeline->WriteTimeline(&w, nullptr, -1, false, 2, 1, false, -1, -1, true)) return false;
   w.WriteShowFrame();
   return true;
 }

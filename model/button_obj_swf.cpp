@@ -188,16 +188,23 @@ bool CButtonObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   m_place.characterId = found > 0 ? found : id;
 
   if (IsExportTarget(writer)) {
-    // Scripts address a sprite that holds the button as "_button".
+    // Scripts address a sprite that holds the button as "_button"; with the
+    // document's option the sprite also answers the button's properties.
+    const bool exposed = ExposesButtonProperties(writer);
+    if (exposed) writer->WriteDefineSpriteStub();
+    const bool events = NeedsEventsSprite(writer);
+    if (events) ExportScript(writer);
     const int buttonId = m_place.characterId;
     const int sprite = BeginExportTag(*writer, 1);
     int depth = 1;
+    if (events) PlaceEventsSprite(writer, depth);
     CMatrix3 m;
     const CDoublePoint ref = GetReferencePointOffset();
     if (!ref.IsZero()) m.SetTranslation(-ref);
     CString name(u"_button");
     writer->WritePlaceObject(buttonId, &m, nullptr, 0, nullptr, depth, false, &name, 0, 0);
     const int written = EndExportTag(*writer, sprite, 1);
+    if (exposed) writer->ExportButtonWrapper(written);
     writer->AddNamedId(written, GetName());
     m_place.characterId = written;
   }

@@ -189,6 +189,13 @@ class IDocRoot {
   // The movie's preload mode of definitions (Disabled 0 .. At preload
   // frame 3).
   virtual int GetMoviePreloadMode() { return 0; }
+  // A scene draws its background colour as a rectangle behind its content.
+  virtual bool DrawsSceneBackground() { return false; }
+  // The script option "Expose SWF6 properties": wrapped buttons answer the
+  // button's properties (the "BUTTONWRAPPER" class) from SWF 6.
+  virtual int GetExposeSwf6Properties() const { return 0; }
+  // The document's editing-mode value (0 = off).
+  virtual int GetEditingMode() const { return 0; }
 };
 
 // The document an archive belongs to (CArchive::m_pDocument), when it is a

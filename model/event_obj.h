@@ -78,6 +78,9 @@ class CEventObj : public CDorvoObj {
   virtual bool IsEnterFrameEvent() const { return false; }
   // An enter-frame handler that also runs on the first frame.
   virtual bool IsIncludingFirstFrame() const { return false; }
+  // An at-frame event whose actions run after the frame's objects are
+  // placed (its own DoAction after them), so that it sees them.
+  virtual bool IsRunAfterPlacedObjects() const { return false; }
   // The handler runs in its parent's timeline (the on (...) form).
   virtual bool IsOnEventDefault() const { return IsOnEvent(); }
   // The handler's code as frame actions of the current action block, with

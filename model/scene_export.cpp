@@ -18,6 +18,8 @@ namespace {
 
 constexpr UINT kScriptTooLongText = 6318;
 constexpr UINT kScriptsNotCompiledText = 20019;
+// The clip depth that reaches every depth above the clipping shape.
+constexpr int kTopDepth = 65535;
 
 bool IsNormalExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
 
@@ -46,7 +48,9 @@ bool Stopped(CSwf* writer, CDorvoObj& object) {
 // The frame scripts of a timeline need the script compiler; a timeline
 // whose script cannot be compiled is exported without it, and the export
 // says so.
-void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame) {
+// Pass 1 writes the events that run before the frame's objects are placed,
+// pass 3 (`afterPlaced`) those that run after them.
+void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool afterPlaced) {
   CSymbolScriptLock lock(&timeline);
   timeline.EnsureExportEvents();
   const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
@@ -62,9 +66,11 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame) {
       nesting = std::max(0, nesting - 1);
       continue;
     }
-    if (nesting == 0 && event->IsAtFrameEvent() && event->GetOrderKey() == frame) event->CompileEventBody(writer);
+    if (nesting == 0 && event->IsAtFrameEvent() && event->GetOrderKey() == frame &&
+        event->IsRunAfterPlacedObjects() == afterPlaced)
+      event->CompileEventBody(writer);
   }
-  if (frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())
+  if (!afterPlaced && frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())
     writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
 }
 
@@ -117,6 +123,22 @@ std::unique_ptr<CSwfFrameSound> MakeTimelineSound(CSceneObj& timeline) {
   return g_timelineSound ? g_timelineSound(timeline) : nullptr;
 }
 
+int CSceneObj::WriteStageRectangle(CSwf* writer) {
+  IDocRoot* doc = IsSpriteObj() ? nullptr : GetDocRootInterface();
+  if (!doc) return 0;
+  CColor colour;
+  GetBackgroundColor(colour, false);
+  m_backgroundPlaced = colour.GetAlpha() != 0 && doc->DrawsSceneBackground();
+  m_stageClipPlaced = writer->IsClipToStage();
+  if (!m_backgroundPlaced && !m_stageClipPlaced) return 0;
+  // A clip alone needs only an opaque shape; its colour is never seen.
+  const DWORD rgba = m_backgroundPlaced ? DWORD(colour.GetRed()) | DWORD(colour.GetGreen()) << 8 |
+                                              DWORD(colour.GetBlue()) << 16 | DWORD(colour.GetAlpha()) << 24
+                                        : 0xFF000000u;
+  const CSize stage = doc->GetStageSize();
+  return writer->WriteFilledRectangleShape(0, 0, LONG(stage.cx) * 20, LONG(stage.cy) * 20, rgba);
+}
+
 int CSceneObj::GetFrameCountForExport() {
   const int count = GetContentFrameCount();
   if (count != 0) return count;
@@ -140,10 +162,23 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
   }
   const bool stop = forceStopAtEnd || (IsStopAtEnd() && !IsBackgroundScene());
   if (local <= 0) {
+    // The background and the stage clip are decided once per compile of the
+    // scene; a later frame of the same compile keeps them for EndSceneExport.
+    m_backgroundShape.reset();
+    m_backgroundPlaced = false;
+    m_stageClipPlaced = false;
+    const int rectangleId = WriteStageRectangle(writer);
     if (updatePlacement) UpdateCachedPlacement(writer);
     m_firstDepth = firstDepth;
     m_backgroundDepth = backgroundDepth;
     m_finalDepth = firstDepth;
+    if (m_backgroundPlaced)
+      writer->WritePlaceObject(rectangleId, nullptr, nullptr, 0, nullptr, backgroundDepth, false, nullptr, 0, 0);
+    if (m_stageClipPlaced) {
+      // Everything above the clip is drawn only where it covers the stage.
+      writer->WritePlaceObject(rectangleId, nullptr, nullptr, 0, nullptr, firstDepth, false, nullptr, kTopDepth, 0);
+      m_finalDepth = firstDepth + 1;
+    }
   }
   int depth = m_finalDepth;
 
@@ -163,6 +198,9 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
   }
 
   if (local <= 0 || frame == 0) {
+    // The scene's own script and mouse events come first, below its content.
+    PlaceEventsSprite(writer, depth);
+    PlaceButtonInstance(writer, depth, 0, CMatrix3());
     AllocateChildrenDepths(writer, depth, nullptr);
     m_finalDepth = depth;
   }
@@ -170,18 +208,19 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
   const int first = frame < 0 ? 0 : local;
   const int last = frame < 0 ? count - 1 : local;
   const CString label = GetQuotedName();
+  auto outsideRange = [&](int f) { return (rangeStart > 0 && f < rangeStart) || (rangeEnd >= 0 && f > rangeEnd); };
   for (int f = first; f <= last; ++f) {
     if (Stopped(writer, *this)) return false;
     if (writer->GetNestingLevel() == 0) writer->UpdateCurrentFrameIndex();
     if (f == 0 && IsLabelScene() && !label.IsEmpty()) WriteFrameLabel(writer, label, IsAnchor());
     // Actions that run before the children move.
     WriteFrameActions(writer, [&] {
-      if ((rangeStart > 0 && f < rangeStart) || (rangeEnd >= 0 && f > rangeEnd)) {
+      if (outsideRange(f)) {
         writer->ActionGotoFrame(start + std::max(rangeStart, 0));
         writer->ActionPlay();
       } else {
         if (stop && f == count - GetOverlap() - 1) writer->ActionStop();
-        WriteFrameScripts(writer, *this, f);
+        WriteFrameScripts(writer, *this, f, false);
         if (f == 0) EmitChildVariableInits(writer, *this);
       }
     });
@@ -195,12 +234,20 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
       return ok;
     });
     if (!ok) return false;
+    if (!outsideRange(f)) WriteFrameActions(writer, [&] { WriteFrameScripts(writer, *this, f, true); });
     if (frame < 0 && !(omitLastShowFrame && f == last)) writer->WriteShowFrame();
   }
   return !ReportOverflow(writer, *this);
 }
 
 void CSceneObj::EndSceneExport(CSwf* writer) {
+  if (!writer) return;
+  // The scene's own placements go in the order WriteTimeline made them.
+  int depth = m_firstDepth;
+  if (m_backgroundPlaced) writer->WriteRemoveObject2(m_backgroundDepth);
+  if (m_stageClipPlaced) writer->WriteRemoveObject2(depth++);
+  if (NeedsEventsSprite(writer)) writer->WriteRemoveObject2(depth++);
+  if (ActsAsButton(writer)) writer->WriteRemoveObject2(depth);
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;)
     if (auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos)); child && child != this)
@@ -267,6 +314,8 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     // The clip's mouse events need a button of their own, below its content.
     const bool events = NeedsEventsSprite(writer);
     const bool button = ActsAsButton(writer);
+    const bool exposed = button && ExposesButtonProperties(writer);
+    if (exposed) writer->WriteDefineSpriteStub();
     if (events) ExportScript(writer);
     if (button) WriteHitAreaButton(writer, 0, false);
     int depth = 1 + (events ? 1 : 0) + (button ? 1 : 0);
@@ -278,7 +327,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       if (sound) sound->WriteFrameSound(*writer, f);
       WriteFrameActions(writer, [&] {
         if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();
-        WriteFrameScripts(writer, *this, f);
+        WriteFrameScripts(writer, *this, f, false);
         if (f == 0) EmitChildVariableInits(writer, *this);
       });
       if (f == 0) {
@@ -286,9 +335,13 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
         if (events) PlaceEventsSprite(writer, ownDepth);
         if (button) PlaceButtonInstance(writer, ownDepth, 0, CMatrix3());
       }
+      auto endFrame = [&] {
+        WriteFrameActions(writer, [&] { WriteFrameScripts(writer, *this, f, true); });
+        writer->WriteShowFrame();
+      };
       // A hotspot shows none of its content: the button is all there is.
       if (button && IsMakeHotspot()) {
-        writer->WriteShowFrame();
+        endFrame();
         continue;
       }
       CPlacementOffsetScope offset(*writer, GetContentShift(writer));
@@ -312,10 +365,11 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
         }
         return !writer->IsAborted();
       });
-      writer->WriteShowFrame();
+      endFrame();
     }
     const int written = EndExportTag(*writer, id, count);
     m_place.characterId = written;
+    if (exposed) writer->EmitVersionedMarker(written);
     WriteLinkage(*writer);
     CString path = GetName();
     for (CDorvoObj* o = GetParentObj() ? GetParentObj()->GetEnclosingSprite() : nullptr; o;

@@ -145,6 +145,11 @@ class CSceneObj : public CSymbolObj {
                      int backgroundDepth, bool forceStopAtEnd, int rangeStart, int rangeEnd, bool updatePlacement);
   // Takes the scene's placements off the display list at its end.
   void EndSceneExport(CSwf* writer);
+  // The rectangle of the stage that a scene places behind its content (its
+  // background colour) or as the clip of its content (the writer's
+  // clip-to-stage option); decides both and answers the shape's id, 0 when
+  // neither is wanted.
+  int WriteStageRectangle(CSwf* writer);
   // Builds the timeline from an imported one, frame by frame: a placement
   // that appears shows its object, one that changes adds a keyframe, one
   // that goes hides it. False when the timeline has no frame.

@@ -108,6 +108,16 @@ void CSymbolObj::WriteButtonSounds(CSwf* writer, int buttonId) {
   writer->EndTag();
 }
 
+bool CSymbolObj::ExposesButtonProperties(CSwf* writer) const {
+  IDocRoot* doc = GetDocRootInterface();
+  return writer && doc && doc->GetExposeSwf6Properties() != 0 && writer->GetSwfVersion() >= 6;
+}
+
+bool CSymbolObj::IsDocumentInEditingMode() const {
+  IDocRoot* doc = GetDocRootInterface();
+  return doc && doc->GetEditingMode() != 0;
+}
+
 // ---- the hit-area button --------------------------------------------------------------------------
 
 bool CSymbolObj::WriteHitAreaButton(CSwf* writer, int contentId, bool plainSymbolIsTarget) {
@@ -115,6 +125,7 @@ bool CSymbolObj::WriteHitAreaButton(CSwf* writer, int contentId, bool plainSymbo
   const bool acts = ActsAsButton(writer);
   if (!acts || !writer) return acts;
   CButtonStream stream(*writer, GetPreloadMode());
+  if (IsDocumentInEditingMode()) writer->WriteDefineSpriteStub();
   const int id = writer->NewCharacterId();
   m_exportIds[0] = id;
   const bool hasCode = HasTopLevelEventCode(writer);
@@ -178,6 +189,8 @@ bool CSymbolObj::WriteAsButton(CSwf* writer) {
     return true;
   }
   const bool hasCode = HasTopLevelEventCode(writer);
+  const bool stub = IsDocumentInEditingMode();
+  if (stub) writer->WriteDefineSpriteStub();
   int shapeId = 0;
   if (needsShape) {
     const CRect r = (GetBoundsRect(writer, false, false, -2) + GetRegistrationOffset()).ToRect();
@@ -208,6 +221,7 @@ bool CSymbolObj::WriteAsButton(CSwf* writer) {
     writer->AddNamedId(written, GetQuotedName());
     m_place.placeCount = m_place.secondAltId;
     m_place.secondAltId = written;
+    if (stub) writer->EmitVersionedMarker(written);
   }
   WriteLinkage(*writer);
   return true;

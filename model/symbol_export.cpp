@@ -232,6 +232,9 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   }
   const int written = EndExportTag(*writer, id, 1);
   m_place.characterId = m_place.firstAltId = written;
+  // A sprite that holds a "_button" answers its properties when the compile
+  // brought the button wrapper class.
+  if (mode == CSwf::kModeExport && actsAsButton) writer->EmitVersionedMarker(written);
   WriteLinkage(*writer);
   return true;
 }

@@ -792,6 +792,12 @@ class CSymbolObj : public CSimpleSymbolObj {
   void WriteButtonEventCode(CSwf* writer, LONG& codePos, bool defaultForm, int handlerArg);
   // The DefineButtonSound of button `buttonId`.
   void WriteButtonSounds(CSwf* writer, int buttonId);
+  // The document's option that makes wrapped buttons answer the button's
+  // properties, for a writer of SWF 6 or later.
+  bool ExposesButtonProperties(CSwf* writer) const;
+  // The document is in its editing mode: generated buttons also bring the
+  // button wrapper's support sprite.
+  bool IsDocumentInEditingMode() const;
 
   // ================= CHasAssetAttributes =================
   bool HasAssetAttributes() const override { return true; }

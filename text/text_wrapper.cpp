@@ -1,6 +1,5 @@
 #include "text/text_wrapper.h"
 
-#include <cstdio>
 
 #include "swf/format/swf_class_support.h"
 #include "swf/format/swf_codes.h"
@@ -213,7 +212,5 @@ void DeclareTextFieldMembers(CSwf& w) {
 
 void RegisterTextWrapperInstance(CSwf& w, int characterId) {
   if (w.GetSwfVersion() < 6) return;
-  char name[16];
-  std::snprintf(name, sizeof name, "_%x", unsigned(characterId) & 0xFFFFu);
-  w.WriteExportAssets(characterId, CString(name), CString(kTextWrapperClass));
+  w.WriteExportAssets(characterId, FormatHexSuffix(characterId), CString(kTextWrapperClass));
 }

@@ -125,3 +125,49 @@ void DeclareButtonWrapperMembers(CSwf& w, const CString& classPath, const CStrin
   static const char16_t* const kNames[] = {u"enabled", u"trackAsMenu", u"useHandCursor"};
   EmitPropertyAccessors(w, classPath, member, kNames, 3, false);
 }
+
+// ---- the button wrapper class ----------------------------------------------------------------
+
+namespace {
+
+const char16_t kButtonWrapperClass[] = u"BUTTONWRAPPER";
+const char16_t kButtonWrapperField[] = u"_button";
+
+void EmitButtonWrapperClass(CSwf& w, int spriteId) {
+  const CString global(u"_global"), name(kButtonWrapperClass);
+  const CString classPath = CString(u"_global.") + name;
+  w.BeginSpriteActionBuffer(spriteId);
+  w.PushAssignTarget(global, name);
+  LONG size = -1;
+  w.ActionDefineFunction(CString(), {}, size);
+  w.EndFunctionBody(size);
+  w.SetMemberOrVariable(global, name);
+  w.EmitPrototypeLink(classPath, CString(u"MovieClip"));
+  static const char16_t* const kTabNames[] = {u"tabIndex", u"tabEnabled", u"menu"};
+  EmitPropertyAccessors(w, classPath, CString(kButtonWrapperField), kTabNames, 3, false);
+  DeclareButtonWrapperMembers(w, classPath, CString(kButtonWrapperField));
+  w.FlushSpriteActionBuffers(spriteId);
+  w.WriteDoInitActionTag(spriteId);
+}
+
+}  // namespace
+
+int CSwf::WriteButtonWrapperSprite() {
+  if (GetSwfVersion() < 6) return 0;
+  bool isNew = false;
+  const int id = WriteLabelSprite(*this, CString(kButtonWrapperClass), isNew);
+  // An identical sprite written earlier already defined the class.
+  if (isNew) EmitButtonWrapperClass(*this, id);
+  return id;
+}
+
+void CSwf::ExportButtonWrapper(int id) { WriteExportAssets(id, FormatHexSuffix(id), CString(kButtonWrapperClass)); }
+
+void CSwf::WriteDefineSpriteStub() {
+  if (m_nButtonWrapperId == 0) m_nButtonWrapperId = WriteButtonWrapperSprite();
+}
+
+void CSwf::EmitVersionedMarker(int id) {
+  // Only a compile that defined the class can make instances of it.
+  if (GetSwfVersion() > 5 && id > 0 && m_nButtonWrapperId > 0) ExportButtonWrapper(id);
+}

@@ -64,6 +64,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_nResolverSuspension = 0;
   m_remembered = {-1, -1};
   m_bJpegTablesWritten = false;
+  m_nButtonWrapperId = 0;
   *m_definitions = DefinitionState();
   m_temporaries.clear();
   m_traceWarnings.clear();

@@ -140,6 +140,9 @@ class CSwf {
   bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
   bool WantsNetStreamFix() const { return m_bNetStreamFix; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
+  // The option "mask off-stage objects": scenes clip their content to the
+  // stage.
+  bool IsClipToStage() const { return GetOption(1); }
   int GetIncludeTracing() const { return m_nIncludeTracing; }
   bool IsSupportClipEnabled() const { return m_bSupportClips; }
   bool IsFSCommand2Allowed() const { return m_bFSCommand2; }
@@ -412,6 +415,20 @@ class CSwf {
     return raw;
   }
   size_t GetTemporaryCount() const { return m_temporaries.size(); }
+  // ---- the button wrapper class (SWF 6 and later) -----------------------
+  // The one-frame support sprite labelled "BUTTONWRAPPER" whose init
+  // actions define that class: a clip that answers the properties of its
+  // inner button "_button". Answers its id (an identical sprite written
+  // earlier keeps its id), 0 below SWF 6.
+  int WriteButtonWrapperSprite();
+  // Exports a wrapper clip as "_<id in hex>" with the class.
+  void ExportButtonWrapper(int id);
+  // The class's support sprite, written once per compile.
+  void WriteDefineSpriteStub();
+  // Marks a clip that wraps a button as an instance of the class (above
+  // SWF 5).
+  void EmitVersionedMarker(int id);
+
   // The JPEGTables tag is written at most once per compile.
   bool AreJpegTablesWritten() const { return m_bJpegTablesWritten; }
   void SetJpegTablesWritten() { m_bJpegTablesWritten = true; }
@@ -851,6 +868,7 @@ class CSwf {
   int m_nResolverSuspension = 0;
   std::pair<int, int> m_remembered{-1, -1};
   bool m_bJpegTablesWritten = false;
+  int m_nButtonWrapperId = 0;
   std::unique_ptr<DefinitionState> m_definitions;
   std::vector<std::unique_ptr<CObject>> m_temporaries;
   CSwfFrameSound* m_frameSound = nullptr;

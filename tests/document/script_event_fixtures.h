@@ -4,6 +4,9 @@
 //   "self 0x8"      the onSelfEvent (...) form
 //   "load"          a load handler            "enterFrame" / "enterFrame+first"
 //   "function f"    a function event          "var"  a declaration
+//   "frame 3"       a frame script of frame 3 ("frame 3 after": one that runs
+//                   after the frame's objects are placed; "frame 3 label x":
+//                   one that defines the frame label x)
 // Handlers write Push "<kind>" + Trace so that the code's order can be read
 // back from the bytes.
 #pragma once
@@ -19,14 +22,14 @@ namespace kovrin::test {
 
 class TScriptEvent : public CEventObj {
  public:
-  enum Kind { kOn, kSelf, kLoad, kEnterFrame, kFunction, kDeclaration };
+  enum Kind { kOn, kSelf, kLoad, kEnterFrame, kFunction, kDeclaration, kAtFrame };
   TScriptEvent(CDorvoObj* owner, Kind kind, DWORD mask, bool firstFrame, CString name)
       : CEventObj(owner), m_kind(kind), m_mask(mask), m_firstFrame(firstFrame), m_name(std::move(name)) {}
 
   bool IsCommentEvent() const override { return false; }
   bool IsIncludeEvent() const override { return false; }
   bool IsImportEvent() const override { return false; }
-  bool IsAtFrameEvent() const override { return false; }
+  bool IsAtFrameEvent() const override { return m_kind == kAtFrame; }
   bool IsClipEvent() const override { return m_kind == kLoad || m_kind == kEnterFrame; }
   bool IsFunctionEvent() const override { return m_kind == kFunction; }
   bool IsDeclarationEvent() const override { return m_kind == kDeclaration; }
@@ -41,7 +44,8 @@ class TScriptEvent : public CEventObj {
   bool IsLoadEvent() const override { return m_kind == kLoad; }
   bool IsEnterFrameEvent() const override { return m_kind == kEnterFrame; }
   bool IsIncludingFirstFrame() const override { return m_firstFrame; }
-  int GetOrderKey() const override { return -1; }
+  int GetOrderKey() const override { return m_kind == kAtFrame ? int(m_mask) : -1; }
+  bool IsRunAfterPlacedObjects() const override { return m_firstFrame && m_kind == kAtFrame; }
   DWORD GetKeyMask() const override { return m_mask; }
   int GetHeaderBeginOffset() const override { return -1; }
   int GetHeaderEndOffset() const override { return -1; }
@@ -50,8 +54,15 @@ class TScriptEvent : public CEventObj {
   void ResetScriptPositions() override {}
   CString GetFullText() const override { return m_name; }
   CString GetHeaderText() const override { return m_name; }
-  bool CompileEventBody(CSwf*) override { return true; }
-  void GetDefinedLabels(std::vector<CString>&) override {}
+  // A frame script traces "frame:<n>" or "after:<n>".
+  bool CompileEventBody(CSwf* w) override {
+    if (m_kind == kAtFrame) WriteTrace(*w, m_name);
+    return true;
+  }
+  void GetDefinedLabels(std::vector<CString>& out) override {
+    if (!m_label.IsEmpty()) out.push_back(m_label);
+  }
+  CString m_label;
   CString GetQualifiedName() const override { return CString(); }
   void CheckScript(std::vector<CString>&) override {}
   CString GetFunctionName() const override { return m_name; }
@@ -138,6 +149,15 @@ class TScriptFrontEnd : public IScriptFrontEnd {
     if (line.rfind("function ", 0) == 0)
       return new TScriptEvent(&list, TScriptEvent::kFunction, 0, false, CString::FromUtf8(line.substr(9)));
     if (line == "var") return new TScriptEvent(&list, TScriptEvent::kDeclaration, 0, false, CString(u"var"));
+    if (line.rfind("frame ", 0) == 0) {
+      const DWORD frame = DWORD(std::stoul(line.substr(6)));
+      const bool after = line.find(" after") != std::string::npos;
+      auto* e = new TScriptEvent(&list, TScriptEvent::kAtFrame, frame, after,
+                                 CString::FromUtf8((after ? "after:" : "frame:") + std::to_string(frame)));
+      if (const size_t at = line.find(" label "); at != std::string::npos)
+        e->m_label = CString::FromUtf8(line.substr(at + 7));
+      return e;
+    }
     return nullptr;
   }
   IScriptFrontEnd* m_previous;
