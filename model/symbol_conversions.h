@@ -28,6 +28,11 @@ bool ConvertSelectionToSprites(CSymbolObj& container, bool keepEffects, bool kee
 // The same with each selected symbol converted into a button.
 bool ConvertSelectionToButtons(CSymbolObj& container, bool keepEffects, bool keepScript, bool skipReadOnly);
 
+// Every button among the symbol's descendants that has states gives way to
+// its first state's content, which takes its name and place; every
+// descendant then loses its on-events and on-self-events.
+void ReplaceButtonsByStates(CSymbolObj& symbol);
+
 // The selected shapes merged into one new shape object that takes the place
 // of the topmost of them and is selected alone; with `keepGroups` false the
 // shapes inside selected plain groups too. Selected texts are broken into

@@ -451,6 +451,33 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container) {
   return button;
 }
 
+void ReplaceButtonsByStates(CSymbolObj& symbol) {
+  const CDorvoObjList& children = symbol.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (!child) continue;
+    auto* button = DYNAMIC_DOWNCAST(CButtonObj, child);
+    POSITION first = button ? button->GetChildren().GetHeadPosition() : nullptr;
+    if (auto* state = first ? DYNAMIC_DOWNCAST(CSymbolObj, button->GetChildAt(first)) : nullptr) {
+      button->RemoveChildAtPosition(first);
+      // The content stands where the button showed it, and is no button
+      // state any more.
+      state->SetButtonStateKind(CSymbolObj::kNoState);
+      state->SetPlacementMatrix(state->GetPlacementMatrix().Multiply(button->GetPlacementMatrix()));
+      CColorTransform cx = state->GetColorTransform();
+      cx.Concat(button->GetColorTransform());
+      state->SetColorTransform(cx);
+      state->AssignName(button->GetName());
+      symbol.ReplaceChildAt(here, state);
+      CDorvoObj::DeleteLater(button);
+      child = state;
+    }
+    child->DeleteOnEvents();
+    ReplaceButtonsByStates(*child);
+  }
+}
+
 namespace {
 
 // Converts each selected symbol (skipping, with `skipReadOnly`, those whose

@@ -208,6 +208,37 @@ TEST_F(SymbolConversionsTest, TheSelectionMadeIntoMovieClipsOrButtons) {
 }
 
 
+TEST_F(SymbolConversionsTest, ButtonsReplacedByTheirStates) {
+  // A button inside a group gives way to its up state's content, named as
+  // the button and shown where the button showed it; an empty button stays.
+  Owned<CSceneObj> scene;
+  auto* group = new CSymbolObj(scene.get());
+  scene->AddChildTail(group);
+  auto* button = new CButtonObj(group);
+  group->AddChildTail(button);
+  button->CreateDefaultStates();
+  button->AssignName(CString(u"go"));
+  AddBox(button->GetUpState(), {0, 0, 50, 50}, 10, 0);
+  button->SetPlacementMatrix(Translation(700, 100));
+  auto* empty = new CButtonObj(scene.get());
+  scene->AddChildTail(empty);
+  const CDoubleRect before = StageBounds(button);
+
+  ReplaceButtonsByStates(*scene.get());
+  ASSERT_EQ(group->GetChildCount(), 1);
+  auto* content = DYNAMIC_DOWNCAST(CSymbolObj, Head(group));
+  ASSERT_NE(content, nullptr);
+  EXPECT_FALSE(content->IsButtonObj());
+  EXPECT_FALSE(content->IsButtonState());
+  EXPECT_EQ(content->GetName(), CString(u"go"));
+  const CDoubleRect after = StageBounds(content);
+  EXPECT_NEAR(after.left, before.left, 0.5);
+  EXPECT_NEAR(after.top, before.top, 0.5);
+  EXPECT_NEAR(after.right, before.right, 0.5);
+  EXPECT_NEAR(after.bottom, before.bottom, 0.5);
+  EXPECT_EQ(scene->GetChildAt(scene->GetChildren().GetTailPosition()), empty);
+}
+
 // ---------------------------------------------------------------------------
 // The library
 
