@@ -71,6 +71,16 @@ const CStateList::State* CStateList::GetCurrentState() const {
   return m_states[size_t(m_current)].get();
 }
 
+const CStateList::State* CStateList::GetFirstState(size_t& pos) const {
+  pos = 0;
+  return GetNextState(pos);
+}
+
+const CStateList::State* CStateList::GetNextState(size_t& pos) const {
+  if (pos >= m_states.size()) return nullptr;
+  return m_states[pos++].get();
+}
+
 void CStateList::GetHistory(std::vector<const State*>& out) const {
   out.clear();
   for (const auto& s : m_states) out.push_back(s.get());

@@ -91,6 +91,10 @@ class CStateList {
   int GetCurrentIndex() const { return m_current; }
   const State* GetState(size_t index) const { return index < m_states.size() ? m_states[index].get() : nullptr; }
   const State* GetCurrentState() const;
+  // Walks the states from the oldest: GetFirstState starts `pos` over, each
+  // call yields the state at `pos` and moves it on; none past the newest.
+  const State* GetFirstState(size_t& pos) const;
+  const State* GetNextState(size_t& pos) const;
   void GetHistory(std::vector<const State*>& out) const;
   LONG GetTotal() const { return m_total; }
   LONG GetLargest() const { return m_largest; }

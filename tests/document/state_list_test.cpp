@@ -2,6 +2,8 @@
 // across targets, the size limit and the menu texts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document_fixtures.h"
 #include "platform/profile.h"
 
@@ -86,6 +88,31 @@ TEST_F(StateListTest, MenuTexts) {
   doc.undo.Undo();
   ASSERT_TRUE(doc.undo.CanRedo(&text));
   EXPECT_EQ(text, CString(u"Redo Set value of "));
+}
+
+TEST_F(StateListTest, TheWalkYieldsEveryStateOldestFirst) {
+  size_t pos = 7;
+  EXPECT_EQ(doc.undo.GetFirstState(pos), nullptr) << "an empty list";
+  EXPECT_EQ(doc.undo.GetNextState(pos), nullptr);
+  int value = 0;
+  for (const char16_t* label : {u"first ", u"second ", u"third "}) {
+    doc.root->SaveUndoStateForObject(0, CString(label), Node(0), 0, 0);
+    Node(0)->value = ++value;
+  }
+  doc.undo.Undo();  // appends a fresh state of the last change's target
+  std::vector<const CStateList::State*> walked;
+  for (const CStateList::State* s = doc.undo.GetFirstState(pos); s; s = doc.undo.GetNextState(pos)) {
+    walked.push_back(s);
+  }
+  std::vector<const CStateList::State*> history;
+  doc.undo.GetHistory(history);
+  EXPECT_EQ(walked, history);
+  ASSERT_EQ(walked.size(), 4u);
+  EXPECT_EQ(walked[0]->label, CString(u"first "));
+  EXPECT_EQ(walked[2]->label, CString(u"third "));
+  EXPECT_EQ(doc.undo.GetNextState(pos), nullptr) << "stays past the newest";
+  // Starting over walks from the oldest again.
+  EXPECT_EQ(doc.undo.GetFirstState(pos), walked[0]);
 }
 
 TEST_F(StateListTest, WholeMovieStatesRestoreTheLibraryOnlyWithIt) {
