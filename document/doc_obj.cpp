@@ -288,6 +288,10 @@ bool CDocObj::IsBlank() const {
   return scene && scene->IsEmpty();
 }
 
+void CDocObj::GetStageBounds(CDoubleRect& out, bool /*flag*/) const {
+  out = m_viewMatrix.TransformRect(CDoubleRect(0.0, 0.0, m_stageWidth * 20.0, m_stageHeight * 20.0));
+}
+
 bool CDocObj::IsEquivalentTo(const CDorvoObj* other) const {
   if (other == this) return true;
   const CDocObj* o = DYNAMIC_DOWNCAST(CDocObj, const_cast<CDorvoObj*>(other));

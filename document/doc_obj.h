@@ -192,6 +192,12 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   DWORD GetFileAttributeBits() const;
   bool IsFlashLiteTarget() const { return m_flashLite; }
   const CMatrix3& GetViewTransform() const { return m_viewMatrix; }
+  // The stage view's document matrix (kept with the movie).
+  void SetViewTransform(const CMatrix3& matrix) { m_viewMatrix = matrix; }
+  // The stage (its size in twips from 0,0) as the stage view shows it: the
+  // bounding rectangle through the view matrix. The flag is the bounds
+  // family's; the stage rectangle does not depend on it.
+  void GetStageBounds(CDoubleRect& out, bool flag = false) const;
   CString GetSavedByBuild() const override { return m_savedBy; }
   const std::vector<SMovieGuide>& GetGuides() const { return m_guides; }
   std::vector<SMovieGuide>& GetGuidesMutable() { return m_guides; }

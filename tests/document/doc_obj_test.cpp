@@ -167,6 +167,37 @@ TEST(DocObjTest, BlankUntilTheLibraryHoldsAnItem) {
   EXPECT_FALSE(doc.root->IsBlank());
 }
 
+// The stage as the view shows it: every corner of the stage is mapped, so a
+// turned view gives the box around the turned stage, not two mapped corners.
+TEST(DocObjTest, StageBoundsFollowTheViewMatrix) {
+  struct Case {
+    const char* name;
+    double sx, sy, rotation, tx, ty;
+    double width, height;
+    CDoubleRect expected;
+  };
+  const Case cases[] = {
+      {"identity", 1, 1, 0, 0, 0, 560, 410, CDoubleRect(0, 0, 11200, 8200)},
+      {"zoomed and scrolled", 0.5, 0.5, 0, 100, -40, 200, 100, CDoubleRect(100, -40, 2100, 960)},
+      {"turned a quarter", 1, 1, 90, 0, 0, 200, 100, CDoubleRect(-2000, 0, 0, 4000)},
+      {"mirrored", -1, 1, 0, 0, 0, 200, 100, CDoubleRect(-4000, 0, 0, 2000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovieDoc doc;
+    doc.root->SetStageSize(c.width, c.height);
+    CMatrix3 view;
+    view.SetAffine(c.tx, c.ty, c.sx, c.sy, c.rotation, c.rotation + 90.0);
+    doc.root->SetViewTransform(view);
+    CDoubleRect bounds;
+    doc.root->GetStageBounds(bounds, true);
+    EXPECT_NEAR(bounds.left, c.expected.left, 1e-6);
+    EXPECT_NEAR(bounds.top, c.expected.top, 1e-6);
+    EXPECT_NEAR(bounds.right, c.expected.right, 1e-6);
+    EXPECT_NEAR(bounds.bottom, c.expected.bottom, 1e-6);
+  }
+}
+
 }  // namespace
 
 // The drawing tools' template: made once, a black hairline and a light blue
