@@ -353,6 +353,7 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
       CPlaceInfo& info = m_place;
       // An end state of the symbol's own effects lies over its start state
       // while the effect runs.
+      if (frame == s && e->IsResetAtStart()) RestartInlineExport(writer);
       const CMatrix3 savedStart = info.startMatrix;
       const CColorTransform savedStartCx = info.startCx;
       CColorTransform foldedCx;
@@ -429,6 +430,32 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
     }
     previousVisible = e->IsVisibleAtEnd();
   }
+}
+
+void CSymbolObj::RestartInlineExport(CSwf* writer) {
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+    if (c && c != this && c->IsSymbolObj() && c->GetPlaceInfo().depth > 0) c->EndExport(writer);
+  }
+  bool changed = false;
+  const bool check = HasChildren() && ExportsChildrenInline(writer) && IsPlaced();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+    if (!c || c == this || !c->IsSymbolObj()) continue;
+    CPlaceInfo& childInfo = c->GetPlaceInfo();
+    if (!changed && check) changed = c->GetPlacementMatrix() != m_place.effectEndMatrix.Multiply(childInfo.baseMatrix);
+    c->ResetCachedMatrices();
+    if (!changed && check) {
+      changed = c->GetColorTransform().IsDifferent(CColorTransform::Combine(m_place.effectEndCx, childInfo.baseCx));
+    }
+    c->ResetCachedColorTransforms();
+  }
+  ResetCachedTransforms();
+  if (!changed) return;
+  EndExport(writer);
+  m_place.characterId = m_place.firstAltId = m_place.secondAltId = 0;
+  WriteAssetDefinition(writer, 0);
 }
 
 bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) {

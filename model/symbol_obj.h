@@ -733,6 +733,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   // `lastFrame`): the frame is written by the symbol itself (as an effect
   // group when its children are exported inline) rather than by the effect.
   bool DefersEffectFrame(CSwf* writer, int frame, CEffectObj* effect, int lastFrame, POSITION position);
+  // At the first frame of an effect that resets its target: the children
+  // leave the display list and take their start and base placements again
+  // from their own; when a child no longer stands where the symbol's last
+  // effect left it, the definition is written again.
+  void RestartInlineExport(CSwf* writer);
   // The sprite of one effect frame of a symbol whose children are exported
   // inline; its id becomes the symbol's character.
   bool WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset);
