@@ -5,6 +5,7 @@
 
 #include "components/values/qj_value.h"
 #include "model/dorvo_obj.h"
+#include "model/util/script_text.h"
 #include "model/util/target_paths.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/builtin_emitter.h"
@@ -252,8 +253,12 @@ int EmitSceneFrameJump(CScriptCompileContext& ctx, const CScript& call, const CS
   CQJValue frameValue;
   const bool constFrame = frame.IsConstant(&ctx);
   if (constFrame) frame.EvaluateConstant(frameValue, &ctx);
+  // A text that does not read as a number is a label, whatever the version:
+  // SWF 4 rules would turn every such text into 0, the scene's start.
+  const double frameNumber =
+      frameValue.IsString() ? ParseScriptNumber(frameValue.ToString(), true) : frameValue.ToNumber();
   CString label;
-  const bool isLabel = constFrame && !std::isfinite(frameValue.ToNumber());
+  const bool isLabel = constFrame && !std::isfinite(frameNumber);
   if (isLabel) label = frameValue.ToString();
   if (!g_sceneLookup || !g_sceneLookup(SceneSearchStart(ctx), scene, isLabel ? &label : nullptr, info)) {
     ReportBuiltinExpecting(ctx, 8805, QuoteScriptText(scene, kQuoteLimitTwo), call);
@@ -263,7 +268,7 @@ int EmitSceneFrameJump(CScriptCompileContext& ctx, const CScript& call, const CS
   if (constFrame) {
     CString frameText;
     bool numbered = !isLabel;
-    double number = frameValue.ToNumber();
+    double number = frameNumber;
     if (isLabel) {
       if (info.labelFrame >= 0 && !info.labelUnique) {
         RecordFirstScriptError(GetScriptErrorState().nodeText);

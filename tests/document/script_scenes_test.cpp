@@ -15,6 +15,7 @@
 #include "script/compiler/compile_context.h"
 #include "script/compiler/compile_script.h"
 #include "swf/format/swf_writer.h"
+#include "tests/document/script_event_fixtures.h"
 
 namespace {
 
@@ -28,11 +29,12 @@ CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
   return scene;
 }
 
-// The SWF 4 actions of the script compiled for `owner`, as text with the
-// strings readable; "error" when it does not compile.
-std::string CompileFor(CDorvoObj* owner, const char* script) {
+// The actions of the script compiled for `owner`, as text with the strings
+// readable (and the constant pool's after them); "error" when it does not
+// compile.
+std::string CompileFor(CDorvoObj* owner, const char* script, int version = 4) {
   CSwf writer;
-  writer.SetSwfVersion(4);
+  writer.SetSwfVersion(version);
   writer.BeginActionBuffer();
   CScriptCompileContext ctx(&writer, 0);
   ctx.owner = owner;
@@ -41,6 +43,10 @@ std::string CompileFor(CDorvoObj* owner, const char* script) {
   const BYTE* data = writer.GetBufferData();
   std::string text;
   for (LONG i = 0; i < writer.GetPosition(); ++i) text.push_back(data[i] >= 0x20 && data[i] < 0x7F ? char(data[i]) : '.');
+  // From SWF 5 the strings are pushed from the block's constant pool.
+  if (const std::vector<CString>* pool = writer.GetConstantPool(writer.GetCurrentConstantPoolKey())) {
+    for (const CString& entry : *pool) text += " pool:" + entry.ToUtf8() + '.';
+  }
   return text;
 }
 
@@ -73,6 +79,65 @@ TEST(ScriptScenes, SceneJumpsGoWhereTheExportLaysTheScenesOut) {
       continue;
     }
     EXPECT_NE(code.find(std::string(c.frame) + '.'), std::string::npos) << c.script << ": " << code;
+  }
+}
+
+// A frame script of a scene that defines frame labels.
+class TLabelEvent : public kovrin::test::TScriptEvent {
+ public:
+  TLabelEvent(CDorvoObj* owner, int frame, std::vector<CString> labels)
+      : TScriptEvent(owner, kDeclaration, 0, false, CString(u"labels")), m_frame(frame), m_labels(std::move(labels)) {}
+  bool IsAtFrameEvent() const override { return true; }
+  bool IsDeclarationEvent() const override { return false; }
+  int GetOrderKey() const override { return m_frame; }
+  void GetDefinedLabels(std::vector<CString>& out) override { out = m_labels; }
+
+ private:
+  int m_frame;
+  std::vector<CString> m_labels;
+};
+
+// A label names a frame of the scene it is looked up in: the jump pushes that
+// scene's start plus the labelled frame, in every version (SWF 4 rules read
+// any text as the number 0).
+TEST(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  CSceneObj* intro = AddScene(root, u"Intro");  // frame 1, labelled "Intro"
+  intro->SetLabelScene(true);
+  CSceneObj* main = AddScene(root, u"Main");  // frames 2-4, "finale" on its third
+  main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 2, {CString(u"finale")}));
+  main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 1, {CString(u"twice")}));
+  main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 2, {CString(u"twice")}));
+  CSceneObj* last = AddScene(root, u"Last");  // frame 5
+  CDorvoObj* owner = last->GetChildren().GetHead();
+  struct Case {
+    const char* script;
+    const char* frame;  // the pushed target, or nullptr for a refusal
+  };
+  const Case cases[] = {
+      {"gotoAndPlay(\"Main\", \"finale\");", "/:4"},
+      {"gotoAndStop(\"main\", \"FINALE\");", "/:4"},  // labels compare without case
+      {"gotoAndPlay(\"Intro\", \"intro\");", "/:1"},  // a labelled scene's first frame
+      {"gotoAndPlay(\"Main\", \"3\");", "/:4"},      // a number written as text
+      {"gotoAndPlay(\"Main\", \"elsewhere\");", "/:elsewhere"},
+      {"gotoAndPlay(\"Main\", \"twice\");", nullptr},  // on two frames
+      {"x = sceneFrameLoaded(\"Main\", \"finale\");", "/:4"},
+      {"x = sceneFrameLoaded(\"Main\", \"elsewhere\");", nullptr},
+  };
+  for (int version : {4, 5, 6}) {
+    for (const Case& c : cases) {
+      const std::string code = CompileFor(owner, c.script, version);
+      if (!c.frame) {
+        EXPECT_EQ(code, "error") << c.script << " SWF " << version;
+        continue;
+      }
+      EXPECT_NE(code.find(std::string(c.frame) + '.'), std::string::npos)
+          << c.script << " SWF " << version << ": " << code;
+    }
   }
 }
 
