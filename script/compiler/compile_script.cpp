@@ -3,10 +3,12 @@
 #include "components/values/qj_value.h"
 #include "model/dorvo_obj.h"
 #include "platform/resources.h"
+#include "script/compiler/builtin_calls.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
+#include "script/frontend/script_nodes.h"
 #include "script/frontend/script_parser.h"
 #include "script/frontend/script_source.h"
 #include "swf/format/swf_codes.h"
@@ -186,6 +188,37 @@ int CompileStatementsText(const CString& text, CScriptCompileContext& ctx) {
   return CompileStatementsFromLexer(&lexer, ctx);
 }
 
+namespace {
+
+// The text parsed whole as an expression or as statements; null after an
+// error, which is reported with " in expression:" when `report` is set.
+CScriptHandle ParseWholeText(CScriptLexer& lexer, bool asStatements, bool report) {
+  lexer.Reset();
+  CScriptParser parser(&lexer);
+  CScriptHandle tree = asStatements ? parser.ParseStatementList() : parser.ParseExpression(false);
+  if (!tree.IsNull() && !lexer.Token().IsEnd()) {
+    ReportUnexpected(&lexer, lexer.Token().GetText());
+    tree.Reset();
+  }
+  if (tree.IsNull() && report) {
+    if (!HasScriptError()) ReportUnexpected(&lexer, CString(u"EOF"));
+    ReportPendingScriptError(LoadString(8831), &lexer);
+  }
+  return tree;
+}
+
+// After a failed run or compile: the error reported once with " in
+// expression:".
+void ReportExpressionFailure(CScriptLexer& lexer) {
+  if (!HasScriptError()) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportUnknownScriptError(&lexer);
+  }
+  ReportPendingScriptError(LoadString(8831), &lexer);
+}
+
+}  // namespace
+
 void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx, bool asStatements,
                   bool resetDiagnostics) {
   out = CQJValue();
@@ -195,31 +228,48 @@ void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx
   CScriptSourceReader reader(text);
   reader.Restart();
   CScriptLexer lexer(&reader);
-  lexer.Reset();
-  CScriptParser parser(&lexer);
-  CScriptHandle tree = asStatements ? parser.ParseStatementList() : parser.ParseExpression(false);
-  if (!tree.IsNull() && !lexer.Token().IsEnd()) {
-    ReportUnexpected(&lexer, lexer.Token().GetText());
-    tree.Reset();
-  }
+  CScriptHandle tree = ParseWholeText(lexer, asStatements, resetDiagnostics);
   if (tree.IsNull()) {
-    if (resetDiagnostics) {
-      if (!HasScriptError()) ReportUnexpected(&lexer, CString(u"EOF"));
-      ReportPendingScriptError(LoadString(8831), &lexer);
-    }
     ctx.ok = false;
     return;
   }
   ctx.ok = true;
   tree->Evaluate(out, &ctx);
-  if (!ctx.ok) {
-    if (!HasScriptError()) {
-      RecordFirstScriptError(GetScriptErrorState().nodeText);
-      ReportUnknownScriptError(&lexer);
-    }
-    ReportPendingScriptError(LoadString(8831), &lexer);
-  }
+  if (!ctx.ok) ReportExpressionFailure(lexer);
 }
+
+bool CompileTargetExpression(CSwf& writer, const CString& text) {
+  ResetScriptErrorState();
+  CScriptCompileContext ctx(&writer, 0);
+  const ConversionRules rules(ctx);
+  CScriptSourceReader reader(text);
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  CScriptHandle tree = ParseWholeText(lexer, false, true);
+  if (tree.IsNull()) return false;
+  ctx.ok = true;
+  ctx.valueWanted = true;
+  CScript* expression = tree.GetPointer();
+  // Below SWF 5 a target given by eval is the path its argument makes.
+  if (ctx.Version() < 5 && expression->IsEvalCall()) {
+    auto* call = static_cast<CScript_UnaryOp*>(expression);
+    if (call->IsComplete()) expression = call->GetOperand().GetPointer();
+  }
+  EmitTargetExpression(ctx, CString(), expression);
+  if (ctx.ok && writer.HasOverflow()) {
+    ctx.ok = false;
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportScriptTooComplex(&lexer, CString());
+  }
+  if (!ctx.ok) ReportExpressionFailure(lexer);
+  return ctx.ok;
+}
+
+namespace {
+// The writer's target expressions are compiled wherever the compiler is
+// part of the program.
+const bool g_targetExpressionsInstalled = (SetSwfTargetExpressionCompiler(&CompileTargetExpression), true);
+}  // namespace
 
 void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx) {
   EvaluateText(out, text, ctx, false, true);

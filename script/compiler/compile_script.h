@@ -83,6 +83,13 @@ void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx
 void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
 void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
 
+// Compiles the text of an expression that names a target (a drag target,
+// for instance) into the writer's current action block: a path the compiler
+// can know is pushed as a relative path string, anything else as its value.
+// An error is reported once with " in expression:"; false then. The writer
+// reaches it through its target-expression hook.
+bool CompileTargetExpression(CSwf& writer, const CString& text);
+
 // A finished action block (constant pool first, the end action last) of the
 // script compiled for the SWF version; the classes the script declares are
 // registered first, a base class before the classes that extend it. False when the script has an error

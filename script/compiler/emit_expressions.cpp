@@ -1031,6 +1031,11 @@ int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
   if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, *this);
   int n = 0;
   if (!comparison && EmitShortcut(ctx, *this, k, n)) return n;
+  // A comparison with undefined reads its other operand knowing that it may
+  // be undefined: the debug resolver stays out of it.
+  const bool quiet = comparison && ctx.valueWanted &&
+                     (m_operand->IsUndefinedLiteral() || m_right->IsUndefinedLiteral());
+  if (quiet) ctx.writer->IncrementStackDepth();
   if (SwapsOperands(k, ctx, comparison)) {
     n += m_right->EmitValue(ctx);
     n += m_operand->EmitValue(ctx);
@@ -1038,6 +1043,7 @@ int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
     n += m_operand->EmitValue(ctx);
     n += m_right->EmitValue(ctx);
   }
+  if (quiet) ctx.writer->DecrementStackDepth();
   if (!ctx.ok) return n;
   n += EmitBinaryActions(ctx, *this, k);
   ctx.valueCount = 1;

@@ -61,7 +61,6 @@ void CSwf::Init(int mode, int frameCount) {
   m_sectionPositions.clear();
   m_nHeaderEnd = 0;
   m_nCurrentFrameIndex = -1;
-  m_nResolverSuspension = 0;
   m_remembered = {-1, -1};
   m_bJpegTablesWritten = false;
   m_nButtonWrapperId = 0;

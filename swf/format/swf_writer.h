@@ -581,6 +581,13 @@ class CSwf {
   int ActionCallMethodAndPop();
   int NewObjectNamed(const CString& className);
   int StartDragTarget(bool lockCentre);
+  // The same for the target that PushTargetExpression pushes.
+  int StartDragTargetPath(const CString& expression, const CString& path, bool useThis, bool lockCentre);
+  // A target for the action that follows: with `useThis` the current
+  // timeline (""); else the expression compiled by the script compiler (its
+  // value, or its path when it names one the compiler knows); without an
+  // expression, the path in relative form.
+  int PushTargetExpression(const CString& expression, const CString& path, bool useThis);
   int ActionRandomNumberOf(int n);
   int EmitRandomFraction();
   int EmitRandomFractionInclusive();
@@ -617,8 +624,11 @@ class CSwf {
   int SaveTellTargetState();
   int BeginTellTarget(const CString& path);
   int EndTellTarget();
-  void SuspendResolver() { ++m_nResolverSuspension; }
-  void ResumeResolver() { --m_nResolverSuspension; }
+  // The debug resolver's removal from "_global" (A) and its return (B),
+  // which FlushPendingActions writes as the stack depth rises above 0 and
+  // falls back; below SWF 6 only the writer's flag changes.
+  int ActionSupportSequenceA();
+  int ActionSupportSequenceB();
 
   // ---- exception blocks (SWF 7) ---------------------------------------------------
   // The Try record: flags 1 catch block, 2 finally block, 4 the exception
@@ -865,7 +875,6 @@ class CSwf {
   CompileError m_nCompileError = kNoError;
   LONG m_nOutputEstimate = 0;
   int m_nCurrentFrameIndex = -1;
-  int m_nResolverSuspension = 0;
   std::pair<int, int> m_remembered{-1, -1};
   bool m_bJpegTablesWritten = false;
   int m_nButtonWrapperId = 0;
@@ -876,6 +885,13 @@ class CSwf {
   std::vector<CString> m_traceWarnings;
   PlacementState m_placementState;
 };
+
+// Compiles the expression text that names a target into the writer's
+// current action block, leaving its target value on the stack; false after a
+// reported error. The script compiler installs it.
+using SwfTargetExpressionCompiler = bool (*)(CSwf& writer, const CString& expression);
+// Answers the previous one.
+SwfTargetExpressionCompiler SetSwfTargetExpressionCompiler(SwfTargetExpressionCompiler compiler);
 
 // "_t<n>": the temporary in "_level0" that stands in for register n below
 // SWF 5.

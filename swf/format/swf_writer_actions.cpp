@@ -45,7 +45,7 @@ void CSwf::WriteActionEnd() {
   m_actions->restorePending = false;
   m_actions->duplicateAfterRestore = false;
   m_actions->resolverRemoved = false;
-  m_nResolverSuspension = 0;
+  m_actions->stackDepth = 0;
   ClearActionFlags();
   ClearTargets();
 }
@@ -61,7 +61,7 @@ int CSwf::ResetActionState() {
   m_actions->pushOpen = false;
   m_actions->resolverRemoved = false;
   m_actions->duplicateAfterRestore = false;
-  m_nResolverSuspension = 0;
+  m_actions->stackDepth = 0;
   // Target values that tell-target blocks pushed for SetTarget2 leave the
   // stack as the levels are popped.
   while (m_actions->targetDepth > 0) {

@@ -18,23 +18,13 @@ int CSwf::FlushPendingActions() {
   if (!Writable()) return 0;
   int n = 0;
   m_actions->pushOpen = false;
-  if (m_nResolverSuspension > 0 && !m_actions->resolverRemoved) {
-    m_actions->resolverRemoved = true;
-    if (m_nSwfVersion >= 6) {
-      n += PushTargetObjectCounted(CString(u"_global"));
-      n += ActionPushString(CString(u"__resolve"));
-      n += ActionDelete();
-      n += ActionPop();
-    }
-  } else if (m_nResolverSuspension <= 0 && m_actions->resolverRemoved) {
-    m_actions->resolverRemoved = false;
-    if (m_nSwfVersion >= 6) {
-      n += PushTargetObjectCounted(CString(u"_global"));
-      n += ActionPushString(CString(u"__resolve"));
-      n += PushTargetObjectCounted(CString(u"_global"));
-      n += ActionPushString(CString(u"__debugResolve"));
-      n += ActionGetMember();
-      n += ActionSetMember();
+  // Code that reads possibly undefined values on purpose raises the stack
+  // depth: the debug resolver must not report those reads.
+  if (!m_actions->writingResolver) {
+    if (m_actions->stackDepth > 0 && !m_actions->resolverRemoved) {
+      n += ActionSupportSequenceA();
+    } else if (m_actions->stackDepth <= 0 && m_actions->resolverRemoved) {
+      n += ActionSupportSequenceB();
     }
   }
   if (m_actions->restorePending) {
@@ -56,6 +46,35 @@ int CSwf::FlushPendingActions() {
       m_actions->duplicateAfterRestore = false;
     }
   }
+  return n;
+}
+
+// The debug resolver taken out of "_global" (the resolver-removed flag
+// raised)...
+int CSwf::ActionSupportSequenceA() {
+  m_actions->resolverRemoved = true;
+  if (m_nSwfVersion < 6) return 0;
+  m_actions->writingResolver = true;
+  int n = PushTargetObjectCounted(CString(u"_global"));
+  n += ActionPushString(CString(u"__resolve"));
+  n += ActionDelete();
+  n += ActionPop();
+  m_actions->writingResolver = false;
+  return n;
+}
+
+// ...and put back from "__debugResolve" (the flag lowered).
+int CSwf::ActionSupportSequenceB() {
+  m_actions->resolverRemoved = false;
+  if (m_nSwfVersion < 6) return 0;
+  m_actions->writingResolver = true;
+  int n = PushTargetObjectCounted(CString(u"_global"));
+  n += ActionPushString(CString(u"__resolve"));
+  n += PushTargetObjectCounted(CString(u"_global"));
+  n += ActionPushString(CString(u"__debugResolve"));
+  n += ActionGetMember();
+  n += ActionSetMember();
+  m_actions->writingResolver = false;
   return n;
 }
 
@@ -589,6 +608,34 @@ int CSwf::NewObjectNamed(const CString& className) {
 
 int CSwf::StartDragTarget(bool lockCentre) {
   return ActionPushBoolean(false) + ActionPushBoolean(lockCentre) + ActionPushString(CString()) + ActionStartDrag();
+}
+
+int CSwf::StartDragTargetPath(const CString& expression, const CString& path, bool useThis, bool lockCentre) {
+  int n = ActionPushBoolean(false) + ActionPushBoolean(lockCentre);
+  n += PushTargetExpression(expression, path, useThis);
+  return n + ActionStartDrag();
+}
+
+namespace {
+SwfTargetExpressionCompiler g_targetExpressionCompiler = nullptr;
+}
+
+SwfTargetExpressionCompiler SetSwfTargetExpressionCompiler(SwfTargetExpressionCompiler compiler) {
+  const SwfTargetExpressionCompiler previous = g_targetExpressionCompiler;
+  g_targetExpressionCompiler = compiler;
+  return previous;
+}
+
+int CSwf::PushTargetExpression(const CString& expression, const CString& path, bool useThis) {
+  if (useThis) return ActionPushString(CString());
+  if (expression.IsEmpty()) return ActionPushString(MakeRelativeTargetPath(path));
+  const LONG before = GetActionsBegun();
+  if (g_targetExpressionCompiler && g_targetExpressionCompiler(*this, expression)) {
+    return int(GetActionsBegun() - before);
+  }
+  // The compiler has reported the error (or there is none to ask): the
+  // current timeline stands in, so that the code around keeps its stack.
+  return int(GetActionsBegun() - before) + ActionPushString(CString());
 }
 
 int CSwf::ActionRandomNumberOf(int n) { return ActionPushInteger(n) + ActionRandomNumber(); }
