@@ -50,36 +50,53 @@ std::string CompileFor(CDorvoObj* owner, const char* script, int version = 4) {
   return text;
 }
 
-TEST(ScriptScenes, SceneJumpsGoWhereTheExportLaysTheScenesOut) {
+// A new movie with no scenes yet.
+class ScriptScenes : public ::testing::Test {
+ protected:
+  static CDocObj& NewMovie(CDorvoDoc& doc) {
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    return root;
+  }
   ScopedServices<> services;
   CDorvoDoc doc;
-  doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  root.ClearMovie();
+  CDocObj& root = NewMovie(doc);
+};
+
+struct JumpCase {
+  const char* script;
+  const char* frame;  // the pushed target, or nullptr for a refusal
+};
+
+void ExpectJumps(CDorvoObj* owner, const std::vector<JumpCase>& cases, const std::vector<int>& versions) {
+  for (int version : versions) {
+    for (const JumpCase& c : cases) {
+      const std::string code = CompileFor(owner, c.script, version);
+      if (!c.frame) {
+        EXPECT_EQ(code, "error") << c.script << " SWF " << version;
+        continue;
+      }
+      EXPECT_NE(code.find(std::string(c.frame) + '.'), std::string::npos)
+          << c.script << " SWF " << version << ": " << code;
+    }
+  }
+}
+
+TEST_F(ScriptScenes, SceneJumpsGoWhereTheExportLaysTheScenesOut) {
   CSceneObj* intro = AddScene(root, u"Intro");
   intro->SetLabelScene(true);
   CSceneObj* main = AddScene(root, u"Main");
   AddScene(root, u"Last");
-  CDorvoObj* owner = main->GetChildren().GetHead();
-  struct Case {
-    const char* script;
-    const char* frame;  // the pushed target, or nullptr for a refusal
-  };
-  const Case cases[] = {
-      {"gotoAndPlay(\"Last\", 1);", "/:3"},
-      {"gotoAndStop(\"last\", -1);", "/:3"},  // no case; -1 is the scene's last frame
-      {"nextScene();", "/:3"},
-      {"prevScene();", "/:1"},
-      {"gotoAndPlay(\"Nope\", 1);", nullptr},
-  };
-  for (const Case& c : cases) {
-    const std::string code = CompileFor(owner, c.script);
-    if (!c.frame) {
-      EXPECT_EQ(code, "error") << c.script;
-      continue;
-    }
-    EXPECT_NE(code.find(std::string(c.frame) + '.'), std::string::npos) << c.script << ": " << code;
-  }
+  ExpectJumps(main->GetChildren().GetHead(),
+              {
+                  {"gotoAndPlay(\"Last\", 1);", "/:3"},
+                  {"gotoAndStop(\"last\", -1);", "/:3"},  // no case; -1 is the scene's last frame
+                  {"nextScene();", "/:3"},
+                  {"prevScene();", "/:1"},
+                  {"gotoAndPlay(\"Nope\", 1);", nullptr},
+              },
+              {4});
 }
 
 // A frame script of a scene that defines frame labels.
@@ -100,12 +117,7 @@ class TLabelEvent : public kovrin::test::TScriptEvent {
 // A label names a frame of the scene it is looked up in: the jump pushes that
 // scene's start plus the labelled frame, in every version (SWF 4 rules read
 // any text as the number 0).
-TEST(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  root.ClearMovie();
+TEST_F(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
   CSceneObj* intro = AddScene(root, u"Intro");  // frame 1, labelled "Intro"
   intro->SetLabelScene(true);
   CSceneObj* main = AddScene(root, u"Main");  // frames 2-4, "finale" on its third
@@ -113,40 +125,21 @@ TEST(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
   main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 1, {CString(u"twice")}));
   main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 2, {CString(u"twice")}));
   CSceneObj* last = AddScene(root, u"Last");  // frame 5
-  CDorvoObj* owner = last->GetChildren().GetHead();
-  struct Case {
-    const char* script;
-    const char* frame;  // the pushed target, or nullptr for a refusal
-  };
-  const Case cases[] = {
-      {"gotoAndPlay(\"Main\", \"finale\");", "/:4"},
-      {"gotoAndStop(\"main\", \"FINALE\");", "/:4"},  // labels compare without case
-      {"gotoAndPlay(\"Intro\", \"intro\");", "/:1"},  // a labelled scene's first frame
-      {"gotoAndPlay(\"Main\", \"3\");", "/:4"},      // a number written as text
-      {"gotoAndPlay(\"Main\", \"elsewhere\");", "/:elsewhere"},
-      {"gotoAndPlay(\"Main\", \"twice\");", nullptr},  // on two frames
-      {"x = sceneFrameLoaded(\"Main\", \"finale\");", "/:4"},
-      {"x = sceneFrameLoaded(\"Main\", \"elsewhere\");", nullptr},
-  };
-  for (int version : {4, 5, 6}) {
-    for (const Case& c : cases) {
-      const std::string code = CompileFor(owner, c.script, version);
-      if (!c.frame) {
-        EXPECT_EQ(code, "error") << c.script << " SWF " << version;
-        continue;
-      }
-      EXPECT_NE(code.find(std::string(c.frame) + '.'), std::string::npos)
-          << c.script << " SWF " << version << ": " << code;
-    }
-  }
+  ExpectJumps(last->GetChildren().GetHead(),
+              {
+                  {"gotoAndPlay(\"Main\", \"finale\");", "/:4"},
+                  {"gotoAndStop(\"main\", \"FINALE\");", "/:4"},  // labels compare without case
+                  {"gotoAndPlay(\"Intro\", \"intro\");", "/:1"},  // a labelled scene's first frame
+                  {"gotoAndPlay(\"Main\", \"3\");", "/:4"},      // a number written as text
+                  {"gotoAndPlay(\"Main\", \"elsewhere\");", "/:elsewhere"},
+                  {"gotoAndPlay(\"Main\", \"twice\");", nullptr},  // on two frames
+                  {"x = sceneFrameLoaded(\"Main\", \"finale\");", "/:4"},
+                  {"x = sceneFrameLoaded(\"Main\", \"elsewhere\");", nullptr},
+              },
+              {4, 5, 6});
 }
 
-TEST(ScriptScenes, FSCommandNamesAreCollectedOnce) {
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  root.ClearMovie();
+TEST_F(ScriptScenes, FSCommandNamesAreCollectedOnce) {
   CSceneObj* scene = AddScene(root, u"Main");
   CDorvoObj* owner = scene->GetChildren().GetHead();
   CompileFor(owner, "fscommand(\" quit \"); fscommand(\"fullscreen\", true); fscommand(\"quit\"); fscommand(x);");

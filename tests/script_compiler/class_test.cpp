@@ -102,11 +102,7 @@ std::string ClassCode(const char* script, int setting) {
   FindScriptClassDeclarations(text, classes);
   for (const SScriptClassDeclaration& d : classes)
     if (!CompileClassDefinition(text, d, writer, nullptr)) return "error";
-  writer.ResetActionState();
-  writer.ActionConstantPool(-1);
-  writer.WriteActionEnd();
-  const BYTE* data = writer.GetBufferData();
-  return compilertest::Disassemble(std::vector<BYTE>(data, data + writer.GetPosition()));
+  return compilertest::FinishedBlockText(writer);
 }
 
 TEST(ClassCompile, ClassSettingWrapsMethods) {

@@ -15,6 +15,7 @@
 #include "script/compiler/compile_script.h"
 #include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
+#include "swf/format/swf_writer.h"
 
 namespace compilertest {
 
@@ -139,6 +140,14 @@ std::vector<BYTE> Compile(const std::string& script, int version, bool* ok) {
 }
 
 std::string LastDiagnostics() { return g_diagnostics; }
+
+std::string FinishedBlockText(CSwf& writer) {
+  writer.ResetActionState();
+  writer.ActionConstantPool(-1);
+  writer.WriteActionEnd();
+  const BYTE* data = writer.GetBufferData();
+  return Disassemble(std::vector<BYTE>(data, data + writer.GetPosition()));
+}
 
 std::string Disassemble(const std::vector<BYTE>& block) {
   std::string out;

@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+class CSwf;
+
 namespace compilertest {
 
 // The action block of the script for the version; empty when it did not
@@ -18,6 +20,10 @@ std::vector<BYTE> Compile(const std::string& script, int version, bool* ok = nul
 // undefined, r:N (registers) and c:N (pool entries); branches with their
 // offsets; the end action is left out.
 std::string Disassemble(const std::vector<BYTE>& block);
+
+// The writer's action block finished as a frame's DoAction finishes it
+// (pending code flushed, the pool first, the end action), disassembled.
+std::string FinishedBlockText(CSwf& writer);
 
 // Disassembly of the compiled script, or "error: <the diagnostic line>".
 std::string CompileToText(const std::string& script, int version);

@@ -12,14 +12,7 @@
 
 namespace {
 
-// The writer's block finished as a frame's DoAction finishes it, as text.
-std::string Finished(CSwf& w) {
-  w.ResetActionState();
-  w.ActionConstantPool(-1);
-  w.WriteActionEnd();
-  const BYTE* data = w.GetBufferData();
-  return compilertest::Disassemble(std::vector<BYTE>(data, data + w.GetPosition()));
-}
+using compilertest::FinishedBlockText;
 
 TEST(SupportSequences, ResolverLeavesGlobalAndComesBackFromSwf6) {
   for (int version : {5, 6}) {
@@ -28,7 +21,7 @@ TEST(SupportSequences, ResolverLeavesGlobalAndComesBackFromSwf6) {
     w.BeginActionBuffer();
     w.ActionSupportSequenceA();
     w.ActionSupportSequenceB();
-    EXPECT_EQ(Finished(w), version < 6 ? ""
+    EXPECT_EQ(FinishedBlockText(w), version < 6 ? ""
                                        : "ConstantPool '_global' '__resolve' '__debugResolve'; "
                                          "Push c:0; GetVariable; Push c:1; Delete; Pop; "  // delete _global.__resolve
                                          "Push c:0; GetVariable; Push c:1 c:0; GetVariable; Push c:2; GetMember; "
@@ -52,7 +45,7 @@ TEST(SupportSequences, RaisedStackDepthKeepsTheResolverOut) {
   w.DecrementStackDepth();
   w.DecrementStackDepth();  // below nothing: no effect
   w.ActionPushString(CString(u"y"));
-  EXPECT_EQ(Finished(w),
+  EXPECT_EQ(FinishedBlockText(w),
             "ConstantPool 'x' '_global' '__resolve' 'y' '__debugResolve'; Push c:1; GetVariable; Push c:2; Delete; "
             "Pop; Push c:0; GetVariable; Pop; Push c:1; GetVariable; Push c:2 c:1; GetVariable; Push c:4; "
             "GetMember; SetMember; Push c:3");
@@ -91,7 +84,7 @@ TEST(TargetExpressions, DragTargetsPushedAsTheWriterIsAsked) {
     w.SetSwfVersion(c.version);
     w.BeginActionBuffer();
     w.StartDragTargetPath(CString::FromUtf8(c.expression), CString::FromUtf8(c.path), c.useThis, true);
-    EXPECT_EQ(Finished(w), c.code) << c.expression << " SWF " << c.version;
+    EXPECT_EQ(FinishedBlockText(w), c.code) << c.expression << " SWF " << c.version;
   }
 }
 
