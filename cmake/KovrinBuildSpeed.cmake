@@ -109,3 +109,46 @@ function(kovrin_ui_pch)
   target_compile_definitions(kovrin_pch_ui PRIVATE ${wxWidgets_DEFINITIONS})
   target_precompile_headers(kovrin_pch_ui PRIVATE ${KOVRIN_PCH_HEADERS} <wx/wx.h>)
 endfunction()
+
+# ---- grouped compiles ----------------------------------------------------------
+# kovrin_grouped_sources(<target> <sources...>): adds the sources to the
+# target, compiled KOVRIN_UNITY_BATCH at a time through generated files that
+# include them. The generated files name the sources relative to the project
+# (found through its include folder), so that they are the same text in every
+# clone and ccache finds a group compiled in another clone. The files of one
+# group share a translation unit: file-local names must differ between files
+# (see docs/architecture.md).
+function(kovrin_grouped_sources target)
+  set(srcs ${ARGN})
+  list(SORT srcs)
+  list(LENGTH srcs n)
+  if(NOT KOVRIN_UNITY OR n LESS 2)
+    target_sources(${target} PRIVATE ${srcs})
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.groups)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  set(groups "")
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL KOVRIN_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${dir}/group_${index}.cpp CONTENT "${text}" @ONLY)
+      list(APPEND groups ${dir}/group_${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/group_${index}.cpp CONTENT "${text}" @ONLY)
+    list(APPEND groups ${dir}/group_${index}.cpp)
+  endif()
+  # The sources stay in the target for editors, compiled only through a group.
+  set_source_files_properties(${srcs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${groups} ${srcs})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -100,7 +100,7 @@ class CObject {
     return &rc;                                                                                     \
   }                                                                                                 \
   CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); }         \
-  static const AFX_CLASSINIT KOVRIN_CONCAT(kovrinClassInit_, __LINE__)(class_name::GetThisClass());
+  static const AFX_CLASSINIT KOVRIN_CONCAT(kovrinClassInit_, __COUNTER__)(class_name::GetThisClass());
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   KOVRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, nullptr)
@@ -142,7 +142,7 @@ class CObject {
   CRuntimeClass* GetRuntimeClass() const override { return GetThisClass(); }
 
 #define KOVRIN_REGISTER_CLASS(...) \
-  static const AFX_CLASSINIT KOVRIN_CONCAT(kovrinClassInit_, __LINE__)(__VA_ARGS__::GetThisClass())
+  static const AFX_CLASSINIT KOVRIN_CONCAT(kovrinClassInit_, __COUNTER__)(__VA_ARGS__::GetThisClass())
 
 // Checked down-casts through the run-time class records.
 template <class T>

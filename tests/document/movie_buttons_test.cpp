@@ -16,6 +16,7 @@
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "script_event_fixtures.h"
+#include "movie_compile.h"
 
 namespace {
 
@@ -154,12 +155,7 @@ CSceneObj* NewMovie(CDocObj& root) {
   return scene;
 }
 
-std::vector<BYTE> Compile(CDocObj& root) {
-  std::vector<BYTE> swf;
-  CString error;
-  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/movie.swf"), swf, &error)) << error.ToUtf8();
-  return swf;
-}
+using kovrin::test::Compile;
 
 CButtonObj* AddButton(CSymbolObj& parent, CSymbolObj** content = nullptr) {
   auto* button = new CButtonObj(&parent);

@@ -27,7 +27,7 @@ CMatrix3 At(double x, double y) {
   return m;
 }
 
-CSceneObj* NewMovie(CDocObj& root) {
+CSceneObj* NewPlacementMovie(CDocObj& root) {
   root.ClearMovie();
   root.SetStageSize(200, 150);
   root.SetSwfVersion(6);
@@ -94,7 +94,7 @@ TEST(MoviePlacementTest, ContentStaysWhereItIsWhateverTheReferencePoint) {
     SCOPED_TRACE(c.name);
     CDorvoDoc doc;
     doc.OnNewDocument();
-    CSymbolObj* parent = NewMovie(*doc.GetDocObj());
+    CSymbolObj* parent = NewPlacementMovie(*doc.GetDocObj());
     if (c.nested) {
       auto* outer = AddSymbol<CSpriteObj>(parent, u"outer", At(0, 0));
       outer->SetTargetable(true);
@@ -125,7 +125,7 @@ TEST(MoviePlacementTest, AHotspotClipShowsNothingButCatchesTheMouse) {
   kovrin::test::TScriptFrontEnd frontEnd;
   CDorvoDoc doc;
   doc.OnNewDocument();
-  CSceneObj* scene = NewMovie(*doc.GetDocObj());
+  CSceneObj* scene = NewPlacementMovie(*doc.GetDocObj());
   for (bool hotspot : {false, true}) {
     auto* clip = AddSymbol<CSpriteObj>(scene, hotspot ? u"spot" : u"shown", At(hotspot ? 3000 : 1000, 1000));
     clip->SetTargetable(true);

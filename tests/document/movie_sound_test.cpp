@@ -26,6 +26,7 @@
 #include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "movie_compile.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ CAudioObj* AddSound(CSceneObj& scene, const char16_t* name, CMediaCore* core, bo
   return sound;
 }
 
-CSceneObj* NewMovie(CDocObj& root) {
+CSceneObj* NewSoundMovie(CDocObj& root) {
   root.ClearMovie();
   root.SetSwfVersion(6);
   root.SetCompressSwf(0);
@@ -79,12 +80,7 @@ CSceneObj* NewMovie(CDocObj& root) {
   return scene;
 }
 
-std::vector<BYTE> Compile(CDocObj& root) {
-  std::vector<BYTE> swf;
-  CString error;
-  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/sound.swf"), swf, &error)) << error.ToUtf8();
-  return swf;
-}
+using kovrin::test::Compile;
 
 const SSwfTagNode* FindSprite(const std::vector<SSwfTagNode>& tags, unsigned id) {
   for (const SSwfTagNode& t : tags) {
@@ -105,7 +101,7 @@ TEST(MovieSoundTest, SpriteFramesFollowTheMovieFrameRate) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   root.SetFrameRate(24);
   CAudioObj* sound = AddSound(*scene, u"voice", PcmCore(root, 1.25, 11025, 1), true);
   CSwf w;
@@ -121,10 +117,10 @@ TEST(MovieSoundTest, SoundObjectStreamsInItsOwnSpriteAndStops) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   // 2.5 seconds at 12 frames per second: 30 frames.
   AddSound(*scene, u"voice", PcmCore(root, 2.5, 22050, 1), true);
-  const std::vector<BYTE> swf = Compile(root);
+  const std::vector<BYTE> swf = Compile(root, u"/tmp/sound.swf");
   swftest::CheckProducedSwf(swf);
 
   CSwfFile file;
@@ -173,7 +169,7 @@ TEST(MovieSoundTest, SoundWithAudioOffGivesAnEmptySprite) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   CMediaCharacter* core = PcmCore(root, 1.0, 11025, 1);
   core->SetMediaFlags(CMediaCharacter::kExportVideo);
   CAudioObj* sound = AddSound(*scene, u"muted", core, true);
@@ -197,7 +193,7 @@ TEST(MovieSoundTest, MovieSoundtrackStreamsOnTheMainTimeline) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   // A sound that is not a target is written by nobody but the soundtrack.
   CAudioObj* music = AddSound(*scene, u"music", PcmCore(root, 0.5, 22050, 1), false);
   {
@@ -205,7 +201,7 @@ TEST(MovieSoundTest, MovieSoundtrackStreamsOnTheMainTimeline) {
     EXPECT_TRUE(music->WriteDefinition(&w, false, 0));
     EXPECT_EQ(w.GetPosition(), 0);
   }
-  const std::vector<BYTE> swf = Compile(root);
+  const std::vector<BYTE> swf = Compile(root, u"/tmp/sound.swf");
   swftest::CheckProducedSwf(swf);
   CSwfFile file;
   ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"soundtrack.swf")));
@@ -228,7 +224,7 @@ TEST(MovieSoundTest, ClipStreamsTheSoundsOfItsOwnTimeline) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   auto* clip = new CSpriteObj(scene);
   scene->AddChildTail(clip);
   clip->SetName(CString(u"band"));
@@ -236,7 +232,7 @@ TEST(MovieSoundTest, ClipStreamsTheSoundsOfItsOwnTimeline) {
   auto* sound = new CAudioObj(clip);
   clip->AddChildTail(sound);
   sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
-  const std::vector<BYTE> swf = Compile(root);
+  const std::vector<BYTE> swf = Compile(root, u"/tmp/sound.swf");
   swftest::CheckProducedSwf(swf);
 
   const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
@@ -374,7 +370,7 @@ TEST(SoundtrackFormatTest, ResolvesFromTheMovieSounds) {
     CDorvoDoc doc;
     doc.OnNewDocument();
     CDocObj& root = *doc.GetDocObj();
-    CSceneObj* scene = NewMovie(root);
+    CSceneObj* scene = NewSoundMovie(root);
     for (const Sound& s : c.sounds) {
       CMediaCharacter* core = s.kind == 0   ? PcmCore(root, 1.0, 22050, 2)
                               : s.kind == 1 ? PcmCore(root, 1.0, 44100, 1, 1)

@@ -18,6 +18,7 @@
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "movie_compile.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
   return clip;
 }
 
-CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
-  auto* scene = new CSceneObj(&root);
-  root.AddChildTail(scene);
-  scene->SetName(CString(name));
-  return scene;
-}
+using kovrin::test::AddScene;
 
 // Two scenes: the first a label scene holding a clip with a clip inside,
 // the second two clips of identical content.
@@ -54,12 +50,7 @@ void BuildMovie(CDocObj& root) {
   AddClip(*main, u"right");
 }
 
-std::vector<BYTE> Compile(CDocObj& root) {
-  std::vector<BYTE> swf;
-  CString error;
-  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/movie.swf"), swf, &error)) << error.ToUtf8();
-  return swf;
-}
+using kovrin::test::Compile;
 
 TEST(MovieTimelineTest, ScenesAndClipsCompileIntoFrames) {
   ScopedServices<> services;

@@ -19,7 +19,7 @@
 
 namespace {
 
-CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
+CSceneObj* AddSceneWithClip(CDocObj& root, const char16_t* name) {
   auto* scene = new CSceneObj(&root);
   root.AddChildTail(scene);
   scene->SetName(CString(name));
@@ -84,10 +84,10 @@ void ExpectJumps(CDorvoObj* owner, const std::vector<JumpCase>& cases, const std
 }
 
 TEST_F(ScriptScenes, SceneJumpsGoWhereTheExportLaysTheScenesOut) {
-  CSceneObj* intro = AddScene(root, u"Intro");
+  CSceneObj* intro = AddSceneWithClip(root, u"Intro");
   intro->SetLabelScene(true);
-  CSceneObj* main = AddScene(root, u"Main");
-  AddScene(root, u"Last");
+  CSceneObj* main = AddSceneWithClip(root, u"Main");
+  AddSceneWithClip(root, u"Last");
   ExpectJumps(main->GetChildren().GetHead(),
               {
                   {"gotoAndPlay(\"Last\", 1);", "/:3"},
@@ -118,13 +118,13 @@ class TLabelEvent : public kovrin::test::TScriptEvent {
 // scene's start plus the labelled frame, in every version (SWF 4 rules read
 // any text as the number 0).
 TEST_F(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
-  CSceneObj* intro = AddScene(root, u"Intro");  // frame 1, labelled "Intro"
+  CSceneObj* intro = AddSceneWithClip(root, u"Intro");  // frame 1, labelled "Intro"
   intro->SetLabelScene(true);
-  CSceneObj* main = AddScene(root, u"Main");  // frames 2-4, "finale" on its third
+  CSceneObj* main = AddSceneWithClip(root, u"Main");  // frames 2-4, "finale" on its third
   main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 2, {CString(u"finale")}));
   main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 1, {CString(u"twice")}));
   main->GetEditEvents().AddChildTail(new TLabelEvent(&main->GetEditEvents(), 2, {CString(u"twice")}));
-  CSceneObj* last = AddScene(root, u"Last");  // frame 5
+  CSceneObj* last = AddSceneWithClip(root, u"Last");  // frame 5
   ExpectJumps(last->GetChildren().GetHead(),
               {
                   {"gotoAndPlay(\"Main\", \"finale\");", "/:4"},
@@ -140,7 +140,7 @@ TEST_F(ScriptScenes, LabelsOfAnotherSceneNameTheirFrame) {
 }
 
 TEST_F(ScriptScenes, FSCommandNamesAreCollectedOnce) {
-  CSceneObj* scene = AddScene(root, u"Main");
+  CSceneObj* scene = AddSceneWithClip(root, u"Main");
   CDorvoObj* owner = scene->GetChildren().GetHead();
   CompileFor(owner, "fscommand(\" quit \"); fscommand(\"fullscreen\", true); fscommand(\"quit\"); fscommand(x);");
   ASSERT_EQ(root.GetFSCommandNames().size(), 2u);

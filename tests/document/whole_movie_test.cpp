@@ -35,6 +35,7 @@
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "movie_compile.h"
 
 namespace {
 
@@ -178,12 +179,7 @@ CRect WheelBoxAt(CDocObj& root, int f) {
                LONG(std::lround(r.bottom / 20)));
 }
 
-std::vector<BYTE> Compile(CDocObj& root) {
-  std::vector<BYTE> swf;
-  CString error;
-  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/movie.swf"), swf, &error)) << error.ToUtf8();
-  return swf;
-}
+using kovrin::test::Compile;
 
 // What a reader sees of one frame: the named placements by name with their
 // character codes, and how many placements there are.

@@ -4,7 +4,7 @@
 
 namespace {
 
-const CDoublePoint U = CDoublePoint::Undefined();
+const CDoublePoint Undef = CDoublePoint::Undefined();
 
 TEST(DoubleRectTest, EmptyRectangleAnswersZero) {
   CDoubleRect r;
@@ -17,8 +17,8 @@ TEST(DoubleRectTest, EmptyRectangleAnswersZero) {
   EXPECT_EQ(r.ToRect(), CRect(0, 0, 0, 0));
   EXPECT_EQ(r.ToEnclosingRect(3), CRect(0, 0, 0, 0));
   EXPECT_FALSE(r.PtInRect(CDoublePoint(0, 0)));
-  EXPECT_TRUE(CDoubleRect(U).IsEmpty());
-  EXPECT_TRUE(CDoubleRect(CDoublePoint(1, 1), U).IsEmpty());
+  EXPECT_TRUE(CDoubleRect(Undef).IsEmpty());
+  EXPECT_TRUE(CDoubleRect(CDoublePoint(1, 1), Undef).IsEmpty());
   EXPECT_FALSE(CDoubleRect(CDoublePoint(4, 5)).IsEmpty());
   EXPECT_EQ(CDoubleRect(CDoublePoint(4, 5)).Width(), 0);
 }
@@ -36,8 +36,8 @@ TEST(DoubleRectTest, CompoundOperatorsLeaveTheEmptyRectangleAlone) {
   EXPECT_EQ(r * CDoublePoint(2, 3), CDoubleRect(0, 0, 20, 30));
   EXPECT_EQ(r + CDoublePoint(1, 2), CDoubleRect(1, 2, 11, 12));
   EXPECT_EQ(r - CDoublePoint(1, 2), CDoubleRect(-1, -2, 9, 8));
-  EXPECT_TRUE((r + U).IsEmpty());
-  EXPECT_TRUE((r * U).IsEmpty());
+  EXPECT_TRUE((r + Undef).IsEmpty());
+  EXPECT_TRUE((r * Undef).IsEmpty());
   r.Inflate(1, 2);
   EXPECT_EQ(r, CDoubleRect(-1, -2, 11, 12));
 }
@@ -46,7 +46,7 @@ TEST(DoubleRectTest, SetSize) {
   CDoubleRect r(1, 2, 3, 4);
   r.SetSize(CDoublePoint(10, 20));
   EXPECT_EQ(r, CDoubleRect(1, 2, 11, 22));
-  r.SetSize(U);
+  r.SetSize(Undef);
   EXPECT_TRUE(r.IsEmpty());
   CDoubleRect e;
   e.SetSize(CDoublePoint(7, 8));  // the top-left stays undefined
@@ -177,7 +177,7 @@ TEST(DoubleRectTest, BoundingRectOfPoints) {
   const CDoublePoint pts[] = {{5, 5}, {1, 9}, {7, 2}, {3, 3}};
   EXPECT_EQ(BoundingRectOfPoints(pts, 4), CDoubleRect(1, 2, 7, 9));
   EXPECT_EQ(BoundingRectOfPoints(pts, 1), CDoubleRect(5, 5, 5, 5));
-  const CDoublePoint undefinedFirst[] = {U};
+  const CDoublePoint undefinedFirst[] = {Undef};
   EXPECT_TRUE(BoundingRectOfPoints(undefinedFirst, 1).IsEmpty());
 }
 

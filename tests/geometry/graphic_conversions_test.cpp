@@ -29,11 +29,7 @@ void AddRect(CShapeCore& core, LONG x0, LONG y0, LONG x1, LONG y1) {
   part->AddRectangle(x0, y0, x1, y1, 0, 1, 0);
 }
 
-CDoubleRect Bounds(CShapeCore& core) {
-  CDoubleRect r;
-  core.GetBounds(r, false, false, true);
-  return r;
-}
+using graphictest::Bounds;
 
 CSmartHandle<CBitsJPEG> MakeBitmap(LONG w, LONG h) {
   CSmartHandle<CBitsJPEG> bits;

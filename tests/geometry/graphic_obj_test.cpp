@@ -57,11 +57,7 @@ CShapeCore* NewRect(LONG x0, LONG y0, LONG x1, LONG y1) {
   return core;
 }
 
-CDoubleRect Bounds(CShapeCore& core) {
-  CDoubleRect r;
-  core.GetBounds(r, false, false, true);
-  return r;
-}
+using graphictest::Bounds;
 
 // Deletes graphics made by a test, with what the model queued for later.
 struct Cleanup {

@@ -156,4 +156,11 @@ class TGraphicDoc : public CDorvoObj, public IDocRoot, public IGraphicDocument {
   bool referenceOffset = false;
 };
 
+// The bounds of a shape core's outlines.
+inline CDoubleRect Bounds(CShapeCore& core) {
+  CDoubleRect r;
+  core.GetBounds(r, false, false, true);
+  return r;
+}
+
 }  // namespace graphictest

@@ -12,7 +12,7 @@
 #include "styles/fill_style.h"
 #include "support/artifacts.h"
 
-using shapetest::Bytes;
+using kovrin::test::ArchiveBytes;
 using shapetest::Describe;
 using shapetest::LoadObject;
 using shapetest::StoreObject;
@@ -20,7 +20,7 @@ using shapetest::StoreObject;
 namespace {
 
 // The CShapeRecord part of a record stored with version v.
-void RecordPart(Bytes& b, unsigned v, int x, int y, long long type) {
+void RecordPart(ArchiveBytes& b, unsigned v, int x, int y, long long type) {
   b.U8(2).U8(v).I32(x).I32(y);
   if (v >= 2) b.I32(type);
   if (v >= 4) b.U8(0).U8(0);
@@ -29,8 +29,8 @@ void RecordPart(Bytes& b, unsigned v, int x, int y, long long type) {
 // A record list holding a move-to and a cubic edge, records stored with
 // version v and the edge part with version e. Map indices: list class 1,
 // list 2, its mapping 3, record class 4, move-to 5, edge class 6, edge 7.
-Bytes RecordListBytes(unsigned v, unsigned e, long long type) {
-  Bytes b;
+ArchiveBytes RecordListBytes(unsigned v, unsigned e, long long type) {
+  ArchiveBytes b;
   b.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(2);
   b.NewClass("CShapeRecord", v);
   RecordPart(b, v, 10, 20, type);
@@ -85,7 +85,7 @@ TEST(ShapeArchive, CurrentRecordLayout) {
   CEdge* e = list.AddEdge(110, 20, -3, 1, 0);
   const std::vector<BYTE> stored = StoreObject(&list);
   EXPECT_EQ(e->GetLineStyleIndex(), 0);  // stored as 0 and set so
-  Bytes expect;
+  ArchiveBytes expect;
   expect.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(2);
   expect.NewClass("CShapeRecord", 4).U8(2).U8(4).I32(10).I32(20).I32(1).U8(0).U8(0);
   expect.NewClass("CEdge", 2).U8(2).U8(4).I32(110).I32(20).I32(0).U8(0).U8(0);
@@ -104,32 +104,32 @@ TEST(ShapeArchive, QuadraticEdgesLoadAsCubics) {
 
 TEST(ShapeArchive, DamagedRecordsAreRefused) {
   // More than two control points in either form.
-  Bytes three;
+  ArchiveBytes three;
   three.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(1);
   three.NewClass("CEdge", 2);
   RecordPart(three, 4, 0, 0, 0);
   three.U8(2).U8(3).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
   EXPECT_THROW(LoadObject<CShapeRecords>(three.Get()), CArchiveException);
-  Bytes oldThree;
+  ArchiveBytes oldThree;
   oldThree.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(1);
   oldThree.NewClass("CEdge", 1);
   RecordPart(oldThree, 4, 0, 0, 0);
   oldThree.U8(1).Count(3).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
   EXPECT_THROW(LoadObject<CShapeRecords>(oldThree.Get()), CArchiveException);
   // A newer record version.
-  Bytes newer;
+  ArchiveBytes newer;
   newer.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(1);
   newer.NewClass("CShapeRecord", 5).U8(2).U8(5).I32(0).I32(0).I32(0).U8(0).U8(0);
   EXPECT_THROW(LoadObject<CShapeRecords>(newer.Get()), CUserException);
   // The same record twice in a list (a reference to the one read before).
-  Bytes twice;
+  ArchiveBytes twice;
   twice.NewClass("CShapeRecords", 1).U8(2).U8(1).Count(2);
   twice.NewClass("CShapeRecord", 4);
   RecordPart(twice, 4, 0, 0, 0);
   twice.ObjectRef(5);
   EXPECT_THROW(LoadObject<CShapeRecords>(twice.Get()), CArchiveException);
   // A count the data cannot hold.
-  Bytes count;
+  ArchiveBytes count;
   count.NewClass("CShapeRecords", 1).U8(2).U8(1).U16(0xFFFF).I32(0x7FFFFFFF);
   EXPECT_THROW(LoadObject<CShapeRecords>(count.Get()), CArchiveException);
 }
@@ -137,15 +137,15 @@ TEST(ShapeArchive, DamagedRecordsAreRefused) {
 namespace {
 
 // The CCharacter part of a shape core (character version 5).
-void CharacterPart(Bytes& b, unsigned code, unsigned id) {
+void CharacterPart(ArchiveBytes& b, unsigned code, unsigned id) {
   b.U8(2).U8(1).U16(code);
   b.U8(5).U16(id).I32(0).U8(0).EmptyString().I32(1).EmptyString().U8(0).EmptyString().EmptyString();
 }
 
 // An empty style array (CChild part, version, count 0).
-void EmptyArray(Bytes& b) { b.U8(2).U8(1).Count(0); }
+void EmptyArray(ArchiveBytes& b) { b.U8(2).U8(1).Count(0); }
 
-void MatrixForm(Bytes& b, double sx, double sy, double tx, double ty, double m2 = 0) {
+void MatrixForm(ArchiveBytes& b, double sx, double sy, double tx, double ty, double m2 = 0) {
   b.U8(2);
   for (double v : {sx, 0.0, m2, 0.0, sy, 0.0, tx, ty, 1.0}) b.F64(v);
   b.F64(0).F64(90).F64(sx).F64(sy).U8(3);
@@ -164,8 +164,8 @@ struct CoreOptions {
 
 // A shape core stored with version v holding one part: a move-to and a
 // straight edge, or for an auto shape five move-tos.
-Bytes CoreBytes(unsigned v, const CoreOptions& o) {
-  Bytes b;
+ArchiveBytes CoreBytes(unsigned v, const CoreOptions& o) {
+  ArchiveBytes b;
   b.NewClass("CShapeCore", v);
   CharacterPart(b, 0, 7);
   b.U8(v).Count(1);
@@ -286,18 +286,18 @@ TEST(ShapeArchive, BadKindsCountsAndIndicesAreRefused) {
   o.fill0 = 1;
   EXPECT_THROW(LoadObject<CShapeCore>(CoreBytes(13, o).Get()), CArchiveException);
   // A newer core version.
-  Bytes newer = CoreBytes(13, CoreOptions());
+  ArchiveBytes newer = CoreBytes(13, CoreOptions());
   std::vector<BYTE> bytes = newer.Get();
   // The core's version byte follows the class tag (2 + 2 + 2 + 10) and the
   // character part.
-  Bytes head;
+  ArchiveBytes head;
   head.NewClass("CShapeCore", 13);
   CharacterPart(head, 0, 7);
   ASSERT_EQ(bytes[head.Size()], 13);
   bytes[head.Size()] = 14;
   EXPECT_THROW(LoadObject<CShapeCore>(bytes), CUserException);
   // Too few control points for the kind.
-  Bytes few;
+  ArchiveBytes few;
   few.NewClass("CShapeCore", 13);
   CharacterPart(few, 0, 7);
   few.U8(13).Count(1).NewClass("CShapeWithStyle", 1).U8(2).U8(1).Count(1).NewClass("CShapeRecord", 4);

@@ -14,13 +14,6 @@ namespace {
 
 class BaseOpsTest : public ModelTest {};
 
-template <class T>
-T* AddNamed(CDorvoObj* parent, const char16_t* name) {
-  auto* o = new T(parent);
-  parent->AddChildTail(o);
-  o->AssignName(CString(name));
-  return o;
-}
 
 TEST_F(BaseOpsTest, ClearAccessFlagsLeavesNoFlagAndNoAsset) {
   Owned<CSymbolObj> s;

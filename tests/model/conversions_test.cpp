@@ -15,13 +15,6 @@ class ConversionsTest : public ModelTest {};
 // The first child (symbols answer GetFirstChild with their effect list).
 CDorvoObj* Head(CDorvoObj* parent) { return parent->GetChildren().GetHead(); }
 
-template <class T>
-T* AddNamed(CDorvoObj* parent, const char16_t* name) {
-  auto* o = new T(parent);
-  parent->AddChildTail(o);
-  o->AssignName(CString(name));
-  return o;
-}
 
 // A soundtrack of an older movie: converted when it has a sound, and for a
 // given library sound only when the sound is that one.

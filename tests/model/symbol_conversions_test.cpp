@@ -13,11 +13,6 @@ namespace {
 
 class SymbolConversionsTest : public ModelTest {};
 
-CMatrix3 Translation(double x, double y) {
-  CMatrix3 m;
-  m.SetTranslation({x, y});
-  return m;
-}
 
 // An effect that can be written (a button writes its wrapped content once).
 class TEffect : public graphictest::TMorphEffect {

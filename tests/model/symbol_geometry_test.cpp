@@ -13,11 +13,6 @@ namespace {
 
 class SymbolGeometryTest : public ModelTest {};
 
-CMatrix3 Translation(double x, double y) {
-  CMatrix3 m;
-  m.SetTranslation({x, y});
-  return m;
-}
 
 TEST_F(SymbolGeometryTest, EmptyGroupsAreABoxPlacedByTheirReferencePoint) {
   struct Case {

@@ -65,4 +65,19 @@ inline TBox* AddBox(CDorvoObj* parent, const CDoubleRect& box, double tx = 0, do
   return b;
 }
 
+// A child of the given kind added last under the parent, with a name.
+template <class T>
+T* AddNamed(CDorvoObj* parent, const char16_t* name) {
+  auto* o = new T(parent);
+  parent->AddChildTail(o);
+  o->AssignName(CString(name));
+  return o;
+}
+
+inline CMatrix3 Translation(double x, double y) {
+  CMatrix3 m;
+  m.SetTranslation({x, y});
+  return m;
+}
+
 }  // namespace kovrin::test

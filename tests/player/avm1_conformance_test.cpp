@@ -360,7 +360,7 @@ const ExpectedDifference kExpectedDifferences[] = {
      "uses Extends, DefineFunction2, which the interpreter skips (SWF 7 additions)"}
 };
 
-class Collector : public SPlayerMessageSink {
+class TraceCollector : public SPlayerMessageSink {
  public:
   void Trace(std::string_view text) override {
     out.append(text.data(), text.size());
@@ -393,7 +393,7 @@ int FrameCount(const std::string& toml) {
 std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, int frames) {
   NativePlayerWnd player;
   player.SetLoop(true);
-  Collector sink;
+  TraceCollector sink;
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(swf.data(), swf.size(), path);
   for (int i = 1; i < frames; ++i) player.DoFrame();

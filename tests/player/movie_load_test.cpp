@@ -16,11 +16,6 @@ using namespace playertest;
 
 namespace {
 
-FillStyle Solid(uint32_t rgba) {
-  FillStyle f;
-  f.rgba = rgba;
-  return f;
-}
 
 // A movie of three frames: two shapes, a sprite, moves and a removal.
 std::vector<uint8_t> ThreeFrames() {

@@ -27,11 +27,6 @@ double Coverage(double x0, double y0, double x1, double y1, int px, int py) {
   return w * h;
 }
 
-FillStyle Solid(uint32_t rgba) {
-  FillStyle f;
-  f.rgba = rgba;
-  return f;
-}
 
 }  // namespace
 

@@ -17,11 +17,6 @@ const Rgba kRed{255, 0, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
 const Rgba kWhite{255, 255, 255, 255};
 
-FillStyle Solid(uint32_t rgba) {
-  FillStyle f;
-  f.rgba = rgba;
-  return f;
-}
 
 // A black line of the given width and DefineShape4 flags along the path.
 std::vector<uint8_t> StrokeMovie(int widthTwips, int flags, const std::vector<std::pair<int, int>>& path,

@@ -60,13 +60,13 @@ std::vector<uint8_t> StreamHead(int format, int perBlock) {
   return {uint8_t(format & 0x0F), uint8_t(format), uint8_t(perBlock & 0xFF), uint8_t(perBlock >> 8)};
 }
 
-struct Frame {
+struct StreamFrame {
   bool block = true;
   std::vector<uint8_t> extra;  // tags before the block (already framed)
 };
 
 // A movie of PCM stream blocks, one per frame unless a frame has none.
-std::vector<uint8_t> PcmStreamMovie(int format, const std::vector<Frame>& frames, Movie* withTags = nullptr) {
+std::vector<uint8_t> PcmStreamMovie(int format, const std::vector<StreamFrame>& frames, Movie* withTags = nullptr) {
   const int channels = (format & 1) ? 2 : 1;
   const bool wide = (format & 2) != 0;
   Movie local(8, 100, 100, kFps);
@@ -148,7 +148,7 @@ TEST(SoundStream, BlocksAreHeardInTheirFramesOrder) {
     SCOPED_TRACE(c.name);
     const int channels = (c.format & 1) ? 2 : 1;
     const bool wide = (c.format & 2) != 0;
-    std::vector<Frame> frames(6);
+    std::vector<StreamFrame> frames(6);
     frames[3].block = false;
     CapturePlayer cp(true);
     const std::vector<uint8_t> swf = PcmStreamMovie(c.format, frames);
@@ -172,7 +172,7 @@ TEST(SoundStream, BlocksAreHeardInTheirFramesOrder) {
 // 2 in step with them; when the timeline gets to frame 2 the sound is not
 // started a second time.
 TEST(SoundStream, FeedStartsEventSoundsAheadOfTheTimelineOnce) {
-  std::vector<Frame> frames(5);
+  std::vector<StreamFrame> frames(5);
   frames[2].extra = DefineAndStart(7, 3000, kPerFrame);
   CapturePlayer cp(false);
   cp.Load(PcmStreamMovie(kPcmMono16, frames));
@@ -216,7 +216,7 @@ class QueuedCapture : public SCaptureSoundDevice {
 // stream, or when the device hears a frame per step, the frame rate
 // decides and lost time is not run as a burst.
 TEST(SoundStream, FramesFollowTheSoundHeard) {
-  std::vector<Frame> frames(20);
+  std::vector<StreamFrame> frames(20);
   const std::vector<uint8_t> stream = PcmStreamMovie(kPcmMono16, frames);
   {
     SCOPED_TRACE("stream clock");
@@ -257,8 +257,8 @@ TEST(SoundStream, FramesFollowTheSoundHeard) {
   for (const Case& c : byRate) {
     SCOPED_TRACE(c.name);
     CapturePlayer cp(c.lockStep);
-    std::vector<Frame> silent(20);
-    for (Frame& f : silent) f.block = c.withStream;
+    std::vector<StreamFrame> silent(20);
+    for (StreamFrame& f : silent) f.block = c.withStream;
     cp.Load(PcmStreamMovie(kPcmMono16, silent));
     const uint32_t t0 = cp.p.timerStart;
     const std::pair<uint32_t, int> ticks[] = {{50, 0}, {100, 1}, {150, 0}, {200, 1}, {1000, 1}, {1050, 0}, {1100, 1}};
@@ -272,7 +272,7 @@ TEST(SoundStream, FramesFollowTheSoundHeard) {
 // close; a movie cut off inside a block ends its stream rather than
 // playing silence for ever.
 TEST(SoundStream, StreamsEndAndLoop) {
-  std::vector<Frame> frames(3);
+  std::vector<StreamFrame> frames(3);
   {
     SCOPED_TRACE("loop");
     CapturePlayer cp(true);
@@ -406,7 +406,7 @@ TEST(SoundStream, FeederThreadAgainstTimelineChanges) {
     void Write(const int16_t*, size_t) override { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
     void Close() override {}
   };
-  std::vector<Frame> frames(8);
+  std::vector<StreamFrame> frames(8);
   frames[1].extra = DefineAndStart(7, 2000, 300);
   frames[5].extra = DefineAndStart(8, -2000, 300);
   const std::vector<uint8_t> swf = PcmStreamMovie(kPcmMono16, frames);

@@ -170,11 +170,6 @@ class TempFolder {
   std::filesystem::path path;
 };
 
-FillStyle Solid(uint32_t rgba) {
-  FillStyle f;
-  f.rgba = rgba;
-  return f;
-}
 
 // A movie of one square of the colour at (0,0)-(400,400) twips.
 std::vector<uint8_t> SquareMovie(uint32_t rgba, int version = 6) {

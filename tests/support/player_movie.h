@@ -103,6 +103,13 @@ struct FillStyle {
   int bitmapId = 0;
 };
 
+// A solid fill of one colour.
+inline FillStyle Solid(uint32_t rgba) {
+  FillStyle f;
+  f.rgba = rgba;
+  return f;
+}
+
 struct LineStyle {
   int width = 20;
   uint32_t rgba = 0x000000FF;

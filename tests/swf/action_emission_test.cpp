@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "support/avm1_eval.h"
+#include "support/swf_written.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Written(CSwf& w) {
-  const LONG n = w.GetPosition();
-  const BYTE* p = w.GetBufferData();
-  return Bytes(p, p + n);
-}
+using kovrin::test::Written;
 
 // The action block of the frame, finished as the DoAction tag does it.
 Bytes FinishedBlock(CSwf& w) {

@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "support/swf_written.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Written(CSwf& w) {
-  const LONG n = w.GetPosition();
-  const BYTE* p = w.GetBufferData();
-  return Bytes(p, p + n);
-}
+using kovrin::test::Written;
 
 Bytes PushString(const std::string& s) {
   Bytes b{0x96, BYTE(s.size() + 2), 0x00, 0x00};

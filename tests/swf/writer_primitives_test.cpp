@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/swf_written.h"
 #include "swf/format/swf_bits.h"
 #include "swf/format/swf_buffer.h"
 #include "swf/format/swf_writer.h"
@@ -12,11 +13,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 // The bytes the current buffer holds, flushed.
-Bytes Written(CSwf& w) {
-  const LONG n = w.GetPosition();
-  const BYTE* p = w.GetBufferData();
-  return Bytes(p, p + n);
-}
+using kovrin::test::Written;
 
 TEST(SwfBitsTest, BitCounts) {
   EXPECT_EQ(SBitsNeeded(0), 0);

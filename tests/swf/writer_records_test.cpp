@@ -7,6 +7,7 @@
 #include "base/values/matrix3.h"
 #include "bit_reader.h"
 #include "support/artifacts.h"
+#include "support/swf_written.h"
 #include "swf/format/swf_writer.h"
 #include "swf_test_util.h"
 
@@ -15,11 +16,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 using swftest::BitReader;
 
-Bytes Written(CSwf& w) {
-  const LONG n = w.GetPosition();
-  const BYTE* p = w.GetBufferData();
-  return Bytes(p, p + n);
-}
+using kovrin::test::Written;
 
 TEST(SwfRecordsTest, RectUsesTheLargestSignedWidth) {
   CSwf w;

@@ -10,9 +10,9 @@
 
 namespace {
 
-class Text : public CTextContent {
+class SharingText : public CTextContent {
  public:
-  Text(const CString& t, const char16_t* face, bool bold = false, int orientation = 0, BYTE mode = 0) {
+  SharingText(const CString& t, const char16_t* face, bool bold = false, int orientation = 0, BYTE mode = 0) {
     ResetContent(t);
     fontRuns[0].SetFaceName(face);
     fontRuns[0].bold = bold ? 1 : 0;
@@ -21,8 +21,8 @@ class Text : public CTextContent {
   }
 };
 
-size_t Collect(CSwf& w, std::initializer_list<Text*> texts) {
-  for (Text* t : texts) CollectTextFonts(w, *t, true, nullptr);
+size_t Collect(CSwf& w, std::initializer_list<SharingText*> texts) {
+  for (SharingText* t : texts) CollectTextFonts(w, *t, true, nullptr);
   return w.GetTextState().pendingFonts.size();
 }
 
@@ -34,7 +34,7 @@ CSwf& Writer(CSwf& w, int version) {
 
 TEST(SwfFontSharing, FacesDifferingInCaseShareOneFont) {
   CSwf w;
-  Text a(u"abc", u"DejaVu Sans"), b(u"xyz", u"dejavu sans");
+  SharingText a(u"abc", u"DejaVu Sans"), b(u"xyz", u"dejavu sans");
   EXPECT_EQ(Collect(Writer(w, 8), {&a, &b}), 1u);
   // The shared font holds the glyphs of both.
   CSwfFont* font = static_cast<CSwfFont*>(w.GetTextState().pendingFonts[0].get());
@@ -43,24 +43,24 @@ TEST(SwfFontSharing, FacesDifferingInCaseShareOneFont) {
   EXPECT_EQ(GetWrittenFontCount(w), 1);
   EXPECT_GE(font->GetCharacterId(), 1);
   // A later text with glyphs the written font lacks gets a font of its own.
-  Text c(u"q", u"DejaVu Sans");
+  SharingText c(u"q", u"DejaVu Sans");
   std::vector<CSwfFont*> perRun;
   CollectTextFonts(w, c, true, &perRun);
   EXPECT_NE(perRun[0], font);
-  Text d(u"ab", u"DejaVu Sans");
+  SharingText d(u"ab", u"DejaVu Sans");
   EXPECT_TRUE(FillSharedFonts(w, d, perRun));
   EXPECT_EQ(perRun[0], font);
 }
 
 TEST(SwfFontSharing, StylesOrientationAndFlashTypeKeepFontsApart) {
   CSwf w;
-  Text plain(u"a", u"DejaVu Sans"), bold(u"a", u"DejaVu Sans", true);
+  SharingText plain(u"a", u"DejaVu Sans"), bold(u"a", u"DejaVu Sans", true);
   EXPECT_EQ(Collect(Writer(w, 8), {&plain, &bold}), 2u);
-  Text horizontal(u"a", u"DejaVu Sans"), vertical(u"a", u"DejaVu Sans", false, 1);
+  SharingText horizontal(u"a", u"DejaVu Sans"), vertical(u"a", u"DejaVu Sans", false, 1);
   EXPECT_EQ(Collect(Writer(w, 8), {&horizontal, &vertical}), 2u);
-  Text normal8(u"a", u"DejaVu Sans"), flash8(u"a", u"DejaVu Sans", false, 0, 4);
+  SharingText normal8(u"a", u"DejaVu Sans"), flash8(u"a", u"DejaVu Sans", false, 0, 4);
   EXPECT_EQ(Collect(Writer(w, 8), {&normal8, &flash8}), 2u);
-  Text normal7(u"a", u"DejaVu Sans"), flash7(u"a", u"DejaVu Sans", false, 0, 4);
+  SharingText normal7(u"a", u"DejaVu Sans"), flash7(u"a", u"DejaVu Sans", false, 0, 4);
   EXPECT_EQ(Collect(Writer(w, 7), {&normal7, &flash7}), 1u);
 }
 

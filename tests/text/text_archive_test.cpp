@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class Text : public CTextContent {
+class ArchiveText : public CTextContent {
  public:
   CString GetObjectName() const override { return name; }
   void SetObjectName(const CString& n) override { name = n; }
@@ -36,12 +36,12 @@ class Builder : public kovrin::test::BasicArchiveBytes<Builder> {
   }
 };
 
-void Load(Text& t, const std::vector<uint8_t>& bytes, BYTE version, bool editing = false) {
+void Load(ArchiveText& t, const std::vector<uint8_t>& bytes, BYTE version, bool editing = false) {
   kovrin::test::LoadWith(Bytes(bytes.begin(), bytes.end()), [&](CArchive& ar) { t.LoadFields(ar, version, editing); });
 }
 
 TEST(TextArchive, CurrentVersionReadsBackEverything) {
-  Text t;
+  ArchiveText t;
   t.ResetContent(u"first\rsecond line");
   t.fontRuns[0].SetFaceName(u"DejaVu Sans");
   t.SetBoldInRange(0, 3, true);
@@ -63,7 +63,7 @@ TEST(TextArchive, CurrentVersionReadsBackEverything) {
   t.caretLine = t.anchorLine = 0;
   const Bytes stored = kovrin::test::StoreWith([&](CArchive& ar) { t.StoreFields(ar, true); });
   for (bool editing : {true, false}) {
-    Text back;
+    ArchiveText back;
     Load(back, std::vector<uint8_t>(stored.begin(), stored.end()), CTextContent::kSchema, editing);
     EXPECT_EQ(back.text, t.text);
     EXPECT_TRUE(back.FontRunsEqual(t));
@@ -115,7 +115,7 @@ Builder Version36(int alignment) {
 }
 
 TEST(TextArchive, Version36SingleStyleCoversTheWholeText) {
-  Text t;
+  ArchiveText t;
   Load(t, Version36(2).Get(), 36);
   EXPECT_EQ(t.text, CString(u"ab\rcd"));
   ASSERT_EQ(t.fontRuns.size(), 1u);
@@ -152,7 +152,7 @@ TEST(TextArchive, Version37RunsAreTrimmedAndLineFeedsBecomeReturns) {
   b.I32(3).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).F64(100);
   b.I32(1).I32(1).I32(0).I32(0).I32(1).I32(0).U8(47).EmptyString().I32(50).I32(0);
   b.I32(0).I32(0).I32(0).EmptyString().I32(0).I32(0).I32(1).I32(0).U8(0);
-  Text t;
+  ArchiveText t;
   Load(t, b.Get(), 37);
   EXPECT_EQ(t.text, CString(u"ab\rcd\rx"));
   ASSERT_EQ(t.fontRuns.size(), 2u);
@@ -179,7 +179,7 @@ TEST(TextArchive, Version20EditFieldTakesTheDefaultsOfItsTime) {
   b.I32(7);                // skipped
   b.I32(1).I32(0).I32(0).I32(1).I32(2).I32(0);
   b.U8(5).Str(u"ab");
-  Text t;
+  ArchiveText t;
   t.name = u"field";
   Load(t, b.Get(), 20);
   EXPECT_EQ(t.textDefinedAs, 2);
@@ -199,7 +199,7 @@ TEST(TextArchive, Version20EditFieldTakesTheDefaultsOfItsTime) {
 TEST(TextArchive, DamagedDataEndsTheLoadWithAnError) {
   Builder negative;
   negative.I32(-5);
-  Text t;
+  ArchiveText t;
   EXPECT_THROW(Load(t, negative.Get(), 44), CArchiveException);
   Builder huge;
   huge.I32(0x3FFFFFFF);
@@ -211,11 +211,11 @@ TEST(TextArchive, DamagedDataEndsTheLoadWithAnError) {
 }
 
 TEST(TextArchive, RunsThatMissTheTextAreRepaired) {
-  Text t;
+  ArchiveText t;
   t.ResetContent(u"abcdef");
   t.fontRuns[0].length = 2;
   const Bytes stored = kovrin::test::StoreWith([&](CArchive& ar) { t.StoreFields(ar, false); });
-  Text back;
+  ArchiveText back;
   Load(back, std::vector<uint8_t>(stored.begin(), stored.end()), 44);
   EXPECT_EQ(back.fontRuns[0].length, 6);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-class Text : public CTextContent {
+class LayoutText : public CTextContent {
  public:
-  Text(const CString& t, const char* face = "DejaVu Sans", int size = 20) {
+  LayoutText(const CString& t, const char* face = "DejaVu Sans", int size = 20) {
     ResetContent(t);
     fontRuns[0].SetFaceName(face);
     fontRuns[0].size = size;
@@ -46,7 +46,7 @@ class TextLayoutTest : public ::testing::Test {
 };
 
 TEST_F(TextLayoutTest, StaticTextOnOneLineSizesItsBox) {
-  Text t(u"Hello world");
+  LayoutText t(u"Hello world");
   t.Layout();
   EXPECT_EQ(t.lineCount, 1);
   EXPECT_EQ(t.letters.size(), 11u);
@@ -62,7 +62,7 @@ TEST_F(TextLayoutTest, StaticTextOnOneLineSizesItsBox) {
 }
 
 TEST_F(TextLayoutTest, FixedBoxWrapsAtSpaces) {
-  Text t(u"aaa bbb ccc");
+  LayoutText t(u"aaa bbb ccc");
   t.marginsEnabled = true;
   t.boxWidth = 60 * 20;  // room for one word and a half
   t.Layout();
@@ -83,7 +83,7 @@ TEST_F(TextLayoutTest, FixedBoxWrapsAtSpaces) {
 
 TEST_F(TextLayoutTest, AGlyphWiderThanTheFieldWidensIt) {
   // A first-line indent gives way before the box grows.
-  Text t(u"W", "DejaVu Sans", 100);
+  LayoutText t(u"W", "DejaVu Sans", 100);
   t.textType = CTextContent::kDynamic;
   t.boxWidth = 20 * 20;
   t.paraIndent[0] = 200;
@@ -94,18 +94,18 @@ TEST_F(TextLayoutTest, AGlyphWiderThanTheFieldWidensIt) {
 }
 
 TEST_F(TextLayoutTest, AlignmentAndJustification) {
-  Text left(u"aa bb cc dd ee ff gg");
+  LayoutText left(u"aa bb cc dd ee ff gg");
   left.marginsEnabled = true;
   left.boxWidth = 120 * 20;
   left.Layout();
   ASSERT_GE(left.lineCount, 2);
-  Text right(u"aa bb cc dd ee ff gg");
+  LayoutText right(u"aa bb cc dd ee ff gg");
   right.marginsEnabled = true;
   right.boxWidth = 120 * 20;
   right.paraAlignment[0] = CTextContent::kAlignRight;
   right.Layout();
   EXPECT_GT(right.X(0), left.X(0) + 20);
-  Text justified(u"aa bb cc dd ee ff gg");
+  LayoutText justified(u"aa bb cc dd ee ff gg");
   justified.marginsEnabled = true;
   justified.boxWidth = 120 * 20;
   justified.paraAlignment[0] = CTextContent::kAlignJustify;
@@ -119,14 +119,14 @@ TEST_F(TextLayoutTest, AlignmentAndJustification) {
 }
 
 TEST_F(TextLayoutTest, AutoKernBringsPairsCloser) {
-  Text kerned(u"AV");
+  LayoutText kerned(u"AV");
   kerned.Layout();
-  Text plain(u"AV");
+  LayoutText plain(u"AV");
   plain.kernRuns[0].autoKern = 0;
   plain.Layout();
   EXPECT_LT(kerned.X(1) - kerned.X(0), plain.X(1) - plain.X(0));
   // Character spacing adds a share of the size.
-  Text spaced(u"AV");
+  LayoutText spaced(u"AV");
   spaced.kernRuns[0].autoKern = 0;
   spaced.kernRuns[0].spacing = 50;
   spaced.Layout();
@@ -141,7 +141,7 @@ TEST_F(TextLayoutTest, EditTextBreaksLikeThePlayerOfItsVersion) {
     int secondLine;
   } cases[] = {{5, 5}, {6, 6}, {8, 7}};
   for (const Case& c : cases) {
-    Text t(u"aaaa   bbbb");
+    LayoutText t(u"aaaa   bbbb");
     t.textType = CTextContent::kDynamic;
     t.boxWidth = 60 * 20;
     t.version = c.version;
@@ -152,13 +152,13 @@ TEST_F(TextLayoutTest, EditTextBreaksLikeThePlayerOfItsVersion) {
 }
 
 TEST_F(TextLayoutTest, RightToLeftTextIsPlacedInVisualOrder) {
-  Text hebrew(u"\u05D0\u05D1\u05D2", "DejaVu Sans");
+  LayoutText hebrew(u"\u05D0\u05D1\u05D2", "DejaVu Sans");
   hebrew.Layout();
   EXPECT_GT(hebrew.X(0), hebrew.X(1));
   EXPECT_GT(hebrew.X(1), hebrew.X(2));
   for (BYTE a : hebrew.logAttrs) EXPECT_GE(a, 32);
   // Latin, then Arabic shown right to left after it.
-  Text mixed(u"ab \u0644\u0628", "Noto Sans Arabic");
+  LayoutText mixed(u"ab \u0644\u0628", "Noto Sans Arabic");
   mixed.Layout();
   EXPECT_LT(mixed.X(0), mixed.X(1));
   EXPECT_GT(mixed.X(3), mixed.X(4));
@@ -168,7 +168,7 @@ TEST_F(TextLayoutTest, RightToLeftTextIsPlacedInVisualOrder) {
 TEST_F(TextLayoutTest, ComplexScriptsAreShaped) {
   // Devanagari KA with the vowel sign I: one cluster, its glyphs chosen by
   // the shaper (their keys carry glyph indexes).
-  Text deva(u"\u0915\u093F", "Noto Sans Devanagari");
+  LayoutText deva(u"\u0915\u093F", "Noto Sans Devanagari");
   deva.Layout();
   ASSERT_EQ(deva.glyphs.size(), 2u);
   EXPECT_EQ(deva.charToGlyph, (std::vector<int>{0, 0}));
@@ -193,7 +193,7 @@ TEST_F(TextLayoutTest, ComplexScriptsAreShaped) {
       {u"\u05E9\u05C1\u05B8 x", "DejaVu Sans", 5},
   };
   for (const Case& c : cases) {
-    Text t(c.text, c.face);
+    LayoutText t(c.text, c.face);
     t.Layout();
     EXPECT_EQ(t.glyphs.size(), c.glyphs) << CString(c.text).ToUtf8();
     EXPECT_EQ(t.letters.size(), c.glyphs) << CString(c.text).ToUtf8();
@@ -201,7 +201,7 @@ TEST_F(TextLayoutTest, ComplexScriptsAreShaped) {
 }
 
 TEST_F(TextLayoutTest, EmptyTextHasOneLineAndOneCaretPosition) {
-  Text t(u"");
+  LayoutText t(u"");
   t.Layout();
   EXPECT_EQ(t.lineCount, 1);
   EXPECT_EQ(t.lineOrigins.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(TextLayoutTest, EmptyTextHasOneLineAndOneCaretPosition) {
 }
 
 TEST_F(TextLayoutTest, BoxLinesAndHeightFollowEachOther) {
-  Text t(u"x");
+  LayoutText t(u"x");
   t.textType = CTextContent::kDynamic;
   t.Layout();
   const double one = t.HeightForLines(1), three = t.HeightForLines(3);
@@ -224,7 +224,7 @@ TEST_F(TextLayoutTest, BoxLinesAndHeightFollowEachOther) {
 }
 
 TEST_F(TextLayoutTest, VerticalTextStacksDownwards) {
-  Text t(u"abc");
+  LayoutText t(u"abc");
   t.orientation = 1;
   t.Layout();
   double y0 = 0, y2 = 0;
@@ -241,7 +241,7 @@ TEST_F(TextLayoutTest, VerticalTextStacksDownwards) {
 namespace {
 
 TEST_F(TextLayoutTest, BoxHandlesSitOnTheBoxEdges) {
-  Text t(u"box handles");
+  LayoutText t(u"box handles");
   t.marginsEnabled = true;
   t.boxWidth = 200 * 20;
   t.SetIndentInRange(0, 1, -10);  // a hanging indent: the left margin handle moves

@@ -11,9 +11,9 @@
 
 namespace {
 
-class Text : public CTextContent {
+class OptionsText : public CTextContent {
  public:
-  explicit Text(const CString& t) {
+  explicit OptionsText(const CString& t) {
     ResetContent(t);
     fontRuns[0].SetFaceName(u"DejaVu Sans");
     fontRuns[0].size = 40;
@@ -22,7 +22,7 @@ class Text : public CTextContent {
 };
 
 TEST(TextOptions, SettersAskForALayoutOnlyWhenSomethingChanged) {
-  Text t(u"abc");
+  OptionsText t(u"abc");
   t.SetWordWrap(true);  // already on
   EXPECT_FALSE(t.IsLayoutDirty());
   t.SetBorder(true);
@@ -35,7 +35,7 @@ TEST(TextOptions, SettersAskForALayoutOnlyWhenSomethingChanged) {
 }
 
 TEST(TextOptions, BecomingAFieldCollapsesStylesAndGivesABox) {
-  Text t(u"ab\rcd");
+  OptionsText t(u"ab\rcd");
   t.SetBoldInRange(0, 1, true);
   t.paraAlignment[1] = 2;
   t.Rebuild();
@@ -52,12 +52,12 @@ TEST(TextOptions, BecomingAFieldCollapsesStylesAndGivesABox) {
 }
 
 TEST(TextOptions, CopiesCompareEqual) {
-  Text a(u"copy me");
+  OptionsText a(u"copy me");
   a.SetItalicInRange(2, 4, true);
   a.textType = CTextContent::kInput;
   a.charLimit = 7;
   a.selectableInTimeline = false;
-  Text b(u"");
+  OptionsText b(u"");
   b.CopyContentFrom(a);
   EXPECT_TRUE(b.IsSameTextAs(a));
   EXPECT_TRUE(b.selectableInTimeline);  // not copied
@@ -66,7 +66,7 @@ TEST(TextOptions, CopiesCompareEqual) {
 }
 
 TEST(TextOptions, SizesBeyondSwfTextNeedShapes) {
-  Text t(u"x");
+  OptionsText t(u"x");
   EXPECT_FALSE(t.NeedsShapesForSize());
   t.fontRuns[0].size = 3277;
   EXPECT_TRUE(t.NeedsShapesForSize());
@@ -74,7 +74,7 @@ TEST(TextOptions, SizesBeyondSwfTextNeedShapes) {
 
 TEST(TextOptions, HitTestsFindTheInkOfLetters) {
   LoadTextServices();
-  Text t(u"I");
+  OptionsText t(u"I");
   t.Rebuild();
   ASSERT_EQ(t.letters.size(), 1u);
   const STextLetter& l = t.letters[0];
@@ -91,7 +91,7 @@ TEST(TextOptions, HitTestsFindTheInkOfLetters) {
 // drawn, in the letter's colour; spaces have none.
 TEST(TextOptions, LetterOutlinesLieOnTheirLetters) {
   LoadTextServices();
-  Text t(u"I L");
+  OptionsText t(u"I L");
   t.SetColorInRange(2, 3, CColor(200, 10, 10));
   t.Rebuild();
   ASSERT_EQ(t.letters.size(), 3u);
@@ -131,7 +131,7 @@ namespace {
 
 TEST(TextFonts, AMissingFaceFallsBackAndTheRunKeepsItsName) {
   ClearReplacedFonts();
-  Text t(u"abc");
+  OptionsText t(u"abc");
   t.fontRuns[0].SetFaceName(u"No Such Face Here");
   for (int k = 0; k < 2; ++k) t.CreateFontForRun(0, true, true);
   EXPECT_EQ(t.fontRuns[0].GetFaceName(), CString(u"No Such Face Here"));
@@ -150,7 +150,7 @@ TEST(TextFonts, AMissingFaceFallsBackAndTheRunKeepsItsName) {
 TEST(TextFonts, DeviceFontNamesMapToSystemFaces) {
   // The replaced-font list is the process's: start from an empty one.
   ClearReplacedFonts();
-  Text t(u"abc");
+  OptionsText t(u"abc");
   t.fontRuns[0].SetFaceName(u"_sans");
   t.CreateFontForRun(0, true, true);
   EXPECT_TRUE(t.deviceFontName);
@@ -159,7 +159,7 @@ TEST(TextFonts, DeviceFontNamesMapToSystemFaces) {
 }
 
 TEST(TextFonts, EmbeddedCharacterSets) {
-  Text t(u"x");
+  OptionsText t(u"x");
   EXPECT_TRUE(t.GetEmbedCharactersText().IsEmpty());  // static text embeds its own glyphs only
   t.textType = CTextContent::kDynamic;
   const CString all = t.GetEmbedCharactersText();
@@ -179,7 +179,7 @@ TEST(TextFonts, EmbeddedCharacterSets) {
 namespace {
 
 TEST(TextOptions, VariablesAsTheWrapperSeesThem) {
-  Text t(u"x");
+  OptionsText t(u"x");
   EXPECT_EQ(t.GetWrapperVariablePath(), CString(u"text"));
   for (auto [name, seen] : {std::pair<const char16_t*, const char16_t*>{u"score", u"..:score"},
                             {u"/clip:score", u"/clip:score"},

@@ -10,9 +10,9 @@
 namespace {
 
 // A text with font runs of the given lengths; run k has size 10 + k.
-class Text : public CTextContent {
+class RunsText : public CTextContent {
  public:
-  explicit Text(const CString& t, std::vector<int> runLengths = {}) {
+  explicit RunsText(const CString& t, std::vector<int> runLengths = {}) {
     ResetContent(t);
     if (runLengths.empty()) return;
     fontRuns.clear();
@@ -35,7 +35,7 @@ class Text : public CTextContent {
 };
 
 TEST(TextRuns, RangeGettersAndTheirMixedAnswers) {
-  Text t(u"abcdefghij", {5, 5});
+  RunsText t(u"abcdefghij", {5, 5});
   EXPECT_EQ(t.GetFontSizeInRange(0, 0), 10);
   EXPECT_EQ(t.GetFontSizeInRange(5, 5), CTextContent::kMixedInt);  // empty range on a boundary
   EXPECT_EQ(t.GetFontSizeInRange(2, 4), 10);
@@ -71,12 +71,12 @@ TEST(TextRuns, SettersCarveAndMerge) {
       {{4, 6}, 4, 4, "4:10 6:11 "},           // an empty range changes nothing
   };
   for (const Case& c : cases) {
-    Text t(u"abcdefghij", c.runs);
+    RunsText t(u"abcdefghij", c.runs);
     t.SetFontSizeInRange(c.start, c.end, 30);
     EXPECT_EQ(t.Runs(), c.expected) << c.start << ".." << c.end;
   }
   // Equal neighbours merge: bold on "ab" with a(bold) b(plain) gives one run.
-  Text ab(u"ab", {1, 1});
+  RunsText ab(u"ab", {1, 1});
   ab.fontRuns[1].size = 10;
   ab.fontRuns[0].bold = 1;
   ab.SetBoldInRange(0, 2, true);
@@ -84,7 +84,7 @@ TEST(TextRuns, SettersCarveAndMerge) {
 }
 
 TEST(TextRuns, SettingWhatIsThereChangesNothing) {
-  Text t(u"abcdef", {3, 3});
+  RunsText t(u"abcdef", {3, 3});
   t.SetFontSizeInRange(0, 3, 10);
   EXPECT_FALSE(t.IsLayoutDirty());
   EXPECT_EQ(t.Runs(), "3:10 3:11 ");
@@ -92,7 +92,7 @@ TEST(TextRuns, SettingWhatIsThereChangesNothing) {
   EXPECT_TRUE(t.IsLayoutDirty());
   EXPECT_EQ(t.Runs(), "6:11 ");
   // An empty text changes its one run without asking for a layout.
-  Text empty(u"");
+  RunsText empty(u"");
   empty.layoutDirty = false;
   empty.SetBoldInRange(0, 0, true);
   EXPECT_EQ(empty.fontRuns[0].bold, 1);
@@ -101,7 +101,7 @@ TEST(TextRuns, SettingWhatIsThereChangesNothing) {
 }
 
 TEST(TextRuns, SpacingIsRoundedToHundredths) {
-  Text t(u"abc");
+  RunsText t(u"abc");
   t.SetCharacterSpacingInRange(0, 3, 1.234);
   EXPECT_EQ(t.kernRuns[0].spacing, 1.23);
   EXPECT_EQ(t.GetCharacterSpacingInRange(0, 3), 1.23);
@@ -111,18 +111,18 @@ TEST(TextRuns, SpacingIsRoundedToHundredths) {
 }
 
 TEST(TextRuns, DeletingAndInserting) {
-  Text t(u"abcdef", {3, 3});
+  RunsText t(u"abcdef", {3, 3});
   t.text = u"";
   t.DeleteRunsInRange(0, 6);
   EXPECT_EQ(t.Runs(), "0:11 ");  // one empty run is left
   // Deleting the run between two equal ones merges them.
-  Text m(u"abcdefghi", {3, 3, 3});
+  RunsText m(u"abcdefghi", {3, 3, 3});
   m.fontRuns[2].size = 10;
   m.DeleteRunsInRange(3, 6);
   EXPECT_EQ(m.Runs(), "6:10 ");
   // Inserting at a paragraph start takes the style of the character after;
   // elsewhere that of the character before.
-  Text p(u"ab\rcd", {3, 2});
+  RunsText p(u"ab\rcd", {3, 2});
   p.text = u"ab\rXcd";
   p.ExtendRunsForInsertion(3, 4, 0, false);
   EXPECT_EQ(p.Runs(), "3:10 3:11 ");
@@ -139,12 +139,12 @@ TEST(TextParagraphs, BreaksAndRanges) {
       {u"a\r\nb", {0, 3}}, {u"a\n\rb", {0, 3}}, {u"a\r\rb", {0, 2, 3}}, {u"ab\r", {0, 3}}, {u"", {0}},
   };
   for (const Case& c : cases) {
-    Text t(c.text);
+    RunsText t(c.text);
     EXPECT_EQ(t.paragraphStarts, c.starts);
     EXPECT_EQ(t.paraAlignment.size(), c.starts.size());
     EXPECT_EQ(CountParagraphs(c.text), int(c.starts.size()));
   }
-  Text t(u"ab\rcd\ref");
+  RunsText t(u"ab\rcd\ref");
   int first = 0, last = 0;
   t.GetParagraphRange(1, 4, first, last);
   EXPECT_EQ(first, 0);
@@ -157,7 +157,7 @@ TEST(TextParagraphs, BreaksAndRanges) {
 }
 
 TEST(TextParagraphs, FormatsIndentsAndMargins) {
-  Text t(u"ab\rcd");
+  RunsText t(u"ab\rcd");
   t.SetIndentInRange(0, 1, 10);
   EXPECT_EQ(t.paraIndent[0], 0);  // no box width: no indent
   t.boxWidth = 200 * 20;
@@ -177,7 +177,7 @@ TEST(TextParagraphs, FormatsIndentsAndMargins) {
   EXPECT_EQ(t.GetLineSpacingInRange(0, 5), CTextContent::kMixedDouble);
   EXPECT_TRUE(t.HasMixedParagraphs());
   // The right margin is at least every paragraph's indent.
-  Text r(u"x");
+  RunsText r(u"x");
   r.boxWidth = 2000 * 20;
   r.SetIndentInRange(0, 1, 60);
   r.SetRightMargin(50);
@@ -185,7 +185,7 @@ TEST(TextParagraphs, FormatsIndentsAndMargins) {
 }
 
 TEST(TextParagraphs, SetTextAndSelectionRanges) {
-  Text t(u"abc", {1, 2});
+  RunsText t(u"abc", {1, 2});
   t.SetText(u"one\rtwo");
   EXPECT_EQ(t.Runs(), "7:10 ");
   EXPECT_EQ(t.paraIndent.size(), 2u);
@@ -210,12 +210,12 @@ TEST(TextParagraphs, SetTextAndSelectionRanges) {
 }
 
 TEST(TextParagraphs, CollapseAndTrim) {
-  Text t(u"ab\rcd", {2, 3});
+  RunsText t(u"ab\rcd", {2, 3});
   t.paraAlignment[1] = 2;
   t.CollapseToFirstStyle();
   EXPECT_EQ(t.Runs(), "5:10 ");
   EXPECT_EQ(t.paraAlignment[1], 0);
-  Text trim(u"abc", {2, 5, 4});
+  RunsText trim(u"abc", {2, 5, 4});
   trim.TrimRunsToText();
   EXPECT_EQ(trim.Runs(), "2:10 1:11 ");
 }

@@ -25,9 +25,9 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class Text : public CTextContent {
+class SwfText : public CTextContent {
  public:
-  Text(const CString& t, int version) : version(version) {
+  SwfText(const CString& t, int version) : version(version) {
     ResetContent(t);
     fontRuns[0].SetFaceName(u"DejaVu Sans");
     fontRuns[0].size = 24;
@@ -43,7 +43,7 @@ class TextSwfTest : public ::testing::Test {
 
   // A one-frame movie that defines the text's fonts and the text and places
   // it at (200, 150) pixels.
-  Bytes Movie(Text& text, int version) {
+  Bytes Movie(SwfText& text, int version) {
     text.Rebuild();
     CSwf w;
     texttest::StartMovie(w, version);
@@ -78,7 +78,7 @@ class TextSwfTest : public ::testing::Test {
 TEST_F(TextSwfTest, StaticTextReadsBackIntoTheSameRecords) {
   for (int version : {5, 8}) {
     SCOPED_TRACE(version);
-    Text text(u"Hello, Kovrin\rline two", version);
+    SwfText text(u"Hello, Kovrin\rline two", version);
     text.marginsEnabled = false;
     const Bytes movie = Movie(text, version);
     CSwfFile file;
@@ -103,7 +103,7 @@ TEST_F(TextSwfTest, StaticTextReadsBackIntoTheSameRecords) {
 }
 
 TEST_F(TextSwfTest, TranslucentColourMakesDefineText2) {
-  Text text(u"Hi there", 6);
+  SwfText text(u"Hi there", 6);
   text.SetColorInRange(3, 8, CColor(10, 200, 30, 254));
   const Bytes movie = Movie(text, 6);
   CSwfFile file;
@@ -115,7 +115,7 @@ TEST_F(TextSwfTest, TranslucentColourMakesDefineText2) {
 }
 
 TEST_F(TextSwfTest, DynamicTextWithEmbeddedFont) {
-  Text text(u"Score: 100", 6);
+  SwfText text(u"Score: 100", 6);
   text.textType = CTextContent::kDynamic;
   text.embedFlags = 1 | 4;  // capitals, digits and the space and full stop
   text.SetColorInRange(0, 10, CColor(0, 0, 255));
@@ -140,7 +140,7 @@ TEST_F(TextSwfTest, DynamicTextWithEmbeddedFont) {
 }
 
 TEST_F(TextSwfTest, InputTextWithDeviceFontsAndALimit) {
-  Text text(u"", 8);
+  SwfText text(u"", 8);
   text.textType = CTextContent::kInput;
   text.deviceFonts = true;
   text.charLimit = 10;
@@ -166,7 +166,7 @@ TEST_F(TextSwfTest, InputTextWithDeviceFontsAndALimit) {
 // A record holds at most 255 glyphs: a longer line goes on in a new record
 // of the same font, size and line.
 TEST_F(TextSwfTest, LongLinesContinueInNewRecords) {
-  Text text(CString(std::u16string(300, u'i').c_str()), 6);
+  SwfText text(CString(std::u16string(300, u'i').c_str()), 6);
   text.fontRuns[0].size = 8;
   const Bytes movie = Movie(text, 6);
   CSwfFile file;

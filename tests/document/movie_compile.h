@@ -1,0 +1,30 @@
+// Building and compiling small movies in tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "model/scene_obj.h"
+
+namespace kovrin::test {
+
+// The movie compiled to SWF bytes; a failure fails the test with the message.
+inline std::vector<BYTE> Compile(CDocObj& root, const char16_t* outputPath = u"/tmp/movie.swf") {
+  std::vector<BYTE> swf;
+  CString error;
+  EXPECT_TRUE(CompileMovieToSwf(root, CString(outputPath), swf, &error)) << error.ToUtf8();
+  return swf;
+}
+
+// A new empty scene of that name after the others.
+inline CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  scene->SetName(CString(name));
+  return scene;
+}
+
+}  // namespace kovrin::test
