@@ -297,7 +297,7 @@ TEST(MovieSoundTest, Mp3SoundtrackStreamsEncodedFrames) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   root.SetSoundtrackCompression(2);
   AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 1), true);
   const std::vector<BYTE> swf = Compile(root);
@@ -493,7 +493,7 @@ TEST(ClipSoundtrackTest, SettingsComeFromTheDocumentOrAnEnclosingClip) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  CSceneObj* scene = NewMovie(root);
+  CSceneObj* scene = NewSoundMovie(root);
   root.SetSoundtrackSampleRateKind(5);
   AddSound(*scene, u"loud", PcmCore(root, 0.5, 44100, 1), false);
   auto* clip = new CSpriteObj(scene);
