@@ -18,6 +18,7 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "movie_compile.h"
 #include "script_event_fixtures.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
@@ -36,12 +37,7 @@ class TBackgroundDocObj : public CDocObj {
   bool m_drawsBackground = false;
 };
 
-CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
-  auto* scene = new CSceneObj(&root);
-  root.AddChildTail(scene);
-  scene->SetName(CString(name));
-  return scene;
-}
+using kovrin::test::AddScene;
 
 CSymbolObj* AddBox(CSymbolObj& parent) {
   CSymbolObj* box = CreateRectangleShapeObject(&parent, CDoubleRect(10, 10, 50, 50), CColor(0, 0, 255), CString(u"box"));
