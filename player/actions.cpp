@@ -878,12 +878,18 @@ bool SActionContext::Execute() {
           case SwfAction::kDelete: {
             const std::string name = st.PopText();
             const SValue obj = st.Pop();
+            // Like Delete2, the action answers whether the member was there:
+            // compiled code pops that answer after a delete statement.
+            bool deleted = false;
             if (version >= 5 && obj.IsObject()) {
+              SValue held;
+              deleted = obj.object->GetMember(name, held);
               obj.object->DeleteMember(name);
             } else if (version >= 5) {
               e->ReportError(obj.kind == kValueNull ? kErrNullMember : kErrUndefinedMember, name,
                              clip ? clip->rootObject : nullptr);
             }
+            st.PushBool(deleted);
             break;
           }
           case SwfAction::kSetMember: {

@@ -433,6 +433,20 @@ TEST(Interpreter, WithPutsAnObjectOnTheScopeChainForItsBlock) {
   for (const Case& c : cases) EXPECT_EQ(RunActions(c.program, c.version), c.want) << c.what;
 }
 
+TEST(Interpreter, DeleteAnswersWhetherTheMemberWasThere) {
+  // o = new Object(); o.a = 1; then "below" under each delete's answer.
+  Actions a;
+  a.PushString("o").PushInt(0).Op(0x43).Op(0x1D);
+  a.PushString("o").Op(0x1C).PushString("a").PushInt(1).Op(0x4F);
+  a.PushString("below");
+  a.PushString("o").Op(0x1C).PushString("a").Op(0x3A).Trace();  // there: true
+  a.PushString("o").Op(0x1C).PushString("a").Op(0x3A).Trace();  // gone: false
+  a.PushString("o").Op(0x1C).PushString("a").Op(0x4E).Trace();  // the member reads undefined
+  a.PushUndefined().PushString("a").Op(0x3A).Trace();             // no object: false
+  a.Trace();                                                       // the value below is intact
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"true", "false", "undefined", "false", "below"}));
+}
+
 TEST(Interpreter, StrictEqualsComparesWithoutConversion) {
   struct Case {
     const char* what;
