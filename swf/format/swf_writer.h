@@ -624,8 +624,9 @@ class CSwf {
   int SaveTellTargetState();
   int BeginTellTarget(const CString& path);
   int EndTellTarget();
-  // The debug resolver's removal from "_global" (A) and its return (B);
-  // below SWF 6 only the writer's flag changes.
+  // The debug resolver's removal from "_global" (A) and its return (B),
+  // which FlushPendingActions writes as the stack depth rises above 0 and
+  // falls back; below SWF 6 only the writer's flag changes.
   int ActionSupportSequenceA();
   int ActionSupportSequenceB();
 

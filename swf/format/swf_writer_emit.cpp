@@ -18,10 +18,15 @@ int CSwf::FlushPendingActions() {
   if (!Writable()) return 0;
   int n = 0;
   m_actions->pushOpen = false;
-  // The debug resolver's removal and return (ActionSupportSequenceA and B)
-  // are not driven yet: the stack depth that the compiler raises is meant to
-  // drive them, which makes compiled movies trace differently in the player
-  // (not yet looked into).
+  // Code that reads possibly undefined values on purpose raises the stack
+  // depth: the debug resolver must not report those reads.
+  if (!m_actions->writingResolver) {
+    if (m_actions->stackDepth > 0 && !m_actions->resolverRemoved) {
+      n += ActionSupportSequenceA();
+    } else if (m_actions->stackDepth <= 0 && m_actions->resolverRemoved) {
+      n += ActionSupportSequenceB();
+    }
+  }
   if (m_actions->restorePending) {
     m_actions->restorePending = false;
     const CString active = m_actions->currentTarget;
@@ -49,10 +54,12 @@ int CSwf::FlushPendingActions() {
 int CSwf::ActionSupportSequenceA() {
   m_actions->resolverRemoved = true;
   if (m_nSwfVersion < 6) return 0;
+  m_actions->writingResolver = true;
   int n = PushTargetObjectCounted(CString(u"_global"));
   n += ActionPushString(CString(u"__resolve"));
   n += ActionDelete();
   n += ActionPop();
+  m_actions->writingResolver = false;
   return n;
 }
 
@@ -60,12 +67,14 @@ int CSwf::ActionSupportSequenceA() {
 int CSwf::ActionSupportSequenceB() {
   m_actions->resolverRemoved = false;
   if (m_nSwfVersion < 6) return 0;
+  m_actions->writingResolver = true;
   int n = PushTargetObjectCounted(CString(u"_global"));
   n += ActionPushString(CString(u"__resolve"));
   n += PushTargetObjectCounted(CString(u"_global"));
   n += ActionPushString(CString(u"__debugResolve"));
   n += ActionGetMember();
   n += ActionSetMember();
+  m_actions->writingResolver = false;
   return n;
 }
 

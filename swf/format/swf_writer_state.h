@@ -49,6 +49,9 @@ struct CSwf::ActionState {
   bool restorePending = false;
   bool duplicateAfterRestore = false;
   bool resolverRemoved = false;
+  // While the resolver's own code is written, the actions it begins do not
+  // look at the resolver again.
+  bool writingResolver = false;
   std::vector<bool> savedTargetSet;
   // Initialisation actions of sprites: the collected block per sprite id,
   // and the action buffer's content parked while a sprite's block is open.

@@ -46,13 +46,7 @@ TEST(ClassCompile, DeclarationPasses) {
       // A getter alone: stored as __get_size and registered with a null
       // setter.
       {"class G {\n function get size() { return 1; }\n}\n", 7,
-       "ConstantPool '_global' 'G' 'this' 'prototype' '__get_size' '__set_size' 'size' 'G.prototype' "
-       "'addProperty'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 11; Push c:2; GetVariable; "
-       "With 0; SetMember; Push c:1; GetVariable; Push c:3; GetMember; Push c:4; DefineFunction '' () 20; "
-       "Push c:2; GetVariable; With 9; Push 1; Return; SetMember; Push c:1; GetVariable; Push c:3; "
-       "GetMember; Push c:5; GetMember; PushDuplicate; Push undefined; Equals2; Not; If 5; Pop; Push null; "
-       "Push c:1; GetVariable; Push c:3; GetMember; Push c:4; GetMember; Push c:6 3 c:7; GetVariable; "
-       "Push c:8; CallMethod; Pop"},
+       "ConstantPool '_global' 'G' 'this' 'prototype' '__get_size' '__resolve' '__set_size' 'size' 'G.prototype' 'addProperty' '__debugResolve'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 11; Push c:2; GetVariable; With 0; SetMember; Push c:1; GetVariable; Push c:3; GetMember; Push c:4; DefineFunction '' () 20; Push c:2; GetVariable; With 9; Push 1; Return; SetMember; Push c:0; GetVariable; Push c:5; Delete; Pop; Push c:1; GetVariable; Push c:3; GetMember; Push c:6; GetMember; PushDuplicate; Push undefined; Equals2; Not; If 5; Pop; Push null; Push c:1; GetVariable; Push c:3; GetMember; Push c:4; GetMember; Push c:7 3 c:8; GetVariable; Push c:9; CallMethod; Pop; Push c:0; GetVariable; Push c:5 c:0; GetVariable; Push c:10; GetMember; SetMember"},
       // A class of a package that extends another declared after it: the
       // base is registered first; the package objects are made when
       // missing; the prototype link comes before the methods.

@@ -36,7 +36,9 @@ const EmitCase kEmitCases[] = {
     // item in a record of its own and numbers as text.
     {"x = y;", 6, "ConstantPool 'x' 'y'; Push c:0 c:1; GetVariable; SetVariable"},
     {"x = y;", 4, "Push 'x'; Push 'y'; GetVariable; SetVariable"},
-    {"var v = 1; var w;", 6, "ConstantPool 'v' 'w'; Push c:0 1; DefineLocal; Push c:1; DefineLocal2"},
+    {"var v = 1; var w;", 6, "ConstantPool 'v' 'w' '_global' '__resolve' '__debugResolve'; Push c:0 1; DefineLocal; "
+                             "Push c:2; GetVariable; Push c:3; Delete; Pop; Push c:1; DefineLocal2; Push c:2; GetVariable; "
+                             "Push c:3 c:2; GetVariable; Push c:4; GetMember; SetMember"},
     {"var v = 1;", 4, "Push 'v'; Push '1'; SetVariable"},
     // Addition: Add2 from SWF 5; below, Add or StringAdd by the static type.
     {"x = a + b;", 6, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Add2; SetVariable"},
@@ -47,17 +49,24 @@ const EmitCase kEmitCases[] = {
      "Push c:3 c:1; GetVariable; Push c:2; GetVariable; Add; SetVariable"},
     // Shortcuts with numeric constants.
     {"var n:Number; x = n + 1; y = n * 0; z = n - -1;", 6,
-     "ConstantPool 'n' 'NaN' 'x' 'y' 'z'; Push c:0; GetVariable; Push undefined; Equals2; Not; If 9; Push c:0 c:1; "
-     "GetVariable; DefineLocal; Push c:2 c:0; GetVariable; Increment; SetVariable; Push c:3 0; SetVariable; "
-     "Push c:4 c:0; GetVariable; Increment; SetVariable"},
+     "ConstantPool 'n' '_global' '__resolve' '__debugResolve' 'NaN' 'x' 'y' 'z'; Push c:1; "
+     "GetVariable; Push c:2; Delete; Pop; Push c:0; GetVariable; Push undefined; Push c:1; "
+     "GetVariable; Push c:2 c:1; GetVariable; Push c:3; GetMember; SetMember; Equals2; Not; If 9; "
+     "Push c:0 c:4; GetVariable; DefineLocal; Push c:5 c:0; GetVariable; Increment; SetVariable; "
+     "Push c:6 0; SetVariable; Push c:7 c:0; GetVariable; Increment; SetVariable"},
     // Declarations: a typed variable gets its type's default while it is
     // undefined; an initializer of another type is converted; a constant
     // folds where it is used.
     {"var x;", 4, "Push 'x'; Push 'x'; GetVariable; SetVariable"},
     {"var i:int; var b:Boolean; var s:String;", 6,
-     "ConstantPool 'i' 'b' 's'; Push c:0; GetVariable; Push undefined; Equals2; Not; If 11; Push c:0 0; DefineLocal; "
-     "Push c:1; GetVariable; Push undefined; Equals2; Not; If 8; Push c:1 false; DefineLocal; Push c:2; GetVariable; "
-     "Push undefined; Equals2; Not; If 7; Push c:2 null; DefineLocal"},
+     "ConstantPool 'i' '_global' '__resolve' '__debugResolve' 'b' 's'; Push c:1; GetVariable; "
+     "Push c:2; Delete; Pop; Push c:0; GetVariable; Push undefined; Push c:1; GetVariable; "
+     "Push c:2 c:1; GetVariable; Push c:3; GetMember; SetMember; Equals2; Not; If 11; Push c:0 0; "
+     "DefineLocal; Push c:1; GetVariable; Push c:2; Delete; Pop; Push c:4; GetVariable; "
+     "Push undefined; Push c:1; GetVariable; Push c:2 c:1; GetVariable; Push c:3; GetMember; "
+     "SetMember; Equals2; Not; If 8; Push c:4 false; DefineLocal; Push c:1; GetVariable; Push c:2; "
+     "Delete; Pop; Push c:5; GetVariable; Push undefined; Push c:1; GetVariable; Push c:2 c:1; "
+     "GetVariable; Push c:3; GetMember; SetMember; Equals2; Not; If 7; Push c:5 null; DefineLocal"},
     {"var b:Boolean = 3; var m:Number = 3;", 6,
      "ConstantPool 'b' 'm'; Push c:0 3; Not; Not; DefineLocal; Push c:1 3; DefineLocal"},
     {"var b:Boolean = 3;", 4, "Push 'b'; Push '3'; Not; Not; SetVariable"},
@@ -133,9 +142,11 @@ const EmitCase kEmitCases[] = {
      "Push 0 c:1; CallFunction; Pop; Jump 12; Push 0 c:2; CallFunction; Pop"},
     // Return drains the enumerations of the for-in loops around it.
     {"function f(o) { for (var k in o) return k; }", 6,
-     "ConstantPool 'k' 'o'; DefineFunction 'f' (o) 72; Push c:0; DefineLocal2; Push c:1; GetVariable; Enumerate2; "
-     "StoreRegister 0; Push r:0 null; Equals2; If 32; Pop; Push c:0 r:0; SetVariable; Push null; Equals2; Not; "
-     "If -11; Push c:0; GetVariable; Return; Jump -48; Push null; Equals2; Not; If -11"},
+     "ConstantPool 'k' '_global' '__resolve' 'o' '__debugResolve'; DefineFunction 'f' (o) 106; "
+     "Push c:1; GetVariable; Push c:2; Delete; Pop; Push c:0; DefineLocal2; Push c:1; GetVariable; "
+     "Push c:2 c:1; GetVariable; Push c:4; GetMember; SetMember; Push c:3; GetVariable; Enumerate2; "
+     "StoreRegister 0; Push r:0 null; Equals2; If 32; Pop; Push c:0 r:0; SetVariable; Push null; "
+     "Equals2; Not; If -11; Push c:0; GetVariable; Return; Jump -48; Push null; Equals2; Not; If -11"},
     // Operators of their own.
     {"x = typeof a; y = !a; z = void a;", 6,
      "ConstantPool 'x' 'a' 'y' 'z'; Push c:0 c:1; GetVariable; TypeOf; SetVariable; Push c:2 c:1; GetVariable; Not; "
@@ -145,7 +156,9 @@ const EmitCase kEmitCases[] = {
      "SetVariable"},
     {"x = a ? 1 : 2;", 6, "ConstantPool 'x' 'a'; Push c:0 c:1; GetVariable; Not; If 13; Push 1; Jump 8; Push 2; SetVariable"},
     {"x = a instanceof B;", 6,
-     "ConstantPool 'x' 'a' 'B'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; InstanceOf; SetVariable"},
+     "ConstantPool 'x' 'a' '_global' '__resolve' 'B' '__debugResolve'; Push c:0 c:1; Push c:2; "
+     "GetVariable; Push c:3; Delete; Pop; GetVariable; Push c:2; GetVariable; Push c:3 c:2; "
+     "GetVariable; Push c:5; GetMember; SetMember; Push c:4; GetVariable; InstanceOf; SetVariable"},
     {"x = -a;", 6, "ConstantPool 'x' 'a'; Push c:0 c:1; GetVariable; Push -1; Multiply; SetVariable"},
     {"x = a % b;", 4,
      "Push 'x'; Push '_n'; Push 'a'; GetVariable; Push '_d'; Push 'b'; GetVariable; SetVariable; SetVariable; "
@@ -190,9 +203,12 @@ const EmitCase kEmitCases[] = {
      "StringEquals; Not; SetVariable; Push 'y'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '0'; "
      "SetVariable"},
     {"x = a is Number; y = a is Object;", 6,
-     "ConstantPool 'x' 'a' 'number' 'y'; Push c:0 c:1; GetVariable; TypeOf; Push c:2; Equals2; SetVariable; "
-     "Push c:3 c:1; GetVariable; PushDuplicate; Push null; Equals2; StackSwap; Push undefined; Equals2; Or; Not; "
-     "SetVariable"},
+     "ConstantPool 'x' 'a' '_global' '__resolve' 'number' '__debugResolve' 'y'; Push c:0 c:1; "
+     "Push c:2; GetVariable; Push c:3; Delete; Pop; GetVariable; TypeOf; Push c:4; Equals2; "
+     "Push c:2; GetVariable; Push c:3 c:2; GetVariable; Push c:5; GetMember; SetMember; SetVariable; "
+     "Push c:6 c:1; Push c:2; GetVariable; Push c:3; Delete; Pop; GetVariable; PushDuplicate; "
+     "Push null; Equals2; StackSwap; Push undefined; Equals2; Or; Not; Push c:2; GetVariable; "
+     "Push c:3 c:2; GetVariable; Push c:5; GetMember; SetMember; SetVariable"},
     {"x = a is Number;", 4,
      "Push 'x'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; "
      "Push '_level0:_t0'; GetVariable; Push '0'; Add; StringEquals; SetVariable"},

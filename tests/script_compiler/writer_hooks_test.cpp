@@ -1,6 +1,6 @@
 // What the writer asks of the compiler and what it injects around compiled
 // code: the target expressions of the writer's own actions (a drag target)
-// and the sequences that take the debug resolver out and put it back.
+// and the debug resolver kept out of reads that may find nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,35 @@ TEST(SupportSequences, ResolverLeavesGlobalAndComesBackFromSwf6) {
                                          "SetMember")  // _global.__resolve = _global.__debugResolve
         << version;
   }
+}
+
+// The stack depth decides: the resolver leaves before the first action
+// written while it is raised and comes back before the first one after.
+TEST(SupportSequences, RaisedStackDepthKeepsTheResolverOut) {
+  CSwf w;
+  w.SetSwfVersion(6);
+  w.BeginActionBuffer();
+  w.IncrementStackDepth();
+  w.IncrementStackDepth();
+  w.ActionPushString(CString(u"x"));
+  w.ActionGetVariable();
+  w.DecrementStackDepth();
+  w.ActionPop();  // still raised: nothing injected
+  w.DecrementStackDepth();
+  w.DecrementStackDepth();  // below nothing: no effect
+  w.ActionPushString(CString(u"y"));
+  EXPECT_EQ(FinishedBlockText(w),
+            "ConstantPool 'x' '_global' '__resolve' 'y' '__debugResolve'; Push c:1; GetVariable; Push c:2; Delete; "
+            "Pop; Push c:0; GetVariable; Pop; Push c:1; GetVariable; Push c:2 c:1; GetVariable; Push c:4; "
+            "GetMember; SetMember; Push c:3");
+  // The compiler raises it where a read may find nothing on purpose.
+  EXPECT_EQ(compilertest::CompileToText("t = (x == undefined);", 6),
+            "ConstantPool 't' 'x' '_global' '__resolve' '__debugResolve'; Push c:0 c:1; Push c:2; GetVariable; "
+            "Push c:3; Delete; Pop; GetVariable; Push undefined; Push c:2; GetVariable; Push c:3 c:2; "
+            "GetVariable; Push c:4; GetMember; SetMember; Equals2; SetVariable");
+  // Below SWF 6 there is no resolver to keep out.
+  EXPECT_EQ(compilertest::CompileToText("t = (x == undefined);", 5),
+            "ConstantPool 't' 'x'; Push c:0 c:1; GetVariable; Push undefined; Equals2; SetVariable");
 }
 
 struct TargetCase {
