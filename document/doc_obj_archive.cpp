@@ -16,26 +16,15 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/archive_read.h"
 
 namespace {
 
-int ReadInt(CArchive& ar) {
-  int v = 0;
-  ar >> v;
-  return v;
-}
+int ReadInt(CArchive& ar) { return ReadArchived<int>(ar); }
 
-double ReadDouble(CArchive& ar) {
-  double v = 0;
-  ar >> v;
-  return v;
-}
+double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
 
-BYTE ReadByte(CArchive& ar) {
-  BYTE v = 0;
-  ar >> v;
-  return v;
-}
+BYTE ReadByte(CArchive& ar) { return ReadArchived<BYTE>(ar); }
 
 CString ReadString(CArchive& ar) {
   CString s;

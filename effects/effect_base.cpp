@@ -16,6 +16,7 @@
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
+#include "platform/archive_read.h"
 
 IMPLEMENT_DYNAMIC(CEffectBase, CEffectObj)
 
@@ -25,17 +26,11 @@ namespace {
 double RoundToTwips(double pixels) { return std::floor(pixels * 20.0 + 0.5) / 20.0; }
 double Round2(double v) { return std::floor(v * 100.0 + 0.5) / 100.0; }
 
-template <class T>
-T Read(CArchive& ar) {
-  T v{};
-  ar >> v;
-  return v;
-}
-int32_t ReadInt32(CArchive& ar) { return Read<int32_t>(ar); }
-uint32_t ReadUInt32(CArchive& ar) { return Read<uint32_t>(ar); }
-double ReadDouble(CArchive& ar) { return Read<double>(ar); }
-BYTE ReadByte(CArchive& ar) { return Read<BYTE>(ar); }
-WORD ReadWord(CArchive& ar) { return Read<WORD>(ar); }
+int32_t ReadInt32(CArchive& ar) { return ReadArchived<int32_t>(ar); }
+uint32_t ReadUInt32(CArchive& ar) { return ReadArchived<uint32_t>(ar); }
+double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+BYTE ReadByte(CArchive& ar) { return ReadArchived<BYTE>(ar); }
+WORD ReadWord(CArchive& ar) { return ReadArchived<WORD>(ar); }
 
 // Mode words of documents before version 5: 1 relative, 2 absolute.
 unsigned ConvertOldMode(unsigned mode) {

@@ -8,6 +8,7 @@
 #include "model/shape_object_factory.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
+#include "platform/archive_read.h"
 
 IMPLEMENT_SERIAL(CButtonObj, CSymbolObj, VERSIONABLE_SCHEMA | CButtonObj::kSchema)
 
@@ -15,11 +16,7 @@ namespace {
 
 const char16_t* const kStateNames[] = {u"Group", u"Up", u"Over", u"Down", u"Hit"};
 
-LONG ReadInt(CArchive& ar) {
-  LONG v = 0;
-  ar >> v;
-  return v;
-}
+LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
 
 }  // namespace
 

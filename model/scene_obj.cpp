@@ -17,16 +17,13 @@
 #include "model/util/script_text.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
+#include "platform/archive_read.h"
 
 IMPLEMENT_SERIAL(CSceneObj, CSymbolObj, VERSIONABLE_SCHEMA | CSceneObj::kSchema)
 
 namespace {
 
-LONG ReadInt(CArchive& ar) {
-  LONG v = 0;
-  ar >> v;
-  return v;
-}
+LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
 
 double ReadFiniteDouble(CArchive& ar) {
   double v = 0;

@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/archive_read.h"
 
 IMPLEMENT_SERIAL(CSpriteObj, CSceneObj, VERSIONABLE_SCHEMA | CSpriteObj::kSchema)
 IMPLEMENT_SERIAL(CDirectEditingContextObj, CSpriteObj, VERSIONABLE_SCHEMA | CDirectEditingContextObj::kSchema)
@@ -22,11 +23,7 @@ namespace {
 constexpr char16_t kSprite[] = u"Sprite";
 constexpr char16_t kSoundtrack[] = u"Soundtrack";
 
-LONG ReadInt(CArchive& ar) {
-  LONG v = 0;
-  ar >> v;
-  return v;
-}
+LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
 
 // Options read once per process.
 bool OpenSpriteOnDoubleClick() {

@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "model/script_bridge.h"
+#include "platform/archive_read.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ bool ReadFlagInt(CArchive& ar) {
   return v != 0;
 }
 
-LONG ReadInt(CArchive& ar) {
-  LONG v = 0;
-  ar >> v;
-  return v;
-}
+LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
 
 CDoublePoint ReadDoublePoint(CArchive& ar) {
   double x = 0, y = 0;

@@ -11,14 +11,11 @@
 #include "platform/system_fonts.h"
 #include "text/glyph_cache.h"
 #include "text/text_content.h"
+#include "platform/archive_read.h"
 
 namespace {
 
-int ReadInt(CArchive& ar) {
-  int v = 0;
-  ar >> v;
-  return v;
-}
+int ReadInt(CArchive& ar) { return ReadArchived<int>(ar); }
 
 bool ReadBool(CArchive& ar) { return ReadInt(ar) != 0; }
 

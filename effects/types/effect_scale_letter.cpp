@@ -4,6 +4,7 @@
 
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
+#include "platform/archive_read.h"
 
 IMPLEMENT_SERIAL(CEffectScaleLetter, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 11)
 
@@ -11,17 +12,9 @@ namespace {
 
 constexpr double kNeutral[CEffectScaleLetter::kChannelCount] = {0, 0, 100, 100, 100, 100, 0, 0, 100, 0};
 
-double ReadDouble(CArchive& ar) {
-  double v = 0;
-  ar >> v;
-  return v;
-}
+double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
 
-int32_t ReadInt(CArchive& ar) {
-  int32_t v = 0;
-  ar >> v;
-  return v;
-}
+int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
 
 }  // namespace
 
