@@ -51,6 +51,12 @@ class IDocRootOwner {
   virtual void NotifyOwner(int /*code*/) {}
   virtual void UpdateAllViews() {}
   virtual bool SaveCopyAs(const CString& /*path*/) { return false; }
+  // The document's close-to-hide and unclosable flags (the root's script
+  // properties "closeToHide" and "unclosable").
+  virtual bool IsCloseToHide() const { return false; }
+  virtual void SetCloseToHide(bool) {}
+  virtual bool IsUnclosable() const { return false; }
+  virtual void SetUnclosable(bool) {}
   virtual CObject* AsObject() = 0;
 };
 
@@ -82,6 +88,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   const CPosList& GetSelection() const override;
   void SetName(const CString& name) override;
   void SetModifiedUp() override;
+  // The owner document's close-to-hide and unclosable flags; without an
+  // owner a read leaves the value alone and a write is ignored.
+  bool GetScriptProperty(const CString& name, CQJValue& out) override;
+  bool SetScriptProperty(const CString& name, const CQJValue& value) override;
   // Shared content is looked for and replaced in the scenes, in an open
   // symbol editor and in the library.
   bool UsesBitsJPEG(const CSmartHandle<CBitsJPEG>& content) override;

@@ -1,9 +1,12 @@
 #include "document/dorvo_doc.h"
 
 #include "document/content_list.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc_template.h"
 #include "model/archive_document.h"
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"
+#include "platform/document_activity.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -14,6 +17,33 @@ IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
 namespace {
 
 constexpr UINT kUnableToReadText = 7814;
+constexpr UINT kStartupScreenText = 7761;
+// The do-not-show-again message of the start-up screen.
+constexpr int kStartupScreenMessage = 5168;
+
+bool g_componentEventsSuppressed = false;
+unsigned long long g_activationClock = 0;
+
+IMovieDocumentWindows& WindowsOf(CDocument* doc) {
+  if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(doc->GetDocTemplate())) return tmpl->GetWindows();
+  static IMovieDocumentWindows headless;
+  return headless;
+}
+
+// The frame's update scope: its panels refresh once when it ends.
+class CWindowUpdateScope {
+ public:
+  CWindowUpdateScope(IMovieDocumentWindows& windows, CDorvoDoc* doc) : m_windows(windows), m_doc(doc) {
+    m_windows.BeginUpdateScope(m_doc);
+  }
+  ~CWindowUpdateScope() { m_windows.EndUpdateScope(m_doc); }
+  CWindowUpdateScope(const CWindowUpdateScope&) = delete;
+  CWindowUpdateScope& operator=(const CWindowUpdateScope&) = delete;
+
+ private:
+  IMovieDocumentWindows& m_windows;
+  CDorvoDoc* m_doc;
+};
 
 CString Extension(const CString& path) {
   const int slash = path.ReverseFind(u'/');
@@ -30,7 +60,7 @@ CString FileTitle(const CString& path) {
 
 }  // namespace
 
-CDorvoDoc::CDorvoDoc() = default;
+CDorvoDoc::CDorvoDoc() { TouchActivationTime(); }
 
 CDorvoDoc::~CDorvoDoc() {
   DeleteContents();
@@ -134,6 +164,7 @@ BOOL CDorvoDoc::OnNewDocument() {
   root->ClearMovie();
   root->ResetToSingleScene();
   m_nUndoRecordMode = 0;
+  m_bAfterOpenPending = m_bCloseToHide = m_bUnclosable = false;
   return true;
 }
 
@@ -209,6 +240,16 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   return true;
 }
 
+BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
+  CString error;
+  if (!OnSaveDocument(path, &error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    return FALSE;
+  }
+  SetModifiedFlag(false);
+  return TRUE;
+}
+
 bool CDorvoDoc::SaveCopyAs(const CString& path) { return OnSaveDocument(path, nullptr); }
 
 bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
@@ -221,6 +262,8 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
   root->SetOpeningForeignFile(true);
   const bool ok = root->ImportFile(-1, path, false, reason) != nullptr;
   root->SetOpeningForeignFile(false);
+  TouchActivationTime();
+  m_bAfterOpenPending = m_bCloseToHide = m_bUnclosable = false;
   if (!ok) {
     if (error) *error = reason > 1 && reason != 7102 ? LoadString(reason) : CString();
     return false;
@@ -228,6 +271,93 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
   SetPathName(path);
   root->SetName(FileTitle(path));
   return true;
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+void CDorvoDoc::SetComponentEventsSuppressed(bool on) { g_componentEventsSuppressed = on; }
+bool CDorvoDoc::AreComponentEventsSuppressed() { return g_componentEventsSuppressed; }
+
+// A counter rather than a clock: two activations in one clock tick still
+// have an order.
+void CDorvoDoc::TouchActivationTime() { m_activationTime = ++g_activationClock; }
+
+bool CDorvoDoc::CanCloseMovie() { return !m_bUnclosable && m_pRoot && m_pRoot->HasChildren(); }
+
+bool CDorvoDoc::OnFileClose() {
+  if (!CanCloseMovie()) return false;
+  // Closing a changed movie without asking would lose the changes.
+  if (!SaveModified()) return false;
+  IMovieDocumentWindows& windows = WindowsOf(this);
+  CloseDocument();
+  windows.PostAutoShowProjectWizard();
+  return true;
+}
+
+void CDorvoDoc::AfterOpen() {
+  WindowsOf(this).AfterOpen(this);
+  if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
+}
+
+void CDorvoDoc::CloseDocument() {
+  IMovieDocumentWindows& windows = WindowsOf(this);
+  auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate());
+  if (m_pRoot) {
+    windows.StopPlaying(this);
+    if (!g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_BEFORE_CLOSE);
+  }
+  std::vector<CDorvoDoc*> visible;
+  if (tmpl) visible = tmpl->GetVisibleDocuments();
+  CDorvoDoc* next = nullptr;
+  for (CDorvoDoc* d : visible)
+    if (d != this && (!next || d->GetActivationTime() > next->GetActivationTime())) next = d;
+  const bool frameClosing = windows.IsFrameClosing();
+
+  if (next) {
+    windows.ActivateDocument(next);
+    if (m_bCloseToHide) {
+      m_bAfterOpenPending = true;
+    } else {
+      DeleteContents();
+      if (m_bAutoDelete) delete this;  // also leaves the template's list
+    }
+    if (!frameClosing) DocumentActivityObserver::BroadcastDocumentListChanged();
+    return;
+  }
+
+  // The last visible movie: the frame keeps showing a movie.
+  if (frameClosing) return;
+  CWindowUpdateScope scope(windows, this);
+  CDorvoDoc* continuing = this;
+  std::unique_ptr<CWindowUpdateScope> newScope;
+  if (m_bCloseToHide) {
+    m_bAfterOpenPending = true;
+    windows.SendFileNew();
+    continuing = windows.GetActiveMovieDocument();
+    // Without a frame to make one, the hidden movie has no successor.
+    if (!continuing || continuing == this) {
+      DocumentActivityObserver::BroadcastDocumentListChanged();
+      return;
+    }
+    newScope = std::make_unique<CWindowUpdateScope>(windows, continuing);
+  } else {
+    SetTitle(CString());
+    OnNewDocument();
+    DocumentActivityObserver::BroadcastDocumentClosed(this);
+  }
+  if (WarningSuppression::ShouldDisplay(kStartupScreenMessage))
+    continuing->DeleteContents();
+  else if (!windows.IsFrameClosing())
+    continuing->AfterOpen();
+  CDocObj* root = continuing->m_pRoot.get();
+  if (root && root->HasChildren() && tmpl) {
+    tmpl->SetDefaultTitle(continuing);
+    root->SetName(continuing->GetTitle());
+    tmpl->CountUntitled();
+  } else {
+    continuing->SetTitle(LoadString(kStartupScreenText));
+  }
+  DocumentActivityObserver::BroadcastDocumentListChanged();
 }
 
 // ---- undo groups ------------------------------------------------------------------------------

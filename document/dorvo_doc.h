@@ -49,7 +49,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // Saves beside the target and renames over it: a failed save leaves the
   // old file as it was.
   bool OnSaveDocument(const CString& path, CString* error);
-  BOOL OnSaveDocument(const CString& path) override { return OnSaveDocument(path, nullptr); }
+  // The save of the File Save path: a failure is shown, a success clears the
+  // modified flag.
+  BOOL OnSaveDocument(const CString& path) override;
   // A file that is not a movie, imported into this document; false with a
   // reason when it cannot be.
   bool OpenForeignFile(const CString& path, CString* error);
@@ -71,6 +73,36 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   int GetUndoRecordMode() const { return m_nUndoRecordMode; }
   void SetUndoRecordMode(int mode) { m_nUndoRecordMode = mode; }
 
+  // ---- closing ----
+  // The Close command: refused while the movie is unclosable or has no
+  // scene; a modified movie asks whether to save first (Cancel, or a save
+  // that fails, keeps it open). True when the document was closed; the
+  // document may be gone then.
+  bool OnFileClose();
+  // Whether the Close command is enabled.
+  bool CanCloseMovie();
+  // Closes the document: the last visible movie is reset in place (or, when
+  // closed to hide, stays hidden behind a new one); with other movies open
+  // the most recently activated one becomes active and this one hides or
+  // deletes itself. Do not use the document after the call.
+  void CloseDocument();
+  // The frame's tool and focus, then the root's after-open event.
+  void AfterOpen();
+  bool IsAfterOpenPending() const { return m_bAfterOpenPending; }
+  void SetAfterOpenPending(bool on) { m_bAfterOpenPending = on; }
+  bool IsCloseToHide() const override { return m_bCloseToHide; }
+  void SetCloseToHide(bool on) override { m_bCloseToHide = on; }
+  bool IsUnclosable() const override { return m_bUnclosable; }
+  void SetUnclosable(bool on) override { m_bUnclosable = on; }
+  // The most recently activated document wins when another must become
+  // active.
+  void TouchActivationTime();
+  unsigned long long GetActivationTime() const { return m_activationTime; }
+  // Set by the application: component events (after open, before close)
+  // do not run.
+  static void SetComponentEventsSuppressed(bool on);
+  static bool AreComponentEventsSuppressed();
+
   // ---- IMovieDocument, IDocRootOwner, CUndoListOwner ----
   CDorvoObj* GetDocRoot() override { return GetDocObj(); }
   void AddUndoState(const CString& label, bool editingFlag, bool withLibrary, const int* path, int pathLength,
@@ -88,6 +120,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   std::unique_ptr<CStateList> m_pUndo;
   std::vector<bool> m_modifiedStack;
   int m_nUndoRecordMode = 0;
+  bool m_bAfterOpenPending = false;
+  bool m_bCloseToHide = false;
+  bool m_bUnclosable = false;
+  unsigned long long m_activationTime = 0;
 };
 
 // A burst of changes inside one guard records one undo state, the first.

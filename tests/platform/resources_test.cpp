@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
+std::string ResourceUtf8(const CString& s) { return s.ToUtf8(); }
 
 TEST(ResourcesTest, BuiltInEnglishTableIsClean) {
   EXPECT_EQ(CheckBuiltInStrings(), std::vector<std::string>());
@@ -47,7 +47,7 @@ TEST(ResourcesTest, MessageInsertTable) {
       {FormatString(u"50%", 1), "50%"},
       {FormatString(u"%z", 1), "%z"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf8(c.got), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(ResourceUtf8(c.got), c.expected);
 }
 
 TEST(ResourcesTest, FormatsStringsById) {

@@ -1,0 +1,34 @@
+// What closing and opening a movie document need of the windows: the main
+// frame, the application's activation and the stage preview. The window
+// issues implement it and install it on the movie template; without one the
+// document runs headless (no frame, nothing to activate or stop).
+#pragma once
+
+#include "platform/types.h"
+
+class CDorvoDoc;
+
+class IMovieDocumentWindows {
+ public:
+  virtual ~IMovieDocumentWindows() = default;
+  // The main frame is on its way to closing.
+  virtual bool IsFrameClosing() const { return false; }
+  // Stops the stage preview when it plays the document's movie.
+  virtual void StopPlaying(CDorvoDoc*) {}
+  // The File New command sent to the main window: a new movie becomes the
+  // active document.
+  virtual void SendFileNew() {}
+  // The document the main frame shows (null when none).
+  virtual CDorvoDoc* GetActiveMovieDocument() { return nullptr; }
+  // The application makes the document active.
+  virtual void ActivateDocument(CDorvoDoc*) {}
+  // The window share of a document's after-open step: the frame returns to
+  // its default tool and takes the keyboard focus.
+  virtual void AfterOpen(CDorvoDoc*) {}
+  // The frame's panels and stage refresh once when the outermost update
+  // scope of a document ends.
+  virtual void BeginUpdateScope(CDorvoDoc*) {}
+  virtual void EndUpdateScope(CDorvoDoc*) {}
+  // Lets the frame offer the project wizard (posted, runs later).
+  virtual void PostAutoShowProjectWizard() {}
+};

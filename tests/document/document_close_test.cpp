@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "components/values/qj_value.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "model/component_hooks.h"
+#include "platform/document_activity.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+// What the windows, the hooks and the observers heard, in order.
+std::vector<std::string> g_closeLog;
+
+class TCloseWindows : public IMovieDocumentWindows {
+ public:
+  explicit TCloseWindows(DorvoDocTemplate& tmpl) : m_tmpl(tmpl) {}
+  bool IsFrameClosing() const override { return false; }
+  void StopPlaying(CDorvoDoc*) override { g_closeLog.push_back("stop playing"); }
+  void SendFileNew() override {
+    g_closeLog.push_back("file new");
+    auto* doc = static_cast<CDorvoDoc*>(m_tmpl.CreateNewDocument());
+    doc->OnNewDocument();
+    active = doc;
+  }
+  CDorvoDoc* GetActiveMovieDocument() override { return active; }
+  void ActivateDocument(CDorvoDoc* doc) override {
+    g_closeLog.push_back("activate");
+    active = doc;
+  }
+  void AfterOpen(CDorvoDoc*) override { g_closeLog.push_back("frame after open"); }
+  void PostAutoShowProjectWizard() override { g_closeLog.push_back("wizard"); }
+  CDorvoDoc* active = nullptr;
+
+ private:
+  DorvoDocTemplate& m_tmpl;
+};
+
+class TCloseHooks : public IComponentHookRunner {
+ public:
+  bool RunHook(CDorvoObj*, int hook) override {
+    if (hook == HOOK_BEFORE_CLOSE) g_closeLog.push_back("before close");
+    if (hook == HOOK_AFTER_OPEN) g_closeLog.push_back("after open");
+    return true;
+  }
+  bool ApplyParameterChanges(CDorvoObj*) override { return true; }
+  bool Apply(CDorvoObj*) override { return true; }
+};
+
+class TCloseObserver : public DocumentActivityObserver {
+ public:
+  void OnDocumentClosed(CDocument*) override { g_closeLog.push_back("closed"); }
+  void OnDocumentListChanged() override { g_closeLog.push_back("list changed"); }
+};
+
+class CloseFixture : public testing::Test {
+ protected:
+  CloseFixture() : m_tmpl(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr}), m_windows(m_tmpl) {
+    m_tmpl.SetWindows(&m_windows);
+    SetComponentHookRunner(&m_hooks);
+    g_closeLog.clear();
+  }
+  ~CloseFixture() override {
+    SetComponentHookRunner(nullptr);
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+
+  // A movie with one scene, activated now.
+  CDorvoDoc* NewMovie() {
+    auto* doc = static_cast<CDorvoDoc*>(m_tmpl.CreateNewDocument());
+    doc->OnNewDocument();
+    doc->TouchActivationTime();
+    return doc;
+  }
+  bool Holds(CDorvoDoc* doc) const {
+    const auto& docs = m_tmpl.GetDocuments();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  }
+  bool IsVisible(CDorvoDoc* doc) const {
+    const auto docs = m_tmpl.GetVisibleDocuments();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  }
+  void ShowStartupScreen(bool on) { WarningSuppression::SetEnabled(5168, on); }
+
+  ScopedServices<> m_services;
+  ScopedAppProfile m_profile;
+  DorvoDocTemplate m_tmpl;
+  TCloseWindows m_windows;
+  TCloseHooks m_hooks;
+};
+
+TEST_F(CloseFixture, AModifiedMovieAsksWhetherToSaveFirst) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool savable;  // the movie's path can be written
+    bool closed, saved;
+  };
+  const Case cases[] = {
+      {"yes saves, then closes", IDYES, true, true, true},
+      {"no closes without saving", IDNO, true, true, false},
+      {"cancel keeps it open", IDCANCEL, true, false, false},
+      {"a save that fails keeps it open", IDYES, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    CDorvoDoc* other = NewMovie();
+    CDorvoDoc* doc = NewMovie();
+    const std::string file = c.savable ? dir.File("movie.qmv") : dir.File("missing/movie.qmv");
+    doc->SetPathName(CString::FromUtf8(file), FALSE);
+    doc->GetDocObj()->SetFrameRate(17);
+    doc->SetModifiedFlag(true);
+    m_services->messages.clear();
+    m_services->messageAnswers.push_back({c.answer, false});
+
+    EXPECT_EQ(doc->OnFileClose(), c.closed);
+    ASSERT_FALSE(m_services->messages.empty());
+    EXPECT_EQ(m_services->messages.front().style & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(Holds(doc), !c.closed);
+    EXPECT_EQ(std::filesystem::exists(file), c.saved);
+    if (!c.closed) {
+      // Still there as it was: modified, with its movie.
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 17);
+      delete doc;
+    } else {
+      EXPECT_EQ(m_windows.active, other);
+    }
+    delete other;
+  }
+}
+
+TEST_F(CloseFixture, TheLastMovieIsResetInPlaceAndObserversHearItInOrder) {
+  struct Case {
+    bool startupScreen;
+    std::vector<std::string> log;
+    const char16_t* title;
+    bool hasScene;
+  };
+  const Case cases[] = {
+      {false,
+       {"stop playing", "before close", "closed", "frame after open", "after open", "list changed", "wizard"},
+       u"Movie1",
+       true},
+      // The start-up screen shows in place of an empty movie.
+      {true, {"stop playing", "before close", "closed", "list changed", "wizard"}, u"Startup Screen", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startupScreen ? "start-up screen" : "no start-up screen");
+    ShowStartupScreen(c.startupScreen);
+    TCloseObserver observer;
+    CDorvoDoc* doc = NewMovie();
+    doc->SetPathName(CString(u"/movies/one.qmv"), FALSE);
+    g_closeLog.clear();
+
+    EXPECT_TRUE(doc->OnFileClose());
+    EXPECT_EQ(g_closeLog, c.log);
+    ASSERT_TRUE(Holds(doc));
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(doc->GetTitle(), CString(c.title));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->CanCloseMovie(), c.hasScene);
+    delete doc;
+  }
+}
+
+TEST_F(CloseFixture, AMovieClosedToHideStaysHiddenUntilItsFileIsOpened) {
+  ShowStartupScreen(false);
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the only movie" : "one of two");
+    CDorvoDoc* other = alone ? nullptr : NewMovie();
+    CDorvoDoc* doc = NewMovie();
+    doc->SetPathName(CString(u"/movies/hidden.qmv"), FALSE);
+    doc->GetDocObj()->SetFrameRate(21);
+    // Author components set the flag through the root's script property.
+    ASSERT_TRUE(doc->GetDocObj()->SetScriptProperty(CString(u"closeToHide"), CQJValue(true)));
+    g_closeLog.clear();
+
+    EXPECT_TRUE(doc->OnFileClose());
+    ASSERT_TRUE(Holds(doc));
+    EXPECT_FALSE(IsVisible(doc));
+    EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 21);
+    ASSERT_NE(m_windows.active, nullptr);
+    EXPECT_NE(m_windows.active, doc);
+    if (!alone) EXPECT_EQ(m_windows.active, other);
+    EXPECT_EQ(std::count(g_closeLog.begin(), g_closeLog.end(), "file new"), alone ? 1 : 0);
+
+    // Opening its file again finds the hidden movie: it is not loaded twice
+    // and its after-open event runs again.
+    g_closeLog.clear();
+    CDocument* match = nullptr;
+    EXPECT_EQ(m_tmpl.MatchDocType(CString(u"/movies/hidden.qmv"), match), CDocTemplate::yesAlreadyOpen);
+    EXPECT_EQ(match, doc);
+    EXPECT_TRUE(IsVisible(doc));
+    EXPECT_EQ(g_closeLog, (std::vector<std::string>{"after open"}));
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+    m_windows.active = nullptr;
+  }
+}
+
+TEST_F(CloseFixture, AnUnclosableMovieOrOneWithoutScenesStays) {
+  for (bool unclosable : {true, false}) {
+    CDorvoDoc* doc = NewMovie();
+    if (unclosable)
+      ASSERT_TRUE(doc->GetDocObj()->SetScriptProperty(CString(u"unclosable"), CQJValue(true)));
+    else
+      doc->GetDocObj()->ClearMovie();
+    doc->SetModifiedFlag(true);
+    m_services->messages.clear();
+    g_closeLog.clear();
+    EXPECT_FALSE(doc->CanCloseMovie());
+    EXPECT_FALSE(doc->OnFileClose());
+    EXPECT_TRUE(Holds(doc));
+    EXPECT_TRUE(m_services->messages.empty());
+    EXPECT_TRUE(g_closeLog.empty());
+    delete doc;
+  }
+}
+
+TEST_F(CloseFixture, ClosingOneOfSeveralActivatesTheMostRecentOther) {
+  CDorvoDoc* a = NewMovie();
+  CDorvoDoc* b = NewMovie();
+  CDorvoDoc* c = NewMovie();
+  a->TouchActivationTime();  // a was active after c
+  EXPECT_TRUE(b->OnFileClose());
+  EXPECT_FALSE(Holds(b));
+  EXPECT_EQ(m_windows.active, a);
+  EXPECT_TRUE(a->OnFileClose());
+  EXPECT_EQ(m_windows.active, c);
+}
+
+TEST_F(CloseFixture, BackupsAndProjectsOpenAsMovies) {
+  const struct {
+    const char16_t* path;
+    CDocTemplate::Confidence answer;
+  } cases[] = {
+      {u"/m/a.qmv", CDocTemplate::yesAttemptNative},
+      {u"/m/a.QPJ", CDocTemplate::yesAttemptNative},
+      {u"/m/a.qbk", CDocTemplate::yesAttemptNative},
+      {u"/m/a.png", CDocTemplate::yesAttemptForeign},
+  };
+  for (const auto& c : cases) {
+    CDocument* match = nullptr;
+    EXPECT_EQ(m_tmpl.MatchDocType(CString(c.path), match), c.answer) << CString(c.path).ToUtf8();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/document_activity.h"
+
+namespace {
+
+std::vector<std::string> g_heard;
+
+class TRecorder : public DocumentActivityObserver {
+ public:
+  TRecorder(std::string name, bool priority = false) : m_name(std::move(name)), m_priority(priority) {}
+  void OnDocumentListChanged() override {
+    g_heard.push_back(m_name);
+    if (m_deleteSelf) delete this;
+  }
+  void OnModifiedChanged(CDocument*, BOOL) override { g_heard.push_back(m_name); }
+  void OnBeforeUndoRedo(CDocument*) override { g_heard.push_back(m_name); }
+  bool IsPriorityObserver() override { return m_priority; }
+  bool m_deleteSelf = false;
+
+ private:
+  std::string m_name;
+  bool m_priority;
+};
+
+struct ActivityFixture : testing::Test {
+  void SetUp() override { g_heard.clear(); }
+  void TearDown() override {
+    DocumentActivityObserver::suspended = false;
+    DocumentActivityObserver::SetDeferListChanges(false);
+  }
+};
+
+TEST_F(ActivityFixture, ObserversHearNewestFirstAndPriorityOnesFirstAndLast) {
+  DocumentActivityObserver::BroadcastDocumentListChanged();  // nobody listens: nothing happens
+  TRecorder a("a"), b("b", true), c("c");
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"b", "c", "a", "b"}));
+}
+
+TEST_F(ActivityFixture, AnObserverMayGoInsideItsOwnCall) {
+  TRecorder a("a");
+  auto* b = new TRecorder("b");
+  TRecorder c("c");
+  b->m_deleteSelf = true;
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"c", "b", "a"}));
+  g_heard.clear();
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"c", "a"}));
+}
+
+TEST_F(ActivityFixture, SuspendedAndDeferredBroadcastsReachOnlyWhoTheyMust) {
+  TRecorder a("a");
+  DocumentActivityObserver::suspended = true;
+  DocumentActivityObserver::BroadcastModifiedChanged(nullptr, TRUE);
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_TRUE(g_heard.empty());
+  DocumentActivityObserver::BroadcastBeforeUndoRedo(nullptr);  // does not honour the suspension
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"a"}));
+  DocumentActivityObserver::suspended = false;
+  g_heard.clear();
+  DocumentActivityObserver::SetDeferListChanges(true);
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_TRUE(g_heard.empty());
+}
+
+TEST_F(ActivityFixture, AClosedDocumentIsAListChangeUnlessTheObserverSaysOtherwise) {
+  TRecorder a("a");
+  DocumentActivityObserver::BroadcastDocumentClosed(nullptr);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"a"}));
+}
+
+}  // namespace
