@@ -6,14 +6,16 @@
 // stands in the symbol's script text, and its code.
 #pragma once
 
-#include "model/dorvo_obj.h"
+#include "model/action_parent_obj.h"
 
 class CSwf;
 
-class CEventObj : public CDorvoObj {
+// Its children are the action objects of its body (a CActionParentObj has no
+// run-time class of its own: the class record's base is CDorvoObj's).
+class CEventObj : public CActionParentObj {
   DECLARE_DYNAMIC_INLINE(CEventObj, CDorvoObj, "CEventObj")
  public:
-  using CDorvoObj::CDorvoObj;
+  using CActionParentObj::CActionParentObj;
 
   bool IsEventObj() const override { return true; }
 
@@ -49,6 +51,9 @@ class CEventObj : public CDorvoObj {
   virtual int GetBodyBeginOffset() const = 0;
   virtual int GetBodyEndOffset() const = 0;
   virtual void ResetScriptPositions() = 0;
+  // The script text from the body's begin to its end (empty when the event
+  // has no place in a script).
+  virtual CString GetBodyText() const { return CString(); }
   // The event's complete text: header, body and closing brace.
   virtual CString GetFullText() const = 0;
   virtual CString GetHeaderText() const = 0;

@@ -1,0 +1,117 @@
+// Stand-ins for the action tests: a statement action with a fixed text, an
+// event whose body lies at a given offset of a script text, timelines, and
+// a script front end with a chosen indentation width.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/content/object_stream.h"
+#include "model/action_obj.h"
+#include "model/event_obj.h"
+#include "model/script_bridge.h"
+#include "platform/archive.h"
+#include "support/memory_archive.h"
+
+namespace kovrin::test {
+
+// An action whose script text is given, with the kind answers the lookups
+// ask for.
+class TStatementAction : public CActionObj {
+ public:
+  explicit TStatementAction(CString text = CString(u"stop();")) : m_text(std::move(text)) {}
+  CString GetScriptText() const override { return m_text; }
+  bool IsCloseBlock() const override { return closeBlock; }
+  bool IsBlock() const override { return block; }
+  bool IsTargetSetter() const override { return targetSetter; }
+  bool IsTellTarget() const override { return tellTarget; }
+  bool IsDoLoop() const override { return doLoop; }
+  bool IsWhileLoop() const override { return whileLoop; }
+  bool closeBlock = false, block = false, targetSetter = false, tellTarget = false;
+  bool doLoop = false, whileLoop = false;
+
+ private:
+  CString m_text;
+};
+
+// An event of a script text whose body starts at `bodyBegin`.
+class TBodyEvent : public CEventObj {
+ public:
+  TBodyEvent(CString script, int bodyBegin) : m_script(std::move(script)), m_bodyBegin(bodyBegin) {}
+  bool IsCommentEvent() const override { return false; }
+  bool IsIncludeEvent() const override { return false; }
+  bool IsImportEvent() const override { return false; }
+  bool IsAtFrameEvent() const override { return true; }
+  bool IsClipEvent() const override { return false; }
+  bool IsFunctionEvent() const override { return false; }
+  bool IsDeclarationEvent() const override { return false; }
+  bool IsClassEvent() const override { return false; }
+  bool IsBlockBegin() const override { return false; }
+  bool IsBlockEnd() const override { return false; }
+  bool IsFurtherKindA() const override { return false; }
+  bool IsFurtherKindB() const override { return false; }
+  bool IsOnEvent() const override { return false; }
+  bool IsOnSelfEvent() const override { return false; }
+  bool IsSelfForm() const override { return false; }
+  int GetOrderKey() const override { return 1; }
+  DWORD GetKeyMask() const override { return 0; }
+  int GetHeaderBeginOffset() const override { return 0; }
+  int GetHeaderEndOffset() const override { return m_bodyBegin; }
+  int GetBodyBeginOffset() const override { return m_bodyBegin; }
+  int GetBodyEndOffset() const override { return m_script.GetLength(); }
+  void ResetScriptPositions() override {}
+  CString GetBodyText() const override { return m_script.Mid(m_bodyBegin); }
+  CString GetFullText() const override { return m_script; }
+  CString GetHeaderText() const override { return m_script.Left(m_bodyBegin); }
+  bool CompileEventBody(CSwf*) override { return false; }
+  void GetDefinedLabels(std::vector<CString>&) override {}
+  CString GetQualifiedName() const override { return CString(); }
+  void CheckScript(std::vector<CString>&) override {}
+
+ private:
+  CString m_script;
+  int m_bodyBegin;
+};
+
+class TTimeline : public CDorvoObj {
+ public:
+  TTimeline(bool scene, bool target) : m_scene(scene), m_target(target) {}
+  bool IsSymbolObj() const override { return true; }
+  bool IsSceneObj() const override { return m_scene; }
+  bool IsSpriteObj() const override { return !m_scene; }
+  bool IsTimelineObj() const override { return true; }
+  bool HasOwnTimeline() const override { return true; }
+  bool IsTargetCandidate(int) const override { return m_target; }
+
+ private:
+  bool m_scene, m_target;
+};
+
+// Installs a front end that answers the given indentation width.
+class TIndentFrontEnd : public IScriptFrontEnd {
+ public:
+  explicit TIndentFrontEnd(int width) : m_width(width), m_previous(SetScriptFrontEnd(this)) {}
+  ~TIndentFrontEnd() override { SetScriptFrontEnd(m_previous); }
+  int GetIndentWidth() const override { return m_width; }
+
+ private:
+  int m_width;
+  IScriptFrontEnd* m_previous;
+};
+
+// Stores an action as an object record and reads it back (null when the
+// read failed; the partly loaded objects are then disposed of).
+inline std::vector<BYTE> StoreActionRecord(CActionObj& action) {
+  return StoreWith([&](CArchive& ar) { ar.WriteObject(&action); });
+}
+
+template <class T = CActionObj>
+std::unique_ptr<T> LoadActionRecord(const std::vector<BYTE>& bytes) {
+  CObject* read = nullptr;
+  LoadWith(bytes, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(CActionObj)); });
+  return std::unique_ptr<T>(dynamic_cast<T*>(read));
+}
+
+}  // namespace kovrin::test
