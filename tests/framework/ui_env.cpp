@@ -8,9 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/window.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
@@ -29,38 +27,13 @@ class TestApp : public wxApp {
 
 bool EnsureToolkit() {
   if (wxTheApp) return true;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  static int argc = 1;
-  static char name[] = "framework-test";
-  static char* argv[] = {name, nullptr};
   // A failed toolkit assertion fails the test instead of opening a dialog.
   wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                         const wxString& msg) {
     ADD_FAILURE() << "toolkit assertion " << cond.utf8_str() << " in " << func.utf8_str() << " (" << file.utf8_str()
                   << ":" << line << ") " << msg.utf8_str();
   });
-  wxApp::SetInstance(new TestApp());
-  if (!wxEntryStart(argc, argv)) return false;
-  wxTheApp->CallOnInit();
-  return true;
-}
-
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-  if (!wxTheApp) return done();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-void Pump(double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  PumpUntil([&] { return std::chrono::steady_clock::now() > deadline; }, seconds + 1);
+  return test_support::StartToolkit("framework-test", [] { return new TestApp(); });
 }
 
 std::string Screenshot(wxWindow* w, const std::string& suffix) {

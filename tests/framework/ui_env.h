@@ -12,14 +12,15 @@
 
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "support/wx_loop.h"
 
 class wxWindow;
 
 namespace fw_test {
 
 bool EnsureToolkit();
-bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
-void Pump(double seconds = 0.05);
+using test_support::Pump;
+using test_support::PumpUntil;
 // Writes a PNG of the window's on-screen picture to the artifacts folder
 // as "<Suite>.<Test>[-suffix].png"; answers the path (empty when none).
 std::string Screenshot(wxWindow* w, const std::string& suffix = std::string());

@@ -1,6 +1,5 @@
 #include "ui_env.h"
 
-#include <cstdlib>
 
 namespace upload_test {
 
@@ -14,34 +13,7 @@ class TestApp : public wxApp {
 }  // namespace
 
 bool EnsureTestToolkit() {
-  if (wxTheApp) return true;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  static int argc = 1;
-  static char name[] = "upload-ui-test";
-  static char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new TestApp());
-  if (!wxEntryStart(argc, argv)) return false;
-  wxTheApp->CallOnInit();
-  return true;
-}
-
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-  // Without a toolkit (no display) there is no event loop to run.
-  if (!wxTheApp) return done();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-void Pump(double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  PumpUntil([&] { return std::chrono::steady_clock::now() > deadline; }, seconds + 1);
+  return test_support::StartToolkit("upload-ui-test", [] { return new TestApp(); });
 }
 
 wxTopLevelWindow* FindTopLevel(const wxString& prefix) {

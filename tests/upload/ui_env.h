@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine_env.h"
+#include "support/wx_loop.h"
 #include "upload/engine.h"
 #include "upload/ui/ui_common.h"
 #include "upload/ui/ui_host.h"
@@ -19,9 +20,8 @@ namespace upload_test {
 // Starts the toolkit once per process, as a host program would.
 bool EnsureTestToolkit();
 
-// Runs the event loop until `done` answers true; false after `seconds`.
-bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
-void Pump(double seconds);
+using test_support::Pump;
+using test_support::PumpUntil;
 
 // The first shown top-level window whose title begins with `prefix`.
 wxTopLevelWindow* FindTopLevel(const wxString& prefix);
