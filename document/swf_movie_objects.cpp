@@ -4,6 +4,7 @@
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
+#include "document/swf_text_objects.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -15,6 +16,7 @@
 #include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -145,7 +147,24 @@ CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChar
       LogNotImported(map, *character, kKindOther);
       return nullptr;
     }
-    return MakeGlyphGroup(*text, parent, StaticTextName(*text, name), matrix, cx);
+    const CString textName = StaticTextName(*text, name);
+    CMatrix3 own;
+    if (CTextObj* object = ImportStaticText(*text, parent, textName, matrix, options.keepTexts, own)) {
+      ApplyPlacement(*object, own, cx);
+      return object;
+    }
+    return MakeGlyphGroup(*text, parent, textName, matrix, cx);
+  }
+  if (code == SwfTag::kDefineEditText) {
+    auto* edit = DYNAMIC_DOWNCAST(CEditTextCore, character);
+    if (!edit) {
+      LogNotImported(map, *character, kKindEditText);
+      return nullptr;
+    }
+    CMatrix3 own;
+    CTextObj* object = ImportEditText(*edit, map, parent, name, matrix, own);
+    ApplyPlacement(*object, own, cx);
+    return object;
   }
   if (code == SwfTag::kDefineSprite) {
     auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, character);

@@ -1,8 +1,9 @@
 // The conversion of one placement of an imported SWF file into a movie
 // object: shapes become graphics, sprites movie clips (or, with the
 // placement applied, groups showing the sprite's frame of the moment),
-// static texts groups of letter shapes. Installed into the movie model so
-// that symbols and scenes can import timelines.
+// texts text objects (static texts whose font is unknown groups of letter
+// shapes). Installed into the movie model so that symbols and scenes can
+// import timelines.
 #pragma once
 
 #include "model/swf_timeline_import.h"
