@@ -27,10 +27,22 @@ void Compile(benchmark::State& state, int lines) {
     benchmark::DoNotOptimize(actions.data());
   }
   state.SetItemsProcessed(state.iterations() * lines);
+  state.SetComplexityN(lines);
 }
 
+// Doubling sizes from 2,500 to 20,000 lines (past about 30,000 the
+// script's texts no longer fit one block's constant pool); the fitted growth
+// (BigO, RMS) and the items per second of each size show whether the time
+// stays linear: the names, constants and pool texts that every function
+// body or push looks up must not cost more as the script grows.
 void BM_CompileToSwf7(benchmark::State& state) { Compile(state, int(state.range(0))); }
-BENCHMARK(BM_CompileToSwf7)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileToSwf7)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_CompileSceneScript(benchmark::State& state) { Compile(state, 200); }
 BENCHMARK(BM_CompileSceneScript)->Unit(benchmark::kMillisecond);

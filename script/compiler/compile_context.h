@@ -47,8 +47,12 @@ class CScriptCompileContext {
   CQJValue returnValue;
   std::vector<CString> names;
   std::vector<CString> declaredNames;
+  // Declared constants and types by name: read freely, written through
+  // SetConstant and SetNameText so that a scope can take its own back.
   std::map<CString, CScriptHandle> constants;
   std::map<CString, CString> nameTexts;
+  void SetConstant(const CString& name, const CScriptHandle& value);
+  void SetNameText(const CString& name, const CString& type);
   int mode = 0;
   CString definitionTarget;
   CString functionName;
@@ -68,6 +72,33 @@ class CScriptCompileContext {
   // Function bodies being compiled (return is legal, loops outside are not
   // reachable from inside).
   int functionDepth = 0;
+
+  // What the open declaration scopes changed, oldest first: the value each
+  // name had before (or that it had none), so that closing a scope costs
+  // what the scope declared, not what the whole script declared.
+  struct DeclarationChange {
+    bool isType = false;
+    bool existed = false;
+    CString name;
+    CScriptHandle constant;
+    CString type;
+  };
+  std::vector<DeclarationChange> declarationChanges;
+  int openDeclarationScopes = 0;
+};
+
+// The constants and declared types a function body adds or changes end with
+// the body: the guard takes them back when it goes.
+class CScopedDeclarations {
+ public:
+  explicit CScopedDeclarations(CScriptCompileContext& ctx);
+  ~CScopedDeclarations();
+  CScopedDeclarations(const CScopedDeclarations&) = delete;
+  CScopedDeclarations& operator=(const CScopedDeclarations&) = delete;
+
+ private:
+  CScriptCompileContext& m_ctx;
+  size_t m_mark;
 };
 
 // Brings the values the last emission left on the stack to `wanted`: pops

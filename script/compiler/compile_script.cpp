@@ -308,7 +308,15 @@ bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>
   writer.ResetActionState();
   writer.ActionConstantPool(-1);
   writer.WriteActionEnd();
-  if (writer.HasOverflow()) return false;
+  if (writer.HasOverflow()) {
+    // The pool written last can still outgrow its 16-bit length: the
+    // script is refused with its message rather than silently.
+    ClearScriptError();
+    ReportScriptTooComplex(nullptr, CString());
+    RecordFirstScriptError(CString());
+    ReportPendingScriptError(LoadString(8834), nullptr);
+    return false;
+  }
   const BYTE* data = writer.GetBufferData();
   actions.assign(data, data + writer.GetPosition());
   return true;

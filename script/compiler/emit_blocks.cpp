@@ -29,13 +29,18 @@ bool IsStaticLevelPath(const CString& path, const CScriptCompileContext& ctx) {
 class HiddenDeclarations {
  public:
   explicit HiddenDeclarations(CScriptCompileContext& ctx)
-      : m_ctx(ctx), m_constants(std::move(ctx.constants)), m_types(std::move(ctx.nameTexts)) {
+      : m_ctx(ctx),
+        m_constants(std::move(ctx.constants)),
+        m_types(std::move(ctx.nameTexts)),
+        m_mark(ctx.declarationChanges.size()) {
     ctx.constants.clear();
     ctx.nameTexts.clear();
   }
   ~HiddenDeclarations() {
     m_ctx.constants = std::move(m_constants);
     m_ctx.nameTexts = std::move(m_types);
+    // What the body declared went with its own maps: nothing to take back.
+    m_ctx.declarationChanges.resize(m_mark);
   }
   HiddenDeclarations(const HiddenDeclarations&) = delete;
   HiddenDeclarations& operator=(const HiddenDeclarations&) = delete;
@@ -44,6 +49,7 @@ class HiddenDeclarations {
   CScriptCompileContext& m_ctx;
   std::map<CString, CScriptHandle> m_constants;
   std::map<CString, CString> m_types;
+  size_t m_mark;
 };
 
 }  // namespace

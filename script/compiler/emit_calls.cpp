@@ -27,10 +27,9 @@ int EmitFunctionBodyCode(CScriptCompileContext& ctx, CScript_Function& f, CScrip
   ctx.valueWanted = false;
   // The body starts from the outer constants and declared types, with the
   // parameters' types.
-  const std::map<CString, CScriptHandle> outerConstants = ctx.constants;
-  const std::map<CString, CString> outerTypes = ctx.nameTexts;
+  const CScopedDeclarations bodyDeclarations(ctx);
   for (size_t i = 0; i < parameters.size() && i < f.GetParameterTypes().size(); ++i)
-    if (!f.GetParameterTypes()[i].IsEmpty()) ctx.nameTexts[parameters[i]] = f.GetParameterTypes()[i];
+    if (!f.GetParameterTypes()[i].IsEmpty()) ctx.SetNameText(parameters[i], f.GetParameterTypes()[i]);
   ++ctx.functionDepth;
   // if (arguments.length < i + 1) name = default;
   const CScriptNodeArray& defaults = f.GetDefaults();
@@ -60,8 +59,6 @@ int EmitFunctionBodyCode(CScriptCompileContext& ctx, CScript_Function& f, CScrip
   BalanceStackToZero(ctx);
   --ctx.functionDepth;
   ctx.valueWanted = wanted;
-  ctx.constants = outerConstants;
-  ctx.nameTexts = outerTypes;
   ctx.loops.swap(outerLoops);
   return ActionsSince(w, before);
 }

@@ -69,11 +69,11 @@ void CScript_Variable::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
 // Declarations
 
 void CScript_VariableStatement::RecordConstant(CScriptCompileContext& ctx, const CString& name) {
-  if (m_isConst && !m_initializer.IsNull() && m_initializer->IsConstant(&ctx)) ctx.constants[name] = m_initializer;
+  if (m_isConst && !m_initializer.IsNull() && m_initializer->IsConstant(&ctx)) ctx.SetConstant(name, m_initializer);
 }
 
 void CScript_VariableStatement::RecordDeclaredType(CScriptCompileContext& ctx, const CString& name) {
-  if (!ctx.nameTexts.count(name)) ctx.nameTexts[name] = m_typeName;
+  if (!ctx.nameTexts.count(name)) ctx.SetNameText(name, m_typeName);
 }
 
 bool CScript_VariableStatement::CheckDeclaration(CScriptCompileContext& ctx) {
@@ -128,7 +128,10 @@ int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form 
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   CString type = m_typeName;
-  if (type.IsEmpty()) type = ctx.nameTexts[name];
+  if (type.IsEmpty()) {
+    const auto declared = ctx.nameTexts.find(name);
+    if (declared != ctx.nameTexts.end()) type = declared->second;
+  }
   const bool hasInitializer = !m_initializer.IsNull();
   const CString valueType = hasInitializer ? m_initializer->GetStaticTypeName(&ctx) : CString();
   const bool convert = !type.IsEmpty() && type != u"Object" && hasInitializer && valueType != type &&

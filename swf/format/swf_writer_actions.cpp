@@ -305,11 +305,10 @@ int CSwf::AddToConstantPool(const CString& text, int key) {
   if (!m_actions->pools.count(key)) OpenConstantPool(key);
   auto it = m_actions->pools.find(key);
   if (it == m_actions->pools.end()) return -1;
-  auto& list = it->second;
-  auto found = std::find(list.begin(), list.end(), text);
-  if (found != list.end()) return int(found - list.begin());
-  list.push_back(text);
-  return int(list.size()) - 1;
+  CSwfConstantPool& pool = it->second;
+  const auto [found, added] = pool.index.try_emplace(text, int(pool.texts.size()));
+  if (added) pool.texts.push_back(text);
+  return found->second;
 }
 
 int CSwf::AddToCurrentConstantPool(const CString& text) { return AddToConstantPool(text, m_actions->currentPool); }
@@ -324,7 +323,7 @@ int CSwf::GetCurrentConstantPoolKey() const { return m_actions->currentPool; }
 
 const std::vector<CString>* CSwf::GetConstantPool(int key) const {
   auto it = m_actions->pools.find(key);
-  return it == m_actions->pools.end() ? nullptr : &it->second;
+  return it == m_actions->pools.end() ? nullptr : &it->second.texts;
 }
 
 LONG CSwf::GetConstantPoolStart(int key) const {

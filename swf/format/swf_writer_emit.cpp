@@ -331,15 +331,15 @@ int CSwf::ActionStoreRegisterAndPop(int n) {
 int CSwf::ActionConstantPool(int key) {
   if (!Writable() || m_nSwfVersion < 5) return 0;
   auto pool = m_actions->pools.find(key);
-  if (pool == m_actions->pools.end() || pool->second.empty()) return 0;
+  if (pool == m_actions->pools.end() || pool->second.texts.empty()) return 0;
   const LONG blockStart = GetConstantPoolStart(key);
   int n = FlushPendingActions();
   const LONG at = GetPosition();
   if (blockStart < 0 || blockStart > at) return n;
   n += BeginAction(SwfAction::kConstantPool);
-  const size_t count = std::min<size_t>(pool->second.size(), 0xFFFF);
+  const size_t count = std::min<size_t>(pool->second.texts.size(), 0xFFFF);
   WriteU16(DWORD(count));
-  for (size_t i = 0; i < count; ++i) WriteString(pool->second[i]);
+  for (size_t i = 0; i < count; ++i) WriteString(pool->second.texts[i]);
   EndAction();
   // The pool stands first in its block although it is written last; the
   // block's own branches are relative and stay valid.

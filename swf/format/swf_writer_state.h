@@ -22,6 +22,13 @@ struct CSwf::TransformState {
   std::vector<CColorTransform> colorTransformStack;
 };
 
+// One constant pool: its texts in order, and where each text stands, so
+// that a long script finds its texts without walking the whole list.
+struct CSwfConstantPool {
+  std::vector<CString> texts;
+  std::unordered_map<CString, int> index;
+};
+
 struct CSwf::ActionState {
   LONG lastAction = -1;  // start of the last begun record's code byte
   LONG actionsBegun = 0;
@@ -32,7 +39,7 @@ struct CSwf::ActionState {
   LONG loopStart = -1;
   std::vector<LONG> loopStartStack;
   std::map<int, LONG> poolStarts;
-  std::map<int, std::vector<CString>> pools;
+  std::map<int, CSwfConstantPool> pools;
   int currentPool = 0;
   std::vector<CString> targets;
   int targetDepth = 0;
@@ -63,7 +70,7 @@ struct CSwf::ActionState {
   // DefineSprite: a sprite's frames have blocks of their own.
   struct SavedPools {
     std::map<int, LONG> starts;
-    std::map<int, std::vector<CString>> pools;
+    std::map<int, CSwfConstantPool> pools;
     int current = 0;
   };
   std::vector<SavedPools> savedPools;

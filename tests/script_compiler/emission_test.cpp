@@ -278,6 +278,21 @@ TEST(CompileErrors, BranchesOutOfRangeFailTheCompile) {
   EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
 }
 
+// The pool is written when the block ends; when its texts outgrow the
+// record's 16-bit length the compile fails with the same message, not
+// silently.
+TEST(CompileErrors, PoolOutgrowingItsRecordFailsTheCompile) {
+  std::string script;
+  for (int i = 0; i < 6000; ++i) script += "variable_number_" + std::to_string(i) + " = 1;\n";
+  bool ok = true;
+  compilertest::Compile(script, 6, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(compilertest::LastDiagnostics().find("too long or complex"), std::string::npos)
+      << compilertest::LastDiagnostics();
+  compilertest::Compile(script.substr(0, script.size() / 4), 6, &ok);
+  EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
+}
+
 TEST(CompileErrors, HostileScriptsGiveAMessage) {
   // Deep nesting, a stray token, an unterminated string: a message each,
   // never a crash.
@@ -306,6 +321,43 @@ TEST(StatementPrologue, TracesEachStatementPositionOnce) {
             "'TraceScript:, line 3: c = 2;' 'c'; Push c:0 1 c:1; CallFunction; Pop; Push c:2 1; SetVariable; "
             "Push c:3 1 c:1; CallFunction; Pop; Push c:4; GetVariable; Not; If 25; Push c:5 1 c:1; CallFunction; Pop; "
             "Push c:6 2; SetVariable");
+}
+
+}  // namespace
+
+namespace {
+
+// What a function body declares ends with the body; what the code around
+// declared is seen inside and comes back as it was afterwards, through
+// nested bodies and with blocks. Function declarations are compiled before
+// the other statements of their list, so the cases use function values.
+TEST(DeclarationScopes, FunctionBodiesTakeBackTheirDeclarations) {
+  struct Case {
+    const char* script;
+    const char* part;  // of the disassembly, or of the error
+  };
+  const Case cases[] = {
+      // A constant of the body is a variable after it.
+      {"h = function () { const K = 2; };\nx = K;", "SetVariable; Push c:2 c:1; GetVariable; SetVariable"},
+      // The outer constant folds inside.
+      {"const K = 2;\nh = function () { x = K; };", "DefineFunction '' () 11; Push c:2 2; SetVariable"},
+      // A type declared in the body or given to a parameter ends with it.
+      {"h = function () { var n:Number; };\nvar n:String;", "Push c:1 null; DefineLocal"},
+      {"var p:String;\nh = function (p:Number) {};\nvar p:Number;",
+       "error: Variable p was already declared to be type String and is now being declared to be type Number"},
+      {"var p:String;\nh = function (p:Number) { g = function (p:Boolean) {};\nvar p:Number; };\nvar p:String;",
+       "DefineFunction '' (p) 0"},
+      {"h = function (p:Number) { g = function (p:Boolean) {};\nvar p:Boolean; };",
+       "error: Variable p was already declared to be type Number and is now being declared to be type Boolean"},
+      // What a with block inside a body declares goes with the block.
+      {"h = function () { const K = 2;\nwith (o) { const K = 3; }\ny = K; };", "Push c:1 3; DefineLocal; Push c:3 2; SetVariable"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = CompileToText(c.script, 6);
+    EXPECT_NE(text.find(c.part), std::string::npos) << c.script << "\n" << text;
+    const bool refused = std::string(c.part).rfind("error: ", 0) == 0;
+    EXPECT_EQ(text.rfind("error: ", 0) == 0, refused) << text;
+  }
 }
 
 }  // namespace
