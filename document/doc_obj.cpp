@@ -261,6 +261,8 @@ void CDocObj::ClearMovie() {
 
 void CDocObj::ResetToSingleScene() {
   m_bEditingSymbol = false;
+  // The selection names positions in the list of scenes about to go.
+  ClearSelectionQuiet();
   DeleteChildren();
   CDorvoObj* scene = g_sceneFactory ? g_sceneFactory(this) : new CSceneObj(this);
   if (scene) AddChildTail(scene);

@@ -42,6 +42,10 @@ class CEventObj : public CActionParentObj {
   // order), then non-negative ones ascending. An event at a frame answers
   // its frame.
   virtual int GetOrderKey() const = 0;
+  // Moves an event at a frame to another frame (ignored for a negative
+  // frame and by the other kinds); its text (GetFullText) names the new
+  // frame, and the owner rebuilds its script from its events afterwards.
+  virtual void SetFrame(int /*frame*/) {}
   // The button or clip conditions that the event handles.
   virtual DWORD GetKeyMask() const = 0;
 

@@ -90,6 +90,15 @@ class IModelServices {
   virtual void RefreshEffectSheet(CDorvoObj* /*effect*/) {}
   // The trees show the children of `object` again.
   virtual void TreesReshowChildren(CDorvoObj* /*object*/) {}
+  // ---- the timeline panel and the pages that show the current frame ----
+  // The timeline panel draws its frames again.
+  virtual void RedrawTimeline() {}
+  // Holds the timeline panel's drawing while frames are rewritten (the
+  // calls nest: each hold is released once).
+  virtual void HoldTimelineRedraw(bool /*hold*/) {}
+  // The transform, reshape, colour-transform, filter-list, align and guide
+  // pages that are open show the current frame again.
+  virtual void RefreshFramePages() {}
   // The document the user works in, for objects that belong to none.
   virtual IDocRoot* GetActiveDocRoot() { return nullptr; }
 };

@@ -56,7 +56,7 @@ CSceneObj::CSceneObj(const CSceneObj& source, CDorvoObj* owner) : CSymbolObj(sou
 
 CSceneObj::~CSceneObj() {
   m_backgroundShape.reset();
-  DeleteGuideLines();
+  ClearGuidelines();
 }
 
 void CSceneObj::ResetScene(bool full) {
@@ -83,14 +83,14 @@ void CSceneObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CSymbolObj::DeleteContents();
   m_backgroundShape.reset();
-  DeleteGuideLines();
+  ClearGuidelines();
 }
 
-void CSceneObj::AddGuideLine(CGuideLine* guide) {
+void CSceneObj::AppendGuideline(CGuideLine* guide) {
   if (guide) m_guides.push_back(guide);
 }
 
-void CSceneObj::DeleteGuideLines() {
+void CSceneObj::ClearGuidelines() {
   std::vector<CGuideLine*> guides;
   guides.swap(m_guides);
   for (CGuideLine* g : guides) delete g;
@@ -266,9 +266,7 @@ void CSceneObj::SetCurrentFrame(int frame, bool refresh) {
   if (frame < 0) frame = -1;
   if (frame == m_currentFrame) return;
   m_currentFrame = frame;
-  if (!refresh) return;
-  CDorvoObj* root = GetDocObj();
-  if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) doc->RefreshPanels();
+  if (refresh) RefreshPanels(false);
 }
 
 void CSceneObj::OnChildTakenOut(int index) {
@@ -620,7 +618,7 @@ void CSceneObj::SerializeScene(CArchive& ar) {
     }
   }
   if (v >= 17) {
-    DeleteGuideLines();
+    ClearGuidelines();
     LONG n = ReadInt(ar);
     if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex);
     ar.EnsureAvailable(ULONGLONG(n) * 12);

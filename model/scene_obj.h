@@ -127,9 +127,45 @@ class CSceneObj : public CSymbolObj {
     m_frameSelEnd = end;
   }
   const std::vector<CGuideLine*>& GetGuideLines() const { return m_guides; }
+  // A new guide at the end of the list (logged as an edit with `log`).
+  CGuideLine* AddGuideline(bool horizontal, double position, bool log);
+  // Deletes the guide at `index` (nothing for an index outside the list).
+  void RemoveGuideline(int index, bool log);
+  void RemoveAllGuidelines(bool log);
+  // The guide at `index`, or null outside the list.
+  CGuideLine* GetGuideline(int index) const;
   // The scene takes ownership.
-  void AddGuideLine(CGuideLine* guide);
-  void DeleteGuideLines();
+  void AppendGuideline(CGuideLine* guide);
+  void ClearGuidelines();
+
+  // ---- timeline editing (scenes and, through them, movie clips) ----
+  // The timeline panel follows the cursor; with `force`, or while the
+  // document edits in context, the views and the frame pages follow too.
+  void RefreshPanels(bool force);
+  // Inserts `count` frames at the current frame: what starts there or later
+  // moves on, what runs across it grows, and inserting past the end grows
+  // what lasts to the last frame. Only the selected children's effects
+  // change when some are selected (frame scripts then stay).
+  void InsertFrames(int count);
+  // Deletes `count` frames from the current frame on: effects and frame
+  // scripts inside them go, those after them move back, effects across
+  // their edges lose the deleted frames.
+  void DeleteFrames(int count);
+  // Cuts the scene into scenes that play one after the other, where its
+  // children allow it; answers the number of scenes it now makes (1 or 0
+  // when it could not be split).
+  int SplitScene();
+  // Plays `other` after this scene from `frameOffset` on: its children
+  // (above this scene's) and its frame scripts move here.
+  void AppendScene(CSceneObj* other, int frameOffset);
+  // The object at the stage point (pixels) that a click picks, searching
+  // from the deepest selection outwards up to the scene; null for none.
+  CDorvoObj* HitTestFromSelection(double x, double y);
+  // Property pages: whether the selection's transform is keyed at the
+  // current frame, and whether the frame lies before the selection's
+  // effects.
+  bool IsSelectionKeyedAtCurrentFrame();
+  bool IsCurrentFrameBeforeSelectionEffects();
   // The number of frames the scene's content lasts (its last frame + 1).
   int GetContentFrameCount();
   // The frames the timeline compiles to: its content, else one frame when

@@ -124,7 +124,7 @@ TEST(LoadFixupsTest, FrameLoadedLabelsBecomeFrameNumbers) {
   EXPECT_EQ(unknown->m_label, CString(u"nowhere"));
   EXPECT_EQ(own->m_number, 5);
   EXPECT_EQ(scripted, 3);
-  EXPECT_EQ(scene->GetRawScriptText(), CString(u"frame:2"));
+  EXPECT_EQ(scene->GetRawScriptText(), CString(u"frame 2 label third\n"));
 }
 
 }  // namespace

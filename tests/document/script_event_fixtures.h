@@ -52,7 +52,20 @@ class TScriptEvent : public CEventObj {
   int GetBodyBeginOffset() const override { return -1; }
   int GetBodyEndOffset() const override { return -1; }
   void ResetScriptPositions() override {}
-  CString GetFullText() const override { return m_name; }
+  // The line it was made from, so that a script rebuilt from its events
+  // reads back into the same events.
+  CString GetFullText() const override { return m_line.IsEmpty() ? m_name : m_line + u"\n"; }
+  void SetFrame(int frame) override {
+    if (m_kind != kAtFrame || frame < 0) return;
+    m_mask = DWORD(frame);
+    const std::string n = std::to_string(frame);
+    m_name = CString::FromUtf8((m_firstFrame ? "after:" : "frame:") + n);
+    if (m_line.IsEmpty()) return;
+    std::string line = "frame " + n + (m_firstFrame ? " after" : "");
+    if (!m_label.IsEmpty()) line += " label " + m_label.ToUtf8();
+    m_line = CString::FromUtf8(line);
+  }
+  CString m_line;
   CString GetHeaderText() const override { return m_name; }
   // A frame script traces "frame:<n>" or "after:<n>".
   bool CompileEventBody(CSwf* w) override {
@@ -130,6 +143,7 @@ class TScriptFrontEnd : public IScriptFrontEnd {
       if (line.empty()) continue;
       TScriptEvent* e = Make(list, line);
       if (!e) continue;
+      e->m_line = CString::FromUtf8(line);
       list.AddChildTail(e);
       ++count;
     }

@@ -396,8 +396,8 @@ TEST_F(SymbolStreamTest, EveryKindRoundTripsByteForByte) {
     scene->SetOverlap(3);
     scene->SetQualityReduction(1, 12.5);
     scene->SetBackgroundColor(CColor(10, 20, 30, 40));
-    scene->AddGuideLine(new CGuideLine(false, 1000));
-    scene->AddGuideLine(new CGuideLine(true, -20.5));
+    scene->AppendGuideline(new CGuideLine(false, 1000));
+    scene->AppendGuideline(new CGuideLine(true, -20.5));
     ExpectRoundTrip(scene.get(), ".scene.qmv");
   }
   {
@@ -457,7 +457,7 @@ TEST_F(SymbolStreamTest, ProtectionWordsHonourPasswordsAndTheSelectorStaysInRang
 TEST_F(SymbolStreamTest, DamagedRecordsEndInArchiveErrors) {
   Owned<CSceneObj> scene;
   FillSymbol(*scene.get());
-  scene->AddGuideLine(new CGuideLine(true, 5));
+  scene->AppendGuideline(new CGuideLine(true, 5));
   std::vector<BYTE> good = StoreObject(scene.get());
   // Every truncation fails cleanly.
   for (size_t n = 0; n < good.size(); n += 7) {
