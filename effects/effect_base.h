@@ -109,6 +109,10 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   void GetColorTransformAtOffset(CSimpleSymbolObj& target, int offset, CColorTransform& out) override;
   int GetBlendModeAtOffset(int offset, int carriedBlendMode) override;
   CSmartHandle<CFilterList> GetFiltersAtOffset(int offset, const CSmartHandle<CFilterList>& carried) override;
+  // The first list blended toward the second at `step` of the effect's
+  // duration, with the filter easing channel.
+  CSmartHandle<CFilterList> InterpolateFilters(int step, const CSmartHandle<CFilterList>& first,
+                                               const CSmartHandle<CFilterList>& second) const;
   int GetEndBlendMode(int carriedBlendMode) const override;
   CSmartHandle<CFilterList> GetEndFilters(const CSmartHandle<CFilterList>& carried) const override;
   void GetResolvedScales(CDoublePoint& start, CDoublePoint& end) const override;

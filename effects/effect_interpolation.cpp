@@ -264,8 +264,25 @@ CSmartHandle<CFilterList> CEffectBase::GetFiltersAtOffset(int offset, const CSma
   if (!hasStart && !hasEnd) return carried;
   const CSmartHandle<CFilterList>& start = hasStart ? m_startKey.filters : carried;
   const CSmartHandle<CFilterList>& end = hasEnd ? m_endKey.filters : carried;
-  // The list of a key holds until the step that reaches the end key.
-  return offset + 1 >= GetDuration() ? end : start;
+  return InterpolateFilters(offset, start, end);
+}
+
+CSmartHandle<CFilterList> CEffectBase::InterpolateFilters(int step, const CSmartHandle<CFilterList>& first,
+                                                          const CSmartHandle<CFilterList>& second) const {
+  // Without start values there is nothing to blend from: the end list
+  // arrives with the last step, as every other value does.
+  if (first.IsNull()) return step + 1 >= GetDuration() ? second : first;
+  if (second.IsNull() || second.GetIndex() == first.GetIndex()) return first;
+  const EasingChannel& c = m_easing[kEaseFilter];
+  SFilterEasing e;
+  e.step = step;
+  e.count = GetDuration();
+  e.strength = c.acceleration;
+  e.easeIn = c.easeAtStart;
+  e.easeOut = c.easeAtEnd;
+  CSmartHandle<CFilterList> blend;
+  blend.SetPointer(first.GetPointer()->Interpolate(second.GetPointer(), e));
+  return blend;
 }
 
 CSmartHandle<CFilterList> CEffectBase::GetEndFilters(const CSmartHandle<CFilterList>& carried) const {

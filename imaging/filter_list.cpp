@@ -1,5 +1,11 @@
 #include "imaging/filter_list.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "base/values/scalar.h"
+#include "model/util/script_text.h"
+
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -8,7 +14,50 @@
 IMPLEMENT_SERIAL(CFilter, CObject, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CFilterList, CObject, VERSIONABLE_SCHEMA | 2)
 
+double SFilterEasing::Fraction() const { return EasingValue(step, count, endInclusive, strength, easeIn, easeOut); }
+
+int RoundFloatToInt(float f) {
+  if (f >= 2147483648.0f) return 2147483647;
+  if (!(f > -2147483648.0f)) return -2147483647 - 1;
+  return int(std::floor(double(f) + 0.5));
+}
+
+int LerpInt(double t, int a, int b) { return ClampRound(a + (double(b) - a) * t); }
+
+DWORD LerpColor(double t, DWORD a, DWORD b) {
+  DWORD out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int v = std::clamp(LerpInt(t, int((a >> shift) & 0xFF), int((b >> shift) & 0xFF)), 0, 255);
+    out |= DWORD(v) << shift;
+  }
+  return out;
+}
+
+double EaseInterpolate(double from, double to, const SFilterEasing& e) {
+  const double m = e.Fraction();
+  return e.reversed ? to + m * (from - to) : from + m * (to - from);
+}
+
+int EaseLerpInt(int a, int b, const SFilterEasing& e) {
+  return e.reversed ? LerpInt(e.Fraction(), b, a) : LerpInt(e.Fraction(), a, b);
+}
+
+DWORD EaseLerpColor(DWORD a, DWORD b, const SFilterEasing& e) {
+  return e.reversed ? LerpColor(e.Fraction(), b, a) : LerpColor(e.Fraction(), a, b);
+}
+
+bool EaseLerpBool(bool from, bool to, const SFilterEasing& e) { return EaseLerpInt(from ? 1 : 0, to ? 1 : 0, e) >= 1; }
+
 CFilter::~CFilter() { CLoadFailObjs::Forget(this); }
+
+void CFilter::Interpolate(const CFilter* from, const CFilter* to, const SFilterEasing& e) {
+  if (!from) return;
+  if (!to) to = from;
+  m_kind = from->m_kind;
+  m_expanded = EaseLerpBool(from->m_expanded, to->m_expanded, e);
+  const double x = EaseInterpolate(0, 1, e);
+  m_presetName = x == 0 ? from->m_presetName : x == 1 ? to->m_presetName : CString();
+}
 
 void CFilter::Serialize(CArchive& ar) {
   CLoadFailObjs guard(ar, this);
@@ -39,6 +88,25 @@ bool CFilter::IsEqual(const CFilter* other) const {
 CFilterList::~CFilterList() {
   CLoadFailObjs::Forget(this);
   RemoveAll();
+}
+
+CFilterList* CFilterList::Interpolate(const CFilterList* to, const SFilterEasing& e) {
+  if (!to) return this;
+  auto* out = new CFilterList();
+  for (int i = 0; i < GetCount(); ++i) {
+    const CFilter* from = GetAt(i);
+    if (!from) continue;
+    CObject* made = from->GetRuntimeClass()->CreateObject();
+    auto* blend = dynamic_cast<CFilter*>(made);
+    if (!blend) {
+      delete made;
+      continue;
+    }
+    blend->Interpolate(from, to->GetAt(i), e);
+    out->Add(blend);
+  }
+  out->m_rowPath = to->m_rowPath;
+  return out;
 }
 
 void CFilterList::RemoveAll() {

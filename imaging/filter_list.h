@@ -12,6 +12,31 @@
 #include "platform/object.h"
 #include "swf/format/swf_writer.h"
 
+// Where an interpolation stands between its two keys: every interpolation
+// of a filter receives it and passes it on unchanged.
+struct SFilterEasing {
+  double step = 0;
+  double count = 1;
+  bool reversed = false;
+  bool endInclusive = false;
+  double strength = 0;
+  bool easeIn = false;
+  bool easeOut = false;
+  // The eased fraction from 0 (the start) to 1 (the end).
+  double Fraction() const;
+};
+
+// The rounding and interpolation functions every filter kind uses.
+int RoundFloatToInt(float f);
+int LerpInt(double t, int a, int b);
+// Colours packed as 0x00BBGGRR, channel by channel.
+DWORD LerpColor(double t, DWORD a, DWORD b);
+double EaseInterpolate(double from, double to, const SFilterEasing& e);
+int EaseLerpInt(int a, int b, const SFilterEasing& e);
+DWORD EaseLerpColor(DWORD a, DWORD b, const SFilterEasing& e);
+// A flag takes the end's value from the eased half-way point on.
+bool EaseLerpBool(bool from, bool to, const SFilterEasing& e);
+
 class CFilter : public CObject {
   DECLARE_SERIAL(CFilter)
  public:
@@ -29,6 +54,12 @@ class CFilter : public CObject {
   virtual bool IsEqual(const CFilter* other) const;
   // The SWF filter record: the kind id, then the kind's fields.
   virtual void WriteSwf(CSwf& writer) const;
+  // Clamps the values to what the SWF record can hold.
+  virtual void Normalize() {}
+  // This (new) filter becomes a blend of `from` and `to` (null: `from`).
+  // Each class level blends its own fields toward a `to` of its own class
+  // and keeps `from`'s fields against any other kind.
+  virtual void Interpolate(const CFilter* from, const CFilter* to, const SFilterEasing& e);
 
   BYTE GetKind() const { return m_kind; }
   const CString& GetPresetName() const { return m_presetName; }
@@ -57,6 +88,10 @@ class CFilterList : public CObject {
 
   // The filters as an object list, then the version byte and the row path.
   void Serialize(CArchive& ar) override;
+  // A new list (the caller's) between this one and `to`, filter by filter at
+  // the same index and of this list's length; this list itself when `to` is
+  // null.
+  CFilterList* Interpolate(const CFilterList* to, const SFilterEasing& e);
 
   int GetCount() const { return int(m_filters.size()); }
   bool IsEmpty() const { return m_filters.empty(); }

@@ -2,7 +2,8 @@
 // every frame where the interpolation puts it; a fade out ends by taking the
 // box off the display list, a removal too, and a place effect brings it back;
 // a box that morphs is placed as a morph shape whose ratio follows the
-// effect's steps.
+// effect's steps; a blur between two amounts writes the amounts between in
+// each frame's PlaceObject3.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +16,7 @@
 #include "model/effect_factory.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "imaging/filter_kinds.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/services.h"
@@ -177,6 +179,111 @@ TEST(EffectsInSwf, MorphPlacesAMorphShapeAtTheRatioOfEachStep) {
     const auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, list.front().get());
     ASSERT_NE(place, nullptr);
     EXPECT_NEAR(place->GetRatio(), 65535.0 * double(f + 1) / 10.0, 1.0) << "frame " << f;
+  }
+}
+
+// Reads a SWF record's fields, bit fields most significant bit first.
+class TSwfFieldReader {
+ public:
+  explicit TSwfFieldReader(const std::vector<uint8_t>& b) : m_b(b) {}
+  unsigned U8() {
+    Align();
+    return m_b.at(m_at++);
+  }
+  unsigned U16() { return U8() | U8() << 8; }
+  int32_t S32() { return int32_t(U16() | U16() << 16); }
+  long long Bits(int n, bool isSigned) {
+    long long v = 0;
+    for (int i = 0; i < n; ++i) {
+      const int bit = (m_b.at(m_at) >> (7 - m_bit)) & 1;
+      v = v << 1 | bit;
+      if (++m_bit == 8) m_bit = 0, ++m_at;
+    }
+    if (isSigned && n > 0 && (v >> (n - 1)) & 1) v -= 1LL << n;
+    return v;
+  }
+  void Align() {
+    if (m_bit) m_bit = 0, ++m_at;
+  }
+  void SkipString() {
+    while (U8() != 0) {
+    }
+  }
+  void SkipMatrix() {
+    Align();
+    if (Bits(1, false)) Bits(int(Bits(5, false)) * 2, false);
+    if (Bits(1, false)) Bits(int(Bits(5, false)) * 2, false);
+    Bits(int(Bits(5, false)) * 2, false);
+    Align();
+  }
+  void SkipColorTransform() {
+    Align();
+    const bool add = Bits(1, false), mult = Bits(1, false);
+    const int n = int(Bits(4, false));
+    Bits(n * 4 * ((add ? 1 : 0) + (mult ? 1 : 0)), false);
+    Align();
+  }
+
+ private:
+  const std::vector<uint8_t>& m_b;
+  size_t m_at = 0;
+  int m_bit = 0;
+};
+
+// Per frame of the root timeline: the blur x (pixels) of each blur filter
+// that a PlaceObject3 of the frame writes.
+std::vector<std::vector<double>> BlursPerFrame(const std::vector<BYTE>& swf) {
+  std::vector<std::vector<double>> frames(1);
+  for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (tag.code == SwfTag::kShowFrame) frames.emplace_back();
+    if (tag.code != SwfTag::kPlaceObject3) continue;
+    TSwfFieldReader r(tag.body);
+    const unsigned flags = r.U8(), flags2 = r.U8();
+    r.U16();                                  // depth
+    EXPECT_EQ(flags2 & 0x18, 0u);             // no class name, no image
+    if (flags & 0x02) r.U16();                // character
+    if (flags & 0x04) r.SkipMatrix();
+    if (flags & 0x08) r.SkipColorTransform();
+    if (flags & 0x10) r.U16();                // ratio
+    if (flags & 0x20) r.SkipString();         // name
+    if (flags & 0x40) r.U16();                // clip depth
+    if (!(flags2 & 0x01)) continue;
+    const unsigned count = r.U8();
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned kind = r.U8();
+      EXPECT_EQ(kind, unsigned(kFilterBlur)) << "only blurs were asked for";
+      if (kind != kFilterBlur) break;
+      frames.back().push_back(r.S32() / 65536.0);
+      r.S32();  // blur y
+      r.U8();   // passes
+    }
+  }
+  frames.pop_back();  // after the last ShowFrame
+  return frames;
+}
+
+CSmartHandle<CFilterList> BlurList(double amount) {
+  auto* blur = new CBlurFilter();
+  blur->m_blurX = blur->m_blurY = amount;
+  CSmartHandle<CFilterList> h;
+  h.SetPointer(new CFilterList());
+  h->Add(blur);
+  return h;
+}
+
+TEST(EffectsInSwf, ABlurBetweenTwoAmountsWritesTheAmountsBetweenInEachFrame) {
+  Movie movie;
+  movie.root->SetSwfVersion(8);
+  CEffectBase* blur = movie.Add(kCommandMoveEffect, 0, 5);
+  blur->StartKey().filters = BlurList(0);
+  blur->SetFilterList(BlurList(20));
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf);
+  const auto frames = BlursPerFrame(swf);
+  ASSERT_EQ(frames.size(), 5u);
+  for (int f = 0; f < 5; ++f) {
+    ASSERT_EQ(frames[size_t(f)].size(), 1u) << "frame " << f;
+    EXPECT_NEAR(frames[size_t(f)][0], 4.0 * (f + 1), 1e-4) << "frame " << f;
   }
 }
 
