@@ -9,8 +9,10 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/text_tags.h"
+#include "model/button_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/resources.h"
+#include "swf/button_tags.h"
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_codes.h"
@@ -21,12 +23,12 @@
 namespace {
 
 constexpr UINT kNotImportedText = 20400;   // "Character %1!d! (%2) could not be imported: %3"
-constexpr UINT kKindButton = 20401;
 constexpr UINT kKindEditText = 20402;
 constexpr UINT kKindOther = 20403;
 constexpr UINT kKindMorph = 20404;
 constexpr UINT kKindVideo = 20405;
 constexpr UINT kKindTooDeep = 20406;
+constexpr UINT kButtonActionsText = 20407;  // "Button %1!d! (tag %2!d!): its actions were not imported: ..."
 
 // Each character that cannot be imported is named once in the file's log.
 void LogNotImported(CCharacterMap& map, const CCharacter& character, UINT why) {
@@ -39,8 +41,6 @@ void LogNotImported(CCharacterMap& map, const CCharacter& character, UINT why) {
 
 UINT WhyNotImported(int code) {
   switch (code) {
-    case SwfTag::kDefineButton:
-    case SwfTag::kDefineButton2: return kKindButton;
     case SwfTag::kDefineEditText: return kKindEditText;
     case SwfTag::kDefineMorphShape:
     case SwfTag::kDefineMorphShape2: return kKindMorph;
@@ -72,6 +72,34 @@ CSymbolObj* MakeGraphic(CShapeCore& shape, CDorvoObj* parent, const CString& nam
   ApplyPlacement(*graphic, matrix, cx);
   graphic->CenterSymbolOnOrigin();
   return graphic;
+}
+
+// Condition actions become events through the action import, which this
+// program does not have: a button that has them says so once.
+void LogButtonActionsNotImported(CCharacterMap& map, const CDefineButton& button) {
+  if (button.actionLists.GetSize() == 0) return;
+  auto* file = DYNAMIC_DOWNCAST(CSwfFile, map.GetParent());
+  if (!file || !file->NoteUnimportedCharacter(button.GetCharacterId())) return;
+  file->AddLogLine(FormatString(kButtonActionsText, int(button.GetCharacterId()), int(button.GetCode())) +
+                   CString(u"\r\n"));
+}
+
+CDorvoObj* MakeButton(const CDefineButton& tag, CDorvoObj* parent, CCharacterMap& map, const CString& name,
+                      const CMatrix3& matrix, const CColorTransform& cx, const SSwfImportOptions& options) {
+  CSwfImportNesting nesting;
+  if (!nesting.IsAllowed()) {
+    LogNotImported(map, tag, kKindTooDeep);
+    return nullptr;
+  }
+  auto* button = new CButtonObj(parent);
+  // The button's origin stays the file's registration point, as a movie
+  // clip's does.
+  button->SetStoredReferencePointKind(0);
+  if (!name.IsEmpty()) button->SetName(name);
+  button->ImportFromSwf(&tag, &map, options);
+  ApplyPlacement(*button, matrix, cx);
+  LogButtonActionsNotImported(map, tag);
+  return button;
 }
 
 // The letters of a static text as a group of shapes (the head of the group
@@ -165,6 +193,14 @@ CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChar
     CTextObj* object = ImportEditText(*edit, map, parent, name, matrix, own);
     ApplyPlacement(*object, own, cx);
     return object;
+  }
+  if (code == SwfTag::kDefineButton || code == SwfTag::kDefineButton2) {
+    auto* button = DYNAMIC_DOWNCAST(CDefineButton, character);
+    if (!button) {
+      LogNotImported(map, *character, kKindOther);
+      return nullptr;
+    }
+    return MakeButton(*button, parent, map, name, matrix, cx, options);
   }
   if (code == SwfTag::kDefineSprite) {
     auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, character);

@@ -1,5 +1,5 @@
 // libFuzzer entry of the movie-document forms of the SWF tag records:
-// placements, frames, sprites, frame lists, action tags, JPEG tables,
+// placements, frames, sprites, frame lists, action tags, buttons, JPEG tables,
 // characters, colour records and the colour and matrix values they embed.
 // The first byte picks the class, the rest is the archive data that one
 // object of it reads. Bad data must end in an exception, never in a crash,
@@ -15,6 +15,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/format/value_records.h"
 #include "swf/swf_sprite.h"
@@ -29,7 +30,8 @@ const CRuntimeClass* ClassOf(uint8_t pick) {
       RUNTIME_CLASS(CCXform),        RUNTIME_CLASS(CRGBA),           RUNTIME_CLASS(CImportAssetTag),
       RUNTIME_CLASS(CFrameLabel),    RUNTIME_CLASS(CRemoveObject),   RUNTIME_CLASS(CFreeCharacter),
       RUNTIME_CLASS(CTag),           RUNTIME_CLASS(CColor),          RUNTIME_CLASS(CColorTransform),
-      RUNTIME_CLASS(CMatrix3),
+      RUNTIME_CLASS(CMatrix3),       RUNTIME_CLASS(CDefineButton),   RUNTIME_CLASS(CDefineButton2),
+      RUNTIME_CLASS(CDefineButtonCxform),
   };
   return kClasses[pick % (sizeof kClasses / sizeof kClasses[0])];
 }

@@ -5,6 +5,10 @@
 
 #include "model/symbol_obj.h"
 
+class CCharacterMap;
+class CDefineButton;
+struct SSwfImportOptions;
+
 class CButtonObj : public CSymbolObj {
   DECLARE_SERIAL(CButtonObj)
  public:
@@ -62,6 +66,9 @@ class CButtonObj : public CSymbolObj {
   CSymbolObj* CreateHitRectangle(const CDoubleRect& rect);
   void CreateDefaultStates();
   void UpdateUpStateName();
+  // Builds every state from an imported DefineButton or DefineButton2 (the
+  // button has no states yet); false without a tag or a map.
+  bool ImportFromSwf(const CDefineButton* tag, CCharacterMap* map, const SSwfImportOptions& options);
 
  protected:
   void OnOldShowAllStates() override { m_showAllStates = 1; }

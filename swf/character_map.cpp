@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/values/matrix3.h"
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
@@ -27,6 +28,19 @@ void CCharacterMap::RemoveAll() {
   m_pJPEGTables = nullptr;
   m_pending.clear();
   m_renumbered.clear();
+}
+
+// The tag is a DefineButton's: a DefineButton2 has a transform per record,
+// which a button-wide one must not replace.
+bool CCharacterMap::ApplyButtonCxform(const CDefineButtonCxform& tag) {
+  auto* button = DYNAMIC_DOWNCAST(CDefineButton, Lookup(tag.buttonId));
+  if (!button || button->GetCode() != SwfTag::kDefineButton) return false;
+  std::vector<CCXform>& list = button->cxforms.MakeUnique();
+  CCXform terms;
+  terms.CopyFrom(&tag.cxform);
+  if (list.empty()) list.push_back(terms);
+  else list.front() = terms;
+  return true;
 }
 
 CCharacter* CCharacterMap::Lookup(WORD id) const {

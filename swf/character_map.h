@@ -9,6 +9,7 @@
 #include "base/values/color.h"
 #include "swf/format/swf_tag.h"
 
+class CDefineButtonCxform;
 class CJPEGTables;
 class CMatrix3;
 class CSetBackgroundColor;
@@ -45,6 +46,9 @@ class CCharacterMap : public CChild {
   bool SetJPEGTables(const CJPEGTables* tag);
   const CJPEGTables* GetJPEGTables() const { return m_pJPEGTables; }
   void SetBackgroundColor(const CColor& colour) { m_background = colour; }
+  // Gives the DefineButton named by the tag the tag's colour transform;
+  // false when no DefineButton has that id.
+  bool ApplyButtonCxform(const CDefineButtonCxform& tag);
   const CColor& GetBackgroundColor() const { return m_background; }
   void WriteAllCharacters(CSwf& writer) const;
 

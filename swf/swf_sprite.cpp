@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "swf/button_tags.h"
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
@@ -373,6 +374,12 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
       case SwfTag::kJPEGTables:
         countTag(category);
         if (map) map->SetJPEGTables(static_cast<CJPEGTables*>(tag.get()));
+        break;
+      case SwfTag::kDefineButtonCxform:
+        countTag(category);
+        if (map) {
+          if (const auto* cx = DYNAMIC_DOWNCAST(CDefineButtonCxform, tag.get())) map->ApplyButtonCxform(*cx);
+        }
         break;
       case SwfTag::kSetBackgroundColor:
         countTag(category);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_codes.h"
@@ -28,8 +29,6 @@ bool IsForeignCharacterCode(int code) {
     case SwfTag::kDefineBitsJPEG2:
     case SwfTag::kDefineBitsJPEG3:
     case SwfTag::kDefineBitsLossless2:  // bitmaps
-    case SwfTag::kDefineButton:
-    case SwfTag::kDefineButton2:  // buttons
     case SwfTag::kDefineFont:
     case SwfTag::kDefineFont2:  // fonts
     case SwfTag::kDefineText:
@@ -59,6 +58,9 @@ CTag* CreateTag(WORD code, CSwfArchive& ar) {
     case SwfTag::kFrameLabel: return new CFrameLabel;
     case SwfTag::kImportAssets: case SwfTag::kImportAssets2: return new CImportAssetTag(code);
     case SwfTag::kDoInitAction: return new CDoInitAction;
+    case SwfTag::kDefineButton: return new CDefineButton;
+    case SwfTag::kDefineButton2: return new CDefineButton2;
+    case SwfTag::kDefineButtonCxform: return new CDefineButtonCxform;
     default: break;
   }
   if (IsForeignCharacterCode(code)) {

@@ -21,6 +21,7 @@
 #include "geometry/shape_with_style.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 
@@ -114,8 +115,8 @@ struct SPlacedShape {
 }
 
 // What a frame places that the comparison looks at: shapes that draw
-// something and movie clips. `mixed` tells that it places other kinds too
-// (texts, buttons ...), which the import turns into other objects.
+// something, movie clips and buttons. `mixed` tells that it places other
+// kinds too (texts ...), which the import turns into other objects.
 struct SFrameContent {
   std::vector<const CFrame::Entry*> entries;
   bool mixed = false;
@@ -129,7 +130,7 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
     if (auto* shape = DYNAMIC_DOWNCAST(CShapeCore, character)) {
       // An empty shape draws nothing and is not placed again.
       if (!shape->IsEmpty()) c.entries.push_back(&entry);
-    } else if (DYNAMIC_DOWNCAST(CDefineSprite, character)) {
+    } else if (DYNAMIC_DOWNCAST(CDefineSprite, character) || DYNAMIC_DOWNCAST(CDefineButton, character)) {
       c.entries.push_back(&entry);
     } else if (character) {
       c.mixed = true;
@@ -176,7 +177,6 @@ constexpr SKnownDifference kKnownDifferences[] = {
     {"goto_rewind3.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"issue_2084.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"issue_2870.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"issue_9885.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"loadvariables_method.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"looping_child_swf32.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"looping_child_swf9.swf", EKnownDifference::kFrameCount, kScriptFrames},
@@ -189,7 +189,6 @@ constexpr SKnownDifference kKnownDifferences[] = {
     {"mouse_events_visible_enabled.swf", EKnownDifference::kFrameCount, kStillFrames},
     {"movieclip_hittest_shapeflag.swf", EKnownDifference::kShapeRecords,
      "the shape output writes a few edges fewer for its long outlines"},
-    {"movieclip_in_removed_button.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"register_globals_across_frames.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"removed_target_clip_scope.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"root_global_parent.swf", EKnownDifference::kFrameCount, kScriptFrames},
@@ -231,6 +230,64 @@ void CompareFrameCounts(size_t want, size_t got, const char* what, SFileComparis
     ADD_FAILURE() << what << " has " << got << " frames instead of " << want;
 }
 
+// The button that the export wrote for a button: the definition itself, or
+// the one its wrapper clip places as "_button" (`matrix` then takes that
+// placement in).
+const CDefineButton* ExportedButton(CCharacter* character, const CCharacterMap& map, CMatrix3& matrix) {
+  if (auto* button = DYNAMIC_DOWNCAST(CDefineButton, character)) return button;
+  auto* wrapper = DYNAMIC_DOWNCAST(CDefineSprite, character);
+  if (!wrapper || wrapper->GetFrames().empty() || !wrapper->GetFrames().front()) return nullptr;
+  for (const CFrame::Entry& entry : wrapper->GetFrames().front()->GetDisplayList()) {
+    auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, entry.get());
+    if (!place || place->GetName() != CString(u"_button")) continue;
+    matrix = place->GetMatrix().Multiply(matrix);
+    return DYNAMIC_DOWNCAST(CDefineButton, map.Lookup(place->GetCharacterId()));
+  }
+  return nullptr;
+}
+
+// The shapes that a button shows in one state (state bit), by depth, with
+// their matrices up to the stage; false when the state shows anything else.
+bool StateShapes(const CDefineButton& button, BYTE state, const CCharacterMap& map, const CMatrix3& parent,
+                 std::vector<SPlacedShape>& out) {
+  std::vector<const SButtonRecord*> records;
+  for (const SButtonRecord& r : button.records.Get())
+    if (r.flags & state) records.push_back(&r);
+  std::stable_sort(records.begin(), records.end(),
+                   [](const SButtonRecord* a, const SButtonRecord* b) { return a->depth < b->depth; });
+  for (const SButtonRecord* r : records) {
+    auto* shape = DYNAMIC_DOWNCAST(CShapeCore, map.Lookup(r->characterId));
+    if (!shape) return false;
+    if (!shape->IsEmpty()) out.push_back({Signature(*shape), r->matrix.Multiply(parent)});
+  }
+  return true;
+}
+
+// Each state of the export's button shows the shapes of the original's
+// state at the same places. Buttons that show other kinds are skipped.
+void CompareButtons(const CDefineButton& want, const CCharacterMap& wantMap, const CMatrix3& wantParent,
+                    const CDefineButton& got, const CCharacterMap& gotMap, const CMatrix3& gotParent,
+                    SFileComparison& file) {
+  for (BYTE state : {SButtonRecord::kUp, SButtonRecord::kOver, SButtonRecord::kDown, SButtonRecord::kHitTest}) {
+    SCOPED_TRACE("button state " + std::to_string(state));
+    std::vector<SPlacedShape> a, b;
+    if (!StateShapes(want, state, wantMap, wantParent, a)) {
+      ++file.skipped;
+      return;
+    }
+    ASSERT_TRUE(StateShapes(got, state, gotMap, gotParent, b)) << "the export shows other kinds";
+    ASSERT_EQ(b.size(), a.size()) << "shapes in the state";
+    for (size_t i = 0; i < a.size(); ++i) {
+      const ::testing::AssertionResult same = SamePlacement(a[i], b[i]);
+      if (!same) {
+        file.shapesDiffer = true;
+        if (!file.Allows(EKnownDifference::kShapeRecords)) ADD_FAILURE() << same.message() << ": record " << i;
+      }
+      ++file.shapes;
+    }
+  }
+}
+
 // The frame of the export against the frame of the original; clips are
 // compared in every frame of theirs, where their shapes land on the stage.
 void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatrix3& wantParent, const CFrame& got,
@@ -258,6 +315,13 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
           ADD_FAILURE() << same.message() << ": object " << i << " at nesting " << nesting;
       }
       ++file.shapes;
+      continue;
+    }
+    if (auto* button = DYNAMIC_DOWNCAST(CDefineButton, ca)) {
+      CMatrix3 gotMatrix = pb.GetMatrix().Multiply(gotParent);
+      const CDefineButton* exported = ExportedButton(cb, gotMap, gotMatrix);
+      ASSERT_NE(exported, nullptr) << "a button became something else at " << i;
+      CompareButtons(*button, wantMap, pa.GetMatrix().Multiply(wantParent), *exported, gotMap, gotMatrix, file);
       continue;
     }
     auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, ca);

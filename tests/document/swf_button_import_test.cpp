@@ -1,0 +1,340 @@
+// Buttons of an imported SWF file: every state of the button object holds
+// the shapes its records show, where they show them and in their colours;
+// a hit area drawn by a clip becomes the clip's shapes; a button that shows
+// itself ends; the import log names the actions it could not bring along;
+// the movie exports the button again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "document/swf_movie_objects.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "model/button_obj.h"
+#include "model/scene_obj.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "swf/button_tags.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+#include "swf_movie_bytes.h"
+
+namespace {
+
+using namespace swfbytes;
+
+// CXFORM (3 channels) or CXFORMWITHALPHA (4) with multiply terms only.
+Bytes RedCxform(int redMult, int channels) {
+  TBits b;
+  b.Put(0, 1);
+  b.Put(1, 1);
+  b.Put(11, 4);
+  for (int c = 0; c < channels; ++c) b.PutSigned(c == 0 ? redMult : 256, 11);
+  return b.Take();
+}
+
+struct SButtonRecordBytes {
+  BYTE states;
+  int id;
+  int depth;
+  int tx, ty;
+  int redMult;  // DefineButton2 only
+};
+
+// DefineButton: the records, then the actions (none when empty).
+Bytes ButtonV1(int id, const std::vector<SButtonRecordBytes>& records, const Bytes& actions) {
+  Bytes body;
+  Put16(body, unsigned(id));
+  for (const SButtonRecordBytes& r : records) {
+    body.push_back(r.states);
+    Put16(body, unsigned(r.id));
+    Put16(body, unsigned(r.depth));
+    Append(body, Translation(r.tx, r.ty));
+  }
+  body.push_back(0);
+  Append(body, actions);
+  body.push_back(0);
+  Bytes tag;
+  PutTag(tag, 7, body, true);
+  return tag;
+}
+
+// DefineButton2 with one condition action list (a Play) when `condition`
+// is not 0.
+Bytes ButtonV2(int id, bool menu, const std::vector<SButtonRecordBytes>& records, WORD condition) {
+  Bytes body;
+  Put16(body, unsigned(id));
+  body.push_back(menu ? 1 : 0);
+  Bytes recordBytes;
+  for (const SButtonRecordBytes& r : records) {
+    recordBytes.push_back(r.states);
+    Put16(recordBytes, unsigned(r.id));
+    Put16(recordBytes, unsigned(r.depth));
+    Append(recordBytes, Translation(r.tx, r.ty));
+    Append(recordBytes, RedCxform(r.redMult, 4));
+  }
+  recordBytes.push_back(0);
+  Put16(body, condition ? unsigned(2 + recordBytes.size()) : 0u);
+  Append(body, recordBytes);
+  if (condition) {
+    Put16(body, 0);
+    Put16(body, condition);
+    Append(body, {0x06, 0x00});
+  }
+  Bytes tag;
+  PutTag(tag, 34, body, true);
+  return tag;
+}
+
+Bytes ButtonCxform(int id, int redMult) {
+  Bytes body;
+  Put16(body, unsigned(id));
+  Append(body, RedCxform(redMult, 3));
+  Bytes tag;
+  PutTag(tag, 23, body);
+  return tag;
+}
+
+// The four squares: ids 1 to 4, sides 100 to 400 twips, corner at (10, 20).
+Bytes FourSquares() {
+  return Join({Square(1, 10, 20, 100), Square(2, 10, 20, 200), Square(3, 10, 20, 300), Square(4, 10, 20, 400)});
+}
+
+// A shape of a state as the test sees it: its side, where its corner
+// lands in the button's parent, its red multiply term.
+struct SStateShape {
+  long side;
+  long x, y;
+  LONG redMult;
+  bool operator==(const SStateShape&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SStateShape& s) {
+  return os << "{side " << s.side << " at " << s.x << "," << s.y << " red " << s.redMult << "}";
+}
+
+// The state's graphics from its first child (in front) to its last.
+std::vector<SStateShape> ShapesOf(CButtonObj& button, int kind) {
+  std::vector<SStateShape> out;
+  CSymbolObj* state = button.FindStateChild(kind);
+  if (!state) return out;
+  for (POSITION p = state->GetChildren().GetHeadPosition(); p;) {
+    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, state->GetChildren().GetNext(p));
+    if (!g) {
+      out.push_back({-1, 0, 0, 0});
+      continue;
+    }
+    const CDoubleRect r = g->GetBoundsRect(nullptr, true, false, -2);
+    CDoublePoint corner = g->GetPlacementMatrix().TransformPoint({r.left, r.top});
+    corner = state->GetPlacementMatrix().TransformPoint(corner);
+    corner = button.GetPlacementMatrix().TransformPoint(corner);
+    out.push_back({std::lround(r.right - r.left), std::lround(corner.x), std::lround(corner.y),
+                   g->GetColorTransform().GetMult(CColorTransform::kRed)});
+  }
+  return out;
+}
+
+struct SOpenedMovie {
+  Bytes movie;
+  CSwfFile file;
+};
+
+// The root frame's placement of `depth` in a file made of `tags`.
+const CPlaceObject* OpenAndFind(SOpenedMovie& m, const Bytes& tags, int depth) {
+  m.movie = swftest::Movie(6, 1, tags);
+  if (!m.file.OpenMemory(m.movie.data(), m.movie.size(), CString("buttons.swf"))) return nullptr;
+  for (const CFrame::Entry& e : m.file.GetRootSprite()->GetFrames().front()->GetDisplayList())
+    if (e && e->GetDepth() == depth) return e.get();
+  return nullptr;
+}
+
+struct SButtonImportCase {
+  const char* name;
+  Bytes tags;  // defines the button 10, placed at (1000, 2000) as "b"
+  std::vector<SStateShape> states[4];
+  bool trackAsMenu;
+  bool logsActions;
+};
+
+TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
+  const SButtonImportCase cases[] = {
+      {"DefineButton with its colour transform and actions",
+       Join({FourSquares(),
+             ButtonV1(10, {{0x01, 1, 1, 0, 0, 0}, {0x02, 2, 1, 50, 0, 0}, {0x04, 3, 1, 0, 60, 0}, {0x08, 4, 1, 0, 0, 0}},
+                      {0x06}),
+             ButtonCxform(10, 512)}),
+       {{{100, 1010, 2020, 512}},
+        {{200, 1060, 2020, 512}},
+        {{300, 1010, 2080, 512}},
+        {{400, 1010, 2020, 512}}},
+       false,
+       true},
+      {"DefineButton2: two depths in the up state, one record in two states, own colours",
+       Join({FourSquares(), ButtonV2(10, true,
+                                     {{0x01, 2, 5, 0, 0, 300},  // deeper: in front
+                                      {0x03, 1, 1, 30, 40, 400},
+                                      {0x04, 3, 2, 0, 0, 256},
+                                      {0x08, 4, 1, -10, -20, 256}},
+                                     0x0008)}),
+       {{{200, 1010, 2020, 300}, {100, 1040, 2060, 400}},
+        {{100, 1040, 2060, 400}},
+        {{300, 1010, 2020, 256}},
+        {{400, 1000, 2000, 256}}},
+       true,
+       true},
+      {"DefineButton2 without actions", Join({FourSquares(), ButtonV2(10, false, {{0x0F, 1, 1, 0, 0, 256}}, 0)}),
+       {{{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}},
+       false,
+       false},
+  };
+  ScopedServices<> services;
+  InstallSwfMovieObjectFactory();
+  for (const SButtonImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SOpenedMovie m;
+    const CPlaceObject* place = OpenAndFind(m, Join({c.tags, Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()}), 1);
+    ASSERT_NE(place, nullptr);
+    CSymbolObj owner;
+    std::unique_ptr<CDorvoObj> made(
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+    auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetName(), CString(u"b"));
+    EXPECT_FALSE(button->IsAutoOverState());
+    EXPECT_FALSE(button->IsAutoDownState());
+    EXPECT_FALSE(button->IsAutoHitState());
+    EXPECT_EQ(button->GetChildCount(), 4);
+    EXPECT_EQ(button->IsTrackAsMenu(), c.trackAsMenu);
+    for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(ShapesOf(*button, kind), c.states[kind - 1]) << "state " << kind;
+    const std::string log = m.file.GetLog().ToUtf8();
+    EXPECT_EQ(log.find("Button 10") != std::string::npos, c.logsActions) << log;
+  }
+}
+
+// A hit area drawn by a clip is the clip's shapes; a button whose record
+// shows the button itself ends with what it could build.
+TEST(SwfButtonImportTest, HitClipsAreUngroupedAndSelfReferencesEnd) {
+  ScopedServices<> services;
+  InstallSwfMovieObjectFactory();
+  {
+    SOpenedMovie m;
+    const CPlaceObject* place =
+        OpenAndFind(m,
+                    Join({FourSquares(), Sprite(5, 1, Join({Place(1, 3, 0, 0), Place(2, 4, 500, 0), ShowFrame(), End()})),
+                          ButtonV2(10, false, {{0x01, 1, 1, 0, 0, 256}, {0x08, 5, 1, 100, 0, 256}}, 0),
+                          Place(1, 10, 0, 0), ShowFrame(), End()}),
+                    1);
+    ASSERT_NE(place, nullptr);
+    CSymbolObj owner;
+    std::unique_ptr<CDorvoObj> made(
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+    auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
+    ASSERT_NE(button, nullptr);
+    const std::vector<SStateShape> want = {{400, 610, 20, 256}, {300, 110, 20, 256}};
+    EXPECT_EQ(ShapesOf(*button, 4), want);
+  }
+  {
+    SOpenedMovie m;
+    const CPlaceObject* place = OpenAndFind(
+        m, Join({FourSquares(), ButtonV2(10, false, {{0x01, 1, 1, 0, 0, 256}, {0x02, 10, 2, 0, 0, 256}}, 0),
+                 Place(1, 10, 0, 0), ShowFrame(), End()}),
+        1);
+    ASSERT_NE(place, nullptr);
+    CSymbolObj owner;
+    std::unique_ptr<CDorvoObj> made(
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+    auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
+    ASSERT_NE(button, nullptr);
+    const std::vector<SStateShape> up = {{100, 10, 20, 256}};
+    EXPECT_EQ(ShapesOf(*button, 1), up);
+  }
+}
+
+// The button records of an export, per state bit: where each shape's
+// corner lands and its side, from the back to the front.
+std::vector<SStateShape> ExportedState(const CDefineButton& button, const CCharacterMap& map, const CMatrix3& placed,
+                                       BYTE state) {
+  std::vector<const SButtonRecord*> records;
+  for (const SButtonRecord& r : button.records.Get())
+    if (r.flags & state) records.push_back(&r);
+  std::stable_sort(records.begin(), records.end(),
+                   [](const SButtonRecord* a, const SButtonRecord* b) { return a->depth < b->depth; });
+  std::vector<SStateShape> out;
+  for (const SButtonRecord* r : records) {
+    auto* shape = DYNAMIC_DOWNCAST(CShapeCore, map.Lookup(r->characterId));
+    if (!shape) {
+      out.push_back({-1, 0, 0, 0});
+      continue;
+    }
+    CDoubleRect b;
+    shape->GetPointBounds(b);
+    const CDoublePoint corner = r->matrix.Multiply(placed).TransformPoint({b.left, b.top});
+    out.push_back({std::lround(b.right - b.left), std::lround(corner.x), std::lround(corner.y), 0});
+  }
+  return out;
+}
+
+// Opened as a movie and exported, the button shows the same shapes at the
+// same places in every state.
+TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  const Bytes movie = swftest::Movie(
+      6, 1,
+      Join({FourSquares(),
+            ButtonV2(10, false,
+                     {{0x01, 2, 5, 0, 0, 256}, {0x03, 1, 1, 30, 40, 256}, {0x04, 3, 2, 0, 0, 256},
+                      {0x08, 4, 1, -10, -20, 256}},
+                     0),
+            Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()}));
+  const std::string path = dir.File("button.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString error;
+  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  std::vector<BYTE> swf;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
+      << error.ToUtf8();
+  swftest::CheckProducedSwf(Bytes(swf.begin(), swf.end()), "SwfButtonImportTest.OpenedButtonExportsItsStatesAgain");
+  CSwfFile again;
+  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+  const CCharacterMap& map = again.GetCharacterMap();
+  // The button stands at the root, or inside the clip that wraps it.
+  const CDefineButton* button = nullptr;
+  CMatrix3 placed;
+  for (const CFrame::Entry& e : again.GetRootSprite()->GetFrames().front()->GetDisplayList()) {
+    CCharacter* c = map.Lookup(e->GetCharacterId());
+    placed = e->GetMatrix();
+    if ((button = DYNAMIC_DOWNCAST(CDefineButton, c))) break;
+    if (auto* wrapper = DYNAMIC_DOWNCAST(CDefineSprite, c)) {
+      for (const CFrame::Entry& inner : wrapper->GetFrames().front()->GetDisplayList()) {
+        if ((button = DYNAMIC_DOWNCAST(CDefineButton, map.Lookup(inner->GetCharacterId())))) {
+          placed = inner->GetMatrix().Multiply(placed);
+          break;
+        }
+      }
+      if (button) break;
+    }
+  }
+  ASSERT_NE(button, nullptr);
+  const std::vector<SStateShape> want[4] = {
+      {{100, 1040, 2060, 0}, {200, 1010, 2020, 0}},
+      {{100, 1040, 2060, 0}},
+      {{300, 1010, 2020, 0}},
+      {{400, 1000, 2000, 0}},
+  };
+  for (int s = 0; s < 4; ++s)
+    EXPECT_EQ(ExportedState(*button, map, placed, BYTE(1 << s)), want[s]) << "state bit " << (1 << s);
+}
+
+}  // namespace
