@@ -375,6 +375,15 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         countTag(category);
         if (map) map->SetJPEGTables(static_cast<CJPEGTables*>(tag.get()));
         break;
+      case SwfTag::kDefineButton:
+      case SwfTag::kDefineButton2:
+        countTag(category);
+        if (const auto* button = DYNAMIC_DOWNCAST(CDefineButton, tag.get())) {
+          m_counters.buttonActionLists += DWORD(button->actionLists.GetSize());
+          for (const CActionRecords& actions : button->actionLists.Get())
+            CountRecords(actions, m_counters.buttonActions, m_counters.buttonActionsUnsupported);
+        }
+        break;
       case SwfTag::kDefineButtonCxform:
         countTag(category);
         if (map) {

@@ -11,6 +11,7 @@
 namespace swfbytes {
 
 using swftest::Bytes;
+using swftest::Movie;
 using swftest::Put16;
 using swftest::PutTag;
 

@@ -56,16 +56,16 @@ Bytes MultCxform(std::initializer_list<int> mult) {
 }
 const Bytes kIdentityCxform = {0x00};
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void AppendButtonBytes(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 // A BUTTONRECORD: flags, id, depth, matrix, then what follows (colour
 // transform, filters, blend mode).
-Bytes Record(BYTE flags, unsigned id, unsigned depth, const Bytes& matrix, const Bytes& after = {}) {
+Bytes ButtonRecordBytes(BYTE flags, unsigned id, unsigned depth, const Bytes& matrix, const Bytes& after = {}) {
   Bytes b = {flags};
   Put16(b, id);
   Put16(b, depth);
-  Append(b, matrix);
-  Append(b, after);
+  AppendButtonBytes(b, matrix);
+  AppendButtonBytes(b, after);
   return b;
 }
 
@@ -96,9 +96,9 @@ struct SButtonReadCase {
   std::vector<CActionRecords> actions;
 };
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes ButtonBytes(std::initializer_list<Bytes> parts) {
   Bytes out;
-  for (const Bytes& p : parts) Append(out, p);
+  for (const Bytes& p : parts) AppendButtonBytes(out, p);
   return out;
 }
 
@@ -107,26 +107,26 @@ TEST(ButtonTagsTest, ReadsRecordsAndConditionActions) {
   // A blur and a two-colour gradient glow: bodies of 9 and 5 * 2 + 19 bytes.
   Bytes filters = {2, 1};
   filters.resize(filters.size() + 9, 0x11);
-  Append(filters, {4, 2});
+  AppendButtonBytes(filters, {4, 2});
   filters.resize(filters.size() + 29, 0x22);
   const SButtonReadCase cases[] = {
       {"button with play and end", 7, 5,
-       Concat({{3, 0}, Record(0x01, 1, 1, matrix), {0x00, 0x06, 0x00}}),
+       ButtonBytes({{3, 0}, ButtonRecordBytes(0x01, 1, 1, matrix), {0x00, 0x06, 0x00}}),
        1, {8}, {{{0x06, {}}}}},
-      {"button without actions", 7, 5, Concat({{3, 0}, Record(0x0F, 1, 1, matrix), {0x00, 0x00}}), 1, {}, {}},
+      {"button without actions", 7, 5, ButtonBytes({{3, 0}, ButtonRecordBytes(0x0F, 1, 1, matrix), {0x00, 0x00}}), 1, {}, {}},
       {"button2 with action offset 0", 34, 6,
-       Concat({{3, 0, 0x01, 0, 0}, Record(0x0F, 1, 2, matrix, kIdentityCxform), {0x00}}), 1, {}, {}},
+       ButtonBytes({{3, 0, 0x01, 0, 0}, ButtonRecordBytes(0x0F, 1, 2, matrix, kIdentityCxform), {0x00}}), 1, {}, {}},
       {"button2 with two conditions", 34, 6,
-       Concat({{3, 0, 0x00, 9, 0},
-               Record(0x01, 1, 1, matrix, kIdentityCxform),
+       ButtonBytes({{3, 0, 0x00, 9, 0},
+               ButtonRecordBytes(0x01, 1, 1, matrix, kIdentityCxform),
                {0x00},
                {8, 0, 0x08, 0x00, 0x07, 0x00},                                    // release: stop
                {0, 0, 0x01, 0x00, 0x81, 0x02, 0x00, 0x04, 0x00, 0x06, 0x00}}),  // roll over: goto 4, play
        1, {8, 1}, {{{0x07, {}}}, {{0x81, {0x04, 0x00}}, {0x06, {}}}}},
       {"SWF 8 records with filters and a blend mode", 34, 8,
-       Concat({{3, 0, 0x00, 0, 0},
-               Record(0x31, 1, 1, matrix, Concat({kIdentityCxform, filters, {3}})),
-               Record(0x02, 9, 4, matrix, kIdentityCxform),
+       ButtonBytes({{3, 0, 0x00, 0, 0},
+               ButtonRecordBytes(0x31, 1, 1, matrix, ButtonBytes({kIdentityCxform, filters, {3}})),
+               ButtonRecordBytes(0x02, 9, 4, matrix, kIdentityCxform),
                {0x00}}),
        2, {}, {}},
   };
@@ -159,9 +159,9 @@ TEST(ButtonTagsTest, ReadsRecordsAndConditionActions) {
 }
 
 TEST(ButtonTagsTest, Button2RecordsKeepTheirColourTransforms) {
-  const Bytes body = Concat({{3, 0, 0x00, 0, 0},
-                             Record(0x01, 1, 1, TranslateMatrix(0, 0), MultCxform({512, 256, 256, 128})),
-                             Record(0x08, 2, 2, TranslateMatrix(0, 0), kIdentityCxform),
+  const Bytes body = ButtonBytes({{3, 0, 0x00, 0, 0},
+                             ButtonRecordBytes(0x01, 1, 1, TranslateMatrix(0, 0), MultCxform({512, 256, 256, 128})),
+                             ButtonRecordBytes(0x08, 2, 2, TranslateMatrix(0, 0), kIdentityCxform),
                              {0x00}});
   auto button = ReadButton(ButtonTag(34, body), 6);
   ASSERT_NE(button, nullptr);
@@ -180,16 +180,16 @@ TEST(ButtonTagsTest, DamagedBodiesAreRefused) {
   };
   const SCase cases[] = {
       {"record cut before its matrix", 7, {3, 0, 0x01, 1, 0, 1, 0}},
-      {"records without their end", 7, Concat({{3, 0}, Record(0x01, 1, 1, matrix)})},
-      {"button2 record without its colour transform", 34, Concat({{3, 0, 0, 0, 0}, Record(0x01, 1, 1, matrix)})},
+      {"records without their end", 7, ButtonBytes({{3, 0}, ButtonRecordBytes(0x01, 1, 1, matrix)})},
+      {"button2 record without its colour transform", 34, ButtonBytes({{3, 0, 0, 0, 0}, ButtonRecordBytes(0x01, 1, 1, matrix)})},
       {"more filters than there are", 34,
-       Concat({{3, 0, 0, 0, 0}, Record(0x11, 1, 1, matrix, Concat({kIdentityCxform, {5, 1}, Bytes(9, 0)})), {0}})},
+       ButtonBytes({{3, 0, 0, 0, 0}, ButtonRecordBytes(0x11, 1, 1, matrix, ButtonBytes({kIdentityCxform, {5, 1}, Bytes(9, 0)})), {0}})},
       {"a filter of no known kind", 34,
-       Concat({{3, 0, 0, 0, 0}, Record(0x11, 1, 1, matrix, Concat({kIdentityCxform, {1, 9}, Bytes(40, 0)})), {0}})},
+       ButtonBytes({{3, 0, 0, 0, 0}, ButtonRecordBytes(0x11, 1, 1, matrix, ButtonBytes({kIdentityCxform, {1, 9}, Bytes(40, 0)})), {0}})},
       {"a convolution larger than the tag", 34,
-       Concat({{3, 0, 0, 0, 0}, Record(0x11, 1, 1, matrix, Concat({kIdentityCxform, {1, 5, 255, 255}})), {0}})},
+       ButtonBytes({{3, 0, 0, 0, 0}, ButtonRecordBytes(0x11, 1, 1, matrix, ButtonBytes({kIdentityCxform, {1, 5, 255, 255}})), {0}})},
       {"a condition announced and missing", 34,
-       Concat({{3, 0, 0, 5, 0}, Record(0x01, 1, 1, matrix, kIdentityCxform), {0x00}})},
+       ButtonBytes({{3, 0, 0, 5, 0}, ButtonRecordBytes(0x01, 1, 1, matrix, kIdentityCxform), {0x00}})},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +206,7 @@ TEST(ButtonTagsTest, DamagedBodiesAreRefused) {
 Bytes ButtonCxformTag(unsigned id, const Bytes& cxform) {
   Bytes body;
   Put16(body, id);
-  Append(body, cxform);
+  AppendButtonBytes(body, cxform);
   Bytes tag;
   PutTag(tag, 23, body);
   return tag;
@@ -236,11 +236,11 @@ TEST(ButtonTagsTest, ButtonCxformWritesWhatItReads) {
 TEST(ButtonTagsTest, FileAppliesButtonCxformToItsDefineButton) {
   const Bytes matrix = TranslateMatrix(0, 0);
   Bytes tags;
-  Append(tags, ButtonTag(7, Concat({{5, 0}, Record(0x01, 1, 1, matrix), Record(0x02, 1, 2, matrix), {0, 0}})));
-  Append(tags, ButtonTag(34, Concat({{6, 0, 0, 0, 0}, Record(0x01, 1, 1, matrix, kIdentityCxform), {0}})));
-  Append(tags, ButtonCxformTag(5, MultCxform({512, 256, 256})));
-  Append(tags, ButtonCxformTag(6, MultCxform({512, 256, 256})));
-  Append(tags, ButtonCxformTag(40, MultCxform({512, 256, 256})));  // no such button
+  AppendButtonBytes(tags, ButtonTag(7, ButtonBytes({{5, 0}, ButtonRecordBytes(0x01, 1, 1, matrix), ButtonRecordBytes(0x02, 1, 2, matrix), {0, 0}})));
+  AppendButtonBytes(tags, ButtonTag(34, ButtonBytes({{6, 0, 0, 0, 0}, ButtonRecordBytes(0x01, 1, 1, matrix, kIdentityCxform), {0}})));
+  AppendButtonBytes(tags, ButtonCxformTag(5, MultCxform({512, 256, 256})));
+  AppendButtonBytes(tags, ButtonCxformTag(6, MultCxform({512, 256, 256})));
+  AppendButtonBytes(tags, ButtonCxformTag(40, MultCxform({512, 256, 256})));  // no such button
   PutTag(tags, 1, {});
   PutTag(tags, 0, {});
   const Bytes movie = Movie(5, 1, tags);
@@ -254,6 +254,27 @@ TEST(ButtonTagsTest, FileAppliesButtonCxformToItsDefineButton) {
   EXPECT_TRUE(first->GetRecordCxform(0).IsEqual(red));
   EXPECT_TRUE(first->GetRecordCxform(1).IsEqual(red));
   EXPECT_TRUE(second->GetRecordCxform(0).IsIdentity());
+}
+
+// The file's counters take each action list and its records, by whether
+// the action import knows them.
+TEST(ButtonTagsTest, FileCountsButtonActions) {
+  Bytes tags;
+  AppendButtonBytes(tags, ButtonTag(34, ButtonBytes({{6, 0, 0, 7, 0},
+                                     ButtonRecordBytes(0x01, 1, 1, TranslateMatrix(0, 0), kIdentityCxform),
+                                     {0x00},
+                                     {8, 0, 0x08, 0x00, 0x07, 0x00},           // release: stop
+                                     {0, 0, 0x01, 0x00, 0x3D, 0x06, 0x00}})));  // roll over: call, play
+  PutTag(tags, 1, {});
+  PutTag(tags, 0, {});
+  const Bytes movie = Movie(6, 1, tags);
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("counted.swf")));
+  const SSwfImportCounters& c = file.GetRootSprite()->GetCounters();
+  EXPECT_EQ(c.count[SSwfImportCounters::kButtons], 1u);
+  EXPECT_EQ(c.buttonActionLists, 2u);
+  EXPECT_EQ(c.buttonActions, 2u);
+  EXPECT_EQ(c.buttonActionsUnsupported, 1u);
 }
 
 // ---- movie-document forms ----------------------------------------------------------------------
