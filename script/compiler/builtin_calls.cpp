@@ -96,11 +96,20 @@ bool EvaluateCall(const CScript_MethodCall& call, CScriptCompileContext* ctx, CQ
   return EvaluatePureBuiltin(ctx, name, nullptr, values, out);
 }
 
+// `o.m(...)`: a method named by its member, which the method dispatcher
+// compiles.
+bool IsMemberCallByName(CScript& callee) {
+  auto* dot = dynamic_cast<CScript_Dot*>(&callee);
+  return dot && dot->GetRight()->IsIdentifier();
+}
+
 int EmitExpressionCall(CScriptCompileContext& ctx, CScript_MethodCall& call, const CScriptNodeArray& args) {
   CScript* callee = call.GetOperand().GetPointer();
-  if (auto* dot = dynamic_cast<CScript_Dot*>(callee); dot && dot->GetRight()->IsIdentifier())
+  if (IsMemberCallByName(*callee)) {
+    auto* dot = static_cast<CScript_Dot*>(callee);
     return EmitBuiltinMethodCall(ctx, call, CString(), dot->GetOperand().GetPointer(), dot->GetRight()->GetName(),
                                  args);
+  }
   if (ctx.mode != 0) return 0;
   if (ctx.Version() < 5) return EmitSwf4FrameCall(ctx, args, callee, CString(), CString(), nullptr);
   BuiltinEmitter e(ctx);
@@ -213,6 +222,12 @@ int CScript_MethodCall::Emit(CScriptCompileContext& ctx) {
     return n;
   }
   const CString name = GetCalledName();
+  if (name.IsEmpty() && ctx.inTargetBody && !IsMemberCallByName(*m_operand)) {
+    // The frame call of SWF 4 would run in the with object's timeline,
+    // where the called value means something else: refused.
+    ReportBuiltinExpecting(ctx, 8827, QuoteScriptText(m_operand->GetText(), kQuoteLimitTwo), *this);
+    return GiveNoValue(ctx);
+  }
   int n = !name.IsEmpty() ? EmitBuiltinFunctionCall(ctx, *this, name, m_arguments)
                           : EmitExpressionCall(ctx, *this, m_arguments);
   if (!ctx.ok) ctx.valueCount = 0;

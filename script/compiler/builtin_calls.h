@@ -83,13 +83,15 @@ int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScrip
 // The object's "_target" path (below SWF 5: the path's property 11).
 int EmitTargetProperty(CScriptCompileContext& ctx, const CString& path, CScript* object);
 // Makes the object the current timeline around `body` (SetTarget ... SetTarget "").
-// The current timeline needs no SetTarget.
-int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript* object, bool& began);
-int EndBuiltinTarget(CScriptCompileContext& ctx, bool began);
+// The current timeline needs no SetTarget; inside a target block the object
+// becomes a nested target, and the block's own target comes back after it.
+enum class BuiltinTarget { kNone, kSet, kNested };
+int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript* object, BuiltinTarget& began);
+int EndBuiltinTarget(CScriptCompileContext& ctx, BuiltinTarget began);
 
 template <class F>
 int EmitWithTargetCurrent(CScriptCompileContext& ctx, const CString& path, CScript* object, F&& body) {
-  bool began = false;
+  BuiltinTarget began = BuiltinTarget::kNone;
   int n = BeginBuiltinTarget(ctx, path, object, began);
   n += body();
   return n + EndBuiltinTarget(ctx, began);

@@ -8,6 +8,7 @@
 #include "model/util/target_paths.h"
 #include "platform/resources.h"
 #include "script/compiler/builtin_calls.h"
+#include "script/compiler/emit_blocks.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
@@ -341,24 +342,35 @@ int EmitTargetProperty(CScriptCompileContext& ctx, const CString& path, CScript*
   return n + ctx.writer->ActionGetProperty();
 }
 
-int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript* object, bool& began) {
+int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript* object, BuiltinTarget& began) {
   CSwf& w = *ctx.writer;
   CString known;
-  began = false;
-  if (GetStaticTargetPath(ctx, path, object, known)) {
-    if (known.IsEmpty()) return 0;
+  began = BuiltinTarget::kNone;
+  const bool isStatic = GetStaticTargetPath(ctx, path, object, known);
+  if (isStatic && known.IsEmpty()) return 0;
+  if (w.IsTargetSet()) {
+    // A SetTarget "" at the end would leave the rest of a tellTarget or
+    // with body running on the movie's own timeline.
+    began = BuiltinTarget::kNested;
+    int n = BeginTargetBlock(ctx);
+    if (isStatic) return n + w.BeginTellTarget(known);
+    n += object->EmitValue(ctx);
+    w.ActionSetTarget2();
+    return n + 1;
+  }
+  began = BuiltinTarget::kSet;
+  if (isStatic) {
     w.ActionSetTarget(known);
-    began = true;
     return 1;
   }
   int n = object->EmitValue(ctx);
   w.ActionSetTarget2();
-  began = true;
   return n + 1;
 }
 
-int EndBuiltinTarget(CScriptCompileContext& ctx, bool began) {
-  if (!began) return 0;
+int EndBuiltinTarget(CScriptCompileContext& ctx, BuiltinTarget began) {
+  if (began == BuiltinTarget::kNested) return EndTargetBlock(ctx);
+  if (began == BuiltinTarget::kNone) return 0;
   ctx.writer->ActionSetTarget(CString());
   return 1;
 }

@@ -43,6 +43,9 @@ class CScriptCompileContext {
   bool breaking = false;
   bool continuing = false;
   int forInDepth = 0;
+  // Inside the body of a with statement below SWF 5, which runs with the
+  // object as its target: a call must name what it calls there.
+  bool inTargetBody = false;
   bool foldingDisabled = false;
   CQJValue returnValue;
   std::vector<CString> names;

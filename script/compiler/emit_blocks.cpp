@@ -190,9 +190,13 @@ int CScript_TellTarget::Emit(CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   int n = EmitStatementPrologue(ctx);
   CDorvoObj* const timelineParent = ctx.timelineParent;
+  const bool inTargetBody = ctx.inTargetBody;
   ctx.timelineParent = nullptr;
+  // A tellTarget body compiles every call as frame code does.
+  ctx.inTargetBody = false;
   n += EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
   ctx.timelineParent = timelineParent;
+  ctx.inTargetBody = inTargetBody;
   return n;
 }
 
@@ -204,7 +208,13 @@ int CScript_With::Emit(CScriptCompileContext& ctx) {
   if (!IsComplete()) return 0;
   if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
   int n = EmitStatementPrologue(ctx);
-  if (ctx.Version() < 5) return n + EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
+  if (ctx.Version() < 5) {
+    const bool inTargetBody = ctx.inTargetBody;
+    ctx.inTargetBody = true;
+    n += EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
+    ctx.inTargetBody = inTargetBody;
+    return n;
+  }
   CSwf& w = *ctx.writer;
   n += m_first->EmitValue(ctx);
   LONG size = -1;

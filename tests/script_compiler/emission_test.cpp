@@ -191,6 +191,18 @@ const EmitCase kEmitCases[] = {
      "ToggleQuality"},
     {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
     {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
+    // Below SWF 5 a call in a with body names what it calls (a method by
+    // its member name); a tellTarget inside makes frame calls as usual.
+    // A method made current inside a target block is a nested target: the
+    // block's own target comes back for the statements after it.
+    {"with (\"/a\") { o.play(); play(); }", 4,
+     "Push ''; Push 11f; GetProperty; SetTarget '/a'; SetTarget '/a/o'; Play; SetTarget '/a'; Play; SetTarget2"},
+    {"tellTarget (\"/a\") { o.play(); play(); }", 4,
+     "Push ''; Push 11f; GetProperty; SetTarget '/a'; SetTarget '/a/o'; Play; SetTarget '/a'; Play; SetTarget2"},
+    {"with (\"/a\") { tellTarget (\"/b\") { (f)(1); } }", 4,
+     "Push ''; Push 11f; GetProperty; SetTarget '/a'; SetTarget '/b'; Push '/:_0'; Push '1'; SetVariable; "
+     "Push '_:'; Push 'f'; GetVariable; StringAdd; Call; SetTarget2"},
+    {"with (o) { (f)(1); }", 5, "ConstantPool 'o' 'f'; Push c:0; GetVariable; With 17; Push 1 1 c:1; CallFunction; Pop"},
     // Type tests: instanceof walks the prototype chain in SWF 5 and
     // compares string forms below; "is" of a built-in type tests typeof.
     {"x = a instanceof B;", 5,
@@ -253,6 +265,11 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"var x:Number; var x:String;", 6,
        "Variable x was already declared to be type Number and is now being declared to be type String in script"},
       {"try { a(); } catch (e) {}", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"try\""},
+      // Below SWF 5 a with body runs with the object as target, where a call
+      // of a value has no frame to call.
+      {"with (mc) { (f)(1); }", 4, "Expecting a variable but found \"(f)\" within \"(f)(1)\""},
+      {"with (mc) { x = (a.b)(1); }", 4, "Expecting a variable but found \"(a.b)\" within \"(a.b)(1)\""},
+      {"with (mc) { f()(1); }", 4, "Expecting a variable but found \"f()\" within \"f()(1)\""},
   };
   for (const Case& c : cases) {
     bool ok = true;
