@@ -7,6 +7,7 @@
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
@@ -39,6 +40,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   // Every movie makes its effects through the engine: the effect commands,
   // the timeline import's show and hide effects and loaded movies' records.
   InstallEffectFactory();
+  // And its actions through the action model (the add-action commands).
+  InstallActionFactory();
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/content/object_stream.h"
+#include "model/action_factory.h"
 #include "model/util/target_paths.h"
 #include "model/script_bridge.h"
 #include "platform/archive.h"
@@ -60,6 +61,12 @@ BYTE CActionObj::SerializeSchemaByte(CArchive& ar, BYTE schema) {
     return schema;
   }
   return ReadSchemaVersion(ar, schema);
+}
+
+void CActionObj::SerializeWithoutFields(CArchive& ar, BYTE schema) {
+  CActionObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  SerializeSchemaByte(ar, schema);
 }
 
 void CActionObj::ResetContents(bool resetScriptObjects) {
@@ -155,4 +162,21 @@ CString CActionObj::GetTargetPrefix(bool noDefault) const {
   if (!HasTarget()) return noDefault ? CString() : CString(u"this.");
   const CString text = GetTargetText(noDefault);
   return text.IsEmpty() ? text : text + u".";
+}
+
+// ---------------------------------------------------------------------------
+// The installed factory
+
+namespace {
+IActionFactory* g_actionFactory = nullptr;
+}
+
+CActionObj* CreateActionFromCommand(unsigned commandId, CDorvoObj* owner) {
+  return g_actionFactory ? g_actionFactory->CreateActionFromCommand(commandId, owner) : nullptr;
+}
+
+IActionFactory* SetActionFactory(IActionFactory* factory) {
+  IActionFactory* old = g_actionFactory;
+  g_actionFactory = factory;
+  return old;
 }

@@ -114,6 +114,9 @@ class CActionObj : public CActionParentObj {
   // part (every action class stores its base, then its schema, then its
   // fields). Answers the stored version when loading, `schema` when storing.
   static BYTE SerializeSchemaByte(CArchive& ar, BYTE schema);
+  // The whole stored form of a class without fields of its own: the base
+  // part and its version byte.
+  void SerializeWithoutFields(CArchive& ar, BYTE schema);
 
  private:
   CString m_target;

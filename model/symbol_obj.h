@@ -243,6 +243,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual bool HasCodeEvents();
   // Inserts the text of a new action of `event` at the caret.
   virtual bool InsertActionText(CActionObj* action, CEventObj* event);
+  // Adds the action of an add-action command to `event`'s body at the
+  // caret, as text; `hasSettings` tells whether the action has settings
+  // that its editor would ask for. False when nothing was added.
+  virtual bool AddActionByCommand(unsigned commandId, CEventObj* event, bool& hasSettings);
   // The symbol's hit area is its bounding rectangle (shapes and texts
   // answer by their own rules).
   virtual bool UsesBoundsForHitRectangle() { return true; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/action_factory.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -304,6 +305,17 @@ void CSymbolObj::EnsureEventActions() {
     if (e && e->HasChildren()) return;
   }
   ScriptFrontEnd().ConvertEventsToActions(*this);
+}
+
+bool CSymbolObj::AddActionByCommand(unsigned commandId, CEventObj* event, bool& hasSettings) {
+  if (IsReadonlyScript() || !AcceptsActions() || !event) return false;
+  // The action is a template: its text goes into the script, and the
+  // events are rebuilt from the text.
+  std::unique_ptr<CActionObj> action(CreateActionFromCommand(commandId, nullptr));
+  if (!action) return false;
+  action->SetParent(event);
+  hasSettings = action->HasSettings();
+  return InsertActionText(action.get(), event);
 }
 
 bool CSymbolObj::InsertActionText(CActionObj* action, CEventObj* event) {

@@ -537,3 +537,12 @@ CColorTransform EaseLerpColorTransform(const CColorTransform& fromIn, const CCol
 }
 
 int IntPow(int base, int exponent) { return int(std::floor(std::pow(double(base), double(exponent)) + 0.5)); }
+
+CString MakeValidLabelName(const CString& text) {
+  CString label = text;
+  if (!label.IsEmpty() && label[0] >= u'0' && label[0] <= u'9') label.Insert(0, u'_');
+  label.Replace(u'.', u'_');
+  label.Replace(u'/', u'_');
+  label.Replace(u':', u'_');
+  return label;
+}

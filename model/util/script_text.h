@@ -42,6 +42,9 @@ LONG ParseSignedHexOrDecimal(const CString& text);
 CString FormatInt(int value);
 CString FormatUnsigned(unsigned value);
 
+// A frame label that the player accepts: "_" in front of a leading decimal
+// digit, and ".", "/" and ":" (path separators) replaced by "_".
+CString MakeValidLabelName(const CString& text);
 // A complete script string literal, quotes included.
 CString EscapeScriptString(const CString& text);
 // A complete XML attribute value, quotes included.

@@ -1,0 +1,60 @@
+#include "actions/action_factory.h"
+
+#include <new>
+
+#include "actions/goto_action.h"
+#include "actions/timeline_actions.h"
+#include "platform/resources.h"
+
+CString GetActionCommandText(unsigned id) { return LoadString(id); }
+
+namespace {
+
+CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
+  using Goto = CActionGotoFrame;
+  const CString none;
+  switch (id) {
+    case kCommandGotoFrame: return new Goto(owner, Goto::kFrameNumber, true, none, CString(u"1"));
+    case kCommandGotoFrameAndStop: return new Goto(owner, Goto::kFrameNumber, false, none, CString(u"1"));
+    case kCommandGotoLabel: return new Goto(owner, Goto::kFrameLabel, true, none, CString(u"1"));
+    case kCommandGotoLabelAndStop: return new Goto(owner, Goto::kFrameLabel, false, none, CString(u"1"));
+    case kCommandNextFrame: return new Goto(owner, Goto::kRelativeFrame, true, none, CString(u"1"));
+    case kCommandNextFrameAndStop: return new Goto(owner, Goto::kRelativeFrame, false, none, CString(u"1"));
+    case kCommandPrevFrame: return new Goto(owner, Goto::kRelativeFrame, true, none, CString(u"-1"));
+    case kCommandPrevFrameAndStop: return new Goto(owner, Goto::kRelativeFrame, false, none, CString(u"-1"));
+    case kCommandNextScene:
+      return new Goto(owner, Goto::kFrameNumber, true, CString(u"<next scene>"), CString(u"1"));
+    case kCommandNextSceneAndStop:
+      return new Goto(owner, Goto::kFrameNumber, false, CString(u"<next scene>"), CString(u"1"));
+    case kCommandPrevScene:
+      return new Goto(owner, Goto::kFrameNumber, true, CString(u"<previous scene>"), CString(u"1"));
+    case kCommandPrevSceneAndStop:
+      return new Goto(owner, Goto::kFrameNumber, false, CString(u"<previous scene>"), CString(u"1"));
+    case kCommandPlay: return new CActionPlay(owner);
+    case kCommandStop: return new CActionStop(owner);
+    case kCommandRemoveSprite: return new CActionRemoveSprite(owner);
+    case kCommandStartDrag: return new CActionStartDrag(owner);
+    case kCommandStopDrag: return new CActionStopDrag(owner);
+    case kCommandStopSounds: return new CActionStopSounds(owner);
+    default: return nullptr;
+  }
+}
+
+class CActionFactory final : public IActionFactory {
+ public:
+  CActionObj* CreateActionFromCommand(unsigned commandId, CDorvoObj* owner) override {
+    if (commandId < kFirstAddActionCommand || commandId > kLastAddActionCommand) return nullptr;
+    try {
+      return MakeAction(commandId, owner);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+};
+
+}  // namespace
+
+void InstallActionFactory() {
+  static CActionFactory factory;
+  SetActionFactory(&factory);
+}

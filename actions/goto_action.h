@@ -1,0 +1,59 @@
+// CActionGotoFrame: go to a frame number, a frame label, a relative frame or
+// a scene, then play or stop.
+#pragma once
+
+#include "model/action_obj.h"
+
+// The compile-time integer value of an expression text; false (and `value`
+// unchanged) when the text is no constant integer. The compiler installs
+// its evaluator; until then a plain decimal literal, optionally signed, is
+// the only constant.
+bool EvaluateScriptConstantInt(const CString& text, int& value);
+using ScriptConstantEvaluator = bool (*)(const CString& text, int& value);
+ScriptConstantEvaluator SetScriptConstantEvaluator(ScriptConstantEvaluator evaluator);
+
+class CActionGotoFrame : public CActionObj {
+  DECLARE_SERIAL(CActionGotoFrame)
+ public:
+  static constexpr BYTE kSchema = 6;
+  enum EFrameMode : int { kFrameNumber = 0, kFrameLabel = 1, kRelativeFrame = 2 };
+
+  CActionGotoFrame() = default;
+  explicit CActionGotoFrame(CDorvoObj* owner) : CActionObj(owner) {}
+  CActionGotoFrame(CDorvoObj* owner, int frameMode, bool play, const CString& scene, const CString& frame);
+
+  void Serialize(CArchive& ar) override;
+  CDorvoObj* GetTimelineParent() override;
+  CString GetName() const override;
+  CString GetScriptText() const override;
+  // A goto to another scene first targets the root timeline when its
+  // statement runs outside the scene's own timeline.
+  CString GetIndentedScriptText(int level) const override;
+
+  int GetFrameMode() const { return m_frameMode; }
+  // Applies the current frame text again under the new mode.
+  void SetFrameMode(int mode);
+  const CString& GetFrameText() const { return m_frame; }
+  // A label is made a valid label name first.
+  void SetFrameText(const CString& text);
+  void SetFrameNumber(int number);
+  void SetRelativeFrame(int offset);
+  bool GetFrameNumber(int& number) const;
+  bool GetRelativeOffset(int& offset) const;
+  bool GetFrameLabel(CString& label) const;
+  const CString& GetScene() const { return m_scene; }
+  void SetScene(const CString& scene) { m_scene = scene; }
+  bool IsPlay() const { return m_play != 0; }
+  void SetPlay(bool play) { m_play = play ? 1 : 0; }
+  bool IsLegacyScene() const { return m_legacyScene != 0; }
+
+ private:
+  void UpdateSceneTarget();
+  void LoadOlderLayout(CArchive& ar, BYTE version);
+
+  CString m_scene;
+  int m_frameMode = kFrameNumber;
+  CString m_frame;
+  int m_play = 1;
+  BYTE m_legacyScene = 0;
+};
