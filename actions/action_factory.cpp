@@ -3,6 +3,7 @@
 #include <new>
 
 #include "actions/goto_action.h"
+#include "actions/statement_actions.h"
 #include "actions/timeline_actions.h"
 #include "platform/resources.h"
 
@@ -30,6 +31,14 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
       return new Goto(owner, Goto::kFrameNumber, true, CString(u"<previous scene>"), CString(u"1"));
     case kCommandPrevSceneAndStop:
       return new Goto(owner, Goto::kFrameNumber, false, CString(u"<previous scene>"), CString(u"1"));
+    case kCommandAssign: return new CActionAssign(owner);
+    case kCommandCall: return new CActionCall(owner);
+    case kCommandCallFunction: return new CActionCallFunction(owner);
+    case kCommandComment: return new CActionComment(owner, true);
+    case kCommandLineComment: return new CActionComment(owner, false);
+    case kCommandDeclareVar: return new CActionDeclaration(owner, false);
+    case kCommandDeclareConst: return new CActionDeclaration(owner, true);
+    case kCommandFSCommand: return new CActionFSCommand(owner);
     case kCommandPlay: return new CActionPlay(owner);
     case kCommandStop: return new CActionStop(owner);
     case kCommandRemoveSprite: return new CActionRemoveSprite(owner);

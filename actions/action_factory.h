@@ -82,8 +82,17 @@ enum : unsigned {
   kCommandForEach = 35176,
 };
 
-// The placeholder that a list text shows for an empty expression field.
-enum : unsigned { kStringExpressionPlaceholder = 7597 };
+// The placeholders that list texts show for empty fields, and the name of
+// a call without a function name.
+enum : unsigned {
+  kStringExpressionPlaceholder = 7597,
+  kStringFunctionNamePlaceholder = 7601,
+  kStringObjectNamePlaceholder = 7605,
+  kStringTypePlaceholder = 7606,
+  kStringValuePlaceholder = 7607,
+  kStringVariableNamePlaceholder = 7608,
+  kStringUnnamedFunction = 7821,
+};
 
 // The string-table text of a command or string id.
 CString GetActionCommandText(unsigned id);
