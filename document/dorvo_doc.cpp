@@ -131,6 +131,13 @@ void CDorvoDoc::AddUndoState(const CString& label, bool editingFlag, bool withLi
   if (m_nUndoRecordMode == 1) m_nUndoRecordMode = 2;
 }
 
+void CDorvoDoc::SetModifiedFlag(BOOL modified) {
+  const bool was = IsModified();
+  CDocument::SetModifiedFlag(modified);
+  if (was != IsModified() && !m_bOpening)
+    DocumentActivityObserver::BroadcastModifiedChanged(this, modified ? TRUE : FALSE);
+}
+
 void CDorvoDoc::PushModifiedFlag() { m_modifiedStack.push_back(IsModified()); }
 
 void CDorvoDoc::PopModifiedFlag() {

@@ -65,8 +65,12 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // the movie's path.
   void SetPathName(const CString& path, BOOL addToRecentList = TRUE) override;
   bool IsModified() const override { return CDocument::IsModified() != FALSE; }
-  void SetModifiedFlag(bool modified) override { CDocument::SetModifiedFlag(modified ? TRUE : FALSE); }
-  void SetModifiedFlag(BOOL modified = TRUE) override { CDocument::SetModifiedFlag(modified); }
+  // A change of the flag is told to the document observers, unless the
+  // document is being opened.
+  void SetModifiedFlag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+  // Set by the template while it opens or creates the document.
+  void SetOpening(bool on) { m_bOpening = on; }
   void PushModifiedFlag();
   void PopModifiedFlag();
   // The undo record mode of a group of changes (see CUndoGroupGuard).
@@ -123,6 +127,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bAfterOpenPending = false;
   bool m_bCloseToHide = false;
   bool m_bUnclosable = false;
+  bool m_bOpening = false;
   unsigned long long m_activationTime = 0;
 };
 

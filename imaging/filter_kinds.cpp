@@ -47,6 +47,21 @@ void WriteFlags(CSwf& writer, bool inner, bool knockout, bool hideObject, const 
   writer.FlushBits();
 }
 
+// Clamped into [lo, hi]; NaN from a damaged file becomes 0 rather than
+// reaching the record.
+template <class T>
+T ClampFinite(T v, T lo, T hi) {
+  return v == v ? std::clamp(v, lo, hi) : T(0);
+}
+
+// The version byte of a kind that adds no fields to its base.
+void SerializeVersionOnly(CArchive& ar, BYTE schema) {
+  if (ar.IsStoring())
+    ar << schema;
+  else
+    ReadSchemaVersion(ar, schema);
+}
+
 BYTE ReadByteFlag(CArchive& ar) {
   BYTE b = 0;
   ar >> b;
@@ -123,10 +138,8 @@ void CBlurFilter::WriteSwf(CSwf& writer) const {
 }
 
 void CBlurFilter::Normalize() {
-  // NaN from a damaged file becomes 0 rather than reaching the record.
-  auto clampFixed = [](double v) { return v == v ? std::clamp(v, kMinFixed, kMaxFixed) : 0.0; };
-  m_blurX = clampFixed(m_blurX);
-  m_blurY = clampFixed(m_blurY);
+  m_blurX = ClampFinite(m_blurX, kMinFixed, kMaxFixed);
+  m_blurY = ClampFinite(m_blurY, kMinFixed, kMaxFixed);
   if (m_passes > 31) m_passes = 31;
 }
 
@@ -182,7 +195,7 @@ void CGlowFilter::WriteSwf(CSwf& writer) const {
 
 void CGlowFilter::Normalize() {
   CBlurFilter::Normalize();
-  m_strength = m_strength == m_strength ? std::clamp(m_strength, kMinStrength, kMaxStrength) : 0.0f;
+  m_strength = ClampFinite(m_strength, kMinStrength, kMaxStrength);
 }
 
 void CGlowFilter::Interpolate(const CFilter* from, const CFilter* to, const SFilterEasing& e) {
@@ -233,8 +246,8 @@ void CDropShadowFilter::WriteSwf(CSwf& writer) const {
 
 void CDropShadowFilter::Normalize() {
   CGlowFilter::Normalize();
-  m_angle = m_angle == m_angle ? std::clamp(m_angle, kMinAngle, kMaxAngle) : 0.0;
-  m_distance = m_distance == m_distance ? std::clamp(m_distance, kMinFixed, kMaxFixed) : 0.0;
+  m_angle = ClampFinite(m_angle, kMinAngle, kMaxAngle);
+  m_distance = ClampFinite(m_distance, kMinFixed, kMaxFixed);
 }
 
 void CDropShadowFilter::Interpolate(const CFilter* from, const CFilter* to, const SFilterEasing& e) {
@@ -357,10 +370,9 @@ void CGradientFilter::WriteSwf(CSwf& writer) const {
 
 void CGradientFilter::Normalize() {
   CBlurFilter::Normalize();
-  m_strength = m_strength == m_strength ? std::clamp(m_strength, CGlowFilter::kMinStrength, CGlowFilter::kMaxStrength)
-                                        : 0.0f;
-  m_angle = m_angle == m_angle ? std::clamp(m_angle, CDropShadowFilter::kMinAngle, CDropShadowFilter::kMaxAngle) : 0.0;
-  m_distance = m_distance == m_distance ? std::clamp(m_distance, kMinFixed, kMaxFixed) : 0.0;
+  m_strength = ClampFinite(m_strength, CGlowFilter::kMinStrength, CGlowFilter::kMaxStrength);
+  m_angle = ClampFinite(m_angle, CDropShadowFilter::kMinAngle, CDropShadowFilter::kMaxAngle);
+  m_distance = ClampFinite(m_distance, kMinFixed, kMaxFixed);
 }
 
 void CGradientFilter::Interpolate(const CFilter* from, const CFilter* to, const SFilterEasing& e) {
@@ -397,18 +409,12 @@ void CGradientFilter::Interpolate(const CFilter* from, const CFilter* to, const 
 
 void CGradientGlowFilter::Serialize(CArchive& ar) {
   CGradientFilter::Serialize(ar);
-  if (ar.IsStoring())
-    ar << kSchema;
-  else
-    ReadSchemaVersion(ar, kSchema);
+  SerializeVersionOnly(ar, kSchema);
 }
 
 void CGradientBevelFilter::Serialize(CArchive& ar) {
   CGradientFilter::Serialize(ar);
-  if (ar.IsStoring())
-    ar << kSchema;
-  else
-    ReadSchemaVersion(ar, kSchema);
+  SerializeVersionOnly(ar, kSchema);
 }
 
 // ---------------------------------------------------------------------------

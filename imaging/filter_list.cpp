@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/values/scalar.h"
 #include "model/util/script_text.h"
@@ -199,4 +200,22 @@ void AppendFilterListCopy(CFilterListHandle& dst, const CFilterListHandle& src) 
   CFilterListHandle copy;
   CopyFilterListHandle(copy, src);
   if (!copy.IsNull()) dst->TakeAll(*copy);
+}
+
+CFilter* LoadFilterPreset(const CString& path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return nullptr;
+  CArchive ar(&file, CArchive::load);
+  CString className;
+  ar >> className;
+  // Class names are short; anything else is not a preset.
+  if (className.IsEmpty() || className.GetLength() > 64) return nullptr;
+  const CRuntimeClass* cls = CRuntimeClass::FromName(className.ToUtf8().c_str());
+  if (!cls || !cls->IsDerivedFrom(RUNTIME_CLASS(CFilter))) return nullptr;
+  std::unique_ptr<CFilter> filter(static_cast<CFilter*>(cls->CreateObject()));
+  if (!filter) return nullptr;
+  filter->Serialize(ar);
+  filter->SetPresetName(path);
+  ar.Close();
+  return filter.release();
 }

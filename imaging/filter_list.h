@@ -132,3 +132,9 @@ bool IsSameFilterList(const CFilterListHandle& a, const CFilterListHandle& b);
 void CopyFilterListHandle(CFilterListHandle& dst, const CFilterListHandle& src);
 // Deep copies of the filters of `src` appended to `dst`.
 void AppendFilterListCopy(CFilterListHandle& dst, const CFilterListHandle& src);
+
+// A preset file (".qft": the filter's class name, then the filter as a movie
+// stores it) read into a new filter that the caller owns; its preset name
+// becomes the path. Null when the file cannot be opened or names no filter
+// class; a damaged filter record throws the archive's exception.
+CFilter* LoadFilterPreset(const CString& path);

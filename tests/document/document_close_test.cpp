@@ -61,6 +61,9 @@ class TCloseObserver : public DocumentActivityObserver {
  public:
   void OnDocumentClosed(CDocument*) override { g_closeLog.push_back("closed"); }
   void OnDocumentListChanged() override { g_closeLog.push_back("list changed"); }
+  void OnModifiedChanged(CDocument*, BOOL modified) override {
+    g_closeLog.push_back(modified ? "modified" : "not modified");
+  }
 };
 
 class CloseFixture : public testing::Test {
@@ -254,6 +257,19 @@ TEST_F(CloseFixture, BackupsAndProjectsOpenAsMovies) {
     CDocument* match = nullptr;
     EXPECT_EQ(m_tmpl.MatchDocType(CString(c.path), match), c.answer) << CString(c.path).ToUtf8();
   }
+}
+
+TEST_F(CloseFixture, ObserversHearTheModifiedFlagChangeButNotWhileTheDocumentOpens) {
+  TCloseObserver observer;
+  CDorvoDoc* doc = NewMovie();
+  g_closeLog.clear();
+  doc->SetModifiedFlag(true);
+  doc->SetModifiedFlag(true);  // unchanged: nothing to tell
+  doc->SetModifiedFlag(false);
+  doc->SetOpening(true);
+  doc->SetModifiedFlag(true);
+  EXPECT_EQ(g_closeLog, (std::vector<std::string>{"modified", "not modified"}));
+  EXPECT_TRUE(doc->IsModified());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "imaging/filter_kinds.h"
 #include "platform/exceptions.h"
+#include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "support/swf_written.h"
 
@@ -386,6 +387,53 @@ TEST(FilterArchive, AConvolutionWhoseMatrixDisagreesWithItsSizeIsRefused) {
   conv.m_columns = 3;  // three columns but one entry
   const std::vector<BYTE> bytes = StoreWith([&](CArchive& ar) { ar.WriteObject(&conv); });
   EXPECT_THROW(LoadWith(bytes, [&](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CFilter)); }), CException);
+}
+
+// A preset file: the class name as an 8-bit archive string, then the
+// filter's stored form.
+std::string PresetBytes(const std::string& className, const CObject* filter, size_t cut = 0) {
+  std::string bytes(1, char(className.size()));
+  bytes += className;
+  if (filter) {
+    const std::vector<BYTE> body = StoreWith([&](CArchive& ar) { const_cast<CObject*>(filter)->Serialize(ar); });
+    bytes.append(body.begin(), body.end() - std::ptrdiff_t(std::min(cut, body.size())));
+  }
+  return bytes;
+}
+
+TEST(FilterPresets, APresetFileLoadsItsFilterOrNothing) {
+  kovrin::test::TempDir dir;
+  CDropShadowFilter shadow;
+  shadow.m_angle = 30;
+  shadow.m_color = CColor(10, 20, 30, 40);
+  CFilterList notAFilter;
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no file
+    bool loads;
+  };
+  const Case cases[] = {
+      {"a drop shadow", PresetBytes("CDropShadowFilter", &shadow), true},
+      {"no file", "", false},
+      {"an empty class name", PresetBytes("", nullptr), false},
+      {"a class that is no filter", PresetBytes("CFilterList", &notAFilter), false},
+      {"an unknown class", PresetBytes("CNoSuchFilter", &shadow), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".qft");
+    if (!c.bytes.empty()) kovrin::test::WriteFileText(path, c.bytes);
+    std::unique_ptr<CFilter> f(LoadFilterPreset(CString::FromUtf8(path)));
+    ASSERT_EQ(f != nullptr, c.loads);
+    if (!f) continue;
+    EXPECT_EQ(f->GetPresetName(), CString::FromUtf8(path));
+    f->SetPresetName(shadow.GetPresetName());
+    EXPECT_TRUE(f->IsEqual(&shadow));
+  }
+  // A record cut short is an error for the caller to report, not a filter.
+  const std::string cut = dir.File("cut.qft");
+  kovrin::test::WriteFileText(cut, PresetBytes("CDropShadowFilter", &shadow, 5));
+  EXPECT_THROW(delete LoadFilterPreset(CString::FromUtf8(cut)), CException);
 }
 
 }  // namespace
