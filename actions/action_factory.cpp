@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "actions/declaration_actions.h"
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
 #include "actions/timeline_actions.h"
@@ -39,6 +40,13 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
     case kCommandDeclareVar: return new CActionDeclaration(owner, false);
     case kCommandDeclareConst: return new CActionDeclaration(owner, true);
     case kCommandFSCommand: return new CActionFSCommand(owner);
+    case kCommandImport: return new CActionImport(owner);
+    case kCommandInclude: return new CActionInclude(owner);
+    case kCommandSetLabel: return new CActionLabel(owner);
+    case kCommandMethod: return new CActionMethod(owner);
+    case kCommandReturn: return new CActionReturn(owner);
+    case kCommandThrow: return new CActionThrow(owner);
+    case kCommandTrace: return new CActionTrace(owner);
     case kCommandPlay: return new CActionPlay(owner);
     case kCommandStop: return new CActionStop(owner);
     case kCommandRemoveSprite: return new CActionRemoveSprite(owner);

@@ -54,6 +54,7 @@ enum : unsigned {
   kCommandReturn = 35144,
   kCommandTellTarget = 35145,
   kCommandStartDrag = 35146,
+  kCommandStatement = 35148,
   kCommandStop = 35149,
   kCommandStopDrag = 35150,
   kCommandStopSound = 35151,
@@ -87,6 +88,7 @@ enum : unsigned {
 enum : unsigned {
   kStringExpressionPlaceholder = 7597,
   kStringFunctionNamePlaceholder = 7601,
+  kStringLabelPlaceholder = 7602,
   kStringObjectNamePlaceholder = 7605,
   kStringTypePlaceholder = 7606,
   kStringValuePlaceholder = 7607,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "actions/action_factory.h"
+#include "actions/action_fields.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
@@ -20,31 +21,6 @@ CString LiteralOrExpressionText(const CString& text, int isExpression) {
   return isExpression != 0 ? text : EscapeScriptString(text);
 }
 
-namespace {
-
-CString OrPlaceholder(const CString& field, unsigned placeholder) {
-  return field.IsEmpty() ? GetActionCommandText(placeholder) : field;
-}
-
-int32_t ReadInt32(CArchive& ar) {
-  int32_t v = 0;
-  ar >> v;
-  return v;
-}
-
-CString ReadText(CArchive& ar) {
-  CString s;
-  ar >> s;
-  return s;
-}
-
-BYTE ReadByte(CArchive& ar) {
-  BYTE b = 0;
-  ar >> b;
-  return b;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Assignment
@@ -69,8 +45,8 @@ CString CActionAssign::BuildText(const CString& variable, const CString& express
 CString CActionAssign::GetScriptText() const { return BuildText(m_variable, m_expression); }
 
 CString CActionAssign::GetListText() const {
-  return BuildText(OrPlaceholder(m_variable, kStringObjectNamePlaceholder),
-                   OrPlaceholder(m_expression, kStringExpressionPlaceholder));
+  return BuildText(TextOrPlaceholder(m_variable, kStringObjectNamePlaceholder),
+                   TextOrPlaceholder(m_expression, kStringExpressionPlaceholder));
 }
 
 void CActionAssign::Serialize(CArchive& ar) {
@@ -82,9 +58,9 @@ void CActionAssign::Serialize(CArchive& ar) {
     return;
   }
   if (v >= 8) {
-    m_variable = ReadText(ar);
-    m_operator = ReadInt32(ar);
-    m_expression = ReadText(ar);
+    m_variable = ReadActionText(ar);
+    m_operator = ReadActionInt32(ar);
+    m_expression = ReadActionText(ar);
     return;
   }
   LoadOlderLayout(ar, v);
@@ -94,11 +70,11 @@ void CActionAssign::LoadOlderLayout(CArchive& ar, BYTE v) {
   CString literalName, expressionName;
   int32_t nameIsExpression = 0;
   if (v >= 1) {
-    literalName = ReadText(ar);
-    nameIsExpression = ReadInt32(ar);
-    expressionName = ReadText(ar);
-    m_operator = ReadInt32(ar);
-    m_expression = ReadText(ar);
+    literalName = ReadActionText(ar);
+    nameIsExpression = ReadActionInt32(ar);
+    expressionName = ReadActionText(ar);
+    m_operator = ReadActionInt32(ar);
+    m_expression = ReadActionText(ar);
   }
   if (v == 1 && (m_operator == 5 || m_operator == 6)) {
     // The first layout had maximum and minimum assignments.
@@ -113,8 +89,8 @@ void CActionAssign::LoadOlderLayout(CArchive& ar, BYTE v) {
     IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
     // One build wrote these versions without the renamed variable.
     if (!doc || doc->GetSavedByBuild() != u"Tessal 2003.10.28") {
-      const int32_t renamed = ReadInt32(ar);
-      const CString name = ReadText(ar);
+      const int32_t renamed = ReadActionInt32(ar);
+      const CString name = ReadActionText(ar);
       if (renamed == 1) literalName = name;
     }
   }
@@ -146,21 +122,17 @@ void CActionDeclaration::Set(EModifier m, bool on) {
 }
 
 CString CActionDeclaration::BuildText(const CString& name, const CString& type, const CString& value) const {
-  CString text;
-  if (Has(kIntrinsic)) text += u"intrinsic ";
-  if (Has(kNative)) text += u"native ";
-  if (Has(kPublic)) {
-    text += u"public ";
-  } else if (Has(kPrivate)) {
-    text += u"private ";
-  } else if (Has(kProtected)) {
-    text += u"protected ";
-  } else if (Has(kInternal)) {
-    text += u"internal ";
-  }
-  if (Has(kFinal)) text += u"final ";
-  if (Has(kOverride)) text += u"override ";
-  if (Has(kStatic)) text += u"static ";
+  SDeclarationModifiers m;
+  m.isIntrinsic = Has(kIntrinsic);
+  m.isNative = Has(kNative);
+  m.isPublic = Has(kPublic);
+  m.isPrivate = Has(kPrivate);
+  m.isProtected = Has(kProtected);
+  m.isInternal = Has(kInternal);
+  m.isFinal = Has(kFinal);
+  m.isOverride = Has(kOverride);
+  m.isStatic = Has(kStatic);
+  CString text = DeclarationModifierText(m);
   text += Has(kConst) ? u"const " : u"var ";
   text += name;
   if (!type.IsEmpty()) text += CString(u" : ") + type;
@@ -171,13 +143,14 @@ CString CActionDeclaration::BuildText(const CString& name, const CString& type, 
 CString CActionDeclaration::GetScriptText() const { return BuildText(m_name, m_type, m_value); }
 
 CString CActionDeclaration::GetListText() const {
-  return BuildText(OrPlaceholder(m_name, kStringVariableNamePlaceholder), OrPlaceholder(m_type, kStringTypePlaceholder),
-                   OrPlaceholder(m_value, kStringValuePlaceholder));
+  return BuildText(TextOrPlaceholder(m_name, kStringVariableNamePlaceholder),
+                   TextOrPlaceholder(m_type, kStringTypePlaceholder),
+                   TextOrPlaceholder(m_value, kStringValuePlaceholder));
 }
 
 CString CActionDeclaration::GetShortListText() const {
-  return BuildText(OrPlaceholder(m_name, kStringVariableNamePlaceholder), m_type,
-                   Has(kConst) ? OrPlaceholder(m_value, kStringValuePlaceholder) : m_value);
+  return BuildText(TextOrPlaceholder(m_name, kStringVariableNamePlaceholder), m_type,
+                   Has(kConst) ? TextOrPlaceholder(m_value, kStringValuePlaceholder) : m_value);
 }
 
 void CActionDeclaration::Serialize(CArchive& ar) {
@@ -191,20 +164,20 @@ void CActionDeclaration::Serialize(CArchive& ar) {
   }
   for (BYTE& f : m_flags) f = 0;
   if (v >= 3) {
-    for (BYTE& f : m_flags) f = ReadByte(ar) != 0 ? 1 : 0;
-    m_name = ReadText(ar);
-    m_type = ReadText(ar);
-    m_value = ReadText(ar);
+    for (BYTE& f : m_flags) f = ReadActionByte(ar) != 0 ? 1 : 0;
+    m_name = ReadActionText(ar);
+    m_type = ReadActionText(ar);
+    m_value = ReadActionText(ar);
     return;
   }
-  m_flags[kConst] = ReadByte(ar) != 0 ? 1 : 0;
-  m_name = ReadText(ar);
-  m_type = ReadText(ar);
-  m_value = ReadText(ar);
+  m_flags[kConst] = ReadActionByte(ar) != 0 ? 1 : 0;
+  m_name = ReadActionText(ar);
+  m_type = ReadActionText(ar);
+  m_value = ReadActionText(ar);
   if (v == 2) {
-    m_flags[kPublic] = ReadByte(ar) != 0 ? 1 : 0;
-    m_flags[kPrivate] = ReadByte(ar) != 0 ? 1 : 0;
-    m_flags[kStatic] = ReadByte(ar) != 0 ? 1 : 0;
+    m_flags[kPublic] = ReadActionByte(ar) != 0 ? 1 : 0;
+    m_flags[kPrivate] = ReadActionByte(ar) != 0 ? 1 : 0;
+    m_flags[kStatic] = ReadActionByte(ar) != 0 ? 1 : 0;
   }
 }
 
@@ -226,14 +199,14 @@ void CActionCall::Serialize(CArchive& ar) {
     return;
   }
   if (v >= 3) {
-    m_frameIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-    m_frame = ReadText(ar);
+    m_frameIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+    m_frame = ReadActionText(ar);
     return;
   }
   if (v == 0) return;
-  const CString literal = ReadText(ar);
-  m_frameIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-  const CString expression = ReadText(ar);
+  const CString literal = ReadActionText(ar);
+  m_frameIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+  const CString expression = ReadActionText(ar);
   m_frame = m_frameIsExpression ? expression : literal;
 }
 
@@ -253,11 +226,11 @@ CString CActionCallFunction::BuildText(const CString& name) const {
 }
 
 CString CActionCallFunction::GetScriptText() const {
-  return BuildText(OrPlaceholder(m_functionName, kStringUnnamedFunction));
+  return BuildText(TextOrPlaceholder(m_functionName, kStringUnnamedFunction));
 }
 
 CString CActionCallFunction::GetListText() const {
-  return BuildText(OrPlaceholder(m_functionName, kStringFunctionNamePlaceholder));
+  return BuildText(TextOrPlaceholder(m_functionName, kStringFunctionNamePlaceholder));
 }
 
 void CActionCallFunction::Serialize(CArchive& ar) {
@@ -266,15 +239,11 @@ void CActionCallFunction::Serialize(CArchive& ar) {
   SerializeSchemaByte(ar, kSchema);
   if (ar.IsStoring()) {
     ar << m_functionName;
-    ar.WriteCount(m_arguments.size());
-    for (const CString& a : m_arguments) ar << a;
+    WriteActionTexts(ar, m_arguments);
     return;
   }
-  m_functionName = ReadText(ar);
-  // Every stored text takes at least its length byte.
-  const DWORD_PTR n = ar.ReadCountFor(1);
-  m_arguments.clear();
-  for (DWORD_PTR i = 0; i < n; ++i) m_arguments.push_back(ReadText(ar));
+  m_functionName = ReadActionText(ar);
+  m_arguments = ReadActionTexts(ar);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,9 +265,9 @@ void CActionComment::Serialize(CArchive& ar) {
     ar << m_text << m_isBlock;
     return;
   }
-  m_text = ReadText(ar);
+  m_text = ReadActionText(ar);
   if (v >= 2) {
-    m_isBlock = ReadByte(ar) != 0 ? 1 : 0;
+    m_isBlock = ReadActionByte(ar) != 0 ? 1 : 0;
   } else {
     // The first layout told a block comment by its line breaks.
     m_isBlock = m_text.Find(CString(u"\r\n")) >= 0 ? 1 : 0;
@@ -323,23 +292,23 @@ void CActionFSCommand::Serialize(CArchive& ar) {
     return;
   }
   if (v >= 4) {
-    m_commandIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-    m_command = ReadText(ar);
-    m_argumentsIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-    m_arguments = ReadText(ar);
+    m_commandIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+    m_command = ReadActionText(ar);
+    m_argumentsIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+    m_arguments = ReadActionText(ar);
     return;
   }
   CString literalCommand, literalArguments, expressionCommand, expressionArguments;
   m_commandIsExpression = m_argumentsIsExpression = 0;
   if (v >= 1) {
-    literalCommand = ReadText(ar);
-    literalArguments = ReadText(ar);
+    literalCommand = ReadActionText(ar);
+    literalArguments = ReadActionText(ar);
   }
   if (v >= 2) {
-    m_commandIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-    m_argumentsIsExpression = ReadInt32(ar) != 0 ? 1 : 0;
-    expressionCommand = ReadText(ar);
-    expressionArguments = ReadText(ar);
+    m_commandIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+    m_argumentsIsExpression = ReadActionInt32(ar) != 0 ? 1 : 0;
+    expressionCommand = ReadActionText(ar);
+    expressionArguments = ReadActionText(ar);
   }
   m_command = m_commandIsExpression ? expressionCommand : literalCommand;
   m_arguments = m_argumentsIsExpression ? expressionArguments : literalArguments;

@@ -69,6 +69,17 @@ void CActionObj::SerializeWithoutFields(CArchive& ar, BYTE schema) {
   SerializeSchemaByte(ar, schema);
 }
 
+void CActionObj::SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
+  CActionObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  const BYTE v = SerializeSchemaByte(ar, schema);
+  if (ar.IsStoring()) {
+    ar << text;
+  } else if (v >= firstVersion) {
+    ar >> text;
+  }
+}
+
 void CActionObj::ResetContents(bool resetScriptObjects) {
   CDorvoObj::ResetContents(resetScriptObjects);
   ResetScriptPositions();

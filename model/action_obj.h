@@ -117,6 +117,9 @@ class CActionObj : public CActionParentObj {
   // The whole stored form of a class without fields of its own: the base
   // part and its version byte.
   void SerializeWithoutFields(CArchive& ar, BYTE schema);
+  // The stored form of a class whose one field is a text, stored from
+  // version `firstVersion` on.
+  void SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
 
  private:
   CString m_target;

@@ -1,0 +1,57 @@
+#include "actions/action_fields.h"
+
+#include "actions/action_factory.h"
+
+int32_t ReadActionInt32(CArchive& ar) {
+  int32_t v = 0;
+  ar >> v;
+  return v;
+}
+
+BYTE ReadActionByte(CArchive& ar) {
+  BYTE b = 0;
+  ar >> b;
+  return b;
+}
+
+CString ReadActionText(CArchive& ar) {
+  CString s;
+  ar >> s;
+  return s;
+}
+
+void WriteActionTexts(CArchive& ar, const std::vector<CString>& texts) {
+  ar.WriteCount(texts.size());
+  for (const CString& t : texts) ar << t;
+}
+
+std::vector<CString> ReadActionTexts(CArchive& ar) {
+  // Every stored text takes at least its length byte.
+  const DWORD_PTR n = ar.ReadCountFor(1);
+  std::vector<CString> texts;
+  for (DWORD_PTR i = 0; i < n; ++i) texts.push_back(ReadActionText(ar));
+  return texts;
+}
+
+CString TextOrPlaceholder(const CString& field, unsigned placeholder) {
+  return field.IsEmpty() ? GetActionCommandText(placeholder) : field;
+}
+
+CString DeclarationModifierText(const SDeclarationModifiers& m) {
+  CString text;
+  if (m.isIntrinsic) text += u"intrinsic ";
+  if (m.isNative) text += u"native ";
+  if (m.isPublic) {
+    text += u"public ";
+  } else if (m.isPrivate) {
+    text += u"private ";
+  } else if (m.isProtected) {
+    text += u"protected ";
+  } else if (m.isInternal) {
+    text += u"internal ";
+  }
+  if (m.isFinal) text += u"final ";
+  if (m.isOverride) text += u"override ";
+  if (m.isStatic) text += u"static ";
+  return text;
+}
