@@ -302,6 +302,14 @@ bool CDocObj::SetScriptProperty(const CString& name, const CQJValue& value) {
   return CDorvoObj::SetScriptProperty(name, value);
 }
 
+void CDocObj::ScaleScenes(double x, double y) {
+  // The scenes, also while a library symbol is edited.
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, scenes.GetNext(pos))) scene->Scale(x, y);
+  }
+}
+
 bool CDocObj::IsBlank() const {
   const bool libraryEmpty = !m_pLibrary || !m_pLibrary->HasChildren();
   const bool settingsEmpty = !m_pExportSettings || !m_pExportSettings->HasChildren();
@@ -371,6 +379,11 @@ bool CDocObj::IsEquivalentTo(const CDorvoObj* other) const {
 void CDocObj::SetStageSize(double width, double height) {
   m_stageWidth = width;
   m_stageHeight = height;
+}
+
+CSize CDocObj::GetStageSize() {
+  auto pixels = [](double v) { return std::isfinite(v) ? int(std::clamp(std::lround(v), 0L, 100000L)) : 0; };
+  return CSize(pixels(m_stageWidth), pixels(m_stageHeight));
 }
 
 void CDocObj::SetFrameRate(double rate) { m_frameRate = std::clamp(std::isnan(rate) ? 1.0 : rate, 1.0, 255.0); }

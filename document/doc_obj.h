@@ -130,6 +130,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CExportSettingsObj* GetExportSettings() const { return m_pExportSettings; }
   CContentList* EnsureLibrary();
   bool IsBlank() const;
+  // Scales the content of every scene by x and y about the stage's origin.
+  void ScaleScenes(double x, double y);
 
   // ================= undo =================
   void SaveUndoState(bool withLibrary, const CString& label, bool force, int kind);
@@ -159,6 +161,8 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
     height = m_stageHeight;
   }
   void SetStageSize(double width, double height);
+  // The stage in whole pixels, as the movie objects ask for it.
+  CSize GetStageSize() override;
   double GetFrameRate() const { return m_frameRate; }
   double GetFrameRate() override { return m_frameRate; }
   void SetFrameRate(double rate);
@@ -176,6 +180,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   int GetIncludeTracingSetting() const { return m_includeTracing; }
   void SetIncludeTracing(int on) { m_includeTracing = on; }
   int GetRemoveOffStage() const { return m_removeOffStage; }
+  void SetRemoveOffStage(int on) { m_removeOffStage = on; }
   int GetMaskOffStage() const { return m_maskOffStage; }
   void SetMaskOffStage(int on) { m_maskOffStage = on; }
   int GetAllowTextImport() const { return m_allowTextImport; }

@@ -18,3 +18,12 @@ CEffectObj* CEffectList::GetFirstEffect() const {
 CEffectObj* CEffectList::GetLastEffect() const {
   return HasChildren() ? GetEffectAt(GetChildren().GetTailPosition()) : nullptr;
 }
+
+std::vector<CEffectObj*> CEffectList::GetEffects() const {
+  std::vector<CEffectObj*> out;
+  const CDorvoObjList& list = GetChildren();
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    if (auto* e = DYNAMIC_DOWNCAST(CEffectObj, list.GetNext(pos))) out.push_back(e);
+  }
+  return out;
+}

@@ -3,6 +3,8 @@
 // its own and is stored as a movie object with its children.
 #pragma once
 
+#include <vector>
+
 #include "model/dorvo_obj.h"
 
 class CEffectObj;
@@ -19,4 +21,6 @@ class CEffectList : public CDorvoObj {
   CEffectObj* GetEffectAt(POSITION pos) const;
   CEffectObj* GetFirstEffect() const;
   CEffectObj* GetLastEffect() const;
+  // The effects in order (a copy: the caller may change the list).
+  std::vector<CEffectObj*> GetEffects() const;
 };

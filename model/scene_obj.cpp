@@ -244,6 +244,14 @@ void CSceneObj::UpdateCachedPlacement(CSwf* writer, bool force) {
   CSymbolObj::UpdateCachedPlacement(writer, force);
 }
 
+void CSceneObj::Scale(double x, double y) {
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (c && c != this) c->Scale(x, y);
+  }
+}
+
 int CSceneObj::CountAudioStreams() const {
   int n = 0;
   const CDorvoObjList& children = GetChildren();

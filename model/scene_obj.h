@@ -58,6 +58,7 @@ class CSceneObj : public CSymbolObj {
   int CountAudioStreams() const override;
   bool HasAudioStream() const override;
   void UpdateCachedPlacement(CSwf* writer, bool force = false) override;
+  void Scale(double x, double y) override;
 
   // ================= virtual operations added by scenes =================
   virtual bool GetTimelineProperty(const CString& name, CQJValue& out);

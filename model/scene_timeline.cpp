@@ -19,14 +19,7 @@
 
 namespace {
 
-std::vector<CEffectObj*> EffectsOf(const CSymbolObj& symbol) {
-  std::vector<CEffectObj*> out;
-  const CDorvoObjList& list = symbol.GetEffectList().GetChildren();
-  for (POSITION pos = list.GetHeadPosition(); pos;) {
-    if (auto* e = DYNAMIC_DOWNCAST(CEffectObj, list.GetNext(pos))) out.push_back(e);
-  }
-  return out;
-}
+std::vector<CEffectObj*> EffectsOf(const CSymbolObj& symbol) { return symbol.GetEffectList().GetEffects(); }
 
 void DeleteEffect(CSymbolObj& symbol, CEffectObj* effect) {
   CEffectList& list = symbol.GetEffectList();

@@ -33,14 +33,7 @@ void ForEachEffect(const CEffectList& list, F&& f) {
   }
 }
 
-std::vector<CEffectObj*> EffectsOf(const CEffectList& list) {
-  std::vector<CEffectObj*> out;
-  ForEachEffect(list, [&](CEffectObj& e) {
-    out.push_back(&e);
-    return true;
-  });
-  return out;
-}
+std::vector<CEffectObj*> EffectsOf(const CEffectList& list) { return list.GetEffects(); }
 
 // The current frame of the timeline that encloses the symbol's parent, when
 // the document edits in context; -1 otherwise.

@@ -508,6 +508,21 @@ void CSymbolObj::ResizeContentTo(double widthPixels, double heightPixels) {
   ScaleContentBy(widthPixels / w, heightPixels / h);
 }
 
+void CSymbolObj::Scale(double x, double y) {
+  // The placement scales about the parent's origin, so the position scales
+  // with it; the positions the effects set scale the same way (offsets that
+  // an effect adds to the placement are kept).
+  const double* v = GetPlacementMatrix().Values();
+  SetPlacementMatrix(CMatrix3(v[0] * x, v[1] * y, v[2], v[3] * x, v[4] * y, v[5], v[6] * x, v[7] * y, v[8]));
+  for (CEffectObj* e : m_effects->GetEffects()) {
+    const CDoublePoint start = e->GetStartPosition(), end = e->GetEndPosition();
+    e->SetStartPosition(CDoublePoint(start.x * x, start.y * y));
+    e->SetEndPosition(CDoublePoint(end.x * x, end.y * y));
+  }
+  ResetFrameMatrixCache();
+  Invalidate();
+}
+
 bool CSymbolObj::HasChangeBeyondMove() const {
   const CMatrix3 m = GetPlacementMatrix();
   const bool translationOnly = IsNearValue(m[0], 1) && IsNearValue(m[4], 1) && IsNearZero(m[1]) && IsNearZero(m[2]) &&

@@ -472,6 +472,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool MoveOriginToReferencePoint();
   CSymbolObj* GetCoordinateFrameSprite();
   void ScaleContentBy(double fx, double fy);
+  // Scales the object's place in its parent by x and y about the parent's
+  // origin (a scene scales each of its children).
+  virtual void Scale(double x, double y);
   void ResizeContentTo(double widthPixels, double heightPixels);
   bool IsAspectLockedForScaling() const { return m_ownAspectScale || m_forcedAspectScale; }
   bool IsAspectLockedForResizing() const { return m_ownAspectResize || m_forcedAspectResize; }

@@ -60,6 +60,9 @@ CSwf::CSwf(const SSwfExportArgs& args)
   m_bNetStreamFix = args.netStreamFix;
   m_bSupportClips = args.supportClips;
   std::copy(std::begin(args.options), std::end(args.options), std::begin(m_options));
+  // The option "remove off-stage objects": objects wholly outside the stage
+  // are left off the display list.
+  m_placementState.cullOffStage = m_options[0];
   m_nIncludeTracing = args.document ? args.document->GetIncludeTracing() : 0;
   if (args.translateX != 0 || args.translateY != 0) {
     CMatrix3 m;

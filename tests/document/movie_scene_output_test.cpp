@@ -142,6 +142,43 @@ unsigned ShapeColour(const SSwfTagNode& shape) {
          unsigned(shape.body.at(at + 4)) << 8 | shape.body.at(at + 5);
 }
 
+// The export option "remove off-stage objects": a box wholly outside the
+// stage (200 by 100 pixels) is not placed with it and is placed without it;
+// one that touches the stage is placed either way.
+TEST(MovieSceneOutputTest, RemoveOffStageLeavesObjectsWhollyOutsideTheStageUnplaced) {
+  ScopedServices<> services;
+  struct Case {
+    const char* name;
+    double x, y;  // the box's centre, twips (the box is 40 twips square)
+    bool remove;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"OnStage", 2000, 1000, true, true},
+      {"AcrossTheLeftEdge", 0, 1000, true, true},
+      {"LeftOfTheStage", -1000, 1000, true, false},
+      {"BelowTheStage", 2000, 3000, true, false},
+      {"LeftOfTheStageKept", -1000, 1000, false, true},
+      {"BelowTheStageKept", 2000, 3000, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDocObj root;
+    PrepareMovie(root, 6);
+    root.SetRemoveOffStage(c.remove ? 1 : 0);
+    CSceneObj* scene = AddScene(root, u"Only");
+    CSymbolObj* box = AddBox(*scene);
+    ASSERT_NE(box, nullptr);
+    CMatrix3 at;
+    at.SetTranslation({c.x, c.y});
+    box->SetPlacementMatrix(at);
+    const std::vector<BYTE> swf = Compile(root, (std::string("MovieSceneOutputTest.OffStage") + c.name).c_str());
+    const auto frames = Frames(ParseSwfMovieTags(swf));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(PlacesIn(frames[0]).size(), c.placed ? 1u : 0u);
+  }
+}
+
 // Two scenes, each with one box; the first scene's own placements (as the
 // case asks for them) are placed in frame 1 and removed in frame 2, before
 // the second scene places anything.

@@ -1,7 +1,8 @@
 // Frame edits of a scene's timeline: inserting and deleting frames rewrites
 // the children's effects and the frame scripts; splitting cuts a scene into
 // scenes that play one after another; appending plays one scene after
-// another; guides; the selection's state at the cursor.
+// another; guides; the selection's state at the cursor; scaling every
+// scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -364,6 +365,48 @@ TEST_F(SceneFrameEditTest, TheSelectionsStateAtTheCursor) {
     EXPECT_EQ(scene->IsSelectionKeyedAtCurrentFrame(), c.keyed);
     EXPECT_EQ(scene->IsCurrentFrameBeforeSelectionEffects(), c.before);
   }
+}
+
+// Scaling the scenes scales each scene's children about the stage's
+// origin, positions and the positions their effects set included; what
+// lies inside a child keeps its own coordinates.
+TEST_F(SceneFrameEditTest, ScalingTheScenesScalesEachChildsPlaceAboutTheOrigin) {
+  CSymbolObj* moved = AddChild(*scene, u"moved");
+  CMatrix3 at;
+  at.SetTranslation({100, 50});
+  moved->SetPlacementMatrix(at);
+  CSymbolObj* turned = AddChild(*scene, u"turned");
+  turned->SetPlacementMatrix(CMatrix3(0, 1, 0, -1, 0, 0, 100, 50, 1));
+  auto* inner = new CSymbolObj(turned);
+  turned->AddChildTail(inner);
+  inner->SetPlacementMatrix(at);
+  CEffectObj* move = MakeEffect(*moved, kCommandMoveEffect, 0, 10);
+  CMatrix3 to;
+  to.SetTranslation({400, 200});
+  move->SetEndTransform(to, false);
+  ASSERT_EQ(move->GetEndPosition(), CDoublePoint(400, 200));
+  auto* second = new CSceneObj(doc.root.get());
+  doc.root->AddChildTail(second);
+  CSymbolObj* other = AddChild(*second, u"other");
+  other->SetPlacementMatrix(at);
+
+  doc.root->ScaleScenes(2, 3);
+  struct SExpected {
+    CSymbolObj* object;
+    CMatrix3 matrix;
+  };
+  const SExpected expected[] = {
+      {moved, CMatrix3(2, 0, 0, 0, 3, 0, 200, 150, 1)},
+      {turned, CMatrix3(0, 3, 0, -2, 0, 0, 200, 150, 1)},
+      {inner, at},
+      {other, CMatrix3(2, 0, 0, 0, 3, 0, 200, 150, 1)},
+  };
+  for (const SExpected& e : expected) {
+    SCOPED_TRACE(e.object->GetName().ToUtf8());
+    const CMatrix3 m = e.object->GetPlacementMatrix();
+    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(m[i], e.matrix[i]) << i;
+  }
+  EXPECT_EQ(move->GetEndPosition(), CDoublePoint(800, 600));
 }
 
 }  // namespace

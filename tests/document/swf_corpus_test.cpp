@@ -361,6 +361,9 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
       ADD_FAILURE() << "does not open: " << error.ToUtf8();
       continue;
     }
+    // Every placement of the original is compared, also those off the
+    // stage (scripts may bring them in), so none is removed.
+    doc.GetDocObj()->SetRemoveOffStage(0);
     std::vector<BYTE> swf;
     if (!CompileMovieToSwf(*doc.GetDocObj(), CString(u"/tmp/reexport.swf"), swf, &error)) {
       ADD_FAILURE() << "does not export: " << error.ToUtf8();
