@@ -1,8 +1,8 @@
 // The movie object model on a generated movie of 50,000 objects: saving,
 // loading, a full undo snapshot and a walk over the whole tree; then the
 // same on a movie of the real node kinds (scenes, movie clips three deep,
-// groups, shapes, buttons), a hit test among 10,000 placed objects and
-// select-all of 10,000 children.
+// groups, shapes, buttons), its deletion (closing the document), a hit test
+// among 10,000 placed objects and select-all of 10,000 children.
 // Goals on a 2-core machine: save <= 0.5 s, load <= 1 s, walk <= 5 ms,
 // hit test <= 1 ms, select-all <= 50 ms.
 #include <benchmark/benchmark.h>
@@ -288,6 +288,30 @@ void BM_NodeWalk(benchmark::State& state) {
   CDorvoObj::DeletePendingObjects();
 }
 
+// Closing a large document: the node movie, as a file load leaves it,
+// taken down and freed.
+void BM_NodeDelete(benchmark::State& state) {
+  std::vector<BYTE> bytes;
+  {
+    auto source = MakeNodeMovie();
+    BenchDocument doc(source.get());
+    bytes = Save(source.get(), &doc);
+  }
+  CDorvoObj::DeletePendingObjects();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto root = std::make_unique<BenchRoot>();
+    {
+      BenchDocument doc(root.get());
+      Load(root.get(), &doc, bytes);
+      root->document = nullptr;
+    }
+    state.ResumeTiming();
+    root.reset();
+    CDorvoObj::DeletePendingObjects();
+  }
+}
+
 // A scene of 10,000 shapes on a 100 x 100 grid; the point lies on the last
 // one, so every child is tried.
 std::unique_ptr<BenchRoot> MakeCrowdedScene(CSceneObj*& scene) {
@@ -334,6 +358,7 @@ void BM_SelectAll(benchmark::State& state) {
 BENCHMARK(BM_NodeSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);

@@ -69,6 +69,7 @@ CDorvoObj::~CDorvoObj() {
 }
 
 void CDorvoObj::ReleaseRejectedObjects() {
+  if (m_rejected.empty()) return;
   std::vector<CObject*> rejected;
   rejected.swap(m_rejected);
   for (CObject* o : rejected) delete o;

@@ -563,6 +563,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsEditedInOwnTimeline() const { return true; }
 
   // ---- child access ----
+  // The child walked before the children list (a symbol's effect list), or
+  // null; the derived class that owns it names it once.
+  CDorvoObj* GetLeadChild() const { return m_pLeadChild; }
+  void SetLeadChild(CDorvoObj* child) { m_pLeadChild = child; }
   CDorvoObj* GetChildAt(POSITION pos) const;
   CDorvoObj* GetNextChild(POSITION& pos) const;
   CDorvoObj* GetPrevChild(POSITION& pos) const;
@@ -710,6 +714,7 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // child is not in the selection (the selection list is then not searched).
   void AddToSelectionEx(POSITION pos, bool invalidate, bool mayBeSelected);
   void InitMembers(CDorvoObj* owner);
+  void PrefetchWalkAhead() const;
   // Marks a child's list position as not yet found: no list node lies at an
   // odd address.
   static POSITION PositionUnknown() { return reinterpret_cast<POSITION>(uintptr_t(1)); }
@@ -729,6 +734,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // (a search may also find nothing).
   mutable POSITION m_posInParent = PositionUnknown();
   CDorvoObjList m_children;
+  // A child walked before the children list (a symbol's effect list), owned
+  // by the derived class; it sits with the tree links so that a walk does not
+  // read it from far into a large object.
+  CDorvoObj* m_pLeadChild = nullptr;
   // The document root (null: not computed).
   mutable CDorvoObj* m_pDocRoot = nullptr;
   int m_expanded = 1;

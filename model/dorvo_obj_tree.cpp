@@ -217,7 +217,29 @@ CDorvoObj* CDorvoObj::GetPrevChild(const CDorvoObj* child) const {
   return pos ? children.GetAt(pos) : nullptr;
 }
 
+// A walk reads each node behind a list node of its own, one after the
+// other; asking ahead for the nodes it reaches next (the lead child, the
+// first child's list node, the next sibling and the list node after it) lets
+// those memory fetches overlap. A prefetch never faults and changes nothing;
+// the list nodes read here are the ones the walk itself reads next.
+void CDorvoObj::PrefetchWalkAhead() const {
+  if (m_pLeadChild) __builtin_prefetch(m_pLeadChild);
+  const CDorvoObjList& children = GetChildren();
+  if (POSITION head = children.GetHeadPosition()) __builtin_prefetch(head);
+  const POSITION pos = m_posInParent;
+  if (!m_pParent || !pos || pos == PositionUnknown() || m_markedForDeletion) return;
+  const CDorvoObjList& siblings = m_pParent->GetChildren();
+  const POSITION next = siblings.Next(pos);
+  if (!next) return;
+  const char* sibling = reinterpret_cast<const char*>(siblings.GetAt(next));
+  // Its first two cache lines: the tree links and the lead child.
+  __builtin_prefetch(sibling);
+  __builtin_prefetch(sibling + 64);
+  if (const POSITION after = siblings.Next(next)) __builtin_prefetch(after);
+}
+
 CDorvoObj* CDorvoObj::GetNextInTree() {
+  PrefetchWalkAhead();
   if (CDorvoObj* first = GetFirstChild()) return first;
   CDorvoObj* cur = this;
   while (CDorvoObj* parent = cur->GetParent()) {

@@ -60,15 +60,17 @@ bool IsShowEffectSettingsOn() {
 // ---------------------------------------------------------------------------
 // Tree navigation: the effect list comes first, then the children
 
-CDorvoObj* CSymbolObj::GetFirstChild() const { return m_effects.get(); }
+// The effect list is also the lead child of the base, which a walk reads
+// beside the tree links instead of from far into the symbol.
+CDorvoObj* CSymbolObj::GetFirstChild() const { return GetLeadChild(); }
 
 CDorvoObj* CSymbolObj::GetLastChild() const {
   CDorvoObj* last = CSimpleSymbolObj::GetLastChild();
-  return last ? last : m_effects.get();
+  return last ? last : GetLeadChild();
 }
 
 CDorvoObj* CSymbolObj::GetNextChild(const CDorvoObj* child) const {
-  if (child == m_effects.get()) {
+  if (child == GetLeadChild()) {
     CDorvoObj* first = CSimpleSymbolObj::GetFirstChild();
     return first ? first : CSimpleSymbolObj::GetNextChild(child);
   }
@@ -78,7 +80,7 @@ CDorvoObj* CSymbolObj::GetNextChild(const CDorvoObj* child) const {
 CDorvoObj* CSymbolObj::GetPrevChild(const CDorvoObj* child) const {
   CDorvoObj* prev = CSimpleSymbolObj::GetPrevChild(child);
   if (prev) return prev;
-  return child == m_effects.get() ? nullptr : m_effects.get();
+  return child == GetLeadChild() ? nullptr : GetLeadChild();
 }
 
 // ---------------------------------------------------------------------------

@@ -44,6 +44,7 @@ void CSymbolObj::InitSubLists() {
   m_editEvents = std::make_unique<CEventList>(this);
   m_exportEvents = std::make_unique<CEventList>(this);
   m_effects = std::make_unique<CEffectList>(this);
+  SetLeadChild(m_effects.get());
   m_pendingTransform.SetIdentity();
 }
 
@@ -67,6 +68,7 @@ CSymbolObj::~CSymbolObj() {
   // Objects deleted directly (not through DeleteLater) still give up their
   // export proxy and events.
   if (!IsContentsDeleted()) DeleteContents();
+  SetLeadChild(nullptr);
 }
 
 void CSymbolObj::Reset(bool full) {

@@ -193,6 +193,7 @@ CLoadFailObjs::CLoadFailObjs(CArchive& ar, CObject* object) {
   auto& stack = FailStack();
   if (stack.empty() || stack.back() != object) {
     stack.push_back(object);
+    s_entries = stack.size();
     m_object = object;
   }
 }
@@ -201,16 +202,21 @@ CLoadFailObjs::~CLoadFailObjs() {
   if (!m_object || std::uncaught_exceptions() > m_uncaught) return;
   auto& stack = FailStack();
   if (!stack.empty() && (stack.back() == m_object || stack.back() == nullptr)) stack.pop_back();
+  s_entries = stack.size();
 }
 
-void CLoadFailObjs::Forget(CObject* object) {
+void CLoadFailObjs::ForgetListed(CObject* object) {
   if (!object) return;
   for (CObject*& entry : FailStack()) {
     if (entry == object) entry = nullptr;
   }
 }
 
-void CLoadFailObjs::Push(CObject* object) { FailStack().push_back(object); }
+void CLoadFailObjs::Push(CObject* object) {
+  auto& stack = FailStack();
+  stack.push_back(object);
+  s_entries = stack.size();
+}
 
 int CLoadFailObjs::GetStackSize() { return int(FailStack().size()); }
 
@@ -229,6 +235,7 @@ void CLoadFailObjs::DeletePartlyLoaded(int start) {
   while (int(stack.size()) > start) {
     CObject* o = stack.back();
     stack.pop_back();
+    s_entries = stack.size();
     if (!o) continue;
     // Later entries (deleted below) forget themselves; so do objects deleted
     // with their parents.

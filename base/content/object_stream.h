@@ -119,7 +119,12 @@ class CLoadFailObjs {
 
   // Every entry equal to the object becomes null (destructors call it, so
   // that the stack never holds a deleted object).
-  static void Forget(CObject* object);
+  static void Forget(CObject* object) {
+    // Every matrix, colour transform and movie object calls this when it
+    // goes: while no load is under way the stack is empty and nothing is
+    // looked up.
+    if (s_entries != 0) ForgetListed(object);
+  }
   // Pushes an object that is about to fail its load.
   static void Push(CObject* object);
   // Disposes of the entries from the top down to index `start` and removes
@@ -140,6 +145,9 @@ class CLoadFailObjs {
   static void RegisterDisposer(Disposer disposer);
 
  private:
+  static void ForgetListed(CObject* object);
+  // The number of entries on the stack, kept with every change of it.
+  static inline size_t s_entries = 0;
   CObject* m_object = nullptr;
   int m_uncaught = 0;
 };

@@ -396,5 +396,44 @@ TEST_F(SymbolConversionsTest, PastedSymbolsAreLinkedToTheLibrary) {
   }
 }
 
+// A conversion command records one undo state and then runs the
+// conversion: a conversion that recorded one of its own (inserting its new
+// object with the change hook, say) would leave the command two.
+TEST_F(SymbolConversionsTest, ConversionsRecordNoUndoStateOfTheirOwn) {
+  struct Conversion {
+    const char* name;
+    // Runs the conversion on the scene whose two boxes are selected;
+    // answers whether it made something.
+    bool (*run)(CSceneObj& scene, TBox& first);
+  };
+  const Conversion conversions[] = {
+      {"into a movie clip", [](CSceneObj&, TBox& first) { return first.ConvertToSprite(false, false) != &first; }},
+      {"into a button", [](CSceneObj&, TBox& first) { return first.ConvertToButton(false, true) != &first; }},
+      {"selection into a group", [](CSceneObj& scene, TBox&) { return NewGroupFromSelection(scene) != nullptr; }},
+      {"selection into a button", [](CSceneObj& scene, TBox&) { return NewButtonFromSelection(scene) != nullptr; }},
+      {"selection into a movie clip",
+       [](CSceneObj& scene, TBox&) { return scene.GroupSelectionIntoSprite() != nullptr; }},
+      {"selection into movie clips",
+       [](CSceneObj& scene, TBox&) { return ConvertSelectionToSprites(scene, false, false, true); }},
+      {"selection into buttons",
+       [](CSceneObj& scene, TBox&) { return ConvertSelectionToButtons(scene, false, true, true); }},
+      {"library link",
+       [](CSceneObj&, TBox& first) { return first.AddToLibraryAsLink(CString(u"Knob")) != &first; }},
+  };
+  for (const Conversion& c : conversions) {
+    SCOPED_TRACE(c.name);
+    Owned<TLibraryRoot> root;
+    auto* scene = new CSceneObj(root.get());
+    root->AddChildTail(scene);
+    TBox* first = AddBox(scene, {0, 0, 100, 100}, 100, 100);
+    TBox* second = AddBox(scene, {0, 0, 100, 100}, 400, 100);
+    scene->AddChildToSelection(first, false);
+    scene->AddChildToSelection(second, false);
+    root->undoRecords.clear();
+    EXPECT_TRUE(c.run(*scene, *first));
+    EXPECT_TRUE(root->undoRecords.empty()) << root->undoRecords.front().label.ToUtf8();
+  }
+}
+
 }  // namespace
 }  // namespace kovrin::test
