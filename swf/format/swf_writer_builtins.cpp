@@ -9,6 +9,7 @@
 
 #include "base/values/scalar.h"
 #include "model/util/target_paths.h"
+#include "swf/format/swf_action_sequence.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "swf/format/swf_writer_state.h"
@@ -35,49 +36,7 @@ LONG Factorial(int n) {
 // A store into register n of what `value` pushes.
 int CSwf::StoreRegisterFromStack(int n) { return ActionStoreRegisterAndPop(n); }
 
-namespace {
-
-// Small helpers over the writer for the sequences below.
-struct Seq {
-  CSwf& w;
-  int n = 0;
-
-  void Reg(int r) { n += w.ActionPushRegister(r); }
-  void Num(double v) { n += w.ActionPushNumber(v); }
-  void Int(LONG v) { n += w.ActionPushInteger(v); }
-  void Str(const CString& s) { n += w.ActionPushString(s); }
-  // register r := what `value` pushes.
-  template <class F>
-  void Store(int r, F value) {
-    w.PushTempVariablePath(r);
-    value();
-    n += w.ActionStoreRegisterAndPop(r);
-  }
-  LONG If() {
-    LONG field = -1;
-    n += w.ActionIf(field);
-    return field;
-  }
-  LONG Jump() {
-    LONG field = -1;
-    n += w.ActionJump(field);
-    return field;
-  }
-  void Here(LONG field) { n += w.PatchBranchHere(field); }
-  LONG Mark() {
-    n += w.FlushPendingActions();
-    return w.GetPosition();
-  }
-  void JumpBack(LONG target) {
-    LONG field = -1;
-    n += w.ActionJump(field);
-    n += w.PatchBranch(target, field);
-  }
-  void Equals() { n += w.ActionEqualsForVersion(); }
-  void StrEquals() { n += w.ActionStringEqualsForVersion(); }
-};
-
-}  // namespace
+using Seq = SActionSequence;
 
 // ---- trigonometry -----------------------------------------------------------------------
 
