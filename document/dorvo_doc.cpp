@@ -114,6 +114,20 @@ void CDorvoDoc::Redo() {
   m_pUndo->Redo();
 }
 
+void CDorvoDoc::OnEditUndo() {
+  if (!m_pRoot) return;
+  DocumentActivityObserver::BroadcastBeforeUndoRedo(this);
+  Undo();
+  DocumentActivityObserver::BroadcastAfterUndoRedo(this);
+}
+
+void CDorvoDoc::OnEditRedo() {
+  if (!m_pRoot) return;
+  DocumentActivityObserver::BroadcastBeforeUndoRedo(this);
+  Redo();
+  DocumentActivityObserver::BroadcastAfterUndoRedo(this);
+}
+
 void CDorvoDoc::DropLastUndoState() {
   if (m_pUndo) m_pUndo->DiscardLastState();
 }

@@ -36,6 +36,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool CanRedo(CString* text = nullptr);
   void Undo();
   void Redo();
+  // The Undo and Redo commands: nothing without a root; else the document
+  // observers hear before and after the step.
+  void OnEditUndo();
+  void OnEditRedo();
   void DropLastUndoState() override;
   void CompactUndoTail() override;
   bool HalveUndoMemory();

@@ -61,6 +61,11 @@ class TCloseObserver : public DocumentActivityObserver {
  public:
   void OnDocumentClosed(CDocument*) override { g_closeLog.push_back("closed"); }
   void OnDocumentListChanged() override { g_closeLog.push_back("list changed"); }
+  void OnBeforeUndoRedo(CDocument*) override { g_closeLog.push_back("before undo or redo"); }
+  void OnAfterUndoRedo(CDocument* doc) override {
+    auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+    g_closeLog.push_back("after, frame rate " + std::to_string(int(movie->GetDocObj()->GetFrameRate())));
+  }
   void OnModifiedChanged(CDocument*, BOOL modified) override {
     g_closeLog.push_back(modified ? "modified" : "not modified");
   }
@@ -270,6 +275,25 @@ TEST_F(CloseFixture, ObserversHearTheModifiedFlagChangeButNotWhileTheDocumentOpe
   doc->SetModifiedFlag(true);
   EXPECT_EQ(g_closeLog, (std::vector<std::string>{"modified", "not modified"}));
   EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(CloseFixture, UndoAndRedoCommandsAreHeardAroundTheStep) {
+  TCloseObserver observer;
+  CDorvoDoc* doc = NewMovie();
+  doc->GetDocObj()->SetFrameRate(10);
+  doc->GetDocObj()->LogChange(CString(u"Frame rate"));
+  doc->GetDocObj()->SetFrameRate(30);
+  ASSERT_TRUE(doc->CanUndo());
+  g_closeLog.clear();
+  doc->OnEditUndo();
+  doc->OnEditRedo();
+  EXPECT_EQ(g_closeLog, (std::vector<std::string>{"before undo or redo", "after, frame rate 10", "before undo or redo",
+                                                  "after, frame rate 30"}));
+  // Without a movie there is nothing to undo, and nothing is told.
+  doc->DeleteContents();
+  g_closeLog.clear();
+  doc->OnEditUndo();
+  EXPECT_TRUE(g_closeLog.empty());
 }
 
 }  // namespace
