@@ -147,8 +147,8 @@ CTextObj* ImportEditText(const CEditTextCore& edit, const CCharacterMap& map, CD
   object->SetSelectable(!edit.flags[F::kNoSelect]);
   // A field's box holds two pixels of gutter on each side besides the
   // width its text takes, which the field's output adds again.
-  const bool field = !edit.flags[F::kReadOnly] || !edit.variableName.IsEmpty() || !edit.flags[F::kUseOutlines] ||
-                     edit.flags[F::kHTML];
+  const bool field = !edit.flags[F::kReadOnly] || !edit.variableName.IsEmpty() || !name.IsEmpty() ||
+                     !edit.flags[F::kUseOutlines] || edit.flags[F::kHTML];
   object->SetRightMargin(std::max(0, box.Width() / 20 - (field ? 4 : 0)));
   object->SetMarginsEnabled(edit.flags[F::kHasLayout]);
   object->SetSelAutoKern(true);
@@ -176,7 +176,9 @@ CTextObj* ImportEditText(const CEditTextCore& edit, const CCharacterMap& map, CD
   object->SetMaxChars(edit.maxLength);
   if (!edit.flags[F::kReadOnly]) {
     object->SetInputText();
-  } else if (!edit.variableName.IsEmpty()) {
+  } else if (!edit.variableName.IsEmpty() || !name.IsEmpty()) {
+    // A field the file names is there for its scripts to reach: static
+    // text would leave them nothing to address.
     object->SetDynamicText();
   } else {
     object->SetStaticText();

@@ -31,7 +31,9 @@ SImportedFontName ParseImportedFontName(const CString& name, int heightTwips);
 CTextObj* ImportStaticText(const CTextCore& text, CDorvoObj* parent, const CString& name, const CMatrix3& placement,
                            bool keepTexts, CMatrix3& matrix);
 
-// The text object of an edit text (its font looked up in `map`); `matrix`
-// receives the placement moved onto the centre of the field's box.
+// The text object of an edit text (its font looked up in `map`): input
+// text, or dynamic text when it has a variable or `name` (what the file
+// calls the placed field), else static text; `matrix` receives the
+// placement moved onto the centre of the field's box.
 CTextObj* ImportEditText(const CEditTextCore& edit, const CCharacterMap& map, CDorvoObj* parent, const CString& name,
                          const CMatrix3& placement, CMatrix3& matrix);

@@ -19,6 +19,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "geometry/text_tags.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "swf/button_tags.h"
@@ -114,9 +115,27 @@ struct SPlacedShape {
   return ::testing::AssertionSuccess();
 }
 
+// A static text the import makes a text object of: it has records and the
+// first one's font is in the file (else its letters become shapes).
+bool BecomesTextObject(const CTextCore& text) {
+  const std::vector<CTextRecord*>& records = text.GetRecords();
+  return !records.empty() && records.front() && records.front()->GetFont();
+}
+
+// A read-only field without text (blanks at most), border, variable or
+// name shows nothing and nothing can reach it: it becomes a static text
+// without ink, which is not placed.
+bool IsHiddenField(const CEditTextCore& field, const CPlaceObject& place) {
+  const auto* named = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  bool blank = true;
+  for (int i = 0; i < field.initialText.GetLength(); ++i) blank = blank && field.initialText[i] <= u' ';
+  return field.flags[CEditTextCore::kReadOnly] && field.variableName.IsEmpty() &&
+         (!named || named->GetName().IsEmpty()) && !field.flags[CEditTextCore::kBorder] && blank;
+}
+
 // What a frame places that the comparison looks at: shapes that draw
-// something, movie clips and buttons. `mixed` tells that it places other
-// kinds too (texts ...), which the import turns into other objects.
+// something, movie clips, buttons and texts. `mixed` tells that it places
+// other kinds too, which the import turns into other objects.
 struct SFrameContent {
   std::vector<const CFrame::Entry*> entries;
   bool mixed = false;
@@ -132,6 +151,11 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
       if (!shape->IsEmpty()) c.entries.push_back(&entry);
     } else if (DYNAMIC_DOWNCAST(CDefineSprite, character) || DYNAMIC_DOWNCAST(CDefineButton, character)) {
       c.entries.push_back(&entry);
+    } else if (auto* field = DYNAMIC_DOWNCAST(CEditTextCore, character)) {
+      if (!IsHiddenField(*field, *entry)) c.entries.push_back(&entry);
+    } else if (auto* text = DYNAMIC_DOWNCAST(CTextCore, character); text && BecomesTextObject(*text)) {
+      // Letters without ink (blanks) draw nothing and are not placed again.
+      if (!text->GetBounds().IsEmpty()) c.entries.push_back(&entry);
     } else if (character) {
       c.mixed = true;
     }
@@ -141,7 +165,7 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
 
 // Files whose re-export still differs, and why. A listed file that
 // matches again fails the test, so that the list stays true.
-enum class EKnownDifference { kFrameCount, kShapeRecords };
+enum class EKnownDifference { kFrameCount, kShapeRecords, kTextPlaces };
 
 struct SKnownDifference {
   const char* file;
@@ -217,7 +241,9 @@ struct SFileComparison {
   const SKnownDifference* known = nullptr;
   bool frameCountsDiffer = false;
   bool shapesDiffer = false;
+  bool textsDiffer = false;
   int shapes = 0;
+  int texts = 0;
   int skipped = 0;
 
   bool Allows(EKnownDifference kind) const { return known && known->kind == kind; }
@@ -288,6 +314,70 @@ void CompareButtons(const CDefineButton& want, const CCharacterMap& wantMap, con
   }
 }
 
+// A text of the export as it stands on the stage: a field that goes out
+// wrapped in a clip (for its variable) is that clip's text.
+struct SPlacedText {
+  CCharacter* character = nullptr;
+  CMatrix3 matrix;
+};
+
+SPlacedText Unwrapped(CCharacter* character, const CMatrix3& matrix, const CCharacterMap& map) {
+  auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, character);
+  if (!clip || clip->GetFrames().empty() || !clip->GetFrames().front()) return {character, matrix};
+  for (const CFrame::Entry& entry : clip->GetFrames().front()->GetDisplayList()) {
+    if (!entry || !entry->HasCharacter()) continue;
+    CCharacter* inner = map.Lookup(entry->GetCharacterId());
+    if (DYNAMIC_DOWNCAST(CEditTextCore, inner) || DYNAMIC_DOWNCAST(CTextCore, inner))
+      return {inner, entry->GetMatrix().Multiply(matrix)};
+  }
+  return {character, matrix};
+}
+
+// Where a text shows on the stage: a field's box, a static text's ink.
+CDoubleRect TextBox(const SPlacedText& t) {
+  if (auto* field = DYNAMIC_DOWNCAST(CEditTextCore, t.character)) return t.matrix.TransformRect(CDoubleRect(field->bounds));
+  if (auto* text = DYNAMIC_DOWNCAST(CTextCore, t.character))
+    return text->GetMatrix().Multiply(t.matrix).TransformRect(text->GetBounds());
+  return CDoubleRect();
+}
+
+// A text comes back as a text: a field as a field with its box (within a
+// pixel), or as a static text inside that box; a static text with its ink
+// starting where it did (the face may be another when the file's is not
+// installed, so only the start is compared).
+::testing::AssertionResult SameTextPlace(const SPlacedText& a, const SPlacedText& b) {
+  const bool field = DYNAMIC_DOWNCAST(CEditTextCore, a.character) != nullptr;
+  if (!DYNAMIC_DOWNCAST(CEditTextCore, b.character) && !DYNAMIC_DOWNCAST(CTextCore, b.character))
+    return ::testing::AssertionFailure() << "a text became something else";
+  const CDoubleRect want = TextBox(a), got = TextBox(b);
+  if (want.IsEmpty()) return ::testing::AssertionSuccess();
+  if (got.IsEmpty()) return ::testing::AssertionFailure() << "the text shows nothing";
+  auto describe = [](const CDoubleRect& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+  };
+  constexpr double kPixel = 20;
+  bool same = true;
+  if (field && DYNAMIC_DOWNCAST(CEditTextCore, b.character)) {
+    // A field is never narrower than its gutters (two pixels each side).
+    constexpr double kGutters = 80;
+    auto near = [&](double a0, double a1, double b0, double b1) {
+      const double tolerance = a1 - a0 < kGutters ? kGutters / 2 + kPixel : kPixel;
+      return std::abs(a0 - b0) <= tolerance && std::abs(a1 - b1) <= tolerance &&
+             std::abs((a0 + a1) - (b0 + b1)) <= 2 * kPixel;
+    };
+    same = near(want.left, want.right, got.left, got.right) && near(want.top, want.bottom, got.top, got.bottom);
+  } else if (field) {
+    same = got.left >= want.left - kPixel && got.top >= want.top - kPixel && got.right <= want.right + kPixel &&
+           got.bottom <= want.bottom + kPixel;
+  } else {
+    same = std::abs(want.left - got.left) <= kPixel && std::abs(want.top - got.top) <= kPixel;
+  }
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (field ? "field " : "text ") << describe(got) << " instead of "
+                                       << describe(want);
+}
+
 // The frame of the export against the frame of the original; clips are
 // compared in every frame of theirs, where their shapes land on the stage.
 void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatrix3& wantParent, const CFrame& got,
@@ -324,6 +414,17 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
       CompareButtons(*button, wantMap, pa.GetMatrix().Multiply(wantParent), *exported, gotMap, gotMatrix, file);
       continue;
     }
+    if (DYNAMIC_DOWNCAST(CEditTextCore, ca) || DYNAMIC_DOWNCAST(CTextCore, ca)) {
+      const ::testing::AssertionResult same =
+          SameTextPlace({ca, pa.GetMatrix().Multiply(wantParent)}, Unwrapped(cb, pb.GetMatrix().Multiply(gotParent), gotMap));
+      if (!same) {
+        file.textsDiffer = true;
+        if (!file.Allows(EKnownDifference::kTextPlaces))
+          ADD_FAILURE() << same.message() << ": object " << i << " at nesting " << nesting;
+      }
+      ++file.texts;
+      continue;
+    }
     auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, ca);
     auto* again = DYNAMIC_DOWNCAST(CDefineSprite, cb);
     ASSERT_NE(again, nullptr) << "a movie clip became something else at " << i;
@@ -349,7 +450,7 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
     if (entry.is_regular_file() && (ext == ".swf" || ext == ".SWF")) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  int compared = 0, sameFrameCount = 0, sameFrames = 0, shapes = 0, skipped = 0;
+  int compared = 0, sameFrameCount = 0, sameFrames = 0, shapes = 0, texts = 0, skipped = 0;
   for (const fs::path& path : files) {
     const std::string fileName = path.filename().string();
     SCOPED_TRACE(fileName);
@@ -390,12 +491,13 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
     }
     const bool failedFrames =
         ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore;
-    if (file.known && !file.frameCountsDiffer && !file.shapesDiffer && !failedFrames)
+    if (file.known && !file.frameCountsDiffer && !file.shapesDiffer && !file.textsDiffer && !failedFrames)
       ADD_FAILURE() << "listed as differing (" << file.known->reason << ") but exports the same frames: drop it";
     ++compared;
     if (!file.frameCountsDiffer) ++sameFrameCount;
-    if (!file.frameCountsDiffer && !file.shapesDiffer && !failedFrames) ++sameFrames;
+    if (!file.frameCountsDiffer && !file.shapesDiffer && !file.textsDiffer && !failedFrames) ++sameFrames;
     shapes += file.shapes;
+    texts += file.texts;
     skipped += file.skipped;
   }
   EXPECT_GT(compared, 0);
@@ -403,6 +505,7 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
   RecordProperty("files_with_the_same_frame_counts", sameFrameCount);
   RecordProperty("files_with_the_same_frames", sameFrames);
   RecordProperty("shapes", shapes);
+  RecordProperty("texts", texts);
   RecordProperty("timelines_with_other_objects", skipped);
 }
 

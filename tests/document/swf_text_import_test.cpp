@@ -17,6 +17,7 @@
 #include "document/swf_text_objects.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
+#include "geometry/shape_records.h"
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
@@ -304,7 +305,6 @@ TEST(SwfTextImportTest, StaticTextBecomesTextAtItsPlace) {
   }
 }
 
-}  // namespace
 
 // Edit texts become input, dynamic or static text objects with the
 // field's settings, and export again as fields whose box stands where the
@@ -318,7 +318,8 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
     BYTE align;
     int expectedType;
     int expectedAlignment;
-    BYTE renderMode;  // small text on the font: 1 for static text
+    BYTE renderMode;  // small text on the font: 1 without variable, input or HTML
+    std::string placedAs = {};
   };
   const SCase cases[] = {
       {"input with a variable", {F::kBorder, F::kMultiline, F::kWordWrap, F::kHasMaxLength, F::kHasLayout},
@@ -328,6 +329,9 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
       {"read-only without a variable", {F::kReadOnly, F::kHasLayout}, "", 3, CTextContent::kStatic,
        CTextContent::kAlignJustify, 1},
       {"read-only without layout", {F::kReadOnly}, "", 0, CTextContent::kStatic, CTextContent::kAlignLeft, 1},
+      // Scripts reach a field by the name the file gives it.
+      {"read-only, named where placed", {F::kReadOnly, F::kHasLayout}, "", 0, CTextContent::kDynamic,
+       CTextContent::kAlignLeft, 1, "label"},
   };
   ScopedServices<> services;
   TempDir dir;
@@ -356,11 +360,12 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
     edit.variableName = CString::FromUtf8(c.variable);
     edit.initialText = u"Hix";
     const std::string path = WriteSwf(
-        dir, c.name, TextTags({TextTagBytes(*font), TextTagBytes(edit), PlaceText(1, 3, placement), FrameEnd()}));
+        dir, c.name, TextTags({TextTagBytes(*font), TextTagBytes(edit), PlaceText(1, 3, placement, c.placedAs), FrameEnd()}));
     CDorvoDoc doc;
     auto* object = DYNAMIC_DOWNCAST(CTextObj, OnlyChild(OpenedScene(doc, path)));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->text, CString(u"Hix"));
+    EXPECT_EQ(object->GetName(), CString::FromUtf8(c.placedAs));
     EXPECT_EQ(object->textType, c.expectedType);
     EXPECT_EQ(object->variableName, CString::FromUtf8(c.variable));
     EXPECT_EQ(object->border, edit.flags[F::kBorder]);
@@ -420,3 +425,76 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
     EXPECT_NEAR(box.bottom - box.top, want.bottom - want.top, 20);
   }
 }
+
+// Whether a static text stays a text: its first record's font must be in
+// the file, and be installed unless texts are kept ("Import text as shapes
+// if the font doesn't exist" off); otherwise its letters become shapes.
+TEST(SwfTextImportTest, StaticTextFontDecidesTextOrShapes) {
+  struct SCase {
+    const char* name;
+    const char16_t* fontName;  // null: a DefineFont without name or codes
+    int height;
+    bool textAsShape;
+    bool fontDefined;
+    bool becomesText;
+    const char16_t* objectName;
+    const char16_t* face;
+    int size;
+    BYTE renderMode;
+  };
+  const SCase cases[] = {
+      {"installed, shapes asked", kFace, 600, true, true, true, u"Hix", kFace, 30, 0},
+      {"not installed, shapes asked", u"No Such Face Kovrin", 600, true, true, false, u"Hix", nullptr, 0, 0},
+      {"not installed, kept", u"No Such Face Kovrin", 600, false, true, true, u"Hix", u"No Such Face Kovrin", 30, 0},
+      {"size in the name", u"Word8S", 5120, false, true, true, u"Hix", u"Word", 8, 3},
+      // A text object takes the name "Text:7" as a script name (no ":").
+      {"font without name", nullptr, 600, false, true, true, u"Text_7", nullptr, 30, 0},
+      {"font missing", kFace, 600, false, false, false, u"Text:7", nullptr, 0, 0},
+  };
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  std::unique_ptr<CDefineFont2> font = InstalledFont(u"Hix");
+  ASSERT_TRUE(font);
+  const CColor green(0, 128, 0, 255);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes fontTag;
+    if (c.fontName) {
+      CDefineFont2 named;
+      named.CopyFrom(font.get());
+      named.SetCharacterId(1);
+      named.fontName = c.fontName;
+      fontTag = TextTagBytes(named);
+    } else {
+      CDefineFont plain;
+      plain.SetCharacterId(1);
+      for (int i = 0; i < font->GetGlyphCount(); ++i) {
+        auto* glyph = new CShapeRecords;
+        glyph->CopyRecords(*font->GetGlyph(i));
+        plain.AddGlyph(glyph);
+      }
+      fontTag = TextTagBytes(plain);
+    }
+    CDefineText text;
+    text.SetCharacterId(7);
+    text.AddRecord(Line(*font, u"Hix", 0, 0, c.height, green));
+    const std::string path = WriteSwf(dir, c.name,
+                                      TextTags({c.fontDefined ? fontTag : Bytes(), TextTagBytes(text),
+                                                PlaceText(1, 7, CMatrix3()), FrameEnd()}));
+    WriteProfileInt(CString(u"InsertSWF"), CString(u"TextAsShape"), c.textAsShape ? 1 : 0);
+    CDorvoDoc doc;
+    auto* object = DYNAMIC_DOWNCAST(CSymbolObj, OnlyChild(OpenedScene(doc, path)));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetName(), CString(c.objectName));
+    auto* made = DYNAMIC_DOWNCAST(CTextObj, object);
+    EXPECT_EQ(made != nullptr, c.becomesText);
+    if (!made) continue;
+    if (c.face) EXPECT_EQ(made->GetSelFontName(), CString(c.face));
+    EXPECT_EQ(made->GetSelFontSize(), c.size);
+    EXPECT_EQ(made->GetSelFontType(), c.renderMode);
+    EXPECT_EQ(made->GetSelColor(), green);
+  }
+}
+
+}  // namespace
