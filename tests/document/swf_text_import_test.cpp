@@ -52,11 +52,8 @@ Bytes TextTags(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// PlaceObject2 of a character with a scale and translation (and a name).
+// PlaceObject2 of a character with a matrix (and a name).
 Bytes PlaceText(int depth, int id, const CMatrix3& m, const std::string& name = {}) {
-  CSwf w;
-  w.Init(CSwf::kModeExport);
-  w.SetSwfVersion(6);
   CPlaceObject2 place;
   place.SetDepth(WORD(depth));
   place.SetHasCharacter(true);
@@ -64,9 +61,7 @@ Bytes PlaceText(int depth, int id, const CMatrix3& m, const std::string& name = 
   place.SetHasMatrix(true);
   place.SetMatrix(m);
   if (!name.empty()) place.SetName(CString::FromUtf8(name));
-  place.WriteToSwf(w);
-  CSwfBuffer& b = w.GetBuffer(CSwf::kHeader);
-  return Bytes(b.Data(), b.Data() + b.GetPosition());
+  return TextTagBytes(place);
 }
 
 Bytes FrameEnd() {
