@@ -7,29 +7,44 @@
 
 int CScriptCompileContext::Version() const { return writer ? writer->GetSwfVersion() : 0; }
 
-void CScriptCompileContext::SetConstant(const CString& name, const CScriptHandle& value) {
-  if (openDeclarationScopes > 0) {
+namespace {
+
+using DeclarationChange = CScriptCompileContext::DeclarationChange;
+
+// Sets a constant or a declared type, noting for an open scope the value
+// the name had before (in `slot` of the change) or that it had none.
+template <class Value>
+void SetDeclared(CScriptCompileContext& ctx, std::map<CString, Value>& map, const CString& name, const Value& value,
+                 bool isType, Value DeclarationChange::*slot) {
+  if (ctx.openDeclarationScopes > 0) {
     DeclarationChange change;
+    change.isType = isType;
     change.name = name;
-    const auto it = constants.find(name);
-    change.existed = it != constants.end();
-    if (change.existed) change.constant = it->second;
-    declarationChanges.push_back(std::move(change));
+    const auto it = map.find(name);
+    change.existed = it != map.end();
+    if (change.existed) change.*slot = it->second;
+    ctx.declarationChanges.push_back(std::move(change));
   }
-  constants[name] = value;
+  map[name] = value;
+}
+
+template <class Value>
+void TakeBack(std::map<CString, Value>& map, DeclarationChange& change, Value DeclarationChange::*slot) {
+  if (change.existed) {
+    map[change.name] = std::move(change.*slot);
+  } else {
+    map.erase(change.name);
+  }
+}
+
+}  // namespace
+
+void CScriptCompileContext::SetConstant(const CString& name, const CScriptHandle& value) {
+  SetDeclared(*this, constants, name, value, false, &DeclarationChange::constant);
 }
 
 void CScriptCompileContext::SetNameText(const CString& name, const CString& type) {
-  if (openDeclarationScopes > 0) {
-    DeclarationChange change;
-    change.isType = true;
-    change.name = name;
-    const auto it = nameTexts.find(name);
-    change.existed = it != nameTexts.end();
-    if (change.existed) change.type = it->second;
-    declarationChanges.push_back(std::move(change));
-  }
-  nameTexts[name] = type;
+  SetDeclared(*this, nameTexts, name, type, true, &DeclarationChange::type);
 }
 
 CScopedDeclarations::CScopedDeclarations(CScriptCompileContext& ctx)
@@ -41,17 +56,11 @@ CScopedDeclarations::~CScopedDeclarations() {
   auto& changes = m_ctx.declarationChanges;
   // Newest first, so that a name changed twice ends with its first value.
   while (changes.size() > m_mark) {
-    CScriptCompileContext::DeclarationChange& change = changes.back();
+    DeclarationChange& change = changes.back();
     if (change.isType) {
-      if (change.existed) {
-        m_ctx.nameTexts[change.name] = std::move(change.type);
-      } else {
-        m_ctx.nameTexts.erase(change.name);
-      }
-    } else if (change.existed) {
-      m_ctx.constants[change.name] = std::move(change.constant);
+      TakeBack(m_ctx.nameTexts, change, &DeclarationChange::type);
     } else {
-      m_ctx.constants.erase(change.name);
+      TakeBack(m_ctx.constants, change, &DeclarationChange::constant);
     }
     changes.pop_back();
   }
