@@ -16,10 +16,8 @@ class ScenePickTest : public ModelTest {};
 TEST_F(ScenePickTest, AClickPicksFromTheSelectionOutwards) {
   Owned<TSymbolDoc> root;
   TDocument doc(root.get());
-  auto* scene = new CSceneObj(root.get());
-  root->AddChildTail(scene);
-  auto* group = new CSymbolObj(scene);
-  scene->AddChildTail(group);
+  auto* scene = AddNamed<CSceneObj>(root.get(), u"Scene");
+  auto* group = AddNamed<CSymbolObj>(scene, u"group");
   group->SetPlacementMatrix(Translation(1000, 0));
   TBox* a = AddBox(group, {0, 0, 100, 100});
   TBox* b = AddBox(group, {0, 0, 100, 100}, 500, 0);
