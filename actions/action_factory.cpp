@@ -6,6 +6,7 @@
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
 #include "actions/timeline_actions.h"
+#include "actions/url_actions.h"
 #include "platform/resources.h"
 
 CString GetActionCommandText(unsigned id) { return LoadString(id); }
@@ -47,6 +48,15 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
     case kCommandReturn: return new CActionReturn(owner);
     case kCommandThrow: return new CActionThrow(owner);
     case kCommandTrace: return new CActionTrace(owner);
+    case kCommandGotoURL: return new CActionGotoURL(owner);
+    case kCommandLoadMovie: return new CActionLoadMovie(owner, false, false);
+    case kCommandLoadMovieNum: return new CActionLoadMovie(owner, true, false);
+    case kCommandLoadVariables: return new CActionLoadMovie(owner, false, true);
+    case kCommandLoadVariablesNum: return new CActionLoadMovie(owner, true, true);
+    case kCommandUnloadMovie: return new CActionUnloadMovie(owner, false);
+    case kCommandUnloadMovieNum: return new CActionUnloadMovie(owner, true);
+    case kCommandMailto: return new CActionMailto(owner);
+    case kCommandJavascript: return new CActionJavascript(owner);
     case kCommandPlay: return new CActionPlay(owner);
     case kCommandStop: return new CActionStop(owner);
     case kCommandRemoveSprite: return new CActionRemoveSprite(owner);

@@ -94,6 +94,8 @@ enum : unsigned {
   kStringValuePlaceholder = 7607,
   kStringVariableNamePlaceholder = 7608,
   kStringUnnamedFunction = 7821,
+  kStringTargetFramePlaceholder = 7867,
+  kStringUrlPlaceholder = 7868,
 };
 
 // The string-table text of a command or string id.
