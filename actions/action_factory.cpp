@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "actions/content_actions.h"
 #include "actions/declaration_actions.h"
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
@@ -57,6 +58,10 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
     case kCommandUnloadMovieNum: return new CActionUnloadMovie(owner, true);
     case kCommandMailto: return new CActionMailto(owner);
     case kCommandJavascript: return new CActionJavascript(owner);
+    case kCommandDuplicateSprite: return new CActionDuplicateSprite(owner);
+    case kCommandPlaySound: return new CActionPlaySound(false, owner);
+    case kCommandStopSound: return new CActionPlaySound(true, owner);
+    case kCommandPreloadContent: return new CActionPreloadContent(owner);
     case kCommandPlay: return new CActionPlay(owner);
     case kCommandStop: return new CActionStop(owner);
     case kCommandRemoveSprite: return new CActionRemoveSprite(owner);
