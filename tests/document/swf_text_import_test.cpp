@@ -14,6 +14,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "document/swf_movie_objects.h"
 #include "document/swf_text_objects.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
@@ -489,6 +490,54 @@ TEST(SwfTextImportTest, StaticTextFontDecidesTextOrShapes) {
     EXPECT_EQ(made->GetSelFontSize(), c.size);
     EXPECT_EQ(made->GetSelFontType(), c.renderMode);
     EXPECT_EQ(made->GetSelColor(), green);
+  }
+}
+
+// A text converted with its placement applied (a group's frame) stands where
+// the same text converted alone and then placed (a timeline) stands.
+TEST(SwfTextImportTest, AppliedPlacementMatchesTheTimelineForm) {
+  ScopedServices<> services;
+  InstallSwfMovieObjectFactory();
+  std::unique_ptr<CDefineFont2> font = InstalledFont(u"Hix");
+  ASSERT_TRUE(font);
+  CDefineText text;
+  text.SetCharacterId(2);
+  CMatrix3 shift;
+  shift.SetTranslation({150, 250});
+  text.SetMatrix(shift);
+  text.AddRecord(Line(*font, u"Hix", 40, 60, 600, CColor(0, 0, 0, 255)));
+  CDefineEditText edit;
+  edit.SetCharacterId(3);
+  edit.bounds = CRect(100, -40, 2140, 400);
+  edit.flags[CEditTextCore::kHasText] = edit.flags[CEditTextCore::kHasFont] = true;
+  edit.flags[CEditTextCore::kUseOutlines] = true;
+  edit.fontId = 1;
+  edit.fontHeight = 240;
+  edit.initialText = u"Hix";
+  CMatrix3 placement;
+  placement.SetScaleRotation(1.5, 0.75, 30, 0);
+  placement.SetTranslation({3000, 1200});
+  const Bytes movie = swftest::Movie(
+      6, 1,
+      TextTags({TextTagBytes(*font), TextTagBytes(text), TextTagBytes(edit), PlaceText(1, 2, placement),
+                PlaceText(2, 3, placement), FrameEnd()}));
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString(u"placed.swf")));
+  const CFrame* frame = file.GetRootSprite()->GetFrames().front();
+  ASSERT_EQ(frame->GetDisplayList().size(), 2u);
+  for (const CFrame::Entry& place : frame->GetDisplayList()) {
+    SCOPED_TRACE(place->GetCharacterId());
+    CSymbolObj owner;
+    std::unique_ptr<CDorvoObj> applied(
+        CreateMovieObject(*place, &owner, file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+    std::unique_ptr<CDorvoObj> alone(
+        CreateMovieObject(*place, &owner, file.GetCharacterMap(), false, SSwfImportOptions(), 0));
+    auto* a = DYNAMIC_DOWNCAST(CTextObj, applied.get());
+    auto* b = DYNAMIC_DOWNCAST(CTextObj, alone.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const CMatrix3 timeline = b->GetPlacementMatrix().Multiply(place->GetMatrix());
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a->GetPlacementMatrix()[i], timeline[i], 1e-6) << "term " << i;
   }
 }
 
