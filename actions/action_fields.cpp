@@ -37,21 +37,21 @@ CString TextOrPlaceholder(const CString& field, unsigned placeholder) {
   return field.IsEmpty() ? GetActionCommandText(placeholder) : field;
 }
 
-CString DeclarationModifierText(const SDeclarationModifiers& m) {
+CString DeclarationModifierText(const BYTE* flags) {
   CString text;
-  if (m.isIntrinsic) text += u"intrinsic ";
-  if (m.isNative) text += u"native ";
-  if (m.isPublic) {
+  if (flags[kIntrinsic]) text += u"intrinsic ";
+  if (flags[kNative]) text += u"native ";
+  if (flags[kPublic]) {
     text += u"public ";
-  } else if (m.isPrivate) {
+  } else if (flags[kPrivate]) {
     text += u"private ";
-  } else if (m.isProtected) {
+  } else if (flags[kProtected]) {
     text += u"protected ";
-  } else if (m.isInternal) {
+  } else if (flags[kInternal]) {
     text += u"internal ";
   }
-  if (m.isFinal) text += u"final ";
-  if (m.isOverride) text += u"override ";
-  if (m.isStatic) text += u"static ";
+  if (flags[kFinal]) text += u"final ";
+  if (flags[kOverride]) text += u"override ";
+  if (flags[kStatic]) text += u"static ";
   return text;
 }

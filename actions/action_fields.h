@@ -18,12 +18,22 @@ std::vector<CString> ReadActionTexts(CArchive& ar);
 // `field`, or the text of string `placeholder` when it is empty.
 CString TextOrPlaceholder(const CString& field, unsigned placeholder);
 
-// The modifier words of a declaration, in script order: intrinsic, native,
-// the first access word that is set (public, private, protected,
-// internal), final, override, static; each followed by a blank.
-struct SDeclarationModifiers {
-  bool isIntrinsic = false, isNative = false;
-  bool isPublic = false, isPrivate = false, isProtected = false, isInternal = false;
-  bool isFinal = false, isOverride = false, isStatic = false;
+// The modifiers of var, const and method declarations, in their stored
+// order; the declarations add their own flags after kModifierCount.
+enum EDeclarationModifier : int {
+  kIntrinsic,
+  kPublic,
+  kPrivate,
+  kProtected,
+  kInternal,
+  kStatic,
+  kFinal,
+  kOverride,
+  kNative,
+  kModifierCount
 };
-CString DeclarationModifierText(const SDeclarationModifiers& m);
+// The modifier words of a declaration whose flags (one byte each, indexed
+// by EDeclarationModifier) are `flags`, in script order: intrinsic,
+// native, the first access word that is set (public, private, protected,
+// internal), final, override, static; each followed by a blank.
+CString DeclarationModifierText(const BYTE* flags);

@@ -106,7 +106,7 @@ void CActionMethod::Set(EFlag f, bool on) {
   m_flags[f] = on ? 1 : 0;
   if (!on) return;
   if (f == kPublic || f == kPrivate) {
-    for (EFlag other : {kPublic, kPrivate, kProtected, kInternal}) {
+    for (int other : {kPublic, kPrivate, kProtected, kInternal}) {
       if (other != f) m_flags[other] = 0;
     }
   }
@@ -119,17 +119,7 @@ CString CActionMethod::GetArgument(int index) const {
 }
 
 CString CActionMethod::BuildText(const CString& name) const {
-  SDeclarationModifiers m;
-  m.isIntrinsic = Has(kIntrinsic);
-  m.isNative = Has(kNative);
-  m.isPublic = Has(kPublic);
-  m.isPrivate = Has(kPrivate);
-  m.isProtected = Has(kProtected);
-  m.isInternal = Has(kInternal);
-  m.isFinal = Has(kFinal);
-  m.isOverride = Has(kOverride);
-  m.isStatic = Has(kStatic);
-  CString text = DeclarationModifierText(m) + u"function ";
+  CString text = DeclarationModifierText(m_flags) + u"function ";
   if (Has(kGetter)) {
     text += u"get ";
   } else if (Has(kSetter)) {

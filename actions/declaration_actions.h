@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "actions/action_fields.h"
 #include "model/action_obj.h"
 
 class CActionImport : public CActionObj {
@@ -74,20 +75,11 @@ class CActionMethod : public CActionObj {
   DECLARE_SERIAL(CActionMethod)
  public:
   static constexpr BYTE kSchema = 4;
-  enum EFlag : int {
-    kIntrinsic,
-    kPublic,
-    kPrivate,
-    kProtected,
-    kInternal,
-    kStatic,
-    kFinal,
-    kOverride,
-    kNative,
-    kGetter,
-    kSetter,
-    kFlagCount
-  };
+  // The modifiers, then the accessor flags.
+  using EFlag = int;
+  static constexpr EFlag kGetter = kModifierCount;
+  static constexpr EFlag kSetter = kModifierCount + 1;
+  static constexpr int kFlagCount = kModifierCount + 2;
 
   CActionMethod() = default;
   explicit CActionMethod(CDorvoObj* owner) : CActionObj(owner) {}

@@ -122,17 +122,7 @@ void CActionDeclaration::Set(EModifier m, bool on) {
 }
 
 CString CActionDeclaration::BuildText(const CString& name, const CString& type, const CString& value) const {
-  SDeclarationModifiers m;
-  m.isIntrinsic = Has(kIntrinsic);
-  m.isNative = Has(kNative);
-  m.isPublic = Has(kPublic);
-  m.isPrivate = Has(kPrivate);
-  m.isProtected = Has(kProtected);
-  m.isInternal = Has(kInternal);
-  m.isFinal = Has(kFinal);
-  m.isOverride = Has(kOverride);
-  m.isStatic = Has(kStatic);
-  CString text = DeclarationModifierText(m);
+  CString text = DeclarationModifierText(m_flags);
   text += Has(kConst) ? u"const " : u"var ";
   text += name;
   if (!type.IsEmpty()) text += CString(u" : ") + type;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "actions/action_fields.h"
 #include "model/action_obj.h"
 
 class CActionAssign : public CActionObj {
@@ -47,19 +48,9 @@ class CActionDeclaration : public CActionObj {
   DECLARE_SERIAL(CActionDeclaration)
  public:
   static constexpr BYTE kSchema = 3;
-  enum EModifier : int {
-    kIntrinsic,
-    kPublic,
-    kPrivate,
-    kProtected,
-    kInternal,
-    kStatic,
-    kFinal,
-    kOverride,
-    kNative,
-    kConst,
-    kModifierCount
-  };
+  // The modifiers, then the const flag.
+  using EModifier = int;
+  static constexpr EModifier kConst = kModifierCount;
 
   CActionDeclaration() = default;
   CActionDeclaration(CDorvoObj* owner, bool isConst) : CActionObj(owner) { m_flags[kConst] = isConst ? 1 : 0; }
@@ -84,7 +75,7 @@ class CActionDeclaration : public CActionObj {
  private:
   CString BuildText(const CString& name, const CString& type, const CString& value) const;
 
-  BYTE m_flags[kModifierCount] = {};
+  BYTE m_flags[kModifierCount + 1] = {};
   CString m_name, m_type, m_value;
 };
 

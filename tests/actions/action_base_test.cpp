@@ -14,19 +14,11 @@ using namespace kovrin::test;
 
 namespace {
 
-// The record of an action whose own part is `tail` (version byte and
-// fields): the movie-object part of a real record, then the tail.
+// The record of an action whose own part (version byte, empty target, six
+// offsets) is replaced by `tail`.
 std::vector<BYTE> ActionRecordWithTail(const std::function<void(CArchive&)>& tail) {
   CActionObj action;
-  std::vector<BYTE> bytes = StoreActionRecord(action);
-  // An empty target and six offsets follow the version byte.
-  const size_t ownPart = 1 + 4 + 6 * 4;
-  EXPECT_GT(bytes.size(), ownPart);
-  EXPECT_EQ(bytes[bytes.size() - ownPart], CActionObj::kSchema);
-  bytes.resize(bytes.size() - ownPart);
-  const std::vector<BYTE> rest = StoreWith(tail);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return bytes;
+  return RecordWithOwnPart(action, 1 + 4 + 6 * 4, tail);
 }
 
 void DisposePartlyLoaded() {

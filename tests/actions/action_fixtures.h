@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,36 @@ std::unique_ptr<T> LoadActionRecord(const std::vector<BYTE>& bytes) {
   CObject* read = nullptr;
   LoadWith(bytes, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(CActionObj)); });
   return std::unique_ptr<T>(dynamic_cast<T*>(read));
+}
+
+// One action with the script and list texts it must render.
+struct SActionTextCase {
+  const char* what;
+  const CActionObj& action;
+  const char16_t* script;
+  const char16_t* list;
+};
+
+template <size_t N>
+void ExpectActionTexts(const SActionTextCase (&cases)[N]) {
+  for (const SActionTextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.action.GetScriptText(), CString(c.script));
+    EXPECT_EQ(c.action.GetListText(), CString(c.list));
+  }
+}
+
+// The record of `modern` with its own part (the last `modernOwnPart`
+// bytes: its version byte and fields) replaced by what `tail` writes, for
+// older or damaged layouts.
+inline std::vector<BYTE> RecordWithOwnPart(CActionObj& modern, size_t modernOwnPart,
+                                           const std::function<void(CArchive&)>& tail) {
+  std::vector<BYTE> bytes = StoreActionRecord(modern);
+  EXPECT_GT(bytes.size(), modernOwnPart);
+  bytes.resize(bytes.size() - modernOwnPart);
+  const std::vector<BYTE> rest = StoreWith(tail);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
 }
 
 }  // namespace kovrin::test

@@ -26,19 +26,6 @@ std::unique_ptr<CActionObj> MakeByCommand(unsigned id) {
   return std::unique_ptr<CActionObj>(CreateActionFromCommand(id, nullptr));
 }
 
-// The action part of a stored record (after the base part's version byte
-// and its empty target and offsets): the class's own version byte and
-// fields.
-std::vector<BYTE> KindRecordWithTail(CActionObj& modern, size_t modernOwnPart,
-                                     const std::function<void(CArchive&)>& tail) {
-  std::vector<BYTE> bytes = StoreActionRecord(modern);
-  EXPECT_GT(bytes.size(), modernOwnPart);
-  bytes.resize(bytes.size() - modernOwnPart);
-  const std::vector<BYTE> rest = StoreWith(tail);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return bytes;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -172,13 +159,7 @@ TEST(ActionTexts, TimelineAndDragActions) {
   locked.SetConstrained(true);
   locked.SetRectangle(CString(u"0"), CString(), CString(u"w"), CString());
 
-  struct Case {
-    const char* what;
-    const CActionObj& action;
-    const char16_t* script;
-    const char16_t* list;
-  };
-  const Case cases[] = {
+  const SActionTextCase cases[] = {
       {"play with target", play, u"_root.clip.play();", u"_root.clip.play();"},
       {"stop without target", stop, u"stop();", u"stop();"},
       {"remove with target", remove, u"clip2.removeMovieClip();", u"clip2.removeMovieClip();"},
@@ -190,11 +171,7 @@ TEST(ActionTexts, TimelineAndDragActions) {
       {"startDrag with empty rectangle fields", locked, u"startDrag(_target, true, 0, , w, );",
        u"startDrag(_target, true, 0, `expression`, w, `expression`);"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.action.GetScriptText(), CString(c.script));
-    EXPECT_EQ(c.action.GetListText(), CString(c.list));
-  }
+  ExpectActionTexts(cases);
 }
 
 TEST(ActionTexts, GotoForms) {
@@ -337,7 +314,7 @@ TEST(ActionKindRecords, OlderGotoLayouts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CActionGotoFrame modern;
-    auto back = LoadActionRecord<CActionGotoFrame>(KindRecordWithTail(modern, gotoPart, [&](CArchive& ar) {
+    auto back = LoadActionRecord<CActionGotoFrame>(RecordWithOwnPart(modern, gotoPart, [&](CArchive& ar) {
       ar << c.version;
       c.fields(ar);
     }));
@@ -353,12 +330,12 @@ TEST(ActionKindRecords, OlderStartDragLayouts) {
   // The modern part: version byte, "false", constrain, four empty texts.
   const size_t dragPart = 1 + (4 + 10) + 4 + 4 * 4;
   CActionStartDrag modern;
-  auto v1 = LoadActionRecord<CActionStartDrag>(KindRecordWithTail(modern, dragPart, [](CArchive& ar) {
+  auto v1 = LoadActionRecord<CActionStartDrag>(RecordWithOwnPart(modern, dragPart, [](CArchive& ar) {
     ar << BYTE(1) << int32_t(1) << int32_t(1) << 0.0 << 100.5 << 10.0 << 20.0;
   }));
   ASSERT_NE(v1, nullptr);
   EXPECT_EQ(v1->GetScriptText(), CString(u"startDrag(_target, true, 0, 10, 100.5, 20);"));
-  auto v3 = LoadActionRecord<CActionStartDrag>(KindRecordWithTail(modern, dragPart, [](CArchive& ar) {
+  auto v3 = LoadActionRecord<CActionStartDrag>(RecordWithOwnPart(modern, dragPart, [](CArchive& ar) {
     ar << BYTE(3) << int32_t(0) << int32_t(0) << CString(u"a") << CString(u"b") << CString(u"c") << CString(u"d");
   }));
   ASSERT_NE(v3, nullptr);
@@ -369,7 +346,7 @@ TEST(ActionKindRecords, OlderStartDragLayouts) {
 TEST(ActionKindRecords, NewerOrCutRecordsFailTheLoad) {
   CActionGotoFrame modern;
   const size_t gotoPart = 1 + 4 + 4 + 4 + 4;
-  const std::vector<BYTE> newer = KindRecordWithTail(modern, gotoPart, [](CArchive& ar) {
+  const std::vector<BYTE> newer = RecordWithOwnPart(modern, gotoPart, [](CArchive& ar) {
     ar << BYTE(CActionGotoFrame::kSchema + 1) << CString() << int32_t(0) << CString() << int32_t(1);
   });
   EXPECT_THROW(LoadActionRecord<CActionGotoFrame>(newer), CUserException);

@@ -90,11 +90,8 @@ TEST(ContentActionRecords, RoundTripAndOlderSounds) {
   // and stop flag; it did not restart a sound while it played.
   CActionPlaySound modern(false, nullptr);
   const size_t soundPart = 1 + 2 + 4 * 3 + 8 + 4 * 2;
-  std::vector<BYTE> bytes = StoreActionRecord(modern);
-  bytes.resize(bytes.size() - soundPart);
-  const std::vector<BYTE> tail = StoreWith([](CArchive& ar) { ar << BYTE(3) << WORD(0) << int32_t(0); });
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  auto v3 = LoadActionRecord<CActionPlaySound>(bytes);
+  auto v3 = LoadActionRecord<CActionPlaySound>(
+      RecordWithOwnPart(modern, soundPart, [](CArchive& ar) { ar << BYTE(3) << WORD(0) << int32_t(0); }));
   ASSERT_NE(v3, nullptr);
   EXPECT_TRUE(v3->IsDontRestart());
   EXPECT_EQ(v3->GetLoopCount(), 1);
@@ -102,13 +99,9 @@ TEST(ContentActionRecords, RoundTripAndOlderSounds) {
 
   CActionDuplicateSprite dupModern;
   const size_t dupPart = 1 + 4 + 4 + (4 + 2);
-  std::vector<BYTE> dupBytes = StoreActionRecord(dupModern);
-  dupBytes.resize(dupBytes.size() - dupPart);
-  const std::vector<BYTE> dupTail = StoreWith([](CArchive& ar) {
+  auto dup2 = LoadActionRecord<CActionDuplicateSprite>(RecordWithOwnPart(dupModern, dupPart, [](CArchive& ar) {
     ar << BYTE(2) << CString(u"lit") << int32_t(1) << CString(u"n + 1") << CString(u"d");
-  });
-  dupBytes.insert(dupBytes.end(), dupTail.begin(), dupTail.end());
-  auto dup2 = LoadActionRecord<CActionDuplicateSprite>(dupBytes);
+  }));
   ASSERT_NE(dup2, nullptr);
   EXPECT_EQ(dup2->GetScriptText(), CString(u"duplicateMovieClip(n + 1, d);"));
 }

@@ -47,21 +47,21 @@ TEST(DeclarationActions, Texts) {
   CActionLabel anchor;
   anchor.SetAnchor(true);
   CActionMethod getter;
-  getter.Set(CActionMethod::kPublic, true);
-  getter.Set(CActionMethod::kStatic, true);
+  getter.Set(kPublic, true);
+  getter.Set(kStatic, true);
   getter.Set(CActionMethod::kSetter, true);
   getter.Set(CActionMethod::kGetter, true);
   getter.SetMethodName(CString(u"size"));
   getter.SetReturnType(CString(u"Number"));
   CActionMethod internal;
-  internal.Set(CActionMethod::kInternal, true);
+  internal.Set(kInternal, true);
   CActionMethod rest;
   rest.SetMethodName(CString(u"f"));
   rest.SetArguments({CString(u"a"), CString(u"b:Number")});
   rest.SetRestArgument(CString(u"r"));
   CActionMethod onlyRest;
-  onlyRest.Set(CActionMethod::kProtected, true);
-  onlyRest.Set(CActionMethod::kPrivate, true);
+  onlyRest.Set(kProtected, true);
+  onlyRest.Set(kPrivate, true);
   onlyRest.SetMethodName(CString(u"g"));
   onlyRest.SetRestArgument(CString(u"r"));
   CActionReturn bareReturn;
@@ -72,13 +72,7 @@ TEST(DeclarationActions, Texts) {
   trace.SetExpression(CString(u"\"hi\""));
   CActionTrace emptyTrace;
 
-  struct Case {
-    const char* what;
-    const CActionObj& action;
-    const char16_t* script;
-    const char16_t* list;
-  };
-  const Case cases[] = {
+  const SActionTextCase cases[] = {
       {"include without a file", noFile, u"include", u"include"},
       {"include", file, u"include \"lib.as\"", u"include \"lib.as\""},
       {"label", label, u"setLabel(\"_1st_scene_x\");", u"setLabel(\"_1st_scene_x\");"},
@@ -94,11 +88,7 @@ TEST(DeclarationActions, Texts) {
       {"trace", trace, u"trace(\"hi\");", u"trace(\"hi\");"},
       {"empty trace", emptyTrace, u"trace();", u"trace(`expression`);"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.action.GetScriptText(), CString(c.script));
-    EXPECT_EQ(c.action.GetListText(), CString(c.list));
-  }
+  ExpectActionTexts(cases);
   EXPECT_EQ(label.CDorvoObj::GetName(), CString(u"_1st_scene_x"));
   EXPECT_EQ(rest.GetArgument(2), CString());
   EXPECT_FALSE(getter.Has(CActionMethod::kSetter));
@@ -125,7 +115,7 @@ TEST(DeclarationActions, StatementTextTakesTheNameWithoutItsSemicolons) {
 
 TEST(DeclarationActions, StoredForms) {
   CActionMethod method;
-  method.Set(CActionMethod::kOverride, true);
+  method.Set(kOverride, true);
   method.SetMethodName(CString(u"m"));
   method.SetArguments({CString(u"a")});
   method.SetRestArgument(CString(u"more"));
@@ -137,26 +127,20 @@ TEST(DeclarationActions, StoredForms) {
   // setter, static, then the arguments.
   CActionMethod modern;
   const size_t part = 1 + 11 + 3 * 4 + 2;
-  std::vector<BYTE> bytes = StoreActionRecord(modern);
-  bytes.resize(bytes.size() - part);
-  const std::vector<BYTE> tail = StoreWith([](CArchive& ar) {
+  auto v2 = LoadActionRecord<CActionMethod>(RecordWithOwnPart(modern, part, [](CArchive& ar) {
     ar << BYTE(2) << CString(u"n") << CString(u"T") << BYTE(0) << BYTE(1) << BYTE(1) << BYTE(0) << BYTE(1);
     ar.WriteCount(1);
     ar << CString(u"x");
-  });
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  auto v2 = LoadActionRecord<CActionMethod>(bytes);
+  }));
   ASSERT_NE(v2, nullptr);
   EXPECT_EQ(v2->GetScriptText(), CString(u"private static function get n (x) : T"));
 
   CActionImport import;
   import.SetQualifiedName(CString(u"a.b.C"));
   const size_t importPart = 1 + 4 + 4;
-  std::vector<BYTE> old = StoreActionRecord(*std::make_unique<CActionImport>());
-  old.resize(old.size() - importPart);
-  const std::vector<BYTE> oneName = StoreWith([](CArchive& ar) { ar << BYTE(1) << CString(u"x.y.Z"); });
-  old.insert(old.end(), oneName.begin(), oneName.end());
-  auto v1 = LoadActionRecord<CActionImport>(old);
+  CActionImport modernImport;
+  auto v1 = LoadActionRecord<CActionImport>(
+      RecordWithOwnPart(modernImport, importPart, [](CArchive& ar) { ar << BYTE(1) << CString(u"x.y.Z"); }));
   ASSERT_NE(v1, nullptr);
   EXPECT_EQ(v1->GetQualifiedName(), CString(u"x.y.Z"));
   auto importBack = LoadActionRecord<CActionImport>(StoreActionRecord(import));

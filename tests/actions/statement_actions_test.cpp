@@ -16,17 +16,9 @@ using namespace kovrin::test;
 
 namespace {
 
-// A record whose own part (after the base part) is `tail`; the base part
-// is that of a stored action of the same class whose own part takes
-// `modernOwnPart` bytes.
 template <class T>
 std::unique_ptr<T> LoadStatementRecord(T& modern, size_t modernOwnPart, const std::function<void(CArchive&)>& tail) {
-  std::vector<BYTE> bytes = StoreActionRecord(modern);
-  EXPECT_GT(bytes.size(), modernOwnPart);
-  bytes.resize(bytes.size() - modernOwnPart);
-  const std::vector<BYTE> rest = StoreWith(tail);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return LoadActionRecord<T>(bytes);
+  return LoadActionRecord<T>(RecordWithOwnPart(modern, modernOwnPart, tail));
 }
 
 }  // namespace
@@ -65,16 +57,16 @@ TEST(StatementActionTexts, AssignmentOperators) {
 
 TEST(StatementActionTexts, DeclarationsCallsCommentsAndFSCommands) {
   CActionDeclaration constant(nullptr, true);
-  constant.Set(CActionDeclaration::kPrivate, true);
-  constant.Set(CActionDeclaration::kPublic, true);
-  constant.Set(CActionDeclaration::kStatic, true);
+  constant.Set(kPrivate, true);
+  constant.Set(kPublic, true);
+  constant.Set(kStatic, true);
   constant.SetVariableName(CString(u"N"));
   constant.SetType(CString(u"Number"));
   constant.SetValue(CString(u"1"));
   constant.SetTarget(CString(u"ignored"));
   CActionDeclaration every(nullptr, false);
   for (int m = 0; m < CActionDeclaration::kConst; ++m) every.Set(CActionDeclaration::EModifier(m), true);
-  every.Set(CActionDeclaration::kPublic, false);
+  every.Set(kPublic, false);
   every.SetVariableName(CString(u"v"));
   CActionDeclaration blank(nullptr, true);
   CActionCall callLiteral;
@@ -100,13 +92,7 @@ TEST(StatementActionTexts, DeclarationsCallsCommentsAndFSCommands) {
   both.SetCommand(CString(u"cmd"), true);
   both.SetArguments(CString(u"say \"hi\""), false);
 
-  struct Case {
-    const char* what;
-    const CActionObj& action;
-    const char16_t* script;
-    const char16_t* list;
-  };
-  const Case cases[] = {
+  const SActionTextCase cases[] = {
       {"public static const", constant, u"public static const N : Number = 1;", u"public static const N : Number = 1;"},
       {"every modifier but public", every, u"intrinsic native private final override static var v;",
        u"intrinsic native private final override static var v : `type` = `value`;"},
@@ -121,11 +107,7 @@ TEST(StatementActionTexts, DeclarationsCallsCommentsAndFSCommands) {
       {"fscommand with an empty expression", emptyExpression, u"fscommand(\"quit\",);", u"fscommand(\"quit\",);"},
       {"fscommand with a quoted literal", both, u"fscommand(cmd,'say \"hi\"');", u"fscommand(cmd,'say \"hi\"');"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.action.GetScriptText(), CString(c.script));
-    EXPECT_EQ(c.action.GetListText(), CString(c.list));
-  }
+  ExpectActionTexts(cases);
   EXPECT_EQ(blank.GetShortListText(), CString(u"const `variable name` = `value`;"));
   EXPECT_EQ(unnamed.GetArgument(5), CString());
   EXPECT_EQ(constant.GetTarget(), CString());
@@ -163,7 +145,7 @@ TEST(StatementActionRecords, RoundTrips) {
   EXPECT_EQ(callBack->GetScriptText(), CString(u"f(1, x, );"));
 
   CActionDeclaration decl(nullptr, true);
-  decl.Set(CActionDeclaration::kProtected, true);
+  decl.Set(kProtected, true);
   decl.SetVariableName(CString(u"k"));
   decl.SetValue(CString(u"2"));
   auto declBack = LoadActionRecord<CActionDeclaration>(StoreActionRecord(decl));
@@ -264,14 +246,10 @@ TEST(StatementActionRecords, OlderLayouts) {
 
 TEST(StatementActionRecords, HostileArgumentCountFailsTheLoad) {
   CActionCallFunction call;
-  const size_t part = 1 + 4 + 2;
-  std::vector<BYTE> bytes = StoreActionRecord(call);
-  bytes.resize(bytes.size() - part);
-  const std::vector<BYTE> tail = StoreWith([](CArchive& ar) {
+  const std::vector<BYTE> bytes = RecordWithOwnPart(call, 1 + 4 + 2, [](CArchive& ar) {
     ar << BYTE(3) << CString(u"f");
     ar.WriteCount(0x7FFFFFFF);
   });
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
   EXPECT_THROW(LoadActionRecord<CActionCallFunction>(bytes), CArchiveException);
   CLoadFailObjs::DeletePartlyLoaded(0);
   CDorvoObj::DeletePendingObjects();

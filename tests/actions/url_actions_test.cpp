@@ -48,13 +48,7 @@ TEST(UrlActionTexts, GetURLAndLoads) {
   CActionUnloadMovie unloadClip(nullptr, false);
   unloadClip.SetTarget(CString(u"c"));
 
-  struct Case {
-    const char* what;
-    const CActionObj& action;
-    const char16_t* script;
-    const char16_t* list;
-  };
-  const Case cases[] = {
+  const SActionTextCase cases[] = {
       {"literal URL, empty literal window", literal, u"getURL(\"http://a.b/\", \"\");",
        u"getURL(\"http://a.b/\", \"`Target Frame`\");"},
       {"empty expression window", expressionWindow, u"getURL(u);", u"getURL(u, `Target Frame`);"},
@@ -70,11 +64,7 @@ TEST(UrlActionTexts, GetURLAndLoads) {
       {"unload a level", unloadLevel, u"unloadMovieNum(2);", u"unloadMovieNum(2);"},
       {"unload a clip", unloadClip, u"c.unloadMovie();", u"c.unloadMovie();"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.action.GetScriptText(), CString(c.script));
-    EXPECT_EQ(c.action.GetListText(), CString(c.list));
-  }
+  ExpectActionTexts(cases);
   int level = 7;
   EXPECT_FALSE(level0.HasTargetPath(level));
   EXPECT_EQ(level, 0);
@@ -121,11 +111,7 @@ namespace {
 template <class T>
 std::unique_ptr<T> LoadUrlRecord(size_t ownPart, const std::function<void(CArchive&)>& tail) {
   T modern;
-  std::vector<BYTE> bytes = StoreActionRecord(modern);
-  bytes.resize(bytes.size() - ownPart);
-  const std::vector<BYTE> rest = StoreWith(tail);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return LoadActionRecord<T>(bytes);
+  return LoadActionRecord<T>(RecordWithOwnPart(modern, ownPart, tail));
 }
 
 // The getURL part of a stored record: version, two flags with empty texts,
