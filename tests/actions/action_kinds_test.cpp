@@ -14,6 +14,7 @@
 #include "actions/conditional_action.h"
 #include "actions/goto_action.h"
 #include "actions/timeline_actions.h"
+#include "model/sprite_obj.h"
 #include "platform/exceptions.h"
 #include "script/compiler/compile_script.h"
 
@@ -393,4 +394,23 @@ TEST(ActionCode, TimelineAndGotoTextsCompileToTheirActions) {
     ASSERT_GE(code.size(), tail.size());
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), code.end() - tail.size()));
   }
+}
+
+// ---------------------------------------------------------------------------
+// The symbol's add-action command
+
+TEST(AddActionCommand, InsertsTheActionsTextIntoTheScript) {
+  InstallActionFactory();
+  CSpriteObj clip;
+  const CString script(u"onFrame (1) {\n}\n");
+  clip.SetScriptText(script, false);
+  TBodyEvent event(script, 14);
+  bool hasSettings = true;
+  EXPECT_FALSE(clip.AddActionByCommand(kCommandStop, nullptr, hasSettings));
+  EXPECT_FALSE(clip.AddActionByCommand(35147, &event, hasSettings)) << "an id without an action";
+  EXPECT_EQ(clip.GetScriptText(), script);
+  ASSERT_TRUE(clip.AddActionByCommand(kCommandStop, &event, hasSettings));
+  EXPECT_FALSE(hasSettings);
+  EXPECT_GE(clip.GetScriptText().Find(CString(u"stop();")), 14) << clip.GetScriptText().ToUtf8();
+  EXPECT_FALSE(event.HasChildren()) << "the template action is not kept";
 }
