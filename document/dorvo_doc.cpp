@@ -291,6 +291,9 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
   }
   SetPathName(path);
   root->SetName(FileTitle(path));
+  // A foreign movie's placements off the stage are part of what it does
+  // (its scripts bring them in): exporting it again keeps them.
+  root->SetRemoveOffStage(0);
   return true;
 }
 

@@ -463,8 +463,7 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
       continue;
     }
     // Every placement of the original is compared, also those off the
-    // stage (scripts may bring them in), so none is removed.
-    doc.GetDocObj()->SetRemoveOffStage(0);
+    // stage: a movie opened from a foreign file keeps them.
     std::vector<BYTE> swf;
     if (!CompileMovieToSwf(*doc.GetDocObj(), CString(u"/tmp/reexport.swf"), swf, &error)) {
       ADD_FAILURE() << "does not export: " << error.ToUtf8();
