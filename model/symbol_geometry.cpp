@@ -172,7 +172,11 @@ struct FactorSink {
 
 void AddConcat(FactorSink& sink, const CMatrix3& m) { Concat(*sink.out, m); }
 void AddConcatValues(FactorSink& sink, const CMatrix3& m) { ConcatValues(*sink.out, m); }
-void AddToList(FactorSink& sink, const CMatrix3& m) { sink.list->push_back(m); }
+// Both products skip a factor that is exactly the identity, so the kept
+// chain leaves them out once instead of each child testing them again.
+void AddToList(FactorSink& sink, const CMatrix3& m) {
+  if (!IsExactIdentity(m)) sink.list->push_back(m);
+}
 
 // Walks the matrix chain from `object` up, handing each factor to `sink`
 // in order: the object's own matrix (or its pending transform), its
