@@ -50,7 +50,7 @@ jobs() {
 
 configure_and_build() {
   local extra=("$@")
-  # KOVRIN_DEBUG_INFO=full|reduced|split chooses the debug information (CI: reduced).
+  # KOVRIN_DEBUG_INFO=full|reduced|split chooses the debug information (default: reduced).
   if [ -n "${KOVRIN_DEBUG_INFO:-}" ]; then
     extra+=(-DKOVRIN_DEBUG_INFO="$KOVRIN_DEBUG_INFO")
   fi
