@@ -66,8 +66,8 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool after
       nesting = std::max(0, nesting - 1);
       continue;
     }
-    if (nesting == 0 && event->IsAtFrameEvent() && event->GetOrderKey() == frame &&
-        event->IsRunAfterPlacedObjects() == afterPlaced)
+    if (nesting == 0 && event->IsAtFrame() && event->GetOrderKey() == frame &&
+        event->IsAfterPlacedObjectEvents() == afterPlaced)
       event->CompileEventBody(writer);
   }
   if (!afterPlaced && frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())

@@ -287,7 +287,7 @@ int CSceneObj::GetContentFrameCount() {
   const CDorvoObjList& events = GetEditEvents().GetChildren();
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (e && e->IsAtFrameEvent()) count = std::max(count, e->GetOrderKey() + 1);
+    if (e && e->IsAtFrame()) count = std::max(count, e->GetOrderKey() + 1);
   }
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
@@ -336,7 +336,7 @@ void CSceneObj::MarkFrameEventsStale() {
   const CDorvoObjList& events = GetEditEvents().GetChildren();
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (e && e->IsAtFrameEvent()) e->MarkStale();
+    if (e && e->IsAtFrame()) e->MarkStale();
   }
 }
 
@@ -349,7 +349,7 @@ int CSceneObj::FindLabelFrame(const CString& name, bool* unique) {
     const CDorvoObjList& events = GetEditEvents().GetChildren();
     for (POSITION pos = events.GetHeadPosition(); pos && isUnique;) {
       auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-      if (!e || !e->IsAtFrameEvent()) continue;
+      if (!e || !e->IsAtFrame()) continue;
       std::vector<CString> labels;
       e->GetDefinedLabels(labels);
       for (const CString& label : labels) {

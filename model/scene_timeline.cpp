@@ -45,7 +45,7 @@ std::vector<CEventObj*> FrameEvents(const CSymbolObj& symbol) {
   const CDorvoObjList& events = symbol.GetEditEvents().GetChildren();
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (e && e->IsAtFrameEvent() && e->GetOrderKey() >= 0) out.push_back(e);
+    if (e && e->IsAtFrame() && e->GetOrderKey() >= 0) out.push_back(e);
   }
   return out;
 }
@@ -222,7 +222,7 @@ void CSceneObj::DeleteFrames(int count) {
     std::vector<CEventObj*> kept;
     bool changed = false;
     for (CEventObj* e : AllEvents(*this)) {
-      const int f = e->IsAtFrameEvent() ? e->GetOrderKey() : -1;
+      const int f = e->IsAtFrame() ? e->GetOrderKey() : -1;
       if (f >= first && f <= last) {
         changed = true;
         continue;
@@ -312,7 +312,7 @@ int CSceneObj::SplitScene() {
     std::vector<CEventObj*> moved;
     for (auto it = remaining.begin(); it != remaining.end();) {
       CEventObj* e = *it;
-      const int f = e->IsAtFrameEvent() ? e->GetOrderKey() : -1;
+      const int f = e->IsAtFrame() ? e->GetOrderKey() : -1;
       if (f >= group.first && f <= group.last) {
         e->SetFrame(f - group.first);
         moved.push_back(e);
@@ -347,7 +347,7 @@ void CSceneObj::AppendScene(CSceneObj* other, int frameOffset) {
     CSymbolScriptLock lockOther(other);
     std::vector<CEventObj*> events = AllEvents(*this);
     for (CEventObj* e : AllEvents(*other)) {
-      if (e->IsAtFrameEvent() && e->GetOrderKey() >= 0) e->SetFrame(e->GetOrderKey() + frameOffset);
+      if (e->IsAtFrame() && e->GetOrderKey() >= 0) e->SetFrame(e->GetOrderKey() + frameOffset);
       events.push_back(e);
     }
     const CString text = ScriptTextOf(events);

@@ -43,11 +43,11 @@ SEventFlags ScanEvents(CSymbolObj& symbol, int version) {
       f.enter = true;
       if (e.IsIncludingFirstFrame()) f.load = true;
     }
-    if (e.IsFunctionEvent()) {
+    if (e.IsFunction()) {
       if (version >= 5) f.functions = true;
       else ++f.swf4Functions;
     }
-    if (e.IsDeclarationEvent()) f.declarations = true;
+    if (e.IsDeclaration()) f.declarations = true;
     return false;
   });
   return f;
@@ -73,7 +73,7 @@ void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
 bool CSymbolObj::NeedsEventsSpriteName() {
   EnsureExportEvents();
   return AnyTopLevelEvent(GetExportEvents(),
-                          [](CEventObj& e) { return e.IsFunctionEvent() || e.IsDeclarationEvent(); });
+                          [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
 }
 
 bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
@@ -83,7 +83,7 @@ bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
   if (HasMembers(this) || HasMembers(master)) return true;
   EnsureExportEvents();
   return AnyTopLevelEvent(GetExportEvents(), [](CEventObj& e) {
-    return e.IsFunctionEvent() || e.IsDeclarationEvent() || e.IsEnterFrameEvent() || e.IsLoadEvent();
+    return e.IsFunction() || e.IsDeclaration() || e.IsEnterFrameEvent() || e.IsLoadEvent();
   });
 }
 
@@ -166,14 +166,14 @@ void CSymbolObj::ExportScript(CSwf* writer) {
     }
     if (events.functions) {
       segment([&] {
-        EmitEvents(*this, [](CEventObj& e) { return e.IsFunctionEvent(); },
+        EmitEvents(*this, [](CEventObj& e) { return e.IsFunction(); },
                    [&](CEventObj& e) { e.EmitFunctionDefinition(writer); });
       });
       chain();
     }
     if (events.declarations) {
       segment([&] {
-        EmitEvents(*this, [](CEventObj& e) { return e.IsDeclarationEvent(); },
+        EmitEvents(*this, [](CEventObj& e) { return e.IsDeclaration(); },
                    [&](CEventObj& e) { e.EmitDeclaration(writer); });
       });
       chain();
@@ -237,7 +237,7 @@ void CSymbolObj::ExportScript(CSwf* writer) {
     writer->WriteShowFrame();
   }
   if (version < 5 && events.swf4Functions > 0) {
-    EmitEvents(*this, [](CEventObj& e) { return e.IsFunctionEvent(); }, [&](CEventObj& e) {
+    EmitEvents(*this, [](CEventObj& e) { return e.IsFunction(); }, [&](CEventObj& e) {
       writer->BeginTag(SwfTag::kFrameLabel);
       writer->WriteString(e.GetFunctionName());
       writer->EndTag();

@@ -295,6 +295,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // top-level code of its own.
   virtual bool IsImplicitTarget() { return IsTargetableFlag() || HasTopLevelCodeEvent(); }
   virtual bool HasTopLevelOnOrSelfEvent();
+  // Some child symbol, at any depth, has an on (...) or onSelfEvent (...)
+  // handler.
+  bool HasDescendantWithOnOrSelfEvent();
   virtual bool HasTopLevelOnEventFor(DWORD key);
   virtual bool HasTopLevelSelfEventFor(DWORD key);
   virtual bool HasTopLevelEventCode(CSwf* writer);

@@ -283,11 +283,11 @@ void CSymbolObj::CollectImports() {
   // (handles) when it needs them.
   std::vector<CString> wildcard, plain;
   AnyTopLevelEvent(*m_exportEvents, [&](CEventObj& e) {
-    if (e.IsImportEvent()) {
+    if (e.IsImport()) {
       const CString name = e.GetQualifiedName();
       auto& list = (!name.IsEmpty() && name[name.GetLength() - 1] == u'*') ? wildcard : plain;
       if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-    } else if (e.IsClassEvent()) {
+    } else if (e.IsClass()) {
       const CString name = e.GetQualifiedName();
       if (std::find(plain.begin(), plain.end(), name) == plain.end()) plain.push_back(name);
     }
@@ -704,18 +704,18 @@ void CSymbolObj::PasteEvents(std::vector<CEventObj*>& events) {
   const bool multiple = parent && parent->GetSelection().GetCount() > 1;
   for (CEventObj*& e : events) {
     if (!e) continue;
-    const bool accepted = (!e->IsAtFrameEvent() || AcceptsEventCategory1()) &&
+    const bool accepted = (!e->IsAtFrame() || AcceptsEventCategory1()) &&
                           (!e->IsOnEvent() || AcceptsEventCategory2()) &&
                           (!e->IsOnSelfEvent() || AcceptsEventCategory3()) &&
-                          (!e->IsCommentEvent() || AcceptsEventCategory6()) &&
-                          (!e->IsIncludeEvent() || AcceptsEventCategory7()) &&
-                          (!e->IsImportEvent() || AcceptsEventCategory8()) &&
-                          (!e->IsClipEvent() || AcceptsEventCategory9()) &&
-                          (!e->IsFunctionEvent() || AcceptsEventCategory10()) &&
-                          (!e->IsDeclarationEvent() || AcceptsEventCategory11()) &&
-                          (!e->IsClassEvent() || AcceptsEventCategory12()) &&
-                          (!e->IsFurtherKindA() || AcceptsEventCategory13()) &&
-                          (!e->IsFurtherKindB() || AcceptsEventCategory14());
+                          (!e->IsComment() || AcceptsEventCategory6()) &&
+                          (!e->IsInclude() || AcceptsEventCategory7()) &&
+                          (!e->IsImport() || AcceptsEventCategory8()) &&
+                          (!e->IsSpecial() || AcceptsEventCategory9()) &&
+                          (!e->IsFunction() || AcceptsEventCategory10()) &&
+                          (!e->IsDeclaration() || AcceptsEventCategory11()) &&
+                          (!e->IsClass() || AcceptsEventCategory12()) &&
+                          (!e->IsChangedParent() || AcceptsEventCategory13()) &&
+                          (!e->IsChangedSelf() || AcceptsEventCategory14());
     if (!accepted) {
       CString text = CString(u"You can't apply a %1 event to this %2 object");
       AfxMessageBox(FormatString(text, e->GetHeaderText(), GetTypeDisplayName()), MB_OK | MB_ICONWARNING);
@@ -749,7 +749,7 @@ void CSymbolObj::CollectClassEvents(std::vector<CEventObj*>& out) {
         continue;
       }
       if (depth == 0) {
-        if (e->IsClassEvent()) {
+        if (e->IsClass()) {
           current = e;
           out.push_back(e);
           if (CDorvoObjList* members = e->GetClassMembers()) members->RemoveAll();
@@ -781,23 +781,33 @@ bool CSymbolObj::HasTopLevelSelfEvent() {
 }
 bool CSymbolObj::HasTopLevelFrameEvent() {
   EnsureExportEvents();
-  return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.IsAtFrameEvent(); });
+  return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.IsAtFrame(); });
 }
 bool CSymbolObj::HasTopLevelClassEvent() {
   EnsureExportEvents();
-  return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.IsClassEvent(); });
+  return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.IsClass(); });
 }
 bool CSymbolObj::HasTopLevelCodeEvent() {
   EnsureExportEvents();
   return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) {
-    return !e.IsCommentEvent() && (e.IsIncludeEvent() || e.IsOnSelfEvent() || e.IsSelfForm() ||
-                                   e.IsAtFrameEvent() || e.IsClipEvent() || e.IsFunctionEvent() ||
-                                   e.IsDeclarationEvent() || e.IsFurtherKindA() || e.IsFurtherKindB());
+    return !e.IsComment() && (e.IsInclude() || e.IsOnSelfEvent() || e.IsSelfForm() ||
+                                   e.IsAtFrame() || e.IsSpecial() || e.IsFunction() ||
+                                   e.IsDeclaration() || e.IsChangedParent() || e.IsChangedSelf());
   });
 }
 bool CSymbolObj::HasTopLevelOnOrSelfEvent() {
   EnsureExportEvents();
   return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.IsOnSelfEvent() || e.IsOnEvent(); });
+}
+bool CSymbolObj::HasDescendantWithOnOrSelfEvent() {
+  if (!CanHaveChildren()) return false;
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (c == this) break;
+    if (c && (c->HasTopLevelOnOrSelfEvent() || c->HasDescendantWithOnOrSelfEvent())) return true;
+  }
+  return false;
 }
 bool CSymbolObj::HasTopLevelOnEventFor(DWORD key) {
   EnsureExportEvents();
@@ -855,7 +865,7 @@ void CSymbolObj::RestoreEventSelection() {
 POSITION CSymbolObj::RepositionEvent(POSITION pos) {
   CSymbolScriptLock lock(this);
   auto* e = DYNAMIC_DOWNCAST(CEventObj, m_editEvents->GetChildAt(pos));
-  if (!e || !e->IsAtFrameEvent()) return nullptr;
+  if (!e || !e->IsAtFrame()) return nullptr;
   m_editEvents->RemoveChildAtPosition(pos);
   return AddEvent(e);
 }

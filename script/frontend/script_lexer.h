@@ -8,7 +8,7 @@
 
 #include "components/values/qj_value.h"
 #include "platform/cstring.h"
-#include "script/frontend/script_position.h"
+#include "model/util/script_position.h"
 
 class CScriptSourceReader;
 

@@ -14,7 +14,7 @@
 
 #include "base/content/smart_handle.h"
 #include "platform/cstring.h"
-#include "script/frontend/script_position.h"
+#include "model/util/script_position.h"
 
 class CQJValue;
 class CScript;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "script/frontend/script_position.h"
+#include "model/util/script_position.h"
 
 class CDorvoObj;
 

@@ -750,6 +750,8 @@ class CSwf {
   bool IsCurrentTargetUnknown() const;
   bool IsTopTargetSameAs(const CString& path);
   bool IsTargetSet() const;
+  // Puts back a target-set flag remembered before code that sets targets.
+  void SetTargetSetFlag(bool on);
   // Flushes pending code, pops the target stack (a Pop for each value that
   // a tell-target block pushed) and clears the action-state flags.
   int ResetActionState();

@@ -282,6 +282,8 @@ void CSwf::ClearTargets() {
 bool CSwf::IsCurrentTargetUnknown() const { return m_actions->currentTarget == kUnknownTarget; }
 bool CSwf::IsTargetSet() const { return m_actions->targetSet; }
 
+void CSwf::SetTargetSetFlag(bool on) { m_actions->targetSet = on; }
+
 bool CSwf::IsTopTargetSameAs(const CString& path) {
   if (m_actions->targetSet) {
     PopTargetLevel();

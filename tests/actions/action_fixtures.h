@@ -40,35 +40,22 @@ class TStatementAction : public CActionObj {
 // An event of a script text whose body starts at `bodyBegin`.
 class TBodyEvent : public CEventObj {
  public:
-  TBodyEvent(CString script, int bodyBegin) : m_script(std::move(script)), m_bodyBegin(bodyBegin) {}
-  bool IsCommentEvent() const override { return false; }
-  bool IsIncludeEvent() const override { return false; }
-  bool IsImportEvent() const override { return false; }
-  bool IsAtFrameEvent() const override { return true; }
-  bool IsClipEvent() const override { return false; }
-  bool IsFunctionEvent() const override { return false; }
-  bool IsDeclarationEvent() const override { return false; }
-  bool IsClassEvent() const override { return false; }
-  bool IsBlockBegin() const override { return false; }
-  bool IsBlockEnd() const override { return false; }
-  bool IsFurtherKindA() const override { return false; }
-  bool IsFurtherKindB() const override { return false; }
+  TBodyEvent(CString script, int bodyBegin) : m_script(std::move(script)), m_bodyBegin(bodyBegin) {
+    SetOwnSourceText(m_script);
+    CScriptPositionInfo p[kPositionCount];
+    const int offsets[kPositionCount] = {0, bodyBegin, bodyBegin, m_script.GetLength()};
+    for (int i = 0; i < kPositionCount; ++i) p[i].sourceOffset = p[i].expandedOffset = offsets[i];
+    SetScriptPositions(p);
+  }
+  bool IsAtFrame() const override { return true; }
   bool IsOnEvent() const override { return false; }
   bool IsOnSelfEvent() const override { return false; }
   bool IsSelfForm() const override { return false; }
   int GetOrderKey() const override { return 1; }
-  DWORD GetKeyMask() const override { return 0; }
-  int GetHeaderBeginOffset() const override { return 0; }
-  int GetHeaderEndOffset() const override { return m_bodyBegin; }
-  int GetBodyBeginOffset() const override { return m_bodyBegin; }
-  int GetBodyEndOffset() const override { return m_script.GetLength(); }
-  void ResetScriptPositions() override {}
-  CString GetBodyText() const override { return m_script.Mid(m_bodyBegin); }
   CString GetFullText() const override { return m_script; }
   CString GetHeaderText() const override { return m_script.Left(m_bodyBegin); }
   bool CompileEventBody(CSwf*) override { return false; }
   void GetDefinedLabels(std::vector<CString>&) override {}
-  CString GetQualifiedName() const override { return CString(); }
   void CheckScript(std::vector<CString>&) override {}
 
  private:

@@ -24,20 +24,14 @@ class TScriptEvent : public CEventObj {
  public:
   enum Kind { kOn, kSelf, kLoad, kEnterFrame, kFunction, kDeclaration, kAtFrame };
   TScriptEvent(CDorvoObj* owner, Kind kind, DWORD mask, bool firstFrame, CString name)
-      : CEventObj(owner), m_kind(kind), m_mask(mask), m_firstFrame(firstFrame), m_name(std::move(name)) {}
+      : CEventObj(owner), m_kind(kind), m_mask(mask), m_firstFrame(firstFrame), m_name(std::move(name)) {
+    SetFlags(mask);
+  }
 
-  bool IsCommentEvent() const override { return false; }
-  bool IsIncludeEvent() const override { return false; }
-  bool IsImportEvent() const override { return false; }
-  bool IsAtFrameEvent() const override { return m_kind == kAtFrame; }
-  bool IsClipEvent() const override { return m_kind == kLoad || m_kind == kEnterFrame; }
-  bool IsFunctionEvent() const override { return m_kind == kFunction; }
-  bool IsDeclarationEvent() const override { return m_kind == kDeclaration; }
-  bool IsClassEvent() const override { return false; }
-  bool IsBlockBegin() const override { return false; }
-  bool IsBlockEnd() const override { return false; }
-  bool IsFurtherKindA() const override { return false; }
-  bool IsFurtherKindB() const override { return false; }
+  bool IsAtFrame() const override { return m_kind == kAtFrame; }
+  bool IsSpecial() const override { return m_kind == kLoad || m_kind == kEnterFrame; }
+  bool IsFunction() const override { return m_kind == kFunction; }
+  bool IsDeclaration() const override { return m_kind == kDeclaration; }
   bool IsOnEvent() const override { return m_kind == kOn; }
   bool IsOnSelfEvent() const override { return m_kind == kSelf; }
   bool IsSelfForm() const override { return m_kind == kSelf; }
@@ -45,13 +39,7 @@ class TScriptEvent : public CEventObj {
   bool IsEnterFrameEvent() const override { return m_kind == kEnterFrame; }
   bool IsIncludingFirstFrame() const override { return m_firstFrame; }
   int GetOrderKey() const override { return m_kind == kAtFrame ? int(m_mask) : -1; }
-  bool IsRunAfterPlacedObjects() const override { return m_firstFrame && m_kind == kAtFrame; }
-  DWORD GetKeyMask() const override { return m_mask; }
-  int GetHeaderBeginOffset() const override { return -1; }
-  int GetHeaderEndOffset() const override { return -1; }
-  int GetBodyBeginOffset() const override { return -1; }
-  int GetBodyEndOffset() const override { return -1; }
-  void ResetScriptPositions() override {}
+  bool IsAfterPlacedObjectEvents() const override { return m_firstFrame && m_kind == kAtFrame; }
   // The line it was made from, so that a script rebuilt from its events
   // reads back into the same events.
   CString GetFullText() const override { return m_line.IsEmpty() ? m_name : m_line + u"\n"; }
@@ -76,7 +64,6 @@ class TScriptEvent : public CEventObj {
     if (!m_label.IsEmpty()) out.push_back(m_label);
   }
   CString m_label;
-  CString GetQualifiedName() const override { return CString(); }
   void CheckScript(std::vector<CString>&) override {}
   CString GetFunctionName() const override { return m_name; }
 

@@ -104,8 +104,8 @@ class TLabelEvent : public kovrin::test::TScriptEvent {
  public:
   TLabelEvent(CDorvoObj* owner, int frame, std::vector<CString> labels)
       : TScriptEvent(owner, kDeclaration, 0, false, CString(u"labels")), m_frame(frame), m_labels(std::move(labels)) {}
-  bool IsAtFrameEvent() const override { return true; }
-  bool IsDeclarationEvent() const override { return false; }
+  bool IsAtFrame() const override { return true; }
+  bool IsDeclaration() const override { return false; }
   int GetOrderKey() const override { return m_frame; }
   void GetDefinedLabels(std::vector<CString>& out) override { out = m_labels; }
 

@@ -7,7 +7,7 @@
 
 #include "platform/cstring.h"
 #include "script/frontend/script_node.h"
-#include "script/frontend/script_position.h"
+#include "model/util/script_position.h"
 
 // Readable CString values in test failures.
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }

@@ -1,0 +1,95 @@
+// Events compiled into a movie: the frame script, the load and enterFrame
+// handlers of a movie clip run in the built-in player and trace in their
+// order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "event_fixtures.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TEventFrontEnd;
+
+class TTraceLines : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view text) override {
+    out += std::string(text);
+    out += '\n';
+  }
+  void Report(std::string_view, bool, bool) override {}
+  std::string out;
+};
+
+// The traces of the movie's first `frames` frames.
+std::string PlayTraces(const std::vector<BYTE>& swf, int frames) {
+  NativePlayerWnd player;
+  TTraceLines sink;
+  player.SetMessageSink(&sink);
+  if (!player.LoadMovieFromBytes(swf.data(), swf.size(), "file:///tmp/events.swf")) return "not loaded";
+  for (int i = 1; i < frames; ++i) player.DoFrame();
+  return sink.out;
+}
+
+std::vector<BYTE> CompileEvents(CDocObj& root, const std::string& artifact) {
+  std::vector<BYTE> swf;
+  CString error;
+  EXPECT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/events.swf"), swf, &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".swf", swf, artifact);
+  return swf;
+}
+
+class EventExport : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->ClearMovie();
+    root->SetStageSize(200, 150);
+    root->SetSwfVersion(GetParam());
+    root->SetCompressSwf(0);
+    root->SetIncludeTracing(1);
+    scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+  }
+
+  ScopedServices<> services;
+  TEventFrontEnd frontEnd;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+};
+
+TEST_P(EventExport, FrameAndClipEventsRunInThePlayer) {
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetTargetable(true);
+  clip->SetScriptText(CString(u"onSelfEvent (load) {\n  trace(\"load \" + (this != _root));\n}\n"
+                              u"onSelfEvent (enterFrame) {\n  trace(\"enter\");\n}\n"),
+                      false);
+  scene->SetScriptText(CString(u"onFrame (1) {\n  trace(\"frame 1\");\n}\n"), false);
+  const std::vector<BYTE> swf =
+      CompileEvents(*root, "EventExport.FrameAndClipEvents" + std::to_string(GetParam()));
+  ASSERT_FALSE(swf.empty());
+  const std::string traces = PlayTraces(swf, 3);
+  EXPECT_NE(traces.find("frame 1\n"), std::string::npos) << traces;
+  EXPECT_NE(traces.find("load true\n"), std::string::npos) << traces;
+  EXPECT_NE(traces.find("enter\n"), std::string::npos) << traces;
+  // The load handler runs once.
+  EXPECT_EQ(traces.find("load true\n"), traces.rfind("load true\n")) << traces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EventExport, ::testing::Values(6, 8));
+
+}  // namespace
