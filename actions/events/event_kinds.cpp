@@ -25,25 +25,33 @@ IMPLEMENT_SERIAL(CEventBlockEnd, CEventObj, VERSIONABLE_SCHEMA | CEventBlockEnd:
 namespace {
 
 // A kind without fields: its base, then its version byte.
-BYTE SerializeVersionOnly(CArchive& ar, BYTE schema) {
+template <class Base>
+void SerializeVersionOnly(Base& event, CArchive& ar, BYTE schema) {
+  event.Base::Serialize(ar);
+  CLoadFailObjs guard(ar, &event);
   if (ar.IsStoring()) {
     ar << schema;
-    return schema;
+  } else {
+    ReadSchemaVersion(ar, schema);
   }
-  return ReadSchemaVersion(ar, schema);
 }
 
 bool ReadFlag(CArchive& ar) { return ReadArchived<BYTE>(ar) != 0; }
 
 CString Unnamed(const CString& name) { return name.IsEmpty() ? LoadString(7821) : name; }
 
-// Splits "a.b.C" or "a/b.C" at the later of the last "/" and the last ".".
-bool SplitQualifiedName(const CString& text, CString& package, CString& name) {
+// "a.b.C" or "a/b.C" split at the later of the last "/" and the last "."
+// into the two fields: kBare for a text without a separator (the caller
+// sets the class name alone), else whether either field changed.
+enum class EQualifiedName { kBare, kSame, kChanged };
+EQualifiedName ApplyQualifiedName(const CString& text, CString& package, CString& name) {
   const int at = std::max(text.ReverseFind(u'/'), text.ReverseFind(u'.'));
-  if (at < 0) return false;
-  package = text.Left(at);
-  name = text.Mid(at + 1);
-  return true;
+  if (at < 0) return EQualifiedName::kBare;
+  const CString newPackage = text.Left(at), newName = text.Mid(at + 1);
+  if (newPackage == package && newName == name) return EQualifiedName::kSame;
+  package = newPackage;
+  name = newName;
+  return EQualifiedName::kChanged;
 }
 
 CString JoinQualifiedName(const CString& package, const CString& name) {
@@ -123,11 +131,7 @@ CEventObj::SKeyOptions CEventAtFrame::GetKeyOptions() {
 // ---------------------------------------------------------------------------
 // Changed, enterFrame, init, load
 
-void CEventChanged::Serialize(CArchive& ar) {
-  CEventAtFrame::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  SerializeVersionOnly(ar, kSchema);
-}
+void CEventChanged::Serialize(CArchive& ar) { SerializeVersionOnly<CEventAtFrame>(*this, ar, kSchema); }
 
 CString CEventChanged::GetHeaderText() const {
   return CString(CEventObj::IsSelfForm() ? u"onSelfEvent (changed)" : u"on (changed)");
@@ -156,17 +160,9 @@ CString CEventEnterFrame::GetHeaderText() const {
                                        : u"onSelfEvent (enterFrame)");
 }
 
-void CEventInit::Serialize(CArchive& ar) {
-  CEventAtFrame::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  SerializeVersionOnly(ar, kSchema);
-}
+void CEventInit::Serialize(CArchive& ar) { SerializeVersionOnly<CEventAtFrame>(*this, ar, kSchema); }
 
-void CEventLoad::Serialize(CArchive& ar) {
-  CEventAtFrame::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  SerializeVersionOnly(ar, kSchema);
-}
+void CEventLoad::Serialize(CArchive& ar) { SerializeVersionOnly<CEventAtFrame>(*this, ar, kSchema); }
 
 // ---------------------------------------------------------------------------
 // CEventFunction
@@ -393,15 +389,11 @@ CString CEventClass::GetHeaderText() const {
 }
 
 void CEventClass::SetQualifiedName(const CString& name) {
-  CString package, className;
-  if (!SplitQualifiedName(name, package, className)) {
-    SetClassName(name);
-    return;
+  switch (ApplyQualifiedName(name, m_package, m_className)) {
+    case EQualifiedName::kBare: SetClassName(name); break;
+    case EQualifiedName::kChanged: RewriteHeader(); break;
+    case EQualifiedName::kSame: break;
   }
-  if (package == m_package && className == m_className) return;
-  m_package = package;
-  m_className = className;
-  RewriteHeader();
 }
 
 // ---------------------------------------------------------------------------
@@ -470,15 +462,11 @@ void CEventImport::CopyFrom(const CEventObj& source) {
 CString CEventImport::GetQualifiedName() const { return JoinQualifiedName(m_package, m_className); }
 
 void CEventImport::SetQualifiedName(const CString& name) {
-  CString package, className;
-  if (!SplitQualifiedName(name, package, className)) {
-    SetClassName(name);
-    return;
+  switch (ApplyQualifiedName(name, m_package, m_className)) {
+    case EQualifiedName::kBare: SetClassName(name); break;
+    case EQualifiedName::kChanged: RewriteHeader(); break;
+    case EQualifiedName::kSame: break;
   }
-  if (package == m_package && className == m_className) return;
-  m_package = package;
-  m_className = className;
-  RewriteHeader();
 }
 
 void CEventInclude::Serialize(CArchive& ar) {
@@ -518,14 +506,6 @@ CString CEventInclude::GetHeaderText() const {
   return s + CString(u"\"");
 }
 
-void CEventBlockBegin::Serialize(CArchive& ar) {
-  CEventObj::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  SerializeVersionOnly(ar, kSchema);
-}
+void CEventBlockBegin::Serialize(CArchive& ar) { SerializeVersionOnly<CEventObj>(*this, ar, kSchema); }
 
-void CEventBlockEnd::Serialize(CArchive& ar) {
-  CEventObj::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  SerializeVersionOnly(ar, kSchema);
-}
+void CEventBlockEnd::Serialize(CArchive& ar) { SerializeVersionOnly<CEventObj>(*this, ar, kSchema); }

@@ -52,6 +52,8 @@ class TBodyEvent : public CEventObj {
   bool IsOnSelfEvent() const override { return false; }
   bool IsSelfForm() const override { return false; }
   int GetOrderKey() const override { return 1; }
+  // Tests place it straight into a timeline, without an event list.
+  bool CanBeChildOf(const CDorvoObj* parent) const override { return parent != this; }
   CString GetFullText() const override { return m_script; }
   CString GetHeaderText() const override { return m_script.Left(m_bodyBegin); }
   bool CompileEventBody(CSwf*) override { return false; }

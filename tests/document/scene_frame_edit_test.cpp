@@ -61,7 +61,7 @@ std::vector<int> FrameScripts(const CSymbolObj& symbol) {
   const CDorvoObjList& events = symbol.GetEditEvents().GetChildren();
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (e && e->IsAtFrameEvent()) out.push_back(e->GetOrderKey());
+    if (e && e->IsAtFrame()) out.push_back(e->GetOrderKey());
   }
   return out;
 }

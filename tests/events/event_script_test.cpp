@@ -3,11 +3,16 @@
 // texts an event reads come from the symbol's script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/events/event_factory.h"
 #include "event_fixtures.h"
 #include "model/sprite_obj.h"
+#include "support/swf_written.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -166,6 +171,62 @@ TEST(EventQueries, HandlersOfDescendantsAreFound) {
   outer.SetScriptText(CString(u"on (press) {\n}\n"), false);
   inner->SetScriptText(CString(), false);
   EXPECT_FALSE(outer.HasDescendantWithOnOrSelfEvent());
+}
+
+}  // namespace
+
+namespace {
+
+// The tags of a buffer written at top level: (code, body).
+std::vector<std::pair<int, std::vector<BYTE>>> TopTags(const std::vector<BYTE>& b) {
+  std::vector<std::pair<int, std::vector<BYTE>>> tags;
+  size_t i = 0;
+  while (i + 2 <= b.size()) {
+    const int header = b[i] | (b[i + 1] << 8);
+    i += 2;
+    size_t length = header & 0x3F;
+    if (length == 0x3F) {
+      if (i + 4 > b.size()) break;
+      length = size_t(b[i]) | size_t(b[i + 1]) << 8 | size_t(b[i + 2]) << 16 | size_t(b[i + 3]) << 24;
+      i += 4;
+    }
+    if (i + length > b.size()) break;
+    tags.emplace_back(header >> 6, std::vector<BYTE>(b.begin() + long(i), b.begin() + long(i + length)));
+    i += length;
+  }
+  return tags;
+}
+
+TEST(EventClasses, AClassIsRegisteredOnceInItsOwnSprite) {
+  TEventFrontEnd frontEnd;
+  CSpriteObj clip;
+  const CString script(u"class kov.Ball {\n  function Ball() {\n    trace(\"made\");\n  }\n}\n");
+  clip.SetScriptText(script, false);
+  auto* cls = new CEventClass(&clip.GetEditEvents());
+  clip.GetEditEvents().AddChildTail(cls);
+  cls->SetQualifiedName(CString(u"kov.Ball"));
+  kovrin::test::PlaceEvent(*cls, 0, 14, 15, script.GetLength() - 1);
+
+  CSwf w;
+  w.Init(CSwf::kModeExport);
+  w.SetSwfVersion(7);
+  w.SelectBuffer(CSwf::kTimeline);
+  EXPECT_TRUE(cls->EmitClassRegistration(&w));
+  EXPECT_FALSE(cls->EmitClassRegistration(&w));  // the second finds the first's sprite
+  const auto tags = TopTags(kovrin::test::Written(w));
+  std::vector<int> codes;
+  for (const auto& t : tags) codes.push_back(t.first);
+  EXPECT_EQ(codes, (std::vector<int>{39, 56, 59})) << "DefineSprite, ExportAssets, DoInitAction";
+  if (codes.size() != 3) return;
+  const std::vector<BYTE>& sprite = tags[0].second;
+  const std::string label = "__Packages.kov.Ball";
+  EXPECT_NE(std::search(sprite.begin(), sprite.end(), label.begin(), label.end()), sprite.end());
+  // ExportAssets and DoInitAction name the sprite.
+  EXPECT_EQ(tags[1].second[2] | (tags[1].second[3] << 8), sprite[0] | (sprite[1] << 8));
+  EXPECT_EQ(tags[2].second[0] | (tags[2].second[1] << 8), sprite[0] | (sprite[1] << 8));
+  const std::vector<BYTE>& code = tags[2].second;
+  const std::string made = "made";
+  EXPECT_NE(std::search(code.begin(), code.end(), made.begin(), made.end()), code.end());
 }
 
 }  // namespace
