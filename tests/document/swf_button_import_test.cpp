@@ -26,6 +26,7 @@
 #include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
+#include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
 namespace {
@@ -298,16 +299,8 @@ TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
             Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()}));
   const std::string path = dir.File("button.swf");
   kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
-  CDorvoDoc doc;
-  ASSERT_TRUE(doc.OnNewDocument());
-  CString error;
-  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
-  std::vector<BYTE> swf;
-  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
-      << error.ToUtf8();
-  swftest::CheckProducedSwf(Bytes(swf.begin(), swf.end()), "SwfButtonImportTest.OpenedButtonExportsItsStatesAgain");
   CSwfFile again;
-  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+  ASSERT_NO_FATAL_FAILURE(ReexportForeignSwf(path, dir, "SwfButtonImportTest.OpenedButtonExportsItsStatesAgain", again));
   const CCharacterMap& map = again.GetCharacterMap();
   // The button stands at the root, or inside the clip that wraps it.
   const CDefineButton* button = nullptr;

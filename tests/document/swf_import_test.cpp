@@ -19,6 +19,7 @@
 #include "support/artifacts.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
+#include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
 namespace {
@@ -123,16 +124,8 @@ TEST(SwfImportTest, ReexportedTimelineKeepsItsFramesAndWhatTheyShow) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteMovie(dir, "frames.swf", c.frames, c.tags);
-    CDorvoDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CString error;
-    ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
-    std::vector<BYTE> swf;
-    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
-        << error.ToUtf8();
-    swftest::CheckProducedSwf(Bytes(swf.begin(), swf.end()), std::string("SwfImportTest.Frames.") + c.name);
     CSwfFile again;
-    ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+    ASSERT_NO_FATAL_FAILURE(ReexportForeignSwf(path, dir, std::string("SwfImportTest.Frames.") + c.name, again));
     const std::vector<CFrame*>& frames = again.GetRootSprite()->GetFrames();
     ASSERT_EQ(frames.size(), size_t(c.frames));
     for (size_t f = 0; f < frames.size(); ++f)

@@ -1,0 +1,31 @@
+// Opens a foreign SWF file as a movie, exports the movie again (checked by
+// the strict checker and written as an artifact) and reads the export back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "support/artifacts.h"
+#include "../swf/swf_test_util.h"
+#include "swf/swf_file.h"
+
+namespace swfbytes {
+
+inline void ReexportForeignSwf(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
+                               CSwfFile& again) {
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString error;
+  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  std::vector<BYTE> swf;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
+      << error.ToUtf8();
+  swftest::CheckProducedSwf(swftest::Bytes(swf.begin(), swf.end()), artifact);
+  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+}
+
+}  // namespace swfbytes
