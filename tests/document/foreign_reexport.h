@@ -15,17 +15,22 @@
 
 namespace swfbytes {
 
+// Exports the opened movie, checks the export and reads it back.
+inline void ReexportMovie(CDorvoDoc& doc, const std::string& outPath, const std::string& artifact, CSwfFile& again) {
+  std::vector<BYTE> swf;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(outPath), swf, &error)) << error.ToUtf8();
+  swftest::CheckProducedSwf(swftest::Bytes(swf.begin(), swf.end()), artifact);
+  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+}
+
 inline void ReexportForeignSwf(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
                                CSwfFile& again) {
   CDorvoDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   CString error;
   ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
-  std::vector<BYTE> swf;
-  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
-      << error.ToUtf8();
-  swftest::CheckProducedSwf(swftest::Bytes(swf.begin(), swf.end()), artifact);
-  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
+  ReexportMovie(doc, dir.File("out.swf"), artifact, again);
 }
 
 }  // namespace swfbytes

@@ -28,10 +28,12 @@
 #include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "text/text_obj.h"
+#include "foreign_reexport.h"
 
 namespace {
 
 using kovrin::test::TempDir;
+using swfbytes::ReexportMovie;
 using swftest::Bytes;
 
 constexpr char16_t kFace[] = u"DejaVu Sans";
@@ -173,12 +175,7 @@ std::vector<SPlacedCharacter> PlacedInFirstFrame(const CSwfFile& file) {
 
 // The re-export of an opened movie, checked and read back.
 void Reexport(CDorvoDoc& doc, const std::string& name, CSwfFile& again) {
-  std::vector<BYTE> swf;
-  CString error;
-  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString(u"/tmp/text_reexport.swf"), swf, &error))
-      << error.ToUtf8();
-  swftest::CheckProducedSwf(Bytes(swf.begin(), swf.end()), "SwfTextImportTest." + name);
-  ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"again.swf")));
+  ReexportMovie(doc, "/tmp/text_reexport.swf", "SwfTextImportTest." + name, again);
 }
 
 CDoubleRect OnStage(const CMatrix3& m, const CDoubleRect& r) { return m.TransformRect(r); }
