@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -102,16 +105,18 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
     AfxMessageBox(FormatString(20005u, CString(u"-"), LoadString(7814)), MB_OK | MB_ICONERROR);
     return 2;
   }
-  CDorvoDoc doc;
+  // The movie opens as in the window: through the movie template, without
+  // a frame.
+  DorvoDocTemplate movies(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr});
   CString error;
-  const bool opened = CDorvoDoc::IsMovieFile(input) ? doc.OnOpenDocument(input, &error)
-                                                    : (doc.OnNewDocument() && doc.OpenForeignFile(input, &error));
-  if (!opened) {
+  CDorvoDoc* doc = movies.OpenMovie(input, false, &error);
+  if (!doc) {
     if (error.IsEmpty()) error = LoadString(7814);
     AfxMessageBox(FormatString(20005u, input, error), MB_OK | MB_ICONERROR);
     return 1;
   }
-  CDocObj* movie = doc.GetDocObj();
+  std::unique_ptr<CDorvoDoc> owned(doc);
+  CDocObj* movie = doc->GetDocObj();
   const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
   const bool ok = html ? ExportMovieToHtml(*movie, output, &error) : ExportMovieToSwf(*movie, output, &error);
   if (!ok) {

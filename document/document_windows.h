@@ -4,9 +4,11 @@
 // document runs headless (no frame, nothing to activate or stop).
 #pragma once
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CDorvoDoc;
+class CFrameBase;
 
 class IMovieDocumentWindows {
  public:
@@ -31,4 +33,34 @@ class IMovieDocumentWindows {
   virtual void EndUpdateScope(CDorvoDoc*) {}
   // Lets the frame offer the project wizard (posted, runs later).
   virtual void PostAutoShowProjectWizard() {}
+
+  // ---- opening ----
+  // The main frame that shows the movies; null: none yet (headless, or
+  // before the first document).
+  virtual CFrameBase* GetMainFrame() { return nullptr; }
+  // A new movie was given its default title; the frame shows it.
+  virtual void OnDefaultTitle(CDorvoDoc*) {}
+  // The frame's current page returns to its first one.
+  virtual void ResetCurrentPage(CDorvoDoc*) {}
+  // The first document shown in the frame: its window updates are unlocked,
+  // its first-show state cleared and the stage's initial zoom applied.
+  virtual void OnFirstShow(CDorvoDoc*) {}
+  // An opened file joins the recent-file list.
+  virtual void AddToRecentFileList(const CString&) {}
+};
+
+// The frame's update scope: its panels refresh once when the outermost one
+// ends.
+class CWindowUpdateScope {
+ public:
+  CWindowUpdateScope(IMovieDocumentWindows& windows, CDorvoDoc* doc) : m_windows(windows), m_doc(doc) {
+    m_windows.BeginUpdateScope(m_doc);
+  }
+  ~CWindowUpdateScope() { m_windows.EndUpdateScope(m_doc); }
+  CWindowUpdateScope(const CWindowUpdateScope&) = delete;
+  CWindowUpdateScope& operator=(const CWindowUpdateScope&) = delete;
+
+ private:
+  IMovieDocumentWindows& m_windows;
+  CDorvoDoc* m_doc;
 };

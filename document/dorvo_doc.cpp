@@ -30,21 +30,6 @@ IMovieDocumentWindows& WindowsOf(CDocument* doc) {
   return headless;
 }
 
-// The frame's update scope: its panels refresh once when it ends.
-class CWindowUpdateScope {
- public:
-  CWindowUpdateScope(IMovieDocumentWindows& windows, CDorvoDoc* doc) : m_windows(windows), m_doc(doc) {
-    m_windows.BeginUpdateScope(m_doc);
-  }
-  ~CWindowUpdateScope() { m_windows.EndUpdateScope(m_doc); }
-  CWindowUpdateScope(const CWindowUpdateScope&) = delete;
-  CWindowUpdateScope& operator=(const CWindowUpdateScope&) = delete;
-
- private:
-  IMovieDocumentWindows& m_windows;
-  CDorvoDoc* m_doc;
-};
-
 CString Extension(const CString& path) {
   const int slash = path.ReverseFind(u'/');
   const int dot = path.ReverseFind(u'.');
@@ -60,7 +45,10 @@ CString FileTitle(const CString& path) {
 
 }  // namespace
 
-CDorvoDoc::CDorvoDoc() { TouchActivationTime(); }
+CDorvoDoc::CDorvoDoc() {
+  TouchActivationTime();
+  TouchOpenTime();
+}
 
 CDorvoDoc::~CDorvoDoc() {
   DeleteContents();
@@ -178,6 +166,7 @@ void CDorvoDoc::DeleteContents() {
 
 BOOL CDorvoDoc::OnNewDocument() {
   CDorvoObj::DeletePendingObjects();
+  TouchOpenTime();
   DeleteContents();
   CXDocument::SetPathName(CString(), FALSE);
   SetModifiedFlagRaw(false);
@@ -236,6 +225,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     CDorvoObj::DeletePendingObjects();
     return false;
   }
+  TouchOpenTime();
   SetPathName(path);
   CDocObj* root = GetDocObj();
   const CString title = FileTitle(path);
@@ -305,6 +295,7 @@ bool CDorvoDoc::AreComponentEventsSuppressed() { return g_componentEventsSuppres
 // A counter rather than a clock: two activations in one clock tick still
 // have an order.
 void CDorvoDoc::TouchActivationTime() { m_activationTime = ++g_activationClock; }
+void CDorvoDoc::TouchOpenTime() { m_openTime = ++g_activationClock; }
 
 bool CDorvoDoc::CanCloseMovie() { return !m_bUnclosable && m_pRoot && m_pRoot->HasChildren(); }
 

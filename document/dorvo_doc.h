@@ -75,6 +75,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void SetModifiedFlag(BOOL modified = TRUE) override;
   // Set by the template while it opens or creates the document.
   void SetOpening(bool on) { m_bOpening = on; }
+  bool IsOpening() const { return m_bOpening; }
   void PushModifiedFlag();
   void PopModifiedFlag();
   // The undo record mode of a group of changes (see CUndoGroupGuard).
@@ -106,6 +107,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // active.
   void TouchActivationTime();
   unsigned long long GetActivationTime() const { return m_activationTime; }
+  // Stamped when the document is made, opened or made new.
+  unsigned long long GetOpenTime() const { return m_openTime; }
+  void TouchOpenTime();
   // Set by the application: component events (after open, before close)
   // do not run.
   static void SetComponentEventsSuppressed(bool on);
@@ -133,6 +137,21 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bUnclosable = false;
   bool m_bOpening = false;
   unsigned long long m_activationTime = 0;
+  unsigned long long m_openTime = 0;
+};
+
+// While one is open, opened files do not join the recent-file list.
+class RecentListSuppressScope {
+ public:
+  RecentListSuppressScope() : m_previous(s_on) { s_on = true; }
+  ~RecentListSuppressScope() { s_on = m_previous; }
+  RecentListSuppressScope(const RecentListSuppressScope&) = delete;
+  RecentListSuppressScope& operator=(const RecentListSuppressScope&) = delete;
+  static bool IsOn() { return s_on; }
+
+ private:
+  bool m_previous;
+  static inline bool s_on = false;
 };
 
 // A burst of changes inside one guard records one undo state, the first.

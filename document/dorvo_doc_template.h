@@ -21,6 +21,7 @@ class DorvoDocTemplate : public CDocTemplate {
   static const char16_t kDocString[];
 
   explicit DorvoDocTemplate(Factories factories);
+  ~DorvoDocTemplate() override;
 
   // One more untitled movie (the number new titles end in).
   virtual void CountUntitled() { ++m_nUntitledCount; }
@@ -32,10 +33,34 @@ class DorvoDocTemplate : public CDocTemplate {
   // order they were added.
   std::vector<CDorvoDoc*> GetVisibleDocuments() const;
 
+  // Opens a movie, project or backup file, imports any other file into a
+  // movie, or (empty path) makes a new movie. An open file is activated,
+  // not loaded again; a blank untitled movie in the frame is reused. A
+  // failure is shown to the user; null then.
+  CDocument* OpenDocumentFile(const CString& path, BOOL makeVisible = TRUE) override;
+  // The same; a failure is not shown but described in `error`.
+  CDorvoDoc* OpenMovie(const CString& path, bool makeVisible, CString* error);
+  // Loads the document's own file into it again; null (the document as it
+  // was) when the file cannot be read.
+  virtual CDocument* ReopenDocument(CDocument* doc);
+  // Prepares every movie's shut-down (CloseAllMovies), then closes them all.
+  BOOL CloseAllDocuments(BOOL endSession) override;
+  // Closes the open movies (hidden ones too) in the order they were opened,
+  // those that may be closed first, each after its save prompt; the last
+  // one is reset in place. False when the user cancelled a prompt (or a
+  // save failed): that movie and the ones after it stay open.
+  bool CloseAllMovies();
+
   // The window side (not owned); null: headless.
   void SetWindows(IMovieDocumentWindows* windows) { m_pWindows = windows; }
   IMovieDocumentWindows& GetWindows() const;
 
  private:
   IMovieDocumentWindows* m_pWindows = nullptr;
+  bool m_bFrameInitialized = false;
+  CDorvoDoc* m_pReopenTarget = nullptr;
 };
+
+// The application's open movies (every movie template's documents).
+enum class MovieDocumentOrder { Listed, OpenTime, ActivationTime, Title };
+std::vector<CDorvoDoc*> GetOpenMovieDocuments(MovieDocumentOrder order, bool includeHidden);

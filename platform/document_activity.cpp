@@ -1,8 +1,12 @@
 #include "platform/document_activity.h"
 
+#include "platform/docview.h"
+
 namespace {
 
 bool g_deferListChanges = false;
+OpenDocumentsSource g_openDocuments = nullptr;
+int g_suspenderDepth = 0;
 
 // Three passes: priority observers, the others, priority observers again.
 // The successor is read before each call, so an observer may destroy
@@ -54,4 +58,26 @@ void DocumentActivityObserver::BroadcastActivateDocument(CDocument* doc) {
 
 void DocumentActivityObserver::BroadcastModifiedChanged(CDocument* doc, BOOL modified) {
   Broadcast(true, [doc, modified](DocumentActivityObserver* o) { o->OnModifiedChanged(doc, modified); });
+}
+
+void SetOpenDocumentsSource(OpenDocumentsSource source) { g_openDocuments = source; }
+
+std::vector<CDocument*> GetOpenDocumentsForObservers() {
+  return g_openDocuments ? g_openDocuments() : std::vector<CDocument*>();
+}
+
+DocumentActivitySuspender::DocumentActivitySuspender() {
+  ++g_suspenderDepth;
+  DocumentActivityObserver::suspended = true;
+  for (CDocument* doc : GetOpenDocumentsForObservers()) m_snapshot.emplace_back(doc, doc->IsModified() != FALSE);
+}
+
+DocumentActivitySuspender::~DocumentActivitySuspender() {
+  if (--g_suspenderDepth > 0) return;
+  DocumentActivityObserver::suspended = false;
+  const std::vector<CDocument*> now = GetOpenDocumentsForObservers();
+  bool changed = now.size() != m_snapshot.size();
+  for (size_t i = 0; !changed && i < now.size(); ++i)
+    changed = now[i] != m_snapshot[i].first || (now[i]->IsModified() != FALSE) != m_snapshot[i].second;
+  if (changed) DocumentActivityObserver::BroadcastDocumentListChanged();
 }

@@ -7,6 +7,9 @@
 // the documents, which are not windows, send most of it.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/types.h"
 
 class CDocument;
@@ -69,4 +72,25 @@ class DocumentActivityObserver : public Observer<DocumentActivityObserver> {
   // Set by the application while it opens several documents chosen together;
   // it broadcasts the list change once when that ends.
   static void SetDeferListChanges(bool on);
+};
+
+// The open documents as the application lists them for the suspender: those
+// not hidden, most recently activated first. The document layer, which
+// keeps the list, installs it; without one the list is empty.
+using OpenDocumentsSource = std::vector<CDocument*> (*)();
+void SetOpenDocumentsSource(OpenDocumentsSource source);
+std::vector<CDocument*> GetOpenDocumentsForObservers();
+
+// A scope that holds back the broadcasts honouring `suspended`; when the
+// outermost one ends, the observers hear at most one list change, and only
+// when a document came or went or its modified flag differs from the start.
+class DocumentActivitySuspender {
+ public:
+  DocumentActivitySuspender();
+  ~DocumentActivitySuspender();
+  DocumentActivitySuspender(const DocumentActivitySuspender&) = delete;
+  DocumentActivitySuspender& operator=(const DocumentActivitySuspender&) = delete;
+
+ private:
+  std::vector<std::pair<CDocument*, bool>> m_snapshot;
 };

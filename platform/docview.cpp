@@ -1,6 +1,8 @@
 #include "platform/docview.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -290,6 +292,13 @@ void CDocTemplate::SetDefaultTitle(CDocument* doc) {
   doc->SetTitle(name + CString::FromUInt(m_nUntitledCount + 1));
 }
 
+BOOL CDocTemplate::CloseAllDocuments(BOOL) {
+  // A document that does not delete itself stays in the list: walk a copy.
+  for (CDocument* d : std::vector<CDocument*>(m_docs))
+    if (std::find(m_docs.begin(), m_docs.end(), d) != m_docs.end()) d->OnCloseDocument();
+  return TRUE;
+}
+
 CDocument* CDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisible) {
   CDocument* doc = CreateNewDocument();
   if (!doc) return nullptr;
@@ -316,4 +325,19 @@ CDocument* CDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisible)
   }
   InitialUpdateFrame(frame, doc, makeVisible);
   return doc;
+}
+
+CString NormalizeOpenPath(const CString& path) {
+  CString p = path;
+  if (p.Left(1) == u"\"") p = p.Mid(1);
+  p = p.Left(260);
+  const int quote = p.ReverseFind(u'"');
+  if (quote >= 0) p = p.Left(quote);
+  if (p.IsEmpty()) return p;
+  std::error_code ec;
+  std::filesystem::path fs = std::filesystem::absolute(std::filesystem::path(p.ToUtf8()), ec);
+  if (ec) return p;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(fs, ec);
+  if (!ec) fs = resolved;
+  return CString(fs.lexically_normal().string());
 }

@@ -158,6 +158,9 @@ class CDocTemplate : public CCmdTarget {
   // A new document in a new frame, opened from the path or new when the
   // path is empty; null on failure.
   virtual CDocument* OpenDocumentFile(const CString& path, BOOL makeVisible = TRUE);
+  // Closes every document of the template (each through OnCloseDocument);
+  // FALSE when a document refused and the rest stayed open.
+  virtual BOOL CloseAllDocuments(BOOL endSession);
 
   // Counts untitled documents for their default titles.
   UINT m_nUntitledCount = 0;
@@ -173,6 +176,10 @@ class CDocTemplate : public CCmdTarget {
 CString FileNameOfPath(const CString& path);
 // The extension with its dot ("" when none), as written.
 CString ExtensionOfPath(const CString& path);
+// A path as the user gave it: one leading quote skipped, at most 260
+// characters, cut at the last quote, made absolute, a symbolic link
+// replaced by its target.
+CString NormalizeOpenPath(const CString& path);
 
 // The framework's document: adds a blank test, the close-to-new state, the
 // import of a foreign file into the open document and clearing the path.

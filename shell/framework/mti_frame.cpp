@@ -3,9 +3,8 @@
 #include <wx/app.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/docview.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
@@ -94,21 +93,6 @@ void CXMTIFrameWnd::OnCloseFrame(wxCloseEvent& e) {
     doc->PreCloseFrame(this);
   }
   Destroy();
-}
-
-CString NormalizeOpenPath(const CString& path) {
-  CString p = path;
-  if (p.Left(1) == u"\"") p = p.Mid(1);
-  p = p.Left(260);
-  const int quote = p.ReverseFind(u'"');
-  if (quote >= 0) p = p.Left(quote);
-  if (p.IsEmpty()) return p;
-  std::error_code ec;
-  std::filesystem::path fs = std::filesystem::absolute(std::filesystem::path(p.ToUtf8()), ec);
-  if (ec) return p;
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(fs, ec);
-  if (!ec) fs = resolved;
-  return CString(fs.lexically_normal().string());
 }
 
 CDocument* CXMTIDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisible) {

@@ -61,7 +61,3 @@ class CXMTIDocTemplate : public CDocTemplate {
   CDocument* OpenDocumentFile(const CString& path, BOOL makeVisible = TRUE) override;
   virtual CDocument* OpenDocumentFileInNewFrame(const CString& path, BOOL makeVisible = TRUE);
 };
-
-// A path as the user gave it: one leading quote skipped, cut at the last
-// quote, made absolute, a symbolic link replaced by its target.
-CString NormalizeOpenPath(const CString& path);

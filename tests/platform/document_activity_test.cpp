@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/document_activity.h"
+#include "platform/docview.h"
 
 namespace {
 
@@ -72,6 +73,50 @@ TEST_F(ActivityFixture, AClosedDocumentIsAListChangeUnlessTheObserverSaysOtherwi
   TRecorder a("a");
   DocumentActivityObserver::BroadcastDocumentClosed(nullptr);
   EXPECT_EQ(g_heard, (std::vector<std::string>{"a"}));
+}
+
+// The open documents the suspender compares.
+std::vector<CDocument*> g_suspenderDocs;
+std::vector<CDocument*> SuspenderDocs() { return g_suspenderDocs; }
+
+TEST_F(ActivityFixture, TheOutermostSuspenderSendsOneListChangeOnlyWhenSomethingChanged) {
+  struct Case {
+    const char* name;
+    void (*change)(CDocument& a, CDocument& b);
+    size_t heard;
+  };
+  const Case cases[] = {
+      {"nothing", [](CDocument&, CDocument&) {}, 0},
+      {"a modified flag", [](CDocument& a, CDocument&) { a.SetModifiedFlag(TRUE); }, 1},
+      {"a flag set and cleared again", [](CDocument& a, CDocument&) {
+         a.SetModifiedFlag(TRUE);
+         a.SetModifiedFlag(FALSE);
+       }, 0},
+      {"a document gone", [](CDocument&, CDocument&) { g_suspenderDocs.pop_back(); }, 1},
+      {"the order", [](CDocument& a, CDocument& b) { g_suspenderDocs = {&b, &a}; }, 1},
+  };
+  SetOpenDocumentsSource(&SuspenderDocs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDocument a, b;
+    g_suspenderDocs = {&a, &b};
+    TRecorder recorder("r");
+    g_heard.clear();
+    {
+      DocumentActivitySuspender outer;
+      {
+        DocumentActivitySuspender inner;
+        c.change(a, b);
+        DocumentActivityObserver::BroadcastDocumentListChanged();
+      }
+      // The inner scope ends silently and the outer still holds back.
+      EXPECT_TRUE(DocumentActivityObserver::suspended);
+      EXPECT_TRUE(g_heard.empty());
+    }
+    EXPECT_FALSE(DocumentActivityObserver::suspended);
+    EXPECT_EQ(g_heard.size(), c.heard);
+  }
+  SetOpenDocumentsSource(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "model/component_hooks.h"
+#include "platform/document_activity.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+class TOpenFrame : public CFrameBase {
+ public:
+  CView* GetActiveView() const override { return nullptr; }
+  void SetActiveView(CView*) override {}
+  void OnUpdateFrameTitle(BOOL) override {}
+  void InitialUpdateFrame(CDocument*, BOOL) override { ++initialUpdates; }
+  void DestroyFrame() override {}
+  int initialUpdates = 0;
+};
+
+// The window side with a main frame (or none): records what the template
+// asked of it.
+class TOpenWindows : public IMovieDocumentWindows {
+ public:
+  explicit TOpenWindows(DorvoDocTemplate& tmpl) : m_tmpl(tmpl) {}
+  CFrameBase* GetMainFrame() override { return hasFrame ? &frame : nullptr; }
+  void ActivateDocument(CDorvoDoc* doc) override { active = doc; }
+  CDorvoDoc* GetActiveMovieDocument() override { return active; }
+  void SendFileNew() override { active = static_cast<CDorvoDoc*>(m_tmpl.OpenDocumentFile(CString())); }
+  void AddToRecentFileList(const CString& path) override { recent.push_back(path); }
+  void OnFirstShow(CDorvoDoc*) override { ++firstShows; }
+
+  bool hasFrame = true;
+  TOpenFrame frame;
+  CDorvoDoc* active = nullptr;
+  std::vector<CString> recent;
+  int firstShows = 0;
+
+ private:
+  DorvoDocTemplate& m_tmpl;
+};
+
+int g_afterOpenRuns = 0;
+
+class TOpenHooks : public IComponentHookRunner {
+ public:
+  bool RunHook(CDorvoObj*, int hook) override {
+    if (hook == HOOK_AFTER_OPEN) ++g_afterOpenRuns;
+    return true;
+  }
+  bool ApplyParameterChanges(CDorvoObj*) override { return true; }
+  bool Apply(CDorvoObj*) override { return true; }
+};
+
+class TOpenListObserver : public DocumentActivityObserver {
+ public:
+  void OnDocumentClosed(CDocument*) override {}
+  void OnDocumentListChanged() override { ++changes; }
+  int changes = 0;
+};
+
+class OpenFixture : public testing::Test {
+ protected:
+  OpenFixture() : m_tmpl(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr}), m_windows(m_tmpl) {
+    m_tmpl.SetWindows(&m_windows);
+    SetComponentHookRunner(&m_hooks);
+    WarningSuppression::SetEnabled(5168, false);
+    g_afterOpenRuns = 0;
+  }
+  ~OpenFixture() override {
+    SetComponentHookRunner(nullptr);
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+
+  // A movie file of the given frame rate.
+  CString WriteMovie(const char* name, int frameRate) {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    doc.GetDocObj()->SetFrameRate(frameRate);
+    const CString path = CString::FromUtf8(m_dir.File(name));
+    CString error;
+    EXPECT_TRUE(doc.OnSaveDocument(path, &error)) << error.ToUtf8();
+    // As the template names it (links resolved).
+    return NormalizeOpenPath(path);
+  }
+  CDorvoDoc* Open(const CString& path) { return static_cast<CDorvoDoc*>(m_tmpl.OpenDocumentFile(path)); }
+  CDorvoDoc* NewMovie() { return Open(CString()); }
+  size_t Count() const { return m_tmpl.GetDocuments().size(); }
+  bool IsVisible(CDorvoDoc* doc) const {
+    const auto docs = m_tmpl.GetVisibleDocuments();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  }
+
+  TempDir m_dir;
+  ScopedServices<> m_services;
+  ScopedAppProfile m_profile;
+  DorvoDocTemplate m_tmpl;
+  TOpenWindows m_windows;
+  TOpenHooks m_hooks;
+};
+
+TEST_F(OpenFixture, AMovieFileOpensOnceIntoAVisibleDocument) {
+  const CString path = WriteMovie("first.qmv", 17);
+  TOpenListObserver observer;
+  CDorvoDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), CString(u"first"));
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 17);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->IsOpening());
+  EXPECT_TRUE(IsVisible(doc));
+  EXPECT_EQ(m_windows.active, doc);
+  EXPECT_EQ(g_afterOpenRuns, 1);
+  EXPECT_EQ(observer.changes, 1);
+  EXPECT_EQ(m_windows.recent, std::vector<CString>{path});
+  EXPECT_EQ(m_windows.frame.initialUpdates, 1);
+  EXPECT_EQ(m_windows.firstShows, 1);
+
+  // Opened again: the open movie is made active, nothing is read again.
+  doc->GetDocObj()->SetFrameRate(30);
+  doc->SetModifiedFlag(true);
+  NewMovie();
+  EXPECT_NE(m_windows.active, doc);
+  EXPECT_EQ(Open(path), doc);
+  EXPECT_EQ(m_windows.active, doc);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 30);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(Count(), 2u);
+  // The frame had its first show once.
+  EXPECT_EQ(m_windows.frame.initialUpdates, 1);
+  EXPECT_EQ(m_windows.firstShows, 1);
+}
+
+TEST_F(OpenFixture, NewMoviesAreTitledByTheUntitledCount) {
+  CDorvoDoc* first = NewMovie();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTitle(), CString(u"Movie1"));
+  EXPECT_EQ(first->GetDocObj()->GetName(), CString(u"Movie1"));
+  EXPECT_TRUE(first->CanCloseMovie());
+  // A blank untitled movie in the frame is reused for the next new one only
+  // when it has no scene; this one has one, so a second movie comes.
+  first->SetModifiedFlag(true);
+  CDorvoDoc* second = NewMovie();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->GetTitle(), CString(u"Movie2"));
+  EXPECT_EQ(m_tmpl.m_nUntitledCount, 2u);
+}
+
+TEST_F(OpenFixture, ABlankUntitledMovieIsReusedAndAChangedOneIsKept) {
+  const CString path = WriteMovie("second.qmv", 12);
+  struct Case {
+    const char* name;
+    bool modified;
+    bool frame;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"blank and unchanged", false, true, true},
+      {"changed", true, true, false},
+      // Without a frame every movie gets its own document.
+      {"no frame", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_windows.hasFrame = c.frame;
+    CDorvoDoc* blank = NewMovie();
+    ASSERT_NE(blank, nullptr);
+    if (c.modified) blank->SetModifiedFlag(true);
+    CDorvoDoc* opened = Open(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened == blank, c.reused);
+    EXPECT_EQ(Count(), c.reused ? 1u : 2u);
+    EXPECT_EQ(opened->GetDocObj()->GetFrameRate(), 12);
+    EXPECT_EQ(opened->GetPathName(), path);
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+}
+
+TEST_F(OpenFixture, BackupsAndProjectsOpenAsMoviesAndBackupsStayOffTheRecentList) {
+  const CString movie = WriteMovie("kinds.qmv", 9);
+  struct Case {
+    const char* file;
+    bool recent;
+  };
+  const Case cases[] = {{"copy.qbk", false}, {"copy.QPJ", true}, {"copy.QMV", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string copy = m_dir.File(c.file);
+    std::filesystem::copy_file(movie.ToUtf8(), copy, std::filesystem::copy_options::overwrite_existing);
+    m_windows.recent.clear();
+    CDorvoDoc* doc = Open(CString::FromUtf8(copy));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 9);
+    EXPECT_EQ(m_windows.recent.size(), c.recent ? 1u : 0u);
+    delete doc;
+  }
+}
+
+TEST_F(OpenFixture, AQuotedPathAndALinkOpenTheTarget) {
+  const CString path = WriteMovie("target.qmv", 14);
+  const std::string link = m_dir.File("link.qmv");
+  std::filesystem::create_symlink(path.ToUtf8(), link);
+  CDorvoDoc* quoted = Open(CString(u"\"") + path + CString(u"\""));
+  ASSERT_NE(quoted, nullptr);
+  EXPECT_EQ(quoted->GetPathName(), path);
+  // The link names the same file: the open movie is found.
+  EXPECT_EQ(Open(CString::FromUtf8(link)), quoted);
+  EXPECT_EQ(Count(), 1u);
+}
+
+TEST_F(OpenFixture, AMovieClosedToHideIsFoundAgainAndAnnouncedOnce) {
+  const CString path = WriteMovie("hidden.qmv", 11);
+  CDorvoDoc* other = Open(WriteMovie("other.qmv", 5));
+  CDorvoDoc* doc = Open(path);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(doc, nullptr);
+  doc->SetCloseToHide(true);
+  doc->GetDocObj()->SetFrameRate(23);
+  doc->CloseDocument();
+  ASSERT_FALSE(IsVisible(doc));
+  EXPECT_EQ(m_windows.active, other);
+  g_afterOpenRuns = 0;
+
+  EXPECT_EQ(Open(path), doc);
+  EXPECT_TRUE(IsVisible(doc));
+  EXPECT_EQ(m_windows.active, doc);
+  // Not read again: the movie in memory is shown.
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 23);
+  EXPECT_EQ(g_afterOpenRuns, 1);
+  EXPECT_EQ(Count(), 2u);
+}
+
+TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
+  const CString good = WriteMovie("good.qmv", 15);
+  std::string bytes;
+  {
+    std::ifstream in(good.ToUtf8(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* name;
+    std::string content;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"cut short", bytes.substr(0, bytes.size() / 2), true},
+      {"garbage", std::string(64, '\x7f'), true},
+      {"empty", std::string(), true},
+      {"missing", std::string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = m_dir.File(std::string(c.name) + ".qmv");
+    if (c.exists) std::ofstream(file, std::ios::binary) << c.content;
+    // One blank movie in the frame, which the open would reuse.
+    CDorvoDoc* blank = NewMovie();
+    ASSERT_NE(blank, nullptr);
+    blank->GetDocObj()->SetFrameRate(19);
+    const CString title = blank->GetTitle();
+    m_services->messages.clear();
+    m_windows.recent.clear();
+
+    EXPECT_EQ(Open(CString::FromUtf8(file)), nullptr);
+    ASSERT_EQ(m_services->messages.size(), 1u);
+    EXPECT_NE(m_services->messages[0].text.Find(CString::FromUtf8(c.name) + u".qmv"), -1)
+        << m_services->messages[0].text.ToUtf8();
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(blank->GetTitle(), title);
+    EXPECT_TRUE(blank->GetPathName().IsEmpty());
+    EXPECT_EQ(blank->GetDocObj()->GetFrameRate(), 19);
+    EXPECT_TRUE(blank->CanCloseMovie());
+    EXPECT_FALSE(blank->IsOpening());
+    EXPECT_TRUE(m_windows.recent.empty());
+
+    // Without a frame the document made for the file goes again.
+    m_windows.hasFrame = false;
+    CString error;
+    EXPECT_EQ(m_tmpl.OpenMovie(CString::FromUtf8(file), true, &error), nullptr);
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(Count(), 1u);
+    m_windows.hasFrame = true;
+    delete blank;
+  }
+}
+
+TEST_F(OpenFixture, ReopenReadsTheFileAgainIntoTheSameDocument) {
+  const CString path = WriteMovie("reopen.qmv", 13);
+  CDorvoDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  doc->GetDocObj()->SetFrameRate(40);
+  doc->SetModifiedFlag(true);
+  g_afterOpenRuns = 0;
+
+  EXPECT_EQ(m_tmpl.ReopenDocument(doc), doc);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 13);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(g_afterOpenRuns, 1);
+  EXPECT_EQ(Count(), 1u);
+
+  // The file went bad meanwhile: the movie in memory stays.
+  doc->GetDocObj()->SetFrameRate(41);
+  std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc) << "not a movie";
+  m_services->messages.clear();
+  EXPECT_EQ(m_tmpl.ReopenDocument(doc), nullptr);
+  EXPECT_EQ(m_services->messages.size(), 1u);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 41);
+  EXPECT_EQ(doc->GetPathName(), path);
+  // A movie without a file has nothing to reopen.
+  CDorvoDoc* untitled = NewMovie();
+  EXPECT_EQ(m_tmpl.ReopenDocument(untitled), nullptr);
+}
+
+TEST_F(OpenFixture, CloseAllAsksForEachChangedMovieAndCancelStops) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;  // for the second and third movie, both changed
+    bool savable;
+    bool result;
+    size_t left;  // documents left in the template
+    int saved;    // files rewritten
+  };
+  const Case cases[] = {
+      {"no to both", {IDNO, IDNO}, true, true, 1, 0},
+      {"yes to both", {IDYES, IDYES}, true, true, 1, 2},
+      {"cancel at the second", {IDCANCEL}, true, false, 2, 0},
+      {"no, then cancel at the third", {IDNO, IDCANCEL}, true, false, 1, 0},
+      {"a save that fails", {IDYES}, false, false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDorvoDoc*> docs;
+    std::vector<CString> paths;
+    for (int i = 0; i < 3; ++i) {
+      paths.push_back(WriteMovie(("all" + std::to_string(i) + ".qmv").c_str(), 10 + i));
+      docs.push_back(Open(paths.back()));
+      ASSERT_NE(docs.back(), nullptr);
+    }
+    for (int i = 1; i < 3; ++i) {
+      docs[i]->GetDocObj()->SetFrameRate(50 + i);
+      docs[i]->SetModifiedFlag(true);
+      if (!c.savable) docs[i]->SetPathName(CString::FromUtf8(m_dir.File("missing/x.qmv")), FALSE);
+    }
+    m_services->messages.clear();
+    for (int a : c.answers) m_services->messageAnswers.push_back({a, false});
+    TOpenListObserver observer;
+
+    EXPECT_EQ(m_tmpl.CloseAllMovies(), c.result);
+    EXPECT_EQ(Count(), c.left);
+    EXPECT_EQ(observer.changes, 1);
+    int saved = 0;
+    for (int i = 1; i < 3; ++i) {
+      CDorvoDoc reread;
+      if (reread.OnOpenDocument(paths[i], nullptr) && reread.GetDocObj()->GetFrameRate() == 50 + i) ++saved;
+    }
+    EXPECT_EQ(saved, c.saved);
+    // What stays open keeps its changes.
+    for (CDocument* d : m_tmpl.GetDocuments())
+      if (auto* doc = static_cast<CDorvoDoc*>(d); doc->GetPathName().GetLength() && doc->IsModified())
+        EXPECT_GE(doc->GetDocObj()->GetFrameRate(), 51);
+    EXPECT_TRUE(m_services->messageAnswers.empty());
+    m_services->messageAnswers.clear();
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+}
+
+}  // namespace
