@@ -6,6 +6,7 @@
 #include "actions/declaration_actions.h"
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
+#include "actions/target_blocks.h"
 #include "actions/timeline_actions.h"
 #include "actions/url_actions.h"
 #include "platform/resources.h"
@@ -68,6 +69,10 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
     case kCommandStartDrag: return new CActionStartDrag(owner);
     case kCommandStopDrag: return new CActionStopDrag(owner);
     case kCommandStopSounds: return new CActionStopSounds(owner);
+    case kCommandTellTarget: return new CActionSetTarget(owner);
+    case kCommandIfDroppedOn: return new CActionIfDroppedOn(owner);
+    case kCommandIfNear: return new CActionIfNear(owner);
+    case kCommandIfFrameLoaded: return new CActionIfFrameLoaded(owner);
     default: return nullptr;
   }
 }

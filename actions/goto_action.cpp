@@ -1,6 +1,7 @@
 #include "actions/goto_action.h"
 
 #include "actions/action_factory.h"
+#include "actions/action_fields.h"
 #include "base/content/object_stream.h"
 #include "model/util/script_text.h"
 #include "platform/archive.h"
@@ -99,11 +100,13 @@ CString CActionGotoFrame::GetName() const {
   }
 }
 
-CDorvoObj* CActionGotoFrame::GetTimelineParent() {
-  if (m_scene.IsEmpty()) return CActionObj::GetTimelineParent();
-  CDorvoObj* timeline = GetEnclosingTimeline();
-  return CDorvoObj::ResolveSceneReference(timeline ? timeline : this, m_scene);
+CDorvoObj* FindSceneTimeline(CActionObj& action, const CString& scene) {
+  if (scene.IsEmpty()) return action.CActionObj::GetTimelineParent();
+  CDorvoObj* timeline = action.GetEnclosingTimeline();
+  return CDorvoObj::ResolveSceneReference(timeline ? timeline : &action, scene);
 }
+
+CDorvoObj* CActionGotoFrame::GetTimelineParent() { return FindSceneTimeline(*this, m_scene); }
 
 // ---------------------------------------------------------------------------
 // Script text
@@ -137,19 +140,21 @@ CString CActionGotoFrame::GetScriptText() const {
   }
 }
 
-void CActionGotoFrame::UpdateSceneTarget() {
-  if (m_legacyScene || m_scene.IsEmpty()) return;
-  CString scene;
-  scene.str().swap(m_scene.str());
-  const bool root = NeedsTargetPath(true) || IsInsideTellTarget();
-  SetTarget(root ? CString(u"_root") : CString());
-  m_scene.str().swap(scene.str());
+void SettleSceneTarget(CActionObj& action, CString& scene, bool legacy) {
+  if (legacy || scene.IsEmpty()) return;
+  // The target questions are asked of the action as if it had no scene.
+  CString kept;
+  kept.str().swap(scene.str());
+  const bool root = action.NeedsTargetPath(true) || action.IsInsideTellTarget();
+  action.SetTarget(root ? CString(u"_root") : CString());
+  scene.str().swap(kept.str());
 }
 
 CString CActionGotoFrame::GetIndentedScriptText(int level) const {
   // Rendering settles the target (the text that the symbol stores is the
   // master copy of the action).
-  const_cast<CActionGotoFrame*>(this)->UpdateSceneTarget();
+  auto* self = const_cast<CActionGotoFrame*>(this);
+  SettleSceneTarget(*self, self->m_scene, m_legacyScene != 0);
   return CActionObj::GetIndentedScriptText(level);
 }
 
@@ -176,62 +181,35 @@ void CActionGotoFrame::Serialize(CArchive& ar) {
 }
 
 void CActionGotoFrame::LoadOlderLayout(CArchive& ar, BYTE v) {
-  CString numberText, labelText, expressionText, relativeText;
-  int32_t mode = 0, play = 1, expressionFlag = 0;
+  SOlderFrameFields f;
+  int32_t play = 1;
   if (v < 3) {
     m_legacyScene = 1;
     if (v != 0) {
       int32_t number = 0, offset = 0;
-      ar >> m_scene >> mode >> number >> labelText >> play;
+      ar >> f.scene >> f.mode >> number >> f.label >> play;
       if (v == 1) {
         // The first layout had two relative modes: one frame on or back.
-        offset = mode == 2 ? 1 : mode == 3 ? -1 : 0;
-        if (mode == 3) mode = 2;
+        offset = f.mode == 2 ? 1 : f.mode == 3 ? -1 : 0;
+        if (f.mode == 3) f.mode = 2;
       } else {
         ar >> offset;
       }
       if (number >= 0 && number < 0x7FFFFFFF) ++number;
-      numberText = FormatInt(number);
-      relativeText = FormatInt(offset);
+      f.number = FormatInt(number);
+      f.relative = FormatInt(offset);
     }
   } else {
-    ar >> m_scene >> mode >> numberText >> labelText >> expressionFlag >> expressionText >> relativeText >> play;
+    ar >> f.scene >> f.mode >> f.number >> f.label >> f.expressionFlag >> f.expression >> f.relative >> play;
   }
-  if (v < 4 && !m_scene.IsEmpty()) {
-    static const struct {
-      const char16_t* stored;
-      const char16_t* label;
-    } kScenes[] = {{u"_THIS_SCENE_", u"<current scene>"},
-                   {u"_FIRST_SCENE_", u"<first scene>"},
-                   {u"_LAST_SCENE_", u"<last scene>"},
-                   {u"_NEXT_SCENE_", u"<next scene>"},
-                   {u"_PREV_SCENE_", u"<previous scene>"}};
-    bool known = false;
-    for (const auto& s : kScenes) {
-      if (m_scene == s.stored) {
-        m_scene = s.label;
-        known = true;
-        break;
-      }
-    }
-    if (!known) m_scene = MakeValidLabelName(m_scene);
-  }
-  if (mode == kFrameNumber) expressionText = numberText;
-  if (expressionFlag != 0) {
-    if (mode == kFrameLabel) mode = kFrameNumber;
-    numberText = expressionText;
-  }
-  m_frameMode = mode;
+  if (v < 4 && !f.scene.IsEmpty()) f.scene = TranslateOlderSceneName(f.scene);
+  m_scene = f.scene;
+  m_frame = ResolveOlderFrameText(f);
+  m_frameMode = f.mode;
   m_play = play != 0 ? 1 : 0;
-  if (mode == kFrameNumber) {
-    m_frame = numberText;
-  } else if (mode == kFrameLabel) {
-    m_frame = labelText;
-  } else if (mode == kRelativeFrame) {
-    m_frame = relativeText;
-  }
+  CString labelText = f.label;
   if (!labelText.IsEmpty() && labelText[0] >= u'0' && labelText[0] <= u'9') {
     labelText.Insert(0, u'_');
-    if (mode == kFrameLabel) m_frame = labelText;
+    if (f.mode == kFrameLabel) m_frame = labelText;
   }
 }

@@ -12,6 +12,15 @@ bool EvaluateScriptConstantInt(const CString& text, int& value);
 using ScriptConstantEvaluator = bool (*)(const CString& text, int& value);
 ScriptConstantEvaluator SetScriptConstantEvaluator(ScriptConstantEvaluator evaluator);
 
+// What the goto and the if-frame-loaded test share for a frame in another
+// scene: the scene's timeline (the action's own when `scene` is empty), and
+// the target that a scene's frame needs: the root timeline when the
+// statement runs outside the scene's own timeline or inside a tell target,
+// none otherwise. Actions loaded from the oldest layouts (`legacy`) keep
+// their target.
+CDorvoObj* FindSceneTimeline(CActionObj& action, const CString& scene);
+void SettleSceneTarget(CActionObj& action, CString& scene, bool legacy);
+
 class CActionGotoFrame : public CActionObj {
   DECLARE_SERIAL(CActionGotoFrame)
  public:
@@ -48,7 +57,6 @@ class CActionGotoFrame : public CActionObj {
   bool IsLegacyScene() const { return m_legacyScene != 0; }
 
  private:
-  void UpdateSceneTarget();
   void LoadOlderLayout(CArchive& ar, BYTE version);
 
   CString m_scene;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,6 +103,52 @@ std::unique_ptr<T> LoadActionRecord(const std::vector<BYTE>& bytes) {
   CObject* read = nullptr;
   LoadWith(bytes, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(CActionObj)); });
   return std::unique_ptr<T>(dynamic_cast<T*>(read));
+}
+
+// The records of an action and of the action loaded back from it are the
+// same but for the run-time serial that each object writes: the loaded
+// record is compared with the serials of the original's objects put in.
+inline void CollectRuntimeSerials(const CDorvoObj& object, std::vector<ULONGLONG>& serials) {
+  serials.push_back(object.GetRuntimeSerial());
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) CollectRuntimeSerials(*children.GetNext(p), serials);
+}
+
+inline void ExpectSameRecord(CActionObj& original, CActionObj& loaded) {
+  const std::vector<BYTE> expected = StoreActionRecord(original);
+  std::vector<BYTE> actual = StoreActionRecord(loaded);
+  std::vector<ULONGLONG> from, to;
+  CollectRuntimeSerials(loaded, from);
+  CollectRuntimeSerials(original, to);
+  ASSERT_EQ(from.size(), to.size());
+  for (size_t i = 0; i < from.size(); ++i) {
+    BYTE a[8], b[8];
+    for (int k = 0; k < 8; ++k) {
+      a[k] = BYTE(from[i] >> (8 * k));
+      b[k] = BYTE(to[i] >> (8 * k));
+    }
+    auto at = std::search(actual.begin(), actual.end(), a, a + 8);
+    ASSERT_NE(at, actual.end()) << "serial of object " << i;
+    std::copy(b, b + 8, at);
+  }
+  EXPECT_EQ(actual, expected);
+}
+
+// The action codes of a compiled block in order, the end code left out
+// (records of 0x80 and above carry a 16-bit length).
+inline std::vector<int> ActionCodes(const std::vector<BYTE>& block) {
+  std::vector<int> codes;
+  for (size_t i = 0; i < block.size() && block[i] != 0;) {
+    codes.push_back(block[i]);
+    if (block[i] < 0x80) {
+      ++i;
+    } else if (i + 2 < block.size()) {
+      i += 3 + (block[i + 1] | (block[i + 2] << 8));
+    } else {
+      break;
+    }
+  }
+  return codes;
 }
 
 // One action with the script and list texts it must render.
