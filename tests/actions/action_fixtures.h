@@ -107,29 +107,24 @@ std::unique_ptr<T> LoadActionRecord(const std::vector<BYTE>& bytes) {
 
 // The records of an action and of the action loaded back from it are the
 // same but for the run-time serial that each object writes: the loaded
-// record is compared with the serials of the original's objects put in.
-inline void CollectRuntimeSerials(const CDorvoObj& object, std::vector<ULONGLONG>& serials) {
-  serials.push_back(object.GetRuntimeSerial());
+// objects take the original's serials while the loaded record is written.
+inline void CollectActionObjects(CDorvoObj& object, std::vector<CDorvoObj*>& objects) {
+  objects.push_back(&object);
   const CDorvoObjList& children = object.GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p;) CollectRuntimeSerials(*children.GetNext(p), serials);
+  for (POSITION p = children.GetHeadPosition(); p;) CollectActionObjects(*children.GetNext(p), objects);
 }
 
 inline void ExpectSameRecord(CActionObj& original, CActionObj& loaded) {
   const std::vector<BYTE> expected = StoreActionRecord(original);
-  std::vector<BYTE> actual = StoreActionRecord(loaded);
-  std::vector<ULONGLONG> from, to;
-  CollectRuntimeSerials(loaded, from);
-  CollectRuntimeSerials(original, to);
+  std::vector<CDorvoObj*> from, to;
+  CollectActionObjects(loaded, from);
+  CollectActionObjects(original, to);
   ASSERT_EQ(from.size(), to.size());
+  for (size_t i = 0; i < from.size(); ++i) from[i]->RegisterSerial(to[i]->GetRuntimeSerial());
+  const std::vector<BYTE> actual = StoreActionRecord(loaded);
   for (size_t i = 0; i < from.size(); ++i) {
-    BYTE a[8], b[8];
-    for (int k = 0; k < 8; ++k) {
-      a[k] = BYTE(from[i] >> (8 * k));
-      b[k] = BYTE(to[i] >> (8 * k));
-    }
-    auto at = std::search(actual.begin(), actual.end(), a, a + 8);
-    ASSERT_NE(at, actual.end()) << "serial of object " << i;
-    std::copy(b, b + 8, at);
+    from[i]->AssignNewSerial();
+    to[i]->RegisterSerial(to[i]->GetRuntimeSerial());
   }
   EXPECT_EQ(actual, expected);
 }
