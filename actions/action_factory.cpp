@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "actions/block_actions.h"
+#include "actions/condition_blocks.h"
 #include "actions/content_actions.h"
 #include "actions/declaration_actions.h"
 #include "actions/goto_action.h"
@@ -69,6 +71,26 @@ CActionObj* MakeAction(unsigned id, CDorvoObj* owner) {
     case kCommandStartDrag: return new CActionStartDrag(owner);
     case kCommandStopDrag: return new CActionStopDrag(owner);
     case kCommandStopSounds: return new CActionStopSounds(owner);
+    case kCommandBlock: return new CActionBlock(owner);
+    case kCommandCloseBlock: return new CActionCloseBlock(owner);
+    case kCommandBreak: return new CActionBreak(owner);
+    case kCommandContinue: return new CActionContinue(owner);
+    case kCommandCase: return new CActionCase(owner);
+    case kCommandDefault: return new CActionDefault(owner);
+    case kCommandDoWhile: return new CActionDo(owner);
+    case kCommandElse: return new CActionElse(owner, false);
+    case kCommandElseIf: return new CActionElse(owner, true);
+    case kCommandFor: return new CActionFor(owner, false, false);
+    case kCommandForIn: return new CActionFor(owner, true, false);
+    case kCommandForEach: return new CActionFor(owner, false, true);
+    case kCommandCatch: return new CActionCatch(owner);
+    case kCommandFinally: return new CActionFinally(owner);
+    case kCommandIf: return new CActionIf(owner);
+    case kCommandIfRandom: return new CActionIfRandom(owner);
+    case kCommandSwitch: return new CActionSwitch(owner);
+    case kCommandWhile: return new CActionWhile(owner);
+    case kCommandWith: return new CActionWith(owner);
+    case kCommandTry: return new CActionTry(owner);
     case kCommandTellTarget: return new CActionSetTarget(owner);
     case kCommandIfDroppedOn: return new CActionIfDroppedOn(owner);
     case kCommandIfNear: return new CActionIfNear(owner);

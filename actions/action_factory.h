@@ -86,9 +86,18 @@ enum : unsigned {
 // The placeholders that list texts show for empty fields, and the name of
 // a call without a function name.
 enum : unsigned {
+  kStringLoopConditionPlaceholder = 7591,
+  kStringTestValuePlaceholder = 7592,
+  kStringConditionPlaceholder = 7593,
+  kStringCatchTypePlaceholder = 7594,
+  kStringCatchVariablePlaceholder = 7595,
   kStringExpressionPlaceholder = 7597,
+  kStringForConditionPlaceholder = 7598,
+  kStringForUpdatePlaceholder = 7599,
+  kStringForInitPlaceholder = 7600,
   kStringFunctionNamePlaceholder = 7601,
   kStringLabelPlaceholder = 7602,
+  kStringValueToTestPlaceholder = 7604,
   kStringObjectNamePlaceholder = 7605,
   kStringTypePlaceholder = 7606,
   kStringValuePlaceholder = 7607,

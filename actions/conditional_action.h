@@ -20,4 +20,9 @@ class CConditionalAction : public CActionObj {
   // deeper (else branches on the line of the closing brace) and the
   // closing text; no final line feed.
   CString GetIndentedScriptText(int level) const override;
+
+ protected:
+  // The stored form of a block whose one field is a text, stored from
+  // version `firstVersion` on: the block part, the version byte, the text.
+  void SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
 };
