@@ -1,8 +1,11 @@
 #include "document/dorvo_doc.h"
 
+#include <sys/stat.h>
+
 #include "document/content_list.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_location.h"
 #include "model/archive_document.h"
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"
@@ -21,7 +24,24 @@ constexpr UINT kStartupScreenText = 7761;
 // The do-not-show-again message of the start-up screen.
 constexpr int kStartupScreenMessage = 5168;
 
+constexpr UINT kCannotOpenText = 20005;
+
 bool g_componentEventsSuppressed = false;
+bool g_suppressTemplateOnce = false;
+
+// The default template that could not be read, by name and modification
+// time: it is not tried again until it changes.
+struct FailedTemplate {
+  CString path;
+  long long stamp = 0;
+  bool set = false;
+} g_failedTemplate;
+
+long long ModificationStamp(const CString& path) {
+  struct stat st {};
+  if (stat(ToOsPath(path).c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
 unsigned long long g_activationClock = 0;
 
 IMovieDocumentWindows& WindowsOf(CDocument* doc) {
@@ -164,18 +184,75 @@ void CDorvoDoc::DeleteContents() {
   }
 }
 
+void CDorvoDoc::SuppressDefaultTemplateOnce() { g_suppressTemplateOnce = true; }
+
+bool CDorvoDoc::FindDefaultTemplate(CString& path) {
+  path = CMovieTemplateLocation().GetDefaultFilePath();
+  return !path.IsEmpty();
+}
+
 BOOL CDorvoDoc::OnNewDocument() {
   CDorvoObj::DeletePendingObjects();
   TouchOpenTime();
-  DeleteContents();
-  CXDocument::SetPathName(CString(), FALSE);
-  SetModifiedFlagRaw(false);
-  CDocObj* root = GetDocObj();
-  root->ClearMovie();
-  root->ResetToSingleScene();
+  // Open movies besides one being made: this one counts once it was shown
+  // (the start-up screen's movie made new).
+  bool others = m_bShown;
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+    if (d != this) others = true;
+  // The first movie of a run shows the start-up screen instead, unless the
+  // user turned that off.
+  const bool useDefault =
+      !HasApplicationObject() || others || !WarningSuppression::ShouldDisplay(kStartupScreenMessage);
+  const bool loadTemplate = useDefault && !g_suppressTemplateOnce && !m_bSilent;
+  g_suppressTemplateOnce = false;
+  bool fromTemplate = false;
+  CString templatePath;
+  if (loadTemplate && FindDefaultTemplate(templatePath)) {
+    const long long stamp = ModificationStamp(templatePath);
+    const FailedTemplate& failed = g_failedTemplate;
+    if (!(failed.set && failed.path == templatePath && failed.stamp == stamp)) {
+      CString error;
+      if (OpenAsUntitled(templatePath, &error)) {
+        g_failedTemplate = FailedTemplate();
+        fromTemplate = true;
+      } else {
+        g_failedTemplate = FailedTemplate{templatePath, stamp, true};
+        AfxMessageBox(FormatString(kCannotOpenText, templatePath, error.IsEmpty() ? LoadString(kUnableToReadText) : error),
+                      MB_OK | MB_ICONWARNING);
+      }
+    }
+  }
+  if (!fromTemplate) {
+    DeleteContents();
+    CXDocument::SetPathName(CString(), FALSE);
+    SetModifiedFlagRaw(false);
+    CDocObj* root = GetDocObj();
+    root->ClearMovie();
+    if (useDefault) {
+      root->ResetToSingleScene();
+      const CString name = FileNameOfPath(GetTitle());
+      if (!name.IsEmpty()) root->SetName(name);
+    }
+  }
+  CDorvoObj::DeletePendingObjects();
   m_nUndoRecordMode = 0;
   m_bAfterOpenPending = m_bCloseToHide = m_bUnclosable = false;
   return true;
+}
+
+bool CDorvoDoc::OpenAsUntitled(const CString& path, CString* error) {
+  m_bSilent = true;
+  const CString name = m_pRoot ? m_pRoot->GetName() : CString();
+  const CString title = GetTitle();
+  const bool ok = OnOpenDocument(path, error);
+  if (ok) {
+    if (!name.IsEmpty()) m_pRoot->SetName(name);
+    ClearPathName();
+    SetTitle(title);
+    TouchActivationTime();
+  }
+  m_bSilent = false;
+  return ok;
 }
 
 void CDorvoDoc::Serialize(CArchive& ar) {
@@ -205,6 +282,7 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
 }
 
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
+  g_suppressTemplateOnce = false;
   DeleteContents();
   SetModifiedFlagRaw(false);
   CFile file;
@@ -343,6 +421,9 @@ void CDorvoDoc::CloseDocument() {
   // The last visible movie: the frame keeps showing a movie.
   if (frameClosing) return;
   CWindowUpdateScope scope(windows, this);
+  // The movie that takes this one's place starts empty, not from the
+  // default template.
+  SuppressDefaultTemplateOnce();
   CDorvoDoc* continuing = this;
   std::unique_ptr<CWindowUpdateScope> newScope;
   if (m_bCloseToHide) {

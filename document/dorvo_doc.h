@@ -45,10 +45,21 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool HalveUndoMemory();
 
   // ---- the document life cycle ----
+  // A new movie: the default movie template's content when the template is
+  // to be used and can be read, else an empty movie of one scene; the first
+  // movie of a run with the start-up screen on has no scene at all.
+  // A template that cannot be read is reported once and not tried again
+  // until the file changes.
   BOOL OnNewDocument() override;
   // Loads a movie file; false (the document empty, `error` set) when it
   // cannot be read.
   bool OnOpenDocument(const CString& path, CString* error);
+  // The file's movie in this document, which stays untitled (a template).
+  bool OpenAsUntitled(const CString& path, CString* error = nullptr);
+  // The movie-template folder's default file; false when there is none.
+  static bool FindDefaultTemplate(CString& path);
+  // The next new movie does not load the default template.
+  static void SuppressDefaultTemplateOnce();
   BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(path, nullptr); }
   // Saves beside the target and renames over it: a failed save leaves the
   // old file as it was.
@@ -76,6 +87,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // Set by the template while it opens or creates the document.
   void SetOpening(bool on) { m_bOpening = on; }
   bool IsOpening() const { return m_bOpening; }
+  // Set once the document was first shown (opened or made new for the user).
+  bool WasShown() const { return m_bShown; }
+  void SetShown() { m_bShown = true; }
   void PushModifiedFlag();
   void PopModifiedFlag();
   // The undo record mode of a group of changes (see CUndoGroupGuard).
@@ -136,6 +150,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bCloseToHide = false;
   bool m_bUnclosable = false;
   bool m_bOpening = false;
+  // Set while a template is read: the open leaves the current folder alone.
+  bool m_bSilent = false;
+  bool m_bShown = false;
   unsigned long long m_activationTime = 0;
   unsigned long long m_openTime = 0;
 };

@@ -232,6 +232,7 @@ CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CS
       if (!m_bFrameInitialized && frame) InitialUpdateFrame(frame, result, makeVisible ? TRUE : FALSE);
       windows.ActivateDocument(result);
       result->TouchActivationTime();
+      result->SetShown();
       result->AfterOpen();
       windows.ResetCurrentPage(result);
       if (!m_bFrameInitialized && frame) {

@@ -1,20 +1,15 @@
 #include "document/html_template.h"
 
-#include <unistd.h>
-
 #include <pugixml.hpp>
 
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "files/file_location.h"
 #include "model/util/text_files.h"
 #include "platform/file.h"
 #include "platform/resources.h"
-
-#ifndef KOVRIN_SOURCE_DIR
-#define KOVRIN_SOURCE_DIR ""
-#endif
 
 namespace {
 
@@ -24,21 +19,6 @@ const char16_t* const kReserved[] = {u"testinbrowser", u"bgcolor",  u"version", 
                                      u"swfheight",     u"id",       u"movie",            u"generator",
                                      u"hasanchor",     u"keywords", u"defauthor",        u"fscommandtags",
                                      u"keywordscommenttags", u"urlscommenttags", u"anchortags", u"adtag"};
-
-bool IsFolder(const CString& path) {
-  const std::string p = ToOsPath(path);
-  return !p.empty() && access(p.c_str(), R_OK | X_OK) == 0;
-}
-
-CString ProgramFolder() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return CString();
-  buf[n] = 0;
-  CString path = CString::FromUtf8(buf);
-  const int slash = path.ReverseFind(u'/');
-  return slash >= 0 ? path.Left(slash + 1) : CString();
-}
 
 CString WithSlash(CString folder) {
   if (!folder.IsEmpty() && folder.Right(1) != CString(u"/")) folder += u'/';
@@ -97,15 +77,7 @@ void CHTMLTemplateLocation::SetBuiltInFolderForTests(const CString& folder) { g_
 
 CString CHTMLTemplateLocation::GetBuiltInFolder() {
   if (!g_builtInForTests.IsEmpty()) return WithSlash(g_builtInForTests);
-  const CString program = ProgramFolder();
-  const CString name = GetFolderName();
-  // Beside the program, in the installed data, then in the source tree of
-  // a build that was not installed.
-  const CString candidates[] = {program + name, program + CString(u"../share/kovrin/") + name,
-                                CString::FromUtf8(KOVRIN_SOURCE_DIR) + CString(u"/resources/") + name};
-  for (const CString& c : candidates)
-    if (IsFolder(c)) return WithSlash(c);
-  return CString();
+  return WithSlash(FindInstalledDataFolder(GetFolderName()));
 }
 
 CString CHTMLTemplateLocation::GetDefaultFile() {

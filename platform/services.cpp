@@ -281,6 +281,13 @@ int AfxMessageBox(const CString& text, UINT style) {
 
 int AfxMessageBox(UINT stringId, UINT style) { return AfxMessageBox(LoadString(stringId), style); }
 
+namespace {
+bool g_applicationObject = false;
+}
+
+bool HasApplicationObject() { return g_applicationObject; }
+void SetApplicationObject(bool present) { g_applicationObject = present; }
+
 CString GetProgramFileVersion() {
   std::lock_guard<std::mutex> lock(g_versionMutex);
   return g_version;

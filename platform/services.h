@@ -263,6 +263,12 @@ inline bool IsAltDown() { return (Services().GetModifierKeys() & kModAlt) != 0; 
 CString GetProgramFileVersion();
 void SetProgramFileVersion(const CString& version);
 
+// Whether the windowed application runs (batch export and tests run
+// without it): settings that only the application keeps, such as the
+// user's template folders, are read only then.
+bool HasApplicationObject();
+void SetApplicationObject(bool present);
+
 // Warnings the user may silence. The answer for a message id is a profile
 // integer in section "SuppressWarning" named "<program version>.<id>", so
 // that a new version asks again:

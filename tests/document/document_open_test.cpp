@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_location.h"
 #include "model/component_hooks.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
@@ -375,6 +378,138 @@ TEST_F(OpenFixture, CloseAllAsksForEachChangedMovieAndCancelStops) {
     m_services->messageAnswers.clear();
     for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
   }
+}
+
+// The windowed application: template settings are read, the user's folders
+// live in a temporary data folder.
+class TemplateFixture : public OpenFixture {
+ protected:
+  TemplateFixture() {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    m_oldData = old ? old : "";
+    m_hadData = old != nullptr;
+    setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
+    SetApplicationObject(true);
+  }
+  ~TemplateFixture() override {
+    SetApplicationObject(false);
+    if (m_hadData) setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    SetInstalledDataFolderForTests(CString());
+  }
+  void UseDefaultTemplate(const CString& path) {
+    WriteProfileString(CString(u"Options"), CString(u"MovieTemplatesDefFile"), path);
+  }
+  static double FreshFrameRate() {
+    CDorvoDoc fresh;
+    fresh.OnNewDocument();
+    return fresh.GetDocObj()->GetFrameRate();
+  }
+
+  std::string m_oldData;
+  bool m_hadData = false;
+};
+
+TEST_F(TemplateFixture, ANewMovieComesFromTheDefaultTemplateWhenOneIsToBeUsed) {
+  const CString templ = WriteMovie("mine.qmv", 24);
+  const double plain = FreshFrameRate();
+  ASSERT_NE(plain, 24);
+  struct Case {
+    const char* name;
+    bool application, startupScreen, another, afterClose;
+    double frameRate;
+    bool scene;
+    const char16_t* title;
+  };
+  const Case cases[] = {
+      // The start-up screen's movie is made new in place.
+      {"the start-up screen made new", true, true, true, false, 24, true, u"Movie1"},
+      {"first movie, start-up screen off", true, false, false, false, 24, true, u"Movie1"},
+      // The start-up screen shows instead of a movie.
+      {"first movie, start-up screen on", true, true, false, false, 0, false, u"Startup Screen"},
+      // The movie that replaces the closed one starts empty.
+      {"the closed movie's place", true, false, false, true, plain, true, u"Movie2"},
+      // Batch export and tests: no user settings, no template.
+      {"no application", false, true, false, false, plain, true, u"Movie1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetApplicationObject(c.application);
+    WarningSuppression::SetEnabled(5168, c.startupScreen);
+    UseDefaultTemplate(templ);
+    m_tmpl.m_nUntitledCount = 0;
+    CDorvoDoc* first = nullptr;
+    if (c.another || c.afterClose) {
+      first = NewMovie();
+      ASSERT_NE(first, nullptr);
+      first->SetModifiedFlag(true);
+    }
+    CDorvoDoc* doc = first;
+    if (c.afterClose) {
+      first->SetModifiedFlag(false);
+      first->CloseDocument();
+    } else {
+      doc = NewMovie();
+    }
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), CString(c.title));
+    EXPECT_EQ(doc->CanCloseMovie(), c.scene);
+    if (c.frameRate) EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), c.frameRate);
+    // A template gives content, never its file: the movie is untitled.
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    if (c.scene) EXPECT_EQ(doc->GetDocObj()->GetName(), CString(c.title));
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+}
+
+TEST_F(TemplateFixture, ADamagedTemplateIsReportedOnceUntilItChanges) {
+  WarningSuppression::SetEnabled(5168, false);
+  const std::string file = m_dir.File("broken.qmv");
+  std::ofstream(file, std::ios::binary) << "not a movie";
+  UseDefaultTemplate(CString::FromUtf8(file));
+  auto newMovieMessages = [&] {
+    m_services->messages.clear();
+    CDorvoDoc* doc = NewMovie();
+    EXPECT_NE(doc, nullptr);
+    // Whatever the template, a movie to work on.
+    if (doc) EXPECT_TRUE(doc->CanCloseMovie());
+    delete doc;
+    return m_services->messages.size();
+  };
+  EXPECT_EQ(newMovieMessages(), 1u);
+  EXPECT_EQ(newMovieMessages(), 0u);
+  // Changed on disk: tried again.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "still not a movie";
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  EXPECT_EQ(newMovieMessages(), 1u);
+  // Repaired: used.
+  CDorvoDoc good;
+  good.OnNewDocument();
+  good.GetDocObj()->SetFrameRate(31);
+  ASSERT_TRUE(good.OnSaveDocument(CString::FromUtf8(file), nullptr));
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+  CDorvoDoc* doc = NewMovie();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 31);
+}
+
+TEST_F(TemplateFixture, TheInstalledDefaultTemplateMakesAnEmptyMovieOfOneScene) {
+  WarningSuppression::SetEnabled(5168, false);
+  SetInstalledDataFolderForTests(CString::FromUtf8(kovrin::test::SourcePath("resources")));
+  CString path;
+  ASSERT_TRUE(CDorvoDoc::FindDefaultTemplate(path));
+  EXPECT_EQ(FileNameOfPath(path), CString(u"default.qmv"));
+  CDorvoDoc* doc = NewMovie();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), CString(u"Movie1"));
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->CanCloseMovie());
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), FreshFrameRate());
+  EXPECT_TRUE(doc->IsBlank());
+  // The user's template folder was made beside it.
+  EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("data/Dorvo Qal4/MovieTemplates")));
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+#include "files/file_location.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+#ifndef KOVRIN_SOURCE_DIR
+#define KOVRIN_SOURCE_DIR ""
+#endif
+
+namespace {
+
+CString g_installedDataForTests;
+
+bool IsFolder(const CString& path) {
+  struct stat st {};
+  const std::string p = ToOsPath(path);
+  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const CString& path) {
+  struct stat st {};
+  const std::string p = ToOsPath(path);
+  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+CString ProgramFolder() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return CString();
+  buf[n] = 0;
+  CString path = CString::FromUtf8(buf);
+  const int slash = path.ReverseFind(u'/');
+  return slash >= 0 ? path.Left(slash + 1) : CString();
+}
+
+CString WithoutTrailingSlash(CString folder) {
+  if (folder.GetLength() > 1 && (folder.Right(1) == CString(u"/") || folder.Right(1) == CString(u"\\")))
+    folder = folder.Left(folder.GetLength() - 1);
+  return folder;
+}
+
+// The user's data folder itself may not exist yet on a new account.
+void CreateFolderWhenMissing(const CString& folder) {
+  std::error_code ec;
+  if (!IsFolder(folder)) std::filesystem::create_directories(ToOsPath(folder), ec);
+}
+
+// The application's folder under the user's data ("Dorvo %1Qal%2" with
+// nothing and "4").
+CString ApplicationFolderName() {
+  CString name = HasString(7912) ? FormatString(7912u, CString(), CString(u"4")) : CString();
+  return name.IsEmpty() ? CString(u"Dorvo Qal4") : name;
+}
+
+}  // namespace
+
+void SetInstalledDataFolderForTests(const CString& folder) { g_installedDataForTests = folder; }
+
+CString FindInstalledDataFolder(const CString& name) {
+  if (!g_installedDataForTests.IsEmpty()) {
+    const CString c = WithoutTrailingSlash(g_installedDataForTests) + u'/' + name;
+    return IsFolder(c) ? c : CString();
+  }
+  const CString program = ProgramFolder();
+  const CString candidates[] = {program + name, program + CString(u"../share/kovrin/") + name,
+                                CString::FromUtf8(KOVRIN_SOURCE_DIR) + CString(u"/resources/") + name};
+  for (const CString& c : candidates)
+    if (IsFolder(c)) return c;
+  return CString();
+}
+
+CString GetUserDataFolder() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return CString::FromUtf8(x);
+  const char* home = std::getenv("HOME");
+  return CString::FromUtf8(home && *home ? home : "/tmp") + CString(u"/.local/share");
+}
+
+// ---- CFileLocation ---------------------------------------------------------------------------
+
+void CFileLocation::Load() {
+  if (m_nMode >= 0) return;
+  m_nMode = 0;
+  // Where the program keeps its data: beside it, or in the install's share.
+  CString builtIn = FindInstalledDataFolder(GetSubfolderName());
+  if (builtIn.IsEmpty()) builtIn = ProgramFolder() + GetSubfolderName();
+  m_strBuiltInFolder = WithoutTrailingSlash(builtIn);
+  if (!HasApplicationObject()) return;
+  const CString prefix = GetPrefix();
+  if (HasUserFolder()) {
+    CString folder = WithoutTrailingSlash(GetUserDataFolder() + u'/' + ApplicationFolderName());
+    CreateFolderWhenMissing(folder);
+    folder = WithoutTrailingSlash(folder + u'/' + GetSubfolderName());
+    CreateFolderWhenMissing(folder);
+    m_strDefaultFolder = folder;
+    m_nMode = GetProfileInt(GetSection(), prefix + u"Mode", 0);
+    m_strStoredFolder = WithoutTrailingSlash(GetProfileString(GetSection(), prefix + u"Folder", m_strDefaultFolder));
+    // A chosen folder that went away: the default folder, for this object.
+    if (m_nMode != 0 && !IsFolder(m_strStoredFolder)) {
+      m_strStoredFolder.Empty();
+      m_nMode = 0;
+    }
+  }
+  if (GetDefaultFileNameId() != 0) {
+    m_strDefaultFile = GetProfileString(GetSection(), prefix + u"DefFile", CString());
+    if (!m_strDefaultFile.IsEmpty() && !IsFile(m_strDefaultFile)) m_strDefaultFile.Empty();
+    if (m_strDefaultFile.IsEmpty()) {
+      CString name = LoadString(UINT(GetDefaultFileNameId()));
+      if (name.IsEmpty()) name = u"default";
+      m_strDefaultFile = m_strBuiltInFolder + u'/' + name + GetExtension();
+      if (!IsFile(m_strDefaultFile)) m_strDefaultFile.Empty();
+    }
+  }
+}
+
+int CFileLocation::GetMode() {
+  Load();
+  return m_nMode;
+}
+
+CString CFileLocation::GetActiveFolder() {
+  Load();
+  return m_nMode != 0 ? m_strStoredFolder : m_strDefaultFolder;
+}
+
+CString CFileLocation::GetBuiltInFolder() {
+  Load();
+  return m_strBuiltInFolder;
+}
+
+CString CFileLocation::GetDefaultFolder() {
+  Load();
+  return m_strDefaultFolder;
+}
+
+CString CFileLocation::GetDefaultFilePath() {
+  Load();
+  return m_strDefaultFile;
+}
+
+void CFileLocation::SetDefaultFile(const CString& path) {
+  Load();
+  m_strDefaultFile = path;
+  if (HasApplicationObject()) WriteProfileString(GetSection(), GetPrefix() + u"DefFile", path);
+}
+
+// ---- CMovieTemplateLocation --------------------------------------------------------------------
+
+CString CMovieTemplateLocation::GetSubfolderName() const {
+  const CString text = LoadString(8155);
+  return text.IsEmpty() ? CString(u"MovieTemplates") : text;
+}
+
+void CMovieTemplateLocation::Load() {
+  m_bShowOnStartup = true;
+  CFileLocation::Load();
+  if (HasApplicationObject()) m_bShowOnStartup = GetProfileInt(GetSection(), GetPrefix() + u"ShowOnStartup", 1) != 0;
+}
+
+bool CMovieTemplateLocation::GetShowOnStartup() {
+  Load();
+  return m_bShowOnStartup;
+}
+
+void CMovieTemplateLocation::SetShowOnStartup(bool show) {
+  Load();
+  m_bShowOnStartup = show;
+  if (HasApplicationObject()) WriteProfileInt(GetSection(), GetPrefix() + u"ShowOnStartup", show ? 1 : 0);
+}
+
+CString GetMovieTemplatesBuiltInFolder() { return CMovieTemplateLocation().GetBuiltInFolder(); }
+CString GetMovieTemplatesFolder() { return CMovieTemplateLocation().GetActiveFolder(); }
