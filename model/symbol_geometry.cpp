@@ -76,8 +76,9 @@ namespace {
 // neither the values nor the turns that out carries.
 bool IsExactIdentity(const CMatrix3& m) {
   const double* v = m.Values();
-  if (v[0] != 1 || v[4] != 1 || v[8] != 1 || v[1] != 0 || v[2] != 0 || v[3] != 0 || v[5] != 0 || v[6] != 0 ||
-      v[7] != 0) {
+  // The translation first: that is where most placed objects differ.
+  if (v[6] != 0 || v[7] != 0 || v[0] != 1 || v[4] != 1 || v[8] != 1 || v[1] != 0 || v[2] != 0 || v[3] != 0 ||
+      v[5] != 0) {
     return false;
   }
   if (!(m.GetCacheFlags() & CMatrix3::kRotationValid)) return true;
@@ -89,41 +90,50 @@ void Concat(CMatrix3& out, const CMatrix3& m) {
   if (!IsExactIdentity(m)) out *= m;
 }
 
-// out := out x m for callers that only map points: the same values as
-// Concat, without the turns that out carries (working them out takes
-// most of the time of a chain). A factor that scales both axes to
-// nothing takes the full product, which sets such values its own way.
-void ConcatValues(CMatrix3& out, const CMatrix3& m) {
-  if (IsExactIdentity(m)) return;
+// How one factor of a values-only chain left the product.
+enum class ValuesStep { kSkipped, kDone, kNeedsFull };
+
+bool IsIdentityValues(const double* a) {
+  return a[0] == 1 && a[4] == 1 && a[8] == 1 && a[1] == 0 && a[2] == 0 && a[3] == 0 && a[5] == 0 && a[6] == 0 &&
+         a[7] == 0;
+}
+
+// a := a x m for callers that only map points: the same values as Concat,
+// without the turns that a full product carries (working them out takes
+// most of the time of a chain). A factor that scales both axes to nothing
+// needs the full product, which sets such values its own way: then a is
+// left as it was and kNeedsFull says so. aIsIdentity: the caller knows
+// that a holds the identity's values.
+ValuesStep ConcatValueArray(double a[9], const CMatrix3& m, bool aIsIdentity = false) {
+  if (IsExactIdentity(m)) return ValuesStep::kSkipped;
   const double* v = m.Values();
   const double tol = kGeomTolerance;
   const bool scaled = !IsNearZero(v[0], tol) || !IsNearZero(v[1], tol) || !IsNearZero(v[3], tol) ||
                       !IsNearZero(v[4], tol);
   if (!scaled) {
     const CDoublePoint scale = m.GetScale();
-    if (IsNearZero(scale.x) && IsNearZero(scale.y)) {
-      out *= m;
-      return;
-    }
+    if (IsNearZero(scale.x) && IsNearZero(scale.y)) return ValuesStep::kNeedsFull;
   }
-  // The product as the full one forms it, term by term in the same order.
-  const double* a = out.Values();
-  double r[9];
   // Onto the identity (the first factor of every chain) the sum of each
   // entry is the factor's entry, a zero being positive: the same to the bit
   // while no entry is infinite or not a number (0 times those is not 0).
-  if (a[0] == 1 && a[4] == 1 && a[8] == 1 && a[1] == 0 && a[2] == 0 && a[3] == 0 && a[5] == 0 && a[6] == 0 &&
-      a[7] == 0) {
-    bool finite = true;
+  // x - x is 0 for every finite x and not a number otherwise, so one sum
+  // tells whether all nine are finite.
+  if (aIsIdentity || IsIdentityValues(a)) {
+    double r[9];
+    double spread = 0;
+#pragma GCC unroll 9
     for (int i = 0; i < 9; ++i) {
-      finite = finite && std::isfinite(v[i]);
       r[i] = v[i] + 0.0;
+      spread += v[i] - v[i];
     }
-    if (finite) {
-      out.SetFromArray(r);
-      return;
+    if (spread == 0) {
+      std::copy(r, r + 9, a);
+      return ValuesStep::kDone;
     }
   }
+  // The product as the full one forms it, term by term in the same order.
+  double r[9];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       double sum = 0;
@@ -131,7 +141,23 @@ void ConcatValues(CMatrix3& out, const CMatrix3& m) {
       r[3 * i + j] = sum;
     }
   }
-  out.SetFromArray(r);
+  std::copy(r, r + 9, a);
+  return ValuesStep::kDone;
+}
+
+void ConcatValues(CMatrix3& out, const CMatrix3& m) {
+  double a[9];
+  std::copy(out.Values(), out.Values() + 9, a);
+  switch (ConcatValueArray(a, m)) {
+    case ValuesStep::kSkipped:
+      return;
+    case ValuesStep::kNeedsFull:
+      out *= m;
+      return;
+    case ValuesStep::kDone:
+      out.SetFromArray(a);
+      return;
+  }
 }
 
 // The factors of the chain above one parent, kept while a hit test tries
@@ -163,28 +189,58 @@ struct ParentChainScope {
 
 thread_local ParentChainScope* ParentChainScope::current = nullptr;
 
-// Receives the factors of a matrix chain, in order.
-struct FactorSink {
-  void (*add)(FactorSink& sink, const CMatrix3& m);
-  CMatrix3* out = nullptr;
-  std::vector<CMatrix3>* list = nullptr;
+// The sinks that WalkMatrixChain hands the factors of a chain to, in order.
+struct ProductSink {
+  CMatrix3& out;
+  void operator()(const CMatrix3& m) { Concat(out, m); }
 };
 
-void AddConcat(FactorSink& sink, const CMatrix3& m) { Concat(*sink.out, m); }
-void AddConcatValues(FactorSink& sink, const CMatrix3& m) { ConcatValues(*sink.out, m); }
+struct ValuesSink {
+  CMatrix3& out;
+  void operator()(const CMatrix3& m) { ConcatValues(out, m); }
+};
+
+// The values-only product in a plain array, as ValuesSink would leave them
+// in its matrix, without a matrix made or reset at each step. It takes no
+// more factors after one that needs the full product: the caller then
+// works the chain out again with ValuesSink.
+struct ValueArraySink {
+  double v[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  bool changed = false;
+  bool needsFull = false;
+  void operator()(const CMatrix3& m) {
+    if (needsFull) return;
+    switch (ConcatValueArray(v, m, !changed)) {
+      case ValuesStep::kSkipped:
+        break;
+      case ValuesStep::kDone:
+        changed = true;
+        break;
+      case ValuesStep::kNeedsFull:
+        needsFull = true;
+        break;
+    }
+  }
+};
+
 // Both products skip a factor that is exactly the identity, so the kept
 // chain leaves them out once instead of each child testing them again.
-void AddToList(FactorSink& sink, const CMatrix3& m) {
-  if (!IsExactIdentity(m)) sink.list->push_back(m);
-}
+struct ListSink {
+  std::vector<CMatrix3>& list;
+  void operator()(const CMatrix3& m) {
+    if (!IsExactIdentity(m)) list.push_back(m);
+  }
+};
 
 // Walks the matrix chain from `object` up, handing each factor to `sink`
 // in order: the object's own matrix (or its pending transform), its
 // parents', and the document's view matrix at the top or at the open
-// movie clip.
+// movie clip. self: the object itself when the caller knows it is a
+// symbol (it then need not be looked up again).
+template <class Sink>
 void WalkMatrixChain(const CDorvoObj* object, bool includeDocumentLevel, bool stopAtOpenSprite,
                      bool usePendingTransform, IDocRoot* doc, const CDorvoObj* openSprite, bool useScope,
-                     FactorSink& sink) {
+                     Sink& sink, const CSymbolObj* self = nullptr) {
   ParentChainScope* scope = useScope ? ParentChainScope::current : nullptr;
   const CDorvoObj* cur = object;
   while (cur) {
@@ -193,8 +249,7 @@ void WalkMatrixChain(const CDorvoObj* object, bool includeDocumentLevel, bool st
       if (!chain.known || chain.includeDocumentLevel != includeDocumentLevel ||
           chain.stopAtOpenSprite != stopAtOpenSprite || chain.doc != doc || chain.openSprite != openSprite) {
         chain.factors.clear();
-        FactorSink collect{AddToList};
-        collect.list = &chain.factors;
+        ListSink collect{chain.factors};
         WalkMatrixChain(cur, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, false,
                         collect);
         chain.known = true;
@@ -203,29 +258,30 @@ void WalkMatrixChain(const CDorvoObj* object, bool includeDocumentLevel, bool st
         chain.doc = doc;
         chain.openSprite = openSprite;
       }
-      for (const CMatrix3& m : chain.factors) sink.add(sink, m);
+      for (const CMatrix3& m : chain.factors) sink(m);
       return;
     }
     if (stopAtOpenSprite && cur == openSprite) {
       if (includeDocumentLevel && doc) {
         CMatrix3 view;
         doc->GetViewMatrix(view);
-        sink.add(sink, view);
+        sink(view);
       }
       return;
     }
-    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, cur);
-    if (usePendingTransform && symbol && symbol->IsPendingTransformInUse()) {
-      sink.add(sink, symbol->GetPendingTransform());
+    const CSymbolObj* symbol = nullptr;
+    if (usePendingTransform) symbol = cur == object && self ? self : DYNAMIC_DOWNCAST(CSymbolObj, cur);
+    if (symbol && symbol->IsPendingTransformInUse()) {
+      sink(symbol->GetPendingTransform());
       usePendingTransform = false;
     } else if (cur->IsDocObj() && doc) {
       CMatrix3 view;
       doc->GetViewMatrix(view);
-      sink.add(sink, view);
+      sink(view);
     } else {
       CMatrix3 m;
       cur->GetMatrix(m);
-      sink.add(sink, m);
+      sink(m);
     }
     CDorvoObj* parent = cur->GetParentObj();
     if (!includeDocumentLevel) {
@@ -236,23 +292,64 @@ void WalkMatrixChain(const CDorvoObj* object, bool includeDocumentLevel, bool st
   }
 }
 
+// The document and the open movie clip that an object's chain ends at.
+IDocRoot* ChainEnds(const CDorvoObj* object, CDorvoObj*& openSprite) {
+  openSprite = nullptr;
+  CDorvoObj* root = object->GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (doc) {
+    CDorvoObj* open = doc->GetCurrentTimelineOpen();
+    if (open && open->IsSpriteObj()) openSprite = open;
+  }
+  return doc;
+}
+
 // The product of an object's matrix chain; valuesOnly for callers that
 // only map points (the turns are then not carried).
 CMatrix3& AccumulateMatrix(const CDorvoObj* object, CMatrix3& out, bool includeDocumentLevel, bool stopAtOpenSprite,
                            bool usePendingTransform, bool valuesOnly = false) {
   out.SetIdentity();
   if (!object) return out;
-  CDorvoObj* root = object->GetDocObj();
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   CDorvoObj* openSprite = nullptr;
-  if (doc) {
-    CDorvoObj* open = doc->GetCurrentTimelineOpen();
-    if (open && open->IsSpriteObj()) openSprite = open;
+  IDocRoot* doc = ChainEnds(object, openSprite);
+  if (valuesOnly) {
+    ValueArraySink values;
+    WalkMatrixChain(object, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, true,
+                    values);
+    if (!values.needsFull) {
+      if (values.changed) out.SetFromArray(values.v);
+      return out;
+    }
+    ValuesSink sink{out};
+    WalkMatrixChain(object, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, true, sink);
+    return out;
   }
-  FactorSink sink{valuesOnly ? AddConcatValues : AddConcat};
-  sink.out = &out;
+  ProductSink sink{out};
   WalkMatrixChain(object, includeDocumentLevel, stopAtOpenSprite, usePendingTransform, doc, openSprite, true, sink);
   return out;
+}
+
+// The values that AccumulateMatrix(valuesOnly) gives a symbol's chain to
+// the view, in a plain array, for callers that map many points (a hit
+// test maps four for each child it tries).
+void ViewChainValues(const CSymbolObj* symbol, bool usePendingTransform, double out[9]) {
+  CDorvoObj* openSprite = nullptr;
+  IDocRoot* doc = ChainEnds(symbol, openSprite);
+  ValueArraySink values;
+  WalkMatrixChain(symbol, true, true, usePendingTransform, doc, openSprite, true, values, symbol);
+  if (values.needsFull) {
+    CMatrix3 m;
+    AccumulateMatrix(symbol, m, true, true, usePendingTransform, true);
+    std::copy(m.Values(), m.Values() + 9, out);
+    return;
+  }
+  std::copy(values.v, values.v + 9, out);
+}
+
+// What CMatrix3::TransformPoint gives for the matrix of these values.
+CDoublePoint MapPoint(const double v[9], const CDoublePoint& p) {
+  if (p.IsUndefined()) return p;
+  return {v[0] * p.x + v[3] * p.y + v[6], v[1] * p.x + v[4] * p.y + v[7]};
 }
 
 }  // namespace
@@ -516,7 +613,8 @@ void CSymbolObj::Scale(double x, double y) {
   // The placement scales about the parent's origin, so the position scales
   // with it; the positions the effects set scale the same way (offsets that
   // an effect adds to the placement are kept).
-  const double* v = GetPlacementMatrix().Values();
+  const CMatrix3 placement = GetPlacementMatrix();
+  const double* v = placement.Values();
   SetPlacementMatrix(CMatrix3(v[0] * x, v[1] * y, v[2], v[3] * x, v[4] * y, v[5], v[6] * x, v[7] * y, v[8]));
   for (CEffectObj* e : m_effects->GetEffects()) {
     const CDoublePoint start = e->GetStartPosition(), end = e->GetEndPosition();
@@ -1030,9 +1128,9 @@ void CSymbolObj::DrawHandles(CCanvas& dc) {
 
 void CSymbolObj::GetHandlePointsOnStage(CDoublePoint* points, int count, int option) {
   GetHandlePoints(points, count, option != 0);
-  CMatrix3 m;
-  AccumulateMatrix(this, m, true, true, true, true);
-  for (int i = 0; i < count; ++i) points[i] = m.TransformPoint(points[i]);
+  double m[9];
+  ViewChainValues(this, true, m);
+  for (int i = 0; i < count; ++i) points[i] = MapPoint(m, points[i]);
 }
 
 void CSymbolObj::GetStageHandlePoints(CDoublePoint* points, int count) {
@@ -1098,10 +1196,34 @@ CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
   const bool concealed = IsConcealChildren();
   const CDoublePoint point(x, y);
   ParentChainScope chainAbove(this);
+  // What the tests below read of a child lies on a dozen cache lines spread
+  // over a large object; asking for the next child's lines while this one
+  // is tried lets those fetches overlap. The places are this symbol's own,
+  // taken as distances from its start: a prefetch never faults, so a child
+  // of another layout only fetches lines it does not need.
+  const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+  auto at = [self](const void* member) { return reinterpret_cast<uintptr_t>(member) - self; };
+  const uintptr_t ahead[] = {0,
+                             64,
+                             at(&m_placement),
+                             at(&m_placement) + 64,
+                             at(&m_boundsStamp),
+                             at(&m_cachedBounds[2]),
+                             at(&m_pendingTransform.Values()[8]),
+                             at(&m_effects),
+                             at(&m_visibility),
+                             at(&m_concealChildren),
+                             at(&m_passwords[kConcealChildrenPassword])};
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
     if (c == this) break;
+    if (c) __builtin_prefetch(c->m_effects.get());
+    if (pos) {
+      const uintptr_t next = reinterpret_cast<uintptr_t>(children.GetAt(pos));
+      for (const uintptr_t offset : ahead) __builtin_prefetch(reinterpret_cast<const void*>(next + offset));
+      if (POSITION after = children.Next(pos)) __builtin_prefetch(after);
+    }
     if (!c || !c->IsVisualObject() || c->IsLocked() || c->IsAbsentAtCurrentFrame()) continue;
     if (concealed && !c->IsExposeAsChild() && !c->HasVisibleExposedChild()) continue;
     if (c->HitTest(option, point, true)) return c;

@@ -2,6 +2,8 @@
 // guard, hit tests and handles of symbols.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -373,6 +375,97 @@ TEST_F(SymbolGeometryTest, StageHandlesAndHitTestsAgreeWithTheViewMatrix) {
     }
   }
   EXPECT_GT(hits, 0);
+}
+
+// A box that keeps the stage handles it sees while a hit test tries it.
+class TProbeBox : public TBox {
+ public:
+  using TBox::TBox;
+  bool HitTest(int option, const CDoublePoint& point, bool withFillHandles) override {
+    GetHandlePointsOnStage(seen, 4, 1);
+    return TBox::HitTest(option, point, withFillHandles);
+  }
+  CDoublePoint seen[4];
+};
+
+uint64_t BitsOf(double d) { return std::bit_cast<uint64_t>(d); }
+
+CMatrix3 Turned(double sx, double sy, double rotation, double skew, double tx, double ty) {
+  CMatrix3 m;
+  m.SetScaleRotation(sx, sy, rotation, skew);
+  m.SetTranslation({tx, ty});
+  return m;
+}
+
+// The stage handles that a hit test of the children works with are the
+// points of the child's full view matrix, bit for bit, whichever factors
+// the chain holds: the hit test may take a shorter way to them, never to
+// other values.
+TEST_F(SymbolGeometryTest, HitTestHandlesAreTheViewMatrixPointsBitForBit) {
+  const CMatrix3 identity;
+  CMatrix3 signedZeros;
+  signedZeros.SetValues(1, -0.0, -0.0, -0.0, 1, -0.0, 250, -0.0, 1);
+  CMatrix3 halfTurnAtOrigin;
+  halfTurnAtOrigin.SetValues(-1, -0.0, 0, -0.0, -1, 0, -0.0, -0.0, 1);
+  CMatrix3 noPending;
+  noPending.SetValues(1, 0, 0, 0, 1, 0, 0, 0, 0);
+  struct Case {
+    const char* what;
+    CMatrix3 view, scene, group, groupPending, box, boxPending;
+    bool inOpenClip;
+  } cases[] = {
+      {"translations only", identity, identity, identity, noPending, Translation(170, 90), noPending, false},
+      {"turned and skewed chain", Turned(0.8, 1.25, -10, 85, 3, -7), Translation(-30, 70),
+       Turned(1.5, 0.75, 30, 110, 400, -200), noPending, Turned(1.2, 0.9, 45, 120, 170, 90), noPending, false},
+      {"mirrored child, signed zeros", Turned(2, 2, 0, 90, 0, 0), identity, signedZeros, noPending,
+       Turned(-1, 1, 0, 90, -35, 12), noPending, false},
+      {"the child's own signed zeros alone", identity, identity, identity, noPending, halfTurnAtOrigin, noPending,
+       false},
+      {"pending transforms", Turned(0.5, 0.5, 0, 90, 11, 13), identity, Translation(1000, 0),
+       Turned(1.1, 0.9, 15, 95, 0, 1000), Turned(0.7, 1.3, 200, 300, 80, -40), Translation(0, 2000), false},
+      {"inside the open movie clip", Turned(1.5, 1.5, 20, 110, 5, 5), Translation(40, 40),
+       Turned(3, 3, 10, 100, 300, 300), noPending, Turned(1, 2, 70, 160, 5000, 0), noPending, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owned<TSymbolDoc> root;
+    TDocument doc(root.get());
+    root->view = c.view;
+    auto* scene = new CSceneObj(root.get());
+    root->AddChildTail(scene);
+    scene->SetPlacementMatrix(c.scene);
+    CSymbolObj* group = c.inOpenClip ? new CSpriteObj(scene, true) : new CSymbolObj(scene);
+    scene->AddChildTail(group);
+    group->SetPlacementMatrix(c.group);
+    group->SetPendingTransform(c.groupPending);
+    if (c.inOpenClip) root->openTimeline = group;
+    std::vector<TProbeBox*> boxes;
+    for (int i = 0; i < 3; ++i) {
+      auto* box = new TProbeBox(group, {0, -10, 300.5, 200.25});
+      group->AddChildTail(box);
+      CMatrix3 m = c.box;
+      if (i > 0) m.Translate({130.0 * i, -70.0 * i});
+      box->SetPlacementMatrix(m);
+      box->SetPendingTransform(i == 1 ? c.boxPending : noPending);
+      boxes.push_back(box);
+    }
+    // Far from every box: each one is tried.
+    ASSERT_EQ(group->FindChildAt(0, 1e9, 1e9), nullptr);
+    for (TProbeBox* box : boxes) {
+      CDoublePoint own[4], alone[4];
+      box->GetHandlePoints(own, 4, true);
+      box->GetHandlePointsOnStage(alone, 4, 1);
+      CMatrix3 view;
+      box->GetViewMatrix(view, true);
+      for (int i = 0; i < 4; ++i) {
+        const CDoublePoint expected = view.TransformPoint(own[i]);
+        EXPECT_EQ(BitsOf(box->seen[i].x), BitsOf(expected.x)) << i;
+        EXPECT_EQ(BitsOf(box->seen[i].y), BitsOf(expected.y)) << i;
+        EXPECT_EQ(BitsOf(alone[i].x), BitsOf(expected.x)) << i;
+        EXPECT_EQ(BitsOf(alone[i].y), BitsOf(expected.y)) << i;
+      }
+    }
+  }
 }
 
 TEST_F(SymbolGeometryTest, FindSelectedChildPrefersTheEarlierSelection) {
