@@ -1,6 +1,5 @@
 #include "actions/conditional_action.h"
 
-#include "base/content/object_stream.h"
 #include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CConditionalAction, CActionObj, VERSIONABLE_SCHEMA | 1)
@@ -9,15 +8,7 @@ void CConditionalAction::Serialize(CArchive& ar) { SerializeWithoutFields(ar, kS
 
 void CConditionalAction::SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CConditionalAction::Serialize(ar);
-  CLoadFailObjs guard(ar, this);
-  const BYTE v = SerializeSchemaByte(ar, schema);
-  if (ar.IsStoring()) {
-    ar << text;
-  } else if (v >= firstVersion) {
-    ar >> text;
-  } else {
-    text.Empty();
-  }
+  SerializeSchemaAndText(ar, schema, text, firstVersion);
 }
 
 namespace {

@@ -71,6 +71,10 @@ void CActionObj::SerializeWithoutFields(CArchive& ar, BYTE schema) {
 
 void CActionObj::SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CActionObj::Serialize(ar);
+  SerializeSchemaAndText(ar, schema, text, firstVersion);
+}
+
+void CActionObj::SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CLoadFailObjs guard(ar, this);
   const BYTE v = SerializeSchemaByte(ar, schema);
   if (ar.IsStoring()) {

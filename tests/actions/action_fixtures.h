@@ -105,6 +105,12 @@ std::unique_ptr<T> LoadActionRecord(const std::vector<BYTE>& bytes) {
   return std::unique_ptr<T>(dynamic_cast<T*>(read));
 }
 
+// After a load that failed: the objects it built are disposed of.
+inline void ForgetFailedLoad() {
+  CLoadFailObjs::DeletePartlyLoaded(0);
+  CDorvoObj::DeletePendingObjects();
+}
+
 // The records of an action and of the action loaded back from it are the
 // same but for the run-time serial that each object writes: the loaded
 // objects take the original's serials while the loaded record is written.

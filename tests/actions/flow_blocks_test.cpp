@@ -12,24 +12,17 @@
 #include <vector>
 
 #include "action_fixtures.h"
+#include "action_player.h"
 #include "actions/action_factory.h"
 #include "actions/block_actions.h"
 #include "actions/condition_blocks.h"
 #include "base/content/object_stream.h"
 #include "platform/exceptions.h"
-#include "player/player.h"
-#include "player/script_engine.h"
 #include "script/compiler/compile_script.h"
-#include "support/artifacts.h"
 
 using namespace kovrin::test;
 
 namespace {
-
-void ForgetFailedFlowLoad() {
-  CLoadFailObjs::DeletePartlyLoaded(0);
-  CDorvoObj::DeletePendingObjects();
-}
 
 // A statement for the blocks to hold.
 CActionObj* Line(const char16_t* text) { return new TStatementAction(CString(text)); }
@@ -425,7 +418,7 @@ TEST(FlowBlockRecords, NewerCutAndDeeplyNestedRecordsFailTheLoad) {
     ASSERT_EQ(bytes[bytes.size() - k.ownPart], k.schema);
     bytes[bytes.size() - k.ownPart] = BYTE(k.schema + 1);
     EXPECT_THROW(LoadActionRecord(bytes), CUserException);
-    ForgetFailedFlowLoad();
+    ForgetFailedLoad();
   }
 
   CActionCatch clause;
@@ -433,7 +426,7 @@ TEST(FlowBlockRecords, NewerCutAndDeeplyNestedRecordsFailTheLoad) {
   const std::vector<BYTE> whole = StoreActionRecord(clause);
   for (size_t cut = 1; cut < 12; ++cut) {
     EXPECT_THROW(LoadActionRecord(std::vector<BYTE>(whole.begin(), whole.end() - cut)), CArchiveException) << cut;
-    ForgetFailedFlowLoad();
+    ForgetFailedLoad();
   }
 
   auto outer = std::make_unique<CActionWhile>();
@@ -444,23 +437,13 @@ TEST(FlowBlockRecords, NewerCutAndDeeplyNestedRecordsFailTheLoad) {
     inner = next;
   }
   EXPECT_THROW(LoadActionRecord(StoreActionRecord(*outer)), CArchiveException);
-  ForgetFailedFlowLoad();
+  ForgetFailedLoad();
 }
 
 // ---------------------------------------------------------------------------
 // Scripts made of the blocks, run in the player
 
 namespace {
-
-class TFlowTraces : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override {
-    if (!out.empty()) out += '|';
-    out += std::string(text);
-  }
-  void Report(std::string_view, bool, bool) override {}
-  std::string out;
-};
 
 // The statements as the event body renders them, one after another.
 CString RenderStatements(std::initializer_list<const CActionObj*> statements) {
@@ -470,18 +453,6 @@ CString RenderStatements(std::initializer_list<const CActionObj*> statements) {
     text += s->GetIndentedScriptText(0);
   }
   return text;
-}
-
-std::string RunFlowScript(const CString& text, int version, const std::string& name) {
-  std::vector<BYTE> code;
-  if (!CompileScriptActions(text, version, code)) return "compile error: " + text.ToUtf8();
-  const std::vector<BYTE> movie = BuildScriptMovie(version, code);
-  WriteArtifact(".swf", movie, name + "_v" + std::to_string(version));
-  NativePlayerWnd player;
-  TFlowTraces sink;
-  player.SetMessageSink(&sink);
-  if (!player.LoadMovieFromBytes(movie.data(), movie.size(), "file:///tmp/flow_blocks.swf")) return "not loaded";
-  return sink.out;
 }
 
 }  // namespace
@@ -540,8 +511,8 @@ TEST(FlowBlockCode, LoopsConditionsAndSwitchRunInThePlayer) {
   const CString withText = RenderStatements({&setO, &scope});
   for (const int version : {5, 6}) {
     SCOPED_TRACE(version);
-    EXPECT_EQ(RunFlowScript(text, version, "flow_blocks"), "0|2|n1|n2|m2|m1|two|fell|block|sure");
-    EXPECT_EQ(RunFlowScript(withText, version, "with_block"), "in");
+    EXPECT_EQ(RunActionScript(text, version, "flow_blocks"), "0|2|n1|n2|m2|m1|two|fell|block|sure");
+    EXPECT_EQ(RunActionScript(withText, version, "with_block"), "in");
   }
 }
 
@@ -568,5 +539,5 @@ TEST(FlowBlockCode, TryClausesCompileAsOneStatement) {
   EXPECT_NE(std::find(ops.begin(), ops.end(), 0x8F), ops.end());
   // The built-in player does not raise script exceptions: the body runs,
   // then the finally clause.
-  EXPECT_EQ(RunFlowScript(text, 7, "try_blocks"), "body|finally");
+  EXPECT_EQ(RunActionScript(text, 7, "try_blocks"), "body|finally");
 }

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "action_fixtures.h"
+#include "action_player.h"
 #include "actions/action_factory.h"
 #include "actions/target_blocks.h"
 #include "actions/timeline_actions.h"
 #include "base/content/object_stream.h"
 #include "model/frame_loaded_action.h"
 #include "platform/exceptions.h"
-#include "player/player.h"
-#include "player/script_engine.h"
-#include "support/artifacts.h"
 #include "script/compiler/compile_script.h"
 
 using namespace kovrin::test;
@@ -35,11 +33,6 @@ std::unique_ptr<CActionIfFrameLoaded> LoadFrameLoaded(BYTE version, const std::f
     ar << version;
     fields(ar);
   }));
-}
-
-void ForgetFailedLoad() {
-  CLoadFailObjs::DeletePartlyLoaded(0);
-  CDorvoObj::DeletePendingObjects();
 }
 
 }  // namespace
@@ -415,29 +408,9 @@ TEST(TargetBlockRecords, NewerCutAndDeeplyNestedRecordsFailTheLoad) {
 
 namespace {
 
-class TTargetBlockTraces : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override {
-    if (!out.empty()) out += '|';
-    out += std::string(text);
-  }
-  void Report(std::string_view, bool, bool) override {}
-  std::string out;
-};
-
-// The block's text compiled into a one-frame movie and run by the player:
-// what it traced, joined by "|".
+// The block's text and a last trace run in the player.
 std::string RunTargetBlock(const CActionObj& block, int version) {
-  std::vector<BYTE> code;
-  const CString text = block.GetIndentedScriptText(0) + u"\ntrace(\"end\");";
-  if (!CompileScriptActions(text, version, code)) return "compile error: " + text.ToUtf8();
-  const std::vector<BYTE> movie = BuildScriptMovie(version, code);
-  WriteArtifact(".swf", movie, "target_block_v" + std::to_string(version));
-  NativePlayerWnd player;
-  TTargetBlockTraces sink;
-  player.SetMessageSink(&sink);
-  if (!player.LoadMovieFromBytes(movie.data(), movie.size(), "file:///tmp/target_block.swf")) return "not loaded";
-  return sink.out;
+  return RunActionScript(block.GetIndentedScriptText(0) + u"\ntrace(\"end\");", version, "target_block");
 }
 
 // `inside` as the one statement of `block`.
