@@ -11,7 +11,7 @@
 #ifdef KOVRIN_WITH_UI
 #include <wx/init.h>
 
-#include "shell/framework/app.h"
+#include "shell/dorvo_app.h"
 #endif
 
 #ifndef KOVRIN_VERSION
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kovrin: no display to open the window on (DISPLAY is not set)\n");
     return 1;
   }
-  wxApp::SetInstance(new CXWinApp);
+  wxApp::SetInstance(new CDorvoApp(info));
   return wxEntry(argc, argv);
 #else
   PrintHelp();

@@ -30,9 +30,10 @@ class CXFrameWnd : public wxFrame, public CCmdTarget, public CFrameBase {
   // Title style: the document's name is added (FWS_ADDTOTITLE).
   bool m_bAddToTitle = true;
 
- protected:
   // Sets the title from a document name (empty: the application's only).
   void UpdateFrameTitleForDocument(const wxString& docName);
+
+ protected:
   CView* m_pActiveView = nullptr;
 };
 

@@ -1,0 +1,77 @@
+#include "shell/movie_documents.h"
+
+#include <algorithm>
+
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "shell/framework/frame.h"
+#include "shell/framework/wx_convert.h"
+
+CMovieDocuments::CMovieDocuments(CXFrameWnd* frame)
+    : m_pTemplate(std::make_unique<DorvoDocTemplate>(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr})) {
+  m_pTemplate->SetWindows(this);
+  SetFrame(frame);
+}
+
+CMovieDocuments::~CMovieDocuments() {
+  SetFrame(nullptr);
+  DeleteAllDocuments();
+  m_pTemplate->SetWindows(nullptr);
+}
+
+void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
+  if (m_pFrame) m_pFrame->Unbind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+  m_pFrame = frame;
+  // Bound after the frame's own close handling, so heard before it.
+  if (m_pFrame) m_pFrame->Bind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+}
+
+CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) { return m_pTemplate->OpenDocumentFile(path); }
+
+CFrameBase* CMovieDocuments::GetMainFrame() { return m_pFrame; }
+
+CDorvoDoc* CMovieDocuments::GetActiveMovieDocument() {
+  // A movie that went away is not active any more.
+  const std::vector<CDocument*>& docs = m_pTemplate->GetDocuments();
+  if (m_pActive && std::find(docs.begin(), docs.end(), m_pActive) == docs.end()) m_pActive = nullptr;
+  return m_pActive;
+}
+
+bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
+  if (!doc) return false;
+  m_pActive = doc;
+  if (stamp) doc->TouchActivationTime();
+  ShowTitle();
+  return true;
+}
+
+void CMovieDocuments::SendFileNew() { OpenDocumentFile(CString()); }
+
+void CMovieDocuments::OnDefaultTitle(CDorvoDoc* doc) {
+  if (doc == GetActiveMovieDocument()) ShowTitle();
+}
+
+void CMovieDocuments::ShowTitle() {
+  if (!m_pFrame) return;
+  CDorvoDoc* doc = GetActiveMovieDocument();
+  m_pFrame->UpdateFrameTitleForDocument(doc ? ToWx(doc->GetTitle()) : wxString());
+}
+
+bool CMovieDocuments::CloseAllMovies() { return m_pTemplate->CloseAllMovies(); }
+
+void CMovieDocuments::DeleteAllDocuments() {
+  m_pActive = nullptr;
+  for (CDocument* d : std::vector<CDocument*>(m_pTemplate->GetDocuments())) delete d;
+}
+
+void CMovieDocuments::OnFrameClose(wxCloseEvent& e) {
+  m_bFrameClosing = true;
+  if (e.CanVeto() && !CloseAllMovies()) {
+    m_bFrameClosing = false;
+    e.Veto();
+    return;
+  }
+  // The frame goes: nothing is shown in it any more.
+  m_pFrame = nullptr;
+  e.Skip();
+}

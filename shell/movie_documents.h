@@ -1,0 +1,59 @@
+// The application's movies in the main frame: the movie template, through
+// which every file and every new movie is opened, and the window side of
+// opening and closing (the frame shows one movie at a time; closing the
+// frame first closes every movie, each after its save prompt).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/document_windows.h"
+#include "platform/cstring.h"
+
+class CDocument;
+class CDorvoDoc;
+class CXFrameWnd;
+class DorvoDocTemplate;
+class wxCloseEvent;
+
+class CMovieDocuments : public IMovieDocumentWindows {
+ public:
+  // `frame` (not owned) shows the movies; it must outlive this object or
+  // be forgotten first (SetFrame(nullptr)).
+  explicit CMovieDocuments(CXFrameWnd* frame);
+  ~CMovieDocuments() override;
+  CMovieDocuments(const CMovieDocuments&) = delete;
+  CMovieDocuments& operator=(const CMovieDocuments&) = delete;
+
+  void SetFrame(CXFrameWnd* frame);
+  DorvoDocTemplate& GetTemplate() { return *m_pTemplate; }
+
+  // A movie file, a file to import, or (empty) a new movie; null after the
+  // reason was shown.
+  CDocument* OpenDocumentFile(const CString& path);
+  // Makes the movie the one the frame shows; `stamp` makes it the most
+  // recently activated.
+  bool ActivateDocument(CDorvoDoc* doc, bool stamp);
+  // Every open movie closed (each asked to save first); false when the
+  // user cancelled, and what was not closed stays open.
+  bool CloseAllMovies();
+  // Deletes the documents without asking (the program ends).
+  void DeleteAllDocuments();
+
+  // ---- IMovieDocumentWindows ----
+  bool IsFrameClosing() const override { return m_bFrameClosing; }
+  void SendFileNew() override;
+  CDorvoDoc* GetActiveMovieDocument() override;
+  void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }
+  CFrameBase* GetMainFrame() override;
+  void OnDefaultTitle(CDorvoDoc* doc) override;
+
+ private:
+  void OnFrameClose(wxCloseEvent& e);
+  void ShowTitle();
+
+  std::unique_ptr<DorvoDocTemplate> m_pTemplate;
+  CXFrameWnd* m_pFrame = nullptr;
+  CDorvoDoc* m_pActive = nullptr;
+  bool m_bFrameClosing = false;
+};

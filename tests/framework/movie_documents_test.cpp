@@ -1,0 +1,95 @@
+// The application's movies in the main frame: files open through the movie
+// template into the frame, a file that cannot be read changes nothing, and
+// closing the frame asks about each changed movie first.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "shell/framework/main_frame.h"
+#include "shell/movie_documents.h"
+#include "support/artifacts.h"
+#include "test_frame.h"
+
+namespace fw_test {
+namespace {
+
+class MovieDocumentsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    WarningSuppression::SetEnabled(5168, false);
+    m_frame = new CXMainFrame;
+    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(800, 600)));
+    m_frame->Show();
+    m_movies = std::make_unique<CMovieDocuments>(m_frame);
+    Pump(0.05);
+  }
+  void TearDown() override {
+    m_movies.reset();
+    if (m_frame) m_frame->Destroy();
+    WindowTest::TearDown();
+  }
+  CString WriteMovieFile(const char* name, int frameRate) {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    doc.GetDocObj()->SetFrameRate(frameRate);
+    const CString path = CString::FromUtf8(m_dir.File(name));
+    EXPECT_TRUE(doc.OnSaveDocument(path, nullptr));
+    return path;
+  }
+  std::string Title() const { return std::string(m_frame->GetTitle().utf8_str()); }
+  size_t Count() { return m_movies->GetTemplate().GetDocuments().size(); }
+
+  kovrin::test::TempDir m_dir;
+  CXMainFrame* m_frame = nullptr;
+  std::unique_ptr<CMovieDocuments> m_movies;
+};
+
+TEST_F(MovieDocumentsTest, AFileOpensIntoTheFrameAndADamagedOneChangesNothing) {
+  ASSERT_NE(m_movies->OpenDocumentFile(CString()), nullptr);
+  EXPECT_EQ(Title(), "Movie1 - Kovrin");
+  // The blank new movie makes room for the file.
+  auto* doc = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(WriteMovieFile("shown.qmv", 18)));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_EQ(m_movies->GetActiveMovieDocument(), doc);
+  EXPECT_EQ(Title(), "shown - Kovrin");
+  Screenshot(m_frame);
+
+  const std::string bad = m_dir.File("bad.qmv");
+  std::ofstream(bad, std::ios::binary) << "garbage, not a movie";
+  EXPECT_EQ(m_movies->OpenDocumentFile(CString::FromUtf8(bad)), nullptr);
+  ASSERT_EQ((*m_services)->messages.size(), 1u);
+  EXPECT_NE((*m_services)->messages[0].text.Find(CString(u"bad.qmv")), -1);
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_EQ(m_movies->GetActiveMovieDocument(), doc);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 18);
+  EXPECT_EQ(Title(), "shown - Kovrin");
+}
+
+TEST_F(MovieDocumentsTest, ClosingTheFrameAsksAboutAChangedMovieAndCancelKeepsIt) {
+  auto* doc = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(WriteMovieFile("changed.qmv", 12)));
+  ASSERT_NE(doc, nullptr);
+  doc->GetDocObj()->SetFrameRate(33);
+  doc->SetModifiedFlag(true);
+
+  (*m_services)->messageAnswers.push_back({IDCANCEL, false});
+  EXPECT_FALSE(m_frame->Close());
+  EXPECT_EQ((*m_services)->messages.size(), 1u);
+  EXPECT_TRUE(m_frame->IsShown());
+  ASSERT_EQ(Count(), 1u);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(m_movies->IsFrameClosing());
+
+  (*m_services)->messageAnswers.push_back({IDNO, false});
+  EXPECT_TRUE(m_frame->Close());
+  Pump(0.05);
+  // The frame went with the last movie.
+  m_frame = nullptr;
+  EXPECT_EQ(m_movies->GetMainFrame(), nullptr);
+}
+
+}  // namespace
+}  // namespace fw_test
