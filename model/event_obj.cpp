@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/content/object_stream.h"
+#include "model/action_obj.h"
 #include "model/doc_root.h"
 #include "model/event_list.h"
 #include "model/model_services.h"
@@ -294,11 +295,10 @@ CString CEventObj::GetActionsText(int indent) const {
   CString out;
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
-    CDorvoObj* child = children.GetNext(pos);
-    if (!child || !child->IsActionObj()) continue;
-    CString line(size_t(std::max(0, indent)), u' ');
-    line += child->GetScriptText();
-    out += line;
+    const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(pos));
+    if (!action) continue;
+    // A block action renders its statements and closing brace with it.
+    out += action->GetIndentedScriptText(std::max(0, indent));
     out += u'\n';
   }
   return out;

@@ -216,6 +216,8 @@ class CEventObj : public CActionParentObj {
   void ReplaceBodyText(const CString& text);
   void RewriteHeader();
 
+  // The action children, each indented by `indent` levels (blocks with
+  // their statements) and followed by a line feed.
   CString GetActionsText(int indent) const;
   CString GetBodyScriptText(int indent) const;
   CString GetEventScriptText() const;

@@ -184,6 +184,17 @@ TEST(TargetBlockTexts, FrameLoadedInAnotherSceneTargetsTheRootOutsideItsTimeline
   EXPECT_EQ(plain->GetIndentedScriptText(1), CString(u"    if (b.frameLoaded(4)) {\n    }"));
 }
 
+TEST(TargetBlockTexts, EventBodiesRenderTheWholeBlock) {
+  TIndentFrontEnd width(4);
+  TBodyEvent event(CString(), 0);
+  auto* loaded = new CActionIfFrameLoaded(nullptr, CActionIfFrameLoaded::kFrameNumber, CString(), CString(u"5"));
+  loaded->AddChildTail(new CActionPlay());
+  event.AddChildTail(loaded);
+  event.AddChildTail(new CActionStop());
+  EXPECT_EQ(event.GetBodyScriptText(0), CString(u"if (frameLoaded(5)) {\n    play();\n}\nstop();\n"));
+  EXPECT_EQ(event.GetActionsText(1), CString(u"    if (frameLoaded(5)) {\n        play();\n    }\n    stop();\n"));
+}
+
 // ---------------------------------------------------------------------------
 // Factory
 
