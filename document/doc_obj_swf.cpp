@@ -7,6 +7,8 @@
 #include "document/doc_obj.h"
 #include "document/scene_emission.h"
 #include "document/support_clips.h"
+#include "model/event_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "script/compiler/script_names.h"
@@ -29,6 +31,49 @@ LONG Twips(double pixels) { return LONG(std::lround(pixels * 20.0)); }
 struct InstallTextScriptNames {
   InstallTextScriptNames() { SetTextScriptNameTests(&IsScriptKeywordOrBuiltin, &IsScriptObjectMemberName); }
 } const g_installTextScriptNames;
+
+// The event classes of every scene register in the movie before anything
+// may use them: a class before the classes that extend it. Of two classes of
+// one name the first counts.
+void WriteClassRegistrations(const CDorvoObjList& scenes, CSwf& w) {
+  std::vector<CEventObj*> collected;
+  for (POSITION pos = scenes.GetHeadPosition(); pos;)
+    if (auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, scenes.GetNext(pos))) scene->CollectClassEvents(collected);
+  std::vector<CEventObj*> classes;
+  std::vector<CString> names;
+  for (CEventObj* e : collected) {
+    const CString name = e->GetQualifiedName();
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    classes.push_back(e);
+    names.push_back(name);
+  }
+  if (classes.empty()) return;
+  // A base class may be named with or without its package.
+  auto findClass = [&](const CString& base) -> int {
+    if (base.IsEmpty()) return -1;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == base) return int(i);
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].Mid(names[i].ReverseFind(u'.') + 1) == base) return int(i);
+    return -1;
+  };
+  const int count = int(classes.size());
+  std::vector<int> rank(classes.size());
+  for (int i = 0; i < count; ++i) rank[i] = classes[i]->GetExtends().IsEmpty() ? 0x7FFF : 0;
+  for (int i = 0; i < count; ++i) {
+    // A chain that comes back to itself ends after every class was seen.
+    int at = i;
+    for (int distance = 1; distance <= count; ++distance) {
+      at = findClass(classes[at]->GetExtends());
+      if (at < 0) break;
+      rank[at] = std::max(rank[at], distance);
+    }
+  }
+  std::vector<int> order(classes.size());
+  for (int i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank[a] > rank[b]; });
+  for (int i : order) classes[i]->EmitClassRegistration(&w);
+}
 
 }  // namespace
 
@@ -91,6 +136,7 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
 
   int depth = 1;
   if (exporting) {
+    if (GetSwfVersion() >= 5) WriteClassRegistrations(CDorvoObj::GetChildren(), w);
     PlaceMouseClip(w, &depth);
     PlaceMathClip(w, &depth);
     PlacePhysicsClip(w, &depth);

@@ -168,6 +168,11 @@ class CEventObj : public CActionParentObj {
   virtual bool EmitFunctionBody(CSwf* /*writer*/) { return false; }
   // A declaration event's code.
   virtual bool EmitDeclaration(CSwf* /*writer*/) { return false; }
+  // A class event's registration in the movie; false when nothing was
+  // written.
+  virtual bool EmitClassRegistration(CSwf* /*writer*/) { return false; }
+  // The base class a class event names (empty: none).
+  virtual CString GetExtends() const { return CString(); }
   virtual CString GetFunctionName() const { return CString(); }
   virtual bool WriteButtonSoundEntry(CSwf* /*writer*/, DWORD /*keyMask*/) { return false; }
 

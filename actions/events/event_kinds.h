@@ -227,7 +227,7 @@ class CEventClass : public CEventAtFrame {
 
   CString GetPackage() const { return m_package; }
   CString GetClassName() const { return m_className; }
-  CString GetExtends() const { return m_extends; }
+  CString GetExtends() const override { return m_extends; }
   void SetClassName(const CString& name) { SetHeaderField(m_className, name); }
   // "a.b.C" (or "a/b.C"): the package before the last separator, the class
   // name after it; a bare name sets only the class name.
@@ -246,7 +246,7 @@ class CEventClass : public CEventAtFrame {
   // exported as "__Packages." + qualified name whose DoInitAction defines
   // the class. A class registered before in the same movie writes nothing
   // again. False when nothing was written.
-  bool EmitClassRegistration(CSwf* writer);
+  bool EmitClassRegistration(CSwf* writer) override;
 
  private:
   bool m_interface = false, m_intrinsic = false, m_dynamic = false, m_final = false, m_public = false,

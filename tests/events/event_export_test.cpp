@@ -16,6 +16,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/artifacts.h"
+#include "support/swf_tags.h"
 
 namespace {
 
@@ -88,6 +89,41 @@ TEST_P(EventExport, FrameAndClipEventsRunInThePlayer) {
   EXPECT_NE(traces.find("enter\n"), std::string::npos) << traces;
   // The load handler runs once.
   EXPECT_EQ(traces.find("load true\n"), traces.rfind("load true\n")) << traces;
+}
+
+TEST_P(EventExport, ClassesRegisterBeforeTheFirstFrameBaseClassFirst) {
+  // The class that extends comes first in the script; its base must still
+  // be defined first. A clip's class of a name already taken is dropped.
+  scene->SetScriptText(CString(u"class kov.Ball extends kov.Shape {\n  function Ball() {\n    super();\n"
+                               u"    trace(\"ball\");\n  }\n}\n"
+                               u"class kov.Shape {\n  function Shape() {\n    trace(\"shape\");\n  }\n}\n"
+                               u"onFrame (1) {\n  var b = new kov.Ball();\n}\n"),
+                       false);
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetScriptText(CString(u"class kov.Shape {\n  function Shape() {\n    trace(\"other\");\n  }\n}\n"), false);
+  const std::vector<BYTE> swf = CompileEvents(*root, "EventExport.Classes" + std::to_string(GetParam()));
+  ASSERT_FALSE(swf.empty());
+  // Each class: its labelled sprite, exported under the label, then the
+  // class code as the sprite's init actions; all before the first frame.
+  std::vector<std::string> seen;
+  for (const kovrin::test::SSwfTagNode& tag : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (tag.code == 1) break;
+    if (tag.code == 39) {
+      for (const auto& inner : tag.children)
+        if (inner.code == 43) seen.push_back("sprite " + std::string(inner.body.begin(), inner.body.end() - 1));
+    } else if (tag.code == 56) {
+      seen.push_back("export " + std::string(tag.body.begin() + 4, tag.body.end() - 1));
+    } else if (tag.code == 59) {
+      const std::string code(tag.body.begin(), tag.body.end());
+      seen.push_back(code.find("shape") != std::string::npos   ? "init shape"
+                     : code.find("ball") != std::string::npos  ? "init ball"
+                                                               : "init other");
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"sprite __Packages.kov.Shape", "export __Packages.kov.Shape",
+                                            "init shape", "sprite __Packages.kov.Ball",
+                                            "export __Packages.kov.Ball", "init ball"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EventExport, ::testing::Values(6, 8));

@@ -7,6 +7,7 @@
 //   onSelfEvent (enterFrame[, includingFirstFrame])   CEventEnterFrame
 //   on (press) / onSelfEvent (release, ...)           mouse handlers
 //   function name (...)     CEventFunction
+//   class a.B [extends C]   CEventClass
 // The body runs from the "{" after the header to its matching "}".
 #pragma once
 
@@ -44,6 +45,17 @@ inline CEventObj* MakeEventForHeader(const std::u16string& header, CEventList* l
   if (starts(u"onSelfEvent (enterFrame")) {
     auto* e = new CEventEnterFrame(list);
     e->SetIncludingFirstFrame(header.find(u"includingFirstFrame") != std::u16string::npos);
+    return e;
+  }
+  if (starts(u"class ")) {
+    auto* e = new CEventClass(list);
+    std::u16string name = header.substr(6);
+    const size_t extends = name.find(u" extends ");
+    if (extends != std::u16string::npos) {
+      e->SetExtends(CString(name.substr(extends + 9)));
+      name.erase(extends);
+    }
+    e->SetQualifiedName(CString(name));
     return e;
   }
   if (starts(u"function ")) {
