@@ -4,6 +4,7 @@
 // lands on a position.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "model/effect_list.h"
@@ -1189,6 +1190,12 @@ bool CSymbolObj::IsAbsentAtCurrentFrame() {
   return last->GetLastFrame() < f && !last->IsVisibleAtEnd();
 }
 
+namespace {
+// How many children ahead of the one being tried FindChildAt asks for
+// memory: far enough that a fetch from main memory ends in time.
+constexpr int kFetchDistance = 4;
+}  // namespace
+
 CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
   // Most children are leaves: nothing to look into, and no need to read
   // their protection flags.
@@ -1197,33 +1204,45 @@ CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
   const CDoublePoint point(x, y);
   ParentChainScope chainAbove(this);
   // What the tests below read of a child lies on a dozen cache lines spread
-  // over a large object; asking for the next child's lines while this one
-  // is tried lets those fetches overlap. The places are this symbol's own,
-  // taken as distances from its start: a prefetch never faults, so a child
-  // of another layout only fetches lines it does not need.
+  // over a large object; asking for those lines of a child a few places
+  // ahead while this one is tried lets the fetches overlap. The places are
+  // this symbol's own, taken as distances from its start (the first byte
+  // of each field, every 64 bytes on, and the last byte when the field may
+  // cross into another line: objects start on 16-byte bounds, so one that
+  // stays within 16 bytes stays within a line): a prefetch never faults, so
+  // a child of another layout only fetches lines it does not need.
   const uintptr_t self = reinterpret_cast<uintptr_t>(this);
-  auto at = [self](const void* member) { return reinterpret_cast<uintptr_t>(member) - self; };
-  const uintptr_t ahead[] = {0,
-                             64,
-                             at(&m_placement),
-                             at(&m_placement) + 64,
-                             at(&m_boundsStamp),
-                             at(&m_cachedBounds[2]),
-                             at(&m_pendingTransform.Values()[8]),
-                             at(&m_effects),
-                             at(&m_visibility),
-                             at(&m_concealChildren),
-                             at(&m_passwords[kConcealChildrenPassword])};
+  uintptr_t ahead[20];
+  size_t aheadCount = 0;
+  auto field = [&](const void* member, size_t size) {
+    const uintptr_t from = reinterpret_cast<uintptr_t>(member) - self;
+    for (size_t o = 0; o < size && aheadCount < std::size(ahead); o += 64) ahead[aheadCount++] = from + o;
+    if (from % 16 + size > 16 && aheadCount < std::size(ahead)) ahead[aheadCount++] = from + size - 1;
+  };
+  field(this, 128);  // tree links, document root, expansion, library link
+  field(&m_placement, sizeof m_placement);
+  field(&m_boundsStamp, sizeof m_boundsStamp);
+  field(&m_cachedBounds[2], sizeof m_cachedBounds[2]);
+  field(&m_pendingTransform.Values()[8], sizeof(double));
+  field(&m_effects, sizeof m_effects);
+  field(&m_visibility, sizeof m_visibility);
+  field(&m_concealChildren, sizeof m_concealChildren);
+  field(&m_passwords[kConcealChildrenPassword], sizeof m_passwords[kConcealChildrenPassword]);
   const CDorvoObjList& children = GetChildren();
+  auto fetch = [&](POSITION node) {
+    const uintptr_t child = reinterpret_cast<uintptr_t>(children.GetAt(node));
+    for (size_t i = 0; i < aheadCount; ++i) __builtin_prefetch(reinterpret_cast<const void*>(child + ahead[i]));
+    const POSITION after = children.Next(node);
+    if (after) __builtin_prefetch(after);
+    return after;
+  };
+  POSITION lead = children.GetHeadPosition();
+  for (int i = 0; i < kFetchDistance && lead; ++i) lead = fetch(lead);
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
     if (c == this) break;
     if (c) __builtin_prefetch(c->m_effects.get());
-    if (pos) {
-      const uintptr_t next = reinterpret_cast<uintptr_t>(children.GetAt(pos));
-      for (const uintptr_t offset : ahead) __builtin_prefetch(reinterpret_cast<const void*>(next + offset));
-      if (POSITION after = children.Next(pos)) __builtin_prefetch(after);
-    }
+    if (lead) lead = fetch(lead);
     if (!c || !c->IsVisualObject() || c->IsLocked() || c->IsAbsentAtCurrentFrame()) continue;
     if (concealed && !c->IsExposeAsChild() && !c->HasVisibleExposedChild()) continue;
     if (c->HitTest(option, point, true)) return c;
