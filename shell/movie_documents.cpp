@@ -1,9 +1,12 @@
 #include "shell/movie_documents.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "platform/services.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/wx_convert.h"
 
@@ -26,7 +29,31 @@ void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
   if (m_pFrame) m_pFrame->Bind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
 }
 
-CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) { return m_pTemplate->OpenDocumentFile(path); }
+namespace {
+
+constexpr UINT kBackupWarningText = 6192;
+
+bool FileExists(const CString& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path.ToUtf8(), ec);
+}
+
+}  // namespace
+
+CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) {
+  CString full = path.IsEmpty() ? path : NormalizeOpenPath(path);
+  // "movie" opens movie.qmv when only that exists.
+  if (!full.IsEmpty() && !FileExists(full) && FileExists(full + u".qmv")) full += u".qmv";
+  bool wasOpen = false;
+  for (CDocument* d : m_pTemplate->GetDocuments())
+    if (!full.IsEmpty() && d->GetPathName() == full) wasOpen = true;
+  CDocument* doc = m_pTemplate->OpenDocumentFile(full);
+  // Edits of a backup belong in a movie file of another name: said once,
+  // when the backup is really opened.
+  if (doc && !wasOpen && ExtensionOfPath(full).CompareNoCase(CString(u".qbk")) == 0)
+    AfxMessageBox(kBackupWarningText, MB_OK | MB_ICONWARNING);
+  return doc;
+}
 
 CFrameBase* CMovieDocuments::GetMainFrame() { return m_pFrame; }
 

@@ -29,7 +29,8 @@ class CMovieDocuments : public IMovieDocumentWindows {
   DorvoDocTemplate& GetTemplate() { return *m_pTemplate; }
 
   // A movie file, a file to import, or (empty) a new movie; null after the
-  // reason was shown.
+  // reason was shown. A name without its ".qmv" finds the movie file; a
+  // backup file opened is followed by a warning.
   CDocument* OpenDocumentFile(const CString& path);
   // Makes the movie the one the frame shows; `stamp` makes it the most
   // recently activated.

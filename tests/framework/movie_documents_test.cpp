@@ -3,6 +3,7 @@
 // closing the frame asks about each changed movie first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "document/dorvo_doc.h"
@@ -67,6 +68,25 @@ TEST_F(MovieDocumentsTest, AFileOpensIntoTheFrameAndADamagedOneChangesNothing) {
   EXPECT_EQ(m_movies->GetActiveMovieDocument(), doc);
   EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 18);
   EXPECT_EQ(Title(), "shown - Kovrin");
+}
+
+TEST_F(MovieDocumentsTest, ABackupIsOpenedWithAWarningAndANameFindsItsMovieFile) {
+  const CString movie = WriteMovieFile("saved.qmv", 21);
+  const std::string backup = m_dir.File("saved.qbk");
+  std::filesystem::copy_file(movie.ToUtf8(), backup);
+  auto* doc = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString::FromUtf8(backup)));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 21);
+  ASSERT_EQ((*m_services)->messages.size(), 1u);
+  EXPECT_EQ((*m_services)->messages[0].style & MB_ICONMASK, UINT(MB_ICONWARNING));
+  // Opened again: only activated, no second warning.
+  EXPECT_EQ(m_movies->OpenDocumentFile(CString::FromUtf8(backup)), doc);
+  EXPECT_EQ((*m_services)->messages.size(), 1u);
+
+  auto* named = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString::FromUtf8(m_dir.File("saved"))));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->GetPathName(), NormalizeOpenPath(movie));
+  EXPECT_EQ(Count(), 2u);
 }
 
 TEST_F(MovieDocumentsTest, ClosingTheFrameAsksAboutAChangedMovieAndCancelKeepsIt) {
