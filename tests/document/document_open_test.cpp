@@ -11,6 +11,7 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "document/movie_export.h"
 #include "files/file_location.h"
 #include "model/component_hooks.h"
 #include "platform/document_activity.h"
@@ -222,6 +223,45 @@ TEST_F(OpenFixture, AQuotedPathAndALinkOpenTheTarget) {
   // The link names the same file: the open movie is found.
   EXPECT_EQ(Open(CString::FromUtf8(link)), quoted);
   EXPECT_EQ(Count(), 1u);
+}
+
+TEST_F(OpenFixture, AForeignFileIsImportedIntoTheBlankMovieShown) {
+  // A movie of our own, exported: a foreign SWF to open.
+  CDorvoDoc source;
+  source.OnNewDocument();
+  source.GetDocObj()->SetFrameRate(8);
+  const std::string swf = m_dir.File("clip.swf");
+  ASSERT_TRUE(ExportMovieToSwf(*source.GetDocObj(), CString::FromUtf8(swf), nullptr));
+  const std::string png = m_dir.File("picture.png");
+  std::ofstream(png, std::ios::binary) << "\x89PNG";
+  struct Case {
+    const char* name;
+    std::string file;
+    bool opened;
+  };
+  const Case cases[] = {{"an SWF", swf, true}, {"an image kind not built in", png, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDorvoDoc* blank = NewMovie();
+    ASSERT_NE(blank, nullptr);
+    const CString title = blank->GetTitle();
+    m_services->messages.clear();
+    CDorvoDoc* doc = Open(CString::FromUtf8(c.file));
+    EXPECT_EQ(doc != nullptr, c.opened);
+    EXPECT_EQ(Count(), 1u);
+    if (c.opened) {
+      EXPECT_EQ(doc, blank);
+      EXPECT_EQ(doc->GetPathName(), NormalizeOpenPath(CString::FromUtf8(c.file)));
+      EXPECT_EQ(doc->GetTitle(), CString(u"clip"));
+      EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 8);
+    } else {
+      EXPECT_EQ(m_services->messages.size(), 1u);
+      EXPECT_EQ(blank->GetTitle(), title);
+      EXPECT_TRUE(blank->GetPathName().IsEmpty());
+      EXPECT_TRUE(blank->CanCloseMovie());
+    }
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
 }
 
 TEST_F(OpenFixture, AMovieClosedToHideIsFoundAgainAndAnnouncedOnce) {
