@@ -2,6 +2,7 @@
 // into the open movie as a scene, a movie clip or a group of frames.
 #include <vector>
 
+#include "actions/action_import.h"
 #include "base/values/color.h"
 #include "base/values/double_rect.h"
 #include "document/content_list.h"
@@ -99,6 +100,8 @@ CDorvoObj* CDocObj::AddImportToLibrary(CDorvoObj* object) {
 CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId) {
   messageId = kNotSupported;
   InstallSwfMovieObjectFactory();
+  // A constant pool of another file names nothing in this one.
+  ClearImportConstantPool();
   const CString full = WithDefaultExtension(path, u".swf");
   CDorvoObj* target = GetImportTimeline();
   if (!target) return nullptr;
@@ -116,7 +119,8 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
   int kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
   if (m_bOpeningForeign && !toLibrary) kind = 2;
   SSwfImportOptions convert;
-  convert.importEvents = options.importAction;
+  // A file opened as a movie keeps its scripts.
+  convert.importEvents = options.importAction || (m_bOpeningForeign && !toLibrary);
   convert.keepTexts = !options.textAsShape;
   const CRect& frame = file.GetFrameRect();
   const CColor background = file.GetCharacterMap().GetBackgroundColor();

@@ -4,6 +4,8 @@
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
+#include "actions/action_factory.h"
+#include "actions/events/event_import.h"
 #include "document/swf_text_objects.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
@@ -28,7 +30,6 @@ constexpr UINT kKindOther = 20403;
 constexpr UINT kKindMorph = 20404;
 constexpr UINT kKindVideo = 20405;
 constexpr UINT kKindTooDeep = 20406;
-constexpr UINT kButtonActionsText = 20407;  // "Button %1!d! (tag %2!d!): its actions were not imported: ..."
 
 // Each character that cannot be imported is named once in the file's log.
 void LogNotImported(CCharacterMap& map, const CCharacter& character, UINT why) {
@@ -74,16 +75,6 @@ CSymbolObj* MakeGraphic(CShapeCore& shape, CDorvoObj* parent, const CString& nam
   return graphic;
 }
 
-// Condition actions become events through the action import, which this
-// program does not have: a button that has them says so once.
-void LogButtonActionsNotImported(CCharacterMap& map, const CDefineButton& button) {
-  if (button.actionLists.GetSize() == 0) return;
-  auto* file = DYNAMIC_DOWNCAST(CSwfFile, map.GetParent());
-  if (!file || !file->NoteUnimportedCharacter(button.GetCharacterId())) return;
-  file->AddLogLine(FormatString(kButtonActionsText, int(button.GetCharacterId()), int(button.GetCode())) +
-                   CString(u"\r\n"));
-}
-
 CDorvoObj* MakeButton(const CDefineButton& tag, CDorvoObj* parent, CCharacterMap& map, const CString& name,
                       const CMatrix3& matrix, const CColorTransform& cx, const SSwfImportOptions& options) {
   CSwfImportNesting nesting;
@@ -98,7 +89,7 @@ CDorvoObj* MakeButton(const CDefineButton& tag, CDorvoObj* parent, CCharacterMap
   if (!name.IsEmpty()) button->SetName(name);
   button->ImportFromSwf(&tag, &map, options);
   ApplyPlacement(*button, matrix, cx);
-  LogButtonActionsNotImported(map, tag);
+  if (options.importEvents) ImportButtonEvents(*button, tag);
   return button;
 }
 
@@ -147,8 +138,10 @@ CString StaticTextName(const CTextCore& text, const CString& placementName) {
 
 }  // namespace
 
-CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map, bool applyPlacement,
-                             const SSwfImportOptions& options, int holdingFrame) {
+namespace {
+
+CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map, bool applyPlacement,
+                            const SSwfImportOptions& options, int holdingFrame) {
   if (!place.HasCharacter()) return nullptr;
   CCharacter* character = map.Lookup(place.GetCharacterId());
   if (!character) return nullptr;
@@ -233,4 +226,20 @@ CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChar
   return nullptr;
 }
 
-void InstallSwfMovieObjectFactory() { SetSwfMovieObjectFactory(&CreateMovieObject); }
+}  // namespace
+
+CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map, bool applyPlacement,
+                             const SSwfImportOptions& options, int holdingFrame) {
+  CDorvoObj* object = BuildMovieObject(place, parent, map, applyPlacement, options, holdingFrame);
+  // Events come last; a button's handlers are its condition lists.
+  auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object);
+  if (symbol && options.importEvents && !DYNAMIC_DOWNCAST(CButtonObj, object)) ImportClipEvents(*symbol, place);
+  return object;
+}
+
+void InstallSwfMovieObjectFactory() {
+  SetSwfMovieObjectFactory(&CreateMovieObject);
+  // The action import makes its actions through the factory.
+  InstallActionFactory();
+  InstallSwfFrameScriptImport();
+}

@@ -22,6 +22,11 @@ SwfMovieObjectFactory& Factory() {
   return factory;
 }
 
+SwfFrameScriptImporter& FrameScriptImporter() {
+  static SwfFrameScriptImporter importer = nullptr;
+  return importer;
+}
+
 thread_local int g_nesting = 0;
 
 // One placed object of the timeline being imported, in depth order.
@@ -43,6 +48,17 @@ CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* 
                                           bool applyPlacement, const SSwfImportOptions& options, int holdingFrame) {
   SwfMovieObjectFactory factory = Factory();
   return factory ? factory(place, parent, map, applyPlacement, options, holdingFrame) : nullptr;
+}
+
+SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer) {
+  SwfFrameScriptImporter old = FrameScriptImporter();
+  FrameScriptImporter() = importer;
+  return old;
+}
+
+bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
+  SwfFrameScriptImporter importer = FrameScriptImporter();
+  return importer && !records.empty() && importer(timeline, frame, records);
 }
 
 CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }
@@ -119,14 +135,13 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
     CColorTransform cx;
   };
   std::vector<SFirstState> first;
+  bool scripts = false;
   const int last = int(frames.size()) - 1;
   auto hide = [](SPlaceCharacter& entry, int f, bool force) { entry.symbol->AddHideEffectAt(f, force); };
   for (int f = 0; f <= last; ++f) {
     const CFrame* frame = frames[size_t(f)];
     if (!frame) continue;
-    // Frame scripts become frame events through the action import, which
-    // this program does not have yet: they are left out (the reader's log
-    // counts them).
+    if (options.importEvents && ImportSwfFrameScript(*this, f, frame->GetActions())) scripts = true;
     const std::vector<CFrame::Entry>& records = frame->GetDisplayList();
     if (records.empty()) {
       // The entries stay on the list: an object placed again at its depth
@@ -198,5 +213,6 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   }
   if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
   SetCurrentFrame(-1, false);
+  if (scripts) SetScriptTextFromEvents();
   return true;
 }

@@ -5,6 +5,8 @@
 // movie model (shapes, texts); the movie document installs it.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 
 class CCharacterMap;
@@ -12,6 +14,8 @@ class CDefineSprite;
 class CDorvoObj;
 class CFrame;
 class CPlaceObject;
+class CSymbolObj;
+struct CActionRecord;
 
 // The options every conversion of one import passes on unchanged.
 struct SSwfImportOptions {
@@ -31,6 +35,14 @@ SwfMovieObjectFactory SetSwfMovieObjectFactory(SwfMovieObjectFactory factory);
 // Null without an installed factory.
 CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map,
                                           bool applyPlacement, const SSwfImportOptions& options, int holdingFrame);
+
+// A frame's action records as a frame event of `timeline` (frame counted
+// from 0): the action import sits above the movie model; the document
+// installs it. False when nothing was made.
+using SwfFrameScriptImporter = bool (*)(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
+SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer);
+// False without an installed importer.
+bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
 
 // Nested sprites are converted inside the conversion of the sprite that
 // places them; a file whose sprites place each other would never end. The

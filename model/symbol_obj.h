@@ -572,6 +572,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   const CString& GetScriptErrorMessage() const { return m_scriptErrorMessage; }
   int GetScriptErrorPosition() const { return m_scriptErrorPosition; }
   CString BuildScriptFromEvents();
+  // Events made in code (an imported SWF file's scripts) write the script
+  // they stand for; they stay the symbol's events, placed in the new text
+  // as the script's parser places the events it makes.
+  void SetScriptTextFromEvents();
   int RebuildScripts();
   int RegenerateScripts();
   void EnsureExportEvents();
@@ -845,6 +849,8 @@ class CSymbolObj : public CSimpleSymbolObj {
   void ReportRecordProgress(CArchive& ar);
   // Applies the queued edits; `panelSelection` is updated for the panel.
   void ApplyQueuedEdits();
+  // Copies of the edit list's placed events into the export list.
+  void CopyEditEventsForExport();
   void CollectImports();
   // A visibility word 2 of records before version 19: buttons show all
   // their states.

@@ -196,6 +196,64 @@ CString CSymbolObj::BuildScriptFromEvents() {
   return out;
 }
 
+namespace {
+
+// One place in a text that is being built: offset and line.
+CScriptPositionInfo PositionIn(const std::u16string& text, int offset) {
+  CScriptPositionInfo p;
+  int line = 1;
+  int lineStart = 0;
+  for (int i = 0; i < offset && i < int(text.size()); ++i) {
+    if (text[size_t(i)] == u'\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  p.fileLine = p.sourceLine = p.expandedLine = line;
+  p.fileOffset = lineStart;
+  p.sourceOffset = p.expandedOffset = offset;
+  return p;
+}
+
+CString WithoutReturns(CString text) {
+  text.Remove(u'\r');
+  return text;
+}
+
+}  // namespace
+
+void CSymbolObj::SetScriptTextFromEvents() {
+  CSymbolScriptLock lock(this);
+  m_queuedEdits.clear();
+  std::u16string text;
+  const CDorvoObjList& events = m_editEvents->GetChildren();
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
+    if (!e) continue;
+    // The parts in the order the event's full text joins them.
+    const CString parts[] = {WithoutReturns(e->GetLeadingComment()), WithoutReturns(e->GetHeaderText()),
+                             WithoutReturns(e->GetBodyOpenText()), WithoutReturns(e->GetBodyScriptText(0)),
+                             WithoutReturns(e->GetBodyCloseText())};
+    int offsets[CEventObj::kPositionCount];
+    int at = int(text.size());
+    for (int i = 0; i < 5; ++i) {
+      if (i >= 1) offsets[i - 1] = at;
+      text += parts[i].view();
+      at = int(text.size());
+    }
+    if (text.empty() || text.back() != u'\n') text += u'\n';
+    CScriptPositionInfo positions[CEventObj::kPositionCount];
+    for (int i = 0; i < CEventObj::kPositionCount; ++i) positions[i] = PositionIn(text, offsets[i]);
+    e->SetScriptPositions(positions);
+  }
+  m_scriptText = CString(text);
+  m_scriptTextValid = true;
+  m_scriptErrorMessage.Empty();
+  m_scriptErrorPosition = -1;
+  m_syntaxCheckPending = !TrimScriptBlanks(m_scriptText).IsEmpty();
+  ClearExportEvents();
+}
+
 int CSymbolObj::RegenerateScripts() {
   int changed = 0;
   const CDorvoObjList& children = GetChildren();
@@ -239,7 +297,28 @@ void CSymbolObj::EnsureExportEvents() {
       ScriptFrontEnd().ShowStatusMessage(error);
     }
   }
+  // Events made in code stand at their places in the text (any edit of the
+  // text replaces them by what the parser makes): without a parser that
+  // makes events, copies of them are what the text compiles to.
+  if (!m_exportEvents->HasChildren() && m_editEvents->HasChildren()) CopyEditEventsForExport();
   ClearImports();
+}
+
+void CSymbolObj::CopyEditEventsForExport() {
+  const CDorvoObjList& events = m_editEvents->GetChildren();
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
+    if (!e || !e->HasSourceRange()) continue;
+    CObject* made = e->GetRuntimeClass()->CreateObject();
+    auto* copy = dynamic_cast<CEventObj*>(made);
+    if (!copy) {
+      delete made;
+      continue;
+    }
+    copy->CopyFrom(*e);
+    copy->SetParent(m_exportEvents.get());
+    m_exportEvents->AddChildTail(copy);
+  }
 }
 
 void CSymbolObj::ClearEvents() {
@@ -817,9 +896,11 @@ bool CSymbolObj::HasTopLevelSelfEventFor(DWORD key) {
   EnsureExportEvents();
   return AnyTopLevelEvent(*m_exportEvents, [key](CEventObj& e) { return e.IsSelfForm() && e.GetKeyMask() == key; });
 }
-bool CSymbolObj::HasTopLevelEventCode(CSwf* writer) {
+bool CSymbolObj::HasTopLevelEventCode(CSwf* /*writer*/) {
   EnsureExportEvents();
-  return AnyTopLevelEvent(*m_exportEvents, [writer](CEventObj& e) { return e.CompileEventBody(writer); });
+  // Only a question: a compile into the writer would leave the handlers'
+  // code in the middle of the output (after the button's tag).
+  return AnyTopLevelEvent(*m_exportEvents, [](CEventObj& e) { return e.CompileEventBody(nullptr); });
 }
 
 bool CSymbolObj::HasCodeEvents() {

@@ -308,9 +308,15 @@ int CSwf::AddToConstantPool(const CString& text, int key) {
   auto it = m_actions->pools.find(key);
   if (it == m_actions->pools.end()) return -1;
   CSwfConstantPool& pool = it->second;
-  const auto [found, added] = pool.index.try_emplace(text, int(pool.texts.size()));
-  if (added) pool.texts.push_back(text);
-  return found->second;
+  if (auto known = pool.index.find(text); known != pool.index.end()) return known->second;
+  // The pool is one action record: its payload must stay within 16 bits.
+  // A text that no longer fits is pushed as it stands.
+  const size_t size = text.ToUtf8().size() + 1;
+  if (pool.texts.size() >= 0xFFFF || pool.bytes + size > 0xFFFF) return -1;
+  pool.bytes += size;
+  pool.index.emplace(text, int(pool.texts.size()));
+  pool.texts.push_back(text);
+  return int(pool.texts.size()) - 1;
 }
 
 int CSwf::AddToCurrentConstantPool(const CString& text) { return AddToConstantPool(text, m_actions->currentPool); }

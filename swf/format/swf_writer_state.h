@@ -27,6 +27,7 @@ struct CSwf::TransformState {
 struct CSwfConstantPool {
   std::vector<CString> texts;
   std::unordered_map<CString, int> index;
+  size_t bytes = 2;  // the record's payload: the count and every string
 };
 
 struct CSwf::ActionState {

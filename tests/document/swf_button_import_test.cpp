@@ -20,6 +20,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "model/button_obj.h"
+#include "model/event_list.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
@@ -163,7 +164,7 @@ struct SButtonImportCase {
   Bytes tags;  // defines the button 10, placed at (1000, 2000) as "b"
   std::vector<SStateShape> states[4];
   bool trackAsMenu;
-  bool logsActions;
+  const char* script;  // the handlers' script, with the file's actions
 };
 
 TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
@@ -178,7 +179,7 @@ TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
         {{300, 1010, 2080, 512}},
         {{400, 1010, 2020, 512}}},
        false,
-       true},
+       "on (release) {\nplay();\n}\n"},
       {"DefineButton2: two depths in the up state, one record in two states, own colours",
        Join({FourSquares(), ButtonV2(10, true,
                                      {{0x01, 2, 5, 0, 0, 300},  // deeper: in front
@@ -191,11 +192,11 @@ TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
         {{300, 1010, 2020, 256}},
         {{400, 1000, 2000, 256}}},
        true,
-       true},
+       "on (release) {\nplay();\n}\n"},
       {"DefineButton2 without actions", Join({FourSquares(), ButtonV2(10, false, {{0x0F, 1, 1, 0, 0, 256}}, 0)}),
        {{{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}, {{100, 1010, 2020, 256}}},
        false,
-       false},
+       ""},
   };
   ScopedServices<> services;
   InstallSwfMovieObjectFactory();
@@ -205,8 +206,10 @@ TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
     const CPlaceObject* place = OpenAndFind(m, Join({c.tags, Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()}), 1);
     ASSERT_NE(place, nullptr);
     CSymbolObj owner;
+    SSwfImportOptions options;
+    options.importEvents = true;
     std::unique_ptr<CDorvoObj> made(
-        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, options, 0));
     auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetName(), CString(u"b"));
@@ -216,8 +219,9 @@ TEST(SwfButtonImportTest, StatesHoldTheShapesOfTheirRecords) {
     EXPECT_EQ(button->GetChildCount(), 4);
     EXPECT_EQ(button->IsTrackAsMenu(), c.trackAsMenu);
     for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(ShapesOf(*button, kind), c.states[kind - 1]) << "state " << kind;
-    const std::string log = m.file.GetLog().ToUtf8();
-    EXPECT_EQ(log.find("Button 10") != std::string::npos, c.logsActions) << log;
+    // The condition lists are the button's handlers.
+    EXPECT_EQ(button->GetScriptText().ToUtf8(), c.script);
+    EXPECT_EQ(button->GetEditEvents().GetChildCount(), *c.script ? 1 : 0);
   }
 }
 
@@ -236,8 +240,10 @@ TEST(SwfButtonImportTest, HitClipsAreUngroupedAndSelfReferencesEnd) {
                     1);
     ASSERT_NE(place, nullptr);
     CSymbolObj owner;
+    SSwfImportOptions options;
+    options.importEvents = true;
     std::unique_ptr<CDorvoObj> made(
-        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, options, 0));
     auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
     ASSERT_NE(button, nullptr);
     const std::vector<SStateShape> want = {{400, 610, 20, 256}, {300, 110, 20, 256}};
@@ -251,8 +257,10 @@ TEST(SwfButtonImportTest, HitClipsAreUngroupedAndSelfReferencesEnd) {
         1);
     ASSERT_NE(place, nullptr);
     CSymbolObj owner;
+    SSwfImportOptions options;
+    options.importEvents = true;
     std::unique_ptr<CDorvoObj> made(
-        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, SSwfImportOptions(), 0));
+        CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, options, 0));
     auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
     ASSERT_NE(button, nullptr);
     const std::vector<SStateShape> up = {{100, 10, 20, 256}};
@@ -295,7 +303,7 @@ TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
             ButtonV2(10, false,
                      {{0x01, 2, 5, 0, 0, 256}, {0x03, 1, 1, 30, 40, 256}, {0x04, 3, 2, 0, 0, 256},
                       {0x08, 4, 1, -10, -20, 256}},
-                     0),
+                     0x0008),
             Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()}));
   const std::string path = dir.File("button.swf");
   kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));

@@ -133,6 +133,20 @@ bool IsHiddenField(const CEditTextCore& field, const CPlaceObject& place) {
          (!named || named->GetName().IsEmpty()) && !field.flags[CEditTextCore::kBorder] && blank;
 }
 
+// Whether a clip places anything but clips that place nothing.
+bool PlacesSomething(const CDefineSprite& clip, const CCharacterMap& map, int nesting = 0) {
+  if (nesting > 8) return true;
+  for (const CFrame* frame : clip.GetFrames()) {
+    if (!frame) continue;
+    for (const CFrame::Entry& entry : frame->GetDisplayList()) {
+      if (!entry || !entry->HasCharacter()) continue;
+      auto* inner = DYNAMIC_DOWNCAST(CDefineSprite, map.Lookup(entry->GetCharacterId()));
+      if (!inner || inner == &clip || PlacesSomething(*inner, map, nesting + 1)) return true;
+    }
+  }
+  return false;
+}
+
 // What a frame places that the comparison looks at: shapes that draw
 // something, movie clips, buttons and texts. `mixed` tells that it places
 // other kinds too, which the import turns into other objects.
@@ -149,7 +163,11 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
     if (auto* shape = DYNAMIC_DOWNCAST(CShapeCore, character)) {
       // An empty shape draws nothing and is not placed again.
       if (!shape->IsEmpty()) c.entries.push_back(&entry);
-    } else if (DYNAMIC_DOWNCAST(CDefineSprite, character) || DYNAMIC_DOWNCAST(CDefineButton, character)) {
+    } else if (auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, character)) {
+      // A clip that never places anything draws nothing: the export adds
+      // such clips to run an object's load and enterFrame handlers.
+      if (PlacesSomething(*clip, map)) c.entries.push_back(&entry);
+    } else if (DYNAMIC_DOWNCAST(CDefineButton, character)) {
       c.entries.push_back(&entry);
     } else if (auto* field = DYNAMIC_DOWNCAST(CEditTextCore, character)) {
       if (!IsHiddenField(*field, *entry)) c.entries.push_back(&entry);
@@ -174,59 +192,21 @@ struct SKnownDifference {
 };
 
 // A timeline's length comes from its children's effects and its frame
-// events. Frames that only run scripts, or only repeat the frame before,
-// give neither until frame scripts are imported as frame events.
-constexpr const char* kScriptFrames =
-    "frames that only run scripts or repeat the frame before: frame scripts are not imported as frame events yet";
-// Without scripts there is nothing that could keep such frames.
-constexpr const char* kStillFrames = "its frames repeat the first and carry no script; nothing sets their length";
+// events. Last frames that run no script and change nothing on the stage
+// give neither (a frame that empties the stage hides its objects there).
+constexpr const char* kStillFrames = "its last frames carry no script and change nothing; nothing sets their length";
 
 constexpr SKnownDifference kKnownDifferences[] = {
-    {"attach_movie_export_not_yet_run.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"attach_movie_stop.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"button_keypress.swf", EKnownDifference::kFrameCount, kScriptFrames},
     {"button_properties_special_cases.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"call.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"define_function_case_sensitive.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"execution_order1.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"execution_order2.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"execution_order4.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"focusrect_swf5.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"form_loader_encoding_2.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"function_base_clip_readded.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"function_base_clip_removed.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"goto_execution_order2.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"goto_methods.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"goto_rewind2.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"goto_rewind3.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"issue_2084.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"issue_2870.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"loadvariables_method.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"looping_child_swf32.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"looping_child_swf9.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"looping_real_2_declared_1.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"mcl_getprogress.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"mcl_loadclip.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"mcl_target_gif89a.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"mcl_target_jpg.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"mcl_unloadclip.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"focusrect_swf5.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"goto_execution_order2.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"goto_methods.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"issue_2870.swf", EKnownDifference::kFrameCount, kStillFrames},
     {"mouse_events_visible_enabled.swf", EKnownDifference::kFrameCount, kStillFrames},
     {"movieclip_hittest_shapeflag.swf", EKnownDifference::kShapeRecords,
      "the shape output writes a few edges fewer for its long outlines"},
-    {"register_globals_across_frames.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"removed_target_clip_scope.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"root_global_parent.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"shared_stack.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"slash_syntax.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"sound_start_stop.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"stage_object_properties_swf6.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"string_paths_eval2.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"target_clip_swf5.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"tell_target_invalid.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"this_scoping.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"unloadmovie.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"unloadmovie_method.swf", EKnownDifference::kFrameCount, kScriptFrames},
-    {"variable_args.swf", EKnownDifference::kFrameCount, kScriptFrames},
+    {"string_paths_eval2.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"tell_target_invalid.swf", EKnownDifference::kFrameCount, kStillFrames},
 };
 
 const SKnownDifference* FindKnownDifference(const std::string& file) {

@@ -3,6 +3,7 @@
 // be compiled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compiler_helpers.h"
@@ -295,19 +296,23 @@ TEST(CompileErrors, BranchesOutOfRangeFailTheCompile) {
   EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
 }
 
-// The pool is written when the block ends; when its texts outgrow the
-// record's 16-bit length the compile fails with the same message, not
-// silently.
-TEST(CompileErrors, PoolOutgrowingItsRecordFailsTheCompile) {
+// The pool is written when the block ends; texts that would take its
+// record past the 16-bit length are pushed as they stand, so that a long
+// script still compiles into whole records.
+TEST(CompileErrors, PoolOutgrowingItsRecordPushesTheRestInline) {
   std::string script;
   for (int i = 0; i < 6000; ++i) script += "variable_number_" + std::to_string(i) + " = 1;\n";
-  bool ok = true;
-  compilertest::Compile(script, 6, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_NE(compilertest::LastDiagnostics().find("too long or complex"), std::string::npos)
-      << compilertest::LastDiagnostics();
-  compilertest::Compile(script.substr(0, script.size() / 4), 6, &ok);
+  bool ok = false;
+  const std::vector<BYTE> code = compilertest::Compile(script, 6, &ok);
   EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
+  // The first record is the pool: its length field stays within 16 bits and
+  // the texts past it are written into the pushes.
+  ASSERT_GT(code.size(), 3u);
+  ASSERT_EQ(code[0], 0x88);
+  const size_t poolLength = size_t(code[1]) | size_t(code[2]) << 8;
+  EXPECT_GT(poolLength, 60000u);
+  const std::string last = "variable_number_5999";
+  EXPECT_NE(std::search(code.begin() + 3 + ptrdiff_t(poolLength), code.end(), last.begin(), last.end()), code.end());
 }
 
 TEST(CompileErrors, HostileScriptsGiveAMessage) {

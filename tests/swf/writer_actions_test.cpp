@@ -98,6 +98,27 @@ TEST(SwfActionsTest, ConstantPoolIndexes) {
   EXPECT_EQ(w.GetCurrentConstantPoolKey(), 0);
 }
 
+// The pool is one record of at most 65535 bytes: texts past that are pushed
+// as they stand, and the pool record stays whole.
+TEST(SwfActionsTest, ConstantPoolStopsAtTheRecordLimit) {
+  CSwf w;
+  w.SetSwfVersion(6);
+  w.OpenConstantPool(-1);
+  const std::string big(999, 'x');  // 1000 bytes with its terminator
+  int pooled = 0;
+  for (int i = 0; i < 80; ++i) {
+    const CString text = CString::FromUtf8(std::to_string(100 + i) + big);
+    if (w.AddToCurrentConstantPool(text) >= 0) ++pooled;
+  }
+  // 2 bytes of count, then 65 texts of 1003 bytes fit; the 66th would not.
+  EXPECT_EQ(pooled, 65);
+  EXPECT_EQ(w.AddToCurrentConstantPool(CString::FromUtf8("100" + big)), 0);  // known texts keep their index
+  w.ActionPushString(CString::FromUtf8("179" + big));
+  w.FlushPendingActions();
+  EXPECT_FALSE(w.HasOverflow());
+  EXPECT_EQ(w.AddToCurrentConstantPool(CString(u"short")), 65);
+}
+
 TEST(SwfActionsTest, SetTargetAndTheTargetStack) {
   CSwf w;
   w.ActionSetTarget(CString("_root.clip"));

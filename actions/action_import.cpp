@@ -1,0 +1,722 @@
+// The action import (see action_import.h).
+#include "actions/action_import.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "actions/action_factory.h"
+#include "actions/goto_action.h"
+#include "actions/statement_actions.h"
+#include "actions/declaration_actions.h"
+#include "actions/timeline_actions.h"
+#include "actions/url_actions.h"
+#include "model/action_parent_obj.h"
+#include "model/frame_loaded_action.h"
+#include "model/util/script_text.h"
+#include "model/util/target_paths.h"
+#include "swf/format/swf_codes.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+using Stack = SActionImportStack;
+
+std::vector<CString>& ConstantPool() {
+  static std::vector<CString> pool;
+  return pool;
+}
+
+// ---- reading a record's payload, never past its end -----------------------------------------
+
+class CPayload {
+ public:
+  explicit CPayload(const std::vector<BYTE>& data) : m_data(data) {}
+  bool AtEnd() const { return m_at >= m_data.size(); }
+  size_t Left() const { return m_at < m_data.size() ? m_data.size() - m_at : 0; }
+  bool U8(BYTE& v) {
+    if (Left() < 1) return false;
+    v = m_data[m_at++];
+    return true;
+  }
+  bool U16(unsigned& v) {
+    if (Left() < 2) return false;
+    v = unsigned(m_data[m_at]) | unsigned(m_data[m_at + 1]) << 8;
+    m_at += 2;
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    if (Left() < 4) return false;
+    v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | m_data[m_at + size_t(i)];
+    m_at += 4;
+    return true;
+  }
+  // A zero-terminated string; an unterminated one ends with the payload.
+  CString String() {
+    const size_t start = std::min(m_at, m_data.size());
+    size_t end = start;
+    while (end < m_data.size() && m_data[end] != 0) ++end;
+    m_at = std::min(end + 1, m_data.size() + 1);
+    return Decode(std::string_view(reinterpret_cast<const char*>(m_data.data()) + start, end - start));
+  }
+
+  // Files from SWF 6 on hold UTF-8, older ones the author's code page: a
+  // text that reads as UTF-8 with letters beyond ASCII is taken as UTF-8.
+  static CString Decode(std::string_view bytes) {
+    bool ascii = true;
+    for (unsigned char c : bytes) ascii = ascii && c < 0x80;
+    if (ascii) return CString::FromAnsi(bytes);
+    return IsUtf8(bytes) ? CString::FromUtf8(bytes) : CString::FromAnsi(bytes);
+  }
+
+ private:
+  static bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      int follow = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+      if (follow < 0 || (follow > 0 && c < 0xC2 && follow == 1)) return false;
+      if (i + size_t(follow) >= s.size() + (follow == 0 ? 1 : 0) && follow > 0) return false;
+      for (int k = 1; k <= follow; ++k)
+        if ((static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) != 0x80) return false;
+      i += size_t(follow) + 1;
+    }
+    return true;
+  }
+
+  const std::vector<BYTE>& m_data;
+  size_t m_at = 0;
+};
+
+// ---- texts on the stack --------------------------------------------------------------------
+
+bool Has(const Stack& s, size_t n) { return s.texts.size() >= n && s.kinds.size() >= n; }
+
+struct SEntry {
+  CString text;
+  int kind = kImportReference;
+};
+
+SEntry Pop(Stack& s) {
+  SEntry e{s.texts.back(), s.kinds.back()};
+  s.texts.pop_back();
+  s.kinds.pop_back();
+  return e;
+}
+
+void Push(Stack& s, const CString& text, int kind) {
+  s.texts.push_back(text);
+  s.kinds.push_back(kind);
+}
+
+// An operand as it stands in an expression: string literals quoted.
+CString Operand(const SEntry& e) { return e.kind == kImportStringLiteral ? EscapeScriptString(e.text) : e.text; }
+
+// An operand of a binary operator of `level`: parenthesised when it binds
+// as loosely or more (equal levels too, so that a-b-c keeps its order).
+CString Operand(const SEntry& e, int level) {
+  if (e.kind >= level) return u"(" + e.text + u")";
+  return Operand(e);
+}
+
+// A reference given in slash syntax in the dot form the script uses.
+CString TargetPathOf(const CString& text) { return text.IsEmpty() ? text : ResolveTargetPath(text); }
+
+// The object part of a member access: computed objects through eval.
+CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
+  if (object.text.IsEmpty()) return CString();
+  const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
+  return (computed ? u"eval(" + object.text + u")" : TargetPathOf(object.text)) + u".";
+}
+
+// A property or member name: a property index given as a number stands for
+// that property's name.
+CString MemberName(const CString& text) {
+  int index = 0;
+  if (!text.IsEmpty() && EvaluateScriptConstantInt(text, index) && FormatInt(index) == text &&
+      !GetMovieClipPropertyKey(index).IsEmpty())
+    return GetMovieClipPropertyName(index);
+  return text;
+}
+
+// The callee of a function call or `new`.
+CString Callee(const SEntry& name) {
+  if (name.text.IsEmpty()) return CString();
+  return name.kind >= kImportPrimary ? u"eval(" + name.text + u")" : TargetPathOf(name.text);
+}
+
+// The integer a count text stands for; negative or unreadable counts are 0.
+int CountOf(const SEntry& e) {
+  const double v = ParseScriptNumber(e.text, true);
+  if (!(v >= 0)) return 0;
+  return v > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(v);
+}
+
+bool IsTrueText(const SEntry& e) {
+  const double v = ParseScriptNumber(e.text, true);
+  if (v == v) return int(v) != 0;
+  return e.text == u"true";
+}
+
+// Takes `count` arguments (the first taken is the first argument), joined
+// by "," without blanks. False when the stack holds fewer.
+bool TakeArguments(Stack& s, int count, CString& out) {
+  if (count < 0 || !Has(s, size_t(count))) return false;
+  for (int i = 0; i < count; ++i) {
+    if (i) out += u",";
+    out += Operand(Pop(s));
+  }
+  return true;
+}
+
+// ---- making actions --------------------------------------------------------------------------
+
+template <class T>
+T* Make(unsigned command, CActionParentObj* owner, CActionObj*& action) {
+  CActionObj* made = CreateActionFromCommand(command, owner);
+  T* typed = DYNAMIC_DOWNCAST(T, made);
+  if (!typed) {
+    delete made;
+    return nullptr;
+  }
+  action = typed;
+  return typed;
+}
+
+// "path:variable" split at the first ":".
+void SplitPathVariable(const CString& text, CString& path, CString& variable) {
+  const int colon = text.Find(u':');
+  if (colon < 0) {
+    path.Empty();
+    variable = text;
+    return;
+  }
+  path = text.Left(colon);
+  variable = text.Mid(colon + 1);
+}
+
+// What a frame text is: a constant number, a constant string, or an
+// expression. Literals are judged by their kind; other texts through the
+// design-time evaluation.
+struct SFrameValue {
+  enum { kNumber, kLabel, kExpression } mode = kExpression;
+  int number = 0;
+  CString text;
+};
+
+SFrameValue EvaluateFrame(const CString& text, int kind) {
+  SFrameValue v;
+  v.text = text;
+  if (kind == kImportLiteral || kind == kImportStringLiteral) {
+    const double n = ParseScriptNumber(text, true);
+    const bool numeric = n == n && (FormatScriptNumber(n) == text || kind == kImportLiteral);
+    if (numeric && std::abs(n) < 2147483647.0) {
+      v.mode = SFrameValue::kNumber;
+      v.number = int(n);
+      return v;
+    }
+    if (kind == kImportStringLiteral) {
+      v.mode = SFrameValue::kLabel;
+      return v;
+    }
+  }
+  int number = 0;
+  if (kind >= kImportReference && EvaluateScriptConstantInt(text, number)) {
+    v.mode = SFrameValue::kNumber;
+    v.number = number;
+  }
+  return v;
+}
+
+void ApplyFrame(CActionGotoFrame& go, const SEntry& top) {
+  CString frame = top.text;
+  int kind = top.kind;
+  if (kind < 0 && frame.Find(u':') >= 0) {
+    CString path;
+    SplitPathVariable(top.text, path, frame);
+    if (!path.IsEmpty()) go.SetTarget(TargetPathOf(path));
+  }
+  const SFrameValue v = EvaluateFrame(frame, kind);
+  go.SetScene(CString());
+  switch (v.mode) {
+    case SFrameValue::kNumber: go.SetFrameNumber(v.number); break;
+    case SFrameValue::kLabel:
+      go.SetFrameMode(CActionGotoFrame::kFrameLabel);
+      go.SetFrameText(v.text);
+      break;
+    default:
+      go.SetFrameMode(CActionGotoFrame::kFrameNumber);
+      go.SetFrameText(Operand(SEntry{frame, kind}));
+      break;
+  }
+}
+
+// The level of a window name "_levelN" or "_flashN" (any case); -1 else.
+int LevelOf(const CString& target) {
+  for (const char16_t* prefix : {u"_level", u"_flash"}) {
+    const int n = int(std::char_traits<char16_t>::length(prefix));
+    if (target.GetLength() <= n || target.Left(n).CompareNoCase(CString(prefix)) != 0) continue;
+    long long level = 0;
+    for (int i = n; i < target.GetLength(); ++i) {
+      if (target[i] < u'0' || target[i] > u'9') return -1;
+      level = std::min<long long>(level * 10 + (target[i] - u'0'), std::numeric_limits<int>::max());
+    }
+    return int(level);
+  }
+  return -1;
+}
+
+bool StartsWithNoCase(const CString& text, const char16_t* prefix) {
+  const int n = int(std::char_traits<char16_t>::length(prefix));
+  return text.GetLength() >= n && text.Left(n).CompareNoCase(CString(prefix)) == 0;
+}
+
+void ImportGetURL(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action) {
+  CPayload payload(record.data);
+  const CString url = payload.String();
+  const CString window = payload.String();
+  const int level = LevelOf(window);
+  if (StartsWithNoCase(url, u"fscommand:")) {
+    if (auto* a = Make<CActionFSCommand>(kCommandFSCommand, owner, action)) {
+      a->SetCommand(url.Mid(10), false);
+      a->SetArguments(window, false);
+    }
+  } else if (StartsWithNoCase(url, u"javascript:")) {
+    if (auto* a = Make<CActionJavascript>(kCommandJavascript, owner, action)) a->SetScript(url.Mid(11), false);
+  } else if (level < 0) {
+    if (auto* a = Make<CActionGotoURL>(kCommandGotoURL, owner, action)) {
+      a->SetURL(url, false);
+      a->SetWindow(window, false);
+    }
+  } else if (!url.IsEmpty()) {
+    if (auto* a = Make<CActionLoadMovie>(kCommandLoadMovie, owner, action)) {
+      a->SetURL(url, false);
+      a->SetLevel(FormatInt(level));
+    }
+  } else if (auto* a = Make<CActionUnloadMovie>(kCommandUnloadMovie, owner, action)) {
+    a->SetLevel(FormatInt(level));
+  }
+}
+
+// The frame an if-frame-loaded test waits for, as a goto's frame.
+void SetFrameLoadedFrame(CActionObj& action, const SEntry& top) {
+  auto* loaded = dynamic_cast<IFrameLoadedAction*>(&action);
+  if (!loaded) return;
+  const SFrameValue v = EvaluateFrame(top.text, top.kind);
+  if (v.mode == SFrameValue::kNumber) loaded->SetFrameLoadedNumber(v.number);
+}
+
+// ---- Push ------------------------------------------------------------------------------------
+
+CString RegisterName(unsigned n) { return u"_t" + FormatUnsigned(n); }
+
+CString FloatText(double v) { return FormatScriptNumber(v); }
+
+void ImportPush(const CActionRecord& record, Stack& s) {
+  CPayload p(record.data);
+  const std::vector<CString>& pool = ConstantPool();
+  while (!p.AtEnd()) {
+    BYTE type = 0;
+    p.U8(type);
+    switch (type) {
+      case 0: {
+        const CString text = p.String();
+        const double n = ParseScriptNumber(text, true);
+        const bool number = n == n && !text.IsEmpty() &&
+                            ((std::abs(n) < 2147483648.0 && FormatInt(int(n)) == text) || FormatScriptNumber(n) == text);
+        Push(s, text, number ? kImportLiteral : kImportStringLiteral);
+        break;
+      }
+      case 1: {
+        uint32_t bits = 0;
+        if (!p.U32(bits)) return;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        Push(s, FloatText(f), kImportLiteral);
+        break;
+      }
+      case 2:
+      case 3: Push(s, CString(u"NULL"), kImportReference); break;
+      case 4: {
+        BYTE r = 0;
+        if (!p.U8(r)) return;
+        Push(s, RegisterName(r), kImportReference);
+        break;
+      }
+      case 5: {
+        BYTE b = 0;
+        if (!p.U8(b)) return;
+        Push(s, CString(b ? u"true" : u"false"), kImportLiteral);
+        break;
+      }
+      case 6: {
+        // The two 32-bit halves are stored high word first.
+        uint32_t high = 0, low = 0;
+        if (!p.U32(high) || !p.U32(low)) return;
+        const uint64_t bits = uint64_t(high) << 32 | low;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        Push(s, FloatText(d), kImportLiteral);
+        break;
+      }
+      case 7: {
+        uint32_t v = 0;
+        if (!p.U32(v)) return;
+        Push(s, FormatInt(int32_t(v)), kImportLiteral);
+        break;
+      }
+      case 8:
+      case 9: {
+        unsigned index = 0;
+        BYTE small = 0;
+        if (type == 8 ? !p.U8(small) : !p.U16(index)) return;
+        if (type == 8) index = small;
+        // An index past the pool names nothing: the value is undefined.
+        if (index < pool.size()) Push(s, pool[index], kImportStringLiteral);
+        else Push(s, CString(u"NULL"), kImportReference);
+        break;
+      }
+      default: return;  // an unknown type: its length is unknown, the rest is lost
+    }
+  }
+}
+
+void ImportConstantPool(const CActionRecord& record) {
+  CPayload p(record.data);
+  std::vector<CString>& pool = ConstantPool();
+  pool.clear();
+  unsigned count = 0;
+  if (!p.U16(count)) return;
+  // Each entry takes at least its terminator: a count beyond the bytes ends
+  // with them.
+  for (unsigned i = 0; i < count && !p.AtEnd(); ++i) pool.push_back(p.String());
+}
+
+// ---- operators -------------------------------------------------------------------------------
+
+struct SBinary {
+  BYTE code;
+  const char16_t* text;
+  int level;
+};
+
+constexpr SBinary kBinaryOperators[] = {
+    {SwfAction::kMultiply, u"*", 2},         {SwfAction::kDivide, u"/", 2},        {SwfAction::kModulo, u"%", 2},
+    {SwfAction::kAdd, u" plus ", 3},         {SwfAction::kSubtract, u"-", 3},      {SwfAction::kStringAdd, u" add ", 3},
+    {SwfAction::kAdd2, u"+", 3},             {SwfAction::kLess, u"<", 4},          {SwfAction::kLess2, u"<", 4},
+    {SwfAction::kStringLess, u" lt ", 4},    {SwfAction::kGreater, u">", 4},       {SwfAction::kStringGreater, u" gt ", 4},
+    {SwfAction::kEquals, u"==", 5},          {SwfAction::kEquals2, u"==", 5},      {SwfAction::kStringEquals, u" eq ", 5},
+    {SwfAction::kAnd, u"&&", 6},             {SwfAction::kOr, u"||", 7},
+};
+
+const SBinary* FindBinary(BYTE code) {
+  for (const SBinary& b : kBinaryOperators)
+    if (b.code == code) return &b;
+  return nullptr;
+}
+
+// Replaces the top entry by `prefix` + operand + `suffix` as a primary.
+void Wrap(Stack& s, const CString& prefix, const CString& suffix) {
+  SEntry x = Pop(s);
+  Push(s, prefix + Operand(x) + suffix, kImportPrimary);
+}
+
+}  // namespace
+
+void ClearImportConstantPool() { ConstantPool().clear(); }
+
+void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
+                        SActionImportStack& s) {
+  using namespace SwfAction;
+  action = nullptr;
+  blockLength = 0;
+  if (s.texts.size() != s.kinds.size()) {
+    s.texts.clear();
+    s.kinds.clear();
+  }
+  const BYTE code = record.code;
+  if (const SBinary* op = FindBinary(code)) {
+    if (!Has(s, 2)) return;
+    const SEntry b = Pop(s);
+    const SEntry a = Pop(s);
+    Push(s, Operand(a, op->level) + op->text + Operand(b, op->level), op->level);
+    return;
+  }
+  switch (code) {
+    case kNextFrame:
+    case kPreviousFrame:
+      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+        go->SetScene(CString());
+        go->SetRelativeFrame(code == kNextFrame ? 1 : -1);
+        go->SetPlay(false);
+      }
+      break;
+    case kPlay: Make<CActionPlay>(kCommandPlay, owner, action); break;
+    case kStop: Make<CActionStop>(kCommandStop, owner, action); break;
+    case kStopSounds: Make<CActionStopSounds>(kCommandStopSounds, owner, action); break;
+    case kEndDrag: Make<CActionStopDrag>(kCommandStopDrag, owner, action); break;
+    case kNot: {
+      if (!Has(s, 1)) return;
+      const SEntry x = Pop(s);
+      Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
+      return;
+    }
+    case kPop:
+      if (Has(s, 1)) Wrap(s, CString(u"void("), CString(u")"));
+      return;
+    case kToInteger:
+    case kToNumber:
+    case kToString:
+      if (Has(s, 1))
+        Wrap(s, CString(code == kToInteger ? u"int(" : code == kToNumber ? u"Math.number(" : u"String("),
+             CString(u")"));
+      return;
+    case kIncrement:
+    case kDecrement:
+      if (Has(s, 1)) Wrap(s, CString(u"("), CString(code == kIncrement ? u"+1)" : u"-1)"));
+      return;
+    case kGetVariable: {
+      if (!Has(s, 1)) return;
+      const SEntry name = Pop(s);
+      if (name.kind >= kImportPrimary) {
+        Push(s, u"eval(" + name.text + u")", kImportPrimary);
+        return;
+      }
+      CString path, variable;
+      SplitPathVariable(name.text, path, variable);
+      Push(s, (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable, kImportReference);
+      return;
+    }
+    case kSetVariable: {
+      if (!Has(s, 2)) return;
+      const SEntry value = Pop(s);
+      const SEntry name = Pop(s);
+      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+      if (!assign) break;
+      if (name.kind < 0) {
+        CString path, variable;
+        SplitPathVariable(name.text, path, variable);
+        if (!path.IsEmpty()) assign->SetTarget(TargetPathOf(path));
+        assign->SetVariable(variable);
+      } else {
+        assign->SetVariable(name.text);
+      }
+      assign->SetExpression(Operand(value));
+      break;
+    }
+    case kGetProperty:
+    case kGetMember: {
+      if (!Has(s, 2)) return;
+      const SEntry name = Pop(s);
+      const SEntry object = Pop(s);
+      const CString member = name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\"");
+      Push(s, ObjectPart(object, true) + member, kImportReference);
+      return;
+    }
+    case kSetProperty:
+    case kSetMember: {
+      if (!Has(s, 3)) return;
+      const SEntry value = Pop(s);
+      const SEntry name = Pop(s);
+      const SEntry object = Pop(s);
+      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+      if (!assign) break;
+      assign->SetVariable(name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\""));
+      CString target = ObjectPart(object, true);
+      if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
+      assign->SetTarget(target);
+      const CString expression = Operand(value);
+      assign->SetExpression(expression.IsEmpty() ? CString(u"\"\"") : expression);
+      break;
+    }
+    case kStartDrag: {
+      if (!Has(s, 3)) return;
+      const SEntry target = Pop(s);
+      const SEntry lock = Pop(s);
+      const SEntry constrain = Pop(s);
+      const bool constrained = IsTrueText(constrain);
+      if (constrained && !Has(s, 4)) return;
+      auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
+      CString bottom, right, top, left;
+      if (constrained) {
+        bottom = Operand(Pop(s));
+        right = Operand(Pop(s));
+        top = Operand(Pop(s));
+        left = Operand(Pop(s));
+      }
+      if (!drag) break;
+      drag->SetLocked(IsTrueText(lock));
+      drag->SetConstrained(constrained);
+      if (constrained) drag->SetRectangle(left, top, right, bottom);
+      drag->SetTarget(target.kind >= kImportPrimary ? target.text : TargetPathOf(target.text));
+      break;
+    }
+    case kCallFunction:
+    case kNewObject: {
+      if (!Has(s, 2)) return;
+      const SEntry name = s.texts.empty() ? SEntry{} : SEntry{s.texts.back(), s.kinds.back()};
+      const SEntry count{s.texts[s.texts.size() - 2], s.kinds[s.kinds.size() - 2]};
+      const int n = CountOf(count);
+      if (!Has(s, 2 + size_t(n))) return;
+      Pop(s);
+      Pop(s);
+      CString arguments;
+      TakeArguments(s, n, arguments);
+      if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
+      else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
+      return;
+    }
+    case kCallMethod: {
+      if (!Has(s, 3)) return;
+      const size_t top = s.texts.size();
+      const SEntry method{s.texts[top - 1], s.kinds[top - 1]};
+      const SEntry object{s.texts[top - 2], s.kinds[top - 2]};
+      const int n = CountOf(SEntry{s.texts[top - 3], s.kinds[top - 3]});
+      if (!Has(s, 3 + size_t(n))) return;
+      Pop(s);
+      Pop(s);
+      Pop(s);
+      CString arguments;
+      TakeArguments(s, n, arguments);
+      CString callee = ObjectPart(object, false);
+      if (!method.text.IsEmpty())
+        callee += method.kind >= kImportPrimary ? u"eval(" + method.text + u")" : TargetPathOf(method.text);
+      Push(s, callee + u"(" + arguments + u")", kImportPrimary);
+      return;
+    }
+    case kInitArray: {
+      if (!Has(s, 1)) return;
+      const int n = CountOf(SEntry{s.texts.back(), s.kinds.back()});
+      if (!Has(s, 1 + size_t(n))) return;
+      Pop(s);
+      CString elements;
+      TakeArguments(s, n, elements);
+      Push(s, u"[" + elements + u"]", kImportPrimary);
+      return;
+    }
+    case kInitObject: {
+      // Each property is a value with its name above it; the last pushed
+      // property is on top.
+      if (!Has(s, 1)) return;
+      const int n = CountOf(SEntry{s.texts.back(), s.kinds.back()});
+      if (n > int(s.texts.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
+      Pop(s);
+      CString entries;
+      for (int i = 0; i < n; ++i) {
+        const SEntry value = Pop(s);
+        const SEntry name = Pop(s);
+        entries = (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value) +
+                  (i ? u"," + entries : CString());
+      }
+      Push(s, u"{" + entries + u"}", kImportPrimary);
+      return;
+    }
+    case kGotoFrame: {
+      CPayload p(record.data);
+      unsigned frame = 0;
+      if (!p.U16(frame)) return;
+      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+        go->SetScene(CString());
+        // The record counts frames from 0, the script from 1.
+        go->SetFrameNumber(int(frame) + 1);
+        go->SetPlay(false);
+      }
+      break;
+    }
+    case kGetURL: ImportGetURL(record, owner, action); break;
+    case kConstantPool: ImportConstantPool(record); return;
+    case kGoToLabel: {
+      CPayload p(record.data);
+      const CString label = p.String();
+      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+        go->SetScene(CString());
+        go->SetFrameMode(CActionGotoFrame::kFrameLabel);
+        go->SetFrameText(label);
+        go->SetPlay(false);
+      }
+      break;
+    }
+    case kWaitForFrame:
+    case kWaitForFrame2: {
+      CPayload p(record.data);
+      unsigned frame = 0;
+      BYTE skip = 0;
+      if (code == kWaitForFrame ? !p.U16(frame) || !p.U8(skip) : !p.U8(skip)) return;
+      SEntry top;
+      if (code == kWaitForFrame2) {
+        if (!Has(s, 1)) return;
+        top = Pop(s);
+      }
+      CActionObj* made = CreateActionFromCommand(kCommandIfFrameLoaded, owner);
+      if (!made) return;
+      if (code == kWaitForFrame) SetFrameLoadedFrame(*made, SEntry{FormatInt(int(frame) + 1), kImportLiteral});
+      else SetFrameLoadedFrame(*made, top);
+      action = made;
+      blockLength = skip;
+      break;
+    }
+    case kPush: ImportPush(record, s); return;
+    case kIf: {
+      if (!Has(s, 1)) return;
+      const SEntry condition = Pop(s);
+      if (auto* comment = Make<CActionComment>(kCommandLineComment, owner, action))
+        comment->SetText(u" if/while/for?? " + condition.text);
+      break;
+    }
+    case kGotoFrame2: {
+      if (!Has(s, 1)) return;
+      BYTE flags = 0;
+      CPayload(record.data).U8(flags);
+      const SEntry top = Pop(s);
+      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+        ApplyFrame(*go, top);
+        go->SetPlay((flags & 1) != 0);
+      }
+      break;
+    }
+    case kFrameLabelMarker: {
+      CString label;
+      bool anchor = false;
+      if (!ParseFrameLabelRecord(record, label, anchor)) return;
+      if (auto* a = Make<CActionLabel>(kCommandSetLabel, owner, action)) {
+        a->SetLabel(label);
+        a->SetAnchor(anchor);
+      }
+      break;
+    }
+    default: return;
+  }
+  if (action && owner) owner->AddChildTail(action);
+}
+
+void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container) {
+  SActionImportStack stack;
+  struct SBlock {
+    CActionParentObj* container;
+    size_t end;
+  };
+  std::vector<SBlock> blocks;
+  CActionParentObj* current = container;
+  size_t blockEnd = std::numeric_limits<size_t>::max();
+  for (size_t i = 0; i < records.size(); ++i) {
+    // One block closes per record: nested blocks that end together close
+    // over the next records.
+    while (blockEnd != std::numeric_limits<size_t>::max() && i >= blockEnd && !blocks.empty()) {
+      current = blocks.back().container;
+      blockEnd = blocks.back().end;
+      blocks.pop_back();
+    }
+    CActionObj* action = nullptr;
+    int length = 0;
+    ImportActionRecord(records[i], current, action, length, stack);
+    if (length > 0 && action) {
+      auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));
+      if (!inner) continue;
+      blocks.push_back({current, blockEnd});
+      current = inner;
+      blockEnd = std::min(blockEnd, i + 1 + size_t(length));
+    }
+  }
+}

@@ -1,0 +1,47 @@
+// The action import: the action records of an imported SWF file (frame
+// scripts, clip events, button conditions) become action objects again, so
+// that the script can be edited and compiled. One forward pass per list: a
+// stack of expression texts stands for the player's value stack; records
+// that compute values build texts on it, records that do something make
+// one action each from the texts they take. Branches stay flat (an If
+// becomes a marker comment) and unknown records are skipped.
+#pragma once
+
+#include <vector>
+
+#include "platform/cstring.h"
+
+struct CActionRecord;
+class CActionObj;
+class CActionParentObj;
+
+// The expression stack of one action list: the script text of each value
+// and how it may be used (see EActionImportKind).
+struct SActionImportStack {
+  std::vector<CString> texts;
+  std::vector<int> kinds;
+};
+
+// How a text on the stack may be used.
+enum EActionImportKind : int {
+  kImportStringLiteral = -2,  // held unquoted, quoted when used as an operand
+  kImportLiteral = -1,        // number, boolean or numeric string: as it stands
+  kImportReference = 0,       // variable, member, NULL, register
+  kImportPrimary = 1,         // call, parenthesised or function form
+  // 2..7: binary expression of that precedence level
+};
+
+// Imports every record of `records`, in order, as children of `container`
+// (an event, or a block action).
+void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container);
+
+// Imports one record into `owner`. `action` receives the created action
+// (already appended to `owner`) or null; `blockLength` the number of
+// following records that belong inside it (0 but for the frame-loaded
+// tests).
+void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
+                        SActionImportStack& stack);
+
+// The constant pool lives from one ConstantPool record to the next, across
+// lists; a new import of a file starts without one.
+void ClearImportConstantPool();

@@ -1,0 +1,120 @@
+// The scripts of an imported SWF file as events (see event_import.h).
+#include "actions/events/event_import.h"
+
+#include <memory>
+
+#include "actions/action_import.h"
+#include "actions/events/event_kinds.h"
+#include "model/event_list.h"
+#include "model/swf_timeline_import.h"
+#include "model/symbol_obj.h"
+#include "swf/button_tags.h"
+#include "swf/control_tags.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+// Imports the records into the event and puts it at the tail of the
+// object's event list. An event whose records made no action stays, with an
+// empty body: the file ran a script there (and a frame script keeps its
+// frame in the timeline).
+CEventObj* AddWithActions(CSymbolObj& object, std::unique_ptr<CEventObj> event, const CActionRecords& records) {
+  ImportActionList(records, event.get());
+  if (!event->HasChildren()) {
+    event->SetBodyOpenText(CString(u" {\n"));
+    event->SetBodyCloseText(CString(u"}\n"));
+  }
+  CEventList& list = object.GetEditEvents();
+  event->SetParent(&list);
+  CEventObj* added = event.release();
+  list.AddChildTail(added);
+  return added;
+}
+
+bool ImportFrameScriptHook(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
+  return ImportFrameScriptEvent(timeline, frame, records) != nullptr;
+}
+
+constexpr unsigned kKeyShift = 9;  // key codes stand above the condition bits
+
+}  // namespace
+
+CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
+  if (frame < 0 || records.empty()) return nullptr;
+  auto event = std::make_unique<CEventAtFrame>(&timeline.GetEditEvents());
+  event->SetFrame(frame);
+  return AddWithActions(timeline, std::move(event), records);
+}
+
+SClipEventKind ClipEventKindOf(unsigned bit, unsigned keyCode) {
+  SClipEventKind k;
+  auto mouse = [&k](unsigned condition) {
+    k.kind = SClipEventKind::kMouse;
+    k.condition = condition;
+  };
+  switch (bit) {
+    case 0x1:
+    case 0x200: k.kind = SClipEventKind::kLoad; break;
+    case 0x2: k.kind = SClipEventKind::kEnterFrame; break;
+    case 0x8: mouse(435); break;
+    case 0x10: mouse(436); break;
+    case 0x20: mouse(72); break;
+    case 0x40:
+    case 0x80:
+    case 0x20000: mouse(keyCode << kKeyShift); break;
+    case 0x400: mouse(kEventPress); break;
+    case 0x800: mouse(kEventRelease); break;
+    case 0x1000: mouse(kEventReleaseOutside); break;
+    case 0x2000: mouse(kEventRollOver); break;
+    case 0x4000: mouse(kEventRollOut); break;
+    case 0x8000: mouse(kEventDragOver); break;
+    case 0x10000: mouse(kEventDragOut); break;
+    default: break;  // unload, data and construct have no handler here
+  }
+  return k;
+}
+
+int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
+  const std::vector<DWORD>& flags = place.GetClipEventFlags();
+  const std::vector<CActionRecords>& lists = place.GetClipActions();
+  const std::vector<BYTE>& keys = place.GetKeyCodes();
+  int made = 0;
+  for (size_t i = 0; i < flags.size() && i < lists.size(); ++i) {
+    // Only a key-press record carries its key.
+    const unsigned key = (flags[i] & 0x20000) && i < keys.size() ? keys[i] : 0;
+    for (unsigned bit = 0x1; bit <= 0x40000; bit <<= 1) {
+      if (!(flags[i] & bit)) continue;
+      const SClipEventKind kind = ClipEventKindOf(bit, key);
+      std::unique_ptr<CEventObj> event;
+      CEventList* list = &object.GetEditEvents();
+      switch (kind.kind) {
+        case SClipEventKind::kLoad: event = std::make_unique<CEventLoad>(list); break;
+        case SClipEventKind::kEnterFrame: event = std::make_unique<CEventEnterFrame>(list); break;
+        case SClipEventKind::kMouse:
+          event = std::make_unique<CEventObj>(list);
+          event->SetFlags(kind.condition);
+          event->SetSelfForm(true);
+          break;
+        default: continue;
+      }
+      if (AddWithActions(object, std::move(event), lists[i])) ++made;
+    }
+  }
+  if (made) object.SetScriptTextFromEvents();
+  return made;
+}
+
+int ImportButtonEvents(CSymbolObj& object, const CDefineButton& button) {
+  const std::vector<WORD>& conditions = button.conditions.Get();
+  const std::vector<CActionRecords>& lists = button.actionLists.Get();
+  int made = 0;
+  for (size_t i = 0; i < conditions.size() && i < lists.size(); ++i) {
+    auto event = std::make_unique<CEventObj>(&object.GetEditEvents());
+    event->SetFlags(conditions[i]);
+    if (AddWithActions(object, std::move(event), lists[i])) ++made;
+  }
+  if (made) object.SetScriptTextFromEvents();
+  return made;
+}
+
+void InstallSwfFrameScriptImport() { SetSwfFrameScriptImporter(&ImportFrameScriptHook); }

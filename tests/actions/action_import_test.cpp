@@ -1,0 +1,275 @@
+// SWF action records imported as actions: expression texts on the stack,
+// operator parentheses, quoting, the frame forms, getURL forms, blocks of
+// the frame-loaded tests, the constant pool and damaged records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "actions/action_factory.h"
+#include "actions/action_import.h"
+#include "actions/goto_action.h"
+#include "model/action_obj.h"
+#include "model/action_parent_obj.h"
+#include "swf/format/swf_codes.h"
+#include "swf/swf_sprite.h"
+
+namespace {
+
+using Records = std::vector<CActionRecord>;
+namespace A = SwfAction;
+
+// ---- record builders ----
+
+CActionRecord Op(BYTE code) { return CActionRecord{code, {}}; }
+
+CActionRecord WithData(BYTE code, std::vector<BYTE> data) { return CActionRecord{code, std::move(data)}; }
+
+void AddString(std::vector<BYTE>& d, const std::string& s) {
+  d.insert(d.end(), s.begin(), s.end());
+  d.push_back(0);
+}
+
+// Push of strings (type 0).
+CActionRecord PushStrings(std::initializer_list<std::string> values) {
+  std::vector<BYTE> d;
+  for (const std::string& v : values) {
+    d.push_back(0);
+    AddString(d, v);
+  }
+  return WithData(A::kPush, d);
+}
+
+CActionRecord PushInt(int32_t v) {
+  std::vector<BYTE> d{7};
+  for (int i = 0; i < 4; ++i) d.push_back(BYTE(uint32_t(v) >> (8 * i)));
+  return WithData(A::kPush, d);
+}
+
+CActionRecord PushTyped(BYTE type, std::vector<BYTE> value) {
+  value.insert(value.begin(), type);
+  return WithData(A::kPush, value);
+}
+
+CActionRecord PushDouble(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  std::vector<BYTE> d{6};
+  const uint32_t high = uint32_t(bits >> 32), low = uint32_t(bits);
+  for (uint32_t half : {high, low})
+    for (int i = 0; i < 4; ++i) d.push_back(BYTE(half >> (8 * i)));
+  return WithData(A::kPush, d);
+}
+
+CActionRecord Var(const std::string& name) { return PushStrings({name}); }
+
+CActionRecord GetURL(const std::string& url, const std::string& target) {
+  std::vector<BYTE> d;
+  AddString(d, url);
+  AddString(d, target);
+  return WithData(A::kGetURL, d);
+}
+
+CActionRecord ConstantPool(std::initializer_list<std::string> entries) {
+  std::vector<BYTE> d{BYTE(entries.size()), BYTE(entries.size() >> 8)};
+  for (const std::string& e : entries) AddString(d, e);
+  return WithData(A::kConstantPool, d);
+}
+
+// Pushes variable `name` and reads it (a plain reference on the stack).
+Records Read(const std::string& name) { return {Var(name), Op(A::kGetVariable)}; }
+
+Records Join(std::initializer_list<Records> parts) {
+  Records out;
+  for (const Records& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// ---- importing ----
+
+class ActionImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallActionFactory();
+    ClearImportConstantPool();
+  }
+  void TearDown() override { ClearImportConstantPool(); }
+
+  // The script texts of the container's actions, one line each; the
+  // actions inside a block are indented by two blanks.
+  static std::string Texts(CDorvoObj& parent, const std::string& indent = "") {
+    std::string out;
+    const CDorvoObjList& children = parent.GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;) {
+      CDorvoObj* child = children.GetNext(pos);
+      auto* action = dynamic_cast<CActionObj*>(child);
+      if (!action) continue;
+      out += indent + action->GetScriptText().ToUtf8() + "\n";
+      out += Texts(*action, indent + "  ");
+    }
+    return out;
+  }
+
+  std::string Import(const Records& records) {
+    CActionParentObj container;
+    ImportActionList(records, &container);
+    return Texts(container);
+  }
+};
+
+struct SImportCase {
+  const char* name;
+  Records records;
+  const char* script;
+};
+
+TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
+  const SImportCase cases[] = {
+      // a, b Add2, c Multiply: the sum binds looser than the product.
+      {"sum then product", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kAdd2)}, Read("c"),
+                                 {Op(A::kMultiply), Op(A::kSetVariable)}}),
+       "r = (a+b)*c;"},
+      {"product inside a sum", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
+                                     {Op(A::kMultiply), Op(A::kAdd2), Op(A::kSetVariable)}}),
+       "r = a+b*c;"},
+      // Equal levels are parenthesised: the order of a-b-c stays.
+      {"left-assoc subtract", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kSubtract)}, Read("c"),
+                                    {Op(A::kSubtract), Op(A::kSetVariable)}}),
+       "r = (a-b)-c;"},
+      {"right operand at the same level", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
+                                                {Op(A::kSubtract), Op(A::kSubtract), Op(A::kSetVariable)}}),
+       "r = a-(b-c);"},
+      // Pushed strings used as operands are quoted.
+      {"string operands", {Var("r"), PushStrings({"a", "b"}), Op(A::kAdd2), Op(A::kSetVariable)},
+       "r = \"a\"+\"b\";"},
+      {"numeric string is a literal", {Var("r"), PushStrings({"12", "abc"}), Op(A::kAdd2), Op(A::kSetVariable)},
+       "r = 12+\"abc\";"},
+      {"older operators", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kStringEquals)}, Read("c"), Read("d"),
+                                {Op(A::kStringLess), Op(A::kOr), Op(A::kSetVariable)}}),
+       "r = a eq b||c lt d;"},
+      {"not of a comparison", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kLess2), Op(A::kNot), Op(A::kSetVariable)}}),
+       "r = !(a<b);"},
+      {"conversions and increment",
+       Join({{Var("r")}, Read("a"), {Op(A::kToInteger), Op(A::kIncrement), Op(A::kSetVariable)}}), "r = (int(a)+1);"},
+      // The value of a string assignment stays a string.
+      {"string value", {PushStrings({"s", "hello"}), Op(A::kSetVariable)}, "s = \"hello\";"},
+      {"path variable", {PushStrings({"/clip:v", "1"}), Op(A::kSetVariable)}, "_root.clip.v = 1;"},
+      {"read path variable", Join({{Var("r")}, Read("../a:b"), {Op(A::kSetVariable)}}), "r = _parent.a.b;"},
+      {"computed name read through eval",
+       Join({{Var("r")}, Read("a"), {PushStrings({"x"}), Op(A::kAdd2), Op(A::kGetVariable), Op(A::kSetVariable)}}),
+       "r = eval(a+\"x\");"},
+      // Members: a property by number, a computed member name.
+      {"property by index", Join({{Var("r"), PushStrings({"/ball", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
+       "r = _root.ball._x;"},
+      {"computed member is an error text",
+       Join({{Var("r")}, Read("obj"), Read("a"), Read("b"), {Op(A::kAdd2), Op(A::kGetMember), Op(A::kSetVariable)}}),
+       "r = obj.\"#ERROR#\";"},
+      {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
+      {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
+      // Calls: arguments in order, counts read from the stack.
+      {"function call", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Var("r"), Op(A::kStackSwap)},
+       ""},
+      {"call result assigned",
+       {Var("r"), PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kSetVariable)}, "r = f(\"x\",\"y\");"},
+      {"method call",
+       Join({{Var("r"), PushStrings({"1", "1"})}, Read("o"), {PushStrings({"m"}), Op(A::kCallMethod), Op(A::kSetVariable)}}),
+       "r = o.m(1);"},
+      {"new without arguments", {Var("r"), PushStrings({"0", "Date"}), Op(A::kNewObject), Op(A::kSetVariable)},
+       "r = new Date;"},
+      {"array literal", {Var("r"), PushStrings({"3", "2", "1", "3"}), Op(A::kInitArray), Op(A::kSetVariable)},
+       "r = [1,2,3];"},
+      {"object literal", {Var("r"), PushStrings({"a", "1", "b", "x", "2"}), Op(A::kInitObject), Op(A::kSetVariable)},
+       "r = {a:1,b:\"x\"};"},
+      {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
+                         Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
+                         Op(A::kSetVariable)},
+       "r = 1.5;\ns = true;\nt = NULL;\nu = -7;"},
+      // Registers: one digit, and more for numbers above 9.
+      {"registers", {Var("r"), PushTyped(4, {3}), Op(A::kSetVariable), Var("s"), PushTyped(4, {12}),
+                     Op(A::kSetVariable)},
+       "r = _t3;\ns = _t12;"},
+      // Values nothing uses leave no action.
+      {"unused values", Join({Read("a"), Read("b"), {Op(A::kAdd2), PushStrings({"x"})}}), ""},
+      {"if marker", Join({Read("a"), {WithData(A::kIf, {2, 0}), Op(A::kStop)}}), "// if/while/for?? a\nstop();"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string want = c.script;
+    if (!want.empty()) want += "\n";
+    EXPECT_EQ(Import(c.records), want);
+    ClearImportConstantPool();
+  }
+}
+
+TEST_F(ActionImport, FramesTargetsAndUrlsBecomeTheirActions) {
+  const SImportCase cases[] = {
+      {"goto counts frames from 1", {WithData(A::kGotoFrame, {4, 0}), Op(A::kPlay)}, "gotoAndStop(5);\nplay();"},
+      {"next and previous", {Op(A::kNextFrame), Op(A::kPreviousFrame)}, "nextFrameAndStop();\nprevFrameAndStop();"},
+      {"goto label", {WithData(A::kGoToLabel, {'e', 'n', 'd', 0})}, "gotoAndStop(\"end\");"},
+      // A constant string with a path: the path is the target, the rest
+      // the label.
+      {"GotoFrame2 path and label", {PushStrings({"/clip:intro"}), WithData(A::kGotoFrame2, {1})},
+       "_root.clip.gotoAndPlay(\"intro\");"},
+      {"GotoFrame2 number", {PushStrings({"7"}), WithData(A::kGotoFrame2, {0})}, "gotoAndStop(7);"},
+      {"GotoFrame2 expression", Join({Read("n"), {WithData(A::kGotoFrame2, {0})}}), "gotoAndStop(n);"},
+      {"fscommand", {GetURL("FSCommand:quit", "true")}, "fscommand(\"quit\",\"true\");"},
+      {"load into a level", {GetURL("movie.swf", "_level3")}, "loadMovieNum(\"movie.swf\",3);"},
+      {"unload a level", {GetURL("", "_level3")}, "unloadMovieNum(3);"},
+      {"url in a window", {GetURL("http://a.b/", "_blank")}, "getURL(\"http://a.b/\", \"_blank\");"},
+      {"drag constrained",
+       {PushStrings({"1", "2", "3", "4", "1", "0", "/ball"}), Op(A::kStartDrag), Op(A::kEndDrag)},
+       "_root.ball.startDrag(false, 1, 2, 3, 4);\nstopDrag();"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
+}
+
+TEST_F(ActionImport, ConstantPoolEntriesAreStringsAndStayForLaterLists) {
+  EXPECT_EQ(Import({ConstantPool({"v", "hi"}), PushTyped(8, {0}), PushTyped(9, {1, 0}), Op(A::kSetVariable)}),
+            "v = \"hi\";\n");
+  // The pool stays in force for the next list.
+  EXPECT_EQ(Import({PushTyped(8, {0}), PushTyped(8, {1}), Op(A::kSetVariable)}), "v = \"hi\";\n");
+  // An index past the pool reads nothing outside it: the value is undefined.
+  EXPECT_EQ(Import({PushTyped(8, {0}), PushTyped(8, {200}), Op(A::kSetVariable)}), "v = NULL;\n");
+  // A count larger than the entries present ends with the bytes.
+  EXPECT_EQ(Import({WithData(A::kConstantPool, {0xFF, 0xFF, 'a', 0}), PushTyped(8, {0}), PushTyped(8, {1}),
+                    Op(A::kSetVariable)}),
+            "a = NULL;\n");
+}
+
+TEST_F(ActionImport, DamagedRecordsCreateNothingAndNeverReadPastTheirData) {
+  const Records damaged[] = {
+      {WithData(A::kGotoFrame, {4})},                        // frame cut
+      {WithData(A::kPush, {7, 1, 2}), Op(A::kSetVariable)},  // integer cut
+      {WithData(A::kPush, {6, 0, 0, 0, 0, 0, 0})},           // double cut
+      {WithData(A::kPush, {0, 'a', 'b'})},                   // unterminated string
+      {WithData(A::kPush, {4}), Op(A::kPop)},                // register missing
+      {WithData(A::kPush, {99, 1, 2, 3})},                   // unknown type
+      {WithData(A::kConstantPool, {5})},                     // count cut
+      {WithData(A::kGetURL, {})},                            // no strings at all
+      {Op(A::kSetVariable), Op(A::kSetMember), Op(A::kStartDrag), Op(A::kGetMember)},  // empty stack
+      {PushStrings({"2000000000", "f"}), Op(A::kCallFunction)},  // a count beyond the stack
+      {PushStrings({"-5", "f"}), Op(A::kCallFunction), Op(A::kPop)},
+      {PushStrings({"1e300"}), Op(A::kInitObject), Op(A::kInitArray)},
+      {PushStrings({"1", "1", "1"}), Op(A::kStartDrag)},  // constrained without a rectangle
+      {WithData(A::kWaitForFrame, {1})},
+      {Op(0xFF)},                                          // label record without a label
+  };
+  for (size_t i = 0; i < std::size(damaged); ++i) {
+    SCOPED_TRACE(i);
+    CActionParentObj container;
+    ImportActionList(damaged[i], &container);
+    SUCCEED();
+  }
+  // A cut GetURL still makes its action from what is there.
+  EXPECT_EQ(Import({WithData(A::kGetURL, {'u', 0})}), "getURL(\"u\", \"\");\n");
+}
+
+TEST_F(ActionImport, FrameLabelsBecomeLabelActions) {
+  EXPECT_EQ(Import({MakeFrameLabelRecord(CString(u"go"), false), Op(A::kStop)}), "setLabel(\"go\");\nstop();\n");
+}
+
+}  // namespace
