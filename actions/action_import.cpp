@@ -9,11 +9,11 @@
 #include "actions/action_factory.h"
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
+#include "actions/target_blocks.h"
 #include "actions/declaration_actions.h"
 #include "actions/timeline_actions.h"
 #include "actions/url_actions.h"
 #include "model/action_parent_obj.h"
-#include "model/frame_loaded_action.h"
 #include "model/util/script_text.h"
 #include "model/util/target_paths.h"
 #include "swf/format/swf_codes.h"
@@ -230,25 +230,27 @@ SFrameValue EvaluateFrame(const CString& text, int kind) {
   return v;
 }
 
-void ApplyFrame(CActionGotoFrame& go, const SEntry& top) {
+// The frame of a goto or of a frame-loaded test from the frame expression:
+// a path before ":" in a literal is the target, the rest the frame.
+template <class T>
+void ApplyFrame(T& action, const SEntry& top) {
   CString frame = top.text;
-  int kind = top.kind;
+  const int kind = top.kind;
   if (kind < 0 && frame.Find(u':') >= 0) {
     CString path;
     SplitPathVariable(top.text, path, frame);
-    if (!path.IsEmpty()) go.SetTarget(TargetPathOf(path));
+    if (!path.IsEmpty()) action.SetTarget(TargetPathOf(path));
   }
   const SFrameValue v = EvaluateFrame(frame, kind);
-  go.SetScene(CString());
   switch (v.mode) {
-    case SFrameValue::kNumber: go.SetFrameNumber(v.number); break;
+    case SFrameValue::kNumber: action.SetFrameNumber(v.number); break;
     case SFrameValue::kLabel:
-      go.SetFrameMode(CActionGotoFrame::kFrameLabel);
-      go.SetFrameText(v.text);
+      action.SetFrameMode(T::kFrameLabel);
+      action.SetFrameText(v.text);
       break;
     default:
-      go.SetFrameMode(CActionGotoFrame::kFrameNumber);
-      go.SetFrameText(Operand(SEntry{frame, kind}));
+      action.SetFrameMode(T::kFrameNumber);
+      action.SetFrameText(Operand(SEntry{frame, kind}));
       break;
   }
 }
@@ -298,14 +300,6 @@ void ImportGetURL(const CActionRecord& record, CActionParentObj* owner, CActionO
   } else if (auto* a = Make<CActionUnloadMovie>(kCommandUnloadMovie, owner, action)) {
     a->SetLevel(FormatInt(level));
   }
-}
-
-// The frame an if-frame-loaded test waits for, as a goto's frame.
-void SetFrameLoadedFrame(CActionObj& action, const SEntry& top) {
-  auto* loaded = dynamic_cast<IFrameLoadedAction*>(&action);
-  if (!loaded) return;
-  const SFrameValue v = EvaluateFrame(top.text, top.kind);
-  if (v.mode == SFrameValue::kNumber) loaded->SetFrameLoadedNumber(v.number);
 }
 
 // ---- Push ------------------------------------------------------------------------------------
@@ -649,11 +643,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         if (!Has(s, 1)) return;
         top = Pop(s);
       }
-      CActionObj* made = CreateActionFromCommand(kCommandIfFrameLoaded, owner);
-      if (!made) return;
-      if (code == kWaitForFrame) SetFrameLoadedFrame(*made, SEntry{FormatInt(int(frame) + 1), kImportLiteral});
-      else SetFrameLoadedFrame(*made, top);
-      action = made;
+      auto* loaded = Make<CActionIfFrameLoaded>(kCommandIfFrameLoaded, owner, action);
+      if (!loaded) return;
+      loaded->SetSceneName(CString());
+      // The record counts frames from 0, the script from 1.
+      if (code == kWaitForFrame) loaded->SetFrameNumber(int(frame) + 1);
+      else ApplyFrame(*loaded, top);
       blockLength = skip;
       break;
     }
@@ -671,6 +666,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       CPayload(record.data).U8(flags);
       const SEntry top = Pop(s);
       if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+        go->SetScene(CString());
         ApplyFrame(*go, top);
         go->SetPlay((flags & 1) != 0);
       }

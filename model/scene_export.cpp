@@ -74,6 +74,28 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool after
     writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
 }
 
+// The frame labels that the frame's scripts set (their frame-tag pass)
+// are tags of the frame itself, outside its action block.
+void WriteFrameScriptLabels(CSwf* writer, CSymbolObj& timeline, int frame) {
+  CSymbolScriptLock lock(&timeline);
+  timeline.EnsureExportEvents();
+  const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
+  int nesting = 0;
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* event = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
+    if (!event) continue;
+    if (event->IsBlockBegin()) {
+      ++nesting;
+      continue;
+    }
+    if (event->IsBlockEnd()) {
+      nesting = std::max(0, nesting - 1);
+      continue;
+    }
+    if (nesting == 0 && event->IsAtFrame() && event->GetOrderKey() == frame) event->CompileBody1(writer);
+  }
+}
+
 // The first frame of a timeline initialises the variables of the children
 // that ask for it.
 void EmitChildVariableInits(CSwf* writer, CSymbolObj& timeline) {
@@ -213,6 +235,7 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
     if (Stopped(writer, *this)) return false;
     if (writer->GetNestingLevel() == 0) writer->UpdateCurrentFrameIndex();
     if (f == 0 && IsLabelScene() && !label.IsEmpty()) WriteFrameLabel(writer, label, IsAnchor());
+    if (!outsideRange(f)) WriteFrameScriptLabels(writer, *this, f);
     // Actions that run before the children move.
     WriteFrameActions(writer, [&] {
       if (outsideRange(f)) {

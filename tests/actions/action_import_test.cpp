@@ -268,6 +268,27 @@ TEST_F(ActionImport, DamagedRecordsCreateNothingAndNeverReadPastTheirData) {
   EXPECT_EQ(Import({WithData(A::kGetURL, {'u', 0})}), "getURL(\"u\", \"\");\n");
 }
 
+TEST_F(ActionImport, FrameLoadedTestsHoldTheRecordsOfTheirBlock) {
+  const SImportCase cases[] = {
+      // Skip count 2: Play and Stop inside, the last Play after it.
+      {"skip count", {WithData(A::kWaitForFrame, {9, 0, 2}), Op(A::kPlay), Op(A::kStop), Op(A::kPlay)},
+       "if (frameLoaded(10)) {\n  play();\n  stop();\nplay();"},
+      {"frame expression with a target", {PushStrings({"/clip:intro"}), WithData(A::kWaitForFrame2, {1}), Op(A::kStop),
+                                          Op(A::kPlay)},
+       "if (_root.clip.frameLoaded(\"intro\")) {\n  stop();\nplay();"},
+      // A block never reaches past the block around it, and blocks that
+      // end together close together.
+      {"nested blocks", {WithData(A::kWaitForFrame, {0, 0, 3}), WithData(A::kWaitForFrame, {1, 0, 5}), Op(A::kStop),
+                         Op(A::kPlay), Op(A::kNextFrame)},
+       "if (frameLoaded(1)) {\n  if (frameLoaded(2)) {\n    stop();\n    play();\nnextFrameAndStop();"},
+      {"block past the end", {WithData(A::kWaitForFrame, {0, 0, 200}), Op(A::kStop)}, "if (frameLoaded(1)) {\n  stop();"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
+}
+
 TEST_F(ActionImport, FrameLabelsBecomeLabelActions) {
   EXPECT_EQ(Import({MakeFrameLabelRecord(CString(u"go"), false), Op(A::kStop)}), "setLabel(\"go\");\nstop();\n");
 }
