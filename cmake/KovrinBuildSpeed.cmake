@@ -89,6 +89,32 @@ set(KOVRIN_PCH_HEADERS
   [["platform/types.h"]] [["platform/cstring.h"]] [["platform/object.h"]] [["platform/exceptions.h"]]
   [["platform/archive.h"]] [["platform/collections.h"]])
 
+# The core libraries share one precompiled header of the standard headers
+# most of their files include (nothing of the project: touching a project
+# header must not rebuild it, and a core file must compile on its own). Every
+# core file gets it, so every core library compiles with the flags of
+# kovrin_pch_core: -pthread too, which the player's audio library brings and
+# which a header made without it would refuse.
+set(KOVRIN_CORE_PCH_HEADERS
+  <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <deque> <functional>
+  <limits> <map> <memory> <mutex> <optional> <set> <string> <string_view> <unordered_map> <utility>
+  <vector>)
+
+# kovrin_core_pch(<target>): the core library compiles with kovrin_pch_core,
+# made when the first of them needs it.
+function(kovrin_core_pch target)
+  if(NOT KOVRIN_CORE_PCH)
+    return()
+  endif()
+  if(NOT TARGET kovrin_pch_core)
+    add_library(kovrin_pch_core OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    target_compile_options(kovrin_pch_core PRIVATE -pthread)
+    target_precompile_headers(kovrin_pch_core PRIVATE ${KOVRIN_CORE_PCH_HEADERS})
+  endif()
+  target_compile_options(${target} PRIVATE -pthread)
+  target_precompile_headers(${target} REUSE_FROM kovrin_pch_core)
+endfunction()
+
 # kovrin_use_pch(<target> <pch target>): the target compiles with the
 # precompiled header of the other (same compile options, no header of its own).
 function(kovrin_use_pch target pch)
