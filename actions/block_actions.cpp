@@ -2,6 +2,7 @@
 
 #include "actions/action_factory.h"
 #include "actions/action_fields.h"
+#include "actions/condition_blocks.h"
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 
@@ -68,6 +69,18 @@ void CActionDo::Serialize(CArchive& ar) {
   CConditionalAction::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   SerializeSchemaByte(ar, kSchema);
+}
+
+CActionWhile* CActionDo::GetClosingWhile() const {
+  const CDorvoObj* parent = GetParent();
+  if (!m_closingWhile || !parent) return nullptr;
+  // Compares addresses only: the link is not followed until it is found
+  // among the siblings.
+  const CDorvoObjList& siblings = parent->GetChildren();
+  for (POSITION p = siblings.GetHeadPosition(); p;) {
+    if (siblings.GetNext(p) == static_cast<CDorvoObj*>(m_closingWhile)) return m_closingWhile;
+  }
+  return nullptr;
 }
 
 CString CActionDo::GetName() const { return GetActionCommandText(kCommandDoWhile); }

@@ -121,7 +121,9 @@ class CActionDo : public CConditionalAction {
   CString GetListText() const override;
   bool IsDoLoop() const override { return true; }
 
-  CActionWhile* GetClosingWhile() const { return m_closingWhile; }
+  // The linked while while it still stands beside the do (a deleted or
+  // moved one is not answered); null otherwise.
+  CActionWhile* GetClosingWhile() const;
   void SetClosingWhile(CActionWhile* loop) { m_closingWhile = loop; }
 
  private:

@@ -266,6 +266,21 @@ TEST(FlowBlockTexts, BlocksRenderWithTheirBranchesAndClosingLines) {
   EXPECT_EQ(last.GetIndentedScriptText(0), CString(u"finally {"));
 }
 
+TEST(FlowBlockTexts, ADoFindsItsClosingWhileOnlyBesideIt) {
+  TBodyEvent event(CString(), 0);
+  auto* loop = new CActionDo();
+  auto* closing = new CActionWhile();
+  event.AddChildTail(loop);
+  event.AddChildTail(closing);
+  EXPECT_EQ(loop->GetClosingWhile(), nullptr);
+  loop->SetClosingWhile(closing);
+  EXPECT_EQ(loop->GetClosingWhile(), closing);
+  // Once the while is gone the link answers nothing.
+  event.DeleteChildAt(event.GetChildren().GetTailPosition());
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_EQ(loop->GetClosingWhile(), nullptr);
+}
+
 TEST(FlowBlockTexts, CatchIgnoresTargets) {
   CActionCatch clause;
   clause.SetTarget(CString(u"_root.a"));
