@@ -420,6 +420,22 @@ TEST_F(OpenFixture, CloseAllAsksForEachChangedMovieAndCancelStops) {
   }
 }
 
+TEST_F(OpenFixture, AtTheEndEveryMovieGoesUnlessAPromptIsCancelled) {
+  for (int answer : {IDNO, IDCANCEL}) {
+    SCOPED_TRACE(answer == IDNO ? "no" : "cancel");
+    CDorvoDoc* first = Open(WriteMovie("end1.qmv", 10));
+    CDorvoDoc* second = Open(WriteMovie("end2.qmv", 11));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    second->SetModifiedFlag(true);
+    m_services->messageAnswers.push_back({answer, false});
+    EXPECT_EQ(m_tmpl.CloseAllDocuments(TRUE), answer == IDNO ? TRUE : FALSE);
+    // The program may end only when nothing is left.
+    EXPECT_EQ(Count(), answer == IDNO ? 0u : 1u);
+    for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
+  }
+}
+
 // The windowed application: template settings are read, the user's folders
 // live in a temporary data folder.
 class TemplateFixture : public OpenFixture {
