@@ -45,13 +45,10 @@ bool Stopped(CSwf* writer, CDorvoObj& object) {
   return false;
 }
 
-// The frame scripts of a timeline need the script compiler; a timeline
-// whose script cannot be compiled is exported without it, and the export
-// says so.
-// Pass 1 writes the events that run before the frame's objects are placed,
-// pass 3 (`afterPlaced`) those that run after them.
-void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool afterPlaced) {
-  CSymbolScriptLock lock(&timeline);
+// The at-frame events of the export list for `frame` that stand outside
+// any block, in list order.
+template <class F>
+void ForEachTopLevelFrameEvent(CSymbolObj& timeline, int frame, F&& f) {
   timeline.EnsureExportEvents();
   const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
   int nesting = 0;
@@ -66,10 +63,21 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool after
       nesting = std::max(0, nesting - 1);
       continue;
     }
-    if (nesting == 0 && event->IsAtFrame() && event->GetOrderKey() == frame &&
-        event->IsAfterPlacedObjectEvents() == afterPlaced)
-      event->CompileEventBody(writer);
+    if (nesting == 0 && event->IsAtFrame() && event->GetOrderKey() == frame) f(*event);
   }
+}
+
+// The frame scripts of a timeline need the script compiler; a timeline
+// whose script cannot be compiled is exported without it, and the export
+// says so.
+// Pass 1 writes the events that run before the frame's objects are placed,
+// pass 3 (`afterPlaced`) those that run after them.
+void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool afterPlaced) {
+  CSymbolScriptLock lock(&timeline);
+  ForEachTopLevelFrameEvent(timeline, frame, [&](CEventObj& event) {
+    if (event.IsAfterPlacedObjectEvents() == afterPlaced) event.CompileEventBody(writer);
+  });
+  const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
   if (!afterPlaced && frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())
     writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
 }
@@ -78,22 +86,7 @@ void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool after
 // are tags of the frame itself, outside its action block.
 void WriteFrameScriptLabels(CSwf* writer, CSymbolObj& timeline, int frame) {
   CSymbolScriptLock lock(&timeline);
-  timeline.EnsureExportEvents();
-  const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
-  int nesting = 0;
-  for (POSITION pos = events.GetHeadPosition(); pos;) {
-    auto* event = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (!event) continue;
-    if (event->IsBlockBegin()) {
-      ++nesting;
-      continue;
-    }
-    if (event->IsBlockEnd()) {
-      nesting = std::max(0, nesting - 1);
-      continue;
-    }
-    if (nesting == 0 && event->IsAtFrame() && event->GetOrderKey() == frame) event->CompileBody1(writer);
-  }
+  ForEachTopLevelFrameEvent(timeline, frame, [&](CEventObj& event) { event.CompileBody1(writer); });
 }
 
 // The first frame of a timeline initialises the variables of the children
