@@ -23,6 +23,9 @@ namespace {
 
 using Stack = SActionImportStack;
 
+// Text units one action list may build on its stack (see ImportActionList).
+constexpr long long kTextBudget = 32ll << 20;
+
 std::vector<CString>& ConstantPool() {
   static std::vector<CString> pool;
   return pool;
@@ -696,7 +699,11 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
   std::vector<SBlock> blocks;
   CActionParentObj* current = container;
   size_t blockEnd = std::numeric_limits<size_t>::max();
-  for (size_t i = 0; i < records.size(); ++i) {
+  // Each record that computes a value copies its operands' texts: a hostile
+  // list could make that quadratic. The texts one list may build are
+  // capped; past the cap the rest of the list is left out.
+  long long budget = kTextBudget;
+  for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
     // One block closes per record: nested blocks that end together close
     // over the next records.
     while (blockEnd != std::numeric_limits<size_t>::max() && i >= blockEnd && !blocks.empty()) {
@@ -707,6 +714,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
     CActionObj* action = nullptr;
     int length = 0;
     ImportActionRecord(records[i], current, action, length, stack);
+    if (!stack.texts.empty()) budget -= stack.texts.back().GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));
       if (!inner) continue;

@@ -198,22 +198,31 @@ CString CSymbolObj::BuildScriptFromEvents() {
 
 namespace {
 
-// One place in a text that is being built: offset and line.
-CScriptPositionInfo PositionIn(const std::u16string& text, int offset) {
-  CScriptPositionInfo p;
-  int line = 1;
-  int lineStart = 0;
-  for (int i = 0; i < offset && i < int(text.size()); ++i) {
-    if (text[size_t(i)] == u'\n') {
-      ++line;
-      lineStart = i + 1;
+// Places in a text that is being built, asked in increasing order: the
+// lines are counted once over the whole text.
+class CPositionCounter {
+ public:
+  explicit CPositionCounter(const std::u16string& text) : m_text(text) {}
+  CScriptPositionInfo At(int offset) {
+    for (; m_at < offset && m_at < int(m_text.size()); ++m_at) {
+      if (m_text[size_t(m_at)] == u'\n') {
+        ++m_line;
+        m_lineStart = m_at + 1;
+      }
     }
+    CScriptPositionInfo p;
+    p.fileLine = p.sourceLine = p.expandedLine = m_line;
+    p.fileOffset = m_lineStart;
+    p.sourceOffset = p.expandedOffset = offset;
+    return p;
   }
-  p.fileLine = p.sourceLine = p.expandedLine = line;
-  p.fileOffset = lineStart;
-  p.sourceOffset = p.expandedOffset = offset;
-  return p;
-}
+
+ private:
+  const std::u16string& m_text;
+  int m_at = 0;
+  int m_line = 1;
+  int m_lineStart = 0;
+};
 
 CString WithoutReturns(CString text) {
   text.Remove(u'\r');
@@ -226,6 +235,7 @@ void CSymbolObj::SetScriptTextFromEvents() {
   CSymbolScriptLock lock(this);
   m_queuedEdits.clear();
   std::u16string text;
+  CPositionCounter counter(text);
   const CDorvoObjList& events = m_editEvents->GetChildren();
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
@@ -243,7 +253,7 @@ void CSymbolObj::SetScriptTextFromEvents() {
     }
     if (text.empty() || text.back() != u'\n') text += u'\n';
     CScriptPositionInfo positions[CEventObj::kPositionCount];
-    for (int i = 0; i < CEventObj::kPositionCount; ++i) positions[i] = PositionIn(text, offsets[i]);
+    for (int i = 0; i < CEventObj::kPositionCount; ++i) positions[i] = counter.At(offsets[i]);
     e->SetScriptPositions(positions);
   }
   m_scriptText = CString(text);

@@ -289,6 +289,18 @@ TEST_F(ActionImport, FrameLoadedTestsHoldTheRecordsOfTheirBlock) {
   }
 }
 
+// A long chain of additions builds ever longer texts: the list stops once
+// its texts pass their cap, and what came before stays.
+TEST_F(ActionImport, TextsOfOneListAreCapped) {
+  Records records = {Op(A::kStop), Var("r"), Var("a")};
+  for (int i = 0; i < 40000; ++i) {
+    records.push_back(Var("b"));
+    records.push_back(Op(A::kAdd2));
+  }
+  records.push_back(Op(A::kSetVariable));
+  EXPECT_EQ(Import(records), "stop();\n");
+}
+
 TEST_F(ActionImport, FrameLabelsBecomeLabelActions) {
   EXPECT_EQ(Import({MakeFrameLabelRecord(CString(u"go"), false), Op(A::kStop)}), "setLabel(\"go\");\nstop();\n");
 }
