@@ -1231,6 +1231,7 @@ CSymbolObj* CSymbolObj::FindChildAt(int option, double x, double y) {
   const CDorvoObjList& children = GetChildren();
   auto fetch = [&](POSITION node) {
     const uintptr_t child = reinterpret_cast<uintptr_t>(children.GetAt(node));
+#pragma GCC unroll 8
     for (size_t i = 0; i < aheadCount; ++i) __builtin_prefetch(reinterpret_cast<const void*>(child + ahead[i]));
     const POSITION after = children.Next(node);
     if (after) __builtin_prefetch(after);
