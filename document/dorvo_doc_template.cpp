@@ -193,9 +193,13 @@ CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CS
   }
   const bool wasOpening = result->IsOpening();
   result->SetOpening(true);
+  bool listAnnounced = false;
   auto fail = [&]() -> CDorvoDoc* {
     result->SetOpening(wasOpening);
     delete created;
+    // Observers heard of the document made for the file: they must not
+    // keep it now that it is gone.
+    if (created && listAnnounced) DocumentActivityObserver::BroadcastDocumentListChanged();
     return nullptr;
   };
   if (!frame && m_factories.frame) {
@@ -228,6 +232,7 @@ CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CS
       }
     }
     DocumentActivityObserver::BroadcastDocumentListChanged();
+    listAnnounced = true;
     if (ok) {
       if (!m_bFrameInitialized && frame) InitialUpdateFrame(frame, result, makeVisible ? TRUE : FALSE);
       windows.ActivateDocument(result);

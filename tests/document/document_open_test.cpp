@@ -70,8 +70,12 @@ class TOpenHooks : public IComponentHookRunner {
 class TOpenListObserver : public DocumentActivityObserver {
  public:
   void OnDocumentClosed(CDocument*) override {}
-  void OnDocumentListChanged() override { ++changes; }
+  void OnDocumentListChanged() override {
+    ++changes;
+    lastCount = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true).size();
+  }
   int changes = 0;
+  size_t lastCount = 0;
 };
 
 class OpenFixture : public testing::Test {
@@ -328,12 +332,15 @@ TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
     EXPECT_FALSE(blank->IsOpening());
     EXPECT_TRUE(m_windows.recent.empty());
 
-    // Without a frame the document made for the file goes again.
+    // Without a frame the document made for the file goes again, and the
+    // observers last hear of the list without it.
     m_windows.hasFrame = false;
     CString error;
+    TOpenListObserver observer;
     EXPECT_EQ(m_tmpl.OpenMovie(CString::FromUtf8(file), true, &error), nullptr);
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(observer.lastCount, 1u);
     m_windows.hasFrame = true;
     delete blank;
   }
