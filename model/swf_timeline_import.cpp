@@ -197,6 +197,15 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       placed.erase(placed.begin() + ptrdiff_t(at));
     }
   }
+  // Objects stay on the display list to the timeline's end, but a frame
+  // that changes nothing makes no effect: without a keyframe on the last
+  // frame the trailing still frames would be lost (a pause at the end of a
+  // looping movie, the frames a script goes to).
+  if (!placed.empty() && GetContentFrameCount() <= last) {
+    SPlaceCharacter& top = placed.back();
+    top.symbol->AddShowKeyframe(last, top.symbol->GetPlaceInfo().startMatrix, top.symbol->GetPlaceInfo().startCx,
+                                true);
+  }
   // Each object stands where it first appeared; a lone show effect at the
   // first frame says nothing the placement does not.
   for (const SFirstState& s : first) {

@@ -192,21 +192,14 @@ struct SKnownDifference {
 };
 
 // A timeline's length comes from its children's effects and its frame
-// events. Last frames that run no script and change nothing on the stage
-// give neither (a frame that empties the stage hides its objects there).
-constexpr const char* kStillFrames = "its last frames carry no script and change nothing; nothing sets their length";
+// events: a timeline whose stage stays empty after its scripts has nothing
+// that could carry its last frames.
+constexpr const char* kEmptyFrames = "its last frames hold no object and no script; nothing carries their length";
 
 constexpr SKnownDifference kKnownDifferences[] = {
-    {"button_properties_special_cases.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"focusrect_swf5.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"goto_execution_order2.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"goto_methods.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"issue_2870.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"mouse_events_visible_enabled.swf", EKnownDifference::kFrameCount, kStillFrames},
+    {"string_paths_eval2.swf", EKnownDifference::kFrameCount, kEmptyFrames},
     {"movieclip_hittest_shapeflag.swf", EKnownDifference::kShapeRecords,
      "the shape output writes a few edges fewer for its long outlines"},
-    {"string_paths_eval2.swf", EKnownDifference::kFrameCount, kStillFrames},
-    {"tell_target_invalid.swf", EKnownDifference::kFrameCount, kStillFrames},
 };
 
 const SKnownDifference* FindKnownDifference(const std::string& file) {
