@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "script/frontend/script_event_parser.h"
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CDocObj, CDorvoObj, VERSIONABLE_SCHEMA | CDocObj::kSchema)
@@ -42,6 +43,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   InstallEffectFactory();
   // And its actions through the action model (the add-action commands).
   InstallActionFactory();
+  // Its scripts become events through the script front end.
+  InstallScriptEventParser();
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);

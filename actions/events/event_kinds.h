@@ -233,11 +233,13 @@ class CEventClass : public CEventAtFrame {
   // name after it; a bare name sets only the class name.
   void SetQualifiedName(const CString& name);
   void SetExtends(const CString& name) { SetHeaderField(m_extends, name); }
+  CString GetImplements() const { return m_implements; }
   void SetImplements(const CString& names) { SetHeaderField(m_implements, names); }
   void SetInterface(bool on) { SetHeaderField(m_interface, on); }
   void SetIntrinsic(bool on) { SetHeaderField(m_intrinsic, on); }
   void SetDynamic(bool on) { SetHeaderField(m_dynamic, on); }
   void SetFinal(bool on) { SetHeaderField(m_final, on); }
+  void SetPublic(bool on) { SetHeaderField(m_public, on); }
   void SetInternal(bool on) { SetHeaderField(m_internal, on); }
   bool IsInterface() const { return m_interface; }
   bool IsIntrinsic() const { return m_intrinsic; }
