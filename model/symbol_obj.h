@@ -849,8 +849,6 @@ class CSymbolObj : public CSimpleSymbolObj {
   void ReportRecordProgress(CArchive& ar);
   // Applies the queued edits; `panelSelection` is updated for the panel.
   void ApplyQueuedEdits();
-  // Copies of the edit list's placed events into the export list.
-  void CopyEditEventsForExport();
   void CollectImports();
   // A visibility word 2 of records before version 19: buttons show all
   // their states.

@@ -244,13 +244,22 @@ void CSymbolObj::SetScriptTextFromEvents() {
     const CString parts[] = {WithoutReturns(e->GetLeadingComment()), WithoutReturns(e->GetHeaderText()),
                              WithoutReturns(e->GetBodyOpenText()), WithoutReturns(e->GetBodyScriptText(0)),
                              WithoutReturns(e->GetBodyCloseText())};
+    // Places as the parser gives them: the body runs from its "{" to the
+    // end of its "}"; an event without braces ends with its header.
     int offsets[CEventObj::kPositionCount];
-    int at = int(text.size());
-    for (int i = 0; i < 5; ++i) {
-      if (i >= 1) offsets[i - 1] = at;
-      text += parts[i].view();
-      at = int(text.size());
-    }
+    text += parts[0].view();
+    offsets[CEventObj::kHeaderBegin] = int(text.size());
+    text += parts[1].view();
+    const int headerEnd = offsets[CEventObj::kHeaderEnd] = int(text.size());
+    const size_t open = parts[2].view().find(u'{');
+    const size_t close = parts[4].view().rfind(u'}');
+    offsets[CEventObj::kBodyBegin] = headerEnd + int(open == std::u16string_view::npos ? 0 : open);
+    text += parts[2].view();
+    text += parts[3].view();
+    offsets[CEventObj::kBodyEnd] = (open == std::u16string_view::npos || close == std::u16string_view::npos)
+                                       ? headerEnd
+                                       : int(text.size() + close + 1);
+    text += parts[4].view();
     if (text.empty() || text.back() != u'\n') text += u'\n';
     CScriptPositionInfo positions[CEventObj::kPositionCount];
     for (int i = 0; i < CEventObj::kPositionCount; ++i) positions[i] = counter.At(offsets[i]);
@@ -307,28 +316,7 @@ void CSymbolObj::EnsureExportEvents() {
       ScriptFrontEnd().ShowStatusMessage(error);
     }
   }
-  // Events made in code stand at their places in the text (any edit of the
-  // text replaces them by what the parser makes): without a parser that
-  // makes events, copies of them are what the text compiles to.
-  if (!m_exportEvents->HasChildren() && m_editEvents->HasChildren()) CopyEditEventsForExport();
   ClearImports();
-}
-
-void CSymbolObj::CopyEditEventsForExport() {
-  const CDorvoObjList& events = m_editEvents->GetChildren();
-  for (POSITION pos = events.GetHeadPosition(); pos;) {
-    auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (!e || !e->HasSourceRange()) continue;
-    CObject* made = e->GetRuntimeClass()->CreateObject();
-    auto* copy = dynamic_cast<CEventObj*>(made);
-    if (!copy) {
-      delete made;
-      continue;
-    }
-    copy->CopyFrom(*e);
-    copy->SetParent(m_exportEvents.get());
-    m_exportEvents->AddChildTail(copy);
-  }
 }
 
 void CSymbolObj::ClearEvents() {

@@ -1,7 +1,7 @@
 // A movie opened from a SWF keeps its scripts as text when saved: loaded into
 // a fresh document, the text becomes events again and the export writes the
 // same frames, frame actions, clip actions and button handlers as the export
-// made from the events of the import.
+// made right after the import.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,17 +98,23 @@ TEST(SavedScriptsTest, ScriptsOfAnImportedMovieExportTheSameAfterSaveAndLoad) {
 
   std::vector<BYTE> before;
   {
-    // The export as the import's own events make it: without a converter
-    // from text, copies of those events are what the export compiles.
-    IScriptFrontEnd none;
-    IScriptFrontEnd* installed = SetScriptFrontEnd(&none);
     CDorvoDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     CString error;
     ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
     before = ExportOf(doc, dir.File("before.swf"));
     ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(dir.File("movie.qmv")), &error)) << error.ToUtf8();
+  }
+  {
+    // What the movie exports as when its scripts do not become events.
+    IScriptFrontEnd none;
+    IScriptFrontEnd* installed = SetScriptFrontEnd(&none);
+    CDorvoDoc bare;
+    CString error;
+    EXPECT_TRUE(bare.OnOpenDocument(CString::FromUtf8(dir.File("movie.qmv")), &error)) << error.ToUtf8();
+    const std::vector<BYTE> without = ExportOf(bare, dir.File("bare.swf"));
     SetScriptFrontEnd(installed);
+    EXPECT_LT(without.size() + 100, before.size());
   }
   CDorvoDoc loaded;
   CString error;

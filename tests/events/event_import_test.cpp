@@ -12,6 +12,7 @@
 #include "actions/events/event_import.h"
 #include "actions/events/event_kinds.h"
 #include "model/event_list.h"
+#include "script/frontend/script_event_parser.h"
 #include "model/sprite_obj.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_codes.h"
@@ -34,6 +35,7 @@ class EventImport : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallActionFactory();
+    InstallScriptEventParser();
     ClearImportConstantPool();
   }
   std::vector<CEventObj*> Events(CEventList& list) {
@@ -59,25 +61,27 @@ TEST_F(EventImport, FrameScriptsArePlacedInTheScriptWrittenFromThem) {
   // Each event reads its own body from the text.
   const std::vector<CEventObj*> events = Events(clip.GetEditEvents());
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0]->GetBodyText().ToUtf8(), "stop();\n");
-  EXPECT_EQ(events[1]->GetBodyText().ToUtf8(), "a = 1;\n");
-  EXPECT_EQ(events[2]->GetBodyText().ToUtf8(), "");
+  EXPECT_EQ(events[0]->GetBodyText().ToUtf8(), "{\nstop();\n}");
+  EXPECT_EQ(events[1]->GetBodyText().ToUtf8(), "{\na = 1;\n}");
+  EXPECT_EQ(events[2]->GetBodyText().ToUtf8(), "{\n}");
   EXPECT_EQ(events[1]->GetHeaderSourceText().ToUtf8(), "onFrame (1)");
   EXPECT_EQ(clip.GetContentFrameCount(), 5);
 
-  // Without a parser the export compiles copies of the placed events.
+  // The export compiles what the text parses into: the same events.
   clip.EnsureExportEvents();
-  const std::vector<CEventObj*> copies = Events(clip.GetExportEvents());
-  ASSERT_EQ(copies.size(), 3u);
-  for (size_t i = 0; i < copies.size(); ++i) {
-    EXPECT_TRUE(copies[i]->IsAtFrame());
-    EXPECT_EQ(copies[i]->GetOrderKey(), events[i]->GetOrderKey());
-    EXPECT_EQ(copies[i]->GetBodyText(), events[i]->GetBodyText());
+  const std::vector<CEventObj*> parsed = Events(clip.GetExportEvents());
+  ASSERT_EQ(parsed.size(), 3u);
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    EXPECT_TRUE(parsed[i]->IsAtFrame());
+    EXPECT_EQ(parsed[i]->GetOrderKey(), events[i]->GetOrderKey());
+    EXPECT_EQ(parsed[i]->GetBodyText(), events[i]->GetBodyText());
+    EXPECT_EQ(parsed[i]->GetHeaderSourceText(), events[i]->GetHeaderSourceText());
   }
 
   // An edit of the text replaces the events by what the parser makes.
   clip.SetScriptText(CString(u"// nothing\n"), false);
-  EXPECT_EQ(clip.GetEditEvents().GetChildCount(), 0);
+  ASSERT_EQ(clip.GetEditEvents().GetChildCount(), 1);
+  EXPECT_TRUE(Events(clip.GetEditEvents())[0]->IsComment());
 }
 
 TEST_F(EventImport, ClipEventBitsNameTheirHandlers) {
@@ -115,9 +119,9 @@ TEST_F(EventImport, EverySetBitOfAClipEventIsOneHandlerWithTheSameActions) {
   EXPECT_TRUE(events[1]->IsEnterFrameEvent());
   EXPECT_TRUE(events[2]->IsSelfForm());
   EXPECT_EQ(events[2]->GetFlags(), 65u << 9);
-  EXPECT_EQ(events[0]->GetBodyText().ToUtf8(), "play();\n");
-  EXPECT_EQ(events[1]->GetBodyText().ToUtf8(), "play();\n");
-  EXPECT_EQ(events[2]->GetBodyText().ToUtf8(), "stop();\n");
+  EXPECT_EQ(events[0]->GetBodyText().ToUtf8(), "{\nplay();\n}");
+  EXPECT_EQ(events[1]->GetBodyText().ToUtf8(), "{\nplay();\n}");
+  EXPECT_EQ(events[2]->GetBodyText().ToUtf8(), "{\nstop();\n}");
 }
 
 }  // namespace
