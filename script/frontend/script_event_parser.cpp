@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
+#include "script/frontend/script_parser.h"
 #include "script/frontend/script_source.h"
 
 namespace {
@@ -880,7 +881,11 @@ int CScriptEventParser::ParseEvents(SScriptEventRun& run, bool queryList) {
         classPending = true;
       }
       if (!HasNoBody(*e) && lx.Token().IsPunctuator(u'{')) {
-        SkipBody(run);
+        if (run.checkOnly) {
+          CheckBody(run, *e);
+        } else {
+          SkipBody(run);
+        }
       } else if (!HasNoBody(*e) && run.checkOnly) {
         Fail(run);
         ReportExpecting(m_lexer, CString(u"{"), FoundText(lx.Token()));
@@ -932,6 +937,31 @@ int CScriptEventParser::ParseEvents(SScriptEventRun& run, bool queryList) {
     fresh.DeleteAllChildren();
   }
   return count;
+}
+
+void CScriptEventParser::CheckBody(SScriptEventRun& run, const CEventObj& e) {
+  CScriptLexer& lx = *m_lexer;
+  lx.m_keepComments = false;
+  CScriptParser parser(m_lexer);
+  CString returnType;
+  if (auto* f = dynamic_cast<const CEventFunction*>(&e)) {
+    returnType = f->GetReturnType();
+    if (returnType == CString(u"Void")) returnType = CString(u"void");
+  }
+  parser.SetExpectedReturnType(returnType);
+  parser.m_inFunction = e.IsFunction();
+  parser.m_inFrameEvent = e.IsAtFrame();
+  parser.m_inFrameOrMouseEvent = e.IsAtFrame() || e.IsOnEvent() || e.IsOnSelfEvent();
+  const CScriptHandle body = parser.ParseStatement();
+  if (body.IsNull()) {
+    Fail(run);
+    return;
+  }
+  if (!returnType.IsEmpty() && returnType != CString(u"void") && returnType != CString(u"*") &&
+      !parser.m_returnedValue) {
+    Fail(run);
+    ReportMustReturnType(m_lexer, returnType);
+  }
 }
 
 void CScriptEventParser::SkipBody(SScriptEventRun& run) {
@@ -986,6 +1016,27 @@ namespace {
 
 class CEventParsingFrontEnd : public IScriptFrontEnd {
  public:
+  bool CheckScriptTextSyntax(const CString& text, CSymbolObj& symbol, CString& message, int& position) override {
+    CScriptSourceReader reader(text);
+    reader.m_expandIncludes = false;
+    reader.Restart();
+    CScriptLexer lexer(&reader);
+    const bool earlier = HasScriptError();
+    if (!earlier) SetScriptErrorSource(symbol.GetFullPath());
+    SScriptEventRun run;
+    run.checkOnly = true;
+    run.object = &symbol;
+    ParseEventsInContext(&lexer, run, false);
+    if (!earlier && HasScriptError()) {
+      if (!run.ok) {
+        message = GetScriptErrorState().errorMessage;
+        position = GetScriptErrorState().sourceOffset;
+      }
+      ClearScriptError();
+    }
+    return run.ok;
+  }
+
   int ParseScriptToEvents(CSymbolObj& symbol, const CString& text, const CString& sourceName, bool exportList,
                           CString& error) override {
     // The events are the blocks of the object's own text: an #include

@@ -65,6 +65,9 @@ class CScriptEventParser {
   void Refuse(SScriptEventRun& run, bool accepted, const CString& word);
   void Step();
   void SkipBody(SScriptEventRun& run);
+  // Check mode: the body parsed as a block, with the event's return type
+  // and context.
+  void CheckBody(SScriptEventRun& run, const CEventObj& e);
   void SkipBalanced(char16_t open, char16_t close);
   // Steps past a header's last token: a comment after it is seen again.
   void StepLast();

@@ -381,3 +381,38 @@ TEST_F(EventParser, TheSplitterCutsPathNameAndArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SCheckCase {
+  const char16_t* text;
+  const char* message;  // null: the text is valid
+};
+
+TEST_F(EventParser, TheSyntaxCheckParsesBodiesAndKeepsNothing) {
+  const SCheckCase cases[] = {
+      {u"onFrame (1) { stop(); }\nfunction f(a):Number { return a + 1; }", nullptr},
+      {u"function f():Number { }", "Number"},
+      {u"function g():Void { return 1; }", "must not return"},
+      {u"onFrame (1) { x = ; }", "Expecting"},
+      {u"onFrame (1) stop();", "{"},
+      {u"class A { var x:Number = 1; function f():Void {} }", nullptr},
+      {u"onFrame (1) { if (a) { b(); }", "}"},
+  };
+  for (const SCheckCase& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    ClearScriptError();
+    CString message;
+    int position = -1;
+    const bool ok = ScriptFrontEnd().CheckScriptTextSyntax(CString(c.text), clip, message, position);
+    EXPECT_EQ(ok, c.message == nullptr) << message.ToUtf8();
+    if (c.message) {
+      EXPECT_NE(message.ToUtf8().find(c.message), std::string::npos) << message.ToUtf8();
+      EXPECT_GE(position, 0);
+    }
+    EXPECT_TRUE(Events().empty());
+    EXPECT_FALSE(HasScriptError());
+  }
+}
+
+}  // namespace
