@@ -24,12 +24,17 @@ inline void ReexportMovie(CDorvoDoc& doc, const std::string& outPath, const std:
   ASSERT_TRUE(again.OpenMemory(swf.data(), swf.size(), CString(u"out.swf")));
 }
 
-inline void ReexportForeignSwf(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
-                               CSwfFile& again) {
-  CDorvoDoc doc;
+// Opens a foreign file as the movie of a new document.
+inline void OpenForeignMovie(CDorvoDoc& doc, const std::string& path) {
   ASSERT_TRUE(doc.OnNewDocument());
   CString error;
   ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+}
+
+inline void ReexportForeignSwf(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
+                               CSwfFile& again) {
+  CDorvoDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
   ReexportMovie(doc, dir.File("out.swf"), artifact, again);
 }
 

@@ -15,6 +15,7 @@
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 #include "../swf/swf_test_util.h"
+#include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
 namespace {
@@ -99,10 +100,9 @@ TEST(SavedScriptsTest, ScriptsOfAnImportedMovieExportTheSameAfterSaveAndLoad) {
   std::vector<BYTE> before;
   {
     CDorvoDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CString error;
-    ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
     before = ExportOf(doc, dir.File("before.swf"));
+    CString error;
     ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(dir.File("movie.qmv")), &error)) << error.ToUtf8();
   }
   {

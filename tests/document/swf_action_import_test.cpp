@@ -70,9 +70,7 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
   kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
 
   CDorvoDoc doc;
-  ASSERT_TRUE(doc.OnNewDocument());
-  CString error;
-  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, doc.GetDocObj()->GetChildren().GetHead());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetScriptText().ToUtf8(),
