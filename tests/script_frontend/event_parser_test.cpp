@@ -319,6 +319,12 @@ TEST_F(EventParser, HostileTextsEndWithoutHanging) {
     const int count = Parse(text);
     EXPECT_LE(count, int(Events().size()));
     EXPECT_EQ(Parse(text, true) < 0, count < 0);
+    // The check parses the bodies too: it ends with the first error.
+    ClearScriptError();
+    CString message;
+    int position = -1;
+    EXPECT_FALSE(ScriptFrontEnd().CheckScriptTextSyntax(CString(text), clip, message, position));
+    EXPECT_FALSE(message.IsEmpty());
   }
 }
 
