@@ -167,11 +167,7 @@ CString CScriptEventParser::ScanExpression(const CString& terminator, bool& sing
       continue;
     }
     bool stop = false;
-    if (depth == 0 && t.newlineBefore && !operandExpected &&
-        (!punct || t.IsPunctuator(u'(') || t.IsPunctuator(u'[') || t.IsPunctuator(u'{') || t.IsPunctuator(u"++") ||
-         t.IsPunctuator(u"--"))) {
-      break;
-    }
+    if (depth == 0 && !operandExpected && t.EndsExpressionAtLineBreak()) break;
     if (t.IsPunctuator(u'(') || t.IsPunctuator(u'{') || t.IsPunctuator(u'[')) {
       (t.IsPunctuator(u'(') ? parens : t.IsPunctuator(u'{') ? braces : brackets)++;
       operandExpected = true;

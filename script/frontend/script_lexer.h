@@ -47,6 +47,17 @@ struct CScriptToken {
   // Punctuators hold no letters: equal ignoring case is equal.
   bool IsPunctuator(const char16_t* text) const { return kind == kPunctuator && TextIs(text); }
   bool IsDirective(const char16_t* text) const;
+  // ")", "}", "]" or ";".
+  bool IsClosingPunctuator() const {
+    return IsPunctuator(u')') || IsPunctuator(u'}') || IsPunctuator(u']') || IsPunctuator(u';');
+  }
+  // Whether an expression that could end here does end at the line break
+  // before this token: a word or literal, or "(", "[", "{", "++", "--".
+  bool EndsExpressionAtLineBreak() const {
+    if (!newlineBefore) return false;
+    return kind != kPunctuator || IsPunctuator(u'(') || IsPunctuator(u'[') || IsPunctuator(u'{') ||
+           IsPunctuator(u"++") || IsPunctuator(u"--");
+  }
 
  private:
   bool TextIs(const char16_t* text) const {

@@ -21,12 +21,7 @@ const CScriptToken& CScriptParser::Tok() const { return m_lexer->Token(); }
 
 void CScriptParser::Next() { m_lexer->NextToken(); }
 
-bool CScriptParser::EndsExpressionAtLineBreak() const {
-  const CScriptToken& t = Tok();
-  if (!t.newlineBefore) return false;
-  return t.kind != CScriptToken::kPunctuator || t.IsPunctuator(u'(') || t.IsPunctuator(u'[') ||
-         t.IsPunctuator(u'{') || t.IsPunctuator(u"++") || t.IsPunctuator(u"--");
-}
+bool CScriptParser::EndsExpressionAtLineBreak() const { return Tok().EndsExpressionAtLineBreak(); }
 
 int CScriptParser::PreviousEnd() const { return m_lexer->OffsetOf(m_lexer->GapStart()); }
 
