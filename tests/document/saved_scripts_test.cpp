@@ -12,6 +12,7 @@
 #include "model/script_bridge.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 #include "../swf/swf_test_util.h"
