@@ -78,11 +78,11 @@ elseif(NOT KOVRIN_DEBUG_INFO STREQUAL "full")
 endif()
 
 # ---- precompiled headers -----------------------------------------------------------
-# Only where the headers outweigh the code: the wx folder libraries (wx.h) and
-# the test programs (GoogleTest). Core files are small beside a precompiled
-# header of the standard library, which costs more to load than it saves.
-# The headers are listed as written in an #include, so the generated header
-# holds no paths of this machine and ccache hits across clones.
+# Two kinds. The core's is the standard headers only (below): they are most of
+# what a core file parses. The wx libraries' (wx.h) and the test programs'
+# (GoogleTest) are larger and come with KOVRIN_PCH. The headers are listed as
+# written in an #include, so the generated header holds no paths of this
+# machine and ccache hits across clones.
 set(KOVRIN_PCH_HEADERS
   <algorithm> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map> <memory> <set>
   <string> <string_view> <unordered_map> <utility> <vector>
