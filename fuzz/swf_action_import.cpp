@@ -19,8 +19,13 @@
 namespace {
 
 void Import(const CActionRecords& records) {
-  CActionParentObj container;
-  ImportActionList(records, &container);
+  {
+    CActionParentObj container;
+    ImportActionList(records, &container);
+  }
+  // A container gives its children up for deletion; free them now, as the
+  // document does after each change.
+  CDorvoObj::DeletePendingObjects();
 }
 
 void ImportTimeline(const CDefineSprite& sprite) {
