@@ -80,8 +80,9 @@ class CPayload {
     while (i < s.size()) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
       int follow = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-      if (follow < 0 || (follow > 0 && c < 0xC2 && follow == 1)) return false;
-      if (i + size_t(follow) >= s.size() + (follow == 0 ? 1 : 0) && follow > 0) return false;
+      // No lead byte, an overlong two-byte form, or cut off by the end.
+      if (follow < 0 || (follow == 1 && c < 0xC2)) return false;
+      if (follow > 0 && i + size_t(follow) >= s.size()) return false;
       for (int k = 1; k <= follow; ++k)
         if ((static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) != 0x80) return false;
       i += size_t(follow) + 1;
@@ -95,24 +96,21 @@ class CPayload {
 
 // ---- texts on the stack --------------------------------------------------------------------
 
-bool Has(const Stack& s, size_t n) { return s.texts.size() >= n && s.kinds.size() >= n; }
+using SEntry = SActionImportEntry;
 
-struct SEntry {
-  CString text;
-  int kind = kImportReference;
-};
+bool Has(const Stack& s, size_t n) { return s.entries.size() >= n; }
+
+// The entry `depth` places below the top (0: the top); the caller checked
+// that it exists.
+const SEntry& Peek(const Stack& s, size_t depth) { return s.entries[s.entries.size() - 1 - depth]; }
 
 SEntry Pop(Stack& s) {
-  SEntry e{s.texts.back(), s.kinds.back()};
-  s.texts.pop_back();
-  s.kinds.pop_back();
+  SEntry e = std::move(s.entries.back());
+  s.entries.pop_back();
   return e;
 }
 
-void Push(Stack& s, const CString& text, int kind) {
-  s.texts.push_back(text);
-  s.kinds.push_back(kind);
-}
+void Push(Stack& s, const CString& text, int kind) { s.entries.push_back(SEntry{text, kind}); }
 
 // An operand as it stands in an expression: string literals quoted.
 CString Operand(const SEntry& e) { return e.kind == kImportStringLiteral ? EscapeScriptString(e.text) : e.text; }
@@ -429,10 +427,6 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
   using namespace SwfAction;
   action = nullptr;
   blockLength = 0;
-  if (s.texts.size() != s.kinds.size()) {
-    s.texts.clear();
-    s.kinds.clear();
-  }
   const BYTE code = record.code;
   if (const SBinary* op = FindBinary(code)) {
     if (!Has(s, 2)) return;
@@ -553,9 +547,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kCallFunction:
     case kNewObject: {
       if (!Has(s, 2)) return;
-      const SEntry name = s.texts.empty() ? SEntry{} : SEntry{s.texts.back(), s.kinds.back()};
-      const SEntry count{s.texts[s.texts.size() - 2], s.kinds[s.kinds.size() - 2]};
-      const int n = CountOf(count);
+      const SEntry name = Peek(s, 0);
+      const int n = CountOf(Peek(s, 1));
       if (!Has(s, 2 + size_t(n))) return;
       Pop(s);
       Pop(s);
@@ -567,10 +560,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     }
     case kCallMethod: {
       if (!Has(s, 3)) return;
-      const size_t top = s.texts.size();
-      const SEntry method{s.texts[top - 1], s.kinds[top - 1]};
-      const SEntry object{s.texts[top - 2], s.kinds[top - 2]};
-      const int n = CountOf(SEntry{s.texts[top - 3], s.kinds[top - 3]});
+      const SEntry method = Peek(s, 0);
+      const SEntry object = Peek(s, 1);
+      const int n = CountOf(Peek(s, 2));
       if (!Has(s, 3 + size_t(n))) return;
       Pop(s);
       Pop(s);
@@ -585,7 +577,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     }
     case kInitArray: {
       if (!Has(s, 1)) return;
-      const int n = CountOf(SEntry{s.texts.back(), s.kinds.back()});
+      const int n = CountOf(Peek(s, 0));
       if (!Has(s, 1 + size_t(n))) return;
       Pop(s);
       CString elements;
@@ -597,8 +589,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // Each property is a value with its name above it; the last pushed
       // property is on top.
       if (!Has(s, 1)) return;
-      const int n = CountOf(SEntry{s.texts.back(), s.kinds.back()});
-      if (n > int(s.texts.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
+      const int n = CountOf(Peek(s, 0));
+      if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
       Pop(s);
       CString entries;
       for (int i = 0; i < n; ++i) {
@@ -704,8 +696,8 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
   // capped; past the cap the rest of the list is left out.
   long long budget = kTextBudget;
   for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
-    // One block closes per record: nested blocks that end together close
-    // over the next records.
+    // Every block that ends before this record closes first, the innermost
+    // first.
     while (blockEnd != std::numeric_limits<size_t>::max() && i >= blockEnd && !blocks.empty()) {
       current = blocks.back().container;
       blockEnd = blocks.back().end;
@@ -714,7 +706,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
     CActionObj* action = nullptr;
     int length = 0;
     ImportActionRecord(records[i], current, action, length, stack);
-    if (!stack.texts.empty()) budget -= stack.texts.back().GetLength();
+    if (!stack.entries.empty()) budget -= stack.entries.back().text.GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));
       if (!inner) continue;

@@ -15,11 +15,16 @@ struct CActionRecord;
 class CActionObj;
 class CActionParentObj;
 
-// The expression stack of one action list: the script text of each value
-// and how it may be used (see EActionImportKind).
+// One value on the expression stack: its script text and how it may be
+// used (see EActionImportKind).
+struct SActionImportEntry {
+  CString text;
+  int kind = 0;
+};
+
+// The expression stack of one action list.
 struct SActionImportStack {
-  std::vector<CString> texts;
-  std::vector<int> kinds;
+  std::vector<SActionImportEntry> entries;
 };
 
 // How a text on the stack may be used.

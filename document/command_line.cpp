@@ -102,7 +102,7 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
     return 2;
   }
   if (input.IsEmpty()) {
-    AfxMessageBox(FormatString(20005u, CString(u"-"), LoadString(7814)), MB_OK | MB_ICONERROR);
+    AfxMessageBox(CannotOpenMessage(CString(u"-"), CString()), MB_OK | MB_ICONERROR);
     return 2;
   }
   // The movie opens as in the window: through the movie template, without
@@ -111,8 +111,7 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
   CString error;
   CDorvoDoc* doc = movies.OpenMovie(input, false, &error);
   if (!doc) {
-    if (error.IsEmpty()) error = LoadString(7814);
-    AfxMessageBox(FormatString(20005u, input, error), MB_OK | MB_ICONERROR);
+    AfxMessageBox(CannotOpenMessage(input, error), MB_OK | MB_ICONERROR);
     return 1;
   }
   std::unique_ptr<CDorvoDoc> owned(doc);

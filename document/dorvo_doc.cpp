@@ -217,8 +217,7 @@ BOOL CDorvoDoc::OnNewDocument() {
         fromTemplate = true;
       } else {
         g_failedTemplate = FailedTemplate{templatePath, stamp, true};
-        AfxMessageBox(FormatString(kCannotOpenText, templatePath, error.IsEmpty() ? LoadString(kUnableToReadText) : error),
-                      MB_OK | MB_ICONWARNING);
+        AfxMessageBox(CannotOpenMessage(templatePath, error), MB_OK | MB_ICONWARNING);
       }
     }
   }
@@ -373,6 +372,10 @@ bool CDorvoDoc::AreComponentEventsSuppressed() { return g_componentEventsSuppres
 // A counter rather than a clock: two activations in one clock tick still
 // have an order.
 void CDorvoDoc::TouchActivationTime() { m_activationTime = ++g_activationClock; }
+CString CannotOpenMessage(const CString& path, const CString& reason) {
+  return FormatString(kCannotOpenText, path, reason.IsEmpty() ? LoadString(kUnableToReadText) : reason);
+}
+
 void CDorvoDoc::TouchOpenTime() { m_openTime = ++g_activationClock; }
 
 bool CDorvoDoc::CanCloseMovie() { return !m_bUnclosable && m_pRoot && m_pRoot->HasChildren(); }

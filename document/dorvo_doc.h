@@ -157,6 +157,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   unsigned long long m_openTime = 0;
 };
 
+// The message for a file that cannot be opened: its path and the reason
+// (string 7814, "unable to read", when none is known).
+CString CannotOpenMessage(const CString& path, const CString& reason);
+
 // While one is open, opened files do not join the recent-file list.
 class RecentListSuppressScope {
  public:

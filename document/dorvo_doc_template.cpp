@@ -17,7 +17,6 @@ namespace {
 
 constexpr UINT kUnableToReadText = 7814;
 constexpr UINT kStartupScreenText = 7761;
-constexpr UINT kCannotOpenText = 20005;
 
 // Every live movie template: the application's open movies are theirs.
 std::vector<DorvoDocTemplate*> g_movieTemplates;
@@ -130,8 +129,7 @@ CDocument* DorvoDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisi
   CDorvoDoc* doc = OpenMovie(path, makeVisible != FALSE, &error);
   if (!doc) {
     const CString shown = m_pReopenTarget ? m_pReopenTarget->GetPathName() : NormalizeOpenPath(path);
-    AfxMessageBox(FormatString(kCannotOpenText, shown, error.IsEmpty() ? LoadString(kUnableToReadText) : error),
-                  MB_OK | MB_ICONERROR);
+    AfxMessageBox(CannotOpenMessage(shown, error), MB_OK | MB_ICONERROR);
   }
   return doc;
 }

@@ -337,15 +337,9 @@ void CEventObj::FlattenTexts() {
 // Header
 
 CString CEventObj::GetMouseHeaderText() const {
-  static const struct {
-    DWORD mask;
-    const char16_t* name;
-  } kConditions[] = {{kEventRollOver, u"rollOver"},        {kEventRollOut, u"rollOut"},   {kEventPress, u"press"},
-                     {kEventRelease, u"release"},          {kEventDragOut, u"dragOut"},   {kEventDragOver, u"dragOver"},
-                     {kEventReleaseOutside, u"releaseOutside"}};
   CString s(IsSelfForm() ? u"onSelfEvent (" : u"on (");
   const char16_t* separator = u"";
-  for (const auto& c : kConditions) {
+  for (const SMouseCondition& c : kMouseConditions) {
     if ((m_flags & c.mask) == 0) continue;
     s += CString(separator) + CString(c.name);
     separator = u",";

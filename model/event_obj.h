@@ -34,6 +34,18 @@ enum : DWORD {
   kEventKeyMask = 0xFE00,
 };
 
+// The names of the button transitions in a mouse handler's header, in the
+// order the header lists them.
+struct SMouseCondition {
+  DWORD mask;
+  const char16_t* name;
+};
+inline constexpr SMouseCondition kMouseConditions[] = {
+    {kEventRollOver, u"rollOver"}, {kEventRollOut, u"rollOut"},   {kEventPress, u"press"},
+    {kEventRelease, u"release"},   {kEventDragOut, u"dragOut"},   {kEventDragOver, u"dragOver"},
+    {kEventReleaseOutside, u"releaseOutside"},
+};
+
 // The key of a keyPress condition as the header writes it ("\"<Enter>\"",
 // quotes included); empty when the flags hold no key or an unnamed one.
 CString GetKeyPressKeyName(DWORD flags);

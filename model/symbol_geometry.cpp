@@ -339,8 +339,11 @@ void ViewChainValues(const CSymbolObj* symbol, bool usePendingTransform, double 
   ValueArraySink values;
   WalkMatrixChain(symbol, true, true, usePendingTransform, doc, openSprite, true, values, symbol);
   if (values.needsFull) {
+    // As AccumulateMatrix(valuesOnly) does then: the chain again, each
+    // factor through the matrix product.
     CMatrix3 m;
-    AccumulateMatrix(symbol, m, true, true, usePendingTransform, true);
+    ValuesSink sink{m};
+    WalkMatrixChain(symbol, true, true, usePendingTransform, doc, openSprite, true, sink, symbol);
     std::copy(m.Values(), m.Values() + 9, out);
     return;
   }

@@ -20,7 +20,6 @@ bool CDorvoApp::OnInit() {
 }
 
 bool CDorvoApp::ProcessShellCommand(const CDorvoCommandLineInfo& info) {
-  if (info.m_nShellCommand != CDorvoCommandLineInfo::FileNew) mDocumentFromCommandLine = true;
   if (info.m_nShellCommand == CDorvoCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
     return m_pMovies->OpenDocumentFile(info.m_strFileName) != nullptr;
   return m_pMovies->OpenDocumentFile(CString()) != nullptr;

@@ -26,6 +26,4 @@ class CDorvoApp : public CXWinApp {
  private:
   CDorvoCommandLineInfo m_info;
   std::unique_ptr<CMovieDocuments> m_pMovies;
-  // A file was named on the command line: no template offer at start-up.
-  bool mDocumentFromCommandLine = false;
 };

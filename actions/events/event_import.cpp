@@ -35,8 +35,6 @@ bool ImportFrameScriptHook(CSymbolObj& timeline, int frame, const std::vector<CA
   return ImportFrameScriptEvent(timeline, frame, records) != nullptr;
 }
 
-constexpr unsigned kKeyShift = 9;  // key codes stand above the condition bits
-
 }  // namespace
 
 CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
@@ -56,12 +54,12 @@ SClipEventKind ClipEventKindOf(unsigned bit, unsigned keyCode) {
     case 0x1:
     case 0x200: k.kind = SClipEventKind::kLoad; break;
     case 0x2: k.kind = SClipEventKind::kEnterFrame; break;
-    case 0x8: mouse(435); break;
-    case 0x10: mouse(436); break;
-    case 0x20: mouse(72); break;
+    case 0x8: mouse(435); break;   // mouse move
+    case 0x10: mouse(436); break;  // mouse down
+    case 0x20: mouse(72); break;   // mouse up
     case 0x40:
     case 0x80:
-    case 0x20000: mouse(keyCode << kKeyShift); break;
+    case 0x20000: mouse(keyCode << kEventKeyShift); break;
     case 0x400: mouse(kEventPress); break;
     case 0x800: mouse(kEventRelease); break;
     case 0x1000: mouse(kEventReleaseOutside); break;

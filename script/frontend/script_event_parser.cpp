@@ -1,6 +1,7 @@
 #include "script/frontend/script_event_parser.h"
 
 #include "actions/events/event_kinds.h"
+#include "model/event_obj.h"
 #include "model/event_list.h"
 #include "model/model_services.h"
 #include "model/script_bridge.h"
@@ -31,15 +32,6 @@ struct SModifierWord {
 constexpr SModifierWord kModifierWords[] = {
     {u"dynamic", kModDynamic}, {u"intrinsic", kModIntrinsic}, {u"native", kModNative},
     {u"final", kModFinal},     {u"override", kModOverride},   {u"static", kModStatic},
-};
-
-struct SMouseName {
-  const char16_t* name;
-  DWORD bits;
-};
-constexpr SMouseName kMouseNames[] = {
-    {u"rollOver", 0x1}, {u"rollOut", 0x2},    {u"press", 0x4},          {u"release", 0x8},
-    {u"dragOut", 0x110}, {u"dragOver", 0xA0}, {u"releaseOutside", 0x40},
 };
 
 bool IsHeaderKeyword(const CScriptToken& t) {
@@ -364,14 +356,14 @@ CEventObj* CScriptEventParser::ParseOnHeader(SScriptEventRun& run, bool self) {
         mask |= ParseKeyPressKey(literal ? value.ToString() : keyText);
         continue;
       }
-      const SMouseName* found = nullptr;
+      const SMouseCondition* found = nullptr;
       if (t.IsIdentifier()) {
-        for (const SMouseName& m : kMouseNames) {
+        for (const SMouseCondition& m : kMouseConditions) {
           if (t.IsIdentifierNoCase(m.name)) found = &m;
         }
       }
       if (!found) break;
-      mask |= found->bits;
+      mask |= found->mask;
       if (object) {
         Refuse(run, self ? object->AcceptsEventCategory5() : object->AcceptsEventCategory4(), CString(found->name));
       }
@@ -800,8 +792,6 @@ bool HasNoBody(const CEventObj& e) {
          e.IsDeclaration() || e.IsClass();
 }
 
-void ResetAndDelete(CEventObj* e) { DiscardEvent(e); }
-
 // Moves the events of `fresh` into `target` place by place: an event of the
 // same kind at the same place takes the new fields and stays.
 void MergeEvents(CEventList& target, CEventList& fresh, bool queryList) {
@@ -822,13 +812,13 @@ void MergeEvents(CEventList& target, CEventList& fresh, bool queryList) {
       auto* current = DYNAMIC_DOWNCAST(CEventObj, o);
       if (current && current->GetRuntimeClass() == e->GetRuntimeClass()) {
         current->CopyFrom(*e);
-        ResetAndDelete(e);
+        DiscardEvent(e);
         if (!queryList) ModelServices().TreesRefreshObject(current);
         continue;
       }
       target.ReplaceChildAt(here, e);
       if (current) {
-        ResetAndDelete(current);
+        DiscardEvent(current);
       } else {
         delete o;
       }
@@ -844,7 +834,7 @@ void MergeEvents(CEventList& target, CEventList& fresh, bool queryList) {
     pos = old.Next(here);
     target.RemoveChildAtPosition(here);
     if (auto* e = DYNAMIC_DOWNCAST(CEventObj, o)) {
-      ResetAndDelete(e);
+      DiscardEvent(e);
     } else {
       delete o;
     }
@@ -891,7 +881,7 @@ int CScriptEventParser::ParseEvents(SScriptEventRun& run, bool queryList) {
       ReportExpecting(m_lexer, CString(u"}"), FoundText(lx.Token()));
     }
     positions[CEventObj::kBodyEnd] = lx.GapStart();
-    if (e && e->IsFunction() == false && HasNoBody(*e)) positions[CEventObj::kBodyEnd] = positions[CEventObj::kHeaderEnd];
+    if (e && HasNoBody(*e)) positions[CEventObj::kBodyEnd] = positions[CEventObj::kHeaderEnd];
     lx.m_keepComments = !queryList;
     while (lx.Token().IsPunctuator(u';')) Step();
     if (e) e->SetScriptPositions(positions);
@@ -1010,46 +1000,50 @@ void SplitTargetCallText(const CString& text, CScriptEventParser::STargetCall& o
 
 namespace {
 
+// Parses the events of `text`, the object's own blocks only (an #include
+// stays one event and its file is not read here), under a report of its
+// own: a report an earlier run left waiting is not ours to take or clear.
+// True when this run reported an error, given in `message` and `position`.
+bool ParseOwnText(const CString& text, const CString& sourceName, SScriptEventRun& run, bool queryList, int& result,
+                  CString& message, int& position) {
+  CScriptSourceReader reader(text);
+  reader.m_expandIncludes = false;
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  const bool earlier = HasScriptError();
+  if (!earlier) SetScriptErrorSource(sourceName);
+  result = ParseEventsInContext(&lexer, run, queryList);
+  if (earlier || !HasScriptError()) return false;
+  message = GetScriptErrorState().errorMessage;
+  position = GetScriptErrorState().sourceOffset;
+  ClearScriptError();
+  return true;
+}
+
 class CEventParsingFrontEnd : public IScriptFrontEnd {
  public:
   bool CheckScriptTextSyntax(const CString& text, CSymbolObj& symbol, CString& message, int& position) override {
-    CScriptSourceReader reader(text);
-    reader.m_expandIncludes = false;
-    reader.Restart();
-    CScriptLexer lexer(&reader);
-    const bool earlier = HasScriptError();
-    if (!earlier) SetScriptErrorSource(symbol.GetFullPath());
     SScriptEventRun run;
     run.checkOnly = true;
     run.object = &symbol;
-    ParseEventsInContext(&lexer, run, false);
-    if (!earlier && HasScriptError()) {
-      if (!run.ok) {
-        message = GetScriptErrorState().errorMessage;
-        position = GetScriptErrorState().sourceOffset;
-      }
-      ClearScriptError();
+    int result = 0;
+    CString reported;
+    int at = -1;
+    if (ParseOwnText(text, symbol.GetFullPath(), run, false, result, reported, at) && !run.ok) {
+      message = reported;
+      position = at;
     }
     return run.ok;
   }
 
   int ParseScriptToEvents(CSymbolObj& symbol, const CString& text, const CString& sourceName, bool exportList,
                           CString& error) override {
-    // The events are the blocks of the object's own text: an #include
-    // stays one event and its file is not read here.
-    CScriptSourceReader reader(text);
-    reader.m_expandIncludes = false;
-    reader.Restart();
-    CScriptLexer lexer(&reader);
-    // A report of an earlier run still waiting to be shown is not ours to
-    // take or clear.
-    const bool earlier = HasScriptError();
-    if (!earlier) SetScriptErrorSource(sourceName);
-    const int result = ::ParseScriptToEvents(&lexer, &symbol, exportList);
-    if (!earlier && HasScriptError()) {
-      error = GetScriptErrorState().errorMessage;
-      ClearScriptError();
-    }
+    SScriptEventRun run;
+    run.object = &symbol;
+    int result = 0;
+    CString reported;
+    int at = -1;
+    if (ParseOwnText(text, sourceName, run, exportList, result, reported, at)) error = reported;
     return result;
   }
 };

@@ -182,4 +182,25 @@ inline std::vector<BYTE> RecordWithOwnPart(CActionObj& modern, size_t modernOwnP
   return bytes;
 }
 
+// An older stored layout of the frame fields of a goto or a frame-loaded
+// test: its version byte, the fields it writes after it, and what the
+// loaded action shows.
+struct SOlderFrameCase {
+  const char* what;
+  BYTE version;
+  std::function<void(CArchive&)> fields;
+  const char16_t* scene;
+  int mode;
+  const char16_t* frame;
+  bool legacy;
+};
+
+template <class T>
+void ExpectOlderFrame(const T& back, const SOlderFrameCase& c) {
+  EXPECT_EQ(back.GetScene(), CString(c.scene));
+  EXPECT_EQ(back.GetFrameMode(), c.mode);
+  EXPECT_EQ(back.GetFrameText(), CString(c.frame));
+  EXPECT_EQ(back.IsLegacyScene(), c.legacy);
+}
+
 }  // namespace kovrin::test

@@ -281,16 +281,7 @@ TEST(ActionKindRecords, OlderGotoLayouts) {
   // The modern goto's own part: version byte, empty scene, mode, empty
   // frame, play.
   const size_t gotoPart = 1 + 4 + 4 + 4 + 4;
-  struct Case {
-    const char* what;
-    BYTE version;
-    std::function<void(CArchive&)> fields;
-    const char16_t* scene;
-    int mode;
-    const char16_t* frame;
-    bool legacy;
-  };
-  const Case cases[] = {
+  const SOlderFrameCase cases[] = {
       {"version 1, one frame back", 1,
        [](CArchive& ar) { ar << CString(u"_NEXT_SCENE_") << int32_t(3) << int32_t(0) << CString() << int32_t(1); },
        u"<next scene>", 2, u"-1", true},
@@ -312,7 +303,7 @@ TEST(ActionKindRecords, OlderGotoLayouts) {
        },
        u"", 1, u"_1st", false},
   };
-  for (const Case& c : cases) {
+  for (const SOlderFrameCase& c : cases) {
     SCOPED_TRACE(c.what);
     CActionGotoFrame modern;
     auto back = LoadActionRecord<CActionGotoFrame>(RecordWithOwnPart(modern, gotoPart, [&](CArchive& ar) {
@@ -320,10 +311,7 @@ TEST(ActionKindRecords, OlderGotoLayouts) {
       c.fields(ar);
     }));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetScene(), CString(c.scene));
-    EXPECT_EQ(back->GetFrameMode(), c.mode);
-    EXPECT_EQ(back->GetFrameText(), CString(c.frame));
-    EXPECT_EQ(back->IsLegacyScene(), c.legacy);
+    ExpectOlderFrame(*back, c);
   }
 }
 

@@ -258,16 +258,7 @@ TEST(TargetBlockRecords, RoundTripByteForByteWithTheirBlocks) {
 }
 
 TEST(TargetBlockRecords, OlderFrameLoadedLayouts) {
-  struct Case {
-    const char* what;
-    BYTE version;
-    std::function<void(CArchive&)> fields;
-    const char16_t* scene;
-    int mode;
-    const char16_t* frame;
-    bool legacy;
-  };
-  const Case cases[] = {
+  const SOlderFrameCase cases[] = {
       {"version 0 holds nothing", 0, [](CArchive&) {}, u"", 0, u"", true},
       {"version 1, frames counted from 0", 1,
        [](CArchive& ar) { ar << CString() << int32_t(0) << int32_t(0) << CString(); }, u"", 0, u"1", true},
@@ -304,14 +295,11 @@ TEST(TargetBlockRecords, OlderFrameLoadedLayouts) {
        },
        u"", 0, u"8", false},
   };
-  for (const Case& c : cases) {
+  for (const SOlderFrameCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto back = LoadFrameLoaded(c.version, c.fields);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetScene(), CString(c.scene));
-    EXPECT_EQ(back->GetFrameMode(), c.mode);
-    EXPECT_EQ(back->GetFrameText(), CString(c.frame));
-    EXPECT_EQ(back->IsLegacyScene(), c.legacy);
+    ExpectOlderFrame(*back, c);
   }
 }
 

@@ -419,8 +419,9 @@ TEST_F(OpenFixture, CloseAllAsksForEachChangedMovieAndCancelStops) {
     EXPECT_EQ(saved, c.saved);
     // What stays open keeps its changes.
     for (CDocument* d : m_tmpl.GetDocuments())
-      if (auto* doc = static_cast<CDorvoDoc*>(d); doc->GetPathName().GetLength() && doc->IsModified())
+      if (auto* doc = static_cast<CDorvoDoc*>(d); doc->GetPathName().GetLength() && doc->IsModified()) {
         EXPECT_GE(doc->GetDocObj()->GetFrameRate(), 51);
+      }
     EXPECT_TRUE(m_services->messageAnswers.empty());
     m_services->messageAnswers.clear();
     for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
@@ -517,11 +518,15 @@ TEST_F(TemplateFixture, ANewMovieComesFromTheDefaultTemplateWhenOneIsToBeUsed) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), CString(c.title));
     EXPECT_EQ(doc->CanCloseMovie(), c.scene);
-    if (c.frameRate) EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), c.frameRate);
+    if (c.frameRate) {
+      EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), c.frameRate);
+    }
     // A template gives content, never its file: the movie is untitled.
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
     EXPECT_FALSE(doc->IsModified());
-    if (c.scene) EXPECT_EQ(doc->GetDocObj()->GetName(), CString(c.title));
+    if (c.scene) {
+      EXPECT_EQ(doc->GetDocObj()->GetName(), CString(c.title));
+    }
     for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
   }
 }
@@ -536,7 +541,9 @@ TEST_F(TemplateFixture, ADamagedTemplateIsReportedOnceUntilItChanges) {
     CDorvoDoc* doc = NewMovie();
     EXPECT_NE(doc, nullptr);
     // Whatever the template, a movie to work on.
-    if (doc) EXPECT_TRUE(doc->CanCloseMovie());
+    if (doc) {
+      EXPECT_TRUE(doc->CanCloseMovie());
+    }
     delete doc;
     return m_services->messages.size();
   };

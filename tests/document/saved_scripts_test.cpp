@@ -24,14 +24,6 @@ namespace {
 using namespace swfbytes;
 using swftest::Put32;
 
-Bytes SavedScriptsDoAction(const Bytes& actions) {
-  Bytes body = actions;
-  body.push_back(0);
-  Bytes tag;
-  PutTag(tag, 12, body);
-  return tag;
-}
-
 // A movie clip (a square inside) placed with a load and an enterFrame
 // handler.
 Bytes PlaceWithClipActions(int depth, int id) {
@@ -93,8 +85,8 @@ TEST(SavedScriptsTest, ScriptsOfAnImportedMovieExportTheSameAfterSaveAndLoad) {
       6, 2,
       Join({Square(1, 10, 20, 100), Sprite(2, 1, Join({Place(1, 1, 0, 0), ShowFrame(), End()})),
             ButtonWithReleaseHandler(3, 1), PlaceWithClipActions(1, 2), Place(2, 3, 200, 0),
-            SavedScriptsDoAction({0x96, 0x06, 0x00, 0x00, 'k', 0x00, 0x00, '2', 0x00, 0x1D}), ShowFrame(),
-            SavedScriptsDoAction({0x07}), ShowFrame(), End()}));
+            DoAction({0x96, 0x06, 0x00, 0x00, 'k', 0x00, 0x00, '2', 0x00, 0x1D}), ShowFrame(),
+            DoAction({0x07}), ShowFrame(), End()}));
   const std::string path = dir.File("scripts.swf");
   kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
 

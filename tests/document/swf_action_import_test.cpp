@@ -23,14 +23,6 @@ namespace {
 
 using namespace swfbytes;
 
-Bytes DoAction(const Bytes& actions) {
-  Bytes body = actions;
-  body.push_back(0);
-  Bytes tag;
-  PutTag(tag, 12, body);
-  return tag;
-}
-
 Bytes FrameLabel(const std::string& label) {
   Bytes body(label.begin(), label.end());
   body.push_back(0);

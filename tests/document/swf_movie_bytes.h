@@ -116,6 +116,15 @@ inline Bytes Remove(int depth) {
   return tag;
 }
 
+// A DoAction tag running the action records (the end code is added).
+inline Bytes DoAction(const Bytes& actions) {
+  Bytes body = actions;
+  body.push_back(0);
+  Bytes tag;
+  PutTag(tag, 12, body);
+  return tag;
+}
+
 inline Bytes ShowFrame() {
   Bytes tag;
   PutTag(tag, 1, {});
