@@ -3,6 +3,7 @@
 // the uses and removal of shared content.
 #include <functional>
 
+#include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
@@ -98,7 +99,8 @@ void CDorvoObj::RelinkAssets(const CString& referenceFile) {
     }
     const int length = array->GetMember(CString(u"length")).ToInt();
     std::vector<CQJValue> kept;
-    for (int k = 0; k < length; ++k) {
+    // Missing elements name no file: only the present ones are looked at.
+    for (int k : PresentElementIndexes(*array, length)) {
       const CQJValue element = array->GetMember(FormatInt(k));
       const CQJValue path = element.GetMember(CString(u"name"));
       if (SourceFileExists(path.ToString(), referenceFile)) kept.push_back(element);

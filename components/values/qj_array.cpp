@@ -1,5 +1,6 @@
 #include "components/values/qj_array.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/numtext.h"
@@ -43,7 +44,7 @@ bool CQJArray::CanonicalElementName(const CString& name, CString& out, long long
     else return false;
     if (d >= base) return false;
     v = v * base + d;
-    if (v > 0x7FFFFFFFLL) return false;
+    if (v > kMaxIndex) return false;
   }
   index = negative ? -v : v;
   out = CString(std::to_string(index).c_str());
@@ -91,12 +92,22 @@ void CQJArray::LoadProperties(CArchive& ar) {
 }
 
 CString CQJArray::ToString() const {
+  // The separators of the missing elements between two present ones go in
+  // as one run.
   CString out;
-  for (int i = 0; i < m_length; ++i) {
-    if (i) out += u",";
+  int commas = 0;  // element i follows the i-th separator
+  auto separators = [&](int upTo) {
+    const int n = std::min(upTo - commas, kMaxArrayTextLength - out.GetLength());
+    if (n > 0) out.str().append(size_t(n), u',');
+    commas = upTo;
+  };
+  for (int i : PresentElementIndexes(*this, m_length)) {
+    separators(i);
+    if (out.GetLength() >= kMaxArrayTextLength) return out;
     CQJValue v;
     if (GetProperty(ScriptElementName(i), v, true) && !v.IsUndefined()) out += v.ToString();
   }
+  if (m_length > 0) separators(m_length - 1);
   return out;
 }
 
@@ -109,6 +120,20 @@ CQJValue CQJArray::GetElement(int index) const {
 void CQJArray::SetElement(int index, const CQJValue& value) { SetProperty(ScriptElementName(index), value, false); }
 
 CString ScriptElementName(int index) { return CString(std::to_string(index).c_str()); }
+
+std::vector<int> PresentElementIndexes(const CQJObjectBase& array, int length) {
+  std::vector<CString> names;
+  array.GetAllPropertyNames(names);
+  std::vector<int> indexes;
+  for (const CString& name : names) {
+    CString canonical;
+    long long index = 0;
+    if (CQJArray::CanonicalElementName(name, canonical, index) && canonical == name && index >= 0 && index < length)
+      indexes.push_back(int(index));
+  }
+  std::sort(indexes.begin(), indexes.end());
+  return indexes;
+}
 
 CQJObjectHandle GetScriptGlobalObject() {
   CQJObjectHandle h;

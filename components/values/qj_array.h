@@ -2,7 +2,9 @@
 // whose elements are properties named by their decimal index, with a length
 // kept one above the highest index written and shown as "length". Names
 // that read as an integer (decimal, "0x" hexadecimal, octal after a leading
-// zero, with a sign) name elements and are kept in decimal form.
+// zero, with a sign) name elements and are kept in decimal form; the length
+// is a signed 32-bit integer, so the highest element index is 2147483646
+// (a larger name is an ordinary property).
 //
 // The array methods (push, sort, ...) belong to the engine's method
 // dispatch; this class holds the elements and their length.
@@ -33,6 +35,8 @@ class CQJArray : public CQJObject {
 
   // The decimal form of an element name; false for other names.
   static bool CanonicalElementName(const CString& name, CString& out, long long& index);
+  // The highest element index.
+  static constexpr long long kMaxIndex = 0x7FFFFFFE;
 
  private:
   void WriteLength();
@@ -46,3 +50,13 @@ CQJObjectHandle GetScriptGlobalObject();
 CQJObjectHandle GetScriptGlobalArray();
 // The array's element i as text, the property name of element i.
 CString ScriptElementName(int index);
+
+// The indexes from 0 to length - 1 that name a property of `array`, in
+// ascending order: walking them costs what the array holds, not its length
+// (one element at index 2e9 makes a length of 2e9).
+std::vector<int> PresentElementIndexes(const CQJObjectBase& array, int length);
+
+// Texts made from an array (its string and source forms) stop growing at
+// this many units: an array of one element at a huge index would otherwise
+// ask for gigabytes of separators.
+constexpr int kMaxArrayTextLength = 1 << 24;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "components/values/qj_classes.h"
+
 namespace {
 
 QJAccessorRunner g_accessorRunner = nullptr;
@@ -32,9 +34,9 @@ void SetQJAccessorRunner(QJAccessorRunner runner) { g_accessorRunner = runner; }
 void RegisterQJObjectFactory(int classCode, QJObjectFactory factory) { Factories()[classCode] = factory; }
 
 CQJObjectBase* CreateQJObjectForCode(int classCode) {
-  if (classCode == 3 && !Factories().count(3)) return new CQJObject(nullptr);
   auto it = Factories().find(classCode);
-  return it == Factories().end() || !it->second ? nullptr : it->second();
+  if (it != Factories().end() && it->second) return it->second();
+  return CreateStoredQJObject(classCode);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,6 +128,10 @@ void CQJObjectBase::SetConstructor(const CQJObjectHandle& h) {
   const SQJPropertyValue* e = FindEntry(CString(u"constructor"));
   if (e && e->value.IsObject() && e->value.ToObjectHandle() == h) return;
   SetLinkProperty(u"constructor", h);
+}
+
+void CQJObjectBase::GetAllPropertyNames(std::vector<CString>& names) const {
+  for (const auto& entry : m_order) names.push_back(entry.first);
 }
 
 void CQJObjectBase::GetPropertyNames(std::vector<CString>& names) const {

@@ -113,6 +113,8 @@ class CQJObjectBase {
   void SetAllPropertyAttributes(DWORD setBits, DWORD clearBits);
   // The stored entry of a property, or null.
   const SQJPropertyValue* FindEntry(const CString& name) const;
+  // The names of all properties, hidden ones too, in enumeration order.
+  void GetAllPropertyNames(std::vector<CString>& names) const;
   bool HasProperties() const { return !m_order.empty(); }
 
   // Live-object list links (owned by the global object).
@@ -170,8 +172,9 @@ using QJAccessorRunner = void (*)(CQJObjectBase* function, CQJObjectBase* thisOb
 void SetQJAccessorRunner(QJAccessorRunner runner);
 
 // Creates an empty object of a class code for loading (without a global
-// object). Plain objects (3) are built in; the engine registers the others
-// (arrays 1 and 7, the global 2, functions 4 to 6, text formats 8).
+// object): arrays 1 and 7, the global 2, plain objects 3, functions 4 to 6,
+// text formats 8. A registered factory takes the place of the built-in class
+// of its code; registering null gives the code back to the built-in class.
 using QJObjectFactory = CQJObjectBase* (*)();
 void RegisterQJObjectFactory(int classCode, QJObjectFactory factory);
 // Null when the code has no class.

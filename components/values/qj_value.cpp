@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
 #include "model/util/script_text.h"
 
@@ -428,13 +429,29 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
   if (o->IsArray()) {
     CQJValue length;
     o->GetProperty(CString(u"length"), length, false);
-    int n = length.ToInt();
+    const int n = length.ToInt();
     out = u"[";
     out += innerBreak;
-    for (int i = 0; i < n; ++i) {
+    // Missing elements read "undefined"; the walk visits the present ones
+    // and fills the gaps between them, up to the text limit.
+    int next = 0;
+    const CString gap = CString(u",") + innerBreak + u"undefined";
+    auto gapsUpTo = [&](int end) {
+      if (next == 0 && end > 0) {
+        out += u"undefined";
+        ++next;
+      }
+      for (; next < end && out.GetLength() < kMaxArrayTextLength; ++next) out += gap;
+      next = end;
+    };
+    for (int i : PresentElementIndexes(*o, n)) {
+      gapsUpTo(i);
+      if (out.GetLength() >= kMaxArrayTextLength) break;
       separate(size_t(i));
       appendProperty(CString::FromInt(i));
+      next = i + 1;
     }
+    gapsUpTo(n);
     out += closeBreak;
     out += u"]";
     return out;

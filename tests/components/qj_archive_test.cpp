@@ -85,19 +85,64 @@ TEST(QJArchive, DamagedValuesEndInArchiveExceptions) {
   for (const auto& bytes : cases) EXPECT_THROW(Load(bytes), CArchiveException);
 }
 
-TEST(QJArchive, RegisteredClassCodesLoad) {
+// Every class code a stored value can carry loads without anything
+// registered, into an object of that class with its properties.
+TEST(QJArchive, EveryStoredClassCodeLoads) {
+  struct Case {
+    BYTE code;
+    const char16_t* className;
+    int codeAfter;  // the code the loaded object stores again
+    bool function;
+    const char16_t* text;
+  };
+  for (const Case& c : {Case{1, u"CQJArray", 7, false, u"v"}, Case{2, u"CQJGlobal", 2, false, u"[type Object]"},
+                        Case{3, u"CQJObject", 3, false, u"[object Object]"},
+                        Case{4, u"CQJFunction", 4, true, u"[type Function]"},
+                        Case{5, u"CQJFunctionNative", 5, true, u"[type Function]"},
+                        Case{6, u"CQJFunctionScripted", 6, true, u"[type Function]"},
+                        Case{7, u"CQJArray", 7, false, u"v"},
+                        Case{8, u"CQJTextFormat", 8, false, u"[object Object]"}}) {
+    SCOPED_TRACE(int(c.code));
+    // An object of the code with the properties "0" = "v" and "size" = 12.
+    const std::vector<BYTE> bytes = {0x10, c.code, 2, 0, 0, 0, 0xFF, 0xFE, 0xFF, 1, '0', 0, 0x01, 0xFF, 0xFE, 0xFF,
+                                     1, 'v', 0, 0xFF, 0xFE, 0xFF, 4, 's', 0, 'i', 0, 'z', 0, 'e', 0, 0x04, 12, 0, 0, 0};
+    const CQJValue back = Load(bytes);
+    ASSERT_TRUE(back.IsObject());
+    CQJObjectBase* o = back.GetObject();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetClassName(), CString(c.className));
+    EXPECT_EQ(o->GetClassCode(), c.codeAfter);
+    EXPECT_EQ(o->IsFunction(), c.function);
+    EXPECT_EQ(back.GetTypeName(), CString(c.function ? u"function" : u"object"));
+    EXPECT_EQ(o->ToString(), CString(c.text));
+    EXPECT_EQ(back.GetMember(CString(u"size")).ToInt(), 12);
+    CQJValue invoked(5);
+    back.Call(invoked, nullptr, CQJValueArray());
+    EXPECT_TRUE(invoked.IsUndefined()) << "a loaded function has no body or callback";
+
+    const CQJValue again = Load(Store(back));
+    EXPECT_TRUE(again.DeepEquals(back));
+    EXPECT_EQ(again.GetObject()->GetClassName(), CString(c.className));
+  }
+  EXPECT_THROW(Load({0x10, 9, 0, 0, 0, 0}), CArchiveException);
+}
+
+TEST(QJArchive, RegisteredFactoryTakesThePlaceOfTheBuiltInClass) {
   struct Arr : CQJObject {
     bool IsArray() const override { return true; }
     int GetClassCode() const override { return 7; }
+    CString GetClassName() const override { return CString(u"Arr"); }
   };
   RegisterQJObjectFactory(7, []() -> CQJObjectBase* { return new Arr(); });
   CQJObjectHandle h(new Arr());
   h->SetProperty(CString(u"0"), CQJValue(5), false);
   CQJValue back = Load(Store(CQJValue(h)));
-  EXPECT_TRUE(back.IsArray());
+  EXPECT_EQ(back.GetObject()->GetClassName(), CString(u"Arr"));
   EXPECT_EQ(back.GetMember(CString(u"0")).ToInt(), 5);
   RegisterQJObjectFactory(7, nullptr);
-  EXPECT_THROW(Load(Store(CQJValue(h))), CArchiveException);
+  back = Load(Store(CQJValue(h)));
+  EXPECT_EQ(back.GetObject()->GetClassName(), CString(u"CQJArray"));
+  EXPECT_EQ(back.GetMember(CString(u"length")).ToInt(), 1);
 }
 
 }  // namespace

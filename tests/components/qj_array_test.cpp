@@ -24,3 +24,47 @@ TEST(QJArray, ElementsAndLength) {
   a->Clear();
   EXPECT_EQ(a->GetLength(), 0);
 }
+
+// The length is a signed 32-bit integer: the name one above the highest
+// index is an ordinary property, and the one below makes the largest length.
+TEST(QJArray, HighestIndexKeepsTheLengthInRange) {
+  struct Case {
+    const char16_t* name;
+    int length;  // after writing the name into an empty array
+  };
+  for (const Case& c : {Case{u"2147483646", 2147483647}, Case{u"2147483647", 0}, Case{u"0x7FFFFFFF", 0},
+                        Case{u"4294967295", 0}, Case{u"-5", 0}}) {
+    CQJObjectHandle h = GetScriptGlobalArray();
+    auto* a = static_cast<CQJArray*>(h.GetPointer());
+    a->SetProperty(CString(c.name), CQJValue(1), false);
+    EXPECT_EQ(a->GetLength(), c.length) << CString(c.name).ToUtf8();
+    EXPECT_EQ(a->GetMember(CString(u"length")).ToInt(), c.length) << CString(c.name).ToUtf8();
+    EXPECT_EQ(a->GetMember(CString(c.name)).ToInt(), 1) << CString(c.name).ToUtf8();
+  }
+}
+
+// The texts of an array walk the elements it holds: a gap costs one
+// separator (or one "undefined") each, and a gap of two billion elements
+// stops at the text limit instead of running for minutes.
+TEST(QJArray, TextsOfSparseArrays) {
+  CQJObjectHandle h = GetScriptGlobalArray();
+  auto* a = static_cast<CQJArray*>(h.GetPointer());
+  a->SetElement(1, CQJValue(u"b"));
+  a->SetElement(4, CQJValue(2));
+  EXPECT_EQ(a->ToString(), CString(u",b,,,2"));
+  EXPECT_EQ(CQJValue(h).ToSourceText(false, 4, 0), CString(u"[undefined,\"b\",undefined,undefined,2]"));
+  a->SetElement(6, CQJValue());
+  EXPECT_EQ(a->ToString(), CString(u",b,,,2,,"));
+
+  CQJObjectHandle sparse = GetScriptGlobalArray();
+  auto* s = static_cast<CQJArray*>(sparse.GetPointer());
+  s->SetElement(int(CQJArray::kMaxIndex), CQJValue(u"last"));
+  s->SetElement(0, CQJValue(u"first"));
+  const CString text = s->ToString();
+  EXPECT_EQ(text.GetLength(), kMaxArrayTextLength);
+  EXPECT_EQ(text.Left(7), CString(u"first,,"));
+  const CString source = CQJValue(sparse).ToSourceText(false, 4, 0);
+  EXPECT_LE(source.GetLength(), kMaxArrayTextLength + 16);
+  EXPECT_EQ(source.Left(18), CString(u"[\"first\",undefined"));
+  EXPECT_EQ(source.Right(1), CString(u"]"));
+}
