@@ -247,7 +247,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   CString GetObjectName() const override { return GetName(); }
   void SetObjectName(const CString& name) override;
   void MakeTargetable() override { SetTargetable(true); }
-  void SetSymbolExportOption(bool on) override { (void)on; }
+  // The symbol's export option that old text records held is the one the
+  // symbol record stores now.
+  void SetSymbolExportOption(bool on) override { SetPhysics(on); }
   void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) override;
 
  private:

@@ -7,7 +7,9 @@
 #include "platform/exceptions.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
+#include "text/glyph_cache.h"
 #include "text/text_content.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -136,6 +138,38 @@ TEST(TextArchive, Version36SingleStyleCoversTheWholeText) {
   EXPECT_EQ(t.shapeQuality, 80);
   EXPECT_EQ(t.exportOption, 1);
   EXPECT_EQ(t.caretPos, -1);  // not being edited now: the caret is skipped
+}
+
+// A text object of version 36 keeps the symbol option its record held: the
+// option reaches the symbol, whose record stores it from then on, and wins
+// over what the symbol part before it said.
+TEST(TextArchive, Version36SymbolOptionSurvivesSavingAgain) {
+  LoadTextServices();
+  for (bool option : {true, false}) {
+    SCOPED_TRACE(option);
+    CTextObj source(u"ab", nullptr);
+    source.SetPhysics(!option);
+    Bytes bytes = kovrin::test::StoreWith([&](CArchive& ar) { source.CSymbolObj::Serialize(ar); });
+    Builder fields = Version36(2);
+    Bytes old = fields.Get();
+    // The option is the sixth value from the end (before the caret).
+    const size_t at = old.size() - 1 - 4 * 4 - 4;
+    ASSERT_EQ(old[at], 1);
+    old[at] = option ? 1 : 0;
+    bytes.push_back(36);
+    bytes.insert(bytes.end(), old.begin(), old.end());
+
+    CTextObj loaded;
+    kovrin::test::LoadWith(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+    EXPECT_EQ(loaded.text, CString(u"ab\rcd"));
+    EXPECT_EQ(loaded.HasPhysics(), option);
+    const Bytes saved = kovrin::test::StoreWith([&](CArchive& ar) { loaded.Serialize(ar); });
+    CTextObj again;
+    kovrin::test::LoadWith(saved, [&](CArchive& ar) { again.Serialize(ar); });
+    EXPECT_EQ(again.HasPhysics(), option);
+    EXPECT_TRUE(again.IsSameTextAs(&loaded));
+  }
+  ReleaseTextServices();
 }
 
 TEST(TextArchive, Version37RunsAreTrimmedAndLineFeedsBecomeReturns) {
