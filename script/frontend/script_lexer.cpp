@@ -359,29 +359,17 @@ void CScriptLexer::ReadString(char16_t quote) {
 }
 
 bool CScriptLexer::ReadQuoted(char16_t closing, bool allowLineBreaks, CString& out) {
-  // A reference to character 0 ends the text as a terminator would in a C
-  // string: what follows is read but not kept.
-  int keep = -1;
   std::u16string& text = out.str();
   for (;;) {
     const char16_t c = Current();
     if (m_offset >= m_end || c == 0) break;
-    if (c == closing) {
-      if (keep >= 0) text.resize(size_t(keep));
-      return true;
-    }
+    if (c == closing) return true;
     if (!allowLineBreaks && IsLineBreak(c)) break;
     if (!m_xmlMode && c == u'\\') {
       Advance();
       ReadEscape(out);
     } else if (m_xmlMode && c == u'&') {
-      CString entity;
-      ReadEntity(entity);
-      if (entity.GetLength() == 1 && entity[0] == 0) {
-        if (keep < 0) keep = int(text.size());
-      } else {
-        text += entity.str();
-      }
+      ReadEntity(out);
     } else {
       // A run of plain characters at once.
       int run = m_offset + 1;
@@ -394,7 +382,6 @@ bool CScriptLexer::ReadQuoted(char16_t closing, bool allowLineBreaks, CString& o
       SetOffset(run);
     }
   }
-  if (keep >= 0) text.resize(size_t(keep));
   return false;
 }
 
@@ -472,6 +459,10 @@ void CScriptLexer::ReadEntity(CString& out) {
     }
   }
   if (Current() == u'#') {
+    // A character reference: digits, then ";". One that is cut short or
+    // names no character (0, a surrogate, beyond U+10FFFF) stays in the
+    // text as it was written; nothing after it is lost or taken with it.
+    const int start = m_offset - 1;
     Advance();
     bool hex = false;
     if (Current() == u'x' || Current() == u'X') {
@@ -480,16 +471,27 @@ void CScriptLexer::ReadEntity(CString& out) {
     }
     unsigned code = 0;
     int n = 0;
-    for (;;) {
+    for (; m_offset < m_end; ++n) {
       const char16_t d = Current();
       if (hex ? !IsHexDigit(d) : !IsDigit(d)) break;
       code = code * (hex ? 16u : 10u) + unsigned(hex ? HexDigitValue(d) : d - u'0');
-      if (code > 0xFFFF) code = 0xFFFF + 1;  // saturate; out of range below
-      ++n;
+      if (code > 0x10FFFF) code = 0x110000;  // saturate; out of range below
       Advance();
     }
-    if (n > 0) Advance();  // the ';' (or whatever ends the digits)
-    out += char16_t(n > 0 && code <= 0xFFFF ? code : 0);
+    const bool terminated = m_offset < m_end && Current() == u';';
+    const bool character = code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (n > 0 && terminated && character) {
+      Advance();
+      if (code > 0xFFFF) {
+        code -= 0x10000;
+        out += char16_t(0xD800 + (code >> 10));
+        out += char16_t(0xDC00 + (code & 0x3FF));
+      } else {
+        out += char16_t(code);
+      }
+    } else {
+      out += CString(m_chars + start, m_offset - start);
+    }
     return;
   }
   // An ampersand that starts nothing known is dropped; the next character is

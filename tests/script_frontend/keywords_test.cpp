@@ -77,5 +77,29 @@ TEST(XmlTag, ReadsWhatItWrites) {
   EXPECT_FALSE(ParseXMLText(CString(deep), u"a"));
 }
 
+// Character references decode only when whole and naming a character;
+// anything else stays as written, and the rest of the value is kept.
+TEST(XmlTag, CharacterReferencesNeverCutTheValue) {
+  struct Case {
+    const char16_t* written;
+    std::u16string read;
+  };
+  for (const Case& c : {Case{u"a&#10;b", u"a\nb"}, Case{u"a&#x41;b", u"aAb"}, Case{u"a&#128512;b", u"a\U0001F600b"},
+                        Case{u"a&#;b", u"a&#;b"}, Case{u"a&#x;b", u"a&#x;b"}, Case{u"a&#0;b", u"a&#0;b"},
+                        Case{u"a&#x0;b", u"a&#x0;b"}, Case{u"a&#1114112;b", u"a&#1114112;b"},
+                        Case{u"a&#99999999999;b", u"a&#99999999999;b"}, Case{u"a&#xD800;b", u"a&#xD800;b"},
+                        Case{u"a&#65b", u"a&#65b"}, Case{u"a&#65", u"a&#65"}}) {
+    const CString written(c.written);
+    SCOPED_TRACE(written.ToUtf8());
+    auto attribute = ParseXMLText(u"<a v='" + written + u"'/>", u"a");
+    ASSERT_TRUE(attribute);
+    EXPECT_EQ(attribute->GetAttribute(u"v"), CString(c.read.c_str()));
+    auto text = ParseXMLText(u"<a>" + written + u"</a>", u"a");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->GetChildCount(), 1);
+    EXPECT_EQ(text->GetChild(0)->GetText(), CString(c.read.c_str()));
+  }
+}
+
 }  // namespace
 }  // namespace kovrin::test
