@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "document/content_list.h"
+#include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
@@ -124,6 +125,7 @@ void CDorvoDoc::Redo() {
 
 void CDorvoDoc::OnEditUndo() {
   if (!m_pRoot) return;
+  DocUpdateScope scope(this);
   DocumentActivityObserver::BroadcastBeforeUndoRedo(this);
   Undo();
   DocumentActivityObserver::BroadcastAfterUndoRedo(this);
@@ -131,6 +133,7 @@ void CDorvoDoc::OnEditUndo() {
 
 void CDorvoDoc::OnEditRedo() {
   if (!m_pRoot) return;
+  DocUpdateScope scope(this);
   DocumentActivityObserver::BroadcastBeforeUndoRedo(this);
   Redo();
   DocumentActivityObserver::BroadcastAfterUndoRedo(this);
@@ -373,7 +376,14 @@ bool CDorvoDoc::AreComponentEventsSuppressed() { return g_componentEventsSuppres
 // have an order.
 void CDorvoDoc::TouchActivationTime() { m_activationTime = ++g_activationClock; }
 CString CannotOpenMessage(const CString& path, const CString& reason) {
-  return FormatString(kCannotOpenText, path, reason.IsEmpty() ? LoadString(kUnableToReadText) : reason);
+  // The message names the path once: a reason that names the file again
+  // (as file errors do, in quotes) says "the file" instead.
+  CString why = reason.IsEmpty() ? LoadString(kUnableToReadText) : reason;
+  if (!path.IsEmpty()) {
+    why.Replace(CString(u"\u201C") + path + CString(u"\u201D"), CString(u"the file"));
+    if (why.Left(8) == u"the file") why = CString(u"The file") + why.Mid(8);
+  }
+  return FormatString(kCannotOpenText, path, why);
 }
 
 void CDorvoDoc::TouchOpenTime() { m_openTime = ++g_activationClock; }

@@ -18,6 +18,7 @@ class CArchive;
 
 class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner, public CUndoListOwner {
   DECLARE_DYNCREATE(CDorvoDoc)
+  DECLARE_COMMAND_MAP()
 
  public:
   CDorvoDoc();
@@ -37,9 +38,19 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void Undo();
   void Redo();
   // The Undo and Redo commands: nothing without a root; else the document
-  // observers hear before and after the step.
+  // observers hear before and after the step, inside an update scope.
   void OnEditUndo();
   void OnEditRedo();
+  void OnUpdateEditUndo(CCmdUI* ui);
+  void OnUpdateEditRedo(CCmdUI* ui);
+  // Save, Save As (the saved file joins the recent list) and Close; a movie
+  // without a scene (the start screen) has nothing to save or close.
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnUpdateFileSave(CCmdUI* ui);
+  void OnCloseCommand();
+  void OnUpdateCloseCommand(CCmdUI* ui);
+  bool HasMovieContent();
   void DropLastUndoState() override;
   void CompactUndoTail() override;
   bool HalveUndoMemory();
@@ -142,8 +153,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   static bool IsMovieFile(const CString& path);
 
  private:
+  friend class DocUpdateScope;
   std::unique_ptr<CDocObj> m_pRoot;
   std::unique_ptr<CStateList> m_pUndo;
+  int m_nUpdateScopeDepth = 0;
   std::vector<bool> m_modifiedStack;
   int m_nUndoRecordMode = 0;
   bool m_bAfterOpenPending = false;

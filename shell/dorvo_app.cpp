@@ -1,18 +1,96 @@
 #include "shell/dorvo_app.h"
 
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "platform/document_activity.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/services.h"
-#include "shell/framework/main_frame.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/about_dialog.h"
+#include "shell/framework/doc_manager.h"
 #include "shell/movie_documents.h"
+#include "shell/preferences.h"
+#include "shell/recent_file_list.h"
+
+BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
+  ON_COMMAND(cmd::kFileNew, &CDorvoApp::OnFileNew)
+  ON_COMMAND(cmd::kFileOpen, &CDorvoApp::OnFileOpen)
+  ON_COMMAND(cmd::kOpenProject, &CDorvoApp::OnOpenProject)
+  ON_UPDATE_COMMAND_UI(cmd::kFileClose, &CDorvoApp::OnUpdateCloseMovie)
+  ON_COMMAND(cmd::kCloseAll, &CDorvoApp::OnCloseAll)
+  ON_UPDATE_COMMAND_UI(cmd::kCloseAll, &CDorvoApp::OnUpdateCloseAll)
+  ON_COMMAND(cmd::kSaveAll, &CDorvoApp::OnSaveAll)
+  ON_UPDATE_COMMAND_UI(cmd::kSaveAll, &CDorvoApp::OnUpdateSaveAll)
+  ON_COMMAND(cmd::kCloseOthers, &CDorvoApp::OnCloseOthers)
+  ON_UPDATE_COMMAND_UI(cmd::kCloseOthers, &CDorvoApp::OnUpdateCloseOthers)
+  ON_COMMAND(cmd::kRevert, &CDorvoApp::OnRevert)
+  ON_UPDATE_COMMAND_UI(cmd::kRevert, &CDorvoApp::OnUpdateRevert)
+  ON_COMMAND_RANGE(cmd::kRecentFirst, cmd::kRecentLast, &CDorvoApp::OnOpenRecent)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kRecentFirst, cmd::kRecentLast, &CDorvoApp::OnUpdateAlwaysEnabled)
+  ON_COMMAND_RANGE(cmd::kRecentProjectFirst, cmd::kRecentProjectLast, &CDorvoApp::OnOpenRecentProject)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kRecentProjectFirst, cmd::kRecentProjectLast, &CDorvoApp::OnUpdateAlwaysEnabled)
+  ON_COMMAND(cmd::kPreferences, &CDorvoApp::OnPreferences)
+  ON_UPDATE_COMMAND_UI(cmd::kPreferences, &CDorvoApp::OnUpdateAlwaysEnabled)
+  ON_COMMAND(cmd::kAppAbout, &CDorvoApp::OnAbout)
+END_COMMAND_MAP()
+
+namespace {
+
+constexpr int kRecentSize = 7;
+constexpr UINT kRevertQuestion = 6299;
+
+// The messages the user may silence, made known at start-up so that the
+// preferences list them.
+constexpr int kSuppressibleMessages[] = {5168, 6172, 7714, 5912, 7533, 7801, 7711, 6021, 6078, 6074,
+                                         6332, 6085, 6327, 6328, 6006, 7574, 7171, 7693, 7050};
+
+bool HasContent(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
+  return root && root->HasChildren();
+}
+
+}  // namespace
 
 CDorvoApp::CDorvoApp(CDorvoCommandLineInfo info) : m_info(std::move(info)) {}
 
 CDorvoApp::~CDorvoApp() = default;
 
+CDorvoApp* CDorvoApp::Get() { return dynamic_cast<CDorvoApp*>(wxTheApp); }
+
+CXMainFrame* CDorvoApp::CreateMainFrame() {
+  auto* frame = new CDorvoFrame;
+  frame->SetRecentMovies(m_pRecentMovies.get());
+  if (!frame->LoadFrame(nullptr, "Kovrin", wxDefaultPosition, wxSize(1024, 720))) {
+    frame->Destroy();
+    return nullptr;
+  }
+  return frame;
+}
+
+void CDorvoApp::LoadRecentFileLists() {
+  m_pRecentMovies = std::make_unique<CXRecentFileList>(u"Recent File List", u"File%d", kRecentSize);
+  m_pRecentMovies->ReadList();
+  m_pRecentProjects = std::make_unique<CXRecentFileList>(u"Recent Project List", u"Project%d", kRecentSize);
+  m_pRecentProjects->ReadList();
+  for (int id : kSuppressibleMessages) WarningSuppression::RegisterMessage(id);
+}
+
 bool CDorvoApp::OnInit() {
   SetApplicationObject(true);
+  if (!GetAppProfile()) SetAppProfile(OpenAppProfile());
+  LoadRecentFileLists();
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
+  m_pMovies->SetRecentList(m_pRecentMovies.get());
+  if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->SetMovies(m_pMovies.get());
+  m_pDocManager = std::make_unique<CXDocManager>();
+  m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
+  CXDocManager::AppHooks hooks;
+  hooks.openDocumentFile = [this](const CString& path) { return m_pMovies->OpenDocumentFile(path); };
+  hooks.setBatchOpen = [](bool on) { DocumentActivityObserver::SetDeferListChanges(on); };
+  m_pDocManager->SetHooks(std::move(hooks));
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.
   if (!ProcessShellCommand(m_info) && !m_pMovies->OpenDocumentFile(CString())) return false;
@@ -25,9 +103,119 @@ bool CDorvoApp::ProcessShellCommand(const CDorvoCommandLineInfo& info) {
   return m_pMovies->OpenDocumentFile(CString()) != nullptr;
 }
 
+void CDorvoApp::OpenHandedOverFile(const CString& path) {
+  if (CXMainFrame* frame = GetMainFrame()) {
+    if (frame->IsIconized()) frame->Iconize(false);
+    frame->Raise();
+  }
+  if (m_pMovies && !path.IsEmpty()) m_pMovies->OpenDocumentFile(path);
+}
+
 int CDorvoApp::OnExit() {
+  if (m_pRecentProjects) m_pRecentProjects->WriteList();
+  if (m_pRecentMovies) m_pRecentMovies->WriteList();
   // The frame asked about every changed movie when it closed.
   m_pMovies.reset();
+  m_pDocManager.reset();
   SetApplicationObject(false);
   return CXWinApp::OnExit();
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void CDorvoApp::OnFileNew() {
+  if (m_pMovies) m_pMovies->OpenDocumentFile(CString());
+}
+
+void CDorvoApp::OnFileOpen() {
+  if (m_pDocManager) m_pDocManager->OnFileOpen();
+}
+
+void CDorvoApp::OnOpenProject() {
+  if (m_pDocManager) m_pDocManager->OnFileOpenProject();
+}
+
+void CDorvoApp::OnUpdateCloseMovie(CCmdUI* ui) {
+  // Reached only when the active movie did not answer: no movie to close.
+  ui->Enable(FALSE);
+}
+
+void CDorvoApp::OnCloseAll() {
+  if (m_pMovies) m_pMovies->CloseAllMovies();
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+}
+
+void CDorvoApp::OnUpdateCloseAll(CCmdUI* ui) {
+  const std::vector<CDorvoDoc*> visible = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  ui->Enable(!visible.empty() && HasContent(visible.front()));
+}
+
+void CDorvoApp::OnSaveAll() {
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    if (doc->IsModified() && !doc->DoFileSave()) return;
+}
+
+void CDorvoApp::OnUpdateSaveAll(CCmdUI* ui) {
+  bool any = false;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) any = any || doc->IsModified();
+  ui->Enable(any);
+}
+
+void CDorvoApp::OnCloseOthers() {
+  if (!m_pMovies) return;
+  for (;;) {
+    CDorvoDoc* active = m_pMovies->GetActiveMovieDocument();
+    bool closed = false;
+    for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false)) {
+      if (doc == active) continue;
+      if (!doc->SaveModified()) return;
+      if (doc->IsUnclosable()) continue;
+      doc->CloseDocument();
+      closed = true;
+      break;
+    }
+    if (!closed) return;
+  }
+}
+
+void CDorvoApp::OnUpdateCloseOthers(CCmdUI* ui) {
+  ui->Enable(GetOpenMovieDocuments(MovieDocumentOrder::Listed, false).size() > 1);
+}
+
+void CDorvoApp::OnRevert() {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (!doc) return;
+  if (AfxMessageBox(kRevertQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  m_pMovies->GetTemplate().ReopenDocument(doc);
+}
+
+void CDorvoApp::OnUpdateRevert(CCmdUI* ui) {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && doc->IsModified() && !doc->GetPathName().IsEmpty());
+}
+
+void CDorvoApp::OnOpenRecent(UINT id) {
+  const int index = int(id - cmd::kRecentFirst);
+  if (!m_pRecentMovies || !m_pMovies || index >= int(m_pRecentMovies->GetEntries().size())) return;
+  // A movie that cannot be opened any more leaves the list.
+  if (!m_pMovies->OpenDocumentFile(m_pRecentMovies->GetEntries()[size_t(index)])) m_pRecentMovies->Remove(index);
+}
+
+void CDorvoApp::OnOpenRecentProject(UINT id) {
+  const int index = int(id - cmd::kRecentProjectFirst);
+  if (!m_pRecentProjects || !m_pMovies || index >= int(m_pRecentProjects->GetEntries().size())) return;
+  if (!m_pMovies->OpenDocumentFile(m_pRecentProjects->GetEntries()[size_t(index)]))
+    m_pRecentProjects->Remove(index);
+}
+
+void CDorvoApp::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CDorvoApp::OnPreferences() {
+  CToolsOptionsDialog dlg(GetMainFrame());
+  dlg.DoModal();
+}
+
+void CDorvoApp::OnAbout() {
+  CXAboutDlg dlg(GetMainFrame());
+  dlg.DoModal();
 }

@@ -1,6 +1,8 @@
 // CDorvoApp: the Kovrin application. It makes the main frame, opens the
-// command line's movie (or a new one) through the movie template, and at
-// the end closes the movies that are still open.
+// command line's movie (or a new one) through the movie template, keeps the
+// recent movie and project lists, handles the application's commands (the
+// last stop of command routing) and at the end closes the movies that are
+// still open.
 #pragma once
 
 #include <memory>
@@ -9,21 +11,58 @@
 #include "shell/framework/app.h"
 
 class CMovieDocuments;
+class CXDocManager;
+class CXRecentFileList;
+class CDorvoFrame;
 
 class CDorvoApp : public CXWinApp {
+  DECLARE_COMMAND_MAP()
+
  public:
   explicit CDorvoApp(CDorvoCommandLineInfo info);
   ~CDorvoApp() override;
 
   bool OnInit() override;
   int OnExit() override;
+  CXMainFrame* CreateMainFrame() override;
 
   // Opens the command line's file, or a new movie for the command "new";
   // false when start-up cannot go on.
   bool ProcessShellCommand(const CDorvoCommandLineInfo& info);
   CMovieDocuments* GetMovieDocuments() const { return m_pMovies.get(); }
+  CXRecentFileList* GetRecentMovies() const { return m_pRecentMovies.get(); }
+  CXRecentFileList* GetRecentProjects() const { return m_pRecentProjects.get(); }
+  // A file handed over by a later start of the program: the frame comes to
+  // the front and the file opens.
+  void OpenHandedOverFile(const CString& path);
+  static CDorvoApp* Get();
+
+  // Reads both recent lists and registers the suppressible messages.
+  void LoadRecentFileLists();
+
+ protected:
+  void OnFileNew();
+  void OnFileOpen();
+  void OnOpenProject();
+  void OnCloseAll();
+  void OnUpdateCloseAll(CCmdUI* ui);
+  void OnSaveAll();
+  void OnUpdateSaveAll(CCmdUI* ui);
+  void OnCloseOthers();
+  void OnUpdateCloseOthers(CCmdUI* ui);
+  void OnRevert();
+  void OnUpdateRevert(CCmdUI* ui);
+  void OnOpenRecent(UINT id);
+  void OnOpenRecentProject(UINT id);
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void OnUpdateCloseMovie(CCmdUI* ui);
+  void OnPreferences();
+  void OnAbout();
 
  private:
   CDorvoCommandLineInfo m_info;
+  std::unique_ptr<CXRecentFileList> m_pRecentMovies;
+  std::unique_ptr<CXRecentFileList> m_pRecentProjects;
   std::unique_ptr<CMovieDocuments> m_pMovies;
+  std::unique_ptr<CXDocManager> m_pDocManager;
 };

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/recent_file_list.h"
 
 CMovieDocuments::CMovieDocuments(CXFrameWnd* frame)
     : m_pTemplate(std::make_unique<DorvoDocTemplate>(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr})) {
@@ -81,7 +82,39 @@ void CMovieDocuments::OnDefaultTitle(CDorvoDoc* doc) {
 void CMovieDocuments::ShowTitle() {
   if (!m_pFrame) return;
   CDorvoDoc* doc = GetActiveMovieDocument();
-  m_pFrame->UpdateFrameTitleForDocument(doc ? ToWx(doc->GetTitle()) : wxString());
+  CString title = doc ? doc->GetTitle() : CString();
+  if (doc && doc->IsModified()) title += u"*";
+  m_pFrame->UpdateFrameTitleForDocument(ToWx(title));
+}
+
+void CMovieDocuments::AddToRecentFileList(const CString& path) {
+  if (m_pRecent && !path.IsEmpty()) m_pRecent->Add(path);
+}
+
+void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
+  if (m_nScopeDepth++ == 0 && m_pFrame) m_pFrame->Freeze();
+}
+
+void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
+  if (m_nScopeDepth <= 0 || --m_nScopeDepth > 0) return;
+  // The outermost scope ends: everything that shows the movie refreshes once.
+  ++m_nRefreshes;
+  if (!m_pFrame) return;
+  if (m_pFrame->IsFrozen()) m_pFrame->Thaw();
+  ShowTitle();
+  m_pFrame->Refresh();
+}
+
+void CMovieDocuments::OnModifiedChanged(CDocument* doc, BOOL) {
+  if (doc == GetActiveMovieDocument() && !IsInUpdateScope()) ShowTitle();
+}
+
+void CMovieDocuments::OnDocumentListChanged() {
+  if (!IsInUpdateScope()) ShowTitle();
+}
+
+void CMovieDocuments::OnAfterUndoRedo(CDocument* doc) {
+  if (doc == GetActiveMovieDocument() && !IsInUpdateScope()) ShowTitle();
 }
 
 bool CMovieDocuments::CloseAllMovies() { return m_pTemplate->CloseAllMovies(); }

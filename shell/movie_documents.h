@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/document_windows.h"
+#include "platform/document_activity.h"
 #include "platform/cstring.h"
 
 class CDocument;
@@ -16,7 +17,9 @@ class CXFrameWnd;
 class DorvoDocTemplate;
 class wxCloseEvent;
 
-class CMovieDocuments : public IMovieDocumentWindows {
+class CXRecentFileList;
+
+class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObserver {
  public:
   // `frame` (not owned) shows the movies; it must outlive this object or
   // be forgotten first (SetFrame(nullptr)).
@@ -26,6 +29,8 @@ class CMovieDocuments : public IMovieDocumentWindows {
   CMovieDocuments& operator=(const CMovieDocuments&) = delete;
 
   void SetFrame(CXFrameWnd* frame);
+  // Opened and saved movies join this list (not owned; null: none).
+  void SetRecentList(CXRecentFileList* list) { m_pRecent = list; }
   DorvoDocTemplate& GetTemplate() { return *m_pTemplate; }
 
   // A movie file, a file to import, or (empty) a new movie; null after the
@@ -48,6 +53,18 @@ class CMovieDocuments : public IMovieDocumentWindows {
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }
   CFrameBase* GetMainFrame() override;
   void OnDefaultTitle(CDorvoDoc* doc) override;
+  void AddToRecentFileList(const CString& path) override;
+  void BeginUpdateScope(CDorvoDoc* doc) override;
+  void EndUpdateScope(CDorvoDoc* doc) override;
+  // Whether an update scope of the frame is open.
+  bool IsInUpdateScope() const { return m_nScopeDepth > 0; }
+  // How many times the frame refreshed at the end of its outermost scope.
+  int GetRefreshCount() const { return m_nRefreshes; }
+
+  // ---- DocumentActivityObserver ----
+  void OnModifiedChanged(CDocument* doc, BOOL modified) override;
+  void OnDocumentListChanged() override;
+  void OnAfterUndoRedo(CDocument* doc) override;
 
  private:
   void OnFrameClose(wxCloseEvent& e);
@@ -55,6 +72,9 @@ class CMovieDocuments : public IMovieDocumentWindows {
 
   std::unique_ptr<DorvoDocTemplate> m_pTemplate;
   CXFrameWnd* m_pFrame = nullptr;
+  CXRecentFileList* m_pRecent = nullptr;
+  int m_nScopeDepth = 0;
+  int m_nRefreshes = 0;
   CDorvoDoc* m_pActive = nullptr;
   bool m_bFrameClosing = false;
 };

@@ -189,10 +189,11 @@ void XToolbarCustomize::CreateControls() {
   }
   book->AddPage(keyboard, "Keyboard");
   top->Add(book, 1, wxEXPAND | wxALL, 8);
-  auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, kIdOk, "OK"));
-  buttons->AddButton(new wxButton(this, kIdCancel, "Cancel"));
-  buttons->Realize();
+  // OK and Cancel keep the program's ids 1 and 2, which a standard button
+  // sizer would not place: a plain row lays them out.
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, kIdCancel, "Cancel"));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(top);
 

@@ -1,5 +1,8 @@
 #include "shell/framework/main_frame.h"
 
+#include <functional>
+#include <memory>
+
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/combobox.h>
@@ -49,6 +52,37 @@ CSize ScreenSize() {
 }
 
 wxString MenuText(const char* text) { return wxString::FromUTF8(text); }
+
+wxAcceleratorEntry AcceleratorOf(const KeyBinding& b) {
+  int flags = 0;
+  if (b.modifiers & kKeyCtrl) flags |= wxACCEL_CTRL;
+  if (b.modifiers & kKeyAlt) flags |= wxACCEL_ALT;
+  if (b.modifiers & kKeyShift) flags |= wxACCEL_SHIFT;
+  return wxAcceleratorEntry(flags, b.key, WxIdFromCommand(b.command));
+}
+
+// The keys written in the menu items ("&New\tCtrl+N").
+KeyboardMap KeysOfMenus(wxMenuBar* bar) {
+  KeyboardMap keys;
+  std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSubMenu()) {
+        walk(item->GetSubMenu());
+        continue;
+      }
+      std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+      const UINT id = CommandFromWxId(item->GetId());
+      if (!accel || !IsCustomisableCommand(id)) continue;
+      const int f = accel->GetFlags();
+      keys.bindings.push_back({id, ((f & wxACCEL_CTRL) ? kKeyCtrl : 0) | ((f & wxACCEL_ALT) ? kKeyAlt : 0) |
+                                       ((f & wxACCEL_SHIFT) ? kKeyShift : 0),
+                               accel->GetKeyCode()});
+    }
+  };
+  if (bar)
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+  return keys;
+}
 
 }  // namespace
 
@@ -146,6 +180,8 @@ int CXMainFrame::CreateBars() {
   m_pStatusBar = new CXStatusBar(this, int(ID_STATUS_BAR));
   SetStatusBar(m_pStatusBar);
   SetStatusIndicators(ids, count, 60);
+  // The keys the menus were built with are the keyboard map's defaults.
+  if (m_pKeys->bindings.empty()) *m_pKeys = KeysOfMenus(menu);
   if (m_pToolbars->bars.empty()) {
     ToolbarSet::Bar standard;
     standard.name = LoadString(7908);
@@ -179,6 +215,8 @@ void CXMainFrame::ApplyCustomisation() {
         case ID_EDIT_CUT: art = wxART_CUT; break;
         case ID_EDIT_PASTE: art = wxART_PASTE; break;
         case ID_EDIT_UNDO: art = wxART_UNDO; break;
+        case ID_EDIT_COPY: art = wxART_COPY; break;
+        case ID_EDIT_REDO: art = wxART_REDO; break;
         case ID_HELP_FINDER: art = wxART_HELP; break;
         default: break;
       }
@@ -190,14 +228,35 @@ void CXMainFrame::ApplyCustomisation() {
   }
   m_pToolBar->Realize();
   m_pToolBar->Show(!bar || bar->visible);
-  // The accelerators from the keyboard map.
+  // The keys of the keyboard map: a command of the menus shows its first
+  // key in its item, which also makes the key work; the others become
+  // accelerators of the frame (never both, or a key would run its command
+  // twice).
   std::vector<wxAcceleratorEntry> entries;
+  std::vector<UINT> inMenus;
+  if (wxMenuBar* menus = GetMenuBar()) {
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+      for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+          walk(item->GetSubMenu());
+          continue;
+        }
+        const UINT id = CommandFromWxId(item->GetId());
+        if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
+        inMenus.push_back(id);
+        const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+        wxString label = item->GetItemLabel().BeforeFirst('\t');
+        if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
+        if (label != item->GetItemLabel()) item->SetItemLabel(label);
+      }
+    };
+    for (size_t i = 0; i < menus->GetMenuCount(); ++i) walk(menus->GetMenu(i));
+  }
   for (const KeyBinding& b : m_pKeys->bindings) {
-    int flags = 0;
-    if (b.modifiers & kKeyCtrl) flags |= wxACCEL_CTRL;
-    if (b.modifiers & kKeyAlt) flags |= wxACCEL_ALT;
-    if (b.modifiers & kKeyShift) flags |= wxACCEL_SHIFT;
-    entries.emplace_back(flags, b.key, WxIdFromCommand(b.command));
+    if (std::find(inMenus.begin(), inMenus.end(), b.command) != inMenus.end() &&
+        m_pKeys->ForCommand(b.command).front() == b)
+      continue;
+    entries.push_back(AcceleratorOf(b));
   }
   SetAcceleratorTable(entries.empty() ? wxNullAcceleratorTable
                                       : wxAcceleratorTable(int(entries.size()), entries.data()));

@@ -36,30 +36,6 @@ bool EnsureToolkit() {
   return test_support::StartToolkit("framework-test", [] { return new TestApp(); });
 }
 
-std::string Screenshot(wxWindow* w, const std::string& suffix) {
-  if (!w || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return {};
-  // What the user sees: the screen where the window is, after painting.
-  w->Refresh();
-  w->Update();
-  Pump(0.05);
-  const wxRect r = w->GetScreenRect();
-  if (r.width <= 0 || r.height <= 0) return {};
-  wxBitmap bmp(r.width, r.height, 24);
-  {
-    wxScreenDC from;
-    wxMemoryDC to(bmp);
-    to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
-  }
-  wxMemoryOutputStream out;
-  if (!bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) return {};
-  std::string bytes(size_t(out.GetSize()), '\0');
-  out.CopyTo(bytes.data(), bytes.size());
-  std::string name;
-  if (const auto* info = testing::UnitTest::GetInstance()->current_test_info())
-    name = std::string(info->test_suite_name()) + "." + info->name() + (suffix.empty() ? "" : "-" + suffix);
-  return kovrin::test::WriteArtifact(".png", bytes, name);
-}
-
 void WindowTest::SetUp() {
   m_services = std::make_unique<ScopedServices<ScriptedServices>>();
   ASSERT_TRUE(EnsureToolkit()) << "no display to run window tests on";

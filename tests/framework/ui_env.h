@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
 
 class wxWindow;
 
@@ -21,9 +22,7 @@ namespace fw_test {
 bool EnsureToolkit();
 using test_support::Pump;
 using test_support::PumpUntil;
-// Writes a PNG of the window's on-screen picture to the artifacts folder
-// as "<Suite>.<Test>[-suffix].png"; answers the path (empty when none).
-std::string Screenshot(wxWindow* w, const std::string& suffix = std::string());
+using test_support::Screenshot;
 
 // Fresh in-memory settings and scripted services for each test.
 class WindowTest : public testing::Test {

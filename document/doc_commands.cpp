@@ -1,0 +1,52 @@
+// The movie document's own commands: saving, closing and the undo list.
+// The frame routes a command to the active movie before it looks at its own
+// table, so these run for the movie the user sees.
+#include "document/doc_update_scope.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "platform/document_activity.h"
+
+namespace {
+
+constexpr UINT kFileClose = 57602, kFileSave = 57603, kFileSaveAs = 57604, kEditUndo = 57643, kEditRedo = 57644;
+
+}  // namespace
+
+BEGIN_COMMAND_MAP(CDorvoDoc, CXDocument)
+  ON_COMMAND(kFileClose, &CDorvoDoc::OnCloseCommand)
+  ON_UPDATE_COMMAND_UI(kFileClose, &CDorvoDoc::OnUpdateCloseCommand)
+  ON_COMMAND(kFileSave, &CDorvoDoc::OnFileSave)
+  ON_UPDATE_COMMAND_UI(kFileSave, &CDorvoDoc::OnUpdateFileSave)
+  ON_COMMAND(kFileSaveAs, &CDorvoDoc::OnFileSaveAs)
+  ON_UPDATE_COMMAND_UI(kFileSaveAs, &CDorvoDoc::OnUpdateFileSave)
+  ON_COMMAND(kEditUndo, &CDorvoDoc::OnEditUndo)
+  ON_UPDATE_COMMAND_UI(kEditUndo, &CDorvoDoc::OnUpdateEditUndo)
+  ON_COMMAND(kEditRedo, &CDorvoDoc::OnEditRedo)
+  ON_UPDATE_COMMAND_UI(kEditRedo, &CDorvoDoc::OnUpdateEditRedo)
+END_COMMAND_MAP()
+
+void CDorvoDoc::OnCloseCommand() { OnFileClose(); }
+
+void CDorvoDoc::OnUpdateCloseCommand(CCmdUI* ui) { ui->Enable(CanCloseMovie()); }
+
+bool CDorvoDoc::HasMovieContent() { return m_pRoot && m_pRoot->HasChildren(); }
+
+void CDorvoDoc::OnFileSave() {
+  if (HasMovieContent()) DoFileSave();
+}
+
+void CDorvoDoc::OnFileSaveAs() {
+  if (!HasMovieContent()) return;
+  // The name is asked for; the file saved under it joins the recent list.
+  if (!DoSave(CString())) return;
+  if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate()))
+    tmpl->GetWindows().AddToRecentFileList(GetPathName());
+}
+
+// The start screen (a movie without a scene) has nothing to save.
+void CDorvoDoc::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(HasMovieContent()); }
+
+void CDorvoDoc::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(m_pRoot && CanUndo()); }
+
+void CDorvoDoc::OnUpdateEditRedo(CCmdUI* ui) { ui->Enable(m_pRoot && CanRedo()); }

@@ -1,0 +1,28 @@
+#include "document/doc_update_scope.h"
+
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+
+namespace {
+
+IMovieDocumentWindows* WindowsOf(CDorvoDoc* doc) {
+  auto* tmpl = dynamic_cast<DorvoDocTemplate*>(doc->GetDocTemplate());
+  return tmpl ? &tmpl->GetWindows() : nullptr;
+}
+
+}  // namespace
+
+DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
+  if (!m_doc) return;
+  if (m_doc->m_nUpdateScopeDepth++ == 0)
+    if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->BeginUpdateScope(m_doc);
+}
+
+DocUpdateScope::~DocUpdateScope() {
+  if (!m_doc) return;
+  if (--m_doc->m_nUpdateScopeDepth == 0)
+    if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->EndUpdateScope(m_doc);
+}
+
+bool DocUpdateScope::IsOpen(const CDorvoDoc* doc) { return doc && doc->m_nUpdateScopeDepth > 0; }

@@ -1,0 +1,69 @@
+// The command ids of the application's menus and toolbars, and the menu
+// bar they build. Commands whose handlers live in the document, the frame
+// or the application keep their numbers here so that every menu is made
+// from one table.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+namespace cmd {
+
+enum : UINT {
+  kFileNew = 57600,
+  kFileOpen = 57601,
+  kFileClose = 57602,
+  kFileSave = 57603,
+  kFileSaveAs = 57604,
+  kRecentFirst = 57616,
+  kRecentLast = 57623,
+  kEditClear = 57632,
+  kEditCopy = 57634,
+  kEditCut = 57635,
+  kEditPaste = 57637,
+  kEditSelectAll = 57642,
+  kEditUndo = 57643,
+  kEditRedo = 57644,
+  kAppAbout = 57664,
+  kAppExit = 57665,
+  kHelpFinder = 57667,
+  kHelp = 57670,
+  kOpenProject = 33395,
+  kCloseAll = 33372,
+  kSaveAll = 33402,
+  kCloseOthers = 33063,
+  kRevert = 33399,
+  kPreferences = 33396,
+  kRecentProjectFirst = 33384,
+  kRecentProjectLast = 33391,
+  kRecentMoviesPlaceholder = 33397,
+  kRecentProjectsPlaceholder = 33398,
+  kWindowListFirst = 35900,
+  kWindowListLast = 35909,
+  kToggleToolbar = 59392,
+  kToggleStatusBar = 59393,
+  kCustomize = 34098,
+  kKeyboardMap = 33496,
+  kResetPanels = 33605,
+};
+
+// One item of a menu: a command, a separator (0) or a submenu.
+struct MenuItem {
+  UINT id = 0;
+  const char* text = nullptr;  // "&Open...\tCtrl+O"
+  bool check = false;
+  std::vector<MenuItem> submenu;
+};
+
+struct Menu {
+  const char* title;
+  std::vector<MenuItem> items;
+};
+
+// The main frame's menu bar.
+const std::vector<Menu>& MainMenus();
+// Every command id of the menu bar, submenus included, in order.
+std::vector<UINT> MainMenuCommands();
+
+}  // namespace cmd

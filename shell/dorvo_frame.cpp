@@ -1,0 +1,188 @@
+#include "shell/dorvo_frame.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "files/file_location.h"
+#include "platform/services.h"
+#include "shell/command_table.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/customize.h"
+#include "shell/framework/wx_convert.h"
+#include "shell/movie_documents.h"
+#include "shell/recent_file_list.h"
+
+IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
+
+BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
+  ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
+  ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
+  ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
+  ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
+END_COMMAND_MAP()
+
+CDorvoFrame::CDorvoFrame() = default;
+CDorvoFrame::~CDorvoFrame() = default;
+
+bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+                            long style) {
+  if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
+  Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  return true;
+}
+
+wxMenuBar* CDorvoFrame::BuildMenuBar() {
+  auto* bar = new wxMenuBar;
+  auto fill = [&](auto& self, wxMenu* menu, const std::vector<cmd::MenuItem>& items) -> void {
+    for (const cmd::MenuItem& item : items) {
+      if (!item.id) {
+        menu->AppendSeparator();
+      } else if (item.id == cmd::kRecentMoviesPlaceholder) {
+        m_pRecentMenu = new wxMenu;
+        m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
+      } else if (!item.submenu.empty()) {
+        auto* sub = new wxMenu;
+        self(self, sub, item.submenu);
+        menu->AppendSubMenu(sub, wxString::FromUTF8(item.text));
+      } else if (item.check) {
+        menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+      } else {
+        menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+      }
+    }
+  };
+  for (const cmd::Menu& m : cmd::MainMenus()) {
+    auto* menu = new wxMenu;
+    fill(fill, menu, m.items);
+    if (m.items.empty()) m_pWindowMenu = menu;
+    bar->Append(menu, wxString::FromUTF8(m.title));
+  }
+  return bar;
+}
+
+std::vector<UINT> CDorvoFrame::GetStandardToolbarButtons() {
+  return {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, 0, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, 0,
+          cmd::kEditUndo, cmd::kEditRedo};
+}
+
+void CDorvoFrame::AddBasicCommands(std::vector<UINT>& list) {
+  for (UINT id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, cmd::kAppExit, cmd::kEditCut, cmd::kEditCopy,
+                  cmd::kEditPaste, cmd::kEditUndo, cmd::kEditRedo, cmd::kAppAbout, cmd::kToggleToolbar,
+                  cmd::kPreferences, cmd::kCustomize})
+    list.push_back(id);
+}
+
+BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+  // Without a view of its own the active movie sees the command first, as a
+  // view would hand it to its document.
+  if (!m_pActiveView && m_pMovies)
+    if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
+  return CXMainFrame::OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
+  PrepareMenus();
+  e.Skip();
+}
+
+namespace {
+
+std::vector<CDorvoDoc*> WindowListDocuments() {
+  return GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, false);
+}
+
+}  // namespace
+
+CDocument* CDorvoFrame::GetWindowListDocument(int index) {
+  const std::vector<CDorvoDoc*> docs = WindowListDocuments();
+  const int count = int(docs.size());
+  CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  // With more than nine movies, the ninth item shows the active one and
+  // the tenth is not a movie.
+  if (count > 9 && index == 8 && active) return active;
+  if (count > 9 && index == 9) return nullptr;
+  return index >= 0 && index < count ? docs[size_t(index)] : nullptr;
+}
+
+void CDorvoFrame::PrepareMenus() {
+  if (m_pRecentMenu) {
+    while (m_pRecentMenu->GetMenuItemCount()) m_pRecentMenu->Destroy(m_pRecentMenu->FindItemByPosition(0));
+    if (m_pRecent)
+      for (int i = 0; i < int(m_pRecent->GetEntries().size()) && i < 8; ++i)
+        m_pRecentMenu->Append(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)));
+    // An empty list offers nothing to open.
+    if (m_pRecentItem) m_pRecentItem->Enable(m_pRecentMenu->GetMenuItemCount() > 0);
+  }
+  if (m_pWindowMenu) {
+    while (m_pWindowMenu->GetMenuItemCount()) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(0));
+    const std::vector<CDorvoDoc*> docs = WindowListDocuments();
+    CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    for (int i = 0; i < int(docs.size()) && i < 10; ++i) {
+      const UINT id = cmd::kWindowListFirst + UINT(i);
+      CString text;
+      if (docs.size() > 9 && i == 9) {
+        text = u"More movie windows...";
+      } else {
+        auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(i));
+        CString title = doc->GetTitle();
+        if (title.GetLength() >= 4 && title.Right(4).CompareNoCase(u".qmv") == 0)
+          title = title.Left(title.GetLength() - 4);
+        text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") + title;
+        if (doc->IsModified()) text += u"*";
+      }
+      wxMenuItem* item = m_pWindowMenu->AppendCheckItem(WxIdFromCommand(id), ToWx(text));
+      item->Check(GetWindowListDocument(i) == active && active);
+    }
+  }
+}
+
+void CDorvoFrame::OnWindowList(UINT id) {
+  const int index = int(id - cmd::kWindowListFirst);
+  auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(index));
+  // The tenth item of a long list would open the document selector, which
+  // the controls issue builds; until then it does nothing.
+  if (!doc || !m_pMovies || doc == m_pMovies->GetActiveMovieDocument()) return;
+  m_pMovies->ActivateDocument(doc, true);
+}
+
+void CDorvoFrame::OnUpdateWindowList(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CDorvoFrame::OnToggleStatusBar() {
+  if (wxStatusBar* s = GetStatusBar()) {
+    s->Show(!s->IsShown());
+    SendSizeEvent();
+  }
+}
+
+void CDorvoFrame::OnUpdateToggleStatusBar(CCmdUI* ui) { ui->SetCheck(GetStatusBar() && GetStatusBar()->IsShown()); }
+
+CString CDorvoFrame::FindHelpFile() {
+  const CString folder = FindInstalledDataFolder(u"help");
+  if (folder.IsEmpty()) return CString();
+  const CString index = folder + (folder.Right(1) == u"/" ? u"" : u"/") + u"index.html";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(index.ToUtf8(), ec) ? index : CString();
+}
+
+void CDorvoFrame::OnHelpTopics() {
+  const CString help = FindHelpFile();
+  if (!help.IsEmpty()) Services().OpenWithDefault(help);
+}
+
+// Help Topics opens the installed help; an install without help offers
+// nothing to open, so the command is disabled rather than silent.
+void CDorvoFrame::OnUpdateHelpFinder(CCmdUI* ui) { ui->Enable(!FindHelpFile().IsEmpty()); }
+
+CDocument* CDorvoFrame::GetActiveDocument() const {
+  if (m_pActiveView) return CXMainFrame::GetActiveDocument();
+  return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+}
+
+void CDorvoFrame::RefreshFromDocument() { OnUpdateFrameTitle(TRUE); }

@@ -1,0 +1,65 @@
+// CDorvoFrame: Kovrin's main window. It builds the application's menus and
+// toolbar from the command table, routes commands to the active movie
+// before its own table (there is one view, the stage, and the movie it
+// shows is the active document), fills the recent-movie submenu and the
+// window list when a menu opens, and refreshes once when the outermost
+// update scope of a movie ends.
+#pragma once
+
+#include "shell/framework/main_frame.h"
+
+class CMovieDocuments;
+class CXRecentFileList;
+class wxMenu;
+class wxMenuEvent;
+class wxMenuItem;
+
+class CDorvoFrame : public CXMainFrame {
+  DECLARE_DYNAMIC(CDorvoFrame)
+  DECLARE_COMMAND_MAP()
+
+ public:
+  CDorvoFrame();
+  ~CDorvoFrame() override;
+
+  bool LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE) override;
+
+  // The application's movies and recent list (not owned; null before the
+  // application set them and after it went).
+  void SetMovies(CMovieDocuments* movies) { m_pMovies = movies; }
+  void SetRecentMovies(CXRecentFileList* list) { m_pRecent = list; }
+
+  wxMenuBar* BuildMenuBar() override;
+  std::vector<UINT> GetStandardToolbarButtons() override;
+  void AddBasicCommands(std::vector<UINT>& list) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+  // The recent-movie submenu and the window list, as the menus show them
+  // when they open.
+  void PrepareMenus();
+  // The movie of window-list item `index` (0 for 35900), null when none.
+  CDocument* GetWindowListDocument(int index);
+  // The frame shows the active movie's state (title, modified mark).
+  void RefreshFromDocument();
+  // The movie the frame shows.
+  CDocument* GetActiveDocument() const override;
+  // The installed help's first page; empty when the install has none.
+  static CString FindHelpFile();
+
+ protected:
+  void OnWindowList(UINT id);
+  void OnUpdateWindowList(CCmdUI* ui);
+  void OnToggleStatusBar();
+  void OnUpdateToggleStatusBar(CCmdUI* ui);
+  void OnHelpTopics();
+  void OnUpdateHelpFinder(CCmdUI* ui);
+  void OnMenuOpen(wxMenuEvent& e);
+
+ private:
+  CMovieDocuments* m_pMovies = nullptr;
+  CXRecentFileList* m_pRecent = nullptr;
+  wxMenu* m_pRecentMenu = nullptr;
+  wxMenuItem* m_pRecentItem = nullptr;
+  wxMenu* m_pWindowMenu = nullptr;
+};

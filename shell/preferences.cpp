@@ -1,0 +1,174 @@
+#include "shell/preferences.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clrpicker.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/wx_convert.h"
+
+IMPLEMENT_DYNCREATE(CUIPrefsPage, CXPropertyPage)
+
+namespace {
+
+constexpr UINT kCaptionText = 7620;
+constexpr int kStartupMessage = 5168;
+
+COLORREF Rgb(int r, int g, int b) { return COLORREF(r | (g << 8) | (b << 16)); }
+
+wxColour ToColour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+COLORREF FromColour(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
+
+// The waveform background: a blend of the light 3-D colour and the window
+// colour, a little darker in green.
+COLORREF WaveformBackground() {
+  const wxColour l = wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT);
+  const wxColour w = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  return Rgb((l.Red() + 2 * w.Red()) / 3, ((l.Green() + 2 * w.Green()) / 3 * 7) / 8, (l.Blue() + 2 * w.Blue()) / 3);
+}
+
+COLORREF GridDefault() { return FromColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)); }
+
+}  // namespace
+
+const std::array<AppearanceOption, 6>& CUIPrefsPage::Options() {
+  static const std::array<AppearanceOption, 6> options{{
+      {3165, "Show bounding boxes when selected", u"Options", u"ShowBoundingBox", 1},
+      {3166, "Show shape outlines when selected", u"Options", u"ShowOutlines", 1},
+      {3167, "Show shape outlines when dragging", u"Options", u"ShowOriginalPosition", 1},
+      {3163, "Show edges and images in high quality when editing", u"Options", u"SmoothEdgesAndImages", 1},
+      {1047, "Adjust zoom on layout change", u"Options", u"AdjustZoomOnLayoutChange", 0},
+      {2695, "Show thumbnails on Outline, Timeline and Content Panels", u"Options", u"ShowFormatting", 0},
+  }};
+  return options;
+}
+
+const std::array<AppearanceColour, 10>& CUIPrefsPage::Colours() {
+  // Two defaults depend on the system's colours; they are filled in when
+  // read (0xFFFFFFFF marks them).
+  static const std::array<AppearanceColour, 10> colours{{
+      {1190, "Layout and Timeline background", u"Options", u"BackgroundColor", Rgb(102, 102, 102)},
+      {1942, "Standard", u"Options", u"HighlightColor", Rgb(79, 128, 255)},
+      {2067, "Keyframes", u"Options", u"KeyFrameColor", Rgb(255, 79, 79)},
+      {2887, "Components and Autoshapes", u"Options", u"SpecialHandleColor", Rgb(79, 255, 79)},
+      {1007, "Component Authoring", u"Options", u"ACColor", Rgb(255, 128, 0)},
+      {1491, "Unselected text, locked/hidden", u"Options", u"DisabledColor", Rgb(187, 187, 187)},
+      {3209, "Foreground", u"Timeline", u"WFFG", Rgb(0, 0, 0)},
+      {3204, "Background", u"Timeline", u"WFBG", 0xFFFFFFFF},
+      {3207, "Selected frame", u"Timeline", u"WFCFFG", Rgb(0, 0, 96)},
+      {3211, "Timeline grid", u"Timeline", u"Grid", 0xFFFFFFFE},
+  }};
+  return colours;
+}
+
+namespace {
+
+COLORREF DefaultOf(const AppearanceColour& c) {
+  if (c.defaultValue == 0xFFFFFFFF) return WaveformBackground();
+  if (c.defaultValue == 0xFFFFFFFE) return GridDefault();
+  return c.defaultValue;
+}
+
+}  // namespace
+
+CUIPrefsPage::CUIPrefsPage() : CXPropertyPage(kTemplateId) { ReadSettings(); }
+
+void CUIPrefsPage::ReadSettings() {
+  for (size_t i = 0; i < Options().size(); ++i)
+    m_options[i] = GetProfileInt(Options()[i].section, Options()[i].entry, Options()[i].defaultValue) ? 1 : 0;
+  for (size_t i = 0; i < Colours().size(); ++i) {
+    const AppearanceColour& c = Colours()[i];
+    m_colours[i] = COLORREF(GetProfileInt(c.section, c.entry, int(DefaultOf(c)))) & 0xFFFFFF;
+  }
+  m_bOpenAt100 = GetProfileInt(u"Settings", u"InitialZoom", 1) == 2;
+  m_bShowStartup = WarningSuppression::ShouldDisplay(kStartupMessage);
+}
+
+void CUIPrefsPage::CreateControls() {
+  SetTitle("Appearance");
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* colours = new wxStaticBoxSizer(wxVERTICAL, this, "Colors");
+  auto* grid = new wxFlexGridSizer(2, 4, 8);
+  for (const AppearanceColour& c : Colours()) {
+    grid->Add(new wxStaticText(colours->GetStaticBox(), wxID_ANY, wxString::FromUTF8(c.text)), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxColourPickerCtrl(colours->GetStaticBox(), c.control));
+  }
+  colours->Add(grid, 0, wxALL, 6);
+  colours->Add(new wxButton(colours->GetStaticBox(), kIdResetColours, "Reset to Default Colors"), 0, wxALL, 6);
+  top->Add(colours, 0, wxEXPAND | wxALL, 8);
+  auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
+  for (const AppearanceOption& o : Options())
+    options->Add(new wxCheckBox(options->GetStaticBox(), o.control, wxString::FromUTF8(o.text)), 0, wxALL, 3);
+  options->Add(new wxCheckBox(options->GetStaticBox(), kIdOpenAt100, "Open documents at 100%"), 0, wxALL, 3);
+  options->Add(new wxCheckBox(options->GetStaticBox(), kIdShowStartup, "Show startup menu"), 0, wxALL, 3);
+  top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  SetSizer(top);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetColours(); }, kIdResetColours);
+}
+
+BOOL CUIPrefsPage::OnInitDialog() { return CXPropertyPage::OnInitDialog(); }
+
+void CUIPrefsPage::ResetColours() {
+  for (size_t i = 0; i < Colours().size(); ++i) {
+    m_colours[i] = DefaultOf(Colours()[i]);
+    if (auto* picker = wxDynamicCast(FindWindow(Colours()[i].control), wxColourPickerCtrl))
+      picker->SetColour(ToColour(m_colours[i]));
+  }
+}
+
+void CUIPrefsPage::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  for (size_t i = 0; i < Options().size(); ++i) DDX_Check(pDX, Options()[i].control, m_options[i]);
+  DDX_Check(pDX, kIdOpenAt100, m_bOpenAt100);
+  DDX_Check(pDX, kIdShowStartup, m_bShowStartup);
+  for (size_t i = 0; i < Colours().size(); ++i) {
+    auto* picker = wxDynamicCast(pDX->Control(Colours()[i].control), wxColourPickerCtrl);
+    if (!picker) continue;
+    if (pDX->m_bSaveAndValidate)
+      m_colours[i] = FromColour(picker->GetColour());
+    else
+      picker->SetColour(ToColour(m_colours[i]));
+  }
+}
+
+BOOL CUIPrefsPage::OnApply() {
+  ProfileStore* store = GetAppProfile().get();
+  std::unique_ptr<ProfileStore::Batch> batch;
+  if (store) batch = std::make_unique<ProfileStore::Batch>(*store);
+  for (size_t i = 0; i < Options().size(); ++i) WriteProfileInt(Options()[i].section, Options()[i].entry, m_options[i]);
+  for (size_t i = 0; i < Colours().size(); ++i)
+    WriteProfileInt(Colours()[i].section, Colours()[i].entry, int(m_colours[i]));
+  WriteProfileInt(u"Settings", u"InitialZoom", m_bOpenAt100 ? 2 : 1);
+  WarningSuppression::SetEnabled(kStartupMessage, m_bShowStartup);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+
+CToolsOptionsDialog::CToolsOptionsDialog(wxWindow* parent, const CRuntimeClass* firstPage)
+    : CPropertySheetWithTree(HasString(kCaptionText) ? ToWx(LoadString(kCaptionText)) : wxString("Preferences"),
+                             parent),
+      m_pFirstPage(firstPage) {
+  UseTreeLook();
+  AddPage(new CUIPrefsPage);
+}
+
+CToolsOptionsDialog::~CToolsOptionsDialog() = default;
+
+BOOL CToolsOptionsDialog::OnInitDialog() {
+  const BOOL r = CPropertySheetWithTree::OnInitDialog();
+  if (m_pFirstPage)
+    for (int i = 0; i < GetPageCount(); ++i)
+      if (PageAt(i)->CCmdTarget::IsKindOf(m_pFirstPage)) SetActivePage(i);
+  return r;
+}
+
+int CToolsOptionsDialog::DoModal() { return CPropertySheetWithTree::DoModal(); }

@@ -1,0 +1,43 @@
+#include "app_env.h"
+
+#include <memory>
+
+#include "document/dorvo_doc.h"
+#include "platform/command.h"
+#include "platform/profile.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+
+namespace app_test {
+
+CDorvoApp* App() {
+  static std::unique_ptr<ScopedAppProfile> profile;
+  static bool started = false;
+  if (!started) {
+    started = true;
+    profile = std::make_unique<ScopedAppProfile>();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << "toolkit assertion " << cond.utf8_str() << " in " << func.utf8_str() << " ("
+                    << file.utf8_str() << ":" << line << ") " << msg.utf8_str();
+    });
+    if (!test_support::StartToolkit("kovrin", [] { return new CDorvoApp(CDorvoCommandLineInfo{}); })) return nullptr;
+    Pump(0.2);
+  }
+  return CDorvoApp::Get();
+}
+
+CDorvoFrame* Frame() { return App() ? dynamic_cast<CDorvoFrame*>(App()->GetMainFrame()) : nullptr; }
+
+CDorvoDoc* ActiveMovie() {
+  return App() && App()->GetMovieDocuments() ? App()->GetMovieDocuments()->GetActiveMovieDocument() : nullptr;
+}
+
+bool IsEnabled(unsigned command) {
+  CCmdUIState ui(command);
+  ui.DoUpdate(Frame(), true);
+  return ui.enabled.value_or(false);
+}
+
+}  // namespace app_test

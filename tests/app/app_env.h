@@ -1,0 +1,27 @@
+// The application under test: Kovrin's own application object with its main
+// frame, started once per test program on settings kept in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+
+class CDorvoApp;
+class CDorvoFrame;
+class CDorvoDoc;
+
+namespace app_test {
+
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::Screenshot;
+
+// The running application (started on first use); null without a display.
+CDorvoApp* App();
+CDorvoFrame* Frame();
+CDorvoDoc* ActiveMovie();
+// Whether the command is enabled as the menus and toolbars would show it.
+bool IsEnabled(unsigned command);
+
+}  // namespace app_test

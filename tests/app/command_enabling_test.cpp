@@ -1,0 +1,112 @@
+// Every command of the main frame's menus and toolbar is enabled exactly
+// when its rule says: on the start screen, with one movie, with a
+// selection, with a changed movie that has a file, and with two movies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "app_env.h"
+#include "document/dorvo_doc.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+#include "support/artifacts.h"
+
+namespace app_test {
+namespace {
+
+enum State { kStartScreen, kOneMovie, kSelection, kChangedWithFile, kTwoMovies, kStates };
+
+struct Row {
+  UINT id;
+  bool enabled[kStates];
+};
+
+// Commands whose handlers another part of the program brings (the
+// document's edit commands) are disabled until then: they are listed with
+// all-false rows.
+const Row kRows[] = {
+    //                     start  movie  sel    changed two
+    {cmd::kFileNew, {true, true, true, true, true}},
+    {cmd::kFileOpen, {true, true, true, true, true}},
+    {cmd::kOpenProject, {true, true, true, true, true}},
+    {cmd::kFileClose, {false, true, true, true, true}},
+    {cmd::kCloseAll, {false, true, true, true, true}},
+    {cmd::kCloseOthers, {false, false, false, false, true}},
+    {cmd::kFileSave, {false, true, true, true, true}},
+    {cmd::kFileSaveAs, {false, true, true, true, true}},
+    {cmd::kSaveAll, {false, false, false, true, true}},
+    {cmd::kRevert, {false, false, false, true, false}},
+    {cmd::kAppExit, {true, true, true, true, true}},
+    {cmd::kEditUndo, {false, false, false, true, false}},
+    {cmd::kEditRedo, {false, false, false, false, false}},
+    {cmd::kEditCut, {false, false, false, false, false}},
+    {cmd::kEditCopy, {false, false, false, false, false}},
+    {cmd::kEditPaste, {false, false, false, false, false}},
+    {cmd::kEditClear, {false, false, false, false, false}},
+    {cmd::kEditSelectAll, {false, false, false, false, false}},
+    {cmd::kToggleToolbar, {true, true, true, true, true}},
+    {cmd::kToggleStatusBar, {true, true, true, true, true}},
+    {cmd::kCustomize, {true, true, true, true, true}},
+    {cmd::kKeyboardMap, {true, true, true, true, true}},
+    {cmd::kResetPanels, {true, true, true, true, true}},
+    {cmd::kPreferences, {true, true, true, true, true}},
+    // No help is installed with a build.
+    {cmd::kHelpFinder, {false, false, false, false, false}},
+    {cmd::kAppAbout, {true, true, true, true, true}},
+    {cmd::kRecentFirst, {true, true, true, true, true}},
+    {cmd::kWindowListFirst, {true, true, true, true, true}},
+};
+
+void CheckState(State state, const char* name) {
+  for (const Row& row : kRows)
+    EXPECT_EQ(IsEnabled(row.id), row.enabled[state]) << "command " << row.id << " in state " << name;
+}
+
+TEST(CommandEnabling, EveryMenuCommandFollowsItsRule) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  // Every command of the menus has a row, so none is forgotten.
+  for (UINT id : cmd::MainMenuCommands())
+    EXPECT_TRUE(std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == id; }))
+        << "command " << id << " has no row";
+
+  CDorvoDoc* start = ActiveMovie();
+  ASSERT_NE(start, nullptr);
+  ASSERT_FALSE(start->HasMovieContent()) << "the first movie of a run is the start screen";
+  CheckState(kStartScreen, "start screen");
+
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_TRUE(movie->HasMovieContent());
+  CheckState(kOneMovie, "one movie");
+
+  CDocObj* root = movie->GetDocObj();
+  root->SelectOnly(root->GetChildAt(root->GetChildren().GetHeadPosition()), false);
+  ASSERT_FALSE(root->GetSelection().IsEmpty());
+  CheckState(kSelection, "selection");
+  root->ClearSelection();
+
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("table.qmv"));
+  ASSERT_TRUE(movie->OnSaveDocument(path, nullptr));
+  movie->SetPathName(path);
+  root->LogChange(CString(u"Frame rate"));
+  root->SetFrameRate(25);
+  movie->SetModifiedFlag(TRUE);
+  CheckState(kChangedWithFile, "changed with a file");
+
+  // A second movie: the first keeps its change, the new one has none.
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  ASSERT_NE(ActiveMovie(), movie);
+  CheckState(kTwoMovies, "two movies");
+  Screenshot(Frame());
+
+  // Leave without prompts.
+  movie->SetModifiedFlag(FALSE);
+}
+
+}  // namespace
+}  // namespace app_test

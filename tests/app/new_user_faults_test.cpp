@@ -1,0 +1,102 @@
+// What a new user met in the window: the customisation dialog's buttons,
+// the keys of the keyboard map, Help Topics, and the message for a file
+// that is not there.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+
+#include "app_env.h"
+#include "document/dorvo_doc.h"
+#include "platform/services.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/customize_dialogs.h"
+#include "shell/framework/dialog.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+#include "support/artifacts.h"
+
+namespace app_test {
+namespace {
+
+void ShowAndPaint(wxDialog& dlg) {
+  dlg.Show();
+  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+  Pump(0.5);
+}
+
+class NewUserFaults : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(App(), nullptr) << "no display to run the application on"; }
+  void TearDown() override { SetModalHookForTesting(nullptr); }
+};
+
+TEST_F(NewUserFaults, CustomizeShowsOkAndCancelBelowItsTabs) {
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    auto* book = wxDynamicCast(dlg.FindWindow(kIdCustomizeNotebook), wxNotebook);
+    wxWindow* ok = dlg.FindWindow(kIdOk);
+    wxWindow* cancel = dlg.FindWindow(kIdCancel);
+    EXPECT_TRUE(book && ok && cancel);
+    if (book && ok && cancel) {
+      const wxRect client(wxPoint(0, 0), dlg.GetClientSize());
+      for (wxWindow* b : {ok, cancel}) {
+        EXPECT_TRUE(b->IsShown());
+        EXPECT_TRUE(client.Contains(b->GetRect())) << "a button lies outside the dialog";
+        EXPECT_FALSE(b->GetRect().Intersects(book->GetRect())) << "a button covers the tabs";
+      }
+      EXPECT_FALSE(ok->GetRect().Intersects(cancel->GetRect()));
+    }
+    Screenshot(&dlg);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kCustomize));
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(NewUserFaults, TheKeyboardMapShowsTheKeysTheMenusShow) {
+  std::map<std::string, std::string> keys;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* list = wxDynamicCast(dlg.FindWindow(kIdKeyMapList), wxListCtrl);
+    EXPECT_NE(list, nullptr);
+    for (long row = 0; list && row < list->GetItemCount(); ++row)
+      keys[std::string(list->GetItemText(row, 0).utf8_str())] = std::string(list->GetItemText(row, 1).utf8_str());
+    ShowAndPaint(dlg);
+    Screenshot(&dlg);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kKeyboardMap));
+  EXPECT_EQ(keys["New"], "Ctrl+N");
+  EXPECT_EQ(keys["Open..."], "Ctrl+O");
+  EXPECT_EQ(keys["Save"], "Ctrl+S");
+  EXPECT_EQ(keys["Undo"], "Ctrl+Z");
+  EXPECT_EQ(keys["Close"], "");
+}
+
+TEST_F(NewUserFaults, HelpTopicsIsOffWithoutInstalledHelp) {
+  ASSERT_TRUE(CDorvoFrame::FindHelpFile().IsEmpty());
+  EXPECT_FALSE(IsEnabled(cmd::kHelpFinder));
+}
+
+TEST(MissingFileMessage, NamesThePathOnce) {
+  const CString path(u"/nowhere/at/all/lost.qmv");
+  CDorvoDoc doc;
+  CString error;
+  ASSERT_FALSE(doc.OnOpenDocument(path, &error));
+  const CString text = CannotOpenMessage(path, error);
+  const int first = text.Find(path);
+  ASSERT_NE(first, -1) << text.ToUtf8();
+  EXPECT_EQ(text.Find(path, first + 1), -1) << text.ToUtf8();
+  EXPECT_NE(text.Find(CString(u"not found")), -1) << text.ToUtf8();
+}
+
+}  // namespace
+}  // namespace app_test

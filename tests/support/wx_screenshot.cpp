@@ -1,0 +1,42 @@
+#include "support/wx_screenshot.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/window.h>
+
+#include <cstdlib>
+
+#include "support/artifacts.h"
+#include "support/wx_loop.h"
+
+namespace test_support {
+
+std::string Screenshot(wxWindow* w, const std::string& suffix) {
+  if (!w || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return {};
+  // What the user sees: the screen where the window is, after painting.
+  w->Refresh();
+  w->Update();
+  Pump(0.05);
+  const wxRect r = w->GetScreenRect();
+  if (r.width <= 0 || r.height <= 0) return {};
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxBitmap bmp(r.width, r.height, 24);
+  {
+    wxScreenDC from;
+    wxMemoryDC to(bmp);
+    to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
+  }
+  wxMemoryOutputStream out;
+  if (!bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) return {};
+  std::string bytes(size_t(out.GetSize()), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  std::string name;
+  if (const auto* info = testing::UnitTest::GetInstance()->current_test_info())
+    name = std::string(info->test_suite_name()) + "." + info->name() + (suffix.empty() ? "" : "-" + suffix);
+  return kovrin::test::WriteArtifact(".png", bytes, name);
+}
+
+}  // namespace test_support
