@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
 IMPLEMENT_DYNCREATE(CUIPrefsPage, CXPropertyPage)
@@ -97,21 +98,21 @@ void CUIPrefsPage::CreateControls() {
   auto* colours = new wxStaticBoxSizer(wxVERTICAL, this, "Colors");
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   for (const AppearanceColour& c : Colours()) {
-    grid->Add(new wxStaticText(colours->GetStaticBox(), wxID_ANY, wxString::FromUTF8(c.text)), 0,
+    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(c.text)), 0,
               wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxColourPickerCtrl(colours->GetStaticBox(), c.control));
+    grid->Add(new wxColourPickerCtrl(this, c.control));
   }
   colours->Add(grid, 0, wxALL, 6);
-  colours->Add(new wxButton(colours->GetStaticBox(), kIdResetColours, "Reset to Default Colors"), 0, wxALL, 6);
+  colours->Add(new wxButton(this, WxIdFromCommand(kIdResetColours), "Reset to Default Colors"), 0, wxALL, 6);
   top->Add(colours, 0, wxEXPAND | wxALL, 8);
   auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
   for (const AppearanceOption& o : Options())
-    options->Add(new wxCheckBox(options->GetStaticBox(), o.control, wxString::FromUTF8(o.text)), 0, wxALL, 3);
-  options->Add(new wxCheckBox(options->GetStaticBox(), kIdOpenAt100, "Open documents at 100%"), 0, wxALL, 3);
-  options->Add(new wxCheckBox(options->GetStaticBox(), kIdShowStartup, "Show startup menu"), 0, wxALL, 3);
+    options->Add(new wxCheckBox(this, o.control, wxString::FromUTF8(o.text)), 0, wxALL, 3);
+  options->Add(new wxCheckBox(this, kIdOpenAt100, "Open documents at 100%"), 0, wxALL, 3);
+  options->Add(new wxCheckBox(this, kIdShowStartup, "Show startup menu"), 0, wxALL, 3);
   top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(top);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetColours(); }, kIdResetColours);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetColours(); }, WxIdFromCommand(kIdResetColours));
 }
 
 BOOL CUIPrefsPage::OnInitDialog() { return CXPropertyPage::OnInitDialog(); }

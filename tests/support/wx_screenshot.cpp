@@ -1,7 +1,9 @@
 #include "support/wx_screenshot.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -24,7 +26,13 @@ std::string Screenshot(wxWindow* w, const std::string& suffix) {
   if (r.width <= 0 || r.height <= 0) return {};
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxBitmap bmp(r.width, r.height, 24);
-  {
+  if (wxDynamicCast(w, wxDialog)) {
+    // A modal dialog is read from its own window: the screen's picture may
+    // not show it yet while its loop has just started.
+    wxWindowDC from(w);
+    wxMemoryDC to(bmp);
+    to.Blit(0, 0, r.width, r.height, &from, 0, 0);
+  } else {
     wxScreenDC from;
     wxMemoryDC to(bmp);
     to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
