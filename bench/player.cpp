@@ -271,3 +271,36 @@ void BM_MixEightChannels(benchmark::State& state) {
 BENCHMARK(BM_MixEightChannels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---------------------------------------------------------------- timelines
+
+namespace {
+
+// Frames of a tree of 2^levels nested clips (all placed, stepped, then
+// removed): each frame steps every timeline once.
+void BM_NestedClipFrames(benchmark::State& state) {
+  const std::vector<uint8_t> swf = NestedClipsMovie(int(state.range(0)), 6, 6);
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int i = 0; i < 5; ++i) p.DoFrame();
+    benchmark::DoNotOptimize(p.display.threads);
+  }
+  state.SetComplexityN(int64_t(1) << state.range(0));
+}
+BENCHMARK(BM_NestedClipFrames)->DenseRange(11, 15, 2)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Placing and removing many clips in one timeline.
+void BM_ManyPlacements(benchmark::State& state) {
+  const std::vector<uint8_t> swf = ManyPlacementsMovie(int(state.range(0)));
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int i = 0; i < 3; ++i) p.DoFrame();
+    benchmark::DoNotOptimize(p.display.threads);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyPlacements)->Arg(7500)->Arg(15000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "player/block_pool.h"
 
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +15,12 @@ struct SBlockPool::Block {
   uint16_t useCount;
   uint16_t serial;
 };
+
+// A free item is poisoned whole, its free-list link included, so that under
+// AddressSanitizer any read of a freed item is caught; the pool itself
+// unpoisons an item before it reads the link.
+void SBlockPool::Poison(void* item) const { ASAN_POISON_MEMORY_REGION(item, std::max(m_itemSize, sizeof(void*))); }
+void SBlockPool::Unpoison(void* item) const { ASAN_UNPOISON_MEMORY_REGION(item, std::max(m_itemSize, sizeof(void*))); }
 
 namespace {
 constexpr size_t kHeader = (sizeof(void*) * 8 + 15) & ~size_t(15);
@@ -49,6 +58,7 @@ SBlockPool::Block* SBlockPool::NewBlock() {
     void** payload = reinterpret_cast<void**>(slot + kAlign);
     *payload = b->freeList;
     b->freeList = payload;
+    Poison(payload);
   }
   if (m_last) {
     m_last->next = b;
@@ -73,6 +83,7 @@ void SBlockPool::ReleaseBlock(Block* b) {
   }
   if (m_current == b) m_current = nullptr;
   --m_blockCount;
+  ASAN_UNPOISON_MEMORY_REGION(b, kHeader + m_stride * size_t(m_perBlock));
   std::free(b);
 }
 
@@ -90,6 +101,7 @@ void* SBlockPool::Alloc() {
   if (!b) return nullptr;
   m_current = b;
   void** item = static_cast<void**>(b->freeList);
+  Unpoison(item);
   b->freeList = *item;
   ++b->useCount;
   ++m_inUse;
@@ -103,6 +115,7 @@ void SBlockPool::Free(void* item) {
   Block* b = *reinterpret_cast<Block**>(slot);
   *static_cast<void**>(item) = b->freeList;
   b->freeList = item;
+  Poison(item);
   --b->useCount;
   --m_inUse;
   if (b->useCount == 0 && !m_keepEmpty) {
@@ -116,6 +129,7 @@ void SBlockPool::FreeAll() {
   Block* b = m_first;
   while (b) {
     Block* next = b->next;
+    ASAN_UNPOISON_MEMORY_REGION(b, kHeader + m_stride * size_t(m_perBlock));
     std::free(b);
     b = next;
   }

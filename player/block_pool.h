@@ -43,6 +43,8 @@ class SBlockPool {
   struct Block;
   Block* NewBlock();
   void ReleaseBlock(Block* b);
+  void Poison(void* item) const;
+  void Unpoison(void* item) const;
 
   size_t m_stride;
   size_t m_itemSize;

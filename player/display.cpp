@@ -90,9 +90,11 @@ SPlayerDisplay::~SPlayerDisplay() {
   while (threads) {
     SSpriteThread* t = threads;
     threads = t->nextThread;
-    t->nextThread = nullptr;
+    t->nextThread = t->prevThread = nullptr;
+    t->inThreadList = false;
     t->display = nullptr;
   }
+  stepNext = nullptr;
 }
 
 void SPlayerDisplay::AttachBitmap(SOffscreen* target) {
@@ -403,7 +405,8 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
   const uint8_t type = info.character->type;
   if ((type == kCharSprite || type == kCharButton || type == kCharLoadedMovie) && Nesting(parent) > kMaxNesting)
     return nullptr;
-  SPlacedObject** link = &parent->firstChild;
+  SPlacedObject* after = parent->lastPlaced;
+  SPlacedObject** link = after && after->depth < info.depth ? &after->next : &parent->firstChild;
   while (*link && (*link)->depth < info.depth) link = &(*link)->next;
   SPlacedObject* o = objectPool.New<SPlacedObject>();
   if (!o) return nullptr;
@@ -411,6 +414,7 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
   o->parent = parent;
   o->next = *link;
   *link = o;
+  parent->lastPlaced = o;
   o->character = info.character;
   o->matrix = (info.flags & kPlaceMatrix) ? info.matrix : SFixedMatrix();
   o->cx = (info.flags & kPlaceCxform) ? info.cx : SColorTransform();
@@ -499,10 +503,6 @@ void SPlayerDisplay::RefreshTextFields() {
 
 void SPlayerDisplay::FreeObject(SPlacedObject* o) {
   if (o->drawn) Invalidate(o->lastBounds);
-  if (player && player->focusedText == o->editText) player->focusedText = nullptr;
-  if (o->editText) --textFields;
-  delete o->editText;
-  o->editText = nullptr;
   ReleaseChildren(o);
   if (tracking == o) tracking = nullptr;
   ReleaseObject(o);
@@ -582,6 +582,7 @@ void SPlayerDisplay::BeginUpdate(SPlacedObject* parent) {
   updateParent = parent;
   oldChildren = parent->firstChild;
   parent->firstChild = nullptr;
+  parent->lastPlaced = nullptr;
 }
 
 void SPlayerDisplay::EndUpdate() {
@@ -708,18 +709,33 @@ SPlacedObject* SPlayerDisplay::HitTest(SFixedPoint p) {
 
 void SPlayerDisplay::AddThread(SSpriteThread* t) {
   t->display = this;
+  if (t->inThreadList) return;
+  t->prevThread = nullptr;
   t->nextThread = threads;
+  if (threads) threads->prevThread = t;
   threads = t;
+  t->inThreadList = true;
 }
 
 void SPlayerDisplay::RemoveThread(SSpriteThread* t) {
   actions.PurgeThread(t);
   if (player && player->Engine()) player->Engine()->ForgetThread(t);
-  for (SSpriteThread** l = &threads; *l; l = &(*l)->nextThread) {
-    if (*l == t) {
-      *l = t->nextThread;
-      t->nextThread = nullptr;
-      return;
-    }
+  if (!t->inThreadList) return;
+  if (stepNext == t) stepNext = t->nextThread;
+  if (t->prevThread) t->prevThread->nextThread = t->nextThread;
+  else threads = t->nextThread;
+  if (t->nextThread) t->nextThread->prevThread = t->prevThread;
+  t->nextThread = t->prevThread = nullptr;
+  t->inThreadList = false;
+}
+
+void SPlayerDisplay::StepThreads() {
+  // Stepping one timeline may remove others (RemoveThread moves the cursor
+  // past them) and start new ones, which join at the head and first step in
+  // the next frame.
+  for (SSpriteThread* t = threads; t; t = stepNext) {
+    stepNext = t->nextThread;
+    t->StepFrame();
   }
+  stepNext = nullptr;
 }

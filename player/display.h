@@ -33,6 +33,10 @@ struct SPlacedObject {
   SPlacedObject* parent = nullptr;
   SPlacedObject* next = nullptr;
   SPlacedObject* firstChild = nullptr;
+  // The child placed last: a placement deeper than it walks on from there,
+  // so that a timeline placing children in depth order does so in linear
+  // time. Cleared whenever that child may leave the list.
+  SPlacedObject* lastPlaced = nullptr;
   SCharacter* character = nullptr;
   uint16_t depth = 0;
   uint16_t ratio = 0;
@@ -160,6 +164,8 @@ class SPlayerDisplay {
     bool valid = false;
   } trackedButton;
   SSpriteThread* threads = nullptr;
+  // The timeline the frame step visits next; a removal moves it on.
+  SSpriteThread* stepNext = nullptr;
   SFixedRect focusRect;
   bool drawFocusRect = true;
   bool directDraw = false;
@@ -197,6 +203,8 @@ class SPlayerDisplay {
   SPlacedObject* HitTest(SFixedPoint devicePoint);
   void AddThread(SSpriteThread* thread);
   void RemoveThread(SSpriteThread* thread);
+  // Steps every running timeline once, each in time linear in their number.
+  void StepThreads();
   // Fields take the text of their variables (after actions ran).
   void RefreshTextFields();
   int textFields = 0;

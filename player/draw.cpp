@@ -67,6 +67,7 @@ void SPlayerDisplay::FreeRenderData(SPlacedObject* o) {
 void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
   SPlacedObject* c = o->firstChild;
   o->firstChild = nullptr;
+  o->lastPlaced = nullptr;
   while (c) {
     SPlacedObject* n = c->next;
     ReleaseChildren(c);
@@ -79,6 +80,15 @@ void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
 }
 
 void SPlayerDisplay::ReleaseObject(SPlacedObject* o) {
+  if (o->parent && o->parent->lastPlaced == o) o->parent->lastPlaced = nullptr;
+  // A field goes with its object, whichever way the object goes: the focus
+  // and the caret must never reach a freed field.
+  if (o->editText) {
+    if (player && player->focusedText == o->editText) player->focusedText = nullptr;
+    --textFields;
+    delete o->editText;
+    o->editText = nullptr;
+  }
   FreeRenderData(o);
   if (player && player->Engine()) player->Engine()->ForgetDisplay(o);
   if (player) {

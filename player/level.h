@@ -100,7 +100,11 @@ struct SSpriteThread {
 
   SStreamCursor cursor;
   SMovieLevel* level = nullptr;
+  // The display's list of running timelines, linked both ways so that a
+  // timeline leaves it at once however long it is.
   SSpriteThread* nextThread = nullptr;
+  SSpriteThread* prevThread = nullptr;
+  bool inThreadList = false;
   SPlayer* player = nullptr;
   uint32_t tagStart = 0;      // first tag after the header
   uint32_t loadedLength = 0;  // bytes present

@@ -232,10 +232,14 @@ SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name
     ch->next = nullptr;
     info.character = ch;
   }
+  // A copy into the source's own depth replaces the source: nothing of it
+  // is read once it is gone.
+  const bool ownCharacter = src->ownsCharacter;
+  src = nullptr;
   display.Remove(parent, depth);
   SPlacedObject* o = display.Place(parent, info);
-  if (o && src->ownsCharacter) o->ownsCharacter = true;
-  if (!o && src->ownsCharacter) delete info.character;
+  if (o && ownCharacter) o->ownsCharacter = true;
+  if (!o && ownCharacter) delete info.character;
   return o;
 }
 
@@ -355,26 +359,13 @@ void SPlayer::StepTimelines() {
   // being left before the next one shows, rounded up to whole buffers so
   // that a stream's feed is never behind its timeline.
   if (m_mixer && m_soundDevice && m_soundDevice->Pulled() && m_soundDevice->LockStep()) {
-    m_soundDue += FrameMs() * SSoundMix::kDeviceRate / 1000.0 / SSoundMix::kBufferFrames;
+    m_soundDue += double(FrameMs()) * SSoundMix::kDeviceRate / 1000.0 / SSoundMix::kBufferFrames;
     const int n = int(std::ceil(m_soundDue - 1e-9));
     m_soundDue -= n;
     if (n > 0) m_mixer->Pump(n);
   }
   ProcessPendingLoads();
-  // Stepping one timeline may remove others: each is checked against the
-  // live list before it steps.
-  std::vector<SSpriteThread*> order;
-  for (SSpriteThread* t = display.threads; t; t = t->nextThread) order.push_back(t);
-  for (SSpriteThread* t : order) {
-    bool live = false;
-    for (SSpriteThread* x = display.threads; x; x = x->nextThread) {
-      if (x == t) {
-        live = true;
-        break;
-      }
-    }
-    if (live) t->StepFrame();
-  }
+  display.StepThreads();
   RunFrameActions();
   // A selection dragged outside its field goes on scrolling while the mouse
   // is held there.

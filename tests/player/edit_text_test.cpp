@@ -449,6 +449,40 @@ TEST(EditTextInput, AFocusedFieldKeepsItsSelectionAcrossARebuild) {
   EXPECT_EQ(p.focusedText->caret, 3);
 }
 
+TEST(EditTextInput, AFieldGoesWithTheClipHoldingIt) {
+  // The field sits in a clip; frame 2 removes the clip and the movie loops.
+  // Each pass frees the field it made, the focused one too, and the caret
+  // never reaches a freed field.
+  Movie clip;
+  clip.Place(1, 2).ShowFrame();
+  Movie m(6, 200, 100);
+  m.Background(0xFFFFFF)
+      .Tag(48, SquareFont(1, kLetters), true)
+      .Tag(37, EditTextTag(2, 1, 400, kOutlineText, "msg", "ABCD"))
+      .Sprite(3, clip, 1)
+      .Place(1, 3)
+      .ShowFrame()
+      .Remove(1)
+      .ShowFrame();
+  TestPlayer tp(200, 100, false);
+  tp.Load(m.Bytes(2));
+  NativePlayerWnd& p = tp.Player();
+  p.SetLoop(true);
+  EXPECT_EQ(p.display.textFields, 1);
+  p.MouseDown(LetterX(1) - 5, 10);
+  p.MouseUp(LetterX(1) - 5, 10);
+  ASSERT_NE(p.focusedText, nullptr);
+  for (int pass = 0; pass < 3; ++pass) {
+    p.DoFrame();
+    EXPECT_EQ(p.display.textFields, 0) << "pass " << pass;
+    EXPECT_EQ(p.focusedText, nullptr) << "pass " << pass;
+    p.BlinkCaret();
+    p.DoFrame();
+    EXPECT_EQ(p.display.textFields, 1) << "pass " << pass;
+  }
+  tp.Render();
+}
+
 TEST(EditTextInput, RandomEventsKeepTheSelectionInsideTheText) {
   // Clicks, drags, keys and typing in any order, in a password field and a
   // wrapping multiline one: the selection and the scrolls always stay in

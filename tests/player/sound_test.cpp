@@ -398,3 +398,24 @@ TEST(Sound, AdpcmSkippingLandsOnTheDecodedSamples) {
     }
   }
 }
+
+TEST(Sound, AFrameOfMinutesFeedsALockStepDeviceItsWholeLength) {
+  // One frame in 256 s (the slowest rate a header can give): the frame step
+  // hears 256 s of a long looping sound, rounded up to whole buffers.
+  BitWriter d;
+  d.U16(1).U8(0x02).U32(1024).Raw(std::vector<uint8_t>(2048, 0x10));
+  BitWriter start;
+  start.U16(1).U8(0x04).U16(65535);
+  Movie m(8);
+  m.Rate88(1).Tag(14, d.Bytes(), true).Tag(15, start.Bytes()).ShowFrame().ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes(2);
+  NativePlayerWnd p;
+  auto device = std::make_unique<SCaptureSoundDevice>();
+  SCaptureSoundDevice* capture = device.get();
+  p.SetSoundDevice(std::move(device));
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  const size_t before = capture->samples.size();
+  p.DoFrame();
+  const double buffers = 256.0 * SSoundMix::kDeviceRate / SSoundMix::kBufferFrames;
+  EXPECT_EQ(capture->samples.size() - before, size_t(std::ceil(buffers)) * SSoundMix::kBufferFrames * 2);
+}

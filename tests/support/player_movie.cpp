@@ -203,7 +203,7 @@ Movie& Movie::MorphRect(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgb
 std::vector<uint8_t> Movie::Bytes(int frameCount) const {
   BitWriter b;
   b.U8('F').U8('W').U8('S').U8(unsigned(m_version)).U32(0);
-  b.Rect(0, m_w, 0, m_h).U16(unsigned(m_fps << 8)).U16(unsigned(frameCount));
+  b.Rect(0, m_w, 0, m_h).U16(unsigned(m_rate)).U16(unsigned(frameCount));
   std::vector<uint8_t> out = b.Bytes();
   out.insert(out.end(), m_tags.begin(), m_tags.end());
   out.push_back(0);
@@ -214,6 +214,41 @@ std::vector<uint8_t> Movie::Bytes(int frameCount) const {
   out[6] = uint8_t(n >> 16);
   out[7] = uint8_t(n >> 24);
   return out;
+}
+
+namespace {
+// Sprite 1: three empty frames.
+Movie& LeafSprite(Movie& m) {
+  Movie leaf;
+  leaf.ShowFrame().ShowFrame().ShowFrame();
+  return m.Sprite(1, leaf, 3);
+}
+}  // namespace
+
+std::vector<uint8_t> NestedClipsMovie(int levels, int rootFrames, int removeFrame) {
+  Movie m(6);
+  LeafSprite(m);
+  for (int id = 2; id <= levels + 1; ++id) {
+    Movie node;
+    node.Place(1, id - 1).Place(2, id - 1).ShowFrame();
+    m.Sprite(id, node, 1);
+  }
+  m.Place(1, levels + 1);
+  for (int f = 1; f <= rootFrames; ++f) {
+    if (f == removeFrame) m.Remove(1);
+    m.ShowFrame();
+  }
+  return m.Bytes(rootFrames);
+}
+
+std::vector<uint8_t> ManyPlacementsMovie(int count) {
+  Movie m(6);
+  LeafSprite(m);
+  for (int d = 1; d <= count; ++d) m.Place(d, 1);
+  m.ShowFrame().ShowFrame().ShowFrame();
+  for (int d = 1; d <= count; ++d) m.Remove(d);
+  m.ShowFrame();
+  return m.Bytes(4);
 }
 
 }  // namespace playertest

@@ -153,8 +153,13 @@ class ShapeRecords {
 class Movie {
  public:
   explicit Movie(int version = 8, int widthPx = 100, int heightPx = 100, int fps = 12)
-      : m_version(version), m_w(widthPx * 20), m_h(heightPx * 20), m_fps(fps) {}
+      : m_version(version), m_w(widthPx * 20), m_h(heightPx * 20), m_rate(fps << 8) {}
 
+  // The frame rate in 8.8 frames per second (1 is one frame in 256 s).
+  Movie& Rate88(int rate) {
+    m_rate = rate;
+    return *this;
+  }
   Movie& Tag(int code, const std::vector<uint8_t>& body, bool forceLong = false);
   Movie& Background(uint32_t rgb);
   // DefineShape (1, 2, 3 or 4 as tag 2, 22, 32, 83).
@@ -182,8 +187,19 @@ class Movie {
                                         int xhi, int ylo, int yhi);
 
  private:
-  int m_version, m_w, m_h, m_fps;
+  int m_version, m_w, m_h, m_rate;
   std::vector<uint8_t> m_tags;
 };
+
+// Movies of many timelines: the player's lists of running timelines must
+// stay linear in their length.
+// A tree of clips `levels` deep: each sprite places the one below it twice
+// (2^levels clips of a three-frame leaf sprite); the root places the tree in
+// its first frame of `rootFrames` and removes it in frame `removeFrame`
+// (1-based; 0: never).
+std::vector<uint8_t> NestedClipsMovie(int levels, int rootFrames, int removeFrame);
+// `count` instances of a three-frame sprite placed in the root's first frame
+// and removed in its fourth.
+std::vector<uint8_t> ManyPlacementsMovie(int count);
 
 }  // namespace playertest
