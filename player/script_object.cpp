@@ -6,12 +6,14 @@
 #include "player/script_engine.h"
 #include "player/script_paths.h"
 
-std::string NormalizeMemberName(std::string_view name) {
+std::string_view TrimMemberName(std::string_view name) {
   size_t b = 0, e = name.size();
   while (b < e && (name[b] == ' ' || name[b] == '\t' || name[b] == '\r' || name[b] == '\n')) ++b;
   while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t' || name[e - 1] == '\r' || name[e - 1] == '\n')) --e;
-  return ToLowerAscii(name.substr(b, e - b));
+  return name.substr(b, e - b);
 }
+
+std::string NormalizeMemberName(std::string_view name) { return ToLowerAscii(TrimMemberName(name)); }
 
 int SObjectInstance::Version() const { return m_engine ? m_engine->Version() : 5; }
 
@@ -50,8 +52,14 @@ bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) {
   out = SValue();
   const std::string name = NormalizeMemberName(rawName);
   if (isClipView) {
+    // A clip's members are its variables, then its named children (as a
+    // path finds them, in the case the movie's version compares), then its
+    // properties.
     SPlayer* p = m_engine ? m_engine->Player() : nullptr;
-    if (display && p && GetVariable(p, display, name, out, true, false, false)) return true;
+    const std::string_view trimmed = TrimMemberName(rawName);
+    const bool plainName = trimmed.find_first_of("./:") == std::string_view::npos;
+    if (display && p && GetVariable(p, display, plainName ? trimmed : std::string_view(name), out, true, plainName, false))
+      return true;
   }
   if (native && native->IsArray()) {
     SArrayData* a = static_cast<SArrayData*>(native.get());

@@ -94,3 +94,5 @@ class SObjectInstance {
 };
 
 std::string NormalizeMemberName(std::string_view name);
+// The name without the white space around it, in its own case.
+std::string_view TrimMemberName(std::string_view name);

@@ -292,11 +292,13 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SVal
   std::string bare;
   SPlacedObject* object = splitPaths ? SplitTarget(p, name, scope, bare) : scope;
   if (!splitPaths) bare.assign(name);
-  if (!object) object = RootOfRoot(p);
   const bool hasColon = splitPaths && name.find(':') != std::string_view::npos;
+  // A target part that names no clip may name an object (below); it never
+  // stands for the root timeline.
+  if (!object && !hasColon) object = RootOfRoot(p);
   SSpriteThread* thread = object ? object->thread : nullptr;
   const bool isRoot = thread && thread->rootObject == object;
-  if (!hasColon || isRoot) {
+  if (object && (!hasColon || isRoot)) {
     if (EqualsNoCase(bare, "$version")) {
       if (IsLevelRoot(object)) {
         out = SValue::String("DORVO " + std::to_string(version) + ",0,0,0");
@@ -356,7 +358,7 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SVal
         return true;
       }
     }
-  } else {
+  } else if (hasColon) {
     const size_t colon = name.find(':');
     SValue holder;
     if (GetVariable(p, scope, name.substr(0, colon), holder, true, true, true) && holder.IsObject()) {
@@ -427,14 +429,13 @@ void SetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, cons
 bool DeleteVariable(SPlayer* p, SPlacedObject* scope, std::string_view name) {
   std::string bare;
   SPlacedObject* object = SplitTarget(p, name, scope, bare);
-  if (!object) object = RootOfRoot(p);
-  if (!object) return false;
-  SSpriteThread* t = object->thread;
+  const size_t colon = name.find(':');
+  if (!object && colon == std::string_view::npos) object = RootOfRoot(p);
+  SSpriteThread* t = object ? object->thread : nullptr;
   if (t && t->rootObject == object && t->FindVariable(bare)) {
     t->DeleteVariable(bare);
     return true;
   }
-  const size_t colon = name.find(':');
   if (colon != std::string_view::npos) {
     SValue holder;
     if (GetVariable(p, scope, name.substr(0, colon), holder, true, true, true) && holder.IsObject()) {

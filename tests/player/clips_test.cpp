@@ -56,3 +56,33 @@ TEST(Clips, ACopyIntoItsSourcesDepthReplacesTheSource) {
   TraceClipName(a, "mc");
   EXPECT_EQ(RunWithClips(a, 2), (std::vector<std::string>{"copy", "undefined"}));
 }
+
+TEST(Clips, NamedChildrenAreMembersOfTheirClip) {
+  // _root.mc, mc.child, and mc.child._parent.child read as members.
+  Actions a;
+  a.PushString("_root").Op(0x1C).PushString("mc").Op(0x4E).Trace();
+  a.PushString("mc").Op(0x1C).PushString("child").Op(0x4E).Trace();
+  a.PushString("mc").Op(0x1C).PushString("child").Op(0x4E).PushString("_parent").Op(0x4E).PushString("child").Op(0x4E);
+  a.Trace();
+  // A variable of the clip comes before a child of that name.
+  a.PushString("mc").Op(0x1C).PushString("child").PushString("a variable").Op(0x4F);
+  a.PushString("mc").Op(0x1C).PushString("child").Op(0x4E).Trace();
+  EXPECT_EQ(RunWithClips(a), (std::vector<std::string>{"_level0.mc", "_level0.mc.child", "_level0.mc.child",
+                                                       "a variable"}));
+}
+
+TEST(Clips, VariablePathsThroughAPlainObjectReachItsMembers) {
+  // x = "root"; obj = {x: "own"}: "obj:x" and "obj.x" are the object's x,
+  // and deleting "obj:x" leaves the timeline's x alone.
+  Actions a;
+  a.PushString("x").PushString("root").Op(0x1D);
+  a.PushString("obj").PushString("x").PushString("own").PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("obj:x").Op(0x1C).Trace();
+  a.PushString("obj.x").Op(0x1C).Trace();
+  a.PushString("obj:x").Op(0x3B).Trace();
+  a.PushString("obj:x").Op(0x1C).Trace();
+  a.PushString("x").Op(0x1C).Trace();
+  // A target part that names nothing reads nothing.
+  a.PushString("nothing:x").Op(0x1C).Trace();
+  EXPECT_EQ(RunWithClips(a), (std::vector<std::string>{"own", "own", "true", "undefined", "root", "undefined"}));
+}
