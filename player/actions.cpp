@@ -182,6 +182,27 @@ struct Stack {
   }
 };
 
+// A branch to `dest` (a position in the entry's list). Actions are read
+// from memory with no end of their own: a destination outside the list
+// goes on reading the movie's bytes there, the entry's window moving with
+// it; only one outside the movie's data ends the list.
+void Branch(SActionEntry& entry, SCallFrame& frame, int64_t dest, uint32_t& jumpTo, bool& endList) {
+  if (dest >= 0 && dest <= int64_t(entry.length)) {
+    jumpTo = uint32_t(dest);
+    return;
+  }
+  const int64_t at = entry.data ? int64_t(entry.actions - entry.data) + dest : -1;
+  if (at < 0 || at >= int64_t(entry.dataLength)) {
+    endList = true;
+    return;
+  }
+  entry.actions = entry.data + at;
+  entry.length = uint32_t(int64_t(entry.dataLength) - at);
+  // No with block of the list holds a place outside it.
+  frame.withScopes.clear();
+  jumpTo = 0;
+}
+
 }  // namespace
 
 bool SActionContext::Execute() {
@@ -648,25 +669,11 @@ bool SActionContext::Execute() {
             break;
           }
           case SwfAction::kJump:
-            if (opLen >= 2) {
-              const int64_t dest = int64_t(next) + int16_t(U16(ops));
-              if (dest < 0 || dest > int64_t(entry->length)) {
-                endList = true;
-              } else {
-                jumpTo = uint32_t(dest);
-              }
-            }
+            if (opLen >= 2) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
             break;
           case SwfAction::kIf: {
             const double c = st.PopNumber();
-            if (opLen >= 2 && c != 0) {
-              const int64_t dest = int64_t(next) + int16_t(U16(ops));
-              if (dest < 0 || dest > int64_t(entry->length)) {
-                endList = true;
-              } else {
-                jumpTo = uint32_t(dest);
-              }
-            }
+            if (opLen >= 2 && c != 0) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
             break;
           }
           case SwfAction::kCall: {
@@ -700,6 +707,8 @@ bool SActionContext::Execute() {
                 SActionEntry a;
                 a.actions = c.data + c.pos;
                 a.length = c.tagEnd - c.pos;
+                a.data = c.data;
+                a.dataLength = c.End();
                 a.thread = t;
                 a.instance = e->ViewOfThread(t);
                 above->own.Push(a);
@@ -1163,6 +1172,9 @@ bool SActionContext::Execute() {
     resume = true;
     frame->locals.clear();
   }
+  // What a top-level list leaves on the stack is dropped with it: the next
+  // list (this frame's or the next frame's) starts on an empty stack.
+  if (!frame->functionBody && e->depth == 1) e->stack.clear();
   queue->Consume();
   return true;
 }
@@ -1228,6 +1240,8 @@ void RunQueuedActions(SPlayer* p) {
   ctx.Close();
   first->queue = &first->own;
   e->depth = 0;
+  // An aborted list leaves its values behind too.
+  e->stack.clear();
   if (p->abortFlag) main.Clear();
 }
 

@@ -96,6 +96,10 @@ struct SPlaceInfo {
 struct SActionEntry {
   const uint8_t* actions = nullptr;
   uint32_t length = 0;
+  // The movie's bytes around the list: a branch out of the list goes on
+  // reading there. Null: the list has nothing around it.
+  const uint8_t* data = nullptr;
+  uint32_t dataLength = 0;
   uint32_t position = 0;  // where the list goes on (after a Call action)
   SSpriteThread* thread = nullptr;
   class SObjectInstance* instance = nullptr;     // `this`

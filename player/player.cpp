@@ -44,7 +44,7 @@ void SPlayer::SetSoundDevice(std::unique_ptr<SSoundDevice> device) {
 
 void SPlayer::SetMessageSink(SPlayerMessageSink* sink) { m_engine->SetMessageSink(sink); }
 
-uint32_t SPlayer::ClockMs() const { return PlayerClockMs(); }
+uint32_t SPlayer::ClockMs() const { return m_virtualClock ? m_clockNow : PlayerClockMs(); }
 
 void SPlayer::SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left < right && top < bottom) {

@@ -139,6 +139,19 @@ class SPlayer {
   SSoundDevice* SoundDevice() const { return m_soundDevice.get(); }
   void SetMessageSink(SPlayerMessageSink* sink);
   uint32_t ClockMs() const;
+  // A clock the host moves itself, from 0 (a headless run advances it one
+  // frame time per frame); without it the player reads the system's.
+  void UseVirtualClock() {
+    m_virtualClock = true;
+    m_clockNow = 0;
+  }
+  void AdvanceClock(uint32_t ms) { m_clockNow += ms; }
+  // The next frame of a headless run: the clock moves on one frame time
+  // (on a virtual clock), then the frame steps.
+  void DoVirtualFrame() {
+    if (m_virtualClock) AdvanceClock(uint32_t(FrameMs()));
+    DoFrame();
+  }
 
   // Services of the scripts.
   void DispatchUrl(const SUrlRequest& request);
@@ -193,6 +206,8 @@ class SPlayer {
   std::unique_ptr<SSoundMix> m_mixer;
   double m_soundDue = 0;
   uint32_t m_nextFrame = 0;
+  bool m_virtualClock = false;
+  uint32_t m_clockNow = 0;
   // One frame of every timeline, without drawing.
   void StepTimelines();
   // How many frames the stream that clocks the player is ahead of its

@@ -191,6 +191,8 @@ int DispatchMovieTag(SSpriteThread* t) {
         SActionEntry e;
         e.actions = c.data + c.pos;
         e.length = c.RemainingInTag();
+        e.data = c.data;
+        e.dataLength = c.End();
         e.thread = t;
         if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
         t->display->actions.Push(e);

@@ -5,7 +5,9 @@
 //
 // Loads FILE.swf, runs N frames without waiting for the clock (the first is
 // the frame shown on loading) and writes frame K (0 = the first) rendered at
-// the movie's size times S. --errors also prints the player's error reports
+// the movie's size times S. The movie's clock (getTimer) is the frames'
+// own: it starts at 0 and advances one frame time per frame, as if each
+// frame had taken its time. --errors also prints the player's error reports
 // to stderr.
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   player.SetLoop(true);
   ConsoleSink sink(errors);
   player.SetMessageSink(&sink);
+  player.UseVirtualClock();
   // The size is known only from the header: a first pass reads it.
   {
     NativePlayerWnd probe;
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    if (i + 1 < last) player.DoFrame();
+    if (i + 1 < last) player.DoVirtualFrame();
   }
   return 0;
 }

@@ -388,15 +388,17 @@ int FrameCount(const std::string& toml) {
 }  // namespace
 
 // Runs one movie as the reference harness does: the frame shown on loading,
-// then the further frames. The movie keeps its own path, so that the files
-// beside it are its to load.
+// then the further frames, on a clock that advances one frame time per
+// frame (as swfplay runs it). The movie keeps its own path, so that the
+// files beside it are its to load.
 std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, int frames) {
   NativePlayerWnd player;
   player.SetLoop(true);
+  player.UseVirtualClock();
   TraceCollector sink;
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(swf.data(), swf.size(), path);
-  for (int i = 1; i < frames; ++i) player.DoFrame();
+  for (int i = 1; i < frames; ++i) player.DoVirtualFrame();
   return sink.out;
 }
 

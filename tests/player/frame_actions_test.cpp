@@ -1,0 +1,89 @@
+// Action lists as frames run them: each list starts on an empty stack, a
+// branch may lead out of its list into the movie's bytes, and a headless
+// run's clock advances one frame time per frame.
+#include <gtest/gtest.h>
+
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "support/player_actions.h"
+#include "support/player_movie.h"
+
+using namespace playertest;
+
+namespace {
+
+class FrameTraceSink : public SPlayerMessageSink {
+ public:
+  void Trace(std::string_view text) override { lines.emplace_back(text); }
+  void Report(std::string_view, bool, bool) override {}
+  std::vector<std::string> lines;
+};
+
+// The traces of a movie run for `frames` frames on the virtual clock.
+std::vector<std::string> RunFrames(const Movie& m, int frames) {
+  NativePlayerWnd p;
+  FrameTraceSink sink;
+  p.SetMessageSink(&sink);
+  p.UseVirtualClock();
+  const std::vector<uint8_t> swf = m.Bytes(frames);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  for (int f = 1; f < frames; ++f) p.DoVirtualFrame();
+  return sink.lines;
+}
+
+// Raw action bytes with the end code.
+std::vector<uint8_t> Code(std::vector<uint8_t> bytes) {
+  bytes.push_back(0);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(FrameActions, EachListStartsOnAnEmptyStack) {
+  // Frame 1: one list pushes a value and leaves it, the next traces what it
+  // pops; frame 2 the same over the frame boundary.
+  Actions leave, pop;
+  leave.PushString("left behind");
+  pop.Trace();
+  Movie m(6);
+  m.Tag(12, leave.Bytes()).Tag(12, pop.Bytes()).ShowFrame();
+  m.Tag(12, leave.Bytes()).ShowFrame();
+  m.Tag(12, pop.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"undefined", "undefined"}));
+}
+
+TEST(FrameActions, ABranchOutOfItsListGoesOnReadingTheMovie) {
+  // List A: trace("a"), then a branch 10 bytes on: past A's end code and
+  // the next tag's two-byte header, over B's push "b" and trace, onto B's
+  // push "c". List B: trace("b"); trace("c").
+  const std::vector<uint8_t> pushA = {0x96, 3, 0, 0, 'a', 0, 0x26};
+  const std::vector<uint8_t> listB = Code({0x96, 3, 0, 0, 'b', 0, 0x26, 0x96, 3, 0, 0, 'c', 0, 0x26});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> branch;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"jump into the next list", {0x99, 2, 0, 10, 0}, {"a", "c", "b", "c"}},
+      {"true if into the next list", {0x96, 2, 0, 5, 1, 0x9D, 2, 0, 10, 0}, {"a", "c", "b", "c"}},
+      {"false if goes on in its list", {0x96, 2, 0, 5, 0, 0x9D, 2, 0, 10, 0}, {"a", "b", "c"}},
+      {"jump back before the movie's start", {0x99, 2, 0, 0x00, 0x80}, {"a", "b", "c"}},
+      {"jump past the movie's end", {0x99, 2, 0, 0xFF, 0x7F}, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> listA = pushA;
+    listA.insert(listA.end(), c.branch.begin(), c.branch.end());
+    Movie m(6);
+    m.Tag(12, Code(listA)).Tag(12, listB).ShowFrame();
+    EXPECT_EQ(RunFrames(m, 1), c.want) << c.what;
+  }
+}
+
+TEST(FrameActions, AHeadlessRunsClockAdvancesOneFrameTimePerFrame) {
+  // 12 frames a second: 83 ms a frame.
+  Actions a;
+  a.Op(0x34).Trace();
+  Movie m(6);
+  m.Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"0", "83", "166"}));
+}
