@@ -78,7 +78,8 @@ CSymbolObj* MakeGraphic(CShapeCore& shape, CDorvoObj* parent, const CString& nam
 CDorvoObj* MakeButton(const CDefineButton& tag, CDorvoObj* parent, CCharacterMap& map, const CString& name,
                       const CMatrix3& matrix, const CColorTransform& cx, const SSwfImportOptions& options) {
   CSwfImportNesting nesting;
-  if (!nesting.IsAllowed()) {
+  CSwfImportCharacter converting(&tag);
+  if (!nesting.IsAllowed() || converting.PlacesItself()) {
     LogNotImported(map, tag, kKindTooDeep);
     return nullptr;
   }
@@ -199,7 +200,8 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
     auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, character);
     if (!sprite) return nullptr;
     CSwfImportNesting nesting;
-    if (!nesting.IsAllowed()) {
+    CSwfImportCharacter converting(sprite);
+    if (!nesting.IsAllowed() || converting.PlacesItself()) {
       LogNotImported(map, *character, kKindTooDeep);
       return nullptr;
     }

@@ -2,6 +2,7 @@
 // swf_timeline_import.h).
 #include "model/swf_timeline_import.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/values/color.h"
@@ -28,6 +29,9 @@ SwfFrameScriptImporter& FrameScriptImporter() {
 }
 
 thread_local int g_nesting = 0;
+// The characters being converted, outermost first (at most the nesting cap
+// deep, so a plain list).
+thread_local std::vector<const void*> g_converting;
 
 // One placed object of the timeline being imported, in depth order.
 struct SPlaceCharacter {
@@ -64,6 +68,15 @@ bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CAc
 CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }
 CSwfImportNesting::~CSwfImportNesting() { --g_nesting; }
 bool CSwfImportNesting::IsAllowed() const { return g_nesting <= kMaxSwfImportNesting; }
+
+CSwfImportCharacter::CSwfImportCharacter(const void* character) {
+  m_again = std::find(g_converting.begin(), g_converting.end(), character) != g_converting.end();
+  if (!m_again) g_converting.push_back(character);
+}
+
+CSwfImportCharacter::~CSwfImportCharacter() {
+  if (!m_again) g_converting.pop_back();
+}
 
 // ---- a symbol: one frame, or one child per frame --------------------------------------------------
 

@@ -57,3 +57,21 @@ class CSwfImportNesting {
   // False once the nesting is deeper than kMaxSwfImportNesting.
   bool IsAllowed() const;
 };
+
+// The characters whose conversion is under way. A character met again
+// inside its own conversion places itself (directly or through others):
+// converting it again would copy it into itself level after level, every
+// level branching where it places itself twice, so that placement is left
+// out instead.
+class CSwfImportCharacter {
+ public:
+  explicit CSwfImportCharacter(const void* character);
+  ~CSwfImportCharacter();
+  CSwfImportCharacter(const CSwfImportCharacter&) = delete;
+  CSwfImportCharacter& operator=(const CSwfImportCharacter&) = delete;
+  // True when the character was already being converted further out.
+  bool PlacesItself() const { return m_again; }
+
+ private:
+  bool m_again = false;
+};

@@ -268,6 +268,45 @@ TEST(SwfButtonImportTest, HitClipsAreUngroupedAndSelfReferencesEnd) {
   }
 }
 
+TEST(SwfButtonImportTest, ACharacterPlacingItselfIsConvertedOnce) {
+  // Each places itself twice: converted again inside itself, every level
+  // would branch in two until the nesting cap. It is converted once, the
+  // placements of itself left out and named in the log.
+  ScopedServices<> services;
+  InstallSwfMovieObjectFactory();
+  struct Case {
+    const char* what;
+    Bytes tags;
+  };
+  const Case cases[] = {
+      {"a button in two states", ButtonV2(10, false, {{0x03, 10, 1, 0, 0, 256}, {0x0C, 10, 2, 0, 0, 256}}, 0)},
+      {"a clip at two depths", Sprite(10, 1, Join({Place(1, 10, 0, 0), Place(2, 10, 100, 0), ShowFrame(), End()}))},
+  };
+  for (const Case& c : cases) {
+    for (const bool placement : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (placement ? ", placed" : ", as a clip"));
+      SOpenedMovie m;
+      const CPlaceObject* place = OpenAndFind(m, Join({c.tags, Place(1, 10, 0, 0), ShowFrame(), End()}), 1);
+      ASSERT_NE(place, nullptr);
+      CSymbolObj owner;
+      SSwfImportOptions options;
+      std::unique_ptr<CDorvoObj> made(
+          CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), placement, options, 0));
+      ASSERT_NE(made, nullptr);
+      // Nothing of itself inside: no symbol below the states or frames.
+      int nested = 0;
+      auto* top = DYNAMIC_DOWNCAST(CSymbolObj, made.get());
+      ASSERT_NE(top, nullptr);
+      for (POSITION p = top->GetChildren().GetHeadPosition(); p;) {
+        auto* child = DYNAMIC_DOWNCAST(CSymbolObj, top->GetChildren().GetNext(p));
+        if (child) nested += int(child->GetChildren().GetCount());
+      }
+      EXPECT_EQ(nested, 0);
+      EXPECT_NE(m.file.GetLog().Find(CString(u"Character 10 ")), -1) << m.file.GetLog().ToUtf8();
+    }
+  }
+}
+
 // The button records of an export, per state bit: where each shape's
 // corner lands and its side, from the back to the front.
 std::vector<SStateShape> ExportedState(const CDefineButton& button, const CCharacterMap& map, const CMatrix3& placed,
