@@ -586,7 +586,8 @@ void CEffectBase::Serialize(CArchive& ar) {
     for (const CustomParameter& p : m_custom) {
       ar << p.name << p.text << int32_t(p.a) << int32_t(p.b) << int32_t(p.c) << p.value;
     }
-    // The script scope: its expressions by name.
+    // The script scope writes its expressions: a count, then name and text
+    // of each.
     ar << uint32_t(m_expressions.size());
     for (const auto& [name, text] : m_expressions) ar << name << text;
     ar << int32_t(m_customEditing) << int32_t(m_motionPathType);
@@ -665,11 +666,17 @@ void CEffectBase::Serialize(CArchive& ar) {
         ar >> p.value;
         m_custom.push_back(p);
       }
-      while (!m_custom.empty() && m_custom.back().name.IsEmpty() && m_custom.back().value.IsEmpty()) {
+      // Trailing rows that hold nothing go: no name, prompt or value, and no
+      // entry in the integer columns (stored as -1).
+      while (!m_custom.empty()) {
+        const CustomParameter& last = m_custom.back();
+        if (!last.name.IsEmpty() || !last.text.IsEmpty() || !last.value.IsEmpty()) break;
+        if (last.a != -1 || last.b != -1 || last.c != -1) break;
         m_custom.pop_back();
       }
+      // The script scope's expressions; each pair takes at least two bytes.
       const uint32_t count = ReadUInt32(ar);
-      if (count > 4096) AfxThrowArchiveException(CArchiveException::badIndex);
+      ar.EnsureAvailable(ULONGLONG(count) * 2);
       for (uint32_t i = 0; i < count; ++i) {
         CString name, text;
         ar >> name >> text;

@@ -25,6 +25,7 @@
 #include "model/shape_object_factory.h"
 #include "model/util/script_text.h"
 #include "platform/services.h"
+#include "support/archive_bytes.h"
 #include "support/memory_archive.h"
 
 namespace {
@@ -599,6 +600,52 @@ TEST(StoredRecord, FadeInAndOutClassesForceTheirDirection) {
   ASSERT_NE(back, nullptr);
   EXPECT_FALSE(back->IsFadeOut());
   EXPECT_EQ(back->GetRuntimeClass(), RUNTIME_CLASS(CEffectFadeIn));
+}
+
+// An effect whose record holds a custom parameter and a script scope with
+// expressions, laid out by hand: after the easing block the custom table
+// (count; name, prompt, three integers, value per row), then the scope's
+// stored form (count; name and text per expression). It loads, and stores
+// the same bytes again.
+TEST(StoredRecord, ScriptScopeAndCustomTableReadBackAsStored) {
+  ScopedServices<> services;
+  CEffectTransform move;
+  const std::vector<BYTE> plain = StoreWith([&](CArchive& ar) { ar.WriteObject(&move); });
+  // Easing absent, no custom rows, an empty scope, customEditing 0, then
+  // the motion path type -1.
+  const BYTE emptyTail[] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  auto at = std::search(plain.begin(), plain.end(), std::begin(emptyTail), std::end(emptyTail));
+  ASSERT_NE(at, plain.end());
+  kovrin::test::ArchiveBytes tables;
+  tables.U32(2);
+  tables.Str(u"speed").Str(u"Speed").I32(2).I32(0).I32(10).Str(u"5");
+  tables.Str(u"").Str(u"Only a prompt").I32(-1).I32(-1).I32(-1).Str(u"");
+  tables.U32(2).Str(u"_cdelay").Str(u"speed * 2").Str(u"_eduration").Str(u"speed + 1");
+  std::vector<BYTE> fixture(plain.begin(), at + 1);
+  fixture.insert(fixture.end(), tables.Get().begin(), tables.Get().end());
+  fixture.insert(fixture.end(), at + 9, plain.end());
+
+  CObject* read = nullptr;
+  LoadWith(fixture, [&](CArchive& ar) { read = ar.ReadObject(RUNTIME_CLASS(CEffectObj)); });
+  std::unique_ptr<CEffectTransform> back(dynamic_cast<CEffectTransform*>(read));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Expressions(), (std::map<CString, CString>{{CString(u"_cdelay"), CString(u"speed * 2")},
+                                                             {CString(u"_eduration"), CString(u"speed + 1")}}));
+  const std::vector<BYTE> again = StoreWith([&](CArchive& ar) { ar.WriteObject(back.get()); });
+  // From the effect's schema byte 27, start frame 0 and duration 10 on (the
+  // movie-object part before it is the model's).
+  const BYTE head[] = {27, 0, 0, 0, 0, 10, 0, 0, 0};
+  auto part = [&](const std::vector<BYTE>& bytes) {
+    return std::vector<BYTE>(std::search(bytes.begin(), bytes.end(), std::begin(head), std::end(head)), bytes.end());
+  };
+  EXPECT_GT(part(fixture).size(), tables.Size());
+  EXPECT_TRUE(part(again) == part(fixture));
+
+  // A count of expressions beyond the data is a damaged record.
+  std::vector<BYTE> damaged(plain.begin(), at + 5);
+  for (BYTE b : {0xFF, 0xFF, 0xFF, 0x7F}) damaged.push_back(b);
+  damaged.insert(damaged.end(), at + 9, plain.end());
+  EXPECT_ANY_THROW(LoadWith(damaged, [&](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CEffectObj)); }));
 }
 
 TEST(StoredRecord, ANewerSchemaIsRefused) {
