@@ -16,8 +16,14 @@ CMediaCharacter::CMediaCharacter(IDocRoot* document) : CMediaCharacter() { m_doc
 
 CMediaCharacter::~CMediaCharacter() = default;
 
-CMediaObj& CMediaCharacter::GetMedia() { return *m_media; }
 const CMediaObj& CMediaCharacter::GetMedia() const { return *m_media; }
+
+CMediaObj& CMediaCharacter::EditMedia() {
+  if (m_media.use_count() > 1) m_media = std::make_shared<CMediaObj>(*m_media);
+  DropEncodedSound();
+  m_encodedSampleCount = 0;
+  return *m_media;
+}
 
 void CMediaCharacter::TakeSettingsFromSource() {
   m_sound8Bit = m_media->GetBytesPerSample() == 1;

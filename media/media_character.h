@@ -25,9 +25,12 @@ class CMediaCharacter : public CMediaCore {
   explicit CMediaCharacter(IDocRoot* document);
   ~CMediaCharacter() override;
 
-  // The decoded source; shared with copies of this character.
-  CMediaObj& GetMedia();
+  // The decoded source.
   const CMediaObj& GetMedia() const;
+  // The decoded source, to change it: the character's own (a source it
+  // shares is copied first), and the encoded sound goes, so that the next
+  // export writes the changed sound.
+  CMediaObj& EditMedia();
   // Takes the source's format as the export settings, as opening a file
   // does: its sample size, channels and rate, MP3 compression (no 5512 Hz).
   void TakeSettingsFromSource();

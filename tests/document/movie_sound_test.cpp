@@ -43,7 +43,7 @@ std::vector<short> Tone(int frames, int channels) {
 CMediaCharacter* PcmCore(CDocObj& root, double seconds, int rate, int channels, int bytesPerSample = 2) {
   auto* core = new CMediaCharacter(&root);
   const std::vector<short> pcm = Tone(int(seconds * rate), channels);
-  core->GetMedia().OpenPcm(pcm.data(), int(pcm.size()) / channels, rate, channels, bytesPerSample);
+  core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()) / channels, rate, channels, bytesPerSample);
   core->TakeSettingsFromSource();
   return core;
 }
@@ -52,7 +52,7 @@ CMediaCharacter* Mp3Core(CDocObj& root, int frames, int rate, int channels) {
   auto* core = new CMediaCharacter(&root);
   // Placeholder frames: the resolution reads the format, not the data.
   std::vector<BYTE> data(size_t(frames) * 104, 0);
-  core->GetMedia().SetMp3Data(std::move(data), frames * 576, rate, channels);
+  core->EditMedia().SetMp3Data(std::move(data), frames * 576, rate, channels);
   core->TakeSettingsFromSource();
   return core;
 }
@@ -260,7 +260,7 @@ TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
     SCOPED_TRACE(c.name);
     CMediaCharacter core;
     const std::vector<short> pcm = Tone(11025, 2);
-    core.GetMedia().OpenPcm(pcm.data(), 5512, 11025, 2, 2);
+    core.EditMedia().OpenPcm(pcm.data(), 5512, 11025, 2, 2);
     core.TakeSettingsFromSource();
     core.SetCompression(c.compression);
     CSwf w;
@@ -411,14 +411,14 @@ std::unique_ptr<CSpriteObj> LooseClip(std::initializer_list<CMediaCore*> cores) 
 CMediaCharacter* LoosePcm(int rate, int channels, int bytesPerSample = 2) {
   auto* core = new CMediaCharacter();
   const std::vector<short> pcm = Tone(rate / 4, channels);
-  core->GetMedia().OpenPcm(pcm.data(), rate / 4, rate, channels, bytesPerSample);
+  core->EditMedia().OpenPcm(pcm.data(), rate / 4, rate, channels, bytesPerSample);
   core->TakeSettingsFromSource();
   return core;
 }
 
 CMediaCharacter* LooseMp3(int rate, int channels) {
   auto* core = new CMediaCharacter();
-  core->GetMedia().SetMp3Data(std::vector<BYTE>(20 * 104, 0), 20 * 576, rate, channels);
+  core->EditMedia().SetMp3Data(std::vector<BYTE>(20 * 104, 0), 20 * 576, rate, channels);
   core->TakeSettingsFromSource();
   return core;
 }

@@ -9,7 +9,7 @@
 
 inline std::unique_ptr<CMediaCharacter> PcmCharacter(const std::vector<short>& samples, int rate, int channels) {
   auto core = std::make_unique<CMediaCharacter>();
-  core->GetMedia().OpenPcm(samples.data(), int(samples.size()) / channels, rate, channels, 2);
+  core->EditMedia().OpenPcm(samples.data(), int(samples.size()) / channels, rate, channels, 2);
   core->TakeSettingsFromSource();
   core->SetCharacterId(5);
   return core;

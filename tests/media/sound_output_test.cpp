@@ -116,7 +116,7 @@ TEST(DefineSoundTest, SilenceInEightBitsIsCentred) {
 TEST(DefineSoundTest, MatchingMp3SourceIsCopiedFrameForFrame) {
   auto core = std::make_unique<CMediaCharacter>();
   const Bytes frames = Mp3Frames(4, false);
-  core->GetMedia().SetMp3Data(frames, 4 * 576, 22050, 1);
+  core->EditMedia().SetMp3Data(frames, 4 * 576, 22050, 1);
   core->TakeSettingsFromSource();
   ASSERT_TRUE(core->CanReuseSourceMp3());
   CSwf w;
@@ -131,22 +131,28 @@ TEST(DefineSoundTest, MatchingMp3SourceIsCopiedFrameForFrame) {
   EXPECT_FALSE(core->CanReuseSourceMp3());
 }
 
-TEST(DefineSoundTest, SecondExportReusesTheEncodedBytes) {
+TEST(DefineSoundTest, SecondExportReusesTheEncodedBytesUntilSomethingChanges) {
   auto core = PcmCharacter(Sine(5000, 2, 80, 9000), 22050, 2);
   core->SetCompression(1);
   CSwf first, second;
   core->WriteSound(first);
-  // The source changes behind the character's back: the cached encoding
-  // is what a second export writes.
-  const std::vector<short> other = Sine(10, 2, 5, 100);
-  core->GetMedia().OpenPcm(other.data(), 10, 22050, 2, 2);
   core->WriteSound(second);
   EXPECT_EQ(Tags(first).at(0).body, Tags(second).at(0).body);
-  // A setting change drops it.
+  // A changed source is what the next export writes.
+  const std::vector<short> other = Sine(10, 2, 5, 100);
+  core->EditMedia().OpenPcm(other.data(), 10, 22050, 2, 2);
+  CSwf changed;
+  core->WriteSound(changed);
+  auto fresh = PcmCharacter(other, 22050, 2);
+  fresh->SetCompression(1);
+  CSwf expected;
+  fresh->WriteSound(expected);
+  EXPECT_EQ(Tags(changed).at(0).body, Tags(expected).at(0).body);
+  // So is a changed setting.
   core->SetAdpcmBits(3);
   CSwf third;
   core->WriteSound(third);
-  EXPECT_NE(Tags(third).at(0).body.size(), Tags(first).at(0).body.size());
+  EXPECT_NE(Tags(third).at(0).body, Tags(changed).at(0).body);
 }
 
 double SignalToNoise(const std::vector<short>& want, const std::vector<int16_t>& got) {
@@ -308,7 +314,7 @@ TEST(SoundStreamTest, Mp3BlocksDeclareWholeFramesAndTheirSeek) {
         frames.insert(frames.end(), f.begin(), f.end());
       }
     }
-    core->GetMedia().SetMp3Data(frames, 40 * frameSamples, c.rate, c.channels);
+    core->EditMedia().SetMp3Data(frames, 40 * frameSamples, c.rate, c.channels);
     core->TakeSettingsFromSource();
     SSoundtrackFormat format;
     format.compression = 2;
