@@ -9,6 +9,7 @@
 #include "base/content/object_stream.h"
 #include "base/content/style_document.h"
 #include "base/values/scalar.h"
+#include "imaging/jpeg_pixels.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 
@@ -285,9 +286,56 @@ void CBitsObj::Serialize(CArchive& ar) {
   if (m_sourceSize == 0) m_sourceSize = LONG(m_jpegBytes.size());
   BYTE alphaPresent = 0;
   ar >> alphaPresent;
-  // The alpha plane is applied when the JPEG bytes are decoded; decoding is
-  // the imaging subsystem's, so the pixels stay empty here.
-  if (alphaPresent) (void)ReadByteArray(ar);
+  std::vector<BYTE> stream = std::move(m_jpegBytes);
+  m_jpegBytes.clear();
+  if (!alphaPresent) {
+    LoadJpegBytes(std::move(stream), true);
+    return;
+  }
+  // The alpha plane holds one byte for each pixel of the JPEG's image; a
+  // plane that does not inflate to that leaves the pixels empty.
+  const std::vector<BYTE> packed = ReadByteArray(ar);
+  LONG width = 0, height = 0;
+  std::vector<BYTE> alpha;
+  if (ProbeJpegSize(stream, width, height) && ULONGLONG(width) * ULONGLONG(height) <= kMaxPixelCount &&
+      UncompressBytes(packed, size_t(width) * size_t(height), alpha)) {
+    LoadJpegAndAlpha(std::move(stream), true, alpha);
+  } else {
+    m_jpegBytes = std::move(stream);
+  }
+}
+
+bool CBitsObj::LoadJpegBytes(std::vector<BYTE> stream, bool keep) {
+  SJpegPixels decoded;
+  if (!DecodeJpegPixels(stream, kMaxPixelCount, decoded) || decoded.width > kMaxDimension ||
+      decoded.height > kMaxDimension) {
+    m_jpegBytes = std::move(stream);
+    return false;
+  }
+  SetPixelData(decoded.pixels.data(), decoded.width, decoded.height);
+  m_sourceBits = decoded.bitsPerPixel;
+  m_formatText = CString(u"JPEG");
+  m_sourceSize = LONG(stream.size());
+  m_fromJpeg = 1;
+  if (keep && decoded.swfReady) {
+    m_jpegBytes = std::move(stream);
+  } else {
+    m_jpegBytes.clear();
+  }
+  return true;
+}
+
+bool CBitsObj::LoadJpegAndAlpha(std::vector<BYTE> stream, bool keep, const std::vector<BYTE>& alpha) {
+  const bool decoded = LoadJpegBytes(std::move(stream), keep);
+  if (decoded && !alpha.empty()) SetAlphaPlane(alpha);
+  return decoded;
+}
+
+void CBitsObj::SetAlphaPlane(const std::vector<BYTE>& alpha) {
+  std::vector<DWORD> words = GetPixelWords();
+  if (alpha.size() != words.size() || words.empty()) return;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = (words[i] & 0x00FFFFFFu) | DWORD(alpha[i]) << 24;
+  CPixels::SetPixelData(words.data(), m_width, m_height);
 }
 
 // ---------------------------------------------------------------- CBitsCore

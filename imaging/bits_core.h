@@ -81,6 +81,17 @@ class CBitsObj : public CObject, public CPixels {
   void SetJpegBytes(std::vector<BYTE> bytes) { m_jpegBytes = std::move(bytes); }
 
   void Clear() override;
+  // Keeps a JPEG stream and decodes it into the pixels (format text "JPEG",
+  // the source size its length). Without `keep`, or for a stream that cannot
+  // go into a SWF file as it is, the stream is not kept once decoded; a
+  // stream that does not decode is kept and leaves the pixels empty. True
+  // when it decoded.
+  bool LoadJpegBytes(std::vector<BYTE> stream, bool keep);
+  // The same, then the alpha plane (one byte a pixel) over the pixels.
+  bool LoadJpegAndAlpha(std::vector<BYTE> stream, bool keep, const std::vector<BYTE>& alpha);
+  // Each pixel's alpha becomes its byte of the plane (width x height bytes;
+  // a plane of another size changes nothing).
+  void SetAlphaPlane(const std::vector<BYTE>& alpha);
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
   // The pixels, file name, source id and JPEG bytes of another object.

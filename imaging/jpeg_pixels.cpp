@@ -1,0 +1,114 @@
+#include "imaging/jpeg_pixels.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void Quiet(j_common_ptr) {}
+void QuietLevel(j_common_ptr, int) {}
+
+// A reader over one stream with the library's error handling turned into a
+// jump back here. The stream stays with the caller.
+class JpegReader {
+ public:
+  explicit JpegReader(const std::vector<BYTE>& stream) {
+    std::memset(&m_cinfo, 0, sizeof m_cinfo);
+    m_cinfo.err = jpeg_std_error(&m_error.mgr);
+    m_error.mgr.error_exit = ErrorExit;
+    m_error.mgr.output_message = Quiet;
+    m_error.mgr.emit_message = QuietLevel;
+    jpeg_create_decompress(&m_cinfo);
+    const BYTE* data = stream.data();
+    size_t size = stream.size();
+    // Old writers put an end-of-image and start-of-image pair in front.
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD9 && data[2] == 0xFF && data[3] == 0xD8) {
+      data += 2;
+      size -= 2;
+    }
+    jpeg_mem_src(&m_cinfo, data, static_cast<unsigned long>(size));
+  }
+  ~JpegReader() { jpeg_destroy_decompress(&m_cinfo); }
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+
+  jpeg_decompress_struct m_cinfo;
+  JpegError m_error;
+};
+
+}  // namespace
+
+bool ProbeJpegSize(const std::vector<BYTE>& stream, LONG& width, LONG& height) {
+  width = height = 0;
+  if (stream.empty()) return false;
+  JpegReader reader(stream);
+  if (setjmp(reader.m_error.jump)) return false;
+  if (jpeg_read_header(&reader.m_cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  width = LONG(reader.m_cinfo.image_width);
+  height = LONG(reader.m_cinfo.image_height);
+  return width > 0 && height > 0;
+}
+
+bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpegPixels& out) {
+  out = SJpegPixels();
+  if (stream.empty()) return false;
+  JpegReader reader(stream);
+  jpeg_decompress_struct& cinfo = reader.m_cinfo;
+  std::vector<BYTE> row;
+  // Everything the jump may leave behind lives in objects made before it.
+  if (setjmp(reader.m_error.jump)) {
+    out = SJpegPixels();
+    return false;
+  }
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+      ULONGLONG(cinfo.image_width) * cinfo.image_height > maxPixels) {
+    return false;
+  }
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  out.swfReady = !cinfo.progressive_mode && !cmyk;
+  out.bitsPerPixel = cinfo.num_components * 8;
+  jpeg_start_decompress(&cinfo);
+  const LONG w = LONG(cinfo.output_width), h = LONG(cinfo.output_height);
+  const int comps = cinfo.output_components;
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * size_t(h), 0xFF000000u);
+  row.resize(size_t(w) * size_t(comps));
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[1] = {row.data()};
+    const size_t y = cinfo.output_scanline;
+    if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+    DWORD* dest = out.pixels.data() + y * size_t(w);
+    for (LONG x = 0; x < w; ++x) {
+      const BYTE* p = row.data() + size_t(x) * size_t(comps);
+      DWORD r, g, b;
+      if (comps >= 4) {
+        // Adobe writes inverted CMYK.
+        const DWORD k = p[3];
+        r = p[0] * k / 255;
+        g = p[1] * k / 255;
+        b = p[2] * k / 255;
+      } else if (comps == 3) {
+        r = p[0];
+        g = p[1];
+        b = p[2];
+      } else {
+        r = g = b = p[0];
+      }
+      dest[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
