@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
 #include "base/content/style_document.h"
 #include "base/values/scalar.h"
 #include "imaging/jpeg_pixels.h"
+#include "swf/format/value_records.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 
@@ -81,6 +83,34 @@ bool UncompressBytes(const std::vector<BYTE>& in, size_t expected, std::vector<B
   inflateEnd(&zs);
   if (!ok) out.clear();
   return ok;
+}
+
+// Inflates to no more than `limit` bytes; false when the stream is damaged
+// or holds more.
+bool InflateAtMost(const std::vector<BYTE>& in, size_t limit, std::vector<BYTE>& out) {
+  out.assign(limit, 0);
+  uLongf size = uLongf(limit);
+  if (limit == 0 || uncompress(out.data(), &size, in.data(), uLong(in.size())) != Z_OK) {
+    out.clear();
+    return false;
+  }
+  out.resize(size);
+  return true;
+}
+
+void SkipDwords(CArchive& ar, int n) {
+  for (int i = 0; i < n; ++i) {
+    DWORD skipped = 0;
+    ar >> skipped;
+  }
+}
+
+// An object of the first formats that nothing uses any more: read (so the
+// archive's object indexes stay in step) and let go.
+void DiscardStoredObject(CArchive& ar) {
+  bool created = false;
+  CObject* o = ar.ReadObject(nullptr, &created);
+  if (created) ar.HoldUntilClosed(std::shared_ptr<CObject>(o));
 }
 
 void CheckRasterSize(LONG width, LONG height) {
@@ -267,8 +297,10 @@ void CBitsObj::Serialize(CArchive& ar) {
   }
   Clear();
   BYTE schema = ReadSchemaVersion(ar, kBitsObjSchema);
-  // Pixel objects of the first image formats are not read yet.
-  if (schema < 8) AfxThrowArchiveException(CArchiveException::badSchema);
+  if (schema < 8) {
+    ReadLegacy(ar, schema);
+    return;
+  }
   ar >> m_fileName >> m_sourceId;
   if (schema == 10) ar >> m_fromJpeg;
   if (schema == 8) {
@@ -303,6 +335,113 @@ void CBitsObj::Serialize(CArchive& ar) {
   } else {
     m_jpegBytes = std::move(stream);
   }
+}
+
+void CBitsObj::ReadLegacy(CArchive& ar, BYTE schema) {
+  const std::vector<BYTE> block = ReadByteArray(ar);
+  DiscardStoredObject(ar);
+  std::vector<BYTE> packedAlpha;
+  if (schema >= 3) packedAlpha = ReadByteArray(ar);
+  ar >> m_fileName;
+  if (schema >= 2) ar >> m_sourceId;
+  WORD width = 0, height = 0, colourCount = 0, unused1 = 0, unused2 = 0;
+  ar >> width >> height >> m_legacyCompression >> colourCount >> unused1 >> unused2;
+  if (schema < 4) SkipDwords(ar, 1);
+  m_fromJpeg = m_legacyCompression == 0 ? 1 : 0;
+  std::vector<BYTE> alpha;
+  if (!packedAlpha.empty() && !UncompressBytes(packedAlpha, size_t(width) * size_t(height), alpha)) alpha.clear();
+  LoadLegacyPixels(block, width, height, m_legacyCompression, colourCount, alpha);
+  if (schema >= 5) SkipDwords(ar, schema - 4);
+}
+
+bool CBitsObj::LoadLegacyPixels(const std::vector<BYTE>& block, LONG width, LONG height, int format,
+                                int colourCount, const std::vector<BYTE>& alpha) {
+  if (format == 0) return LoadJpegAndAlpha(block, true, alpha);
+  if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+      ULONGLONG(width) * ULONGLONG(height) > kMaxPixelCount) {
+    return false;
+  }
+  const size_t w = size_t(width), h = size_t(height);
+  std::vector<BYTE> raw;
+  SRawPixels layout;
+  layout.padded = true;
+  switch (format) {
+    case 3: {
+      // A colour table (3 or 4 bytes an entry), then the index rows.
+      const size_t rows = (w + 3) / 4 * 4 * h;
+      if (colourCount <= 0 || !InflateAtMost(block, rows + size_t(colourCount) * 4, raw) || raw.size() < rows)
+        return false;
+      layout.tableBytes = raw.size() - rows;
+      layout.entrySize = layout.tableBytes / size_t(colourCount) == 3 ? 3 : 4;
+      layout.entries = std::min(size_t(colourCount), layout.tableBytes / layout.entrySize);
+      break;
+    }
+    case 4:
+      if (!UncompressBytes(block, (w + 1) / 2 * 2 * h * 2, raw)) return false;
+      layout.littleEndian = true;
+      break;
+    case 5:
+      if (!UncompressBytes(block, w * h * 4, raw)) return false;
+      layout.argb = true;
+      break;
+    default:
+      return false;
+  }
+  return SetRawPixels(raw, width, height, format, layout);
+}
+
+bool CBitsObj::LoadUnpackedPixels(const std::vector<BYTE>& block, LONG width, LONG height, int format,
+                                  const std::vector<BYTE>& table) {
+  if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+      ULONGLONG(width) * ULONGLONG(height) > kMaxPixelCount) {
+    return false;
+  }
+  std::vector<BYTE> raw;
+  SRawPixels layout;
+  if (format == 3) {
+    raw = table;
+    layout.tableBytes = table.size();
+    layout.entrySize = 4;
+    layout.entries = table.size() / 4;
+  }
+  raw.insert(raw.end(), block.begin(), block.end());
+  return SetRawPixels(raw, width, height, format, layout);
+}
+
+bool CBitsObj::SetRawPixels(const std::vector<BYTE>& raw, LONG width, LONG height, int format,
+                            const SRawPixels& layout) {
+  const size_t w = size_t(width), h = size_t(height);
+  const size_t unit = format == 3 ? 1 : format == 4 ? 2 : 4;
+  const size_t row = layout.padded ? (w * unit + 3) / 4 * 4 : w * unit;
+  if (format < 3 || format > 5 || raw.size() < layout.tableBytes + row * h) return false;
+  const BYTE* data = raw.data() + layout.tableBytes;
+  std::vector<DWORD> words(w * h, 0);
+  auto channel = [](unsigned v) { return v ? DWORD(v << 3 | 7) : 0u; };
+  for (size_t y = 0; y < h; ++y) {
+    const BYTE* in = data + y * row;
+    for (size_t x = 0; x < w; ++x) {
+      DWORD& out = words[y * w + x];
+      if (format == 3) {
+        const size_t index = in[x];
+        if (index >= layout.entries) continue;  // transparent black
+        const BYTE* c = raw.data() + index * layout.entrySize;
+        out = DWORD(layout.entrySize == 4 ? c[3] : 255) << 24 | DWORD(c[0]) << 16 | DWORD(c[1]) << 8 | c[2];
+      } else if (format == 4) {
+        const BYTE* p = in + x * 2;
+        const unsigned v = layout.littleEndian ? unsigned(p[0]) | unsigned(p[1]) << 8 : unsigned(p[0]) << 8 | p[1];
+        out = 0xFF000000u | channel((v >> 10) & 31) << 16 | channel((v >> 5) & 31) << 8 | channel(v & 31);
+      } else {
+        const BYTE* p = in + x * 4;
+        out = layout.argb ? DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3]
+                          : DWORD(p[3]) << 24 | DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | p[0];
+      }
+    }
+  }
+  SetPixelData(words.data(), width, height);
+  m_formatText = CString(format == 3 ? u"GIF" : u"PNG");
+  m_sourceBits = LONG(unit * 8);
+  m_fromJpeg = 0;
+  return true;
 }
 
 bool CBitsObj::LoadJpegBytes(std::vector<BYTE> stream, bool keep) {
@@ -442,6 +581,15 @@ void CBitsCore::SetCrop(LONG left, LONG top, LONG right, LONG bottom) {
   std::copy(crop, crop + 4, m_crop);
 }
 
+CBitsObj* CBitsCore::GetBitsForWrite() {
+  InvalidateCache();
+  const CBitsObj* shared = m_bits.GetPointer();
+  auto* own = new CBitsObj;
+  if (shared) own->Copy(*shared);
+  m_bits = own;
+  return own;
+}
+
 bool CBitsCore::MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor) {
   InvalidateCache();
   auto* bits = new CBitsObj;
@@ -521,8 +669,17 @@ void CBitsCore::Serialize(CArchive& ar) {
     return;
   }
   BYTE schema = ReadSchemaVersion(ar, kBitsCoreSchema);
-  // Bitmap characters of the first image formats are not read yet.
-  if (schema < 17) AfxThrowArchiveException(CArchiveException::badSchema);
+  if (schema <= 4) {
+    ReadOwnPixels(ar, schema);
+  } else if (schema <= 11) {
+    ReadEarlySettings(ar, schema);
+  } else {
+    ReadSettings(ar, schema);
+  }
+  InvalidateCache();
+}
+
+void CBitsCore::ReadPixelPart(CArchive& ar) {
   DWORD byIndex = 0;
   ar >> byIndex;
   if (byIndex) {
@@ -533,6 +690,9 @@ void CBitsCore::Serialize(CArchive& ar) {
   } else {
     ReadContentObject(ar, m_bits);
   }
+}
+
+void CBitsCore::ReadTransparentColour(CArchive& ar, BYTE schema) {
   if (schema < 19) {
     DWORD use = 0;
     ar >> use;
@@ -543,14 +703,149 @@ void CBitsCore::Serialize(CArchive& ar) {
   BYTE red = 0, green = 0, blue = 0, key = 0;
   ar >> red >> green >> blue >> key;
   m_transparentColor = DWORD(key) << 24 | DWORD(red) << 16 | DWORD(green) << 8 | blue;
-  ar >> m_brightness >> m_contrast >> m_midtone >> m_invert >> m_hue >> m_lightness >>
-      m_saturation >> m_colourCount >> m_bitsPerChannel >> m_crop[0] >> m_crop[1] >> m_crop[2] >> m_crop[3] >>
-      m_resolution >> m_effect >> m_effectBlend >> m_smoothing;
+}
+
+void CBitsCore::ReadSettings(CArchive& ar, BYTE schema) {
+  ReadPixelPart(ar);
+  ReadTransparentColour(ar, schema);
+  if (schema >= 14) {
+    ar >> m_brightness >> m_contrast >> m_midtone >> m_invert >> m_hue >> m_lightness >> m_saturation;
+  } else {
+    BYTE skippedByte = 0;
+    ar >> m_contrast >> m_brightness >> m_midtone >> m_invert >> m_lightness >> m_saturation;
+    SkipDwords(ar, 1);
+    ar >> skippedByte >> m_hue;
+  }
+  ar >> m_colourCount >> m_bitsPerChannel >> m_crop[0] >> m_crop[1] >> m_crop[2] >> m_crop[3] >> m_resolution >>
+      m_effect >> m_effectBlend >> m_smoothing;
   if (schema < 20) m_midtone /= 3;
   m_tiled = 0;
   if (schema >= 18) ar >> m_tiled;
-  ar >> m_quality >> m_ignoreOverrides >> m_try8Bit >> m_try16Bit >> m_compression >> m_spareFlag >> m_spareText;
-  InvalidateCache();
+  ar >> m_quality >> m_ignoreOverrides;
+  if (schema >= 13) {
+    ar >> m_try8Bit >> m_try16Bit >> m_compression;
+  } else {
+    m_try8Bit = m_try16Bit = 0;
+    m_compression = 0;
+  }
+  ar >> m_spareFlag >> m_spareText;
+  if (schema == 15 || schema == 16) SkipEncodedData(ar, schema);
+}
+
+void CBitsCore::SkipEncodedData(CArchive& ar, BYTE schema) {
+  // What the encoder had made then; it is made again on first use.
+  auto skipBlock = [&ar]() {
+    BYTE compressed = 0;
+    ar >> compressed;
+    if (compressed) {
+      DWORD size = 0;
+      ar >> size;
+      const std::vector<BYTE> packed = ReadByteArray(ar);
+      std::vector<BYTE> raw;
+      if (size > kMaxPixelCount * 4 || !UncompressBytes(packed, size, raw))
+        AfxThrowArchiveException(CArchiveException::genericException, CString(u"Could not uncompress data"));
+    } else {
+      (void)ReadByteArray(ar);
+    }
+  };
+  skipBlock();
+  DWORD colours = 0;
+  ar >> colours;
+  ar.EnsureAvailable(ULONGLONG(colours) * 4);
+  SkipDwords(ar, int(colours));
+  skipBlock();
+  skipBlock();
+  DWORD format = 0;
+  BYTE transparency = 0;
+  ar >> format >> transparency;
+  if (schema == 16) SkipDwords(ar, 2);
+}
+
+void CBitsCore::ReadEarlySettings(CArchive& ar, BYTE schema) {
+  if (schema > 7) {
+    ReadPixelPart(ar);
+  } else {
+    ReadContentObject(ar, m_bits);
+  }
+  DWORD use = 0;
+  ar >> use;
+  m_useTransparentColor = use ? 1 : 0;
+  CRGBA colour;
+  colour.Serialize(ar);
+  const CColor& c = colour.GetColor();
+  m_transparentColor = DWORD(c.GetAlpha()) << 24 | DWORD(c.GetRed()) << 16 | DWORD(c.GetGreen()) << 8 | c.GetBlue();
+  const CBitsObj* bits = m_bits.GetPointer();
+  const BYTE legacy = bits ? bits->GetLegacyCompression() : 255;
+  if (schema == 5) {
+    m_compression = legacy;
+  } else {
+    BYTE compression = 0;
+    ar >> compression;
+    m_compression = compression == 255 ? legacy : compression;
+  }
+  if (schema > 6) {
+    double resolution = 0;
+    ar >> m_contrast >> m_hue >> m_saturation >> m_brightness >> resolution;
+    m_resolution = ClampRound(resolution);
+    if (schema == 7 || schema == 8) SkipDwords(ar, 1);
+  }
+  m_smoothing = m_tiled = 0;
+  if (schema >= 10) ar >> m_smoothing;
+  m_quality = 100;
+  m_ignoreOverrides = 0;
+  if (schema >= 11) ar >> m_quality >> m_ignoreOverrides;
+}
+
+void CBitsCore::ReadOwnPixels(CArchive& ar, BYTE schema) {
+  // The character carried its pixels itself.
+  std::vector<BYTE> table;
+  DWORD colourCount = 0;
+  if (schema < 4) {
+    const DWORD_PTR entries = ar.ReadCountFor(4);
+    table.resize(size_t(entries) * 4);
+    if (!table.empty()) ar.Read(table.data(), UINT(table.size()));
+    colourCount = DWORD(entries);
+  } else {
+    ar >> colourCount;
+  }
+  std::vector<BYTE> block;
+  bool packed = false;
+  if (schema > 1) {
+    DWORD absent = 0;
+    ar >> absent;
+    if (absent == 0) {
+      block = ReadByteArray(ar);
+      packed = true;
+    }
+  } else {
+    block = ReadByteArray(ar);
+    DiscardStoredObject(ar);
+  }
+  BYTE format = 0;
+  ar >> format;
+  LONG width = 0, height = 0;
+  if (schema < 4) {
+    WORD w = 0, h = 0;
+    ar >> w >> h;
+    width = w;
+    height = h;
+  } else {
+    ar >> width >> height;
+  }
+  m_compression = format;
+  m_smoothing = m_tiled = 0;
+  auto* bits = new CBitsObj;
+  m_bits = bits;
+  if (packed) {
+    bits->LoadLegacyPixels(block, width, height, format, int(colourCount), {});
+  } else if (schema <= 1) {
+    bits->LoadUnpackedPixels(block, width, height, format, table);
+  }
+  if (schema > 2) {
+    CString name;
+    ar >> name;
+    bits->SetFileName(name);
+  }
 }
 
 // ---------------------------------------------------------------- CBitsJPEG
@@ -563,6 +858,69 @@ void CBitsJPEG::Serialize(CArchive& ar) {
     return;
   }
   BYTE schema = ReadSchemaVersion(ar, kBitsJpegSchema);
-  // Older JPEG characters carried JPEG data of their own; they are not read yet.
-  if (schema < 10) AfxThrowArchiveException(CArchiveException::badSchema);
+  if (schema == 10) return;
+  // Older characters carried JPEG data and settings of their own.
+  std::vector<BYTE> packedAlpha;
+  if (schema <= 7) packedAlpha = ReadByteArray(ar);
+  if (schema <= 6) {
+    LONG quality = 0;
+    ar >> quality;
+    StoreQuality(quality);
+    if (schema >= 3) {
+      std::vector<BYTE> stream = ReadByteArray(ar);
+      if (stream.empty()) {
+        const CBitsObj* bits = GetBits().GetPointer();
+        if (bits && !bits->GetJpegBytes().empty()) {
+          std::vector<BYTE> own = bits->GetJpegBytes();
+          GetBitsForWrite()->LoadJpegBytes(std::move(own), false);
+        }
+      } else {
+        CBitsObj* bits = GetBitsForWrite();
+        bits->LoadJpegBytes(std::move(stream), true);
+        bits->SetSourceSize(LONG(bits->GetJpegBytes().size()));
+      }
+    } else if (schema == 2) {
+      DiscardStoredObject(ar);
+    }
+  }
+  if (!packedAlpha.empty()) {
+    const CBitsObj* bits = GetBits().GetPointer();
+    std::vector<BYTE> alpha;
+    if (bits && bits->GetWidth() > 0 &&
+        UncompressBytes(packedAlpha, size_t(bits->GetWidth()) * size_t(bits->GetHeight()), alpha)) {
+      GetBitsForWrite()->SetAlphaPlane(alpha);
+    }
+  }
+  if (schema <= 6) {
+    LONG flag = 0;
+    if (schema >= 5) {
+      ar >> flag;
+      if (flag) {
+        SetQuality(100);
+      } else {
+        SetCompression(255);
+        if (GetQuality() == 100) StoreQuality(99);
+      }
+    }
+    if (schema >= 6) {
+      ar >> flag;
+      if (flag) {
+        SetIgnoreOverrides(0);
+      } else {
+        StoreQuality(100);
+        SetIgnoreOverrides(1);
+      }
+    }
+  } else {
+    LONG quality = 0, value = 0;
+    ar >> quality >> value;
+    StoreQuality(quality);
+    if (schema == 9) {
+      SetIgnoreOverrides(value);
+    } else if (value == 0) {
+      StoreQuality(99);
+    }
+  }
+  if (GetQuality() == 101) StoreQuality(99);
+  InvalidateCache();
 }

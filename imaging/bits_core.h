@@ -74,6 +74,7 @@ class CBitsObj : public CObject, public CPixels {
 
   const CString& GetFileName() const { return m_fileName; }
   void SetFileName(const CString& name) { m_fileName = name; }
+  void SetSourceSize(LONG size) { m_sourceSize = size; }
   DWORD GetSourceId() const { return m_sourceId; }
   void SetSourceId(DWORD id) { m_sourceId = id; }
   bool IsFromJpeg() const { return m_fromJpeg != 0; }
@@ -92,6 +93,19 @@ class CBitsObj : public CObject, public CPixels {
   // Each pixel's alpha becomes its byte of the plane (width x height bytes;
   // a plane of another size changes nothing).
   void SetAlphaPlane(const std::vector<BYTE>& alpha);
+  // Rebuilds the pixels from a block of the first image formats: legacy
+  // format 0 a JPEG stream (with an optional alpha plane), 3 a zlib block of
+  // a colour table and padded index rows, 4 one of 15-bit rows, 5 one of
+  // 32-bit pixels; false for any other format or a block that does not fit.
+  bool LoadLegacyPixels(const std::vector<BYTE>& block, LONG width, LONG height, int format, int colourCount,
+                        const std::vector<BYTE>& alpha);
+  // The pixels a bitmap character of the first formats kept unpacked: with
+  // `table` (red, green, blue, alpha entries) one index a pixel for format
+  // 3, big-endian 15-bit values for 4, blue, green, red, alpha for 5.
+  bool LoadUnpackedPixels(const std::vector<BYTE>& block, LONG width, LONG height, int format,
+                          const std::vector<BYTE>& table);
+  // The compression choice of archives older than version 8 (255 automatic).
+  BYTE GetLegacyCompression() const { return m_legacyCompression; }
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
   // The pixels, file name, source id and JPEG bytes of another object.
@@ -102,6 +116,18 @@ class CBitsObj : public CObject, public CPixels {
   DWORD m_sourceId = 0;
   DWORD m_fromJpeg = 0;
   std::vector<BYTE> m_jpegBytes;
+  BYTE m_legacyCompression = 255;
+
+  // How raw pixel bytes of the first formats lie: a colour table in front,
+  // rows padded to 4 bytes, 15-bit values little-endian, 32-bit pixels as
+  // alpha, red, green, blue (else blue, green, red, alpha).
+  struct SRawPixels {
+    size_t tableBytes = 0, entrySize = 4, entries = 0;
+    bool padded = false, littleEndian = false, argb = false;
+  };
+  bool SetRawPixels(const std::vector<BYTE>& raw, LONG width, LONG height, int format, const SRawPixels& layout);
+  // The forms older than version 8.
+  void ReadLegacy(CArchive& ar, BYTE schema);
 };
 
 class CBitsCore : public CCharacter {
@@ -149,7 +175,22 @@ class CBitsCore : public CCharacter {
   // The pixels become an 8 x 8 hatch pattern (see CPixels::MakeHatchPattern).
   bool MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor);
 
+ protected:
+  // The pixel object to change: a private copy when it is shared.
+  CBitsObj* GetBitsForWrite();
+  void StoreQuality(LONG quality) { m_quality = quality; }
+  void SetCompression(LONG compression) { m_compression = compression; }
+  void SetIgnoreOverrides(LONG ignore) { m_ignoreOverrides = ignore; }
+
  private:
+  // The stored forms of older versions.
+  void ReadPixelPart(CArchive& ar);
+  void ReadTransparentColour(CArchive& ar, BYTE schema);
+  void ReadSettings(CArchive& ar, BYTE schema);
+  void SkipEncodedData(CArchive& ar, BYTE schema);
+  void ReadEarlySettings(CArchive& ar, BYTE schema);
+  void ReadOwnPixels(CArchive& ar, BYTE schema);
+
   IStyleDocument* m_pDocument = nullptr;
   CSmartHandle<CBitsObj> m_bits;
   BYTE m_useTransparentColor = 0;
