@@ -1,5 +1,7 @@
 #include "shell/dorvo_app.h"
 
+#include <wx/init.h>
+
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/document_activity.h"
@@ -13,6 +15,7 @@
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
+#include "shell/single_instance.h"
 
 BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kFileNew, &CDorvoApp::OnFileNew)
@@ -58,6 +61,22 @@ CDorvoApp::CDorvoApp(CDorvoCommandLineInfo info) : m_info(std::move(info)) {}
 CDorvoApp::~CDorvoApp() = default;
 
 CDorvoApp* CDorvoApp::Get() { return dynamic_cast<CDorvoApp*>(wxTheApp); }
+
+int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
+  SingleInstance instance;
+  // The running copy has another current folder: the path goes absolute.
+  const bool named = info.m_nShellCommand == CDorvoCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty();
+  if (instance.HandOver(named ? NormalizeOpenPath(info.m_strFileName).ToUtf8() : std::string())) return 0;
+  wxApp::SetInstance(new CDorvoApp(std::move(info)));
+  instance.Listen([](const std::string& path) {
+    // Heard on the listening thread; the application opens it on its own.
+    if (wxTheApp)
+      wxTheApp->CallAfter([path] {
+        if (CDorvoApp* app = Get()) app->OpenHandedOverFile(CString::FromUtf8(path));
+      });
+  });
+  return wxEntry(argc, argv);
+}
 
 CXMainFrame* CDorvoApp::CreateMainFrame() {
   auto* frame = new CDorvoFrame;

@@ -36,6 +36,10 @@ class CDorvoApp : public CXWinApp {
   // the front and the file opens.
   void OpenHandedOverFile(const CString& path);
   static CDorvoApp* Get();
+  // The window program: a file for a copy that already runs is handed to
+  // it (0 then, nothing shown); else this copy listens for later ones and
+  // runs the application. The process's exit code.
+  static int Run(CDorvoCommandLineInfo info, int argc, char** argv);
 
   // Reads both recent lists and registers the suppressible messages.
   void LoadRecentFileLists();

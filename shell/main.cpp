@@ -9,8 +9,6 @@
 #include "script/compiler/script_names.h"
 
 #ifdef KOVRIN_WITH_UI
-#include <wx/init.h>
-
 #include "shell/dorvo_app.h"
 #endif
 
@@ -66,8 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kovrin: no display to open the window on (DISPLAY is not set)\n");
     return 1;
   }
-  wxApp::SetInstance(new CDorvoApp(info));
-  return wxEntry(argc, argv);
+  return CDorvoApp::Run(std::move(info), argc, argv);
 #else
   PrintHelp();
   return 0;

@@ -1,0 +1,42 @@
+// One running copy of Kovrin per user: the first start listens on a local
+// socket in the user's runtime folder; a later start hands its file over
+// (the running copy comes to the front and opens it) and ends. Only the
+// same user can connect: the socket's folder is the user's alone (mode
+// 0700) and the peer's user id is checked on every connection.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+class SingleInstance {
+ public:
+  // `socketPath` empty: the user's default place (DefaultSocketPath).
+  explicit SingleInstance(std::string socketPath = std::string());
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // "$XDG_RUNTIME_DIR/kovrin/instance", or "/tmp/kovrin-<uid>/instance"
+  // without a runtime folder; empty when no folder safe for the user can be
+  // had.
+  static std::string DefaultSocketPath();
+
+  // Hands `path` (may be empty: only come to the front) to a running copy;
+  // true when one took it.
+  bool HandOver(const std::string& path);
+  // Starts listening; `received` runs on the listening thread for each
+  // handed-over path. False when another copy listens or the socket cannot
+  // be made.
+  bool Listen(std::function<void(const std::string&)> received);
+  const std::string& GetSocketPath() const { return m_path; }
+
+ private:
+  void Serve();
+
+  std::string m_path;
+  int m_listen = -1;
+  int m_wake[2] = {-1, -1};
+  std::thread m_thread;
+  std::function<void(const std::string&)> m_received;
+};

@@ -1,0 +1,32 @@
+# Installs the build into a fresh prefix and checks that the program, its
+# data and the desktop's files land where the desktop looks for them.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result
+  OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(f bin/kovrin share/applications/kovrin.desktop share/mime/packages/kovrin.xml
+    share/icons/hicolor/scalable/apps/kovrin.svg share/kovrin/MovieTemplates share/kovrin/HTMLTemplates)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/applications/kovrin.desktop entry)
+foreach(want "Exec=kovrin %f" "Icon=kovrin" "application/x-kovrin-movie;")
+  string(FIND "${entry}" "${want}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the desktop entry lacks ${want}")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/mime/packages/kovrin.xml types)
+string(FIND "${types}" "<glob pattern=\"*.qmv\"/>" at)
+if(at LESS 0)
+  message(FATAL_ERROR "the file types lack *.qmv")
+endif()
+# The installed program runs from its prefix.
+execute_process(COMMAND ${PREFIX}/bin/kovrin --version RESULT_VARIABLE result OUTPUT_VARIABLE out)
+if(NOT result EQUAL 0 OR NOT out MATCHES "^kovrin ")
+  message(FATAL_ERROR "the installed program does not run: ${result} ${out}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
