@@ -273,13 +273,15 @@ void CDorvoObj::ReadChildrenList(CArchive& ar) {
   DWORD_PTR n = ar.ReadCountFor(2);
   for (DWORD_PTR i = 0; i < n; ++i) {
     const ULONGLONG before = GetConstructionCount();
-    CObject* o = ar.ReadObject(nullptr);
+    bool created = false;
+    CObject* o = ar.ReadObject(nullptr, &created);
     if (!o) continue;
     auto* child = dynamic_cast<CDorvoObj*>(o);
     if (!child) {
       // Another class in a children list: not ours to link, but the stream
-      // may still refer to it, so it lives as long as this object.
-      if (std::find(m_rejected.begin(), m_rejected.end(), o) == m_rejected.end()) m_rejected.push_back(o);
+      // may still refer to it, so it lives as long as this object. A
+      // reference to an object read before belongs to whoever read it.
+      if (created && std::find(m_rejected.begin(), m_rejected.end(), o) == m_rejected.end()) m_rejected.push_back(o);
       continue;
     }
     // Only an object that this very read created may become a child: a

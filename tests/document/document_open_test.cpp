@@ -307,6 +307,10 @@ TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
       {"garbage", std::string(64, '\x7f'), true},
       {"empty", std::string(), true},
       {"missing", std::string(), false},
+      // A saved movie with one children count changed from 0 to 1: the list
+      // then reads a reference to a shape record another list owns.
+      {"children count", kovrin::test::ReadFileText(kovrin::test::DataPath("document/damaged_children_count.qmv")),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
