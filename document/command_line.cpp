@@ -8,6 +8,7 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
+#include "platform/docview.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -36,6 +37,15 @@ CString AbsolutePath(const CString& path) {
 }  // namespace
 
 void CDorvoCommandLineInfo::ParseParamFlag(const CString& param) {
+  const bool exportSwitch = Is(param, u"exportSWF") || Is(param, u"exportAVI") || Is(param, u"exportHTML");
+  if (!IsKnownSwitch(param)) {
+    NoteError(CString(u"unknown option -") + param);
+    return;
+  }
+  if (exportSwitch && IsBatchExport()) {
+    NoteError(CString(u"one export per run: -") + param + CString(u" follows another export switch"));
+    return;
+  }
   if (Is(param, u"pt")) m_nShellCommand = FilePrintTo;
   else if (Is(param, u"p")) m_nShellCommand = FilePrint;
   else if (Is(param, u"dde")) m_nShellCommand = FileDDE;
@@ -53,8 +63,14 @@ void CDorvoCommandLineInfo::ParseParamNotFlag(const CString& param) {
     m_strFileName = param;
   } else if (IsBatchExport() && mOutputPath.IsEmpty()) {
     mOutputPath = param;
+  } else if (IsBatchExport()) {
+    NoteError(CString(u"an export takes a movie and one output name; ") + param + CString(u" is one too many"));
   }
-  // A further plain parameter is ignored.
+  // A further file to open is left to the window, which opens one.
+}
+
+void CDorvoCommandLineInfo::NoteError(const CString& text) {
+  if (m_usageError.IsEmpty()) m_usageError = text;
 }
 
 void CDorvoCommandLineInfo::ParseParam(const CString& param, bool flag, bool last) {
@@ -74,6 +90,27 @@ void CDorvoCommandLineInfo::Parse(const std::vector<CString>& args) {
     if (dash || slash) ParseParam(a.Mid(1), true, i + 1 == args.size());
     else ParseParam(a, false, i + 1 == args.size());
   }
+  if (!IsBatchExport()) return;
+  if (m_strFileName.IsEmpty()) {
+    NoteError(CString(u"no movie named to export"));
+    return;
+  }
+  // The output's name says what it holds: SWF never goes into "x.png".
+  if (!mOutputPath.IsEmpty()) {
+    const CString expected = GetExportExtension(m_nShellCommand);
+    const CString extension = ExtensionOfPath(mOutputPath);
+    const bool fits = extension.CompareNoCase(expected) == 0 ||
+                      (m_nShellCommand == ExportHtml && extension.CompareNoCase(CString(u".htm")) == 0);
+    if (!fits)
+      NoteError(CString(u"the output ") + mOutputPath + CString(u" is not named as ") + expected.Mid(1).MakeUpper() +
+                CString(u" output: give it the extension ") + expected);
+  }
+  // An export never writes over its own movie, named or by default.
+  const CString output = GetBatchOutputPath();
+  if (IsSameFile(output, AbsolutePath(m_strFileName)))
+    NoteError(mOutputPath.IsEmpty() ? CString(u"the default output ") + output +
+                                          CString(u" is the movie itself: name an output file")
+                                    : CString(u"the output ") + output + CString(u" is the movie itself"));
 }
 
 UINT CDorvoCommandLineInfo::GetExportCommand(int kind) {
@@ -97,12 +134,12 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
   CDocObj::SetInteractive(false);
   const CString input = AbsolutePath(info.m_strFileName);
   const CString output = info.GetBatchOutputPath();
-  if (info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi) {
-    AfxMessageBox(20004, MB_OK | MB_ICONERROR);
+  if (!info.GetUsageError().IsEmpty()) {
+    AfxMessageBox(info.GetUsageError(), MB_OK | MB_ICONERROR);
     return 2;
   }
-  if (input.IsEmpty()) {
-    AfxMessageBox(CannotOpenMessage(CString(u"-"), CString()), MB_OK | MB_ICONERROR);
+  if (info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi) {
+    AfxMessageBox(20004, MB_OK | MB_ICONERROR);
     return 2;
   }
   // The movie opens as in the window: through the movie template, without

@@ -21,8 +21,13 @@ class CDorvoCommandLineInfo {
   void ParseParamNotFlag(const CString& param);
   // Every argument after the program name. A "-" starts a switch; a "/"
   // does only when the switch is one this program knows (paths start with
-  // "/" too).
+  // "/" too). What cannot be run as given goes to the usage error.
   void Parse(const std::vector<CString>& args);
+  // Why the command line cannot be run (empty when it can): an unknown
+  // switch, a second export switch, a name too many, an export without a
+  // movie, an output not named for the export's kind, an output that is
+  // the movie itself.
+  const CString& GetUsageError() const { return m_usageError; }
 
   bool IsBatchExport() const {
     return m_nShellCommand == ExportSwf || m_nShellCommand == ExportAvi || m_nShellCommand == ExportHtml;
@@ -40,9 +45,15 @@ class CDorvoCommandLineInfo {
   bool m_bRunEmbedded = false;
   bool m_bRunAutomated = false;
   bool m_bShowSplash = true;
+
+ private:
+  // Keeps the first error: the one the user meets first on the line.
+  void NoteError(const CString& text);
+  CString m_usageError;
 };
 
 // The export a batch command asks for; the process's exit status (0 when
-// the export was written). Messages go to the user services (stderr
-// without a display).
+// the export was written, 2 when the command line cannot be run, 1 when the
+// export failed). Messages go to the user services (stderr without a
+// display).
 int RunBatchExport(const CDorvoCommandLineInfo& info);

@@ -21,7 +21,6 @@ namespace {
 constexpr UINT kNotSupported = 7185;
 constexpr UINT kOpeningText = 6194;
 constexpr UINT kOpenedText = 6193;
-constexpr UINT kImportWarningText = 20018;
 constexpr UINT kInsertSwfLabel = 20410;  // "Insert SWF drawing "
 
 // The options of the SWF import, as the profile keeps them.
@@ -111,7 +110,6 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
   Services().SetStatusText(FormatString(kOpenedText, full));
   CDefineSprite* root = file.GetRootSprite();
   if (!root || root->GetFrameCount() == 0) return nullptr;
-  const bool warnedByReader = file.HasImportWarning();
 
   const SSwfInsertOptions options = ReadOptions();
   // 0 group, 1 movie clip, 2 scene. A file opened as a movie is its main
@@ -181,12 +179,8 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
       result = holder;
     }
   }
-  if (!warnedByReader && file.HasImportWarning()) {
-    // The conversion left out what the log names.
-    MessageBoxRequest box;
-    box.text = LoadString(kImportWarningText);
-    box.style = MB_OK | MB_ICONEXCLAMATION;
-    Services().ShowMessageBox(box);
-  }
+  // The conversion left out what the log names (the reader told of its own
+  // losses already).
+  file.ShowImportWarning();
   return result;
 }

@@ -1,6 +1,16 @@
 #include "document/movie_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "document/doc_obj.h"
 #include "document/html_template.h"
@@ -55,34 +65,215 @@ bool WriteFileAtomically(const CString& path, const void* data, size_t size, CSt
   }
 }
 
-bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error) {
-  std::vector<BYTE> swf;
+namespace {
+
+constexpr UINT kOverMovieText = 20021;       // "%1 is the movie being exported ..."
+constexpr UINT kSwfOutsideText = 20022;      // "The SWF file %1 named in the movie ..."
+constexpr UINT kTemplateOutsideText = 20023; // "The HTML template %1 lies outside ..."
+constexpr UINT kSwfIsPageText = 20025;       // "The SWF file and the page would both be %1."
+
+bool Fail(CString* error, const CString& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// The real path of an existing file or folder (links and ".." resolved);
+// empty when it does not exist.
+std::string RealPath(const CString& path) {
+  if (path.IsEmpty()) return {};
+  char* real = ::realpath(ToOsPath(path).c_str(), nullptr);
+  if (!real) return {};
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+// The path with "." and ".." resolved by its text alone; a relative path
+// that climbs above its start keeps its leading "..".
+CString LexicallyNormal(const CString& path) {
+  std::vector<CString> parts;
+  int from = 0;
+  const bool absolute = !path.IsEmpty() && path[0] == u'/';
+  while (from <= path.GetLength()) {
+    int slash = path.Find(u'/', from);
+    if (slash < 0) slash = path.GetLength();
+    const CString part = path.Mid(from, slash - from);
+    if (part == CString(u"..")) {
+      if (!parts.empty() && parts.back() != CString(u"..")) parts.pop_back();
+      else if (!absolute) parts.push_back(part);
+    } else if (!part.IsEmpty() && part != CString(u".")) {
+      parts.push_back(part);
+    }
+    from = slash + 1;
+  }
+  CString out = absolute ? CString(u"/") : CString();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += u'/';
+    out += parts[i];
+  }
+  return out;
+}
+
+// Whether `path` lies inside `folder`, both existing, after links are
+// followed.
+bool LiesInside(const CString& path, const CString& folder) {
+  const std::string real = RealPath(path);
+  std::string base = RealPath(folder);
+  if (real.empty() || base.empty()) return false;
+  if (base.back() != '/') base += '/';
+  return real.compare(0, base.size(), base) == 0;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Puts several files in place together: each is written beside its target
+// first, then they replace their targets one after the other; when one
+// cannot, those already replaced get their old contents back.
+bool WriteFilesTogether(const std::vector<std::pair<CString, std::string_view>>& files, CString* error) {
+  std::vector<std::unique_ptr<CAtomicFile>> written;
+  try {
+    for (const auto& [path, bytes] : files) {
+      written.push_back(std::make_unique<CAtomicFile>(path));
+      written.back()->Write(bytes.data(), UINT(bytes.size()));
+    }
+  } catch (const CException& e) {
+    return Fail(error, e.GetErrorMessage());
+  }
+  // The old file of each target replaced so far, kept by a second name
+  // (empty when there was none).
+  std::vector<std::pair<std::string, std::string>> replaced;
+  auto restore = [&replaced] {
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+      if (it->second.empty()) ::unlink(it->first.c_str());
+      else ::rename(it->second.c_str(), it->first.c_str());
+    }
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string target = ToOsPath(files[i].first);
+    std::string kept;
+    if (i + 1 < files.size() || !replaced.empty()) {
+      struct stat st {};
+      if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        kept = FolderOfPath(target) + "/.kovrin-old-" + std::to_string(::getpid()) + "-" + std::to_string(i);
+        ::unlink(kept.c_str());
+        if (::link(target.c_str(), kept.c_str()) != 0) {
+          restore();
+          return Fail(error, CString::FromUtf8(std::strerror(errno)) + CString(u": ") + files[i].first);
+        }
+      }
+    }
+    try {
+      written[i]->Commit();
+    } catch (const CException& e) {
+      if (!kept.empty()) ::unlink(kept.c_str());
+      restore();
+      return Fail(error, e.GetErrorMessage());
+    }
+    replaced.emplace_back(target, kept);
+  }
+  for (const auto& [target, kept] : replaced)
+    if (!kept.empty()) ::unlink(kept.c_str());
+  return true;
+}
+
+bool BuildSwf(CDocObj& movie, const CString& path, std::vector<BYTE>& swf, CString* error) {
+  if (IsSameFile(path, movie.GetMoviePath())) return Fail(error, FormatString(kOverMovieText, path));
   if (!CompileMovieToSwf(movie, path, swf, error)) return false;
   if (movie.GetCompressSwf() && movie.GetSwfVersion() >= 6) swf = CompressSwf(swf);
+  return true;
+}
+
+}  // namespace
+
+bool IsSameFile(const CString& a, const CString& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return false;
+  struct stat sa {}, sb {};
+  if (::stat(ToOsPath(a).c_str(), &sa) == 0 && ::stat(ToOsPath(b).c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return LexicallyNormal(a) == LexicallyNormal(b);
+}
+
+bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error) {
+  std::vector<BYTE> swf;
+  if (!BuildSwf(movie, path, swf, error)) return false;
   return WriteFileAtomically(path, swf.data(), swf.size(), error);
 }
 
-bool ExportMovieToHtml(CDocObj& movie, const CString& htmlPath, CString* error) {
+CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* error) {
   const int slash = htmlPath.ReverseFind(u'/');
   const CString folder = slash >= 0 ? htmlPath.Left(slash + 1) : CString();
-  CString swfName;
-  if (!movie.UsesDefaultSwfFile() && !movie.GetSpecifiedSwfFile().IsEmpty()) {
-    swfName = NormalizeStoredPath(movie.GetSpecifiedSwfFile());
-  } else {
+  if (movie.UsesDefaultSwfFile() || movie.GetSpecifiedSwfFile().IsEmpty()) {
     const CString file = slash >= 0 ? htmlPath.Mid(slash + 1) : htmlPath;
     const int dot = file.ReverseFind(u'.');
-    swfName = (dot > 0 ? file.Left(dot) : file) + CString(u".swf");
+    return folder + (dot > 0 ? file.Left(dot) : file) + CString(u".swf");
   }
-  const CString swfPath = swfName[0] == u'/' ? swfName : folder + swfName;
-  CString templateName = movie.UsesDefaultTemplate() ? CString() : movie.GetCustomTemplate();
+  // The name comes from the movie file: it may only lead to a file inside
+  // the page's folder.
+  const CString stored = NormalizeStoredPath(movie.GetSpecifiedSwfFile());
+  const CString inside = LexicallyNormal(stored);
+  const bool leaves = stored[0] == u'/' || stored.Find(u':') >= 0 || inside.IsEmpty() || inside == CString(u"..") ||
+                      inside.Left(3) == CString(u"../");
+  if (leaves) {
+    Fail(error, FormatString(kSwfOutsideText, movie.GetSpecifiedSwfFile()));
+    return CString();
+  }
+  const CString path = folder + inside;
+  // Links in the page's folder must not lead out of it either.
+  const int last = path.ReverseFind(u'/');
+  const CString swfFolder = last >= 0 ? path.Left(last + 1) : CString(u"./");
+  const CString pageFolder = folder.IsEmpty() ? CString(u"./") : folder;
+  if (RealPath(swfFolder).empty() || !(RealPath(swfFolder) == RealPath(pageFolder) ||
+                                       LiesInside(swfFolder, pageFolder))) {
+    Fail(error, FormatString(kSwfOutsideText, movie.GetSpecifiedSwfFile()));
+    return CString();
+  }
+  return path;
+}
+
+CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
+  if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty()) return CHTMLTemplateLocation::GetDefaultFile();
+  CString name = NormalizeStoredPath(movie.GetCustomTemplate());
+  const CString builtIn = CHTMLTemplateLocation::GetBuiltInFolder();
+  const CString movieFolder = movie.GetMovieFolder();
+  CString path = name;
+  if (name[0] != u'/') {
+    // A bare name is looked for in the template folder, then beside the movie.
+    path = builtIn + name;
+    const int slash = path.ReverseFind(u'/');
+    if (path.Mid(slash + 1).ReverseFind(u'.') <= 0) path += CHTMLTemplateLocation::GetExtension();
+    if (RealPath(path).empty() && !movieFolder.IsEmpty()) path = movieFolder + path.Mid(builtIn.GetLength());
+  }
+  if (RealPath(path).empty()) {
+    // Not there at all: the reader says it cannot be read.
+    return path;
+  }
+  if ((!builtIn.IsEmpty() && LiesInside(path, builtIn)) || (!movieFolder.IsEmpty() && LiesInside(path, movieFolder)))
+    return path;
+  Fail(error, FormatString(kTemplateOutsideText, movie.GetCustomTemplate()));
+  return CString();
+}
+
+bool ExportMovieToHtml(CDocObj& movie, const CString& htmlPath, CString* error) {
+  const CString swfPath = HtmlSwfPath(movie, htmlPath, error);
+  if (swfPath.IsEmpty()) return false;
+  if (IsSameFile(swfPath, htmlPath)) return Fail(error, FormatString(kSwfIsPageText, htmlPath));
+  if (IsSameFile(htmlPath, movie.GetMoviePath())) return Fail(error, FormatString(kOverMovieText, htmlPath));
+  CString error2;
+  CString templateName = ResolveMovieHtmlTemplate(movie, &error2);
+  if (templateName.IsEmpty() && !error2.IsEmpty()) return Fail(error, error2);
+  const CString shown = templateName;
   const CString text = LoadHtmlTemplateText(templateName);
-  if (text.IsEmpty()) {
-    if (error) *error = FormatString(20003u, templateName);
-    return false;
-  }
-  if (!ExportMovieToSwf(movie, swfPath, error)) return false;
-  const int swfSlash = swfName.ReverseFind(u'/');
-  const CString page = WriteHtmlPage(movie, text, swfSlash >= 0 ? swfName.Mid(swfSlash + 1) : swfName);
+  if (text.IsEmpty()) return Fail(error, FormatString(20003u, shown));
+  std::vector<BYTE> swf;
+  if (!BuildSwf(movie, swfPath, swf, error)) return false;
+  // The page names its SWF by the path from the page's own folder.
+  const int slash = htmlPath.ReverseFind(u'/');
+  const CString page = WriteHtmlPage(movie, text, swfPath.Mid(slash + 1));
   const std::string bytes = page.ToUtf8();
-  return WriteFileAtomically(htmlPath, bytes.data(), bytes.size(), error);
+  return WriteFilesTogether({{swfPath, std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size())},
+                             {htmlPath, std::string_view(bytes)}},
+                            error);
 }

@@ -1,5 +1,6 @@
 // Export of a movie into files: the SWF (compressed when the movie asks and
-// its version allows), and the HTML page with its SWF beside it. Files are
+// its version allows), and the HTML page with its SWF beside it. No export
+// writes over the movie it is made from. Files are
 // written beside their target and renamed over it, so a failed export
 // leaves an older file as it was.
 #pragma once
@@ -18,7 +19,19 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);
 bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error);
 // The page at `htmlPath` and its SWF (the movie's specified SWF file, else
-// the page's name with ".swf").
+// the page's name with ".swf"), written together: when one of them cannot
+// be written, neither file changes. Neither may be the movie's own file.
 bool ExportMovieToHtml(CDocObj& movie, const CString& htmlPath, CString* error);
+// Where the page's SWF goes. A movie file is outside input: the SWF file it
+// names may only be a path relative to the page's folder that stays inside
+// it; anything else gives an empty path and the message.
+CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* error);
+// The movie's HTML template file: the default one, or the custom one when
+// it lies in the template folder or the movie's own folder (a bare name is
+// looked for there); else empty with the message.
+CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error);
+// Whether two paths name the same file (the same text when either does not
+// exist yet).
+bool IsSameFile(const CString& a, const CString& b);
 // Writes bytes into a file through a temporary beside it.
 bool WriteFileAtomically(const CString& path, const void* data, size_t size, CString* error);

@@ -612,8 +612,10 @@ bool ProfileStore::FlushLocked() {
   };
   if (!MakeFolders(FolderOf(m_path))) return fail(ErrnoText("cannot create the folder of", m_path));
 
-  // One writer at a time across processes; the lock file outlives the renames.
-  int lockFd = ::open((m_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // One writer at a time across processes. The lock is taken on the folder,
+  // which outlives the renames of the file and leaves nothing behind (a lock
+  // file could not be removed safely while another program waits on it).
+  int lockFd = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lockFd >= 0) {
     while (::flock(lockFd, LOCK_EX) < 0 && errno == EINTR) {
     }

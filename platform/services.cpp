@@ -89,12 +89,26 @@ CString g_version(KOVRIN_FILE_VERSION);
 // ---------------------------------------------------------------------------
 // Headless
 
+std::string HeadlessMessageText(const MessageBoxRequest& request) {
+  std::string text = std::string(request.caption.IsEmpty() ? "kovrin" : request.caption.ToUtf8().c_str()) + ": ";
+  const UINT icon = request.style & MB_ICONMASK;
+  if (icon == MB_ICONERROR) text += "error: ";
+  else if (icon == MB_ICONWARNING) text += "warning: ";
+  // Lines end as they do on this system, and the text ends with one.
+  for (char c : request.text.ToUtf8())
+    if (c != '\r') text += c;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  // Nobody is there to answer a question: say which answer was taken.
+  if (MessageBoxButtons(request.style).size() > 1)
+    text += std::string(" (answered \"") + AnswerName(DefaultMessageBoxAnswer(request.style)) + "\")";
+  return text + "\n";
+}
+
 MessageBoxResult HeadlessServices::ShowMessageBox(const MessageBoxRequest& request) {
   MessageBoxResult r;
   r.answer = DefaultMessageBoxAnswer(request.style);
   r.dontShowAgain = request.dontShowAgain;
-  std::string caption = request.caption.IsEmpty() ? std::string("kovrin") : request.caption.ToUtf8();
-  std::fprintf(stderr, "%s: %s [%s]\n", caption.c_str(), request.text.ToUtf8().c_str(), AnswerName(r.answer));
+  std::fputs(HeadlessMessageText(request).c_str(), stderr);
   return r;
 }
 

@@ -140,6 +140,9 @@ class UserServices {
   // Opens a file or address with the desktop's default program.
   virtual bool OpenWithDefault(const CString& pathOrUrl) = 0;
   virtual ProcessResult StartProcess(const ProcessRequest& request) = 0;
+  // True when nobody can see a window: texts that point to a dialog are
+  // replaced by what the dialog would show.
+  virtual bool IsHeadless() const { return false; }
 };
 
 // Without a display: message boxes go to stderr and take their default
@@ -147,7 +150,10 @@ class UserServices {
 // the clipboard is private to the process, processes really start.
 class HeadlessServices : public UserServices {
  public:
+  // A message goes to stderr as "kovrin: text", errors and warnings named
+  // so; a question adds the answer that was taken.
   MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) override;
+  bool IsHeadless() const override { return true; }
   std::unique_ptr<ProgressDisplay> BeginProgress(const CString& title, bool canCancel) override;
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
@@ -197,6 +203,9 @@ class ScriptedServices : public UserServices {
   std::vector<CString> opened;
   std::vector<ProcessRequest> processes;
   ProcessResult processResult{true, 4242, 0, {}};
+  // Whether these services stand for a run without a display.
+  bool headless = false;
+  bool IsHeadless() const override { return headless; }
 
   MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) override;
   std::unique_ptr<ProgressDisplay> BeginProgress(const CString& title, bool canCancel) override;
@@ -212,6 +221,9 @@ class ScriptedServices : public UserServices {
   bool OpenWithDefault(const CString& pathOrUrl) override;
   ProcessResult StartProcess(const ProcessRequest& request) override;
 };
+
+// The line HeadlessServices prints for a message box.
+std::string HeadlessMessageText(const MessageBoxRequest& request);
 
 // The installed services; HeadlessServices until others are installed.
 // Install at start-up (or in a test), not while other threads use them.

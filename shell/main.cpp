@@ -1,4 +1,5 @@
 // Entry point of the kovrin program.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +19,33 @@
 
 namespace {
 
-void PrintHelp() {
-  std::printf(
-      "Usage: kovrin [options] [file...]\n"
-      "\n"
-      "Kovrin: authoring of animated, interactive SWF movies.\n"
-      "\n"
-      "Options:\n"
-      "  --help       show this text and exit\n"
-      "  --version    show the program version and exit\n"
-      "  -exportSWF movie [out.swf]    export a movie (or a foreign SWF) as SWF and exit\n"
-      "  -exportHTML movie [out.html]  export a movie as an HTML page with its SWF and exit\n");
+// Each option with its description; the descriptions start in one column.
+void PrintUsage(std::FILE* out, bool full) {
+  struct Option {
+    const char* form;
+    const char* text;
+  };
+  static const Option kOptions[] = {
+      {"--help", "show this text and exit"},
+      {"--version", "show the program version and exit"},
+      {"-exportSWF movie [out.swf]", "export a movie (or a foreign SWF) as SWF and exit"},
+      {"-exportHTML movie [out.html]", "export a movie as an HTML page with its SWF and exit"},
+  };
+  std::fprintf(out,
+               "Usage: kovrin [movie]\n"
+               "       kovrin -exportSWF movie [out.swf]\n"
+               "       kovrin -exportHTML movie [out.html]\n");
+  if (!full) {
+    std::fprintf(out, "Try 'kovrin --help' for more information.\n");
+    return;
+  }
+  int width = 0;
+  for (const Option& o : kOptions) width = std::max(width, int(std::strlen(o.form)));
+  std::fprintf(out, "\nKovrin: authoring of animated, interactive SWF movies.\n\nOptions:\n");
+  for (const Option& o : kOptions) std::fprintf(out, "  %-*s  %s\n", width, o.form, o.text);
+  std::fprintf(out,
+               "\nWithout an output name the output goes beside the movie, named after it; an\n"
+               "export never writes over the movie itself.\n");
 }
 
 }  // namespace
@@ -40,7 +57,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      PrintHelp();
+      PrintUsage(stdout, true);
       return 0;
     }
   }
@@ -56,6 +73,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(CString::FromUtf8(argv[i]));
   CDorvoCommandLineInfo info;
   info.Parse(args);
+  if (!info.GetUsageError().IsEmpty()) {
+    // A command line that cannot be run is an error, never a window.
+    std::fprintf(stderr, "kovrin: %s\n", info.GetUsageError().ToUtf8().c_str());
+    PrintUsage(stderr, false);
+    return 2;
+  }
   if (info.IsBatchExport()) return RunBatchExport(info);
 #ifdef KOVRIN_WITH_UI
   const char* display = std::getenv("DISPLAY");
@@ -66,7 +89,7 @@ int main(int argc, char** argv) {
   }
   return CDorvoApp::Run(std::move(info), argc, argv);
 #else
-  PrintHelp();
+  PrintUsage(stdout, true);
   return 0;
 #endif
 }

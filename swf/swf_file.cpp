@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/values/scalar.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
@@ -18,6 +19,8 @@ namespace {
 
 // "Some masks/objects/scripts could not be imported", shown once a file is read.
 constexpr UINT kImportWarningText = 20018;
+// The same without a dialog to point to: the lines of the log follow.
+constexpr UINT kLeftOutText = 20020;
 
 CString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 CString Format(const char* format, ...) {
@@ -185,7 +188,7 @@ bool CSwfFile::ReadTags(CSwfArchive& ar, int onlyCharacterId) {
   Log(Format("Total number of frames: %d frames\r\n\r\n", int(m_nFrameCount)));
   if (m_pRoot->GetFrameCount() != m_nFrameCount)
     Log(Format("Number of frames actually read: %d frames\r\n", m_pRoot->GetFrameCount()));
-  for (const CString& note : tags->GetNotes()) Log(CString("Warning: ") + note + "\r\n");
+  for (const CString& note : tags->GetNotes()) LogLoss(CString("Warning: ") + note + "\r\n");
   LogSummary();
   return m_pRoot->GetFrameCount() == m_nFrameCount;
 }
@@ -238,10 +241,25 @@ void CSwfFile::LogSummary() {
   bool anyMissed = false;
   for (const Line& l : missed) anyMissed |= l.count != 0;
   if (anyMissed) {
-    Log(CString("\r\nThe following were unable to be imported:\r\n"));
+    Log(CString("\r\n"));
+    LogLoss(CString("The following were unable to be imported:\r\n"));
     for (const Line& l : missed)
-      if (l.count) Log(Format("+ %12.12s: %6u  %8u bytes\r\n", l.label, unsigned(l.count), unsigned(l.bytes)));
+      if (l.count) LogLoss(Format("+ %12.12s: %6u  %8u bytes\r\n", l.label, unsigned(l.count), unsigned(l.bytes)));
     m_bImportWarning = true;
-    AfxMessageBox(kImportWarningText, MB_OK);
+    ShowImportWarning();
   }
+}
+
+void CSwfFile::ShowImportWarning() {
+  if (!m_bImportWarning) return;
+  if (!Services().IsHeadless()) {
+    if (m_warningShown) return;
+    m_warningShown = true;
+    AfxMessageBox(kImportWarningText, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const CString lines = m_strLoss.Mid(m_lossShown);
+  m_lossShown = m_strLoss.GetLength();
+  if (lines.IsEmpty()) return;
+  AfxMessageBox(LoadString(kLeftOutText) + CString(u"\n") + lines, MB_OK | MB_ICONEXCLAMATION);
 }

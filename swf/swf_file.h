@@ -49,20 +49,28 @@ class CSwfFile : public CChild {
   const CCharacterMap& GetCharacterMap() const { return *m_pMap; }
   CDefineSprite* GetRootSprite() const { return m_pRoot.get(); }
   const CString& GetLog() const { return m_strLog; }
-  // True when some tags or scripts could not be imported (the caller shows
-  // the warning that points to the log).
+  // True when some tags or scripts could not be imported.
   bool HasImportWarning() const { return m_bImportWarning; }
   // What the conversion into movie objects could not take over goes to the
   // same log and raises the warning.
   void AddLogLine(const CString& line) {
-    Log(line);
+    LogLoss(line);
     m_bImportWarning = true;
   }
+  // Tells the user that something was left out: with windows, once, the
+  // warning that points to the log; without a display, the log's lines that
+  // say what was left out and why, those not shown before.
+  void ShowImportWarning();
   // True the first time a character id is noted.
   bool NoteUnimportedCharacter(WORD id) { return m_unimported.insert(id).second; }
 
  private:
   void Log(const CString& line) { m_strLog += line; }
+  // A line about what was left out: kept apart as well.
+  void LogLoss(const CString& line) {
+    Log(line);
+    m_strLoss += line;
+  }
   bool ReadFrameHeader(CSwfArchive& ar);
   void LogSummary();
 
@@ -78,6 +86,9 @@ class CSwfFile : public CChild {
   std::unique_ptr<CCharacterMap> m_pMap;
   std::unique_ptr<CDefineSprite> m_pRoot;
   CString m_strLog;
+  CString m_strLoss;
+  int m_lossShown = 0;
   bool m_bImportWarning = false;
+  bool m_warningShown = false;
   std::set<WORD> m_unimported;
 };

@@ -1,7 +1,16 @@
 // The command line and batch export: switches in any case and order, the
 // output next to the movie, headless runs of the program, and failures
 // that leave an older output as it was.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "document/command_line.h"
 #include "document/dorvo_doc.h"
@@ -13,6 +22,22 @@
 namespace {
 
 using kovrin::test::TempDir;
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 CDorvoCommandLineInfo Parse(std::initializer_list<const char*> args) {
   std::vector<CString> list;
@@ -46,6 +71,45 @@ TEST(CommandLineTest, SwitchesAndOutputs) {
   // A path that starts with "/" is not a switch unless it names one.
   EXPECT_EQ(Parse({"/exportswf", "/p"}).m_strFileName, CString(""));
   EXPECT_EQ(Parse({"/home/user/p.qmv"}).m_strFileName, CString("/home/user/p.qmv"));
+}
+
+// What a command line cannot do is an error that names the reason, never a
+// silent choice: an unknown switch, a second export, a name too many, an
+// output named for another kind of file, an output that is the movie.
+TEST(CommandLineTest, LinesThatCannotRunSayWhy) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    const char* error;  // a part of the usage error; "" for none
+  };
+  const Case cases[] = {
+      {{"-frobnicate", "/m/movie.qmv"}, "unknown option -frobnicate"},
+      {{"/m/movie.qmv", "-x"}, "unknown option -x"},
+      {{"-exportSWF", "-exportHTML", "/m/movie.qmv"}, "one export per run: -exportHTML"},
+      {{"-exportSWF", "/m/movie.qmv", "-exportswf"}, "one export per run"},
+      {{"-exportSWF", "/m/movie.qmv", "/o/a.swf", "/o/b.swf"}, "/o/b.swf is one too many"},
+      {{"-exportSWF"}, "no movie named"},
+      {{"-exportSWF", "/m/movie.qmv", "/o/x.png"}, "the output /o/x.png is not named as SWF output"},
+      {{"-exportHTML", "/m/movie.qmv", "/o/page.swf"}, "is not named as HTML output"},
+      {{"-exportSWF", "/m/movie.qmv", "/o/noextension"}, "give it the extension .swf"},
+      {{"-exportSWF", "/m/movie.swf"}, "the default output /m/movie.swf is the movie itself"},
+      {{"-exportSWF", "/m/movie.swf", "/m/./x/../movie.swf"}, "the output /m/./x/../movie.swf is the movie itself"},
+      {{"-exportSWF", "/m/movie.qmv", "/o/OUT.SWF"}, ""},
+      {{"-exportHTML", "/m/movie.qmv", "/o/page.htm"}, ""},
+      {{"-exportHTML", "/m/movie.swf"}, ""},
+      {{"/m/movie.qmv", "/m/other.qmv"}, ""},
+      {{"/p", "/m/movie.qmv"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    const std::string error = Parse(c.args).GetUsageError().ToUtf8();
+    if (*c.error == 0) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
 }
 
 // A small movie saved by the document.
@@ -95,6 +159,112 @@ TEST(BatchExportTest, FailuresSayWhyAndKeepTheOldOutput) {
   EXPECT_EQ(services->messages.size(), 4u);
 }
 
+// An export never writes over the movie it is made from: a foreign SWF
+// exported without an output name, or as the SWF of a page, keeps its
+// bytes.
+TEST(BatchExportTest, TheMovieItselfIsNeverTheOutput) {
+  ScopedServices<> services;
+  TempDir dir;
+  SaveMovie(dir, "movie.qmv");
+  ASSERT_EQ(RunBatchExport(Parse({"-exportSWF", dir.File("movie.qmv").c_str(), dir.File("foreign.swf").c_str()})), 0);
+  const std::vector<BYTE> foreign = kovrin::test::ReadFileBytes(dir.File("foreign.swf"));
+  EXPECT_EQ(RunBatchExport(Parse({"-exportSWF", dir.File("foreign.swf").c_str()})), 2);
+  // The page's SWF would be foreign.swf beside foreign.html.
+  EXPECT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("foreign.swf").c_str()})), 1);
+  EXPECT_EQ(kovrin::test::ReadFileBytes(dir.File("foreign.swf")), foreign);
+  EXPECT_FALSE(FileExists(dir.File("foreign.html")));
+  ASSERT_EQ(services->messages.size(), 2u);
+  EXPECT_NE(services->messages[0].text.Find(CString(u"is the movie itself")), -1);
+  EXPECT_NE(services->messages[1].text.Find(CString(u"is the file of the movie being exported")), -1);
+}
+
+// The page and its SWF are written together: when the page cannot be
+// written, an SWF of that name keeps its old bytes.
+TEST(BatchExportTest, PageAndSwfChangeTogetherOrNotAtAll) {
+  ScopedServices<> services;
+  TempDir dir;
+  SaveMovie(dir, "movie.qmv");
+  kovrin::test::WriteFileText(dir.File("page.swf"), "old swf");
+  // A folder where the page should go: the page cannot replace it.
+  ::mkdir(dir.File("page.html").c_str(), 0700);
+  EXPECT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("movie.qmv").c_str(), dir.File("page.html").c_str()})), 1);
+  EXPECT_EQ(kovrin::test::ReadFileText(dir.File("page.swf")), "old swf");
+  // Nothing is left beside them either.
+  EXPECT_EQ(ListFolder(dir.File("")), (std::vector<std::string>{"movie.qmv", "page.html", "page.swf"}));
+  // Without an SWF before, none is left behind.
+  ::unlink(dir.File("page.swf").c_str());
+  EXPECT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("movie.qmv").c_str(), dir.File("page.html").c_str()})), 1);
+  EXPECT_FALSE(FileExists(dir.File("page.swf")));
+}
+
+// A movie file is input from outside: the SWF file and the template it names
+// are used only inside the page's folder, the template folder and the
+// movie's own folder.
+TEST(BatchExportTest, PublishingPathsStayInsideTheirFolders) {
+  struct Case {
+    const char* name;
+    const char* swf;        // the movie's SWF file ("" for the default)
+    const char* templ;      // the movie's template ("" for the default)
+    const char* written;    // the SWF file written, under out/ ("" when refused)
+    const char* pageNames;  // what the page calls it
+  };
+  const Case cases[] = {
+      {"default", "", "", "page.swf", "page.swf"},
+      {"a subfolder", "sub/clip.swf", "", "sub/clip.swf", "sub/clip.swf"},
+      {"a stored Windows path", "sub\\clip.swf", "", "sub/clip.swf", "sub/clip.swf"},
+      {"up and out", "../outside.swf", "", "", ""},
+      {"down, up and out", "sub/../../outside.swf", "", "", ""},
+      {"absolute", "@/outside.swf", "", "", ""},
+      {"a drive", "C:\\outside.swf", "", "", ""},
+      {"through a link", "link/outside.swf", "", "", ""},
+      {"a template beside the movie", "", "mine.qhtml", "page.swf", "page.swf"},
+      {"a template by a bare name beside the movie", "", "mine", "page.swf", "page.swf"},
+      {"a template elsewhere", "", "@/secret.txt", "", ""},
+      {"a template up from the movie", "", "@/movies/../secret.txt", "", ""},
+  };
+  TempDir dir;
+  ::mkdir(dir.File("movies").c_str(), 0700);
+  ::mkdir(dir.File("out").c_str(), 0700);
+  ::mkdir(dir.File("out/sub").c_str(), 0700);
+  ::symlink(dir.File("").c_str(), dir.File("out/link").c_str());
+  kovrin::test::WriteFileText(dir.File("secret.txt"), "SECRET [[movie]]");
+  kovrin::test::WriteFileText(dir.File("movies/mine.qhtml"), "MINE [[movie]]");
+  const std::string root = dir.File("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    auto resolve = [&](const char* p) {
+      return CString::FromUtf8(p[0] == '@' ? root.substr(0, root.size() - 1) + (p + 1) : std::string(p));
+    };
+    const std::string moviePath = dir.File("movies/movie.qmv");
+    {
+      CDorvoDoc doc;
+      doc.OnNewDocument();
+      doc.GetDocObj()->SetSpecifiedSwfFile(resolve(c.swf), *c.swf == 0);
+      doc.GetDocObj()->SetCustomTemplate(resolve(c.templ), *c.templ == 0);
+      ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(moviePath)));
+    }
+    const int status = RunBatchExport(Parse({"-exportHTML", moviePath.c_str(), dir.File("out/page.html").c_str()}));
+    EXPECT_FALSE(FileExists(dir.File("outside.swf")));
+    if (*c.written == 0) {
+      EXPECT_EQ(status, 1);
+      EXPECT_FALSE(FileExists(dir.File("out/page.html")));
+      ASSERT_EQ(services->messages.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(services->messages.empty());
+    CSwfFile swf;
+    EXPECT_TRUE(swf.Open(CString::FromUtf8(dir.File(std::string("out/") + c.written))));
+    const std::string page = kovrin::test::ReadFileText(dir.File("out/page.html"));
+    EXPECT_NE(page.find(c.pageNames), std::string::npos) << page;
+    EXPECT_EQ(page.find("SECRET"), std::string::npos);
+    EXPECT_EQ(page.find("MINE") != std::string::npos, *c.templ != 0) << page;
+    ::unlink(dir.File("out/page.html").c_str());
+    ::unlink(dir.File(std::string("out/") + c.written).c_str());
+  }
+}
+
 #ifdef KOVRIN_PROGRAM
 TEST(BatchExportTest, TheProgramExportsWithoutADisplay) {
   TempDir dir;
@@ -111,6 +281,67 @@ TEST(BatchExportTest, TheProgramExportsWithoutADisplay) {
   request.argv = {"/usr/bin/env", "-u", "DISPLAY", KOVRIN_PROGRAM, "-exportSWF", dir.File("none.qmv")};
   const ProcessResult failed = SpawnProcess(request);
   EXPECT_NE(failed.exitCode, 0);
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program without a display and keeps what it printed.
+ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
+  ProcessRequest request;
+  request.argv = {"/bin/sh", "-c",
+                  "exec env -u DISPLAY -u WAYLAND_DISPLAY \"$@\" >'" + dir.File("run.out") + "' 2>'" +
+                      dir.File("run.err") + "'",
+                  "sh", KOVRIN_PROGRAM};
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.wait = true;
+  const ProcessResult result = SpawnProcess(request);
+  EXPECT_TRUE(result.started) << result.error;
+  return {result.exitCode, kovrin::test::ReadFileText(dir.File("run.out")),
+          kovrin::test::ReadFileText(dir.File("run.err"))};
+}
+
+// The program as a user of command-line tools meets it: the help's
+// descriptions stand in one column; a line it cannot run is an error with
+// the usage and status 2, before any window or file; messages read as
+// "kovrin: error: ..." with no button name after them.
+TEST(BatchExportTest, TheProgramSpeaksAsACommandLineTool) {
+  TempDir dir;
+  SaveMovie(dir, "movie.qmv");
+  const ProgramRun help = RunProgram(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  std::set<size_t> columns;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  -", 0) != 0) continue;
+    const size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    columns.insert(line.find_first_not_of(' ', gap));
+  }
+  EXPECT_EQ(columns.size(), 1u) << help.out;
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"-frobnicate", dir.File("movie.qmv")}, 2, "kovrin: unknown option -frobnicate\nUsage: kovrin"},
+      {{"-exportSWF", dir.File("movie.qmv"), dir.File("x.png")}, 2, "is not named as SWF output"},
+      {{"-exportSWF", "-exportHTML", dir.File("movie.qmv")}, 2, "one export per run"},
+      {{"-exportSWF", dir.File("none.qmv"), dir.File("none.swf")}, 1, "kovrin: error: cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ProgramRun run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[OK]"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(FileExists(dir.File("x.png")));
+  EXPECT_FALSE(FileExists(dir.File("movie.swf")));
 }
 #endif
 

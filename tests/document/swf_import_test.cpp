@@ -155,6 +155,32 @@ TEST(SwfImportTest, FrameworkDocumentImportsForeignFiles) {
   EXPECT_FALSE(base.IsModified());
 }
 
+// What the import leaves out is told once: in the window by the warning
+// that points to the import log, without a display by the log's lines that
+// name it (there is no dialog to point to).
+TEST(SwfImportTest, LeftOutPartsAreToldWithOrWithoutADisplay) {
+  TempDir dir;
+  // A FreeCharacter tag is read but not imported.
+  Bytes freeCharacter;
+  PutTag(freeCharacter, 3, {9, 0});
+  const std::string path = WriteMovie(
+      dir, "lossy.swf", 1, Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0), freeCharacter, ShowFrame(), End()}));
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "windowed");
+    ScopedServices<> services;
+    services->headless = headless;
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CString error;
+    ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    ASSERT_EQ(services->messages.size(), 1u);
+    const std::string text = services->messages[0].text.ToUtf8();
+    EXPECT_EQ(text.find("Show File Information") == std::string::npos, headless) << text;
+    EXPECT_EQ(text.find("FreeChars:      1") != std::string::npos, headless) << text;
+    EXPECT_NE(text.find("could not be imported"), std::string::npos) << text;
+  }
+}
+
 #ifdef KOVRIN_PROGRAM
 // The program opens a foreign SWF as a movie and exports it without a
 // display; a damaged one fails with a message and leaves the old output.

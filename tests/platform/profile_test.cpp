@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,24 @@ TEST_F(ProfileFileTest, ProcessKilledMidWriteLeavesPreviousFile) {
   // The next write replaces the leftover temporary file.
   EXPECT_TRUE(s->SetString(u"Settings", u"Name", u"third"));
   EXPECT_FALSE(Exists(path + ".tmp"));
+}
+
+// Writers take turns without a lock file: after the program's writes the
+// folder holds the settings file alone.
+TEST_F(ProfileFileTest, WritesLeaveNothingBesideTheFile) {
+  {
+    auto s = ProfileStore::OpenFile(path);
+    ASSERT_TRUE(s->SetString(u"Settings", u"Name", u"value"));
+    ASSERT_TRUE(s->SetDword(u"Settings", u"Count", 3));
+    ASSERT_TRUE(s->Flush());
+  }
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.File("sub").c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"settings.reg"});
 }
 
 TEST_F(ProfileFileTest, DamagedFileLoadsWhatItCan) {

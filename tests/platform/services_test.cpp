@@ -29,9 +29,10 @@ TEST(ServicesTest, ButtonsAndDefaultAnswers) {
 
 TEST(ServicesTest, HeadlessServicesAreTheDefault) {
   SetServices(nullptr);
+  EXPECT_TRUE(Services().IsHeadless());
   testing::internal::CaptureStderr();
   EXPECT_EQ(AfxMessageBox(u"Overwrite?", MB_YESNO | MB_DEFBUTTON2), IDNO);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kovrin: Overwrite? [No]\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kovrin: Overwrite? (answered \"No\")\n");
   EXPECT_TRUE(Services().ChooseFiles({}).empty());
   EXPECT_FALSE(Services().BeginProgress(u"Export", true)->IsCancelled());
   ASSERT_TRUE(Services().SetClipboard({{u"Tessal2.Symbol", {1, 2}}, {kClipboardText, {'x'}}}));
@@ -40,6 +41,33 @@ TEST(ServicesTest, HeadlessServicesAreTheDefault) {
   EXPECT_EQ(got, (std::vector<BYTE>{1, 2}));
   Services().SetClipboard({{kClipboardText, {'y'}}});
   EXPECT_FALSE(Services().HasClipboardFormat(u"Tessal2.Symbol"));
+}
+
+// Printed without a display, a message reads as a command-line tool's:
+// a plain message has no button name after it, errors and warnings say so,
+// lines end with one line break.
+TEST(ServicesTest, HeadlessMessageLines) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* caption;
+    UINT style;
+    const char* line;
+  };
+  const Case cases[] = {
+      {u"Done.", u"", MB_OK, "kovrin: Done.\n"},
+      {u"Cannot open x.", u"", MB_OK | MB_ICONERROR, "kovrin: error: Cannot open x.\n"},
+      {u"Left out:\r\n+ Sounds: 1\r\n", u"", MB_OK | MB_ICONEXCLAMATION,
+       "kovrin: warning: Left out:\n+ Sounds: 1\n"},
+      {u"Note", u"Upwinch", MB_ICONINFORMATION, "Upwinch: Note\n"},
+      {u"Save?", u"", MB_YESNOCANCEL | MB_ICONQUESTION, "kovrin: Save? (answered \"Yes\")\n"},
+  };
+  for (const Case& c : cases) {
+    MessageBoxRequest request;
+    request.text = c.text;
+    request.caption = c.caption;
+    request.style = c.style;
+    EXPECT_EQ(HeadlessMessageText(request), c.line);
+  }
 }
 
 TEST(ServicesTest, ScriptedServicesAnswerAndRecord) {
