@@ -5,6 +5,7 @@
 // without windows would (nothing to refresh, no tool active, no folders).
 #pragma once
 
+#include "model/cached_options.h"
 #include "platform/cstring.h"
 
 class CDorvoObj;
@@ -85,7 +86,7 @@ class IModelServices {
   // Some window holds the mouse capture (a drag is running).
   virtual bool HasMouseCapture() { return false; }
   // The outline colour of symbols without a parent symbol.
-  virtual int GetHighlightColor() { return 0x0000FF; }
+  virtual int GetHighlightColor() { return int(GetOptionHighlightColor()); }
   // The effect settings panel shows `effect`.
   virtual void RefreshEffectSheet(CDorvoObj* /*effect*/) {}
   // The trees show the children of `object` again.

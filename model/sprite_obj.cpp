@@ -1,6 +1,7 @@
 // Movie clips, the in-place editing context and the symbol editor.
 #include "model/sprite_obj.h"
 
+#include "model/cached_options.h"
 #include "model/effect_list.h"
 #include "model/mp3_formats.h"
 #include "model/doc_root.h"
@@ -24,17 +25,6 @@ constexpr char16_t kSprite[] = u"Sprite";
 constexpr char16_t kSoundtrack[] = u"Soundtrack";
 
 LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
-
-// Options read once per process.
-bool OpenSpriteOnDoubleClick() {
-  static const bool v = GetProfileInt(u"Options", u"OpenSpriteOnDoubleClick", 0) != 0;
-  return v;
-}
-
-bool ResetFrameOnCollapse() {
-  static const bool v = GetProfileInt(u"Options", u"ResetFrameOnCollapseSprite", 0) != 0;
-  return v;
-}
 
 }  // namespace
 
@@ -293,7 +283,7 @@ void CSpriteObj::OnExpandedChanged() {
   CDorvoObj* root = GetDocObj();
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (IsExpanded()) {
-    const bool want = IsInSymbolEditor() ? true : OpenSpriteOnDoubleClick();
+    const bool want = IsInSymbolEditor() ? true : GetOpenSpriteOnDoubleClick();
     if (IsEditedInOwnTimeline() != want) {
       UpdateAllViews();
       LogChange(CString(u"Open Sprite"));
@@ -307,7 +297,7 @@ void CSpriteObj::OnExpandedChanged() {
       LogChange(CString(u"Close Sprite"));
       SetEditedInOwnTimeline(false);
     }
-    if (ResetFrameOnCollapse()) SetCurrentFrame(-1, false);
+    if (GetOptionResetFrameOnCollapse()) SetCurrentFrame(-1, false);
     const CDoublePoint before = GetPlacementTranslation();
     MoveOriginToReferencePoint();
     const CDoublePoint after = GetPlacementTranslation();
@@ -588,7 +578,7 @@ void CSymbolEditor::Serialize(CArchive& ar) {
 }
 
 void CSymbolEditor::GetBackgroundColor(CColor& out, bool) const {
-  const COLORREF c = COLORREF(GetProfileInt(u"Options", u"BackgroundColor", 0xFFFFFF));
+  const COLORREF c = GetOptionBackgroundColor();
   out = CColor(GetRValue(c), GetGValue(c), GetBValue(c), 255);
 }
 

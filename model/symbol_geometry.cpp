@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "model/cached_options.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/doc_root.h"
@@ -16,7 +17,6 @@
 #include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/canvas.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -25,16 +25,6 @@ CDoublePoint RoundToHalf(const CDoublePoint& p) {
 }
 
 CPoint ToIntPoint(const CDoublePoint& p) { return p.ToPoint(); }
-
-bool SelectByBoundingBox() {
-  static const bool on = GetProfileInt(u"Options", u"SelectByBoundingBox", 0) != 0;
-  return on;
-}
-
-bool ShowOriginalPosition() {
-  static const bool on = GetProfileInt(u"Options", u"ShowOriginalPosition", 0) != 0;
-  return on;
-}
 
 // A point inside the quadrilateral of four points (any winding).
 bool PointInQuad(const CDoublePoint* q, const CDoublePoint& p) {
@@ -1106,7 +1096,7 @@ bool CSymbolObj::IsPointInOutline(const CDoublePoint& point, CSwf* writer) {
     if (pts.size() < 4 || pts.size() % 4 != 0) continue;
     for (size_t i = 0; i < pts.size(); i += 4) {
       if (!PointInQuad(&pts[i], point)) continue;
-      if (!SelectByBoundingBox() && c->IsGraphicObj()) {
+      if (!IsSelectByBoundingBoxOn() && c->IsGraphicObj()) {
         CMatrix3 m;
         c->GetViewMatrix(m, false);
         if (!c->HitTestShape(ToIntPoint(m.InverseTransformPoint(point)))) continue;
@@ -1387,7 +1377,7 @@ bool CSymbolObj::HitTest(int option, const CDoublePoint& point, bool /*withFillH
   CDoublePoint q[4];
   GetHandlePointsOnStage(q, 4, 1);
   bool hit = PointInQuad(q, point);
-  if (hit && IsGraphicObj() && !SelectByBoundingBox()) {
+  if (hit && IsGraphicObj() && !IsSelectByBoundingBoxOn()) {
     CMatrix3 m;
     AccumulateMatrix(this, m, true, true, false, true);
     hit = HitTestShape(ToIntPoint(m.InverseTransformPoint(point)));
@@ -1447,7 +1437,6 @@ void CSymbolObj::GetEditBounds(CDoubleRect& out, bool inView) {
     CMatrix3 m;
     out = GetViewMatrix(m, false).TransformRect(out);
   }
-  (void)ShowOriginalPosition;
 }
 
 // The reference point carried into the geometry that a drag's pending

@@ -1,0 +1,64 @@
+#include "model/cached_options.h"
+
+#include <memory>
+
+#include "platform/profile.h"
+
+namespace {
+
+// One option: the value of the profile it was read from, or the default
+// while no profile has been read.
+class CachedOption {
+ public:
+  CachedOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue), m_value(defaultValue) {}
+
+  int Get() {
+    std::shared_ptr<ProfileStore> store = GetAppProfile();
+    if (!store) return m_default;
+    if (!m_read || m_from.lock() != store) {
+      m_value = GetProfileInt(u"Options", m_key, m_default);
+      m_from = store;
+      m_read = true;
+    }
+    return m_value;
+  }
+
+ private:
+  const char16_t* m_key;
+  const int m_default;
+  int m_value;
+  bool m_read = false;
+  std::weak_ptr<ProfileStore> m_from;
+};
+
+}  // namespace
+
+COLORREF GetOptionBackgroundColor() {
+  static CachedOption option(u"BackgroundColor", int(kDefaultOptionBackgroundColor));
+  return COLORREF(option.Get());
+}
+
+bool GetOptionResetFrameOnCollapse() {
+  static CachedOption option(u"ResetFrameOnCollapseSprite", 1);
+  return option.Get() != 0;
+}
+
+bool IsShowOriginalPositionOn() {
+  static CachedOption option(u"ShowOriginalPosition", 1);
+  return option.Get() != 0;
+}
+
+bool IsSelectByBoundingBoxOn() {
+  static CachedOption option(u"SelectByBoundingBox", 0);
+  return option.Get() != 0;
+}
+
+bool GetOpenSpriteOnDoubleClick() {
+  static CachedOption option(u"OpenSpriteOnDoubleClick", 0);
+  return option.Get() != 0;
+}
+
+COLORREF GetOptionHighlightColor() {
+  static CachedOption option(u"HighlightColor", int(kDefaultHighlightColor));
+  return COLORREF(option.Get());
+}
