@@ -270,6 +270,10 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // ---- neighbours in the target's effect list ----
   CSymbolObj* GetTarget() const;
   CEffectBase* GetPreviousEffect() const;
+  // Walking the target's effects up to this one: where the previous effect
+  // starts the target's reference point, and where it leaves it at the
+  // frame before this effect starts ((0, 0) for both without one).
+  void FindPreviousEffectPoints(CSimpleSymbolObj& target, CDoublePoint& start, CDoublePoint& leaves) const;
   CEffectBase* GetNextEffect() const;
 
   // Full opacity of the target in percent (255/256 for a graphic with a

@@ -33,6 +33,12 @@ CMatrix3 LinearOf(const CDoublePoint& scale, const CDoublePoint& angles) {
   return m;
 }
 
+CMatrix3 PlacementOf(const CDoublePoint& translation, const CDoublePoint& scale, const CDoublePoint& angles) {
+  CMatrix3 m = LinearOf(scale, angles);
+  m.SetTranslation(translation);
+  return m;
+}
+
 }  // namespace
 
 CDoublePoint BezierPoint(const std::vector<CDoublePoint>& p, double u) {
@@ -95,6 +101,38 @@ CDoublePoint EvaluatePath(const std::vector<CDoublePoint>& polygon, double t, bo
 // ---------------------------------------------------------------------------
 // The control polygon
 
+void CEffectBase::FindPreviousEffectPoints(CSimpleSymbolObj& target, CDoublePoint& start, CDoublePoint& leaves) const {
+  // The list is walked from the object's placement, each effect resolved
+  // from where the one before left the object: what the export computes,
+  // whatever was evaluated last.
+  start = leaves = CDoublePoint();
+  CDorvoObj* list = GetParentObj();
+  if (!list) return;
+  const CDorvoObjList& effects = list->GetChildren();
+  CMatrix3 carried = target.GetPlacementMatrix();
+  bool first = true;
+  CMatrix3 beforePrevious = carried;
+  const CEffectBase* previous = nullptr;
+  for (POSITION pos = effects.GetHeadPosition(); pos;) {
+    auto* e = DYNAMIC_DOWNCAST(CEffectBase, effects.GetNext(pos));
+    if (!e) continue;
+    if (e == this) break;
+    const CDoublePoint ref = target.GetCurrentReferencePointPos(e->GetStartFrame());
+    if (first) {
+      const ResolvedKeys k = e->ResolveKeyPlacement(carried, ref);
+      carried = PlacementOf(k.startTranslation, k.startScale, k.startAngles);
+      first = false;
+    }
+    beforePrevious = carried;
+    const ResolvedKeys k = e->ResolveKeyPlacement(carried, ref);
+    carried = PlacementOf(k.endTranslation, k.endScale, k.endAngles);
+    previous = e;
+  }
+  if (!previous) return;
+  start = beforePrevious.TransformPoint(target.GetCurrentReferencePointPos(previous->GetStartFrame() - 1));
+  leaves = carried.TransformPoint(target.GetCurrentReferencePointPos(GetStartFrame() - 1));
+}
+
 std::vector<CDoublePoint> CEffectBase::GetMotionPathPoints(CSimpleSymbolObj* target, bool, const ResolvedKeys& keys,
                                                            CDoublePoint& startDir, CDoublePoint& endDir) {
   std::vector<CDoublePoint> poly;
@@ -117,8 +155,10 @@ std::vector<CDoublePoint> CEffectBase::GetMotionPathPoints(CSimpleSymbolObj* tar
       } else {
         // The previous effect's start point, or where it left the object
         // when this effect does not continue from there.
-        CDoublePoint A = prev->m_pathStart;
-        if (!m_continueFromPrevious && prev->m_pathEnd != S) A = prev->m_pathEnd;
+        CDoublePoint prevStart, prevLeaves;
+        FindPreviousEffectPoints(*target, prevStart, prevLeaves);
+        CDoublePoint A = prevStart;
+        if (!m_continueFromPrevious && prevLeaves != S) A = prevLeaves;
         startInner = S + (E - A) / 4.0;
       }
     }

@@ -15,10 +15,14 @@ class IEffectFactory {
   // The effect of a command (owner: the list), or null (an unknown command,
   // a cancelled file choice, a preset that does not load).
   virtual CEffectObj* CreateEffectForCommand(int commandId, CEffectList* owner) = 0;
+  // Whether the command can make an effect at all (a command the factory
+  // has no effect for answers false; a preset may still fail to load).
+  virtual bool CanCreateEffectForCommand(int commandId) = 0;
 };
 
 // Command ids of the effects that the model itself adds.
 enum : int { kCommandRemoveEffect = 35014, kCommandPlaceEffect = 35021, kCommandMoveEffect = 35045 };
 
 CEffectObj* CreateEffectForCommand(int commandId, CEffectList* owner);
+bool CanCreateEffectForCommand(int commandId);
 IEffectFactory* SetEffectFactory(IEffectFactory* factory);

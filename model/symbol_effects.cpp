@@ -926,11 +926,12 @@ bool CSymbolObj::AddShowKeyframe(int frame, const CMatrix3& matrix, const CColor
 
 bool CSymbolObj::IsAddEffectCommandEnabled(int id) {
   if (!CanBeTarget()) return false;
-  if ((id >= 35001 && id <= 35005) || id == 35007 || id == 35008 || id == 35010 || id == 35014 ||
-      (id >= 35018 && id <= 35038) || id == 35040 || (id >= 35043 && id <= 35048)) {
-    return true;
-  }
-  return id >= 38000 && id <= 39999;
+  const bool menuCommand = (id >= 35001 && id <= 35005) || id == 35007 || id == 35008 || id == 35010 ||
+                           id == 35014 || (id >= 35018 && id <= 35038) || id == 35040 ||
+                           (id >= 35043 && id <= 35048) || (id >= 38000 && id <= 39999);
+  // Only what the effect engine can make: a command without an effect
+  // would add nothing.
+  return menuCommand && ::CanCreateEffectForCommand(id);
 }
 
 bool CSymbolObj::AddEffectByCommand(int id, bool flag) { return CreateEffectForCommand(id, flag ? 0 : 2) != nullptr; }

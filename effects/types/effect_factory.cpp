@@ -22,34 +22,48 @@ int SlideDirection(int offset) {
   return kDirections[offset];
 }
 
+using EffectMaker = CEffectObj* (*)(CEffectList* owner);
+
+// The commands with an effect of their own (the slides follow below).
+struct SEffectCommand {
+  int id;
+  EffectMaker make;
+};
+const SEffectCommand kEffectCommands[] = {
+    {35021, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
+    {35014, [](CEffectList* o) -> CEffectObj* { return new CEffectHide(o); }},
+    {35045, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
+    {35020, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
+    {35008, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
+    {35010, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, true); }},
+};
+
+constexpr int kFirstSlideIn = 35022, kFirstSlideOut = 35030, kLastSlideOut = 35037;
+
+const SEffectCommand* FindEffectCommand(int id) {
+  for (const SEffectCommand& c : kEffectCommands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
 class CEffectFactory : public IEffectFactory {
  public:
   CEffectObj* CreateEffectForCommand(int commandId, CEffectList* owner) override {
     return MakeEffectForCommand(commandId, owner);
   }
+  bool CanCreateEffectForCommand(int commandId) override { return CanMakeEffectForCommand(commandId); }
 };
 
 }  // namespace
 
+bool CanMakeEffectForCommand(int id) { return FindEffectCommand(id) || (id >= kFirstSlideIn && id <= kLastSlideOut); }
+
 CEffectObj* MakeEffectForCommand(int id, CEffectList* owner) {
-  switch (id) {
-    case 35021:
-      return new CEffectShow(owner);
-    case 35014:
-      return new CEffectHide(owner);
-    case 35045:
-      return new CEffectTransform(owner);
-    case 35020:
-      return new CEffectScaleLetter(owner);
-    case 35008:
-      return new CEffectFade(owner, false);
-    case 35010:
-      return new CEffectFade(owner, true);
-    default:
-      break;
-  }
-  if (id >= 35022 && id <= 35029) return new CEffectSlide(owner, false, SlideDirection(id - 35022));
-  if (id >= 35030 && id <= 35037) return new CEffectSlide(owner, true, SlideDirection(id - 35030));
+  if (const SEffectCommand* c = FindEffectCommand(id)) return c->make(owner);
+  if (id >= kFirstSlideIn && id < kFirstSlideOut)
+    return new CEffectSlide(owner, false, SlideDirection(id - kFirstSlideIn));
+  if (id >= kFirstSlideOut && id <= kLastSlideOut)
+    return new CEffectSlide(owner, true, SlideDirection(id - kFirstSlideOut));
   return nullptr;
 }
 

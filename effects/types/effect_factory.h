@@ -9,3 +9,5 @@ class CEffectObj;
 void InstallEffectFactory();
 // The effect of a command of the effect menu, owned by `owner`, or null.
 CEffectObj* MakeEffectForCommand(int commandId, CEffectList* owner);
+// Whether MakeEffectForCommand makes an effect for the command.
+bool CanMakeEffectForCommand(int commandId);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "document/doc_obj.h"
 #include "effects/effect_path.h"
@@ -239,6 +240,45 @@ TEST(MotionPath, AutomaticPathOfASingleMoveIsStraightAndEven) {
   }
 }
 
+// An automatic path takes its neighbours from the effect list, not from
+// what was evaluated last: a movie just loaded (nothing evaluated yet) and
+// one whose effects played in order move the object along the same path.
+TEST(MotionPath, AutomaticPathNeighboursComeFromTheList) {
+  struct Key {
+    int start;
+    double x, y;
+  };
+  const Key keys[] = {{0, 40, 0}, {4, 40, 40}, {8, 0, 40}};
+  auto build = [&](Stage& stage) {
+    std::vector<CEffectBase*> effects;
+    for (const Key& k : keys) {
+      auto* e = stage.Add(kCommandMoveEffect, k.start);
+      e->SetDuration(4);
+      e->EndKey().positionMode = ModeSetBoth;
+      e->EndKey().x = k.x;
+      e->EndKey().y = k.y;
+      effects.push_back(e);
+    }
+    // Smooth keyframes: each path bends towards its neighbours.
+    effects[0]->SetMotionPathTypeAtKeyframe(1);
+    effects[1]->SetMotionPathTypeAtKeyframe(1);
+    return effects;
+  };
+  Stage fresh, played;
+  const std::vector<CEffectBase*> f = build(fresh);
+  const std::vector<CEffectBase*> p = build(played);
+  for (int step = 0; step < 4; ++step) TranslationAt(*played.box, *p[0], step);
+  for (size_t i : {size_t(1), size_t(2)}) {
+    for (int step = 0; step < 4; ++step) {
+      SCOPED_TRACE(testing::Message() << "effect " << i << " step " << step);
+      const CDoublePoint a = TranslationAt(*fresh.box, *f[i], step);
+      const CDoublePoint b = TranslationAt(*played.box, *p[i], step);
+      EXPECT_NEAR(a.x, b.x, 1e-6);
+      EXPECT_NEAR(a.y, b.y, 1e-6);
+    }
+  }
+}
+
 TEST(MotionPath, OrientToPathTurnsWithTheTangent) {
   Stage stage;
   auto* move = stage.Add(kCommandMoveEffect);
@@ -405,6 +445,29 @@ TEST(Factory, InstalledForTheModel) {
   EXPECT_TRUE(s->IsOut());
   EXPECT_EQ(s->GetDirection(), CEffectSlide::kBottomRight);
   EXPECT_EQ(s->GetSummaryText(), CString(u"Slide Out To Bottom Right"));
+}
+
+// Every command of the add-effect menus is enabled exactly when adding it
+// makes an effect: the ids the engine has no effect for (Blur, Zoom, Browse,
+// presets, text effects not built) stay disabled.
+TEST(Factory, AddEffectCommandsEnabledOnlyWhenMade) {
+  InstallEffectFactory();
+  std::vector<int> ids;
+  for (int id = 35001; id <= 35048; ++id) ids.push_back(id);
+  for (int id : {38000, 38001, 39999}) ids.push_back(id);
+  int enabled = 0;
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    Stage stage;
+    const bool offered = stage.box->IsAddEffectCommandEnabled(id);
+    const bool made = stage.box->AddEffectByCommand(id, true);
+    EXPECT_EQ(offered, made);
+    if (offered) {
+      ++enabled;
+      EXPECT_EQ(stage.box->GetEffectList().GetChildren().GetCount(), 1);
+    }
+  }
+  EXPECT_GT(enabled, 0);
 }
 
 // ---------------------------------------------------------------------------

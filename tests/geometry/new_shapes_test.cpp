@@ -198,6 +198,7 @@ class TPathEffects : public IEffectFactory {
     e->SetParent(owner);
     return e;
   }
+  bool CanCreateEffectForCommand(int id) override { return id == kCommandMoveEffect; }
 };
 
 struct FactoryScope {
