@@ -17,8 +17,10 @@ class IScriptFrontEnd {
   virtual ~IScriptFrontEnd() = default;
 
   // Parses the whole text into the symbol's edit list (exportList false) or
-  // export list. Negative on a syntax error; `error` then holds the message
-  // (the events parsed up to the error remain). `sourceName` is the name
+  // export list, replacing what the list held (events the text still has,
+  // of the same kind at the same place, may stay as they are). Negative on
+  // a syntax error; `error` then holds the message (the events parsed up to
+  // the error remain). `sourceName` is the name
   // under which includes and diagnostics refer to the script.
   virtual int ParseScriptToEvents(CSymbolObj& /*symbol*/, const CString& /*text*/, const CString& /*sourceName*/,
                                   bool /*exportList*/, CString& /*error*/) {

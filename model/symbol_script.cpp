@@ -122,13 +122,18 @@ void CSymbolObj::ApplyQueuedEdits() {
 bool CSymbolObj::SetScriptText(const CString& text, bool selectEvents) {
   if (text == GetScriptText()) return false;
   if (!ScriptFrontEnd().IsSimpleScriptOn()) m_simpleLayout = false;
-  ClearEvents();
+  // The edit list is parsed again over the events it holds: those the text
+  // still has unchanged stay. The export list follows the text.
+  ClearExportEvents();
   m_scriptText = text;
   m_syntaxCheckPending = false;
   m_scriptTextValid = true;
   m_scriptErrorMessage.Empty();
   m_scriptErrorPosition = -1;
-  if (TrimScriptBlanks(text).IsEmpty()) return true;
+  if (TrimScriptBlanks(text).IsEmpty()) {
+    ClearEvents();
+    return true;
+  }
   m_syntaxCheckPending = true;
   UpdateScriptText();
   CString error;

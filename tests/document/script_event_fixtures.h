@@ -119,6 +119,7 @@ class TScriptFrontEnd : public IScriptFrontEnd {
   int ParseScriptToEvents(CSymbolObj& symbol, const CString& text, const CString&, bool exportList,
                           CString&) override {
     CEventList& list = exportList ? symbol.GetExportEvents() : symbol.GetEditEvents();
+    if (!exportList) symbol.ClearEvents();
     const std::string all = text.ToUtf8();
     size_t begin = 0;
     int count = 0;

@@ -131,6 +131,7 @@ class TEventFrontEnd : public IScriptFrontEnd {
 
   int ParseScriptToEvents(CSymbolObj& symbol, const CString& text, const CString&, bool exportList,
                           CString&) override {
+    if (!exportList) symbol.ClearEvents();
     return ParseTestEvents(exportList ? symbol.GetExportEvents() : symbol.GetEditEvents(), text);
   }
 

@@ -3,6 +3,7 @@
 // events, errors, and texts that must end in an error rather than a hang.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,23 +231,41 @@ TEST_F(EventParser, PositionsMarkHeaderAndBody) {
   EXPECT_EQ(at(e[2], CEventObj::kHeaderEnd), int(text.find(u"3;")) + 1);
 }
 
+// The parser straight, and the symbol's script setter (what an edit of the
+// script text runs), keep the same events.
 TEST_F(EventParser, TheMergeKeepsEventsOfUnchangedBlocks) {
-  ASSERT_EQ(Parse(u"onFrame (1) { a(); }\non (press) { b(); }\n"), 2);
-  const std::vector<CEventObj*> first = Events();
-  ASSERT_EQ(Parse(u"onFrame (1) { a(); }\non (press) { c(); d(); }\n"), 2);
-  EXPECT_EQ(Events(), first);
-  EXPECT_EQ(Events()[1]->GetScriptPosition(CEventObj::kBodyEnd).sourceOffset, 45);
-  // Another kind put in front replaces the events from there on.
-  ASSERT_EQ(Parse(u"function f() {}\nonFrame (1) { a(); }\non (press) {}\n"), 3);
-  const std::vector<CEventObj*> now = Events();
-  EXPECT_NE(now[0], first[0]);
-  EXPECT_EQ(Described(), (std::vector<std::string>{"function f ()", "frame 0", "mouse 0x4 on"}));
-  // Fewer blocks: the rest go.
-  ASSERT_EQ(Parse(u"function f() {}\n"), 1);
-  EXPECT_EQ(Events().size(), 1u);
-  EXPECT_EQ(Events()[0], now[0]);
-  ASSERT_EQ(Parse(u";"), 0);
-  EXPECT_TRUE(Events().empty());
+  struct Way {
+    const char* name;
+    std::function<int(const std::u16string&)> parse;
+  };
+  const Way ways[] = {
+      {"parser", [this](const std::u16string& text) { return Parse(text); }},
+      {"script setter",
+       [this](const std::u16string& text) {
+         clip.SetScriptText(CString(text), false);
+         return int(Events().size());
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    clip.SetScriptText(CString(), false);
+    ASSERT_EQ(way.parse(u"onFrame (1) { a(); }\non (press) { b(); }\n"), 2);
+    const std::vector<CEventObj*> first = Events();
+    ASSERT_EQ(way.parse(u"onFrame (1) { a(); }\non (press) { c(); d(); }\n"), 2);
+    EXPECT_EQ(Events(), first);
+    EXPECT_EQ(Events()[1]->GetScriptPosition(CEventObj::kBodyEnd).sourceOffset, 45);
+    // Another kind put in front replaces the events from there on.
+    ASSERT_EQ(way.parse(u"function f() {}\nonFrame (1) { a(); }\non (press) {}\n"), 3);
+    const std::vector<CEventObj*> now = Events();
+    EXPECT_NE(now[0], first[0]);
+    EXPECT_EQ(Described(), (std::vector<std::string>{"function f ()", "frame 0", "mouse 0x4 on"}));
+    // Fewer blocks: the rest go.
+    ASSERT_EQ(way.parse(u"function f() {}\n"), 1);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], now[0]);
+    ASSERT_EQ(way.parse(u";"), 0);
+    EXPECT_TRUE(Events().empty());
+  }
 }
 
 TEST_F(EventParser, CommentsStayOutOfTheQueryList) {
