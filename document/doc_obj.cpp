@@ -9,6 +9,8 @@
 #include "document/content_list.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
+#include "model/archive_document.h"
+#include "model/model_services.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -26,6 +28,10 @@ bool g_interactive = false;
 constexpr UINT kContentName = 7201;
 const char16_t* const kRememberedKeys[6] = {u"HalfSizeX", u"HalfSizeY", u"RefOffsetX",
                                             u"RefOffsetY", u"RotOffsetX", u"RotOffsetY"};
+
+// Fills and line styles read with a movie find its library through it.
+IStyleDocument* ArchiveStyleDocument(CArchive& ar) { return dynamic_cast<CDocObj*>(GetArchiveDocRoot(ar)); }
+IStyleDocument* ActiveStyleDocument() { return dynamic_cast<CDocObj*>(ModelServices().GetActiveDocRoot()); }
 
 }  // namespace
 
@@ -45,6 +51,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   InstallActionFactory();
   // Its scripts become events through the script front end.
   InstallScriptEventParser();
+  SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
+  SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);
@@ -200,6 +208,7 @@ void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
   for (CString& f : m_folders) f.Empty();
   m_reservedText.Empty();
   m_changedParams.clear();
+  m_namedAnchors.clear();
   m_specifiedSwf.Empty();
   m_useDefaultSwf = true;
   m_customTemplate.Empty();
@@ -395,10 +404,32 @@ void CDocObj::SetBackgroundColor(const CColor& colour) {
   if (m_background.IsDifferent(colour)) m_background = colour;
 }
 
+CDorvoObj* CDocObj::GetCurrentTimelineOpen() {
+  CDorvoObj* inner = GetFirstSelectedChild();
+  if (!inner) return nullptr;
+  while (inner->GetSelection().GetCount() == 1) {
+    CDorvoObj* child = inner->GetFirstSelectedChild();
+    if (!child) break;
+    inner = child;
+  }
+  return inner->GetEditableTimelineOpen();
+}
+
 bool CDocObj::HasNamedAnchors() const {
-  // Scenes that are labels with named anchors come with the scene class;
-  // the root knows of none by itself.
+  if (!m_namedAnchors.empty()) return true;
+  // Asking a scene parses its frame scripts (cached): nothing visible
+  // changes.
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, scenes.GetNext(pos));
+    if (scene && scene->HasNamedAnchor()) return true;
+  }
   return false;
+}
+
+void CDocObj::AddNamedAnchor(const CString& label) {
+  if (std::find(m_namedAnchors.begin(), m_namedAnchors.end(), label) == m_namedAnchors.end())
+    m_namedAnchors.push_back(label);
 }
 
 bool CDocObj::NeedsSwf6() const { return HasNamedAnchors(); }

@@ -4,15 +4,18 @@
 // GIF, PNG and soundtrack export settings, publishing folders, the upload
 // list, layout aids and tool values). Its serialization is the body of a
 // movie file. It answers the movie object model (IDocRoot) and the movie
-// compiler (ISwfDocument).
+// compiler (ISwfDocument), and what fills, line styles (IStyleDocument) and
+// graphics (IGraphicDocument) ask of their movie.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "base/content/style_document.h"
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "model/doc_root.h"
+#include "geometry/graphic_document.h"
 #include "model/dorvo_obj.h"
 #include "swf/format/swf_document.h"
 
@@ -60,7 +63,11 @@ class IDocRootOwner {
   virtual CObject* AsObject() = 0;
 };
 
-class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
+class CDocObj : public CDorvoObj,
+                public IDocRoot,
+                public ISwfDocument,
+                public IStyleDocument,
+                public IGraphicDocument {
   DECLARE_SERIAL(CDocObj)
 
  public:
@@ -153,7 +160,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CDorvoObjList& GetSceneList() { return CDorvoObj::GetChildren(); }
   CDorvoObjList& GetSymbolEditorChildren() { return m_editorChildren; }
   bool IsModified() const override;
-  void SetModifiedFlag(bool modified);
+  void SetModifiedFlag(bool modified) override;
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
@@ -166,10 +173,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   double GetFrameRate() const { return m_frameRate; }
   double GetFrameRate() override { return m_frameRate; }
   void SetFrameRate(double rate);
-  const CColor& GetBackgroundColor() const { return m_background; }
+  const CColor& GetBackground() const { return m_background; }
   void SetBackgroundColor(const CColor& colour);
   // The effective version: a stored -1 derives 6 or 4 from the movie.
-  int GetSwfVersion() const;
+  int GetSwfVersion() const override;
   int GetStoredSwfVersion() const { return m_swfVersion; }
   void SetSwfVersion(int version) { m_swfVersion = version; }
   bool NeedsSwf6() const;
@@ -188,6 +195,9 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   int GetMoviePreloadMode() override { return m_preloadContent; }
   void SetPreloadContent(int mode) { m_preloadContent = mode; }
   int GetShareFonts() const { return m_shareFonts; }
+  void SetShareFonts(int mode) { m_shareFonts = mode; }
+  int GetTextDefinedAs() const { return m_textDefinedAs; }
+  void SetTextDefinedAs(int mode) { m_textDefinedAs = mode; }
   int GetTextDefinition(int asked) const;
   int GetGlobalMouseProperties() const { return m_globalMouse; }
   int GetSharedMathLibrary() const { return m_sharedMath; }
@@ -346,8 +356,12 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   void PlaceMathClip(CSwf& writer, int* depth);
   void PlacePhysicsClip(CSwf& writer, int* depth);
   void PlaceShadowPropertyClip(CSwf& writer, int* depth);
-  // Labels or scenes with named anchors (they need SWF 6).
+  // Labels or scenes with named anchors (they need SWF 6): a scene that is
+  // an anchor label, a frame script of a scene that sets one, or an anchor
+  // the last compile met.
   bool HasNamedAnchors() const;
+  void AddNamedAnchor(const CString& label) override;
+  const std::vector<CString>& GetCompiledNamedAnchors() const { return m_namedAnchors; }
   // Message boxes may be shown (a document with a window); batch export
   // answers the default instead.
   static void SetInteractive(bool on);
@@ -389,6 +403,57 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   int ResolveSoundtrackChannels(CDorvoObj* object, int current) override {
     return ResolveChannels(m_channelKind, m_compression == 2, object, current);
   }
+  // The movie-wide settings the objects ask for.
+  COLORREF GetBackgroundColor() override { return m_background.GetCOLORREF(); }
+  int GetShareFontsSetting() override { return m_shareFonts; }
+  int GetTextAsShapesSetting() override { return m_textDefinedAs != 0 ? 1 : 0; }
+  // The stage view's zoom and scroll.
+  void GetViewMatrix(CMatrix3& out) override { out = m_viewMatrix; }
+  // The timeline the user edits: the current scene's innermost selected
+  // object (through single selections), up to the timeline that holds it,
+  // stopping at an open movie clip; null without a selected scene.
+  CDorvoObj* GetCurrentTimelineOpen() override;
+
+  // ---- the library as the objects ask for it (doc_obj_library.cpp) ----
+  // A library item that lends a medium (a sound or video kept there).
+  CDorvoObj* FindLibraryMedia(const CString& name) override;
+  bool IsInLibrary(CDorvoObj* object) override;
+  bool LibraryHasContentNamed(const CString& name, CRuntimeClass* cls) override;
+  // A new library item of the item's kind sharing its content (a solid
+  // colour, stroke style, gradient, font or medium), or the equivalent item
+  // the library holds already; null for kinds without shared content.
+  CDorvoObj* CreateLibraryContentFor(CDorvoObj* item) override;
+
+  // ================= IStyleDocument =================
+  bool IsClipboardTransfer() override { return m_bTransfer; }
+  bool FindLibrarySolidColor(const CString& name, CSmartHandle<CSolidColor>* content) override;
+  bool FindLibraryGradient(const CString& name, CSmartHandle<CGradient>* content) override;
+  bool FindLibraryImage(const CString& name, CSmartHandle<CBitsJPEG>* content) override;
+  bool FindLibraryStrokeStyle(const CString& name, CSmartHandle<CStrokeStyle>* content) override;
+  bool AddLibrarySolidColor(const CSmartHandle<CSolidColor>& content, const CString& name, bool replace,
+                            CString* keptName) override;
+  bool AddLibraryGradient(const CSmartHandle<CGradient>& content, const CString& name, bool replace,
+                          CString* keptName) override;
+  // No library item holds an image by itself: false.
+  bool AddLibraryImage(const CSmartHandle<CBitsJPEG>& content, const CString& name, bool replace,
+                       CString* keptName) override;
+  bool AddLibraryStrokeStyle(const CSmartHandle<CStrokeStyle>& content, const CString& name, bool replace,
+                             CString* keptName) override;
+  // No dialog without a window: a conflict counts as declined.
+  std::unique_ptr<IPasteInstanceDialog> CreatePasteInstanceDialog() override;
+  void RefreshMainFrameNow() override { UpdateAllViews(); }
+
+  // ================= IGraphicDocument =================
+  double GetShapeQualityReduction() override { return m_shapeQualityLoss; }
+  void SetShapeQualityReduction(double percent) { m_shapeQualityLoss = percent; }
+  // "Offset to suit use as a movie clip": shapes are written so that their
+  // reference point lands on the origin.
+  bool IsReferenceOffsetOn() override { return m_offsetAsClip != 0; }
+  int GetOffsetAsClip() const { return m_offsetAsClip; }
+  void SetOffsetAsClip(int on) { m_offsetAsClip = on; }
+  // The stage's select tool tells while it drags the selection.
+  bool IsSelectDragInProgress() override { return m_bSelectDrag; }
+  void SetSelectDragInProgress(bool on) { m_bSelectDrag = on; }
 
   // ================= ISwfDocument =================
   int GetSwfVersionForCompile() override { return GetSwfVersion(); }
@@ -406,6 +471,10 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
 
  private:
   void DeleteShapeTemplate();
+  // Labels with named anchors need SWF 6: true when the writer's version
+  // has them, or the user lets the movie export as SWF 6 now (the writer
+  // follows); false without a window to ask in.
+  bool AcceptVersionForAnchors(CSwf& writer);
   void InitRoot(IDocRootOwner* owner);
   void SerializeStore(CArchive& ar, bool withLibrary);
   void SerializeLoad(CArchive& ar, bool withLibrary);
@@ -424,6 +493,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CDorvoObjList m_editorChildren;
   CPosList m_editorSelection;
   bool m_bTransfer = false;
+  bool m_bSelectDrag = false;
   bool m_bApplying = false;
   bool m_bLoadAborted = false;
   bool m_bAttached = true;
@@ -506,6 +576,7 @@ class CDocObj : public CDorvoObj, public IDocRoot, public ISwfDocument {
   CString m_reservedText;
   std::vector<CString> m_changedParams;
   std::vector<CString> m_fsCommandNames;
+  std::vector<CString> m_namedAnchors;
   CString m_specifiedSwf;
   bool m_useDefaultSwf = true;
   CString m_customTemplate;

@@ -77,17 +77,23 @@ void WriteClassRegistrations(const CDorvoObjList& scenes, CSwf& w) {
 
 }  // namespace
 
+bool CDocObj::AcceptVersionForAnchors(CSwf& w) {
+  if (w.GetSwfVersion() > 5 || !HasNamedAnchors()) return true;
+  int answer = IDNO;
+  if (IsInteractive())
+    answer = AfxMessageBox(FormatString(kVersionText, LoadString(kNamedAnchorsText), w.GetSwfVersion()), MB_YESNO);
+  if (answer != IDYES) return false;
+  m_swfVersion = 6;
+  w.SetSwfVersion(6);
+  return true;
+}
+
 bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* second, int firstFrame,
                       int lastFrame) {
   const bool exporting = !w.IsStage();
-  if (exporting && GetSwfVersion() <= 5 && HasNamedAnchors()) {
-    int answer = IDNO;
-    if (IsInteractive())
-      answer = AfxMessageBox(FormatString(kVersionText, LoadString(kNamedAnchorsText), GetSwfVersion()), MB_YESNO);
-    if (answer != IDYES) return false;
-    m_swfVersion = 6;
-    w.SetSwfVersion(6);
-  }
+  // The anchors of this compile are collected again.
+  m_namedAnchors.clear();
+  if (exporting && !AcceptVersionForAnchors(w)) return false;
   if (m_bAbort || w.IsAborted()) return false;
   m_pActiveWriter = &w;
   std::fill(std::begin(m_supportClipIds), std::end(m_supportClipIds), 0);
@@ -157,6 +163,12 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
   m_pActiveWriter = nullptr;
   if (exporting && w.HasOverflow()) {
     AfxMessageBox(FormatString(kScriptTooLongText, GetName()), MB_OK);
+    result = false;
+  }
+  // The compile may have met anchors the movie did not show before: the
+  // file written is not what the movie needs.
+  if (exporting && result && w.GetSwfVersion() <= 5 && HasNamedAnchors()) {
+    AcceptVersionForAnchors(w);
     result = false;
   }
   m_bAbort = false;

@@ -258,7 +258,7 @@ CString WriteHtmlPage(CDocObj& movie, const CString& templateText, const CString
   const bool fullSize = parameter(CString(u"fullsize")) == CString(u"true");
   auto reserved = [&](const CString& name, CString& out) {
     if (name == CString(u"movie")) out = swfFileName;
-    else if (name == CString(u"bgcolor")) out = HexColour(movie.GetBackgroundColor());
+    else if (name == CString(u"bgcolor")) out = HexColour(movie.GetBackground());
     else if (name == CString(u"version")) out = CString::FromInt(movie.GetSwfVersion());
     else if (name == CString(u"swfwidth")) out = fullSize ? CString(u"100%") : CString::FromInt(std::lround(width));
     else if (name == CString(u"swfheight")) out = fullSize ? CString(u"100%") : CString::FromInt(std::lround(height));

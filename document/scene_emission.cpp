@@ -1,5 +1,6 @@
 #include "document/scene_emission.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/doc_obj.h"
@@ -20,28 +21,46 @@ std::vector<CSceneObj*> Scenes(CDocObj& root) {
   return scenes;
 }
 
+// Where each scene starts on the main timeline: where the one before it
+// ends, less the frames by which that one overlaps the scene after it (as
+// splitting a scene leaves them), never before the movie's first frame.
+std::vector<int> SceneStarts(const std::vector<CSceneObj*>& scenes) {
+  std::vector<int> starts;
+  int next = 0;
+  for (CSceneObj* scene : scenes) {
+    starts.push_back(next);
+    const int count = scene->GetFrameCountForExport();
+    next = std::max(0, next + count - std::clamp(scene->GetOverlap(), 0, count));
+  }
+  return starts;
+}
+
 // The movie's soundtrack: the streamed sounds of every scene's top level,
 // mixed into one stream along the main timeline.
 class CMovieSoundtrack : public CSwfFrameSound {
  public:
   CMovieSoundtrack(CDocObj& root, const std::vector<CSceneObj*>& scenes) : m_builder(SoundtrackFormatOf(&root)) {
-    int offset = 0;
-    for (CSceneObj* scene : scenes) {
-      m_builder.AddTimelineSounds(*scene, offset, true);
-      offset += scene->GetFrameCountForExport();
-    }
+    const std::vector<int> starts = SceneStarts(scenes);
+    for (size_t i = 0; i < scenes.size(); ++i) m_builder.AddTimelineSounds(*scenes[i], starts[i], true);
   }
   bool HasSound() const { return m_builder.HasSound(); }
-  void WriteFrameSound(CSwf& writer, int movieFrame) override { m_builder.WriteTimelineFrame(&writer, movieFrame); }
+  // Scenes that overlap share their frames: each frame's block is written
+  // once.
+  void WriteFrameSound(CSwf& writer, int movieFrame) override {
+    if (movieFrame == m_lastFrame) return;
+    m_lastFrame = movieFrame;
+    m_builder.WriteTimelineFrame(&writer, movieFrame);
+  }
 
  private:
   CSoundStreamBuilder m_builder;
+  int m_lastFrame = -1;
 };
 
 // The compiler's scene lookup: the scene of the movie that holds `from`,
 // by name (no case) or as the scene after or before the one `from` is in.
 // The scene's start is where the movie's export lays it out: after the
-// frames of the scenes before it.
+// frames of the scenes before it, less their overlaps.
 bool FindScriptScene(CDorvoObj* from, const CString& name, const CString* label, SScriptSceneInfo& out) {
   auto* root = from ? DYNAMIC_DOWNCAST(CDocObj, from->GetDocObj()) : nullptr;
   if (!root) return false;
@@ -61,7 +80,7 @@ bool FindScriptScene(CDorvoObj* from, const CString& name, const CString* label,
   }
   if (index < 0 || index >= int(scenes.size())) return false;
   out = SScriptSceneInfo();
-  for (int i = 0; i < index; ++i) out.exportStartFrame += scenes[size_t(i)]->GetFrameCountForExport();
+  out.exportStartFrame = SceneStarts(scenes)[size_t(index)];
   CSceneObj* scene = scenes[size_t(index)];
   out.exportFrameCount = scene->IsExcludedOwn() ? 0 : scene->GetFrameCountForExport();
   if (label) out.labelFrame = scene->FindLabelFrame(*label, &out.labelUnique);
@@ -75,8 +94,10 @@ const bool g_sceneLookupInstalled = (SetScriptSceneLookup(&FindScriptScene), tru
 }  // namespace
 
 int CSceneEmission::GetMovieFrameCount() const {
+  const std::vector<CSceneObj*> scenes = Scenes(m_root);
+  const std::vector<int> starts = SceneStarts(scenes);
   int frames = 0;
-  for (CSceneObj* scene : Scenes(m_root)) frames += scene->GetFrameCountForExport();
+  for (size_t i = 0; i < scenes.size(); ++i) frames = std::max(frames, starts[i] + scenes[i]->GetFrameCountForExport());
   return frames > 0 ? frames : 1;
 }
 
@@ -95,36 +116,63 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
     scene->ResetExportFlags();
     scene->ResetExportIds();
   }
-  int written = 0;
-  int swfFrame = 0;
   CMovieSoundtrack soundtrack(m_root, scenes);
   struct SoundGuard {
     CSwf& w;
     ~SoundGuard() { w.SetFrameSound(nullptr); }
   } guard{w};
   if (soundtrack.HasSound()) w.SetFrameSound(&soundtrack);
-  // Each scene has a depth of its own (its background); content starts
-  // above them.
-  const int contentDepth = firstDepth + int(scenes.size());
+  // The frames are written in movie order; in each, every scene that shows
+  // then writes its part, so that scenes that overlap play together. Each
+  // scene has a depth of its own (its background); content starts above
+  // them, and above the content of the scenes still showing when a scene
+  // starts.
+  const std::vector<int> starts = SceneStarts(scenes);
+  std::vector<int> ends(scenes.size());
   for (size_t i = 0; i < scenes.size(); ++i) {
-    if (w.IsAborted() || m_root.IsAbortRequested()) return false;
-    CSceneObj* scene = scenes[i];
-    scene->SetSwfFrame(swfFrame);
-    w.SelectBuffer(CSwf::kMainTimeline);
-    const bool last = i + 1 == scenes.size();
-    if (!scene->WriteTimeline(&w, nullptr, -1, false, contentDepth, firstDepth + int(i), last && stopAtEnd, -1, -1,
-                              true))
-      return false;
-    scene->EndSceneExport(&w);
-    const int count = scene->GetFrameCountForExport();
-    written += count;
-    swfFrame += count;
-    // Each scene's definitions load before its frames.
-    w.MergeTimelineBuffers();
+    ends[i] = starts[i] + scenes[i]->GetFrameCountForExport() - 1;
+    scenes[i]->SetSwfFrame(starts[i]);
   }
+  const int baseContentDepth = firstDepth + int(scenes.size());
+  std::vector<bool> showing(scenes.size(), false), ended(scenes.size(), false);
+  // A scene ends after its last frame: its objects go and its definitions
+  // are in place before the frames that follow.
+  auto end = [&](size_t i) {
+    scenes[i]->EndSceneExport(&w);
+    w.MergeTimelineBuffers();
+    showing[i] = false;
+    ended[i] = true;
+  };
+  int movieFrames = 0;
+  for (size_t i = 0; i < scenes.size(); ++i) movieFrames = std::max(movieFrames, ends[i] + 1);
+  for (int n = 0; n < movieFrames; ++n) {
+    for (size_t i = 0; i < scenes.size(); ++i)
+      if (showing[i] && ends[i] < n) end(i);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      if (n < starts[i] || n > ends[i]) continue;
+      if (w.IsAborted() || m_root.IsAbortRequested()) return false;
+      CSceneObj* scene = scenes[i];
+      w.SelectBuffer(CSwf::kMainTimeline);
+      int contentDepth = baseContentDepth;
+      if (n == starts[i]) {
+        for (size_t j = 0; j < scenes.size(); ++j)
+          if (showing[j]) contentDepth = std::max(contentDepth, scenes[j]->GetFinalDepth());
+        showing[i] = true;
+      }
+      const bool last = i + 1 == scenes.size();
+      if (!scene->WriteTimeline(&w, nullptr, n, false, contentDepth, firstDepth + int(i), last && stopAtEnd, -1, -1,
+                                true))
+        return false;
+    }
+    w.SelectBuffer(CSwf::kMainTimeline);
+    w.UpdateCurrentFrameIndex();
+    w.WriteShowFrame();
+  }
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (showing[i]) end(i);
   // A movie without scenes still has its frames.
   w.SelectBuffer(CSwf::kMainTimeline);
-  for (; written < frames; ++written) {
+  for (int written = movieFrames; written < frames; ++written) {
     w.UpdateCurrentFrameIndex();
     w.WriteShowFrame();
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/content/smart_handle.h"
+#include "geometry/graphic_document.h"
 #include "geometry/shape_owner.h"
 #include "model/symbol_obj.h"
 
@@ -24,29 +25,6 @@ class CShapeCore;
 class CShapeRecord;
 class CShapeWithStyle;
 class CTextRecord;
-
-// What the graphic asks of its document beyond the movie model's root
-// interface; the movie document implements it beside IDocRoot. Without it
-// every option is off and every reduction 0.
-class IGraphicDocument {
- public:
-  virtual ~IGraphicDocument() = default;
-  // The movie's shape quality reduction, percent (100 minus the quality
-  // that the export settings show).
-  virtual double GetShapeQualityReduction() { return 0; }
-  // Placements refer to the reference point: shapes are written offset so
-  // that it lands on the origin.
-  virtual bool IsReferenceOffsetOn() { return false; }
-  // The placement offset is suppressed for objects placed already.
-  virtual bool IsPlacementOffsetSuppressed() { return false; }
-  // The document's editing mode (0: the plain one).
-  virtual int GetEditingMode() { return 0; }
-  // The selection tool drags the selection (outline feedback of both places).
-  virtual bool IsSelectDragInProgress() { return false; }
-  // The selection may be edited in place (pending transforms apply in the
-  // parent's frame).
-  virtual bool IsSelectionEditable() { return false; }
-};
 
 // A shape quality (percent) reduced by each enclosing timeline of `object`
 // that has a reduction, and at the top by the movie's (its document's, when

@@ -170,7 +170,7 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // Kinds outside 0..10 are refused with CInvalidArgException.
   void SetAutoShapeKind(int kind);
   bool IsAutoShape() const { return m_autoShapeKind != kAutoShapeNone; }
-  int GetScaleFactor() const { return m_scaleFactor; }
+  int GetScaleFactor() const override { return m_scaleFactor; }
   void SetScaleFactor(int n) { m_scaleFactor = n < 1 ? 1 : n; }
   void SetExportOffset(double x, double y) { m_exportOffset = {x, y}; }
   double GetTolerance() const { return m_tolerance; }

@@ -5,6 +5,7 @@
 // through the installed MP3 encoder).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,7 @@ class CMediaCharacter : public CMediaCore {
   IDocRoot* GetDocument() const { return m_document; }
   // Sample frames of the last sound definition written.
   int GetEncodedSampleCount() const { return m_encodedSampleCount; }
+  DWORD GetExportedSampleCount() const override { return DWORD(std::max(0, m_encodedSampleCount)); }
 
   // The source's MP3 frames can be copied as they are: an MP3 source at an
   // SWF rate, exported at no lower rate and channel count.

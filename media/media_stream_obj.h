@@ -24,6 +24,9 @@ class CMediaStreamObj : public CSymbolObj {
   int CountAudioStreams() const override { return HasStreamAudio() ? 1 : 0; }
   bool HasAudioStream() const override { return HasStreamAudio(); }
   CSmartHandle<CMediaCore> GetMediaCore() const override { return GetMediaCore(false); }
+  // Kept in the library, the object is a library medium: it lends its own
+  // core to the objects and scripts that name it.
+  CSmartHandle<CMediaCore> GetMediaCoreOfItem() const override { return GetMediaCore(true); }
 
   virtual CSmartHandle<CMediaCore> GetMediaCore(bool ownOnly) const;
   // When the object plays `core`, it takes a private copy (the library item

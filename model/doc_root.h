@@ -49,6 +49,8 @@ class IDocRoot {
   // A constant fscommand name met while compiling the movie's scripts (the
   // list the HTML publishing offers).
   virtual void AddFSCommandName(const CString& /*name*/) {}
+  // A named-anchor frame label of a scene met while compiling.
+  virtual void AddNamedAnchor(const CString& /*label*/) {}
 
   // ---- state read by the tree and the selection ----
   // Frames are being rendered: selection and expansion changes do not
@@ -105,7 +107,7 @@ class IDocRoot {
   virtual CSize GetStageSize() { return CSize(550, 400); }
   // The background colour of the movie (0x00BBGGRR).
   virtual COLORREF GetBackgroundColor() { return 0xFFFFFF; }
-  virtual int GetSwfVersion() { return 8; }
+  virtual int GetSwfVersion() const { return 8; }
   // Non-zero while updates of the views are suspended.
   virtual int GetUpdateCounter() { return 0; }
   // The centre of the visible stage area, in the coordinates of `timeline`.

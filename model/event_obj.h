@@ -143,6 +143,8 @@ class CEventObj : public CActionParentObj {
   // labels; stop, frame navigation and preloading used; sound records).
   struct SKeyOptions {
     std::vector<CString> names;
+    // The labels among them that are named anchors.
+    std::vector<CString> anchors;
     bool flags[4] = {false, false, false, false};
   };
   virtual SKeyOptions GetKeyOptions() { return SKeyOptions(); }

@@ -28,6 +28,8 @@ class CMediaCore : public CCharacter {
   virtual bool SourceHasAudio() const { return false; }
   // The sound compression chosen for export: 0 PCM, 1 ADPCM, 2 MP3.
   virtual int GetCompression() const { return 2; }
+  // Sample frames of the sound as last written into a SWF (0 before).
+  virtual DWORD GetExportedSampleCount() const { return 0; }
   // The background of the video picture (white unless set).
   virtual COLORREF GetBackgroundColor() const { return 0xFFFFFF; }
   // The handle registry calls it when the last counted handle goes.

@@ -366,6 +366,18 @@ int CSceneObj::FindLabelFrame(const CString& name, bool* unique) {
   return result;
 }
 
+bool CSceneObj::HasNamedAnchor() {
+  if (IsSpriteObj()) return false;
+  if (m_labelScene && m_anchor && !GetQuotedName().IsEmpty()) return true;
+  CSymbolScriptLock lock(this);
+  const CDorvoObjList& events = GetEditEvents().GetChildren();
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
+    if (e && e->IsAtFrame() && !e->GetKeyOptions().anchors.empty()) return true;
+  }
+  return false;
+}
+
 int CSceneObj::FindLabelInMovie(const CString& name, bool* unique) {
   if (IsSpriteObj()) return FindLabelFrame(name, unique);
   CDorvoObj* root = GetDocObj();

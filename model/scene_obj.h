@@ -100,6 +100,9 @@ class CSceneObj : public CSymbolObj {
   bool IsClickAdvance() const { return m_clickAdvance; }
   bool IsLabelScene() const { return m_labelScene; }
   bool IsAnchor() const { return m_anchor; }
+  // The scene's first frame is a named anchor, or one of its frame scripts
+  // sets an anchor label (movie clips have none of their own).
+  bool HasNamedAnchor();
   bool IsBackgroundScene() const { return m_background; }
   int GetOverlap() const { return m_overlap; }
   int GetShareFontsSetting() const;

@@ -55,7 +55,7 @@ class IStyleDocument {
   virtual ~IStyleDocument() = default;
 
   // The SWF version the document exports.
-  virtual int GetSwfVersion() = 0;
+  virtual int GetSwfVersion() const = 0;
   // Set while objects are written to or read from the clipboard.
   virtual bool IsClipboardTransfer() = 0;
 

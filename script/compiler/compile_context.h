@@ -49,6 +49,8 @@ class CScriptCompileContext {
   bool foldingDisabled = false;
   CQJValue returnValue;
   std::vector<CString> names;
+  // Mode 4: the labels among `names` that are named anchors.
+  std::vector<CString> anchorNames;
   std::vector<CString> declaredNames;
   // Declared constants and types by name: read freely, written through
   // SetConstant and SetNameText so that a scope can take its own back.

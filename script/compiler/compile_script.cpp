@@ -154,11 +154,13 @@ int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner)
 }
 
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
-                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner) {
+                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
+                            std::vector<CString>* anchors) {
   CScriptCompileContext ctx(nullptr, 4);
   SetOwner(ctx, owner);
   const int n = RunModeFromLexer(lexer, ctx);
   names = std::move(ctx.names);
+  if (anchors) *anchors = std::move(ctx.anchorNames);
   usesStop = ctx.usesStop;
   usesFrameNavigation = ctx.usesFrameNavigation;
   usesPreloadContent = ctx.usesPreloadContent;

@@ -69,7 +69,8 @@ int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner)
 int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
 int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
-                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner);
+                            bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
+                            std::vector<CString>* anchors = nullptr);
 int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner);
 bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner);
 

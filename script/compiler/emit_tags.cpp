@@ -3,6 +3,7 @@
 // passes of an event's script (frame tags, scan); in the code pass they
 // write only the statement prologue.
 #include "model/doc_root.h"
+#include "model/media_core.h"
 #include "model/dorvo_obj.h"
 #include "script/compiler/compile_context.h"
 #include "script/frontend/script_errors.h"
@@ -28,17 +29,25 @@ int CScript_SetLabel::Emit(CScriptCompileContext& ctx) {
   if (!IsComplete()) return 0;
   if (ctx.mode == 0) return EmitStatementPrologue(ctx);
   if (ctx.mode == 4) {
-    ctx.names.push_back(ConstantText(m_label, ctx));
+    const CString label = ConstantText(m_label, ctx);
+    ctx.names.push_back(label);
+    if (m_isAnchor) ctx.anchorNames.push_back(label);
     return 1;
   }
   if (ctx.mode != 1) return 0;
   if (ctx.writer) {
+    const CString label = ConstantText(m_label, ctx);
     CSwf& w = *ctx.writer;
     w.BeginTag(SwfTag::kFrameLabel);
-    w.WriteString(ConstantText(m_label, ctx));
+    w.WriteString(label);
     // A named anchor carries the anchor byte after its label.
     if (m_isAnchor) w.WriteU8(1);
     w.EndTag();
+    // Anchors of the main timeline need SWF 6: the document keeps them.
+    CDorvoObj* timeline = m_isAnchor && ctx.owner ? ctx.owner->GetEnclosingTimeline() : nullptr;
+    if (timeline && !timeline->IsSpriteObj()) {
+      if (IDocRoot* doc = ctx.owner->GetDocRootInterface()) doc->AddNamedAnchor(label);
+    }
   }
   return 1;
 }
@@ -51,8 +60,24 @@ int CScript_PreloadContent::Emit(CScriptCompileContext& ctx) {
   return 0;
 }
 
-// A sound of the document's library that the frame pass cannot find is an
-// error of the frame's script; the button passes leave it out silently.
+namespace {
+
+// The effect names of playSound and their envelope numbers.
+int SoundEffectNumber(const CString& name) {
+  static const char16_t* const kEffects[] = {u"None",     u"Custom",           u"Fade In",           u"Fade Out",
+                                             u"Pan Left to Right", u"Pan Right to Left", u"Left Channel Only",
+                                             u"Right Channel Only"};
+  for (int i = 0; i < 8; ++i)
+    if (name.CompareNoCase(CString(kEffects[i])) == 0) return i;
+  return 0;
+}
+
+}  // namespace
+
+// A sound of the document's library: its definition goes to the writer once
+// and the statement's StartSound record follows (modes 1 and 2). A sound the
+// frame pass cannot find is an error of the frame's script; the button
+// passes leave it out silently.
 int CScript_StopSound::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   SetCurrentStatement();
@@ -61,13 +86,47 @@ int CScript_StopSound::Emit(CScriptCompileContext& ctx) {
   if (ctx.mode < 1 || ctx.mode > 3) return 0;
   const CString name = ConstantText(m_sound, ctx);
   IDocRoot* doc = ctx.owner ? ctx.owner->GetDocRootInterface() : nullptr;
-  // The sound's definition and its StartSound record are written by the
-  // media output of the library item.
-  if (doc && doc->FindLibraryMedia(name)) return 0;
+  CDorvoObj* item = doc ? doc->FindLibraryMedia(name) : nullptr;
+  const CSmartHandle<CMediaCore> core = item ? item->GetMediaCoreOfItem() : CSmartHandle<CMediaCore>();
+  if (CMediaCore* sound = core.GetPointer(); sound && sound->HasAudio()) {
+    if (ctx.writer) {
+      ctx.writer->WriteDefinition(sound, 0xFFFF, nullptr);
+      if (ctx.mode != 3) {
+        SSwfSoundSource source;
+        source.characterId = sound->GetCharacterId();
+        source.sampleCount = sound->GetExportedSampleCount();
+        source.rateCode = sound->GetSampleRateIndexSetting();
+        WriteSoundRecord(*ctx.writer, source, ctx.mode == 1, ctx);
+      }
+    }
+    return 1;
+  }
   if (ctx.mode == 1) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
     ReportScriptErrorArgs(nullptr, 8617, name, QuoteScriptText(GetText()));
     ctx.ok = false;
   }
   return 0;
+}
+
+void CScript_StopSound::WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
+                                         CScriptCompileContext&) {
+  writer.WriteStopSound(sound, withHeader);
+}
+
+void CScript_PlaySound::WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
+                                         CScriptCompileContext& ctx) {
+  // Options: no-multiple, volume, loops, fade in, fade out, effect.
+  auto option = [&](int i) {
+    CQJValue value;
+    if (!m_options[i].IsNull()) m_options[i]->EvaluateConstant(value, &ctx);
+    return value;
+  };
+  const bool noMultiple = !m_options[0].IsNull() && option(0).ToBoolean();
+  const double volume = m_options[1].IsNull() ? 100.0 : option(1).ToNumber();
+  const int loops = m_options[2].IsNull() ? 1 : option(2).ToInt();
+  const bool fadeIn = !m_options[3].IsNull() && option(3).ToBoolean();
+  const bool fadeOut = !m_options[4].IsNull() && option(4).ToBoolean();
+  const int effect = m_options[5].IsNull() ? 0 : SoundEffectNumber(option(5).ToString());
+  writer.WriteStartSound(sound, withHeader, noMultiple, volume, loops, fadeIn, fadeOut, effect);
 }

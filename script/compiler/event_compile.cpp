@@ -75,7 +75,8 @@ class CCompilerForEvents : public IEventCompiler {
 
   int CollectKeyOptions(CEventObj& event, CEventObj::SKeyOptions& out) override {
     CEventLexer lexer(event, false);
-    return CompileEventScriptMode4(lexer.get(), out.names, out.flags[0], out.flags[1], out.flags[2], OwnerOf(event));
+    return CompileEventScriptMode4(lexer.get(), out.names, out.flags[0], out.flags[1], out.flags[2], OwnerOf(event),
+                                   &out.anchors);
   }
 
   bool CheckEvent(CEventObj& event) override {

@@ -7,6 +7,9 @@
 
 #include "script/frontend/script_node.h"
 
+class CSwf;
+struct SSwfSoundSource;
+
 // ===========================================================================
 // Statement skeletons
 
@@ -420,6 +423,10 @@ class CScript_StopSound : public CScript_Tag {
   CScriptHandle GetSound() const { return m_sound; }
 
  protected:
+  // The StartSound record of the statement (a whole tag with the header).
+  virtual void WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
+                                CScriptCompileContext& ctx);
+
   CScriptHandle m_sound;
 };
 
@@ -431,6 +438,9 @@ class CScript_PlaySound : public CScript_StopSound {
   CScriptHandle GetOption(int i) const { return m_options[i]; }
 
  protected:
+  void WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
+                        CScriptCompileContext& ctx) override;
+
   CScriptHandle m_options[kOptionCount];
 };
 

@@ -520,3 +520,46 @@ TEST(ClipSoundtrackTest, SettingsComeFromTheDocumentOrAnEnclosingClip) {
   ASSERT_EQ(head.code, SwfTag::kSoundStreamHead2);
   EXPECT_EQ(head.body[1], 0x36) << "PCM, 11 kHz, 16-bit, mono";
 }
+
+namespace {
+
+// Frame scripts play and stop the sounds kept in the library: the sound is
+// defined once and the frame starts and stops it by its id; a name the
+// library does not hold is an error of the script (8617) and starts
+// nothing.
+TEST(MovieSoundTest, ScriptsPlayAndStopLibrarySounds) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewSoundMovie(root);
+  auto* item = new CAudioObj();
+  item->SetName(CString(u"beep"));
+  item->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 1)));
+  ASSERT_EQ(root.AddImportToLibrary(item), item);
+  ASSERT_EQ(root.FindLibraryMedia(CString(u"beep")), item);
+
+  scene->SetScriptText(CString(u"onFrame (1) {\nplaySound(\"beep\", false, 50);\nstopSound(\"beep\");\n}\n"), false);
+  const std::vector<BYTE> swf = Compile(root);
+  const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+  ASSERT_EQ(Count(tags, SwfTag::kDefineSound), 1);
+  unsigned id = 0;
+  std::vector<std::vector<uint8_t>> starts;
+  for (const SSwfTagNode& t : tags) {
+    if (t.code == SwfTag::kDefineSound) id = TagU16(t.body, 0);
+    if (t.code == SwfTag::kStartSound) starts.push_back(t.body);
+  }
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(TagU16(starts[0], 0), id);
+  EXPECT_EQ(starts[0][2], 0x08) << "half volume: an envelope";
+  EXPECT_EQ(TagU16(starts[1], 0), id);
+  EXPECT_EQ(starts[1][2], 0x20) << "stop";
+
+  scene->SetScriptText(CString(u"onFrame (1) {\nplaySound(\"nothing\");\n}\n"), false);
+  std::vector<BYTE> other;
+  CString error;
+  CompileMovieToSwf(root, CString(u"/tmp/sound.swf"), other, &error);
+  EXPECT_EQ(Count(ParseSwfMovieTags(other), SwfTag::kStartSound), 0);
+}
+
+}  // namespace

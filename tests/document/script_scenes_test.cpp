@@ -99,6 +99,21 @@ TEST_F(ScriptScenes, SceneJumpsGoWhereTheExportLaysTheScenesOut) {
               {4});
 }
 
+// A scene that overlaps the next one lets it start that many frames earlier.
+TEST_F(ScriptScenes, SceneJumpsFollowTheOverlapOfScenes) {
+  AddSceneWithClip(root, u"Intro");
+  CSceneObj* main = AddSceneWithClip(root, u"Main");
+  AddSceneWithClip(root, u"Last");
+  main->SetOverlap(1);
+  ExpectJumps(main->GetChildren().GetHead(),
+              {
+                  {"gotoAndPlay(\"Last\", 1);", "/:2"},
+                  {"nextScene();", "/:2"},
+                  {"gotoAndPlay(\"Main\", 1);", "/:2"},
+              },
+              {4});
+}
+
 // A frame script of a scene that defines frame labels.
 class TLabelEvent : public kovrin::test::TScriptEvent {
  public:

@@ -157,7 +157,7 @@ class TestPasteDialog : public IPasteInstanceDialog {
 // without content (its handle does not resolve).
 class TestDocument : public CObject, public IStyleDocument {
  public:
-  int GetSwfVersion() override { return swfVersion; }
+  int GetSwfVersion() const override { return swfVersion; }
   bool IsClipboardTransfer() override { return clipboard; }
 
   bool FindLibrarySolidColor(const CString& n, CSmartHandle<CSolidColor>* c) override { return Find(colors, n, c); }
