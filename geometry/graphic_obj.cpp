@@ -618,7 +618,9 @@ bool CGraphicObj::SetFromTextGlyph(const CTextRecord* record, int index, int mod
   CMatrix3 placement;
   if (mode == 1 || mode == 2) {
     const double s = record->height / 1024.0;
-    placement.SetAffine(0, 0, s, s, 0, 0);
+    // The y axis stands at 90 degrees to the x axis: an axis angle of 0
+    // would lay both axes on one line and flatten the letter.
+    placement.SetAffine(0, 0, s, s, 0, 90);
     placement.SetTranslation(CDoublePoint(record->GetGlyphPosition(index)));
   }
   CColorTransform cx = GetColorTransform();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/values/color.h"
+#include "geometry/graphic_obj.h"
 #include "geometry/font_tags.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
@@ -23,10 +24,9 @@ CShapeRecords* SquareGlyph(LONG x, LONG y, LONG s) {
   return g;
 }
 
-}  // namespace
-
-TEST(GlyphShape, LettersOfATextRecord) {
-  CCharacterMap map;
+// A font of one square letter and a space, and a text record of both at
+// twice the font's size; the map owns font and text.
+CTextRecord* SquareTextRecord(CCharacterMap& map) {
   auto* font = new CDefineFont2;
   font->SetCharacterId(1);
   font->AddGlyph(SquareGlyph(0, -1000, 500));
@@ -43,6 +43,33 @@ TEST(GlyphShape, LettersOfATextRecord) {
   text->AddRecord(record);
   map.AddCharacter(text, false, false);
   text->SetParent(&map);
+  return record;
+}
+
+}  // namespace
+
+// A letter as a graphic of its own: in modes 1 and 2 the placement carries the
+// record's size and place, so the letter stands where the text showed it, with
+// its full height.
+TEST(GlyphShape, GraphicsStandWhereTheLettersWere) {
+  CCharacterMap map;
+  const CTextRecord* record = SquareTextRecord(map);
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    CGraphicObj g;
+    ASSERT_TRUE(g.SetFromTextGlyph(record, 0, mode));
+    const CMatrix3& m = g.GetPlacementMatrix();
+    EXPECT_FALSE(m.IsSingular());
+    CDoubleRect own;
+    g.GetOwnCore()->GetBounds(own, false, false, true);
+    EXPECT_EQ(m.TransformRect(own), CDoubleRect(700, 1000, 1700, 2000));
+  }
+  CDorvoObj::DeletePendingObjects();
+}
+
+TEST(GlyphShape, LettersOfATextRecord) {
+  CCharacterMap map;
+  const CTextRecord* record = SquareTextRecord(map);
 
   CShapeCore core;
   // Mode 0: a font size of 2048 doubles the glyph, moved to its place.
