@@ -46,7 +46,9 @@ void ParseRealOrUndefined(const CString& text, double& v, bool allowUndefined) {
 }
 
 bool Clamp(double& v, double lo, double hi) {
-  if (v < lo) {
+  // "nan" parses as a number that no comparison catches: it becomes the
+  // lower bound like any other value outside the range.
+  if (std::isnan(v) || v < lo) {
     v = lo;
     return true;
   }

@@ -46,7 +46,8 @@ double ParseReal(const CString& text);                // "%lf" of at most 400 ch
 CString RealOrUndefined(double v, bool allowUndefined);
 // Parses text unless it is "---" with undefined allowed (then `v` stays).
 void ParseRealOrUndefined(const CString& text, double& v, bool allowUndefined);
-// True when `v` was outside [lo, hi] and has been clamped.
+// True when `v` was outside [lo, hi] (or not a number: then lo) and has
+// been clamped.
 bool Clamp(double& v, double lo, double hi);
 CString ToMultiline(const CString& s, bool multiline);  // member text to control text
 CString FromMultiline(const CString& s);                // control text to member text

@@ -11,6 +11,9 @@ struct XTimerImpl {
   std::vector<XTimerBase*> list;
   bool running = false;
   XTimerBase::Driver driver;
+  // The timers whose OnTimer is running (nested ticks stack up); an entry
+  // becomes null when its timer is destroyed by its own callback.
+  std::vector<XTimerBase*> inFlight;
 
   static XTimerImpl& Get() {
     static XTimerImpl impl;
@@ -52,7 +55,11 @@ void WxDriver(bool run) {
 
 }  // namespace
 
-XTimerBase::~XTimerBase() { XTimerImpl::Get().Unregister(this, true); }
+XTimerBase::~XTimerBase() {
+  XTimerImpl& impl = XTimerImpl::Get();
+  std::replace(impl.inFlight.begin(), impl.inFlight.end(), this, static_cast<XTimerBase*>(nullptr));
+  impl.Unregister(this, true);
+}
 
 XTimerBase::Time XTimerBase::Now() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -92,21 +99,26 @@ void XTimerBase::StopTimer() {
 
 void XTimerBase::Dispatch(const Time& now) {
   XTimerImpl& impl = XTimerImpl::Get();
-  std::vector<XTimerBase*> finished;
   size_t length = impl.list.size();
   for (size_t i = 0; i < impl.list.size();) {
     XTimerBase* t = impl.list[i++];
     if (t && t->m_dueSeconds != 0 && Before({t->m_dueSeconds, t->m_dueMillis}, now)) {
-      if (t->OnTimer()) {
-        // Catch up from the previous due time, not from now.
-        const Time next = Add({t->m_dueSeconds, t->m_dueMillis}, t->m_interval);
-        if (t->m_dueSeconds != 0) {
-          t->m_dueSeconds = next.seconds;
-          t->m_dueMillis = next.millis;
+      impl.inFlight.push_back(t);
+      const bool again = t->OnTimer();
+      // A callback may delete its own timer: then nothing of it is touched.
+      const bool alive = impl.inFlight.back() == t;
+      impl.inFlight.pop_back();
+      if (alive) {
+        if (again) {
+          // Catch up from the previous due time, not from now.
+          const Time next = Add({t->m_dueSeconds, t->m_dueMillis}, t->m_interval);
+          if (t->m_dueSeconds != 0) {
+            t->m_dueSeconds = next.seconds;
+            t->m_dueMillis = next.millis;
+          }
+        } else {
+          t->m_dueSeconds = 0;
         }
-      } else {
-        t->m_dueSeconds = 0;
-        finished.push_back(t);
       }
     }
     if (impl.list.size() != length) {
@@ -115,8 +127,11 @@ void XTimerBase::Dispatch(const Time& now) {
       i = 0;
     }
   }
-  for (XTimerBase* t : finished)
-    if (t->m_dueSeconds == 0) impl.Unregister(t, false);
+  // Timers that answered false leave the list unless they were started
+  // again; a destroyed timer has left it already.
+  impl.list.erase(std::remove_if(impl.list.begin(), impl.list.end(),
+                                 [](const XTimerBase* t) { return t && t->m_dueSeconds == 0; }),
+                  impl.list.end());
 }
 
 void XTimerBase::SetDriver(Driver driver) {

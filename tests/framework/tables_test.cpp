@@ -2,6 +2,8 @@
 // placement, tool-tip texts, data-exchange conversions and timers.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "platform/resources.h"
@@ -126,6 +128,12 @@ TEST(DataExchangeText, NumbersAndLines) {
   EXPECT_TRUE(ddx_text::Clamp(v, 0, 10));
   EXPECT_EQ(v, 10.0);
   EXPECT_FALSE(ddx_text::Clamp(v, 0, 10));
+  // Typed text that is no number at all is clamped too, never kept.
+  for (const char16_t* text : {u"nan", u"-nan", u"inf", u"-inf"}) {
+    v = ddx_text::ParseReal(text);
+    EXPECT_TRUE(ddx_text::Clamp(v, 1, 10)) << CString(text).ToUtf8();
+    EXPECT_TRUE(v >= 1 && v <= 10) << CString(text).ToUtf8();
+  }
   EXPECT_EQ(ddx_text::ToMultiline(u"a\nb\tc", true), u"a\r\nb c");
   EXPECT_EQ(ddx_text::ToMultiline(u"a\r\nb", false), u"ab");
   EXPECT_EQ(ddx_text::FromMultiline(u"a\r\nb"), u"a\nb");
@@ -206,6 +214,52 @@ TEST_F(Timers, FalseStopsAndLateTimersCatchUp) {
   EXPECT_EQ(ticks, 10);
   XTimerBase::Dispatch(now);
   EXPECT_EQ(late.calls, 10) << "caught up: not due again on the same tick";
+}
+
+// A timer that deletes itself in its callback. Its storage stays in a
+// buffer that the deletion fills with a pattern, so that any write into the
+// deleted timer shows afterwards.
+struct SelfDeletingTimer : XTimerBase {
+  alignas(std::max_align_t) static inline unsigned char storage[256];
+  static constexpr unsigned char kFreed = 0xA5;
+  static void* operator new(size_t size) {
+    EXPECT_LE(size, sizeof storage);
+    return storage;
+  }
+  static void operator delete(void* p, size_t size) { std::memset(p, kFreed, size); }
+  static bool StorageUntouched() {
+    for (size_t i = 0; i < sizeof(SelfDeletingTimer); ++i)
+      if (storage[i] != kFreed) return false;
+    return true;
+  }
+  bool keepRunning = true;
+  int* calls = nullptr;
+  bool OnTimer() override {
+    ++*calls;
+    const bool again = keepRunning;
+    delete this;
+    return again;
+  }
+};
+
+TEST_F(Timers, ACallbackMayDeleteItsOwnTimer) {
+  for (bool keepRunning : {true, false}) {
+    SCOPED_TRACE(keepRunning);
+    CountingTimer other;
+    other.StartTimer(100);
+    int calls = 0;
+    auto* timer = new SelfDeletingTimer;
+    timer->keepRunning = keepRunning;
+    timer->calls = &calls;
+    timer->StartTimer(100);
+    const XTimerBase::Time now = XTimerBase::Add(XTimerBase::Now(), 150);
+    XTimerBase::Dispatch(now);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(SelfDeletingTimer::StorageUntouched()) << "written after it was deleted";
+    EXPECT_EQ(other.calls, 1) << "the other timers still run";
+    EXPECT_EQ(XTimerBase::RegisteredCount(), 1);
+    other.StopTimer();
+  }
 }
 
 TEST(FlatControls, TextModesAndFontScaling) {
