@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/values/scalar.h"
 #include "document/doc_obj.h"
 #include "model/archive_document.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/model_services.h"
+#include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/profile.h"
@@ -30,6 +34,115 @@ class CCaptureScope {
  private:
   CDocObj* m_root;
 };
+
+// Moves the start and end places of every effect of `k` by `delta`.
+void MoveEffectsBy(CSymbolObj& k, const CDoublePoint& delta) {
+  const CDorvoObjList& effects = k.GetEffectList().GetChildren();
+  for (POSITION pos = effects.GetHeadPosition(); pos;) {
+    auto* e = DYNAMIC_DOWNCAST(CEffectObj, effects.GetNext(pos));
+    if (!e) continue;
+    CMatrix3 start, end;
+    k.GetEffectStartMatrix(e, start);
+    k.GetEffectEndMatrix(e, end);
+    e->SetStartPosition(start.GetTranslation() + delta);
+    e->SetEndPosition(end.GetTranslation() + delta);
+  }
+}
+
+// The first child symbol of `s` other than `pathChild`.
+CSymbolObj* FirstOtherChildSymbol(CSymbolObj& s, const CDorvoObj* pathChild) {
+  const CDorvoObjList& children = s.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* c = children.GetNext(pos);
+    if (c == pathChild) continue;
+    if (auto* k = DYNAMIC_DOWNCAST(CSymbolObj, c)) return k;
+  }
+  return nullptr;
+}
+
+void WritePoint(CArchive& ar, const CDoublePoint& p) { ar << double(p.x) << double(p.y); }
+CDoublePoint ReadPoint(CArchive& ar) {
+  double x = 0, y = 0;
+  ar >> x >> y;
+  return {x, y};
+}
+void WriteIntPoint(CArchive& ar, const CDoublePoint& p) { ar << std::int32_t(ClampRound(p.x)) << std::int32_t(ClampRound(p.y)); }
+CDoublePoint ReadIntPoint(CArchive& ar) {
+  std::int32_t x = 0, y = 0;
+  ar >> x >> y;
+  return {double(x), double(y)};
+}
+
+// The placement of the symbols around an object snapshot: a change inside
+// a group may move the group and its other members (a group keeps its
+// reference point where it was), which the object's own record does not
+// hold. One record per enclosing symbol, from the object's parent up to the
+// open timeline being edited; the count and a flag for the optional member
+// translation go first, so that a snapshot reads back whole even when the
+// tree around it has changed since.
+void SerializeEnclosingSymbols(CArchive& ar, CDorvoObj& target) {
+  CDorvoObj* parent = target.GetParentObj();
+  CDorvoObj* stop = parent ? parent->GetEditableTimelineOpen() : nullptr;
+  std::vector<std::pair<CSymbolObj*, CDorvoObj*>> chain;  // each symbol and its child on the way down
+  CDorvoObj* pathChild = &target;
+  for (CDorvoObj* s = parent; s && s != stop;) {
+    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, s);
+    if (!symbol) break;
+    chain.emplace_back(symbol, pathChild);
+    pathChild = s;
+    s = s->GetParentObj();
+  }
+  if (ar.IsStoring()) {
+    ar << std::int32_t(chain.size());
+    for (const auto& [s, child] : chain) {
+      const int align = s->GetReferencePointKind();
+      const int rotation = s->GetTransformationPointKind();
+      ar << std::int32_t(align) << std::int32_t(rotation);
+      WritePoint(ar, s->GetPlacementTranslation());
+      CSymbolObj* other = align != 0 ? FirstOtherChildSymbol(*s, child) : nullptr;
+      ar << std::int32_t(other ? 1 : 0);
+      if (other) WritePoint(ar, other->GetPlacementTranslation());
+      if (align == 10) WriteIntPoint(ar, s->GetReferencePointOffset());
+      if (rotation == 10 || rotation == 0) WriteIntPoint(ar, s->GetTransformationPointOffset());
+    }
+    return;
+  }
+  std::int32_t count = 0;
+  ar >> count;
+  if (count < 0) AfxThrowArchiveException(CArchiveException::badIndex);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t align = 0, rotation = 0, hasOther = 0;
+    ar >> align >> rotation;
+    const CDoublePoint translation = ReadPoint(ar);
+    ar >> hasOther;
+    const CDoublePoint otherTranslation = hasOther ? ReadPoint(ar) : CDoublePoint();
+    const CDoublePoint alignPoint = align == 10 ? ReadIntPoint(ar) : CDoublePoint();
+    const CDoublePoint rotationPoint = rotation == 10 || rotation == 0 ? ReadIntPoint(ar) : CDoublePoint();
+    // A record without its symbol any more is read and left.
+    if (size_t(i) >= chain.size()) continue;
+    CSymbolObj& s = *chain[size_t(i)].first;
+    const CDorvoObj* child = chain[size_t(i)].second;
+    if (align != s.GetReferencePointKind()) s.SetStoredReferencePointKind(align);
+    if (rotation != s.GetTransformationPointKind()) s.SetTransformationPointKind(rotation);
+    s.SetPlacementTranslation(translation);
+    CDoublePoint delta = s.GetPlacementTranslation() - translation;
+    if (align != 0) {
+      bool first = true;
+      const CDorvoObjList& children = s.GetChildren();
+      for (POSITION pos = children.GetHeadPosition(); pos;) {
+        CDorvoObj* c = children.GetNext(pos);
+        auto* k = c == child ? nullptr : DYNAMIC_DOWNCAST(CSymbolObj, c);
+        if (!k) continue;
+        if (first && hasOther) delta = delta + (otherTranslation - k->GetPlacementTranslation());
+        first = false;
+        k->SetPlacementTranslation(k->GetPlacementTranslation() + delta);
+        MoveEffectsBy(*k, delta);
+      }
+    }
+    if (align == 10) s.SetReferencePointOffset(alignPoint);
+    if (rotation == 10 || rotation == 0) s.StoreTransformationPointOffset(rotationPoint);
+  }
+}
 
 }  // namespace
 
@@ -134,11 +247,18 @@ bool CStateList::ReleaseHalf() {
 }
 
 void CStateList::CollapseTail() {
-  while (!m_states.empty() && m_states.back()->editing) {
+  // The state being restored is never discarded: the archive still reads
+  // its file.
+  auto discardable = [this] { return !m_states.empty() && m_states.back().get() != m_restoring; };
+  while (discardable() && m_states.back()->editing) {
     m_current = -1;
     DiscardLastState();
   }
-  while (m_states.size() > 1 && StatesEqual(*m_states.back(), *m_states[m_states.size() - 2])) DiscardLastState();
+  // Duplicates go only from the end of the list: with a current position
+  // the newest states are the redo steps, which DiscardLastState keeps.
+  while (m_current < 0 && m_states.size() > 1 && discardable() &&
+         StatesEqual(*m_states.back(), *m_states[m_states.size() - 2]))
+    DiscardLastState();
 }
 
 void CStateList::Append(std::unique_ptr<State> state) {
@@ -260,20 +380,28 @@ bool CStateList::Restore(State& state, bool redo) {
   CDocObj* root = m_owner ? m_owner->GetUndoRoot() : nullptr;
   const int modified = state.modified;
   bool ok = true;
+  m_restoring = &state;
   try {
     state.file->SeekToBegin();
     CArchive ar(state.file.get(), CArchive::load, kArchiveBuffer);
     if (root) SetArchiveDocument(ar, root);
     CDorvoObj* restored = SerializeState(ar, state);
     ar.Close();
-    (void)restored;
-    (void)redo;
+    if (restored) {
+      if (redo) restored->AfterStateRestored2();
+      else restored->AfterStateRestored();
+    }
   } catch (const CMemoryException&) {
     if (root) root->SetCaptureState(nullptr);
+    m_restoring = nullptr;
     ModelServices().FlushImageCaches();
     Clear();
     ok = false;
+  } catch (...) {
+    m_restoring = nullptr;
+    throw;
   }
+  m_restoring = nullptr;
   if (root) root->SetCaptureState(nullptr);
   if (m_owner) {
     m_owner->SetModifiedFlagRaw(modified != 0);
@@ -330,6 +458,10 @@ CDorvoObj* CStateList::SerializeState(CArchive& ar, State& state) {
       target->Invalidate();
       target->ApplyAndUpdate();
     }
+    // The reduced snapshots of an open movie clip and of an expanded
+    // symbol stand alone; every other one carries its surroundings.
+    const int kind = state.GetKind();
+    if (kind != 1 && kind != 3) SerializeEnclosingSymbols(ar, *target);
     // The selection chain up from the target.
     for (CDorvoObj *object = target, *up = parent; object && up && !object->GetSelection().IsEmpty();
          object = up, up = up->GetParentObj()) {

@@ -114,6 +114,8 @@ class CStateList {
   CUndoListOwner* m_owner;
   std::vector<std::unique_ptr<State>> m_states;
   int m_current = -1;
+  // The state whose snapshot a restore is reading, while it reads.
+  const State* m_restoring = nullptr;
   LONG m_total = 0;
   LONG m_largest = 0;
 };

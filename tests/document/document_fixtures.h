@@ -28,7 +28,18 @@ class TValueNode : public CDorvoObj {
     if (ar.IsStoring()) ar << value;
     else ar >> value;
   }
+  // The notifications a restore gives the restored object.
+  void AfterStateRestored() override {
+    CDorvoObj::AfterStateRestored();
+    ++undone;
+  }
+  void AfterStateRestored2() override {
+    CDorvoObj::AfterStateRestored2();
+    ++redone;
+  }
   int value = 0;
+  int undone = 0;
+  int redone = 0;
 };
 
 class TMovieDoc : public CObject, public IMovieDocument, public IDocRootOwner, public CUndoListOwner {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document_fixtures.h"
+#include "model/symbol_obj.h"
 #include "platform/profile.h"
 
 namespace {
@@ -158,6 +159,87 @@ TEST_F(StateListTest, APathOfOneNegativeIndexIsAWholeMovieState) {
   doc.undo.SaveState(CString(u"All"), false, false, path, 1, false, 0);
   ASSERT_EQ(doc.undo.GetCount(), 1u);
   EXPECT_TRUE(doc.undo.GetState(0)->path.empty());
+}
+
+// The restored object hears whether an undo or a redo brought it back.
+TEST_F(StateListTest, TheRestoredObjectHearsOfTheUndoOrRedo) {
+  Change(0, 1);
+  doc.undo.Undo();
+  EXPECT_EQ(Node(0)->undone, 1);
+  EXPECT_EQ(Node(0)->redone, 0);
+  doc.undo.Redo();
+  EXPECT_EQ(Node(0)->undone, 1);
+  EXPECT_EQ(Node(0)->redone, 1);
+  EXPECT_EQ(Node(1)->undone + Node(1)->redone, 0) << "only the restored target";
+}
+
+// Leaving the symbol editor collapses the tail; with a current position
+// the newest states are redo steps and stay, equal or not.
+TEST_F(StateListTest, CollapsingTheTailKeepsTheRedoSteps) {
+  Change(0, 1);
+  doc.root->SaveUndoStateForObject(0, CString(u"Again "), Node(0), 0, 1);  // forced: equal to the undo snapshot
+  doc.undo.Undo();
+  ASSERT_EQ(doc.undo.GetCount(), 3u);
+  ASSERT_GE(doc.undo.GetCurrentIndex(), 0);
+  doc.undo.CollapseTail();
+  EXPECT_EQ(doc.undo.GetCount(), 3u);
+  EXPECT_TRUE(doc.undo.CanRedo());
+}
+
+// An undo from the symbol editor into a state taken outside it leaves the
+// editor: the editor's states go, and the duplicate collapse stops at the
+// state being restored, whose snapshot is still being read.
+TEST_F(StateListTest, TheStateBeingRestoredOutlivesTheCollapse) {
+  const int path[] = {0};
+  doc.undo.SaveState(CString(u"first "), false, false, path, 1, false, 0);
+  doc.undo.SaveState(CString(u"same "), false, false, path, 1, true, 0);  // equal to the first
+  Node(0)->value = 4;
+  doc.root->SetEditingSymbol(true);
+  doc.undo.SaveState(CString(u"in editor "), true, false, path, 1, false, 0);
+  doc.undo.Undo();
+  doc.undo.Undo();
+  EXPECT_FALSE(doc.root->IsEditingSymbol());
+  EXPECT_EQ(Node(0)->value, 0);
+  ASSERT_EQ(doc.undo.GetCount(), 2u);
+  EXPECT_EQ(doc.undo.GetState(1)->label, CString(u"same "));
+}
+
+// A change inside a group that moved the group (a group keeps its
+// reference point in place) and its other members: undo puts the group,
+// its members and its custom points back; redo moves them again.
+TEST_F(StateListTest, UndoInsideAGroupRestoresTheGroupAroundIt) {
+  auto* group = new CSymbolObj(doc.root.get());
+  doc.root->AddChildTail(group);
+  auto* changed = new CSymbolObj(group);
+  auto* other = new CSymbolObj(group);
+  group->AddChildTail(changed);
+  group->AddChildTail(other);
+  group->SetPlacementTranslation({100, 100});
+  group->SetStoredReferencePointKind(10);
+  group->SetReferencePointOffset({7, 9});
+  group->StoreTransformationPointOffset({3, 4});
+  other->SetPlacementTranslation({50, 0});
+  doc.root->SaveUndoStateForObject(0, CString(u"Move "), changed, 0, 0);
+  changed->SetPlacementTranslation({20, 0});
+  group->SetPlacementTranslation({120, 100});
+  group->SetReferencePointOffset({1, 1});
+  group->StoreTransformationPointOffset({0, 0});
+  other->SetPlacementTranslation({30, 0});
+
+  auto child = [&](int i) {
+    return static_cast<CSymbolObj*>(group->GetChildAt(group->FindChildPositionByIndex(i)));
+  };
+  doc.undo.Undo();
+  EXPECT_EQ(child(0)->GetPlacementTranslation(), CDoublePoint(0, 0));
+  EXPECT_EQ(group->GetPlacementTranslation(), CDoublePoint(100, 100));
+  EXPECT_EQ(child(1)->GetPlacementTranslation(), CDoublePoint(50, 0));
+  EXPECT_EQ(group->GetReferencePointOffset(), CDoublePoint(7, 9));
+  EXPECT_EQ(group->GetTransformationPointOffset(), CDoublePoint(3, 4));
+  doc.undo.Redo();
+  EXPECT_EQ(child(0)->GetPlacementTranslation(), CDoublePoint(20, 0));
+  EXPECT_EQ(group->GetPlacementTranslation(), CDoublePoint(120, 100));
+  EXPECT_EQ(child(1)->GetPlacementTranslation(), CDoublePoint(30, 0));
+  EXPECT_EQ(group->GetReferencePointOffset(), CDoublePoint(1, 1));
 }
 
 }  // namespace
