@@ -258,11 +258,16 @@ void CDocObj::DefinePhysicsClip(CSwf& w) {
 void CDocObj::DefineShadowPropertyClip(CSwf& w) {
   m_supportClipIds[kShadow] = 0;
   if (!(m_rotateShrinkFix && w.GetSwfVersion() <= 4 && w.IsSupportClipEnabled())) return;
+  // The clip is the relay itself: its own code reads and writes the real
+  // properties, so the relay is off while it is written.
+  const bool relay = w.IsPropertyClipInUse();
+  w.SetPropertyClipInUse(false);
   CSupportClip clip(w, 7);
   clip.Frame([&] { HideAndStop(w); });
   for (int property : {2, 3, 10}) clip.Frame([&] { EmitShadowReadFrame(w, property); });
   for (int property : {2, 3, 10}) clip.Frame([&] { EmitShadowWriteFrame(w, property); });
   m_supportClipIds[kShadow] = clip.Finish(CString(u"[Global Rotate Shrink Bug Fix Support]"));
+  w.SetPropertyClipInUse(relay);
 }
 
 // ---- the shadow-property frames ----------------------------------------------------------

@@ -128,4 +128,81 @@ TEST_P(EventExport, ClassesRegisterBeforeTheFirstFrameBaseClassFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, EventExport, ::testing::Values(6, 8));
 
+// A SWF 4 movie with every support clip: scaling and rotation go through
+// the property clip, which keeps what was written and reads the real
+// property the first time.
+class SupportClipExport : public EventExport {};
+
+TEST_P(SupportClipExport, PropertiesThroughThePropertyClipReadBackWhatWasWritten) {
+  root->SetGlobalMouseProperties(1);
+  root->SetSharedMathLibrary(1);
+  root->SetPhysicsSupport(1);
+  root->SetRotateShrinkFix(1);
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetName(CString(u"mc"));
+  clip->SetTargetable(true);
+  scene->SetScriptText(CString(u"onFrame (1) {\n"
+                               u"  tellTarget (\"mc\") {\n"
+                               u"    trace(_xscale);\n"
+                               u"    _rotation = 30;\n"
+                               u"    trace(_rotation);\n"
+                               u"    _xscale = 50;\n"
+                               u"    trace(_xscale);\n"
+                               u"    trace(_yscale);\n"
+                               u"    _rotation = 400;\n"
+                               u"    trace(_rotation);\n"
+                               u"    trace(_xscale);\n"
+                               u"  }\n"
+                               u"  trace(int(getProperty(\"mc\", _rotation) + 0.5));\n"
+                               u"  trace(int(getProperty(\"mc\", _xscale) + 0.5));\n"
+                               u"}\n"),
+                       false);
+  const std::vector<BYTE> swf = CompileEvents(*root, "SupportClipExport.Properties");
+  ASSERT_FALSE(swf.empty());
+  EXPECT_EQ(PlayTraces(swf, 1), "100\n30\n50\n100\n40\n50\n40\n50\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Swf4, SupportClipExport, ::testing::Values(4));
+
+// Code that sets a target of its own inside a target block gives the
+// block's timeline back: the statements after it run where they ran before.
+class TargetBlockExport : public EventExport {
+ protected:
+  CSpriteObj* AddClip(CSymbolObj* parent, const char16_t* name) {
+    auto* clip = new CSpriteObj(parent);
+    parent->AddChildTail(clip);
+    clip->SetName(CString(name));
+    clip->SetTargetable(true);
+    return clip;
+  }
+};
+
+TEST_P(TargetBlockExport, TheTimelineComesBackAfterADuplicateAndAfterABreak) {
+  CSpriteObj* holder = AddClip(scene, u"holder");
+  AddClip(holder, u"mc");
+  scene->SetScriptText(CString(u"onFrame (1) {\n"
+                               u"  tellTarget (\"holder\") {\n"
+                               u"    copy = duplicateMovieClip(\"mc\", \"copy\", 1);\n"
+                               u"    where = \"holder\";\n"
+                               u"  }\n"
+                               u"  trace(eval(\"/holder:copy\"));\n"
+                               u"  trace(eval(\"/holder:where\"));\n"
+                               u"  for (i = 0; i < 3; i = i + 1) {\n"
+                               u"    with (\"holder\") {\n"
+                               u"      if (i == 1) break;\n"
+                               u"    }\n"
+                               u"  }\n"
+                               u"  after = \"root\";\n"
+                               u"  trace(eval(\"/:after\"));\n"
+                               u"  trace(eval(\"/holder:after\") eq \"\");\n"
+                               u"}\n"),
+                       false);
+  const std::vector<BYTE> swf = CompileEvents(*root, "TargetBlockExport.TimelineComesBack");
+  ASSERT_FALSE(swf.empty());
+  EXPECT_EQ(PlayTraces(swf, 1), "/holder/copy\nholder\nroot\n1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Swf4, TargetBlockExport, ::testing::Values(4));
+
 }  // namespace
