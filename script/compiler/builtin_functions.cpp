@@ -9,6 +9,7 @@
 #include "model/util/target_paths.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/builtin_emitter.h"
+#include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
 #include "script/compiler/scene_lookup.h"
 #include "script/frontend/script_errors.h"
@@ -179,19 +180,30 @@ int EmitDuplicateClip(CScriptCompileContext& ctx, const CScript& call, const CSc
     e.Reg(2);
   }
   e.Act(&CSwf::ActionCloneSprite);
+  // The copy stands beside its source: its path is read with the source's
+  // parent as the target, in a target block, so that the code after it
+  // runs on the timeline it ran on before (inside a tellTarget too).
+  e.n += BeginTargetBlock(ctx);
   if (constSource) {
-    if (!sourcePath.IsEmpty()) e.w.ActionSetTarget(sourcePath);
+    if (!sourcePath.IsEmpty()) e.n += e.w.BeginTellTarget(sourcePath);
+    e.n += e.w.BeginTellTarget(u"..");
   } else {
+    // The source's own path, whatever form the value had, then its parent.
     e.Reg(0);
     e.w.ActionSetTarget2();
+    e.Str(CString());
+    e.n += e.w.ActionPushIntAsFloat(11);
+    e.Act(&CSwf::ActionGetProperty);
+    e.Str(u"/..");
+    e.Act(&CSwf::ActionStringAdd);
+    e.w.ActionSetTarget2();
   }
-  e.w.ActionSetTarget(u"..");
   e.Prepare(2);
   pushName();
   e.n += e.w.ActionPushIntAsFloat(11);
   e.Act(&CSwf::ActionGetProperty);
   e.StorePop(2);
-  e.w.ActionSetTarget(CString());
+  e.n += EndTargetBlock(ctx);
   e.Reg(2);
   return FinishBuiltin(ctx, e.n, true);
 }

@@ -72,6 +72,9 @@ class CScriptCompileContext {
     LONG continueTarget = -1;     // a continue point already written
     bool isSwitch = false;
     bool isForIn = false;  // its enumeration is on the action stack
+    // Not a loop: a tellTarget body inside one. break and continue leave
+    // it through the reset of the target (breaks and continues above).
+    bool isTargetBlock = false;
   };
   std::vector<Loop> loops;
   // Function bodies being compiled (return is legal, loops outside are not

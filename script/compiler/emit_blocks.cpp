@@ -172,10 +172,14 @@ namespace {
 // enclosing code hidden.
 int EmitBodyInTarget(CScriptCompileContext& ctx, const CString& path, CScript& target, CScript& body) {
   const HiddenDeclarations hidden(ctx);
+  // A break or continue in the body (a with body below SWF 5 inside a
+  // loop) leaves through the target reset.
+  const bool exits = OpenTargetBlockExits(ctx);
   int n = BeginTargetBlock(ctx);
   n += EmitSetTargetFor(ctx, path, &target);
   n += body.EmitDiscard(ctx);
   n += EndTargetBlock(ctx);
+  if (exits) n += CloseTargetBlockExits(ctx);
   ctx.valueCount = 0;
   return n;
 }

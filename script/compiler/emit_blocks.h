@@ -18,6 +18,12 @@ CString GetTargetPathText(const CScript& node, CScriptCompileContext& ctx);
 // A tell-target block: the state saved before it, and its deferred end.
 int BeginTargetBlock(CScriptCompileContext& ctx);
 int EndTargetBlock(CScriptCompileContext& ctx);
+// break and continue inside a target block (a tellTarget body, a with body
+// below SWF 5) that is inside a loop: the open call (before the block)
+// answers whether the block needs exits; the close call (after the block's
+// end) writes them: the target reset, then the jump on to the loop.
+bool OpenTargetBlockExits(CScriptCompileContext& ctx);
+int CloseTargetBlockExits(CScriptCompileContext& ctx);
 // Makes the node the current target (a level path by its path, else the
 // target value and SetTarget2).
 int EmitSetTarget(CScript& target, CScriptCompileContext& ctx);

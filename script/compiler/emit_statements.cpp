@@ -41,6 +41,72 @@ int JumpBack(CSwf& w, LONG target) {
   return n;
 }
 
+// Whether a loop below index `below` takes a continue.
+bool HasLoopToContinue(const CScriptCompileContext& ctx, size_t below) {
+  for (size_t i = below; i-- > 0;)
+    if (!ctx.loops[i].isSwitch && !ctx.loops[i].isTargetBlock) return true;
+  return false;
+}
+
+}  // namespace
+
+bool OpenTargetBlockExits(CScriptCompileContext& ctx) {
+  if (ctx.loops.empty()) return false;
+  Loop block;
+  block.isTargetBlock = true;
+  ctx.loops.push_back(std::move(block));
+  return true;
+}
+
+int CloseTargetBlockExits(CScriptCompileContext& ctx) {
+  Loop block = std::move(ctx.loops.back());
+  ctx.loops.pop_back();
+  if (block.breaks.empty() && block.continues.empty()) return 0;
+  CSwf& w = *ctx.writer;
+  // The way through the block's end: its target reset (written by the
+  // jump's flush), then over the exits below.
+  LONG over = -1;
+  int n = w.ActionJump(over);
+  const CString outer = w.GetCurrentTargetName();
+  auto reset = [&] {
+    const LONG before = w.GetActionsBegun();
+    if (outer == u"?") {
+      // The target saved on the stack when the block began.
+      w.ActionSetTarget2();
+    } else {
+      w.ActionSetTarget(outer);
+    }
+    return ActionsSince(w, before);
+  };
+  if (!block.breaks.empty()) {
+    n += PatchAll(w, block.breaks);
+    n += reset();
+    LONG field = -1;
+    n += w.ActionJump(field);
+    ctx.loops.back().breaks.push_back(field);
+  }
+  if (!block.continues.empty()) {
+    n += PatchAll(w, block.continues);
+    n += reset();
+    for (size_t i = ctx.loops.size(); i-- > 0;) {
+      Loop& loop = ctx.loops[i];
+      if (loop.isSwitch) continue;
+      if (loop.isTargetBlock) {
+        LONG field = -1;
+        n += w.ActionJump(field);
+        loop.continues.push_back(field);
+      } else {
+        n += JumpBack(w, loop.continueTarget);
+      }
+      break;
+    }
+  }
+  n += w.PatchBranchHere(over);
+  return n;
+}
+
+namespace {
+
 int EmitCondition(CScriptCompileContext& ctx, const CScriptHandle& cond) {
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = true;
@@ -291,6 +357,10 @@ int CScript_For::Emit(CScriptCompileContext& ctx) {
 // for (v in o) s:   o; Enumerate2; top: StoreRegister 0; Push r:0 null;
 // Equals2; If end; Pop; v = r:0; s; Jump top; end: the drain of what is
 // left (the null at the end, or the names after a break).
+// for each (v in o) s keeps the object in register 1 and assigns the member
+// r:1[r:0]. A nested loop takes register 1 over, so the object also rides
+// on the stack above the names while the body runs, and goes back into
+// register 1 at the top of each round.
 int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
@@ -304,17 +374,24 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
   int n = EmitStatementPrologue(ctx);
   if (ctx.Version() >= 6) {
     n += m_second->EmitValue(ctx);
+    if (m_isForEach) n += w.ActionStoreRegister(1);
     n += w.ActionEnumerate2();
   } else if (m_second->IsIdentifier()) {
     // SWF 5 enumerates a variable by its name.
+    if (m_isForEach) {
+      n += m_second->EmitValue(ctx);
+      n += w.ActionStoreRegisterAndPop(1);
+    }
     n += w.ActionPushString(m_second->GetName());
     n += w.ActionEnumerate();
   } else {
     ReportCannotCompileNode(ctx, *this);
     return 0;
   }
+  if (m_isForEach) n += w.ActionPushRegister(1);
   {
     LoopScope loop(ctx, Here(w, n), false, true);
+    if (m_isForEach) n += w.ActionStoreRegisterAndPop(1);
     n += w.ActionStoreRegister(0);
     n += w.ActionPushRegister(0);
     n += w.ActionPushNull();
@@ -322,8 +399,15 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     n += loop.LeaveIfTrue();
     n += w.ActionPop();
     n += m_first->EmitStoreReference(ctx);
-    n += w.ActionPushRegister(0);
+    if (m_isForEach) {
+      n += w.ActionPushRegister(1);
+      n += w.ActionPushRegister(0);
+      n += w.ActionGetMember();
+    } else {
+      n += w.ActionPushRegister(0);
+    }
     n += m_first->EmitStore(ctx);
+    if (m_isForEach) n += w.ActionPushRegister(1);
     n += m_body->EmitDiscard(ctx);
     n += JumpBack(w, loop.Get().continueTarget);
     n += loop.Close();
@@ -348,11 +432,21 @@ int CScript_Continue::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
-  // The innermost loop (a switch passes continue on to its loop).
+  // The innermost loop (a switch passes continue on to its loop); a target
+  // block on the way takes the jump to its reset.
   for (size_t i = ctx.loops.size(); i-- > 0;) {
-    if (ctx.loops[i].isSwitch) continue;
+    Loop& loop = ctx.loops[i];
+    if (loop.isSwitch) continue;
+    if (loop.isTargetBlock) {
+      if (!HasLoopToContinue(ctx, i)) return 0;
+      LONG field = -1;
+      int n = EmitStatementPrologue(ctx);
+      n += ctx.writer->ActionJump(field);
+      loop.continues.push_back(field);
+      return n;
+    }
     const int n = EmitStatementPrologue(ctx);
-    return n + JumpBack(*ctx.writer, ctx.loops[i].continueTarget);
+    return n + JumpBack(*ctx.writer, loop.continueTarget);
   }
   return 0;
 }

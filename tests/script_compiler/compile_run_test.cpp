@@ -93,6 +93,27 @@ const RunCase kRunCases[] = {
     {"ReturnFromForIn", 6, "function first(o) { for (var k in o) if (k == \"z\") return k; return \"none\"; }\n"
                            "trace(first({z: 1})); trace(first({}));",
      "z\nnone"},
+    // for each: the values of the members (the player also lists its
+    // built-in methods, hence the number test).
+    {"ForEachGivesTheValues", 6,
+     "var o = {a: 1, b: 2, c: 4}; var s = 0; for each (var v in o) if (typeof v == \"number\") s += v; trace(s);",
+     "7"},
+    {"ForEachByNameInSwf5", 5,
+     "var o = {a: 1, b: 2, c: 4}; var s = 0; for each (var v in o) if (typeof v == \"number\") s += v; trace(s);",
+     "7"},
+    {"NestedForEachWithContinueAndBreak", 6,
+     "var o = {a: 1, b: 2, c: 4}; var n = 0;\n"
+     "for each (var x in o) { if (typeof x != \"number\") continue;\n"
+     "  for each (var y in o) { if (typeof y != \"number\" || y == 2) continue; n += x * y; } }\n"
+     "trace(n); var m = 0; for each (var w in o) { m++; break; } trace(m); var u; var k = 0;\n"
+     "for each (var z in u) k++; trace(k); trace(\"after\");",
+     "35\n1\n0\nafter"},
+    // A with body below SWF 5 is a target block: break and continue in it
+    // leave through the target reset.
+    {"BreakAndContinueInAWithBodyOfSwf4", 4,
+     "for (i = 0; i < 4; i = i + 1) { with (\"/\") { if (i == 1) continue; if (i == 2) break; } trace(i); } "
+     "trace(\"end\");",
+     "0\nend"},
     {"Switch", 6, "function f(v) { switch (v) { case 1: return \"one\"; case \"a\": return \"text\"; "
                   "default: return \"other\"; case 2: return \"two\"; } }\ntrace(f(1)); trace(f(\"a\")); trace(f(2)); "
                   "trace(f(3));",

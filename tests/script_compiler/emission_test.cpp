@@ -148,6 +148,23 @@ const EmitCase kEmitCases[] = {
      "Push c:2 c:1; GetVariable; Push c:4; GetMember; SetMember; Push c:3; GetVariable; Enumerate2; "
      "StoreRegister 0; Push r:0 null; Equals2; If 32; Pop; Push c:0 r:0; SetVariable; Push null; "
      "Equals2; Not; If -11; Push c:0; GetVariable; Return; Jump -48; Push null; Equals2; Not; If -11"},
+    // for each: the object in register 1 and above the names while the body
+    // runs; the member r:1[r:0] is the value.
+    {"for each (var v in o) trace(v);", 6,
+     "ConstantPool 'v' '_global' '__resolve' 'o' '__debugResolve'; Push c:1; GetVariable; Push c:2; Delete; Pop; "
+     "Push c:0; DefineLocal2; Push c:1; GetVariable; Push c:2 c:1; GetVariable; Push c:4; GetMember; SetMember; "
+     "Push c:3; GetVariable; StoreRegister 1; Enumerate2; Push r:1; StoreRegister 1; Pop; StoreRegister 0; "
+     "Push r:0 null; Equals2; If 26; Pop; Push c:0 r:1 r:0; GetMember; SetVariable; Push r:1 c:0; GetVariable; "
+     "Trace; Jump -47; Push null; Equals2; Not; If -11"},
+    {"for each (v in o) trace(v);", 5,
+     "ConstantPool 'o' 'v'; Push c:0; GetVariable; StoreRegister 1; Pop; Push c:0; Enumerate; Push r:1; "
+     "StoreRegister 1; Pop; StoreRegister 0; Push r:0 null; Equals2; If 26; Pop; Push c:1 r:1 r:0; GetMember; "
+     "SetVariable; Push r:1 c:1; GetVariable; Trace; Jump -47; Push null; Equals2; Not; If -11"},
+    // A break or continue in a target block leaves through a copy of the
+    // block's target reset.
+    {"while (a) { with (\"/b\") { if (c) break; continue; } }", 4,
+     "Push 'a'; GetVariable; Not; If 66; Push ''; Push 11f; GetProperty; SetTarget '/b'; Push 'c'; GetVariable; "
+     "Not; If 5; Jump 11; Jump 12; SetTarget2; Jump 12; SetTarget2; Jump 11; SetTarget2; Jump -74; Jump -79"},
     // Operators of their own.
     {"x = typeof a; y = !a; z = void a;", 6,
      "ConstantPool 'x' 'a' 'y' 'z'; Push c:0 c:1; GetVariable; TypeOf; SetVariable; Push c:2 c:1; GetVariable; Not; "
@@ -190,6 +207,12 @@ const EmitCase kEmitCases[] = {
     {"tellTarget (mc) { stopAllSounds(); } toggleHighQuality();", 6,
      "ConstantPool '' 'mc'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; StopSounds; SetTarget2; "
      "ToggleQuality"},
+    // The value of duplicateMovieClip is read in a target block: the
+    // statements after it run where they ran before.
+    {"tellTarget (\"/h\") { x = duplicateMovieClip(\"m\", \"c\", 1); play(); }", 4,
+     "Push ''; Push 11f; GetProperty; SetTarget '/h'; Push 'x'; Push 'm'; Push 'c'; Push 16385f; CloneSprite; "
+     "SetTarget '/h/m'; SetTarget '/h/m/..'; Push '_level0:_t2'; Push 'c'; Push 11f; GetProperty; SetVariable; "
+     "SetTarget '/h'; Push '_level0:_t2'; GetVariable; SetVariable; Play; SetTarget2"},
     {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
     {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
     // Below SWF 5 a call in a with body names what it calls (a method by
