@@ -112,6 +112,12 @@ int CScript_Literal::Emit(CScriptCompileContext& ctx) {
 
 int CScript_Variable::Emit(CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
+  // Below SWF 5 there are no objects: this is the current timeline's path.
+  if (ctx.Version() < 5 && ScriptNamesEqualInContext(m_name, CString(u"this"), &ctx)) {
+    ctx.valueCount = 1;
+    return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushIntAsFloat(11) +
+           ctx.writer->ActionGetProperty();
+  }
   int n = ctx.writer->ActionPushString(m_name);
   return n + EmitLoad(ctx);
 }
@@ -482,9 +488,43 @@ void CScript_LogicalNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScr
   out = CQJValue(!operand.ToBoolean());
 }
 
+// Below SWF 5 there is no TypeOf: a value equal (as text) to itself plus 0
+// is a number, one equal to its double negation a boolean, anything else a
+// string (so an undefined value is a string).
 int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
-  if (ctx.mode == 0 && !RequireSwf5(ctx, *this)) return 0;
-  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionTypeOf(); });
+  if (ctx.mode != 0 || ctx.Version() >= 5 || !IsComplete())
+    return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionTypeOf(); });
+  ctx.valueCount = 0;
+  if (!ctx.valueWanted) return m_operand->EmitDiscard(ctx);
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  w.PushTempVariablePath(0);
+  m_operand->EmitValue(ctx);
+  if (!ctx.ok) return int(w.GetActionsBegun() - before);
+  w.ActionStoreRegister(0);
+  w.ActionPushInteger(0);
+  w.ActionAdd();
+  w.ActionPushRegister(0);
+  w.ActionStringEquals();
+  LONG number = -1, boolean = -1, toEnd = -1, toLast = -1;
+  w.ActionIf(number);
+  w.ActionPushRegister(0);
+  w.ActionNot();
+  w.ActionNot();
+  w.ActionPushRegister(0);
+  w.ActionStringEquals();
+  w.ActionIf(boolean);
+  w.ActionPushString(u"string");
+  w.ActionJump(toLast);
+  w.PatchBranchHere(boolean);
+  w.ActionPushString(u"boolean");
+  w.PatchBranchHere(toLast);
+  w.ActionJump(toEnd);
+  w.PatchBranchHere(number);
+  w.ActionPushString(u"number");
+  w.PatchBranchHere(toEnd);
+  ctx.valueCount = 1;
+  return int(w.GetActionsBegun() - before);
 }
 
 int CScript_BitwiseNOT::Emit(CScriptCompileContext& ctx) {
@@ -578,8 +618,25 @@ int CScript_PrePostOp::Emit(CScriptCompileContext& ctx) {
   const bool increment = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PostIncrement*>(this);
   const bool prefix = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PreDecrement*>(this);
   const bool wanted = ctx.valueWanted;
-  if (wanted && !RequireSwf5(ctx, *this)) return 0;
   CSwf& w = *ctx.writer;
+  if (wanted && ctx.Version() < 5) {
+    // The store reference first; the old or new value goes through the
+    // temporary variable that stands for register 0.
+    int n = m_operand->EmitStoreReference(ctx);
+    w.PushTempVariablePath(0);
+    n += m_operand->EmitValue(ctx);
+    if (!ctx.ok) return n;
+    if (!prefix) {
+      if (!IsNumericTypeName(m_operand->GetStaticTypeName(&ctx))) n += w.ActionToNumber();
+      n += w.ActionStoreRegister(0);
+    }
+    n += w.ActionPushInteger(1) + (increment ? w.ActionAdd() : w.ActionSubtract());
+    if (prefix) n += w.ActionStoreRegister(0);
+    n += m_operand->EmitStore(ctx);
+    n += w.ActionPushRegister(0);
+    ctx.valueCount = 1;
+    return n;
+  }
   int n = m_operand->EmitUpdateReference(ctx);
   n += m_operand->EmitLoad(ctx);
   if (!ctx.ok) return n;
@@ -898,6 +955,43 @@ int EmitSwf4Modulo(CScriptCompileContext& ctx, CScript_BinaryOp& node) {
   return int(w.GetActionsBegun() - before);
 }
 
+// target %= value below SWF 5: the target's value in "_n", a computed value
+// in "_d", n - d * int(n / d) stored; a wanted value reads the target again.
+int EmitSwf4ModuloAssignment(CScriptCompileContext& ctx, CScript& target, CScript& value, bool wanted) {
+  CSwf& w = *ctx.writer;
+  const LONG before = w.GetActionsBegun();
+  const bool constant = value.IsConstant(&ctx);
+  target.EmitStoreReference(ctx);
+  w.PushNamePath(u"_n");
+  target.EmitValue(ctx);
+  w.ActionSetVariable();
+  if (!constant) {
+    w.PushNamePath(u"_d");
+    value.EmitValue(ctx);
+    w.ActionSetVariable();
+  }
+  auto divisor = [&] {
+    if (constant) {
+      value.EmitValue(ctx);
+    } else {
+      w.GetVariableNamed(u"_d");
+    }
+  };
+  w.GetVariableNamed(u"_n");
+  divisor();
+  w.GetVariableNamed(u"_n");
+  divisor();
+  w.ActionDivide();
+  w.ActionToInteger();
+  w.ActionMultiply();
+  w.ActionSubtract();
+  if (!ctx.ok) return int(w.GetActionsBegun() - before);
+  target.EmitStore(ctx);
+  ctx.valueCount = 0;
+  if (wanted) target.EmitValue(ctx);
+  return int(w.GetActionsBegun() - before);
+}
+
 // Values of the arithmetic kinds: integral results as int values.
 CQJValue NumberResult(double x) {
   if (x == x && x >= -2147483648.0 && x <= 2147483647.0 && double(int(x)) == x) return CQJValue(int(x));
@@ -1060,7 +1154,28 @@ int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool is
   if (ctx.mode != 0) return node.GetOperand()->EmitDiscard(ctx) + node.GetRight()->EmitDiscard(ctx);
   CSwf& w = *ctx.writer;
   int n = node.GetOperand()->EmitValue(ctx);
-  if (!RequireSwf5(ctx, node)) return n;
+  if (ctx.Version() < 5) {
+    // No duplicate action: the result is a boolean when the left operand
+    // decides. a && b: left, If L1, false, Jump L2, L1: right, L2.
+    // a || b: left, If L1, right, Jump L2, L1: true, L2.
+    LONG taken = -1, over = -1;
+    n += w.ActionIf(taken);
+    if (isAnd) {
+      n += w.ActionPushBoolean(false);
+    } else {
+      n += node.GetRight()->EmitValue(ctx);
+    }
+    n += w.ActionJump(over);
+    n += w.PatchBranchHere(taken);
+    if (isAnd) {
+      n += node.GetRight()->EmitValue(ctx);
+    } else {
+      n += w.ActionPushBoolean(true);
+    }
+    n += w.PatchBranchHere(over);
+    ctx.valueCount = 1;
+    return n;
+  }
   n += w.ActionPushDuplicate();
   if (isAnd) n += w.ActionNot();
   LONG skip = -1;
@@ -1121,19 +1236,29 @@ int CScript_Assign::Emit(CScriptCompileContext& ctx) {
     return 0;
   }
   const bool wanted = ctx.valueWanted;
-  // The value of an assignment is kept in a register.
-  if (wanted && !RequireSwf5(ctx, *this)) return 0;
+  // The value of an assignment is kept in register 0 (below SWF 5 the
+  // temporary variable that stands for it).
   CSwf& w = *ctx.writer;
+  const bool swf4 = ctx.Version() < 5;
   int n = 0;
   if (typeid(*this) == typeid(CScript_Assign)) {
     n += m_operand->EmitStoreReference(ctx);
+    if (wanted) w.PushTempVariablePath(0);
     n += m_right->EmitValue(ctx);
   } else {
     const BinaryKind k = KindOf(this);
     if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
-    if ((IsBitwise(k) || k == BinaryKind::kMod) && !RequireSwf5(ctx, *this)) return 0;
-    n += m_operand->EmitUpdateReference(ctx);
-    n += m_operand->EmitLoad(ctx);
+    if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+    if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *m_operand, *m_right, wanted);
+    if (swf4 && wanted) {
+      // The temporary's path goes below the old value.
+      n += m_operand->EmitStoreReference(ctx);
+      w.PushTempVariablePath(0);
+      n += m_operand->EmitValue(ctx);
+    } else {
+      n += m_operand->EmitUpdateReference(ctx);
+      n += m_operand->EmitLoad(ctx);
+    }
     n += m_right->EmitValue(ctx);
     if (!ctx.ok) return n;
     n += EmitBinaryActions(ctx, *this, k);

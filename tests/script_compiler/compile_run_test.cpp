@@ -142,6 +142,19 @@ const RunCase kRunCases[] = {
      "static function make(s) { return new Counter(s); } }\n"
      "var c = Counter.make(3); trace(c.twice()); trace(c.n); trace(n);",
      "6\n6\nundefined"},
+    // SWF 4 has no registers, no duplicate and no TypeOf: the forms below
+    // go through temporary variables, booleans and string tests.
+    {"Swf4TypeOf", 4, "a = 5; b = \"x\"; trace(typeof a); trace(typeof b); trace(typeof c); trace(typeof (a + 1));",
+     "number\nstring\nstring\nnumber"},
+    {"Swf4LogicalOperators", 4,
+     "a = 5; b = 0; trace(a && 7); trace(b && 7); trace(a || 7); trace(b || 7); n = 0; if (b && (n = 1)) {} trace(n);",
+     "7\n0\n1\n7\n0"},
+    {"Swf4AssignmentValues", 4, "trace(b = 4); trace(b); c = d = 2; trace(c + d); trace((e = 3) * 2);", "4\n4\n4\n6"},
+    {"Swf4Increments", 4, "i = 1; trace(i++); trace(i); trace(++i); trace(i--); trace(--i); s = \"2\"; trace(s++); trace(s);",
+     "1\n2\n3\n3\n1\n2\n3"},
+    {"Swf4ModuloAssignment", 4, "a = 17; a %= 5; trace(a); d = 4; x = 10; x %= d; trace(x); b = 7; trace(b %= 4);",
+     "2\n2\n3"},
+    {"Swf4ThisIsTheTimelinePath", 4, "trace(this); t = this; trace(t eq \"/\");", "/\n1"},
     {"Swf4Basics", 4, "a = 3; b = a + 4; trace(b); if (b > 5) { trace(\"big\"); } i = 0; while (i < 3) { i = i + 1; } "
                       "trace(i);",
      "7\nbig\n3"},

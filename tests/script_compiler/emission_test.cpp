@@ -172,6 +172,32 @@ const EmitCase kEmitCases[] = {
     {"x = a && b;", 6,
      "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; PushDuplicate; Not; If 7; Pop; Push c:2; GetVariable; "
      "SetVariable"},
+    // SWF 4: the left operand decides with a boolean.
+    {"x = a && b;", 4, "Push 'x'; Push 'a'; GetVariable; If 11; Push '0'; Jump 7; Push 'b'; GetVariable; SetVariable"},
+    {"x = a || b;", 4, "Push 'x'; Push 'a'; GetVariable; If 12; Push 'b'; GetVariable; Jump 6; Push '1'; SetVariable"},
+    // SWF 4: a value kept for its assignment goes through temporary 0.
+    {"x = y = 1;", 4,
+     "Push 'x'; Push 'y'; Push '_level0:_t0'; Push '1'; SetVariable; Push '_level0:_t0'; GetVariable; SetVariable; "
+     "Push '_level0:_t0'; GetVariable; SetVariable"},
+    {"x = i++;", 4,
+     "Push 'x'; Push 'i'; Push '_level0:_t0'; Push 'i'; GetVariable; Push '0'; Add; SetVariable; "
+     "Push '_level0:_t0'; GetVariable; Push '1'; Add; SetVariable; Push '_level0:_t0'; GetVariable; SetVariable"},
+    {"x = --i;", 4,
+     "Push 'x'; Push 'i'; Push '_level0:_t0'; Push 'i'; GetVariable; Push '1'; Subtract; SetVariable; "
+     "Push '_level0:_t0'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; SetVariable"},
+    {"x = (a += 2);", 4,
+     "Push 'x'; Push 'a'; Push '_level0:_t0'; Push 'a'; GetVariable; Push '2'; Add; SetVariable; "
+     "Push '_level0:_t0'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; SetVariable"},
+    {"a %= b;", 4,
+     "Push 'a'; Push '_n'; Push 'a'; GetVariable; SetVariable; Push '_d'; Push 'b'; GetVariable; SetVariable; "
+     "Push '_n'; GetVariable; Push '_d'; GetVariable; Push '_n'; GetVariable; Push '_d'; GetVariable; Divide; "
+     "ToInteger; Multiply; Subtract; SetVariable"},
+    {"x = typeof a;", 4,
+     "Push 'x'; Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; "
+     "Push '0'; Add; Push '_level0:_t0'; GetVariable; StringEquals; If 75; Push '_level0:_t0'; GetVariable; Not; "
+     "Not; Push '_level0:_t0'; GetVariable; StringEquals; If 16; Push 'string'; Jump 12; Push 'boolean'; Jump 11; "
+     "Push 'number'; SetVariable"},
+    {"x = this;", 4, "Push 'x'; Push ''; Push 11f; GetProperty; SetVariable"},
     {"x = a ? 1 : 2;", 6, "ConstantPool 'x' 'a'; Push c:0 c:1; GetVariable; Not; If 13; Push 1; Jump 8; Push 2; SetVariable"},
     {"x = a instanceof B;", 6,
      "ConstantPool 'x' 'a' '_global' '__resolve' 'B' '__debugResolve'; Push c:0 c:1; Push c:2; "
@@ -283,7 +309,6 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"x = function () {};", 4, "Cannot compile \"function ()"},
       {"for (k in o) {}", 4, "Cannot compile"},
       {"for (k in o.p) {}", 5, "Cannot compile"},
-      {"x = typeof a;", 4, "Cannot compile \"typeof a\""},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
       {"const K = 5; var K = 1;", 6, "Variable K was already declated to be a const in script \"var K = 1;\""},
       {"var x:Number; var x:String;", 6,
