@@ -6,17 +6,11 @@
 #include "player/script_engine.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
+#include "support/player_traces.h"
 
 using namespace playertest;
 
 namespace {
-
-class ClipTraceSink : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override { lines.emplace_back(text); }
-  void Report(std::string_view, bool, bool) override {}
-  std::vector<std::string> lines;
-};
 
 // A movie whose root places the one-frame clip "mc" (holding the clip
 // "child") at depth 1 and runs `a` in its first frame; the traces of
@@ -31,7 +25,7 @@ std::vector<std::string> RunWithClips(const Actions& a, int frames = 1, int vers
   m.Tag(12, a.Bytes(), true).ShowFrame();
   for (int f = 1; f < frames; ++f) m.ShowFrame();
   NativePlayerWnd p;
-  ClipTraceSink c;
+  TraceLines c;
   p.SetMessageSink(&c);
   const std::vector<uint8_t> swf = m.Bytes(frames);
   p.LoadMovieFromMemory(swf.data(), swf.size());

@@ -7,22 +7,16 @@
 #include "player/script_engine.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
+#include "support/player_traces.h"
 
 using namespace playertest;
 
 namespace {
 
-class FrameTraceSink : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override { lines.emplace_back(text); }
-  void Report(std::string_view, bool, bool) override {}
-  std::vector<std::string> lines;
-};
-
 // The traces of a movie run for `frames` frames on the virtual clock.
 std::vector<std::string> RunFrames(const Movie& m, int frames) {
   NativePlayerWnd p;
-  FrameTraceSink sink;
+  TraceLines sink;
   p.SetMessageSink(&sink);
   p.UseVirtualClock();
   const std::vector<uint8_t> swf = m.Bytes(frames);
