@@ -15,13 +15,16 @@
 class CDocument;
 
 // An intrusive list with one head per type; the newest object is the head.
+// The links hold the Observer part itself: while an observer is being built
+// or torn down its T part does not exist, so it is only cast to T when the
+// list is walked.
 template <class T>
 class Observer {
  public:
-  Observer() : m_next(s_head) { s_head = static_cast<T*>(this); }
+  Observer() : m_next(s_head) { s_head = this; }
   ~Observer() {
-    for (T** link = &s_head; *link; link = &static_cast<Observer*>(*link)->m_next)
-      if (*link == static_cast<T*>(this)) {
+    for (Observer** link = &s_head; *link; link = &(*link)->m_next)
+      if (*link == this) {
         *link = m_next;
         break;
       }
@@ -29,12 +32,12 @@ class Observer {
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
-  static T* GetHead() { return s_head; }
-  T* GetNext() const { return m_next; }
+  static T* GetHead() { return static_cast<T*>(s_head); }
+  T* GetNext() const { return static_cast<T*>(m_next); }
 
  private:
-  T* m_next;
-  static inline T* s_head = nullptr;
+  Observer* m_next;
+  static inline Observer* s_head = nullptr;
 };
 
 class DocumentActivityObserver : public Observer<DocumentActivityObserver> {

@@ -46,7 +46,7 @@ BOOL CXAboutDlg::OnInitDialog() {
     if (wxWindow* w = FindWindow(kTextIds[i])) w->SetLabel(ToWx(m_texts[i]));
   CXDialog::OnInitDialog();
   for (int id : {kIdLink, kIdLink2})
-    if (auto* link = wxDynamicCast(FindWindow(id), wxHyperlinkCtrl)) link->SetURL(kProductAddress);
+    if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(FindWindow(id))) link->SetURL(kProductAddress);
   CentreOnParent();
   return TRUE;
 }

@@ -91,8 +91,8 @@ int XKeyMapDlg::DoModal() {
 }
 
 void XKeyMapDlg::FillCommandList() {
-  auto* category = wxDynamicCast(FindWindow(kIdKeyMapCategory), wxChoice);
-  auto* list = wxDynamicCast(FindWindow(kIdKeyMapList), wxListCtrl);
+  auto* category = dynamic_cast<wxChoice*>(FindWindow(kIdKeyMapCategory));
+  auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdKeyMapList));
   if (!category || !list) return;
   const int sel = category->GetSelection();
   const CString want = sel > 0 ? FromWx(category->GetString(unsigned(sel))) : CString();
@@ -198,21 +198,21 @@ void XToolbarCustomize::CreateControls() {
   SetSizer(top);
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    auto* list = wxDynamicCast(FindWindow(kIdCommandList), wxListBox);
+    auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdCommandList));
     if (!list || list->GetSelection() == wxNOT_FOUND || m_bars.bars.empty()) return;
     const UINT id = UINT(reinterpret_cast<uintptr_t>(list->GetClientData(unsigned(list->GetSelection()))));
     m_bars.bars[0].buttons.push_back(id);
     FillToolbarButtons();
   }, kIdAddButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    auto* list = wxDynamicCast(FindWindow(kIdToolbarButtons), wxListBox);
+    auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdToolbarButtons));
     if (!list || list->GetSelection() == wxNOT_FOUND || m_bars.bars.empty()) return;
     auto& b = m_bars.bars[0].buttons;
     const int sel = list->GetSelection();
     if (sel < int(b.size())) b.erase(b.begin() + sel);
     FillToolbarButtons();
   }, kIdRemoveButton);
-  if (auto* entry = wxDynamicCast(FindWindow(kIdKeyEntry), wxTextCtrl)) {
+  if (auto* entry = dynamic_cast<wxTextCtrl*>(FindWindow(kIdKeyEntry))) {
     entry->Bind(wxEVT_KEY_DOWN, [this, entry](wxKeyEvent& e) {
       const int code = e.GetKeyCode();
       if (code == WXK_SHIFT || code == WXK_CONTROL || code == WXK_ALT || code == WXK_RAW_CONTROL) return;
@@ -223,15 +223,15 @@ void XToolbarCustomize::CreateControls() {
     });
   }
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    auto* list = wxDynamicCast(FindWindow(kIdKeyCommandList), wxListBox);
+    auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCommandList));
     if (!list || list->GetSelection() == wxNOT_FOUND || !m_pendingKey) return;
     const UINT id = UINT(reinterpret_cast<uintptr_t>(list->GetClientData(unsigned(list->GetSelection()))));
     m_keys.Assign(id, m_pendingModifiers, m_pendingKey);
     ShowKeysOfSelected();
   }, kIdKeyAssign);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    auto* list = wxDynamicCast(FindWindow(kIdKeyCommandList), wxListBox);
-    auto* current = wxDynamicCast(FindWindow(kIdKeyCurrent), wxListBox);
+    auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCommandList));
+    auto* current = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCurrent));
     if (!list || !current || list->GetSelection() == wxNOT_FOUND || current->GetSelection() == wxNOT_FOUND) return;
     const UINT id = UINT(reinterpret_cast<uintptr_t>(list->GetClientData(unsigned(list->GetSelection()))));
     const auto keys = m_keys.ForCommand(id);
@@ -239,7 +239,7 @@ void XToolbarCustomize::CreateControls() {
     if (i < int(keys.size())) m_keys.Remove(id, keys[size_t(i)].modifiers, keys[size_t(i)].key);
     ShowKeysOfSelected();
   }, kIdKeyRemove);
-  if (auto* list = wxDynamicCast(FindWindow(kIdKeyCommandList), wxListBox))
+  if (auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCommandList)))
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { ShowKeysOfSelected(); });
   FillCommands();
   FillToolbarButtons();
@@ -251,8 +251,8 @@ void XToolbarCustomize::CreateControls() {
 bool XToolbarCustomize::OnTimer() { return false; }
 
 void XToolbarCustomize::FillCommands() {
-  auto* category = wxDynamicCast(FindWindow(kIdCommandCategory), wxChoice);
-  auto* list = wxDynamicCast(FindWindow(kIdCommandList), wxListBox);
+  auto* category = dynamic_cast<wxChoice*>(FindWindow(kIdCommandCategory));
+  auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdCommandList));
   if (!category || !list) return;
   list->Clear();
   const int sel = category->GetSelection();
@@ -263,7 +263,7 @@ void XToolbarCustomize::FillCommands() {
 }
 
 void XToolbarCustomize::FillToolbarButtons() {
-  auto* list = wxDynamicCast(FindWindow(kIdToolbarButtons), wxListBox);
+  auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdToolbarButtons));
   if (!list || m_bars.bars.empty()) return;
   list->Clear();
   for (UINT id : m_bars.bars[0].buttons) {
@@ -275,7 +275,7 @@ void XToolbarCustomize::FillToolbarButtons() {
 }
 
 void XToolbarCustomize::FillKeyCommands() {
-  auto* list = wxDynamicCast(FindWindow(kIdKeyCommandList), wxListBox);
+  auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCommandList));
   if (!list) return;
   list->Clear();
   for (const MenuCommand& c : m_commands)
@@ -283,8 +283,8 @@ void XToolbarCustomize::FillKeyCommands() {
 }
 
 void XToolbarCustomize::ShowKeysOfSelected() {
-  auto* list = wxDynamicCast(FindWindow(kIdKeyCommandList), wxListBox);
-  auto* current = wxDynamicCast(FindWindow(kIdKeyCurrent), wxListBox);
+  auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCommandList));
+  auto* current = dynamic_cast<wxListBox*>(FindWindow(kIdKeyCurrent));
   if (!list || !current) return;
   current->Clear();
   if (list->GetSelection() == wxNOT_FOUND) return;

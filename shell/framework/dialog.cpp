@@ -45,7 +45,7 @@ wxColour ReadOnlyShade() {
 
 void ShadeReadOnlyEdits(wxWindow* w) {
   for (wxWindow* child : w->GetChildren()) {
-    auto* text = wxDynamicCast(child, wxTextCtrl);
+    auto* text = dynamic_cast<wxTextCtrl*>(child);
     if (text && !text->IsEditable()) text->SetBackgroundColour(ReadOnlyShade());
   }
 }
@@ -109,8 +109,8 @@ BOOL CXDialog::OnInitDialog() {
 
 void CXDialog::ApplyDefaultButton() {
   // Without an OK button, Cancel is the default button.
-  auto* ok = wxDynamicCast(FindWindow(kIdOk), wxButton);
-  auto* cancel = wxDynamicCast(FindWindow(kIdCancel), wxButton);
+  auto* ok = dynamic_cast<wxButton*>(FindWindow(kIdOk));
+  auto* cancel = dynamic_cast<wxButton*>(FindWindow(kIdCancel));
   if (ok)
     ok->SetDefault();
   else if (cancel)

@@ -176,7 +176,7 @@ void XDockingPanel::LayoutControls(const CRect& oldRect, const CRect& newRect, c
   for (wxWindow* c : w->GetChildren())
     if (!c->IsTopLevel() && IsMainAreaControl(c->GetId(), c)) main.UnionRect(main, FromWx(c->GetRect()));
   for (wxWindow* c : w->GetChildren()) {
-    if (c->IsTopLevel() || wxDynamicCast(c, CCoverWnd)) continue;
+    if (c->IsTopLevel() || dynamic_cast<CCoverWnd*>(c)) continue;
     const CRect r = FromWx(c->GetRect());
     const CRect placed = anchor::ApplyAnchors(GetAnchorCode(c->GetId(), c, r, step, main), r, step);
     if (!(placed == r)) c->SetSize(placed.left, placed.top, placed.Width(), placed.Height());

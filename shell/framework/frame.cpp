@@ -28,7 +28,7 @@ void CXFrameWnd::BindCommandRouting() {
     // Menus and toolbars disable commands nobody handles; other controls
     // keep their state unless a handler speaks.
     wxObject* from = e.GetEventObject();
-    const bool menuOrTool = wxDynamicCast(from, wxMenu) || wxDynamicCast(from, wxToolBar) || from == this;
+    const bool menuOrTool = dynamic_cast<wxMenu*>(from) || dynamic_cast<wxToolBar*>(from) || from == this;
     if (!RouteUpdateUI(this, e, menuOrTool)) e.Skip();
   });
 }

@@ -242,7 +242,7 @@ void CXListCtrl::BeginEdit(int row, int col, UINT keys, const wxPoint* click) {
 
 void CXListCtrl::OnEditorKillFocus(wxFocusEvent& e) {
   e.Skip();
-  wxWindow* editor = wxDynamicCast(e.GetEventObject(), wxWindow);
+  wxWindow* editor = dynamic_cast<wxWindow*>(e.GetEventObject());
   if (!editor || editor != m_pActive || m_bEnding) return;
   wxWindow* to = e.GetWindow();
   // No window: the focus went to a drop-down or another program; the

@@ -285,7 +285,7 @@ void CXMainFrame::ResetToDefaultLayout() {
 bool CXMainFrame::GetToolbarEditText(UINT cmd, CString& text) {
   if (!m_pToolBar) return false;
   wxControl* c = m_pToolBar->FindControl(WxIdFromCommand(cmd));
-  auto* edit = wxDynamicCast(c, wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(c);
   if (!edit || !edit->HasFocus() || !edit->IsShown()) return false;
   text = FromWx(edit->GetValue());
   return true;
@@ -293,7 +293,7 @@ bool CXMainFrame::GetToolbarEditText(UINT cmd, CString& text) {
 
 bool CXMainFrame::GetToolbarComboSelection(UINT cmd, int& index) {
   if (!m_pToolBar) return false;
-  auto* combo = wxDynamicCast(m_pToolBar->FindControl(WxIdFromCommand(cmd)), wxComboBox);
+  auto* combo = dynamic_cast<wxComboBox*>(m_pToolBar->FindControl(WxIdFromCommand(cmd)));
   if (!combo || combo->GetSelection() == wxNOT_FOUND) return false;
   index = combo->GetSelection();
   return true;

@@ -53,7 +53,7 @@ void CXResizable::CaptureInitialRects() {
 }
 
 bool CXResizable::HasGrip() {
-  auto* tlw = wxDynamicCast(m_pWnd, wxTopLevelWindow);
+  auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_pWnd);
   return tlw && tlw->HasFlag(wxRESIZE_BORDER);
 }
 
@@ -104,7 +104,7 @@ void CXResizable::ApplySizeLimits() {
   if (m_nMaxHeightPercent) maxSize.y = MulDiv(minSize.cy, m_nMaxHeightPercent, 100);
   m_pWnd->SetMinSize(ToWx(minSize));
   m_pWnd->SetMaxSize(maxSize);
-  if (auto* tlw = wxDynamicCast(m_pWnd, wxTopLevelWindow)) tlw->SetSizeHints(ToWx(minSize), maxSize);
+  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_pWnd)) tlw->SetSizeHints(ToWx(minSize), maxSize);
 }
 
 void CXResizable::InitResizable() {
@@ -177,7 +177,7 @@ void CXResizable::HandlePaintGrip() {
 }
 
 bool CXResizable::HandleGripMouse(wxMouseEvent& e) {
-  auto* tlw = wxDynamicCast(m_pWnd, wxTopLevelWindow);
+  auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_pWnd);
   if (!tlw || !HasGrip() || !IsEnabled() || !IsConstrained() || tlw->IsMaximized()) return false;
   if (e.GetEventType() == wxEVT_LEFT_DOWN) {
     if (!GetGripRect().PtInRect(FromWx(e.GetPosition()))) return false;
@@ -210,7 +210,7 @@ bool CXResizable::IsReferenceControl(int id, wxWindow*) { return id == 0x3020; }
 
 UINT CXResizable::GetAnchorFlags(int, wxWindow* child, const CRect& rect, const anchor::Step&,
                                  const CRect& reference) {
-  return anchor::ComputeAnchorFlags(reference, rect, wxDynamicCast(child, wxStaticBitmap) != nullptr);
+  return anchor::ComputeAnchorFlags(reference, rect, dynamic_cast<wxStaticBitmap*>(child) != nullptr);
 }
 
 CRect CXResizable::PlaceChild(int id, wxWindow* child, const CRect& rect, const anchor::Step& step,

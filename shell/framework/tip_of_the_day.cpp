@@ -167,7 +167,7 @@ BOOL CXTipOfTheDayDialog::OnInitDialog() {
 void CXTipOfTheDayDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kIdShowAtStartup, m_bShowAtStartup);
   if (!dx->m_bSaveAndValidate)
-    if (auto* tip = wxDynamicCast(FindWindow(kIdTip), wxStaticText)) {
+    if (auto* tip = dynamic_cast<wxStaticText*>(FindWindow(kIdTip))) {
       tip->SetLabel(ToWx(m_strTip));
       tip->Wrap(400);
     }

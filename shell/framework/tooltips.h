@@ -52,7 +52,7 @@ class TXAutoToolTips : public T, public CXAutoToolTips {
   template <class... A>
   explicit TXAutoToolTips(A&&... args) : T(std::forward<A>(args)...), CXAutoToolTips(this) {
     this->Bind(wxEVT_HELP, [this](wxHelpEvent& e) {
-      wxWindow* w = wxDynamicCast(e.GetEventObject(), wxWindow);
+      wxWindow* w = dynamic_cast<wxWindow*>(e.GetEventObject());
       if (!w) w = this;
       const int id = w->GetId();
       HelpDispatch(1, w, DWORD(id > 0 ? 0x50000 + id : GetContextHelpId()));

@@ -135,7 +135,7 @@ TEST_F(Dialogs, PagesFillTheirControlsOnEveryActivationAndSetEditableOnce) {
   auto* page = new NamePage;
   ASSERT_TRUE(page->Create(0, frame));
   EXPECT_EQ(page->GetCreatedTemplateId(), 7001u);
-  auto* edit = wxDynamicCast(page->FindWindow(kIdName), wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(kIdName));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->GetValue(), "") << "no data before the first activation";
   page->OnSetActive();
@@ -184,7 +184,7 @@ TEST_F(Dialogs, SheetsKeepAPlaceholderAndChangePagesAtRunTime) {
   EXPECT_EQ(sheet->GetPageCount(), 1) << "the real page replaced the placeholder";
   EXPECT_TRUE(sheet->HasRealPages());
   EXPECT_EQ(sheet->GetActivePage(), name);
-  EXPECT_EQ(wxDynamicCast(name->FindWindow(kIdName), wxTextCtrl)->GetValue(), "first");
+  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(name->FindWindow(kIdName))->GetValue(), "first");
   sheet->AddPageOfClass(RUNTIME_CLASS(GoPage));
   EXPECT_EQ(sheet->GetPageCount(), 2);
   EXPECT_TRUE(sheet->HasPageClass(RUNTIME_CLASS(GoPage)));
@@ -336,7 +336,7 @@ TEST_F(Dialogs, ModalSheetAppliesItsPagesOnOkAndKeepsARefusingPage) {
   sheet.AddPage(name);
   sheet.AddPage(go);
   SetModalHookForTesting([&](wxDialog&) {
-    auto* edit = wxDynamicCast(name->FindWindow(kIdName), wxTextCtrl);
+    auto* edit = dynamic_cast<wxTextCtrl*>(name->FindWindow(kIdName));
     edit->SetValue("");
     name->m_refuseEmpty = true;
     EXPECT_FALSE(sheet.PressButton(kIdOk)) << "the active page refuses the empty name";

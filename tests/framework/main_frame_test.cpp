@@ -187,7 +187,7 @@ TEST_F(MainFrame, KeysAndToolbarCustomisedSurviveARestart) {
   f->GetMenuBar()->GetMenu(0)->Append(WxIdFromCommand(36001), "Recent 1");
   SetModalHookForTesting([](wxDialog& d) {
     if (auto* map = dynamic_cast<XKeyMapDlg*>(&d)) {
-      auto* list = wxDynamicCast(map->FindWindow(kIdKeyMapList), wxListCtrl);
+      auto* list = dynamic_cast<wxListCtrl*>(map->FindWindow(kIdKeyMapList));
       EXPECT_NE(list, nullptr);
       if (list) {
         EXPECT_GT(list->GetItemCount(), 5);
@@ -199,16 +199,16 @@ TEST_F(MainFrame, KeysAndToolbarCustomisedSurviveARestart) {
     if (!sheet) return int(IDCANCEL);
     // Help Topics comes off the toolbar's end; Exit goes on; Ctrl+Shift+K
     // becomes the key of Customize.
-    auto* buttons = wxDynamicCast(sheet->FindWindow(kIdToolbarButtons), wxListBox);
+    auto* buttons = dynamic_cast<wxListBox*>(sheet->FindWindow(kIdToolbarButtons));
     buttons->SetSelection(int(buttons->GetCount()) - 1);
     wxCommandEvent remove(wxEVT_BUTTON, kIdRemoveButton);
     sheet->ProcessWindowEvent(remove);
-    auto* commands = wxDynamicCast(sheet->FindWindow(kIdCommandList), wxListBox);
+    auto* commands = dynamic_cast<wxListBox*>(sheet->FindWindow(kIdCommandList));
     for (unsigned i = 0; i < commands->GetCount(); ++i)
       if (commands->GetString(i) == "Exit") commands->SetSelection(int(i));
     wxCommandEvent add(wxEVT_BUTTON, kIdAddButton);
     sheet->ProcessWindowEvent(add);
-    auto* keys = wxDynamicCast(sheet->FindWindow(kIdKeyCommandList), wxListBox);
+    auto* keys = dynamic_cast<wxListBox*>(sheet->FindWindow(kIdKeyCommandList));
     for (unsigned i = 0; i < keys->GetCount(); ++i) {
       EXPECT_FALSE(keys->GetString(i).Contains("Recent"));
       if (keys->GetString(i).EndsWith("Customize...")) keys->SetSelection(int(i));

@@ -221,13 +221,13 @@ TEST_F(SmallDialogs, TipOfTheDayShowsTipsAndRemembersTheStartupChoice) {
   std::ofstream(path) << "One\nTwo\n";
   auto* dlg = new CXTipOfTheDayDialog(nullptr, CString::FromUtf8(path));
   ASSERT_TRUE(dlg->Create());
-  auto* tip = wxDynamicCast(dlg->FindWindow(CXTipOfTheDayDialog::kIdTip), wxStaticText);
+  auto* tip = dynamic_cast<wxStaticText*>(dlg->FindWindow(CXTipOfTheDayDialog::kIdTip));
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->GetLabel(), "One");
   EXPECT_TRUE(dlg->FindWindow(CXTipOfTheDayDialog::kIdNext)->IsEnabled());
   dlg->OnNextTip();
   EXPECT_EQ(tip->GetLabel(), "Two");
-  auto* box = wxDynamicCast(dlg->FindWindow(CXTipOfTheDayDialog::kIdShowAtStartup), wxCheckBox);
+  auto* box = dynamic_cast<wxCheckBox*>(dlg->FindWindow(CXTipOfTheDayDialog::kIdShowAtStartup));
   EXPECT_TRUE(box->GetValue());
   box->SetValue(false);
   dlg->OnOK();
