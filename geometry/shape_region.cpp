@@ -586,7 +586,7 @@ void CShapeRegion::SplitTouchingLoops(CShapeRegion* list, bool separate) {
     for (int rounds = 0; split && rounds < 100000; ++rounds) {
       split = false;
       RegionVertex* p = c->m_first->next;
-      for (int i = 1; p && i < c->m_count && !split; ++i, p = p->next) {
+      for (int i = 1; p && i < c->m_count; ++i, p = p->next) {
         if (p->joint) continue;
         RegionVertex* r = c->m_first;
         for (; r && r != p; r = r->next) {
@@ -643,7 +643,10 @@ void CShapeRegion::SplitTouchingLoops(CShapeRegion* list, bool separate) {
           loop->m_next = c->m_next;
           c->m_next = loop;
         }
+        // The ring changed (and p may have gone with a dropped loop): walk
+        // it again from its start.
         split = true;
+        break;
       }
     }
   }

@@ -379,3 +379,41 @@ TEST(ShapeRegion, TraversalEndsOnDegenerateInput) {
     EXPECT_NE(r, nullptr);
   }
 }
+
+TEST(ShapeRegion, SplitsRingsWhereTheyTouchThemselves) {
+  // A ring that passes twice through a point is cut there: a real loop
+  // becomes a contour of its own, a spike that goes out and back along
+  // itself is dropped, and the walk carries on over what remains.
+  struct Case {
+    const char* name;
+    std::vector<CDoublePoint> ring;
+    std::vector<int> contourSizes;  // vertices of each contour, in list order
+  };
+  const std::vector<Case> cases = {
+      {"spike", {{0, 0}, {1000, 0}, {1000, 1000}, {500, 1000}, {500, 1500}, {500, 1000}, {0, 1000}}, {5}},
+      {"two triangles tip to tip", {{0, 0}, {2000, 0}, {1000, 1000}, {2000, 2000}, {0, 2000}, {1000, 1000}}, {3, 3}},
+      {"spike then loop",
+       {{0, 0}, {400, 0}, {400, -300}, {400, 0}, {2000, 0}, {1000, 1000}, {2000, 2000}, {0, 2000}, {1000, 1000}},
+       {4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* region = new CShapeRegion();
+    for (const CDoublePoint& p : c.ring) region->AddVertex(p.x, p.y, 0)->edge = new RegionEdge();
+    CShapeRegion::SplitTouchingLoops(region, false);
+    std::unique_ptr<CShapeRegion> list(region);
+    std::vector<int> sizes;
+    for (const CShapeRegion* r = list.get(); r; r = r->GetNextContour()) {
+      sizes.push_back(r->GetVertexCount());
+      ASSERT_TRUE(r->IsClosed());
+      // Each contour is one consistent ring of its own vertex count.
+      const RegionVertex* v = r->GetFirstVertex();
+      for (int i = 0; i < r->GetVertexCount(); ++i, v = v->next) {
+        ASSERT_NE(v->next, nullptr);
+        EXPECT_EQ(v->next->prev, v);
+        EXPECT_TRUE(v->next == r->GetFirstVertex() ? i == r->GetVertexCount() - 1 : i < r->GetVertexCount() - 1);
+      }
+    }
+    EXPECT_EQ(sizes, c.contourSizes);
+  }
+}
