@@ -47,8 +47,8 @@ unsigned long long g_activationClock = 0;
 
 IMovieDocumentWindows& WindowsOf(CDocument* doc) {
   if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(doc->GetDocTemplate())) return tmpl->GetWindows();
-  static IMovieDocumentWindows headless;
-  return headless;
+  static IMovieDocumentWindows* headless = new IMovieDocumentWindows;  // never destroyed: documents may close at exit
+  return *headless;
 }
 
 CString Extension(const CString& path) {

@@ -72,8 +72,8 @@ DorvoDocTemplate::~DorvoDocTemplate() {
 }
 
 IMovieDocumentWindows& DorvoDocTemplate::GetWindows() const {
-  static IMovieDocumentWindows headless;
-  return m_pWindows ? *m_pWindows : headless;
+  static IMovieDocumentWindows* headless = new IMovieDocumentWindows;  // never destroyed: documents may close at exit
+  return m_pWindows ? *m_pWindows : *headless;
 }
 
 CDocTemplate::Confidence DorvoDocTemplate::MatchDocType(const CString& path, CDocument*& match) {

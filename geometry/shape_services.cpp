@@ -5,9 +5,11 @@
 
 namespace {
 
+// Never destroyed: shape records held by other objects that live until the
+// program ends (the glyph caches) still ask it when they go at exit.
 IShapeEditingServices& Headless() {
-  static IShapeEditingServices s;
-  return s;
+  static IShapeEditingServices* s = new IShapeEditingServices;
+  return *s;
 }
 
 IShapeEditingServices* g_services = nullptr;

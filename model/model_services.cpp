@@ -2,15 +2,21 @@
 
 namespace {
 
-IModelServices g_headless;
-IModelServices* g_services = &g_headless;
+// Never destroyed: objects that live until the program ends may still ask
+// the services when they go at exit.
+IModelServices& Headless() {
+  static IModelServices* headless = new IModelServices;
+  return *headless;
+}
+
+IModelServices* g_services = nullptr;
 
 }  // namespace
 
-IModelServices& ModelServices() { return *g_services; }
+IModelServices& ModelServices() { return g_services ? *g_services : Headless(); }
 
 IModelServices* SetModelServices(IModelServices* services) {
-  IModelServices* old = g_services == &g_headless ? nullptr : g_services;
-  g_services = services ? services : &g_headless;
+  IModelServices* old = g_services;
+  g_services = services;
   return old;
 }

@@ -9,9 +9,11 @@
 
 namespace {
 
+// The defaults are never destroyed: objects that live until the program
+// ends may still ask them when they go at exit.
 IScriptFrontEnd& DefaultFrontEnd() {
-  static IScriptFrontEnd none;
-  return none;
+  static IScriptFrontEnd* none = new IScriptFrontEnd;
+  return *none;
 }
 IScriptFrontEnd* g_frontEnd = nullptr;
 IScriptEngineBridge* g_engine = nullptr;
@@ -31,8 +33,8 @@ IScriptFrontEnd* SetScriptFrontEnd(IScriptFrontEnd* frontEnd) {
 }
 
 IScriptEngineBridge& ScriptEngineBridge() {
-  static IScriptEngineBridge none;
-  return g_engine ? *g_engine : none;
+  static IScriptEngineBridge* none = new IScriptEngineBridge;
+  return g_engine ? *g_engine : *none;
 }
 
 IScriptEngineBridge* SetScriptEngineBridge(IScriptEngineBridge* bridge) {
