@@ -120,7 +120,7 @@ BOOL CUIPrefsPage::OnInitDialog() { return CXPropertyPage::OnInitDialog(); }
 void CUIPrefsPage::ResetColours() {
   for (size_t i = 0; i < Colours().size(); ++i) {
     m_colours[i] = DefaultOf(Colours()[i]);
-    if (auto* picker = wxDynamicCast(FindWindow(Colours()[i].control), wxColourPickerCtrl))
+    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(FindWindow(Colours()[i].control)))
       picker->SetColour(ToColour(m_colours[i]));
   }
 }
@@ -131,7 +131,7 @@ void CUIPrefsPage::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdOpenAt100, m_bOpenAt100);
   DDX_Check(pDX, kIdShowStartup, m_bShowStartup);
   for (size_t i = 0; i < Colours().size(); ++i) {
-    auto* picker = wxDynamicCast(pDX->Control(Colours()[i].control), wxColourPickerCtrl);
+    auto* picker = dynamic_cast<wxColourPickerCtrl*>(pDX->Control(Colours()[i].control));
     if (!picker) continue;
     if (pDX->m_bSaveAndValidate)
       m_colours[i] = FromColour(picker->GetColour());

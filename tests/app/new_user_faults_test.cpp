@@ -40,7 +40,7 @@ TEST_F(NewUserFaults, CustomizeShowsOkAndCancelBelowItsTabs) {
   SetModalHookForTesting([&](wxDialog& dlg) {
     seen = true;
     ShowAndPaint(dlg);
-    auto* book = wxDynamicCast(dlg.FindWindow(kIdCustomizeNotebook), wxNotebook);
+    auto* book = dynamic_cast<wxNotebook*>(dlg.FindWindow(kIdCustomizeNotebook));
     wxWindow* ok = dlg.FindWindow(kIdOk);
     wxWindow* cancel = dlg.FindWindow(kIdCancel);
     EXPECT_TRUE(book && ok && cancel);
@@ -64,7 +64,7 @@ TEST_F(NewUserFaults, CustomizeShowsOkAndCancelBelowItsTabs) {
 TEST_F(NewUserFaults, TheKeyboardMapShowsTheKeysTheMenusShow) {
   std::map<std::string, std::string> keys;
   SetModalHookForTesting([&](wxDialog& dlg) {
-    auto* list = wxDynamicCast(dlg.FindWindow(kIdKeyMapList), wxListCtrl);
+    auto* list = dynamic_cast<wxListCtrl*>(dlg.FindWindow(kIdKeyMapList));
     EXPECT_NE(list, nullptr);
     for (long row = 0; list && row < list->GetItemCount(); ++row)
       keys[std::string(list->GetItemText(row, 0).utf8_str())] = std::string(list->GetItemText(row, 1).utf8_str());

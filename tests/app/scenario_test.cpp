@@ -183,14 +183,14 @@ TEST_F(Scenario, ANewUserSession) {
   ASSERT_TRUE(PumpUntil([&] { return GetProfileInt(u"Options", u"AdjustZoomOnLayoutChange", 0) != before; }, 10));
   bool shownChecked = false;
   m_driver->Next([&](wxDialog& dlg) {
-    auto* box = wxDynamicCast(dlg.FindWindow(1047), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(1047));
     shownChecked = box && box->GetValue() == (before == 0);
     Screenshot(&dlg, "12-preferences-again");
     ClickOn(dlg.FindWindow(2));
   });
   const int shown = m_driver->Shown();
   MenuPick("tp");
-  ASSERT_TRUE(PumpUntil([&] { return m_driver->Shown() > shown && !wxDynamicCast(wxWindow::FindFocus(), wxCheckBox); }, 10));
+  ASSERT_TRUE(PumpUntil([&] { return m_driver->Shown() > shown && !dynamic_cast<wxCheckBox*>(wxWindow::FindFocus()); }, 10));
   Pump(0.5);
   EXPECT_TRUE(shownChecked);
 

@@ -26,7 +26,7 @@ std::string Screenshot(wxWindow* w, const std::string& suffix) {
   if (r.width <= 0 || r.height <= 0) return {};
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxBitmap bmp(r.width, r.height, 24);
-  if (wxDynamicCast(w, wxDialog)) {
+  if (dynamic_cast<wxDialog*>(w)) {
     // A modal dialog is read from its own window: the screen's picture may
     // not show it yet while its loop has just started.
     wxWindowDC from(w);
