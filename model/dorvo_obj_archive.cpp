@@ -239,10 +239,18 @@ void CDorvoObj::SerializeCore(CArchive& ar) {
     if (!root) root = GetDocObj();
     IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
     if (doc && !doc->IsPasting()) {
+      // The tables own their entries: an entry that refers to an object read
+      // before belongs to whoever read it, so such a stream is damaged.
+      auto readOwned = [&ar]() -> CObject* {
+        bool created = false;
+        CObject* o = ar.ReadObject(nullptr, &created);
+        if (o && !created) AfxThrowArchiveException(CArchiveException::badIndex);
+        return o;
+      };
       DWORD_PTR bitmaps = ar.ReadCountFor(2);
-      for (DWORD_PTR i = 0; i < bitmaps; ++i) doc->SetOldFileBitmap(int(i), ar.ReadObject(nullptr));
+      for (DWORD_PTR i = 0; i < bitmaps; ++i) doc->SetOldFileBitmap(int(i), readOwned());
       DWORD_PTR gradients = ar.ReadCountFor(2);
-      for (DWORD_PTR i = 0; i < gradients; ++i) doc->SetOldFileGradient(int(i), ar.ReadObject(nullptr));
+      for (DWORD_PTR i = 0; i < gradients; ++i) doc->SetOldFileGradient(int(i), readOwned());
     }
   }
 
