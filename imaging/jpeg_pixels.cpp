@@ -1,4 +1,5 @@
 #include "imaging/jpeg_pixels.h"
+#include "swf/format/jpeg_rows.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -90,24 +91,7 @@ bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpe
     const size_t y = cinfo.output_scanline;
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
     DWORD* dest = out.pixels.data() + y * size_t(w);
-    for (LONG x = 0; x < w; ++x) {
-      const BYTE* p = row.data() + size_t(x) * size_t(comps);
-      DWORD r, g, b;
-      if (comps >= 4) {
-        // Adobe writes inverted CMYK.
-        const DWORD k = p[3];
-        r = p[0] * k / 255;
-        g = p[1] * k / 255;
-        b = p[2] * k / 255;
-      } else if (comps == 3) {
-        r = p[0];
-        g = p[1];
-        b = p[2];
-      } else {
-        r = g = b = p[0];
-      }
-      dest[x] = 0xFF000000u | r << 16 | g << 8 | b;
-    }
+    JpegRowToArgb(row.data(), comps, int(w), reinterpret_cast<uint32_t*>(dest));
   }
   jpeg_finish_decompress(&cinfo);
   return true;

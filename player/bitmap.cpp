@@ -1,4 +1,5 @@
 #include "player/bitmap.h"
+#include "swf/format/jpeg_rows.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -313,24 +314,7 @@ bool DecodeJpeg(SBitmapCore& bm, const uint8_t* tables, uint32_t tablesSize, con
     const int y = int(cinfo.output_scanline);
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
     uint32_t* out = reinterpret_cast<uint32_t*>(bm.pixels + size_t(y) * size_t(bm.rowBytes));
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = row + size_t(x) * size_t(comps);
-      uint32_t r, g, b;
-      if (comps >= 4) {
-        // Adobe writes inverted CMYK.
-        const uint32_t k = p[3];
-        r = p[0] * k / 255;
-        g = p[1] * k / 255;
-        b = p[2] * k / 255;
-      } else if (comps == 3) {
-        r = p[0];
-        g = p[1];
-        b = p[2];
-      } else {
-        r = g = b = p[0];
-      }
-      out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
+    JpegRowToArgb(row, comps, w, out);
   }
   bm.lockCount--;
   jpeg_finish_decompress(&cinfo);
