@@ -44,7 +44,9 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# KOVRIN_JOBS caps the build and test parallelism on a shared machine.
 jobs() {
+  if [ -n "${KOVRIN_JOBS:-}" ]; then echo "$KOVRIN_JOBS"; return; fi
   nproc 2>/dev/null || echo 2
 }
 
