@@ -36,11 +36,14 @@ bool WriteAll(const std::string& path, const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
+ScopedServices<>* g_services = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Nothing asks the user: messages go to the scripted services' record.
   static ScopedServices<> services;
+  g_services = &services;
   CDocObj::SetInteractive(false);
   return 0;
 }
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const std::string input = ScratchPath("input");
   if (!WriteAll(input, data, size)) return 0;
+  const size_t messagesBefore = (*g_services)->messages.size();
   {
     CDorvoDoc doc;
     CString error;
@@ -58,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!doc.OnSaveDocument(again, &error)) __builtin_trap();
       CDorvoDoc reopened;
       if (!reopened.OnOpenDocument(again, &error)) __builtin_trap();
-    } else if (error.IsEmpty()) {
-      // A refusal always says why.
+    } else if (error.IsEmpty() && (*g_services)->messages.size() == messagesBefore) {
+      // A refusal always says why: in its error text, or in the message it
+      // already showed (a movie of a newer version, an aborted load).
       __builtin_trap();
     }
   }

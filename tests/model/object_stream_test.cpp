@@ -644,6 +644,34 @@ std::unique_ptr<CArchiveException> LoadExpectingFailure(const std::vector<uint8_
   return caught;
 }
 
+TEST_F(ObjectStreamTest, OldTablesTakeOnlyObjectsOfTheirOwnRead) {
+  // A version-3 movie whose bitmap table lists one object twice: the second
+  // entry is a reference to the first, which the table already owns. Taking
+  // it again would free the object twice when the document goes.
+  RecordFields s;
+  s.children = 0;
+  s.selection = {};
+  Bytes entry = Record(3, s);
+  Bytes b;
+  b.U8(3).Count(2);
+  b.NewClass("TSymbol", 1);  // class 1, object 2
+  b.Raw(entry.b);
+  b.ObjectRef(2);
+  b.Count(0);
+  b.Raw(std::vector<uint8_t>(entry.b.begin() + 1, entry.b.end()));
+  TDocRoot* root = new TDocRoot();
+  bool refused = false;
+  try {
+    LoadObject(root, b.b);
+  } catch (const CArchiveException&) {
+    refused = true;
+  }
+  CLoadFailObjs::DeletePartlyLoaded(0);
+  if (!refused) delete root;
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_TRUE(refused);
+}
+
 TEST_F(ObjectStreamTest, HugeCountsFailWithoutAllocating) {
   // A children list that claims four billion entries.
   Bytes b;
