@@ -179,8 +179,12 @@ bool IsSameContent(const CSmartHandle<T>& a, const CSmartHandle<T>& b) {
   return a.GetPointer() && b.GetPointer() && a->IsEqual(b.GetPointer());
 }
 
-// The record after the content base: schema, a dropped flag and the raw
-// handle word (see ReadRawHandle). Version 1 carried the item's name.
+// The record after the content base: schema, a dropped flag and the
+// content. Versions 1 and 2 stored only the raw handle word (see
+// ReadRawHandle), so a file saved by them kept no colour or stroke of the
+// item; from version 3 a form byte says whether the content object itself
+// follows (0), as every other owner of shared content writes it, or the raw
+// word (1, undo snapshots only). Version 1 carried the item's name.
 template <class T>
 void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& handle, BYTE schema) {
   CDorvoObj* root = GetArchiveDocRoot(ar);
@@ -190,7 +194,16 @@ void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& han
   CLoadFailObjs guard(ar, &item);
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (ar.IsStoring()) {
-    ar << schema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0) << DWORD(handle.GetWord() & 0x7FFFFFFFu);
+    ar << schema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0);
+    // An undo snapshot keeps sharing the content it had; anything that may
+    // be read by another process (a file, the clipboard) carries it.
+    const bool snapshot = doc && doc->GetCurrentUndoState();
+    ar << BYTE(snapshot ? 1 : 0);
+    if (snapshot) {
+      ar << DWORD(handle.GetWord() & 0x7FFFFFFFu);
+    } else {
+      ar.WriteObject(handle.GetPointer());
+    }
   } else {
     const BYTE v = ReadSchemaVersion(ar, schema);
     if (v == 1) {
@@ -200,8 +213,16 @@ void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& han
     }
     LONG dropped = 0;
     ar >> dropped;
-    const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
-    ReadRawHandle(ar, handle, sameProcess);
+    BYTE form = 1;
+    if (v >= 3) ar >> form;
+    if (form == 0) {
+      ReadContentObject(ar, handle);
+    } else if (form == 1) {
+      const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
+      ReadRawHandle(ar, handle, sameProcess);
+    } else {
+      AfxThrowArchiveException(CArchiveException::badIndex);
+    }
   }
   Unparent(handle);
 }

@@ -61,7 +61,7 @@ class CContentObj : public CDorvoObj {
 class CSolidColorObj : public CContentObj {
   DECLARE_SERIAL(CSolidColorObj)
  public:
-  static constexpr BYTE kSchema = 2;
+  static constexpr BYTE kSchema = 3;
 
   CSolidColorObj();
   ~CSolidColorObj() override;
@@ -85,7 +85,7 @@ class CSolidColorObj : public CContentObj {
 class CStrokeStyleObj : public CContentObj {
   DECLARE_SERIAL(CStrokeStyleObj)
  public:
-  static constexpr BYTE kSchema = 2;
+  static constexpr BYTE kSchema = 3;
 
   CStrokeStyleObj();
   ~CStrokeStyleObj() override;

@@ -9,6 +9,11 @@
 #include "components/values/qj_array.h"
 #include "components/values/qj_classes.h"
 #include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "styles/fill_style.h"
+#include "styles/solid_color.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/services.h"
@@ -114,6 +119,52 @@ TEST(StoredFormsTest, MovieHoldingEveryDesignTimeValueKind) {
   ASSERT_NE(again, nullptr);
   ASSERT_NE(again->GetParametersObject(false), nullptr);
   ExpectSameParameters(*shape->GetParametersObject(false), *again->GetParametersObject(false));
+}
+
+}  // namespace
+
+namespace {
+
+CFillSolid* FirstSolidFill(CDorvoObj* object) {
+  auto* graphic = dynamic_cast<CGraphicObj*>(object);
+  if (!graphic || !graphic->GetOwnCore()) return nullptr;
+  CShapeWithStyle* part = graphic->GetOwnCore()->GetFirstShape();
+  return part ? dynamic_cast<CFillSolid*>(part->GetFillStyle(1)) : nullptr;
+}
+
+// A fill linked to a library colour is linked again after the movie is
+// read: it shows the item's colour and follows its later changes, although
+// the scenes are stored before the library.
+TEST(StoredFormsTest, LinkedFillsAreLinkedAgainAfterOpening) {
+  ScopedServices<> services;
+  TempDir dir;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  CSymbolObj* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 40, 20), CColor(0, 0, 255), CString(u"box"));
+  scene->AddChildTail(shape);
+  shape->SetName(CString(u"linked"));
+  CString kept;
+  ASSERT_TRUE(root.AddLibrarySolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(10, 20, 30, 255))),
+                                        CString(u"Brand"), false, &kept));
+  CFillSolid* fill = FirstSolidFill(shape);
+  ASSERT_NE(fill, nullptr);
+  fill->SetName(CString(u"Brand"));
+  ASSERT_EQ(fill->GetFillSolidColor(), CColor(10, 20, 30, 255));
+
+  CDorvoDoc opened;
+  SaveAndOpen(doc, dir, "linked.qmv", opened);
+  CFillSolid* read = FirstSolidFill(FindNamed(*opened.GetDocObj(), u"linked"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetName(), CString(u"Brand"));
+  EXPECT_EQ(read->GetFillSolidColor(), CColor(10, 20, 30, 255));
+  CSmartHandle<CSolidColor> library;
+  ASSERT_TRUE(opened.GetDocObj()->FindLibrarySolidColor(CString(u"Brand"), &library));
+  ASSERT_FALSE(library.IsNull());
+  library->SetColor(CColor(200, 0, 0, 255));
+  EXPECT_EQ(read->GetFillSolidColor(), CColor(200, 0, 0, 255));
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ TEST_F(ContentObjTest, CurrentRecordsRoundTripInTheProcess) {
   root->AddChildTail(fromFile);
   LoadObject(fromFile, bytes, &doc);
   EXPECT_TRUE(fromFile->GetSolidColor().IsNull());
+  // What a file or the clipboard gets carries the colour itself.
+  std::vector<BYTE> saved = StoreObject(item, &doc);
+  auto* reopened = new CSolidColorObj();
+  root->AddChildTail(reopened);
+  LoadObject(reopened, saved, &doc);
+  ASSERT_FALSE(reopened->GetSolidColor().IsNull());
+  EXPECT_NE(reopened->GetSolidColor().GetIndex(), item->GetSolidColor().GetIndex());
+  EXPECT_EQ(reopened->GetSolidColor()->GetColor(), CColor(1, 2, 3, 4));
 }
 
 TEST_F(ContentObjTest, ScriptProperties) {
