@@ -1,0 +1,78 @@
+#include "panels/timeline/timeline_edit.h"
+
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/scene_obj.h"
+
+#include <string>
+
+namespace timeline_edit {
+
+bool CommitEffectSpan(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, const EffectSpan& span) {
+  CEffectObj* next = nullptr;
+  if (span.nextStart >= 0) {
+    const std::vector<CEffectObj*> effects = owner.GetEffectList().GetEffects();
+    for (size_t i = 0; i + 1 < effects.size(); ++i)
+      if (effects[i] == &effect) next = effects[i + 1];
+  }
+  const bool same = effect.GetStartFrame() == span.start && effect.GetDuration() == span.duration &&
+                    (!next || (next->GetStartFrame() == span.nextStart && next->GetDuration() == span.nextDuration));
+  if (same || span.duration < 1 || span.start < 0) return false;
+  DocUpdateScope scope(doc);
+  owner.LogChange(CString(u"Drag effect for ") + owner.GetNameOrTypeName());
+  // The following effect first: a boundary moved to the left must not let
+  // the normalisation push it on.
+  if (next) {
+    next->SetStartFrame(span.nextStart);
+    if (next->HasDuration()) next->SetDuration(span.nextDuration);
+  }
+  effect.SetStartFrame(span.start);
+  if (effect.HasDuration()) effect.SetDuration(span.duration);
+  owner.SortEffects();
+  owner.SetModifiedUp();
+  return true;
+}
+
+bool SetCurrentFrame(CDorvoDoc* doc, CSceneObj& timeline, int frame) {
+  if (frame < 0) frame = -1;
+  if (timeline.GetCurrentFrame() == frame) return false;
+  DocUpdateScope scope(doc);
+  timeline.SetCurrentFrame(frame, true);
+  return true;
+}
+
+void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool toggle, bool add) {
+  DocUpdateScope scope(doc);
+  if (!object || object == &timeline) {
+    timeline.ClearSelection();
+    return;
+  }
+  timeline.ChangeSelection(object, toggle, add, false);
+}
+
+bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta) {
+  if (delta == 0 || !timeline.HasSelection()) return false;
+  if (delta > 0 ? !timeline.CanSendSelectionBackward() : !timeline.CanBringSelectionForward()) return false;
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Rearrange objects within ") + timeline.GetNameOrTypeName());
+  const bool moved = delta > 0 ? timeline.SendSelectionBackward(delta) : timeline.BringSelectionForward(-delta);
+  if (moved) timeline.SetModifiedUp();
+  return moved;
+}
+
+bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag) {
+  if (flag < 0 || flag > 2) return false;
+  DocUpdateScope scope(doc);
+  object.LogChange(CString(u"Change ") + CString(std::to_string(flag)) + u" for " + object.GetNameOrTypeName());
+  switch (flag) {
+    case 0: object.SetHidden(!object.IsHiddenOwn()); break;
+    case 1: object.SetLocked(!object.IsLockedOwn()); break;
+    default: object.SetOutline(!object.IsOutlineOwn()); break;
+  }
+  object.SetModifiedUp();
+  return true;
+}
+
+}  // namespace timeline_edit

@@ -1,0 +1,32 @@
+// The timeline's changes to the movie. Each opens a DocUpdateScope (the
+// frame refreshes once at its end) and calls the change hook with its label
+// first, so each is one undo entry; the drags that lead to them keep their
+// pending values in the control and commit once, on release.
+#pragma once
+
+#include "panels/timeline/timeline_model.h"
+
+class CDorvoDoc;
+class CDorvoObj;
+class CEffectObj;
+class CSceneObj;
+class CSymbolObj;
+
+namespace timeline_edit {
+
+// The effect (and, for a boundary move, the effect after it) takes the new
+// span; answers false when nothing changed (no undo entry then).
+bool CommitEffectSpan(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, const EffectSpan& span);
+// Moves the frame cursor of the timeline (no undo entry: the cursor is view
+// state); the stage and the panels that show the frame follow through the
+// scope's refresh. False when it was there already.
+bool SetCurrentFrame(CDorvoDoc* doc, CSceneObj& timeline, int frame);
+// Selects the row's object as a click with the modifiers does.
+void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool toggle, bool add);
+// Moves the selected children of the timeline `delta` places toward the
+// back (positive) or the front; one undo entry.
+bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta);
+// Toggles a flag column (0 hidden, 1 locked, 2 outline view); one undo entry.
+bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
+
+}  // namespace timeline_edit

@@ -1,0 +1,159 @@
+#include "panels/timeline/timeline_model.h"
+
+#include <algorithm>
+
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/scene_obj.h"
+
+namespace {
+
+void AddBars(TimelineRow& row, int& frameCount) {
+  if (!row.symbol || !row.symbol->HasEffectsList()) return;
+  const CEffectList& list = row.symbol->GetEffectList();
+  for (CEffectObj* e : list.GetEffects()) {
+    TimelineBar bar;
+    bar.effect = e;
+    bar.start = e->GetStartFrame();
+    bar.duration = std::max(1, e->GetDuration());
+    bar.lastActive = e->GetLastActiveFrame();
+    bar.keyframe = e->IsKeyframe();
+    bar.selected = list.IsChildObjectSelected(e);
+    row.bars.push_back(bar);
+    frameCount = std::max(frameCount, bar.start + bar.duration);
+  }
+}
+
+}  // namespace
+
+void TimelineModel::Build(CSceneObj* timeline) {
+  m_timeline = timeline;
+  m_rows.clear();
+  m_frameCount = 1;
+  if (!timeline) return;
+  m_rows.reserve(size_t(timeline->GetChildCount()) + 1);
+  TimelineRow top;
+  top.object = timeline;
+  top.name = timeline->GetNameOrTypeName();
+  m_rows.push_back(std::move(top));
+  const CDorvoObjList& children = timeline->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    CDorvoObj* child = children.GetNext(pos);
+    TimelineRow row;
+    row.object = child;
+    row.symbol = dynamic_cast<CSymbolObj*>(child);
+    row.name = child->GetNameOrTypeName();
+    row.selected = timeline->IsChildSelected(here);
+    AddBars(row, m_frameCount);
+    m_rows.push_back(std::move(row));
+  }
+}
+
+int TimelineModel::FindRow(const CDorvoObj* object) const {
+  for (size_t i = 0; i < m_rows.size(); ++i)
+    if (m_rows[i].object == object) return int(i);
+  return -1;
+}
+
+TimelineHit TimelineModel::HitTest(const TimelineMetrics& m, int x, int y) const {
+  TimelineHit hit;
+  if (x < 0 || y < 0 || x >= m.clientWidth || y >= m.clientHeight) return hit;
+  const int header = m.HeaderHeight();
+  if (y < header) {
+    hit.kind = x < m.nameColumnRight - m.gutter ? TimelineHitKind::Corner : TimelineHitKind::Ruler;
+    if (hit.kind == TimelineHitKind::Ruler) hit.frame = x < m.nameColumnRight ? -1 : m.FrameFromX(x);
+    return hit;
+  }
+  const int row = m.RowFromY(y);
+  // A row that exists: row 0, or a child row at or below the first visible
+  // one (the band just under row 0 is the first visible child's).
+  if (row < 0 || row >= int(m_rows.size())) return hit;
+  hit.row = row;
+  if (x < m.nameColumnRight - m.gutter) {
+    hit.kind = TimelineHitKind::Name;
+    for (int i = 0; i < 3; ++i) {
+      if (m.FlagColumnRect(row, i).PtInRect(CPoint(x, y))) {
+        hit.kind = TimelineHitKind::Flag;
+        hit.flag = i;
+      }
+    }
+    return hit;
+  }
+  if (x < m.nameColumnRight) {
+    hit.kind = TimelineHitKind::Gutter;
+    return hit;
+  }
+  hit.frame = m.FrameFromX(x);
+  hit.kind = TimelineHitKind::Cell;
+  const std::vector<TimelineBar>& bars = m_rows[size_t(row)].bars;
+  // Later effects lie over earlier ones where they overlap: the last bar
+  // that holds the point wins.
+  for (int i = int(bars.size()) - 1; i >= 0; --i) {
+    const TimelineBar& b = bars[size_t(i)];
+    const CRect r = m.BarRect(row, b.start, b.duration);
+    if (!r.PtInRect(CPoint(x, y))) continue;
+    hit.bar = i;
+    hit.effect = b.effect;
+    hit.kind = TimelineHitKind::Bar;
+    const int edge = b.duration < 3 ? 3 : m.frameWidth;
+    const CRect mark(r.right - m.frameWidth, r.top, r.right, r.top + m.frameWidth);
+    if (b.lastActive == b.Last() && mark.PtInRect(CPoint(x, y)) && y < r.top + std::min(m.frameWidth, m.rowHeight / 2))
+      hit.kind = TimelineHitKind::EndMark;
+    else if (r.right - x <= edge)
+      hit.kind = TimelineHitKind::BarEnd;
+    else if (x - r.left < edge)
+      hit.kind = TimelineHitKind::BarStart;
+    break;
+  }
+  return hit;
+}
+
+EffectSpan DragEffectSpan(TimelineHitKind part, const EffectSpan& before, int f) {
+  EffectSpan s = before;
+  const int last = before.start + before.duration - 1;
+  switch (part) {
+    case TimelineHitKind::BarEnd:
+      // The end lands on the frame under the pointer; at least one frame.
+      s.duration = std::max(1, f - before.start + 1);
+      break;
+    case TimelineHitKind::BarStart: {
+      const int start = std::clamp(f, 0, last);
+      s.start = start;
+      s.duration = last - start + 1;
+      break;
+    }
+    case TimelineHitKind::EndMark: {
+      if (before.nextStart != before.start + before.duration || before.nextDuration <= 0)
+        return DragEffectSpan(TimelineHitKind::BarEnd, before, f);
+      const int nextLast = before.nextStart + before.nextDuration - 1;
+      const int boundary = std::clamp(f + 1, before.start + 1, nextLast);
+      s.duration = boundary - before.start;
+      s.nextStart = boundary;
+      s.nextDuration = nextLast - boundary + 1;
+      break;
+    }
+    case TimelineHitKind::Bar:
+      s.start = std::max(0, f);
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+void CellSelection::Press(int row, int frame, bool extend) {
+  if (!extend || !m_active) {
+    m_anchorRow = row;
+    m_anchorFrame = frame;
+  }
+  m_row = row;
+  m_frame = frame;
+  m_active = true;
+}
+
+void CellSelection::DragTo(int row, int frame) {
+  if (!m_active) return;
+  m_row = row;
+  m_frame = frame;
+}

@@ -1,0 +1,114 @@
+// The timeline's model: the rows that a timeline shows (the timeline itself,
+// then each child in child order, each with its effect bars), the hit tests
+// of cells, effect bars, their edges and end marks, and the select-and-drag
+// helper that every frame widget uses for cells. It reads the movie but
+// never changes it; TimelineEdits (timeline_edit.h) does the changes, each
+// one undo entry. No toolkit header: tests run it without a display.
+#pragma once
+
+#include <vector>
+
+#include "panels/timeline/timeline_metrics.h"
+#include "platform/cstring.h"
+
+class CDorvoObj;
+class CEffectObj;
+class CSceneObj;
+class CSymbolObj;
+
+struct TimelineBar {
+  CEffectObj* effect = nullptr;
+  int start = 0;
+  int duration = 1;
+  // Last frame at which the effect still changes its target.
+  int lastActive = 0;
+  bool selected = false;
+  bool keyframe = false;
+  int Last() const { return start + duration - 1; }
+};
+
+struct TimelineRow {
+  CDorvoObj* object = nullptr;
+  CSymbolObj* symbol = nullptr;  // the object when it has effects
+  CString name;
+  bool selected = false;
+  std::vector<TimelineBar> bars;
+};
+
+enum class TimelineHitKind {
+  None,
+  Corner,
+  Ruler,
+  Gutter,
+  Flag,      // one of the three flag columns of a name cell
+  Name,      // the rest of a name cell
+  Cell,      // a frame of a row, outside any effect bar
+  Bar,       // the body of an effect bar
+  BarStart,  // within the start edge (stretches the start)
+  BarEnd,    // within the end edge (stretches the end)
+  EndMark,   // the keyframe mark at the bar's top right (moves the boundary)
+};
+
+struct TimelineHit {
+  TimelineHitKind kind = TimelineHitKind::None;
+  int row = -1;
+  int frame = -1;
+  int bar = -1;  // index into the row's bars
+  int flag = -1;
+  CEffectObj* effect = nullptr;
+};
+
+class TimelineModel {
+ public:
+  // The rows of `timeline` (null: no rows).
+  void Build(CSceneObj* timeline);
+  CSceneObj* GetTimeline() const { return m_timeline; }
+  const std::vector<TimelineRow>& GetRows() const { return m_rows; }
+  int GetChildCount() const { return m_rows.empty() ? 0 : int(m_rows.size()) - 1; }
+  // The frames the rows reach (the last bar's end), at least 1.
+  int GetFrameCount() const { return m_frameCount; }
+
+  TimelineHit HitTest(const TimelineMetrics& m, int x, int y) const;
+  // The row of an object (-1 when not shown).
+  int FindRow(const CDorvoObj* object) const;
+
+ private:
+  CSceneObj* m_timeline = nullptr;
+  std::vector<TimelineRow> m_rows;
+  int m_frameCount = 1;
+};
+
+// How an effect's span changes while one of its parts is dragged to frame f
+// (the frame under the pointer, after the press offset). The result is the
+// new start and duration; `nextStart`, `nextDuration` are the following
+// effect's (changed only by an end-mark drag that moves the boundary).
+struct EffectSpan {
+  int start = 0;
+  int duration = 1;
+  int nextStart = -1;
+  int nextDuration = 0;
+  bool operator==(const EffectSpan&) const = default;
+};
+EffectSpan DragEffectSpan(TimelineHitKind part, const EffectSpan& before, int f);
+
+// The select-and-drag helper for cells: a press on (row, frame) anchors a
+// rectangle of cells, moves extend it, Shift extends from the last anchor.
+// The ruler, the rows and the frame range of a right drag all use it.
+class CellSelection {
+ public:
+  void Press(int row, int frame, bool extend);
+  void DragTo(int row, int frame);
+  void Clear() { m_active = false; }
+  bool IsActive() const { return m_active; }
+  int FirstFrame() const { return m_active ? std::min(m_anchorFrame, m_frame) : -1; }
+  int LastFrame() const { return m_active ? std::max(m_anchorFrame, m_frame) : -1; }
+  int FirstRow() const { return m_active ? std::min(m_anchorRow, m_row) : -1; }
+  int LastRow() const { return m_active ? std::max(m_anchorRow, m_row) : -1; }
+  bool Contains(int row, int frame) const {
+    return m_active && row >= FirstRow() && row <= LastRow() && frame >= FirstFrame() && frame <= LastFrame();
+  }
+
+ private:
+  bool m_active = false;
+  int m_anchorRow = 0, m_anchorFrame = 0, m_row = 0, m_frame = 0;
+};

@@ -1,0 +1,131 @@
+#include "panels/trees/object_tree_model.h"
+
+#include <unordered_set>
+
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/dorvo_obj.h"
+#include "model/scene_obj.h"
+
+void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop) {
+  m_items.clear();
+  if (top) AddChildren(top, -1, 0, expansion, expandTop);
+}
+
+void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
+                                  bool expandTop) {
+  // The parent's selection once, not a search per child.
+  std::unordered_set<const CDorvoObj*> selected;
+  const CPosList& sel = parent->GetSelection();
+  for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e))
+    if (CDorvoObj* c = parent->GetChildAt(sel.GetAt(e))) selected.insert(c);
+  const CDorvoObjList& children = parent->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (!child) continue;
+    TreeItem item;
+    item.object = child;
+    item.depth = depth;
+    item.parent = parentIndex;
+    item.text = child->GetNameOrTypeName();
+    item.selected = selected.count(child) != 0;
+    item.hasChildren = child->CanHaveChildren() && child->HasChildren();
+    const int index = int(m_items.size());
+    m_items.push_back(std::move(item));
+    if (!m_items.back().hasChildren) continue;
+    const bool expanded = (expandTop && depth == 0) || expansion.IsExpanded(PathOf(index));
+    m_items.back().expanded = expanded;
+    if (expanded) AddChildren(child, index, depth + 1, expansion, expandTop);
+  }
+}
+
+int ObjectTreeModel::Find(const CDorvoObj* object) const {
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].object == object) return int(i);
+  return -1;
+}
+
+CString ObjectTreeModel::PathOf(int index) const {
+  std::vector<CString> texts;
+  for (int i = index; i >= 0 && i < int(m_items.size()); i = m_items[size_t(i)].parent)
+    texts.insert(texts.begin(), m_items[size_t(i)].text);
+  return TreeExpansionState::PathOf(texts);
+}
+
+void ObjectTreeModel::Capture(TreeExpansionState& out) const {
+  out.Clear();
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].hasChildren && m_items[i].expanded) out.SetExpanded(PathOf(int(i)), true);
+}
+
+namespace tree_edit {
+
+bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& nameIn) {
+  CString name = nameIn;
+  name.Trim();
+  if (name.IsEmpty() || name == object.GetName()) return false;
+  DocUpdateScope scope(doc);
+  object.LogChange(CString(u"Rename ") + object.GetNameOrTypeName());
+  object.SetName(name);
+  object.SetModifiedUp();
+  return true;
+}
+
+bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after) {
+  CDorvoObj* parent = object.GetParent();
+  if (&object == &target || !parent || target.GetParent() != parent) return false;
+  const POSITION pos = parent->FindChild(&object);
+  const POSITION at = parent->FindChild(&target);
+  if (!pos || !at) return false;
+  // Already there: no undo entry.
+  CDorvoObjList& children = parent->GetChildren();
+  POSITION probe = at;
+  if (after) children.GetNext(probe);
+  else children.GetPrev(probe);
+  if (probe == pos) return false;
+  DocUpdateScope scope(doc);
+  parent->LogChange(CString(u"Rearrange objects within ") + parent->GetNameOrTypeName());
+  const bool moved = after ? parent->MoveChildAfter(pos, at) : parent->MoveChildBefore(pos, at);
+  if (moved) parent->SetModifiedUp();
+  return moved;
+}
+
+CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at) {
+  if (item.GetName().IsEmpty() || !item.IsSymbolObj() || item.IsSceneObj()) return nullptr;
+  CObject* made = item.GetRuntimeClass()->CreateObject();
+  auto* instance = dynamic_cast<CDorvoObj*>(made);
+  if (!instance) {
+    delete made;
+    return nullptr;
+  }
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Add instance of ") + item.GetName() + u" to " + timeline.GetNameOrTypeName());
+  instance->SetParent(&timeline);
+  timeline.AddChildHead(instance);
+  CDorvoObj* placed = instance->SetLibraryLink(item.GetName());
+  if (!placed || !placed->IsLibraryInstance()) {
+    // The library did not take the link: nothing stays behind.
+    if (POSITION p = timeline.FindChild(placed ? placed : instance)) timeline.DetachChildAt(p, false);
+    CDorvoObj::DeleteLater(placed ? placed : instance);
+    if (doc) doc->DropLastUndoState();
+    return nullptr;
+  }
+  CMatrix3 m = placed->GetPlacementMatrix();
+  m.SetTranslation(at);
+  placed->SetPlacementMatrix(m);
+  timeline.ClearSelection();
+  timeline.AddChildToSelection(placed, true);
+  timeline.SetModifiedUp();
+  return placed;
+}
+
+void SelectObject(CDorvoDoc* doc, CDorvoObj& object, bool add) {
+  CDorvoObj* parent = object.GetParent();
+  if (!parent) return;
+  DocUpdateScope scope(doc);
+  parent->ChangeSelection(&object, add, add, false);
+}
+
+}  // namespace tree_edit

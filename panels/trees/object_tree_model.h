@@ -1,0 +1,64 @@
+// The object trees' model: the items a tree shows, in display order, each
+// with its depth, its object, whether it has children and is expanded, and
+// whether it is selected. The outline tree shows the movie's scenes and the
+// objects placed in them; the content tree shows the library. Trees are
+// filled again from the document each time they refresh and never keep
+// names or the selection of their own. The edits (rename in place, reorder
+// by drag, place a library item) are each one undo entry. No toolkit header.
+#pragma once
+
+#include <vector>
+
+#include "panels/trees/tree_expansion.h"
+#include "platform/cstring.h"
+
+class CDorvoDoc;
+class CDorvoObj;
+class CSceneObj;
+struct CDoublePoint;
+
+struct TreeItem {
+  CDorvoObj* object = nullptr;
+  int depth = 0;
+  int parent = -1;  // index of the parent item, -1 for a top item
+  bool hasChildren = false;
+  bool expanded = false;
+  bool selected = false;
+  CString text;
+};
+
+class ObjectTreeModel {
+ public:
+  // The items under `top` (its children are the top items): the outline
+  // passes the movie root, the content tree the library. The expansion
+  // state decides which items show their children; with `expandTop` the
+  // top items (the scenes of the outline) always show theirs.
+  void Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop);
+  const std::vector<TreeItem>& GetItems() const { return m_items; }
+  int Find(const CDorvoObj* object) const;
+  // The item's path for the expansion state (texts from the top item).
+  CString PathOf(int index) const;
+  // Every item that has children and shows them is in `out`.
+  void Capture(TreeExpansionState& out) const;
+
+ private:
+  void AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
+                   bool expandTop);
+  std::vector<TreeItem> m_items;
+};
+
+namespace tree_edit {
+
+// Renames the object (the name is trimmed; an empty name is refused).
+// False when nothing changed.
+bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& name);
+// Moves `object` to the place of `target` among their parent's children:
+// before it, or after it when `after`. Both must share the parent.
+bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after);
+// Places an instance of the library item on the timeline at a point of the
+// stage (twips) and selects it; null when the item cannot be placed.
+CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at);
+// Selects the item's object in its parent (the outline's click).
+void SelectObject(CDorvoDoc* doc, CDorvoObj& object, bool add);
+
+}  // namespace tree_edit

@@ -1,0 +1,81 @@
+#include "properties/transform/transform_model.h"
+
+#include <cmath>
+
+#include "base/values/matrix3.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+
+namespace transform_panel {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 20.0;
+
+// Values read back from a matrix carry rounding noise; the page compares
+// and shows them to a thousandth.
+double Tidy(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// Angles within -180 .. 180.
+double Wrap(double degrees) {
+  double a = std::fmod(degrees, 360.0);
+  if (a > 180.0) a -= 360.0;
+  if (a <= -180.0) a += 360.0;
+  return a;
+}
+
+}  // namespace
+
+std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects) {
+  std::vector<CSymbolObj*> out;
+  out.reserve(objects.size());
+  for (CDorvoObj* o : objects)
+    if (auto* s = dynamic_cast<CSymbolObj*>(o); s && !s->IsSceneObj()) out.push_back(s);
+  return out;
+}
+
+TransformValues Read(const std::vector<CSymbolObj*>& objects) {
+  TransformValues v;
+  v.objectCount = int(objects.size());
+  for (CSymbolObj* o : objects) {
+    const CMatrix3 m = o->GetPlacementMatrix();
+    const CDoublePoint t = m.GetTranslation();
+    const CDoublePoint s = m.GetScale();
+    const CDoublePoint r = m.GetRotation();
+    v.x.Take(Tidy(t.x / kTwipsPerPixel));
+    v.y.Take(Tidy(t.y / kTwipsPerPixel));
+    v.scaleX.Take(Tidy(s.x * 100.0));
+    v.scaleY.Take(Tidy(s.y * 100.0));
+    v.rotation.Take(Tidy(Wrap(r.x)));
+    v.skew.Take(Tidy(Wrap(r.y - r.x - 90.0)));
+  }
+  return v;
+}
+
+bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
+  if (objects.empty() || !e.Any()) return false;
+  DocUpdateScope scope(doc);
+  page_edit::LogPageChange(std::vector<CDorvoObj*>(objects.begin(), objects.end()));
+  for (CSymbolObj* o : objects) {
+    CMatrix3 m = o->GetPlacementMatrix();
+    CDoublePoint t = m.GetTranslation();
+    CDoublePoint s = m.GetScale();
+    const CDoublePoint r = m.GetRotation();
+    double rotation = r.x;
+    double skew = r.y - r.x - 90.0;
+    if (e.x.set) t.x = e.x.value * kTwipsPerPixel;
+    if (e.y.set) t.y = e.y.value * kTwipsPerPixel;
+    if (e.scaleX.set) s.x = e.scaleX.value / 100.0;
+    if (e.scaleY.set) s.y = e.scaleY.value / 100.0;
+    if (e.rotation.set) rotation = e.rotation.value;
+    if (e.rotateBy.set) rotation += e.rotateBy.value;
+    if (e.skew.set) skew = e.skew.value;
+    m.SetAffine(t.x, t.y, s.x, s.y, rotation, rotation + 90.0 + skew);
+    o->SetPlacementMatrix(m);
+    o->SetModifiedUp();
+  }
+  return true;
+}
+
+}  // namespace transform_panel

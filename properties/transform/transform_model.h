@@ -1,0 +1,37 @@
+// The Transform panel's data: position, scale, rotation and skew of the
+// selected objects' placements, read as shared or undetermined values, and
+// the apply step that writes only the edited ones (one undo entry). The
+// placement turns about its reference point. Positions are in pixels (20
+// twips), scales in percent, angles in degrees.
+#pragma once
+
+#include <vector>
+
+#include "properties/page_values.h"
+
+class CDorvoDoc;
+class CDorvoObj;
+class CSymbolObj;
+
+struct TransformValues {
+  Mixed<double> x, y;
+  Mixed<double> scaleX, scaleY;
+  Mixed<double> rotation;
+  Mixed<double> skew;  // the y axis' lean from the perpendicular
+  int objectCount = 0;
+};
+
+struct TransformEdits {
+  Edit<double> x, y, scaleX, scaleY, rotation, skew;
+  // Added to each object's own rotation (the rotate buttons).
+  Edit<double> rotateBy;
+  bool Any() const { return x.set || y.set || scaleX.set || scaleY.set || rotation.set || skew.set || rotateBy.set; }
+};
+
+namespace transform_panel {
+
+std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects);
+TransformValues Read(const std::vector<CSymbolObj*>& objects);
+bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
+
+}  // namespace transform_panel

@@ -1,0 +1,73 @@
+// Movies built by code for the panel tests: a headless movie document with
+// one scene, shapes, clips and effects.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "effects/types/effect_transform.h"
+#include "model/effect_list.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
+#include "styles/line_style.h"
+#include "styles/line_style_array.h"
+
+namespace panels_test {
+
+// A rectangle shape (20 x 10 pixels) with a solid fill and a line.
+inline CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, int lineWidth, const char16_t* name) {
+  auto* g = new CGraphicObj(&parent);
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, fill);
+  if (lineWidth > 0)
+    part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), WORD(lineWidth)));
+  part->AddRectangle(0, 0, 400, 200, lineWidth > 0 ? 1 : 0, 1, 0);
+  parent.AddChildTail(g);
+  if (name) g->SetName(CString(name));
+  return g;
+}
+
+inline CEffectObj* AddEffect(CSymbolObj& target, int start, int duration) {
+  auto* e = new CEffectTransform(static_cast<CDorvoObj*>(&target.GetEffectList()));
+  e->SetStartFrame(start);
+  e->SetDuration(duration);
+  target.AddEffect(e);
+  return e;
+}
+
+// A movie document without windows, with one scene selected.
+struct Movie {
+  Movie() {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->ClearMovie();
+    scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    root->SelectOnly(scene, false);
+  }
+  ~Movie() { CDorvoObj::DeletePendingObjects(); }
+  int UndoCount() { return int(doc.GetStateList()->GetCount()); }
+  void SelectAll(const std::vector<CDorvoObj*>& objects) {
+    scene->ClearSelection();
+    for (CDorvoObj* o : objects) scene->AddChildToSelection(o, false);
+  }
+
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+};
+
+}  // namespace panels_test

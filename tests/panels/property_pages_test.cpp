@@ -1,0 +1,148 @@
+// The property pages' read and apply steps on movies built by code: shared
+// values show, values that differ across the selection are undetermined and
+// left alone on apply, and each apply is one undo entry.
+#include <gtest/gtest.h>
+
+#include "panel_fixtures.h"
+#include "properties/shape/shape_page_model.h"
+#include "properties/transform/transform_model.h"
+#include "styles/gradient.h"
+
+namespace {
+
+using panels_test::AddShape;
+using panels_test::Movie;
+
+const CColor kRed(255, 0, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
+
+CFillStyle* FirstFill(CGraphicObj* g) { return g->GetOwnCore()->GetFirstShape()->GetFillStyle(1); }
+CLineStyle* FirstLine(CGraphicObj* g) { return g->GetOwnCore()->GetFirstShape()->GetFirstLineStyle(); }
+
+TEST(ShapePage, ReadsSharedValuesAndMarksTheOnesThatDiffer) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kRed, 40, u"b");
+  CGraphicObj* c = AddShape(*movie.scene, kBlue, 40, u"c");
+  struct Case {
+    const char* what;
+    std::vector<CGraphicObj*> shapes;
+    bool colorDetermined;
+    bool widthDetermined;
+  };
+  const Case cases[] = {
+      {"one", {a}, true, true},
+      {"same colour, other widths", {a, b}, true, false},
+      {"other colours, same width", {b, c}, false, true},
+      {"all differ", {a, b, c}, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const ShapePageValues v = shape_page::Read(k.shapes);
+    EXPECT_TRUE(v.fillKind.Is(FillKind::Solid));
+    EXPECT_EQ(v.fillColor.determined, k.colorDetermined);
+    EXPECT_EQ(v.lineWidth.determined, k.widthDetermined);
+    EXPECT_EQ(v.shapeCount, int(k.shapes.size()));
+  }
+  EXPECT_TRUE(shape_page::Read({a}).fillColor.Is(kRed));
+  EXPECT_TRUE(shape_page::Read({a}).lineWidth.Is(20));
+  // Only graphics are shapes.
+  EXPECT_EQ(shape_page::Shapes({movie.scene, a, c}).size(), 2u);
+}
+
+TEST(ShapePage, ApplyWritesOnlyWhatChangedAsOneUndoEntry) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 40, u"b");
+  const int before = movie.UndoCount();
+
+  // A new line width for both: the fills, which differ, stay as they were.
+  ShapePageEdits width;
+  width.lineWidth = 60;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, width));
+  EXPECT_EQ(FirstLine(a)->GetStrokeWidth(), 60);
+  EXPECT_EQ(FirstLine(b)->GetStrokeWidth(), 60);
+  EXPECT_EQ(static_cast<CFillSolid*>(FirstFill(a))->GetFillSolidColor(), kRed);
+  EXPECT_EQ(static_cast<CFillSolid*>(FirstFill(b))->GetFillSolidColor(), kBlue);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+
+  // The fill becomes a two-stop linear gradient.
+  ShapePageEdits gradient;
+  gradient.fillKind = FillKind::Linear;
+  gradient.gradient = shape_page::TwoStops(kRed, kWhite);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, gradient));
+  ASSERT_TRUE(FirstFill(a)->IsGradient());
+  EXPECT_FALSE(static_cast<CFillGrad*>(FirstFill(a))->IsRadial());
+  const ShapePageValues v = shape_page::Read({a});
+  EXPECT_TRUE(v.fillKind.Is(FillKind::Linear));
+  ASSERT_TRUE(v.gradient.determined);
+  EXPECT_EQ(v.gradient.value, shape_page::TwoStops(kRed, kWhite));
+  // The gradient square covers the shape.
+  ASSERT_NE(FirstFill(a)->GetMatrix(), nullptr);
+  EXPECT_FALSE(FirstFill(a)->GetMatrix()->IsIdentity());
+  EXPECT_TRUE(FirstLine(a)->GetStrokeWidth() == 60);
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+
+  // Nothing set: no entry.
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {a, b}, ShapePageEdits()));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+
+  // Undo brings the solid fill back.
+  movie.doc.Undo();
+  auto* again = dynamic_cast<CGraphicObj*>(movie.root->GetChildren().GetHead()->GetChildren().GetHead());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(FirstFill(again)->IsSolid());
+}
+
+TEST(ShapePage, ReadingAThousandShapesOfOneFill) {
+  Movie movie;
+  std::vector<CDorvoObj*> objects;
+  for (int i = 0; i < 1000; ++i) objects.push_back(AddShape(*movie.scene, kRed, 20, nullptr));
+  AddShape(*movie.scene, kBlue, 20, nullptr);
+  const std::vector<CGraphicObj*> shapes = shape_page::Shapes(objects);
+  ASSERT_EQ(shapes.size(), 1000u);
+  EXPECT_TRUE(shape_page::Read(shapes).fillColor.Is(kRed));
+}
+
+TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  CMatrix3 m;
+  m.SetAffine(200, 400, 1, 1, 0, 90);
+  a->SetPlacementMatrix(m);
+  m.SetAffine(200, 800, 2, 1, 30, 120);
+  b->SetPlacementMatrix(m);
+  const std::vector<CSymbolObj*> both = transform_panel::Placed({a, b, movie.scene});
+  ASSERT_EQ(both.size(), 2u);
+  const TransformValues v = transform_panel::Read(both);
+  EXPECT_TRUE(v.x.Is(10));
+  EXPECT_FALSE(v.y.determined);
+  EXPECT_FALSE(v.scaleX.determined);
+  EXPECT_TRUE(v.scaleY.Is(100));
+  EXPECT_FALSE(v.rotation.determined);
+  EXPECT_TRUE(v.skew.Is(0));
+
+  const int before = movie.UndoCount();
+  TransformEdits turn;
+  turn.rotateBy = 45;
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, both, turn));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(45));
+  EXPECT_TRUE(transform_panel::Read({b}).rotation.Is(75));
+  // What was not edited stays, also where it differed.
+  EXPECT_TRUE(transform_panel::Read({a}).y.Is(20));
+  EXPECT_TRUE(transform_panel::Read({b}).y.Is(40));
+  EXPECT_TRUE(transform_panel::Read({b}).scaleX.Is(200));
+  EXPECT_TRUE(transform_panel::Read(both).skew.Is(0));
+
+  TransformEdits place;
+  place.x = 50;
+  place.rotation = -90;
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a}, place));
+  EXPECT_TRUE(transform_panel::Read({a}).x.Is(50));
+  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(-90));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+  EXPECT_FALSE(transform_panel::Apply(&movie.doc, {a}, TransformEdits()));
+}
+
+}  // namespace

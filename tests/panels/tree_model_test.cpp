@@ -1,0 +1,170 @@
+// The object trees: filling the outline from a movie and the content tree
+// from its library, expansion kept by item texts (and its stored form,
+// damaged bytes included), renaming in place, reordering by drag and
+// placing a library symbol, each edit one undo entry.
+#include <gtest/gtest.h>
+
+#include "document/content_list.h"
+#include "panel_fixtures.h"
+#include "panels/trees/object_tree_model.h"
+
+namespace {
+
+using panels_test::AddShape;
+using panels_test::Movie;
+
+// Scene 1: a, a clip "box" holding b and c, d; a second scene with e.
+struct TreeMovie : Movie {
+  TreeMovie() {
+    a = AddShape(*scene, CColor(1, 1, 1), 0, u"a");
+    box = new CSpriteObj(scene, true);
+    scene->AddChildTail(box);
+    box->SetName(CString(u"box"));
+    b = AddShape(*box, CColor(2, 2, 2), 0, u"b");
+    c = AddShape(*box, CColor(3, 3, 3), 0, u"c");
+    d = AddShape(*scene, CColor(4, 4, 4), 0, u"d");
+    second = new CSceneObj(root);
+    root->AddChildTail(second);
+    second->SetName(CString(u"Second"));
+    e = AddShape(*second, CColor(5, 5, 5), 0, u"e");
+  }
+  CGraphicObj *a, *b, *c, *d, *e;
+  CSpriteObj* box;
+  CSceneObj* second;
+};
+
+std::vector<CString> Texts(const ObjectTreeModel& m) {
+  std::vector<CString> out;
+  for (const TreeItem& i : m.GetItems()) out.push_back(CString(char16_t(u'0' + i.depth)) + i.text);
+  return out;
+}
+
+std::vector<CString> Strings(std::initializer_list<const char16_t*> list) {
+  std::vector<CString> out;
+  for (const char16_t* s : list) out.push_back(CString(s));
+  return out;
+}
+
+TEST(ObjectTree, OutlineFillsScenesAndExpandedObjects) {
+  TreeMovie movie;
+  ObjectTreeModel tree;
+  TreeExpansionState state;
+  tree.Fill(movie.root, state, true);
+  EXPECT_EQ(Texts(tree), Strings({u"0Scene 1", u"1a", u"1box", u"1d", u"0Second", u"1e"}));
+  const int box = tree.Find(movie.box);
+  ASSERT_GE(box, 0);
+  EXPECT_TRUE(tree.GetItems()[size_t(box)].hasChildren);
+  EXPECT_FALSE(tree.GetItems()[size_t(box)].expanded);
+  // Expanding the clip by its path shows its children.
+  state.SetExpanded(tree.PathOf(box), true);
+  EXPECT_EQ(tree.PathOf(box), CString(u"Scene 1\rbox\r"));
+  tree.Fill(movie.root, state, true);
+  EXPECT_EQ(Texts(tree), Strings({u"0Scene 1", u"1a", u"1box", u"2b", u"2c", u"1d", u"0Second", u"1e"}));
+  EXPECT_EQ(tree.GetItems()[3].parent, 2);
+  // The selection is the document's.
+  movie.SelectAll({movie.a, movie.d});
+  tree.Fill(movie.root, state, true);
+  EXPECT_TRUE(tree.GetItems()[size_t(tree.Find(movie.a))].selected);
+  EXPECT_FALSE(tree.GetItems()[size_t(tree.Find(movie.box))].selected);
+  EXPECT_TRUE(tree.GetItems()[size_t(tree.Find(movie.d))].selected);
+  // What the tree shows is what it captures.
+  TreeExpansionState captured;
+  tree.Capture(captured);
+  EXPECT_TRUE(captured.IsExpanded(CString(u"Scene 1\rbox\r")));
+  EXPECT_TRUE(captured.IsExpanded(CString(u"Scene 1\r")));
+}
+
+TEST(ObjectTree, ExpansionStateStoredFormAndDamage) {
+  TreeExpansionState s;
+  s.SetExpanded(TreeExpansionState::PathOf({CString(u"Scene 1"), CString(u"box")}), true);
+  s.SetExpanded(CString(std::u16string(300, u'x')), true);
+  const std::vector<BYTE> bytes = s.ToBytes();
+  // A count, then each path tagged as UTF-16 with its length.
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_EQ(bytes[4], 0xFF);
+  EXPECT_EQ(bytes[5], 0xFE);
+  EXPECT_EQ(bytes[6], 0xFF);
+  TreeExpansionState back;
+  ASSERT_TRUE(back.FromBytes(bytes));
+  EXPECT_EQ(back.GetPaths(), s.GetPaths());
+  // Damaged lists are refused and leave the state alone.
+  const std::vector<std::vector<BYTE>> damaged = {
+      {},
+      {1, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0x7F},
+      {1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 5, u'a', 0},
+      {1, 0, 0, 0, 0xFE, 0xFE, 0xFF, 1, u'a', 0},
+      std::vector<BYTE>(bytes.begin(), bytes.end() - 1),
+  };
+  for (const std::vector<BYTE>& d : damaged) {
+    SCOPED_TRACE(d.size());
+    EXPECT_FALSE(back.FromBytes(d));
+    EXPECT_EQ(back.GetPaths(), s.GetPaths());
+  }
+  // Through the profile, under the tree's id.
+  ScopedAppProfile profile;
+  s.firstVisible = CString(u"box");
+  ASSERT_TRUE(s.Write(12345));
+  TreeExpansionState read;
+  ASSERT_TRUE(read.Read(12345));
+  EXPECT_EQ(read.GetPaths(), s.GetPaths());
+  EXPECT_EQ(read.firstVisible, CString(u"box"));
+  EXPECT_FALSE(read.Read(999));
+}
+
+TEST(ObjectTree, RenameAndReorderAreOneUndoEntryEach) {
+  TreeMovie movie;
+  const int before = movie.UndoCount();
+  EXPECT_TRUE(tree_edit::Rename(&movie.doc, *movie.a, CString(u"  hero ")));
+  EXPECT_EQ(movie.a->GetName(), CString(u"hero"));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  // An empty or unchanged name changes nothing.
+  EXPECT_FALSE(tree_edit::Rename(&movie.doc, *movie.a, CString(u"  ")));
+  EXPECT_FALSE(tree_edit::Rename(&movie.doc, *movie.a, CString(u"hero")));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  // Drag a below d: the order is box, d, a.
+  EXPECT_TRUE(tree_edit::MoveTo(&movie.doc, *movie.a, *movie.d, true));
+  CDorvoObjList& kids = movie.scene->GetChildren();
+  EXPECT_EQ(kids.GetHead(), movie.box);
+  EXPECT_EQ(kids.GetTail(), movie.a);
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+  // Where it is already, across parents or onto itself: nothing.
+  EXPECT_FALSE(tree_edit::MoveTo(&movie.doc, *movie.a, *movie.d, true));
+  EXPECT_FALSE(tree_edit::MoveTo(&movie.doc, *movie.a, *movie.b, false));
+  EXPECT_FALSE(tree_edit::MoveTo(&movie.doc, *movie.a, *movie.a, false));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+  movie.doc.Undo();
+  auto* first = movie.root->GetChildren().GetHead();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetChildren().GetHead()->GetName(), CString(u"hero"));
+}
+
+TEST(ContentTree, LibraryFillsAndASymbolDroppedOnTheStagePlacesAnInstance) {
+  Movie movie;
+  CContentList* library = movie.root->EnsureLibrary();
+  ASSERT_NE(library, nullptr);
+  auto* symbol = new CSpriteObj(library, true);
+  library->AddChildTail(symbol);
+  symbol->SetName(CString(u"Star"));
+  AddShape(*symbol, CColor(9, 9, 9), 0, u"point");
+  ObjectTreeModel tree;
+  tree.Fill(library, TreeExpansionState(), false);
+  ASSERT_EQ(tree.GetItems().size(), 1u);
+  EXPECT_EQ(tree.GetItems()[0].text, CString(u"Star"));
+  EXPECT_TRUE(tree.GetItems()[0].hasChildren);
+
+  const int before = movie.UndoCount();
+  CDorvoObj* placed = tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *symbol, CDoublePoint(2000, 1000));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(placed->IsLibraryInstance());
+  EXPECT_EQ(placed->GetParent(), movie.scene);
+  EXPECT_EQ(placed->GetPlacementMatrix().GetTranslation(), CDoublePoint(2000, 1000));
+  EXPECT_TRUE(movie.scene->IsChildObjectSelected(placed));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  // A scene or an unnamed object is no library symbol to place.
+  EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *movie.scene, CDoublePoint()), nullptr);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+}  // namespace
