@@ -15,7 +15,11 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/movie_documents.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
 #include "shell/recent_file_list.h"
+#include "stage/stage_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
 
@@ -29,13 +33,45 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() = default;
-CDorvoFrame::~CDorvoFrame() = default;
+CDorvoFrame::~CDorvoFrame() {
+  // The movies outlive the frame: they no longer reach its stage.
+  if (m_pMovies) m_pMovies->onMoviesChanged = nullptr;
+  m_pStage = nullptr;
+}
 
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  // The stage fills the document view below its tab row.
+  if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
+    m_pStage = new CStageWindow(host);
+    m_pStage->activeDocument = [this]() -> CDorvoDoc* {
+      return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    };
+    m_pStage->Lower();
+    auto layout = [this, host] {
+      const wxSize s = host->GetClientSize();
+      const int top = GetDockManager()->GetLayout().viewTabs.empty() ? 0 : ViewHostWnd::TabRowHeight();
+      m_pStage->SetSize(0, top, s.x, std::max(0, s.y - top));
+    };
+    host->Bind(wxEVT_SIZE, [layout](wxSizeEvent& e) {
+      layout();
+      e.Skip();
+    });
+    layout();
+  }
   return true;
+}
+
+void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
+  if (m_pMovies) m_pMovies->onMoviesChanged = nullptr;
+  m_pMovies = movies;
+  if (m_pMovies) {
+    m_pMovies->onMoviesChanged = [this] {
+      if (m_pStage) m_pStage->OnDocumentChanged();
+    };
+  }
 }
 
 wxMenuBar* CDorvoFrame::BuildMenuBar() {

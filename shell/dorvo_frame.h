@@ -9,6 +9,7 @@
 #include "shell/framework/main_frame.h"
 
 class CMovieDocuments;
+class CStageWindow;
 class CXRecentFileList;
 class wxMenu;
 class wxMenuEvent;
@@ -27,7 +28,7 @@ class CDorvoFrame : public CXMainFrame {
 
   // The application's movies and recent list (not owned; null before the
   // application set them and after it went).
-  void SetMovies(CMovieDocuments* movies) { m_pMovies = movies; }
+  void SetMovies(CMovieDocuments* movies);
   void SetRecentMovies(CXRecentFileList* list) { m_pRecent = list; }
 
   wxMenuBar* BuildMenuBar() override;
@@ -44,6 +45,10 @@ class CDorvoFrame : public CXMainFrame {
   void RefreshFromDocument();
   // The movie the frame shows.
   CDocument* GetActiveDocument() const override;
+  // The stage in the document view (null before the frame is loaded). The
+  // panels reach the current frame and the selection through its
+  // controller.
+  CStageWindow* GetStage() const { return m_pStage; }
   // The installed help's first page; empty when the install has none.
   static CString FindHelpFile();
 
@@ -62,4 +67,5 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pRecentMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
+  CStageWindow* m_pStage = nullptr;
 };

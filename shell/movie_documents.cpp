@@ -70,6 +70,7 @@ bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   m_pActive = doc;
   if (stamp) doc->TouchActivationTime();
   ShowTitle();
+  if (onMoviesChanged) onMoviesChanged();
   return true;
 }
 
@@ -102,6 +103,7 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   if (!m_pFrame) return;
   if (m_pFrame->IsFrozen()) m_pFrame->Thaw();
   ShowTitle();
+  if (onMoviesChanged) onMoviesChanged();
   m_pFrame->Refresh();
 }
 
@@ -114,7 +116,10 @@ void CMovieDocuments::OnDocumentListChanged() {
 }
 
 void CMovieDocuments::OnAfterUndoRedo(CDocument* doc) {
-  if (doc == GetActiveMovieDocument() && !IsInUpdateScope()) ShowTitle();
+  if (doc == GetActiveMovieDocument() && !IsInUpdateScope()) {
+    ShowTitle();
+    if (onMoviesChanged) onMoviesChanged();
+  }
 }
 
 bool CMovieDocuments::CloseAllMovies() { return m_pTemplate->CloseAllMovies(); }

@@ -4,6 +4,8 @@
 // frame first closes every movie, each after its save prompt).
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,10 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   CMovieDocuments& operator=(const CMovieDocuments&) = delete;
 
   void SetFrame(CXFrameWnd* frame);
+  // Called when the outermost update scope of a movie ends, after an undo
+  // or redo, and when another movie becomes the active one: the stage
+  // follows.
+  std::function<void()> onMoviesChanged;
   // Opened and saved movies join this list (not owned; null: none).
   void SetRecentList(CXRecentFileList* list) { m_pRecent = list; }
   DorvoDocTemplate& GetTemplate() { return *m_pTemplate; }

@@ -1,0 +1,305 @@
+#include "stage/stage_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/handle_drag.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "stage/tools/select_tool.h"
+#include "stage/tools/shape_tools.h"
+#include "stage/tools/text_tool.h"
+#include "stage/tools/view_tools.h"
+
+namespace {
+// Antialiasing and strokes reach a little beyond an object's bounds.
+constexpr int kDirtyGrow = 4;
+}
+
+CStageController::CStageController() {
+  m_tools[EStageTool::kSelect] = std::make_unique<CSelectTool>(*this);
+  m_tools[EStageTool::kRectangle] = std::make_unique<CBoxShapeTool>(*this, CBoxShapeTool::kRectangle);
+  m_tools[EStageTool::kEllipse] = std::make_unique<CBoxShapeTool>(*this, CBoxShapeTool::kEllipse);
+  m_tools[EStageTool::kLine] = std::make_unique<CBoxShapeTool>(*this, CBoxShapeTool::kLine);
+  m_tools[EStageTool::kPencil] = std::make_unique<CPencilTool>(*this);
+  m_tools[EStageTool::kPen] = std::make_unique<CPenTool>(*this);
+  m_tools[EStageTool::kText] = std::make_unique<CTextTool>(*this);
+  m_tools[EStageTool::kKnife] = std::make_unique<CKnifeTool>(*this);
+  m_tools[EStageTool::kHand] = std::make_unique<CHandTool>(*this);
+  m_tools[EStageTool::kZoom] = std::make_unique<CZoomTool>(*this);
+  m_tool = m_tools[EStageTool::kSelect].get();
+}
+
+CStageController::~CStageController() = default;
+
+void CStageController::SetDocument(CDorvoDoc* doc) {
+  if (m_tool) m_tool->Cancel();
+  m_doc = doc;
+  m_frame = 0;
+  if (CDocObj* root = GetDocObj()) {
+    double w = 0, h = 0;
+    root->GetStageSize(w, h);
+    m_view.SetStageSize(w, h);
+    m_view.CenterStage();
+  }
+  SyncViewMatrix();
+  m_picture.InvalidateAllContent();
+  InvalidateAllWindow();
+}
+
+CDocObj* CStageController::GetDocObj() const { return m_doc ? m_doc->GetDocObj() : nullptr; }
+
+CSymbolObj* CStageController::GetTimeline() const {
+  CDocObj* root = GetDocObj();
+  if (!root) return nullptr;
+  if (auto* open = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen())) return open;
+  for (POSITION pos = root->GetChildren().GetHeadPosition(); pos;) {
+    if (auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos))) return scene;
+  }
+  return nullptr;
+}
+
+void CStageController::SetCurrentFrame(int frame) {
+  frame = std::max(0, frame);
+  if (frame == m_frame) return;
+  m_frame = frame;
+  m_picture.InvalidateAllContent();
+  InvalidateAllWindow();
+}
+
+void CStageController::OnDocumentChanged() {
+  if (CDocObj* root = GetDocObj()) {
+    double w = 0, h = 0;
+    root->GetStageSize(w, h);
+    if (w != m_view.GetStageWidth() || h != m_view.GetStageHeight()) m_view.SetStageSize(w, h);
+  }
+  SyncViewMatrix();
+  m_picture.InvalidateAllContent();
+  InvalidateAllWindow();
+}
+
+void CStageController::OnSelectionChanged() { InvalidateAllWindow(); }
+
+void CStageController::SetWindowSize(int w, int h) {
+  if (w == m_view.GetWindowWidth() && h == m_view.GetWindowHeight()) return;
+  m_view.SetWindowSize(w, h);
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+}
+
+void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
+  m_view.SetZoom(zoom, anchor);
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+  if (onViewChanged) onViewChanged();
+}
+
+void CStageController::ScrollBy(double dx, double dy) {
+  m_view.ScrollByWindowPixels(dx, dy);
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+  if (onViewChanged) onViewChanged();
+}
+
+void CStageController::SyncViewMatrix() {
+  if (CDocObj* root = GetDocObj()) root->SetViewTransform(m_view.GetViewMatrix());
+}
+
+bool CStageController::UpdatePicture(std::vector<CRect>* changed) {
+  CDocObj* root = GetDocObj();
+  if (!root) return false;
+  SyncViewMatrix();
+  return m_picture.Update(*root, GetTimeline(), m_frame, m_view, changed);
+}
+
+void CStageController::InvalidateWindow(const CRect& r) {
+  if (onInvalidate && r.right > r.left && r.bottom > r.top) onInvalidate(r);
+}
+
+void CStageController::InvalidateAllWindow() {
+  InvalidateWindow(CRect(0, 0, m_view.GetWindowWidth(), m_view.GetWindowHeight()));
+}
+
+void CStageController::InvalidateContent(const CDoubleRect& docBounds) {
+  const CRect r = m_view.EnclosingWindowRect(docBounds, kDirtyGrow);
+  m_picture.InvalidateContent(r);
+  InvalidateWindow(r);
+}
+
+CDoublePoint CStageController::Snap(const CDoublePoint& p) const { return m_guides.Snap(m_view, p); }
+
+// ---- tools ----
+
+void CStageController::SetTool(EStageTool tool) {
+  CStageTool* next = GetTool(tool);
+  if (!next || next == m_tool) return;
+  if (m_tool) m_tool->OnDeactivate();
+  m_tool = next;
+  m_toolId = tool;
+  m_tool->OnActivate();
+  InvalidateAllWindow();
+}
+
+CStageTool* CStageController::GetTool(EStageTool id) const {
+  auto it = m_tools.find(id);
+  return it == m_tools.end() ? nullptr : it->second.get();
+}
+
+void CStageController::MouseDown(const SStageMouse& m) {
+  if (!m_tool || !GetDocObj()) return;
+  m_pressed = true;
+  SyncViewMatrix();
+  m_tool->OnPress(m);
+}
+
+void CStageController::MouseMove(const SStageMouse& m, bool down) {
+  if (!m_tool || !GetDocObj()) return;
+  if (down && m_pressed) m_tool->OnDrag(m);
+  else m_tool->OnHover(m);
+}
+
+void CStageController::MouseUp(const SStageMouse& m) {
+  if (!m_tool || !m_pressed) return;
+  m_pressed = false;
+  m_tool->OnRelease(m);
+}
+
+bool CStageController::KeyDown(int key, bool shift, bool control) {
+  if (!m_tool || !GetDocObj()) return false;
+  if (key == kStageKeyEscape && m_tool->IsDragging()) {
+    m_tool->Cancel();
+    m_pressed = false;
+    InvalidateAllWindow();
+    return true;
+  }
+  return m_tool->OnKey(key, shift, control);
+}
+
+bool CStageController::CharInput(char16_t c) { return m_tool && GetDocObj() && m_tool->OnChar(c); }
+
+void CStageController::DrawOverlay(IStageOverlay& overlay) {
+  // The selection's handles, then the tool's own feedback.
+  constexpr uint32_t kSelection = 0x4F80FF;
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    CDoublePoint h[8];
+    if (!GetObjectHandles(o, h)) continue;
+    overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
+    if (m_toolId == EStageTool::kSelect)
+      for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
+  }
+  if (m_tool) m_tool->DrawOverlay(overlay);
+}
+
+EStageCursor CStageController::GetCursor() const { return m_tool ? m_tool->GetCursor() : EStageCursor::kArrow; }
+
+// ---- editing ----
+
+std::vector<CSymbolObj*> CStageController::GetSelectedObjects() const {
+  std::vector<CSymbolObj*> out;
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline) return out;
+  const CPosList& selection = timeline->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    POSITION entry = p;
+    selection.GetNext(p);
+    if (auto* c = dynamic_cast<CSymbolObj*>(timeline->GetSelectedChildAt(entry)); c && c != timeline) out.push_back(c);
+  }
+  return out;
+}
+
+CRect CStageController::GetObjectWindowRect(CSymbolObj* object) const {
+  if (!object) return CRect(0, 0, 0, 0);
+  CDoubleRect b;
+  object->GetBoundsOnStage(b, nullptr, 0, false);
+  if (b.IsEmpty()) return CRect(0, 0, 0, 0);
+  b /= 20.0;
+  return CRect(LONG(std::floor(b.left)) - kDirtyGrow, LONG(std::floor(b.top)) - kDirtyGrow,
+               LONG(std::ceil(b.right)) + kDirtyGrow, LONG(std::ceil(b.bottom)) + kDirtyGrow);
+}
+
+bool CStageController::GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const {
+  if (!object) return false;
+  object->GetHandlePointsOnStage(out, 8, 0);
+  for (int i = 0; i < 8; ++i) {
+    if (out[i].IsUndefined() || !std::isfinite(out[i].x) || !std::isfinite(out[i].y)) return false;
+    out[i] = out[i] / 20.0;
+  }
+  return true;
+}
+
+CDoubleRect CStageController::SelectionWindowBounds() const {
+  CDoubleRect all;
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    const CRect r = GetObjectWindowRect(o);
+    if (r.right > r.left) all.UnionWith(CDoubleRect(r));
+  }
+  return all;
+}
+
+bool CStageController::Edit(const CString& label, const std::function<bool(CSymbolObj& timeline)>& edit) {
+  CSymbolObj* timeline = GetTimeline();
+  if (!m_doc || !timeline) return false;
+  SyncViewMatrix();
+  const CDoubleRect before = SelectionWindowBounds();
+  bool done = false;
+  {
+    struct Flag {
+      bool& f;
+      explicit Flag(bool& b) : f(b) { f = true; }
+      ~Flag() { f = false; }
+    } editing(m_editing);
+    DocUpdateScope scope(m_doc);
+    CUndoGroupGuard group(m_doc);
+    timeline->LogChange(label);
+    done = edit(*timeline);
+    if (done) m_doc->SetModifiedFlag(TRUE);
+    else m_doc->DropLastUndoState();
+  }
+  if (!done) return false;
+  const CDoubleRect after = SelectionWindowBounds();
+  for (const CDoubleRect& r : {before, after}) {
+    if (r.IsEmpty()) continue;
+    const CRect w(LONG(r.left), LONG(r.top), LONG(r.right), LONG(r.bottom));
+    m_picture.InvalidateContent(w);
+    InvalidateWindow(w);
+  }
+  NotifySelectionChanged();
+  return true;
+}
+
+bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label) {
+  if (GetSelectedObjects().empty()) return false;
+  return Edit(label, [&](CSymbolObj&) {
+    const CMatrix3 view = m_view.GetViewMatrix();
+    const CMatrix3 back = view.GetInverse();
+    bool any = false;
+    for (CSymbolObj* o : GetSelectedObjects()) {
+      if (o->IsLocked()) continue;
+      CMatrix3 m;
+      o->GetMatrix(m);
+      // Object to document, document to window, the gesture, and back.
+      o->SetMatrix(MatMul(MatMul(MatMul(m, view), stage), back));
+      any = true;
+    }
+    return any;
+  });
+}
+
+CSymbolObj* CStageController::HitObject(const CDoublePoint& window) const {
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline) return nullptr;
+  const CDoublePoint t = window * 20.0;
+  CSymbolObj* hit = timeline->FindChildAt(0, t.x, t.y);
+  return hit && hit != timeline ? hit : nullptr;
+}
+
+void CStageController::NotifySelectionChanged() {
+  InvalidateAllWindow();
+  if (onSelectionChanged) onSelectionChanged();
+}

@@ -1,0 +1,143 @@
+#include "stage/stage_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "model/scene_obj.h"
+#include "platform/exceptions.h"
+#include "stage/stage_view.h"
+#include "swf/format/swf_writer.h"
+
+CStagePicture::CStagePicture() = default;
+CStagePicture::~CStagePicture() = default;
+
+void CStagePicture::InvalidateContent(const CRect& r) {
+  m_recompile = true;
+  if (r.right > r.left && r.bottom > r.top) m_dirty.push_back(r);
+}
+
+void CStagePicture::InvalidateAllContent() {
+  m_recompile = true;
+  m_fullRender = true;
+}
+
+void CStagePicture::InvalidateView() { m_fullRender = true; }
+
+size_t CStagePicture::MemoryBytes() const {
+  const size_t picture = m_pixels.capacity() * sizeof(uint32_t);
+  // The player's offscreen holds a buffer of the same size.
+  const size_t offscreen = m_player ? size_t(m_width) * size_t(m_height) * 4u : 0u;
+  return picture + offscreen + m_swf.capacity();
+}
+
+bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame) {
+  SSwfExportArgs args;
+  args.document = &doc;
+  args.object = timeline;
+  args.localBaseFolder = doc.GetMovieFolder();
+  std::vector<BYTE> swf;
+  try {
+    CSwf writer(args);
+    if (!writer.GetResult()) {
+      m_error = writer.GetCompileMessage();
+      if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
+      return false;
+    }
+    swf = writer.GetOutput();
+  } catch (const CException& e) {
+    m_error = e.GetErrorMessage();
+    return false;
+  }
+  ++m_compiles;
+  m_error.Empty();
+  m_swf = std::move(swf);
+  m_player = std::make_unique<NativePlayerWnd>();
+  m_player->highQuality = true;
+  m_player->SetLoop(false);
+  m_player->UseVirtualClock();
+  m_player->SetClientRect({0, m_width, 0, m_height});
+  m_player->target = &m_target;
+  if (!m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
+    m_error = CString(u"The compiled stage is not a movie.");
+    m_player.reset();
+    return false;
+  }
+  if (frame > 0) m_player->rootLevel.GotoFrame(frame);
+  m_player->rootLevel.Stop();
+  return true;
+}
+
+void CStagePicture::Resize(int w, int h) {
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (w == m_width && h == m_height) return;
+  m_width = w;
+  m_height = h;
+  m_pixels.assign(size_t(w) * size_t(h), 0xFF000000u | m_pasteboard);
+  m_target.bits = m_pixels.data();
+  m_target.width = w;
+  m_target.height = h;
+  m_target.stride = w;
+  // The player's offscreen has the client's size: a new size plays the
+  // compile in a new player.
+  m_fullRender = true;
+  m_recompile = true;
+}
+
+void CStagePicture::Render(const CRect& rect, const CStageView& view) {
+  CRect r(std::max<LONG>(0, rect.left), std::max<LONG>(0, rect.top), std::min<LONG>(m_width, rect.right),
+          std::min<LONG>(m_height, rect.bottom));
+  if (r.right <= r.left || r.bottom <= r.top || !m_player) return;
+  ++m_renders;
+  m_lastArea += (long long)(r.right - r.left) * (r.bottom - r.top);
+  m_player->RenderArea({int32_t(r.left), int32_t(r.right), int32_t(r.top), int32_t(r.bottom)});
+  // Outside the movie's stage the pasteboard shows.
+  const CDoubleRect stage = view.DocToWindow(CDoubleRect(0.0, 0.0, view.GetStageWidth() * 20.0, view.GetStageHeight() * 20.0));
+  const int sl = int(std::lround(stage.left)), st = int(std::lround(stage.top));
+  const int sr = int(std::lround(stage.right)), sb = int(std::lround(stage.bottom));
+  const uint32_t pb = 0xFF000000u | m_pasteboard;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = m_pixels.data() + size_t(y) * size_t(m_width);
+    if (y < st || y >= sb) {
+      std::fill(row + r.left, row + r.right, pb);
+      continue;
+    }
+    for (LONG x = r.left; x < std::min<LONG>(r.right, sl); ++x) row[x] = pb;
+    for (LONG x = std::max<LONG>(r.left, sr); x < r.right; ++x) row[x] = pb;
+  }
+}
+
+bool CStagePicture::Update(CDocObj& doc, CDorvoObj* timeline, int frame, const CStageView& view,
+                           std::vector<CRect>* changed) {
+  m_lastArea = 0;
+  Resize(view.GetWindowWidth(), view.GetWindowHeight());
+  const CDoubleRect visible = view.GetVisibleDocRect();
+  if (!(visible == m_visible)) m_fullRender = true;
+  if (frame != m_frame) m_recompile = m_fullRender = true;
+  bool ok = true;
+  if (m_recompile || !m_player) {
+    ok = Compile(doc, timeline, frame);
+    if (!ok) m_fullRender = true;
+    m_frame = frame;
+  }
+  m_recompile = false;
+  if (m_player && (m_fullRender || !(visible == m_visible))) {
+    m_player->SetZoomRect(int32_t(std::lround(visible.left)), int32_t(std::lround(visible.top)),
+                          int32_t(std::lround(visible.right)), int32_t(std::lround(visible.bottom)));
+  }
+  m_visible = visible;
+  if (m_fullRender) {
+    if (!m_player) std::fill(m_pixels.begin(), m_pixels.end(), 0xFF000000u | m_pasteboard);
+    Render(CRect(0, 0, m_width, m_height), view);
+    if (changed) changed->push_back(CRect(0, 0, m_width, m_height));
+  } else {
+    for (const CRect& r : m_dirty) {
+      Render(r, view);
+      if (changed) changed->push_back(r);
+    }
+  }
+  m_fullRender = false;
+  m_dirty.clear();
+  return ok;
+}

@@ -1,0 +1,78 @@
+// CStagePicture: the stage's cached picture. The open timeline is compiled
+// to SWF in memory and played by the built-in player into a pixel buffer of
+// the window's size; the picture is kept while neither the content nor the
+// view changes. A content change recompiles once and renders only the
+// window rectangles it names (the old and new bounds of what changed); a
+// zoom or scroll renders the whole window again from the same compile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/types.h"
+#include "player/player.h"
+
+class CDocObj;
+class CDorvoObj;
+class CStageView;
+
+class CStagePicture {
+ public:
+  CStagePicture();
+  ~CStagePicture();
+  CStagePicture(const CStagePicture&) = delete;
+  CStagePicture& operator=(const CStagePicture&) = delete;
+
+  // The content changed inside `windowRect` (window pixels); the next
+  // update recompiles and renders that area.
+  void InvalidateContent(const CRect& windowRect);
+  // The content changed anywhere: recompile and render the whole window.
+  void InvalidateAllContent();
+  // The view changed: render the whole window from the same compile.
+  void InvalidateView();
+  bool NeedsUpdate() const { return m_recompile || m_fullRender || !m_dirty.empty(); }
+
+  // Brings the picture up to date for `timeline` (a scene of `doc`) at
+  // `frame` under `view`; `changed` receives the window rectangles painted
+  // (one rectangle of the whole window after a full render). False with
+  // the message when the compile failed (the old picture stays).
+  bool Update(CDocObj& doc, CDorvoObj* timeline, int frame, const CStageView& view, std::vector<CRect>* changed);
+
+  const uint32_t* Pixels() const { return m_pixels.data(); }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // The compiled bytes of the last update.
+  const std::vector<BYTE>& Swf() const { return m_swf; }
+  const CString& LastError() const { return m_error; }
+  // Bytes held by the picture, the player's offscreen and the compile.
+  size_t MemoryBytes() const;
+  // How many compiles and renders ran (for the tests of what repaints).
+  int CompileCount() const { return m_compiles; }
+  int RenderCount() const { return m_renders; }
+  // The area rendered by the last update, in pixels.
+  long long LastRenderedArea() const { return m_lastArea; }
+
+  // The colour outside the movie's stage (0xRRGGBB).
+  void SetPasteboardColour(uint32_t rgb) { m_pasteboard = rgb; }
+
+ private:
+  bool Compile(CDocObj& doc, CDorvoObj* timeline, int frame);
+  void Resize(int w, int h);
+  void Render(const CRect& r, const CStageView& view);
+
+  std::unique_ptr<NativePlayerWnd> m_player;
+  SPlayerTarget m_target;
+  std::vector<uint32_t> m_pixels;
+  std::vector<BYTE> m_swf;
+  int m_width = 0, m_height = 0;
+  bool m_recompile = true, m_fullRender = true;
+  std::vector<CRect> m_dirty;
+  CString m_error;
+  int m_compiles = 0, m_renders = 0;
+  long long m_lastArea = 0;
+  uint32_t m_pasteboard = 0x666666;
+  int m_frame = -1;
+  CDoubleRect m_visible;
+};

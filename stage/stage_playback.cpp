@@ -1,0 +1,145 @@
+#include "stage/stage_playback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "platform/exceptions.h"
+#include "player/player.h"
+#include "swf/format/swf_writer.h"
+
+// The player's host binding on the stage: timers are the stage window's
+// (it calls Tick), the screen is the playback's pixel buffer, and scripts
+// never open browser windows or start programs.
+class CStagePlayerHost : public NativePlayerWnd {
+ public:
+  explicit CStagePlayerHost(CStagePlayback& owner) : m_owner(owner) {}
+  void InvalidateScreenArea(const SFixedRect& r) override {
+    if (m_owner.onInvalidate) m_owner.onInvalidate(CRect(r.xlo, r.ylo, r.xhi, r.yhi));
+  }
+  int FSCommand(std::string_view command, std::string_view arguments) override {
+    std::string line = "FSCommand: ";
+    line.append(command);
+    if (!arguments.empty()) line.append(" ").append(arguments);
+    m_owner.DebugOutput(line);
+    return 0;
+  }
+
+ private:
+  CStagePlayback& m_owner;
+};
+
+CStagePlayback::CStagePlayback() = default;
+
+CStagePlayback::~CStagePlayback() { Stop(); }
+
+bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRect& visible) {
+  Stop();
+  m_error.Empty();
+  m_lines.clear();
+  m_frames = 0;
+  m_stopRequested = false;
+  SSwfExportArgs args;
+  args.document = &doc;
+  args.localBaseFolder = doc.GetMovieFolder();
+  try {
+    CSwf writer(args);
+    if (!writer.GetResult()) {
+      m_error = writer.GetCompileMessage();
+      if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
+      return false;
+    }
+    m_swf = writer.GetOutput();
+  } catch (const CException& e) {
+    m_error = e.GetErrorMessage();
+    return false;
+  }
+  m_width = std::max(1, width);
+  m_height = std::max(1, height);
+  m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
+  m_host = std::make_unique<CStagePlayerHost>(*this);
+  m_messages = std::make_unique<SPlayerMessages>(this);
+  m_messages->SetErrorPrompt(true);
+  m_host->SetMessageSink(m_messages.get());
+  m_host->UseVirtualClock();
+  m_host->SetLoop(true);
+  m_host->SetClientRect({0, m_width, 0, m_height});
+  m_target.bits = m_pixels.data();
+  m_target.width = m_width;
+  m_target.height = m_height;
+  m_target.stride = m_width;
+  m_host->target = &m_target;
+  if (!m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
+    m_error = CString(u"The compiled movie does not play.");
+    m_host.reset();
+    return false;
+  }
+  if (!visible.IsEmpty())
+    m_host->SetZoomRect(int32_t(std::lround(visible.left)), int32_t(std::lround(visible.top)),
+                        int32_t(std::lround(visible.right)), int32_t(std::lround(visible.bottom)));
+  Render();
+  return true;
+}
+
+void CStagePlayback::Stop() {
+  if (!m_host) return;
+  m_host->StopAllSounds();
+  m_host->UnloadMovie();
+  m_host->target = nullptr;
+  m_host.reset();
+  m_messages.reset();
+}
+
+int CStagePlayback::Tick(uint32_t elapsedMs) {
+  if (!m_host) return 0;
+  m_host->AdvanceClock(elapsedMs);
+  const int stepped = m_host->OnFrameTimer();
+  m_frames += stepped;
+  if (m_stopRequested) {
+    Stop();
+    if (onStopped) onStopped();
+    return stepped;
+  }
+  if (stepped > 0) Render();
+  return stepped;
+}
+
+void CStagePlayback::StepFrame() {
+  if (!m_host) return;
+  m_host->DoVirtualFrame();
+  ++m_frames;
+  if (m_stopRequested) {
+    Stop();
+    if (onStopped) onStopped();
+    return;
+  }
+  Render();
+}
+
+void CStagePlayback::Render() {
+  if (!m_host) return;
+  if (m_messages) m_messages->BeginPaint();
+  m_host->RenderArea({0, m_width, 0, m_height});
+  if (m_messages) m_messages->EndPaint();
+  if (onInvalidate) onInvalidate(CRect(0, 0, m_width, m_height));
+}
+
+bool CStagePlayback::MouseDown(int x, int y) { return m_host && m_host->MouseDown(x, y); }
+bool CStagePlayback::MouseMove(int x, int y) { return m_host && m_host->MouseMove(x, y); }
+bool CStagePlayback::MouseUp(int x, int y) { return m_host && m_host->MouseUp(x, y); }
+bool CStagePlayback::KeyDown(int key, bool shift, bool control) { return m_host && m_host->KeyDown(key, shift, control); }
+
+void CStagePlayback::DebugOutput(std::string_view text) {
+  m_lines.emplace_back(text);
+  if (onDebugOutput) onDebugOutput(text);
+}
+
+bool CStagePlayback::AskContinue(bool tooMany) { return onAskContinue ? onAskContinue(tooMany) : false; }
+
+bool CStagePlayback::MessageBox(std::string_view text, bool stopAlways) {
+  DebugOutput(text);
+  return !stopAlways && onAskContinue && onAskContinue(false);
+}
+
+// The player asks from inside a frame: the stop happens when it returns.
+void CStagePlayback::StopPreview() { m_stopRequested = true; }

@@ -1,0 +1,86 @@
+// CStagePlayback: playing the movie in place on the stage. The movie is
+// compiled in memory (with the trace support the debug output needs) and
+// played by the built-in player, whose frame timer the stage window's
+// timer drives; trace lines and script errors go through the player's
+// message routing to the debug output that is attached (onDebugOutput).
+// Every frame runs under the player's action budget, so a movie whose
+// script never ends cannot hold the window: the frame ends, the error is
+// reported, and the stage stays responsive. Stop ends the movie and its
+// sound and gives the stage back its picture.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/values/double_rect.h"
+#include "platform/cstring.h"
+#include "player/offscreen.h"
+#include "player/player_messages.h"
+
+class CDocObj;
+class CStagePlayerHost;
+
+class CStagePlayback : public SPlayerMessageHost {
+ public:
+  CStagePlayback();
+  ~CStagePlayback() override;
+
+  // The debug output (the script panel attaches here); without one the
+  // lines are only kept.
+  std::function<void(std::string_view)> onDebugOutput;
+  // "Continue playing?" after script errors; without an answer, playing stops.
+  std::function<bool(bool tooMany)> onAskContinue;
+  // The picture changed inside this window rectangle.
+  std::function<void(const CRect&)> onInvalidate;
+  // Playing stopped by itself (an error the user did not go on after).
+  std::function<void()> onStopped;
+
+  // Compiles the movie and starts it in a `width` x `height` window that
+  // shows `visibleTwips` of the movie. False with the message when it
+  // cannot be compiled.
+  bool Start(CDocObj& doc, int width, int height, const CDoubleRect& visibleTwips);
+  void Stop();
+  bool IsPlaying() const { return m_host != nullptr; }
+  // The window's frame timer: `elapsedMs` passed since the last tick. The
+  // frames that are due step and render; answers how many stepped.
+  int Tick(uint32_t elapsedMs);
+  // One frame at once (tests, the step command).
+  void StepFrame();
+
+  // Input while playing (window pixels); true when the movie used it.
+  bool MouseDown(int x, int y);
+  bool MouseMove(int x, int y);
+  bool MouseUp(int x, int y);
+  bool KeyDown(int key, bool shift, bool control);
+
+  const uint32_t* Pixels() const { return m_pixels.data(); }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  const std::vector<std::string>& Lines() const { return m_lines; }
+  const CString& LastError() const { return m_error; }
+  int FramesPlayed() const { return m_frames; }
+
+  // ---- SPlayerMessageHost ----
+  void DebugOutput(std::string_view text) override;
+  bool HasDebugPanel() const override { return bool(onDebugOutput); }
+  bool AskContinue(bool tooMany) override;
+  bool MessageBox(std::string_view text, bool stopAlways) override;
+  void StopPreview() override;
+
+ private:
+  void Render();
+  std::unique_ptr<CStagePlayerHost> m_host;
+  std::unique_ptr<SPlayerMessages> m_messages;
+  std::vector<uint32_t> m_pixels;
+  SPlayerTarget m_target;
+  std::vector<uint8_t> m_swf;
+  int m_width = 0, m_height = 0;
+  std::vector<std::string> m_lines;
+  CString m_error;
+  int m_frames = 0;
+  bool m_stopRequested = false;
+};

@@ -1,0 +1,73 @@
+// The stage tools' base and what they are given: mouse events in window
+// pixels with the modifier keys, the overlay painter tool feedback draws
+// with, and the cursor they ask for. A tool changes the document only at
+// the end of a gesture, through the controller's Edit (one undo entry);
+// while a gesture runs it keeps its feedback to itself and asks the window
+// to repaint the overlay area, never the cached picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/values/double_rect.h"
+#include "platform/cstring.h"
+
+class CStageController;
+
+struct SStageMouse {
+  CDoublePoint window;  // pixels of the window's client area
+  bool shift = false;   // the constrain key
+  bool control = false;
+  bool alt = false;
+  int clicks = 1;       // 2 for a double click
+};
+
+enum class EStageCursor {
+  kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
+  kPen, kPencil, kKnife, kPoint
+};
+
+// Where overlays are painted; points in window pixels.
+class IStageOverlay {
+ public:
+  virtual ~IStageOverlay() = default;
+  virtual void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool dashed) = 0;
+  virtual void Handle(const CDoublePoint& center, uint32_t rgb, bool round) = 0;
+  virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
+};
+
+// Keys the tools answer (the window maps its own key codes to these).
+enum EStageKey : int {
+  kStageKeyLeft = 1, kStageKeyRight, kStageKeyUp, kStageKeyDown, kStageKeyEscape, kStageKeyReturn, kStageKeyDelete,
+  kStageKeyBackspace
+};
+
+class CStageTool {
+ public:
+  explicit CStageTool(CStageController& stage) : m_stage(stage) {}
+  virtual ~CStageTool() = default;
+  CStageTool(const CStageTool&) = delete;
+  CStageTool& operator=(const CStageTool&) = delete;
+
+  virtual const char* GetName() const = 0;
+  virtual void OnActivate() {}
+  // Leaving the tool ends what it was doing (a pen path is finished, typed
+  // text is committed).
+  virtual void OnDeactivate() { Cancel(); }
+  virtual void OnPress(const SStageMouse&) {}
+  virtual void OnDrag(const SStageMouse&) {}
+  virtual void OnRelease(const SStageMouse&) {}
+  // The pointer moves without a button: hover feedback and the cursor.
+  virtual void OnHover(const SStageMouse&) {}
+  // True when the key was used.
+  virtual bool OnKey(int /*key*/, bool /*shift*/, bool /*control*/) { return false; }
+  virtual bool OnChar(char16_t) { return false; }
+  // Escape: the gesture is dropped and nothing changes.
+  virtual void Cancel() {}
+  virtual bool IsDragging() const { return false; }
+  virtual void DrawOverlay(IStageOverlay&) {}
+  virtual EStageCursor GetCursor() const { return EStageCursor::kArrow; }
+
+ protected:
+  CStageController& m_stage;
+};

@@ -1,0 +1,393 @@
+#include "stage/stage_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/rawbmp.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "shell/framework/wx_convert.h"
+#include "stage/stage_playback.h"
+
+namespace {
+
+wxColour Colour(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+class WxOverlay : public IStageOverlay {
+ public:
+  explicit WxOverlay(wxDC& dc) : m_dc(dc) {}
+  void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool dashed) override {
+    if (points.size() < 2) return;
+    std::vector<wxPoint> p;
+    for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
+    if (closed) p.push_back(p.front());
+    m_dc.SetPen(wxPen(Colour(rgb), 1, dashed ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
+    m_dc.DrawLines(int(p.size()), p.data());
+  }
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    m_dc.SetBrush(*wxWHITE_BRUSH);
+    const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
+    if (round) m_dc.DrawCircle(x, y, 3);
+    else m_dc.DrawRectangle(x - 3, y - 3, 7, 7);
+  }
+  void Label(const CDoublePoint& at, const CString& text, uint32_t rgb) override {
+    m_dc.SetTextForeground(Colour(rgb));
+    m_dc.DrawText(ToWx(text), int(std::lround(at.x)) + 2, int(std::lround(at.y)));
+  }
+
+ private:
+  wxDC& m_dc;
+};
+
+wxStockCursor StockCursor(EStageCursor c) {
+  switch (c) {
+    case EStageCursor::kCross: return wxCURSOR_CROSS;
+    case EStageCursor::kMove: return wxCURSOR_SIZING;
+    case EStageCursor::kSizeNWSE: return wxCURSOR_SIZENWSE;
+    case EStageCursor::kSizeNESW: return wxCURSOR_SIZENESW;
+    case EStageCursor::kSizeNS: return wxCURSOR_SIZENS;
+    case EStageCursor::kSizeWE: return wxCURSOR_SIZEWE;
+    case EStageCursor::kRotate: return wxCURSOR_POINT_RIGHT;
+    case EStageCursor::kSkew: return wxCURSOR_SIZEWE;
+    case EStageCursor::kHand: return wxCURSOR_HAND;
+    case EStageCursor::kZoomIn:
+    case EStageCursor::kZoomOut: return wxCURSOR_MAGNIFIER;
+    case EStageCursor::kText: return wxCURSOR_IBEAM;
+    case EStageCursor::kPen:
+    case EStageCursor::kPencil: return wxCURSOR_PENCIL;
+    case EStageCursor::kKnife: return wxCURSOR_CROSS;
+    case EStageCursor::kPoint: return wxCURSOR_BULLSEYE;
+    default: return wxCURSOR_ARROW;
+  }
+}
+
+}  // namespace
+
+CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::make_unique<CStagePlayback>()) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
+  SetName("stage");
+  m_ctrl.onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
+  m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
+  m_playback->onStopped = [this] {
+    m_playTimer.Stop();
+    Refresh(false);
+  };
+  m_playTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    const long now = m_playClock.Time();
+    const long elapsed = std::max(0L, now - m_lastTick);
+    m_lastTick = now;
+    m_playback->Tick(uint32_t(elapsed));
+  });
+  Bind(wxEVT_PAINT, &CStageWindow::OnPaint, this);
+  Bind(wxEVT_SIZE, &CStageWindow::OnSize, this);
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
+    Bind(type, &CStageWindow::OnMouse, this);
+  Bind(wxEVT_MOUSEWHEEL, &CStageWindow::OnWheel, this);
+  Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
+  Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (m_ctrl.GetTool()) m_ctrl.GetTool()->Cancel();
+    Refresh(false);
+  });
+}
+
+CStageWindow::~CStageWindow() {
+  m_playTimer.Stop();
+  m_playback->Stop();
+  m_ctrl.onInvalidate = nullptr;
+}
+
+void CStageWindow::SyncDocument() {
+  CDorvoDoc* doc = activeDocument ? activeDocument() : nullptr;
+  if (doc == m_ctrl.GetDocument()) return;
+  StopPlaying();
+  m_ctrl.SetDocument(doc);
+  const wxSize s = GetClientSize();
+  m_ctrl.SetWindowSize(s.x, s.y);
+  if (doc) m_ctrl.View().CenterStage();
+  m_ctrl.SyncViewMatrix();
+  Refresh(false);
+}
+
+void CStageWindow::OnDocumentChanged() {
+  SyncDocument();
+  if (m_ctrl.IsEditing()) return;
+  m_ctrl.OnDocumentChanged();
+}
+
+bool CStageWindow::IsPlaying() const { return m_playback->IsPlaying(); }
+
+bool CStageWindow::StartPlaying() {
+  SyncDocument();
+  CDocObj* root = m_ctrl.GetDocObj();
+  if (!root) return false;
+  const bool ok = m_playback->Start(*root, m_ctrl.View().GetWindowWidth(), m_ctrl.View().GetWindowHeight(),
+                                    m_ctrl.View().GetVisibleDocRect());
+  if (ok) {
+    m_playClock.Start();
+    m_lastTick = 0;
+    m_playTimer.Start(10);
+  }
+  Refresh(false);
+  return ok;
+}
+
+void CStageWindow::StopPlaying() {
+  m_playTimer.Stop();
+  if (!m_playback->IsPlaying()) return;
+  m_playback->Stop();
+  Refresh(false);
+}
+
+void CStageWindow::OnSize(wxSizeEvent& e) {
+  const wxSize s = GetClientSize();
+  const bool first = m_ctrl.View().GetWindowWidth() <= 1;
+  m_ctrl.SetWindowSize(s.x, s.y);
+  if (first && m_ctrl.GetDocument()) m_ctrl.View().CenterStage();
+  Refresh(false);
+  e.Skip();
+}
+
+void CStageWindow::UpdateCacheBitmap(const std::vector<CRect>& changed) {
+  CStagePicture& pic = m_ctrl.Picture();
+  const int w = pic.Width(), h = pic.Height();
+  if (w <= 0 || h <= 0) return;
+  std::vector<CRect> rects = changed;
+  if (!m_cache.IsOk() || m_cache.GetWidth() != w || m_cache.GetHeight() != h) {
+    m_cache = wxBitmap(w, h, 24);
+    rects.assign(1, CRect(0, 0, w, h));
+  }
+  wxNativePixelData data(m_cache);
+  if (!data) return;
+  const uint32_t* src = pic.Pixels();
+  for (const CRect& r0 : rects) {
+    const int l = std::max<int>(0, r0.left), t = std::max<int>(0, r0.top);
+    const int r = std::min<int>(w, r0.right), b = std::min<int>(h, r0.bottom);
+    if (r <= l || b <= t) continue;
+    wxNativePixelData::Iterator row(data);
+    row.Offset(data, l, t);
+    for (int y = t; y < b; ++y) {
+      wxNativePixelData::Iterator p = row;
+      const uint32_t* s = src + size_t(y) * size_t(w) + size_t(l);
+      for (int x = l; x < r; ++x, ++p, ++s) {
+        // Premultiplied BGRA over white.
+        const uint32_t v = *s, a = v >> 24;
+        const uint32_t inv = 255 - a;
+        p.Red() = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
+        p.Green() = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
+        p.Blue() = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
+      }
+      row.OffsetY(data, 1);
+    }
+  }
+}
+
+void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
+  const wxSize s = GetClientSize();
+  if (!m_ctrl.GetDocument()) {
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, s.x, s.y);
+    return;
+  }
+  if (m_playback->IsPlaying()) {
+    const int w = m_playback->Width(), h = m_playback->Height();
+    wxImage img(w, h, false);
+    unsigned char* rgb = img.GetData();
+    const uint32_t* px = m_playback->Pixels();
+    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
+      const uint32_t v = px[i], inv = 255 - (v >> 24);
+      rgb[3 * i] = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
+      rgb[3 * i + 1] = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
+      rgb[3 * i + 2] = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
+    }
+    dc.DrawBitmap(wxBitmap(img), 0, 0);
+    return;
+  }
+  std::vector<CRect> changed;
+  m_ctrl.UpdatePicture(&changed);
+  UpdateCacheBitmap(changed);
+  if (m_cache.IsOk()) {
+    wxMemoryDC mem(m_cache);
+    dc.Blit(area.x, area.y, area.width, area.height, &mem, area.x, area.y);
+  }
+  // Grid, guides, then the selection and the tool's feedback.
+  CStageGuides& guides = m_ctrl.Guides();
+  if (guides.showGrid) {
+    std::vector<double> xs, ys;
+    guides.GridLines(m_ctrl.View(), xs, ys);
+    dc.SetPen(wxPen(wxColour(204, 153, 102), 1, wxPENSTYLE_DOT));
+    for (double x : xs) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
+    for (double y : ys) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
+  }
+  if (guides.showGuides) {
+    dc.SetPen(wxPen(wxColour(0, 204, 255)));
+    for (const SStageGuide& g : guides.GetGuides()) {
+      const CDoublePoint w = m_ctrl.DocToWindow(CDoublePoint(g.position, g.position));
+      if (g.horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
+      else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
+    }
+  }
+  WxOverlay overlay(dc);
+  m_ctrl.DrawOverlay(overlay);
+  if (guides.showRulers) {
+    constexpr int kRuler = 16;
+    dc.SetPen(*wxGREY_PEN);
+    dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+    dc.DrawRectangle(0, 0, s.x, kRuler);
+    dc.DrawRectangle(0, 0, kRuler, s.y);
+    dc.SetFont(wxFont(wxFontInfo(6)));
+    dc.SetTextForeground(*wxBLACK);
+    for (const SRulerMark& m : CStageGuides::RulerMarks(m_ctrl.View(), true)) {
+      const int x = int(std::lround(m.window)), len = m.level == 0 ? kRuler : m.level == 1 ? 6 : 3;
+      dc.DrawLine(x, kRuler - len, x, kRuler);
+      if (m.level == 0) dc.DrawText(wxString::Format("%g", m.value), x + 2, 0);
+    }
+    for (const SRulerMark& m : CStageGuides::RulerMarks(m_ctrl.View(), false)) {
+      const int y = int(std::lround(m.window)), len = m.level == 0 ? kRuler : m.level == 1 ? 6 : 3;
+      dc.DrawLine(kRuler - len, y, kRuler, y);
+    }
+  }
+}
+
+void CStageWindow::OnPaint(wxPaintEvent&) {
+  SyncDocument();
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  PaintInto(dc, wxRect(0, 0, s.x, s.y));
+}
+
+wxBitmap CStageWindow::RenderToBitmap() {
+  SyncDocument();
+  const wxSize s = GetClientSize();
+  wxBitmap bmp(std::max(1, s.x), std::max(1, s.y), 24);
+  wxMemoryDC dc(bmp);
+  PaintInto(dc, wxRect(0, 0, s.x, s.y));
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
+  SStageMouse m;
+  m.window = CDoublePoint(e.GetX(), e.GetY());
+  m.shift = e.ShiftDown();
+  m.control = e.ControlDown();
+  m.alt = e.AltDown();
+  m.clicks = e.GetEventType() == wxEVT_LEFT_DCLICK ? 2 : 1;
+  return m;
+}
+
+void CStageWindow::ApplyCursor() { SetCursor(wxCursor(StockCursor(m_ctrl.GetCursor()))); }
+
+void CStageWindow::OnMouse(wxMouseEvent& e) {
+  SyncDocument();
+  const SStageMouse m = MouseOf(e);
+  if (m_playback->IsPlaying()) {
+    const int x = int(m.window.x), y = int(m.window.y);
+    if (e.GetEventType() == wxEVT_LEFT_DOWN) m_playback->MouseDown(x, y);
+    else if (e.GetEventType() == wxEVT_LEFT_UP) m_playback->MouseUp(x, y);
+    else m_playback->MouseMove(x, y);
+    return;
+  }
+  const wxEventType type = e.GetEventType();
+  if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+    SetFocus();
+    if (!HasCapture()) CaptureMouse();
+    m_ctrl.MouseDown(m);
+  } else if (type == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    m_ctrl.MouseUp(m);
+  } else {
+    // Only the tool's state changes here; what it shows waits for the paint.
+    m_ctrl.MouseMove(m, e.LeftIsDown());
+  }
+  ApplyCursor();
+}
+
+void CStageWindow::OnWheel(wxMouseEvent& e) {
+  SyncDocument();
+  const double steps = double(e.GetWheelRotation()) / std::max(1, e.GetWheelDelta());
+  if (e.ControlDown()) {
+    const double zoom = CStageView::NextZoomStep(m_ctrl.View().GetZoom(), steps > 0);
+    m_ctrl.SetZoom(zoom, CDoublePoint(e.GetX(), e.GetY()));
+  } else if (e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || e.ShiftDown()) {
+    m_ctrl.ScrollBy(-steps * 40, 0);
+  } else {
+    m_ctrl.ScrollBy(0, -steps * 40);
+  }
+}
+
+void CStageWindow::OnKeyDown(wxKeyEvent& e) {
+  SyncDocument();
+  const int code = e.GetKeyCode();
+  const bool shift = e.ShiftDown(), control = e.ControlDown();
+  // Ctrl+Return plays the movie in place and stops it again.
+  if (control && (code == WXK_RETURN || code == WXK_NUMPAD_ENTER)) {
+    if (m_playback->IsPlaying()) StopPlaying();
+    else StartPlaying();
+    return;
+  }
+  if (m_playback->IsPlaying()) {
+    if (code == WXK_ESCAPE) StopPlaying();
+    else if (!m_playback->KeyDown(code, shift, control)) e.Skip();
+    return;
+  }
+  int key = 0;
+  switch (code) {
+    case WXK_LEFT: key = kStageKeyLeft; break;
+    case WXK_RIGHT: key = kStageKeyRight; break;
+    case WXK_UP: key = kStageKeyUp; break;
+    case WXK_DOWN: key = kStageKeyDown; break;
+    case WXK_ESCAPE: key = kStageKeyEscape; break;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: key = kStageKeyReturn; break;
+    case WXK_DELETE: key = kStageKeyDelete; break;
+    case WXK_BACK: key = kStageKeyBackspace; break;
+    default: break;
+  }
+  if (key && m_ctrl.KeyDown(key, shift, control)) return;
+  if (control && !e.AltDown()) {
+    if (code == '=' || code == '+' || code == WXK_NUMPAD_ADD) {
+      m_ctrl.SetZoom(CStageView::NextZoomStep(m_ctrl.View().GetZoom(), true), CDoublePoint(GetClientSize().x / 2.0, GetClientSize().y / 2.0));
+      return;
+    }
+    if (code == '-' || code == WXK_NUMPAD_SUBTRACT) {
+      m_ctrl.SetZoom(CStageView::NextZoomStep(m_ctrl.View().GetZoom(), false), CDoublePoint(GetClientSize().x / 2.0, GetClientSize().y / 2.0));
+      return;
+    }
+    if (code == '1') {
+      m_ctrl.SetZoom(1.0, CDoublePoint(GetClientSize().x / 2.0, GetClientSize().y / 2.0));
+      return;
+    }
+  }
+  e.Skip();  // the frame's accelerators, then the character
+}
+
+void CStageWindow::OnChar(wxKeyEvent& e) {
+  const wxChar c = e.GetUnicodeKey();
+  if (m_playback->IsPlaying() || e.ControlDown() || e.AltDown() || c == WXK_NONE) {
+    e.Skip();
+    return;
+  }
+  if (m_ctrl.CharInput(char16_t(c))) return;
+  // Tool keys while no tool takes characters.
+  static const struct { wxChar key; EStageTool tool; } kKeys[] = {
+      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'o', EStageTool::kEllipse},
+      {'n', EStageTool::kLine},   {'y', EStageTool::kPencil},    {'p', EStageTool::kPen},
+      {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
+      {'z', EStageTool::kZoom}};
+  for (const auto& k : kKeys) {
+    if (wxTolower(c) == k.key) {
+      m_ctrl.SetTool(k.tool);
+      ApplyCursor();
+      return;
+    }
+  }
+  e.Skip();
+}

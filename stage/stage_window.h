@@ -1,0 +1,66 @@
+// CStageWindow: the stage in the main frame's document view. It forwards
+// mouse and key events to the controller, blits the cached picture and
+// paints the grid, guides, rulers, selection and tool feedback over it.
+// Every repaint is asked for with Refresh of the changed rectangle and
+// happens in the paint event: a mouse move never paints by itself.
+// Keys pick tools (V select, R rectangle, O ellipse, N line, Y pencil,
+// P pen, T text, K knife, H hand, Z zoom); Ctrl with + and - zooms, 1
+// shows 100 %; the wheel scrolls and zooms with Ctrl. Ctrl+Return plays
+// the movie in place and stops it (so does Escape).
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <memory>
+
+#include "stage/stage_controller.h"
+
+class CDorvoDoc;
+class CStagePlayback;
+
+class CStageWindow : public wxWindow {
+ public:
+  CStageWindow(wxWindow* parent, wxWindowID id = wxID_ANY);
+  ~CStageWindow() override;
+
+  CStageController& Controller() { return m_ctrl; }
+  // Where the stage asks which movie it shows (the frame's active one).
+  std::function<CDorvoDoc*()> activeDocument;
+  // Follows the active movie now (and on every event).
+  void SyncDocument();
+  // The document changed outside the stage's own edits.
+  void OnDocumentChanged();
+
+  // ---- play in place ----
+  CStagePlayback& Playback() { return *m_playback; }
+  bool IsPlaying() const;
+  // Plays the open timeline's compile in the window until StopPlaying.
+  bool StartPlaying();
+  void StopPlaying();
+
+  // Paints the window into a bitmap as the screen would show it (tests).
+  wxBitmap RenderToBitmap();
+
+ private:
+  void OnPaint(wxPaintEvent& e);
+  void OnSize(wxSizeEvent& e);
+  void OnMouse(wxMouseEvent& e);
+  void OnKeyDown(wxKeyEvent& e);
+  void OnChar(wxKeyEvent& e);
+  void OnWheel(wxMouseEvent& e);
+  void PaintInto(wxDC& dc, const wxRect& area);
+  void UpdateCacheBitmap(const std::vector<CRect>& changed);
+  void ApplyCursor();
+  SStageMouse MouseOf(const wxMouseEvent& e) const;
+
+  CStageController m_ctrl;
+  wxBitmap m_cache;
+  std::unique_ptr<CStagePlayback> m_playback;
+  wxTimer m_playTimer;
+  wxStopWatch m_playClock;
+  long m_lastTick = 0;
+};

@@ -1,0 +1,302 @@
+#include "stage/tools/select_tool.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "model/symbol_obj.h"
+#include "platform/resources.h"
+#include "stage/stage_controller.h"
+
+namespace {
+
+// A press becomes a drag after the pointer has moved this far.
+constexpr double kDragThreshold = 3;
+
+std::vector<CDoublePoint> Quad(const CDoublePoint h[8]) { return {h[0], h[1], h[2], h[3]}; }
+
+EStageCursor HandleCursor(int handle) {
+  switch (handle) {
+    case 0: case 2: return EStageCursor::kSizeNWSE;
+    case 1: case 3: return EStageCursor::kSizeNESW;
+    case 4: case 6: return EStageCursor::kSizeNS;
+    default: return EStageCursor::kSizeWE;
+  }
+}
+
+// The matrix from a shape's own coordinates to window twips.
+CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
+  CMatrix3 view;
+  g->GetViewMatrix(view, false);
+  return MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
+}
+
+// Record `index` of the shape's first part holding records.
+CShapeRecord* RecordAt(CGraphicObj* g, int index) {
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part || index < 0) return nullptr;
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (i == index) return r;
+  }
+  return nullptr;
+}
+
+int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i)
+    if (part->GetNext(pos) == record) return i;
+  return -1;
+}
+
+}  // namespace
+
+void CSelectTool::OnPress(const SStageMouse& m) {
+  m_press = m_current = m.window;
+  m_constrain = m.shift;
+  m_moved = false;
+  m_handle = -1;
+  m_shape = nullptr;
+  m_record = -1;
+  m_outlines.clear();
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return;
+  const CDoublePoint twips = m.window * 20.0;
+
+  // A handle of a selected object: scale, rotate or skew.
+  int handle = kNoHandle;
+  CSymbolObj* selected = timeline->HasSelection() ? timeline->FindSelectedChildAt(twips.x, twips.y, handle, false) : nullptr;
+  if (selected && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(selected, m_quad.h)) {
+    m_handle = handle;
+    if (handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[handle]) > 4) {
+      m_mode = Mode::kRotate;
+    } else if (handle >= 4 && m.control) {
+      m_mode = Mode::kSkew;
+    } else {
+      m_mode = Mode::kScale;
+    }
+  } else if (auto* g = dynamic_cast<CGraphicObj*>(selected); g && m_stage.GetSelectedObjects().size() == 1) {
+    // A vertex or an edge of the one selected shape.
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->IsAutoShape() ? nullptr : g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
+    if (part && record && part == g->GetOwnCore()->GetFirstShape() && (code == kHitVertex || code == kHitCurve)) {
+      m_shape = g;
+      m_record = IndexOf(part, record);
+      m_t = t;
+      m_mode = code == kHitVertex ? Mode::kPoint : Mode::kCurve;
+    }
+  }
+  if (m_mode == Mode::kNone) {
+    if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
+      const bool wasSelected = timeline->IsChildObjectSelected(hit);
+      if (m.shift) {
+        timeline->ToggleChildSelection(hit);
+        m_stage.NotifySelectionChanged();
+        m_mode = timeline->IsChildObjectSelected(hit) ? Mode::kPending : Mode::kNone;
+      } else {
+        if (!wasSelected) {
+          timeline->SelectChild(hit);
+          m_stage.NotifySelectionChanged();
+        }
+        m_mode = Mode::kPending;
+      }
+    } else {
+      if (!m.shift && timeline->HasSelection()) {
+        timeline->ClearSelection();
+        m_stage.NotifySelectionChanged();
+      }
+      m_mode = Mode::kRubber;
+    }
+  }
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    CDoublePoint h[8];
+    if (m_stage.GetObjectHandles(o, h)) m_outlines.push_back(Quad(h));
+  }
+}
+
+void CSelectTool::OnDrag(const SStageMouse& m) {
+  if (m_mode == Mode::kNone) return;
+  m_current = m.window;
+  m_constrain = m.shift;
+  if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
+  m_moved = true;
+  if (m_mode == Mode::kPending) m_mode = Mode::kMove;
+  RepaintFeedback();
+}
+
+CMatrix3 CSelectTool::PreviewMatrix() const {
+  switch (m_mode) {
+    case Mode::kMove: {
+      // The press point follows the pointer, snapped in the document.
+      const CDoublePoint pressDoc = m_stage.WindowToDoc(m_press);
+      CDoublePoint target = m_stage.WindowToDoc(m_current);
+      target = m_stage.Snap(target);
+      CDoublePoint d = m_stage.DocToWindow(target) - m_stage.DocToWindow(pressDoc);
+      if (m_constrain) (std::fabs(d.x) >= std::fabs(d.y) ? d.y : d.x) = 0;
+      return TranslationMatrix(d);
+    }
+    case Mode::kScale:
+      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain);
+    case Mode::kRotate: {
+      const CDoublePoint c = (m_quad.h[0] + m_quad.h[2]) / 2.0;
+      return HandleRotateMatrix(c, m_press, m_current, m_constrain);
+    }
+    case Mode::kSkew:
+      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current);
+    default:
+      return CMatrix3();
+  }
+}
+
+void CSelectTool::OnRelease(const SStageMouse& m) {
+  const Mode mode = m_mode;
+  m_current = m.window;
+  m_mode = Mode::kNone;
+  RepaintFeedback();
+  if (!m_moved) return;
+  switch (mode) {
+    case Mode::kMove:
+    case Mode::kScale:
+    case Mode::kRotate:
+    case Mode::kSkew: {
+      m_mode = mode;
+      const CMatrix3 w = PreviewMatrix();
+      m_mode = Mode::kNone;
+      static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
+      const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
+      m_stage.TransformSelection(ScaledUnits(w, 20.0), CString(kLabels[i]));
+      break;
+    }
+    case Mode::kRubber: {
+      CSymbolObj* timeline = m_stage.GetTimeline();
+      if (!timeline) break;
+      const CDoubleRect band(std::min(m_press.x, m_current.x), std::min(m_press.y, m_current.y),
+                             std::max(m_press.x, m_current.x), std::max(m_press.y, m_current.y));
+      std::vector<CDorvoObj*> inside;
+      for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
+        auto* c = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
+        if (!c || c->IsLocked()) continue;
+        const CRect r = m_stage.GetObjectWindowRect(c);
+        if (r.right <= r.left) continue;
+        if (r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 && r.bottom <= band.bottom + 4)
+          inside.push_back(c);
+      }
+      if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
+      m_stage.NotifySelectionChanged();
+      break;
+    }
+    case Mode::kPoint:
+    case Mode::kCurve: {
+      auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+      const int index = m_record;
+      const double t = m_t;
+      const CDoublePoint to = m_current * 20.0;
+      m_stage.Edit(CString(mode == Mode::kPoint ? u"Move point" : u"Bend edge"), [&](CSymbolObj&) {
+        CShapeRecord* r = RecordAt(g, index);
+        if (!r) return false;
+        const CDoublePoint target = ShapeToWindowTwips(g).InverseTransformPoint(to);
+        if (mode == Mode::kPoint) {
+          r->MovePoint(0, target);
+        } else {
+          auto* edge = dynamic_cast<CEdge*>(r);
+          if (!edge || t <= 0.01 || t >= 0.99) return false;
+          const CDoublePoint p0 = r->GetStartPoint(), p1 = r->GetPoint(0);
+          if (edge->GetPointCount() == 1) {
+            // The straight edge becomes a curve through the dragged point at
+            // the parameter it was taken at.
+            const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t), c = t * t;
+            const CDoublePoint control = (target - p0 * a - p1 * c) / b;
+            edge->AddControlPoint(control.ToPoint());
+          } else {
+            // A curve: its control point moves with the drag.
+            const CDoublePoint before = edge->PointAt(t);
+            const double b = 2 * t * (1 - t);
+            r->SetPoint(1, r->GetPoint(1) + (target - before) / b);
+          }
+        }
+        r->InvalidateBounds();
+        g->ResetShapeAtFrameCache();
+        return true;
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CSelectTool::OnHover(const SStageMouse& m) {
+  EStageCursor cursor = EStageCursor::kArrow;
+  if (CSymbolObj* timeline = m_stage.GetTimeline(); timeline && timeline->HasSelection()) {
+    int handle = kNoHandle;
+    const CDoublePoint t = m.window * 20.0;
+    CSymbolObj* o = timeline->FindSelectedChildAt(t.x, t.y, handle, false);
+    SHandleQuad q;
+    if (o && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
+      if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4) cursor = EStageCursor::kRotate;
+      else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
+      else cursor = HandleCursor(handle);
+    } else if (o) {
+      cursor = EStageCursor::kMove;
+    }
+  }
+  if (cursor == EStageCursor::kArrow && m_stage.HitObject(m.window)) cursor = EStageCursor::kMove;
+  m_cursor = cursor;
+}
+
+bool CSelectTool::OnKey(int key, bool shift, bool) {
+  CDoublePoint d;
+  switch (key) {
+    case kStageKeyLeft: d = {-1, 0}; break;
+    case kStageKeyRight: d = {1, 0}; break;
+    case kStageKeyUp: d = {0, -1}; break;
+    case kStageKeyDown: d = {0, 1}; break;
+    case kStageKeyDelete:
+    case kStageKeyBackspace:
+      if (m_stage.GetSelectedObjects().empty()) return false;
+      return m_stage.Edit(CString(u"Delete"), [](CSymbolObj& timeline) {
+        timeline.DeleteSelectedChildren();
+        return true;
+      });
+    default: return false;
+  }
+  if (m_stage.GetSelectedObjects().empty()) return false;
+  // One document pixel (ten with shift) whatever the zoom.
+  const double step = (shift ? 10.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
+  m_stage.TransformSelection(TranslationMatrix(d * step), CString(u"Move"));
+  return true;
+}
+
+void CSelectTool::Cancel() {
+  m_mode = Mode::kNone;
+  m_moved = false;
+  m_shape = nullptr;
+  RepaintFeedback();
+}
+
+void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
+
+void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
+  if (!m_moved) return;
+  constexpr uint32_t kFeedback = 0x000000;
+  if (m_mode == Mode::kRubber) {
+    overlay.Polyline({m_press, {m_current.x, m_press.y}, m_current, {m_press.x, m_current.y}}, true, kFeedback, true);
+    return;
+  }
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve) {
+    overlay.Handle(m_current, 0x4F80FF, true);
+    return;
+  }
+  const CMatrix3 w = PreviewMatrix();
+  for (const auto& q : m_outlines) {
+    std::vector<CDoublePoint> moved;
+    for (const CDoublePoint& p : q) moved.push_back(w.TransformPoint(p));
+    overlay.Polyline(moved, true, kFeedback, true);
+  }
+}

@@ -1,0 +1,54 @@
+// The select tool: a click selects the object under the pointer (the
+// constrain key adds or removes it), a press on empty stage starts a rubber
+// band, a drag moves the selection, a selection handle scales it about the
+// opposite handle (the constrain key keeps the proportions), the area just
+// outside a corner rotates it, an edge handle with the control key skews
+// it. On a selected shape, a press on a vertex drags that point and a press
+// on an edge bends it into a curve. Arrow keys move the selection by a
+// pixel (ten with shift). During a drag only the outline preview changes;
+// the release makes one undoable edit.
+#pragma once
+
+#include <vector>
+
+#include "base/values/matrix3.h"
+#include "model/handle_drag.h"
+#include "stage/stage_tool.h"
+
+class CSymbolObj;
+
+class CSelectTool : public CStageTool {
+ public:
+  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve };
+  using CStageTool::CStageTool;
+
+  const char* GetName() const override { return "select"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void OnHover(const SStageMouse& m) override;
+  bool OnKey(int key, bool shift, bool control) override;
+  void Cancel() override;
+  bool IsDragging() const override { return m_mode != Mode::kNone; }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return m_cursor; }
+  Mode GetMode() const { return m_mode; }
+  // The matrix the current drag would apply (window pixels).
+  CMatrix3 PreviewMatrix() const;
+
+ private:
+  void RepaintFeedback();
+  Mode m_mode = Mode::kNone;
+  CDoublePoint m_press, m_current;
+  bool m_constrain = false;
+  bool m_moved = false;
+  SHandleQuad m_quad;
+  int m_handle = -1;
+  std::vector<std::vector<CDoublePoint>> m_outlines;  // the selection's quads at the press
+  // Point and curve drags: the shape, and where on it (record index in its
+  // first part; the edge's parameter for a curve).
+  CSymbolObj* m_shape = nullptr;
+  int m_record = -1;
+  double m_t = 0;
+  EStageCursor m_cursor = EStageCursor::kArrow;
+};

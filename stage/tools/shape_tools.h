@@ -1,0 +1,93 @@
+// The drawing tools. Each shows its outline as feedback while it is drawn
+// and makes the shape once, at the end, as one undoable edit:
+// - rectangle, ellipse and line: a drag from corner to corner (the
+//   constrain key makes a square, a circle, or a line at 45 degrees);
+// - pencil: a freehand stroke, thinned to the points that matter;
+// - pen: a click per vertex; a double click or Return ends the path, a
+//   click on its first point closes it into a filled shape;
+// - knife: a drag across the selected shape cuts its edges along the line.
+// Points snap to the grid and the guides when snapping is on.
+#pragma once
+
+#include <vector>
+
+#include "stage/stage_tool.h"
+
+class CSymbolObj;
+
+class CBoxShapeTool : public CStageTool {
+ public:
+  enum Kind { kRectangle, kEllipse, kLine };
+  CBoxShapeTool(CStageController& stage, Kind kind) : CStageTool(stage), m_kind(kind) {}
+  const char* GetName() const override { return m_kind == kRectangle ? "rectangle" : m_kind == kEllipse ? "ellipse" : "line"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void Cancel() override { m_active = false; }
+  bool IsDragging() const override { return m_active; }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return EStageCursor::kCross; }
+
+ private:
+  CDoublePoint Constrained(const CDoublePoint& docTwips, bool constrain) const;
+  Kind m_kind;
+  bool m_active = false;
+  CDoublePoint m_start, m_end;  // document twips
+};
+
+// Makes a shape of straight edges through document points (twips) in the
+// timeline: filled and closed when `closed`, else an open stroke.
+CSymbolObj* AddPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points, bool closed);
+
+class CPencilTool : public CStageTool {
+ public:
+  using CStageTool::CStageTool;
+  const char* GetName() const override { return "pencil"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void Cancel() override { m_points.clear(); }
+  bool IsDragging() const override { return !m_points.empty(); }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return EStageCursor::kPencil; }
+
+ private:
+  std::vector<CDoublePoint> m_points;  // document twips
+};
+
+class CPenTool : public CStageTool {
+ public:
+  using CStageTool::CStageTool;
+  const char* GetName() const override { return "pen"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnHover(const SStageMouse& m) override;
+  bool OnKey(int key, bool shift, bool control) override;
+  void OnDeactivate() override { Finish(false); }
+  void Cancel() override { m_points.clear(); }
+  bool IsDragging() const override { return !m_points.empty(); }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return EStageCursor::kPen; }
+  // Ends the path: a shape when it has two points or more.
+  void Finish(bool closed);
+
+ private:
+  std::vector<CDoublePoint> m_points;  // document twips
+  CDoublePoint m_hover;
+};
+
+class CKnifeTool : public CStageTool {
+ public:
+  using CStageTool::CStageTool;
+  const char* GetName() const override { return "knife"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void Cancel() override { m_active = false; }
+  bool IsDragging() const override { return m_active; }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return EStageCursor::kKnife; }
+
+ private:
+  bool m_active = false;
+  CDoublePoint m_start, m_end;  // window pixels
+};

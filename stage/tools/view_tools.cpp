@@ -1,0 +1,49 @@
+#include "stage/tools/view_tools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stage/stage_controller.h"
+
+void CHandTool::OnDrag(const SStageMouse& m) {
+  if (!m_active) return;
+  const CDoublePoint d = m_last - m.window;
+  m_last = m.window;
+  if (d.x != 0 || d.y != 0) m_stage.ScrollBy(d.x, d.y);
+}
+
+void CZoomTool::OnPress(const SStageMouse& m) {
+  m_active = true;
+  m_out = m.alt || m.shift;
+  m_start = m_end = m.window;
+}
+
+void CZoomTool::OnDrag(const SStageMouse& m) {
+  if (!m_active) return;
+  m_end = m.window;
+  m_stage.InvalidateAllWindow();
+}
+
+void CZoomTool::OnRelease(const SStageMouse& m) {
+  if (!m_active) return;
+  m_active = false;
+  m_end = m.window;
+  CStageView& view = m_stage.View();
+  const double w = std::fabs(m_end.x - m_start.x), h = std::fabs(m_end.y - m_start.y);
+  if (!m_out && w >= 4 && h >= 4) {
+    // The dragged rectangle fills the window.
+    const CDoublePoint centreDoc = m_stage.WindowToDoc((m_start + m_end) / 2.0);
+    const double zoom = view.GetZoom() * std::min(view.GetWindowWidth() / w, view.GetWindowHeight() / h);
+    m_stage.SetZoom(zoom, CDoublePoint(0, 0));
+    const double z = view.GetZoom();
+    view.ScrollTo(centreDoc / 20.0 - CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0) / z);
+    m_stage.SetZoom(z, CDoublePoint(0, 0));
+    return;
+  }
+  m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), !m_out), m_end);
+}
+
+void CZoomTool::DrawOverlay(IStageOverlay& overlay) {
+  if (!m_active || m_start.Distance(m_end) < 4) return;
+  overlay.Polyline({m_start, {m_end.x, m_start.y}, m_end, {m_start.x, m_end.y}}, true, 0x000000, true);
+}

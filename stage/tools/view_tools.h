@@ -1,0 +1,40 @@
+// The pan tool (a drag moves the view) and the zoom tool (a click zooms in
+// one step about the point, with alt or shift out; a drag zooms to the
+// rectangle dragged).
+#pragma once
+
+#include "stage/stage_tool.h"
+
+class CHandTool : public CStageTool {
+ public:
+  using CStageTool::CStageTool;
+  const char* GetName() const override { return "hand"; }
+  void OnPress(const SStageMouse& m) override { m_last = m.window; m_active = true; }
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override { OnDrag(m); m_active = false; }
+  void Cancel() override { m_active = false; }
+  bool IsDragging() const override { return m_active; }
+  EStageCursor GetCursor() const override { return EStageCursor::kHand; }
+
+ private:
+  bool m_active = false;
+  CDoublePoint m_last;
+};
+
+class CZoomTool : public CStageTool {
+ public:
+  using CStageTool::CStageTool;
+  const char* GetName() const override { return "zoom"; }
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void OnHover(const SStageMouse& m) override { m_out = m.alt || m.shift; }
+  void Cancel() override { m_active = false; }
+  bool IsDragging() const override { return m_active; }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override { return m_out ? EStageCursor::kZoomOut : EStageCursor::kZoomIn; }
+
+ private:
+  bool m_active = false, m_out = false;
+  CDoublePoint m_start, m_end;
+};

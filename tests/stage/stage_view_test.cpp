@@ -1,0 +1,192 @@
+// The stage's coordinates without a window: document twips to window
+// pixels and back at every zoom, zoom about a point, the scroll range, the
+// zoom ladder, grid and guide snapping, guide hits and ruler marks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "stage/stage_guides.h"
+#include "stage/stage_view.h"
+
+namespace {
+
+CStageView View(double zoom, CDoublePoint scroll, int w = 800, int h = 600) {
+  CStageView v;
+  v.SetStageSize(550, 400);
+  v.SetWindowSize(w, h);
+  v.SetZoom(zoom, CDoublePoint(0, 0));
+  v.ScrollTo(scroll);
+  return v;
+}
+
+TEST(StageView, DocumentAndWindowCoordinatesRoundTrip) {
+  struct Case {
+    double zoom;
+    CDoublePoint scroll;
+    CDoublePoint doc;      // twips
+    CDoublePoint window;   // pixels
+  } cases[] = {
+      {1, {0, 0}, {0, 0}, {0, 0}},
+      {1, {-100, -50}, {0, 0}, {100, 50}},
+      {2, {0, 0}, {2000, 1000}, {200, 100}},
+      {4, {100, 100}, {2000, 2000}, {0, 0}},
+      {0.5, {-200, -100}, {11000, 8000}, {375, 250}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    const CStageView v = View(c.zoom, c.scroll);
+    EXPECT_NEAR(v.DocToWindow(c.doc).x, c.window.x, 1e-9);
+    EXPECT_NEAR(v.DocToWindow(c.doc).y, c.window.y, 1e-9);
+    EXPECT_NEAR(v.WindowToDoc(c.window).x, c.doc.x, 1e-9);
+    EXPECT_NEAR(v.WindowToDoc(c.window).y, c.doc.y, 1e-9);
+    // The model's view matrix maps document twips to window twips.
+    const CDoublePoint t = v.GetViewMatrix().TransformPoint(c.doc);
+    EXPECT_NEAR(t.x, c.window.x * 20, 1e-6);
+    EXPECT_NEAR(t.y, c.window.y * 20, 1e-6);
+  }
+}
+
+TEST(StageView, ZoomKeepsThePointUnderTheAnchorAndIsClamped) {
+  CStageView v = View(1, {-100, -100});
+  const CDoublePoint anchor(300, 200);
+  const CDoublePoint before = v.WindowToDoc(anchor);
+  for (double zoom : {4.0, 0.25, 64.0, 2.0}) {
+    v.SetZoom(zoom, anchor);
+    EXPECT_DOUBLE_EQ(v.GetZoom(), zoom);
+    EXPECT_NEAR(v.WindowToDoc(anchor).x, before.x, 1e-6);
+    EXPECT_NEAR(v.WindowToDoc(anchor).y, before.y, 1e-6);
+  }
+  v.SetZoom(1000);
+  EXPECT_EQ(v.GetZoom(), CStageView::kMaxZoom);
+  v.SetZoom(0);
+  EXPECT_EQ(v.GetZoom(), CStageView::kMinZoom);
+  v.SetZoom(std::nan(""));
+  EXPECT_EQ(v.GetZoom(), CStageView::kMinZoom);
+}
+
+TEST(StageView, ScrollingStopsHalfAWindowBeyondTheStage) {
+  struct Case {
+    double zoom;
+    CDoublePoint wanted, got;  // document pixels at the top-left
+  } cases[] = {
+      // 800 x 600 window at 400 %: 200 x 150 document pixels show.
+      {4, {-1000, -1000}, {-100, -75}},
+      {4, {1000, 1000}, {450, 325}},
+      {4, {100, 100}, {100, 100}},
+      // At 100 % the whole stage fits: it may sit anywhere in the window.
+      {1, {-1000, 0}, {-400, 0}},
+      {1, {1000, 1000}, {150, 100}},
+  };
+  for (const Case& c : cases) {
+    CStageView v = View(c.zoom, c.wanted);
+    EXPECT_NEAR(v.GetScroll().x, c.got.x, 1e-9) << c.zoom;
+    EXPECT_NEAR(v.GetScroll().y, c.got.y, 1e-9) << c.zoom;
+  }
+  // Scrolling by window pixels moves by document pixels over the zoom.
+  CStageView v = View(2, {100, 100});
+  v.ScrollByWindowPixels(40, -20);
+  EXPECT_NEAR(v.GetScroll().x, 120, 1e-9);
+  EXPECT_NEAR(v.GetScroll().y, 90, 1e-9);
+}
+
+TEST(StageView, ZoomLadderAndFit) {
+  EXPECT_EQ(CStageView::NextZoomStep(1, true), 1.5);
+  EXPECT_EQ(CStageView::NextZoomStep(1, false), 0.66);
+  EXPECT_EQ(CStageView::NextZoomStep(3.5, true), 4);
+  EXPECT_EQ(CStageView::NextZoomStep(64, true), 64);
+  EXPECT_EQ(CStageView::NextZoomStep(0.05, false), 0.05);
+  CStageView v = View(1, {0, 0});
+  v.ZoomToFit();
+  // The stage fits with its margin and is centred.
+  const CDoubleRect s = v.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
+  EXPECT_GE(s.left, 0);
+  EXPECT_LE(s.right, 800);
+  EXPECT_NEAR((s.left + s.right) / 2, 400, 1e-6);
+  EXPECT_NEAR((s.top + s.bottom) / 2, 300, 1e-6);
+}
+
+TEST(StageGuides, SnappingToTheGridAndGuidesWithinTheTolerance) {
+  CStageGuides g;
+  g.gridX = g.gridY = 400;  // 20 pixels
+  g.snapTolerance = 5;      // window pixels
+  g.AddGuide(true, 1010);
+  g.AddGuide(false, 2990);
+  struct Case {
+    bool grid, guides;
+    double zoom;
+    CDoublePoint in, out;
+    bool sx, sy;
+  } cases[] = {
+      {false, false, 1, {1234, 567}, {1234, 567}, false, false},
+      // 2 pixels from a grid line snaps, 7 does not (at 100 %).
+      {true, false, 1, {440, 360}, {400, 400}, true, true},
+      {true, false, 1, {540, 290}, {540, 290}, false, false},
+      // At 400 % the tolerance is a quarter as many twips.
+      {true, false, 4, {440, 360}, {440, 360}, false, false},
+      {true, false, 4, {420, 390}, {400, 400}, true, true},
+      // The nearer of grid line and guide wins.
+      {true, true, 1, {2980, 1020}, {2990, 1010}, true, true},
+      {true, true, 1, {2810, 1020}, {2800, 1010}, true, true},
+      {false, true, 1, {1300, 1100}, {1300, 1010}, false, true},
+  };
+  for (const Case& c : cases) {
+    g.snapToGrid = c.grid;
+    g.snapToGuides = c.guides;
+    CStageView v = View(c.zoom, {0, 0});
+    bool sx = false, sy = false;
+    const CDoublePoint p = g.Snap(v, c.in, &sx, &sy);
+    EXPECT_NEAR(p.x, c.out.x, 1e-9) << c.in.x << "," << c.in.y << " at " << c.zoom;
+    EXPECT_NEAR(p.y, c.out.y, 1e-9) << c.in.x << "," << c.in.y << " at " << c.zoom;
+    EXPECT_EQ(sx, c.sx);
+    EXPECT_EQ(sy, c.sy);
+  }
+}
+
+TEST(StageGuides, GuideHitsAndTheirEdits) {
+  CStageGuides g;
+  g.AddGuide(true, 2000);   // y = 100 px
+  g.AddGuide(false, 4000);  // x = 200 px
+  g.AddGuide(false, 4060);  // x = 203 px
+  const CStageView v = View(1, {0, 0});
+  struct Case {
+    CDoublePoint at;
+    int hit;
+  } cases[] = {{{50, 100}, 0}, {{50, 102}, 0}, {{50, 104}, -1}, {{199, 10}, 1}, {{203, 10}, 2}, {{210, 300}, -1}};
+  for (const Case& c : cases) EXPECT_EQ(g.HitGuide(v, c.at), c.hit) << c.at.x << "," << c.at.y;
+  g.lockGuides = true;
+  EXPECT_EQ(g.HitGuide(v, {50, 100}), -1);
+  g.lockGuides = false;
+  g.MoveGuide(0, 3000);
+  EXPECT_EQ(g.HitGuide(v, {50, 150}), 0);
+  g.MoveGuide(0, std::nan(""));
+  EXPECT_EQ(g.GetGuides()[0].position, 3000);
+  g.RemoveGuide(7);
+  g.RemoveGuide(0);
+  EXPECT_EQ(g.GetGuides().size(), 2u);
+}
+
+TEST(StageGuides, GridLinesAndRulerMarksFollowTheZoom) {
+  CStageGuides g;
+  g.gridX = g.gridY = 400;
+  std::vector<double> xs, ys;
+  g.GridLines(View(1, {0, 0}), xs, ys);
+  ASSERT_GE(xs.size(), 2u);
+  EXPECT_NEAR(xs[1] - xs[0], 20, 1e-9);
+  g.GridLines(View(0.1, {0, 0}), xs, ys);
+  EXPECT_TRUE(xs.empty());  // 2 pixels apart: not drawn
+  struct Case {
+    double zoom, step;
+  } steps[] = {{1, 50}, {4, 20}, {0.25, 200}, {16, 5}, {0.05, 1000}};
+  for (const Case& c : steps) EXPECT_EQ(CStageGuides::RulerStep(c.zoom), c.step) << c.zoom;
+  const auto marks = CStageGuides::RulerMarks(View(1, {0, 0}), true);
+  int labelled = 0;
+  for (const SRulerMark& m : marks) {
+    if (m.level != 0) continue;
+    ++labelled;
+    EXPECT_NEAR(std::fmod(m.value, 50), 0, 1e-9);
+    EXPECT_NEAR(m.window, m.value, 1e-9);
+  }
+  EXPECT_GE(labelled, 15);
+}
+
+}  // namespace
