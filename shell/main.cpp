@@ -8,6 +8,7 @@
 #include "document/command_line.h"
 #include "media/lame_mp3.h"
 #include "script/compiler/script_names.h"
+#include "script/frontend/script_event_parser.h"
 
 #ifdef KOVRIN_WITH_UI
 #include "shell/dorvo_app.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
   // Names of objects are checked against the script language's words (a clip
   // may not be called "Number") in batch export and in the window alike.
   RegisterScriptWordTests();
+  // Scripts become events and actions, and are laid out and searched,
+  // through the script front end, in batch export and in the window alike.
+  InstallScriptEventParser();
   // Sound exported as MP3 is encoded by LAME, in batch export and in the
   // window alike.
   InstallLameMp3();

@@ -1,5 +1,8 @@
 #include "script/frontend/script_event_parser.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "actions/events/event_kinds.h"
 #include "model/event_obj.h"
 #include "model/event_list.h"
@@ -7,7 +10,11 @@
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "platform/profile.h"
+#include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_format.h"
+#include "script/frontend/script_statement_actions.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_parser.h"
 #include "script/frontend/script_source.h"
@@ -1046,6 +1053,54 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
     if (ParseOwnText(text, sourceName, run, exportList, result, reported, at)) error = reported;
     return result;
   }
+
+  void ConvertEventsToActions(CSymbolObj& symbol) override { ConvertSymbolEventsToActions(symbol); }
+
+  bool IsSimpleScriptOn() const override {
+    return GetAppProfile() && GetProfileInt(u"ScriptPanel", u"SimpScript", 0) != 0;
+  }
+
+  int GetIndentWidth() const override { return std::max(1, GetScriptEditSettings().indent); }
+
+  void SuppressScriptFixupNotice(bool on) override { ::SuppressScriptFixupNotice(on); }
+
+  void RaiseScriptFixupNotice() override { SetScriptFixupNotice(true); }
+
+  CString ReindentScript(const CString& text) override {
+    CString out = text;
+    ReformatScriptText(out, true);
+    return out;
+  }
+
+  bool FindScriptStatementAt(const CString& text, int position, Statement& out) override {
+    if (position < 0 || position > text.GetLength()) return false;
+    CScriptSourceReader reader(text);
+    reader.m_expandIncludes = false;
+    reader.Restart();
+    CString statement;
+    int outerStart = 0, start = 0, end = 0, outerEnd = 0;
+    ::FindScriptStatementAt(reader, position, statement, outerStart, start, end, outerEnd);
+    const int n = text.GetLength();
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    outerEnd = std::clamp(outerEnd, end, n);
+    int terminator = end;
+    while (terminator < outerEnd && (text[terminator] == u' ' || text[terminator] == u'\t')) ++terminator;
+    if (terminator < outerEnd && text[terminator] == u';') ++terminator;
+    else terminator = end;
+    CString trimmed = statement;
+    trimmed.Trim();
+    int w = 0;
+    while (w < trimmed.GetLength() && (std::iswalnum(wint_t(trimmed[w])) || trimmed[w] == u'_')) ++w;
+    out.kind = trimmed.Left(w);
+    out.start = start;
+    out.contentEnd = end;
+    out.terminatorEnd = terminator;
+    out.next = outerEnd;
+    return true;
+  }
+
+  void SetScriptErrorSource(const CString& name) override { ::SetScriptErrorSource(name); }
 };
 
 }  // namespace

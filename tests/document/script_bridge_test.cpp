@@ -1,0 +1,60 @@
+// The script front end a movie installs answers the model's questions:
+// event bodies become action trees with their offsets, statements are found
+// under a caret, scripts are re-indented by the editor's width.
+#include <gtest/gtest.h>
+
+#include "actions/block_actions.h"
+#include "actions/condition_blocks.h"
+#include "actions/goto_action.h"
+#include "document_fixtures.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/scene_obj.h"
+#include "model/script_bridge.h"
+#include "script/frontend/script_edit_settings.h"
+
+namespace kovrin::test {
+namespace {
+
+CSceneObj* SingleScene(TMovieDoc& doc) {
+  doc.root->ResetToSingleScene();
+  return DYNAMIC_DOWNCAST(CSceneObj, doc.root->GetChildAt(doc.root->GetChildren().GetHeadPosition()));
+}
+
+TEST(ScriptBridge, EventBodiesBecomeActionTrees) {
+  TMovieDoc doc;
+  CSceneObj* scene = SingleScene(doc);
+  ASSERT_NE(scene, nullptr);
+  const CString text(u"onFrame (1) {\n    gotoAndPlay(5);\n    if (a) {\n        stop();\n    }\n}\n");
+  scene->SetScriptText(text, false);
+  ScriptFrontEnd().ConvertEventsToActions(*scene);
+  const CDorvoObjList& events = scene->GetEditEvents().GetChildren();
+  ASSERT_FALSE(events.IsEmpty());
+  CDorvoObj* event = events.GetHead();
+  ASSERT_EQ(event->GetChildren().GetCount(), 2);
+  auto* go = dynamic_cast<CActionGotoFrame*>(event->GetChildren().GetHead());
+  ASSERT_NE(go, nullptr);
+  EXPECT_TRUE(go->IsPlay());
+  EXPECT_EQ(go->GetStatementStart(), text.Find(CString(u"gotoAndPlay")));
+  auto* branch = dynamic_cast<CActionIf*>(event->GetChildren().GetTail());
+  ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(branch->GetChildren().GetCount(), 2);  // stop() and its closing brace
+  EXPECT_EQ(branch->GetExtentStart(), text.Find(CString(u"    if")));
+}
+
+TEST(ScriptBridge, StatementsUnderTheCaretAndLayout) {
+  TMovieDoc doc;
+  const CString text(u"a = 1;\nstop();\n");
+  IScriptFrontEnd::Statement st;
+  ASSERT_TRUE(ScriptFrontEnd().FindScriptStatementAt(text, text.Find(CString(u"stop")) + 1, st));
+  EXPECT_EQ(st.kind.ToUtf8(), "stop");
+  EXPECT_EQ(st.start, text.Find(CString(u"stop")));
+  EXPECT_EQ(st.terminatorEnd, text.Find(CString(u";\n"), 7) + 1);
+  GetScriptEditSettings().indent = 2;
+  EXPECT_EQ(ScriptFrontEnd().GetIndentWidth(), 2);
+  EXPECT_EQ(ScriptFrontEnd().ReindentScript(CString(u"if (a) {\nstop();\n}\n")).ToUtf8(), "if (a) {\n  stop();\n}\n");
+  GetScriptEditSettings().SetDefaults();
+}
+
+}  // namespace
+}  // namespace kovrin::test
