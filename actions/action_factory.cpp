@@ -1,4 +1,5 @@
 #include "actions/action_factory.h"
+#include "actions/old_script_text.h"
 
 #include <new>
 
@@ -108,6 +109,10 @@ class CActionFactory final : public IActionFactory {
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
+  }
+  void ConvertLegacyActions(CDorvoObj* object) override { ConvertTransformActions(object); }
+  CString UpgradeLegacyScriptText(const CString& text) override {
+    return ConvertOldExpression(ConvertOldOperators(text));
   }
 };
 

@@ -1,4 +1,5 @@
 #include "actions/block_actions.h"
+#include "actions/old_script_text.h"
 
 #include "actions/action_factory.h"
 #include "actions/action_fields.h"
@@ -116,6 +117,7 @@ void CActionElse::Serialize(CArchive& ar) {
   if (v < 2) return;
   m_condition = ReadActionText(ar);
   m_isElseIf = ReadActionInt32(ar) != 0 ? 1 : 0;
+  UpgradeOldActionText(m_condition, v, 3, 4);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "actions/condition_blocks.h"
+#include "actions/old_script_text.h"
 
 #include "actions/action_factory.h"
 #include "actions/action_fields.h"
@@ -17,7 +18,10 @@ IMPLEMENT_SERIAL(CActionTry, CActionObj, VERSIONABLE_SCHEMA | 1)
 // ---------------------------------------------------------------------------
 // if, with, switch
 
-void CActionIf::Serialize(CArchive& ar) { SerializeBlockText(ar, kSchema, m_condition, 1); }
+void CActionIf::Serialize(CArchive& ar) {
+  const BYTE v = SerializeBlockText(ar, kSchema, m_condition, 1);
+  if (ar.IsLoading()) UpgradeOldActionText(m_condition, v, 2, 3);
+}
 CString CActionIf::GetName() const { return GetActionCommandText(kCommandIf); }
 
 CString CActionIf::GetListText() const {
@@ -97,6 +101,7 @@ void CActionWhile::Serialize(CArchive& ar) {
   if (v >= 1) m_condition = ReadActionText(ar);
   if (v >= 2) m_doWhile = ReadActionInt32(ar) != 0 ? 1 : 0;
   if (v >= 5) m_followsDoBlock = ReadActionByte(ar) != 0 ? 1 : 0;
+  UpgradeOldActionText(m_condition, v, 3, 4);
 }
 
 // ---------------------------------------------------------------------------

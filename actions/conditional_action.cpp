@@ -6,9 +6,9 @@ IMPLEMENT_SERIAL(CConditionalAction, CActionObj, VERSIONABLE_SCHEMA | 1)
 
 void CConditionalAction::Serialize(CArchive& ar) { SerializeWithoutFields(ar, kSchema); }
 
-void CConditionalAction::SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
+BYTE CConditionalAction::SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CConditionalAction::Serialize(ar);
-  SerializeSchemaAndText(ar, schema, text, firstVersion);
+  return SerializeSchemaAndText(ar, schema, text, firstVersion);
 }
 
 namespace {

@@ -24,5 +24,6 @@ class CConditionalAction : public CActionObj {
  protected:
   // The stored form of a block whose one field is a text, stored from
   // version `firstVersion` on: the block part, the version byte, the text.
-  void SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
+  // Answers the stored version when loading.
+  BYTE SerializeBlockText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
 };

@@ -1,4 +1,5 @@
 #include "actions/declaration_actions.h"
+#include "actions/old_script_text.h"
 
 #include "actions/action_factory.h"
 #include "actions/action_fields.h"
@@ -179,10 +180,19 @@ void CActionMethod::Serialize(CArchive& ar) {
 // ---------------------------------------------------------------------------
 // Return, statement, throw, trace: one text each
 
-void CActionReturn::Serialize(CArchive& ar) { SerializeWithText(ar, kSchema, m_value, 0); }
-void CActionStatement::Serialize(CArchive& ar) { SerializeWithText(ar, kSchema, m_statementText, 1); }
+void CActionReturn::Serialize(CArchive& ar) {
+  const BYTE v = SerializeWithText(ar, kSchema, m_value, 0);
+  if (ar.IsLoading()) UpgradeOldActionText(m_value, v, 2, 3);
+}
+void CActionStatement::Serialize(CArchive& ar) {
+  const BYTE v = SerializeWithText(ar, kSchema, m_statementText, 1);
+  if (ar.IsLoading()) UpgradeOldActionText(m_statementText, v, 2, 3);
+}
 void CActionThrow::Serialize(CArchive& ar) { SerializeWithText(ar, kSchema, m_value, 0); }
-void CActionTrace::Serialize(CArchive& ar) { SerializeWithText(ar, kSchema, m_expression, 1); }
+void CActionTrace::Serialize(CArchive& ar) {
+  const BYTE v = SerializeWithText(ar, kSchema, m_expression, 1);
+  if (ar.IsLoading()) UpgradeOldActionText(m_expression, v, 2, 3);
+}
 
 CString CActionReturn::GetName() const { return GetActionCommandText(kCommandReturn); }
 

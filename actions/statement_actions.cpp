@@ -1,4 +1,5 @@
 #include "actions/statement_actions.h"
+#include "actions/old_script_text.h"
 
 #include <iterator>
 
@@ -226,7 +227,7 @@ CString CActionCallFunction::GetListText() const {
 void CActionCallFunction::Serialize(CArchive& ar) {
   CActionObj::Serialize(ar);
   CLoadFailObjs guard(ar, this);
-  SerializeSchemaByte(ar, kSchema);
+  const BYTE v = SerializeSchemaByte(ar, kSchema);
   if (ar.IsStoring()) {
     ar << m_functionName;
     WriteActionTexts(ar, m_arguments);
@@ -234,6 +235,7 @@ void CActionCallFunction::Serialize(CArchive& ar) {
   }
   m_functionName = ReadActionText(ar);
   m_arguments = ReadActionTexts(ar);
+  for (CString& a : m_arguments) UpgradeOldActionText(a, v, 2, 3);
 }
 
 // ---------------------------------------------------------------------------

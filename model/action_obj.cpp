@@ -69,12 +69,12 @@ void CActionObj::SerializeWithoutFields(CArchive& ar, BYTE schema) {
   SerializeSchemaByte(ar, schema);
 }
 
-void CActionObj::SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
+BYTE CActionObj::SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CActionObj::Serialize(ar);
-  SerializeSchemaAndText(ar, schema, text, firstVersion);
+  return SerializeSchemaAndText(ar, schema, text, firstVersion);
 }
 
-void CActionObj::SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
+BYTE CActionObj::SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion) {
   CLoadFailObjs guard(ar, this);
   const BYTE v = SerializeSchemaByte(ar, schema);
   if (ar.IsStoring()) {
@@ -82,6 +82,7 @@ void CActionObj::SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text
   } else if (v >= firstVersion) {
     ar >> text;
   }
+  return v;
 }
 
 void CActionObj::ResetContents(bool resetScriptObjects) {
@@ -194,4 +195,12 @@ IActionFactory* SetActionFactory(IActionFactory* factory) {
   IActionFactory* old = g_actionFactory;
   g_actionFactory = factory;
   return old;
+}
+
+void ConvertLegacyActions(CDorvoObj* object) {
+  if (g_actionFactory) g_actionFactory->ConvertLegacyActions(object);
+}
+
+CString UpgradeLegacyScriptText(const CString& text) {
+  return g_actionFactory ? g_actionFactory->UpgradeLegacyScriptText(text) : text;
 }

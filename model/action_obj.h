@@ -119,10 +119,11 @@ class CActionObj : public CActionParentObj {
   void SerializeWithoutFields(CArchive& ar, BYTE schema);
   // The stored form of a class whose one field is a text, stored from
   // version `firstVersion` on.
-  void SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
+  // Both answer the stored version when loading.
+  BYTE SerializeWithText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
   // What follows the base part in such a class: the version byte and the
   // text (left as it is when an older version has none).
-  void SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
+  BYTE SerializeSchemaAndText(CArchive& ar, BYTE schema, CString& text, BYTE firstVersion);
 
  private:
   CString m_target;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/content/object_stream.h"
+#include "model/action_factory.h"
 #include "model/action_obj.h"
 #include "model/doc_root.h"
 #include "model/event_list.h"
@@ -162,6 +163,10 @@ void CEventObj::Serialize(CArchive& ar) {
     const DWORD swapped = ((m_flags & 0x80) ? 0x100 : 0) | ((m_flags & 0x100) ? 0x80 : 0);
     m_flags = (m_flags & ~DWORD(0x180)) | swapped;
   }
+  // Actions of kinds that no longer exist become current ones, and a body
+  // kept as text is brought to the current syntax.
+  if (version < 3) ConvertLegacyActions(this);
+  if (version < 8 && !m_rawBodyText.IsEmpty()) m_rawBodyText = UpgradeLegacyScriptText(m_rawBodyText);
   SetExpandedFlagRaw(CanExpand() ? 1 : 0);
 }
 

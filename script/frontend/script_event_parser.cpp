@@ -10,7 +10,9 @@
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "actions/old_script_text.h"
 #include "platform/profile.h"
+#include "script/frontend/old_expression.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_format.h"
@@ -1062,7 +1064,10 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
 
   int GetIndentWidth() const override { return std::max(1, GetScriptEditSettings().indent); }
 
-  void SuppressScriptFixupNotice(bool on) override { ::SuppressScriptFixupNotice(on); }
+  void SuppressScriptFixupNotice(bool on) override {
+    ::SuppressScriptFixupNotice(on);
+    SuppressScriptConversionRecord(on);
+  }
 
   void RaiseScriptFixupNotice() override { SetScriptFixupNotice(true); }
 
@@ -1107,6 +1112,8 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
 
 void InstallScriptEventParser() {
   static CEventParsingFrontEnd frontEnd;
+  // Older movies' action texts are converted with the script lexer.
+  InstallOldExpressionConversion();
   // One installed by the program or a test stays.
   IScriptFrontEnd* previous = SetScriptFrontEnd(&frontEnd);
   if (previous) SetScriptFrontEnd(previous);
