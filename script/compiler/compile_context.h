@@ -80,6 +80,9 @@ class CScriptCompileContext {
   // Function bodies being compiled (return is legal, loops outside are not
   // reachable from inside).
   int functionDepth = 0;
+  // Below SWF 5 a return stores its value in "/:_" and jumps to the end of
+  // the script or event body being compiled: the jumps to patch there.
+  std::vector<LONG> returnJumps;
 
   // What the open declaration scopes changed, oldest first: the value each
   // name had before (or that it had none), so that closing a scope costs

@@ -34,6 +34,17 @@ class ConversionRules {
 
 namespace {
 
+// The returns of a script below SWF 5 end it: their jumps land after its
+// last action.
+int PatchReturnJumps(CScriptCompileContext& ctx) {
+  int n = 0;
+  if (ctx.writer && ctx.mode == 0) {
+    for (LONG field : ctx.returnJumps) n += ctx.writer->PatchBranchHere(field);
+  }
+  ctx.returnJumps.clear();
+  return n;
+}
+
 // The mode-0 entries over a lexer: parse (statements, or a class body for the
 // declaration passes), compile, and report a failure once with " in
 // statement:".
@@ -58,7 +69,8 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
     return 0;
   }
   ctx.ok = true;
-  const int n = compile(*tree);
+  int n = compile(*tree);
+  n += PatchReturnJumps(ctx);
   if (ctx.writer && ctx.writer->HasOverflow()) {
     ctx.ok = false;
     ctx.valueCount = 0;
@@ -111,7 +123,7 @@ int RunModeFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
     return 0;
   }
   ctx.ok = true;
-  const int n = tree->Emit(ctx);
+  const int n = tree->Emit(ctx) + PatchReturnJumps(ctx);
   if (!ctx.ok && ctx.mode >= 1 && ctx.mode <= 3) {
     if (!HasScriptError()) {
       RecordFirstScriptError(GetScriptErrorState().nodeText);

@@ -131,7 +131,11 @@ int EmitClassFunctionValue(CScriptCompileContext& ctx, CScript_Function& f, CScr
 int CScript_Function::Emit(CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0) return m_body.IsNull() ? 0 : m_body->EmitDiscard(ctx);
-  if (m_isGetter || m_isSetter || !RequireSwf5(ctx, *this)) {
+  if (ctx.Version() < 5) {
+    SetCurrentStatement();
+    return ReportStatementNeedsVersion(ctx, *this, 8816);
+  }
+  if (m_isGetter || m_isSetter) {
     if (ctx.ok) ReportCannotCompileNode(ctx, *this);
     return 0;
   }

@@ -330,6 +330,56 @@ bool IsSwf4ClipProperty(const CScriptCompileContext& ctx, const CScriptHandle& r
          static_cast<const CScript_Property&>(*right).GetPropertyIndex() >= 0;
 }
 
+// Below SWF 5 there are no objects: `a.b.c` is the variable "a/b:c" and
+// `a[i]` the variable named "a[" + i + "]"; one path string, read and
+// written with GetVariable and SetVariable.
+bool IsSwf4PathVariable(const CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
+  return ctx.Version() < 5 && (!isDot || !right->IsProperty() ||
+                               static_cast<const CScript_Property&>(*right).GetPropertyIndex() < 0);
+}
+
+bool IsTimelineName(CScriptCompileContext& ctx, const CScript& object, const char16_t* name) {
+  return (object.IsVariable() || object.IsProperty()) && ScriptNamesEqualInContext(object.GetName(), CString(name), &ctx);
+}
+
+int EmitSwf4MemberPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& right) {
+  CSwf& w = *ctx.writer;
+  const CString name = right->GetName();
+  CString known;
+  if (GetStaticTargetPath(ctx, CString(), object.GetPointer(), known)) {
+    const CString relative = MakeRelativeTargetPath(known);
+    return w.ActionPushString(relative.IsEmpty() || relative == u"." ? name : relative + u":" + name);
+  }
+  int n = object->EmitValue(ctx);
+  n += w.ActionPushString(u":" + name);
+  return n + w.ActionStringAdd();
+}
+
+int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element) {
+  CSwf& w = *ctx.writer;
+  const bool named = object->IsVariable() || object->IsProperty();
+  const bool isThis = named && IsTimelineName(ctx, *object, u"this");
+  const bool isRoot = named && IsTimelineName(ctx, *object, u"_root");
+  const bool isParent = named && IsTimelineName(ctx, *object, u"_parent");
+  if (named && !ctx.foldingDisabled && element->IsConstant(&ctx)) {
+    CQJValue value;
+    element->EvaluateConstant(value, &ctx);
+    const CString text = value.ToString();
+    return w.ActionPushString(isThis || isRoot || isParent ? text : object->GetName() + u"[" + text + u"]");
+  }
+  if (isThis) return element->EmitValue(ctx);
+  if (isRoot || isParent) {
+    int n = w.ActionPushString(isRoot ? u"/" : u"../");
+    n += element->EmitValue(ctx);
+    return n + w.ActionStringAdd();
+  }
+  int n = w.ActionPushString((named ? object->GetName() : CString()) + u"[");
+  n += element->EmitValue(ctx);
+  n += w.ActionStringAdd();
+  n += w.ActionPushString(u"]");
+  return n + w.ActionStringAdd();
+}
+
 int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
                         const CScriptHandle& right, bool isDot) {
   ctx.valueCount = 0;
@@ -346,6 +396,11 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
     ctx.valueCount = 2;
     return n;
   }
+  if (IsSwf4PathVariable(ctx, right, isDot)) {
+    int n = isDot ? EmitSwf4MemberPath(ctx, object, right) : EmitSwf4ElementPath(ctx, object, right);
+    ctx.valueCount = 1;
+    return n;
+  }
   if (!RequireSwf5(ctx, node)) return 0;
   int n = object->EmitValue(ctx);
   n += EmitMemberName(ctx, right, isDot);
@@ -360,6 +415,12 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
   if (IsSwf4ClipProperty(ctx, right, isDot)) {
     n += EmitMemberReference(ctx, node, object, right, isDot);
     ctx.valueCount = 4;
+    return n;
+  }
+  if (IsSwf4PathVariable(ctx, right, isDot)) {
+    // No duplicate below SWF 5: the path is pushed twice.
+    n += EmitMemberReference(ctx, node, object, right, isDot);
+    ctx.valueCount = 2;
     return n;
   }
   CSwf& w = *ctx.writer;
@@ -387,17 +448,25 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
     ctx.valueCount = 0;                                                                               \
     if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
     if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionSetProperty();              \
+    if (IsSwf4PathVariable(ctx, m_right, isDot)) return ctx.writer->ActionSetVariable();              \
     return ctx.writer->ActionSetMember();                                                             \
   }                                                                                                   \
   int Class::EmitLoad(CScriptCompileContext& ctx) {                                                   \
     ctx.valueCount = 1;                                                                               \
     if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
     if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionGetProperty();              \
+    if (IsSwf4PathVariable(ctx, m_right, isDot)) return ctx.writer->ActionGetVariable();              \
     return ctx.writer->ActionGetMember();                                                             \
   }                                                                                                   \
   int Class::EmitDelete(CScriptCompileContext& ctx) {                                                 \
     ctx.valueCount = 1;                                                                               \
-    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionDelete() : 0;                                  \
+    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
+    if (IsSwf4PathVariable(ctx, m_right, isDot)) {                                                    \
+      /* No delete below SWF 5: the variable becomes undefined. */                                    \
+      return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +                    \
+             ctx.writer->ActionPushBoolean(true);                                                     \
+    }                                                                                                 \
+    return ctx.writer->ActionDelete();                                                                \
   }
 
 KOVRIN_MEMBER_ACCESS(CScript_Dot, true)
@@ -427,7 +496,10 @@ int CScript_Paren::EmitDelete(CScriptCompileContext& ctx) { return m_operand->Em
   }                                                                                            \
   int Class::EmitUpdateReference(CScriptCompileContext& ctx) {                                 \
     int n = EmitStoreReference(ctx);                                                           \
-    if (ctx.mode == 0 && ctx.ok) n += RequireSwf5(ctx, *this) ? ctx.writer->ActionPushDuplicate() : 0; \
+    if (ctx.mode == 0 && ctx.ok) {                                                             \
+      /* No duplicate below SWF 5: the name is computed twice. */                             \
+      n += ctx.Version() >= 5 ? ctx.writer->ActionPushDuplicate() : EmitStoreReference(ctx);   \
+    }                                                                                          \
     ctx.valueCount = 2;                                                                        \
     return n;                                                                                  \
   }                                                                                            \
@@ -442,8 +514,11 @@ int CScript_Paren::EmitDelete(CScriptCompileContext& ctx) { return m_operand->Em
   int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); } \
   int Class::EmitDelete(CScriptCompileContext& ctx) {                                          \
     ctx.valueCount = 1;                                                                        \
-    if (ctx.mode != 0 || !ctx.ok || !RequireSwf5(ctx, *this)) return 0;                        \
-    return ctx.writer->ActionDelete2();                                                        \
+    if (ctx.mode != 0 || !ctx.ok) return 0;                                                    \
+    if (ctx.Version() >= 5) return ctx.writer->ActionDelete2();                                \
+    /* No delete below SWF 5: the variable becomes undefined. */                              \
+    return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +               \
+           ctx.writer->ActionPushBoolean(true);                                                \
   }
 
 KOVRIN_COMPUTED_VARIABLE(CScript_EvalCall)

@@ -522,16 +522,24 @@ int CScript_Return::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (ctx.mode != 0) return m_first.IsNull() ? 0 : m_first->EmitDiscard(ctx);
-  if (ctx.functionDepth == 0 || !RequireSwf5(ctx, *this)) {
-    if (ctx.ok) ReportCannotCompileNode(ctx, *this);
-    return 0;
-  }
   CSwf& w = *ctx.writer;
   // The enumerations of the for-in loops around it leave the stack first
   // (every one of them: a switch in between changes nothing).
   int n = EmitStatementPrologue(ctx);
   for (const Loop& l : ctx.loops)
     if (l.isForIn) n += DrainEnumeration(w);
+  if (ctx.Version() < 5) {
+    // No functions below SWF 5: the value travels in "/:_" and the script
+    // ends by a jump past its last action.
+    const LONG before = w.GetActionsBegun();
+    w.PushVariablePath(u"/", u"_");
+    n += ActionsSince(w, before);
+    n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
+    n += w.ActionSetVariable(u"/", u"_");
+    n += w.ActionJumpRecorded(&ctx.returnJumps);
+    ctx.valueCount = 0;
+    return n;
+  }
   n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
   n += w.ActionReturn();
   ctx.valueCount = 0;

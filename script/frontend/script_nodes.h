@@ -614,6 +614,8 @@ class CScript_VariableCall : public CScript_UnaryOp {
   int EmitDelete(CScriptCompileContext& ctx) override;
   using CScript_UnaryOp::CScript_UnaryOp;
   bool IsEvalCall() const override { return true; }
+  // Unlike eval(...), variable(...) may be assigned, updated and deleted.
+  bool IsWritable() const override { return !m_operand.IsNull(); }
   bool IsConstant(CScriptCompileContext*) const override { return false; }
 };
 

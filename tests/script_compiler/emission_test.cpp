@@ -37,6 +37,18 @@ const EmitCase kEmitCases[] = {
     // item in a record of its own and numbers as text.
     {"x = y;", 6, "ConstantPool 'x' 'y'; Push c:0 c:1; GetVariable; SetVariable"},
     {"x = y;", 4, "Push 'x'; Push 'y'; GetVariable; SetVariable"},
+    // Below SWF 5 members and elements are variables named by path strings.
+    {"x = _root.v; _root.v = 1;", 4, "Push 'x'; Push '/:v'; GetVariable; SetVariable; Push '/:v'; Push '1'; SetVariable"},
+    {"x = a.b.c; x = a[i];", 4,
+     "Push 'x'; Push 'a/b:c'; GetVariable; SetVariable; Push 'x'; Push 'a['; Push 'i'; GetVariable; StringAdd; "
+     "Push ']'; StringAdd; GetVariable; SetVariable"},
+    {"x = a[2]; x = _root[n];", 4,
+     "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; "
+     "GetVariable; SetVariable"},
+    {"return; trace(1);", 4, "Push '/:_'; Push ''; SetVariable; Jump 7; Push '1'; Trace"},
+    {"variable(\"x\" + n)++;", 4,
+     "Push 'x'; Push 'n'; GetVariable; StringAdd; Push 'x'; Push 'n'; GetVariable; StringAdd; GetVariable; Push '1'; "
+     "Add; SetVariable"},
     {"var v = 1; var w;", 6, "ConstantPool 'v' 'w' '_global' '__resolve' '__debugResolve'; Push c:0 1; DefineLocal; "
                              "Push c:2; GetVariable; Push c:3; Delete; Pop; Push c:1; DefineLocal2; Push c:2; GetVariable; "
                              "Push c:3 c:2; GetVariable; Push c:4; GetMember; SetMember"},
@@ -305,8 +317,8 @@ TEST(CompileErrors, EachGivesItsMessage) {
   };
   const Case cases[] = {
       {"x = a & b;", 4, "Cannot compile \"a & b\""},
-      {"x = o.a;", 4, "Cannot compile \"o.a\""},
-      {"x = function () {};", 4, "Cannot compile \"function ()"},
+      {"x = function () {};", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function ()"},
+      {"function f() {}", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function f()"},
       {"for (k in o) {}", 4, "Cannot compile"},
       {"for (k in o.p) {}", 5, "Cannot compile"},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
