@@ -15,6 +15,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "effects/effect_key.h"
+#include "effects/effect_variables.h"
 #include "geometry/shape_morph_effect.h"
 #include "model/effect_obj.h"
 
@@ -266,6 +267,19 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   bool IsOrientOverride() const { return m_orientOverride != 0; }
   // The script expressions of the effect's settings, by variable name.
   std::map<CString, CString>& Expressions() { return m_expressions; }
+  const std::map<CString, CString>& Expressions() const { return m_expressions; }
+  bool HasExpression(const CString& name) const;
+
+  // ---- script variables ----
+  // The settings the type publishes to scripts, in its order (none here).
+  virtual void GetScriptVariables(EffectVariables& out);
+  // Sets every variable without an expression to its setting.
+  void PushScriptParameters(IEffectScriptScope& scope);
+  // Reads back every variable bound to an expression.
+  void PullScriptParameters(IEffectScriptScope& scope);
+  // Push, run the installed engine's expressions, pull; nothing without an
+  // engine or without expressions.
+  void RunScriptParameters();
 
   // ---- neighbours in the target's effect list ----
   CSymbolObj* GetTarget() const;

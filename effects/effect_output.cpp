@@ -6,7 +6,45 @@
 #include "model/util/script_text.h"
 #include "swf/format/swf_writer.h"
 
-void CEffectBase::PrepareKeyStates(CSwf*, bool) {}
+void CEffectBase::PrepareKeyStates(CSwf*, bool) { RunScriptParameters(); }
+
+bool CEffectBase::HasExpression(const CString& name) const {
+  auto it = m_expressions.find(name);
+  return it != m_expressions.end() && !it->second.IsEmpty();
+}
+
+void CEffectBase::GetScriptVariables(EffectVariables&) {}
+
+void CEffectBase::PushScriptParameters(IEffectScriptScope& scope) {
+  EffectVariables vars;
+  GetScriptVariables(vars);
+  for (const EffectVariable& v : vars) {
+    if (HasExpression(v.name)) continue;
+    if (v.kind == EffectVariable::kInteger) {
+      scope.SetInteger(v.name, *v.integer);
+    } else {
+      scope.SetNumber(v.name, *v.number);
+    }
+  }
+}
+
+void CEffectBase::PullScriptParameters(IEffectScriptScope& scope) {
+  EffectVariables vars;
+  GetScriptVariables(vars);
+  for (const EffectVariable& v : vars) {
+    double value = 0;
+    if (HasExpression(v.name) && scope.GetValue(v.name, value)) v.Set(value);
+  }
+}
+
+void CEffectBase::RunScriptParameters() {
+  IEffectScriptEngine* engine = GetEffectScriptEngine();
+  if (!engine || m_expressions.empty()) return;
+  CEffectVariableTable scope;
+  PushScriptParameters(scope);
+  engine->RunExpressions(*this, scope);
+  PullScriptParameters(scope);
+}
 
 bool CEffectBase::MustStayInDisplay(CSimpleSymbolObj& target) {
   // Scripts can still reach an invisible target: it stays, at alpha 0.

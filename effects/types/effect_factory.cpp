@@ -1,11 +1,24 @@
 #include "effects/types/effect_factory.h"
 
+#include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_3d_wave.h"
+#include "effects/types/effect_alternate.h"
+#include "effects/types/effect_blur.h"
+#include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
+#include "effects/types/effect_repeat_frames.h"
+#include "effects/types/effect_revert.h"
 #include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_slide.h"
+#include "effects/types/effect_snake.h"
+#include "effects/types/effect_squeeze.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_typewriter.h"
+#include "effects/types/effect_vortex.h"
+#include "effects/types/effect_wave.h"
+#include "effects/types/effect_zoom.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 
@@ -36,6 +49,44 @@ const SEffectCommand kEffectCommands[] = {
     {35020, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
     {35008, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
     {35010, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, true); }},
+    {35046, [](CEffectList* o) -> CEffectObj* { return new CEffectZoom(o, false); }},
+    {35047, [](CEffectList* o) -> CEffectObj* { return new CEffectZoom(o, true); }},
+    {35004, [](CEffectList* o) -> CEffectObj* { return new CEffectBlur(o); }},
+    {35018, [](CEffectList* o) -> CEffectObj* { return new CEffectRepeatFrames(o); }},
+    {35019, [](CEffectList* o) -> CEffectObj* { return new CEffectRevertText(o); }},
+    {35040, [](CEffectList* o) -> CEffectObj* { return new CEffectSqueeze(o); }},
+    {35003, [](CEffectList* o) -> CEffectObj* { return new CEffectAlternate(o); }},
+    {35038, [](CEffectList* o) -> CEffectObj* { return new CEffectSnake(o); }},
+    {35007, [](CEffectList* o) -> CEffectObj* { return new CEffectExplode(o); }},
+    {35001, [](CEffectList* o) -> CEffectObj* { return new CEffect3dSpin(o); }},
+    {35002, [](CEffectList* o) -> CEffectObj* { return new CEffect3dWave(o); }},
+    {35005, [](CEffectList* o) -> CEffectObj* { return new CEffectCartwheel(o); }},
+    {35044, [](CEffectList* o) -> CEffectObj* { return new CEffectWave(o); }},
+    {35043, [](CEffectList* o) -> CEffectObj* { return new CEffectTypewriter(o); }},
+};
+
+// Every type by its language-neutral name's string id, as preset files name
+// them.
+const EffectTypeEntry kEffectTypes[] = {
+    {8118, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
+    {8119, [](CEffectList* o) -> CEffectObj* { return new CEffectHide(o); }},
+    {8123, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
+    {8124, [](CEffectList* o) -> CEffectObj* { return new CEffectSlide(o, false, 0); }},
+    {8127, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
+    {8122, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
+    {8130, [](CEffectList* o) -> CEffectObj* { return new CEffectZoom(o, false); }},
+    {8115, [](CEffectList* o) -> CEffectObj* { return new CEffectBlur(o); }},
+    {8120, [](CEffectList* o) -> CEffectObj* { return new CEffectRepeatFrames(o); }},
+    {8121, [](CEffectList* o) -> CEffectObj* { return new CEffectRevertText(o); }},
+    {8126, [](CEffectList* o) -> CEffectObj* { return new CEffectSqueeze(o); }},
+    {8114, [](CEffectList* o) -> CEffectObj* { return new CEffectAlternate(o); }},
+    {8125, [](CEffectList* o) -> CEffectObj* { return new CEffectSnake(o); }},
+    {8117, [](CEffectList* o) -> CEffectObj* { return new CEffectExplode(o); }},
+    {8112, [](CEffectList* o) -> CEffectObj* { return new CEffect3dSpin(o); }},
+    {8113, [](CEffectList* o) -> CEffectObj* { return new CEffect3dWave(o); }},
+    {8116, [](CEffectList* o) -> CEffectObj* { return new CEffectCartwheel(o); }},
+    {8129, [](CEffectList* o) -> CEffectObj* { return new CEffectWave(o); }},
+    {8128, [](CEffectList* o) -> CEffectObj* { return new CEffectTypewriter(o); }},
 };
 
 constexpr int kFirstSlideIn = 35022, kFirstSlideOut = 35030, kLastSlideOut = 35037;
@@ -66,6 +117,8 @@ CEffectObj* MakeEffectForCommand(int id, CEffectList* owner) {
     return new CEffectSlide(owner, true, SlideDirection(id - kFirstSlideOut));
   return nullptr;
 }
+
+std::span<const EffectTypeEntry> GetEffectTypeTable() { return kEffectTypes; }
 
 void InstallEffectFactory() {
   static CEffectFactory factory;

@@ -2,6 +2,10 @@
 // for the movie model (CreateEffectForCommand). Installed by the document.
 #pragma once
 
+#include <span>
+
+#include "platform/types.h"
+
 class CEffectList;
 class CEffectObj;
 
@@ -11,3 +15,12 @@ void InstallEffectFactory();
 CEffectObj* MakeEffectForCommand(int commandId, CEffectList* owner);
 // Whether MakeEffectForCommand makes an effect for the command.
 bool CanMakeEffectForCommand(int commandId);
+
+// One effect type: the string id of its language-neutral name ("Move",
+// "3D Spin", ...) and how a new one is made.
+struct EffectTypeEntry {
+  UINT typeNameId;
+  CEffectObj* (*make)(CEffectList* owner);
+};
+// Every type the program makes, one entry each.
+std::span<const EffectTypeEntry> GetEffectTypeTable();

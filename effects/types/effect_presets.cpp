@@ -1,14 +1,11 @@
 #include "effects/types/effect_presets.h"
 
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
+
 #include <memory>
 #include <vector>
 
-#include "effects/types/effect_fade.h"
-#include "effects/types/effect_hide.h"
-#include "effects/types/effect_scale_letter.h"
-#include "effects/types/effect_show.h"
-#include "effects/types/effect_slide.h"
-#include "effects/types/effect_transform.h"
 #include "model/doc_root.h"
 #include "model/effect_list.h"
 #include "model/util/text_files.h"
@@ -76,20 +73,8 @@ CObject* MovieDocumentOf(CDorvoObj* object);
 }  // namespace
 
 CEffectObj* MakeEffectOfTypeName(const CString& typeName, CEffectList* owner) {
-  struct Entry {
-    UINT id;
-    CEffectObj* (*make)(CEffectList*);
-  };
-  static const Entry kTypes[] = {
-      {8118, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
-      {8119, [](CEffectList* o) -> CEffectObj* { return new CEffectHide(o); }},
-      {8123, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
-      {8124, [](CEffectList* o) -> CEffectObj* { return new CEffectSlide(o, false, 0); }},
-      {8127, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
-      {8122, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
-  };
-  for (const Entry& e : kTypes) {
-    if (LoadString(e.id) == typeName) return e.make(owner);
+  for (const EffectTypeEntry& e : GetEffectTypeTable()) {
+    if (LoadString(e.typeNameId) == typeName) return e.make(owner);
   }
   return nullptr;
 }

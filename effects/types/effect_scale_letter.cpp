@@ -83,6 +83,25 @@ void CEffectScaleLetter::GetLetterKeyValues(LetterKeys& k) {
   k.amountMiddle = k.colorMiddle = m_hasMiddle[kColorAmount] != 0;
 }
 
+const char16_t* const kChannelWords[CEffectScaleLetter::kChannelCount] = {
+    u"xoffset", u"yoffset", u"xspacing", u"yspacing", u"xscale", u"yscale", u"xangle", u"yangle", u"alpha", u"colormul"};
+
+void CEffectScaleLetter::GetScriptVariables(EffectVariables& out) {
+  CTextEffectWithCascadeObj::GetScriptVariables(out);
+  const char16_t* keyWords[3] = {u"start", u"end", u"middle"};
+  const Key keys[3] = {kStart, kEnd, kMiddle};
+  for (int k = 0; k < 3; ++k) {
+    for (int c = 0; c < kChannelCount; ++c) {
+      AddVariable(out, CString(u"_") + kChannelWords[c] + keyWords[k], m_values[keys[k]][c]);
+    }
+    AddVariable(out, CString(u"_coloradd") + keyWords[k], reinterpret_cast<int&>(m_tint[keys[k]]));
+  }
+  for (int c = 0; c < kChannelCount; ++c) {
+    const CString word = c == kColorAmount ? CString(u"color") : CString(kChannelWords[c]);
+    AddVariable(out, CString(u"_has") + word + u"middle", m_hasMiddle[c]);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The stored record
 
@@ -91,6 +110,14 @@ void CEffectScaleLetter::Serialize(CArchive& ar) {
   CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
     ar << kSchema;
+    StoreTransformBlock(ar);
+    return;
+  }
+  LoadTransformBlock(ar, ReadSchemaVersion(ar, kSchema));
+}
+
+void CEffectScaleLetter::StoreTransformBlock(CArchive& ar) const {
+  {
     for (Key key : {kStart, kEnd}) {
       bool any = m_tint[key] != 0;
       for (int c = 0; c < kChannelCount; ++c) any = any || std::fabs(m_values[key][c] - kNeutral[c]) > 1e-10;
@@ -111,9 +138,10 @@ void CEffectScaleLetter::Serialize(CArchive& ar) {
       }
     }
     StoreCascadeBlock(ar);
-    return;
   }
-  const BYTE v = ReadSchemaVersion(ar, kSchema);
+}
+
+void CEffectScaleLetter::LoadTransformBlock(CArchive& ar, int v) {
   if (v < 11) {
     LoadOldRecord(ar, v);
     return;

@@ -43,6 +43,10 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
   // state with some alpha and a scale that is not nothing.
   bool KeepsTargetVisible() const override;
   void GetLetterKeyValues(LetterKeys& keys) override;
+  // The cascade's, then the 43 keys: "_xoffsetstart" ... "_coloraddstart",
+  // the same for "end" and "middle", then "_hasxoffsetmiddle" ...
+  // "_hascolormiddle".
+  void GetScriptVariables(EffectVariables& out) override;
 
   double GetValue(Key key, Channel channel) const { return m_values[key][channel]; }
   void SetValue(Key key, Channel channel, double v) { m_values[key][channel] = v; }
@@ -54,15 +58,23 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
   static double NeutralValue(Channel channel);
 
- private:
-  void InitScaleLetter();
+ protected:
+  // The settings block (keys, middles, cascade) without the schema byte;
+  // types built on this one write it inside their own record. Loading takes
+  // the version that the block's record gave; 11 and above read the current
+  // layout.
+  void StoreTransformBlock(CArchive& ar) const;
+  void LoadTransformBlock(CArchive& ar, int version);
   // The middle value in use: the middle setting, or the mean of the ends.
   double MiddleValue(Channel channel) const;
   unsigned MiddleTint() const;
   void SetKeyNeutral(Key key);
-  void LoadOldRecord(CArchive& ar, int version);
 
   double m_values[3][kChannelCount] = {};
   unsigned m_tint[3] = {0, 0, 0};
   int m_hasMiddle[kChannelCount] = {};
+
+ private:
+  void InitScaleLetter();
+  void LoadOldRecord(CArchive& ar, int version);
 };

@@ -427,6 +427,21 @@ bool CTextEffectWithCascadeObj::ApplyAtFrame(CSwf* writer, int step, const CMatr
 }
 
 // ---------------------------------------------------------------------------
+// Script variables
+
+void CTextEffectWithCascadeObj::GetScriptVariables(EffectVariables& out) {
+  CTextEffectObj::GetScriptVariables(out);
+  AddVariable(out, u"_iswholeobject", m_wholeObject);
+  AddVariable(out, u"_iscascading", m_cascading);
+  AddVariable(out, u"_isloop", m_loop);
+  AddVariable(out, u"_cdirection", m_direction);
+  AddVariable(out, u"_cisinterleaved", m_interleaved);
+  AddVariable(out, u"_catstart", m_atStart);
+  AddVariable(out, u"_catend", m_atEnd);
+  AddVariable(out, u"_cinclude", m_include);
+}
+
+// ---------------------------------------------------------------------------
 // The cascade block
 
 void CTextEffectWithCascadeObj::StoreCascadeBlock(CArchive& ar) const {

@@ -200,6 +200,10 @@ class CTextEffectWithCascadeObj : public CTextEffectObj {
   double GetTimingPercent() const { return m_timingPercent; }
   void SetTimingPercent(double v) { m_timingPercent = v; }
 
+  // "_iswholeobject", "_iscascading", "_isloop", "_cdirection",
+  // "_cisinterleaved", "_catstart", "_catend", "_cinclude".
+  void GetScriptVariables(EffectVariables& out) override;
+
   // The table of the last application.
   const std::vector<LetterRecord>& GetLetterTable() const { return m_letters; }
   double GetLetterDurationInUse() const { return m_letterDuration; }

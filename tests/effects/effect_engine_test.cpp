@@ -438,7 +438,7 @@ TEST(Factory, InstalledForTheModel) {
   EXPECT_NE(dynamic_cast<CEffectShow*>(show.get()), nullptr);
   EXPECT_NE(dynamic_cast<CEffectHide*>(hide.get()), nullptr);
   EXPECT_NE(dynamic_cast<CEffectTransform*>(move.get()), nullptr);
-  EXPECT_EQ(CreateEffectForCommand(35004, &list), nullptr) << "a type the engine does not make";
+  EXPECT_EQ(CreateEffectForCommand(35042, &list), nullptr) << "the effects tree's placeholder makes nothing";
   std::unique_ptr<CEffectObj> slide(CreateEffectForCommand(35032, &list));
   auto* s = dynamic_cast<CEffectSlide*>(slide.get());
   ASSERT_NE(s, nullptr);
@@ -448,8 +448,8 @@ TEST(Factory, InstalledForTheModel) {
 }
 
 // Every command of the add-effect menus is enabled exactly when adding it
-// makes an effect: the ids the engine has no effect for (Blur, Zoom, Browse,
-// presets, text effects not built) stay disabled.
+// makes an effect: the ids the engine has no effect for (Browse, the tree's
+// placeholder, presets not listed) stay disabled.
 TEST(Factory, AddEffectCommandsEnabledOnlyWhenMade) {
   InstallEffectFactory();
   std::vector<int> ids;

@@ -1,0 +1,117 @@
+#include "effects/types/effect_blur.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/content/object_stream.h"
+#include "base/values/scalar.h"
+#include "model/symbol_obj.h"
+#include "model/util/script_text.h"
+#include "platform/archive.h"
+#include "platform/archive_read.h"
+#include "swf/format/swf_writer.h"
+
+IMPLEMENT_SERIAL(CEffectBlur, CEffectBase, VERSIONABLE_SCHEMA | 3)
+
+void CEffectBlur::ResetBlur() {
+  m_duration = 20;
+  m_mode = kZoom;
+  m_blurDirection = 0;
+  m_beginClear = 0;
+  m_amount = 5;
+  m_scale = 20;
+  m_acceleration = 0;
+  m_easeAtStart = m_easeAtEnd = 0;
+  m_fadeWhenBlurred = 1;
+}
+
+CEffectBlur::CEffectBlur() { ResetBlur(); }
+
+CEffectBlur::CEffectBlur(CDorvoObj* owner) : CEffectBase(owner) { ResetBlur(); }
+
+void CEffectBlur::GetScriptVariables(EffectVariables& out) {
+  AddVariable(out, u"_blurmode", m_mode);
+  AddVariable(out, u"_blurdirection", m_blurDirection);
+  AddVariable(out, u"_beginclear", m_beginClear);
+  AddVariable(out, u"_bluramount", m_amount);
+  AddVariable(out, u"_blurscale", m_scale);
+  AddVariable(out, u"_bluracceleration", m_acceleration);
+  AddVariable(out, u"_blureaseatstart", m_easeAtStart);
+  AddVariable(out, u"_blureaseatend", m_easeAtEnd);
+  AddVariable(out, u"_fadewhenblurred", m_fadeWhenBlurred);
+}
+
+int CEffectBlur::GetExtraPlacements() const {
+  const int n = std::clamp(m_amount, 0, 1000);
+  return m_mode == kMirror ? std::max(0, 2 * n - 1) : n;
+}
+
+LONG CEffectBlur::StackAlpha(double c, int amount) {
+  const int n = std::clamp(amount, 0, 1000);
+  const double cover = std::clamp(1 - 0.9 * c / 256, 0.0, 1.0);
+  return ClampRound((1 - std::pow(cover, 1.0 / (n + 1))) * 256);
+}
+
+double CEffectBlur::Fraction(int step) const {
+  double f = EasingValue(step, GetDuration(), true, m_acceleration, m_easeAtStart != 0, m_easeAtEnd != 0);
+  if (!std::isfinite(f)) f = 1;
+  return m_beginClear ? 1 - f : f;
+}
+
+bool CEffectBlur::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                               const CSmartHandle<CFilterList>& filters) {
+  CSymbolObj* target = GetTarget();
+  if (!target || !writer) return true;
+  const int n = GetDuration();
+  if (step >= n - 1) {
+    // The last step: the object ends clear (placed as it is) or, beginning
+    // clear, blurred away.
+    if (writer->GetMode() == CSwf::kModeExport) {
+      if (m_beginClear) {
+        RemoveTargetFromDisplay(writer);
+        return true;
+      }
+    }
+    target->ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+    return true;
+  }
+  CColorTransform stack = cx;
+  if (m_mode != kSlide) {
+    double c = cx.GetMult(CColorTransform::kAlpha);
+    if (m_fadeWhenBlurred) c = c * Fraction(step);
+    stack.Set(StackAlpha(c, m_amount), cx.GetMult(1), cx.GetMult(2), cx.GetMult(3), cx.GetAdd(0), cx.GetAdd(1),
+              cx.GetAdd(2), cx.GetAdd(3));
+  }
+  target->ExportFrame(writer, matrix, stack, blend, filters, false, 0);
+  return true;
+}
+
+void CEffectBlur::Serialize(CArchive& ar) {
+  CEffectBase::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema << int32_t(m_blurDirection) << int32_t(m_amount) << int32_t(m_beginClear)
+       << int32_t(m_blurDirection) << int32_t(m_scale) << int32_t(m_mode) << m_acceleration << int32_t(m_easeAtStart)
+       << int32_t(m_easeAtEnd) << int32_t(m_fadeWhenBlurred);
+    return;
+  }
+  const BYTE v = ReadSchemaVersion(ar, kSchema);
+  auto i = [&]() { return int(ReadArchived<int32_t>(ar)); };
+  if (v >= 1) {
+    m_blurDirection = i();
+    m_amount = i();
+    m_beginClear = i();
+    m_blurDirection = i();
+    m_scale = i();
+    m_mode = i();
+  }
+  if (v >= 2) {
+    m_acceleration = ReadArchived<double>(ar);
+    m_easeAtStart = i();
+    m_easeAtEnd = i();
+  } else {
+    m_acceleration = 0;
+    m_easeAtStart = m_easeAtEnd = 0;
+  }
+  m_fadeWhenBlurred = v >= 3 ? i() : 1;
+}

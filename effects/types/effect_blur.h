@@ -1,0 +1,46 @@
+// CEffectBlur ("Blur"): imitates motion blur. While it runs the object
+// carries the alpha of a stack of ghost copies (zoomed around it, mirrored
+// to both sides, or trailing a slide in from the stage's edge) that
+// converge onto it over the frames, or spread from it when the effect
+// begins clear.
+#pragma once
+
+#include "effects/effect_base.h"
+
+class CEffectBlur : public CEffectBase {
+  DECLARE_SERIAL(CEffectBlur)
+ public:
+  static constexpr BYTE kSchema = 3;
+  enum Mode { kZoom, kMirror, kSlide };
+
+  CEffectBlur();
+  explicit CEffectBlur(CDorvoObj* owner);
+  void Serialize(CArchive& ar) override;
+  void ResetBlur();
+
+  int GetTypeNameId() const override { return 8115; }
+  int GetDisplayNameId() const override { return 7292; }
+  bool KeepsTargetVisible() const override { return CEffectBase::KeepsTargetVisible() && !m_beginClear; }
+  bool ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                    const CSmartHandle<CFilterList>& filters) override;
+  void GetScriptVariables(EffectVariables& out) override;
+  // The copies besides the object: the amount, or twice it less one when
+  // mirrored.
+  int GetExtraPlacements() const;
+  // The alpha multiplier every layer of the stack takes so that N + 1
+  // layers cover 0.9 x c / 256 of the background.
+  static LONG StackAlpha(double c, int amount);
+  // The eased fraction at step s of n (0 .. 1, reversed when beginning
+  // clear).
+  double Fraction(int step) const;
+
+  int m_mode = kZoom;
+  int m_blurDirection = 0;
+  int m_beginClear = 0;
+  int m_amount = 5;
+  int m_scale = 20;
+  double m_acceleration = 0;
+  int m_easeAtStart = 0;
+  int m_easeAtEnd = 0;
+  int m_fadeWhenBlurred = 1;
+};

@@ -1,0 +1,250 @@
+#include "effects/types/effect_wave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/content/object_stream.h"
+#include "base/values/scalar.h"
+#include "platform/archive.h"
+#include "platform/archive_read.h"
+
+IMPLEMENT_SERIAL(CEffectWave, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 9)
+
+namespace {
+int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
+double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+constexpr double kRad = std::numbers::pi / 180;
+double Small(double v) { return std::fabs(v) < 1e-10 ? 0 : v; }
+const char16_t* const kPhaseNames[CEffectWave::kPhaseCount] = {
+    u"_xphase",      u"_yphase",      u"_xspacingphase", u"_yspacingphase", u"_xscalephase",
+    u"_yscalephase", u"_xanglephase", u"_yanglephase",   u"_alphaphase",    u"_colorphase"};
+}  // namespace
+
+void CEffectWave::ResetWave() {
+  SetDurationRaw(20);
+  m_cycles = 1;
+  m_wavelength = 300;
+  m_rotate = 1;
+  m_decay = 0;
+  m_offset[0] = 0;
+  m_offset[1] = -20;
+  m_spacing[0] = m_spacing[1] = m_scaleAt[0] = m_scaleAt[1] = 100;
+  m_angle[0] = m_angle[1] = 0;
+  m_alphaAt = 100;
+  m_colorMul = 0;
+  m_colorAdd = 0;
+  for (int& p : m_phase) p = 0;
+  m_startFlat = m_endFlat = 1;
+  m_cascading = 0;
+}
+
+CEffectWave::CEffectWave() { ResetWave(); }
+
+CEffectWave::CEffectWave(CDorvoObj* owner) : CTextEffectWithCascadeObj(owner) { ResetWave(); }
+
+void CEffectWave::GetScriptVariables(EffectVariables& out) {
+  CTextEffectWithCascadeObj::GetScriptVariables(out);
+  AddVariable(out, u"_xoffset", m_offset[0]);
+  AddVariable(out, u"_yoffset", m_offset[1]);
+  AddVariable(out, u"_xspacing", m_spacing[0]);
+  AddVariable(out, u"_yspacing", m_spacing[1]);
+  AddVariable(out, u"_xscale", m_scaleAt[0]);
+  AddVariable(out, u"_yscale", m_scaleAt[1]);
+  AddVariable(out, u"_xangle", m_angle[0]);
+  AddVariable(out, u"_yangle", m_angle[1]);
+  AddVariable(out, u"_alpha", m_alphaAt);
+  AddVariable(out, u"_colormul", m_colorMul);
+  AddVariable(out, u"_coloradd", m_colorAdd);
+  for (int p = 0; p < kPhaseCount; ++p) AddVariable(out, kPhaseNames[p], m_phase[p]);
+  AddVariable(out, u"_wavelength", m_wavelength);
+  AddVariable(out, u"_cycles", m_cycles);
+  AddVariable(out, u"_playdirection", m_direction);
+  AddVariable(out, u"_isrotate", m_rotate);
+  AddVariable(out, u"_isdecay", m_decay);
+  AddVariable(out, u"_isstartstraight", m_startFlat);
+  AddVariable(out, u"_isendstraight", m_endFlat);
+}
+
+void CEffectWave::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,
+                                 const CMatrix3& matrix, const CColorTransform& cx) {
+  CTextEffectWithCascadeObj::PrepareLetters(writer, target, step, count, matrix, cx);
+  CSimpleSymbolObj *first = nullptr, *last = nullptr;
+  double lo = 0, hi = 0;
+  GetLetterExtent(first, last, lo, hi, count);
+  m_leftmost = first ? lo : 0;
+  m_rightmost = last ? hi : 0;
+  double E = m_rightmost - m_leftmost;
+  if (m_direction == 2 || m_direction == 3) E /= 2;
+  const double lambda = Wavelength();
+  const double k = std::fabs(E) >= 1e-10 ? m_cycles + 1 : m_cycles;
+  const double r = E / lambda / 20;
+  double P = std::floor(k - (r - std::floor(r))) * 360;
+  // A damaged cycle count cannot make the loop below run for ever.
+  if (!std::isfinite(P) || P < -3.6e6) P = 360;
+  while (P <= 0) P += 360;
+  m_phaseSpan = P;
+}
+
+void CEffectWave::ComputeLetterState(CDoublePoint& position, CDoublePoint& angles, CDoublePoint& scale,
+                                     double& alpha, double& colorAmount, unsigned& color, CSimpleSymbolObj*, double,
+                                     double, double span, bool, int step, int) {
+  const double E = m_rightmost - m_leftmost, M = (m_leftmost + m_rightmost) / 2;
+  const double lambda = Wavelength();
+  const double k = std::fabs(E) >= 1e-10 ? m_cycles + 1 : m_cycles;
+  const double F = span != 0 ? (k + std::floor(E / lambda / 20)) * 360 * (step + 1) / span : 0;
+  const double x = position.x;
+  const double perTwip = 360 / lambda / 20;
+  double h = 0;
+  bool leading = false, trailing = false;
+  switch (m_direction) {
+    case 0:
+      h = (x - m_leftmost) * perTwip - F;
+      leading = true;
+      break;
+    case 1:
+      h = F + (x - m_rightmost) * perTwip;
+      trailing = true;
+      break;
+    case 2:
+      if (x < M) {
+        h = (x - m_leftmost) * perTwip - F;
+        leading = true;
+      } else {
+        h = F + (x - m_rightmost) * perTwip;
+        trailing = true;
+      }
+      break;
+    case 3: {
+      const double l = (x - M) * perTwip;
+      if (x < M) {
+        h = F + l;
+        trailing = true;
+      } else {
+        h = l - F;
+        leading = true;
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  const double P = m_phaseSpan;
+  if (leading && !((!m_startFlat || h <= 0) && (!m_endFlat || h >= -P))) return;
+  if (trailing && !((!m_startFlat || h >= 0) && (!m_endFlat || h <= P))) return;
+  const double h2 = leading ? h : h + 180;
+  double s = (std::sin((h - 90) * kRad) + 1) / 2;
+  double w = std::sin(h2 * kRad) / 2;
+  double r = 1;
+  if (m_decay) {
+    r = P != 0 ? std::max(0.0, (P - std::fabs(h)) / P) : 0;
+    s *= r;
+    w *= r;
+  }
+  r = Small(r);
+  s = Small(s);
+  w = Small(w);
+  auto factor = [&](Phase p) { return m_phase[p] ? w : s; };
+  position.x += factor(kXSpacingPhase) * (m_spacing[0] / 100 - 1) * position.x;
+  position.y += factor(kYSpacingPhase) * (m_spacing[1] / 100 - 1) * position.y;
+  position.x += factor(kXPhase) * m_offset[0] * 20;
+  position.y += factor(kYPhase) * m_offset[1] * 20;
+  angles.x += factor(kXAnglePhase) * m_angle[0];
+  angles.y += factor(kYAnglePhase) * m_angle[1];
+  if (m_rotate) {
+    const double sigma = m_offset[1] != 0 ? (m_offset[1] > 0 ? 1 : -1) : m_offset[0] > 0 ? 1 : m_offset[0] < 0 ? -1 : 0;
+    const double K = std::sqrt(m_offset[0] * m_offset[0] + m_offset[1] * m_offset[1]) * sigma * r * 0.5 / lambda * 2 *
+                     std::numbers::pi;
+    // The tilt follows the slope of the offset wave, so the offset's own
+    // phase flag chooses it.
+    const double L = m_phase[kYPhase] ? h2 : h - 90;
+    const double T = std::atan(std::cos(L * kRad) * K) / kRad;
+    angles.x += T;
+    angles.y += T;
+  }
+  scale.x += factor(kXScalePhase) * (m_scaleAt[0] / 100 - 1);
+  scale.y += factor(kYScalePhase) * (m_scaleAt[1] / 100 - 1);
+  const double va = m_phase[kAlphaPhase] ? 2 * w : s;
+  alpha += std::fabs(va) * (m_alphaAt / 100 - 1) * 256;
+  const double g = m_phase[kColorPhase] ? std::fabs(2 * w) : s;
+  colorAmount = m_colorMul / 100 * g;
+  unsigned out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= unsigned(std::clamp(ClampRound(((unsigned(m_colorAdd) >> shift) & 0xFF) * g), 0, 255)) << shift;
+  color = out;
+}
+
+void CEffectWave::Serialize(CArchive& ar) {
+  CTextEffectObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema << int32_t(m_cycles) << m_wavelength << int32_t(m_direction) << int32_t(m_rotate) << m_offset[0]
+       << m_offset[1] << m_scaleAt[0] << m_scaleAt[1] << m_alphaAt << m_spacing[0] << m_spacing[1] << m_angle[0]
+       << m_angle[1];
+    for (int p : m_phase) ar << int32_t(p);
+    ar << m_colorMul << int32_t(m_colorAdd) << int32_t(m_decay) << int32_t(m_wholeObject) << int32_t(m_startFlat)
+       << int32_t(m_endFlat);
+    return;
+  }
+  const BYTE v = ReadSchemaVersion(ar, kSchema);
+  m_conversionPending = 0;
+  if (v >= 1) {
+    const int first = ReadInt(ar);
+    if (v >= 7) {
+      m_cycles = first;
+    } else {
+      m_oldFramesPerCycle = first;
+    }
+    m_wavelength = ReadDouble(ar);
+    m_direction = ReadInt(ar);
+    const int axis = v == 1 ? ReadInt(ar) : 0;
+    m_rotate = ReadInt(ar);
+    if (v == 1) {
+      const double d = ReadDouble(ar);
+      m_offset[0] = axis ? d : 0;
+      m_offset[1] = axis ? 0 : d;
+    } else {
+      m_offset[0] = ReadDouble(ar);
+      m_offset[1] = ReadDouble(ar);
+    }
+    m_scaleAt[0] = ReadDouble(ar);
+    m_scaleAt[1] = ReadDouble(ar);
+    m_alphaAt = ReadDouble(ar);
+  }
+  if (v == 2) ReadInt(ar);
+  if (v <= 2) {
+    m_alphaAt = -m_alphaAt;
+    m_spacing[0] = m_spacing[1] = m_angle[0] = m_angle[1] = 0;
+    m_colorMul = 0;
+    m_colorAdd = 0;
+    for (int& p : m_phase) p = 0;
+  } else {
+    m_spacing[0] = ReadDouble(ar);
+    m_spacing[1] = ReadDouble(ar);
+    m_angle[0] = ReadDouble(ar);
+    m_angle[1] = ReadDouble(ar);
+    for (int& p : m_phase) p = ReadInt(ar);
+    m_colorMul = ReadDouble(ar);
+    m_colorAdd = ReadInt(ar);
+  }
+  m_decay = v >= 4 ? ReadInt(ar) : 0;
+  if (v <= 4) {
+    for (double* d : {&m_scaleAt[0], &m_scaleAt[1], &m_spacing[0], &m_spacing[1], &m_alphaAt}) *d += 100;
+  }
+  if (v >= 6) m_wholeObject = ReadInt(ar) != 0 ? 1 : 0;
+  if (v <= 6) {
+    m_oldFramesPerCycle = std::max(1, m_oldFramesPerCycle);
+    m_cycles = std::max(1, (GetDuration() - 1) / m_oldFramesPerCycle);
+    m_conversionPending = 1;
+  }
+  if (v >= 8) {
+    m_startFlat = ReadInt(ar);
+    m_endFlat = ReadInt(ar);
+    if (v == 8) {
+      m_startFlat = m_startFlat == 0 ? 1 : 0;
+      m_endFlat = m_endFlat == 0 ? 1 : 0;
+    }
+  } else {
+    m_startFlat = m_endFlat = 1;
+  }
+}

@@ -1,0 +1,56 @@
+// CEffectWave ("Wave"): a travelling sine wave runs across the letters of a
+// text (or the object as a whole); as it passes, each letter is shifted,
+// spaced, scaled, turned, tilted to follow the wave, faded and tinted by
+// amounts that follow the wave's value at the letter's x. The wave's
+// direction is the cascade's direction setting.
+#pragma once
+
+#include <cmath>
+
+#include "effects/types/text_effect.h"
+
+class CEffectWave : public CTextEffectWithCascadeObj {
+  DECLARE_SERIAL(CEffectWave)
+ public:
+  static constexpr BYTE kSchema = 9;
+  // Phase flags, in their stored order.
+  enum Phase { kXPhase, kYPhase, kXSpacingPhase, kYSpacingPhase, kXScalePhase, kYScalePhase, kXAnglePhase,
+               kYAnglePhase, kAlphaPhase, kColorPhase, kPhaseCount };
+
+  CEffectWave();
+  explicit CEffectWave(CDorvoObj* owner);
+  void Serialize(CArchive& ar) override;
+
+  int GetTypeNameId() const override { return 8129; }
+  int GetDisplayNameId() const override { return 7307; }
+  void GetScriptVariables(EffectVariables& out) override;
+  void PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count, const CMatrix3& matrix,
+                      const CColorTransform& cx) override;
+  void ComputeLetterState(CDoublePoint& position, CDoublePoint& angles, CDoublePoint& scale, double& alpha,
+                          double& colorAmount, unsigned& color, CSimpleSymbolObj* letter, double raw, double time,
+                          double span, bool fold, int step, int index) override;
+  bool IsConversionPending() const { return m_conversionPending != 0; }
+  int GetOldFramesPerCycle() const { return m_oldFramesPerCycle; }
+
+  int m_cycles = 1;
+  double m_wavelength = 300;
+  int m_rotate = 1;
+  int m_decay = 0;
+  double m_offset[2] = {0, -20};
+  double m_spacing[2] = {100, 100};
+  double m_scaleAt[2] = {100, 100};
+  double m_angle[2] = {0, 0};
+  double m_alphaAt = 100;
+  double m_colorMul = 0;
+  int m_colorAdd = 0;
+  int m_phase[kPhaseCount] = {};
+  int m_startFlat = 1;
+  int m_endFlat = 1;
+
+ private:
+  void ResetWave();
+  double Wavelength() const { return std::abs(m_wavelength) < 1e-10 ? 1 : m_wavelength; }
+  double m_leftmost = 0, m_rightmost = 0, m_phaseSpan = 0;
+  int m_oldFramesPerCycle = 0;
+  int m_conversionPending = 0;
+};

@@ -1,0 +1,360 @@
+// Every effect type in an exported movie: applied to a shape and to a
+// three-letter text in a movie built by code, the SWF passes the strict
+// checker and the built-in player shows at the first, middle and last frame
+// what the export placed there; letters that end at rest stand where a
+// neutral effect leaves them. Damaged and extreme settings load or are
+// refused and never reach the SWF as undefined numbers. A movie of every
+// type goes to the artifacts with a strip of its frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "effects/effect_variables.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_repeat_frames.h"
+#include "effects/types/effect_scale_letter.h"
+#include "effects/types/effect_transform.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/exceptions.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "player/display.h"
+#include "player/frame_png.h"
+#include "player/level.h"
+#include "player/offscreen.h"
+#include "player/player.h"
+#include "support/artifacts.h"
+#include "support/memory_archive.h"
+#include "support/produced_swf.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+#include "text/glyph_cache.h"
+#include "text/text_obj.h"
+
+namespace effect_types_swf {
+
+using Bytes = std::vector<BYTE>;
+
+CMatrix3 At(double x, double y) {
+  CMatrix3 m;
+  m.SetTranslation(CDoublePoint(x, y));
+  return m;
+}
+
+std::string TypeName(const EffectTypeEntry& t) { return LoadString(t.typeNameId).ToUtf8(); }
+
+std::string FileName(std::string s) {
+  for (char& c : s)
+    if (c == ' ') c = '_';
+  return s;
+}
+
+// A movie of a box and a three-letter text on a 400 x 300 stage.
+struct Movie {
+  explicit Movie(int boxes = 1) {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->ClearMovie();
+    root->SetStageSize(400, 300);
+    root->SetSwfVersion(8);
+    root->SetCompressSwf(0);
+    scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    for (int i = 0; i < boxes; ++i) AddPair(1000 + (i % 5) * 1500, 800 + (i / 5) * 1300);
+  }
+  void AddPair(double x, double y) {
+    CSymbolObj* box =
+        CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 300, 200), CColor(0, 128, 255), CString(u"box"));
+    scene->AddChildTail(box);
+    box->SetPlacementMatrix(At(x, y));
+    auto* text = new CTextObj(u"AVW", nullptr);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->fontRuns[0].size = 24;
+    text->textDefinedAs = 1;
+    text->InvalidateLayout();
+    scene->AddChildTail(text);
+    text->SetMatrix(At(x, y + 600));
+    boxesAndTexts.push_back({box, text});
+  }
+  CEffectBase* Add(const EffectTypeEntry& t, CSymbolObj* target, int start, int duration) {
+    auto* e = dynamic_cast<CEffectBase*>(t.make(&target->GetEffectList()));
+    e->SetStartFrame(start);
+    if (duration > 0 && e->HasDuration()) e->SetDuration(duration);
+    target->AddEffect(e);
+    return e;
+  }
+  Bytes Compile() {
+    std::vector<BYTE> swf;
+    CString error;
+    EXPECT_TRUE(CompileMovieToSwf(*root, CString(u"/tmp/effect_types.swf"), swf, &error)) << error.ToUtf8();
+    return swf;
+  }
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+  std::vector<std::pair<CSymbolObj*, CTextObj*>> boxesAndTexts;
+};
+
+// One placement: depth and matrix in twips.
+struct Place {
+  int depth;
+  double a, b, c, d, tx, ty;
+};
+using FramePlaces = std::vector<Place>;
+
+// What the SWF places on the root timeline at each frame.
+std::vector<FramePlaces> WrittenPlaces(const Bytes& swf) {
+  CSwfFile file;
+  EXPECT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"types.swf")));
+  std::vector<FramePlaces> out;
+  if (!file.GetRootSprite()) return out;
+  for (const auto& frame : file.GetRootSprite()->GetFrames()) {
+    FramePlaces places;
+    for (const auto& place : frame->GetDisplayList()) {
+      const double* m = place->GetMatrix().Values();
+      places.push_back({int(place->GetDepth()), m[0], m[1], m[3], m[4], m[6], m[7]});
+    }
+    std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.depth < y.depth; });
+    out.push_back(places);
+  }
+  return out;
+}
+
+// The built-in player over a pixel buffer.
+class Player {
+ public:
+  Player(int width, int height) : m_pixels(size_t(width) * size_t(height), 0) {
+    m_target.bits = m_pixels.data();
+    m_target.width = width;
+    m_target.height = height;
+    m_target.stride = width;
+    m_player.SetClientRect({0, width, 0, height});
+    m_player.target = &m_target;
+    m_player.SetLoop(false);
+  }
+  void Load(const Bytes& swf) { m_player.LoadMovieFromMemory(swf.data(), swf.size()); }
+  void Step() { m_player.DoFrame(); }
+  FramePlaces Places() {
+    FramePlaces out;
+    SPlacedObject* root = m_player.rootLevel.rootObject;
+    for (SPlacedObject* o = root ? root->firstChild : nullptr; o; o = o->next) {
+      const SFixedMatrix& m = o->matrix;
+      out.push_back({int(o->depth), m.a / 65536.0, m.b / 65536.0, m.c / 65536.0, m.d / 65536.0, double(m.tx),
+                     double(m.ty)});
+    }
+    std::sort(out.begin(), out.end(), [](const Place& x, const Place& y) { return x.depth < y.depth; });
+    return out;
+  }
+  const std::vector<uint32_t>& Render() {
+    m_player.RenderArea({0, m_target.width, 0, m_target.height});
+    return m_pixels;
+  }
+
+ private:
+  NativePlayerWnd m_player;
+  SPlayerTarget m_target;
+  std::vector<uint32_t> m_pixels;
+};
+
+void ExpectSamePlaces(const FramePlaces& shown, const FramePlaces& written, const std::string& what) {
+  ASSERT_EQ(shown.size(), written.size()) << what;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].depth, written[i].depth) << what;
+    // Within a pixel; the linear part within the 16.16 rounding.
+    EXPECT_NEAR(shown[i].tx, written[i].tx, 20) << what << " depth " << shown[i].depth;
+    EXPECT_NEAR(shown[i].ty, written[i].ty, 20) << what << " depth " << shown[i].depth;
+    for (auto [p, q] : {std::pair{shown[i].a, written[i].a}, {shown[i].b, written[i].b}, {shown[i].c, written[i].c},
+                        {shown[i].d, written[i].d}})
+      EXPECT_NEAR(p, q, 1e-3) << what << " depth " << shown[i].depth;
+  }
+}
+
+class EffectTypesInSwf : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadTextServices(); }
+  void TearDown() override {
+    CDorvoObj::DeletePendingObjects();
+    ReleaseTextServices();
+  }
+};
+
+// Each type on the box and on the text: the checker passes the SWF and the
+// player shows at the first, middle and last frame what the export placed.
+TEST_F(EffectTypesInSwf, EveryTypeOnAShapeAndAText) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    SCOPED_TRACE(TypeName(t));
+    Movie movie;
+    auto [box, text] = movie.boxesAndTexts[0];
+    int start = 0;
+    if (t.typeNameId == 8120) {
+      // Repeat Frames replays what a Move did before it.
+      for (CSymbolObj* s : {box, static_cast<CSymbolObj*>(text)}) {
+        CEffectBase* move = movie.Add(GetEffectTypeTable()[4], s, 0, 4);
+        move->SetEndPosition(s->GetPlacementTranslation() + CDoublePoint(1000, 0), false);
+      }
+      start = 4;
+    }
+    CEffectBase* onBox = movie.Add(t, box, start, 10);
+    CEffectBase* onText = movie.Add(t, text, start, 10);
+    if (auto* r = dynamic_cast<CEffectRepeatFrames*>(onBox)) r->SetRange(0, 4, 2);
+    if (auto* r = dynamic_cast<CEffectRepeatFrames*>(onText)) r->SetRange(0, 4, 2);
+    const Bytes swf = movie.Compile();
+    ASSERT_FALSE(swf.empty());
+    kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_" + FileName(TypeName(t)));
+    const std::vector<FramePlaces> written = WrittenPlaces(swf);
+    const int last = start + std::max(onBox->GetDuration(), onText->GetDuration()) - 1;
+    ASSERT_GE(int(written.size()), last + 1) << onBox->GetDuration() << " " << onText->GetDuration();
+    Player player(400, 300);
+    player.Load(swf);
+    int at = 0;
+    for (int f : {start, (start + last) / 2, last}) {
+      while (at < f) {
+        player.Step();
+        ++at;
+      }
+      ExpectSamePlaces(player.Places(), written[size_t(f)], "frame " + std::to_string(f));
+    }
+  }
+}
+
+// Letters that the effect brings to rest stand, on its last frame, where a
+// neutral Transform leaves them; Explode starts with them at rest.
+TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
+  auto lettersAt = [](const EffectTypeEntry& type, int frame, bool neutral) {
+    Movie movie;
+    CTextObj* text = movie.boxesAndTexts[0].second;
+    CEffectBase* e = movie.Add(type, text, 0, 10);
+    if (neutral) {
+      auto* s = dynamic_cast<CEffectScaleLetter*>(e);
+      s->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
+      s->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kYScale, 100);
+    }
+    const int n = e->GetDuration();
+    const std::vector<FramePlaces> written = WrittenPlaces(movie.Compile());
+    FramePlaces out;
+    const size_t f = frame < 0 ? size_t(n - 1) : size_t(frame);
+    if (f < written.size()) {
+      for (const Place& p : written[f])
+        if (std::fabs(p.tx - 1000) < 3000 && p.ty > 1000) out.push_back(p);
+    }
+    return out;
+  };
+  const EffectTypeEntry* transform = nullptr;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8122) transform = &t;
+  ASSERT_NE(transform, nullptr);
+  const FramePlaces rest = lettersAt(*transform, -1, true);
+  ASSERT_EQ(rest.size(), 3u) << "three letters";
+  const struct {
+    UINT type;
+    int frame;
+  } cases[] = {{8112, -1}, {8121, -1}, {8128, -1}, {8117, 0}};
+  for (const auto& c : cases) {
+    for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+      if (t.typeNameId != c.type) continue;
+      SCOPED_TRACE(TypeName(t));
+      const FramePlaces shown = lettersAt(t, c.frame, false);
+      ASSERT_EQ(shown.size(), rest.size());
+      for (size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_NEAR(shown[i].tx, rest[i].tx, 20);
+        EXPECT_NEAR(shown[i].ty, rest[i].ty, 20);
+        EXPECT_NEAR(shown[i].a, rest[i].a, 0.01);
+        EXPECT_NEAR(shown[i].d, rest[i].d, 0.01);
+      }
+    }
+  }
+}
+
+// Settings no page would give (not numbers, infinities, the extremes of
+// integers), as a damaged file or a script may hold them: each record loads
+// or is refused with an archive error, and what loads exports a movie the
+// strict checker passes.
+TEST_F(EffectTypesInSwf, ExtremeSettingsLoadOrAreRefusedAndExportCleanly) {
+  const double kNumbers[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 1e308, -1e308, 0};
+  const int kIntegers[] = {INT_MIN, INT_MAX, -1, 0, 1000000, 7};
+  int refused = 0;
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(TypeName(t) + " round " + std::to_string(round));
+      Movie movie;
+      auto [box, text] = movie.boxesAndTexts[0];
+      for (CSymbolObj* target : {box, static_cast<CSymbolObj*>(text)}) {
+        std::unique_ptr<CEffectBase> e(dynamic_cast<CEffectBase*>(t.make(&target->GetEffectList())));
+        e->SetDuration(8);
+        EffectVariables vars;
+        e->GetScriptVariables(vars);
+        int i = round;
+        for (const EffectVariable& v : vars) {
+          if (v.kind == EffectVariable::kInteger) {
+            *v.integer = kIntegers[i % 6];
+          } else {
+            *v.number = kNumbers[i % 6];
+          }
+          ++i;
+        }
+        // Through the stored form, as a damaged file brings them.
+        const Bytes record = kovrin::test::StoreWith([&](CArchive& ar) { e->Serialize(ar); });
+        std::unique_ptr<CEffectBase> loaded(dynamic_cast<CEffectBase*>(t.make(&target->GetEffectList())));
+        try {
+          kovrin::test::LoadWith(record, [&](CArchive& ar) { loaded->Serialize(ar); });
+        } catch (const CArchiveException&) {
+          ++refused;
+          continue;
+        }
+        target->AddEffect(loaded.release());
+      }
+      const Bytes swf = movie.Compile();
+      kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_Extreme_" + FileName(TypeName(t)));
+      for (const FramePlaces& frame : WrittenPlaces(swf))
+        for (const Place& p : frame)
+          for (double v : {p.a, p.b, p.c, p.d, p.tx, p.ty}) EXPECT_TRUE(std::isfinite(v));
+    }
+  }
+}
+
+// A movie with every type, each on its own box and text, and a strip of
+// its frames as one picture.
+TEST_F(EffectTypesInSwf, MovieOfEveryTypeWithAStripOfFrames) {
+  const auto types = GetEffectTypeTable();
+  Movie movie(int(types.size()));
+  for (size_t i = 0; i < types.size(); ++i) {
+    auto [box, text] = movie.boxesAndTexts[i];
+    movie.Add(types[i], box, 0, 12);
+    movie.Add(types[i], text, 0, 12);
+  }
+  movie.root->SetStageSize(800, 700);
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_EveryType");
+  const int w = 400, h = 350, frames = 8;
+  Player player(w, h);
+  player.Load(swf);
+  std::vector<uint32_t> strip(size_t(w) * frames * h, 0);
+  for (int f = 0; f < frames; ++f) {
+    const std::vector<uint32_t>& px = player.Render();
+    for (int y = 0; y < h; ++y)
+      std::copy(px.begin() + long(y) * w, px.begin() + long(y + 1) * w, strip.begin() + long(y) * w * frames + f * w);
+    player.Step();
+    player.Step();
+  }
+  const std::vector<uint8_t> png = EncodeFramePng(strip.data(), w * frames, h, w * frames);
+  ASSERT_GT(png.size(), 100u);
+  kovrin::test::WriteArtifact(".png", png, "EffectTypesInSwf_EveryType_strip");
+}
+
+}  // namespace effect_types_swf
