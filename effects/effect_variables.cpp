@@ -42,6 +42,10 @@ void AddVariable(EffectVariables& out, const char16_t* name, double& field) {
   AddVariable(out, CString(name), field);
 }
 
+void SetVariablesPage(EffectVariables& vars, size_t first, EffectVariable::Page page) {
+  for (size_t i = first; i < vars.size(); ++i) vars[i].page = page;
+}
+
 IEffectScriptEngine* GetEffectScriptEngine() { return g_engine; }
 
 void SetEffectScriptEngine(IEffectScriptEngine* engine) { g_engine = engine; }

@@ -10,8 +10,11 @@
 
 struct EffectVariable {
   enum Kind { kInteger, kNumber };
+  // The settings page that shows the variable.
+  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage };
   CString name;
   Kind kind = kNumber;
+  Page page = kTypePage;
   int* integer = nullptr;
   double* number = nullptr;
 
@@ -23,6 +26,8 @@ struct EffectVariable {
 
 using EffectVariables = std::vector<EffectVariable>;
 
+// Marks the variables from `first` on as shown by `page`.
+void SetVariablesPage(EffectVariables& vars, size_t first, EffectVariable::Page page);
 // Adds a variable of an int field or a double field.
 void AddVariable(EffectVariables& out, const char16_t* name, int& field);
 void AddVariable(EffectVariables& out, const char16_t* name, double& field);

@@ -1,5 +1,6 @@
 // CEffectTransform ("Move"): the general whole-object effect; it moves,
-// scales, turns, fades and recolours its target with the base keys.
+// scales, turns, fades and recolours its target with the base keys. Made
+// for a sound that has no effects yet it lasts as long as the sound ("Play").
 #pragma once
 
 #include "effects/effect_base.h"

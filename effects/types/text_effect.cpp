@@ -431,6 +431,7 @@ bool CTextEffectWithCascadeObj::ApplyAtFrame(CSwf* writer, int step, const CMatr
 
 void CTextEffectWithCascadeObj::GetScriptVariables(EffectVariables& out) {
   CTextEffectObj::GetScriptVariables(out);
+  const size_t first = out.size();
   AddVariable(out, u"_iswholeobject", m_wholeObject);
   AddVariable(out, u"_iscascading", m_cascading);
   AddVariable(out, u"_isloop", m_loop);
@@ -439,6 +440,9 @@ void CTextEffectWithCascadeObj::GetScriptVariables(EffectVariables& out) {
   AddVariable(out, u"_catstart", m_atStart);
   AddVariable(out, u"_catend", m_atEnd);
   AddVariable(out, u"_cinclude", m_include);
+  AddVariable(out, u"_ctimingmode", m_timingMode);
+  AddVariable(out, u"_ctimingpercent", m_timingPercent);
+  SetVariablesPage(out, first, EffectVariable::kCascadePage);
 }
 
 // ---------------------------------------------------------------------------

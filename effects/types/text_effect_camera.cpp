@@ -253,6 +253,7 @@ CMatrix3 CTextEffectWithCameraObj::ProjectLetter(CSwf* writer, CSimpleSymbolObj*
 
 void CTextEffectWithCameraObj::GetScriptVariables(EffectVariables& out) {
   CTextEffectWithCascadeObj::GetScriptVariables(out);
+  const size_t first = out.size();
   AddVariable(out, u"_cameraisperspective", m_perspective);
   AddVariable(out, u"_cameraiscascading", m_cameraCascading);
   AddVariable(out, u"_camerahasrotatemiddle", m_hasRollMiddle);
@@ -276,6 +277,7 @@ void CTextEffectWithCameraObj::GetScriptVariables(EffectVariables& out) {
   }
   AddVariable(out, u"_camerapositionmiddlecode", m_positionMiddleCode);
   AddVariable(out, u"_cameratargetmiddlecode", m_targetMiddleCode);
+  SetVariablesPage(out, first, EffectVariable::kCameraPage);
 }
 
 // ---------------------------------------------------------------------------

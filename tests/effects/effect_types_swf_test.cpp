@@ -264,9 +264,11 @@ TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
     UINT type;
     int frame;
   } cases[] = {{8112, -1}, {8121, -1}, {8128, -1}, {8117, 0}};
+  int checked = 0;
   for (const auto& c : cases) {
     for (const EffectTypeEntry& t : GetEffectTypeTable()) {
       if (t.typeNameId != c.type) continue;
+      ++checked;
       SCOPED_TRACE(TypeName(t));
       const FramePlaces shown = lettersAt(t, c.frame, false);
       ASSERT_EQ(shown.size(), rest.size());
@@ -278,6 +280,7 @@ TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
       }
     }
   }
+  EXPECT_EQ(checked, 4);
 }
 
 // Settings no page would give (not numbers, infinities, the extremes of

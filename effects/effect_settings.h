@@ -1,0 +1,65 @@
+// The exchange between effects and their settings pages, without windows:
+// the pages an effect shows, each page's values filled from the effect, and
+// the values read back by one rule, so that editing several effects at once
+// changes only what the user touched: a value is written into an effect only
+// when it differs both from the value the effect had when the pages were
+// filled (a snapshot copy kept by the sheet) and from its present value.
+//
+// A page's values are the type's script variables (one table per type, so
+// a setting is listed once for scripts and pages), grouped by the page that
+// shows them, and the sheet's general state (name, duration, start from the
+// current state, reset at start, morph) and the easing of the nine channels.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "effects/effect_variables.h"
+#include "platform/cstring.h"
+
+class CEffectBase;
+
+// The general record of the sheet.
+struct EffectSheetState {
+  CString name;
+  int duration = 0;
+  bool hasDuration = true;
+  bool startFromCurrent = false;
+  bool resetAtStart = false;
+  bool hasMorph = false;
+  bool instantaneous = false;
+  bool repeatsFrames = false;
+};
+
+EffectSheetState FillSheetState(const CEffectBase& effect);
+bool SheetStateDiffers(const CEffectBase& effect, const EffectSheetState& sheet);
+// Applies the record by the rule; answers whether anything changed.
+bool ApplySheetState(CEffectBase& effect, const EffectSheetState& sheet, const CEffectBase& snapshot);
+
+// One value on a page.
+struct EffectPageValue {
+  CString name;
+  EffectVariable::Kind kind = EffectVariable::kNumber;
+  double value = 0;
+  // The expression bound to the variable (empty: none).
+  CString expression;
+};
+
+struct EffectSettingsPage {
+  EffectVariable::Page kind = EffectVariable::kTypePage;
+  CString caption;
+  std::vector<EffectPageValue> values;
+  const EffectPageValue* Find(const CString& name) const;
+  EffectPageValue* Find(const CString& name);
+};
+
+// The pages of the effect in the order the sheet shows them: the type's own
+// page first, then the letter pages (cascade, camera), then easing.
+std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
+// Reads the pages back by the rule against `snapshot`; answers whether
+// anything changed (the effect's expressions included).
+bool ReadFromPages(CEffectBase& effect, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot);
+
+// A copy of the effect through its stored record (the sheet's snapshot);
+// null when the record does not load again.
+std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& effect);

@@ -1,0 +1,120 @@
+// The effect settings panel in a window: the pages of every type (with a
+// screenshot of each), and a duration, an easing and a type setting changed
+// as the user changes them, each read into the effect at once and reported
+// once to the owner.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect_editor/effect_settings_panel.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_factory.h"
+#include "model/effect_list.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+
+namespace effect_editor_test {
+namespace {
+
+class TestApp : public wxApp {
+ public:
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    return true;
+  }
+};
+
+class EffectSettingsPanelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!wxTheApp) test_support::StartToolkit("effect-editor-test", [] { return new TestApp(); });
+    ASSERT_NE(wxTheApp, nullptr) << "no display to run window tests on";
+    // A modeless dialog: pictured from its own window.
+    frame = new wxDialog(nullptr, wxID_ANY, "Effect", wxDefaultPosition, wxSize(420, 560),
+                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    panel = new CEffectSettingsPanel(frame);
+    auto* s = new wxBoxSizer(wxVERTICAL);
+    s->Add(panel, 1, wxEXPAND);
+    frame->SetSizer(s);
+    frame->Show();
+    test_support::Pump(0.05);
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    test_support::Pump(0.02);
+  }
+  ScopedAppProfile profile;
+  ScopedServices<ScriptedServices> services;
+  wxDialog* frame = nullptr;
+  CEffectSettingsPanel* panel = nullptr;
+  CEffectList list;
+};
+
+std::string FileName(std::string s) {
+  for (char& c : s)
+    if (c == ' ') c = '_';
+  return s;
+}
+
+TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    std::unique_ptr<CEffectBase> e(dynamic_cast<CEffectBase*>(t.make(&list)));
+    panel->SetEffect(e.get());
+    const std::string type = LoadString(t.typeNameId).ToUtf8();
+    for (int p = 0; p < panel->GetPageCount(); ++p) {
+      panel->SelectPage(p);
+      frame->Update();
+      test_support::Pump(0.15);
+      test_support::Screenshot(frame, FileName(type) + "-" + FileName(std::string(panel->GetPageCaption(p).utf8_str())));
+    }
+    if (e->IsTextEffect() || dynamic_cast<CTextEffectWithCascadeObj*>(e.get()))
+      EXPECT_GE(panel->GetPageCount(), 2) << type;
+    panel->SetEffect(nullptr);
+  }
+}
+
+TEST_F(EffectSettingsPanelTest, EachChangeIsReadBackAndReportedOnce) {
+  CEffect3dSpin spin(&list);
+  std::vector<std::string> changes;
+  panel->SetChangeHook([&](CEffectBase&, const wxString& label) { changes.push_back(std::string(label.utf8_str())); });
+  panel->SetEffect(&spin);
+  ASSERT_GE(panel->GetPageCount(), 4);
+  EXPECT_EQ(panel->GetPageCaption(0), "3D Spin");
+
+  panel->SetDuration(30);
+  EXPECT_EQ(spin.GetDuration(), 30);
+  ASSERT_TRUE(panel->SetPageValue("position.acceleration", 0.75));
+  EXPECT_EQ(spin.Easing(kEasePosition).acceleration, 0.75);
+  ASSERT_TRUE(panel->SetPageValue("_yangleend", 45));
+  EXPECT_EQ(spin.Angle(1).end, 45);
+  ASSERT_TRUE(panel->SetPageValue("_iscascading", 0));
+  EXPECT_FALSE(spin.IsCascading());
+  EXPECT_EQ(changes, (std::vector<std::string>{"Duration", "position.acceleration", "_yangleend", "_iscascading"}));
+  // A value set to what the effect holds already is no change.
+  ASSERT_TRUE(panel->SetPageValue("_yangleend", 45));
+  EXPECT_EQ(changes.size(), 4u);
+  EXPECT_FALSE(panel->SetPageValue("_nosuchvalue", 1));
+  test_support::Screenshot(frame, "changed");
+}
+
+TEST_F(EffectSettingsPanelTest, TheBrowserAsksForAnEffectOfTheChosenType) {
+  std::vector<unsigned> asked;
+  panel->SetAddHook([&](unsigned id) { asked.push_back(id); });
+  panel->ChooseType(8117);
+  EXPECT_EQ(asked, std::vector<unsigned>{8117});
+}
+
+}  // namespace
+}  // namespace effect_editor_test

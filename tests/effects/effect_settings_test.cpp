@@ -1,0 +1,174 @@
+// The exchange between effects and their settings pages without windows:
+// which pages an effect shows, values filled from it, and the rule that
+// reading back writes a value only where the user changed it, so that
+// several effects edited together keep what was not touched.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "effects/effect_settings.h"
+#include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_transform.h"
+#include "effects/types/effect_zoom.h"
+#include "model/effect_list.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+namespace effect_settings {
+namespace {
+
+std::vector<CString> Captions(const std::vector<EffectSettingsPage>& pages) {
+  std::vector<CString> out;
+  for (const EffectSettingsPage& p : pages) out.push_back(p.caption);
+  return out;
+}
+
+TEST(EffectSettingsPages, EachTypeShowsItsOwnPageFirst) {
+  ScopedServices<> services;
+  CEffectList list;
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    std::unique_ptr<CEffectBase> e(dynamic_cast<CEffectBase*>(t.make(&list)));
+    const std::vector<EffectSettingsPage> pages = CopyToPages(*e);
+    EffectVariables vars;
+    e->GetScriptVariables(vars);
+    size_t shown = 0;
+    for (const EffectSettingsPage& p : pages)
+      if (p.kind != EffectVariable::kEasingPage) shown += p.values.size();
+    EXPECT_EQ(shown, vars.size()) << "every variable on one page: " << e->GetTypeName().ToUtf8();
+    if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage)
+      EXPECT_EQ(pages[0].caption, LoadString(t.typeNameId));
+  }
+  CEffect3dSpin spin(&list);
+  EXPECT_EQ(Captions(CopyToPages(spin)),
+            (std::vector<CString>{CString(u"3D Spin"), CString(u"Cascade"), CString(u"Camera"), CString(u"Easing")}));
+  CEffectTransform move(&list);
+  EXPECT_EQ(Captions(CopyToPages(move)), (std::vector<CString>{CString(u"Easing")}));
+}
+
+// Two Move effects of different durations edited together: changing only
+// the easing of position leaves each duration as it was.
+TEST(EffectSettingsPages, EditingSeveralEffectsChangesOnlyWhatWasTouched) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectTransform a(&list), b(&list);
+  a.SetDuration(10);
+  b.SetDuration(25);
+  // The sheet is filled from the first effect.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(a);
+  ASSERT_NE(snapshot, nullptr);
+  EffectSheetState sheet = FillSheetState(a);
+  std::vector<EffectSettingsPage> pages = CopyToPages(a);
+  pages.back().Find(CString(u"position.acceleration"))->value = 0.5;
+  for (CEffectBase* e : {static_cast<CEffectBase*>(&a), static_cast<CEffectBase*>(&b)}) {
+    EXPECT_FALSE(ApplySheetState(*e, sheet, *snapshot));
+    EXPECT_TRUE(ReadFromPages(*e, pages, *snapshot));
+    EXPECT_EQ(e->Easing(kEasePosition).acceleration, 0.5);
+  }
+  EXPECT_EQ(a.GetDuration(), 10);
+  EXPECT_EQ(b.GetDuration(), 25);
+  // Now the duration: both take it.
+  sheet.duration = 12;
+  EXPECT_TRUE(SheetStateDiffers(a, sheet));
+  EXPECT_TRUE(ApplySheetState(a, sheet, *snapshot));
+  EXPECT_TRUE(ApplySheetState(b, sheet, *snapshot));
+  EXPECT_EQ(a.GetDuration(), 12);
+  EXPECT_EQ(b.GetDuration(), 12);
+  EXPECT_FALSE(SheetStateDiffers(a, sheet));
+}
+
+// A type's setting, its expression, and a value equal to the effect's own
+// that changes nothing.
+TEST(EffectSettingsPages, TypeSettingsAndExpressionsReadBack) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list), other(&list);
+  other.Angle(0).start = 45;
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(spin);
+  std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+  EXPECT_EQ(pages[0].Find(CString(u"_xanglestart"))->value, 90);
+  EXPECT_FALSE(ReadFromPages(spin, pages, *snapshot)) << "nothing touched";
+  pages[0].Find(CString(u"_yangleend"))->value = 30;
+  pages[0].Find(CString(u"_scaleend"))->expression = CString(u"_scalestart / 2");
+  pages[1].Find(CString(u"_iscascading"))->value = 0;
+  EXPECT_TRUE(ReadFromPages(spin, pages, *snapshot));
+  EXPECT_EQ(spin.Angle(1).end, 30);
+  EXPECT_FALSE(spin.IsCascading());
+  EXPECT_EQ(spin.Expressions()[CString(u"_scaleend")], CString(u"_scalestart / 2"));
+  // The second effect keeps its own x start angle: the page did not change
+  // it.
+  EXPECT_TRUE(ReadFromPages(other, pages, *snapshot));
+  EXPECT_EQ(other.Angle(0).start, 45);
+  EXPECT_EQ(other.Angle(1).end, 30);
+  // Clearing the expression on the page removes it.
+  std::unique_ptr<CEffectBase> again = CloneEffect(spin);
+  std::vector<EffectSettingsPage> next = CopyToPages(spin);
+  next[0].Find(CString(u"_scaleend"))->expression = CString();
+  EXPECT_TRUE(ReadFromPages(spin, next, *again));
+  EXPECT_FALSE(spin.HasExpression(CString(u"_scaleend")));
+}
+
+// The page of one type read into an effect of another type takes only the
+// settings both have.
+TEST(EffectSettingsPages, ValuesOfAnotherTypeAreLeftAlone) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectZoom zoom(&list, false);
+  CEffect3dSpin spin(&list);
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(zoom);
+  std::vector<EffectSettingsPage> pages = CopyToPages(zoom);
+  pages[0].Find(CString(u"_zoomout"))->value = 1;
+  EXPECT_TRUE(ReadFromPages(zoom, pages, *snapshot));
+  EXPECT_TRUE(zoom.IsZoomOut());
+  EXPECT_FALSE(ReadFromPages(spin, pages, *snapshot));
+}
+
+}  // namespace
+}  // namespace effect_settings
+
+#include <cmath>
+
+#include "document/dorvo_doc.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+
+namespace effect_settings {
+namespace {
+
+// A Move made for a sound without effects lasts as long as the sound; for a
+// shape, or a sound that has effects already, it lasts 10 frames.
+TEST(MoveEffect, OnASoundItTakesTheSoundsLength) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  root.SetFrameRate(12);
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  auto* core = new CMediaCharacter(&root);
+  std::vector<short> pcm(size_t(11025 * 2.5));
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(std::lround(std::sin(double(i) / 9.0) * 6000));
+  core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 11025, 1, 2);
+  core->TakeSettingsFromSource();
+  auto* sound = new CAudioObj(scene);
+  scene->AddChildTail(sound);
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
+  ASSERT_EQ(sound->GetMediaFrames(), 30) << "2.5 seconds at 12 frames a second";
+  auto* play = new CEffectTransform(&sound->GetEffectList());
+  EXPECT_EQ(play->GetDuration(), 30);
+  sound->AddEffect(play);
+  CEffectTransform second(&sound->GetEffectList());
+  EXPECT_EQ(second.GetDuration(), 10) << "the sound has an effect already";
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"b"));
+  scene->AddChildTail(box);
+  CEffectTransform onBox(&box->GetEffectList());
+  EXPECT_EQ(onBox.GetDuration(), 10);
+}
+
+}  // namespace
+}  // namespace effect_settings
