@@ -1111,7 +1111,7 @@ bool SActionContext::Execute() {
             f->code.push_back(0);
             f->constants = frame->constants;
             f->params = std::move(params);
-            f->SetMember("prototype", SValue::Object(e->NewObject()));
+            f->SetHiddenMember("prototype", SValue::Object(e->NewObject()));
             jumpTo = bodyStart + bodySize;
             if (!name.empty()) {
               SetVariable(p, scope, name, SValue::Object(f), true);
@@ -1161,9 +1161,9 @@ bool SActionContext::Execute() {
     if (entry->constructor) {
       SObjectInstance* self = entry->instance;
       if (self && version >= 5) {
-        self->SetMember("constructor", SValue::Object(entry->constructor));
+        self->SetHiddenMember("constructor", SValue::Object(entry->constructor));
         SValue proto;
-        if (entry->constructor->GetMember("prototype", proto)) self->SetMember("__proto__", proto);
+        if (entry->constructor->GetMember("prototype", proto)) self->SetHiddenMember("__proto__", proto);
       }
       st.Push(self ? SValue::Object(self) : SValue());
     } else {
@@ -1347,8 +1347,8 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   }
   if (function && isNew && !aborted) {
     SValue proto;
-    if (function->GetMember("prototype", proto)) self->SetMember("__proto__", proto);
-    self->SetMember("constructor", SValue::Object(function));
+    if (function->GetMember("prototype", proto)) self->SetHiddenMember("__proto__", proto);
+    self->SetHiddenMember("constructor", SValue::Object(function));
   }
   if (!function) {
     if (isNew) {

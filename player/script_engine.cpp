@@ -128,7 +128,7 @@ void SScriptEngine::ForgetThread(SSpriteThread* thread) {
 
 void SScriptEngine::SetSpecialMember(SObjectInstance* o, std::string_view name, int index) {
   SObjectInstance* s = Special(index);
-  if (s) o->SetMember(name, SValue::Object(s));
+  if (s) o->SetHiddenMember(name, SValue::Object(s));
 }
 
 void SScriptEngine::AddObjectMethods(SObjectInstance* o) {
@@ -166,18 +166,18 @@ void SScriptEngine::BuildSpecials() {
                                 "max", "min",  "pow",  "random", "round", "sin", "sqrt", "tan", "isNaN", "isFinite"};
   for (int i = 0; i < kSpecialCount; ++i) {
     SObjectInstance* o = m_specials[i];
-    for (const auto& [name, id] : kMethods) o->SetMember(name, SValue::Object(m_specials[id]));
+    for (const auto& [name, id] : kMethods) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
     if (i == kSpecialGlobal)
-      for (const auto& [name, id] : kGlobal) o->SetMember(name, SValue::Object(m_specials[id]));
+      for (const auto& [name, id] : kGlobal) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
     if (i == kSpecialMath)
-      for (int k = 0; k < 20; ++k) o->SetMember(kMath[k], SValue::Object(m_specials[12 + k]));
-    if (i == kSpecialDate) o->SetMember("UTC", SValue::Object(m_specials[33]));
+      for (int k = 0; k < 20; ++k) o->SetHiddenMember(kMath[k], SValue::Object(m_specials[12 + k]));
+    if (i == kSpecialDate) o->SetHiddenMember("UTC", SValue::Object(m_specials[33]));
     if (i == kSpecialObjectProto) {
-      o->SetMember("constructor", SValue::Object(m_specials[kSpecialObject]));
+      o->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialObject]));
     } else {
-      o->SetMember("prototype", SValue::Object(m_specials[kSpecialObjectProto]));
-      o->SetMember("constructor", SValue::Object(m_specials[kSpecialFunction]));
-      if (i != kSpecialFunctionProto) o->SetMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
+      o->SetHiddenMember("prototype", SValue::Object(m_specials[kSpecialObjectProto]));
+      o->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialFunction]));
+      if (i != kSpecialFunctionProto) o->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
     }
   }
   m_building = false;

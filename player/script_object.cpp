@@ -1,5 +1,8 @@
 #include "player/script_object.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
@@ -131,8 +134,14 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
     members[at].value = value;
     return;
   }
-  members.push_back(Member{name, value});
+  members.push_back(Member{name, value, std::string(TrimMemberName(rawName))});
   index.emplace(name, members.size() - 1);
+}
+
+void SObjectInstance::SetHiddenMember(std::string_view rawName, const SValue& value) {
+  SetMember(rawName, value);
+  size_t at;
+  if (!isClipView && Find(NormalizeMemberName(rawName), at)) members[at].hidden = true;
 }
 
 void SObjectInstance::DeleteMember(std::string_view rawName) {
@@ -165,11 +174,29 @@ void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
         if (!c->name.empty()) out.push_back(c->name);
     return;
   }
-  if (native && native->IsArray()) {
-    const size_t n = static_cast<SArrayData*>(native.get())->elements.size();
-    for (size_t i = 0; i < n; ++i) out.push_back(std::to_string(i));
+  // The chain from this object outwards, cut at a cycle or a silly depth.
+  std::vector<SObjectInstance*> chain;
+  for (SObjectInstance* o = this; o && chain.size() < 256; o = o->GetProto()) {
+    if (std::find(chain.begin(), chain.end(), o) != chain.end()) break;
+    chain.push_back(o);
   }
-  for (const Member& m : members) out.push_back(m.name);
+  std::unordered_set<std::string> seen;
+  std::vector<std::vector<std::string>> levels;
+  for (SObjectInstance* o : chain) {
+    std::vector<std::string>& level = levels.emplace_back();
+    if (o->native && o->native->IsArray()) {
+      const size_t n = static_cast<SArrayData*>(o->native.get())->elements.size();
+      for (size_t i = 0; i < n; ++i)
+        if (seen.insert(std::to_string(i)).second) level.push_back(std::to_string(i));
+    }
+    for (const Member& m : o->members) {
+      // A hidden member still hides the same name farther out.
+      if (!seen.insert(m.name).second || m.hidden) continue;
+      level.push_back(m.shown.empty() ? m.name : m.shown);
+    }
+  }
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+    for (std::string& name : *it) out.push_back(std::move(name));
 }
 
 SObjectInstance* SObjectInstance::GetProto() {

@@ -53,6 +53,8 @@ class SObjectInstance {
   struct Member {
     std::string name;  // trimmed, lower case
     SValue value;
+    std::string shown;    // as first written, for enumeration
+    bool hidden = false;  // built-in: for-in does not list it
   };
 
   // Member access (names are trimmed and lower-cased first).
@@ -60,7 +62,13 @@ class SObjectInstance {
   // GetMember, then the prototype chain from SWF 5 on.
   bool Get(std::string_view name, SValue& out);
   void SetMember(std::string_view name, const SValue& value);
+  // A built-in member (methods, constructor, prototype links): read and
+  // written like any other, never listed by for-in.
+  void SetHiddenMember(std::string_view name, const SValue& value);
   void DeleteMember(std::string_view name);
+  // The names for-in lists, in the order it pushes them: the enumerable
+  // members of the prototype chain (the farthest first), then the object's
+  // own, each name once (the nearest holder wins).
   void ListMemberNames(std::vector<std::string>& out);
   SObjectInstance* GetProto();
   SObjectInstance* GetConstructor();

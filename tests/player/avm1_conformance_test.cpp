@@ -145,7 +145,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__edittext_tag_indent",
      "uses DefineFunction2, which the interpreter skips (SWF 7 additions)"},
     {"avm1__enumerate",
-     "every object holds the Object methods and the prototype, constructor and __proto__ members as its own, and enumeration lists them"},
+     "the hand-edited Enumerate reads an object's name as \"Object\", not \"[object Object]\", and an Enumerate of a value that is no name leaves other values than the reference's"},
     {"avm1__equals2_swf6",
      "NaN and Infinity are no global names of the player, and an object compares by its text form"},
     {"avm1__equals_swf5",

@@ -77,6 +77,14 @@ const RunCase kRunCases[] = {
     {"Constructors", 6, "function P(x) { this.x = x; }\nP.prototype.get = function () { return this.x; }; "
                         "var p = new P(9); trace(p.get()); trace(p.x);",
      "9\n9"},
+    // for-in lists what scripts added, in the case they wrote, the object's
+    // own members first and then those of its prototypes; never the
+    // built-in methods or the prototype links.
+    {"ForInListsWhatScriptsAdded", 6,
+     "var o = new Object(); o.a = 1; o.Bee = 2; for (var k in o) trace(k); var x = [7, 8]; for (var i in x) "
+     "trace(\"x\" + i); function P() { this.own = 1; }\nP.prototype.shared = 2; var q = new P(); "
+     "for (var m in q) trace(m); for (var f in P) trace(f);",
+     "Bee\na\nx1\nx0\nown\nshared"},
     {"IfElse", 6, "for (var i = 0; i < 4; i++) { if (i == 0) trace(\"zero\"); else if (i == 1) trace(\"one\"); "
                   "else trace(\"many\"); }",
      "zero\none\nmany\nmany"},
