@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/content/object_stream.h"
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
@@ -299,6 +300,13 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     SetArchiveDocument(ar, GetDocObj());
     Serialize(ar);
     ar.Close();
+  } catch (const CUserException&) {
+    // Only a class stored by a newer build ends a read this way; its warning
+    // is no message box here, so the refusal carries it.
+    if (error) *error = NewerFileMessage(path, GetDocObj()->GetSavedByBuild(), GetDocObj()->GetCreatorString());
+    DeleteContents();
+    CDorvoObj::DeletePendingObjects();
+    return false;
   } catch (const CException& e) {
     if (error) *error = e.GetErrorMessage();
     DeleteContents();

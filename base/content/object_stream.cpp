@@ -74,11 +74,15 @@ void SetLastReadCreator(const CString& creator) { g_lastReadCreator = creator; }
 void ResetNewerFileWarning() { g_newerFileWarned = false; }
 void ResetNewerPasteWarning() { g_newerPasteWarned = false; }
 
+CString NewerFileMessage(const CString& path, const CString& savedByIn, const CString& ourCreator) {
+  CString savedBy = savedByIn.IsEmpty() ? LoadString(7817) : savedByIn;
+  return FormatString(6208, path, savedBy, ourCreator, g_webAddress);
+}
+
 void ShowNewerFileWarning(const CString& path, const CString& savedByIn, const CString& ourCreator) {
   if (g_newerFileWarned) return;
   g_newerFileWarned = true;
-  CString savedBy = savedByIn.IsEmpty() ? LoadString(7817) : savedByIn;
-  AfxMessageBox(FormatString(6208, path, savedBy, ourCreator, g_webAddress), MB_OK);
+  AfxMessageBox(NewerFileMessage(path, savedByIn, ourCreator), MB_OK);
 }
 
 void ShowNewerPasteWarning() {

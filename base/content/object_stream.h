@@ -34,6 +34,8 @@ class CObject;
 BYTE CheckSchemaVersion(CArchive& ar, BYTE stored, int current);
 // Reads a class's version byte and checks it as above.
 BYTE ReadSchemaVersion(CArchive& ar, int current);
+// The text that tells a file came from a newer build than this program.
+CString NewerFileMessage(const CString& path, const CString& savedBy, const CString& ourCreator);
 void ShowNewerFileWarning(const CString& path, const CString& savedBy, const CString& ourCreator);
 void ShowNewerPasteWarning();
 // The document calls these when an open or a paste starts.

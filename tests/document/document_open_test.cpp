@@ -311,6 +311,9 @@ TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
       // then reads a reference to a shape record another list owns.
       {"children count", kovrin::test::ReadFileText(kovrin::test::DataPath("document/damaged_children_count.qmv")),
        true},
+      // The root's version after the leading marker: a build newer than
+      // this one saved it; the refusal says so instead of nothing.
+      {"newer version", bytes.substr(0, 1) + std::string(1, '\xC8') + bytes.substr(2), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
