@@ -1,30 +1,43 @@
 // CMediaCharacter: the media subsystem's media character, the concrete
-// CMediaCore. It holds the decoded sound (CMediaObj) and the sound export
-// settings, and writes itself as a DefineSound: raw PCM, SWF ADPCM, or MP3
-// (the source's frames copied through when they fit the settings, else
-// through the installed MP3 encoder).
+// CMediaCore (and stored under that name). It holds the decoded source
+// (CMediaObj, shared through a handle with every core of identical media)
+// and every export setting of the sound and the video, and writes itself
+// as a DefineSound: raw PCM, SWF ADPCM, or MP3 (the source's frames copied
+// through when they fit the settings, else through the installed MP3
+// encoder), or as a video stream.
 #pragma once
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "base/content/smart_handle.h"
 #include "model/media_core.h"
+#include "model/object_id.h"
+#include "platform/cstring.h"
 
 class CMediaObj;
 class IDocRoot;
 
 class CMediaCharacter : public CMediaCore {
-  DECLARE_DYNAMIC_INLINE(CMediaCharacter, CMediaCore, "CMediaCharacter")
+ public:
+  static constexpr BYTE kSchema = 13;
+  DECLARE_SERIAL_INLINE(CMediaCharacter, CMediaCore, VERSIONABLE_SCHEMA | CMediaCharacter::kSchema, "CMediaCore")
  public:
   // Sound compressions.
   enum { kPcm = 0, kAdpcm = 1, kMp3 = 2 };
   // Media flags.
   enum { kExportAudio = 1, kExportVideo = 2 };
+  // Video codecs.
+  enum { kCodecH263 = 2, kCodecScreen = 3, kCodecVp6 = 4 };
 
   CMediaCharacter();
   explicit CMediaCharacter(IDocRoot* document);
   ~CMediaCharacter() override;
+
+  // The defaults of new media: the built-in ones, then the last choices
+  // kept in the settings ("Sound" and "Video").
+  void LoadDefaults();
 
   // The decoded source.
   const CMediaObj& GetMedia() const;
@@ -35,10 +48,14 @@ class CMediaCharacter : public CMediaCore {
   // Takes the source's format as the export settings, as opening a file
   // does: its sample size, channels and rate, MP3 compression (no 5512 Hz).
   void TakeSettingsFromSource();
+  // Shares an identical media object already in memory, when there is one.
+  void ShareIdenticalMedia();
 
   // ---- CMediaCore ----
   bool HasAudio() const override;
-  double GetVideoFrameCount() const override { return 0; }
+  bool HasVideo() const;
+  bool IsEmpty() const;
+  double GetVideoFrameCount() const override;
   double GetAudioFrameCount() const override;
   int GetSampleRate(bool fromSettings) const override;
   int GetChannels(bool fromSettings) const override;
@@ -48,22 +65,83 @@ class CMediaCharacter : public CMediaCore {
   bool SourceHasAudio() const override;
   int GetCompression() const override { return m_compression; }
   void WriteToSwf(CSwf& writer) const override;
-  bool IsAudioOnlyMedia() const override { return !(m_mediaFlags & kExportVideo); }
+  bool IsAudioOnlyMedia() const override { return !HasVideo(); }
+  COLORREF GetBackgroundColor() const override { return m_backgroundColor; }
+
+  // ---- the object model ----
+  void Serialize(CArchive& ar) override;
+  void CopyFrom(const CChild* other) override;
+  bool IsEqual(const CChild* other) const override;
+  // The copy of another core (its media shared) and the same with a media
+  // object of this core's own.
+  void Copy(const CMediaCharacter& other);
+  void Assign(const CObject* other);
+  // Same media handle and the same settings (the bit rate aside).
+  bool IsSameAs(const CMediaCharacter& other) const;
+  const UObjectId& GetObjectId() const { return m_objectId; }
 
   double GetAudioDuration() const;
-  // The settings; each change drops the encoded sound.
+  double GetVideoDuration() const;
+  // The source frame size scaled by the compressed frame percentages.
+  void GetVideoSize(int& width, int& height) const;
+  // The size on the stage in pixels.
+  int GetFrameWidth() const;
+  int GetFrameHeight() const;
+  // Bytes per second of the video data-rate mode.
+  int GetVideoByteRate() const;
+  int GetKeyframeFrames(double frameRate) const;
+  int GetVideoBitsPerPixel(bool fromSettings) const;
+  int GetMp3ByteRateLimit(bool fromSettings) const;
+  int EstimateSoundSize(int compression = -1, int rate = -1, int channels = -1, int bits = -1, int adpcmBits = -1,
+                        int mp3FormatIndex = -1) const;
+  CString GetAudioFormatName(bool fromSettings) const;
+  CString GetVideoFormatName(bool fromSettings) const;
+  CString GetAudioInfoText(bool fromSettings) const;
+  CString GetVideoInfoText(bool fromSettings) const;
+
+  // The settings; each change of a sound setting drops the encoded sound.
   void SetCompression(int v);
   void SetAdpcmBits(int v);
   void SetSampleRateIndex(int v);
   void SetSound8Bit(bool v);
   void SetMono(bool v);
+  void SetUseLame(bool v);
   void SetMediaFlags(int v);
   void SetMp3FormatIndex(int v);
+  void SetQualityMode(int v);
+  void SetBitRate(int v);
+  void SetQuality(int v);
+  void SetVideoCodec(int v);
+  void SetVideoOption(int v);
+  void SetDeepMotion(bool v);
+  void SetTwoPass(bool v);
+  void SetBlockSize(int width, int height);
+  void SetBackgroundColor(COLORREF v);
+  void SetKeyframeInterval(double seconds);
+  void SetKeyframeIntervalFrames(int frames, double frameRate);
+  void SetStageSize(int widthUnit, int heightUnit, int width, int height, bool lock);
+  void SetFrameSizePercent(int width, int height, bool lock);
+  void SetCuePoints(int mode, double interval) { m_cuePointMode = mode, m_cuePointInterval = interval; }
+  void SetLinkText(const CString& text) { m_linkText = text; }
   int GetAdpcmBits() const { return m_adpcmBits; }
   bool IsSound8Bit() const { return m_sound8Bit; }
   bool IsMono() const { return m_mono; }
+  bool UsesLame() const { return m_useLame; }
   int GetMediaFlags() const { return m_mediaFlags; }
   int GetMp3FormatIndex() const { return m_mp3FormatIndex; }
+  int GetQualityMode() const { return m_qualityMode; }
+  int GetBitRate() const { return m_bitRate; }
+  int GetQuality() const { return m_quality; }
+  int GetVideoCodec() const { return m_videoCodec; }
+  int GetVideoOption() const { return m_videoOption; }
+  bool IsDeepMotion() const { return m_deepMotion; }
+  bool IsTwoPass() const { return m_twoPass; }
+  int GetBlockWidth() const { return m_blockWidth; }
+  int GetBlockHeight() const { return m_blockHeight; }
+  double GetKeyframeInterval() const { return m_keyframeInterval; }
+  int GetCuePointMode() const { return m_cuePointMode; }
+  double GetCuePointInterval() const { return m_cuePointInterval; }
+  const CString& GetLinkText() const { return m_linkText; }
   void SetDocument(IDocRoot* document) { m_document = document; }
   IDocRoot* GetDocument() const { return m_document; }
   // Sample frames of the last sound definition written.
@@ -75,18 +153,50 @@ class CMediaCharacter : public CMediaCore {
   bool CanReuseSourceMp3() const;
   // One DefineSound (tag 14) with this character's id.
   void WriteSound(CSwf& swf) const;
+  // The video stream definition and its frames (the media subsystem's
+  // video output installs it; without one nothing is written).
+  void WriteVideoStream(CSwf& swf) const;
+
+  // The cores whose MP3 format matches no installed format for their rate
+  // and channels (listed while movies load).
+  static const std::vector<CMediaCharacter*>& GetMediaWarningList();
+  static void ClearMediaWarningList();
 
  private:
   void DropEncodedSound() { m_encodedSound.clear(); }
+  // After a load or copy: the chosen MP3 format must fit the export rate and
+  // channels; else the nearest one (`search`), else the warning list.
+  void CheckMp3Format(bool search, int byteRate, const CString& driver, int flags);
+  void SetDefaultsOfTable();
+  void CopySettings(const CMediaCharacter& other);
+  bool SameSettings(const CMediaCharacter& other) const;
 
   IDocRoot* m_document = nullptr;
-  std::shared_ptr<CMediaObj> m_media;
-  int m_compression = kMp3, m_adpcmBits = 5, m_sampleRateIndex = 2;
-  bool m_sound8Bit = false, m_mono = false;
+  int m_qualityMode = 4, m_bitRate = 100;
+  int m_blockWidth = 64, m_blockHeight = 64;
+  int m_quality = 80;
   int m_mediaFlags = kExportAudio | kExportVideo;
+  int m_videoCodec = kCodecH263, m_videoOption = 3;
+  bool m_deepMotion = false, m_twoPass = false;
+  COLORREF m_backgroundColor = 0xFFFFFF;
+  double m_keyframeInterval = 1.0;
+  LONG m_stageWidthUnit = 0, m_stageHeightUnit = 0, m_stageWidth = 100, m_stageHeight = 100, m_lockStageSize = 1;
+  LONG m_frameWidthPercent = 100, m_frameHeightPercent = 100, m_lockFrameSize = 1;
+  LONG m_cuePointMode = 0;
+  double m_cuePointInterval = 0;
+  int m_compression = kMp3, m_adpcmBits = 5, m_sampleRateIndex = 2;
+  bool m_sound8Bit = false, m_mono = false, m_useLame = false;
   int m_mp3FormatIndex = -1;
+  mutable int m_encodedSampleCount = 0;
+  CString m_linkText;
+  CSmartHandle<CMediaObj> m_media;
   // The body of the last encoded DefineSound after its id, reused by later
   // exports until a setting changes.
   mutable std::vector<BYTE> m_encodedSound;
-  mutable int m_encodedSampleCount = 0;
+  UObjectId m_objectId;
 };
+
+// The video output of the media subsystem: writes a core's video stream
+// definition. Installed by the video encoder's unit.
+using MediaVideoWriter = void (*)(const CMediaCharacter& core, CSwf& swf);
+void SetMediaVideoWriter(MediaVideoWriter writer);

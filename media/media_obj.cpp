@@ -2,69 +2,403 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "base/content/content_archive.h"
+#include "media/flv_tag.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "media/video_header.h"
+#include "platform/media_decoding.h"
+
+IMPLEMENT_SERIAL(CMediaObj, CObject, VERSIONABLE_SCHEMA | CMediaObj::kSchema)
+
+namespace {
+
+// The live media objects that later ones may share (FindOrAddIdentical).
+struct LiveMedia {
+  std::mutex mutex;
+  std::vector<CMediaObj*> list;
+};
+LiveMedia& Live() {
+  static auto* live = new LiveMedia;
+  return *live;
+}
+
+int RateOfBits(int kind) {
+  static const int kRates[4] = {5512, 11025, 22050, 44100};
+  return kRates[(kind >> 2) & 3];
+}
+
+void ReadExact(CArchive& ar, void* p, size_t n) {
+  if (n && ar.Read(p, UINT(n)) != UINT(n)) AfxThrowArchiveException(CArchiveException::endOfFile);
+}
+
+std::vector<BYTE> ReadBlock(CArchive& ar) {
+  const DWORD_PTR n = ar.ReadCountFor(1);
+  std::vector<BYTE> bytes(static_cast<size_t>(n));
+  ReadExact(ar, bytes.data(), bytes.size());
+  return bytes;
+}
+
+void WriteBlock(CArchive& ar, const std::vector<BYTE>& bytes) {
+  ar.WriteCount(DWORD_PTR(bytes.size()));
+  if (!bytes.empty()) ar.Write(bytes.data(), UINT(bytes.size()));
+}
+
+// A block with an int32 size in front (the format and palette blocks).
+std::vector<BYTE> ReadSizedBlock(CArchive& ar) {
+  LONG size = 0;
+  ar >> size;
+  if (size < 0) AfxThrowArchiveException(CArchiveException::genericException);
+  ar.EnsureAvailable(ULONGLONG(size));
+  std::vector<BYTE> bytes(static_cast<size_t>(size));
+  ReadExact(ar, bytes.data(), bytes.size());
+  return bytes;
+}
+
+void WriteSizedBlock(CArchive& ar, const std::vector<BYTE>& bytes) {
+  ar << LONG(bytes.size());
+  if (!bytes.empty()) ar.Write(bytes.data(), UINT(bytes.size()));
+}
+
+void WriteTags(CArchive& ar, const std::vector<std::unique_ptr<CFLVTag>>& tags) {
+  ar.WriteCount(DWORD_PTR(tags.size()));
+  for (const auto& t : tags) ar.WriteObject(t.get());
+}
+
+void ReadTags(CArchive& ar, std::vector<std::unique_ptr<CFLVTag>>& tags) {
+  const DWORD_PTR n = ar.ReadCountFor(2);
+  for (DWORD_PTR i = 0; i < n; ++i) {
+    CFLVTag* tag = ReadOwnedObject<CFLVTag>(ar);
+    if (tag) tags.emplace_back(tag);
+  }
+}
+
+// The description and media type arrays: records of media frameworks that
+// do not exist here. What this program writes holds none; a stored one
+// names a class the archive does not know and refuses the load.
+void ReadForeignArray(CArchive& ar) {
+  const DWORD_PTR n = ar.ReadCountFor(2);
+  for (DWORD_PTR i = 0; i < n; ++i) {
+    bool created = false;
+    CObject* o = ar.ReadObject(nullptr, &created);
+    if (created) delete o;
+  }
+}
+
+bool SameTags(const std::vector<std::unique_ptr<CFLVTag>>& a, const std::vector<std::unique_ptr<CFLVTag>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (*a[i] != *b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CMediaObj::CMediaObj() = default;
+
+CMediaObj::CMediaObj(const CMediaObj& other) : CObject() { Copy(other); }
+
+CMediaObj& CMediaObj::operator=(const CMediaObj& other) {
+  if (this != &other) Copy(other);
+  return *this;
+}
+
+CMediaObj::~CMediaObj() {
+  LiveMedia& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
+}
 
 void CMediaObj::Clear() {
+  m_audioDuration = m_videoDuration = m_frameRate = 0;
+  m_video.clear();
+  m_sound.clear();
+  m_raw.clear();
+  m_rawWidth = m_rawHeight = m_rawDepth = m_rawRate = m_rawChannels = m_rawBytesPerSample = 0;
+  m_rawHasSound = false;
+  m_videoFormat.clear();
+  m_soundFormat.clear();
+  m_videoHandler = 0;
+  m_paletteChanges.clear();
+  m_paletteFrames.clear();
+  m_soundRate = m_mp3BitRate = m_mp3FrameSize = 0;
+  m_largestSound = m_largestVideo = 0;
+  ReleaseCaches(false);
+}
+
+void CMediaObj::ReleaseCaches(bool keepWaveform) {
+  m_pcmDecoded = false;
   m_pcm.clear();
+  m_pcm.shrink_to_fit();
+  m_mp3Joined = false;
   m_mp3.clear();
-  m_rate = m_channels = m_format = m_sampleCount = 0;
-  m_bytesPerSample = 2;
+  if (!keepWaveform) {
+    m_waveformStale = true;
+    m_waveLows.clear();
+    m_waveHighs.clear();
+  }
 }
 
 void CMediaObj::OpenPcm(const short* samples, int frames, int rate, int channels, int bytesPerSample) {
   Clear();
   if (!samples || frames <= 0 || rate <= 0 || channels < 1 || channels > 2) return;
-  m_pcm.assign(samples, samples + size_t(frames) * size_t(channels));
-  m_rate = rate;
-  m_channels = channels;
-  m_bytesPerSample = bytesPerSample == 1 ? 1 : 2;
-  m_format = kFormatPcm;
-  m_sampleCount = frames;
+  const int bytes = bytesPerSample == 1 ? 1 : 2;
+  const size_t values = size_t(frames) * size_t(channels);
+  auto tag = std::make_unique<CFLVTag>(values * size_t(bytes));
+  std::vector<BYTE>& data = tag->EditData();
+  for (size_t i = 0; i < values; ++i) {
+    if (bytes == 1) {
+      data[i] = BYTE((int(samples[i]) + 0x8000) >> 8);
+    } else {
+      data[2 * i] = BYTE(WORD(samples[i]));
+      data[2 * i + 1] = BYTE(WORD(samples[i]) >> 8);
+    }
+  }
+  tag->SetAudioFlags(rate, channels, bytes * 8);
+  tag->SetKind(BYTE(tag->GetKind() | kFormatPcm));
+  m_largestSound = int(std::min<size_t>(data.size(), 0x7FFFFFFF));
+  m_sound.push_back(std::move(tag));
+  m_soundRate = rate;
+  m_audioDuration = double(frames) / rate;
+  if (bytes == 2) {
+    // The samples as given are the decoded sound.
+    m_pcm.assign(samples, samples + values);
+    m_pcmDecoded = true;
+  }
 }
 
 void CMediaObj::SetMp3Data(std::vector<BYTE> frames, int sampleCount, int rate, int channels) {
   Clear();
   if (frames.empty() || sampleCount <= 0 || rate <= 0 || channels < 1 || channels > 2) return;
-  m_mp3 = std::move(frames);
-  m_rate = rate;
-  m_channels = channels;
-  m_format = kFormatMp3;
-  m_sampleCount = sampleCount;
+  auto tag = std::make_unique<CFLVTag>(frames.size(), frames.data());
+  tag->SetAudioFlags(rate, channels, 16);
+  tag->SetKind(BYTE((tag->GetKind() & 0x0F) | kFormatMp3));
+  m_largestSound = int(std::min<size_t>(frames.size() + 1, 0x7FFFFFFF));
+  m_sound.push_back(std::move(tag));
+  m_soundRate = rate;
+  m_audioDuration = double(sampleCount) / rate;
+  int length = 0, samples = 0, headerRate = 0, bitRate = 0, headerChannels = 0;
+  if (frames.size() >= 4 && ParseMp3Header(frames.data(), length, samples, headerRate, bitRate, headerChannels)) {
+    m_mp3BitRate = bitRate;
+    m_mp3FrameSize = length;
+  }
+}
+
+void CMediaObj::AddVideoSample(std::unique_ptr<CFLVTag> tag) {
+  if (!tag) return;
+  m_largestVideo = std::max(m_largestVideo, int(std::min<size_t>(tag->GetSize() + 1, 0x7FFFFFFF)));
+  m_video.push_back(std::move(tag));
+  ReleaseCaches(true);
+}
+
+void CMediaObj::AddSoundSample(std::unique_ptr<CFLVTag> tag) {
+  if (!tag) return;
+  m_largestSound = std::max(m_largestSound, int(std::min<size_t>(tag->GetSize() + 1, 0x7FFFFFFF)));
+  m_sound.push_back(std::move(tag));
+  ReleaseCaches(false);
+}
+
+void CMediaObj::SetDurations(double video, double audio, double frameRate) {
+  m_videoDuration = video;
+  m_audioDuration = audio;
+  m_frameRate = frameRate;
+}
+
+const CFLVTag* CMediaObj::GetVideoSample(int i) const {
+  return i >= 0 && size_t(i) < m_video.size() ? m_video[size_t(i)].get() : nullptr;
+}
+const CFLVTag* CMediaObj::GetSoundSample(int i) const {
+  return i >= 0 && size_t(i) < m_sound.size() ? m_sound[size_t(i)].get() : nullptr;
+}
+
+bool CMediaObj::HasAudio() const { return IsRawSource() ? m_rawHasSound : !m_sound.empty(); }
+
+int CMediaObj::GetChannels(int i) const {
+  if (IsRawSource()) return m_rawChannels;
+  const CFLVTag* t = GetSoundSample(i);
+  return t ? ((t->GetKind() & 1) ? 2 : 1) : 0;
+}
+
+int CMediaObj::GetBytesPerSample(int i) const {
+  if (IsRawSource()) return m_rawBytesPerSample;
+  const CFLVTag* t = GetSoundSample(i);
+  return t ? ((t->GetKind() & 2) ? 2 : 1) : 0;
+}
+
+int CMediaObj::GetSampleRate(int i) const {
+  if (IsRawSource()) return m_rawRate;
+  const CFLVTag* t = GetSoundSample(i);
+  if (!t) return 0;
+  const int format = t->GetKind() & 0xF0;
+  if (format == kFormatAdpcm) return RateOfBits(t->GetKind());
+  if (format == kFormatMp3 || format == kFormatPcm || format == 0) {
+    // Rates that the rate code cannot express are kept beside the samples.
+    if ((t->GetKind() & 0x0C) == 0 && m_soundRate > 0) return m_soundRate;
+    return RateOfBits(t->GetKind());
+  }
+  return 0;
+}
+
+int CMediaObj::GetAudioFormatCode(int i) const {
+  if (IsRawSource()) return 0xF0;
+  const CFLVTag* t = GetSoundSample(i);
+  if (!t) return 0xFF;
+  const int format = t->GetKind() & 0xF0;
+  if (format == 0xD0) {
+    if (m_soundFormat.size() < 2) return 0xFF;
+    const int tag = m_soundFormat[0] | (m_soundFormat[1] << 8);
+    return tag == 1 ? 0x30 : tag == 85 ? 0x20 : 0xD0;
+  }
+  if (format == 0xE0 || format == 0xF0) return 0xFF;
+  return format;
+}
+
+int CMediaObj::GetAudioSampleCount(int i) const {
+  if (IsRawSource()) return m_rawHasSound ? int(m_rawRate * m_audioDuration) : 0;
+  const CFLVTag* t = GetSoundSample(i);
+  if (!t) return 0;
+  switch (GetAudioFormatCode(i)) {
+    case kFormatPcm: {
+      const int frameBytes = GetChannels(i) * GetBytesPerSample(i);
+      return frameBytes > 0 ? int(t->GetSize() / size_t(frameBytes)) : 0;
+    }
+    case kFormatMp3: {
+      std::int64_t total = 0;
+      size_t at = 0;
+      const BYTE* p = t->GetData();
+      while (at + 4 <= t->GetSize()) {
+        int length = 0, samples = 0;
+        if (!ParseMp3Header(p + at, length, samples) || at + size_t(length) > t->GetSize()) break;
+        total += samples;
+        at += size_t(length);
+      }
+      return int(std::min<std::int64_t>(total, 0x7FFFFFFF));
+    }
+    case kFormatAdpcm: {
+      if (t->GetSize() == 0) return 0;
+      const std::int64_t c = GetChannels(i);
+      const std::int64_t b = (t->GetData()[0] >> 6) + 2;
+      std::int64_t bits = std::int64_t(t->GetSize()) * 8 - 2;
+      const std::int64_t block = c * (22 + 4095 * b);
+      std::int64_t count = (bits / block) * 4096;
+      const std::int64_t r = bits % block;
+      if (r >= 22 * c) count += (r - 22 * c) / (c * b) + 1;
+      return int(std::min<std::int64_t>(count, 0x7FFFFFFF));
+    }
+    default:
+      return 0;
+  }
+}
+
+int CMediaObj::GetSampleCount() const {
+  if (!HasAudio()) return 0;
+  if (GetSoundFormat() == kFormatPcm || GetSoundFormat() == kFormatAdpcm) {
+    std::int64_t total = 0;
+    for (size_t i = 0; i < m_sound.size(); ++i) total += GetAudioSampleCount(int(i));
+    return int(std::min<std::int64_t>(total, 0x7FFFFFFF));
+  }
+  const int rate = GetSampleRate();
+  return rate > 0 ? int(std::lround(m_audioDuration * rate)) : 0;
 }
 
 int CMediaObj::GetAudioBitRate() const {
-  if (m_format != kFormatMp3 || m_sampleCount <= 0) return 0;
-  return int(std::lround(double(m_mp3.size()) * 8.0 * m_rate / m_sampleCount));
+  if (GetSoundFormat() != kFormatMp3) return 0;
+  const int samples = GetSampleCount();
+  if (samples <= 0) return 0;
+  return int(std::lround(double(Mp3Bytes().size()) * 8.0 * GetSampleRate() / samples));
 }
 
-int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const {
-  if (m_pcm.empty() || count <= 0 || rate <= 0 || start < 0 || !out) return 0;
-  // Linear interpolation between the two source frames around each output
-  // frame; channels are averaged to mono or the mono channel doubled.
-  const double step = double(m_rate) / rate;
-  const std::int64_t total = std::int64_t(std::floor((m_sampleCount - 1) / step)) + 1;
-  const int n = int(std::clamp<std::int64_t>(total - start, 0, count));
-  for (int i = 0; i < n; ++i) {
-    const double pos = double(start + i) * step;
-    const std::int64_t a = std::min<std::int64_t>(std::int64_t(pos), m_sampleCount - 1);
-    const std::int64_t b = std::min<std::int64_t>(a + 1, m_sampleCount - 1);
-    const double t = pos - double(a);
-    double v[2];
-    for (int c = 0; c < m_channels; ++c) {
-      const double x = m_pcm[size_t(a * m_channels + c)], y = m_pcm[size_t(b * m_channels + c)];
-      v[c] = x + (y - x) * t;
-    }
-    if (m_channels == 1) v[1] = v[0];
-    if (channels == 1) {
-      out[i] = short(std::lround(m_channels == 1 ? v[0] : (v[0] + v[1]) / 2));
-    } else {
-      out[2 * i] = short(std::lround(v[0]));
-      out[2 * i + 1] = short(std::lround(v[1]));
-    }
+int CMediaObj::GetMp3BitRate() const {
+  for (const auto& t : m_sound) {
+    if ((t->GetKind() & 0xF0) != kFormatMp3 || t->GetSize() < 4) continue;
+    int length = 0, samples = 0, rate = 0, bitRate = 0, channels = 0;
+    if (ParseMp3Header(t->GetData(), length, samples, rate, bitRate, channels)) return bitRate;
   }
-  return n;
+  return 0;
+}
+
+int CMediaObj::GetMp3FrameSize() const {
+  for (const auto& t : m_sound) {
+    if ((t->GetKind() & 0xF0) != kFormatMp3 || t->GetSize() < 4) continue;
+    int length = 0, samples = 0;
+    if (ParseMp3Header(t->GetData(), length, samples)) return length;
+  }
+  return 0;
+}
+
+int CMediaObj::GetVideoCodec() const { return m_video.empty() ? 0 : m_video.front()->GetKind() & 0x0F; }
+
+bool CMediaObj::GetFrameSize(int& width, int& height, int i) const {
+  width = height = 0;
+  if (IsRawSource()) {
+    width = m_rawWidth;
+    height = m_rawHeight;
+    return true;
+  }
+  const CFLVTag* t = GetVideoSample(i);
+  if (!t) return false;
+  return ReadVideoPictureSize(t->GetKind() & 0x0F, t->GetData(), t->GetSize(), width, height);
+}
+
+CString CMediaObj::GetVideoCodecName(int i) const {
+  if (IsRawSource()) return CString(u"DShow");
+  const CFLVTag* t = GetVideoSample(i);
+  switch (t ? t->GetKind() & 0x0F : 0) {
+    case kCodecH263: return CString(u"MX Video");
+    case kCodecScreen: return CString(u"Screen Video");
+    case kCodecVp6: return CString(u"Flash 8 Video");
+    default: return CString(u"unknown");
+  }
+}
+
+CString CMediaObj::GetAudioCodecName(int i) const {
+  if (IsRawSource()) return CString(u"DX");
+  switch (GetSoundSample(i) ? GetSoundSample(i)->GetKind() & 0xF0 : 0xFF) {
+    case 0x10: return CString(u"ADPCM");
+    case 0x20: return CString(u"MP3");
+    case 0x30: return CString(u"PCM");
+    default: return CString(u"unknown");
+  }
+}
+
+const std::vector<BYTE>& CMediaObj::Mp3Bytes() const {
+  if (!m_mp3Joined) {
+    m_mp3.clear();
+    for (const auto& t : m_sound) {
+      if ((t->GetKind() & 0xF0) == kFormatMp3) m_mp3.insert(m_mp3.end(), t->GetData(), t->GetData() + t->GetSize());
+    }
+    m_mp3Joined = true;
+  }
+  return m_mp3;
+}
+
+int CMediaObj::ReadMp3Frames(size_t& position, int n, std::vector<BYTE>& out) const {
+  const std::vector<BYTE>& mp3 = Mp3Bytes();
+  int read = 0;
+  while (read < n && position + 4 <= mp3.size()) {
+    int length = 0, samples = 0;
+    if (!ParseMp3Header(&mp3[position], length, samples) || position + size_t(length) > mp3.size()) {
+      // A damaged frame ends the source rather than copying garbage.
+      position = mp3.size();
+      break;
+    }
+    out.insert(out.end(), mp3.begin() + std::ptrdiff_t(position), mp3.begin() + std::ptrdiff_t(position + length));
+    position += size_t(length);
+    ++read;
+  }
+  return read;
 }
 
 bool CMediaObj::ParseMp3Header(const BYTE* p, int& length, int& samples) {
+  int rate = 0, bitRate = 0, channels = 0;
+  return ParseMp3Header(p, length, samples, rate, bitRate, channels);
+}
+
+bool CMediaObj::ParseMp3Header(const BYTE* p, int& length, int& samples, int& rate, int& bitRate, int& channels) {
   if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
   const int version = (p[1] >> 3) & 3;  // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
   const int layer = (p[1] >> 1) & 3;    // 1 Layer III
@@ -75,25 +409,263 @@ bool CMediaObj::ParseMp3Header(const BYTE* p, int& length, int& samples) {
       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
   static const int kRates[3] = {44100, 48000, 32000};
   const bool mpeg1 = version == 3;
-  const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  const int bitRate = kBitRates[mpeg1 ? 1 : 0][bitIndex] * 1000;
+  rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  bitRate = kBitRates[mpeg1 ? 1 : 0][bitIndex] * 1000;
+  channels = (p[3] >> 6) == 3 ? 1 : 2;
   samples = mpeg1 ? 1152 : 576;
   length = (mpeg1 ? 144 : 72) * bitRate / rate + padding;
   return length > 4;
 }
 
-int CMediaObj::ReadMp3Frames(size_t& position, int n, std::vector<BYTE>& out) const {
-  int read = 0;
-  while (read < n && position + 4 <= m_mp3.size()) {
-    int length = 0, samples = 0;
-    if (!ParseMp3Header(&m_mp3[position], length, samples) || position + size_t(length) > m_mp3.size()) {
-      // A damaged frame ends the source rather than copying garbage.
-      position = m_mp3.size();
-      break;
+const std::vector<short>& CMediaObj::GetDecodedPcm() const {
+  if (m_pcmDecoded) return m_pcm;
+  m_pcmDecoded = true;
+  m_pcm.clear();
+  if (!HasAudio() || IsRawSource()) return m_pcm;
+  const int channels = GetChannels();
+  const int format = GetSoundFormat();
+  if (format == kFormatPcm) {
+    for (size_t i = 0; i < m_sound.size(); ++i) {
+      const CFLVTag& t = *m_sound[i];
+      if ((t.GetKind() & 0xF0) != kFormatPcm || GetChannels(int(i)) != channels) continue;
+      const BYTE* p = t.GetData();
+      if (GetBytesPerSample(int(i)) == 1) {
+        for (size_t k = 0; k < t.GetSize(); ++k) m_pcm.push_back(short((int(p[k]) - 128) << 8));
+      } else {
+        for (size_t k = 0; k + 1 < t.GetSize(); k += 2) m_pcm.push_back(short(WORD(p[k] | (p[k + 1] << 8))));
+      }
     }
-    out.insert(out.end(), m_mp3.begin() + std::ptrdiff_t(position), m_mp3.begin() + std::ptrdiff_t(position + length));
-    position += size_t(length);
-    ++read;
+  } else if (format == kFormatMp3) {
+    SDecodedAudio audio;
+    const std::vector<BYTE>& mp3 = Mp3Bytes();
+    if (DecodeMp3Bytes(mp3.data(), mp3.size(), audio) && audio.channels == channels) m_pcm = std::move(audio.samples);
   }
-  return read;
+  m_pcm.resize(m_pcm.size() - m_pcm.size() % size_t(std::max(1, channels)));
+  return m_pcm;
+}
+
+int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const {
+  if (count <= 0 || rate <= 0 || start < 0 || !out) return 0;
+  const std::vector<short>& pcm = GetDecodedPcm();
+  const int sourceChannels = GetChannels();
+  const int sourceRate = GetSampleRate();
+  if (pcm.empty() || sourceChannels < 1 || sourceRate <= 0) return 0;
+  const std::int64_t frames = std::int64_t(pcm.size()) / sourceChannels;
+  // Linear interpolation between the two source frames around each output
+  // frame; channels are averaged to mono or the mono channel doubled.
+  const double step = double(sourceRate) / rate;
+  const std::int64_t total = std::int64_t(std::floor((frames - 1) / step)) + 1;
+  const int n = int(std::clamp<std::int64_t>(total - start, 0, count));
+  for (int i = 0; i < n; ++i) {
+    const double pos = double(start + i) * step;
+    const std::int64_t a = std::min<std::int64_t>(std::int64_t(pos), frames - 1);
+    const std::int64_t b = std::min<std::int64_t>(a + 1, frames - 1);
+    const double t = pos - double(a);
+    double v[2];
+    for (int c = 0; c < sourceChannels; ++c) {
+      const double x = pcm[size_t(a * sourceChannels + c)], y = pcm[size_t(b * sourceChannels + c)];
+      v[c] = x + (y - x) * t;
+    }
+    if (sourceChannels == 1) v[1] = v[0];
+    if (channels == 1) {
+      out[i] = short(std::lround(sourceChannels == 1 ? v[0] : (v[0] + v[1]) / 2));
+    } else {
+      out[2 * i] = short(std::lround(v[0]));
+      out[2 * i + 1] = short(std::lround(v[1]));
+    }
+  }
+  return n;
+}
+
+void CMediaObj::BuildWaveform() const {
+  m_waveformStale = false;
+  m_waveLows.clear();
+  m_waveHighs.clear();
+  const std::vector<short>& pcm = GetDecodedPcm();
+  const int channels = GetChannels();
+  const int rate = GetSampleRate();
+  if (pcm.empty() || channels < 1 || rate <= 0) return;
+  const size_t frames = pcm.size() / size_t(channels);
+  const size_t slots = size_t(std::ceil(double(frames) * 1024.0 / rate));
+  m_waveLows.assign(slots * size_t(channels), 0);
+  m_waveHighs.assign(slots * size_t(channels), 0);
+  size_t frame = 0;
+  for (size_t s = 0; s < slots; ++s) {
+    const size_t end = std::min(frames, size_t((double(s) + 1) * rate / 1024.0));
+    for (int c = 0; c < channels; ++c) {
+      short lo = 0, hi = 0;
+      bool any = false;
+      for (size_t f = frame; f < end; ++f) {
+        const short v = pcm[f * size_t(channels) + size_t(c)];
+        if (!any) lo = hi = v, any = true;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      m_waveLows[s * size_t(channels) + size_t(c)] = static_cast<signed char>(lo >> 8);
+      m_waveHighs[s * size_t(channels) + size_t(c)] = static_cast<signed char>(hi >> 8);
+    }
+    frame = std::max(frame, end);
+  }
+}
+
+const std::vector<signed char>& CMediaObj::GetWaveformLows() const {
+  if (m_waveformStale) BuildWaveform();
+  return m_waveLows;
+}
+const std::vector<signed char>& CMediaObj::GetWaveformHighs() const {
+  if (m_waveformStale) BuildWaveform();
+  return m_waveHighs;
+}
+
+void CMediaObj::Copy(const CMediaObj& other) {
+  if (&other == this) return;
+  Clear();
+  m_path = other.m_path;
+  for (const auto& t : other.m_video) m_video.push_back(std::make_unique<CFLVTag>(*t));
+  for (const auto& t : other.m_sound) m_sound.push_back(std::make_unique<CFLVTag>(*t));
+  m_raw = other.m_raw;
+  m_rawWidth = other.m_rawWidth;
+  m_rawHeight = other.m_rawHeight;
+  m_rawDepth = other.m_rawDepth;
+  m_rawRate = other.m_rawRate;
+  m_rawChannels = other.m_rawChannels;
+  m_rawBytesPerSample = other.m_rawBytesPerSample;
+  m_rawHasSound = other.m_rawHasSound;
+  m_videoFormat = other.m_videoFormat;
+  m_soundFormat = other.m_soundFormat;
+  m_videoHandler = other.m_videoHandler;
+  m_paletteChanges = other.m_paletteChanges;
+  m_paletteFrames = other.m_paletteFrames;
+  m_audioDuration = other.m_audioDuration;
+  m_videoDuration = other.m_videoDuration;
+  m_frameRate = other.m_frameRate;
+  m_soundRate = other.m_soundRate;
+  m_mp3BitRate = other.m_mp3BitRate;
+  m_mp3FrameSize = other.m_mp3FrameSize;
+  m_largestSound = other.m_largestSound;
+  m_largestVideo = other.m_largestVideo;
+  m_waveformStale = other.m_waveformStale;
+  m_waveLows = other.m_waveLows;
+  m_waveHighs = other.m_waveHighs;
+}
+
+bool CMediaObj::IsEqual(const CMediaObj& o) const {
+  if (&o == this) return true;
+  if (m_path != o.m_path || !SameTags(m_video, o.m_video) || !SameTags(m_sound, o.m_sound) || m_raw != o.m_raw)
+    return false;
+  if (IsRawSource() && (m_rawDepth != o.m_rawDepth || m_rawRate != o.m_rawRate || m_rawChannels != o.m_rawChannels ||
+                        m_rawBytesPerSample != o.m_rawBytesPerSample || m_rawHasSound != o.m_rawHasSound))
+    return false;
+  if (m_videoDuration != o.m_videoDuration || m_audioDuration != o.m_audioDuration || m_frameRate != o.m_frameRate)
+    return false;
+  if (m_videoFormat != o.m_videoFormat || m_soundFormat != o.m_soundFormat) return false;
+  if ((!m_videoFormat.empty() || !m_soundFormat.empty()) && m_videoHandler != o.m_videoHandler) return false;
+  return m_paletteFrames == o.m_paletteFrames && m_paletteChanges == o.m_paletteChanges &&
+         m_soundRate == o.m_soundRate && m_mp3BitRate == o.m_mp3BitRate && m_mp3FrameSize == o.m_mp3FrameSize &&
+         m_largestSound == o.m_largestSound && m_largestVideo == o.m_largestVideo;
+}
+
+CMediaObj* CMediaObj::FindOrAddIdentical() {
+  LiveMedia& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  if (std::find(live.list.begin(), live.list.end(), this) != live.list.end()) return this;
+  CMediaObj* match = nullptr;
+  for (CMediaObj* m : live.list) {
+    if (m->IsEqual(*this)) match = m;
+  }
+  if (match) return match;
+  live.list.push_back(this);
+  return this;
+}
+
+void CMediaObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << kSchema << m_path;
+    WriteTags(ar, m_video);
+    WriteTags(ar, m_sound);
+    WriteBlock(ar, m_raw);
+    ar << LONG(m_rawDepth) << LONG(m_rawRate) << LONG(m_rawChannels) << LONG(m_rawBytesPerSample) << m_rawHasSound
+       << LONG(m_rawWidth) << LONG(m_rawHeight) << LONG(m_rawDepth);
+    for (int i = 0; i < 3; ++i) ar.WriteCount(0);
+    WriteSizedBlock(ar, m_videoFormat);
+    WriteSizedBlock(ar, m_soundFormat);
+    ar << m_videoHandler << LONG(m_paletteChanges.size());
+    for (const auto& block : m_paletteChanges) WriteSizedBlock(ar, block);
+    ar.WriteCount(DWORD_PTR(m_paletteFrames.size()));
+    for (LONG f : m_paletteFrames) ar << f;
+    ar << LONG(m_soundRate) << LONG(m_mp3BitRate) << LONG(m_mp3FrameSize);
+    ar.WriteCount(0);
+    ar.WriteCount(0);
+    ar << LONG(m_largestSound) << LONG(m_largestVideo) << m_videoDuration << m_audioDuration << m_frameRate;
+    return;
+  }
+  const BYTE v = ReadSchemaVersion(ar, kSchema);
+  Clear();
+  ar >> m_path;
+  ReadTags(ar, m_video);
+  ReadTags(ar, m_sound);
+  if (v >= 7) m_raw = ReadBlock(ar);
+  if (v >= 8) {
+    LONG depth = 0, rate = 0, channels = 0, bytes = 0, width = 0, height = 0;
+    bool sound = false;
+    ar >> depth >> rate >> channels >> bytes >> sound >> width >> height >> depth;
+    m_rawDepth = depth, m_rawRate = rate, m_rawChannels = channels, m_rawBytesPerSample = bytes;
+    m_rawHasSound = sound, m_rawWidth = width, m_rawHeight = height;
+  }
+  for (int i = 0; i < 3; ++i) ReadForeignArray(ar);
+  if (v < 3) {
+    const DWORD_PTR n = ar.ReadCountFor(4);
+    for (DWORD_PTR i = 0; i < n; ++i) {
+      DWORD dropped = 0;
+      ar >> dropped;
+    }
+  }
+  m_videoFormat = ReadSizedBlock(ar);
+  m_soundFormat = ReadSizedBlock(ar);
+  ar >> m_videoHandler;
+  if (m_videoFormat.empty() && m_soundFormat.empty()) m_videoHandler = 0;
+  LONG changes = 0;
+  ar >> changes;
+  if (changes < 0) AfxThrowArchiveException(CArchiveException::genericException);
+  ar.EnsureAvailable(ULONGLONG(changes) * 4);
+  for (LONG i = 0; i < changes; ++i) m_paletteChanges.push_back(ReadSizedBlock(ar));
+  const DWORD_PTR frames = ar.ReadCountFor(4);
+  for (DWORD_PTR i = 0; i < frames; ++i) {
+    LONG f = 0;
+    ar >> f;
+    m_paletteFrames.push_back(f);
+  }
+  LONG soundRate = 0;
+  ar >> soundRate;
+  m_soundRate = soundRate;
+  if (v >= 6) {
+    LONG bitRate = 0, frameSize = 0;
+    ar >> bitRate >> frameSize;
+    m_mp3BitRate = bitRate, m_mp3FrameSize = frameSize;
+  } else {
+    m_mp3BitRate = GetMp3BitRate();
+    m_mp3FrameSize = GetMp3FrameSize();
+  }
+  ReadForeignArray(ar);
+  ReadForeignArray(ar);
+  LONG largestSound = 0, largestVideo = 0;
+  ar >> largestSound >> largestVideo;
+  m_largestSound = largestSound, m_largestVideo = largestVideo;
+  if (v == 2) {
+    double d = 0;
+    ar >> d;
+    m_videoDuration = m_video.empty() ? 0 : d;
+    m_audioDuration = m_sound.empty() ? 0 : d;
+  } else if (v == 3 || v == 4) {
+    ar >> m_videoDuration >> m_audioDuration;
+  } else if (v >= 5) {
+    ar >> m_videoDuration >> m_audioDuration >> m_frameRate;
+  }
+  if (v < 5 && !m_video.empty()) {
+    const double last = m_video.back()->GetTime();
+    m_frameRate = m_video.size() > 1 && last > 0 ? double(m_video.size() - 1) / last
+                  : m_videoDuration > 0        ? 1.0 / m_videoDuration
+                                               : 0;
+  }
+  ReleaseCaches(false);
 }

@@ -1,44 +1,105 @@
-// CMediaObj: the sound behind a media character. It holds the decoded
-// samples of a PCM source (16-bit, interleaved) or the frames of an MP3
-// source, knows their format and duration, and delivers them converted to
-// an export rate and channel count. Video sources and the file openers come
-// with the rest of the media subsystem.
+// CMediaObj: the source material behind a sound or video asset. It keeps
+// every compressed sample as a CFLVTag record (video and sound apart, in
+// time order), or the whole file of a movie container it keeps raw, with
+// the stream formats, durations and frame rate; it is stored inside the
+// movie, so the imported file is not needed once the movie holds it.
+// Sound is delivered decoded and converted to an export rate and channel
+// count, or as its MP3 frames to be copied through.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "platform/types.h"
+#include "base/content/object_stream.h"
+#include "platform/cstring.h"
+#include "platform/object.h"
 
-class CMediaObj {
+class CFLVTag;
+
+class CMediaObj : public CObject {
+  DECLARE_SERIAL(CMediaObj)
  public:
-  // Sound format codes in the high four bits, as FLV audio tags have them.
+  static constexpr BYTE kSchema = 9;
+  // Sound format codes in the high four bits of a sound kind.
+  static constexpr int kFormatAdpcm = 0x10;
   static constexpr int kFormatMp3 = 0x20;
   static constexpr int kFormatPcm = 0x30;
+  // Video codecs in the low four bits of a video kind.
+  static constexpr int kCodecH263 = 2;
+  static constexpr int kCodecScreen = 3;
+  static constexpr int kCodecVp6 = 4;
 
+  CMediaObj();
+  CMediaObj(const CMediaObj& other);
+  CMediaObj& operator=(const CMediaObj& other);
+  ~CMediaObj() override;
+
+  // ---- filling ----
   // A PCM source: `frames` sample frames of `channels` interleaved 16-bit
-  // samples; `bytesPerSample` is what the source file stored (1 or 2).
+  // samples; `bytesPerSample` is what the source stored (1 keeps 8-bit
+  // samples, 2 16-bit).
   void OpenPcm(const short* samples, int frames, int rate, int channels, int bytesPerSample);
-  // An MP3 source: whole MPEG audio frames and the sample frames they hold.
+  // An MP3 source: whole MPEG audio frames and the sample frames they hold,
+  // as one sound sample at time 0.
   void SetMp3Data(std::vector<BYTE> frames, int sampleCount, int rate, int channels);
+  // Appends a sample record (the object owns it).
+  void AddVideoSample(std::unique_ptr<CFLVTag> tag);
+  void AddSoundSample(std::unique_ptr<CFLVTag> tag);
+  void SetDurations(double video, double audio, double frameRate);
+  void SetSoundRate(int rate) { m_soundRate = rate; }
+  void SetMp3Info(int bitRate, int frameSize) { m_mp3BitRate = bitRate, m_mp3FrameSize = frameSize; }
+  void SetLargestSamples(int sound, int video) { m_largestSound = sound, m_largestVideo = video; }
   void Clear();
+  void SetPath(const CString& path) { m_path = path; }
+  const CString& GetPath() const { return m_path; }
 
-  bool HasAudio() const { return m_rate > 0 && (!m_pcm.empty() || !m_mp3.empty()); }
-  int GetSampleRate() const { return m_rate; }
-  int GetChannels() const { return m_channels; }
-  int GetBytesPerSample() const { return m_bytesPerSample; }
-  int GetSoundFormat() const { return m_format; }
-  int GetSampleCount() const { return m_sampleCount; }
-  double GetAudioDuration() const { return m_rate > 0 ? double(m_sampleCount) / m_rate : 0.0; }
-  // The source bit rate in bits per second (MP3 only).
+  // ---- questions ----
+  bool HasAudio() const;
+  bool HasVideo() const { return IsRawSource() || !m_video.empty(); }
+  bool IsRawSource() const { return !m_raw.empty(); }
+  int GetVideoSampleCount() const { return int(m_video.size()); }
+  int GetSoundSampleCount() const { return int(m_sound.size()); }
+  const CFLVTag* GetVideoSample(int i) const;
+  const CFLVTag* GetSoundSample(int i) const;
+  // Per sound sample (0 when out of range); without an index, the first.
+  int GetSampleRate(int i = 0) const;
+  int GetChannels(int i = 0) const;
+  int GetBytesPerSample(int i = 0) const;
+  // The sound format code in the high four bits (0xFF without sound).
+  int GetAudioFormatCode(int i = 0) const;
+  int GetSoundFormat() const { return HasAudio() ? GetAudioFormatCode(0) : 0; }
+  // Sample frames of one sound sample (the MP3 frame walk for MP3).
+  int GetAudioSampleCount(int i) const;
+  // Sample frames of the whole sound.
+  int GetSampleCount() const;
+  double GetAudioDuration() const { return m_audioDuration; }
+  double GetVideoDuration() const { return m_videoDuration; }
+  double GetFrameRate() const { return m_frameRate; }
+  int GetSoundRate() const { return m_soundRate; }
+  // The source bit rate in bits per second over the whole MP3 sound.
   int GetAudioBitRate() const;
+  // Bit rate and byte length of the first valid MP3 frame (0 without).
+  int GetMp3BitRate() const;
+  int GetMp3FrameSize() const;
+  int GetLargestSoundSample() const { return m_largestSound; }
+  int GetLargestVideoSample() const { return m_largestVideo; }
+  // The video codec of the first video sample (0 without video).
+  int GetVideoCodec() const;
+  // The frame size of video sample `i` from its picture header (0, 0 when
+  // it cannot be read); without an index, the first sample's.
+  bool GetFrameSize(int& width, int& height, int i = 0) const;
+  CString GetVideoCodecName(int i = 0) const;
+  CString GetAudioCodecName(int i = 0) const;
 
+  // ---- sound delivery ----
   // Up to `count` sample frames from sample frame `start` (counted at
   // `rate`), converted to `rate` and `channels`, into `out`; the number of
-  // frames delivered (fewer at the end). An MP3 source delivers nothing:
-  // it is only copied through.
+  // frames delivered (fewer at the end).
   int ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const;
-
+  // The whole sound decoded at its own rate and channel count (interleaved);
+  // empty when it cannot be decoded.
+  const std::vector<short>& GetDecodedPcm() const;
   // Reader of an MP3 source frame by frame: the byte offset of the next
   // frame is `position`; appends up to `n` frames to `out` and answers how
   // many it appended.
@@ -46,9 +107,52 @@ class CMediaObj {
   // The byte length and sample frames of the MPEG audio frame whose header
   // is at `p` (4 bytes); false when it is no Layer III header.
   static bool ParseMp3Header(const BYTE* p, int& length, int& samples);
+  // The same with the header's rate (Hz), bit rate (bits per second) and
+  // channels.
+  static bool ParseMp3Header(const BYTE* p, int& length, int& samples, int& rate, int& bitRate, int& channels);
+
+  // ---- waveform ----
+  // Per channel and per 1/1024 s of sound, the smallest and the largest
+  // sample as signed bytes (sample / 256), channels interleaved; built on
+  // first use after the sound changed.
+  const std::vector<signed char>& GetWaveformLows() const;
+  const std::vector<signed char>& GetWaveformHighs() const;
+  // Drops the decoded sound and the waveform (unless `keepWaveform`).
+  void ReleaseCaches(bool keepWaveform = false);
+
+  // ---- copies, comparison, sharing ----
+  void Copy(const CMediaObj& other);
+  bool IsEqual(const CMediaObj& other) const;
+  // A media object of the process with the same content (this one when
+  // there is none; it is then listed for later searches).
+  CMediaObj* FindOrAddIdentical();
+
+  void Serialize(CArchive& ar) override;
+  // The handle registry calls it when the last handle goes.
+  void Destroy() { delete this; }
 
  private:
-  std::vector<short> m_pcm;
-  std::vector<BYTE> m_mp3;
-  int m_rate = 0, m_channels = 0, m_bytesPerSample = 2, m_format = 0, m_sampleCount = 0;
+  void BuildWaveform() const;
+  // The MP3 bytes of every MP3 sound sample, in order.
+  const std::vector<BYTE>& Mp3Bytes() const;
+
+  double m_audioDuration = 0, m_videoDuration = 0, m_frameRate = 0;
+  CString m_path;
+  std::vector<std::unique_ptr<CFLVTag>> m_video, m_sound;
+  std::vector<BYTE> m_raw;
+  int m_rawWidth = 0, m_rawHeight = 0, m_rawDepth = 0, m_rawRate = 0, m_rawChannels = 0, m_rawBytesPerSample = 0;
+  bool m_rawHasSound = false;
+  std::vector<BYTE> m_videoFormat, m_soundFormat;
+  DWORD m_videoHandler = 0;
+  std::vector<std::vector<BYTE>> m_paletteChanges;
+  std::vector<LONG> m_paletteFrames;
+  int m_soundRate = 0, m_mp3BitRate = 0, m_mp3FrameSize = 0;
+  int m_largestSound = 0, m_largestVideo = 0;
+
+  mutable bool m_waveformStale = true;
+  mutable std::vector<signed char> m_waveLows, m_waveHighs;
+  mutable bool m_pcmDecoded = false;
+  mutable std::vector<short> m_pcm;
+  mutable bool m_mp3Joined = false;
+  mutable std::vector<BYTE> m_mp3;
 };

@@ -19,6 +19,7 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "support/artifacts.h"
 #include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
 #include "swf/control_tags.h"
@@ -560,6 +561,46 @@ TEST(MovieSoundTest, ScriptsPlayAndStopLibrarySounds) {
   CString error;
   CompileMovieToSwf(root, CString(u"/tmp/sound.swf"), other, &error);
   EXPECT_EQ(Count(ParseSwfMovieTags(other), SwfTag::kStartSound), 0);
+}
+
+
+TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
+  // A library sound played by a script and a sound object holding its own
+  // sound: the movie saved and opened again exports the same movie.
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  std::vector<BYTE> before;
+  const CString path = CString::FromUtf8(dir.File("sounds.qmv"));
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    CSceneObj* scene = NewSoundMovie(root);
+    auto* item = new CAudioObj();
+    item->SetName(CString(u"beep"));
+    CMediaCharacter* beep = PcmCore(root, 0.5, 11025, 1);
+    beep->SetCompression(CMediaCharacter::kAdpcm);
+    item->SetOwnCore(CSmartHandle<CMediaCore>(beep));
+    ASSERT_EQ(root.AddImportToLibrary(item), item);
+    scene->SetScriptText(CString(u"onFrame (1) {\nplaySound(\"beep\", false, 50);\n}\n"), false);
+    AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 2, 1), true);
+    before = Compile(root);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("sounds.qmv")));
+  }
+  CDorvoDoc again;
+  CString error;
+  ASSERT_TRUE(again.OnOpenDocument(path, &error)) << error.ToUtf8();
+  CDocObj& root = *again.GetDocObj();
+  CDorvoObj* item = root.FindLibraryMedia(CString(u"beep"));
+  ASSERT_NE(item, nullptr);
+  auto* core = dynamic_cast<CMediaCharacter*>(item->GetMediaCoreOfItem().GetPointer());
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->GetCompression(), CMediaCharacter::kAdpcm);
+  EXPECT_EQ(core->GetMedia().GetSampleCount(), 5512);
+  const std::vector<BYTE> after = Compile(root);
+  EXPECT_EQ(Count(ParseSwfMovieTags(after), SwfTag::kDefineSound), 1);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

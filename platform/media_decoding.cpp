@@ -1,0 +1,309 @@
+#include "platform/media_decoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrCloser {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct SwsCloser {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct ParserCloser {
+  void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
+
+// Sound frames to interleaved 16-bit samples of at most two channels.
+class AudioSink {
+ public:
+  bool Start(AVCodecContext* c, SDecodedAudio& out) {
+    out.rate = c->sample_rate;
+    out.channels = std::min(2, std::max(1, c->ch_layout.nb_channels));
+    out.sourceBits = (c->sample_fmt == AV_SAMPLE_FMT_U8 || c->sample_fmt == AV_SAMPLE_FMT_U8P) ? 8 : 16;
+    if (out.rate <= 0 || out.rate > 192000 || c->ch_layout.nb_channels <= 0) return false;
+    AVChannelLayout layout;
+    av_channel_layout_default(&layout, out.channels);
+    SwrContext* s = nullptr;
+    const int made = swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, out.rate, &c->ch_layout, c->sample_fmt,
+                                         c->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&layout);
+    m_swr.reset(s);
+    return made >= 0 && swr_init(s) >= 0;
+  }
+  bool Add(const AVFrame* f, SDecodedAudio& out, size_t limit) {
+    if (f->nb_samples <= 0) return true;
+    const int room = swr_get_out_samples(m_swr.get(), f->nb_samples);
+    if (room <= 0) return true;
+    const size_t at = out.samples.size();
+    if (at / size_t(out.channels) + size_t(room) > limit) return false;
+    out.samples.resize(at + size_t(room) * size_t(out.channels));
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
+    const int n = swr_convert(m_swr.get(), &dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    out.samples.resize(at + size_t(std::max(0, n)) * size_t(out.channels));
+    return n >= 0;
+  }
+
+ private:
+  std::unique_ptr<SwrContext, SwrCloser> m_swr;
+};
+
+int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& take) {
+  for (;;) {
+    const int r = avcodec_receive_frame(c, f);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 0;
+    if (r < 0) return r;
+    const bool go = take(f);
+    av_frame_unref(f);
+    if (!go) return 1;
+  }
+}
+
+bool OpenInput(const std::string& path, FormatPtr& format, std::string& error) {
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
+    error = "The file cannot be read or is of no known kind.";
+    return false;
+  }
+  format.reset(f);
+  if (avformat_find_stream_info(f, nullptr) < 0) {
+    error = "The file's streams cannot be read.";
+    return false;
+  }
+  return true;
+}
+
+bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!decoder) return false;
+  codec.reset(avcodec_alloc_context3(decoder));
+  if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return false;
+  codec->thread_count = 1;
+  return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
+}
+
+}  // namespace
+
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out) {
+  out = SDecodedAudio();
+  const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MP3);
+  if (!decoder || !data || size == 0) return false;
+  std::unique_ptr<AVCodecParserContext, ParserCloser> parser(av_parser_init(decoder->id));
+  CodecPtr codec(avcodec_alloc_context3(decoder));
+  if (!parser || !codec || avcodec_open2(codec.get(), decoder, nullptr) < 0) return false;
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  AudioSink sink;
+  bool started = false, failed = false;
+  auto take = [&](AVFrame* f) {
+    if (!started) {
+      codec->ch_layout.nb_channels = f->ch_layout.nb_channels;
+      if (!sink.Start(codec.get(), out)) return failed = true, false;
+      started = true;
+    }
+    if (f->sample_rate != out.rate || f->ch_layout.nb_channels != codec->ch_layout.nb_channels) return true;
+    return sink.Add(f, out, size_t(1) << 31) || (failed = true, false);
+  };
+  // The parser reads ahead; the input is padded as the decoder requires.
+  std::vector<uint8_t> padded(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  std::memcpy(padded.data(), data, size);
+  const uint8_t* p = padded.data();
+  size_t left = size;
+  while ((left > 0 || packet) && !failed) {
+    uint8_t* chunk = nullptr;
+    int chunkSize = 0;
+    const int used = av_parser_parse2(parser.get(), codec.get(), &chunk, &chunkSize, left ? p : nullptr,
+                                      int(std::min<size_t>(left, 1 << 20)), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    if (used < 0) break;
+    p += used;
+    left -= size_t(used);
+    if (chunkSize > 0) {
+      packet->data = chunk;
+      packet->size = chunkSize;
+      if (avcodec_send_packet(codec.get(), packet.get()) >= 0) Drain(codec.get(), frame.get(), take);
+    } else if (left == 0) {
+      break;
+    }
+  }
+  avcodec_send_packet(codec.get(), nullptr);
+  Drain(codec.get(), frame.get(), take);
+  out.codec = "mp3";
+  return started && !failed && !out.samples.empty();
+}
+
+bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& error, double maxSeconds) {
+  out = SDecodedAudio();
+  FormatPtr format;
+  if (!OpenInput(path, format, error)) return false;
+  const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) {
+    error = "The file holds no sound.";
+    return false;
+  }
+  AVStream* stream = format->streams[index];
+  CodecPtr codec;
+  AudioSink sink;
+  if (!OpenDecoder(stream, codec) || !sink.Start(codec.get(), out)) {
+    error = "The file's sound cannot be decoded.";
+    return false;
+  }
+  out.codec = avcodec_get_name(stream->codecpar->codec_id);
+  const size_t limit = size_t(std::max(1.0, maxSeconds * out.rate));
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  bool tooLong = false;
+  auto take = [&](AVFrame* f) {
+    if (sink.Add(f, out, limit)) return true;
+    tooLong = true;
+    return false;
+  };
+  while (!tooLong && av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) {
+      Drain(codec.get(), frame.get(), take);
+    }
+    av_packet_unref(packet.get());
+  }
+  if (!tooLong) {
+    avcodec_send_packet(codec.get(), nullptr);
+    Drain(codec.get(), frame.get(), take);
+  }
+  if (tooLong) {
+    error = "The sound is too long.";
+    return false;
+  }
+  if (out.samples.empty()) {
+    error = "The file's sound holds no samples.";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool FindVideo(const std::string& path, FormatPtr& format, int& index, std::string& error) {
+  if (!OpenInput(path, format, error)) return false;
+  index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0 || (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+    error = "The file holds no video.";
+    return false;
+  }
+  return true;
+}
+
+void FillInfo(AVFormatContext* format, AVStream* stream, SVideoInfo& info) {
+  info.width = stream->codecpar->width;
+  info.height = stream->codecpar->height;
+  const AVRational r = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+  info.frameRate = r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
+  info.duration = stream->duration > 0 ? double(stream->duration) * av_q2d(stream->time_base)
+                  : format->duration > 0 ? double(format->duration) / AV_TIME_BASE
+                                         : 0;
+  info.codec = avcodec_get_name(stream->codecpar->codec_id);
+}
+
+}  // namespace
+
+bool ProbeVideoFile(const std::string& path, SVideoInfo& info, std::string& error) {
+  info = SVideoInfo();
+  FormatPtr format;
+  int index = -1;
+  if (!FindVideo(path, format, index, error)) return false;
+  FillInfo(format.get(), format->streams[index], info);
+  return true;
+}
+
+bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, SVideoInfo& info, std::string& error,
+                     long long maxPixels) {
+  info = SVideoInfo();
+  FormatPtr format;
+  int index = -1;
+  if (!FindVideo(path, format, index, error)) return false;
+  AVStream* stream = format->streams[index];
+  FillInfo(format.get(), stream, info);
+  if (info.width <= 0 || info.height <= 0 || (long long)info.width * info.height > maxPixels) {
+    error = "The video's picture size is out of range.";
+    return false;
+  }
+  CodecPtr codec;
+  if (!OpenDecoder(stream, codec)) {
+    error = "The file's video cannot be decoded.";
+    return false;
+  }
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  std::unique_ptr<SwsContext, SwsCloser> sws;
+  int swsW = 0, swsH = 0, swsFormat = -1;
+  std::vector<BYTE> pixels;
+  bool stopped = false, failed = false;
+  long long frames = 0;
+  const double base = av_q2d(stream->time_base);
+  const long long start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+  auto take = [&](AVFrame* f) {
+    if (f->width <= 0 || f->height <= 0 || (long long)f->width * f->height > maxPixels) return failed = true, false;
+    if (!sws || f->width != swsW || f->height != swsH || f->format != swsFormat) {
+      sws.reset(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height, AV_PIX_FMT_BGRA,
+                               SWS_BILINEAR, nullptr, nullptr, nullptr));
+      swsW = f->width, swsH = f->height, swsFormat = f->format;
+      if (!sws) return failed = true, false;
+    }
+    pixels.resize(size_t(f->width) * size_t(f->height) * 4);
+    uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {f->width * 4, 0, 0, 0};
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    const long long pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : AV_NOPTS_VALUE;
+    const double time = pts != AV_NOPTS_VALUE ? double(pts - start) * base
+                        : info.frameRate > 0   ? double(frames) / info.frameRate
+                                               : 0;
+    ++frames;
+    if (!sinkFrame(std::max(0.0, time), f->width, f->height, pixels.data())) return stopped = true, false;
+    return true;
+  };
+  while (!stopped && !failed && av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) {
+      Drain(codec.get(), frame.get(), take);
+    }
+    av_packet_unref(packet.get());
+  }
+  if (!stopped && !failed) {
+    avcodec_send_packet(codec.get(), nullptr);
+    Drain(codec.get(), frame.get(), take);
+  }
+  if (failed) {
+    error = "The video's picture size is out of range.";
+    return false;
+  }
+  if (frames == 0) {
+    error = "The file's video holds no pictures.";
+    return false;
+  }
+  return true;
+}

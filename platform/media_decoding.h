@@ -1,0 +1,47 @@
+// Decoding of sound and video files and of MP3 in memory: our layer over
+// the system's media libraries (FFmpeg), so that the media subsystem sees
+// decoded samples and pictures and no library types.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+struct SDecodedAudio {
+  int rate = 0;
+  int channels = 0;
+  // Bits per sample the source stored (8 for 8-bit PCM, else 16).
+  int sourceBits = 16;
+  // Interleaved 16-bit samples, one or two channels (more are mixed down).
+  std::vector<short> samples;
+  std::string codec;
+};
+
+struct SVideoInfo {
+  int width = 0, height = 0;
+  double frameRate = 0;
+  double duration = 0;
+  std::string codec;
+};
+
+// MP3 frames in memory to 16-bit samples; false when nothing decodes.
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out);
+
+// The sound of a file, decoded. False with a reason when the file cannot be
+// read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds
+// what is decoded (a hostile length cannot exhaust memory).
+bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& error, double maxSeconds = 3600);
+
+// Whether a file holds a video stream, and its size and rate (false when
+// it holds none or cannot be read).
+bool ProbeVideoFile(const std::string& path, SVideoInfo& info, std::string& error);
+
+// Decodes the video of a file frame by frame into 32-bit pixels (bytes blue,
+// green, red, 255; rows top down, `width` * 4 bytes each) at the stream's
+// size; `frame` answers false to stop. False with a reason when the file
+// holds no decodable video or a frame is larger than `maxPixels`.
+using VideoFrameSink = std::function<bool(double time, int width, int height, const BYTE* bgra)>;
+bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
+                     long long maxPixels = 4096LL * 4096LL);
