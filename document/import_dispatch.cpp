@@ -13,7 +13,6 @@ constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
-constexpr UINT kSoundUnavailable = 20010;
 constexpr UINT kVideoUnavailable = 20011;
 constexpr UINT kImageUnavailable = 20012;
 constexpr UINT kTextUnavailable = 20013;
@@ -176,10 +175,6 @@ CDorvoObj* CDocObj::InsertWmfFile(const CString& path, bool toLibrary, UINT& mes
 
 CDorvoObj* CDocObj::InsertMetafile(const CString&, bool, UINT& messageId) {
   return Refuse(messageId, kMetafileUnavailable);
-}
-
-CDorvoObj* CDocObj::InsertSoundFile(const CString&, bool, UINT& messageId, bool&) {
-  return Refuse(messageId, kSoundUnavailable);
 }
 
 CDorvoObj* CDocObj::InsertVideoFile(const CString&, bool, UINT& messageId, bool&) {

@@ -1,0 +1,63 @@
+// Sound files into the movie: the file becomes a library sound (its media
+// shared with every identical sound already in memory) and, unless it goes
+// to the library only, a sound object on the current timeline that plays
+// the library sound.
+#include "document/doc_obj.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "platform/resources.h"
+
+namespace {
+
+CString TitleOf(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  CString name = path.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
+
+// A library name no other medium has (an equivalent item may share it: the
+// library keeps one of the two).
+CString FreeMediaName(CDocObj& root, const CString& wanted) {
+  const CString base = wanted.IsEmpty() ? CString(u"sound") : wanted;
+  CString name = base;
+  for (int n = 2; root.FindLibraryMedia(name); ++n) name = base + CString(u" ") + CString::FromUtf8(std::to_string(n));
+  return name;
+}
+
+}  // namespace
+
+CDorvoObj* CDocObj::InsertSoundFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect) {
+  messageId = kMediaNotSupported;
+  CDorvoObj* target = GetImportTimeline();
+  if (!target && !toLibrary) return nullptr;
+  auto* core = new CMediaCharacter(this);
+  CSmartHandle<CMediaCore> handle(core);
+  const UINT opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), false);
+  if (opened != 0 || !core->GetMedia().HasAudio()) {
+    // Nothing is placed; the importer shows the message.
+    messageId = opened ? opened : kMediaNotSupported;
+    return nullptr;
+  }
+  core->ShareIdenticalMedia();
+  core->TakeSettingsFromSource();
+  SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
+
+  auto* item = new CAudioObj();
+  item->SetOwnCore(handle);
+  item->SetName(FreeMediaName(*this, TitleOf(path)));
+  CDorvoObj* kept = AddImportToLibrary(item);
+  messageId = 0;
+  if (toLibrary) return kept;
+
+  auto* sound = new CAudioObj(target);
+  sound->SetName(kept->GetName());
+  sound->SetParent(target);
+  target->AddChildHead(sound);
+  sound->SetLibraryName(kept->GetName());
+  target->SelectOnly(sound, true);
+  batchSelect = true;
+  return sound;
+}
