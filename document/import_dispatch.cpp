@@ -13,7 +13,6 @@ constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
-constexpr UINT kVideoUnavailable = 20011;
 constexpr UINT kImageUnavailable = 20012;
 constexpr UINT kTextUnavailable = 20013;
 constexpr UINT kMetafileUnavailable = 20014;
@@ -177,6 +176,3 @@ CDorvoObj* CDocObj::InsertMetafile(const CString&, bool, UINT& messageId) {
   return Refuse(messageId, kMetafileUnavailable);
 }
 
-CDorvoObj* CDocObj::InsertVideoFile(const CString&, bool, UINT& messageId, bool&) {
-  return Refuse(messageId, kVideoUnavailable);
-}

@@ -1,12 +1,13 @@
-// Sound files into the movie: the file becomes a library sound (its media
-// shared with every identical sound already in memory) and, unless it goes
-// to the library only, a sound object on the current timeline that plays
-// the library sound.
+// Sound and video files into the movie: the file becomes a library sound or
+// video (its media shared with every identical one already in memory) and,
+// unless it goes to the library only, a sound or video object on the
+// current timeline that plays the library item.
 #include "document/doc_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "media/video_obj.h"
 #include "platform/resources.h"
 
 namespace {
@@ -60,4 +61,41 @@ CDorvoObj* CDocObj::InsertSoundFile(const CString& path, bool toLibrary, UINT& m
   target->SelectOnly(sound, true);
   batchSelect = true;
   return sound;
+}
+
+CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect) {
+  messageId = kMediaNotSupported;
+  CDorvoObj* target = GetImportTimeline();
+  if (!target && !toLibrary) return nullptr;
+  auto* core = new CMediaCharacter(this);
+  CSmartHandle<CMediaCore> handle(core);
+  const UINT opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), true);
+  if (opened != 0) {
+    messageId = opened;
+    return nullptr;
+  }
+  if (!core->GetMedia().HasVideo()) {
+    // A file with sound only is a sound.
+    return InsertSoundFile(path, toLibrary, messageId, batchSelect);
+  }
+  core->ShareIdenticalMedia();
+  core->TakeSettingsFromSource();
+  core->SetVideoCodec(core->GetMedia().GetVideoCodec());
+  SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
+
+  auto* item = new CVideoObj();
+  item->SetOwnCore(handle);
+  item->SetName(FreeMediaName(*this, TitleOf(path)));
+  CDorvoObj* kept = AddImportToLibrary(item);
+  messageId = 0;
+  if (toLibrary) return kept;
+
+  auto* video = new CVideoObj(target);
+  video->SetName(kept->GetName());
+  video->SetParent(target);
+  target->AddChildHead(video);
+  video->SetLibraryName(kept->GetName());
+  target->SelectOnly(video, true);
+  batchSelect = true;
+  return video;
 }

@@ -7,6 +7,7 @@
 #include "base/content/content_archive.h"
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
+#include "media/video_stream.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
@@ -27,11 +28,6 @@ constexpr char16_t kVideo[] = u"Video";
 std::vector<CMediaCharacter*>& WarningList() {
   static auto* list = new std::vector<CMediaCharacter*>;
   return *list;
-}
-
-MediaVideoWriter& VideoWriter() {
-  static MediaVideoWriter writer = nullptr;
-  return writer;
 }
 
 void WriteSetting(const char16_t* section, const char16_t* key, int value) {
@@ -61,8 +57,6 @@ CString FormatFixed(double v, int digits) {
 }
 
 }  // namespace
-
-void SetMediaVideoWriter(MediaVideoWriter writer) { VideoWriter() = writer; }
 
 CMediaCharacter::CMediaCharacter() {
   SetPreloadMode(4);
@@ -128,6 +122,7 @@ const CMediaObj& CMediaCharacter::GetMedia() const {
 }
 
 CMediaObj& CMediaCharacter::EditMedia() {
+  m_videoExport.reset();
   CMediaObj* media = m_media.GetPointer();
   if (!media || CSmartHandle<CMediaObj>::GetRefCount(m_media.GetIndex()) > 1) {
     // Shared with other cores: the character takes a copy of its own.
@@ -384,9 +379,13 @@ void CMediaCharacter::SetTwoPass(bool v) {
 void CMediaCharacter::SetBlockSize(int width, int height) {
   m_blockWidth = BYTE(width);
   m_blockHeight = BYTE(height);
+  m_videoExport.reset();
 }
 void CMediaCharacter::SetBackgroundColor(COLORREF v) { m_backgroundColor = v; }
-void CMediaCharacter::SetKeyframeInterval(double seconds) { m_keyframeInterval = seconds; }
+void CMediaCharacter::SetKeyframeInterval(double seconds) {
+  m_keyframeInterval = seconds;
+  m_videoExport.reset();
+}
 void CMediaCharacter::SetKeyframeIntervalFrames(int frames, double frameRate) {
   if (frameRate > 0) m_keyframeInterval = frames / frameRate;
 }
@@ -460,6 +459,7 @@ void CMediaCharacter::Serialize(CArchive& ar) {
   }
   const BYTE v = ReadSchemaVersion(ar, kSchema);
   DropEncodedSound();
+  m_videoExport.reset();
   DWORD byIndex = 0;
   ar >> byIndex;
   if (byIndex) {
@@ -550,6 +550,7 @@ void CMediaCharacter::Copy(const CMediaCharacter& o) {
 }
 
 void CMediaCharacter::CopySettings(const CMediaCharacter& o) {
+  m_videoExport.reset();
   m_media = new CMediaObj;
   CCharacter::CopyFrom(&o);
   m_media = o.m_media;
@@ -637,10 +638,6 @@ void CMediaCharacter::WriteToSwf(CSwf& writer) const {
   } else if (IsEmpty()) {
     WriteVideoStream(writer);
   }
-}
-
-void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
-  if (MediaVideoWriter writer = VideoWriter()) writer(*this, swf);
 }
 
 void CMediaCharacter::WriteSound(CSwf& swf) const {

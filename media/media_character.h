@@ -18,6 +18,7 @@
 
 class CMediaObj;
 class IDocRoot;
+struct SVideoExport;
 
 class CMediaCharacter : public CMediaCore {
  public:
@@ -153,9 +154,11 @@ class CMediaCharacter : public CMediaCore {
   bool CanReuseSourceMp3() const;
   // One DefineSound (tag 14) with this character's id.
   void WriteSound(CSwf& swf) const;
-  // The video stream definition and its frames (the media subsystem's
-  // video output installs it; without one nothing is written).
+  // The video stream definition (DefineVideoStream).
   void WriteVideoStream(CSwf& swf) const;
+  // The video as the movie shows it at `frameRate` frames per second (made
+  // once per rate); null without video or when it does not decode.
+  const SVideoExport* GetVideoExport(double frameRate) const;
 
   // The cores whose MP3 format matches no installed format for their rate
   // and channels (listed while movies load).
@@ -194,9 +197,6 @@ class CMediaCharacter : public CMediaCore {
   // exports until a setting changes.
   mutable std::vector<BYTE> m_encodedSound;
   UObjectId m_objectId;
+  mutable std::shared_ptr<SVideoExport> m_videoExport;
+  mutable double m_videoExportRate = 0;
 };
-
-// The video output of the media subsystem: writes a core's video stream
-// definition. Installed by the video encoder's unit.
-using MediaVideoWriter = void (*)(const CMediaCharacter& core, CSwf& swf);
-void SetMediaVideoWriter(MediaVideoWriter writer);

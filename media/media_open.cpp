@@ -8,6 +8,7 @@
 
 #include "media/flv_tag.h"
 #include "media/media_obj.h"
+#include "media/video_stream.h"
 #include "platform/cstring.h"
 #include "platform/media_decoding.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 // Files larger than this are refused before they are read.
 constexpr size_t kMaxMediaFileBytes = size_t(1) << 30;
-
-VideoImportEncoder& VideoEncoder() {
-  static VideoImportEncoder encoder = nullptr;
-  return encoder;
-}
 
 bool ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
   std::ifstream in(path, std::ios::binary);
@@ -196,8 +192,6 @@ bool ReadFlvMetaSize(const BYTE* data, size_t size, int& width, int& height) {
   return false;
 }
 
-void SetVideoImportEncoder(VideoImportEncoder encoder) { VideoEncoder() = encoder; }
-
 namespace {
 
 UINT OpenWithDecoders(CMediaObj& media, const std::string& path, bool withVideo) {
@@ -205,8 +199,7 @@ UINT OpenWithDecoders(CMediaObj& media, const std::string& path, bool withVideo)
   SVideoInfo info;
   std::string error;
   if (withVideo && ProbeVideoFile(path, info, error)) {
-    if (!VideoEncoder()) return kMediaNotSupported;
-    if (const UINT r = VideoEncoder()(media, path)) return r;
+    if (const UINT r = EncodeVideoFileToMedia(media, path)) return r;
   }
   SDecodedAudio audio;
   if (DecodeAudioFile(path, audio, error)) {

@@ -36,11 +36,6 @@ UINT OpenFlvBytes(CMediaObj& media, const BYTE* data, size_t size, bool withVide
 // The frame size announced by an FLV file's metadata ("width", "height").
 bool ReadFlvMetaSize(const BYTE* data, size_t size, int& width, int& height);
 
-// Encodes decoded video pictures into the media's video samples; installed
-// by the video encoder's unit. Answers 0 or a message id.
-using VideoImportEncoder = UINT (*)(CMediaObj& media, const std::string& path);
-void SetVideoImportEncoder(VideoImportEncoder encoder);
-
 // Opens a file by its extension as the import does: FLV and MP3 by their
 // own readers, the rest (and what those refuse) through the decoders. A
 // failed open leaves the media object empty.

@@ -24,11 +24,11 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
     UINT message;
   };
   // 7185: nothing takes the file (or it cannot be read, as these files do
-  // not exist); 200xx: the importer of that kind of file was reached and
-  // refused it.
+  // not exist: the sound and video importers refuse them); 200xx: the
+  // importer of that kind of file was reached and refused it.
   const Case cases[] = {
       {2, "photo.JPG", 20012},  {2, "a.bmp", 20012},   {-1, "a.png", 20012},  {3, "picture.png", 7185},
-      {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 20011}, {1, "a.txt", 20011},
+      {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 7185}, {1, "a.txt", 7185},
       {0, "a.swf", 7185},      {4, "notes.txt", 7185}, {-1, "notes.txt", 20013}, {5, "notes.TXT", 20013},
       {4, "a.wmf", 20014},      {-1, "a.emf", 20014},  {3, "m.qmv", 20015},   {-1, "m.QBK", 20015},
       {2, "m.qmv", 7185},       {2, "a.gif", 20016},   {3, "a.gif", 20016},   {3, "missing.swf", 7185},

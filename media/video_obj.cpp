@@ -1,0 +1,97 @@
+#include "media/video_obj.h"
+
+#include <cmath>
+
+#include "base/content/object_stream.h"
+#include "media/media_character.h"
+#include "media/sound_stream_builder.h"
+#include "media/video_stream.h"
+#include "model/doc_root.h"
+#include "platform/archive.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+IMPLEMENT_SERIAL(CVideoObj, CMediaStreamObj, VERSIONABLE_SCHEMA | CVideoObj::kSchema)
+
+void CVideoObj::Serialize(CArchive& ar) {
+  CMediaStreamObj::Serialize(ar);
+  CLoadFailObjs guard(ar, this);
+  if (ar.IsStoring()) {
+    ar << kSchema;
+  } else {
+    ReadSchemaVersion(ar, kSchema);
+  }
+}
+
+bool CVideoObj::HasStreamAudio() const {
+  CSmartHandle<CMediaCore> core = GetMediaCore(false);
+  return core.GetPointer() && core->HasAudio();
+}
+
+bool CVideoObj::StreamsMedia() const {
+  const auto* core = dynamic_cast<CMediaCharacter*>(GetMediaCore(false).GetPointer());
+  return core && core->HasVideo();
+}
+
+void CVideoObj::ComputeBounds(CDoubleRect& out, CSwf*, bool, int) {
+  const auto* core = dynamic_cast<CMediaCharacter*>(GetMediaCore(false).GetPointer());
+  out = core ? CDoubleRect(0, 0, core->GetFrameWidth(), core->GetFrameHeight()) : CDoubleRect(0, 0, 0, 0);
+}
+
+bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
+  if (!writer || IsOnDisplayList()) return true;
+  return CMediaStreamObj::ExportAtFrame(writer, frame);
+}
+
+bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
+  // A video is always its own sprite, which hands the stream its pictures.
+  if (!writer || IsReadyToPlace(writer)) return true;
+  CSmartHandle<CMediaCore> handle = GetMediaCore();
+  auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer());
+  if (!core) return true;
+  CDorvoObj* root = GetDocObj();
+  IDocRoot* document = root ? root->AsDocRoot() : nullptr;
+  const double rate = document && document->GetFrameRate() > 0 ? document->GetFrameRate() : 12.0;
+  const SVideoExport* video = core->HasVideo() ? core->GetVideoExport(rate) : nullptr;
+  int frames = video ? int(video->frames.size()) : 0;
+  int streamId = 0;
+  if (video) {
+    writer->WriteDefinition(core, 0xFFFF, this);
+    streamId = core->GetCharacterId();
+    if (streamId == 0 || streamId == 0xFFFF) frames = 0;
+  }
+  if (core->HasAudio()) {
+    const double count = std::ceil(core->GetAudioFrameCount());
+    frames = std::max(frames, count > 0 && count < 65535 ? int(count) : (count >= 65535 ? 65535 : 0));
+  }
+  const int kind = writer->GetCurrentBufferKind(), selected = writer->GetCurrentFrameSelection();
+  writer->SelectStream(GetPreloadMode(), -1);
+  const int id = BeginExportTag(*writer, frames);
+  {
+    CSoundStreamBuilder builder(*this);
+    if (core->HasAudio()) builder.WriteStreamHead(writer);
+    for (int f = 0; f < frames; ++f) {
+      if (core->HasAudio()) builder.WriteFrameBlock(writer, f);
+      if (video && streamId && size_t(f) < video->frames.size()) {
+        // The picture shown is the placement's ratio.
+        writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f);
+        WriteVideoFrame(*writer, streamId, f, video->frames[size_t(f)]);
+      }
+      if (f + 1 < frames) {
+        writer->WriteShowFrame();
+      } else {
+        writer->BeginTag(SwfTag::kDoAction);
+        writer->WriteU8(0x07);
+        writer->WriteU8(0);
+        writer->EndTag();
+      }
+    }
+  }
+  const int written = EndExportTag(*writer, id, frames);
+  writer->SelectBufferOf(kind, selected);
+  GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = written;
+  writer->AddNamedId(written, GetName());
+  SetExportIds(written, GetEventsSpriteId());
+  WriteLinkage(*writer);
+  return true;
+}

@@ -1,0 +1,25 @@
+// CVideoObj: a video placed on a timeline. It shows its media's pictures
+// at their size on the stage; in the exported movie it becomes a sprite
+// that places the video stream and hands it one picture per frame.
+#pragma once
+
+#include "media/media_stream_obj.h"
+
+class CVideoObj : public CMediaStreamObj {
+  DECLARE_SERIAL(CVideoObj)
+ public:
+  static constexpr BYTE kSchema = 1;
+
+  CVideoObj() = default;
+  explicit CVideoObj(CDorvoObj* owner) : CMediaStreamObj(owner) {}
+
+  void Serialize(CArchive& ar) override;
+  bool IsVideoObj() const override { return true; }
+  int GetIconId() const override { return 519; }
+  void ComputeBounds(CDoubleRect& out, CSwf* writer, bool variant, int frame) override;
+  bool HasStreamAudio() const override;
+  // The object lasts as long as its video (or its sound, when longer).
+  bool StreamsMedia() const override;
+  bool ExportAtFrame(CSwf* writer, int frame) override;
+  bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+};

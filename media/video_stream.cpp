@@ -1,0 +1,142 @@
+#include "media/video_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "media/flv_tag.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "media/screen_video.h"
+#include "model/doc_root.h"
+#include "platform/media_decoding.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+// Longest video the import keeps, in pictures.
+constexpr long long kMaxImportFrames = 36000;
+
+}  // namespace
+
+bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, int blockWidth, int blockHeight,
+                      SVideoExport& out) {
+  out = SVideoExport();
+  const int samples = media.GetVideoSampleCount();
+  if (samples == 0) return false;
+  out.codec = media.GetVideoCodec();
+  if (!media.GetFrameSize(out.width, out.height)) return false;
+  if (out.codec != CMediaObj::kCodecScreen) {
+    // Other codecs' samples go as they are, one per frame.
+    for (int i = 0; i < samples; ++i) {
+      const CFLVTag* t = media.GetVideoSample(i);
+      out.frames.emplace_back(t->GetData(), t->GetData() + t->GetSize());
+      out.keyFrames.push_back((t->GetKind() >> 4) == 1);
+    }
+    return true;
+  }
+  if (frameRate <= 0) return false;
+  const double duration = std::max(media.GetVideoDuration(), 0.001);
+  const long long count = std::max<long long>(1, (long long)std::ceil(duration * frameRate - 1e-9));
+  if (count > 65535) return false;
+  CScreenVideoDecoder decoder;
+  CScreenVideoEncoder encoder(blockWidth, blockHeight);
+  int next = 0;
+  bool decoded = false;
+  std::vector<BYTE> packet;
+  for (long long f = 0; f < count; ++f) {
+    const double time = double(f) / frameRate;
+    // Every sample up to the frame's time, in order (inter frames build on
+    // the frames before them).
+    while (next < samples && (media.GetVideoSample(next)->GetTime() <= time + 1e-6 || !decoded)) {
+      const CFLVTag* t = media.GetVideoSample(next++);
+      if (decoder.Decode(t->GetData(), t->GetSize())) decoded = true;
+    }
+    if (!decoded) return false;
+    const bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
+                     decoder.GetHeight() != out.height;
+    if (!encoder.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet)) return false;
+    out.width = decoder.GetWidth();
+    out.height = decoder.GetHeight();
+    out.frames.push_back(packet);
+    out.keyFrames.push_back(key);
+  }
+  return true;
+}
+
+void WriteDefineVideoStream(CSwf& swf, int id, const SVideoExport& video) {
+  swf.BeginTag(SwfTag::kDefineVideoStream);
+  swf.WriteU16(WORD(id));
+  swf.WriteU16(WORD(std::min<size_t>(video.frames.size(), 0xFFFF)));
+  swf.WriteU16(WORD(video.width));
+  swf.WriteU16(WORD(video.height));
+  swf.WriteU8(1);  // smoothing
+  swf.WriteU8(BYTE(video.codec));
+  swf.EndTag(true);
+}
+
+void WriteVideoFrame(CSwf& swf, int id, int frame, const std::vector<BYTE>& packet) {
+  swf.BeginTag(SwfTag::kVideoFrame);
+  swf.WriteU16(WORD(id));
+  swf.WriteU16(WORD(frame));
+  if (!packet.empty()) swf.WriteBytes(packet.data(), packet.size());
+  swf.EndTag(true);
+}
+
+void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
+  // The pictures the placed video objects asked for, else at the
+  // document's rate.
+  const SVideoExport* video =
+      m_videoExport ? m_videoExport.get() : GetVideoExport(m_document ? m_document->GetFrameRate() : 12.0);
+  if (!video) return;
+  WriteDefineVideoStream(swf, GetCharacterId(), *video);
+}
+
+const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
+  if (m_videoExport && m_videoExportRate == frameRate) return m_videoExport.get();
+  auto made = std::make_shared<SVideoExport>();
+  if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), m_blockWidth, m_blockHeight,
+                        *made))
+    return nullptr;
+  m_videoExport = made;
+  m_videoExportRate = frameRate;
+  return m_videoExport.get();
+}
+
+UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
+  SVideoInfo info;
+  std::string error;
+  CScreenVideoEncoder encoder(64, 64);
+  std::vector<BYTE> packet;
+  long long count = 0;
+  double last = 0;
+  int width = 0, height = 0;
+  const double keyEvery = 1.0;
+  double lastKey = -1e9;
+  bool failed = false;
+  auto frame = [&](double time, int w, int h, const BYTE* bgra) {
+    if (++count > kMaxImportFrames) return failed = true, false;
+    const bool key = width != w || height != h || time - lastKey >= keyEvery - 1e-6;
+    if (!encoder.Encode(bgra, w, h, key, packet)) return failed = true, false;
+    if (key) lastKey = time;
+    width = w, height = h;
+    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+    tag->SetKind(BYTE((key ? 0x10 : 0x20) | CMediaObj::kCodecScreen));
+    tag->SetTime(time);
+    last = std::max(last, time);
+    media.AddVideoSample(std::move(tag));
+    return true;
+  };
+  // Screen video holds pictures up to 4095 pixels a side.
+  if (!DecodeVideoFile(path, frame, info, error, 4095LL * 4095LL) || failed || media.GetVideoSampleCount() == 0) {
+    media.Clear();
+    return kMediaNotSupported;
+  }
+  const int n = media.GetVideoSampleCount();
+  double duration = info.frameRate > 0 ? last + 1.0 / info.frameRate : last + 0.001;
+  if (duration < 0.001) duration = 0.001;
+  media.SetDurations(duration, media.GetAudioDuration(), n > 1 && last > 0 ? (n - 1) / last : 1.0 / duration);
+  return 0;
+}

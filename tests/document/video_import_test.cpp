@@ -1,0 +1,196 @@
+// Video files into a movie: MP4 with H.264, AVI with MPEG-4 and FLV with
+// Sorenson video, made here with FFmpeg. Each becomes a library video and a
+// video object; the export carries a DefineVideoStream of screen video with
+// one VideoFrame per movie frame, whose pictures FFmpeg decodes close to its
+// own decoding of the source; the movie saves and opens again; damaged and
+// oversized files are refused and place nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../swf/swf_test_util.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/video_obj.h"
+#include "model/scene_obj.h"
+#include "platform/media_decoding.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "support/swf_tags.h"
+#include "support/video_files.h"
+#include "swf/format/swf_codes.h"
+#include "movie_compile.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+struct TVideoMovie {
+  TVideoMovie() {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    root->SetFrameRate(10);
+  }
+  int SceneChildren() {
+    for (POSITION pos = root->GetChildren().GetHeadPosition(); pos;) {
+      if (auto* s = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos))) return int(s->GetChildren().GetCount());
+    }
+    return -1;
+  }
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+};
+
+CMediaCharacter* CoreOf(CDorvoObj* o) {
+  auto* video = dynamic_cast<CVideoObj*>(o);
+  return video ? dynamic_cast<CMediaCharacter*>(video->GetMediaCore().GetPointer()) : nullptr;
+}
+
+unsigned U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
+  struct Case {
+    const char* file;
+    const char* encoder;
+  };
+  TempDir dir;
+  for (const Case& c : {Case{"clip.mp4", "libx264"}, Case{"clip.avi", "mpeg4"}, Case{"clip.flv", "flv"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir.File(c.file);
+    ASSERT_TRUE(kovrin::test::WritePatternVideo(path, c.encoder, 160, 120, 20, 10));
+    TVideoMovie movie;
+    UINT message = 1;
+    CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+    ASSERT_NE(placed, nullptr) << message;
+    CMediaCharacter* core = CoreOf(placed);
+    ASSERT_NE(core, nullptr);
+    EXPECT_NE(movie.root->FindLibraryMedia(CString(u"clip")), nullptr);
+    const CMediaObj& media = core->GetMedia();
+    EXPECT_TRUE(media.HasVideo());
+    EXPECT_FALSE(media.HasAudio());
+    // (FFmpeg's MP4 muxer may hold back the last picture of x264.)
+    EXPECT_GE(media.GetVideoSampleCount(), 19);
+    EXPECT_LE(media.GetVideoSampleCount(), 20);
+    const int pictures = media.GetVideoSampleCount();
+    int w = 0, h = 0;
+    ASSERT_TRUE(media.GetFrameSize(w, h));
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 120);
+    // An FLV file's video lasts to its last picture's time and a millisecond.
+    const bool flv = std::string(c.file).find(".flv") != std::string::npos;
+    EXPECT_NEAR(media.GetVideoDuration(), flv ? (pictures - 1) / 10.0 + 0.001 : pictures / 10.0, 0.011);
+    EXPECT_NEAR(core->GetVideoFrameCount(), flv ? pictures - 0.99 : pictures, 0.11);
+    CDoubleRect bounds;
+    static_cast<CVideoObj*>(placed)->ComputeBounds(bounds, nullptr, false, 0);
+    EXPECT_EQ(bounds.Width(), 160);
+
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + c.file);
+    std::vector<std::vector<BYTE>> packets;
+    int streams = 0;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (t.code == SwfTag::kDefineVideoStream) {
+        ++streams;
+        EXPECT_EQ(U16(t.body, 2), unsigned(pictures));
+        EXPECT_EQ(U16(t.body, 4), 160u);
+        EXPECT_EQ(U16(t.body, 6), 120u);
+        // FLV files keep their Sorenson video; the others become screen video.
+        EXPECT_EQ(t.body[9], flv ? 2 : 3);
+      }
+      for (const auto& child : t.children) {
+        if (child.code != SwfTag::kVideoFrame) continue;
+        EXPECT_EQ(U16(child.body, 2), packets.size());
+        packets.emplace_back(child.body.begin() + 4, child.body.end());
+      }
+    }
+    EXPECT_EQ(streams, 1);
+    if (packets.empty()) {
+      std::string codes;
+      for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+        codes += std::to_string(t.code) + "(";
+        for (const auto& ch : t.children) codes += std::to_string(ch.code) + " ";
+        codes += ") ";
+      }
+      ADD_FAILURE() << codes;
+    }
+
+    ASSERT_EQ(packets.size(), size_t(pictures));
+    // FFmpeg's decoding of our frames against its decoding of the source.
+    const auto ours = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, flv ? 2 : 3);
+    ASSERT_EQ(ours.size(), size_t(pictures));
+    std::vector<std::vector<BYTE>> source;
+    SVideoInfo info;
+    std::string error;
+    ASSERT_TRUE(DecodeVideoFile(path, [&](double, int, int, const BYTE* p) {
+      source.emplace_back(p, p + 160 * 120 * 4);
+      return true;
+    }, info, error));
+    ASSERT_EQ(source.size(), size_t(pictures));
+    for (size_t i = 0; i < size_t(pictures); ++i) EXPECT_GT(kovrin::test::PictureSnr(ours[i], source[i]), 40.0) << i;
+    // And against the pattern the file was made from.
+    EXPECT_GT(kovrin::test::PictureSnr(ours[5], kovrin::test::PatternPicture(160, 120, 5)), 25.0);
+    kovrin::test::WriteArtifact(std::string("_") + c.file + ".swf", swf);
+  }
+}
+
+TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
+  TempDir dir;
+  const std::string path = dir.File("saved.flv");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "flv", 64, 48, 6, 10));
+  const CString moviePath = CString::FromUtf8(dir.File("video.qmv"));
+  std::vector<BYTE> before;
+  {
+    TVideoMovie movie;
+    UINT message = 1;
+    ASSERT_NE(movie.root->ImportFile(1, CString::FromUtf8(path), false, message), nullptr) << message;
+    before = kovrin::test::Compile(*movie.root);
+    ASSERT_TRUE(movie.doc.OnSaveDocument(moviePath));
+  }
+  ScopedServices<> services;
+  CDorvoDoc again;
+  CString error;
+  ASSERT_TRUE(again.OnOpenDocument(moviePath, &error)) << error.ToUtf8();
+  CDorvoObj* item = again.GetDocObj()->FindLibraryMedia(CString(u"saved"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->IsVideoObj());
+  EXPECT_EQ(kovrin::test::Compile(*again.GetDocObj()), before);
+}
+
+TEST(VideoImport, DamagedAndOversizedFilesPlaceNothing) {
+  TempDir dir;
+  const std::string good = dir.File("good.mp4");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(good, "libx264", 64, 48, 10, 10));
+  std::ifstream in(good, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string wide = dir.File("wide.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(wide, "mpeg4", 4112, 16, 2, 10));
+  struct Case {
+    std::string name;
+    std::vector<char> bytes;
+  };
+  std::vector<Case> cases = {{"cut.mp4", std::vector<char>(bytes.begin(), bytes.begin() + 200)},
+                             {"noise.mp4", std::vector<char>(3000, 'z')},
+                             {"empty.avi", {}}};
+  for (Case& c : cases) {
+    std::ofstream(dir.File(c.name), std::ios::binary).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+  }
+  cases.push_back({"wide.avi", {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVideoMovie movie;
+    const int before = movie.SceneChildren();
+    UINT message = 0;
+    EXPECT_EQ(movie.root->ImportFile(1, CString::FromUtf8(dir.File(c.name)), false, message), nullptr);
+    EXPECT_NE(message, 0u);
+    EXPECT_EQ(movie.SceneChildren(), before);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "support/video_files.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace kovrin::test {
+
+std::vector<BYTE> PatternPicture(int width, int height, int index) {
+  std::vector<BYTE> p(size_t(width) * size_t(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      BYTE* q = &p[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      const bool square = x >= index * 4 % width && x < index * 4 % width + 24 && y >= 20 && y < 44;
+      q[0] = BYTE(square ? 30 : (x * 255) / std::max(1, width - 1));
+      q[1] = BYTE(square ? 220 : (y * 255) / std::max(1, height - 1));
+      q[2] = BYTE(square ? 40 : 128);
+      q[3] = 255;
+    }
+  }
+  return p;
+}
+
+bool WritePatternVideo(const std::string& path, const char* encoderName, int width, int height, int frames, int fps) {
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, nullptr, path.c_str()) < 0 || !out) return false;
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+  AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+  AVStream* stream = c ? avformat_new_stream(out, nullptr) : nullptr;
+  bool ok = stream != nullptr;
+  if (ok) {
+    c->width = width;
+    c->height = height;
+    c->time_base = AVRational{1, fps};
+    c->framerate = AVRational{fps, 1};
+    c->gop_size = fps;
+    c->max_b_frames = 0;
+    c->pix_fmt = std::strcmp(encoderName, "flashsv") == 0 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+    c->bit_rate = 400000;
+    c->thread_count = 1;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ok = avcodec_open2(c, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, c) >= 0;
+  }
+  if (ok) {
+    stream->time_base = c->time_base;
+    ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+  }
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  SwsContext* sws = ok ? sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, c->pix_fmt, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr)
+                       : nullptr;
+  if (ok) {
+    frame->format = c->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    ok = av_frame_get_buffer(frame, 0) >= 0;
+  }
+  auto drain = [&]() {
+    while (avcodec_receive_packet(c, packet) >= 0) {
+      av_packet_rescale_ts(packet, c->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      av_interleaved_write_frame(out, packet);
+    }
+  };
+  for (int i = 0; ok && i < frames; ++i) {
+    const std::vector<BYTE> picture = PatternPicture(width, height, i);
+    const uint8_t* src[1] = {picture.data()};
+    const int srcStride[1] = {width * 4};
+    av_frame_make_writable(frame);
+    sws_scale(sws, src, srcStride, 0, height, frame->data, frame->linesize);
+    frame->pts = i;
+    ok = avcodec_send_frame(c, frame) >= 0;
+    drain();
+  }
+  if (ok) {
+    avcodec_send_frame(c, nullptr);
+    drain();
+    av_write_trailer(out);
+  }
+  sws_freeContext(sws);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&c);
+  if (out && out->pb) avio_closep(&out->pb);
+  avformat_free_context(out);
+  return ok;
+}
+
+std::vector<std::vector<BYTE>> DecodeScreenVideoWithFfmpeg(const std::vector<std::vector<BYTE>>& packets, int width,
+                                                           int height, int codecId) {
+  std::vector<std::vector<BYTE>> pictures;
+  const AVCodec* codec = avcodec_find_decoder(codecId == 2 ? AV_CODEC_ID_FLV1 : AV_CODEC_ID_FLASHSV);
+  AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!c) return pictures;
+  c->width = width;
+  c->height = height;
+  if (avcodec_open2(c, codec, nullptr) < 0) {
+    avcodec_free_context(&c);
+    return pictures;
+  }
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  for (const std::vector<BYTE>& bytes : packets) {
+    std::vector<BYTE> padded(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(padded.data(), bytes.data(), bytes.size());
+    packet->data = padded.data();
+    packet->size = int(bytes.size());
+    if (avcodec_send_packet(c, packet) < 0) break;
+    while (avcodec_receive_frame(c, frame) >= 0) {
+      std::vector<BYTE> p(size_t(width) * size_t(height) * 4);
+      if (frame->format != AV_PIX_FMT_BGR24) {
+        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), width, height,
+                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        uint8_t* dst[4] = {p.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {width * 4, 0, 0, 0};
+        if (sws) sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        sws_freeContext(sws);
+        for (size_t i = 3; i < p.size(); i += 4) p[i] = 255;
+        pictures.push_back(std::move(p));
+        continue;
+      }
+      for (int y = 0; y < height; ++y) {
+        const BYTE* row = frame->data[0] + ptrdiff_t(y) * frame->linesize[0];
+        for (int x = 0; x < width; ++x) {
+          BYTE* q = &p[(size_t(y) * size_t(width) + size_t(x)) * 4];
+          q[0] = row[3 * x], q[1] = row[3 * x + 1], q[2] = row[3 * x + 2], q[3] = 255;
+        }
+      }
+      pictures.push_back(std::move(p));
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&c);
+  return pictures;
+}
+
+double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (i % 4 == 3) continue;
+    const double d = double(a[i]) - double(b[i]);
+    sum += d * d;
+    ++n;
+  }
+  if (sum == 0) return 100;
+  return 10 * std::log10(255.0 * 255.0 / (sum / double(n)));
+}
+
+}  // namespace kovrin::test

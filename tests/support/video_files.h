@@ -1,0 +1,29 @@
+// Video files for tests, made with FFmpeg's libraries: a moving pattern of
+// a few seconds in a container and codec of the caller's choice; and
+// FFmpeg's own decoding of a file or of screen video packets, to compare
+// with ours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace kovrin::test {
+
+// The pattern's picture `index` (32-bit pixels, blue, green, red, 255).
+std::vector<BYTE> PatternPicture(int width, int height, int index);
+// Writes `frames` pictures at `fps` into `path` with the named encoder
+// ("libx264", "mpeg4", "flv", "flashsv") in the container its extension
+// names. False when FFmpeg cannot.
+bool WritePatternVideo(const std::string& path, const char* encoder, int width, int height, int frames, int fps);
+// FFmpeg's decoding of screen video (codec 3) or Sorenson H.263 (codec 2)
+// packets, one per frame, into pictures (blue, green, red, 255); empty on
+// failure.
+std::vector<std::vector<BYTE>> DecodeScreenVideoWithFfmpeg(const std::vector<std::vector<BYTE>>& packets, int width,
+                                                           int height, int codec = 3);
+// Peak signal-to-noise ratio of two pictures of the same size, in dB over
+// the colour bytes (100 for equal pictures).
+double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b);
+
+}  // namespace kovrin::test
