@@ -142,6 +142,40 @@ std::vector<std::vector<BYTE>> DecodeScreenVideoWithFfmpeg(const std::vector<std
   return pictures;
 }
 
+bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe) {
+  probe = SFfmpegProbe();
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+  if (avformat_find_stream_info(f, nullptr) < 0) {
+    avformat_close_input(&f);
+    return false;
+  }
+  for (unsigned i = 0; i < f->nb_streams; ++i) {
+    const AVCodecParameters* p = f->streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+      probe.videoCodec = avcodec_get_name(p->codec_id);
+      probe.width = p->width;
+      probe.height = p->height;
+    } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+      probe.audioCodec = avcodec_get_name(p->codec_id);
+    }
+  }
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(f, packet) >= 0) {
+    const AVStream* st = f->streams[packet->stream_index];
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      ++probe.videoPackets;
+      if (packet->pts != AV_NOPTS_VALUE) probe.lastVideoTime = double(packet->pts) * av_q2d(st->time_base);
+    } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+      ++probe.audioPackets;
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&f);
+  return true;
+}
+
 double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
   if (a.size() != b.size() || a.empty()) return 0;
   double sum = 0;

@@ -22,6 +22,15 @@ bool WritePatternVideo(const std::string& path, const char* encoder, int width, 
 // failure.
 std::vector<std::vector<BYTE>> DecodeScreenVideoWithFfmpeg(const std::vector<std::vector<BYTE>>& packets, int width,
                                                            int height, int codec = 3);
+// What FFmpeg reads in a media file: the codec names of its streams, the
+// packets of each and the time of the last video packet.
+struct SFfmpegProbe {
+  std::string videoCodec, audioCodec;
+  int width = 0, height = 0;
+  int videoPackets = 0, audioPackets = 0;
+  double lastVideoTime = -1;
+};
+bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe);
 // Peak signal-to-noise ratio of two pictures of the same size, in dB over
 // the colour bytes (100 for equal pictures).
 double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b);

@@ -1,0 +1,189 @@
+// FLV files: what we write FFmpeg reads with its tags and timing and our
+// reader reads back sample for sample; the reader's edge cases (a body
+// offset past the end, codecs it can only embed, one picture, wrapped
+// timestamps, a cut file) and the metadata size scan.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "media/flv_tag.h"
+#include "media/flv_writer.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "media/screen_video.h"
+#include "support/artifacts.h"
+#include "support/video_files.h"
+
+namespace {
+
+// Ten pictures of screen video at 10 per second and a second of PCM sound
+// in ten samples.
+void FillMedia(CMediaObj& media) {
+  CScreenVideoEncoder encoder(32, 32);
+  for (int i = 0; i < 10; ++i) {
+    const std::vector<BYTE> picture = kovrin::test::PatternPicture(96, 64, i);
+    std::vector<BYTE> packet;
+    ASSERT_TRUE(encoder.Encode(picture.data(), 96, 64, i % 5 == 0, packet));
+    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+    tag->SetKind(BYTE((i % 5 == 0 ? 0x10 : 0x20) | 3));
+    tag->SetTime(i / 10.0);
+    media.AddVideoSample(std::move(tag));
+  }
+  for (int i = 0; i < 10; ++i) {
+    auto tag = std::make_unique<CFLVTag>(size_t(2205) * 2);
+    std::vector<BYTE>& d = tag->EditData();
+    for (int k = 0; k < 2205; ++k) {
+      const short v = short(std::lround(8000 * std::sin((i * 2205 + k) / 5.0)));
+      d[size_t(2 * k)] = BYTE(v), d[size_t(2 * k + 1)] = BYTE(WORD(v) >> 8);
+    }
+    tag->SetAudioFlags(22050, 1, 16);
+    tag->SetKind(BYTE(tag->GetKind() | CMediaObj::kFormatPcm));
+    tag->SetTime(i / 10.0);
+    media.AddSoundSample(std::move(tag));
+  }
+  media.SetSoundRate(22050);
+  media.SetDurations(0.901, 1.0, 10);
+}
+
+TEST(FlvFile, WrittenFilesReadInFfmpegAndBackHere) {
+  CMediaObj media;
+  FillMedia(media);
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("clip.flv");
+  std::string error;
+  ASSERT_TRUE(WriteFlvFile(media, path, error)) << error;
+  const std::vector<BYTE> bytes = kovrin::test::ReadFileBytes(path);
+  kovrin::test::WriteArtifact("flv", bytes);
+
+  kovrin::test::SFfmpegProbe probe;
+  ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+  EXPECT_EQ(probe.videoCodec, "flashsv");
+  EXPECT_EQ(probe.audioCodec, "pcm_s16le");
+  EXPECT_EQ(probe.width, 96);
+  EXPECT_EQ(probe.height, 64);
+  EXPECT_EQ(probe.videoPackets, 10);
+  EXPECT_EQ(probe.audioPackets, 10);
+  EXPECT_NEAR(probe.lastVideoTime, 0.9, 1e-9);
+
+  CMediaObj back;
+  ASSERT_EQ(OpenFlvBytes(back, bytes.data(), bytes.size(), true), 0u);
+  ASSERT_EQ(back.GetVideoSampleCount(), 10);
+  ASSERT_EQ(back.GetSoundSampleCount(), 10);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(*back.GetVideoSample(i) == *media.GetVideoSample(i)) << i;
+    EXPECT_TRUE(*back.GetSoundSample(i) == *media.GetSoundSample(i)) << i;
+  }
+  EXPECT_DOUBLE_EQ(back.GetVideoDuration(), 0.901);
+  EXPECT_DOUBLE_EQ(back.GetAudioDuration(), 1.0);
+  EXPECT_NEAR(back.GetFrameRate(), 10, 1e-9);
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadFlvMetaSize(bytes.data(), bytes.size(), w, h));
+  EXPECT_EQ(w, 96);
+  EXPECT_EQ(h, 64);
+  // Sound only: the video tags are left out.
+  CMediaObj soundOnly;
+  ASSERT_EQ(OpenFlvBytes(soundOnly, bytes.data(), bytes.size(), false), 0u);
+  EXPECT_EQ(soundOnly.GetVideoSampleCount(), 0);
+  EXPECT_EQ(soundOnly.GetSampleCount(), 22050);
+}
+
+// An FLV file of tags (type, milliseconds, extended byte, body).
+struct TTag {
+  int type;
+  unsigned ms;
+  int extended;
+  std::vector<BYTE> body;
+};
+std::vector<BYTE> Flv(const std::vector<TTag>& tags, unsigned offset = 9) {
+  std::vector<BYTE> b = {'F', 'L', 'V', 1, 5, BYTE(offset >> 24), BYTE(offset >> 16), BYTE(offset >> 8), BYTE(offset)};
+  b.resize(offset, 0);
+  b.insert(b.end(), {0, 0, 0, 0});
+  for (const TTag& t : tags) {
+    const size_t n = t.body.size();
+    b.insert(b.end(), {BYTE(t.type), BYTE(n >> 16), BYTE(n >> 8), BYTE(n), BYTE(t.ms >> 16), BYTE(t.ms >> 8),
+                       BYTE(t.ms), BYTE(t.extended), 0, 0, 0});
+    b.insert(b.end(), t.body.begin(), t.body.end());
+    const size_t total = n + 11;
+    b.insert(b.end(), {BYTE(total >> 24), BYTE(total >> 16), BYTE(total >> 8), BYTE(total)});
+  }
+  return b;
+}
+
+TEST(FlvFile, ReaderEdgeCases) {
+  const std::vector<BYTE> picture = {0x12, 0, 0, 0x84, 0, 0x50};
+  // A body offset past the end.
+  {
+    const std::vector<BYTE> b = {'F', 'L', 'V', 1, 1, 0, 0, 0x10, 0};
+    CMediaObj m;
+    EXPECT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), kMediaNotSupported);
+  }
+  // A codec that can only be embedded: samples kept, 7399 answered, even
+  // without video.
+  {
+    const std::vector<BYTE> b = Flv({{9, 0, 0, {0x14, 1, 2, 3}}, {9, 40, 0, {0x24, 4, 5}}});
+    CMediaObj m;
+    EXPECT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), kMediaFlvEmbedOnly);
+    EXPECT_EQ(m.GetVideoSampleCount(), 2);
+    CMediaObj n;
+    EXPECT_EQ(OpenFlvBytes(n, b.data(), b.size(), false), kMediaFlvEmbedOnly);
+    EXPECT_EQ(n.GetVideoSampleCount(), 0);
+  }
+  // One picture at time 0: a millisecond long, a thousand per second.
+  {
+    const std::vector<BYTE> b = Flv({{9, 0, 0, picture}});
+    CMediaObj m;
+    ASSERT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), 0u);
+    EXPECT_DOUBLE_EQ(m.GetVideoDuration(), 0.001);
+    EXPECT_DOUBLE_EQ(m.GetFrameRate(), 1000);
+  }
+  // The extended timestamp byte is ignored: times wrap at 2^24 ms.
+  {
+    const std::vector<BYTE> b = Flv({{9, 0xFFFFFF, 1, picture}});
+    CMediaObj m;
+    ASSERT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), 0u);
+    EXPECT_DOUBLE_EQ(m.GetVideoSample(0)->GetTime(), 16777.215);
+  }
+  // A cut file keeps what it read; the cut record's missing bytes are zero.
+  {
+    std::vector<BYTE> b = Flv({{9, 0, 0, picture}, {9, 100, 0, {0x22, 9, 9, 9, 9, 9, 9, 9}}});
+    b.resize(b.size() - 8);
+    CMediaObj m;
+    ASSERT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), 0u);
+    ASSERT_EQ(m.GetVideoSampleCount(), 2);
+    const CFLVTag* cut = m.GetVideoSample(1);
+    ASSERT_EQ(cut->GetSize(), 7u);
+    EXPECT_EQ(cut->GetData()[0], 9);
+    EXPECT_EQ(cut->GetData()[6], 0);
+  }
+  // Tags without a kind byte and script data keep nothing.
+  {
+    const std::vector<BYTE> b = Flv({{18, 0, 0, {2, 0, 1, 'x'}}, {8, 0, 0, {}}, {9, 0, 0, {0x12}}});
+    CMediaObj m;
+    EXPECT_EQ(OpenFlvBytes(m, b.data(), b.size(), true), 0u);
+    EXPECT_FALSE(m.HasVideo());
+    EXPECT_FALSE(m.HasAudio());
+  }
+  // The metadata scan finds "width" at the end of a longer key.
+  {
+    std::vector<BYTE> b = {'x', 'f', 'r', 'a', 'm', 'e', 'w', 'i', 'd', 't', 'h', 0};
+    const double w = 320, h = 200;
+    auto num = [&](double v) {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, &v, 8);
+      for (int i = 7; i >= 0; --i) b.push_back(BYTE(bits >> (8 * i)));
+    };
+    num(w);
+    b.insert(b.end(), {'h', 'e', 'i', 'g', 'h', 't', 0});
+    num(h);
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadFlvMetaSize(b.data(), b.size(), width, height));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+  }
+}
+
+}  // namespace
