@@ -1,0 +1,20 @@
+// libFuzzer entry of the video packet readers: any bytes as a Sorenson
+// H.263 picture header and as screen video frames, decoded one after the
+// other onto the same picture.
+#include <cstddef>
+#include <cstdint>
+
+#include "media/screen_video.h"
+#include "media/video_header.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int w = 0, h = 0;
+  ReadVideoPictureSize(2, data, size, w, h);
+  ReadVideoPictureSize(3, data, size, w, h);
+  CScreenVideoDecoder decoder;
+  // The input split in two frames: a key frame and what follows it.
+  const size_t half = size / 2;
+  decoder.Decode(data, half);
+  decoder.Decode(data + half, size - half);
+  return 0;
+}
