@@ -9,6 +9,7 @@
 #include "media/flv_tag.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "media/screen_video.h"
 #include "media/video_header.h"
 #include "platform/media_decoding.h"
 
@@ -515,6 +516,53 @@ const std::vector<signed char>& CMediaObj::GetWaveformLows() const {
 const std::vector<signed char>& CMediaObj::GetWaveformHighs() const {
   if (m_waveformStale) BuildWaveform();
   return m_waveHighs;
+}
+
+void CMediaObj::DrawWaveform(std::vector<BYTE>& bgra, int width, int height) const {
+  bgra.assign(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4, 255);
+  const std::vector<signed char>& lows = GetWaveformLows();
+  const std::vector<signed char>& highs = GetWaveformHighs();
+  const int channels = std::max(1, GetChannels());
+  const size_t slots = lows.size() / size_t(channels);
+  if (width <= 0 || height <= 0 || slots == 0) return;
+  const int band = height / channels;
+  for (int x = 0; x < width; ++x) {
+    const size_t from = size_t(x) * slots / size_t(width);
+    const size_t to = std::max(from + 1, size_t(x + 1) * slots / size_t(width));
+    for (int c = 0; c < channels; ++c) {
+      int lo = 127, hi = -128;
+      for (size_t s = from; s < to && s < slots; ++s) {
+        lo = std::min<int>(lo, lows[s * size_t(channels) + size_t(c)]);
+        hi = std::max<int>(hi, highs[s * size_t(channels) + size_t(c)]);
+      }
+      if (hi < lo) continue;
+      // Sample values from +127 at the band's top to -128 at its bottom.
+      const int top = c * band + (127 - hi) * (band - 1) / 255;
+      const int bottom = c * band + (127 - lo) * (band - 1) / 255;
+      for (int y = top; y <= bottom && y < height; ++y) {
+        BYTE* p = &bgra[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        p[0] = 160, p[1] = 60, p[2] = 30;
+      }
+    }
+  }
+}
+
+bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const {
+  width = height = 0;
+  if (m_video.empty() || GetVideoCodec() != kCodecScreen) return false;
+  // The last picture at or before the time, and the key frame it builds on.
+  size_t last = 0;
+  while (last + 1 < m_video.size() && m_video[last + 1]->GetTime() <= time + 1e-9) ++last;
+  size_t key = last;
+  while (key > 0 && (m_video[key]->GetKind() >> 4) != 1) --key;
+  CScreenVideoDecoder decoder;
+  for (size_t i = key; i <= last; ++i) {
+    if (!decoder.Decode(m_video[i]->GetData(), m_video[i]->GetSize()) && i == key) return false;
+  }
+  bgra = decoder.GetPicture();
+  width = decoder.GetWidth();
+  height = decoder.GetHeight();
+  return width > 0;
 }
 
 void CMediaObj::Copy(const CMediaObj& other) {

@@ -117,6 +117,14 @@ class CMediaObj : public CObject {
   // first use after the sound changed.
   const std::vector<signed char>& GetWaveformLows() const;
   const std::vector<signed char>& GetWaveformHighs() const;
+  // The waveform drawn into a `width` x `height` picture of 32-bit pixels
+  // (blue, green, red, 255; rows top down): a band per channel, the span
+  // of the samples in each column dark on white.
+  void DrawWaveform(std::vector<BYTE>& bgra, int width, int height) const;
+  // The picture shown at `time` seconds (screen video, decoded from the key
+  // frame before it) as 32-bit pixels; false when the video is of another
+  // codec or does not decode.
+  bool DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;
   // Drops the decoded sound and the waveform (unless `keepWaveform`).
   void ReleaseCaches(bool keepWaveform = false);
 
