@@ -22,6 +22,8 @@
 #include "media/media_open.h"
 #include "model/scene_obj.h"
 #include "platform/resources.h"
+#include "player/player.h"
+#include "player/sound.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/mp3_catalog.h"
@@ -328,6 +330,48 @@ TEST(SoundImport, ImportedSoundsSaveAndOpenAgain) {
   CDorvoObj* item = again.GetDocObj()->FindLibraryMedia(CString(u"voice"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(kovrin::test::Compile(*again.GetDocObj()), before);
+}
+
+
+TEST(SoundImport, ThePlayerPlaysTheImportedSound) {
+  // A WAV file imported, exported with the movie's soundtrack, played by
+  // the built-in player into a capture device: what is heard is the source
+  // (the first buffer fades in, which the bound allows for).
+  struct Case {
+    int compression;  // the soundtrack's: 0 PCM, 1 ADPCM
+    double least;
+  };
+  TempDir dir;
+  for (const Case& c : {Case{0, 0.95}, Case{1, 0.95}}) {
+    SCOPED_TRACE(c.compression);
+    TImportMovie movie;
+    movie.root->SetFrameRate(12);
+    movie.root->SetSoundtrackCompression(c.compression);
+    movie.root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+    movie.root->SetSoundtrackChannelKind(1);     // mono
+    const int rate = 22050;
+    const std::vector<short> tone = Tone(rate, 1, rate);
+    UINT message = 1;
+    const std::string path = WriteFile(dir, "heard.wav", Wav(tone, rate, 1, 16));
+    ASSERT_NE(movie.root->ImportFile(0, CString::FromUtf8(path), false, message), nullptr) << message;
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    kovrin::test::WriteArtifact(c.compression ? "_adpcm.swf" : "_pcm.swf", swf);
+
+    NativePlayerWnd player;
+    auto device = std::make_unique<SCaptureSoundDevice>();
+    device->lockStep = true;
+    SCaptureSoundDevice* capture = device.get();
+    player.SetSoundDevice(std::move(device));
+    player.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int i = 0; i < 14; ++i) player.DoFrame();
+    ASSERT_GT(capture->rate, 0);
+    // The left channel, brought back to the source's rate.
+    std::vector<short> heard;
+    const double step = double(capture->rate) / rate;
+    for (double at = 0; size_t(at) * 2 < capture->samples.size(); at += step) heard.push_back(capture->samples[size_t(at) * 2]);
+    ASSERT_GT(heard.size(), size_t(rate / 2));
+    EXPECT_GT(BestCorrelation(tone, heard, 1, 4000), c.least);
+  }
 }
 
 }  // namespace
