@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include <mpg123.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -114,49 +116,46 @@ bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
 
 bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out) {
   out = SDecodedAudio();
-  const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MP3);
-  if (!decoder || !data || size == 0) return false;
-  std::unique_ptr<AVCodecParserContext, ParserCloser> parser(av_parser_init(decoder->id));
-  CodecPtr codec(avcodec_alloc_context3(decoder));
-  if (!parser || !codec || avcodec_open2(codec.get(), decoder, nullptr) < 0) return false;
-  PacketPtr packet(av_packet_alloc());
-  FramePtr frame(av_frame_alloc());
-  AudioSink sink;
-  bool started = false, failed = false;
-  auto take = [&](AVFrame* f) {
-    if (!started) {
-      codec->ch_layout.nb_channels = f->ch_layout.nb_channels;
-      if (!sink.Start(codec.get(), out)) return failed = true, false;
+  static const bool ready = mpg123_init() == MPG123_OK;
+  if (!ready || !data || size == 0) return false;
+  int error = 0;
+  mpg123_handle* h = mpg123_new(nullptr, &error);
+  if (!h) return false;
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // Every rate and channel count, as 16-bit samples.
+  mpg123_format_none(h);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  bool ok = mpg123_open_feed(h) == MPG123_OK && mpg123_feed(h, data, size) == MPG123_OK;
+  std::vector<unsigned char> buffer(1 << 16);
+  bool started = false;
+  while (ok) {
+    size_t done = 0;
+    const int r = mpg123_read(h, buffer.data(), buffer.size(), &done);
+    if (r == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int channels = 0, encoding = 0;
+      mpg123_getformat(h, &rate, &channels, &encoding);
+      if (started && (rate != out.rate || channels != out.channels)) break;  // a change of format ends the sound
+      out.rate = int(rate);
+      out.channels = channels;
       started = true;
+      continue;
     }
-    if (f->sample_rate != out.rate || f->ch_layout.nb_channels != codec->ch_layout.nb_channels) return true;
-    return sink.Add(f, out, size_t(1) << 31) || (failed = true, false);
-  };
-  // The parser reads ahead; the input is padded as the decoder requires.
-  std::vector<uint8_t> padded(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  std::memcpy(padded.data(), data, size);
-  const uint8_t* p = padded.data();
-  size_t left = size;
-  while ((left > 0 || packet) && !failed) {
-    uint8_t* chunk = nullptr;
-    int chunkSize = 0;
-    const int used = av_parser_parse2(parser.get(), codec.get(), &chunk, &chunkSize, left ? p : nullptr,
-                                      int(std::min<size_t>(left, 1 << 20)), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    if (used < 0) break;
-    p += used;
-    left -= size_t(used);
-    if (chunkSize > 0) {
-      packet->data = chunk;
-      packet->size = chunkSize;
-      if (avcodec_send_packet(codec.get(), packet.get()) >= 0) Drain(codec.get(), frame.get(), take);
-    } else if (left == 0) {
-      break;
+    if (done) {
+      const size_t at = out.samples.size();
+      out.samples.resize(at + done / 2);
+      std::memcpy(out.samples.data() + at, buffer.data(), done / 2 * 2);
     }
+    if (r == MPG123_OK) continue;
+    if (r != MPG123_NEED_MORE && r != MPG123_DONE) ok = !out.samples.empty();
+    break;
   }
-  avcodec_send_packet(codec.get(), nullptr);
-  Drain(codec.get(), frame.get(), take);
+  mpg123_delete(h);
   out.codec = "mp3";
-  return started && !failed && !out.samples.empty();
+  return started && ok && !out.samples.empty() && out.channels >= 1 && out.channels <= 2;
 }
 
 bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& error, double maxSeconds) {
