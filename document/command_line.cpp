@@ -138,10 +138,6 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
     AfxMessageBox(info.GetUsageError(), MB_OK | MB_ICONERROR);
     return 2;
   }
-  if (info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi) {
-    AfxMessageBox(20004, MB_OK | MB_ICONERROR);
-    return 2;
-  }
   // The movie opens as in the window: through the movie template, without
   // a frame.
   DorvoDocTemplate movies(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr});
@@ -154,7 +150,10 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
   std::unique_ptr<CDorvoDoc> owned(doc);
   CDocObj* movie = doc->GetDocObj();
   const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
-  const bool ok = html ? ExportMovieToHtml(*movie, output, &error) : ExportMovieToSwf(*movie, output, &error);
+  const bool avi = info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi;
+  const bool ok = html  ? ExportMovieToHtml(*movie, output, &error)
+                  : avi ? ExportMovieToAvi(*movie, output, &error)
+                        : ExportMovieToSwf(*movie, output, &error);
   if (!ok) {
     AfxMessageBox(FormatString(20006u, input, output, error), MB_OK | MB_ICONERROR);
     return 1;

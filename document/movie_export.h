@@ -18,6 +18,10 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
 // the uncompressed length.
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);
 bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error);
+// The movie as a video file (MPEG-4 in AVI): every frame as the built-in
+// player shows it at the stage's size and the movie's rate. The file is
+// written whole or not at all.
+bool ExportMovieToAvi(CDocObj& movie, const CString& path, CString* error);
 // The page at `htmlPath` and its SWF (the movie's specified SWF file, else
 // the page's name with ".swf"), written together: when one of them cannot
 // be written, neither file changes. Neither may be the movie's own file.

@@ -1,6 +1,8 @@
 #include "platform/media_decoding.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -302,6 +304,142 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
   }
   if (frames == 0) {
     error = "The file's video holds no pictures.";
+    return false;
+  }
+  return true;
+}
+
+struct CVideoFileWriter::State {
+  std::string path, temp;
+  AVFormatContext* out = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* sws = nullptr;
+  int width = 0, height = 0;
+  long long next = 0;
+  bool failed = false;
+
+  bool Drain() {
+    for (;;) {
+      const int r = avcodec_receive_packet(codec, packet);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return false;
+      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      if (av_interleaved_write_frame(out, packet) < 0) return false;
+    }
+  }
+  ~State() {
+    sws_freeContext(sws);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    if (out && out->pb) avio_closep(&out->pb);
+    avformat_free_context(out);
+  }
+};
+
+CVideoFileWriter::CVideoFileWriter() = default;
+
+CVideoFileWriter::~CVideoFileWriter() {
+  if (m_state) {
+    const std::string temp = m_state->temp;
+    delete m_state;
+    std::remove(temp.c_str());
+  }
+}
+
+bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate, std::string& error) {
+  delete m_state;
+  m_state = new State;
+  State& s = *m_state;
+  s.path = path;
+  s.temp = path + ".part";
+  // The encoder takes even sizes; the picture is padded.
+  s.width = width;
+  s.height = height;
+  const int w = (width + 1) & ~1, h = (height + 1) & ~1;
+  const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
+  if (!format) format = av_guess_format("avi", nullptr, nullptr);
+  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  if (width < 1 || height < 1 || width > 8192 || height > 8192 || frameRate <= 0 || !format || !encoder ||
+      avformat_alloc_output_context2(&s.out, format, nullptr, s.temp.c_str()) < 0) {
+    error = "The video file cannot be made.";
+    return false;
+  }
+  s.codec = avcodec_alloc_context3(encoder);
+  s.stream = avformat_new_stream(s.out, nullptr);
+  const int fps = std::max(1, int(std::lround(frameRate * 1000)));
+  s.codec->width = w;
+  s.codec->height = h;
+  s.codec->time_base = AVRational{1000, fps};
+  s.codec->framerate = AVRational{fps, 1000};
+  s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+  s.codec->gop_size = 12;
+  s.codec->bit_rate = 2000000;
+  s.codec->thread_count = 1;
+  if (s.out->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  s.frame = av_frame_alloc();
+  s.packet = av_packet_alloc();
+  if (!s.stream || avcodec_open2(s.codec, encoder, nullptr) < 0 ||
+      avcodec_parameters_from_context(s.stream->codecpar, s.codec) < 0) {
+    error = "The video encoder cannot be opened.";
+    return false;
+  }
+  s.stream->time_base = s.codec->time_base;
+  s.frame->format = s.codec->pix_fmt;
+  s.frame->width = w;
+  s.frame->height = h;
+  s.sws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!s.sws || av_frame_get_buffer(s.frame, 0) < 0 || avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
+      avformat_write_header(s.out, nullptr) < 0) {
+    error = "The video file cannot be written: " + path;
+    return false;
+  }
+  return true;
+}
+
+bool CVideoFileWriter::AddPicture(const BYTE* bgra, int stride) {
+  if (!m_state || m_state->failed || !bgra) return false;
+  State& s = *m_state;
+  const int w = s.codec->width, h = s.codec->height;
+  // The picture in an even-sized copy, its last row and column repeated.
+  std::vector<BYTE> padded(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = bgra + size_t(std::min(y, s.height - 1)) * size_t(stride) * 4;
+    BYTE* dst = &padded[size_t(y) * size_t(w) * 4];
+    std::memcpy(dst, row, size_t(s.width) * 4);
+    if (w > s.width) std::memcpy(dst + size_t(s.width) * 4, row + size_t(s.width - 1) * 4, 4);
+  }
+  const uint8_t* src[1] = {padded.data()};
+  const int srcStride[1] = {w * 4};
+  if (av_frame_make_writable(s.frame) < 0) return s.failed = true, false;
+  sws_scale(s.sws, src, srcStride, 0, h, s.frame->data, s.frame->linesize);
+  s.frame->pts = s.next++;
+  if (avcodec_send_frame(s.codec, s.frame) < 0 || !s.Drain()) return s.failed = true, false;
+  return true;
+}
+
+bool CVideoFileWriter::Close(std::string& error) {
+  if (!m_state) {
+    error = "No video file is open.";
+    return false;
+  }
+  State& s = *m_state;
+  bool ok = !s.failed && s.next > 0;
+  if (ok) {
+    avcodec_send_frame(s.codec, nullptr);
+    ok = s.Drain() && av_write_trailer(s.out) == 0;
+  }
+  if (s.out->pb) ok = avio_closep(&s.out->pb) == 0 && ok;
+  const std::string temp = s.temp, path = s.path;
+  delete m_state;
+  m_state = nullptr;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    error = "The video file cannot be written: " + path;
     return false;
   }
   return true;

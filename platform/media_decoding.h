@@ -45,3 +45,22 @@ bool ProbeVideoFile(const std::string& path, SVideoInfo& info, std::string& erro
 using VideoFrameSink = std::function<bool(double time, int width, int height, const BYTE* bgra)>;
 bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
                      long long maxPixels = 4096LL * 4096LL);
+
+// A video file written picture by picture (MPEG-4 in AVI, or what the
+// extension names): pictures of 32-bit pixels (blue, green, red, alpha,
+// rows top down). The file appears at its path only when Close succeeds; a
+// file already there is replaced then and not before.
+class CVideoFileWriter {
+ public:
+  CVideoFileWriter();
+  ~CVideoFileWriter();
+  CVideoFileWriter(const CVideoFileWriter&) = delete;
+  CVideoFileWriter& operator=(const CVideoFileWriter&) = delete;
+  bool Open(const std::string& path, int width, int height, double frameRate, std::string& error);
+  bool AddPicture(const BYTE* bgra, int stride);
+  bool Close(std::string& error);
+
+ private:
+  struct State;
+  State* m_state = nullptr;
+};

@@ -16,7 +16,9 @@
 #include "document/dorvo_doc.h"
 #include "document/html_template.h"
 #include "platform/services.h"
+#include "platform/media_decoding.h"
 #include "support/artifacts.h"
+#include "support/video_files.h"
 #include "swf/swf_file.h"
 
 namespace {
@@ -155,7 +157,7 @@ TEST(BatchExportTest, FailuresSayWhyAndKeepTheOldOutput) {
   EXPECT_NE(RunBatchExport(Parse({"-exportSWF", dir.File("damaged.qmv").c_str(), dir.File("old.swf").c_str()})), 0);
   EXPECT_EQ(kovrin::test::ReadFileText(dir.File("old.swf")), "old bytes");
   EXPECT_NE(RunBatchExport(Parse({"-exportSWF", dir.File("movie.qmv").c_str(), "/proc/no/such/dir/x.swf"})), 0);
-  EXPECT_NE(RunBatchExport(Parse({"-exportAVI", dir.File("movie.qmv").c_str()})), 0);
+  EXPECT_NE(RunBatchExport(Parse({"-exportAVI", dir.File("movie.qmv").c_str(), "/proc/no/such/dir/x.avi"})), 0);
   EXPECT_EQ(services->messages.size(), 4u);
 }
 
@@ -344,5 +346,45 @@ TEST(BatchExportTest, TheProgramSpeaksAsACommandLineTool) {
   EXPECT_FALSE(FileExists(dir.File("movie.swf")));
 }
 #endif
+
+
+// A movie exported as video: every frame as the player shows it, at the
+// stage's size and the movie's rate, in a file FFmpeg reads; an export that
+// fails leaves the old file alone.
+TEST(BatchExportTest, ExportsAvi) {
+  ScopedServices<> services;
+  TempDir dir;
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.SetFrameRate(10);
+    root.SetSwfVersion(6);
+    root.SetStageSize(160, 120);
+    root.SetBackgroundColor(CColor(200, 30, 40, 255));
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(dir.File("movie.qmv"))));
+  }
+  ASSERT_EQ(RunBatchExport(Parse({"-exportAVI", dir.File("movie.qmv").c_str()})), 0);
+  const std::string avi = dir.File("movie.avi");
+  kovrin::test::SFfmpegProbe probe;
+  ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(avi, probe));
+  EXPECT_EQ(probe.videoCodec, "mpeg4");
+  EXPECT_EQ(probe.width, 160);
+  EXPECT_EQ(probe.height, 120);
+  EXPECT_GE(probe.videoPackets, 1);
+  std::vector<BYTE> first;
+  SVideoInfo info;
+  std::string error;
+  ASSERT_TRUE(DecodeVideoFile(avi, [&](double, int w, int h, const BYTE* p) {
+    first.assign(p, p + size_t(w) * size_t(h) * 4);
+    return false;
+  }, info, error)) << error;
+  const BYTE* centre = &first[(60 * 160 + 80) * 4];
+  EXPECT_NEAR(centre[2], 200, 12);
+  EXPECT_NEAR(centre[1], 30, 12);
+  EXPECT_NEAR(centre[0], 40, 12);
+  kovrin::test::WriteArtifact(".avi", kovrin::test::ReadFileBytes(avi));
+  EXPECT_TRUE(services->messages.empty());
+}
 
 }  // namespace
