@@ -1,0 +1,145 @@
+// The media readers over damaged copies of good inputs: cut at every few
+// bytes and with bytes changed at random (a fixed seed), each reader must
+// answer (accept or refuse) without reading outside its input; what it
+// accepts is then used as export would use it.
+#include <gtest/gtest.h>
+
+#include <lame/lame.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "media/flv_tag.h"
+#include "media/flv_writer.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "media/screen_video.h"
+#include "media/video_header.h"
+#include "support/video_files.h"
+
+namespace {
+
+std::vector<std::vector<BYTE>> Damaged(const std::vector<BYTE>& good, int randomCopies) {
+  std::vector<std::vector<BYTE>> out;
+  for (size_t cut = 0; cut < good.size(); cut += std::max<size_t>(1, good.size() / 97)) {
+    out.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
+  }
+  std::mt19937 random(1234);
+  for (int i = 0; i < randomCopies; ++i) {
+    std::vector<BYTE> copy = good;
+    const int changes = 1 + int(random() % 8);
+    for (int k = 0; k < changes; ++k) copy[random() % copy.size()] = BYTE(random());
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+std::vector<BYTE> GoodFlv() {
+  CMediaObj media;
+  CScreenVideoEncoder encoder(16, 16);
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<BYTE> p = kovrin::test::PatternPicture(40, 30, i);
+    std::vector<BYTE> packet;
+    encoder.Encode(p.data(), 40, 30, i == 0, packet);
+    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+    tag->SetKind(BYTE((i == 0 ? 0x10 : 0x20) | 3));
+    tag->SetTime(i / 10.0);
+    media.AddVideoSample(std::move(tag));
+  }
+  auto sound = std::make_unique<CFLVTag>(size_t(400));
+  sound->SetAudioFlags(11025, 1, 16);
+  sound->SetKind(BYTE(sound->GetKind() | 0x30));
+  media.AddSoundSample(std::move(sound));
+  media.SetDurations(0.301, 200 / 11025.0, 10);
+  return BuildFlvFile(media);
+}
+
+std::vector<BYTE> GoodMp3() {
+  lame_t lame = lame_init();
+  lame_set_in_samplerate(lame, 22050);
+  lame_set_num_channels(lame, 1);
+  lame_set_mode(lame, MONO);
+  lame_set_brate(lame, 32);
+  lame_init_params(lame);
+  std::vector<short> pcm(4410);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(8000 * std::sin(double(i) / 6));
+  std::vector<unsigned char> out(16384);
+  int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), out.data(), int(out.size()));
+  n += lame_encode_flush(lame, out.data() + n, int(out.size()) - n);
+  lame_close(lame);
+  std::vector<BYTE> file = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+  file.insert(file.end(), out.begin(), out.begin() + n);
+  return file;
+}
+
+TEST(MediaHostile, FlvReaderAndScreenVideoOnDamagedFiles) {
+  const std::vector<BYTE> good = GoodFlv();
+  int accepted = 0;
+  for (const auto& bytes : Damaged(good, 400)) {
+    for (bool withVideo : {true, false}) {
+      CMediaObj media;
+      const UINT r = OpenFlvBytes(media, bytes.data(), bytes.size(), withVideo);
+      if (r != 0 && r != kMediaFlvEmbedOnly) {
+        EXPECT_FALSE(media.HasVideo());
+        continue;
+      }
+      ++accepted;
+      (void)media.GetSampleCount();
+      short pcm[256];
+      media.ReadPcm(0, 128, 11025, 2, pcm);
+      std::vector<BYTE> picture;
+      int w = 0, h = 0;
+      media.DecodeVideoFrame(0.25, picture, w, h);
+      const std::vector<BYTE> again = BuildFlvFile(media);
+      CMediaObj back;
+      OpenFlvBytes(back, again.data(), again.size(), withVideo);
+    }
+  }
+  EXPECT_GT(accepted, 0);
+}
+
+TEST(MediaHostile, Mp3FrameWalkOnDamagedFiles) {
+  const std::vector<BYTE> good = GoodMp3();
+  for (const auto& bytes : Damaged(good, 400)) {
+    CMediaObj media;
+    if (OpenMp3Bytes(media, bytes.data(), bytes.size()) != 0) {
+      EXPECT_FALSE(media.HasAudio());
+      continue;
+    }
+    EXPECT_GT(media.GetSampleCount(), 0);
+    size_t position = 0;
+    std::vector<BYTE> frames;
+    while (media.ReadMp3Frames(position, 8, frames) > 0) {
+    }
+    EXPECT_LE(frames.size(), bytes.size());
+  }
+}
+
+TEST(MediaHostile, VideoPacketsOnDamagedData) {
+  CScreenVideoEncoder encoder(16, 16);
+  const std::vector<BYTE> p = kovrin::test::PatternPicture(50, 20, 1);
+  std::vector<BYTE> key;
+  ASSERT_TRUE(encoder.Encode(p.data(), 50, 20, true, key));
+  // A Sorenson picture header of a 320x240 picture.
+  const std::vector<BYTE> h263 = {0x00, 0x00, 0x80, 0x02, 0x80, 0x00, 0x00, 0x00};
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadVideoPictureSize(2, h263.data(), h263.size(), w, h));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  for (const auto& bytes : Damaged(h263, 300)) {
+    if (ReadVideoPictureSize(2, bytes.data(), bytes.size(), w, h)) {
+      EXPECT_GT(w, 0);
+      EXPECT_GT(h, 0);
+    }
+  }
+  for (const auto& bytes : Damaged(key, 300)) {
+    CScreenVideoDecoder decoder;
+    if (decoder.Decode(bytes.data(), bytes.size())) {
+      EXPECT_EQ(decoder.GetPicture().size(), size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4);
+    }
+  }
+}
+
+}  // namespace
