@@ -101,6 +101,7 @@ class CActionDuplicateSprite : public CActionObj {
     m_newNameIsExpression = isExpression ? 1 : 0;
   }
   const CString& GetNewName() const { return m_newName; }
+  bool IsNewNameExpression() const { return m_newNameIsExpression != 0; }
   void SetDepth(const CString& depth) { m_depth = depth; }
   const CString& GetDepth() const { return m_depth; }
 

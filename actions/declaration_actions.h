@@ -93,6 +93,8 @@ class CActionMethod : public CActionObj {
   // getter and setter clear each other.
   void Set(EFlag f, bool on);
   const CString& GetMethodName() const { return m_name; }
+  const CString& GetReturnType() const { return m_returnType; }
+  int GetArgumentCount() const { return int(m_arguments.size()); }
   void SetMethodName(const CString& name) { m_name = name; }
   void SetReturnType(const CString& type) { m_returnType = type; }
   void SetRestArgument(const CString& name) { m_restArgument = name; }

@@ -166,6 +166,8 @@ class CActionFSCommand : public CActionObj {
   }
   const CString& GetCommand() const { return m_command; }
   const CString& GetArguments() const { return m_arguments; }
+  bool IsCommandExpression() const { return m_commandIsExpression != 0; }
+  bool IsArgumentsExpression() const { return m_argumentsIsExpression != 0; }
 
  private:
   int m_commandIsExpression = 0;

@@ -33,6 +33,8 @@ class CActionGotoURL : public CActionObj {
   const CString& GetURL() const { return m_url; }
   const CString& GetWindow() const { return m_window; }
   int GetMethod() const { return m_method; }
+  bool IsURLExpression() const { return m_urlIsExpression != 0; }
+  bool IsWindowExpression() const { return m_windowIsExpression != 0; }
 
  protected:
   // The script text with these URL and window texts in the fields.
@@ -102,6 +104,7 @@ class CActionMailto : public CActionObj {
     m_isExpression[f] = isExpression ? 1 : 0;
   }
   const CString& GetField(EField f) const { return m_texts[f]; }
+  bool IsFieldExpression(EField f) const { return m_isExpression[f] != 0; }
 
  private:
   CString m_texts[kFieldCount];
@@ -122,6 +125,7 @@ class CActionJavascript : public CActionObj {
     m_scriptIsExpression = isExpression ? 1 : 0;
   }
   const CString& GetScript() const { return m_script; }
+  bool IsScriptExpression() const { return m_scriptIsExpression != 0; }
 
  private:
   int m_scriptIsExpression = 0;

@@ -2,6 +2,7 @@
 
 #include <wx/init.h>
 
+#include "action_editor/install.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/document_activity.h"
@@ -100,6 +101,9 @@ bool CDorvoApp::OnInit() {
   SetApplicationObject(true);
   if (!GetAppProfile()) SetAppProfile(OpenAppProfile());
   LoadRecentFileLists();
+  // Script settings, the syntax check of script fields and the debug
+  // output, before any window shows a script.
+  InstallActionEditor();
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());

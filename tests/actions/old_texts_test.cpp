@@ -15,6 +15,7 @@
 #include "actions/declaration_actions.h"
 #include "actions/old_script_text.h"
 #include "actions/statement_actions.h"
+#include "actions/timeline_actions.h"
 #include "model/event_obj.h"
 #include "script/frontend/old_expression.h"
 

@@ -1,0 +1,87 @@
+#include "action_editor/action_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "model/action_obj.h"
+#include "shell/framework/wx_convert.h"
+
+CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
+    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_action(action),
+      m_model(CActionDialogModel::For(action)) {
+  CString title = m_model->GetTitle();
+  // The command text is the prompt, a line break and the short name.
+  const int br = title.Find(u'\n');
+  SetTitle(ToWx(br >= 0 ? title.Mid(br + 1) : title));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(2, 4, 8);
+  grid->AddGrowableCol(1, 1);
+  const auto& fields = m_model->GetFields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const SActionDialogField& f = fields[i];
+    const wxString value = ToWx(m_model->GetValue(int(i)));
+    wxWindow* control = nullptr;
+    if (f.kind == SActionDialogField::kToggle) {
+      grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
+      auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
+      box->SetValue(value == "1");
+      control = box;
+    } else {
+      grid->Add(new wxStaticText(this, wxID_ANY, ToWx(f.label)), 0, wxALIGN_CENTER_VERTICAL);
+      if (f.kind == SActionDialogField::kChoice) {
+        auto* choice = new wxChoice(this, f.id);
+        for (const CString& c : f.choices) choice->Append(ToWx(c.IsEmpty() ? CString(u" ") : c));
+        long index = 0;
+        value.ToLong(&index);
+        choice->SetSelection(int(index));
+        control = choice;
+      } else {
+        control = new wxTextCtrl(this, f.id, value, wxDefaultPosition, wxSize(260, -1));
+      }
+    }
+    control->SetName(ToWx(f.label));
+    grid->Add(control, 1, wxEXPAND);
+    m_controls.push_back(control);
+  }
+  if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
+  sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
+  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  SetSizerAndFit(sizer);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (e.GetId() != wxID_OK) {
+      e.Skip();
+      return;
+    }
+    if (ApplyToAction() || m_message.IsEmpty()) {
+      EndModal(wxID_OK);
+    } else {
+      wxMessageBox(ToWx(m_message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
+    }
+  });
+}
+
+wxWindow* CActionDialog::GetFieldControl(const CString& label) const {
+  const int i = m_model->FindField(label);
+  return i >= 0 ? m_controls[size_t(i)] : nullptr;
+}
+
+void CActionDialog::ReadControls() {
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    wxWindow* w = m_controls[i];
+    if (auto* box = dynamic_cast<wxCheckBox*>(w)) m_model->SetValue(int(i), CString(box->GetValue() ? u"1" : u"0"));
+    else if (auto* choice = dynamic_cast<wxChoice*>(w)) m_model->SetValue(int(i), CString::FromInt(choice->GetSelection()));
+    else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) m_model->SetValue(int(i), FromWx(text->GetValue()));
+  }
+}
+
+bool CActionDialog::ApplyToAction() {
+  ReadControls();
+  m_message.Empty();
+  return m_model->Apply(m_action, &m_message);
+}

@@ -1,0 +1,73 @@
+#include "action_editor/debug_output.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "script/frontend/script_errors.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+constexpr size_t kMaxKeptLines = 10000;
+std::vector<CString> g_lines;
+CDebugOutputPanel* g_panel = nullptr;
+
+}  // namespace
+
+void DebugOutput(const CString& line) {
+  if (g_lines.size() >= kMaxKeptLines) g_lines.erase(g_lines.begin(), g_lines.begin() + kMaxKeptLines / 10);
+  g_lines.push_back(line);
+  if (g_panel) g_panel->Append(line);
+}
+
+const std::vector<CString>& GetDebugOutputLines() { return g_lines; }
+
+void ClearDebugOutput() {
+  g_lines.clear();
+  if (g_panel) g_panel->Clear();
+}
+
+CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto* clear = new wxButton(this, wxID_CLEAR, "Clear");
+  bar->Add(clear, 0, wxALL, 2);
+  sizer->Add(bar, 0);
+  m_text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                          wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+  sizer->Add(m_text, 1, wxEXPAND);
+  SetSizer(sizer);
+  clear->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ClearDebugOutput(); });
+  for (const CString& line : g_lines) Append(line);
+  g_panel = this;
+}
+
+CDebugOutputPanel::~CDebugOutputPanel() {
+  if (g_panel == this) g_panel = nullptr;
+}
+
+void CDebugOutputPanel::Append(const CString& line) { m_text->AppendText(ToWx(line) + "\n"); }
+void CDebugOutputPanel::Clear() { m_text->Clear(); }
+CString CDebugOutputPanel::GetText() const { return FromWx(m_text->GetValue()); }
+
+void CDebugOutputHost::DebugOutput(std::string_view text) {
+  CString line = CString::FromUtf8(text);
+  while (!line.IsEmpty() && (line[line.GetLength() - 1] == u'\n' || line[line.GetLength() - 1] == u'\r'))
+    line = line.Left(line.GetLength() - 1);
+  ::DebugOutput(line);
+}
+
+bool CDebugOutputHost::MessageBox(std::string_view text, bool) {
+  DebugOutput(text);
+  return true;
+}
+
+CDebugOutputHost& GetDebugOutputHost() {
+  static CDebugOutputHost host;
+  return host;
+}
+
+void InstallDebugOutputSink() {
+  SetTraceMessageSink([](const CString& text) { DebugOutput(text); });
+}

@@ -1,0 +1,37 @@
+#include "action_editor/install.h"
+
+#include "action_editor/debug_output.h"
+#include "script/compiler/compile_script.h"
+#include "script/frontend/script_edit_settings.h"
+#include "script/frontend/script_errors.h"
+#include "script/frontend/script_event_parser.h"
+#include "script/frontend/script_lexer.h"
+#include "script/frontend/script_source.h"
+#include "shell/framework/script_edit.h"
+
+namespace {
+
+// Script fields of the dialogs turn red when their text does not parse: an
+// expression as the argument of a call, statements as they are.
+bool CheckFieldText(const CString& text, ScriptCheckMode mode, const CSymbolObj*, CString* message) {
+  const CString checked = mode == ScriptCheckMode::Expression ? CString(u"trace(") + text + u"\n);" : text;
+  const bool earlier = HasScriptError();
+  CScriptSourceReader reader(checked);
+  reader.m_expandIncludes = false;
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  const bool ok = CheckEventScript(&lexer, nullptr) && (earlier || !HasScriptError());
+  if (!ok && message) *message = GetScriptErrorState().errorMessage;
+  if (!earlier) ClearScriptError();
+  return ok;
+}
+
+}  // namespace
+
+void InstallActionEditor() {
+  InstallScriptEventParser();
+  GetScriptEditSettings().Load();
+  SetScriptIndentUnit(GetScriptEditSettings().indent);
+  InstallDebugOutputSink();
+  SetScriptSyntaxChecker(&CheckFieldText);
+}

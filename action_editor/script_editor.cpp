@@ -1,0 +1,321 @@
+#include "action_editor/script_editor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/menu.h>
+
+#include "script/frontend/script_colouring.h"
+#include "script/frontend/script_edit_settings.h"
+#include "shell/framework/script_edit.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+constexpr int kErrorMarker = 1;
+// Window and menu ids of the program stay below 20000.
+constexpr int kTemplateMenuBase = 19800;
+
+struct STemplate {
+  const char16_t* label;
+  const char16_t* text;  // "|" marks the caret
+};
+
+const STemplate kTemplates[] = {
+    {u"if (...) {...}", u"if (|) {\n}"},
+    {u"if (...) {...} else {...}", u"if (|) {\n} else {\n}"},
+    {u"for (...;...;...) {...}", u"for (var i = 0; i < |; i++) {\n}"},
+    {u"for (... in ...) {...}", u"for (var name in |) {\n}"},
+    {u"while (...) {...}", u"while (|) {\n}"},
+    {u"do {...} while (...)", u"do {\n} while (|);"},
+    {u"switch (...) {...}", u"switch (|) {\ncase 1:\n    break;\ndefault:\n}"},
+    {u"try {...} catch (...) {...}", u"try {\n    |\n} catch (e) {\n}"},
+    {u"function name (...) {...}", u"function |() {\n}"},
+    {u"on (press) {...}", u"on (press) {\n    |\n}"},
+    {u"onSelfEvent (enterFrame) {...}", u"onSelfEvent (enterFrame) {\n    |\n}"},
+    {u"trace (...)", u"trace(|);"},
+};
+
+wxColour Colour(unsigned long rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
+    : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
+  SetLexer(wxSTC_LEX_CONTAINER);
+  SetCodePage(wxSTC_CP_UTF8);
+  const int width = std::max(1, GetScriptEditSettings().indent);
+  SetTabWidth(width);
+  SetIndent(width);
+  SetUseTabs(GetScriptEditSettings().keepTabs);
+  SetMarginType(0, wxSTC_MARGIN_NUMBER);
+  SetMarginWidth(0, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
+  MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, *wxRED, wxColour(255, 200, 200));
+  ApplyColours(SScriptEditorColours());
+  UsePopUp(wxSTC_POPUP_NEVER);
+  Bind(wxEVT_STC_STYLENEEDED, &CScriptEditorCtrl::OnStyleNeeded, this);
+  Bind(wxEVT_STC_CHARADDED, &CScriptEditorCtrl::OnCharAdded, this);
+  Bind(wxEVT_STC_UPDATEUI, &CScriptEditorCtrl::OnUpdateUI, this);
+  Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    const int index = e.GetId() - kTemplateMenuBase;
+    if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
+    else e.Skip();
+  });
+}
+
+void CScriptEditorCtrl::ApplyColours(const SScriptEditorColours& colours) {
+  wxFont font(wxFontInfo(colours.fontSize).Family(wxFONTFAMILY_TELETYPE));
+  StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+  StyleClearAll();
+  for (int s = 0; s < kScriptStyleCount; ++s) {
+    StyleSetFont(s, font);
+    StyleSetForeground(s, Colour(colours.colour[s]));
+  }
+  StyleSetBold(kScriptStyleKeyword, true);
+  StyleSetItalic(kScriptStyleComment, true);
+  StyleSetForeground(wxSTC_STYLE_BRACELIGHT, wxColour(0, 0, 255));
+  StyleSetBackground(wxSTC_STYLE_BRACELIGHT, wxColour(200, 230, 255));
+  StyleSetForeground(wxSTC_STYLE_BRACEBAD, wxColour(255, 0, 0));
+  Colourise(0, -1);
+}
+
+void CScriptEditorCtrl::SetScriptText(const CString& text) {
+  SetText(ToWx(text));
+  EmptyUndoBuffer();
+  SetErrorLine(-1, CString());
+}
+
+CString CScriptEditorCtrl::GetScriptText() const { return FromWx(GetText()); }
+
+// Colours whole lines from `startLine` on up to `endPos`; the line states
+// carry an open block comment from line to line.
+void CScriptEditorCtrl::ColourFrom(int startLine, int endPos) {
+  const int lastLine = LineFromPosition(endPos);
+  int state = startLine > 0 ? GetLineState(startLine - 1) : kScriptLineNormal;
+  const std::set<CString>* keywords = &GetScriptEditSettings().userKeywords;
+  std::vector<uint8_t> styles;
+  std::vector<char> bytes;
+  for (int line = startLine; line <= lastLine; ++line) {
+    const int start = PositionFromLine(line);
+    const int end = GetLineEndPosition(line) + (line < GetLineCount() - 1 ? 1 : 0);
+    if (end <= start) {
+      SetLineState(line, state);
+      continue;
+    }
+    // The control counts bytes (UTF-8); the colouring counts characters.
+    const wxCharBuffer raw = GetTextRangeRaw(start, end);
+    const std::string utf8(raw.data(), size_t(end - start));
+    const std::u16string text = CString::FromUtf8(utf8).str();
+    styles.assign(text.size(), 0);
+    state = ColourScriptText(text.data(), int(text.size()), state, keywords, styles.data());
+    // Spread each character's style over its bytes.
+    bytes.clear();
+    size_t k = 0;
+    for (size_t i = 0; i < utf8.size() && k < styles.size();) {
+      const unsigned char c = static_cast<unsigned char>(utf8[i]);
+      const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      for (int j = 0; j < n && i < utf8.size(); ++j, ++i) bytes.push_back(char(styles[k]));
+      k += n == 4 ? 2 : 1;
+    }
+    bytes.resize(utf8.size(), 0);
+    StartStyling(start);
+    SetStyleBytes(int(bytes.size()), bytes.data());
+    SetLineState(line, state);
+  }
+}
+
+void CScriptEditorCtrl::OnStyleNeeded(wxStyledTextEvent& e) {
+  const int startLine = LineFromPosition(GetEndStyled());
+  ColourFrom(startLine, e.GetPosition());
+}
+
+int CScriptEditorCtrl::NewLineIndent(int line) const {
+  const int unit = std::max(1, GetScriptEditSettings().indent);
+  if (line < 0) return 0;
+  int indent = GetLineIndentation(line);
+  wxString text = GetLine(line);
+  text.Trim(true);
+  if (text.EndsWith("{")) indent += unit;
+  return indent;
+}
+
+void CScriptEditorCtrl::OnCharAdded(wxStyledTextEvent& e) {
+  const int c = e.GetKey();
+  const int line = GetCurrentLine();
+  if (c == '\n') {
+    const int indent = NewLineIndent(line - 1);
+    SetLineIndentation(line, indent);
+    GotoPos(GetLineIndentPosition(line));
+  } else if (c == '}') {
+    // "}" alone on its line takes the indentation of the line of its "{"
+    // (strings and comments do not count).
+    wxString before = GetLine(line).Left(size_t(std::max(0, GetCurrentPos() - 1 - PositionFromLine(line))));
+    if (before.Trim(false).IsEmpty()) {
+      const CString upTo = FromWx(GetTextRange(0, GetCurrentPos() - 1));
+      const int indent = script_edit::MatchingBraceIndent(upTo, upTo.GetLength());
+      if (indent >= 0) {
+        SetLineIndentation(line, indent);
+        GotoPos(GetLineEndPosition(line));
+      }
+    }
+  }
+}
+
+void CScriptEditorCtrl::OnUpdateUI(wxStyledTextEvent&) {
+  const int pos = GetCurrentPos();
+  auto isBrace = [this](int p) {
+    const int ch = GetCharAt(p);
+    return ch == '(' || ch == ')' || ch == '{' || ch == '}' || ch == '[' || ch == ']';
+  };
+  int at = -1;
+  if (pos > 0 && isBrace(pos - 1)) at = pos - 1;
+  else if (isBrace(pos)) at = pos;
+  if (at < 0) {
+    m_braceA = m_braceB = -1;
+    BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
+    return;
+  }
+  const int other = BraceMatch(at);
+  m_braceA = at;
+  m_braceB = other;
+  if (other < 0) BraceBadLight(at);
+  else BraceHighlight(at, other);
+}
+
+void CScriptEditorCtrl::SetErrorLine(int line, const CString& message) {
+  MarkerDeleteAll(kErrorMarker);
+  m_errorLine = line;
+  m_errorMessage = message;
+  if (line >= 0 && line < GetLineCount()) MarkerAdd(line, kErrorMarker);
+}
+
+int CScriptEditorCtrl::SearchFlags(const SScriptFind& find) const {
+  int flags = 0;
+  if (find.matchCase) flags |= wxSTC_FIND_MATCHCASE;
+  if (find.wholeWord) flags |= wxSTC_FIND_WHOLEWORD;
+  if (find.regularExpression) flags |= wxSTC_FIND_REGEXP | wxSTC_FIND_POSIX;
+  return flags;
+}
+
+bool CScriptEditorCtrl::FindNext(const SScriptFind& find) {
+  if (find.what.IsEmpty()) return false;
+  SetSearchFlags(SearchFlags(find));
+  const wxString what = ToWx(find.what);
+  if (find.down) {
+    SetTargetStart(GetSelectionEnd());
+    SetTargetEnd(GetLength());
+  } else {
+    SetTargetStart(GetSelectionStart());
+    SetTargetEnd(0);
+  }
+  int found = SearchInTarget(what);
+  if (found < 0) {
+    // Wrap round once.
+    if (find.down) {
+      SetTargetStart(0);
+      SetTargetEnd(GetLength());
+    } else {
+      SetTargetStart(GetLength());
+      SetTargetEnd(0);
+    }
+    found = SearchInTarget(what);
+  }
+  if (found < 0) return false;
+  SetSelection(GetTargetStart(), GetTargetEnd());
+  EnsureCaretVisible();
+  return true;
+}
+
+bool CScriptEditorCtrl::ReplaceNext(const SScriptFind& find) {
+  if (GetSelectionStart() != GetSelectionEnd()) {
+    SetTargetStart(GetSelectionStart());
+    SetTargetEnd(GetSelectionEnd());
+    SetSearchFlags(SearchFlags(find));
+    if (SearchInTarget(ToWx(find.what)) == GetSelectionStart() && GetTargetEnd() == GetSelectionEnd()) {
+      const int length = find.regularExpression ? ReplaceTargetRE(ToWx(find.replacement))
+                                                : ReplaceTarget(ToWx(find.replacement));
+      SetSelection(GetTargetStart(), GetTargetStart() + length);
+    }
+  }
+  return FindNext(find);
+}
+
+int CScriptEditorCtrl::ReplaceAll(const SScriptFind& find) {
+  if (find.what.IsEmpty()) return 0;
+  SetSearchFlags(SearchFlags(find));
+  const wxString what = ToWx(find.what), with = ToWx(find.replacement);
+  int count = 0;
+  BeginUndoAction();
+  SetTargetStart(0);
+  SetTargetEnd(GetLength());
+  while (SearchInTarget(what) >= 0) {
+    const int start = GetTargetStart();
+    const int length = find.regularExpression ? ReplaceTargetRE(with) : ReplaceTarget(with);
+    ++count;
+    // An empty match steps on by one so the loop ends.
+    const int next = start + length + (GetTargetEnd() == start && length == 0 ? 1 : 0);
+    if (next > GetLength()) break;
+    SetTargetStart(next);
+    SetTargetEnd(GetLength());
+  }
+  EndUndoAction();
+  return count;
+}
+
+int CScriptEditorCtrl::GetTemplateCount() { return int(std::size(kTemplates)); }
+
+CString CScriptEditorCtrl::GetTemplateLabel(int index) {
+  return index >= 0 && index < GetTemplateCount() ? CString(kTemplates[index].label) : CString();
+}
+
+void CScriptEditorCtrl::InsertTemplate(int index) {
+  if (index < 0 || index >= GetTemplateCount()) return;
+  CString text(kTemplates[index].text);
+  const int caret = text.Find(u'|');
+  text = text.Left(caret) + text.Mid(caret + 1);
+  // Every line after the first takes the indentation of the caret's line.
+  const int indent = GetLineIndentation(GetCurrentLine());
+  CString indented;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    indented += text[i];
+    if (text[i] == u'\n') indented += CString(u' ', indent);
+  }
+  int caretInText = caret;
+  for (int i = 0; i < caret; ++i)
+    if (text[i] == u'\n') caretInText += indent;
+  const int at = GetCurrentPos();
+  BeginUndoAction();
+  ReplaceSelection(ToWx(indented));
+  EndUndoAction();
+  // Positions count bytes: the template texts are ASCII.
+  GotoPos(at + caretInText);
+}
+
+void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
+  wxMenu menu;
+  menu.Append(wxID_UNDO, "&Undo");
+  menu.Append(wxID_REDO, "&Redo");
+  menu.AppendSeparator();
+  menu.Append(wxID_CUT, "Cu&t");
+  menu.Append(wxID_COPY, "&Copy");
+  menu.Append(wxID_PASTE, "&Paste");
+  menu.AppendSeparator();
+  auto* templates = new wxMenu;
+  for (int i = 0; i < GetTemplateCount(); ++i) templates->Append(kTemplateMenuBase + i, ToWx(GetTemplateLabel(i)));
+  menu.AppendSubMenu(templates, "Insert &Template");
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    switch (e.GetId()) {
+      case wxID_UNDO: Undo(); break;
+      case wxID_REDO: Redo(); break;
+      case wxID_CUT: Cut(); break;
+      case wxID_COPY: Copy(); break;
+      case wxID_PASTE: Paste(); break;
+      default: {
+        const int index = e.GetId() - kTemplateMenuBase;
+        if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
+      }
+    }
+  });
+  PopupMenu(&menu);
+}

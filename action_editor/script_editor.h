@@ -1,0 +1,74 @@
+// The script editor control: script text on wxStyledTextCtrl, coloured by
+// the front end's colouring (the language's and the user's keywords, the
+// colours of the script editor settings) only where the text changed, with
+// auto-indent, "}" aligned with its "{", brace matching, templates from its
+// context menu, a red error line with its message, and find and replace with
+// regular expressions and whole words.
+#pragma once
+
+#include <wx/stc/stc.h>
+
+#include "platform/cstring.h"
+
+struct SScriptEditorColours {
+  // By EScriptStyle: default, keyword, user keyword, class, string, number,
+  // comment, operator, property.
+  unsigned long colour[9] = {0x000000, 0x0000C0, 0x8000C0, 0x006080, 0x008000, 0x806000, 0x808080, 0x000000,
+                             0x0060C0};
+  int fontSize = 10;
+};
+
+struct SScriptFind {
+  CString what;
+  CString replacement;
+  bool matchCase = false;
+  bool wholeWord = false;
+  bool regularExpression = false;
+  bool down = true;
+};
+
+class CScriptEditorCtrl : public wxStyledTextCtrl {
+ public:
+  CScriptEditorCtrl(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+  void SetScriptText(const CString& text);
+  CString GetScriptText() const;
+  void ApplyColours(const SScriptEditorColours& colours);
+
+  // The indentation of a new line after `line` (spaces).
+  int NewLineIndent(int line) const;
+
+  // Marks the line red and keeps the message (-1: no error).
+  void SetErrorLine(int line, const CString& message);
+  int GetErrorLine() const { return m_errorLine; }
+  const CString& GetErrorMessage() const { return m_errorMessage; }
+
+  // Selects the next match from the caret; false when there is none.
+  bool FindNext(const SScriptFind& find);
+  // Replaces the selected match and finds the next one.
+  bool ReplaceNext(const SScriptFind& find);
+  // Replaces every match; answers their number (one undo step).
+  int ReplaceAll(const SScriptFind& find);
+
+  // The templates of the context menu, and their insertion at the caret
+  // (the caret goes where the template's first blank is to be filled).
+  static int GetTemplateCount();
+  static CString GetTemplateLabel(int index);
+  void InsertTemplate(int index);
+
+  // The matched brace positions of the last caret update (-1: none).
+  int GetBraceA() const { return m_braceA; }
+  int GetBraceB() const { return m_braceB; }
+
+ private:
+  void OnStyleNeeded(wxStyledTextEvent& e);
+  void OnCharAdded(wxStyledTextEvent& e);
+  void OnUpdateUI(wxStyledTextEvent& e);
+  void OnContextMenu(wxContextMenuEvent& e);
+  int SearchFlags(const SScriptFind& find) const;
+  void ColourFrom(int startLine, int endPos);
+
+  int m_errorLine = -1;
+  CString m_errorMessage;
+  int m_braceA = -1, m_braceB = -1;
+};

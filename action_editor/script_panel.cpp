@@ -1,0 +1,275 @@
+#include "action_editor/script_panel.h"
+
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+#include "action_editor/action_dialog.h"
+#include "action_editor/script_editor.h"
+#include "actions/action_factory.h"
+#include "actions/add_action_commands.h"
+#include "actions/events/event_factory.h"
+#include "model/action_factory.h"
+#include "model/action_obj.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/script_bridge.h"
+#include "model/symbol_obj.h"
+#include "script/frontend/script_statement_actions.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+// The add-action menu as the enabling walk sees it.
+class CWxAddActionMenu : public IAddActionMenu {
+ public:
+  explicit CWxAddActionMenu(wxMenu* menu) : m_menu(menu) {}
+  int GetItemCount() const override { return int(m_menu->GetMenuItemCount()); }
+  unsigned GetItemId(int i) const override {
+    wxMenuItem* item = m_menu->FindItemByPosition(size_t(i));
+    return item->IsSubMenu() || item->IsSeparator() ? 0 : unsigned(CommandFromWxId(item->GetId()));
+  }
+  IAddActionMenu* GetSubMenu(int i) override {
+    wxMenuItem* item = m_menu->FindItemByPosition(size_t(i));
+    if (!item->IsSubMenu()) return nullptr;
+    m_subs.push_back(std::make_unique<CWxAddActionMenu>(item->GetSubMenu()));
+    return m_subs.back().get();
+  }
+  void EnableItem(int i, bool on) override { m_menu->FindItemByPosition(size_t(i))->Enable(on); }
+
+ private:
+  wxMenu* m_menu;
+  std::vector<std::unique_ptr<CWxAddActionMenu>> m_subs;
+};
+
+CString ShortName(unsigned id) {
+  const CString text = GetActionCommandText(id);
+  const int br = text.Find(u'\n');
+  CString name = br >= 0 ? text.Mid(br + 1) : text;
+  name.Trim();
+  return name;
+}
+
+void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj& object) {
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) {
+    const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
+    if (!action) continue;
+    CString text = action->GetListText();
+    text.Remove(u'\r');
+    const int br = text.Find(u'\n');
+    if (br >= 0) text = text.Left(br);
+    const wxTreeItemId item = tree->AppendItem(parent, ToWx(text));
+    AddTreeItems(tree, item, *action);
+  }
+}
+
+}  // namespace
+
+CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_applyTimer(this) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
+  auto* addAction = new wxButton(this, wxID_ANY, "Add &Action");
+  bar->Add(addEvent, 0, wxALL, 2);
+  bar->Add(addAction, 0, wxALL, 2);
+  sizer->Add(bar, 0);
+  auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_tree = new wxTreeCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
+  m_editor = new CScriptEditorCtrl(split);
+  split->SplitVertically(m_tree, m_editor, 180);
+  split->SetMinimumPaneSize(40);
+  sizer->Add(split, 1, wxEXPAND);
+  m_status = new wxStaticText(this, wxID_ANY, wxString());
+  sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
+  SetSizer(sizer);
+  m_editAction = [this](CActionObj& action) {
+    CActionDialog dialog(this, action);
+    return dialog.ShowModal() == wxID_OK;
+  };
+  m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
+  addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
+    std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddAction(unsigned(CommandFromWxId(e.GetId()))); });
+    addAction->PopupMenu(menu.get(), 0, addAction->GetSize().y);
+  });
+  addEvent->Bind(wxEVT_BUTTON, [this, addEvent](wxCommandEvent&) {
+    wxMenu menu;
+    static const struct {
+      int id;
+      const char* label;
+    } kEvents[] = {{35404, "on (press)"},        {35405, "on (release)"},   {35408, "on (rollOver)"},
+                   {35407, "on (rollOut)"},      {35301, "onFrame (...)"},  {35304, "onSelfEvent (enterFrame)"},
+                   {35305, "function name (...)"}};
+    for (const auto& e : kEvents)
+      menu.Append(WxIdFromCommand(UINT(e.id)), e.label)->Enable(m_symbol && CanAddEventCommand(e.id, m_symbol));
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddEvent(int(CommandFromWxId(e.GetId()))); });
+    addEvent->PopupMenu(&menu, 0, addEvent->GetSize().y);
+  });
+  Enable(false);
+}
+
+CScriptPanel::~CScriptPanel() { m_applyTimer.Stop(); }
+
+void CScriptPanel::SetObject(CSymbolObj* symbol) {
+  m_applyTimer.Stop();
+  m_symbol = symbol;
+  m_loading = true;
+  m_editor->SetScriptText(symbol ? symbol->GetScriptText() : CString());
+  m_loading = false;
+  Enable(symbol != nullptr);
+  CheckSyntax();
+  RebuildTree();
+}
+
+CString CScriptPanel::GetStatusText() const { return FromWx(m_status->GetLabel()); }
+
+wxMenu* CScriptPanel::BuildAddActionMenu() const {
+  auto* menu = new wxMenu;
+  static const struct {
+    const char* group;
+    std::vector<unsigned> ids;
+  } kGroups[] = {
+      {"&Frame", {35115, 35116, 35117, 35118, 35132, 35133, 35139, 35140, 35126}},
+      {"&Movie Control", {35136, 35149, 35134, 35135, 35141, 35142}},
+      {"Dynamic &Movie Clips", {35110, 35143}},
+      {"&Browser/Network", {35119, 35127, 35128, 35129, 35130, 35131, 35114, 35125}},
+      {"S&ound", {35137, 35151, 35152}},
+      {"Mouse &Dragging", {35146, 35150}},
+      {"S&tatements", {35101, 35170, 35165, 35104, 35103, 35144, 35106, 35163}},
+      {"&Conditions", {35120, 35111, 35112, 35124, 35123, 35122, 35121, 35145}},
+      {"&Switch", {35153, 35105, 35108, 35102}},
+      {"&Loops", {35113, 35159, 35158, 35109, 35107}},
+      {"Exce&ptions (SWF7+)", {35166, 35167, 35168, 35169}},
+      {"&Debugging", {35154}},
+  };
+  for (const auto& g : kGroups) {
+    auto* sub = new wxMenu;
+    for (unsigned id : g.ids) sub->Append(WxIdFromCommand(id), ToWx(ShortName(id)));
+    menu->AppendSubMenu(sub, g.group);
+  }
+  CWxAddActionMenu walk(menu);
+  EnableAddActionMenuItems(walk, m_symbol);
+  return menu;
+}
+
+bool CScriptPanel::AddEvent(int commandId) {
+  if (!m_symbol || !CanAddEventCommand(commandId, m_symbol)) return false;
+  ApplyNow();
+  std::unique_ptr<CEventObj> event(CreateEventFromCommand(commandId, m_symbol));
+  if (!event) return false;
+  int caret = 0;
+  const CString templ = event->GetTemplateText(&caret);
+  CString text = m_editor->GetScriptText();
+  if (!text.IsEmpty() && text[text.GetLength() - 1] != u'\n') text += u'\n';
+  const int at = text.GetLength();
+  text += templ;
+  m_loading = true;
+  m_editor->SetText(ToWx(text));
+  m_loading = false;
+  // Into the body, on a line of its own, indented.
+  m_editor->GotoPos(at + caret + 1);
+  m_editor->NewLine();
+  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
+  m_symbol->SetScriptText(m_editor->GetScriptText(), false);
+  CheckSyntax();
+  RebuildTree();
+  return true;
+}
+
+bool CScriptPanel::AddAction(unsigned commandId) {
+  if (!m_symbol || !CanAddActionCommand(commandId, m_symbol)) return false;
+  ApplyNow();
+  std::unique_ptr<CActionObj> action(CreateActionFromCommand(commandId, nullptr));
+  if (!action) return false;
+  if (action->HasSettings() && m_editAction && !m_editAction(*action)) return false;
+  // A new line after the caret's line, indented as a new line there is.
+  const int line = m_editor->GetCurrentLine();
+  const int indent = m_editor->NewLineIndent(line);
+  CString insert = action->GetIndentedScriptText(0);
+  insert.Remove(u'\r');
+  CString indented(u'\n');
+  indented += CString(u' ', indent);
+  for (int i = 0; i < insert.GetLength(); ++i) {
+    indented += insert[i];
+    if (insert[i] == u'\n') indented += CString(u' ', indent);
+  }
+  m_loading = true;
+  m_editor->InsertText(m_editor->GetLineEndPosition(line), ToWx(indented));
+  m_loading = false;
+  m_editor->GotoPos(m_editor->GetLineEndPosition(line + 1));
+  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
+  m_symbol->SetScriptText(m_editor->GetScriptText(), false);
+  CheckSyntax();
+  RebuildTree();
+  return true;
+}
+
+void CScriptPanel::OnTextChanged() {
+  if (m_loading || !m_symbol) return;
+  m_applyTimer.StartOnce(400);
+}
+
+bool CScriptPanel::ApplyNow() {
+  m_applyTimer.Stop();
+  if (!m_symbol) return false;
+  const CString text = m_editor->GetScriptText();
+  if (text == m_symbol->GetScriptText()) return false;
+  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
+  m_symbol->SetScriptText(text, false);
+  CheckSyntax();
+  RebuildTree();
+  return true;
+}
+
+void CScriptPanel::CheckSyntax() {
+  if (!m_symbol) {
+    m_editor->SetErrorLine(-1, CString());
+    m_status->SetLabel(wxString());
+    return;
+  }
+  CString message;
+  int position = -1;
+  const CString text = m_editor->GetScriptText();
+  if (ScriptFrontEnd().CheckScriptTextSyntax(text, *m_symbol, message, position)) {
+    m_editor->SetErrorLine(-1, CString());
+    m_status->SetLabel(wxString());
+    return;
+  }
+  int line = 0;
+  for (int i = 0; i < std::min(position, text.GetLength()); ++i)
+    if (text[i] == u'\n') ++line;
+  m_editor->SetErrorLine(position >= 0 ? line : -1, message);
+  m_status->SetLabel(ToWx(message));
+}
+
+void CScriptPanel::RebuildTree() {
+  m_tree->DeleteAllItems();
+  const wxTreeItemId root = m_tree->AddRoot("script");
+  if (!m_symbol) return;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  for (POSITION p = events.GetHeadPosition(); p;) {
+    auto* e = dynamic_cast<CEventObj*>(events.GetNext(p));
+    if (!e) continue;
+    CString header = e->GetHeaderText();
+    header.Trim();
+    const wxTreeItemId item = m_tree->AppendItem(root, ToWx(header));
+    // The tree shows the body as actions; a body that cannot be shown so
+    // stays text.
+    try {
+      if (e->HasBody()) ConvertBodyToActions(*e);
+    } catch (const CScriptException&) {
+      e->DeleteChildren();
+    }
+    AddTreeItems(m_tree, item, *e);
+    m_tree->Expand(item);
+  }
+}

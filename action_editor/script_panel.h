@@ -1,0 +1,69 @@
+// The script panel: the script of the current object as an outline tree of
+// its events and actions beside the script pane, with commands to add an
+// event or an action through its dialog. Typing in the pane is applied to
+// the object a moment after the last key; a script that does not parse
+// keeps its text, its error line turns red and the message names it. Each
+// applied step is one undo entry (the panel's host records it).
+#pragma once
+
+#include <functional>
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "platform/cstring.h"
+
+class CScriptEditorCtrl;
+class CSymbolObj;
+class CActionObj;
+class wxStaticText;
+class wxTreeCtrl;
+class wxMenu;
+
+class CScriptPanel : public wxPanel {
+ public:
+  explicit CScriptPanel(wxWindow* parent);
+  ~CScriptPanel() override;
+
+  // The object whose script is shown (null: none; the panel is empty).
+  void SetObject(CSymbolObj* symbol);
+  CSymbolObj* GetObject() const { return m_symbol; }
+
+  // Called before each change the panel makes to the object, with the undo
+  // label.
+  void SetBeforeChange(std::function<void(const CString& label)> hook) { m_beforeChange = std::move(hook); }
+  // Opens an action's dialog before it is added (tests answer instead of a
+  // person); the default shows the modal dialog. False: cancelled.
+  void SetActionEditor(std::function<bool(CActionObj& action)> editor) { m_editAction = std::move(editor); }
+
+  // Adds the event of an add-event command (35301..35608) at the end of the
+  // script; the caret goes into its body.
+  bool AddEvent(int commandId);
+  // Makes the action of an add-action command, lets its dialog edit it and
+  // inserts its text on a new line after the caret's line.
+  bool AddAction(unsigned commandId);
+
+  // Applies the pane's text to the object now (the timer does it after
+  // typing); false when nothing changed.
+  bool ApplyNow();
+
+  CScriptEditorCtrl* GetEditor() const { return m_editor; }
+  wxTreeCtrl* GetTree() const { return m_tree; }
+  CString GetStatusText() const;
+  // The add-action menu with the items the object takes enabled.
+  wxMenu* BuildAddActionMenu() const;
+
+ private:
+  void RebuildTree();
+  void CheckSyntax();
+  void OnTextChanged();
+
+  CSymbolObj* m_symbol = nullptr;
+  CScriptEditorCtrl* m_editor = nullptr;
+  wxTreeCtrl* m_tree = nullptr;
+  wxStaticText* m_status = nullptr;
+  wxTimer m_applyTimer;
+  bool m_loading = false;
+  std::function<void(const CString&)> m_beforeChange;
+  std::function<bool(CActionObj&)> m_editAction;
+};

@@ -1,0 +1,165 @@
+// The script panel on a clip: an on (press) handler and a gotoAndPlay(5)
+// added through their dialogs, a trace line typed with a syntax error that
+// turns its line red and is named, then fixed; every step is one change
+// recorded for undo. Also every action dialog opening on its action, and
+// the debug output.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "action_editor/action_dialog.h"
+#include "action_editor/debug_output.h"
+#include "action_editor/script_editor.h"
+#include "action_editor/script_panel.h"
+#include "actions/action_factory.h"
+#include "editor_env.h"
+#include "model/action_obj.h"
+#include "model/sprite_obj.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
+
+namespace editor_test {
+namespace {
+
+class ScriptPanelTest : public EditorWindowTest {
+ protected:
+  CScriptPanel* Make() {
+    auto* panel = new CScriptPanel(Frame());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    Frame()->SetSizer(sizer);
+    Frame()->Layout();
+    Pump();
+    return panel;
+  }
+};
+
+TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErrors) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  // The dialog of each new action is answered as a person would: the goto
+  // takes frame 5.
+  panel->SetActionEditor([](CActionObj& action) {
+    CActionDialog dialog(nullptr, action);
+    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
+    if (frame) frame->ChangeValue("5");
+    return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
+  });
+  panel->SetObject(&clip);
+  EXPECT_TRUE(panel->IsEnabled());
+
+  ASSERT_TRUE(panel->AddEvent(35404));
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    \n}\n");
+  ASSERT_EQ(undo.size(), 1u);
+  EXPECT_EQ(undo.back().ToUtf8(), "Event script for clip");
+
+  ASSERT_TRUE(panel->AddAction(35115));
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    \n    gotoAndPlay(5);\n}\n");
+  EXPECT_EQ(undo.size(), 2u);
+  // The tree shows the handler and its action.
+  wxTreeCtrl* tree = panel->GetTree();
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId handler = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  ASSERT_TRUE(handler.IsOk());
+  EXPECT_EQ(tree->GetItemText(handler).utf8_str(), std::string("on (press)"));
+  wxTreeItemIdValue inner;
+  const wxTreeItemId go = tree->GetFirstChild(handler, inner);
+  ASSERT_TRUE(go.IsOk());
+  EXPECT_EQ(tree->GetItemText(go).utf8_str(), std::string("gotoAndPlay(5);"));
+  Pump(0.2);
+  Screenshot(Frame(), "added");
+
+  // A trace line typed with its closing parenthesis missing.
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->GotoPos(editor->GetLineEndPosition(2));
+  editor->AddText("\n    trace(\"pressed\";");
+  ASSERT_TRUE(PumpUntil([&] { return undo.size() == 3; }, 5)) << "typing is applied after a moment";
+  EXPECT_EQ(editor->GetErrorLine(), 3);
+  EXPECT_NE(editor->MarkerGet(3), 0);
+  EXPECT_FALSE(panel->GetStatusText().IsEmpty());
+  EXPECT_NE(panel->GetStatusText().Find(CString(u")")), -1) << panel->GetStatusText().ToUtf8();
+  Pump(0.2);
+  Screenshot(Frame(), "error");
+
+  // Fixed: the red line goes.
+  const int semicolon = editor->GetLineEndPosition(3) - 1;
+  editor->InsertText(semicolon, ")");
+  EXPECT_TRUE(panel->ApplyNow());
+  EXPECT_EQ(undo.size(), 4u);
+  EXPECT_EQ(editor->GetErrorLine(), -1);
+  EXPECT_TRUE(panel->GetStatusText().IsEmpty());
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    \n    gotoAndPlay(5);\n    trace(\"pressed\");\n}\n");
+  EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
+  Pump(0.2);
+  Screenshot(Frame(), "fixed");
+  panel->SetObject(nullptr);
+}
+
+TEST_F(ScriptPanelTest, TheAddActionMenuGreysWhatTheObjectCannotTake) {
+  CSpriteObj clip;
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  std::unique_ptr<wxMenu> menu(panel->BuildAddActionMenu());
+  wxMenuItem* gotoItem = menu->FindItem(WxIdFromCommand(35115));
+  ASSERT_NE(gotoItem, nullptr);
+  EXPECT_TRUE(gotoItem->IsEnabled());
+  panel->SetObject(nullptr);
+  std::unique_ptr<wxMenu> none(panel->BuildAddActionMenu());
+  EXPECT_FALSE(none->FindItem(WxIdFromCommand(35115))->IsEnabled());
+}
+
+TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
+  int opened = 0;
+  for (unsigned id = 35101; id <= 35176; ++id) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(id, nullptr));
+    if (!action) continue;
+    auto* dialog = new CActionDialog(Frame(), *action);
+    dialog->Show();
+    Pump(0.01);
+    const auto& fields = dialog->GetModel().GetFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      wxWindow* control = dialog->GetFieldControl(fields[i].label);
+      ASSERT_NE(control, nullptr) << id;
+      EXPECT_TRUE(control->IsShown());
+    }
+    // Shown as it is and applied, the action's text stays.
+    const CString before = action->GetScriptText();
+    dialog->ApplyToAction();
+    EXPECT_EQ(action->GetScriptText(), before) << id;
+    if (id == 35115 || id == 35119 || id == 35137 || id == 35146) Screenshot(dialog, std::to_string(id));
+    dialog->Destroy();
+    ++opened;
+  }
+  EXPECT_GE(opened, 60);
+}
+
+TEST_F(ScriptPanelTest, TraceLinesReachTheDebugOutput) {
+  ClearDebugOutput();
+  auto* panel = new CDebugOutputPanel(Frame());
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(panel, 1, wxEXPAND);
+  Frame()->SetSizer(sizer);
+  Frame()->Layout();
+  DebugOutput(CString(u"first"));
+  // The player's trace lines come through the host the stage hands it.
+  GetDebugOutputHost().DebugOutput("second\n");
+  EXPECT_EQ(panel->GetText().ToUtf8(), "first\nsecond\n");
+  ASSERT_EQ(GetDebugOutputLines().size(), 2u);
+  EXPECT_EQ(GetDebugOutputLines()[1].ToUtf8(), "second");
+  Screenshot(Frame());
+  ClearDebugOutput();
+  EXPECT_TRUE(panel->GetText().IsEmpty());
+}
+
+}  // namespace
+}  // namespace editor_test
