@@ -178,8 +178,8 @@ bool CScriptPanel::AddEvent(int commandId) {
   // Into the body, on a line of its own, indented.
   m_editor->GotoPos(at + caret + 1);
   m_editor->NewLine();
-  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
-  m_symbol->SetScriptText(m_editor->GetScriptText(), false);
+  const CString changed = m_editor->GetScriptText();
+  RunChange([&] { m_symbol->SetScriptText(changed, false); });
   CheckSyntax();
   RebuildTree();
   return true;
@@ -206,11 +206,21 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   m_editor->InsertText(m_editor->GetLineEndPosition(line), ToWx(indented));
   m_loading = false;
   m_editor->GotoPos(m_editor->GetLineEndPosition(line + 1));
-  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
-  m_symbol->SetScriptText(m_editor->GetScriptText(), false);
+  const CString text = m_editor->GetScriptText();
+  RunChange([&] { m_symbol->SetScriptText(text, false); });
   CheckSyntax();
   RebuildTree();
   return true;
+}
+
+void CScriptPanel::RunChange(const std::function<void()>& change) {
+  const CString label = CString(u"Event script for ") + m_symbol->GetName();
+  if (m_runChange) {
+    m_runChange(label, change);
+  } else {
+    if (m_beforeChange) m_beforeChange(label);
+    change();
+  }
 }
 
 void CScriptPanel::OnTextChanged() {
@@ -223,8 +233,7 @@ bool CScriptPanel::ApplyNow() {
   if (!m_symbol) return false;
   const CString text = m_editor->GetScriptText();
   if (text == m_symbol->GetScriptText()) return false;
-  if (m_beforeChange) m_beforeChange(CString(u"Event script for ") + m_symbol->GetName());
-  m_symbol->SetScriptText(text, false);
+  RunChange([&] { m_symbol->SetScriptText(text, false); });
   CheckSyntax();
   RebuildTree();
   return true;

@@ -32,6 +32,11 @@ class CScriptPanel : public wxPanel {
   // Called before each change the panel makes to the object, with the undo
   // label.
   void SetBeforeChange(std::function<void(const CString& label)> hook) { m_beforeChange = std::move(hook); }
+  // Runs each change the panel makes to the object as one undoable edit
+  // labelled `label` (the frame runs it as an edit of the stage); without
+  // one the change runs after the before-change hook.
+  using ChangeRunner = std::function<void(const CString& label, const std::function<void()>& change)>;
+  void SetChangeRunner(ChangeRunner runner) { m_runChange = std::move(runner); }
   // Opens an action's dialog before it is added (tests answer instead of a
   // person); the default shows the modal dialog. False: cancelled.
   void SetActionEditor(std::function<bool(CActionObj& action)> editor) { m_editAction = std::move(editor); }
@@ -57,6 +62,7 @@ class CScriptPanel : public wxPanel {
   void RebuildTree();
   void CheckSyntax();
   void OnTextChanged();
+  void RunChange(const std::function<void()>& change);
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
@@ -66,4 +72,5 @@ class CScriptPanel : public wxPanel {
   bool m_loading = false;
   std::function<void(const CString&)> m_beforeChange;
   std::function<bool(CActionObj&)> m_editAction;
+  ChangeRunner m_runChange;
 };

@@ -36,7 +36,9 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {kCustomize, "&Customize..."},
         {kKeyboardMap, "&Keyboard Map..."},
-        {kResetPanels, "&Reset to Defaults"}}},
+        {kResetPanels, "&Reset to Defaults"},
+        {0},
+        {kScriptPanel, "S&cript Panel\tF9"}}},
       {"&Tools", {{kPreferences, "&Preferences..."}}},
       // The window list fills this menu when it opens.
       {"&Window", {}},

@@ -46,6 +46,7 @@ enum : UINT {
   kCustomize = 34098,
   kKeyboardMap = 33496,
   kResetPanels = 33605,
+  kScriptPanel = 34074,
 };
 
 // One item of a menu: a command, a separator (0) or a submenu.

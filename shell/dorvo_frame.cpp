@@ -6,6 +6,9 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include "action_editor/debug_output.h"
+#include "action_editor/script_panel.h"
+#include "action_editor/script_panel_bar.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
@@ -19,6 +22,7 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/recent_file_list.h"
+#include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
@@ -27,6 +31,7 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
+  ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
@@ -61,7 +66,42 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     });
     layout();
   }
+  // The script panel follows the stage's selection; its changes are edits
+  // of the stage (one undo entry each), and play in place writes its trace
+  // lines to the debug output below it.
+  m_pScriptBar = new CScriptPanelBar;
+  CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
+  if (m_pStage) {
+    m_pStage->Controller().onSelectionChanged = [this] { UpdateScriptPanel(); };
+    m_pStage->Playback().onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
+    if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
+      panel->SetChangeRunner([this](const CString& label, const std::function<void()>& change) {
+        if (!m_pStage || !m_pStage->Controller().Edit(label, [&](CSymbolObj&) {
+              change();
+              return true;
+            }))
+          change();
+      });
+    }
+  }
   return true;
+}
+
+void CDorvoFrame::UpdateScriptPanel() {
+  CScriptPanel* panel = m_pScriptBar ? m_pScriptBar->GetScriptPanel() : nullptr;
+  if (!panel) return;
+  CSymbolObj* object = nullptr;
+  if (m_pStage && m_pMovies && m_pMovies->GetActiveMovieDocument()) {
+    const std::vector<CSymbolObj*> selected = m_pStage->Controller().GetSelectedObjects();
+    object = selected.empty() ? m_pStage->Controller().GetTimeline() : selected.front();
+  }
+  if (object != panel->GetObject()) panel->SetObject(object);
+}
+
+void CDorvoFrame::OnScriptPanel() {
+  if (!m_pScriptBar) return;
+  ShowPanelBar(m_pScriptBar);
+  UpdateScriptPanel();
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
@@ -70,6 +110,7 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
   if (m_pMovies) {
     m_pMovies->onMoviesChanged = [this] {
       if (m_pStage) m_pStage->OnDocumentChanged();
+      UpdateScriptPanel();
     };
   }
 }

@@ -10,6 +10,7 @@
 
 class CMovieDocuments;
 class CStageWindow;
+class CScriptPanelBar;
 class CXRecentFileList;
 class wxMenu;
 class wxMenuEvent;
@@ -49,6 +50,12 @@ class CDorvoFrame : public CXMainFrame {
   // panels reach the current frame and the selection through its
   // controller.
   CStageWindow* GetStage() const { return m_pStage; }
+  // The script panel with the debug output below it (null before the frame
+  // is loaded); it shows the script of the selected object, or of the open
+  // timeline when nothing is selected.
+  CScriptPanelBar* GetScriptPanelBar() const { return m_pScriptBar; }
+  // Shows the script of the stage's selection in the script panel.
+  void UpdateScriptPanel();
   // The installed help's first page; empty when the install has none.
   static CString FindHelpFile();
 
@@ -60,6 +67,7 @@ class CDorvoFrame : public CXMainFrame {
   void OnHelpTopics();
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
+  void OnScriptPanel();
 
  private:
   CMovieDocuments* m_pMovies = nullptr;
@@ -68,4 +76,5 @@ class CDorvoFrame : public CXMainFrame {
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
+  CScriptPanelBar* m_pScriptBar = nullptr;
 };

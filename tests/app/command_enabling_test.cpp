@@ -52,6 +52,7 @@ const Row kRows[] = {
     {cmd::kCustomize, {true, true, true, true, true}},
     {cmd::kKeyboardMap, {true, true, true, true, true}},
     {cmd::kResetPanels, {true, true, true, true, true}},
+    {cmd::kScriptPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
