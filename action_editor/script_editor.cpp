@@ -5,6 +5,7 @@
 
 #include <wx/menu.h>
 
+#include "action_editor/keyword_dialog.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/framework/script_edit.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int kErrorMarker = 1;
 // Window and menu ids of the program stay below 20000.
 constexpr int kTemplateMenuBase = 19800;
+constexpr int kKeywordsMenuId = 19790;
 
 struct STemplate {
   const char16_t* label;
@@ -263,6 +265,17 @@ int CScriptEditorCtrl::ReplaceAll(const SScriptFind& find) {
   return count;
 }
 
+void CScriptEditorCtrl::EditUserKeywords() {
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  CustomScriptKeywordDialog dialog(this, settings.userKeywords);
+  if (dialog.ShowModal() != wxID_OK) return;
+  settings.userKeywords = dialog.GetKeywords();
+  settings.Save();
+  // The words change colour everywhere.
+  StartStyling(0);
+  Colourise(0, -1);
+}
+
 int CScriptEditorCtrl::GetTemplateCount() { return int(std::size(kTemplates)); }
 
 CString CScriptEditorCtrl::GetTemplateLabel(int index) {
@@ -304,6 +317,8 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
   auto* templates = new wxMenu;
   for (int i = 0; i < GetTemplateCount(); ++i) templates->Append(kTemplateMenuBase + i, ToWx(GetTemplateLabel(i)));
   menu.AppendSubMenu(templates, "Insert &Template");
+  menu.AppendSeparator();
+  menu.Append(kKeywordsMenuId, "Custom &Keywords...");
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     switch (e.GetId()) {
       case wxID_UNDO: Undo(); break;
@@ -311,6 +326,7 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
       case wxID_CUT: Cut(); break;
       case wxID_COPY: Copy(); break;
       case wxID_PASTE: Paste(); break;
+      case kKeywordsMenuId: EditUserKeywords(); break;
       default: {
         const int index = e.GetId() - kTemplateMenuBase;
         if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);

@@ -56,6 +56,10 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   static CString GetTemplateLabel(int index);
   void InsertTemplate(int index);
 
+  // The "Custom Keywords" dialog on the settings' keywords; OK stores them
+  // and colours the text again.
+  void EditUserKeywords();
+
   // The matched brace positions of the last caret update (-1: none).
   int GetBraceA() const { return m_braceA; }
   int GetBraceB() const { return m_braceB; }
