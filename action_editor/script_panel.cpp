@@ -1,5 +1,6 @@
 #include "action_editor/script_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/button.h>
@@ -211,6 +212,19 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   CheckSyntax();
   RebuildTree();
   return true;
+}
+
+void CScriptPanel::SyncFromObject() {
+  if (!m_symbol || m_applyTimer.IsRunning()) return;
+  const CString text = m_symbol->GetScriptText();
+  if (text == m_editor->GetScriptText()) return;
+  const int pos = m_editor->GetCurrentPos();
+  m_loading = true;
+  m_editor->SetScriptText(text);
+  m_loading = false;
+  m_editor->GotoPos(std::min(pos, m_editor->GetLength()));
+  CheckSyntax();
+  RebuildTree();
 }
 
 void CScriptPanel::RunChange(const std::function<void()>& change) {

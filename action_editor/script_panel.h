@@ -48,6 +48,9 @@ class CScriptPanel : public wxPanel {
   // inserts its text on a new line after the caret's line.
   bool AddAction(unsigned commandId);
 
+  // Shows the object's script again when it changed outside the panel (an
+  // undo, another window), unless typing is waiting to be applied.
+  void SyncFromObject();
   // Applies the pane's text to the object now (the timer does it after
   // typing); false when nothing changed.
   bool ApplyNow();

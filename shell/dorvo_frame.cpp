@@ -96,6 +96,7 @@ void CDorvoFrame::UpdateScriptPanel() {
     object = selected.empty() ? m_pStage->Controller().GetTimeline() : selected.front();
   }
   if (object != panel->GetObject()) panel->SetObject(object);
+  else panel->SyncFromObject();
 }
 
 void CDorvoFrame::OnScriptPanel() {

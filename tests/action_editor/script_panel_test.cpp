@@ -105,6 +105,23 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   panel->SetObject(nullptr);
 }
 
+TEST_F(ScriptPanelTest, ShowsAScriptChangedElsewhereUnlessTypingWaits) {
+  CSpriteObj clip;
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  clip.SetScriptText(CString(u"stop();\n"), false);
+  panel->SyncFromObject();
+  EXPECT_EQ(panel->GetEditor()->GetScriptText().ToUtf8(), "stop();\n");
+  // Typing waits to be applied: what the user typed stays, and is applied.
+  panel->GetEditor()->AppendText("play();\n");
+  clip.SetScriptText(CString(u"gotoAndStop(2);\n"), false);
+  panel->SyncFromObject();
+  EXPECT_EQ(panel->GetEditor()->GetScriptText().ToUtf8(), "stop();\nplay();\n");
+  EXPECT_TRUE(panel->ApplyNow());
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "stop();\nplay();\n");
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, TheAddActionMenuGreysWhatTheObjectCannotTake) {
   CSpriteObj clip;
   CScriptPanel* panel = Make();

@@ -142,6 +142,10 @@ TEST(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLine) {
   }
   ASSERT_NE(again, nullptr) << "the clip itself was added before the script steps";
   EXPECT_TRUE(again->GetScriptText().IsEmpty()) << again->GetScriptText().ToUtf8();
+  // The panel shows the script as it is now, so typing on does not bring
+  // back what was undone.
+  ASSERT_NE(panel->GetObject(), nullptr);
+  EXPECT_EQ(panel->GetEditor()->GetScriptText(), panel->GetObject()->GetScriptText());
 }
 
 }  // namespace
