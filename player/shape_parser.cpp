@@ -289,7 +289,7 @@ bool SShapeParser::ReadMorphStyles(SStreamCursor& unused) {
     SetSolidColour(f, v);
     SLineEntry& e = lines[size_t(j)];
     e.fill = f;
-    e.width = width > 0 ? ScaledLineWidth(m_matrix, width, 0, aa) : 0;
+    e.width = ScaledLineWidth(m_matrix, width, 0, aa);
   }
   m_fills.swap(fills);
   m_lines.swap(lines);

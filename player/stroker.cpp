@@ -193,6 +193,8 @@ void SEdgeSink::Emit(const SCurve& in) {
 // ---------------------------------------------------------------- widths
 
 int32_t ScaledLineWidth(const SFixedMatrix& m, int32_t width, uint16_t flags, bool antialias) {
+  // Width 0 is a hairline: one pixel at every scale.
+  if (width == 0) return antialias ? 4 : 1;
   const int s = (flags >> 1) & 3;
   int32_t w;
   if (s == 2) {

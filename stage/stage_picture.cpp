@@ -6,6 +6,7 @@
 #include "document/doc_obj.h"
 #include "model/scene_obj.h"
 #include "platform/exceptions.h"
+#include "player/script_engine.h"
 #include "stage/stage_view.h"
 #include "swf/format/swf_writer.h"
 
@@ -58,6 +59,9 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame) {
   m_player->UseVirtualClock();
   m_player->SetClientRect({0, m_width, 0, m_height});
   m_player->target = &m_target;
+  // The stage shows the movie as authored: its scripts never run while it
+  // paints (nor can a script that never ends hold the window).
+  if (m_player->Engine()) m_player->Engine()->actionLimit = 0;
   if (!m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
     m_error = CString(u"The compiled stage is not a movie.");
     m_player.reset();
@@ -116,17 +120,27 @@ bool CStagePicture::Update(CDocObj& doc, CDorvoObj* timeline, int frame, const C
   if (!(visible == m_visible)) m_fullRender = true;
   if (frame != m_frame) m_recompile = m_fullRender = true;
   bool ok = true;
+  bool fresh = false;
   if (m_recompile || !m_player) {
     ok = Compile(doc, timeline, frame);
     if (!ok) m_fullRender = true;
+    fresh = ok;
     m_frame = frame;
   }
   m_recompile = false;
-  if (m_player && (m_fullRender || !(visible == m_visible))) {
+  // A new player starts with the movie's own frame as its view.
+  if (m_player && (fresh || m_fullRender || !(visible == m_visible))) {
     m_player->SetZoomRect(int32_t(std::lround(visible.left)), int32_t(std::lround(visible.top)),
                           int32_t(std::lround(visible.right)), int32_t(std::lround(visible.bottom)));
   }
   m_visible = visible;
+  if (fresh && !m_fullRender && m_player) {
+    // A new compile for a few dirty rectangles: the new player draws only
+    // them (everything else of the picture is what it was).
+    m_player->EnsureOffscreen(false);
+    m_player->display.FlushDirtyTree();
+    m_player->display.ClearDirtyArea();
+  }
   if (m_fullRender) {
     if (!m_player) std::fill(m_pixels.begin(), m_pixels.end(), 0xFF000000u | m_pasteboard);
     Render(CRect(0, 0, m_width, m_height), view);

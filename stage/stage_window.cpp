@@ -155,39 +155,28 @@ void CStageWindow::OnSize(wxSizeEvent& e) {
   e.Skip();
 }
 
-void CStageWindow::UpdateCacheBitmap(const std::vector<CRect>& changed) {
-  CStagePicture& pic = m_ctrl.Picture();
-  const int w = pic.Width(), h = pic.Height();
-  if (w <= 0 || h <= 0) return;
-  std::vector<CRect> rects = changed;
-  if (!m_cache.IsOk() || m_cache.GetWidth() != w || m_cache.GetHeight() != h) {
-    m_cache = wxBitmap(w, h, 24);
-    rects.assign(1, CRect(0, 0, w, h));
-  }
-  wxNativePixelData data(m_cache);
-  if (!data) return;
-  const uint32_t* src = pic.Pixels();
-  for (const CRect& r0 : rects) {
-    const int l = std::max<int>(0, r0.left), t = std::max<int>(0, r0.top);
-    const int r = std::min<int>(w, r0.right), b = std::min<int>(h, r0.bottom);
-    if (r <= l || b <= t) continue;
-    wxNativePixelData::Iterator row(data);
-    row.Offset(data, l, t);
-    for (int y = t; y < b; ++y) {
-      wxNativePixelData::Iterator p = row;
-      const uint32_t* s = src + size_t(y) * size_t(w) + size_t(l);
-      for (int x = l; x < r; ++x, ++p, ++s) {
-        // Premultiplied BGRA over white.
-        const uint32_t v = *s, a = v >> 24;
-        const uint32_t inv = 255 - a;
-        p.Red() = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
-        p.Green() = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
-        p.Blue() = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
-      }
-      row.OffsetY(data, 1);
+namespace {
+
+// The picture's premultiplied pixels over white, as a bitmap of `area`.
+wxBitmap PictureBitmap(const uint32_t* pixels, int width, int height, const wxRect& area) {
+  const wxRect r = area.Intersect(wxRect(0, 0, width, height));
+  if (r.IsEmpty()) return wxBitmap();
+  wxImage img(r.width, r.height, false);
+  unsigned char* rgb = img.GetData();
+  for (int y = 0; y < r.height; ++y) {
+    const uint32_t* src = pixels + size_t(r.y + y) * size_t(width) + size_t(r.x);
+    unsigned char* dst = rgb + size_t(y) * size_t(r.width) * 3;
+    for (int x = 0; x < r.width; ++x) {
+      const uint32_t v = src[x], inv = 255 - (v >> 24);
+      dst[3 * x] = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
+      dst[3 * x + 1] = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
+      dst[3 * x + 2] = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
     }
   }
+  return wxBitmap(img);
 }
+
+}  // namespace
 
 void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   const wxSize s = GetClientSize();
@@ -198,26 +187,15 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     return;
   }
   if (m_playback->IsPlaying()) {
-    const int w = m_playback->Width(), h = m_playback->Height();
-    wxImage img(w, h, false);
-    unsigned char* rgb = img.GetData();
-    const uint32_t* px = m_playback->Pixels();
-    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
-      const uint32_t v = px[i], inv = 255 - (v >> 24);
-      rgb[3 * i] = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
-      rgb[3 * i + 1] = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
-      rgb[3 * i + 2] = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
-    }
-    dc.DrawBitmap(wxBitmap(img), 0, 0);
+    const wxBitmap b = PictureBitmap(m_playback->Pixels(), m_playback->Width(), m_playback->Height(), area);
+    if (b.IsOk()) dc.DrawBitmap(b, area.x, area.y);
     return;
   }
-  std::vector<CRect> changed;
-  m_ctrl.UpdatePicture(&changed);
-  UpdateCacheBitmap(changed);
-  if (m_cache.IsOk()) {
-    wxMemoryDC mem(m_cache);
-    dc.Blit(area.x, area.y, area.width, area.height, &mem, area.x, area.y);
-  }
+  m_ctrl.UpdatePicture();
+  const CStagePicture& pic = m_ctrl.Picture();
+  const wxRect shown = area.Intersect(wxRect(0, 0, pic.Width(), pic.Height()));
+  const wxBitmap b = PictureBitmap(pic.Pixels(), pic.Width(), pic.Height(), shown);
+  if (b.IsOk()) dc.DrawBitmap(b, shown.x, shown.y);
   // Grid, guides, then the selection and the tool's feedback.
   CStageGuides& guides = m_ctrl.Guides();
   if (guides.showGrid) {
@@ -258,10 +236,12 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
 }
 
 void CStageWindow::OnPaint(wxPaintEvent&) {
+  ++m_paints;
   SyncDocument();
   wxAutoBufferedPaintDC dc(this);
-  const wxSize s = GetClientSize();
-  PaintInto(dc, wxRect(0, 0, s.x, s.y));
+  // Only what was invalidated is copied from the picture; the overlays are
+  // drawn whole (the paint clips them).
+  PaintInto(dc, GetUpdateRegion().GetBox());
 }
 
 wxBitmap CStageWindow::RenderToBitmap() {

@@ -44,6 +44,8 @@ class CStageWindow : public wxWindow {
 
   // Paints the window into a bitmap as the screen would show it (tests).
   wxBitmap RenderToBitmap();
+  // Paint events handled so far (tests: a mouse move never paints by itself).
+  int PaintCount() const { return m_paints; }
 
  private:
   void OnPaint(wxPaintEvent& e);
@@ -53,14 +55,13 @@ class CStageWindow : public wxWindow {
   void OnChar(wxKeyEvent& e);
   void OnWheel(wxMouseEvent& e);
   void PaintInto(wxDC& dc, const wxRect& area);
-  void UpdateCacheBitmap(const std::vector<CRect>& changed);
   void ApplyCursor();
   SStageMouse MouseOf(const wxMouseEvent& e) const;
 
   CStageController m_ctrl;
-  wxBitmap m_cache;
   std::unique_ptr<CStagePlayback> m_playback;
   wxTimer m_playTimer;
   wxStopWatch m_playClock;
   long m_lastTick = 0;
+  int m_paints = 0;
 };

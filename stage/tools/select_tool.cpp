@@ -68,29 +68,43 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const CDoublePoint twips = m.window * 20.0;
 
   // A handle of a selected object: scale, rotate or skew.
-  int handle = kNoHandle;
-  CSymbolObj* selected = timeline->HasSelection() ? timeline->FindSelectedChildAt(twips.x, twips.y, handle, false) : nullptr;
-  if (selected && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(selected, m_quad.h)) {
-    m_handle = handle;
-    if (handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[handle]) > 4) {
-      m_mode = Mode::kRotate;
-    } else if (handle >= 4 && m.control) {
-      m_mode = Mode::kSkew;
-    } else {
-      m_mode = Mode::kScale;
+  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  CSymbolObj* handleOwner = nullptr;
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner; ++it) {
+    if ((*it)->IsLocked()) continue;
+    const int h = (*it)->HitTestHandle(twips, false);
+    if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
+      handleOwner = *it;
+      m_handle = h;
     }
-  } else if (auto* g = dynamic_cast<CGraphicObj*>(selected); g && m_stage.GetSelectedObjects().size() == 1) {
-    // A vertex or an edge of the one selected shape.
+  }
+  // On the one selected shape a vertex or an edge under the pointer is
+  // edited in place; it wins over a handle lying on it unless the control
+  // key asks for the handle.
+  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
+  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked()) {
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
-    CShapeWithStyle* part = g->IsAutoShape() ? nullptr : g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
     if (part && record && part == g->GetOwnCore()->GetFirstShape() && (code == kHitVertex || code == kHitCurve)) {
       m_shape = g;
       m_record = IndexOf(part, record);
       m_t = t;
       m_mode = code == kHitVertex ? Mode::kPoint : Mode::kCurve;
+      handleOwner = nullptr;
     }
+  }
+  if (handleOwner) {
+    if (m_handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[m_handle]) > 4) {
+      m_mode = Mode::kRotate;
+    } else if (m_handle >= 4 && m.control) {
+      m_mode = Mode::kSkew;
+    } else {
+      m_mode = Mode::kScale;
+    }
+  } else if (m_mode == Mode::kNone) {
+    m_handle = -1;
   }
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
@@ -236,7 +250,15 @@ void CSelectTool::OnHover(const SStageMouse& m) {
   if (CSymbolObj* timeline = m_stage.GetTimeline(); timeline && timeline->HasSelection()) {
     int handle = kNoHandle;
     const CDoublePoint t = m.window * 20.0;
-    CSymbolObj* o = timeline->FindSelectedChildAt(t.x, t.y, handle, false);
+    CSymbolObj* o = nullptr;
+    for (CSymbolObj* s : m_stage.GetSelectedObjects()) {
+      const int h = s->HitTestHandle(t, false);
+      if (h >= 0 && h < 8) {
+        o = s;
+        handle = h;
+      }
+    }
+    if (!o) o = timeline->FindSelectedChildAt(t.x, t.y, handle, false);
     SHandleQuad q;
     if (o && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
       if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4) cursor = EStageCursor::kRotate;

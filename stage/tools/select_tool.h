@@ -3,8 +3,9 @@
 // band, a drag moves the selection, a selection handle scales it about the
 // opposite handle (the constrain key keeps the proportions), the area just
 // outside a corner rotates it, an edge handle with the control key skews
-// it. On a selected shape, a press on a vertex drags that point and a press
-// on an edge bends it into a curve. Arrow keys move the selection by a
+// it. When one shape is selected, a press on one of its vertices drags that
+// point and a press on an edge bends it into a curve (before a handle that
+// lies there, unless the control key is down). Arrow keys move the selection by a
 // pixel (ten with shift). During a drag only the outline preview changes;
 // the release makes one undoable edit.
 #pragma once

@@ -57,6 +57,7 @@ bool CTextTool::Commit() {
     object->SetStaticText();
     object->SetMultiline(false);
     object->SetWordWrap(false);
+    object->SetBorder(false);
     object->RelayoutNow();
     CMatrix3 m;
     object->GetMatrix(m);

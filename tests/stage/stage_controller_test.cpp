@@ -13,6 +13,8 @@
 #include "geometry/shape_with_style.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
+#include "player/frame_png.h"
+#include "support/artifacts.h"
 #include "stage/stage_controller.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
@@ -58,6 +60,18 @@ class StageControllerTest : public testing::Test {
     m_stage.UpdatePicture();
     const CStagePicture& p = m_stage.Picture();
     return p.Pixels()[size_t(y) * size_t(p.Width()) + size_t(x)] & 0xFFFFFF;
+  }
+  // Whether the picture repainted in parts is the picture painted whole.
+  long long DifferingFromFreshPicture() {
+    m_stage.UpdatePicture();
+    CStagePicture fresh;
+    fresh.Update(*m_doc.GetDocObj(), Timeline(), 0, m_stage.View(), nullptr);
+    const CStagePicture& kept = m_stage.Picture();
+    if (fresh.Width() != kept.Width() || fresh.Height() != kept.Height()) return -1;
+    long long differing = 0;
+    for (size_t i = 0; i < size_t(kept.Width()) * size_t(kept.Height()); ++i)
+      differing += kept.Pixels()[i] != fresh.Pixels()[i] ? 1 : 0;
+    return differing;
   }
   CRect Bounds(CSymbolObj* o) { return m_stage.GetObjectWindowRect(o); }
 
@@ -118,6 +132,13 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   EXPECT_EQ(Children(), n);  // nothing until the path ends
   Click({550, 200}, false, 2);
   EXPECT_EQ(Children(), ++n);
+  // Every kind shows: the line and the strokes too, each repainted where
+  // it was drawn.
+  EXPECT_NE(Pixel(225, 275), 0xFFFFFFu) << "line";
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
+  const CStagePicture& pic = m_stage.Picture();
+  kovrin::test::WriteArtifact("png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()),
+                              "StageControllerTest-drawn");
   // Undo takes them back one by one, Redo brings them all again.
   for (int i = n; i > 0; --i) {
     ASSERT_TRUE(m_doc.CanUndo());
@@ -145,6 +166,8 @@ TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
   EXPECT_LT(m_stage.Picture().LastRenderedArea(), 800LL * 600 / 4);
   EXPECT_EQ(Pixel(220, 180), 0xFFFFFFu);
   EXPECT_EQ(Pixel(350, 230), fill);
+  // The picture repainted in parts is the picture painted whole.
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
   auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
   const CRect b = Bounds(g);
   EXPECT_NEAR(b.left, 280, 6);
@@ -163,8 +186,12 @@ TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
 
 TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   m_stage.SetTool(EStageTool::kRectangle);
+  Drag({500, 400}, {520, 420});
   Drag({200, 200}, {300, 250});
   m_stage.SetTool(EStageTool::kSelect);
+  // Both selected: the handles transform the selection.
+  Drag({150, 150}, {600, 450});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
   auto object = [&] { return dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead()); };
   CDoublePoint h[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), h));
@@ -200,7 +227,7 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   EXPECT_NEAR(k[6].x, before[6].x, 1);
   EXPECT_NEAR(k[6].y, before[6].y, 1);
   EXPECT_GT(std::fabs(k[4].y - before[4].y), 10);
-  // Four edits, four undo steps back to the first rectangle.
+  // Three transforms, three undo steps back to the drawn rectangle.
   for (int i = 0; i < 3; ++i) m_doc.OnEditUndo();
   CDoublePoint u[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), u));
@@ -273,6 +300,10 @@ TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetDisplayText(), CString(u"Hell"));
+  m_stage.UpdatePicture();
+  const CStagePicture& pic = m_stage.Picture();
+  kovrin::test::WriteArtifact("png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()),
+                              "StageControllerTest-text");
   m_stage.SetTool(EStageTool::kEllipse);
   Drag({300, 300}, {400, 380});
   auto* ellipse = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());

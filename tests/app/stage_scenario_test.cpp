@@ -1,0 +1,420 @@
+// The stage in Kovrin's own main frame, driven with simulated mouse and
+// keys: a shape with each drawing tool and a typed word, the whole drawing
+// selected, moved, scaled by a corner with the constrain key, rotated by a
+// corner and skewed by an edge; a point and an edge of the rectangle
+// dragged; the ellipse cut with the knife; zoom to 400 % and pan; every
+// step undone back to the empty stage and redone (one undo entry each);
+// saved, opened again and exported. The exported SWF rendered by the
+// player shows the stage's picture. Each state is a screenshot.
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "player/frame_png.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+#include "text/text_obj.h"
+
+namespace app_test {
+namespace {
+
+// Mean difference of the colour channels (0-255) between the stage and
+// the exported movie as the player renders it.
+constexpr double kExportBound = 3.0;
+
+class StageModalDriver : public wxTimer {
+ public:
+  StageModalDriver() {
+    SetModalHookForTesting([this](wxDialog& dlg) {
+      m_dialog = &dlg;
+      StartOnce(800);
+      const int r = dlg.ShowModal();
+      m_dialog = nullptr;
+      return r;
+    });
+  }
+  ~StageModalDriver() override { SetModalHookForTesting(nullptr); }
+  void Next(std::function<void(wxDialog&)> action) { m_action = std::move(action); }
+  void Notify() override {
+    if (m_dialog && m_action) {
+      auto action = std::move(m_action);
+      m_action = nullptr;
+      action(*m_dialog);
+    }
+  }
+
+ private:
+  wxDialog* m_dialog = nullptr;
+  std::function<void(wxDialog&)> m_action;
+};
+
+uint32_t OverWhite(uint32_t v) {
+  const uint32_t inv = 255 - (v >> 24);
+  auto c = [&](int shift) { return std::min<uint32_t>(255, ((v >> shift) & 0xFF) + inv); };
+  return (c(16) << 16) | (c(8) << 8) | c(0);
+}
+
+class StageScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    m_driver = std::make_unique<StageModalDriver>();
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_stage = m_frame->GetStage();
+    ASSERT_NE(m_stage, nullptr);
+    Pump(0.3);
+  }
+  CStageController& Stage() { return m_stage->Controller(); }
+  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
+  int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : -1; }
+  // A document pixel of the stage on the screen.
+  wxPoint Screen(CDoublePoint window) {
+    return m_stage->ClientToScreen(wxPoint(int(std::lround(window.x)), int(std::lround(window.y))));
+  }
+  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
+  void MoveTo(CDoublePoint w) {
+    const wxPoint s = Screen(w);
+    m_sim.MouseMove(s.x, s.y);
+    Pump(0.03);
+  }
+  void Drag(CDoublePoint from, CDoublePoint to, int modifier = 0, int steps = 6) {
+    MoveTo(from);
+    if (modifier) m_sim.KeyDown(modifier);
+    m_sim.MouseDown();
+    Pump(0.05);
+    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (double(i) / steps));
+    m_sim.MouseUp();
+    if (modifier) m_sim.KeyUp(modifier);
+    Pump(0.2);
+  }
+  void Click(CDoublePoint at) {
+    MoveTo(at);
+    m_sim.MouseClick();
+    Pump(0.15);
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    m_sim.Char(key, modifiers);
+    Pump(0.15);
+  }
+  // The frame as on the screen, with the stage as it painted itself (the
+  // screen's copy of a window the toolkit double-buffers can lag behind).
+  void Shot(const std::string& name) {
+    Pump(0.2);
+    m_stage->Refresh(false);
+    m_stage->Update();
+    Pump(0.1);
+    if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+    const wxRect f = m_frame->GetScreenRect();
+    const wxRect st = m_stage->GetScreenRect();
+    wxBitmap bmp(f.width, f.height, 24);
+    {
+      wxMemoryDC to(bmp);
+      wxScreenDC screen;
+      to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
+      const wxBitmap stage = m_stage->RenderToBitmap();
+      to.DrawBitmap(stage, st.x - f.x, st.y - f.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string bytes(size_t(out.GetSize()), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    kovrin::test::WriteArtifact(".png", bytes, "StageScenario-" + name);
+  }
+  CGraphicObj* Shape(int fromTop) {
+    int i = 0;
+    for (POSITION pos = Timeline()->GetChildren().GetHeadPosition(); pos; ++i) {
+      CDorvoObj* o = Timeline()->GetChildren().GetNext(pos);
+      if (i == fromTop) return dynamic_cast<CGraphicObj*>(o);
+    }
+    return nullptr;
+  }
+  // Record `index` of a shape's first part on the window, at parameter t of
+  // its edge (1: the end point).
+  CDoublePoint RecordPoint(CGraphicObj* g, int index, double t) {
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    int i = 0;
+    CShapeRecord* r = nullptr;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* x = part->GetNext(pos);
+      if (i == index) r = x;
+    }
+    EXPECT_NE(r, nullptr);
+    if (!r) return {};
+    CMatrix3 view;
+    g->GetViewMatrix(view, false);
+    const CMatrix3 m = g->GetOwnCore()->GetScaledMatrix().Multiply(view);
+    const CDoublePoint local = r->GetStartPoint() * (1 - t) + r->GetPoint(0) * t;
+    return m.TransformPoint(local) / 20.0;
+  }
+
+  // A menu item by its mnemonics, with the pointer resting on the frame.
+  void PointAndPick(const std::string& keys) {
+    const wxRect r = m_frame->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.Char(keys[0], wxMOD_ALT);
+    Pump(0.4);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      m_sim.Char(keys[i]);
+      Pump(0.4);
+    }
+    Pump(0.3);
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CStageWindow* m_stage = nullptr;
+  wxUIActionSimulator m_sim;
+  std::unique_ptr<StageModalDriver> m_driver;
+};
+
+TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));  // the stage takes the keyboard
+  ASSERT_EQ(Children(), 0);
+  Shot("00-empty");
+
+  int edits = 0;
+  Key('r');
+  Drag(P(40, 40), P(140, 110));
+  EXPECT_EQ(Children(), ++edits) << "rectangle";
+  Key('o');
+  Drag(P(200, 40), P(300, 120));
+  EXPECT_EQ(Children(), ++edits) << "ellipse";
+  Key('n');
+  Drag(P(40, 200), P(160, 260));
+  EXPECT_EQ(Children(), ++edits) << "line";
+  Key('y');
+  MoveTo(P(200, 200));
+  m_sim.MouseDown();
+  for (int i = 1; i <= 16; ++i) MoveTo(P(200 + i * 6, 230 + 25 * std::sin(i / 2.5)));
+  m_sim.MouseUp();
+  Pump(0.2);
+  EXPECT_EQ(Children(), ++edits) << "pencil";
+  Key('p');
+  Click(P(360, 40));
+  Click(P(460, 60));
+  MoveTo(P(420, 140));
+  m_sim.MouseDblClick();
+  Pump(0.2);
+  EXPECT_EQ(Children(), ++edits) << "pen";
+  Key('t');
+  Click(P(360, 220));
+  m_sim.Text("Hello");
+  Pump(0.2);
+  Key(WXK_RETURN);
+  EXPECT_EQ(Children(), ++edits) << "text";
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Hello"));
+  Shot("01-drawn");
+
+  // Select all with a rubber band, then move by a drag.
+  Key('v');
+  Drag(P(550, 400), P(10, 10));
+  EXPECT_EQ(Stage().GetSelectedObjects().size(), 6u);
+  Shot("02-selected");
+  CGraphicObj* rect = Shape(5);
+  ASSERT_NE(rect, nullptr);
+  CRect before = Stage().GetObjectWindowRect(rect);
+  Drag(P(90, 75), P(110, 85));
+  ++edits;
+  CRect after = Stage().GetObjectWindowRect(Shape(5));
+  EXPECT_NEAR(after.left - before.left, 20, 2);
+  EXPECT_NEAR(after.top - before.top, 10, 2);
+  Shot("03-moved");
+
+  // Scale by the rectangle's bottom-right corner with the constrain key.
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), h));
+  const double width = h[1].x - h[0].x;
+  Drag(h[2], h[2] + CDoublePoint(width / 2, 5), WXK_SHIFT);
+  ++edits;
+  CDoublePoint s[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), s));
+  EXPECT_NEAR((s[1].x - s[0].x) / width, 1.5, 0.05);
+  EXPECT_NEAR((s[3].y - s[0].y) / (h[3].y - h[0].y), 1.5, 0.05);
+  Shot("04-scaled");
+
+  // Rotate by a corner: from just outside the top-right corner, a turn of
+  // about 30 degrees about the centre.
+  const CDoublePoint centre = (s[0] + s[2]) / 2.0;
+  const CDoublePoint grip = s[1] + CDoublePoint(6, -6);
+  const CDoublePoint v = grip - centre;
+  const double a = 30 * M_PI / 180;
+  Drag(grip, centre + CDoublePoint(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)));
+  ++edits;
+  CDoublePoint r[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), r));
+  EXPECT_NEAR(std::atan2(r[1].y - r[0].y, r[1].x - r[0].x), a, 0.08);
+  Shot("05-rotated");
+
+  // Skew by an edge with the control key.
+  Drag(r[4], r[4] + CDoublePoint(25, 0), WXK_CONTROL);
+  ++edits;
+  CDoublePoint k[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), k));
+  EXPECT_NEAR(k[6].x, r[6].x, 1.5);
+  EXPECT_GT(std::hypot(k[4].x - r[4].x, k[4].y - r[4].y), 10);
+  Shot("06-skewed");
+
+  // The rectangle alone: drag a vertex, then bend an edge into a curve.
+  Click(CDoublePoint(5, 5));
+  const CDoublePoint inside = (k[0] + k[2]) / 2.0;
+  Click(inside);
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  const CDoublePoint vertex = RecordPoint(Shape(5), 2, 1);
+  Drag(vertex, vertex + CDoublePoint(15, 12));
+  ++edits;
+  const CDoublePoint moved = RecordPoint(Shape(5), 2, 1);
+  EXPECT_NEAR(moved.x, vertex.x + 15, 2);
+  EXPECT_NEAR(moved.y, vertex.y + 12, 2);
+  const CDoublePoint mid = RecordPoint(Shape(5), 4, 0.5);
+  const CDoublePoint out = (mid - (k[0] + k[2]) / 2.0);
+  Drag(mid, mid + out * (20 / std::hypot(out.x, out.y)));
+  ++edits;
+  int curves = 0;
+  for (POSITION pos = Shape(5)->GetOwnCore()->GetFirstShape()->GetHeadPosition(); pos;)
+    curves += Shape(5)->GetOwnCore()->GetFirstShape()->GetNext(pos)->GetPointCount() > 1 ? 1 : 0;
+  EXPECT_EQ(curves, 1);
+  Shot("07-reshaped");
+
+  // Cut the ellipse with the knife.
+  CGraphicObj* ellipse = Shape(4);
+  ASSERT_NE(ellipse, nullptr);
+  const int points = ellipse->GetOwnCore()->GetPointCount();
+  Click(CDoublePoint(5, 5));
+  const CRect e = Stage().GetObjectWindowRect(ellipse);
+  Click(CDoublePoint((e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0));
+  Key('k');
+  Drag(CDoublePoint(e.left - 10, (e.top + e.bottom) / 2.0 - 8), CDoublePoint(e.right + 10, (e.top + e.bottom) / 2.0 + 8));
+  ++edits;
+  EXPECT_GT(Shape(4)->GetOwnCore()->GetPointCount(), points);
+  Shot("08-cut");
+
+  // Zoom to 400 % about the rectangle and pan.
+  Key('z');
+  for (int i = 0; i < 4; ++i) Click(inside);
+  EXPECT_EQ(Stage().View().GetZoom(), 4.0);
+  Shot("09-zoom-400");
+  Key('h');
+  const CDoublePoint scroll = Stage().View().GetScroll();
+  Drag(CDoublePoint(400, 300), CDoublePoint(300, 250));
+  EXPECT_NEAR(Stage().View().GetScroll().x - scroll.x, 25, 1);
+  Shot("10-panned");
+  Key('1', wxMOD_CONTROL);
+  EXPECT_EQ(Stage().View().GetZoom(), 1.0);
+  Key('v');
+
+  // Every edit undone, back to the empty stage, and all redone.
+  EXPECT_EQ(edits, 13);
+  for (int i = 0; i < edits; ++i) Key('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return Children() == 0; }, 3));
+  EXPECT_FALSE(movie->CanUndo());
+  Shot("11-all-undone");
+  for (int i = 0; i < edits; ++i) Key('Y', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return Children() == 6; }, 3));
+  EXPECT_FALSE(movie->CanRedo());
+  Shot("12-all-redone");
+
+  // Save, open again, export.
+  const std::string dir = "/tmp/kovrin-stage-scenario-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/drawing.qmv";
+  m_driver->Next([&](wxDialog&) {
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(file.c_str());
+    m_sim.Char(WXK_RETURN);
+  });
+  PointAndPick("fa");
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 15));
+  PointAndPick("fc");
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName().IsEmpty(); }, 5));
+  PointAndPick("fm1");
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
+  EXPECT_EQ(Children(), 6);
+  Shot("13-reopened");
+
+  const std::string swfPath = dir + "/drawing.swf";
+  CString error;
+  ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
+  const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
+  kovrin::test::WriteArtifact("swf", swf, "StageScenario-export");
+
+  // The stage's picture of the movie's stage area against the export.
+  Stage().SetZoom(1, CDoublePoint(0, 0));
+  Stage().UpdatePicture();
+  const CStagePicture& pic = Stage().Picture();
+  const CDoublePoint origin = Stage().DocToWindow(CDoublePoint(0, 0));
+  const int w = int(Stage().View().GetStageWidth()), hgt = int(Stage().View().GetStageHeight());
+  const int ox = int(std::lround(origin.x)), oy = int(std::lround(origin.y));
+  ASSERT_GE(ox, 0);
+  ASSERT_GE(oy, 0);
+  ASSERT_LE(ox + w, pic.Width());
+  ASSERT_LE(oy + hgt, pic.Height());
+  std::vector<uint32_t> played(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
+  SPlayerTarget target;
+  target.bits = played.data();
+  target.width = w;
+  target.height = hgt;
+  target.stride = w;
+  NativePlayerWnd player;
+  player.SetClientRect({0, w, 0, hgt});
+  player.target = &target;
+  player.UseVirtualClock();
+  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), swfPath));
+  player.RenderArea({0, w, 0, hgt});
+  std::vector<uint32_t> staged(size_t(w) * size_t(hgt));
+  double sum = 0;
+  for (int y = 0; y < hgt; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
+      const uint32_t b = OverWhite(played[size_t(y) * size_t(w) + size_t(x)]);
+      staged[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | a;
+      for (int sh : {0, 8, 16}) sum += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+    }
+  }
+  const double mean = sum / (double(w) * hgt * 3);
+  kovrin::test::WriteArtifact("png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
+  kovrin::test::WriteArtifact("png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
+  EXPECT_LE(mean, kExportBound);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace app_test

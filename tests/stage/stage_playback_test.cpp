@@ -1,0 +1,82 @@
+// Playing the movie in place: frames step on the stage's timer, trace lines
+// reach the debug output, stopping ends the movie, and a script that never
+// ends cannot hold the window (the action budget ends the frame).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/scene_obj.h"
+#include "platform/profile.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_playback.h"
+
+namespace {
+
+class StagePlaybackTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_doc.OnNewDocument());
+    m_stage.SetDocument(&m_doc);
+    m_stage.SetWindowSize(640, 480);
+  }
+  bool Start(const char16_t* script) {
+    m_stage.GetTimeline()->SetScriptText(CString(script), false);
+    m_play.onDebugOutput = [this](std::string_view line) { m_output.emplace_back(line); };
+    return m_play.Start(*m_doc.GetDocObj(), 640, 480, m_stage.View().GetVisibleDocRect());
+  }
+
+  ScopedAppProfile m_profile;
+  CDorvoDoc m_doc;
+  CStageController m_stage;
+  CStagePlayback m_play;
+  std::vector<std::string> m_output;
+};
+
+TEST_F(StagePlaybackTest, TracesReachTheDebugOutputAndStopEndsTheMovie) {
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  trace(\"hello from the stage\");\n}\n")) << m_play.LastError().ToUtf8();
+  EXPECT_TRUE(m_play.IsPlaying());
+  // The frame timer: a frame is due every 40 ms at 25 frames a second.
+  for (int i = 0; i < 10; ++i) m_play.Tick(10);
+  EXPECT_GE(m_play.FramesPlayed(), 2);
+  bool traced = false;
+  for (const std::string& line : m_output) traced = traced || line.find("hello from the stage") != std::string::npos;
+  EXPECT_TRUE(traced);
+  EXPECT_EQ(m_output, m_play.Lines());
+  // The picture is the movie's: its white stage.
+  EXPECT_EQ(m_play.Pixels()[size_t(240) * 640 + 320] & 0xFFFFFF, 0xFFFFFFu);
+  m_play.Stop();
+  EXPECT_FALSE(m_play.IsPlaying());
+  EXPECT_EQ(m_play.Tick(100), 0);
+}
+
+TEST_F(StagePlaybackTest, AScriptThatNeverEndsCannotHoldTheStage) {
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  var i = 0;\n  while (true) { i++; }\n}\n")) << m_play.LastError().ToUtf8();
+  // Each tick returns: the budget ends the frame's actions.
+  for (int i = 0; i < 5 && m_play.IsPlaying(); ++i) m_play.Tick(40);
+  // The player says why, and the movie stops: even when the author would go
+  // on after script errors, a script that hangs ends the preview.
+  ASSERT_FALSE(m_output.empty());
+  bool budget = false;
+  for (const std::string& l : m_output) budget = budget || l.find("maximum number of actions") != std::string::npos;
+  EXPECT_TRUE(budget);
+  EXPECT_FALSE(m_play.IsPlaying());
+  m_output.clear();
+  bool stopped = false;
+  m_play.onAskContinue = [](bool) { return true; };
+  m_play.onStopped = [&] { stopped = true; };
+  ASSERT_TRUE(m_play.Start(*m_doc.GetDocObj(), 640, 480, CDoubleRect()));
+  for (int i = 0; i < 5 && m_play.IsPlaying(); ++i) m_play.Tick(40);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(m_play.IsPlaying());
+  // The stage can play again afterwards.
+  m_stage.GetTimeline()->SetScriptText(CString(u"onFrame (1) {\n  trace(\"again\");\n}\n"), false);
+  ASSERT_TRUE(m_play.Start(*m_doc.GetDocObj(), 640, 480, CDoubleRect()));
+  m_play.Tick(40);
+  EXPECT_TRUE(m_play.IsPlaying());
+  m_play.Stop();
+}
+
+}  // namespace
