@@ -243,6 +243,27 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_EQ(text->GetDisplayText(), CString(u"Hello"));
   Shot("01-drawn");
 
+  // A mouse move changes what the tool shows but never paints by itself:
+  // the paint comes later, from the event loop.
+  {
+    Key('r');
+    const int paints = m_stage->PaintCount();
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(int(P(400, 300).x), int(P(400, 300).y)));
+    press.SetLeftDown(true);
+    m_stage->GetEventHandler()->ProcessEvent(press);
+    for (int i = 1; i <= 5; ++i) {
+      wxMouseEvent move(wxEVT_MOTION);
+      move.SetPosition(wxPoint(int(P(400 + i * 10, 300 + i * 5).x), int(P(400 + i * 10, 300 + i * 5).y)));
+      move.SetLeftDown(true);
+      m_stage->GetEventHandler()->ProcessEvent(move);
+    }
+    EXPECT_EQ(m_stage->PaintCount(), paints);
+    Key(WXK_ESCAPE);
+    if (m_stage->HasCapture()) m_stage->ReleaseMouse();
+    EXPECT_EQ(Children(), edits);
+  }
+
   // Select all with a rubber band, then move by a drag.
   Key('v');
   Drag(P(550, 400), P(10, 10));

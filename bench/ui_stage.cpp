@@ -1,0 +1,106 @@
+// The stage's speed goals on a scene of 1,000 shapes in a 1280 x 720
+// window: the repaint after one object moved (the compile and the render
+// of the dirty area), the full repaint after a zoom, and the hit test under
+// the pointer while it hovers. The memory of the cached picture and the
+// compile is reported as a counter. No window is made: the controller
+// paints into its picture as the stage window's paint does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+#include "stage/stage_controller.h"
+
+namespace {
+
+struct Scene {
+  Scene() {
+    doc.OnNewDocument();
+    doc.GetDocObj()->SetStageSize(1280, 720);
+    stage.SetDocument(&doc);
+    stage.SetWindowSize(1280, 720);
+    stage.SetZoom(1, CDoublePoint(0, 0));
+    stage.View().ScrollTo(CDoublePoint(0, 0));
+    stage.SyncViewMatrix();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(0, 1240), y(0, 690), w(8, 40);
+    CSymbolObj* timeline = stage.GetTimeline();
+    for (int i = 0; i < 1000; ++i) {
+      const int l = x(random), t = y(random);
+      if (i % 2) timeline->AddRectangleShape(CRect(l * 20, t * 20, (l + w(random)) * 20, (t + w(random)) * 20));
+      else timeline->AddEllipseShape(CRect(l * 20, t * 20, (l + w(random)) * 20, (t + w(random)) * 20));
+    }
+    timeline->ClearSelection();
+    stage.Picture().InvalidateAllContent();
+    stage.UpdatePicture();
+  }
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CStageController stage;
+};
+
+Scene& TheScene() {
+  static Scene* scene = new Scene;
+  return *scene;
+}
+
+void BM_RepaintAfterMovingOneObject(benchmark::State& state) {
+  Scene& s = TheScene();
+  auto* object = dynamic_cast<CSymbolObj*>(s.stage.GetTimeline()->GetChildren().GetHead());
+  double step = 3;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const CRect before = s.stage.GetObjectWindowRect(object);
+    CMatrix3 m;
+    object->GetMatrix(m);
+    m.Translate(CDoublePoint(step * 20, 0));
+    object->SetMatrix(m);
+    step = -step;
+    const CRect after = s.stage.GetObjectWindowRect(object);
+    s.stage.Picture().InvalidateContent(before);
+    s.stage.Picture().InvalidateContent(after);
+    state.ResumeTiming();
+    s.stage.UpdatePicture();
+  }
+  state.counters["rendered_px"] = double(s.stage.Picture().LastRenderedArea());
+  state.counters["memory_MB"] = double(s.stage.Picture().MemoryBytes()) / (1024.0 * 1024.0);
+  state.counters["swf_KB"] = double(s.stage.Picture().Swf().size()) / 1024.0;
+}
+BENCHMARK(BM_RepaintAfterMovingOneObject)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaintAfterZoom(benchmark::State& state) {
+  Scene& s = TheScene();
+  bool in = true;
+  for (auto _ : state) {
+    s.stage.SetZoom(in ? 1.5 : 1.0, CDoublePoint(640, 360));
+    in = !in;
+    s.stage.UpdatePicture();
+  }
+  s.stage.SetZoom(1.0, CDoublePoint(640, 360));
+  state.counters["rendered_px"] = double(s.stage.Picture().LastRenderedArea());
+}
+BENCHMARK(BM_FullRepaintAfterZoom)->Unit(benchmark::kMillisecond);
+
+void BM_HoverHitTest(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> x(0, 1280), y(0, 720);
+  int hits = 0;
+  for (auto _ : state) {
+    SStageMouse m;
+    m.window = CDoublePoint(x(random), y(random));
+    s.stage.MouseMove(m, false);
+    hits += s.stage.HitObject(m.window) ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_HoverHitTest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
