@@ -109,6 +109,13 @@ int CSymbolObj::GetExportChildCount(CSwf* writer) {
   return count;
 }
 
+int CSymbolObj::GetLeadingDepthCount(CSwf* writer) {
+  int most = 0;
+  for (CEffectObj* e : m_effects->GetEffects())
+    if (e) most = std::max(most, e->GetLeadingDepthNeed(writer));
+  return most;
+}
+
 void CSymbolObj::ResetExportIds() {
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;)

@@ -762,6 +762,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // one per child when the children go out inline (what a per-letter effect
   // reserves behind its target).
   virtual int GetExportChildCount(CSwf* writer);
+  // Depths below its own that the symbol's effects place copies of it at:
+  // the most any of its effects needs.
+  int GetLeadingDepthCount(CSwf* writer) override;
   // Per-compile state cleared before a movie export.
   virtual void ResetExportIds();
   virtual void ResetExportFlags();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/content/object_stream.h"
+#include "base/values/double_rect.h"
 #include "base/values/scalar.h"
 #include "model/symbol_obj.h"
 #include "model/util/script_text.h"
@@ -58,31 +60,97 @@ double CEffectBlur::Fraction(int step) const {
   return m_beginClear ? 1 - f : f;
 }
 
+void CEffectBlur::PlaceCopy(CSwf* writer, int index, const CMatrix3& matrix, const CColorTransform& cx) {
+  CSymbolObj* target = GetTarget();
+  const CPlaceInfo& place = target->GetPlaceInfo();
+  if (place.characterId <= 0 || place.depth - index < 1) return;
+  writer->WritePlaceObject(place.characterId, &matrix, &cx, 0, nullptr, place.depth - index, m_copiesPlaced, nullptr,
+                           0, 0);
+}
+
+void CEffectBlur::RemoveCopies(CSwf* writer) {
+  CSymbolObj* target = GetTarget();
+  if (!m_copiesPlaced || !target || !writer) return;
+  m_copiesPlaced = false;
+  const int depth = target->GetPlaceInfo().depth;
+  for (int i = 1; i <= GetExtraPlacements(); ++i)
+    if (depth - i >= 1) writer->WriteRemoveObject2(depth - i);
+}
+
+void CEffectBlur::RemoveTargetFromDisplay(CSwf* writer) {
+  RemoveCopies(writer);
+  CEffectBase::RemoveTargetFromDisplay(writer);
+}
+
 bool CEffectBlur::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
                                const CSmartHandle<CFilterList>& filters) {
   CSymbolObj* target = GetTarget();
   if (!target || !writer) return true;
+  if (step == 0) m_copiesPlaced = false;
   const int n = GetDuration();
   if (step >= n - 1) {
-    // The last step: the object ends clear (placed as it is) or, beginning
-    // clear, blurred away.
-    if (writer->GetMode() == CSwf::kModeExport) {
-      if (m_beginClear) {
-        RemoveTargetFromDisplay(writer);
-        return true;
-      }
+    // The last step: the copies go; the object ends clear (placed as it
+    // is) or, beginning clear, blurred away.
+    RemoveCopies(writer);
+    if (m_beginClear) {
+      RemoveTargetFromDisplay(writer);
+      return true;
     }
     target->ExportFrame(writer, matrix, cx, blend, filters, false, 0);
     return true;
   }
+  const double f = Fraction(step);
+  auto ease = [f](double blurred, double clear) { return blurred + (clear - blurred) * f; };
   CColorTransform stack = cx;
   if (m_mode != kSlide) {
     double c = cx.GetMult(CColorTransform::kAlpha);
-    if (m_fadeWhenBlurred) c = c * Fraction(step);
+    if (m_fadeWhenBlurred) c = ease(0, c);
     stack.Set(StackAlpha(c, m_amount), cx.GetMult(1), cx.GetMult(2), cx.GetMult(3), cx.GetAdd(0), cx.GetAdd(1),
               cx.GetAdd(2), cx.GetAdd(3));
   }
+  const int copies = GetExtraPlacements();
+  if (m_mode == kMirror && copies > 0) {
+    // Pairs of copies to both sides, the object the first copy of the
+    // first pair.
+    const CDoubleRect b = matrix.TransformRect(target->GetBoundsRect(writer, false, false, -2));
+    const double scale = m_scale / 100.0;
+    std::vector<CDoublePoint> offsets;
+    for (int k = 1; k <= std::clamp(m_amount, 0, 1000); ++k) {
+      const double dx = (k - 0.5) * b.Width() * scale, dy = (k - 0.5) * b.Height() * scale;
+      CDoublePoint a, z;
+      switch (m_blurDirection) {
+        case 1: a = {0, -dy}; z = {0, dy}; break;
+        case 2: a = {-dx, dy}; z = {dx, -dy}; break;
+        case 3: a = {-dx, -dy}; z = {dx, dy}; break;
+        default: a = {-dx, 0}; z = {dx, 0}; break;
+      }
+      offsets.push_back(a * (1 - f));
+      offsets.push_back(z * (1 - f));
+    }
+    CMatrix3 own = matrix;
+    own.Translate(offsets[0]);
+    target->ExportFrame(writer, own, stack, blend, filters, false, 0);
+    const CMatrix3 written = target->GetPlaceInfo().writtenMatrix;
+    for (int i = 1; i < int(offsets.size()) && i <= copies; ++i) {
+      CMatrix3 m = written;
+      m.Translate(offsets[size_t(i)] - offsets[0]);
+      PlaceCopy(writer, i, m, target->GetPlaceInfo().writtenCx);
+    }
+    m_copiesPlaced = true;
+    return true;
+  }
   target->ExportFrame(writer, matrix, stack, blend, filters, false, 0);
+  if (m_mode == kZoom && copies > 0) {
+    // Copies scaled up about the object's own origin.
+    const CMatrix3 written = target->GetPlaceInfo().writtenMatrix;
+    for (int i = 1; i <= copies; ++i) {
+      const double k = ease(1 + i * m_scale / 100.0, 1);
+      CMatrix3 s;
+      s.SetScale(m_blurDirection == 1 ? 1 : k, m_blurDirection == 0 ? 1 : k);
+      PlaceCopy(writer, i, s.Multiply(written), target->GetPlaceInfo().writtenCx);
+    }
+    m_copiesPlaced = true;
+  }
   return true;
 }
 

@@ -1,8 +1,9 @@
-// CEffectBlur ("Blur"): imitates motion blur. While it runs the object
-// carries the alpha of a stack of ghost copies (zoomed around it, mirrored
-// to both sides, or trailing a slide in from the stage's edge) that
-// converge onto it over the frames, or spread from it when the effect
-// begins clear.
+// CEffectBlur ("Blur"): imitates motion blur with ghost copies of the object
+// at the depths just below its own (zoomed around it, or mirrored to both
+// sides) that converge onto it over the frames, or spread from it when the
+// effect begins clear; the object and its copies share an alpha so that the
+// stack looks like one blurred object. In the slide mode the object alone
+// carries the stack's alpha.
 #pragma once
 
 #include "effects/effect_base.h"
@@ -25,8 +26,10 @@ class CEffectBlur : public CEffectBase {
                     const CSmartHandle<CFilterList>& filters) override;
   void GetScriptVariables(EffectVariables& out) override;
   // The copies besides the object: the amount, or twice it less one when
-  // mirrored.
+  // mirrored (the depths its symbol reserves below its own).
   int GetExtraPlacements() const;
+  int GetLeadingDepthNeed(CSwf*) override { return m_mode == kSlide ? 0 : GetExtraPlacements(); }
+  void RemoveTargetFromDisplay(CSwf* writer) override;
   // The alpha multiplier every layer of the stack takes so that N + 1
   // layers cover 0.9 x c / 256 of the background.
   static LONG StackAlpha(double c, int amount);
@@ -43,4 +46,10 @@ class CEffectBlur : public CEffectBase {
   int m_easeAtStart = 0;
   int m_easeAtEnd = 0;
   int m_fadeWhenBlurred = 1;
+
+ private:
+  // Places copy `index` (1 ..) at the depth that far below the object's.
+  void PlaceCopy(CSwf* writer, int index, const CMatrix3& matrix, const CColorTransform& cx);
+  void RemoveCopies(CSwf* writer);
+  bool m_copiesPlaced = false;
 };

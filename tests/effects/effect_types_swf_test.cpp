@@ -19,6 +19,7 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "effects/effect_variables.h"
+#include "effects/types/effect_blur.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_repeat_frames.h"
 #include "effects/types/effect_scale_letter.h"
@@ -328,6 +329,50 @@ TEST_F(EffectTypesInSwf, ExtremeSettingsLoadOrAreRefusedAndExportCleanly) {
         for (const Place& p : frame)
           for (double v : {p.a, p.b, p.c, p.d, p.tx, p.ty}) EXPECT_TRUE(std::isfinite(v));
     }
+  }
+}
+
+// Blur places its copies at the depths below the object: five zoomed
+// copies, or nine mirrored ones besides the object; at the last frame only
+// the object is left. Beginning clear, the object is gone at the end.
+TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
+  const EffectTypeEntry* blurType = nullptr;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8115) blurType = &t;
+  ASSERT_NE(blurType, nullptr);
+  const struct {
+    int mode;
+    int beginClear;
+    size_t first, last;
+  } cases[] = {{0, 0, 6, 1}, {1, 0, 10, 1}, {0, 1, 6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.beginClear ? " clear" : ""));
+    Movie movie;
+    CSymbolObj* box = movie.boxesAndTexts[0].first;
+    auto* blur = dynamic_cast<CEffectBlur*>(movie.Add(*blurType, box, 0, 10));
+    blur->m_mode = c.mode;
+    blur->m_beginClear = c.beginClear;
+    const Bytes swf = movie.Compile();
+    kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_Blur_" + std::to_string(c.mode) + "_" +
+                                            std::to_string(c.beginClear));
+    const std::vector<FramePlaces> written = WrittenPlaces(swf);
+    ASSERT_GE(written.size(), 10u);
+    // The box's placements: the text's letters stand far below it.
+    auto boxPlaces = [](const FramePlaces& f) {
+      size_t n = 0;
+      for (const Place& p : f) n += p.ty < 1300 ? 1 : 0;
+      return n;
+    };
+    EXPECT_EQ(boxPlaces(written[0]), c.first);
+    EXPECT_EQ(boxPlaces(written[9]), c.last);
+    // The copies lie at consecutive depths below the object's.
+    FramePlaces f0;
+    for (const Place& p : written[0])
+      if (p.ty < 1300) f0.push_back(p);
+    for (size_t i = 1; i < f0.size(); ++i) EXPECT_EQ(f0[i].depth, f0[i - 1].depth + 1);
+    Player player(400, 300);
+    player.Load(swf);
+    EXPECT_EQ(boxPlaces(player.Places()), c.first) << "the player shows the copies";
   }
 }
 
