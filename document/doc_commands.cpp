@@ -1,6 +1,9 @@
-// The movie document's own commands: saving, closing and the undo list.
-// The frame routes a command to the active movie before it looks at its own
-// table, so these run for the movie the user sees.
+// The movie document's own commands: saving, closing and the undo list,
+// and every edit, arrange, display, insert, symbol and library command of
+// the document's command table (doc_command_table.h). The frame routes a
+// command to the active movie before it looks at its own table, so these
+// run for the movie the user sees.
+#include "document/doc_command_table.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
@@ -24,7 +27,28 @@ BEGIN_COMMAND_MAP(CDorvoDoc, CXDocument)
   ON_UPDATE_COMMAND_UI(kEditUndo, &CDorvoDoc::OnUpdateEditUndo)
   ON_COMMAND(kEditRedo, &CDorvoDoc::OnEditRedo)
   ON_UPDATE_COMMAND_UI(kEditRedo, &CDorvoDoc::OnUpdateEditRedo)
+  ON_COMMAND_EX_RANGE(33000, 35099, &CDorvoDoc::OnDocumentCommand)
+  ON_COMMAND_EX_RANGE(57632, 57642, &CDorvoDoc::OnDocumentCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(33000, 35099, &CDorvoDoc::OnUpdateDocumentCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(57632, 57642, &CDorvoDoc::OnUpdateDocumentCommand)
 END_COMMAND_MAP()
+
+BOOL CDorvoDoc::OnDocumentCommand(UINT id) {
+  // Ids the table does not hold route on to the frame and the application.
+  if (!doccmd::FindDocumentCommand(id)) return FALSE;
+  doccmd::RunDocumentCommand(*this, id);
+  return TRUE;
+}
+
+void CDorvoDoc::OnUpdateDocumentCommand(CCmdUI* ui) {
+  if (!doccmd::FindDocumentCommand(ui->m_nID)) {
+    ui->ContinueRouting();
+    return;
+  }
+  CDocObj* root = m_pRoot.get();
+  ui->Enable(root && doccmd::IsDocumentCommandEnabled(*root, ui->m_nID));
+  if (const int check = root ? doccmd::GetDocumentCommandCheck(*root, ui->m_nID) : -1; check >= 0) ui->SetCheck(check);
+}
 
 void CDorvoDoc::OnCloseCommand() { OnFileClose(); }
 

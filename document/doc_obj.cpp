@@ -528,6 +528,10 @@ void CDocObj::SaveUndoState(bool withLibrary, const CString& label, bool force, 
 
 void CDocObj::SaveUndoStateFull(bool withLibrary, const CString& label, const int* path, int pathLength, bool force,
                                 int kind) {
+  if (m_editGroupDepth > 0) {
+    if (m_editGroupRecorded) return;
+    m_editGroupRecorded = true;
+  }
   if (m_pOwner) m_pOwner->AddUndoState(label, m_bEditingSymbol, withLibrary, path, pathLength, force, kind);
 }
 

@@ -21,8 +21,31 @@
 
 class CContentList;
 class CExportSettingsObj;
+class CSceneObj;
 class CSwf;
+class CSymbolObj;
 class IDocRootOwner;
+
+// One place Find met the searched text: the object, what matched and, for
+// script and text matches, the characters [start, end).
+struct SFindHit {
+  enum Kind { kName, kScript, kText, kLibraryName };
+  CDorvoObj* object = nullptr;
+  Kind kind = kName;
+  int start = -1;
+  int end = -1;
+};
+
+// The bits of a find or replace request.
+enum FindFlags : unsigned {
+  kFindMatchCase = 0x2,
+  kFindWholeWord = 0x4,
+  kFindNames = 0x8,
+  kFindScripts = 0x10,
+  kFindTexts = 0x20000,
+  kFindLibrary = 0x40000,
+  kFindEverything = kFindNames | kFindScripts | kFindTexts | kFindLibrary,
+};
 
 // One entry of the movie's upload list.
 struct SFtpListEntry {
@@ -161,6 +184,140 @@ class CDocObj : public CDorvoObj,
   CDorvoObjList& GetSymbolEditorChildren() { return m_editorChildren; }
   bool IsModified() const override;
   void SetModifiedFlag(bool modified) override;
+
+  // ================= document commands =================
+  // The work of the document's edit, arrange, display, insert, symbol,
+  // scene and library commands, callable without a window. Each operation
+  // that changes the movie records exactly one undo state (with the label
+  // the user sees) before its first change and answers whether it changed
+  // anything; what the model records on its own inside it joins that state.
+  // doc_obj_commands.cpp: the editing context and the undo group.
+  //
+  // The timeline the commands work in: the open timeline, else the
+  // selected scene, else the first scene; null without scenes.
+  CSymbolObj* GetCommandTimeline();
+  // The symbol whose selected children the commands act on: the command
+  // timeline, or an expanded object inside it that holds the selection.
+  CSymbolObj* GetSelectionOwner();
+  // The selected children of the selection owner, in list order.
+  std::vector<CSymbolObj*> GetSelectedObjects();
+  // Records one undo state of the whole movie (library included) labelled
+  // `label`: the change hook of every command. Inside an undo group only
+  // the first state of the group is kept.
+  void RecordCommandState(const CString& label);
+  int GetEditGroupDepth() const { return m_editGroupDepth; }
+
+  // doc_obj_edit.cpp: delete, select, clipboard, find and replace.
+  bool CanDeleteSelection();
+  bool DeleteSelection();
+  bool SelectAllObjects();
+  bool DeselectAllObjects();
+  // The selection in the clipboard's own form (see CopySelectionToBytes).
+  bool CanCopySelection();
+  std::vector<BYTE> CopySelectionToBytes();
+  // Paste modes: into the command timeline where the copies stood (in
+  // place), offset a little from where they stood (the plain paste), or
+  // centred on the stage.
+  enum PasteMode { kPasteOffset = 34, kPasteInPlace = 41, kPasteCentered = 42 };
+  // Pastes bytes made by CopySelectionToBytes (from this movie or another);
+  // damaged or foreign data changes nothing and answers false with the
+  // reason in `error`.
+  bool PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* error);
+  // Through the system clipboard: the own format and, where it says
+  // something, plain text (the copied texts and names).
+  bool CopySelectionToClipboard();
+  bool CutSelectionToClipboard();
+  bool CanPasteFromClipboard();
+  // A refusal is shown in a message box.
+  bool PasteFromClipboard(int mode);
+  // Paste Special: the formats the clipboard offers that can be pasted
+  // ("Dorvo.Object", plain text) and the paste of one of them; text becomes
+  // a new text object.
+  std::vector<CString> GetPasteSpecialFormats();
+  bool PasteSpecial(const CString& format);
+  // Every place the text occurs (FindFlags), scenes, clips and library.
+  std::vector<SFindHit> FindInMovie(const CString& text, unsigned flags);
+  // Replaces every occurrence with one undo state ("Find/replace all");
+  // nothing found records nothing. Answers how many were replaced.
+  int ReplaceAllInMovie(const CString& text, const CString& replacement, unsigned flags);
+
+  // doc_obj_arrange.cpp: stacking order, align, transforms.
+  enum ArrangeKind { kBringForward, kBringToFront, kSendBackward, kSendToBack };
+  bool CanArrangeSelection(ArrangeKind kind);
+  bool ArrangeSelection(ArrangeKind kind);
+  // The align, distribute, same size and space kinds.
+  enum AlignKind {
+    kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHCenter, kAlignVCenter,
+    kDistributeLeft, kDistributeRight, kDistributeTop, kDistributeBottom, kDistributeHCenter, kDistributeVCenter,
+    kSameSize, kSameWidth, kSameHeight, kSpaceHorizontally, kSpaceVertically,
+  };
+  // The reference of the align kinds: 0 the selection's bounds, 1 the last
+  // selected object, 2 the parent (its content's bounds), 3 the stage.
+  static int GetAlignTo();
+  static void SetAlignTo(int to);
+  bool CanTransformSelection();
+  bool CanAlignSelection(AlignKind kind);
+  bool AlignSelection(AlignKind kind);
+  // Each selected object about its own centre.
+  bool FlipSelection(bool horizontal);
+  bool RotateSelection(double degrees);
+  // Mode 0 resets rotation, skew and scale (the position stays); 1 makes
+  // the y scale equal the x scale; 2 the x scale equal the y scale.
+  bool ResetSelectionTransform(int mode);
+
+  // doc_obj_display.cpp: hidden, locked and outline flags while editing.
+  enum FlagChange { kFlagSet, kFlagClear, kFlagToggle };
+  bool ChangeSelectionHidden(FlagChange change);
+  bool ChangeSelectionLocked(FlagChange change);
+  bool ToggleSelectionOutline();
+  // Every other child of the selection owner is hidden (locked), the
+  // selected ones shown (unlocked).
+  bool HideAllExceptSelection();
+  bool LockAllExceptSelection();
+  // -1 none of the selected objects, 0 some, 1 all have the flag.
+  int GetSelectionFlagState(int flag);
+
+  // doc_obj_structure.cpp: insert, frames, grouping, conversion, breaking,
+  // scenes, effects and library instances.
+  bool CanInsertScene();
+  CSceneObj* InsertScene();
+  bool CanEditFrames();
+  bool InsertFramesAtCursor(int count);
+  bool DeleteFramesAtCursor(int count);
+  bool InsertKeyframeAtCursor();
+  CSymbolObj* InsertEmptyMovieClip();
+  // Refused (null) inside a button.
+  CSymbolObj* InsertEmptyButton();
+  enum GroupKind { kGroupAsGroup, kGroupAsMovieClip, kGroupAsButton };
+  bool HasSelectionInside();
+  CSymbolObj* GroupSelectionAs(GroupKind kind);
+  bool UngroupSelection();
+  // Each selected object becomes a movie clip, a button or a graphic
+  // symbol (a group) of its own; `keepEffects` leaves effects and
+  // transforms on the original object, `keepEvents` its events.
+  bool ConvertSelection(GroupKind kind, bool keepEffects = false, bool keepEvents = false);
+  enum BreakKind { kBreakApart, kBreakIntoShapes, kBreakIntoLetters, kBreakIntoPieces };
+  bool BreakSelection(BreakKind kind);
+  bool CanSplitCurrentScene();
+  // The number of scenes the current scene now makes (1: it could not be
+  // split).
+  int SplitCurrentScene();
+  bool CanMergeSelectedScenes();
+  bool MergeSelectedScenes();
+  bool CanAddEffectToSelection(int commandId);
+  bool AddEffectToSelection(int commandId);
+  // Every selected object is added to the library under a unique name made
+  // from `name` (its own name when empty) and replaced by an instance.
+  bool AddSelectionToLibrary(const CString& name);
+  // A new instance of the library symbol, at the centre of the stage.
+  CSymbolObj* InsertLibraryInstance(const CString& name);
+  bool BreakSelectionLibraryLinks();
+  // The selected objects lose their effects ("Clear Object Effects") or
+  // their script ("Clear Object Script"); linked ones keep theirs.
+  bool ClearSelectionEffects();
+  bool ClearSelectionScript();
+  // The instances of a library symbol placed anywhere in the movie.
+  std::vector<CSymbolObj*> FindLibraryInstances(const CString& name);
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
@@ -384,6 +541,9 @@ class CDocObj : public CDorvoObj,
   CDorvoObj* GetLibrary() override;
   CDorvoObj* FindLibrarySymbol(const CString& name) override;
   CDorvoObj* FindLibraryContent(const CString& name, CRuntimeClass* cls) override;
+  // The symbol leaves its parent and joins the library under a name no
+  // other item has ("%1_Copy", "%1_Copy_%2!d!").
+  CDorvoObj* AddSymbolToLibrary(CDorvoObj* symbol, int flag) override;
   void OnGraphicDeselected(CDorvoObj*) override {}
   void OnSymbolEditorEmptied() override { m_bEditingSymbol = false; }
   bool IsApplying() const override { return m_bApplying; }
@@ -494,6 +654,10 @@ class CDocObj : public CDorvoObj,
   CPosList m_editorSelection;
   bool m_bTransfer = false;
   bool m_bSelectDrag = false;
+  // The undo group of a command: states after its first are not recorded.
+  friend class CDocEditGroup;
+  int m_editGroupDepth = 0;
+  bool m_editGroupRecorded = false;
   bool m_bApplying = false;
   bool m_bLoadAborted = false;
   bool m_bAttached = true;
@@ -585,4 +749,23 @@ class CDocObj : public CDorvoObj,
   CSymbolObj* m_shapeTemplate = nullptr;
   std::vector<SFtpListEntry> m_ftp;
   CString m_savedBy;
+};
+
+// An undo group: a command's changes inside one record one undo state (the
+// first); groups nest.
+class CDocEditGroup {
+ public:
+  explicit CDocEditGroup(CDocObj* root) : m_root(root) {
+    if (m_root && m_root->m_editGroupDepth++ == 0) m_root->m_editGroupRecorded = false;
+  }
+  ~CDocEditGroup() {
+    if (m_root) --m_root->m_editGroupDepth;
+  }
+  CDocEditGroup(const CDocEditGroup&) = delete;
+  CDocEditGroup& operator=(const CDocEditGroup&) = delete;
+  // Whether the group has recorded its state.
+  bool HasRecorded() const { return m_root && m_root->m_editGroupRecorded; }
+
+ private:
+  CDocObj* m_root;
 };

@@ -50,6 +50,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void OnUpdateFileSave(CCmdUI* ui);
   void OnCloseCommand();
   void OnUpdateCloseCommand(CCmdUI* ui);
+  // The commands of the document's command table (doc_command_table.h);
+  // FALSE for an id it does not hold.
+  BOOL OnDocumentCommand(UINT id);
+  void OnUpdateDocumentCommand(CCmdUI* ui);
   bool HasMovieContent();
   void DropLastUndoState() override;
   void CompactUndoTail() override;

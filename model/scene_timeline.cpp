@@ -277,20 +277,16 @@ int CSceneObj::SplitScene() {
   const CString oldName = GetName();
   CDorvoObj* root = GetDocObj();
   auto overlapOf = [&](size_t g) { return g == 0 ? m_overlap : groups[g].last - groups[g - 1].first + 1; };
-  // Deletes the hides after the group's last frame (the scene's end takes
-  // its objects away) and moves the group to start at frame 0.
-  auto finish = [&](CSceneObj& scene, int index, const SSceneGroup& g, int shift, int overlap) {
+  // Moves the group to start at frame 0. The hides that close the group
+  // stay: a scene has no length of its own, its children's effects make
+  // it, and without them the scene would shrink to one frame.
+  auto finish = [&](CSceneObj& scene, int index, const SSceneGroup&, int shift, int overlap) {
     if (root) root->Deselect(&scene);
     scene.SetName(FormatString(CString(u"%1_%2!d!"), oldName, index));
     scene.SetOverlap(overlap);
     for (CSymbolObj* child : ChildSymbols(scene, false)) {
-      for (CEffectObj* e : EffectsOf(*child)) {
-        if (e->GetStartFrame() > g.last && e->HidesTarget()) {
-          DeleteEffect(*child, e);
-        } else if (shift != 0) {
-          e->SetStartFrame(e->GetStartFrame() - shift);
-        }
-      }
+      if (shift != 0)
+        for (CEffectObj* e : EffectsOf(*child)) e->SetStartFrame(e->GetStartFrame() - shift);
       child->ResetFrameMatrixCache();
     }
   };

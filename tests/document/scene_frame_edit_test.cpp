@@ -220,10 +220,13 @@ TEST_F(SceneFrameEditTest, SplittingCutsTheScenesThatPlayOneAfterAnother) {
   EXPECT_EQ(scenes[1]->GetName(), CString(u"Show_2"));
   EXPECT_EQ(ChildNames(*scenes[0]), std::vector<CString>{CString(u"intro")});
   EXPECT_EQ(ChildNames(*scenes[1]), std::vector<CString>{CString(u"main")});
-  // The intro loses its closing hide (the scene's end takes it away); the
-  // main part starts at frame 0 of its scene, its script with it.
-  EXPECT_EQ(SpansOf(*intro).size(), 1u);
+  // The intro keeps its closing hide, so its scene keeps the ten frames it
+  // played and the one it leaves at (not one frame); the main part starts
+  // at frame 0 of its scene, its script with it.
+  ASSERT_EQ(SpansOf(*intro).size(), 2u);
   EXPECT_EQ(SpansOf(*intro)[0].start, 0);
+  EXPECT_EQ(SpansOf(*intro)[1].start, 10);
+  EXPECT_EQ(scenes[0]->GetFrameCountForExport(), 11);
   ASSERT_EQ(SpansOf(*main).size(), 2u);
   EXPECT_EQ(SpansOf(*main)[0].start, 0);
   EXPECT_EQ(SpansOf(*main)[1], (SEffectSpan{2, 4}));

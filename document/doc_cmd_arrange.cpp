@@ -1,0 +1,86 @@
+// Arrange commands of the movie document: stacking order, align,
+// distribute, same size, spacing, the align reference, flips, rotations
+// and transform resets.
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+
+namespace doccmd::arrange {
+
+namespace {
+
+CDocObj::ArrangeKind ArrangeKindOf(UINT id) {
+  switch (id) {
+    case kBringForward: return CDocObj::kBringForward;
+    case kBringToFront: return CDocObj::kBringToFront;
+    case kSendBackward: return CDocObj::kSendBackward;
+    default: return CDocObj::kSendToBack;
+  }
+}
+
+CDocObj::AlignKind AlignKindOf(UINT id) {
+  switch (id) {
+    case kAlignLeft: return CDocObj::kAlignLeft;
+    case kAlignRight: return CDocObj::kAlignRight;
+    case kAlignTop: return CDocObj::kAlignTop;
+    case kAlignBottom: return CDocObj::kAlignBottom;
+    case kAlignHCenter: return CDocObj::kAlignHCenter;
+    case kAlignVCenter: return CDocObj::kAlignVCenter;
+    case kDistributeHReference:
+    case kDistributeHCenter: return CDocObj::kDistributeHCenter;
+    case kDistributeVReference:
+    case kDistributeVCenter: return CDocObj::kDistributeVCenter;
+    case kDistributeBottom: return CDocObj::kDistributeBottom;
+    case kDistributeLeft: return CDocObj::kDistributeLeft;
+    case kDistributeRight: return CDocObj::kDistributeRight;
+    case kDistributeTop: return CDocObj::kDistributeTop;
+    case kSameSize: return CDocObj::kSameSize;
+    case kSameWidth: return CDocObj::kSameWidth;
+    case kSameHeight: return CDocObj::kSameHeight;
+    case kSpaceVertically: return CDocObj::kSpaceVertically;
+    default: return CDocObj::kSpaceHorizontally;
+  }
+}
+
+}  // namespace
+
+bool CanArrange(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanArrangeSelection(ArrangeKindOf(id)); }
+
+bool Arrange(CDocObj& root, UINT id) { return root.ArrangeSelection(ArrangeKindOf(id)); }
+
+bool CanAlign(CDocObj& root, UINT id) {
+  if (!rules::Transformable(root)) return false;
+  if (id == kSpaceBoth)
+    return root.CanAlignSelection(CDocObj::kSpaceHorizontally) && root.CanAlignSelection(CDocObj::kSpaceVertically);
+  return root.CanAlignSelection(AlignKindOf(id));
+}
+
+bool Align(CDocObj& root, UINT id) {
+  if (id == kSpaceBoth) {
+    const bool h = root.AlignSelection(CDocObj::kSpaceHorizontally);
+    return root.AlignSelection(CDocObj::kSpaceVertically) || h;
+  }
+  return root.AlignSelection(AlignKindOf(id));
+}
+
+bool AlignTo(CDocObj&, UINT id) {
+  CDocObj::SetAlignTo(int(id - kAlignToBounds));
+  return false;
+}
+
+int AlignToCheck(CDocObj&, UINT id) { return CDocObj::GetAlignTo() == int(id - kAlignToBounds) ? 1 : 0; }
+
+bool Transform(CDocObj& root, UINT id) {
+  switch (id) {
+    case kFlipHorizontal: return root.FlipSelection(true);
+    case kFlipVertical: return root.FlipSelection(false);
+    case kRotate180: return root.RotateSelection(180);
+    case kRotateMinus90: return root.RotateSelection(-90);
+    case kRotate90: return root.RotateSelection(90);
+    case kResetTransform: return root.ResetSelectionTransform(0);
+    case kScaleYFromX: return root.ResetSelectionTransform(1);
+    case kScaleXFromY: return root.ResetSelectionTransform(2);
+    default: return false;
+  }
+}
+
+}  // namespace doccmd::arrange

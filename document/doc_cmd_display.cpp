@@ -1,0 +1,52 @@
+// Display commands of the movie document: hide, lock and outline the
+// selected objects while the movie is edited.
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+
+namespace doccmd::display {
+
+namespace {
+// The flags of GetSelectionFlagState.
+enum { kHidden, kLocked, kOutline };
+}  // namespace
+
+bool CanHide(CDocObj& root, UINT id) {
+  if (!rules::SelectionInside(root)) return false;
+  const int state = root.GetSelectionFlagState(kHidden);
+  // Hide: some item is not hidden; Show: some item is hidden.
+  return id == kHide || id == kHideButton ? state != 1 : state >= 0;
+}
+
+bool Hide(CDocObj& root, UINT id) {
+  const auto change = id == kHideToggle ? CDocObj::kFlagToggle
+                      : id == kHide || id == kHideButton ? CDocObj::kFlagSet
+                                                         : CDocObj::kFlagClear;
+  return root.ChangeSelectionHidden(change);
+}
+
+int HideCheck(CDocObj& root, UINT) { return root.GetSelectionFlagState(kHidden) >= 0 ? 1 : 0; }
+
+bool CanLock(CDocObj& root, UINT id) {
+  if (!rules::SelectionInside(root)) return false;
+  const int state = root.GetSelectionFlagState(kLocked);
+  return id == kLock || id == kLockButton ? state != 1 : state >= 0;
+}
+
+bool Lock(CDocObj& root, UINT id) {
+  const auto change = id == kLockToggle ? CDocObj::kFlagToggle
+                      : id == kLock || id == kLockButton ? CDocObj::kFlagSet
+                                                         : CDocObj::kFlagClear;
+  return root.ChangeSelectionLocked(change);
+}
+
+int LockCheck(CDocObj& root, UINT) { return root.GetSelectionFlagState(kLocked) >= 0 ? 1 : 0; }
+
+bool Outline(CDocObj& root, UINT) { return root.ToggleSelectionOutline(); }
+
+int OutlineCheck(CDocObj& root, UINT) { return root.GetSelectionFlagState(kOutline) == 1 ? 1 : 0; }
+
+bool AllExcept(CDocObj& root, UINT id) {
+  return id == kHideAllExcept ? root.HideAllExceptSelection() : root.LockAllExceptSelection();
+}
+
+}  // namespace doccmd::display

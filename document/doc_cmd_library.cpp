@@ -1,0 +1,45 @@
+// Library commands of the movie document: adding the selection to the
+// library, breaking library links, clearing the effects and scripts of the
+// selected objects.
+#include <algorithm>
+
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "model/symbol_obj.h"
+
+namespace doccmd::library {
+
+bool CanAddToLibrary(CDocObj& root, UINT) {
+  if (!rules::EditableTarget(root)) return false;
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(),
+                     [](CSymbolObj* s) { return !s->IsLibraryInstance() && !s->IsSceneObj() && !s->IsAudioObj(); });
+}
+
+bool AddToLibrary(CDocObj& root, UINT) { return root.AddSelectionToLibrary(CString()); }
+
+bool CanBreakLink(CDocObj& root, UINT) {
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsLibraryInstance(); });
+}
+
+bool BreakLink(CDocObj& root, UINT) { return root.BreakSelectionLibraryLinks(); }
+
+bool CanClearEffects(CDocObj& root, UINT) {
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(),
+                     [](CSymbolObj* s) { return !s->IsLibraryInstance() && s->HasEffectsList(); });
+}
+
+bool ClearEffects(CDocObj& root, UINT) { return root.ClearSelectionEffects(); }
+
+bool CanClearScript(CDocObj& root, UINT) {
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
+    return !s->IsLibraryInstance() && !s->IsReadonlyScript() && !s->GetRawScriptText().IsEmpty();
+  });
+}
+
+bool ClearScript(CDocObj& root, UINT) { return root.ClearSelectionScript(); }
+
+}  // namespace doccmd::library

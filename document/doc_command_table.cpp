@@ -1,0 +1,189 @@
+// The movie document's command table: one row per command id (or range),
+// its name, its enabling rule, its check mark and its handler.
+#include "document/doc_command_table.h"
+
+#include <algorithm>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+
+namespace doccmd {
+
+namespace rules {
+
+bool HasScene(CDocObj& root) { return root.HasChildren(); }
+
+bool SelectionInside(CDocObj& root) { return HasScene(root) && root.HasSelectionInside(); }
+
+bool Transformable(CDocObj& root) { return SelectionInside(root) && root.CanTransformSelection(); }
+
+bool EditableTarget(CDocObj& root) {
+  CSymbolObj* owner = root.GetSelectionOwner();
+  return owner && !owner->IsReadonlyChildren();
+}
+
+bool SceneEditing(CDocObj& root) { return HasScene(root) && !root.IsEditingSymbol(); }
+
+}  // namespace rules
+
+namespace {
+
+bool Always(CDocObj&, UINT) { return true; }
+bool HasScene(CDocObj& r, UINT) { return rules::HasScene(r); }
+bool SelectionInside(CDocObj& r, UINT) { return rules::SelectionInside(r); }
+bool Transformable(CDocObj& r, UINT) { return rules::Transformable(r); }
+bool EditableTarget(CDocObj& r, UINT) { return rules::EditableTarget(r); }
+bool SceneEditing(CDocObj& r, UINT) { return rules::SceneEditing(r); }
+
+SDocCommand One(UINT id, const char* name, bool (*enabled)(CDocObj&, UINT), bool (*run)(CDocObj&, UINT),
+                int (*check)(CDocObj&, UINT) = nullptr) {
+  return SDocCommand{id, id, name, enabled, run, check};
+}
+
+SDocCommand Range(UINT first, UINT last, const char* name, bool (*enabled)(CDocObj&, UINT), bool (*run)(CDocObj&, UINT)) {
+  return SDocCommand{first, last, name, enabled, run, nullptr};
+}
+
+}  // namespace
+
+const std::vector<SDocCommand>& DocumentCommands() {
+  static const std::vector<SDocCommand> table = {
+      // ---- edit ----
+      One(kDelete, "Delete", edit::CanDelete, edit::Delete),
+      One(kDeleteObject, "Delete Object", edit::CanDelete, edit::Delete),
+      One(kCopy, "Copy", edit::CanCopy, edit::Copy),
+      One(kCopyObject, "Copy Object", edit::CanCopy, edit::Copy),
+      One(kCut, "Cut", edit::CanDelete, edit::Cut),
+      One(kCutObject, "Cut Object", edit::CanDelete, edit::Cut),
+      One(kPaste, "Paste", edit::CanPaste, edit::Paste),
+      One(kPasteInPlace, "Paste In Place", edit::CanPaste, edit::Paste),
+      One(kPasteCentered, "Paste Centered", edit::CanPaste, edit::Paste),
+      One(kPasteSpecial, "Paste Special...", edit::CanPasteSpecial, edit::PasteSpecial),
+      One(kSelectAll, "Select All", HasScene, edit::SelectAll),
+      One(kDeselectAll, "Deselect All", SelectionInside, edit::DeselectAll),
+      // ---- arrange ----
+      One(kBringForward, "Bring Forward", arrange::CanArrange, arrange::Arrange),
+      One(kBringToFront, "Bring to Front", arrange::CanArrange, arrange::Arrange),
+      One(kSendBackward, "Send Backward", arrange::CanArrange, arrange::Arrange),
+      One(kSendToBack, "Send to Back", arrange::CanArrange, arrange::Arrange),
+      One(kAlignLeft, "Align Left", arrange::CanAlign, arrange::Align),
+      One(kAlignRight, "Align Right", arrange::CanAlign, arrange::Align),
+      One(kAlignTop, "Align Top", arrange::CanAlign, arrange::Align),
+      One(kAlignBottom, "Align Bottom", arrange::CanAlign, arrange::Align),
+      One(kAlignHCenter, "Align Horizontal Center", arrange::CanAlign, arrange::Align),
+      One(kAlignVCenter, "Align Vertical Center", arrange::CanAlign, arrange::Align),
+      One(kDistributeHReference, "Distribute Horizontal Reference Point", arrange::CanAlign, arrange::Align),
+      One(kDistributeVReference, "Distribute Vertical Reference Point", arrange::CanAlign, arrange::Align),
+      One(kDistributeBottom, "Distribute Bottom", arrange::CanAlign, arrange::Align),
+      One(kDistributeHCenter, "Distribute Horizontal Center", arrange::CanAlign, arrange::Align),
+      One(kDistributeVCenter, "Distribute Vertical Center", arrange::CanAlign, arrange::Align),
+      One(kDistributeLeft, "Distribute Left", arrange::CanAlign, arrange::Align),
+      One(kDistributeRight, "Distribute Right", arrange::CanAlign, arrange::Align),
+      One(kDistributeTop, "Distribute Top", arrange::CanAlign, arrange::Align),
+      One(kSameSize, "Same Size", arrange::CanAlign, arrange::Align),
+      One(kSameWidth, "Same Width", arrange::CanAlign, arrange::Align),
+      One(kSameHeight, "Same Height", arrange::CanAlign, arrange::Align),
+      One(kSpaceBoth, "Space Both", arrange::CanAlign, arrange::Align),
+      One(kSpaceHorizontally, "Space Horizontally", arrange::CanAlign, arrange::Align),
+      One(kSpaceVertically, "Space Vertically", arrange::CanAlign, arrange::Align),
+      One(kAlignToBounds, "Align To Bounds", HasScene, arrange::AlignTo, arrange::AlignToCheck),
+      One(kAlignToLastSelected, "Align To Last Selected", HasScene, arrange::AlignTo, arrange::AlignToCheck),
+      One(kAlignToParent, "Align To Parent", HasScene, arrange::AlignTo, arrange::AlignToCheck),
+      One(kAlignToStage, "Align To Stage", HasScene, arrange::AlignTo, arrange::AlignToCheck),
+      One(kFlipHorizontal, "Flip Horizontal", Transformable, arrange::Transform),
+      One(kFlipVertical, "Flip Vertical", Transformable, arrange::Transform),
+      One(kRotate180, "Rotate 180", Transformable, arrange::Transform),
+      One(kRotateMinus90, "Rotate -90", Transformable, arrange::Transform),
+      One(kRotate90, "Rotate 90", Transformable, arrange::Transform),
+      One(kResetTransform, "Transform Reset", Transformable, arrange::Transform),
+      One(kScaleYFromX, "Make Y Scaling Equal X", Transformable, arrange::Transform),
+      One(kScaleXFromY, "Make X Scaling Equal Y", Transformable, arrange::Transform),
+      // ---- display ----
+      One(kHide, "Hide in Layout While Editing", display::CanHide, display::Hide),
+      One(kHideButton, "Hide in Layout While Editing", display::CanHide, display::Hide),
+      One(kShow, "Show in Layout While Editing", display::CanHide, display::Hide),
+      One(kShowButton, "Show in Layout While Editing", display::CanHide, display::Hide),
+      One(kHideToggle, "Hide in Layout While Editing", SelectionInside, display::Hide, display::HideCheck),
+      One(kLock, "Lock in Layout While Editing", display::CanLock, display::Lock),
+      One(kLockButton, "Lock in Layout While Editing", display::CanLock, display::Lock),
+      One(kUnlock, "Unlock in Layout While Editing", display::CanLock, display::Lock),
+      One(kUnlockButton, "Unlock in Layout While Editing", display::CanLock, display::Lock),
+      One(kLockToggle, "Lock in Layout While Editing", SelectionInside, display::Lock, display::LockCheck),
+      One(kViewAsOutlines, "View as Outlines", SelectionInside, display::Outline, display::OutlineCheck),
+      One(kHideAllExcept, "Hide All Except", SelectionInside, display::AllExcept),
+      One(kLockAllExcept, "Lock All Except", SelectionInside, display::AllExcept),
+      // ---- insert, frames, scenes ----
+      One(kInsertScene, "Insert Scene", SceneEditing, insert::Scene),
+      One(kInsertFrame, "Insert Frame", insert::CanFrames, insert::Frames),
+      One(kInsertSecond, "Insert Second", insert::CanFrames, insert::Frames),
+      One(kDeleteFrame, "Delete Frame", insert::CanFrames, insert::Frames),
+      One(kDeleteSecond, "Delete Second", insert::CanFrames, insert::Frames),
+      One(kInsertKeyframe, "Insert Keyframe", SelectionInside, insert::Keyframe),
+      One(kInsertMovieClip, "Movie Clip", EditableTarget, insert::MovieClip),
+      One(kInsertButton, "Button", insert::CanButton, insert::Button),
+      One(kSplitScene, "Split Into Smaller Scenes", insert::CanSplitScene, insert::SplitScene),
+      One(kMergeScenes, "Merge Scenes into One", insert::CanMergeScenes, insert::MergeScenes),
+      // ---- symbols ----
+      One(kGroup, "Group as Group", Transformable, symbols::Group),
+      One(kGroupAsMovieClip, "Group as Movie Clip", Transformable, symbols::Group),
+      One(kGroupAsButton, "Group as Button", Transformable, symbols::Group),
+      One(kUngroup, "Ungroup", Transformable, symbols::Ungroup),
+      One(kConvertToMovieClip, "Convert to Movie Clip", Transformable, symbols::Convert),
+      One(kConvertToButton, "Convert to Button", Transformable, symbols::Convert),
+      One(kBreakIntoShapes, "Break into Shapes", Transformable, symbols::Break),
+      One(kBreakIntoLetters, "Break into Letters", Transformable, symbols::Break),
+      One(kBreakIntoPieces, "Break into Pieces", Transformable, symbols::Break),
+      Range(kEffectFirst, kEffectLast, "Add Effect", symbols::CanAddEffect, symbols::AddEffect),
+      // ---- library ----
+      One(kAddToLibrary, "Add To Library", library::CanAddToLibrary, library::AddToLibrary),
+      One(kAddSelectionToLibrary, "Add to Library...", library::CanAddToLibrary, library::AddToLibrary),
+      One(kBreakLink, "Break Link", library::CanBreakLink, library::BreakLink),
+      One(kDeleteEffects, "Clear Object Effects", library::CanClearEffects, library::ClearEffects),
+      One(kDeleteScript, "Clear Object Script", library::CanClearScript, library::ClearScript),
+  };
+  (void)Always;
+  (void)EditableTarget;
+  return table;
+}
+
+const SDocCommand* FindDocumentCommand(UINT id) {
+  for (const SDocCommand& c : DocumentCommands())
+    if (id >= c.first && id <= c.last) return &c;
+  return nullptr;
+}
+
+std::vector<UINT> DocumentCommandIds() {
+  std::vector<UINT> out;
+  for (const SDocCommand& c : DocumentCommands()) out.push_back(c.first);
+  return out;
+}
+
+bool IsDocumentCommandEnabled(CDocObj& root, UINT id) {
+  const SDocCommand* c = FindDocumentCommand(id);
+  return c && c->enabled(root, id);
+}
+
+int GetDocumentCommandCheck(CDocObj& root, UINT id) {
+  const SDocCommand* c = FindDocumentCommand(id);
+  return c && c->check ? c->check(root, id) : -1;
+}
+
+bool RunDocumentCommand(CDorvoDoc& doc, UINT id) {
+  const SDocCommand* c = FindDocumentCommand(id);
+  CDocObj* root = doc.GetDocObj();
+  if (!c || !root || !c->enabled(*root, id)) return false;
+  DocUpdateScope scope(&doc);
+  Services().BeginWaitCursor();
+  bool changed = false;
+  {
+    CDocEditGroup group(root);
+    changed = c->run(*root, id);
+  }
+  Services().EndWaitCursor();
+  return changed;
+}
+
+}  // namespace doccmd

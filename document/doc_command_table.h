@@ -1,0 +1,218 @@
+// The movie document's commands: every id the menus, shortcuts and
+// toolbars send to a movie, what it is called, when it is enabled (through
+// a few named selection rules), whether it shows a check mark, and the
+// handler that runs it. The table is doc_command_table.cpp; the handlers
+// live in one file per family (doc_cmd_edit.cpp, doc_cmd_arrange.cpp,
+// doc_cmd_display.cpp, doc_cmd_insert.cpp, doc_cmd_symbols.cpp,
+// doc_cmd_library.cpp) and call the root's operations (CDocObj), which a
+// test can call without a window.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+class CDocObj;
+class CDorvoDoc;
+
+namespace doccmd {
+
+enum : UINT {
+  // ---- edit ----
+  kDelete = 57632,
+  kCopy = 57634,
+  kCut = 57635,
+  kPaste = 57637,
+  kPasteSpecial = 57639,
+  kSelectAll = 57642,
+  kDeleteObject = 33303,
+  kCopyObject = 33312,
+  kCutObject = 33316,
+  kDeselectAll = 33318,
+  kPasteInPlace = 33342,
+  kPasteCentered = 33343,
+  // ---- arrange, align, transform ----
+  kBringForward = 33462,
+  kBringToFront = 33463,
+  kSendBackward = 33464,
+  kSendToBack = 33465,
+  kAlignBottom = 33561,
+  kAlignHCenter = 33562,
+  kAlignVCenter = 33563,
+  kDistributeHReference = 33564,
+  kDistributeVReference = 33565,
+  kDistributeBottom = 33566,
+  kDistributeHCenter = 33567,
+  kDistributeVCenter = 33568,
+  kDistributeLeft = 33569,
+  kDistributeRight = 33570,
+  kDistributeTop = 33571,
+  kAlignLeft = 33572,
+  kSameSize = 33573,
+  kSameWidth = 33576,
+  kSameHeight = 33577,
+  kAlignToBounds = 33578,
+  kAlignToLastSelected = 33579,
+  kAlignToParent = 33580,
+  kAlignToStage = 33581,
+  kAlignRight = 33582,
+  kSpaceBoth = 33583,
+  kSpaceHorizontally = 33584,
+  kSpaceVertically = 33585,
+  kAlignTop = 33586,
+  kFlipHorizontal = 33594,
+  kFlipVertical = 33595,
+  kResetTransform = 33596,
+  kRotate180 = 33597,
+  kRotateMinus90 = 33598,
+  kRotate90 = 33599,
+  kScaleXFromY = 33600,
+  kScaleYFromX = 33601,
+  // ---- display ----
+  kHideToggle = 33325,
+  kHide = 33326,
+  kHideButton = 33327,
+  kHideAllExcept = 33328,
+  kLock = 33329,
+  kLockButton = 33330,
+  kLockAllExcept = 33331,
+  kLockToggle = 33332,
+  kShow = 33351,
+  kShowButton = 33354,
+  kViewAsOutlines = 33355,
+  kUnlock = 33359,
+  kUnlockButton = 33360,
+  // ---- insert, frames, scenes ----
+  kDeleteFrame = 33081,
+  kDeleteSecond = 33083,
+  kInsertButton = 33530,
+  kInsertFrame = 33536,
+  kInsertKeyframe = 33538,
+  kInsertScene = 33543,
+  kInsertSecond = 33544,
+  kInsertMovieClip = 33545,
+  kMergeScenes = 33555,
+  kSplitScene = 33989,
+  // ---- symbols ----
+  kBreakIntoPieces = 33438,
+  kGroupAsButton = 33439,
+  kGroup = 33440,
+  kGroupAsMovieClip = 33442,
+  kConvertToButton = 33443,
+  kBreakIntoLetters = 33444,
+  kBreakIntoShapes = 33445,
+  kConvertToMovieClip = 33446,
+  kUngroup = 33447,
+  kEffectFirst = 35000,
+  kEffectLast = 35099,
+  // ---- library ----
+  kAddToLibrary = 33333,
+  kAddSelectionToLibrary = 33640,
+  kBreakLink = 34153,
+  kDeleteEffects = 34917,
+  kDeleteScript = 34918,
+};
+
+// What a command is and does.
+struct SDocCommand {
+  UINT first = 0;
+  UINT last = 0;  // ranges: every id from first to last
+  const char* name = nullptr;
+  bool (*enabled)(CDocObj& root, UINT id) = nullptr;
+  bool (*run)(CDocObj& root, UINT id) = nullptr;
+  // A check mark or radio mark: -1 none, 0 off, 1 on (null: never).
+  int (*check)(CDocObj& root, UINT id) = nullptr;
+};
+
+const std::vector<SDocCommand>& DocumentCommands();
+// The row of an id, or null.
+const SDocCommand* FindDocumentCommand(UINT id);
+// Every single id of the table (ranges by their first id).
+std::vector<UINT> DocumentCommandIds();
+bool IsDocumentCommandEnabled(CDocObj& root, UINT id);
+int GetDocumentCommandCheck(CDocObj& root, UINT id);
+// Runs the command in the command frame: nothing without a root or while
+// it is disabled; an update scope on the document and one undo group
+// around the handler. True when the handler changed something.
+bool RunDocumentCommand(CDorvoDoc& doc, UINT id);
+
+// The named selection rules the table is built from.
+namespace rules {
+bool HasScene(CDocObj& root);
+// An object is selected inside the timeline the commands work in.
+bool SelectionInside(CDocObj& root);
+// ... and at least one of them may be transformed.
+bool Transformable(CDocObj& root);
+// The timeline the commands work in takes new children.
+bool EditableTarget(CDocObj& root);
+// Scenes may be added (the movie is not a symbol being edited alone).
+bool SceneEditing(CDocObj& root);
+}  // namespace rules
+
+// The handlers, by family.
+namespace edit {
+bool Delete(CDocObj&, UINT);
+bool CanDelete(CDocObj&, UINT);
+bool Copy(CDocObj&, UINT);
+bool CanCopy(CDocObj&, UINT);
+bool Cut(CDocObj&, UINT);
+bool Paste(CDocObj&, UINT);
+bool CanPaste(CDocObj&, UINT);
+bool PasteSpecial(CDocObj&, UINT);
+bool CanPasteSpecial(CDocObj&, UINT);
+bool SelectAll(CDocObj&, UINT);
+bool DeselectAll(CDocObj&, UINT);
+}  // namespace edit
+namespace arrange {
+bool Arrange(CDocObj&, UINT);
+bool CanArrange(CDocObj&, UINT);
+bool Align(CDocObj&, UINT);
+bool CanAlign(CDocObj&, UINT);
+bool AlignTo(CDocObj&, UINT);
+int AlignToCheck(CDocObj&, UINT);
+bool Transform(CDocObj&, UINT);
+}  // namespace arrange
+namespace display {
+bool Hide(CDocObj&, UINT);
+bool CanHide(CDocObj&, UINT);
+int HideCheck(CDocObj&, UINT);
+bool Lock(CDocObj&, UINT);
+bool CanLock(CDocObj&, UINT);
+int LockCheck(CDocObj&, UINT);
+bool Outline(CDocObj&, UINT);
+int OutlineCheck(CDocObj&, UINT);
+bool AllExcept(CDocObj&, UINT);
+}  // namespace display
+namespace insert {
+bool Scene(CDocObj&, UINT);
+bool Frames(CDocObj&, UINT);
+bool CanFrames(CDocObj&, UINT);
+bool Keyframe(CDocObj&, UINT);
+bool MovieClip(CDocObj&, UINT);
+bool Button(CDocObj&, UINT);
+bool CanButton(CDocObj&, UINT);
+bool SplitScene(CDocObj&, UINT);
+bool CanSplitScene(CDocObj&, UINT);
+bool MergeScenes(CDocObj&, UINT);
+bool CanMergeScenes(CDocObj&, UINT);
+}  // namespace insert
+namespace symbols {
+bool Group(CDocObj&, UINT);
+bool Ungroup(CDocObj&, UINT);
+bool Convert(CDocObj&, UINT);
+bool Break(CDocObj&, UINT);
+bool AddEffect(CDocObj&, UINT);
+bool CanAddEffect(CDocObj&, UINT);
+}  // namespace symbols
+namespace library {
+bool AddToLibrary(CDocObj&, UINT);
+bool CanAddToLibrary(CDocObj&, UINT);
+bool BreakLink(CDocObj&, UINT);
+bool CanBreakLink(CDocObj&, UINT);
+bool ClearEffects(CDocObj&, UINT);
+bool CanClearEffects(CDocObj&, UINT);
+bool ClearScript(CDocObj&, UINT);
+bool CanClearScript(CDocObj&, UINT);
+}  // namespace library
+
+}  // namespace doccmd

@@ -1,0 +1,243 @@
+// The document's arrange operations: stacking order, align, distribute,
+// same size and spacing, flips, rotations and the transform reset of the
+// selected objects.
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+
+namespace {
+
+struct SPlaced {
+  CSymbolObj* object;
+  CDoubleRect bounds;
+};
+
+std::vector<SPlaced> BoundsOf(const std::vector<CSymbolObj*>& objects) {
+  std::vector<SPlaced> out;
+  for (CSymbolObj* o : objects) {
+    if (o->IsAudioObj()) continue;
+    CDoubleRect b;
+    o->GetBoundsInParent(b, nullptr, true);
+    out.push_back({o, b});
+  }
+  return out;
+}
+
+// Changes an object's shown matrix by `linear` about the point `about` of
+// its parent.
+void TransformAbout(CSymbolObj& o, const CMatrix3& linear, const CDoublePoint& about) {
+  CMatrix3 m;
+  o.GetMatrix(m);
+  CMatrix3 to, back;
+  to.SetTranslation(CDoublePoint() - about);
+  back.SetTranslation(about);
+  o.SetMatrix(m.Multiply(to).Multiply(linear).Multiply(back));
+  o.ResetFrameMatrixCache();
+  o.InvalidateBoundsCache();
+  o.Invalidate();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Stacking order
+
+bool CDocObj::CanArrangeSelection(ArrangeKind kind) {
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || !owner->HasSelection() || owner->IsReadonlyChildren() || owner->IsButtonObj()) return false;
+  return kind == kBringForward || kind == kBringToFront ? owner->CanBringSelectionForward()
+                                                        : owner->CanSendSelectionBackward();
+}
+
+bool CDocObj::ArrangeSelection(ArrangeKind kind) {
+  if (!CanArrangeSelection(kind)) return false;
+  CSymbolObj* owner = GetSelectionOwner();
+  static const char16_t* const kLabels[] = {u"Send forward", u"Send to Front", u"Send Backward", u"Send to Back"};
+  CDocEditGroup group(this);
+  RecordCommandState(CString(kLabels[kind]));
+  const int far = owner->GetChildCount() - int(owner->GetSelection().GetCount());
+  switch (kind) {
+    case kBringForward: return owner->BringSelectionForward(1);
+    case kBringToFront: return owner->BringSelectionForward(far);
+    case kSendBackward: return owner->SendSelectionBackward(1);
+    case kSendToBack: return owner->SendSelectionBackward(far);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Align, distribute, size, space
+
+int CDocObj::GetAlignTo() { return std::clamp(GetProfileInt(CString(u"Movie"), CString(u"AlignTo"), 0), 0, 3); }
+
+void CDocObj::SetAlignTo(int to) { WriteProfileInt(CString(u"Movie"), CString(u"AlignTo"), std::clamp(to, 0, 3)); }
+
+bool CDocObj::CanTransformSelection() {
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->IsReadonlyChildren()) return false;
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  if (selected.empty()) return false;
+  return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return !s->IsReadonlyProperties(); });
+}
+
+bool CDocObj::CanAlignSelection(AlignKind kind) {
+  if (!CanTransformSelection()) return false;
+  const size_t n = BoundsOf(GetSelectedObjects()).size();
+  if (kind >= kDistributeLeft && kind <= kDistributeVCenter) return n >= 3;
+  if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 3;
+  if (kind >= kSameSize && kind <= kSameHeight) return n >= 2;
+  return n >= (GetAlignTo() >= 2 ? 1u : 2u);
+}
+
+bool CDocObj::AlignSelection(AlignKind kind) {
+  if (!CanAlignSelection(kind)) return false;
+  CSymbolObj* owner = GetSelectionOwner();
+  std::vector<SPlaced> items = BoundsOf(GetSelectedObjects());
+  // The reference rectangle.
+  CDoubleRect ref = items.front().bounds;
+  const int to = GetAlignTo();
+  if (to == 0 || (kind >= kDistributeLeft)) {
+    for (const SPlaced& p : items) ref.UnionWith(p.bounds);
+  } else if (to == 1) {
+    CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+    for (const SPlaced& p : items)
+      if (p.object == last) ref = p.bounds;
+  } else if (to == 2) {
+    owner->GetBoundsInParent(ref, nullptr, false);
+    CMatrix3 m = owner->GetPlacementMatrix();
+    ref = m.GetInverse().TransformRect(ref);
+  } else {
+    ref = CDoubleRect(0, 0, m_stageWidth * 20, m_stageHeight * 20);
+  }
+
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Set align within ") + owner->GetNameOrTypeName());
+  auto move = [](SPlaced& p, double dx, double dy) {
+    if (std::abs(dx) < 1e-9 && std::abs(dy) < 1e-9) return;
+    p.object->OffsetWithEffects(CDoublePoint(dx, dy));
+    p.object->ResetFrameMatrixCache();
+    p.object->InvalidateBoundsCache();
+    p.object->Invalidate();
+  };
+  auto distribute = [&](auto key, bool horizontal) {
+    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return key(a.bounds) < key(b.bounds); });
+    const double first = key(items.front().bounds), last = key(items.back().bounds);
+    const double step = (last - first) / double(items.size() - 1);
+    for (size_t i = 1; i + 1 < items.size(); ++i) {
+      const double d = first + step * double(i) - key(items[i].bounds);
+      move(items[i], horizontal ? d : 0, horizontal ? 0 : d);
+    }
+  };
+  auto space = [&](bool horizontal) {
+    auto lo = [&](const CDoubleRect& r) { return horizontal ? r.left : r.top; };
+    auto hi = [&](const CDoubleRect& r) { return horizontal ? r.right : r.bottom; };
+    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return lo(a.bounds) < lo(b.bounds); });
+    double total = 0;
+    for (const SPlaced& p : items) total += hi(p.bounds) - lo(p.bounds);
+    const double gap = (hi(ref) - lo(ref) - total) / double(items.size() - 1);
+    double at = lo(ref);
+    for (SPlaced& p : items) {
+      const double d = at - lo(p.bounds);
+      move(p, horizontal ? d : 0, horizontal ? 0 : d);
+      at += hi(p.bounds) - lo(p.bounds) + gap;
+    }
+  };
+  auto resize = [&](bool width, bool height) {
+    const double w = ref.right - ref.left, h = ref.bottom - ref.top;
+    for (SPlaced& p : items) {
+      const double pw = p.bounds.right - p.bounds.left, ph = p.bounds.bottom - p.bounds.top;
+      CMatrix3 scale(width && pw > 1e-9 ? w / pw : 1, 0, 0, 0, height && ph > 1e-9 ? h / ph : 1, 0, 0, 0, 1);
+      TransformAbout(*p.object, scale, CDoublePoint(p.bounds.left, p.bounds.top));
+    }
+  };
+  switch (kind) {
+    case kAlignLeft: for (SPlaced& p : items) move(p, ref.left - p.bounds.left, 0); break;
+    case kAlignRight: for (SPlaced& p : items) move(p, ref.right - p.bounds.right, 0); break;
+    case kAlignTop: for (SPlaced& p : items) move(p, 0, ref.top - p.bounds.top); break;
+    case kAlignBottom: for (SPlaced& p : items) move(p, 0, ref.bottom - p.bounds.bottom); break;
+    case kAlignHCenter:
+      for (SPlaced& p : items) move(p, ref.CenterPoint().x - p.bounds.CenterPoint().x, 0);
+      break;
+    case kAlignVCenter:
+      for (SPlaced& p : items) move(p, 0, ref.CenterPoint().y - p.bounds.CenterPoint().y);
+      break;
+    case kDistributeLeft: distribute([](const CDoubleRect& r) { return r.left; }, true); break;
+    case kDistributeRight: distribute([](const CDoubleRect& r) { return r.right; }, true); break;
+    case kDistributeTop: distribute([](const CDoubleRect& r) { return r.top; }, false); break;
+    case kDistributeBottom: distribute([](const CDoubleRect& r) { return r.bottom; }, false); break;
+    case kDistributeHCenter: distribute([](const CDoubleRect& r) { return r.CenterPoint().x; }, true); break;
+    case kDistributeVCenter: distribute([](const CDoubleRect& r) { return r.CenterPoint().y; }, false); break;
+    case kSameSize: resize(true, true); break;
+    case kSameWidth: resize(true, false); break;
+    case kSameHeight: resize(false, true); break;
+    case kSpaceHorizontally: space(true); break;
+    case kSpaceVertically: space(false); break;
+  }
+  owner->InvalidateBoundsCache();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Flip, rotate, reset
+
+bool CDocObj::FlipSelection(bool horizontal) {
+  if (!CanTransformSelection()) return false;
+  CSymbolObj* owner = GetSelectionOwner();
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Flip within ") + owner->GetNameOrTypeName());
+  const CMatrix3 flip(horizontal ? -1 : 1, 0, 0, 0, horizontal ? 1 : -1, 0, 0, 0, 1);
+  for (SPlaced& p : BoundsOf(GetSelectedObjects())) TransformAbout(*p.object, flip, p.bounds.CenterPoint());
+  return true;
+}
+
+bool CDocObj::RotateSelection(double degrees) {
+  if (!CanTransformSelection()) return false;
+  CSymbolObj* owner = GetSelectionOwner();
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Rotate within ") + owner->GetNameOrTypeName());
+  const double a = degrees * M_PI / 180.0;
+  // Quarter turns are exact.
+  double c = std::cos(a), s = std::sin(a);
+  if (std::abs(c) < 1e-12) c = 0;
+  if (std::abs(s) < 1e-12) s = 0;
+  const CMatrix3 turn(c, s, 0, -s, c, 0, 0, 0, 1);
+  for (SPlaced& p : BoundsOf(GetSelectedObjects())) TransformAbout(*p.object, turn, p.bounds.CenterPoint());
+  return true;
+}
+
+bool CDocObj::ResetSelectionTransform(int mode) {
+  if (!CanTransformSelection()) return false;
+  CSymbolObj* owner = GetSelectionOwner();
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  CDocEditGroup group(this);
+  RecordCommandState((selected.size() == 1 ? CString(u"Reset transform for ") + selected.front()->GetNameOrTypeName()
+                                           : CString(u"Reset transform within ") + owner->GetNameOrTypeName()));
+  for (CSymbolObj* o : selected) {
+    if (o->IsReadonlyProperties()) continue;
+    CMatrix3 m;
+    o->GetMatrix(m);
+    CDoubleRect before;
+    o->GetBoundsInParent(before, nullptr, true);
+    const CDoublePoint scale = m.GetScale();
+    CMatrix3 next;
+    if (mode == 0) {
+      next.SetTranslation(m.GetTranslation());
+    } else {
+      const CDoublePoint rotation = m.GetRotation();
+      const double s = mode == 1 ? scale.x : scale.y;
+      next.SetAffine(m.GetTranslation().x, m.GetTranslation().y, s, s, rotation.x, rotation.y);
+    }
+    o->SetMatrix(next);
+    o->ResetFrameMatrixCache();
+    o->InvalidateBoundsCache();
+    // The object keeps its centre where it was.
+    CDoubleRect after;
+    o->GetBoundsInParent(after, nullptr, true);
+    o->OffsetWithEffects(before.CenterPoint() - after.CenterPoint());
+    o->Invalidate();
+  }
+  return true;
+}

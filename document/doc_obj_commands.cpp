@@ -1,0 +1,41 @@
+// The editing context of the document's commands and their undo state: the
+// timeline a command works in, the symbol whose selected children it acts
+// on, and the one state every command records before its first change.
+#include "document/doc_obj.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+
+CSymbolObj* CDocObj::GetCommandTimeline() {
+  if (CDorvoObj* open = GetCurrentTimelineOpen())
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, open)) return s;
+  if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, GetFirstSelectedChild())) return s;
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  return scenes.IsEmpty() ? nullptr : DYNAMIC_DOWNCAST(CSymbolObj, scenes.GetHead());
+}
+
+CSymbolObj* CDocObj::GetSelectionOwner() {
+  CSymbolObj* owner = GetCommandTimeline();
+  // An object opened for editing in place keeps its own selection: the
+  // commands act inside it.
+  while (owner && owner->HasSingleSelection()) {
+    auto* inner = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetFirstSelectedChild());
+    if (!inner || !inner->HasSelection() || !inner->GetExpandedFlag()) break;
+    owner = inner;
+  }
+  return owner;
+}
+
+std::vector<CSymbolObj*> CDocObj::GetSelectedObjects() {
+  std::vector<CSymbolObj*> out;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || !owner->HasSelection()) return out;
+  const CDorvoObjList& children = owner->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (s && owner->IsChildSelected(here)) out.push_back(s);
+  }
+  return out;
+}
+
+void CDocObj::RecordCommandState(const CString& label) { SaveUndoStateWithLibrary(label, false, 0); }
