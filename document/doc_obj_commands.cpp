@@ -1,6 +1,8 @@
 // The editing context of the document's commands and their undo state: the
 // timeline a command works in, the symbol whose selected children it acts
 // on, and the one state every command records before its first change.
+#include <unordered_set>
+
 #include "document/doc_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -29,11 +31,16 @@ std::vector<CSymbolObj*> CDocObj::GetSelectedObjects() {
   std::vector<CSymbolObj*> out;
   CSymbolObj* owner = GetSelectionOwner();
   if (!owner || !owner->HasSelection()) return out;
+  // The selection is a list of positions: looked up once each, in a set,
+  // a large selection stays linear.
+  std::unordered_set<POSITION> selected;
+  const CPosList& selection = owner->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) selected.insert(selection.GetNext(p));
   const CDorvoObjList& children = owner->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     POSITION here = pos;
     auto* s = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
-    if (s && owner->IsChildSelected(here)) out.push_back(s);
+    if (s && selected.count(here)) out.push_back(s);
   }
   return out;
 }

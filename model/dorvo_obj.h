@@ -595,6 +595,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   bool MoveChildForward(POSITION pos);
   bool MoveChildBackward(POSITION pos);
   void RemoveChildAtPosition(POSITION pos);
+  // Takes a child out of the list (nothing when it is not a child of this
+  // object); it stays alive. Unlike RemoveChildAtPosition it does not walk
+  // the list to check a position, so taking many children out stays linear.
+  void RemoveChild(CDorvoObj* child);
   void RemoveAllChildren();
   void DeleteChildAt(POSITION pos);
   void DeleteAllChildren();

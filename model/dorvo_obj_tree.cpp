@@ -430,6 +430,15 @@ void CDorvoObj::RemoveChildAtPosition(POSITION pos) {
   GetChildren().RemoveAt(pos);
 }
 
+void CDorvoObj::RemoveChild(CDorvoObj* child) {
+  POSITION pos = FindChild(child);
+  if (!pos) return;
+  SymbolChangeGuard guard(SymbolOrNull(this));
+  if (IsChildSelected(pos)) DeselectPosition(pos);
+  DetachChildAt(pos, true);
+  GetChildren().RemoveAt(pos);
+}
+
 void CDorvoObj::RemoveAllChildren() {
   SymbolChangeGuard guard(SymbolOrNull(this));
   bool hadSelection = HasSelection();

@@ -2,6 +2,7 @@
 // grouping children, and the conversions into sprites, buttons and library
 // links.
 #include <algorithm>
+#include <optional>
 
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -199,6 +200,9 @@ CSymbolObj* CSymbolObj::GroupSelection(CSymbolObj* group) {
   ClearSelectionWithHook();
   bool inserted = false, moved = false;
   const bool timelineHere = IsSceneObj() || IsSpriteObj();
+  // The group's points are settled once, when every member is in: each
+  // member added on its own would measure the growing group again.
+  std::optional<SymbolChangeGuard> groupGuard(std::in_place, group);
   for (CDorvoObj* o : selected) {
     auto* s = DYNAMIC_DOWNCAST(CSymbolObj, o);
     if (!s) continue;
@@ -222,8 +226,10 @@ CSymbolObj* CSymbolObj::GroupSelection(CSymbolObj* group) {
     }
     const CDoublePoint shift = single ? group->GetPlacementTranslation() : c;
     if (s->IsVisualObject()) s->SetPlacementTranslation(s->GetPlacementTranslation() - shift);
-    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, this)) scene->OnChildTakenOut(GetChildIndex(FindChild(s)));
-    RemoveChildAtPosition(FindChild(s));
+    // Only a timeline scrolled down needs the member's row.
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, this); scene && scene->GetFirstTimelineRow() > 0)
+      scene->OnChildTakenOut(GetChildIndex(FindChild(s)));
+    RemoveChild(s);
     group->AddChildTail(s);
     group->InvalidateBoundsCache();
     moved = true;
@@ -234,6 +240,7 @@ CSymbolObj* CSymbolObj::GroupSelection(CSymbolObj* group) {
       group->m_transformOffset = s->m_transformOffset;
     }
   }
+  groupGuard.reset();
   if (!single) group->SetReferencePointKind(rememberedKind, true);
   if (!moved) {
     POSITION p = FindChild(group);

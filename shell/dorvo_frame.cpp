@@ -120,15 +120,16 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
   auto* bar = new wxMenuBar;
   auto fill = [&](auto& self, wxMenu* menu, const std::vector<cmd::MenuItem>& items) -> void {
     for (const cmd::MenuItem& item : items) {
-      if (!item.id) {
+      // A submenu has no command of its own.
+      if (!item.submenu.empty()) {
+        auto* sub = new wxMenu;
+        self(self, sub, item.submenu);
+        menu->AppendSubMenu(sub, wxString::FromUTF8(item.text));
+      } else if (!item.id) {
         menu->AppendSeparator();
       } else if (item.id == cmd::kRecentMoviesPlaceholder) {
         m_pRecentMenu = new wxMenu;
         m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
-      } else if (!item.submenu.empty()) {
-        auto* sub = new wxMenu;
-        self(self, sub, item.submenu);
-        menu->AppendSubMenu(sub, wxString::FromUTF8(item.text));
       } else if (item.check) {
         menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
       } else {

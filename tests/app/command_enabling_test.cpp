@@ -7,7 +7,9 @@
 #include <map>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
+#include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -24,9 +26,6 @@ struct Row {
   bool enabled[kStates];
 };
 
-// Commands whose handlers another part of the program brings (the
-// document's edit commands) are disabled until then: they are listed with
-// all-false rows.
 const Row kRows[] = {
     //                     start  movie  sel    changed two
     {cmd::kFileNew, {true, true, true, true, true}},
@@ -42,11 +41,79 @@ const Row kRows[] = {
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},
+    // Nothing is selected inside a timeline in any of the states, and the
+    // clipboard is empty.
     {cmd::kEditCut, {false, false, false, false, false}},
     {cmd::kEditCopy, {false, false, false, false, false}},
     {cmd::kEditPaste, {false, false, false, false, false}},
+    {doccmd::kPasteInPlace, {false, false, false, false, false}},
+    {doccmd::kPasteCentered, {false, false, false, false, false}},
+    {doccmd::kPasteSpecial, {false, false, false, false, false}},
     {cmd::kEditClear, {false, false, false, false, false}},
-    {cmd::kEditSelectAll, {false, false, false, false, false}},
+    {cmd::kEditSelectAll, {false, true, true, true, true}},
+    {doccmd::kDeselectAll, {false, false, false, false, false}},
+    // Insert: what a movie with a scene always allows.
+    {doccmd::kInsertScene, {false, true, true, true, true}},
+    {doccmd::kInsertFrame, {false, true, true, true, true}},
+    {doccmd::kInsertSecond, {false, true, true, true, true}},
+    {doccmd::kInsertKeyframe, {false, false, false, false, false}},
+    {doccmd::kDeleteFrame, {false, true, true, true, true}},
+    {doccmd::kDeleteSecond, {false, true, true, true, true}},
+    {doccmd::kInsertMovieClip, {false, true, true, true, true}},
+    {doccmd::kInsertButton, {false, true, true, true, true}},
+    {doccmd::kSplitScene, {false, false, false, false, false}},
+    {doccmd::kMergeScenes, {false, false, false, false, false}},
+    // Modify: every command needs selected objects, except the align
+    // reference, a setting of its own.
+    {doccmd::kGroup, {false, false, false, false, false}},
+    {doccmd::kGroupAsMovieClip, {false, false, false, false, false}},
+    {doccmd::kGroupAsButton, {false, false, false, false, false}},
+    {doccmd::kUngroup, {false, false, false, false, false}},
+    {doccmd::kConvertToMovieClip, {false, false, false, false, false}},
+    {doccmd::kConvertToButton, {false, false, false, false, false}},
+    {doccmd::kBreakIntoShapes, {false, false, false, false, false}},
+    {doccmd::kBreakIntoLetters, {false, false, false, false, false}},
+    {doccmd::kBreakIntoPieces, {false, false, false, false, false}},
+    {doccmd::kBringToFront, {false, false, false, false, false}},
+    {doccmd::kBringForward, {false, false, false, false, false}},
+    {doccmd::kSendBackward, {false, false, false, false, false}},
+    {doccmd::kSendToBack, {false, false, false, false, false}},
+    {doccmd::kAlignLeft, {false, false, false, false, false}},
+    {doccmd::kAlignHCenter, {false, false, false, false, false}},
+    {doccmd::kAlignRight, {false, false, false, false, false}},
+    {doccmd::kAlignTop, {false, false, false, false, false}},
+    {doccmd::kAlignVCenter, {false, false, false, false, false}},
+    {doccmd::kAlignBottom, {false, false, false, false, false}},
+    {doccmd::kDistributeLeft, {false, false, false, false, false}},
+    {doccmd::kDistributeHCenter, {false, false, false, false, false}},
+    {doccmd::kDistributeRight, {false, false, false, false, false}},
+    {doccmd::kDistributeTop, {false, false, false, false, false}},
+    {doccmd::kDistributeVCenter, {false, false, false, false, false}},
+    {doccmd::kDistributeBottom, {false, false, false, false, false}},
+    {doccmd::kSameSize, {false, false, false, false, false}},
+    {doccmd::kSameWidth, {false, false, false, false, false}},
+    {doccmd::kSameHeight, {false, false, false, false, false}},
+    {doccmd::kSpaceHorizontally, {false, false, false, false, false}},
+    {doccmd::kSpaceVertically, {false, false, false, false, false}},
+    {doccmd::kAlignToBounds, {false, true, true, true, true}},
+    {doccmd::kAlignToLastSelected, {false, true, true, true, true}},
+    {doccmd::kAlignToParent, {false, true, true, true, true}},
+    {doccmd::kAlignToStage, {false, true, true, true, true}},
+    {doccmd::kFlipHorizontal, {false, false, false, false, false}},
+    {doccmd::kFlipVertical, {false, false, false, false, false}},
+    {doccmd::kRotate90, {false, false, false, false, false}},
+    {doccmd::kRotateMinus90, {false, false, false, false, false}},
+    {doccmd::kRotate180, {false, false, false, false, false}},
+    {doccmd::kResetTransform, {false, false, false, false, false}},
+    {doccmd::kHideToggle, {false, false, false, false, false}},
+    {doccmd::kLockToggle, {false, false, false, false, false}},
+    {doccmd::kViewAsOutlines, {false, false, false, false, false}},
+    {doccmd::kHideAllExcept, {false, false, false, false, false}},
+    {doccmd::kLockAllExcept, {false, false, false, false, false}},
+    {doccmd::kAddSelectionToLibrary, {false, false, false, false, false}},
+    {doccmd::kBreakLink, {false, false, false, false, false}},
+    {doccmd::kDeleteEffects, {false, false, false, false, false}},
+    {doccmd::kDeleteScript, {false, false, false, false, false}},
     {cmd::kToggleToolbar, {true, true, true, true, true}},
     {cmd::kToggleStatusBar, {true, true, true, true, true}},
     {cmd::kCustomize, {true, true, true, true, true}},
@@ -73,6 +140,8 @@ TEST(CommandEnabling, EveryMenuCommandFollowsItsRule) {
     EXPECT_TRUE(std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == id; }))
         << "command " << id << " has no row";
 
+  // Nothing to paste.
+  Services().SetClipboard({});
   CDorvoDoc* start = ActiveMovie();
   ASSERT_NE(start, nullptr);
   ASSERT_FALSE(start->HasMovieContent()) << "the first movie of a run is the start screen";

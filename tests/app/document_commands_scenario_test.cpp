@@ -1,0 +1,179 @@
+// The document's commands through the real main frame: Group, Convert to
+// Movie Clip, Align Left, Insert Scene, Insert Frame and Delete, each picked
+// from its menu with the keyboard and then given by its shortcut, change the
+// movie as the command table's tests say. Each step leaves a screenshot.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+
+namespace app_test {
+namespace {
+
+class DocumentCommandsScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    Pump(0.3);
+    Key('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    m_movie = ActiveMovie();
+    m_root = m_movie->GetDocObj();
+    m_scene = DYNAMIC_DOWNCAST(CSceneObj, m_root->GetCommandTimeline());
+    ASSERT_NE(m_scene, nullptr);
+    m_root->ClearSelectionQuiet();
+    m_root->SelectChild(m_scene);
+    Shape(u"red", CDoubleRect(0, 0, 400, 200));
+    Shape(u"blue", CDoubleRect(1000, 600, 1600, 1400));
+  }
+  void TearDown() override {
+    if (m_movie) m_movie->SetModifiedFlag(FALSE);
+  }
+
+  void Shape(const char16_t* name, const CDoubleRect& r) {
+    m_scene->AddChildTail(CreateRectangleShapeObject(m_scene, r, CColor(200, 40, 40), CString(name)));
+  }
+  CSymbolObj* Find(const char16_t* name) {
+    return DYNAMIC_DOWNCAST(CSymbolObj, m_scene->FindDescendantByName(CString(name), true, nullptr, true));
+  }
+  void Select(std::initializer_list<const char16_t*> names) {
+    m_scene->ClearSelection();
+    for (const char16_t* n : names) m_scene->AddChildToSelection(Find(n), false);
+  }
+  void PointAtFrame() {
+    const wxRect r = m_frame->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    PointAtFrame();
+    m_sim.Char(key, modifiers);
+    Pump(0.3);
+  }
+  // A menu item by its mnemonics, as a keyboard user picks it.
+  void MenuPick(const std::string& keys) {
+    PointAtFrame();
+    m_sim.Char(keys[0], wxMOD_ALT);
+    Pump(0.4);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      m_sim.Char(keys[i]);
+      Pump(0.4);
+    }
+    Pump(0.3);
+  }
+  // The command by its menu, then undone, then by its shortcut: `done`
+  // holds after both, and not after the undo.
+  void MenuAndShortcut(const char* name, const std::string& menu, int key, int modifiers,
+                       const std::function<bool()>& done) {
+    SCOPED_TRACE(name);
+    MenuPick(menu);
+    EXPECT_TRUE(PumpUntil(done, 3)) << "from the menu";
+    CString label;
+    EXPECT_TRUE(m_movie->CanUndo(&label));
+    EXPECT_FALSE(label.IsEmpty());
+    Screenshot(m_frame, std::string(name) + "-menu");
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return !done(); }, 3)) << "undone";
+    m_prepare();
+    Key(key, modifiers);
+    EXPECT_TRUE(PumpUntil(done, 3)) << "from the shortcut";
+    Screenshot(m_frame, std::string(name) + "-shortcut");
+    Key('Z', wxMOD_CONTROL);
+    PumpUntil([&] { return !done(); }, 3);
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_movie = nullptr;
+  CDocObj* m_root = nullptr;
+  CSceneObj* m_scene = nullptr;
+  wxUIActionSimulator m_sim;
+  // Selects again what the undo's restore left unselected.
+  std::function<void()> m_prepare = [] {};
+};
+
+TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
+  // The restore of an undo makes new objects: the scene is found again.
+  auto scene = [&] { return DYNAMIC_DOWNCAST(CSceneObj, m_root->GetChildAt(m_root->GetSceneList().GetHeadPosition())); };
+  auto select = [&](std::initializer_list<const char16_t*> names) {
+    return [this, names, scene] {
+      m_scene = scene();
+      m_root->ClearSelectionQuiet();
+      m_root->SelectChild(m_scene);
+      Select(names);
+    };
+  };
+
+  m_prepare = select({u"red", u"blue"});
+  m_prepare();
+  MenuAndShortcut("group", "mg", 'G', wxMOD_CONTROL, [&] {
+    CSceneObj* s = scene();
+    return s->GetChildCount() == 1 && s->GetChildAt(s->GetChildren().GetHeadPosition())->GetChildCount() == 2;
+  });
+
+  m_prepare = select({u"red"});
+  m_prepare();
+  MenuAndShortcut("convert-to-movie-clip", "mm", WXK_F8, wxMOD_NONE, [&] {
+    CSceneObj* s = scene();
+    CDorvoObj* red = s->FindChildByName(CString(u"red"), nullptr);
+    return red && red->IsSpriteObj() && red->GetChildCount() == 1;
+  });
+
+  m_prepare = select({u"red", u"blue"});
+  m_prepare();
+  MenuAndShortcut("align-left", "mll", '1', wxMOD_CONTROL | wxMOD_ALT, [&] {
+    m_scene = scene();
+    CDoubleRect a, b;
+    Find(u"red")->GetBoundsInParent(a, nullptr, true);
+    Find(u"blue")->GetBoundsInParent(b, nullptr, true);
+    return std::abs(a.left - b.left) < 1e-6;
+  });
+
+  m_prepare = select({});
+  m_prepare();
+  MenuAndShortcut("insert-scene", "is", WXK_F5, wxMOD_SHIFT, [&] { return m_root->GetChildCount() == 2; });
+
+  // Frames: red plays for ten frames; a frame inserted at frame 3 makes
+  // eleven.
+  {
+    m_scene = scene();
+    CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &Find(u"red")->GetEffectList());
+    e->SetStartFrame(0);
+    e->SetDuration(10);
+    Find(u"red")->AddEffect(e);
+  }
+  m_prepare = [&, select] {
+    select({})();
+    m_scene->SetCurrentFrame(3, false);
+  };
+  m_prepare();
+  ASSERT_EQ(m_scene->GetFrameCountForExport(), 10);
+  MenuAndShortcut("insert-frame", "if", WXK_F5, wxMOD_NONE, [&] { return scene()->GetFrameCountForExport() == 11; });
+
+  m_prepare = select({u"red"});
+  m_prepare();
+  MenuAndShortcut("delete", "ed", WXK_DELETE, wxMOD_NONE,
+                  [&] { return scene()->FindChildByName(CString(u"red"), nullptr) == nullptr; });
+}
+
+}  // namespace
+}  // namespace app_test
