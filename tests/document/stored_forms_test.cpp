@@ -33,6 +33,16 @@ void SaveAndOpen(CDorvoDoc& doc, const TempDir& dir, const char* name, CDorvoDoc
   ASSERT_TRUE(into.OnOpenDocument(path, &error)) << error.ToUtf8();
 }
 
+// A scene of its own holding one named rectangle.
+CSymbolObj* AddNamedBox(CDocObj& root, const char16_t* name) {
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  CSymbolObj* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 40, 20), CColor(0, 0, 255), CString(u"box"));
+  scene->AddChildTail(shape);
+  shape->SetName(CString(name));
+  return shape;
+}
+
 CDorvoObj* FindNamed(CDorvoObj& root, const char16_t* name) {
   for (CDorvoObj* o = root.GetNextInTree(); o; o = o->GetNextInTree())
     if (o->GetName() == name) return o;
@@ -98,12 +108,7 @@ TEST(StoredFormsTest, MovieHoldingEveryDesignTimeValueKind) {
   TempDir dir;
   CDorvoDoc doc;
   doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  auto* scene = new CSceneObj(&root);
-  root.AddChildTail(scene);
-  CSymbolObj* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 40, 20), CColor(0, 0, 255), CString(u"box"));
-  scene->AddChildTail(shape);
-  shape->SetName(CString(u"holder"));
+  CSymbolObj* shape = AddNamedBox(*doc.GetDocObj(), u"holder");
   FillParameters(*shape->GetParametersObject(true));
 
   CDorvoDoc first;
@@ -141,11 +146,7 @@ TEST(StoredFormsTest, LinkedFillsAreLinkedAgainAfterOpening) {
   CDorvoDoc doc;
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
-  auto* scene = new CSceneObj(&root);
-  root.AddChildTail(scene);
-  CSymbolObj* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 40, 20), CColor(0, 0, 255), CString(u"box"));
-  scene->AddChildTail(shape);
-  shape->SetName(CString(u"linked"));
+  CSymbolObj* shape = AddNamedBox(root, u"linked");
   CString kept;
   ASSERT_TRUE(root.AddLibrarySolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(10, 20, 30, 255))),
                                         CString(u"Brand"), false, &kept));
