@@ -24,6 +24,11 @@ struct Mixed {
     }
   }
   bool Is(const T& v) const { return determined && value == v; }
+  // One object differs within itself (a text of several sizes).
+  void MarkMixed() {
+    seen = true;
+    determined = false;
+  }
 };
 
 // An edit of one field: applied only when set.

@@ -12,7 +12,10 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
+#include "panels/panel_set.h"
 #include "platform/services.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/command_table.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
@@ -114,6 +117,19 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       UpdateScriptPanel();
     };
   }
+}
+
+int CDorvoFrame::CreateBars() {
+  const int result = CXMainFrame::CreateBars();
+  if (result < 0) return result;
+  return movie_panels::Create(*this) ? result : -1;
+}
+
+void CDorvoFrame::BuildDefaultLayout() {
+  if (!GetDockManager()) return;
+  DockLayout layout;
+  movie_panels::AddToDefaultLayout(layout);
+  GetDockManager()->SetLayout(layout);
 }
 
 wxMenuBar* CDorvoFrame::BuildMenuBar() {

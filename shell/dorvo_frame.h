@@ -33,6 +33,10 @@ class CDorvoFrame : public CXMainFrame {
   void SetRecentMovies(CXRecentFileList* list) { m_pRecent = list; }
 
   wxMenuBar* BuildMenuBar() override;
+  // The bars, then the movie panels (timeline, trees, Object, Transform,
+  // history); the default layout docks them.
+  int CreateBars() override;
+  void BuildDefaultLayout() override;
   std::vector<UINT> GetStandardToolbarButtons() override;
   void AddBasicCommands(std::vector<UINT>& list) override;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;

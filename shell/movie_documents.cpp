@@ -7,6 +7,7 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/services.h"
+#include "properties/movie_panel.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/recent_file_list.h"
@@ -71,6 +72,7 @@ bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   if (stamp) doc->TouchActivationTime();
   ShowTitle();
   if (onMoviesChanged) onMoviesChanged();
+  if (m_pFrame && !IsInUpdateScope()) CMoviePanel::RefreshAll();
   return true;
 }
 
@@ -104,6 +106,9 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   if (m_pFrame->IsFrozen()) m_pFrame->Thaw();
   ShowTitle();
   if (onMoviesChanged) onMoviesChanged();
+  // The panels fill their controls once the frame is thawed: a window
+  // filled while its frame is frozen is not drawn again.
+  CMoviePanel::RefreshAll();
   m_pFrame->Refresh();
 }
 
@@ -112,7 +117,10 @@ void CMovieDocuments::OnModifiedChanged(CDocument* doc, BOOL) {
 }
 
 void CMovieDocuments::OnDocumentListChanged() {
-  if (!IsInUpdateScope()) ShowTitle();
+  if (IsInUpdateScope()) return;
+  ShowTitle();
+  // A movie that went may have been the one the panels show.
+  if (m_pFrame) CMoviePanel::RefreshAll();
 }
 
 void CMovieDocuments::OnAfterUndoRedo(CDocument* doc) {

@@ -369,21 +369,29 @@ bool CTextContent::SetRunsInRange(std::vector<Run>& runs, int start, int end, bo
   }
   if (last == runs.size()) last = runs.size() - 1;
   for (size_t k = i; k <= last; ++k) apply(runs[k]);
-  if (insertedRuns)
-    for (size_t k = i; k <= last; ++k) insertedRuns->push_back(int(k));
-  // Merge the changed stretch into one run, with its neighbours when equal.
-  for (size_t k = i; k < last; ++k) {
-    runs[i].length += runs[i + 1].length;
-    runs.erase(runs.begin() + long(i) + 1);
+  // Runs of the changed stretch merge where they are now equal; runs that
+  // still differ in another attribute (a size, a colour) stay apart, and
+  // so do the neighbours of the stretch unless they are equal too.
+  for (size_t k = i; k < last;) {
+    if (runs[k].IsEqual(runs[k + 1])) {
+      runs[k].length += runs[k + 1].length;
+      runs.erase(runs.begin() + long(k) + 1);
+      --last;
+    } else {
+      ++k;
+    }
   }
-  if (insertedRuns) insertedRuns->assign(1, int(i));
+  MergeAt(runs, last);
   if (i > 0 && runs[i - 1].IsEqual(runs[i])) {
     runs[i - 1].length += runs[i].length;
     runs.erase(runs.begin() + long(i));
     --i;
-    if (insertedRuns) insertedRuns->assign(1, int(i));
+    --last;
   }
-  MergeAt(runs, i);
+  if (insertedRuns) {
+    insertedRuns->clear();
+    for (size_t k = i; k <= last && k < runs.size(); ++k) insertedRuns->push_back(int(k));
+  }
   InvalidateLayout();
   return true;
 }

@@ -45,6 +45,9 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.symbol = dynamic_cast<CSymbolObj*>(child);
     row.name = child->GetNameOrTypeName();
     row.selected = timeline->IsChildSelected(here);
+    row.flags[0] = child->IsHiddenOwn();
+    row.flags[1] = child->IsLockedOwn();
+    row.flags[2] = child->IsOutlineOwn();
     AddBars(row, m_frameCount);
     m_rows.push_back(std::move(row));
   }

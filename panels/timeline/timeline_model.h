@@ -32,6 +32,8 @@ struct TimelineRow {
   CSymbolObj* symbol = nullptr;  // the object when it has effects
   CString name;
   bool selected = false;
+  // The flag columns: hidden, locked, outline view.
+  bool flags[3] = {false, false, false};
   std::vector<TimelineBar> bars;
 };
 

@@ -5,7 +5,11 @@
 
 #include "panel_fixtures.h"
 #include "properties/shape/shape_page_model.h"
+#include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
+#include "properties/undo_history.h"
+#include "platform/system_fonts.h"
+#include "text/text_obj.h"
 #include "styles/gradient.h"
 
 namespace {
@@ -143,6 +147,88 @@ TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(-90));
   EXPECT_EQ(movie.UndoCount(), before + 2);
   EXPECT_FALSE(transform_panel::Apply(&movie.doc, {a}, TransformEdits()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
+  Movie movie;
+  auto* hello = new CTextObj(u"Hello", movie.scene);
+  movie.scene->AddChildTail(hello);
+  auto* world = new CTextObj(u"World", movie.scene);
+  movie.scene->AddChildTail(world);
+  const int end = world->text.GetLength();
+  world->SetFontSizeInRange(0, end, 40);
+  const std::vector<CTextObj*> both = text_page::Texts({hello, movie.scene, world});
+  ASSERT_EQ(both.size(), 2u);
+  TextPageValues v = text_page::Read(both);
+  EXPECT_TRUE(v.face.determined);
+  EXPECT_FALSE(v.size.determined);
+  // Sizes that differ inside one text are undetermined too.
+  world->SetFontSizeInRange(0, 2, 12);
+  EXPECT_FALSE(text_page::Read({world}).size.determined);
+
+  EXPECT_EQ(world->GetFontSizeInRange(2, end), 40);
+  const std::vector<CString> families = GetInstalledFontFamilies();
+  ASSERT_FALSE(families.empty());
+  const CString family = families.back();
+  const int before = movie.UndoCount();
+  TextPageEdits face;
+  face.face = family;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, both, face));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  v = text_page::Read(both);
+  EXPECT_TRUE(v.face.Is(family));
+  // The size, which differed, is left as it was.
+  EXPECT_EQ(world->GetFontSizeInRange(0, 2), 12);
+  EXPECT_EQ(world->GetFontSizeInRange(2, end), 40);
+  TextPageEdits size;
+  size.size = 24;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, both, size));
+  EXPECT_TRUE(text_page::Read(both).size.Is(24));
+  // An empty face or a size below 1 is refused without an undo entry.
+  TextPageEdits bad;
+  bad.face = CString(u"  ");
+  EXPECT_FALSE(text_page::Apply(&movie.doc, both, bad));
+  TextPageEdits zero;
+  zero.size = 0;
+  EXPECT_FALSE(text_page::Apply(&movie.doc, both, zero));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+}
+
+TEST(UndoHistory, ListsTheEditsAndStepsToAnyOfThem) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  for (int width : {40, 60, 80}) {
+    ShapePageEdits e;
+    e.lineWidth = width;
+    ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, e));
+  }
+  auto entries = undo_history::Read(&movie.doc);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].label, CString(u"Changes to a"));
+  EXPECT_TRUE(entries[2].done);
+  auto width = [&] {
+    auto* g = dynamic_cast<CGraphicObj*>(movie.root->GetChildren().GetHead()->GetChildren().GetHead());
+    return g ? int(FirstLine(g)->GetStrokeWidth()) : -1;
+  };
+  // Back to the state after the first edit: two undos.
+  EXPECT_TRUE(undo_history::GoTo(&movie.doc, 0));
+  EXPECT_EQ(width(), 40);
+  entries = undo_history::Read(&movie.doc);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(entries[0].done);
+  EXPECT_FALSE(entries[1].done);
+  EXPECT_FALSE(entries[2].done);
+  // Forward again to the last, then everything undone.
+  EXPECT_TRUE(undo_history::GoTo(&movie.doc, 2));
+  EXPECT_EQ(width(), 80);
+  EXPECT_FALSE(undo_history::GoTo(&movie.doc, 2));
+  EXPECT_TRUE(undo_history::GoTo(&movie.doc, -1));
+  EXPECT_EQ(width(), 20);
+  EXPECT_FALSE(undo_history::GoTo(nullptr, 0));
 }
 
 }  // namespace

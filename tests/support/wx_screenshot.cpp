@@ -36,6 +36,15 @@ std::string Screenshot(wxWindow* w, const std::string& suffix) {
     wxScreenDC from;
     wxMemoryDC to(bmp);
     to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
+    // Read from the screen, a frame's client area may keep the picture of
+    // its first paint (GTK 3 on a virtual display): it is read from the
+    // window itself, over the screen's menus and bars.
+    if (w->IsTopLevel()) {
+      wxWindowDC client(w);
+      const wxPoint at = w->ClientToScreen(wxPoint(0, 0)) - r.GetPosition();
+      const wxSize size = w->GetClientSize();
+      to.Blit(at.x, at.y, size.x, size.y, &client, 0, 0);
+    }
   }
   wxMemoryOutputStream out;
   if (!bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) return {};

@@ -81,6 +81,13 @@ TEST(TextRuns, SettersCarveAndMerge) {
   ab.fontRuns[0].bold = 1;
   ab.SetBoldInRange(0, 2, true);
   EXPECT_EQ(ab.Runs(), "2:10b ");
+  // Runs that still differ in another attribute stay apart: bold over two
+  // runs of different sizes keeps both sizes.
+  RunsText sizes(u"abcdefghij", {2, 3, 5});
+  sizes.SetBoldInRange(0, 10, true);
+  EXPECT_EQ(sizes.Runs(), "2:10b 3:11b 5:12b ");
+  sizes.SetBoldInRange(1, 4, false);
+  EXPECT_EQ(sizes.Runs(), "1:10b 1:10 2:11 1:11b 5:12b ");
 }
 
 TEST(TextRuns, SettingWhatIsThereChangesNothing) {

@@ -1,0 +1,82 @@
+#include "panels/content/content_panel.h"
+
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/dorvo_obj.h"
+#include "panels/content/content_drag.h"
+#include "panels/trees/outline_panel.h"
+#include "shell/framework/wx_convert.h"
+
+void CContentPage::OnCreatePanel() {
+  m_pTree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
+                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(m_pTree, 1, wxEXPAND);
+  s->SetMinSize(wxSize(180, 160));
+  SetSizer(s);
+  m_expansion.Read(kTreeId);
+  m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
+}
+
+void CContentPage::RefreshPanel() {
+  if (!m_pTree || m_pDragged) return;
+  PanelFillGuard guard(m_bFilling);
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
+  FillTreeCtrl(*m_pTree, m_model, m_ids, false);
+}
+
+CDorvoObj* CContentPage::ObjectOf(const wxTreeItemId& id) const {
+  if (!id.IsOk() || !m_pTree) return nullptr;
+  auto* data = dynamic_cast<TreeItemIndex*>(m_pTree->GetItemData(id));
+  if (!data || data->index < 0 || data->index >= int(m_model.GetItems().size())) return nullptr;
+  return m_model.GetItems()[size_t(data->index)].object;
+}
+
+wxTreeItemId CContentPage::FindItem(const CDorvoObj* object) const {
+  const int i = m_model.Find(object);
+  return i >= 0 && size_t(i) < m_ids.size() ? m_ids[size_t(i)] : wxTreeItemId();
+}
+
+void CContentPage::OnBeginDrag(wxTreeEvent& e) {
+  // Only symbols have instances to place.
+  CDorvoObj* item = ObjectOf(e.GetItem());
+  if (!item || !item->IsSymbolObj()) return;
+  m_pDragged = item;
+  m_pTree->CaptureMouse();
+  m_pTree->Bind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
+  m_pTree->Bind(wxEVT_LEFT_UP, &CContentPage::OnDragUp, this);
+  m_pTree->Bind(wxEVT_MOUSE_CAPTURE_LOST, &CContentPage::OnDragCaptureLost, this);
+}
+
+void CContentPage::OnDragMotion(wxMouseEvent& e) {
+  if (!m_pDragged) {
+    e.Skip();
+    return;
+  }
+  const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
+  m_pTree->SetCursor(content_drag::FindDropSite(screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
+}
+
+void CContentPage::OnDragUp(wxMouseEvent& e) {
+  CDorvoObj* item = m_pDragged;
+  const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
+  EndDrag();
+  if (item && m_model.Find(item) >= 0) content_drag::DropAt(item, screen);
+}
+
+void CContentPage::OnDragCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(); }
+
+void CContentPage::EndDrag() {
+  if (!m_pTree) return;
+  m_pDragged = nullptr;
+  m_pTree->Unbind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
+  m_pTree->Unbind(wxEVT_LEFT_UP, &CContentPage::OnDragUp, this);
+  m_pTree->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CContentPage::OnDragCaptureLost, this);
+  if (m_pTree->HasCapture()) m_pTree->ReleaseMouse();
+  m_pTree->SetCursor(wxNullCursor);
+}

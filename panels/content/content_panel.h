@@ -1,0 +1,41 @@
+// CContentPage: the content tree of the movie's library. Its items are the
+// library's symbols and content; dragging a symbol out of the tree onto a
+// drop site (the stage) places an instance there.
+#pragma once
+
+#include <wx/treebase.h>
+
+#include "panels/trees/object_tree_model.h"
+#include "properties/movie_panel.h"
+
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxMouseEvent;
+class wxMouseCaptureLostEvent;
+
+class CContentPage : public CMoviePanel {
+  DECLARE_DYNAMIC_INLINE(CContentPage, CMoviePanel, "CContentPage")
+
+ public:
+  static constexpr int kTreeId = 12340;
+  void OnCreatePanel() override;
+  void RefreshPanel() override;
+  bool CanArrange() override { return false; }
+  wxTreeCtrl* GetTree() const { return m_pTree; }
+  const ObjectTreeModel& GetModel() const { return m_model; }
+  wxTreeItemId FindItem(const CDorvoObj* object) const;
+
+ private:
+  CDorvoObj* ObjectOf(const wxTreeItemId& id) const;
+  void OnBeginDrag(wxTreeEvent& e);
+  void OnDragMotion(wxMouseEvent& e);
+  void OnDragUp(wxMouseEvent& e);
+  void OnDragCaptureLost(wxMouseCaptureLostEvent& e);
+  void EndDrag();
+
+  wxTreeCtrl* m_pTree = nullptr;
+  ObjectTreeModel m_model;
+  TreeExpansionState m_expansion;
+  std::vector<wxTreeItemId> m_ids;
+  CDorvoObj* m_pDragged = nullptr;
+};

@@ -1,0 +1,350 @@
+#include "panels/timeline/timeline_ctrl.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/effect_obj.h"
+#include "model/scene_obj.h"
+#include "panels/timeline/timeline_edit.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+const wxColour kBackground(236, 236, 236);
+const wxColour kRowLight(250, 250, 250);
+const wxColour kRowSelected(205, 220, 245);
+const wxColour kGrid(215, 215, 215);
+const wxColour kBar(120, 160, 210);
+const wxColour kBarSelected(60, 100, 190);
+const wxColour kBarPending(240, 170, 60);
+const wxColour kCursor(220, 40, 40);
+const wxColour kCells(255, 235, 160);
+
+wxRect Wx(const CRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, const TimelinePaintState& state) {
+  const int header = m.HeaderHeight();
+  const int framesLeft = m.nameColumnRight;
+  const int right = m.clientWidth;
+  const int bottom = m.clientHeight;
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(kBackground));
+  dc.DrawRectangle(0, 0, right, bottom);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const int visibleFrames = m.VisibleFrameCount() + 1;
+  const int firstFrame = m.firstFrame;
+  const int lastFrame = firstFrame + visibleFrames;
+
+  // The ruler: a tick per frame, a longer one and the number every fifth
+  // (every tenth or more when the columns are narrow).
+  int labelStep = 5;
+  while (labelStep * m.frameWidth < 30) labelStep *= 2;
+  dc.SetPen(wxPen(wxColour(120, 120, 120)));
+  dc.SetTextForeground(wxColour(40, 40, 40));
+  for (int f = firstFrame; f <= lastFrame; ++f) {
+    const int x = m.XFromFrame(f);
+    const bool major = (f + 1) % labelStep == 0 || f == 0;
+    dc.DrawLine(x, header - (major ? 8 : 4), x, header);
+    if (major && m.frameWidth * labelStep >= 20) dc.DrawText(wxString::Format("%d", f + 1), x + 2, m.OverlapStripHeight() + 1);
+  }
+  dc.DrawLine(0, header - 1, right, header - 1);
+
+  // Rows: row 0, then the visible child rows.
+  const std::vector<TimelineRow>& rows = model.GetRows();
+  auto paintRow = [&](int index) {
+    const TimelineRow& row = rows[size_t(index)];
+    const int y = m.YFromRow(index);
+    if (y >= bottom) return false;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(row.selected ? kRowSelected : kRowLight));
+    dc.DrawRectangle(0, y, right, m.rowHeight);
+    // Cells picked by the cell helper.
+    if (state.cells && state.cells->IsActive() && index >= state.cells->FirstRow() && index <= state.cells->LastRow()) {
+      const int f0 = std::max(state.cells->FirstFrame(), firstFrame);
+      const int f1 = std::min(state.cells->LastFrame(), lastFrame);
+      if (f1 >= f0) {
+        dc.SetBrush(wxBrush(kCells));
+        dc.DrawRectangle(Wx(m.BarRect(index, f0, f1 - f0 + 1)));
+      }
+    }
+    for (const TimelineBar& bar : row.bars) {
+      int start = bar.start, duration = bar.duration;
+      bool pending = false;
+      if (bar.effect == state.pendingEffect) {
+        start = state.pendingSpan.start;
+        duration = state.pendingSpan.duration;
+        pending = true;
+      }
+      if (start > lastFrame || start + duration < firstFrame) continue;
+      CRect r = m.BarRect(index, start, duration);
+      r.left = std::max<LONG>(r.left, framesLeft);
+      if (r.right <= r.left) continue;
+      r.top += 2;
+      r.bottom -= 2;
+      dc.SetPen(wxPen(wxColour(40, 60, 100)));
+      dc.SetBrush(wxBrush(pending ? kBarPending : bar.selected ? kBarSelected : kBar));
+      dc.DrawRectangle(Wx(r));
+      if (bar.keyframe || bar.lastActive == bar.start + bar.duration - 1) {
+        dc.SetBrush(*wxBLACK_BRUSH);
+        const int s = std::max(3, std::min(m.frameWidth, m.rowHeight / 2) - 2);
+        dc.DrawRectangle(r.right - s - 1, r.top + 1, s, s);
+      }
+    }
+    dc.SetPen(wxPen(kGrid));
+    dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
+    // The name cell over the rows' frames.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(row.selected ? kRowSelected : kBackground));
+    dc.DrawRectangle(0, y, framesLeft - m.gutter, m.rowHeight - 1);
+    dc.SetClippingRegion(0, y, framesLeft - m.gutter - 3 * m.rowHeight, m.rowHeight);
+    dc.DrawText(ToWx(row.name), 4 + (index > 0 ? 8 : 0), y + (m.rowHeight - dc.GetCharHeight()) / 2);
+    dc.DestroyClippingRegion();
+    // The flag columns: hidden, locked, outline view.
+    const bool* flags = row.flags;
+    for (int i = 0; i < 3; ++i) {
+      const CRect fr = m.FlagColumnRect(index, i);
+      dc.SetPen(wxPen(wxColour(150, 150, 150)));
+      dc.SetBrush(flags[i] ? *wxBLACK_BRUSH : *wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(fr.left + fr.Width() / 3, fr.top + fr.Height() / 3, fr.Width() / 3 + 1, fr.Height() / 3 + 1);
+    }
+    return true;
+  };
+  if (!rows.empty()) paintRow(0);
+  for (int i = std::max(1, m.firstRow); i < int(rows.size()); ++i)
+    if (!paintRow(i)) break;
+
+  // The gutter and the frame cursor.
+  dc.SetPen(wxPen(wxColour(160, 160, 160)));
+  dc.DrawLine(framesLeft - m.gutter, 0, framesLeft - m.gutter, bottom);
+  dc.DrawLine(framesLeft - 1, 0, framesLeft - 1, bottom);
+  if (state.currentFrame >= firstFrame && state.currentFrame <= lastFrame) {
+    const int x = m.XFromFrame(state.currentFrame);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kCursor));
+    dc.DrawRectangle(x, header - m.rowHeight, m.frameWidth, m.rowHeight - 1);
+    dc.SetPen(wxPen(kCursor));
+    dc.DrawLine(x + m.frameWidth / 2, header, x + m.frameWidth / 2, bottom);
+  }
+}
+
+CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*()> movie)
+    : m_movie(std::move(movie)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE);
+  SetName("Timeline");
+  Bind(wxEVT_PAINT, &CTimelineCtrl::OnPaint, this);
+  Bind(wxEVT_SIZE, &CTimelineCtrl::OnSize, this);
+  Bind(wxEVT_LEFT_DOWN, &CTimelineCtrl::OnLeftDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CTimelineCtrl::OnLeftDown, this);
+  Bind(wxEVT_MOTION, &CTimelineCtrl::OnMotion, this);
+  Bind(wxEVT_LEFT_UP, &CTimelineCtrl::OnLeftUp, this);
+  Bind(wxEVT_MOUSEWHEEL, &CTimelineCtrl::OnWheel, this);
+  Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
+}
+
+CSceneObj* CTimelineCtrl::GetTimeline() const {
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  return root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+}
+
+void CTimelineCtrl::RefreshFromDocument() {
+  // A refresh in the middle of a drag would drop the objects it holds.
+  if (m_drag == Drag::Effect) EndDrag(false);
+  CSceneObj* timeline = GetTimeline();
+  m_model.Build(timeline);
+  if (timeline) {
+    m_metrics.firstFrame = timeline->GetFirstFrame();
+    m_metrics.firstRow = timeline->GetFirstTimelineRow();
+  }
+  Refresh(false);
+}
+
+void CTimelineCtrl::SyncViewState() {
+  if (CSceneObj* t = m_model.GetTimeline()) {
+    t->SetFirstFrame(m_metrics.firstFrame);
+    t->SetFirstTimelineRow(m_metrics.firstRow);
+  }
+}
+
+wxPoint CTimelineCtrl::PointOfCell(int row, int frame) const {
+  return wxPoint(m_metrics.XFromFrame(frame) + m_metrics.frameWidth / 2, m_metrics.YFromRow(row) + m_metrics.rowHeight / 2);
+}
+
+void CTimelineCtrl::OnSize(wxSizeEvent& e) {
+  const wxSize s = GetClientSize();
+  m_metrics.clientWidth = s.x;
+  m_metrics.clientHeight = s.y;
+  Refresh(false);
+  e.Skip();
+}
+
+void CTimelineCtrl::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  m_metrics.clientWidth = s.x;
+  m_metrics.clientHeight = s.y;
+  // The movie it showed may have gone since the last refresh (a closed
+  // document): the rows are built again before anything of them is read.
+  if (m_drag == Drag::None && GetTimeline() != m_model.GetTimeline()) m_model.Build(GetTimeline());
+  TimelinePaintState state;
+  CSceneObj* timeline = m_model.GetTimeline();
+  state.currentFrame = timeline ? timeline->GetCurrentFrame() : -1;
+  if (m_drag == Drag::Effect) {
+    state.pendingEffect = m_effect;
+    state.pendingSpan = m_pending;
+  }
+  state.cells = &m_cells;
+  PaintTimeline(dc, m_metrics, m_model, state);
+}
+
+void CTimelineCtrl::Scrub(int x) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) return;
+  const int frame = std::max(0, m_metrics.FrameFromX(x));
+  if (timeline_edit::SetCurrentFrame(m_movie(), *timeline, frame)) Refresh(false);
+}
+
+void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
+  SetFocus();
+  EndDrag(false);
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) return;
+  const TimelineHit hit = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
+  CDorvoDoc* doc = m_movie();
+  switch (hit.kind) {
+    case TimelineHitKind::Ruler:
+      m_drag = Drag::Ruler;
+      Scrub(e.GetX());
+      break;
+    case TimelineHitKind::Gutter:
+      m_drag = Drag::Gutter;
+      break;
+    case TimelineHitKind::Flag:
+      timeline_edit::ToggleFlag(doc, *m_model.GetRows()[size_t(hit.row)].object, hit.flag);
+      return;
+    case TimelineHitKind::Name:
+    case TimelineHitKind::Cell: {
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      timeline_edit::SelectRow(doc, *timeline, object, e.ControlDown(), e.ControlDown() || e.ShiftDown());
+      if (hit.kind == TimelineHitKind::Cell) {
+        m_cells.Press(hit.row, hit.frame, e.ShiftDown());
+        m_drag = Drag::Cells;
+        if (CSceneObj* t = GetTimeline()) timeline_edit::SetCurrentFrame(doc, *t, hit.frame);
+      }
+      break;
+    }
+    case TimelineHitKind::Bar:
+    case TimelineHitKind::BarStart:
+    case TimelineHitKind::BarEnd:
+    case TimelineHitKind::EndMark: {
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      if (!m_model.GetRows()[size_t(hit.row)].selected) timeline_edit::SelectRow(doc, *timeline, object, false, false);
+      // The selection rebuilt the rows: find the effect again.
+      const int r = m_model.FindRow(object);
+      if (r < 0) break;
+      const TimelineRow& now = m_model.GetRows()[size_t(r)];
+      const auto it = std::find_if(now.bars.begin(), now.bars.end(),
+                                   [&](const TimelineBar& b) { return b.effect == hit.effect; });
+      if (it == now.bars.end() || !now.symbol) break;
+      m_owner = now.symbol;
+      m_effect = hit.effect;
+      m_part = hit.kind;
+      m_before = {it->start, it->duration, -1, 0};
+      if (it + 1 != now.bars.end()) m_before = {it->start, it->duration, (it + 1)->start, (it + 1)->duration};
+      m_pending = m_before;
+      m_pressFrame = hit.frame;
+      m_drag = Drag::Effect;
+      break;
+    }
+    default:
+      break;
+  }
+  if (m_drag != Drag::None && !HasCapture()) CaptureMouse();
+  Refresh(false);
+}
+
+void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
+  if (m_drag == Drag::None || !e.LeftIsDown()) return;
+  const int frame = m_metrics.FrameFromX(e.GetX());
+  switch (m_drag) {
+    case Drag::Ruler:
+      Scrub(e.GetX());
+      break;
+    case Drag::Gutter:
+      m_metrics.SetNameColumnFromDrag(e.GetX());
+      break;
+    case Drag::Cells:
+      m_cells.DragTo(std::max(0, m_metrics.RowFromY(e.GetY())), std::max(0, frame));
+      break;
+    case Drag::Effect: {
+      const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
+      m_pending = DragEffectSpan(m_part, m_before, f);
+      if (m_part != TimelineHitKind::EndMark) m_pending.nextStart = -1;
+      break;
+    }
+    default:
+      break;
+  }
+  Refresh(false);
+}
+
+void CTimelineCtrl::OnLeftUp(wxMouseEvent&) { EndDrag(true); }
+
+void CTimelineCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(false); }
+
+void CTimelineCtrl::EndDrag(bool commit) {
+  const Drag drag = m_drag;
+  m_drag = Drag::None;
+  if (HasCapture()) ReleaseMouse();
+  if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before))
+    timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+  m_effect = nullptr;
+  m_owner = nullptr;
+  Refresh(false);
+}
+
+void CTimelineCtrl::OnWheel(wxMouseEvent& e) {
+  const int d = e.GetWheelRotation();
+  if (e.ControlDown()) m_metrics.ZoomStep(d);
+  else if (e.ShiftDown()) m_metrics.ScrollFrames(d > 0 ? -3 : 3);
+  else m_metrics.ScrollRows(d > 0 ? -3 : 3, m_model.GetChildCount());
+  SyncViewState();
+  Refresh(false);
+}
+
+void CTimelineCtrl::OnKey(wxKeyEvent& e) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (e.GetKeyCode() == WXK_ESCAPE && m_drag != Drag::None) {
+    EndDrag(false);
+    return;
+  }
+  if (!timeline) {
+    e.Skip();
+    return;
+  }
+  const int current = timeline->GetCurrentFrame();
+  switch (e.GetKeyCode()) {
+    case WXK_LEFT:
+      if (current > 0) timeline_edit::SetCurrentFrame(m_movie(), *timeline, current - 1);
+      break;
+    case WXK_RIGHT:
+      timeline_edit::SetCurrentFrame(m_movie(), *timeline, current + 1);
+      break;
+    case WXK_HOME:
+      timeline_edit::SetCurrentFrame(m_movie(), *timeline, 0);
+      break;
+    default:
+      e.Skip();
+      return;
+  }
+  if (m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) SyncViewState();
+  Refresh(false);
+}

@@ -1,0 +1,72 @@
+// CTimelineCtrl: the window that shows the current timeline: the ruler with
+// the frame cursor, a row per object with its effect bars, and the name
+// column with the flag columns. Every position comes from its
+// TimelineMetrics and every hit from its TimelineModel. Dragging a bar or
+// one of its edges keeps the new span as a pending value that only the
+// painting shows; the release commits it as one undo entry, Escape drops
+// it. A press on the ruler scrubs the frame cursor.
+#pragma once
+
+#include <functional>
+
+#include <wx/window.h>
+
+#include "panels/timeline/timeline_model.h"
+
+class CDorvoDoc;
+class wxDC;
+
+// What the painting shows beside the model.
+struct TimelinePaintState {
+  int currentFrame = -1;
+  // A pending span of a dragged effect (drawn in place of its own).
+  CEffectObj* pendingEffect = nullptr;
+  EffectSpan pendingSpan;
+  const CellSelection* cells = nullptr;
+};
+
+// Paints the visible part of the timeline: only the rows and frame columns
+// in view are drawn, whatever the movie's size.
+void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, const TimelinePaintState& state);
+
+class CTimelineCtrl : public wxWindow {
+ public:
+  // `movie` answers the document the control shows (called on each use).
+  CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*()> movie);
+
+  // Builds the rows from the document's current timeline and repaints.
+  void RefreshFromDocument();
+  CSceneObj* GetTimeline() const;
+  const TimelineMetrics& GetMetrics() const { return m_metrics; }
+  TimelineMetrics& GetMetrics() { return m_metrics; }
+  const TimelineModel& GetModel() const { return m_model; }
+  // The client point at the middle of a frame of a row (for tests and
+  // tooltips): its x, and the row's y.
+  wxPoint PointOfCell(int row, int frame) const;
+  bool IsDragging() const { return m_drag != Drag::None; }
+
+ private:
+  enum class Drag { None, Ruler, Effect, Cells, Gutter };
+  void OnPaint(wxPaintEvent& e);
+  void OnSize(wxSizeEvent& e);
+  void OnLeftDown(wxMouseEvent& e);
+  void OnMotion(wxMouseEvent& e);
+  void OnLeftUp(wxMouseEvent& e);
+  void OnWheel(wxMouseEvent& e);
+  void OnKey(wxKeyEvent& e);
+  void OnCaptureLost(wxMouseCaptureLostEvent& e);
+  void EndDrag(bool commit);
+  void Scrub(int x);
+  void SyncViewState();
+
+  std::function<CDorvoDoc*()> m_movie;
+  TimelineMetrics m_metrics;
+  TimelineModel m_model;
+  CellSelection m_cells;
+  Drag m_drag = Drag::None;
+  TimelineHitKind m_part = TimelineHitKind::None;
+  CEffectObj* m_effect = nullptr;
+  CSymbolObj* m_owner = nullptr;
+  EffectSpan m_before, m_pending;
+  int m_pressFrame = 0;
+};

@@ -1,0 +1,51 @@
+// CMoviePanel: the base of every docked panel that shows or edits the open
+// movie. Panels are not observers of the movie: when the outermost
+// DocUpdateScope of a document ends, or another movie becomes active, the
+// frame walks its docked panels once and each refreshes itself from the
+// document (RefreshAll). A panel's own edits go through the movie's change
+// hook inside a DocUpdateScope, so they are undoable and reach the other
+// panels by the same walk.
+#pragma once
+
+#include "shell/framework/dock_panel.h"
+
+class CDorvoDoc;
+
+class CMoviePanel : public XPanelBase {
+  DECLARE_DYNAMIC_INLINE(CMoviePanel, XPanelBase, "CMoviePanel")
+
+ public:
+  // The movie the frame shows; null when none.
+  CDorvoDoc* GetMovie();
+  // Shows the document's state again (selection, current frame, values).
+  virtual void RefreshPanel() {}
+  // The panel's own refresh count (for tests and the benchmark).
+  int GetRefreshCount() const { return m_nRefreshes; }
+
+  // Every movie panel alive refreshes once.
+  static void RefreshAll();
+  // How many walks ran.
+  static int GetRefreshWalkCount();
+
+ protected:
+  // Set while the panel fills its controls: the change events that filling
+  // raises are not edits.
+  bool m_bFilling = false;
+
+ private:
+  void DoRefresh();
+  int m_nRefreshes = 0;
+};
+
+// Sets m_bFilling for a scope.
+class PanelFillGuard {
+ public:
+  explicit PanelFillGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+  ~PanelFillGuard() { m_flag = m_old; }
+  PanelFillGuard(const PanelFillGuard&) = delete;
+  PanelFillGuard& operator=(const PanelFillGuard&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_old;
+};

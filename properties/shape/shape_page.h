@@ -1,0 +1,65 @@
+// CObjectPage: the Object panel. It shows one page for the selection: the
+// text page (font face from the installed families, size) for texts, else
+// the shape page: the fill's kind, its colour and a two-stop gradient's end
+// colour, the line's width (pixels) and colour. Fields the shapes do not
+// share show as undetermined; a change of one control applies that field
+// alone to every selected shape as one undo entry.
+#pragma once
+
+#include <vector>
+
+#include "properties/movie_panel.h"
+#include "properties/shape/shape_page_model.h"
+#include "properties/text/text_page_model.h"
+
+class wxChoice;
+class wxComboBox;
+class wxPanel;
+class wxColourPickerCtrl;
+class wxStaticText;
+class wxTextCtrl;
+
+class CObjectPage : public CMoviePanel {
+  DECLARE_DYNAMIC_INLINE(CObjectPage, CMoviePanel, "CObjectPage")
+
+ public:
+  enum Id : int {
+    kFillKind = 1101,
+    kFillColor = 1102,
+    kGradientEnd = 1103,
+    kLineWidth = 1104,
+    kLineColor = 1105,
+    kSummary = 1106,
+    kShapeBox = 1107,
+    kTextBox = 1108,
+    kFontFace = 1301,
+    kFontSize = 1302,
+  };
+  void OnCreatePanel() override;
+  void RefreshPanel() override;
+  bool CanArrange() override { return false; }
+  const ShapePageValues& GetValues() const { return m_values; }
+  // Applies one field's edit to the selected shapes (what the controls call).
+  bool ApplyEdits(const ShapePageEdits& edits);
+
+ private:
+  void CommitLineWidth();
+  void CreateTextBox();
+  void RefreshTextBox();
+
+  wxPanel* m_pShapeBox = nullptr;
+  wxPanel* m_pTextBox = nullptr;
+  wxComboBox* m_pFace = nullptr;
+  wxTextCtrl* m_pSize = nullptr;
+  std::vector<CTextObj*> m_texts;
+  TextPageValues m_textValues;
+
+  wxStaticText* m_pSummary = nullptr;
+  wxChoice* m_pFillKind = nullptr;
+  wxColourPickerCtrl* m_pFillColor = nullptr;
+  wxColourPickerCtrl* m_pGradientEnd = nullptr;
+  wxTextCtrl* m_pLineWidth = nullptr;
+  wxColourPickerCtrl* m_pLineColor = nullptr;
+  std::vector<CGraphicObj*> m_shapes;
+  ShapePageValues m_values;
+};

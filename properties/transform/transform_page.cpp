@@ -1,0 +1,70 @@
+#include "properties/transform/transform_page.h"
+
+#include <cmath>
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "model/symbol_obj.h"
+#include "properties/page_values.h"
+
+namespace {
+
+const char* const kLabels[] = {"X:", "Y:", "Width %:", "Height %:", "Rotation:", "Skew:"};
+
+const Mixed<double>& FieldOf(const TransformValues& v, int f) {
+  const Mixed<double>* all[] = {&v.x, &v.y, &v.scaleX, &v.scaleY, &v.rotation, &v.skew};
+  return *all[f];
+}
+
+}  // namespace
+
+void CTransformPage::OnCreatePanel() {
+  auto* grid = new wxFlexGridSizer(2, 4, 6);
+  grid->AddGrowableCol(1);
+  for (int f = 0; f < kFieldCount; ++f) {
+    grid->Add(new wxStaticText(this, wxID_ANY, kLabels[f]), 0, wxALIGN_CENTER_VERTICAL);
+    m_fields[f] = new wxTextCtrl(this, kFirstId + f, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    grid->Add(m_fields[f], 1, wxEXPAND);
+    m_fields[f]->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent&) { Commit(Field(f)); });
+    m_fields[f]->Bind(wxEVT_KILL_FOCUS, [this, f](wxFocusEvent& e) {
+      Commit(Field(f));
+      e.Skip();
+    });
+  }
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(grid, 0, wxEXPAND | wxALL, 4);
+  s->SetMinSize(wxSize(180, 170));
+  SetSizer(s);
+}
+
+void CTransformPage::Commit(Field f) {
+  if (m_bFilling) return;
+  const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
+  if (objects.empty()) return;
+  double v = 0;
+  if (!m_fields[f]->GetValue().ToCDouble(&v) || !std::isfinite(v)) {
+    RefreshPanel();
+    return;
+  }
+  const Mixed<double>& now = FieldOf(m_values, f);
+  if (now.determined && std::fabs(now.value - v) < 1e-9) return;
+  TransformEdits e;
+  Edit<double>* edits[] = {&e.x, &e.y, &e.scaleX, &e.scaleY, &e.rotation, &e.skew};
+  *edits[f] = v;
+  transform_panel::Apply(GetMovie(), objects, e);
+}
+
+void CTransformPage::RefreshPanel() {
+  if (!m_fields[0]) return;
+  PanelFillGuard guard(m_bFilling);
+  m_values = transform_panel::Read(transform_panel::Placed(page_edit::SelectedObjects(GetMovie())));
+  for (int f = 0; f < kFieldCount; ++f) {
+    const Mixed<double>& v = FieldOf(m_values, f);
+    m_fields[f]->Enable(m_values.objectCount > 0);
+    m_fields[f]->ChangeValue(m_values.objectCount == 0 ? wxString()
+                             : v.determined          ? wxString::Format("%g", v.value)
+                                                     : wxString("---"));
+  }
+}

@@ -1,0 +1,30 @@
+// CTransformPage: the Transform panel: position (pixels), scale (percent),
+// rotation and skew (degrees) of the selected objects. Fields the objects
+// do not share show "---"; an edit field commits on Enter or when it loses
+// the focus, and writes that field alone as one undo entry.
+#pragma once
+
+#include <vector>
+
+#include "properties/movie_panel.h"
+#include "properties/transform/transform_model.h"
+
+class wxTextCtrl;
+
+class CTransformPage : public CMoviePanel {
+  DECLARE_DYNAMIC_INLINE(CTransformPage, CMoviePanel, "CTransformPage")
+
+ public:
+  enum Field : int { kX, kY, kScaleX, kScaleY, kRotation, kSkew, kFieldCount };
+  static constexpr int kFirstId = 1201;  // + field
+  void OnCreatePanel() override;
+  void RefreshPanel() override;
+  bool CanArrange() override { return false; }
+  const TransformValues& GetValues() const { return m_values; }
+  wxTextCtrl* GetField(Field f) const { return m_fields[f]; }
+
+ private:
+  void Commit(Field f);
+  wxTextCtrl* m_fields[kFieldCount] = {};
+  TransformValues m_values;
+};

@@ -1,0 +1,262 @@
+// The movie panels of the real application, driven with simulated mouse
+// and keys: the timeline shows the movie, dragging an effect's end changes
+// its duration, a click on the ruler moves the frame cursor; the outline
+// renames in place and reorders by drag; the shape page turns a fill into a
+// two-stop gradient and changes the line width; the text page changes font
+// and size; the Transform panel rotates by 45 degrees. Each is one undo
+// entry and the history lists them. Screenshots of each step.
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include "app_env.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "effects/types/effect_transform.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include "panels/trees/outline_panel.h"
+#include "platform/system_fonts.h"
+#include "properties/shape/shape_page.h"
+#include "properties/transform/transform_page.h"
+#include "properties/undo_history.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/movie_documents.h"
+#include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
+#include "styles/line_style.h"
+#include "styles/line_style_array.h"
+#include "text/text_obj.h"
+
+namespace app_test {
+namespace {
+
+template <class P>
+P* FindPanel() {
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<P*>(bar)) return p;
+  return nullptr;
+}
+
+CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, const char16_t* name) {
+  auto* g = new CGraphicObj(&parent);
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, fill);
+  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
+  part->AddRectangle(0, 0, 2000, 1000, 1, 1, 0);
+  parent.AddChildTail(g);
+  g->SetName(CString(name));
+  return g;
+}
+
+class PanelScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    App()->GetMovieDocuments()->CloseAllMovies();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    PointAtFrame();
+    m_sim.Char('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    m_doc = ActiveMovie();
+    CDocObj* root = m_doc->GetDocObj();
+    DocUpdateScope scope(m_doc);
+    m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+    root->SelectOnly(m_scene, false);
+    m_a = AddShape(*m_scene, CColor(200, 30, 30), u"a");
+    m_b = AddShape(*m_scene, CColor(30, 30, 200), u"b");
+    m_text = new CTextObj(u"Hello", m_scene);
+    m_scene->AddChildTail(m_text);
+    m_text->SetName(CString(u"greeting"));
+    m_effect = new CEffectTransform(static_cast<CDorvoObj*>(&m_a->GetEffectList()));
+    m_effect->SetStartFrame(0);
+    m_effect->SetDuration(10);
+    m_a->AddEffect(m_effect);
+    m_scene->SelectChild(m_a);
+  }
+  void PointAtFrame() {
+    const wxRect r = m_frame->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+  }
+  // The panel's tab comes to the front of its group.
+  void Activate(XDockingDialogBar* bar) {
+    m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
+    m_frame->GetDockManager()->Realize();
+    Pump(0.3);
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  void Select(CDorvoObj* o) {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(o);
+  }
+  // A press, moves in steps and a release, at screen points.
+  void DragScreen(const wxPoint& from, const wxPoint& to) {
+    m_sim.MouseMove(from);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int i = 1; i <= 6; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 6);
+      Pump(0.05);
+    }
+    m_sim.MouseUp();
+    Pump(0.2);
+  }
+  void TypeInto(wxWindow* w, const char* text) {
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    m_sim.MouseClick();
+    Pump(0.2);
+    w->SetFocus();
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  CGraphicObj *m_a = nullptr, *m_b = nullptr;
+  CTextObj* m_text = nullptr;
+  CEffectObj* m_effect = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
+  auto* timelinePage = FindPanel<CTimelinePage>();
+  ASSERT_NE(timelinePage, nullptr);
+  ASSERT_TRUE(timelinePage->IsShownOnScreen());
+  CTimelineCtrl* timeline = timelinePage->GetTimelineCtrl();
+  ASSERT_TRUE(PumpUntil([&] { return timeline->GetModel().GetChildCount() == 3; }, 3));
+  Screenshot(m_frame, "01-timeline");
+
+  // Drag the end of a's effect (row 1, last frame 9) five frames on.
+  const size_t before = Undos();
+  const wxPoint end = timeline->ClientToScreen(wxPoint(timeline->GetMetrics().XFromFrame(10) - 1,
+                                                       timeline->PointOfCell(1, 9).y));
+  DragScreen(end, end + wxPoint(5 * timeline->GetMetrics().frameWidth, 0));
+  CEffectObj* effect = m_a->GetEffectList().GetFirstEffect();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetDuration(), 15);
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(m_frame, "02-effect-stretched");
+
+  // A click on the ruler moves the frame cursor there.
+  const wxPoint ruler = timeline->ClientToScreen(wxPoint(timeline->GetMetrics().XFromFrame(7) + 2, 6));
+  m_sim.MouseMove(ruler);
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() == 7; }, 3));
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(m_frame, "03-scrubbed");
+
+  // The outline: rename b in place, then drag it above a.
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Activate(outline);
+  wxTreeCtrl* tree = outline->GetTree();
+  wxTreeItemId bItem = outline->FindItem(m_b);
+  ASSERT_TRUE(bItem.IsOk());
+  tree->EnsureVisible(bItem);
+  tree->EditLabel(bItem);
+  Pump(0.3);
+  m_sim.Char('A', wxMOD_CONTROL);
+  m_sim.Text("hero");
+  m_sim.Char(WXK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return m_b->GetName() == CString(u"hero"); }, 3));
+  Screenshot(m_frame, "04-renamed");
+  const size_t afterRename = Undos();
+  bItem = outline->FindItem(m_b);
+  const wxTreeItemId aItem = outline->FindItem(m_a);
+  wxRect br, ar;
+  if (bItem.IsOk() && aItem.IsOk() && tree->GetBoundingRect(bItem, br, true) && tree->GetBoundingRect(aItem, ar, true)) {
+    DragScreen(tree->ClientToScreen(br.GetPosition() + wxPoint(br.width / 2, br.height / 2)),
+               tree->ClientToScreen(ar.GetPosition() + wxPoint(ar.width / 2, ar.height / 2)));
+    EXPECT_TRUE(PumpUntil([&] { return m_scene->GetChildren().GetHead() == m_b; }, 3));
+    EXPECT_EQ(Undos(), afterRename + 1);
+  } else {
+    ADD_FAILURE() << "the outline does not show a and b";
+  }
+  Screenshot(m_frame, "05-reordered");
+
+  // The shape page: a's fill becomes a two-stop gradient, its line 3 pixels.
+  Select(m_a);
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  Activate(object);
+  ASSERT_TRUE(PumpUntil([&] { return object->GetValues().shapeCount == 1; }, 3));
+  const size_t beforeFill = Undos();
+  auto* kind = dynamic_cast<wxChoice*>(object->FindWindow(CObjectPage::kFillKind));
+  ASSERT_NE(kind, nullptr);
+  kind->SetFocus();
+  kind->SetSelection(2);
+  wxCommandEvent picked(wxEVT_CHOICE, kind->GetId());
+  picked.SetEventObject(kind);
+  picked.SetInt(2);
+  kind->GetEventHandler()->ProcessEvent(picked);
+  Pump(0.2);
+  EXPECT_TRUE(object->GetValues().fillKind.Is(FillKind::Linear));
+  ASSERT_TRUE(object->GetValues().gradient.determined);
+  EXPECT_EQ(object->GetValues().gradient.value.size(), 2u);
+  EXPECT_EQ(Undos(), beforeFill + 1);
+  TypeInto(object->FindWindow(CObjectPage::kLineWidth), "3");
+  EXPECT_TRUE(PumpUntil([&] { return object->GetValues().lineWidth.Is(60); }, 3));
+  EXPECT_EQ(Undos(), beforeFill + 2);
+  Screenshot(m_frame, "06-shape-page");
+
+  // The text page: another installed family and size 24.
+  Select(m_text);
+  ASSERT_TRUE(PumpUntil([&] { return object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
+  const std::vector<CString> families = GetInstalledFontFamilies();
+  ASSERT_FALSE(families.empty());
+  CString face = families.front();
+  const CString current = m_text->GetFontNameInRange(0, m_text->text.GetLength());
+  for (const CString& f : families)
+    if (f != current) face = f;
+  const size_t beforeText = Undos();
+  TypeInto(object->FindWindow(CObjectPage::kFontFace), face.ToUtf8().c_str());
+  EXPECT_TRUE(PumpUntil([&] { return m_text->GetFontNameInRange(0, m_text->text.GetLength()) == face; }, 3));
+  TypeInto(object->FindWindow(CObjectPage::kFontSize), "24");
+  EXPECT_TRUE(PumpUntil([&] { return m_text->GetFontSizeInRange(0, m_text->text.GetLength()) == 24; }, 3));
+  EXPECT_EQ(Undos(), beforeText + 2);
+  Screenshot(m_frame, "07-text-page");
+
+  // The Transform panel rotates a by 45 degrees.
+  Select(m_a);
+  auto* transform = FindPanel<CTransformPage>();
+  ASSERT_NE(transform, nullptr);
+  Activate(transform);
+  const size_t beforeTurn = Undos();
+  TypeInto(transform->GetField(CTransformPage::kRotation), "45");
+  EXPECT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(45); }, 3));
+  EXPECT_EQ(Undos(), beforeTurn + 1);
+  Screenshot(m_frame, "08-rotated");
+
+  // The history lists every edit, the newest last.
+  auto* history = FindPanel<CUndoHistoryPage>();
+  ASSERT_NE(history, nullptr);
+  Activate(history);
+  ASSERT_GE(history->GetEntries().size(), Undos());
+  EXPECT_TRUE(history->GetEntries().back().label.Find(CString(u"Changes to ")) == 0);
+  Screenshot(m_frame, "09-history");
+}
+
+}  // namespace
+}  // namespace app_test
