@@ -41,6 +41,9 @@ void AddToDefaultLayout(DockLayout& l) {
   l.DockAsTab(u"CTransformPage", u"CObjectPage");
   l.Activate(u"CObjectPage");
   l.sides[size_t(DockSide::Right)].extent = 250;
+  // The trees take less of the column than the pages below them.
+  std::vector<DockGroupState>& right = l.sides[size_t(DockSide::Right)].groups;
+  if (right.size() == 2) right[0].length = 170;
   l.sides[size_t(DockSide::Top)].extent = 150;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
@@ -10,8 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/system_fonts.h"
 #include "properties/page_values.h"
+#include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -43,17 +47,24 @@ void CObjectPage::OnCreatePanel() {
   grid->Add(m_pFillColor, 1, wxEXPAND);
   label("Gradient end:");
   grid->Add(m_pGradientEnd, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  m_pGradientBar = new CGradientBar(box, kGradientBar);
+  grid->Add(m_pGradientBar, 1, wxEXPAND);
   label("Line width:");
   grid->Add(m_pLineWidth, 1, wxEXPAND);
   label("Line colour:");
   grid->Add(m_pLineColor, 1, wxEXPAND);
   m_pShapeBox->SetSizer(grid);
   CreateTextBox();
+  CreateSceneBox();
+  CreateClipBox();
   m_pSummary = new wxStaticText(this, kSummary, "No selection");
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
   s->Add(m_pShapeBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pTextBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pSceneBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pClipBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->SetMinSize(wxSize(200, 170));
   SetSizer(s);
 
@@ -68,8 +79,9 @@ void CObjectPage::OnCreatePanel() {
   m_pFillColor->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
     if (m_bFilling) return;
     ShapePageEdits edits;
+    const CColor first = FromColour(e.GetColour());
     if (m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))
-      edits.gradient = shape_page::TwoStops(FromColour(e.GetColour()), FromColour(m_pGradientEnd->GetColour()));
+      edits.gradient = RampWithEnds(&first, nullptr);
     else
       edits.fillColor = FromColour(e.GetColour());
     ApplyEdits(edits);
@@ -77,7 +89,15 @@ void CObjectPage::OnCreatePanel() {
   m_pGradientEnd->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
     if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
     ShapePageEdits edits;
-    edits.gradient = shape_page::TwoStops(FromColour(m_pFillColor->GetColour()), FromColour(e.GetColour()));
+    const CColor last = FromColour(e.GetColour());
+    edits.gradient = RampWithEnds(nullptr, &last);
+    ApplyEdits(edits);
+  });
+  // The bar's stops, moved, added or removed, become the fill's gradient.
+  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent&) {
+    if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
+    ShapePageEdits edits;
+    edits.gradient = RampWithEnds(nullptr, nullptr);
     ApplyEdits(edits);
   });
   m_pLineColor->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
@@ -92,6 +112,15 @@ void CObjectPage::OnCreatePanel() {
     CommitLineWidth();
     e.Skip();
   });
+}
+
+std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const CColor* last) const {
+  std::vector<GradientStop> stops;
+  for (const GradientBarStop& s : m_pGradientBar->GetModel().GetStops()) stops.push_back({s.color, s.ratio});
+  if (stops.size() < 2) stops = shape_page::TwoStops(FromColour(m_pFillColor->GetColour()), FromColour(m_pGradientEnd->GetColour()));
+  if (first) stops.front().color = *first;
+  if (last) stops.back().color = *last;
+  return stops;
 }
 
 void CObjectPage::CommitLineWidth() {
@@ -121,10 +150,30 @@ void CObjectPage::RefreshPanel() {
   const std::vector<CDorvoObj*> selection = page_edit::SelectedObjects(GetMovie());
   m_shapes = shape_page::Shapes(selection);
   m_texts = text_page::Texts(selection);
-  // One page: the text page for texts only, else the shape page.
-  const bool textPage = !m_texts.empty() && m_shapes.empty();
-  m_pShapeBox->Show(!textPage);
+  // One page: the scene page without a selection in a scene, the clip page
+  // for clips only, the text page for texts only, else the shape page.
+  CSceneObj* scene = scene_page::SceneOf(GetMovie());
+  const std::vector<CSpriteObj*> clips = clip_page::Clips(selection);
+  const bool scenePage = scene && selection.empty();
+  const bool clipPage = !scenePage && !clips.empty() && clips.size() == selection.size();
+  const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
+  const bool shapePage = !scenePage && !clipPage && !textPage;
+  m_pShapeBox->Show(shapePage);
   m_pTextBox->Show(textPage);
+  m_pSceneBox->Show(scenePage);
+  m_pClipBox->Show(clipPage);
+  if (scenePage) {
+    RefreshSceneBox(scene);
+    m_pSummary->SetLabel("Scene");
+    Layout();
+    return;
+  }
+  if (clipPage) {
+    RefreshClipBox();
+    m_pSummary->SetLabel(wxString::Format("%d movie clip%s", int(clips.size()), clips.size() == 1 ? "" : "s"));
+    Layout();
+    return;
+  }
   if (textPage) {
     RefreshTextBox();
     m_pSummary->SetLabel(wxString::Format("%d text%s", int(m_texts.size()), m_texts.size() == 1 ? "" : "s"));
@@ -148,6 +197,15 @@ void CObjectPage::RefreshPanel() {
   } else {
     m_pFillColor->SetColour(kUndetermined);
   }
+  // The bar shows the shapes' ramp; without one, the ramp a gradient would
+  // start from.
+  std::vector<GradientBarStop> ramp;
+  if (m_values.gradient.determined)
+    for (const GradientStop& s : m_values.gradient.value) ramp.push_back({s.color, s.ratio});
+  else
+    ramp = {{FromColour(m_pFillColor->GetColour()), 0}, {FromColour(m_pGradientEnd->GetColour()), 255}};
+  m_pGradientBar->SetStops(ramp);
+  m_pGradientBar->Enable(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial));
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)
                                                           : wxString("---"));
   m_pLineColor->SetColour(m_values.lineColor.determined ? ToColour(m_values.lineColor.value) : kUndetermined);
@@ -202,4 +260,121 @@ void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
   m_pFace->ChangeValue(m_textValues.face.determined ? ToWx(m_textValues.face.value) : wxString("---"));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+}
+
+namespace {
+
+wxCheckBox* AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* label) {
+  auto* box = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  sizer->Add(box, 0, wxTOP, 4);
+  return box;
+}
+
+void ShowMixed(wxCheckBox* box, const Mixed<bool>& v) {
+  box->Set3StateValue(!v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+}
+
+}  // namespace
+
+void CObjectPage::CreateSceneBox() {
+  m_pSceneBox = new wxPanel(this, kSceneBox);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(2, 4, 6);
+  grid->AddGrowableCol(1);
+  m_pSceneName = new wxTextCtrl(m_pSceneBox, kSceneName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_pSceneBackground = new wxColourPickerCtrl(m_pSceneBox, kSceneBackground);
+  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneName, 1, wxEXPAND);
+  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneBackground, 1, wxEXPAND);
+  col->Add(grid, 0, wxEXPAND);
+  const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};
+  for (int i = 0; i < 3; ++i) {
+    m_pSceneFlags[i] = new wxCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
+    col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
+    m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
+      CSceneObj* scene = scene_page::SceneOf(GetMovie());
+      if (m_bFilling || !scene) return;
+      ScenePageEdits edits;
+      Edit<bool>* flags[3] = {&edits.stopAtEnd, &edits.clickAdvance, &edits.labelScene};
+      *flags[i] = e.IsChecked();
+      scene_page::Apply(GetMovie(), *scene, edits);
+    });
+  }
+  m_pSceneBox->SetSizer(col);
+  m_pSceneBox->Hide();
+  auto commitName = [this] {
+    CSceneObj* scene = scene_page::SceneOf(GetMovie());
+    if (m_bFilling || !scene || FromWx(m_pSceneName->GetValue()) == scene->GetName()) return;
+    ScenePageEdits edits;
+    edits.name = FromWx(m_pSceneName->GetValue());
+    if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
+  };
+  m_pSceneName->Bind(wxEVT_TEXT_ENTER, [commitName](wxCommandEvent&) { commitName(); });
+  m_pSceneName->Bind(wxEVT_KILL_FOCUS, [commitName](wxFocusEvent& e) {
+    commitName();
+    e.Skip();
+  });
+  m_pSceneBackground->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
+    CSceneObj* scene = scene_page::SceneOf(GetMovie());
+    if (m_bFilling || !scene) return;
+    ScenePageEdits edits;
+    edits.background = FromColour(e.GetColour());
+    scene_page::Apply(GetMovie(), *scene, edits);
+  });
+}
+
+void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
+  const ScenePageValues v = scene_page::Read(scene);
+  m_pSceneName->ChangeValue(ToWx(v.name));
+  m_pSceneBackground->SetColour(ToColour(v.background));
+  m_pSceneFlags[0]->SetValue(v.stopAtEnd);
+  m_pSceneFlags[1]->SetValue(v.clickAdvance);
+  m_pSceneFlags[2]->SetValue(v.labelScene);
+}
+
+void CObjectPage::CreateClipBox() {
+  m_pClipBox = new wxPanel(this, kClipBox);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  m_pClipName = new wxTextCtrl(m_pClipBox, kClipName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  row->Add(new wxStaticText(m_pClipBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  row->Add(m_pClipName, 1, wxEXPAND);
+  col->Add(row, 0, wxEXPAND);
+  const char* labels[3] = {"Targetable", "Loop", "Mask"};
+  for (int i = 0; i < 3; ++i) {
+    m_pClipFlags[i] = AddCheck(m_pClipBox, col, kClipTargetable + i, labels[i]);
+    m_pClipFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
+      if (m_bFilling) return;
+      // A click on a mixed box sets it; the undetermined state itself is
+      // never written back.
+      ClipPageEdits edits;
+      Edit<bool>* flags[3] = {&edits.targetable, &edits.loop, &edits.masked};
+      *flags[i] = m_pClipFlags[i]->GetValue();
+      (void)e;
+      clip_page::Apply(GetMovie(), clip_page::Clips(page_edit::SelectedObjects(GetMovie())), edits);
+    });
+  }
+  m_pClipBox->SetSizer(col);
+  m_pClipBox->Hide();
+  auto commitName = [this] {
+    if (m_bFilling || !m_clipValues.name.determined || FromWx(m_pClipName->GetValue()) == m_clipValues.name.value) return;
+    ClipPageEdits edits;
+    edits.name = FromWx(m_pClipName->GetValue());
+    if (!clip_page::Apply(GetMovie(), clip_page::Clips(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+  };
+  m_pClipName->Bind(wxEVT_TEXT_ENTER, [commitName](wxCommandEvent&) { commitName(); });
+  m_pClipName->Bind(wxEVT_KILL_FOCUS, [commitName](wxFocusEvent& e) {
+    commitName();
+    e.Skip();
+  });
+}
+
+void CObjectPage::RefreshClipBox() {
+  m_clipValues = clip_page::Read(clip_page::Clips(page_edit::SelectedObjects(GetMovie())));
+  m_pClipName->ChangeValue(m_clipValues.name.determined ? ToWx(m_clipValues.name.value) : wxString());
+  m_pClipName->Enable(m_clipValues.name.determined);
+  ShowMixed(m_pClipFlags[0], m_clipValues.targetable);
+  ShowMixed(m_pClipFlags[1], m_clipValues.loop);
+  ShowMixed(m_pClipFlags[2], m_clipValues.masked);
 }

@@ -1,6 +1,8 @@
 // CObjectPage: the Object panel. It shows one page for the selection: the
-// text page (font face from the installed families, size) for texts, else
-// the shape page: the fill's kind, its colour and a two-stop gradient's end
+// scene page when nothing is selected in a scene (name, background, stop at
+// end, click advance, label scene), the movie-clip page for clips (name,
+// targetable, loop, mask), the text page (font face from the installed
+// families, size) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -9,9 +11,12 @@
 #include <vector>
 
 #include "properties/movie_panel.h"
+#include "properties/pages/timeline_pages.h"
 #include "properties/shape/shape_page_model.h"
 #include "properties/text/text_page_model.h"
 
+class CGradientBar;
+class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxPanel;
@@ -30,10 +35,22 @@ class CObjectPage : public CMoviePanel {
     kLineWidth = 1104,
     kLineColor = 1105,
     kSummary = 1106,
+    kGradientBar = 1111,
     kShapeBox = 1107,
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
+    kSceneBox = 1109,
+    kClipBox = 1110,
+    kSceneName = 1401,
+    kSceneBackground = 1402,
+    kSceneStopAtEnd = 1403,
+    kSceneClickAdvance = 1404,
+    kSceneLabel = 1405,
+    kClipName = 1501,
+    kClipTargetable = 1502,
+    kClipLoop = 1503,
+    kClipMasked = 1504,
   };
   void OnCreatePanel() override;
   void RefreshPanel() override;
@@ -46,7 +63,23 @@ class CObjectPage : public CMoviePanel {
   void CommitLineWidth();
   void CreateTextBox();
   void RefreshTextBox();
+  void CreateSceneBox();
+  void RefreshSceneBox(CSceneObj* scene);
+  void CreateClipBox();
+  void RefreshClipBox();
 
+  wxPanel* m_pSceneBox = nullptr;
+  wxPanel* m_pClipBox = nullptr;
+  wxTextCtrl* m_pSceneName = nullptr;
+  wxColourPickerCtrl* m_pSceneBackground = nullptr;
+  wxCheckBox* m_pSceneFlags[3] = {};
+  wxTextCtrl* m_pClipName = nullptr;
+  wxCheckBox* m_pClipFlags[3] = {};
+  ClipPageValues m_clipValues;
+
+  // The current ramp with the first and last stops' colours set.
+  std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
+  CGradientBar* m_pGradientBar = nullptr;
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
   wxComboBox* m_pFace = nullptr;

@@ -54,7 +54,8 @@ struct Movie {
     scene = new CSceneObj(root);
     root->AddChildTail(scene);
     scene->SetName(CString(u"Scene 1"));
-    root->SelectOnly(scene, false);
+    root->ClearSelection();
+    root->AddChildToSelection(scene, false);
   }
   ~Movie() { CDorvoObj::DeletePendingObjects(); }
   int UndoCount() { return int(doc.GetStateList()->GetCount()); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -22,6 +23,7 @@
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
 #include "shell/dorvo_frame.h"
+#include "styles/ui/gradient_bar.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
@@ -67,7 +69,8 @@ class PanelWindows : public testing::Test {
     m_scene = new CSceneObj(root);
     root->AddChildTail(m_scene);
     m_scene->SetName(CString(u"Scene 1"));
-    root->SelectOnly(m_scene, false);
+    root->ClearSelection();
+    root->AddChildToSelection(m_scene, false);
     Pump(0.2);
   }
   void TearDown() override {
@@ -152,6 +155,71 @@ TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
   ASSERT_FALSE(history->GetEntries().empty());
   EXPECT_EQ(history->GetList()->GetCount(), history->GetEntries().size());
   Screenshot(m_frame, "edited");
+}
+
+TEST_F(PanelWindows, TheObjectPanelShowsOnePageForTheSelection) {
+  CSpriteObj* clip = nullptr;
+  CGraphicObj* shape = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_scene, true);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    shape = AddShape(*m_scene, CColor(1, 2, 3), 20, u"shape");
+    m_scene->ClearSelection();
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto shown = [&](int id) { return object->FindWindow(id)->IsShown(); };
+  // Nothing selected: the scene page.
+  EXPECT_TRUE(shown(CObjectPage::kSceneBox));
+  EXPECT_FALSE(shown(CObjectPage::kShapeBox));
+  Edit([&] { m_scene->SelectChild(clip); });
+  EXPECT_TRUE(shown(CObjectPage::kClipBox));
+  EXPECT_FALSE(shown(CObjectPage::kSceneBox));
+  // A click on Loop writes it to the clip as one undo entry.
+  auto* loop = dynamic_cast<wxCheckBox*>(object->FindWindow(CObjectPage::kClipLoop));
+  ASSERT_NE(loop, nullptr);
+  const bool was = !clip->IsStopAtEnd();
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  loop->SetValue(!was);
+  wxCommandEvent click(wxEVT_CHECKBOX, loop->GetId());
+  click.SetEventObject(loop);
+  click.SetInt(!was);
+  loop->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(!clip->IsStopAtEnd(), !was);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  // A clip and a shape: the shape page.
+  Edit([&] { m_scene->AddChildToSelection(shape, false); });
+  EXPECT_TRUE(shown(CObjectPage::kShapeBox));
+  EXPECT_FALSE(shown(CObjectPage::kClipBox));
+}
+
+TEST_F(PanelWindows, TheGradientBarsStopsBecomeTheFillsGradient) {
+  CGraphicObj* shape = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(200, 0, 0), 20, u"shape");
+    m_scene->SelectChild(shape);
+  });
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  linear.gradient = shape_page::TwoStops(CColor(200, 0, 0), CColor(255, 255, 255));
+  ASSERT_TRUE(shape_page::Apply(m_doc, {shape}, linear));
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto* bar = dynamic_cast<CGradientBar*>(object->FindWindow(CObjectPage::kGradientBar));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetModel().GetStops().size(), 2u);
+  // A click in the middle of the bar adds a stop: one undo entry, three
+  // stops in the fill.
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  bar->GetModel().AddStopAt(bar->GetModel().XFromRatio(128));
+  wxCommandEvent changed(wxEVT_GRADIENT_BAR_CHANGED, bar->GetId());
+  changed.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  ASSERT_TRUE(object->GetValues().gradient.determined);
+  EXPECT_EQ(object->GetValues().gradient.value.size(), 3u);
+  EXPECT_EQ(shape_page::Read({shape}).gradient.value.size(), 3u);
 }
 
 TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {

@@ -1,0 +1,82 @@
+// The gradient bar: a strip that shows a gradient's colour ramp with a
+// marker under it for each colour stop. A marker is dragged along the bar
+// to move its stop, a click on the bar between markers adds a stop of the
+// colour there, a marker dragged off the bar (down) removes its stop while
+// more than two remain. GradientBarModel is the mapping between stops and
+// pixels and the editing steps, without a toolkit; CGradientBar is the
+// control, which sends wxEVT_GRADIENT_BAR_CHANGED when a drag or click
+// changed the stops and wxEVT_GRADIENT_BAR_SELECTED when the selected stop
+// changed.
+#pragma once
+
+#include <vector>
+
+#include <wx/window.h>
+
+#include "base/values/color.h"
+
+struct GradientBarStop {
+  CColor color;
+  int ratio = 0;  // 0..255 along the bar
+  bool operator==(const GradientBarStop& o) const { return color == o.color && ratio == o.ratio; }
+};
+
+class GradientBarModel {
+ public:
+  // Markers hang below the ramp; the ramp leaves half a marker at each end.
+  static constexpr int kMarkerWidth = 9;
+  static constexpr int kMarkerHeight = 10;
+
+  void SetStops(std::vector<GradientBarStop> stops);
+  const std::vector<GradientBarStop>& GetStops() const { return m_stops; }
+  int GetSelected() const { return m_selected; }
+  void Select(int index);
+  void SetWidth(int width) { m_width = width; }
+
+  int XFromRatio(int ratio) const;
+  int RatioFromX(int x) const;
+  // The colour of the ramp at a ratio (linear between the stops).
+  CColor ColorAt(int ratio) const;
+  // The stop whose marker holds x (markers below the ramp), -1 for none;
+  // the selected one wins where markers overlap.
+  int HitMarker(int x) const;
+
+  // Moves stop `index` to the ratio at x; stops keep their order by ratio
+  // (the moved stop passes its neighbours and stays selected). Answers the
+  // stop's new index.
+  int MoveStop(int index, int x);
+  // A new stop at x with the ramp's colour there; it becomes selected.
+  int AddStopAt(int x);
+  // Removes a stop while more than two remain.
+  bool RemoveStop(int index);
+  // SWF gradients hold at most this many stops.
+  static constexpr int kMaxStops = 15;
+
+ private:
+  void Sort();
+  std::vector<GradientBarStop> m_stops;
+  int m_selected = -1;
+  int m_width = 200;
+};
+
+wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
+
+class CGradientBar : public wxWindow {
+ public:
+  CGradientBar(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(180, 34));
+  GradientBarModel& GetModel() { return m_model; }
+  void SetStops(std::vector<GradientBarStop> stops);
+  // The selected stop's colour (the colour picker beside the bar sets it).
+  void SetSelectedColor(const CColor& color);
+
+ private:
+  void OnPaint(wxPaintEvent& e);
+  void OnLeftDown(wxMouseEvent& e);
+  void OnMotion(wxMouseEvent& e);
+  void OnLeftUp(wxMouseEvent& e);
+  void Send(const wxEventType& type);
+  GradientBarModel m_model;
+  int m_dragging = -1;
+  bool m_changed = false;
+};

@@ -1,0 +1,77 @@
+// The scene and movie-clip pages on movies built by code: what they read,
+// the fields that differ across clips, and their apply steps (one undo
+// entry each; refused names change nothing).
+#include <gtest/gtest.h>
+
+#include "panel_fixtures.h"
+#include "properties/pages/timeline_pages.h"
+
+namespace {
+
+using panels_test::AddShape;
+using panels_test::Movie;
+
+TEST(ScenePage, ShowsTheCurrentSceneAndWritesItsSettings) {
+  Movie movie;
+  ASSERT_EQ(scene_page::SceneOf(&movie.doc), movie.scene);
+  ScenePageValues v = scene_page::Read(movie.scene);
+  ASSERT_TRUE(v.valid);
+  EXPECT_EQ(v.name, CString(u"Scene 1"));
+  const int before = movie.UndoCount();
+  ScenePageEdits e;
+  e.name = CString(u" Intro ");
+  e.stopAtEnd = true;
+  e.background = CColor(10, 20, 30);
+  ASSERT_TRUE(scene_page::Apply(&movie.doc, *movie.scene, e));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  v = scene_page::Read(movie.scene);
+  EXPECT_EQ(v.name, CString(u"Intro"));
+  EXPECT_TRUE(v.stopAtEnd);
+  EXPECT_FALSE(v.clickAdvance);
+  EXPECT_EQ(v.background.GetRed(), 10);
+  ScenePageEdits empty;
+  empty.name = CString(u"  ");
+  EXPECT_FALSE(scene_page::Apply(&movie.doc, *movie.scene, empty));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  // With an object selected the panel shows the object's page instead.
+  movie.SelectAll({AddShape(*movie.scene, CColor(1, 2, 3), 0, u"s")});
+  EXPECT_EQ(scene_page::SceneOf(&movie.doc), nullptr);
+}
+
+TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
+  Movie movie;
+  auto* a = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(a);
+  a->SetName(CString(u"a"));
+  auto* b = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(b);
+  b->SetName(CString(u"b"));
+  a->SetTargetable(true);
+  b->SetTargetable(false);
+  const std::vector<CSpriteObj*> both = clip_page::Clips({a, movie.scene, b});
+  ASSERT_EQ(both.size(), 2u);
+  ClipPageValues v = clip_page::Read(both);
+  EXPECT_FALSE(v.name.determined);
+  EXPECT_FALSE(v.targetable.determined);
+  EXPECT_TRUE(v.loop.determined);
+
+  const int before = movie.UndoCount();
+  ClipPageEdits loop;
+  loop.loop = false;
+  ASSERT_TRUE(clip_page::Apply(&movie.doc, both, loop));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  v = clip_page::Read(both);
+  EXPECT_TRUE(v.loop.Is(false));
+  // The targetable flags, which differed, stay.
+  EXPECT_TRUE(a->IsTargetableFlag());
+  EXPECT_FALSE(b->IsTargetableFlag());
+  // A name for two clips, or an empty one, is refused.
+  ClipPageEdits name;
+  name.name = CString(u"hero");
+  EXPECT_FALSE(clip_page::Apply(&movie.doc, both, name));
+  ASSERT_TRUE(clip_page::Apply(&movie.doc, {a}, name));
+  EXPECT_EQ(a->GetName(), CString(u"hero"));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+}
+
+}  // namespace
