@@ -26,7 +26,9 @@ void CContentPage::RefreshPanel() {
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const std::vector<TreeItem> shown = m_model.GetItems();
   m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
+  if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
   FillTreeCtrl(*m_pTree, m_model, m_ids, false);
 }
 

@@ -25,6 +25,7 @@ struct TreeItem {
   bool expanded = false;
   bool selected = false;
   CString text;
+  bool operator==(const TreeItem&) const = default;
 };
 
 class ObjectTreeModel {

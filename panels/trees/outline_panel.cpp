@@ -51,7 +51,11 @@ void COutlinePage::RefreshPanel() {
   if (!m_pTree) return;
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
+  const std::vector<TreeItem> shown = m_model.GetItems();
   m_model.Fill(doc ? doc->GetDocObj() : nullptr, m_expansion, true);
+  // A refresh that changes nothing the tree shows (the frame cursor moved)
+  // leaves the control alone: filling it is what costs.
+  if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
   FillTreeCtrl(*m_pTree, m_model, m_ids, true);
 }
 

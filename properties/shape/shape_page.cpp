@@ -50,6 +50,11 @@ void CObjectPage::OnCreatePanel() {
   grid->AddSpacer(1);
   m_pGradientBar = new CGradientBar(box, kGradientBar);
   grid->Add(m_pGradientBar, 1, wxEXPAND);
+  // How the gradient goes on beyond its square (SWF 8 spread modes).
+  m_pSpread = new wxChoice(box, kSpreadMode);
+  for (const char* k : {"Pad", "Reflect", "Repeat"}) m_pSpread->Append(k);
+  label("Spread:");
+  grid->Add(m_pSpread, 1, wxEXPAND);
   label("Line width:");
   grid->Add(m_pLineWidth, 1, wxEXPAND);
   label("Line colour:");
@@ -91,6 +96,12 @@ void CObjectPage::OnCreatePanel() {
     ShapePageEdits edits;
     const CColor last = FromColour(e.GetColour());
     edits.gradient = RampWithEnds(nullptr, &last);
+    ApplyEdits(edits);
+  });
+  m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    ShapePageEdits edits;
+    edits.gradientSpread = e.GetSelection();
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
@@ -205,7 +216,13 @@ void CObjectPage::RefreshPanel() {
   else
     ramp = {{FromColour(m_pFillColor->GetColour()), 0}, {FromColour(m_pGradientEnd->GetColour()), 255}};
   m_pGradientBar->SetStops(ramp);
-  m_pGradientBar->Enable(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial));
+  const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
+  m_pGradientBar->Enable(gradient);
+  m_pSpread->Enable(gradient);
+  m_pSpread->SetSelection(m_values.gradientSpread.determined && m_values.gradientSpread.value >= 0 &&
+                                  m_values.gradientSpread.value < 3
+                              ? m_values.gradientSpread.value
+                              : wxNOT_FOUND);
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)
                                                           : wxString("---"));
   m_pLineColor->SetColour(m_values.lineColor.determined ? ToColour(m_values.lineColor.value) : kUndetermined);

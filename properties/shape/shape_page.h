@@ -36,6 +36,7 @@ class CObjectPage : public CMoviePanel {
     kLineColor = 1105,
     kSummary = 1106,
     kGradientBar = 1111,
+    kSpreadMode = 1112,
     kShapeBox = 1107,
     kTextBox = 1108,
     kFontFace = 1301,
@@ -80,6 +81,7 @@ class CObjectPage : public CMoviePanel {
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
+  wxChoice* m_pSpread = nullptr;
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
   wxComboBox* m_pFace = nullptr;

@@ -119,6 +119,13 @@ TEST_F(PanelWindows, SelectingAThousandObjectsRefreshesEachPanelOnce) {
   EXPECT_TRUE(timeline->GetTimelineCtrl()->GetModel().GetRows()[1].selected);
   EXPECT_EQ(outline->GetModel().GetItems().size(), 1001u);
   Screenshot(m_frame, "thousand");
+  // Moving the frame cursor changes nothing the outline shows: its tree
+  // keeps its items instead of being filled again.
+  const wxTreeItemId first = outline->FindItem(m_scene->GetChildren().GetHead());
+  ASSERT_TRUE(first.IsOk());
+  Edit([&] { m_scene->SetCurrentFrame(12, false); });
+  EXPECT_EQ(timeline->GetRefreshCount(), timelineRefreshes + 2);
+  EXPECT_TRUE(outline->FindItem(m_scene->GetChildren().GetHead()) == first);
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {

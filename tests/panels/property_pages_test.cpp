@@ -97,6 +97,27 @@ TEST(ShapePage, ApplyWritesOnlyWhatChangedAsOneUndoEntry) {
   EXPECT_TRUE(FirstFill(again)->IsSolid());
 }
 
+TEST(ShapePage, SpreadModeAloneKeepsTheRamp) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  ShapePageEdits gradient;
+  gradient.fillKind = FillKind::Radial;
+  gradient.gradient = shape_page::TwoStops(kRed, kWhite);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, gradient));
+  const int before = movie.UndoCount();
+  ShapePageEdits spread;
+  spread.gradientSpread = 2;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, spread));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  const ShapePageValues v = shape_page::Read({a});
+  EXPECT_TRUE(v.fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(v.gradientSpread.Is(2));
+  EXPECT_EQ(v.gradient.value, shape_page::TwoStops(kRed, kWhite));
+  // A solid fill has no spread: it stays solid.
+  EXPECT_TRUE(shape_page::Read({b}).fillKind.Is(FillKind::Solid));
+}
+
 TEST(ShapePage, ReadingAThousandShapesOfOneFill) {
   Movie movie;
   std::vector<CDorvoObj*> objects;
