@@ -12,10 +12,11 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
+#include "model/scene_obj.h"
+#include "panels/content/content_drag.h"
 #include "panels/panel_set.h"
+#include "panels/trees/object_tree_model.h"
 #include "platform/services.h"
-#include "shell/framework/dock_layout.h"
-#include "shell/framework/dock_manager.h"
 #include "shell/command_table.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
@@ -58,6 +59,15 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
     m_pStage->Lower();
+    // Library symbols dragged from the content tree are placed where they
+    // are dropped, on the timeline the stage shows.
+    content_drag::RegisterDropSite(m_pStage, [this](CDorvoObj* item, const wxPoint& p) {
+      CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
+      if (!doc || !timeline || !item) return false;
+      const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
+      return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
+    });
     auto layout = [this, host] {
       const wxSize s = host->GetClientSize();
       const int top = GetDockManager()->GetLayout().viewTabs.empty() ? 0 : ViewHostWnd::TabRowHeight();
@@ -113,7 +123,12 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
   m_pMovies = movies;
   if (m_pMovies) {
     m_pMovies->onMoviesChanged = [this] {
-      if (m_pStage) m_pStage->OnDocumentChanged();
+      if (m_pStage) {
+        // The stage shows the frame the timeline's cursor is on.
+        if (auto* timeline = dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()))
+          m_pStage->Controller().SetCurrentFrame(timeline->GetCurrentFrame());
+        m_pStage->OnDocumentChanged();
+      }
       UpdateScriptPanel();
     };
   }

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "document/content_list.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
@@ -22,6 +23,8 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
@@ -31,6 +34,7 @@
 #include "properties/undo_history.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "stage/stage_window.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/movie_documents.h"
@@ -88,6 +92,11 @@ class PanelScenario : public testing::Test {
     m_effect->SetStartFrame(0);
     m_effect->SetDuration(10);
     m_a->AddEffect(m_effect);
+    CContentList* library = root->EnsureLibrary();
+    m_star = new CSpriteObj(library, true);
+    library->AddChildTail(m_star);
+    m_star->SetName(CString(u"Star"));
+    AddShape(*m_star, CColor(240, 200, 0), u"point");
     m_scene->SelectChild(m_a);
   }
   void PointAtFrame() {
@@ -137,6 +146,7 @@ class PanelScenario : public testing::Test {
   CGraphicObj *m_a = nullptr, *m_b = nullptr;
   CTextObj* m_text = nullptr;
   CEffectObj* m_effect = nullptr;
+  CSpriteObj* m_star = nullptr;
   wxUIActionSimulator m_sim;
 };
 
@@ -165,6 +175,9 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   m_sim.MouseClick();
   EXPECT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() == 7; }, 3));
   EXPECT_EQ(Undos(), before + 1);
+  // The stage shows that frame.
+  ASSERT_NE(m_frame->GetStage(), nullptr);
+  EXPECT_EQ(m_frame->GetStage()->Controller().GetCurrentFrame(), 7);
   Screenshot(m_frame, "03-scrubbed");
 
   // The outline: rename b in place, then drag it above a.
@@ -249,13 +262,31 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   EXPECT_EQ(Undos(), beforeTurn + 1);
   Screenshot(m_frame, "08-rotated");
 
+  // A library symbol dragged from the content tree onto the stage places
+  // an instance there.
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  Activate(content);
+  const wxTreeItemId starItem = content->FindItem(m_star);
+  wxRect sr;
+  ASSERT_TRUE(starItem.IsOk() && content->GetTree()->GetBoundingRect(starItem, sr, true));
+  const size_t beforeDrop = Undos();
+  const int children = m_scene->GetChildCount();
+  const wxRect stage = m_frame->GetStage()->GetScreenRect();
+  DragScreen(content->GetTree()->ClientToScreen(sr.GetPosition() + wxPoint(sr.width / 2, sr.height / 2)),
+             wxPoint(stage.x + stage.width / 2, stage.y + stage.height / 2));
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3));
+  EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance());
+  EXPECT_EQ(Undos(), beforeDrop + 1);
+  Screenshot(m_frame, "09-dropped");
+
   // The history lists every edit, the newest last.
   auto* history = FindPanel<CUndoHistoryPage>();
   ASSERT_NE(history, nullptr);
   Activate(history);
   ASSERT_GE(history->GetEntries().size(), Undos());
-  EXPECT_TRUE(history->GetEntries().back().label.Find(CString(u"Changes to ")) == 0);
-  Screenshot(m_frame, "09-history");
+  EXPECT_TRUE(history->GetEntries().back().label.Find(CString(u"Add instance of Star")) == 0);
+  Screenshot(m_frame, "10-history");
 }
 
 }  // namespace

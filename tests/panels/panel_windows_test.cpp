@@ -257,11 +257,13 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   CDorvoObj* placed = m_scene->GetChildren().GetHead();
   EXPECT_TRUE(placed->IsLibraryInstance());
   EXPECT_EQ(placed->GetPlacementMatrix().GetTranslation(), CDoublePoint(600, 800));
-  // Elsewhere nothing happens.
-  EXPECT_FALSE(content_drag::DropAt(star, m_frame->ClientToScreen(wxPoint(600, 500))));
+  // Over a window that is no drop site (the timeline) nothing happens.
+  wxWindow* timeline = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const wxRect tr = timeline->GetScreenRect();
+  EXPECT_FALSE(content_drag::DropAt(star, wxPoint(tr.x + tr.width / 2, tr.y + tr.height / 2)));
   siteFrame->Destroy();
   Pump(0.1);
-  EXPECT_EQ(content_drag::FindDropSite(screen), nullptr);
+  EXPECT_NE(content_drag::FindDropSite(screen), site);
 }
 
 }  // namespace
