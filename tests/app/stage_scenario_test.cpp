@@ -27,6 +27,7 @@
 #include "app_env.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
