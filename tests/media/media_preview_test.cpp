@@ -22,7 +22,7 @@ void WritePng(const char* name, const std::vector<BYTE>& bgra, int width, int he
     const BYTE* p = &bgra[4 * i];
     pixels[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
   }
-  kovrin::test::WriteArtifact("png", EncodeFramePng(pixels.data(), width, height, width * 4), name);
+  kovrin::test::WriteArtifact("png", EncodeFramePng(pixels.data(), width, height, width), name);
 }
 
 TEST(MediaPreview, WaveformFollowsTheSound) {
