@@ -463,6 +463,9 @@ class CDocObj : public CDorvoObj,
   CDorvoObj* InsertJpegFile(const CString& path, bool option, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertBmpFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertPngFile(const CString& path, bool toLibrary, UINT& messageId);
+  // An image file of any kind we read (kind: the EImageFileKind to try
+  // first) as a graphic filled with its bitmap, placed or into the library.
+  CDorvoObj* InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertTextFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertMetafile(const CString& path, bool toLibrary, UINT& messageId);

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "document/doc_obj.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
+#include "imaging/image_files.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -13,11 +18,13 @@ constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
-constexpr UINT kImageUnavailable = 20012;
 constexpr UINT kTextUnavailable = 20013;
 constexpr UINT kMetafileUnavailable = 20014;
 constexpr UINT kMovieUnavailable = 20015;
-constexpr UINT kGifUnavailable = 20016;
+// An image file that is damaged or not of a kind we read, and one too
+// large to import.
+constexpr UINT kImageUnreadable = 20120;
+constexpr UINT kImageTooLarge = 20121;
 
 // The file dialog of each import kind: filter and caption.
 struct SImportDialog {
@@ -44,6 +51,20 @@ bool OneOf(const CString& ext, std::initializer_list<const char16_t*> list) {
 CDorvoObj* Refuse(UINT& messageId, UINT why) {
   messageId = why;
   return nullptr;
+}
+
+CString ImageTitleOf(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  CString name = path.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
+
+// A path without an extension takes the importer's own.
+CString WithImageExtension(const CString& path, const char16_t* ext) {
+  const int slash = path.ReverseFind(u'/');
+  const int dot = path.ReverseFind(u'.');
+  return dot > slash ? path : path + CString(ext);
 }
 
 }  // namespace
@@ -148,20 +169,64 @@ CDorvoObj* CDocObj::InsertMovieFile(const CString&, const CString&, bool, bool, 
   return Refuse(messageId, kMovieUnavailable);
 }
 
-CDorvoObj* CDocObj::InsertGifFile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kGifUnavailable);
+CDorvoObj* CDocObj::InsertGifFile(const CString& path, bool toLibrary, UINT& messageId) {
+  // The first image of the file, animated or not.
+  return InsertImageFile(WithImageExtension(path, u".gif"), int(EImageFileKind::kGif), toLibrary, messageId);
 }
 
-CDorvoObj* CDocObj::InsertJpegFile(const CString&, bool, bool, UINT& messageId) {
-  return Refuse(messageId, kImageUnavailable);
+CDorvoObj* CDocObj::InsertJpegFile(const CString& path, bool, bool toLibrary, UINT& messageId) {
+  return InsertImageFile(WithImageExtension(path, u".jpg"), int(EImageFileKind::kJpeg), toLibrary, messageId);
 }
 
-CDorvoObj* CDocObj::InsertBmpFile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kImageUnavailable);
+CDorvoObj* CDocObj::InsertBmpFile(const CString& path, bool toLibrary, UINT& messageId) {
+  return InsertImageFile(WithImageExtension(path, u".bmp"), int(EImageFileKind::kBmp), toLibrary, messageId);
 }
 
-CDorvoObj* CDocObj::InsertPngFile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kImageUnavailable);
+CDorvoObj* CDocObj::InsertPngFile(const CString& path, bool toLibrary, UINT& messageId) {
+  return InsertImageFile(WithImageExtension(path, u".png"), int(EImageFileKind::kPng), toLibrary, messageId);
+}
+
+CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId) {
+  SDecodedImage image;
+  if (!DecodeImageFile(full.ToUtf8(), kind, SImageLimits(), image))
+    return Refuse(messageId, image.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
+  CDorvoObj* target = toLibrary ? nullptr : GetImportTimeline();
+  if (!toLibrary && !target) return Refuse(messageId, kNotSupported);
+  auto* pixels = new CBitsObj();
+  pixels->SetDecodedImage(image, full, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
+  CSmartHandle<CBitsObj> pixelHandle;
+  pixelHandle.SetPointer(pixels);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
+  bits->SetBits(pixelHandle);
+  const CString name = ImageTitleOf(full);
+  // The placed image: a graphic holding a rectangle of the image's size
+  // filled with the clipped bitmap.
+  auto* graphic = new CGraphicObj(toLibrary ? static_cast<CDorvoObj*>(this) : target);
+  graphic->SetName(name);
+  auto* part = new CShapeWithStyle();
+  graphic->GetOwnCore()->AddShape(part);
+  part->MakeBitmapRectangle(0x41, bits);
+  graphic->CenterSymbolOnOrigin();
+  if (toLibrary) {
+    graphic->SetParent(nullptr);
+    return AddImportToLibrary(graphic);
+  }
+  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  // Its centre on the middle of the stage for a scene, on the symbol's
+  // origin inside a symbol.
+  CMatrix3 at;
+  if (target->GetParentObj() == this) {
+    double stageWidth = 0, stageHeight = 0;
+    GetStageSize(stageWidth, stageHeight);
+    at.SetTranslation(CDoublePoint(stageWidth * 10.0, stageHeight * 10.0));
+  }
+  graphic->SetPlacementMatrix(at);
+  graphic->SetParent(target);
+  target->AddChildHead(graphic);
+  target->SelectOnly(graphic, true);
+  UpdateAllViews();
+  return graphic;
 }
 
 CDorvoObj* CDocObj::InsertTextFile(const CString&, bool, UINT& messageId) {

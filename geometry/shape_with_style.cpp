@@ -8,6 +8,7 @@
 #include "imaging/bits_core.h"
 #include "platform/archive.h"
 #include "styles/fill_style.h"
+#include "swf/format/swf_writer.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
 #include "styles/solid_color.h"
@@ -208,10 +209,14 @@ void CShapeWithStyle::CompensateFillScale() { m_fills.CompensateScale(); }
 
 // ---- shared content -------------------------------------------------------------------------
 
-void CShapeWithStyle::WriteBitmapDefinitions(CSwf&) {
-  // Bitmap characters are written through the writer's definition path
-  // (with its de-duplication), which the movie compiler provides; a shape
-  // written on its own refers to bitmap ids set by its caller.
+void CShapeWithStyle::WriteBitmapDefinitions(CSwf& writer) {
+  // Each bitmap goes through the writer's definition path, which drops a
+  // second copy of the same pixels and gives the fill the first one's id.
+  for (int i = 0; i < GetFillStyleCount(); ++i) {
+    const CFillBitmap* fill = DYNAMIC_DOWNCAST(CFillBitmap, GetFillAt(i, false));
+    CSmartHandle<CBitsJPEG> bits = fill ? fill->GetBits() : CSmartHandle<CBitsJPEG>();
+    if (CBitsJPEG* b = bits.GetPointer(); b && !b->GetBits().IsNull()) writer.WriteDefinition(b, 0xFFFF, nullptr);
+  }
 }
 
 namespace {

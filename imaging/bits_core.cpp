@@ -1,4 +1,5 @@
 #include "imaging/bits_core.h"
+#include "imaging/image_files.h"
 
 #include <zlib.h>
 
@@ -251,6 +252,22 @@ void CBitsObj::Clear() {
   m_fromJpeg = 0;
   m_jpegBytes.clear();
   CPixels::Clear();
+}
+
+void CBitsObj::SetDecodedImage(SDecodedImage& image, const CString& fileName, LONG fileSize) {
+  Clear();
+  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != size_t(image.width) * size_t(image.height))
+    return;
+  m_width = image.width;
+  m_height = image.height;
+  m_pixels = std::make_shared<const std::vector<DWORD>>(std::move(image.pixels));
+  image.pixels.clear();
+  m_formatText = CString::FromUtf8(image.formatText);
+  m_sourceBits = image.sourceBits;
+  m_sourceSize = fileSize;
+  m_fileName = fileName;
+  m_fromJpeg = image.formatText.rfind("JPEG", 0) == 0 ? 1 : 0;
+  m_jpegBytes = std::move(image.jpegBytes);
 }
 
 bool CBitsObj::IsSame(const CBitsObj& other) const {

@@ -14,7 +14,9 @@
 #include "swf/format/swf_tag.h"
 
 class CArchive;
+class CSwf;
 class IStyleDocument;
+struct SDecodedImage;
 
 // A 32-bit raster: rows of pixels, top row first; each pixel a little-endian
 // word 0xAARRGGBB (bytes blue, green, red, alpha), alpha not premultiplied.
@@ -82,6 +84,9 @@ class CBitsObj : public CObject, public CPixels {
   void SetJpegBytes(std::vector<BYTE> bytes) { m_jpegBytes = std::move(bytes); }
 
   void Clear() override;
+  // Takes the pixels, format text, bits and (for a JPEG that can go into a
+  // SWF file unchanged) the bytes of a decoded image file.
+  void SetDecodedImage(SDecodedImage& image, const CString& fileName, LONG fileSize);
   // Keeps a JPEG stream and decodes it into the pixels (format text "JPEG",
   // the source size its length). Without `keep`, or for a stream that cannot
   // go into a SWF file as it is, the stream is not kept once decoded; a
@@ -142,6 +147,9 @@ class CBitsCore : public CCharacter {
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
   void Copy(const CBitsCore& other);
+  // The bitmap tag of the pixels (see EncodeBitmapTag); nothing for a
+  // character without pixels.
+  void WriteToSwf(CSwf& writer) const override;
 
   IStyleDocument* GetDocument() const { return m_pDocument; }
   // Sets the owning document when a non-null, different one is given.

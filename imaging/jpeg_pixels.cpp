@@ -3,7 +3,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -95,4 +97,58 @@ bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpe
   }
   jpeg_finish_decompress(&cinfo);
   return true;
+}
+
+namespace {
+
+struct JpegWriter {
+  jpeg_compress_struct cinfo;
+  JpegError error;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<JSAMPLE> row;
+  JpegWriter() {
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = ErrorExit;
+    error.mgr.output_message = Quiet;
+    error.mgr.emit_message = QuietLevel;
+    jpeg_create_compress(&cinfo);
+  }
+  ~JpegWriter() {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+  }
+};
+
+}  // namespace
+
+bool EncodeJpegPixels(const DWORD* pixels, LONG width, LONG height, int quality, std::vector<BYTE>& out) {
+  out.clear();
+  if (!pixels || width <= 0 || height <= 0 || width > 65500 || height > 65500) return false;
+  auto writer = std::make_unique<JpegWriter>();
+  JpegWriter* w = writer.get();
+  if (setjmp(w->error.jump)) return false;
+  jpeg_mem_dest(&w->cinfo, &w->buffer, &w->size);
+  w->cinfo.image_width = JDIMENSION(width);
+  w->cinfo.image_height = JDIMENSION(height);
+  w->cinfo.input_components = 3;
+  w->cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&w->cinfo);
+  jpeg_set_quality(&w->cinfo, quality < 1 ? 1 : (quality > 100 ? 100 : quality), TRUE);
+  jpeg_start_compress(&w->cinfo, TRUE);
+  w->row.resize(size_t(width) * 3);
+  for (LONG y = 0; y < height; ++y) {
+    const DWORD* src = pixels + size_t(y) * size_t(width);
+    for (LONG x = 0; x < width; ++x) {
+      w->row[size_t(x) * 3] = JSAMPLE((src[x] >> 16) & 0xFF);
+      w->row[size_t(x) * 3 + 1] = JSAMPLE((src[x] >> 8) & 0xFF);
+      w->row[size_t(x) * 3 + 2] = JSAMPLE(src[x] & 0xFF);
+    }
+    JSAMPROW rows[1] = {w->row.data()};
+    jpeg_write_scanlines(&w->cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&w->cinfo);
+  out.assign(w->buffer, w->buffer + w->size);
+  return !out.empty();
 }

@@ -23,3 +23,7 @@ bool ProbeJpegSize(const std::vector<BYTE>& stream, LONG& width, LONG& height);
 // decoded or its image is larger than `maxPixels`. Rows a truncated stream
 // does not reach stay black.
 bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpegPixels& out);
+
+// A baseline JPEG stream of the pixels' colour (alpha dropped) at `quality`
+// (1-100); false when the library fails.
+bool EncodeJpegPixels(const DWORD* pixels, LONG width, LONG height, int quality, std::vector<BYTE>& out);

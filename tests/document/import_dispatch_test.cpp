@@ -25,13 +25,14 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
   };
   // 7185: nothing takes the file (or it cannot be read, as these files do
   // not exist: the sound and video importers refuse them); 200xx: the
-  // importer of that kind of file was reached and refused it.
+  // importer of that kind of file was reached and refused it (20120: the
+  // image importers, for files that are not there).
   const Case cases[] = {
-      {2, "photo.JPG", 20012},  {2, "a.bmp", 20012},   {-1, "a.png", 20012},  {3, "picture.png", 7185},
+      {2, "photo.JPG", 20120},  {2, "a.bmp", 20120},   {-1, "a.png", 20120},  {3, "picture.png", 7185},
       {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 7185}, {1, "a.txt", 7185},
       {0, "a.swf", 7185},      {4, "notes.txt", 7185}, {-1, "notes.txt", 20013}, {5, "notes.TXT", 20013},
       {4, "a.wmf", 20014},      {-1, "a.emf", 20014},  {3, "m.qmv", 20015},   {-1, "m.QBK", 20015},
-      {2, "m.qmv", 7185},       {2, "a.gif", 20016},   {3, "a.gif", 20016},   {3, "missing.swf", 7185},
+      {2, "m.qmv", 7185},       {2, "a.gif", 20120},   {3, "a.gif", 20120},   {3, "missing.swf", 7185},
       {5, "a.swf", 7185},       {6, "a.swf", 7185},
   };
   for (const Case& c : cases) {
@@ -79,7 +80,7 @@ TEST(ImportDispatchTest, DialogImportsEveryChosenFile) {
   ASSERT_EQ(services->messages.size(), 3u);
   EXPECT_EQ(services->messages[0].caption, CString(u"Insert Image"));
   EXPECT_EQ(services->messages[0].style, MB_OK | MB_ICONEXCLAMATION);
-  EXPECT_EQ(services->messages[0].text, LoadString(20012) + CString(u"\n/in/a.png"));
+  EXPECT_EQ(services->messages[0].text, LoadString(20120) + CString(u"\n/in/a.png"));
   EXPECT_EQ(services->messages[1].text, LoadString(7185) + CString(u"\n/movies/b.swf"));
   EXPECT_FALSE(doc.root->IsImportBatchActive());
 }

@@ -1,0 +1,126 @@
+#include "imaging/bitmap_tags.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "imaging/bits_core.h"
+#include "imaging/jpeg_pixels.h"
+#include "swf/format/swf_writer.h"
+
+namespace {
+
+bool Deflate(const std::vector<BYTE>& raw, std::vector<BYTE>& out) {
+  uLongf size = compressBound(uLong(raw.size()));
+  out.resize(size);
+  if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) return false;
+  out.resize(size);
+  return true;
+}
+
+void Put16(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(BYTE(v));
+  b.push_back(BYTE(v >> 8));
+}
+
+void Put32(std::vector<BYTE>& b, unsigned long v) {
+  for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+}
+
+// SWF bitmaps with alpha carry colour multiplied by alpha.
+DWORD Premultiply(DWORD w) {
+  const DWORD a = w >> 24;
+  if (a == 255) return w;
+  if (a == 0) return 0;
+  auto ch = [&](int shift) { return ((((w >> shift) & 0xFF) * (a + 1)) >> 8) << shift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alpha, int quality, SBitmapTag& out) {
+  std::vector<BYTE> jpeg = bits.GetJpegBytes();
+  if (jpeg.empty() && !EncodeJpegPixels(pixels.data(), bits.GetWidth(), bits.GetHeight(), quality, jpeg)) return false;
+  if (!alpha) {
+    out.code = 21;
+    out.body = std::move(jpeg);
+    return true;
+  }
+  std::vector<BYTE> plane(pixels.size()), packed;
+  for (size_t i = 0; i < pixels.size(); ++i) plane[i] = BYTE(pixels[i] >> 24);
+  if (!Deflate(plane, packed)) return false;
+  out.code = 35;
+  Put32(out.body, jpeg.size());
+  out.body.insert(out.body.end(), jpeg.begin(), jpeg.end());
+  out.body.insert(out.body.end(), packed.begin(), packed.end());
+  return true;
+}
+
+bool EncodeLossless(LONG width, LONG height, const std::vector<DWORD>& pixels, bool alpha, SBitmapTag& out) {
+  std::vector<DWORD> words(pixels.size());
+  DWORD (*convert)(DWORD) = alpha ? Premultiply : +[](DWORD w) { return w | 0xFF000000u; };
+  std::transform(pixels.begin(), pixels.end(), words.begin(), convert);
+  // Up to 256 colours go out as a colour table and one index a pixel.
+  std::unordered_map<DWORD, int> index;
+  std::vector<DWORD> table;
+  for (DWORD w : words) {
+    if (index.size() > 256) break;
+    if (index.emplace(w, int(index.size())).second) table.push_back(w);
+  }
+  std::vector<BYTE> raw, packed;
+  out.code = alpha ? 36 : 20;
+  if (table.size() <= 256) {
+    const size_t stride = (size_t(width) + 3) & ~size_t(3);
+    raw.reserve(table.size() * 4 + stride * size_t(height));
+    for (DWORD w : table) {
+      raw.insert(raw.end(), {BYTE(w >> 16), BYTE(w >> 8), BYTE(w)});
+      if (alpha) raw.push_back(BYTE(w >> 24));
+    }
+    for (LONG y = 0; y < height; ++y) {
+      const size_t rowStart = raw.size();
+      for (LONG x = 0; x < width; ++x) raw.push_back(BYTE(index[words[size_t(y) * size_t(width) + size_t(x)]]));
+      raw.resize(rowStart + stride, 0);
+    }
+    if (!Deflate(raw, packed)) return false;
+    out.body.push_back(3);
+    Put16(out.body, unsigned(width));
+    Put16(out.body, unsigned(height));
+    out.body.push_back(BYTE(table.size() - 1));
+  } else {
+    raw.reserve(words.size() * 4);
+    for (DWORD w : words) raw.insert(raw.end(), {BYTE(w >> 24), BYTE(w >> 16), BYTE(w >> 8), BYTE(w)});
+    if (!Deflate(raw, packed)) return false;
+    out.body.push_back(5);
+    Put16(out.body, unsigned(width));
+    Put16(out.body, unsigned(height));
+  }
+  out.body.insert(out.body.end(), packed.begin(), packed.end());
+  return true;
+}
+
+}  // namespace
+
+bool EncodeBitmapTag(const CBitsObj& bits, int quality, SBitmapTag& out) {
+  out = SBitmapTag();
+  const LONG width = bits.GetWidth(), height = bits.GetHeight();
+  const std::vector<DWORD>& pixels = bits.GetPixelWords();
+  // SWF sizes are 16-bit.
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || pixels.size() != size_t(width) * size_t(height))
+    return false;
+  const bool alpha = std::any_of(pixels.begin(), pixels.end(), [](DWORD w) { return (w >> 24) != 0xFF; });
+  const bool ok = bits.IsFromJpeg() ? EncodeJpeg(bits, pixels, alpha, quality, out)
+                                    : EncodeLossless(width, height, pixels, alpha, out);
+  if (!ok) out = SBitmapTag();
+  return ok;
+}
+
+void CBitsCore::WriteToSwf(CSwf& writer) const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  SBitmapTag tag;
+  // Nothing written leaves the writer's tag start cleared, so the
+  // character gets no id.
+  if (!bits || !EncodeBitmapTag(*bits, m_quality, tag)) return;
+  writer.BeginTag(tag.code);
+  writer.WriteU16(GetCharacterId());
+  writer.WriteBytes(tag.body.data(), tag.body.size());
+  writer.EndTag(true);
+}

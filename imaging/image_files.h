@@ -1,0 +1,69 @@
+// Raster image files into 32-bit pixels: PNG (libpng), JPEG (libjpeg), GIF
+// (giflib, one frame) and BMP (our own reader). Every decoder checks the
+// image's size against the limits before it allocates the raster, and any
+// damage (truncation, a bad header, a colour index beyond the colour table,
+// a library error) fails the decode with a reason instead of a picture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+// The kinds of image file, in the order a file of unknown kind is tried.
+enum class EImageFileKind { kBmp = 0, kPng = 1, kJpeg = 2, kGif = 3 };
+
+// Why a decode failed.
+enum class EImageError {
+  kNone = 0,
+  kUnreadable,  // not this kind of file, truncated or damaged
+  kTooLarge,    // more pixels than the limits allow
+  kBadIndex,    // a pixel names a colour beyond the colour table
+  kUnsupported, // a valid file of a variant the decoder does not handle
+};
+
+// The largest image the decoders accept: each side, and all pixels.
+struct SImageLimits {
+  LONG maxSide = 16384;
+  ULONGLONG maxPixels = ULONGLONG(1) << 26;
+  bool Allows(ULONGLONG width, ULONGLONG height) const {
+    return width > 0 && height > 0 && width <= ULONGLONG(maxSide) && height <= ULONGLONG(maxSide) &&
+           width * height <= maxPixels;
+  }
+};
+
+struct SDecodedImage {
+  LONG width = 0;
+  LONG height = 0;
+  // Bits of the source: per channel for PNG, per pixel for the others.
+  LONG sourceBits = 0;
+  // "BMP", "PNG", "JPEG", "JPEG+" (a JPEG that cannot go into a SWF file
+  // unchanged) or "GIF".
+  std::string formatText;
+  // Rows top first, 0xAARRGGBB, straight alpha.
+  std::vector<DWORD> pixels;
+  // A JPEG's bytes when they can go into a SWF file unchanged.
+  std::vector<BYTE> jpegBytes;
+  // Number of frames of a GIF (1 for the other kinds).
+  int frameCount = 1;
+  EImageError error = EImageError::kNone;
+  std::string reason;
+
+  bool HasTransparency() const;
+};
+
+bool DecodePngImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
+bool DecodeJpegImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
+// The frame `frame` (from 0) of a GIF, at its own size, its transparent
+// index fully transparent.
+bool DecodeGifImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out, int frame = 0);
+bool DecodeBmpImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
+
+// The kind that a file name's extension names; false for other extensions.
+bool ImageKindOfExtension(const std::string& lowerExtension, EImageFileKind& kind);
+// Tries `hint` first (when given), then the other kinds in the order BMP,
+// PNG, JPEG, GIF. A file that is too large, or names a colour beyond its
+// table, fails with that reason rather than being tried as another kind.
+bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimits& limits, SDecodedImage& out);
+// Reads the file (refusing one larger than 1 GB) and decodes it.
+bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limits, SDecodedImage& out);
