@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -407,8 +408,11 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   const int ox = int(std::lround(origin.x)), oy = int(std::lround(origin.y));
   ASSERT_GE(ox, 0);
   ASSERT_GE(oy, 0);
-  ASSERT_LE(ox + w, pic.Width());
-  ASSERT_LE(oy + hgt, pic.Height());
+  // The docked panels may leave the stage window shorter than the movie:
+  // the part of the movie's stage area the window shows is compared.
+  const int shownW = std::min(w, pic.Width() - ox), shownH = std::min(hgt, pic.Height() - oy);
+  ASSERT_GE(shownW, w / 2);
+  ASSERT_GE(shownH, hgt / 2);
   std::vector<uint32_t> played(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
   SPlayerTarget target;
   target.bits = played.data();
@@ -421,17 +425,17 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   player.UseVirtualClock();
   ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), swfPath));
   player.RenderArea({0, w, 0, hgt});
-  std::vector<uint32_t> staged(size_t(w) * size_t(hgt));
+  std::vector<uint32_t> staged(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
   double sum = 0;
-  for (int y = 0; y < hgt; ++y) {
-    for (int x = 0; x < w; ++x) {
+  for (int y = 0; y < shownH; ++y) {
+    for (int x = 0; x < shownW; ++x) {
       const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
       const uint32_t b = OverWhite(played[size_t(y) * size_t(w) + size_t(x)]);
       staged[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | a;
       for (int sh : {0, 8, 16}) sum += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
     }
   }
-  const double mean = sum / (double(w) * hgt * 3);
+  const double mean = sum / (double(shownW) * shownH * 3);
   kovrin::test::WriteArtifact("png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
   kovrin::test::WriteArtifact("png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
   EXPECT_LE(mean, kExportBound);
