@@ -451,7 +451,7 @@ void CTextEffectWithCascadeObj::GetScriptVariables(EffectVariables& out) {
 void CTextEffectWithCascadeObj::StoreCascadeBlock(CArchive& ar) const {
   const uint32_t flags = (m_cascading ? 1u : 0u) | (IsWholeObject() ? 2u : 0u) | (m_loop ? 4u : 0u);
   ar << BYTE(kCascadeBlockVersion) << flags << uint32_t(m_include)
-     << uint32_t(m_direction + (m_interleaved ? 0x40 : 0)) << uint32_t(m_atStart) << uint32_t(m_atEnd)
+     << (uint32_t(m_direction) + (m_interleaved ? 0x40u : 0u)) << uint32_t(m_atStart) << uint32_t(m_atEnd)
      << uint32_t(m_timingMode) << m_timingPercent;
 }
 
