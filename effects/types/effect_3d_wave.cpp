@@ -61,17 +61,7 @@ CEffect3dWave::CEffect3dWave(CDorvoObj* owner) : CTextEffectWithCameraObj(owner)
 
 void CEffect3dWave::GetScriptVariables(EffectVariables& out) {
   CTextEffectWithCameraObj::GetScriptVariables(out);
-  AddVariable(out, u"_alphastart", m_alpha.start);
-  AddVariable(out, u"_hasalphamid", m_alpha.hasMiddle);
-  AddVariable(out, u"_alphamid", m_alpha.middle);
-  AddVariable(out, u"_alphaend", m_alpha.end);
-  AddVariable(out, u"_colormulstart", m_tintAmount.start);
-  AddVariable(out, u"_hascolormid", m_tintAmount.hasMiddle);
-  AddVariable(out, u"_colormulmid", m_tintAmount.middle);
-  AddVariable(out, u"_colormulend", m_tintAmount.end);
-  AddVariable(out, u"_coloraddstart", m_tintColor[0]);
-  AddVariable(out, u"_coloraddmid", m_tintColor[1]);
-  AddVariable(out, u"_coloraddend", m_tintColor[2]);
+  AddAlphaAndTintVariables(out);
   struct Row {
     const char16_t* word;
     double* values;

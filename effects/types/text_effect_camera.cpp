@@ -251,6 +251,20 @@ CMatrix3 CTextEffectWithCameraObj::ProjectLetter(CSwf* writer, CSimpleSymbolObj*
 // ---------------------------------------------------------------------------
 // Script variables
 
+void CTextEffectWithCameraObj::AddAlphaAndTintVariables(EffectVariables& out) {
+  AddVariable(out, u"_alphastart", m_alpha.start);
+  AddVariable(out, u"_hasalphamid", m_alpha.hasMiddle);
+  AddVariable(out, u"_alphamid", m_alpha.middle);
+  AddVariable(out, u"_alphaend", m_alpha.end);
+  AddVariable(out, u"_colormulstart", m_tintAmount.start);
+  AddVariable(out, u"_hascolormid", m_tintAmount.hasMiddle);
+  AddVariable(out, u"_colormulmid", m_tintAmount.middle);
+  AddVariable(out, u"_colormulend", m_tintAmount.end);
+  AddVariable(out, u"_coloraddstart", m_tintColor[0]);
+  AddVariable(out, u"_coloraddmid", m_tintColor[1]);
+  AddVariable(out, u"_coloraddend", m_tintColor[2]);
+}
+
 void CTextEffectWithCameraObj::GetScriptVariables(EffectVariables& out) {
   CTextEffectWithCascadeObj::GetScriptVariables(out);
   const size_t first = out.size();

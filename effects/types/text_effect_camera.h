@@ -108,6 +108,10 @@ class CTextEffectWithCameraObj : public CTextEffectWithCascadeObj {
   static CDouble3DPoint TurnPoint(const CDouble3DPoint& p, int order, double ax, double ay, double az);
 
  protected:
+  // The letters' alpha and tint keys as script variables (the 3-D types
+  // that animate them publish them alike).
+  void AddAlphaAndTintVariables(EffectVariables& out);
+
   // The letter angles of the 3-D types, cleared by PrepareLetters.
   LetterKey m_letterAngle[3];
 
