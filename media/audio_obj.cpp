@@ -53,36 +53,6 @@ bool CAudioObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   if (IsReadyToPlace(writer) || !IsExportTarget(writer)) return true;
   CSmartHandle<CMediaCore> core = GetMediaCore();
   if (!core.GetPointer()) return true;
-  int frames = 0;
-  if (core->HasAudio()) {
-    const double count = std::ceil(core->GetAudioFrameCount());
-    frames = count > 0 && count < 65535 ? int(count) : (count >= 65535 ? 65535 : 0);
-  }
-  const int kind = writer->GetCurrentBufferKind(), selected = writer->GetCurrentFrameSelection();
-  writer->SelectStream(GetPreloadMode(), -1);
-  const int id = BeginExportTag(*writer, frames);
-  {
-    CSoundStreamBuilder builder(*this);
-    builder.WriteStreamHead(writer);
-    for (int f = 0; f < frames; ++f) {
-      builder.WriteFrameBlock(writer, f);
-      if (f + 1 < frames) {
-        writer->WriteShowFrame();
-      } else {
-        // The last frame stops the sprite so that the sound is not
-        // started again.
-        writer->BeginTag(SwfTag::kDoAction);
-        writer->WriteU8(0x07);
-        writer->WriteU8(0);
-        writer->EndTag();
-      }
-    }
-  }
-  const int written = EndExportTag(*writer, id, frames);
-  writer->SelectBufferOf(kind, selected);
-  GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = written;
-  writer->AddNamedId(written, GetName());
-  SetExportIds(written, GetEventsSpriteId());
-  WriteLinkage(*writer);
-  return true;
+  const int frames = core->HasAudio() ? AudioFrameCount(*core) : 0;
+  return WriteStreamSprite(*writer, frames, true, nullptr);
 }

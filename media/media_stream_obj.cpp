@@ -1,10 +1,15 @@
 #include "media/media_stream_obj.h"
 
+#include <cmath>
+
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
+#include "media/sound_stream_builder.h"
 #include "platform/archive.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CMediaStreamObj, CSymbolObj, VERSIONABLE_SCHEMA | CMediaStreamObj::kSchema)
 
@@ -139,4 +144,39 @@ void CMediaStreamObj::Serialize(CArchive& ar) {
     }
     ar >> m_libraryName;
   }
+}
+
+int CMediaStreamObj::AudioFrameCount(const CMediaCore& core) {
+  const double count = std::ceil(core.GetAudioFrameCount());
+  return count > 0 && count < 65535 ? int(count) : (count >= 65535 ? 65535 : 0);
+}
+
+bool CMediaStreamObj::WriteStreamSprite(CSwf& writer, int frames, bool withAudio,
+                                        const std::function<void(int)>& drawFrame) {
+  const int kind = writer.GetCurrentBufferKind(), selected = writer.GetCurrentFrameSelection();
+  writer.SelectStream(GetPreloadMode(), -1);
+  const int id = BeginExportTag(writer, frames);
+  {
+    CSoundStreamBuilder builder(*this);
+    if (withAudio) builder.WriteStreamHead(&writer);
+    for (int f = 0; f < frames; ++f) {
+      if (withAudio) builder.WriteFrameBlock(&writer, f);
+      if (drawFrame) drawFrame(f);
+      if (f + 1 < frames) {
+        writer.WriteShowFrame();
+      } else {
+        writer.BeginTag(SwfTag::kDoAction);
+        writer.WriteU8(0x07);
+        writer.WriteU8(0);
+        writer.EndTag();
+      }
+    }
+  }
+  const int written = EndExportTag(writer, id, frames);
+  writer.SelectBufferOf(kind, selected);
+  GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = written;
+  writer.AddNamedId(written, GetName());
+  SetExportIds(written, GetEventsSpriteId());
+  WriteLinkage(writer);
+  return true;
 }

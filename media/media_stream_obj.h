@@ -3,6 +3,8 @@
 // core or the core of the library media item it is linked to by name.
 #pragma once
 
+#include <functional>
+
 #include "model/media_core.h"
 #include "model/symbol_obj.h"
 
@@ -36,6 +38,15 @@ class CMediaStreamObj : public CSymbolObj {
   virtual void SetLibraryName(const CString& name);
 
   void SetOwnCore(const CSmartHandle<CMediaCore>& core);
+
+ protected:
+  // The movie frames the core's sound lasts, at most a sprite's 65,535.
+  static int AudioFrameCount(const CMediaCore& core);
+  // The sprite that carries the stream: the sound's stream head and one
+  // block a frame when `withAudio`, `drawFrame` for each frame, and a stop on
+  // the last frame so that the sound does not start again; then the ids and
+  // linkage every definition records.
+  bool WriteStreamSprite(CSwf& writer, int frames, bool withAudio, const std::function<void(int)>& drawFrame);
 
  private:
   mutable CSmartHandle<CMediaCore> m_ownCore;

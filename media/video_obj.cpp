@@ -60,38 +60,12 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
     streamId = core->GetCharacterId();
     if (streamId == 0 || streamId == 0xFFFF) frames = 0;
   }
-  if (core->HasAudio()) {
-    const double count = std::ceil(core->GetAudioFrameCount());
-    frames = std::max(frames, count > 0 && count < 65535 ? int(count) : (count >= 65535 ? 65535 : 0));
-  }
-  const int kind = writer->GetCurrentBufferKind(), selected = writer->GetCurrentFrameSelection();
-  writer->SelectStream(GetPreloadMode(), -1);
-  const int id = BeginExportTag(*writer, frames);
-  {
-    CSoundStreamBuilder builder(*this);
-    if (core->HasAudio()) builder.WriteStreamHead(writer);
-    for (int f = 0; f < frames; ++f) {
-      if (core->HasAudio()) builder.WriteFrameBlock(writer, f);
-      if (video && streamId && size_t(f) < video->frames.size()) {
-        // The picture shown is the placement's ratio.
-        writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f);
-        WriteVideoFrame(*writer, streamId, f, video->frames[size_t(f)]);
-      }
-      if (f + 1 < frames) {
-        writer->WriteShowFrame();
-      } else {
-        writer->BeginTag(SwfTag::kDoAction);
-        writer->WriteU8(0x07);
-        writer->WriteU8(0);
-        writer->EndTag();
-      }
+  if (core->HasAudio()) frames = std::max(frames, AudioFrameCount(*core));
+  return WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
+    if (video && streamId && size_t(f) < video->frames.size()) {
+      // The picture shown is the placement's ratio.
+      writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f);
+      WriteVideoFrame(*writer, streamId, f, video->frames[size_t(f)]);
     }
-  }
-  const int written = EndExportTag(*writer, id, frames);
-  writer->SelectBufferOf(kind, selected);
-  GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = written;
-  writer->AddNamedId(written, GetName());
-  SetExportIds(written, GetEventsSpriteId());
-  WriteLinkage(*writer);
-  return true;
+  });
 }
