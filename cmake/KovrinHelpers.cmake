@@ -179,16 +179,21 @@ function(kovrin_combine_ui)
     target_link_libraries(kovrin_ui INTERFACE ${wxWidgets_LIBRARIES})
     return()
   endif()
-  add_library(kovrin_ui STATIC ${objs})
-  target_include_directories(kovrin_ui PUBLIC ${PROJECT_SOURCE_DIR})
-  target_include_directories(kovrin_ui SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
-  target_compile_definitions(kovrin_ui PUBLIC ${wxWidgets_DEFINITIONS})
+  add_library(kovrin_ui_archive STATIC ${objs})
+  target_include_directories(kovrin_ui_archive PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(kovrin_ui_archive SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(kovrin_ui_archive PUBLIC ${wxWidgets_DEFINITIONS})
   if(links)
     list(REMOVE_DUPLICATES links)
   endif()
   # The core is linked by each program (the static archive into kovrin, the
   # shared library into tests), never through this library.
-  target_link_libraries(kovrin_ui PUBLIC ${wxWidgets_LIBRARIES} ${links})
+  target_link_libraries(kovrin_ui_archive PUBLIC ${wxWidgets_LIBRARIES} ${links})
+  # Programs take every object of the archive: pages and other kinds that
+  # register themselves from a file nothing else refers to would otherwise
+  # be dropped by the static link.
+  add_library(kovrin_ui INTERFACE)
+  target_link_libraries(kovrin_ui INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kovrin_ui_archive>")
 endfunction()
 
 # kovrin_test(<folder>): one GoogleTest program per tests/<folder>, from every

@@ -123,7 +123,8 @@ const std::vector<Menu>& MainMenus() {
       {"&Tools", {{kPreferences, "&Preferences..."}}},
       // The window list fills this menu when it opens.
       {"&Window", {}},
-      {"&Help", {{kHelpFinder, "&Help Topics"}, {0}, {kAppAbout, "&About Kovrin..."}}},
+      {"&Help",
+       {{kHelpFinder, "&Help Topics"}, {0}, {kCheckForUpdate, "Check for &Update"}, {kAppAbout, "&About Kovrin..."}}},
   };
   return menus;
 }

@@ -47,6 +47,8 @@ enum : UINT {
   kKeyboardMap = 33496,
   kResetPanels = 33605,
   kScriptPanel = 34074,
+  kCheckForUpdate = 33504,
+  kCheckForUpdateToo = 33061,
 };
 
 // One item of a menu: a command, a separator (0) or a submenu.

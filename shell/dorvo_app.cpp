@@ -5,6 +5,7 @@
 #include "action_editor/install.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -13,10 +14,13 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/about_dialog.h"
 #include "shell/framework/doc_manager.h"
+#include "shell/language.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
 #include "shell/single_instance.h"
+#include "shell/update_check.h"
+#include "shell/upload_library.h"
 
 BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kFileNew, &CDorvoApp::OnFileNew)
@@ -38,6 +42,8 @@ BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kPreferences, &CDorvoApp::OnPreferences)
   ON_UPDATE_COMMAND_UI(cmd::kPreferences, &CDorvoApp::OnUpdateAlwaysEnabled)
   ON_COMMAND(cmd::kAppAbout, &CDorvoApp::OnAbout)
+  ON_COMMAND(cmd::kCheckForUpdate, &CDorvoApp::OnCheckForUpdate)
+  ON_COMMAND(cmd::kCheckForUpdateToo, &CDorvoApp::OnCheckForUpdate)
 END_COMMAND_MAP()
 
 namespace {
@@ -49,6 +55,12 @@ constexpr UINT kRevertQuestion = 6299;
 // preferences list them.
 constexpr int kSuppressibleMessages[] = {5168, 6172, 7714, 5912, 7533, 7801, 7711, 6021, 6078, 6074,
                                          6332, 6085, 6327, 6328, 6006, 7574, 7171, 7693, 7050};
+
+// Set by the program's own start (not by a test's application object): the
+// user's language, the start-up warnings and the automatic update check
+// belong to the program, not to tests.
+bool g_programStart = false;
+constexpr UINT kLogChangesWarning = 7028;
 
 bool HasContent(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
@@ -76,6 +88,7 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
         if (CDorvoApp* app = Get()) app->OpenHandedOverFile(CString::FromUtf8(path));
       });
   });
+  g_programStart = true;
   return wxEntry(argc, argv);
 }
 
@@ -100,6 +113,8 @@ void CDorvoApp::LoadRecentFileLists() {
 bool CDorvoApp::OnInit() {
   SetApplicationObject(true);
   if (!GetAppProfile()) SetAppProfile(OpenAppProfile());
+  // The texts of the user's language, before any window shows one.
+  if (g_programStart) m_strResourceLibrary = LoadLanguageResources(LanguageSearch::ForProgram());
   LoadRecentFileLists();
   // Script settings, the syntax check of script fields and the debug
   // output, before any window shows a script.
@@ -114,6 +129,9 @@ bool CDorvoApp::OnInit() {
   hooks.openDocumentFile = [this](const CString& path) { return m_pMovies->OpenDocumentFile(path); };
   hooks.setBatchOpen = [](bool on) { DocumentActivityObserver::SetDeferListChanges(on); };
   m_pDocManager->SetHooks(std::move(hooks));
+  // Publishing needs the upload library; without it its commands stay off.
+  UploadLibrary::Load();
+  if (g_programStart) CallAfter([this] { ShowStartupWarnings(); });
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.
   if (!ProcessShellCommand(m_info) && !m_pMovies->OpenDocumentFile(CString())) return false;
@@ -135,6 +153,7 @@ void CDorvoApp::OpenHandedOverFile(const CString& path) {
 }
 
 int CDorvoApp::OnExit() {
+  StopUpdateCheckResults();
   if (m_pRecentProjects) m_pRecentProjects->WriteList();
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
   // The frame asked about every changed movie when it closed.
@@ -237,6 +256,13 @@ void CDorvoApp::OnPreferences() {
   CToolsOptionsDialog dlg(GetMainFrame());
   dlg.DoModal();
 }
+
+void CDorvoApp::ShowStartupWarnings() {
+  if (CDorvoObj::GetAlwaysSaveLogOption()) AfxMessageBox(kLogChangesWarning, MB_OK | MB_ICONINFORMATION);
+  StartUpdateCheckIfDue();
+}
+
+void CDorvoApp::OnCheckForUpdate() { StartUpdateCheck(true); }
 
 void CDorvoApp::OnAbout() {
   CXAboutDlg dlg(GetMainFrame());

@@ -62,8 +62,14 @@ class CDorvoApp : public CXWinApp {
   void OnUpdateCloseMovie(CCmdUI* ui);
   void OnPreferences();
   void OnAbout();
+  void OnCheckForUpdate();
+  // The warnings after the window shows (the log-changes option) and the
+  // automatic update check when it is due.
+  void ShowStartupWarnings();
 
  private:
+  // The language library in use; empty: the program's own texts.
+  CString m_strResourceLibrary;
   CDorvoCommandLineInfo m_info;
   std::unique_ptr<CXRecentFileList> m_pRecentMovies;
   std::unique_ptr<CXRecentFileList> m_pRecentProjects;

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
 
 IMPLEMENT_DYNCREATE(CUIPrefsPage, CXPropertyPage)
@@ -152,6 +153,8 @@ BOOL CUIPrefsPage::OnApply() {
   return TRUE;
 }
 
+KOVRIN_PREFERENCE_PAGE(prefpage::kAppearance, CUIPrefsPage);
+
 // ---------------------------------------------------------------------------
 
 CToolsOptionsDialog::CToolsOptionsDialog(wxWindow* parent, const CRuntimeClass* firstPage)
@@ -159,7 +162,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(wxWindow* parent, const CRuntimeClass* 
                              parent),
       m_pFirstPage(firstPage) {
   UseTreeLook();
-  AddPage(new CUIPrefsPage);
+  for (CXPropertyPage* page : prefpage::MakeAll()) AddPage(page);
 }
 
 CToolsOptionsDialog::~CToolsOptionsDialog() = default;

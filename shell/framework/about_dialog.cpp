@@ -38,7 +38,8 @@ BOOL CXAboutDlg::OnInitDialog() {
   m_texts[7] = FormatString(7515, shortVersion);
   m_texts[1] = version.GetCompanyName();
   m_texts[2] = version.GetLegalCopyright();
-  m_texts[4] = LoadString(7094) + version.GetProductVersion();
+  // The build's own date; the version has its own line.
+  m_texts[4] = LoadString(7094) + version.GetBuildDate();
   m_texts[6] = LoadString(7214).Left(255);
   m_texts[0] += version.GetExtraString();
   // The texts are in place before the layout takes its first size.

@@ -10,6 +10,10 @@
 #ifndef KOVRIN_VERSION
 #define KOVRIN_VERSION "0.0.0"
 #endif
+#include "kovrin_build_date.h"
+#ifndef KOVRIN_BUILD_DATE
+#define KOVRIN_BUILD_DATE ""
+#endif
 
 namespace {
 
@@ -190,6 +194,10 @@ CString FileVersionInfo::GetFileVersion() { return Loaded(m_strFileVersion, m_st
 CString FileVersionInfo::GetProductVersion() { return Loaded(m_strProductVersion, m_strProductVersion); }
 CString FileVersionInfo::GetCompanyName() { return Loaded(m_strCompany, m_strCompany); }
 CString FileVersionInfo::GetLegalCopyright() { return Loaded(m_strCopyright, m_strCopyright); }
+CString FileVersionInfo::GetBuildDate() {
+  if (!m_path.IsEmpty() && m_path != GetProgramPath()) return CString();
+  return CString::FromUtf8(KOVRIN_BUILD_DATE);
+}
 CString FileVersionInfo::GetProductName() { return Loaded(m_strProductName, m_strProductName); }
 CString FileVersionInfo::GetExtraString() { return Loaded(m_strLanguage, m_strFileVersion); }
 

@@ -56,6 +56,9 @@ class FileVersionInfo {
   CString GetCompanyName();
   CString GetLegalCopyright();
   CString GetProductName();
+  // The day the program was built, "YYYY.MM.DD" (UTC; a reproducible build
+  // takes it from SOURCE_DATE_EPOCH).
+  CString GetBuildDate();
   // The three-letter language abbreviation ("ENU").
   CString GetExtraString();
   const std::array<int, 4>& FileVersionNumbers() const { return m_fileVersion; }

@@ -123,6 +123,7 @@ const Row kRows[] = {
     {cmd::kPreferences, {true, true, true, true, true}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
+    {cmd::kCheckForUpdate, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
     {cmd::kRecentFirst, {true, true, true, true, true}},
     {cmd::kWindowListFirst, {true, true, true, true, true}},

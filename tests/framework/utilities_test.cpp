@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -248,7 +249,11 @@ TEST_F(SmallDialogs, AboutBoxShowsTheProgramsTexts) {
   EXPECT_NE(dlg->GetText(0).Find(u" (UNICODE) ENU"), -1);
   EXPECT_EQ(dlg->FindWindow(4913)->GetLabel(), ToWx(dlg->GetText(7)));
   EXPECT_TRUE(dlg->GetText(7).Find(u"Version ") == 0);
-  EXPECT_TRUE(dlg->GetText(4).Find(u"Build Date: ") == 0);
+  // The build date line names a day, not the version.
+  const std::string date = dlg->GetText(4).ToUtf8();
+  ASSERT_EQ(date.rfind("Build Date: ", 0), 0u) << date;
+  EXPECT_TRUE(std::regex_match(date.substr(12), std::regex(R"(\d{4}\.\d{2}\.\d{2})"))) << date;
+  EXPECT_EQ(dlg->GetText(4).Find(FileVersionInfo::Program().GetProductVersion()), -1) << date;
   delete dlg;
 }
 

@@ -1,0 +1,264 @@
+#include "shell/update_check.h"
+
+#include <curl/curl.h>
+
+#include <wx/app.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/about_dialog.h"
+#include "shell/framework/shell_launch.h"
+
+const char* const kDefaultUpdateUrl = "https://kovrin.example.org/latest-version.txt";
+
+namespace {
+
+constexpr char16_t kSection[] = u"Options";
+constexpr UINT kNewerQuestion = 62001;
+constexpr UINT kLatestMessage = 62002;
+constexpr UINT kFailedStatus = 62003;
+// The answer is a few lines; anything longer is not one.
+constexpr size_t kMaxAnswer = 16 * 1024;
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  const size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+// A version starts with a number and holds only digits, letters, dots and
+// dashes.
+bool IsVersion(const std::string& v) {
+  if (v.empty() || v.size() > 40 || !std::isdigit(static_cast<unsigned char>(v[0]))) return false;
+  return std::all_of(v.begin(), v.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+';
+  });
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  auto* out = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  if (out->size() + n > kMaxAnswer) return 0;  // ends the transfer as an error
+  out->append(data, n);
+  return n;
+}
+
+}  // namespace
+
+UpdateSettings UpdateSettings::Read() {
+  UpdateSettings s;
+  s.automated = GetProfileInt(kSection, u"Updates_Automated", 1) != 0;
+  s.frequency = GetProfileInt(kSection, u"Updates_Frequency", -1);
+  if (s.frequency < 0 || s.frequency > 3) s.frequency = 2;
+  s.preReleases = GetProfileInt(kSection, u"Updates_PreReleases", 0) != 0;
+  s.url = GetProfileString(kSection, u"Updates_URL", CString::FromUtf8(kDefaultUpdateUrl)).ToUtf8();
+  const std::string last = GetProfileString(kSection, u"Updates_LastCheck").ToUtf8();
+  int64_t when = 0;
+  if (std::from_chars(last.data(), last.data() + last.size(), when).ec == std::errc()) s.lastCheck = when;
+  return s;
+}
+
+void UpdateSettings::WriteOptions() const {
+  auto put = [](const char16_t* entry, int value, int dflt) {
+    if (GetProfileInt(kSection, entry, dflt) != value) WriteProfileInt(kSection, entry, value);
+  };
+  put(u"Updates_Automated", automated ? 1 : 0, 1);
+  // A stored value out of range reads as weekly: weekly again is no change.
+  const int stored = GetProfileInt(kSection, u"Updates_Frequency", -1);
+  if ((stored < 0 || stored > 3 ? 2 : stored) != frequency) WriteProfileInt(kSection, u"Updates_Frequency", frequency);
+  put(u"Updates_PreReleases", preReleases ? 1 : 0, 0);
+}
+
+void UpdateSettings::WriteLastCheck(int64_t when) {
+  WriteProfileString(kSection, u"Updates_LastCheck", CString::FromUtf8(std::to_string(when)));
+}
+
+bool ParseUpdateAnswer(const std::string& text, UpdateAnswer& out) {
+  out = UpdateAnswer{};
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = Trim(line.substr(0, colon));
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string value = Trim(line.substr(colon + 1));
+    if (key == "version" && IsVersion(value))
+      out.version = value;
+    else if (key == "prerelease" && IsVersion(value))
+      out.prerelease = value;
+    else if (key == "download" && (value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0))
+      out.download = value;
+  }
+  return !out.version.empty();
+}
+
+int CompareVersions(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (true) {
+    const bool aNum = i < a.size() && std::isdigit(static_cast<unsigned char>(a[i]));
+    const bool bNum = j < b.size() && std::isdigit(static_cast<unsigned char>(b[j]));
+    if (!aNum && !bNum) break;
+    // A missing part counts as 0: "1.2" equals "1.2.0".
+    unsigned long long x = 0, y = 0;
+    while (i < a.size() && std::isdigit(static_cast<unsigned char>(a[i])))
+      x = std::min<unsigned long long>(x * 10 + unsigned(a[i++] - '0'), 1ull << 40);
+    while (j < b.size() && std::isdigit(static_cast<unsigned char>(b[j])))
+      y = std::min<unsigned long long>(y * 10 + unsigned(b[j++] - '0'), 1ull << 40);
+    if (x != y) return x < y ? -1 : 1;
+    const bool aDot = i < a.size() && a[i] == '.';
+    const bool bDot = j < b.size() && b[j] == '.';
+    if (aDot) ++i;
+    if (bDot) ++j;
+    if (!aDot && !bDot) break;
+  }
+  // The numbers are equal: a release is later than its test versions.
+  const std::string sa = a.substr(std::min(i, a.size())), sb = b.substr(std::min(j, b.size()));
+  if (sa == sb) return 0;
+  if (sa.empty()) return 1;
+  if (sb.empty()) return -1;
+  return sa < sb ? -1 : 1;
+}
+
+UpdateCheckResult JudgeUpdateAnswer(const UpdateAnswer& answer, const std::string& current, bool preReleases) {
+  UpdateCheckResult r;
+  std::string best = answer.version;
+  if (preReleases && !answer.prerelease.empty() && CompareVersions(answer.prerelease, best) > 0)
+    best = answer.prerelease;
+  if (best.empty()) {
+    r.error = "the answer names no version";
+    return r;
+  }
+  if (CompareVersions(best, current) > 0) {
+    r.status = UpdateCheckResult::kNewer;
+    r.version = best;
+    r.download = answer.download.empty() ? std::string(CXAboutDlg::kProductAddress) : answer.download;
+  } else {
+    r.status = UpdateCheckResult::kCurrent;
+  }
+  return r;
+}
+
+bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now) {
+  if (!s.automated || s.url.empty()) return false;
+  static constexpr int64_t kDay = 24 * 60 * 60;
+  const int64_t interval[] = {0, kDay, 7 * kDay, 30 * kDay};
+  const int f = s.frequency < 0 || s.frequency > 3 ? 2 : s.frequency;
+  // A last check in the future (a clock put back) does not stop checks.
+  return s.lastCheck <= 0 || s.lastCheck > now || now - s.lastCheck >= interval[f];
+}
+
+UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
+                                 int timeoutSeconds) {
+  UpdateCheckResult r;
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    r.error = "not an HTTP address: " + url;
+    return r;
+  }
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  CURL* curl = initialised ? curl_easy_init() : nullptr;
+  if (!curl) {
+    r.error = "no HTTP client";
+    return r;
+  }
+  std::string body;
+  char error[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(std::max(1, timeoutSeconds / 3)));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(std::max(1, timeoutSeconds)));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, long(kMaxAnswer));
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, ("Kovrin/" + current).c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  if (code != CURLE_OK) {
+    r.error = error[0] ? error : curl_easy_strerror(code);
+    return r;
+  }
+  UpdateAnswer answer;
+  if (!ParseUpdateAnswer(body, answer)) {
+    r.error = "the answer names no version";
+    return r;
+  }
+  return JudgeUpdateAnswer(answer, current, preReleases);
+}
+
+namespace {
+
+void ShowResult(const UpdateCheckResult& r, bool manual) {
+  const CString current = FileVersionInfo::Program().GetProductVersion();
+  switch (r.status) {
+    case UpdateCheckResult::kNewer:
+      if (AfxMessageBox(FormatString(kNewerQuestion, CString::FromUtf8(r.version)), MB_YESNO | MB_ICONINFORMATION) ==
+          IDYES)
+        Services().OpenWithDefault(CString::FromUtf8(r.download));
+      break;
+    case UpdateCheckResult::kCurrent:
+      if (manual) AfxMessageBox(FormatString(kLatestMessage, current), MB_OK | MB_ICONINFORMATION);
+      break;
+    case UpdateCheckResult::kFailed:
+      // Quietly: the status bar for a check the user asked for, the log
+      // otherwise.
+      if (manual) Services().SetStatusText(LoadString(kFailedStatus));
+      std::fprintf(stderr, "kovrin: update check: %s\n", r.error.c_str());
+      break;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A check that ends while the application goes away must not reach it.
+std::mutex g_resultsMutex;
+bool g_resultsWanted = true;
+
+}  // namespace
+
+void StopUpdateCheckResults() {
+  std::lock_guard<std::mutex> lock(g_resultsMutex);
+  g_resultsWanted = false;
+}
+
+void StartUpdateCheck(bool manual) {
+  {
+    std::lock_guard<std::mutex> lock(g_resultsMutex);
+    g_resultsWanted = true;
+  }
+  const UpdateSettings s = UpdateSettings::Read();
+  const std::string current = FileVersionInfo::Program().GetProductVersion().ToUtf8();
+  if (!manual)
+    UpdateSettings::WriteLastCheck(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  std::thread([url = s.url, current, pre = s.preReleases, manual] {
+    UpdateCheckResult r = CheckForUpdate(url, current, pre);
+    std::lock_guard<std::mutex> lock(g_resultsMutex);
+    if (g_resultsWanted && wxTheApp) wxTheApp->CallAfter([r, manual] { ShowResult(r, manual); });
+  }).detach();
+}
+
+void StartUpdateCheckIfDue() {
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (IsUpdateCheckDue(UpdateSettings::Read(), now)) StartUpdateCheck(false);
+}

@@ -1,0 +1,77 @@
+// The check for a newer version of the program. The address comes from the
+// settings (Options/Updates_URL); the answer is a short text of "key: value"
+// lines:
+//
+//   version: 1.4.0          the latest release
+//   prerelease: 1.5.0-beta2 the latest test version (optional)
+//   download: https://...   the page that offers it (optional)
+//
+// The check runs off the window thread, never blocks start-up, and fails
+// quietly: no network, a refused connection, a time-out, another protocol
+// than HTTP(S) or an answer that does not read as above all end as a failure
+// that the automatic check does not show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct UpdateAnswer {
+  std::string version;
+  std::string prerelease;
+  std::string download;
+};
+
+struct UpdateCheckResult {
+  enum Status { kFailed, kCurrent, kNewer };
+  Status status = kFailed;
+  // The newer version and the page to get it from (kNewer).
+  std::string version;
+  std::string download;
+  // Why it failed, for the log.
+  std::string error;
+};
+
+// The settings of the check.
+struct UpdateSettings {
+  bool automated = true;
+  // 0 every run, 1 daily, 2 weekly, 3 monthly.
+  int frequency = 2;
+  bool preReleases = false;
+  std::string url;
+  // Seconds since the epoch of the last automatic check; 0 never.
+  int64_t lastCheck = 0;
+
+  static UpdateSettings Read();
+  // Stores the three options of the preferences page, each only when it
+  // changed.
+  void WriteOptions() const;
+  static void WriteLastCheck(int64_t when);
+};
+
+// The default address asked when the settings name none.
+extern const char* const kDefaultUpdateUrl;
+
+// Reads the answer's text; false when it names no valid version.
+bool ParseUpdateAnswer(const std::string& text, UpdateAnswer& out);
+// Compares dotted versions by their numbers ("1.10" > "1.9"); a suffix
+// after the numbers ("1.5.0-beta2") sorts before the plain release.
+int CompareVersions(const std::string& a, const std::string& b);
+// The decision on an answer for the program's version.
+UpdateCheckResult JudgeUpdateAnswer(const UpdateAnswer& answer, const std::string& current, bool preReleases);
+// Whether the automatic check is due now.
+bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now);
+
+// Asks the address (HTTP or HTTPS only, bounded in time and size) and
+// judges the answer. Blocks: call it off the window thread.
+UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
+                                 int timeoutSeconds = 15);
+
+// The application's check: runs in the background and, back on the window
+// thread, tells the user about a newer version. `manual`: the user asked
+// (the result is shown also when there is nothing new, and a failure goes
+// to the status bar); automatic: only a newer version is shown.
+void StartUpdateCheck(bool manual);
+// The application is ending: a check still running shows nothing.
+void StopUpdateCheckResults();
+// The automatic check at start-up, when its settings make it due.
+void StartUpdateCheckIfDue();

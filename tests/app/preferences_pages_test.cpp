@@ -1,0 +1,79 @@
+// The preferences dialog in the application: its pages come from the page
+// list (Appearance first), it opens on the page asked for, and the Check for
+// Update page keeps its settings and runs the application's check, which
+// asks the address from the settings.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
+
+#include "app_env.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "shell/preferences.h"
+#include "shell/update_prefs_page.h"
+#include "support/tiny_http_server.h"
+
+namespace app_test {
+namespace {
+
+TEST(PreferencesDialog, OpensOnTheAskedPageAndTheUpdatePageFollowsItsCheckBox) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  WriteProfileInt(u"Options", u"Updates_Automated", 1);
+  WriteProfileInt(u"Options", u"Updates_Frequency", -1);
+  WriteProfileInt(u"Options", u"Updates_PreReleases", 0);
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUpdatePrefsPage));
+  bool ran = false;
+  auto check = [&](wxDialog& host) {
+    ran = true;
+    EXPECT_NE(dynamic_cast<CUIPrefsPage*>(dlg.PageAt(0)), nullptr) << "Appearance comes first";
+    CXPropertyPage* active = dlg.PageAt(dlg.GetActiveIndex());
+    EXPECT_NE(dynamic_cast<CUpdatePrefsPage*>(active), nullptr);
+    auto radio = [&](int i) { return dynamic_cast<wxRadioButton*>(host.FindWindow(CUpdatePrefsPage::kIdFrequency[i])); };
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(radio(i), nullptr);
+      EXPECT_EQ(radio(i)->GetValue(), i == 2) << "a stored -1 shows as Weekly";
+      EXPECT_TRUE(radio(i)->IsEnabled());
+    }
+    auto* automated = dynamic_cast<wxCheckBox*>(host.FindWindow(CUpdatePrefsPage::kIdAutomated));
+    ASSERT_NE(automated, nullptr);
+    automated->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, automated->GetId());
+    click.SetEventObject(automated);
+    automated->GetEventHandler()->ProcessEvent(click);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(radio(i)->IsEnabled()) << "unchecked: the frequency is off at once";
+    host.Show();
+    Pump(0.3);
+    Screenshot(&host, "update-page");
+    EXPECT_TRUE(dlg.PressButton(1));
+  };
+  SetModalHookForTesting([&](wxDialog& host) {
+    check(host);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 1), 0);
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 5), -1) << "weekly stays as stored";
+}
+
+TEST(PreferencesDialog, CheckForUpdateAsksTheAddressOfTheSettings) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  test_support::TinyHttpServer server("HTTP/1.0 200 OK\r\n\r\nversion: 999.0\ndownload: https://example.test/999\n");
+  WriteProfileString(u"Options", u"Updates_URL", CString::FromUtf8(server.Url("/latest")));
+  ScopedServices<ScriptedServices> services;
+  services->messageAnswers.push_back(MessageBoxResult{IDNO});
+  ASSERT_TRUE(Frame()->ExecuteCommand(CUpdatePrefsPage::kCheckCommand));
+  EXPECT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 15));
+  WriteProfileString(u"Options", u"Updates_URL", CString());
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_NE(services->messages[0].text.ToUtf8().find("999.0"), std::string::npos);
+  EXPECT_TRUE(services->opened.empty()) << "No: the download page stays closed";
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,276 @@
+// What the application does around its window at start-up: the language
+// library chosen from the settings and the locale, the update check asked
+// over HTTP from a server of the test's own (and failing quietly without
+// one), and the optional upload library.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/shell_launch.h"
+#include "shell/language.h"
+#include "shell/update_check.h"
+#include "shell/upload_library.h"
+#include "support/artifacts.h"
+#include "support/tiny_http_server.h"
+
+namespace app_test {
+namespace {
+
+using test_support::TinyHttpServer;
+
+// ---------------------------------------------------------------------------
+// Language library
+
+TEST(LanguageLibrary, ThreeLetterNamesFollowTheLocale) {
+  const struct {
+    const char* locale;
+    const char* name;
+  } cases[] = {
+      {"de_DE.UTF-8", "DEU"}, {"de_CH", "DES"}, {"pt_BR", "PTB"},    {"pt_PT.UTF-8@euro", "PTG"},
+      {"en_US.UTF-8", "ENU"}, {"en_GB", "ENG"}, {"zh_TW", "CHT"},    {"zh_CN", "CHS"},
+      {"fr", "FRA"},          {"fr_LU", "FRA"}, {"es-MX", "ESM"},    {"C", ""},
+      {"POSIX", ""},          {"", ""},         {"xx_YY.UTF-8", ""}, {"C.UTF-8", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbbreviatedLanguageName(c.locale), c.name) << c.locale;
+}
+
+class LanguageChoice : public testing::Test {
+ protected:
+  void TearDown() override { ResetLanguageStrings(); }
+  // A library folder with its version and one text.
+  std::string MakeLibrary(const std::string& folder, const std::string& version, const std::string& text) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/version") << version << "\n";
+    std::ofstream(folder + "/texts.txt") << "7094\t\"" << text << "\"\n";
+    return folder;
+  }
+  std::string Version() const { return FileVersionInfo::Program().GetProductVersion().ToUtf8(); }
+
+  ScopedServices<ScriptedServices> m_services;
+  kovrin::test::TempDir m_dir;
+};
+
+TEST_F(LanguageChoice, FirstSuccessWinsInTheOrderOfSettingDefaultAndLocale) {
+  struct Case {
+    const char* what;
+    bool iniNamesTemp;      // Tessal4.ini names "mine", present in the temp folder
+    bool iniNamesAbsent;    // Tessal4.ini names a library that is not there
+    bool defaultLibrary;    // strings/Tessal4res
+    bool germanLibrary;     // strings/Tessal4DEU
+    const char* locale;
+    const char* loaded;     // the text 7094 then; "" the English one
+  };
+  const Case cases[] = {
+      {"the setting's library", true, false, true, true, "de_DE.UTF-8", "temp"},
+      {"a named library that is missing falls to the default", false, true, true, true, "de_DE", "default"},
+      {"the default library before the locale", false, false, true, true, "de_DE", "default"},
+      {"the locale's library", false, false, false, true, "de_DE.UTF-8", "german"},
+      {"US English needs none", false, false, false, true, "en_US.UTF-8", ""},
+      {"no language in the C locale", false, false, false, true, "C", ""},
+      {"a language without a library", false, false, false, true, "fr_FR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kovrin::test::TempDir dir;
+    LanguageSearch s;
+    s.iniPath = CString::FromUtf8(dir.File("Tessal4.ini"));
+    s.tempFolder = CString::FromUtf8(dir.File("tmp"));
+    s.stringsFolder = CString::FromUtf8(dir.File("strings"));
+    s.locale = c.locale;
+    std::filesystem::create_directories(dir.File("strings"));
+    if (c.iniNamesTemp || c.iniNamesAbsent)
+      std::ofstream(dir.File("Tessal4.ini")) << "[Config]\nResourceFile=" << (c.iniNamesTemp ? "mine" : "gone") << "\n";
+    if (c.iniNamesTemp) MakeLibrary(dir.File("tmp/mine"), Version(), "temp");
+    if (c.defaultLibrary) MakeLibrary(dir.File("strings/Tessal4res"), Version(), "default");
+    if (c.germanLibrary) MakeLibrary(dir.File("strings/Tessal4DEU"), Version(), "german");
+    const CString path = LoadLanguageResources(s);
+    if (*c.loaded) {
+      EXPECT_FALSE(path.IsEmpty());
+      EXPECT_EQ(LoadString(7094), CString::FromUtf8(c.loaded));
+    } else {
+      EXPECT_TRUE(path.IsEmpty()) << path.ToUtf8();
+      EXPECT_EQ(LoadString(7094), u"Build Date: ");
+    }
+    EXPECT_TRUE(m_services->messages.empty());
+    ResetLanguageStrings();
+  }
+}
+
+TEST_F(LanguageChoice, ALibraryOfAnotherVersionIsRefusedWithAMessageAndTheNextTried) {
+  LanguageSearch s;
+  s.iniPath = CString::FromUtf8(m_dir.File("Tessal4.ini"));
+  s.tempFolder = CString::FromUtf8(m_dir.File("tmp"));
+  s.stringsFolder = CString::FromUtf8(m_dir.File("strings"));
+  s.locale = "de_DE";
+  MakeLibrary(m_dir.File("strings/Tessal4res"), Version() + "-older", "old");
+  MakeLibrary(m_dir.File("strings/Tessal4DEU"), Version(), "german");
+  const CString path = LoadLanguageResources(s);
+  EXPECT_EQ(LoadString(7094), u"german");
+  EXPECT_EQ(path, CString::FromUtf8(m_dir.File("strings/Tessal4DEU")));
+  ASSERT_EQ(m_services->messages.size(), 1u);
+  const std::string text = m_services->messages[0].text.ToUtf8();
+  EXPECT_NE(text.find("Tessal4res"), std::string::npos) << text;
+  EXPECT_NE(text.find(Version() + "-older"), std::string::npos) << text;
+  // A folder without a version is no library: silently passed over.
+  std::filesystem::remove(m_dir.File("strings/Tessal4DEU/version"));
+  m_services->messages.clear();
+  ResetLanguageStrings();
+  EXPECT_TRUE(LoadResourceLibrary(CString::FromUtf8(m_dir.File("strings/Tessal4DEU"))) == false);
+  EXPECT_TRUE(m_services->messages.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Update check
+
+TEST(UpdateCheck, VersionsCompareByTheirNumbers) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"1.10", "1.9", 1},         {"1.2", "1.2.0", 0},         {"2.0", "10.0", -1},
+      {"1.5.0-beta2", "1.5.0", -1}, {"1.5.0-beta2", "1.4.9", 1}, {"1.5.0-beta2", "1.5.0-beta10", 1},
+      {"0.1.0", "0.1.0", 0},      {"99999999999999999999", "1", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
+    EXPECT_EQ(CompareVersions(c.b, c.a), -c.order) << c.b << " vs " << c.a;
+  }
+}
+
+TEST(UpdateCheck, AnswersAreReadAndJudged) {
+  const struct {
+    const char* what;
+    const char* answer;
+    bool preReleases;
+    UpdateCheckResult::Status status;
+    const char* version;
+  } cases[] = {
+      {"newer", "version: 2.0.0\ndownload: https://example.test/get\n", false, UpdateCheckResult::kNewer, "2.0.0"},
+      {"same", "Version: 1.0.0\r\n", false, UpdateCheckResult::kCurrent, ""},
+      {"older", "version: 0.9\n", false, UpdateCheckResult::kCurrent, ""},
+      {"test version ignored", "version: 1.0.0\nprerelease: 1.1.0-beta1\n", false, UpdateCheckResult::kCurrent, ""},
+      {"test version wanted", "version: 1.0.0\nprerelease: 1.1.0-beta1\n", true, UpdateCheckResult::kNewer,
+       "1.1.0-beta1"},
+      {"an HTML page", "<html><body>version: none</body></html>", false, UpdateCheckResult::kFailed, ""},
+      {"a hostile version", "version: 2.0; rm -rf /\n", false, UpdateCheckResult::kFailed, ""},
+      {"empty", "", false, UpdateCheckResult::kFailed, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateAnswer a;
+    UpdateCheckResult r;
+    if (ParseUpdateAnswer(c.answer, a)) r = JudgeUpdateAnswer(a, "1.0.0", c.preReleases);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.version, c.version);
+  }
+  // Only web pages are offered for the download.
+  UpdateAnswer a;
+  ASSERT_TRUE(ParseUpdateAnswer("version: 3\ndownload: file:///etc/passwd\n", a));
+  EXPECT_TRUE(a.download.empty());
+}
+
+TEST(UpdateCheck, IsDueByTheChosenFrequency) {
+  constexpr int64_t kDay = 86400, kNow = 1'800'000'000;
+  const struct {
+    bool automated;
+    int frequency;
+    int64_t ago;  // -1: never checked
+    bool due;
+  } cases[] = {
+      {true, 0, 10, true},          {true, 1, kDay - 1, false},     {true, 1, kDay, true},
+      {true, 2, 6 * kDay, false},   {true, 2, 7 * kDay, true},      {true, 3, 29 * kDay, false},
+      {true, 3, 30 * kDay, true},   {true, -1, 6 * kDay, false},    {true, 2, -1, true},
+      {false, 0, 100 * kDay, false}, {true, 2, -100 * kDay, true},
+  };
+  for (const auto& c : cases) {
+    UpdateSettings s;
+    s.automated = c.automated;
+    s.frequency = c.frequency;
+    s.url = "https://example.test/latest";
+    s.lastCheck = c.ago == -1 ? 0 : kNow - c.ago;
+    EXPECT_EQ(IsUpdateCheckDue(s, kNow), c.due) << c.frequency << " " << c.ago;
+  }
+}
+
+TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
+  ScopedAppProfile profile;
+  UpdateSettings s = UpdateSettings::Read();
+  EXPECT_TRUE(s.automated);
+  EXPECT_EQ(s.frequency, 2) << "a stored -1 shows as weekly";
+  EXPECT_FALSE(s.preReleases);
+  EXPECT_EQ(s.url, kDefaultUpdateUrl);
+  s.WriteOptions();
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 77), 77) << "nothing changed, nothing written";
+  s.frequency = 0;
+  s.automated = false;
+  s.WriteOptions();
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 77), 0);
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 77), 0);
+  UpdateSettings::WriteLastCheck(4'000'000'000LL);
+  EXPECT_EQ(UpdateSettings::Read().lastCheck, 4'000'000'000LL) << "a time past 2038 is kept";
+}
+
+TEST(UpdateCheck, AsksTheServerOverHttp) {
+  TinyHttpServer server(
+      "HTTP/1.0 200 OK\r\nContent-Length: 48\r\n\r\nversion: 9.0.0\ndownload: https://example.test/9\n\n");
+  const UpdateCheckResult r = CheckForUpdate(server.Url("/latest"), "1.0.0", false, 10);
+  EXPECT_EQ(r.status, UpdateCheckResult::kNewer) << r.error;
+  EXPECT_EQ(r.version, "9.0.0");
+  EXPECT_EQ(r.download, "https://example.test/9");
+  EXPECT_EQ(server.request.rfind("GET /latest HTTP/1.1\r\n", 0), 0u) << server.request;
+}
+
+TEST(UpdateCheck, FailsQuietlyWithoutAnAnswer) {
+  // A port nobody listens on: the connection is refused.
+  int port = 0;
+  {
+    TinyHttpServer gone("");
+    port = gone.Port();
+  }
+  TinyHttpServer notFound("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+  TinyHttpServer tooLong("HTTP/1.0 200 OK\r\n\r\nversion: 9\n" + std::string(64 * 1024, 'x'));
+  const std::string urls[] = {
+      "http://127.0.0.1:" + std::to_string(port) + "/latest",
+      notFound.Url("/latest"),
+      tooLong.Url("/latest"),
+      "ftp://127.0.0.1/latest",
+      "file:///etc/hostname",
+      "",
+  };
+  for (const std::string& url : urls) {
+    const UpdateCheckResult r = CheckForUpdate(url, "1.0.0", false, 5);
+    EXPECT_EQ(r.status, UpdateCheckResult::kFailed) << url;
+    EXPECT_FALSE(r.error.empty()) << url;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Upload library
+
+TEST(UploadLibrary, LoadsOnlyALibraryWithAllItsFunctions) {
+  const std::string dir = KOVRIN_BINARY_DIR;
+  ASSERT_TRUE(UploadLibrary::LoadFrom(CString::FromUtf8(dir + "/libupwinch.so")));
+  EXPECT_TRUE(UploadLibrary::IsLoaded());
+  EXPECT_EQ(UploadLibrary::GetFTPUploadCount(), 0);
+  // A library without the upload functions, and none at all, leave
+  // publishing off.
+  for (const std::string& path : {dir + "/libkovrin_core.so", dir + "/no-such-library.so"}) {
+    EXPECT_FALSE(UploadLibrary::LoadFrom(CString::FromUtf8(path))) << path;
+    EXPECT_FALSE(UploadLibrary::IsLoaded());
+    EXPECT_EQ(UploadLibrary::GetFTPUploadCount(), 0);
+    EXPECT_FALSE(UploadLibrary::StopFTPUpload());
+    EXPECT_FALSE(UploadLibrary::LaunchFTPDialog(1));
+  }
+  // The program's own start finds the one beside it again.
+  UploadLibrary::Load();
+}
+
+}  // namespace
+}  // namespace app_test
