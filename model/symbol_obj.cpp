@@ -69,6 +69,8 @@ CSymbolObj::~CSymbolObj() {
   // export proxy and events.
   if (!IsContentsDeleted()) DeleteContents();
   SetLeadChild(nullptr);
+  // Scripts may hold the handle objects beyond the symbol.
+  ReleaseHandleScriptObjects();
 }
 
 void CSymbolObj::Reset(bool full) {
@@ -90,10 +92,7 @@ void CSymbolObj::Reset(bool full) {
   SetReferencePointOffset(CDoublePoint());
   m_transformOffset = CDoublePoint();
   m_preloadMode = kPreloadInherit;
-  if (full) {
-    m_handleListObject.Reset();
-    m_handleObjects.clear();
-  }
+  if (full) ReleaseHandleScriptObjects();
   m_exportState = false;
   m_exportIds[0] = m_exportIds[1] = 0;
   ResetFrameMatrixCache();
@@ -147,8 +146,7 @@ void CSymbolObj::CopyFrom(const CSymbolObj& other, bool copyScript) {
   SetReferencePointOffset(other.GetReferencePointOffset());
   m_transformOffset = other.m_transformOffset;
   m_preloadMode = other.m_preloadMode;
-  m_handleListObject.Reset();
-  m_handleObjects.clear();
+  ReleaseHandleScriptObjects();
   SetHidden(other.IsHiddenOwn());
   SetLocked(other.IsLockedOwn());
   m_ownAspectScale = other.m_ownAspectScale;
