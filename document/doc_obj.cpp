@@ -294,26 +294,6 @@ void CDocObj::SetName(const CString& name) {
   EnsureLibrary();
 }
 
-bool CDocObj::GetScriptProperty(const CString& name, CQJValue& out) {
-  if (name == u"closeToHide" || name == u"unclosable") {
-    if (m_pOwner) out = CQJValue(name == u"closeToHide" ? m_pOwner->IsCloseToHide() : m_pOwner->IsUnclosable());
-    return true;
-  }
-  return CDorvoObj::GetScriptProperty(name, out);
-}
-
-bool CDocObj::SetScriptProperty(const CString& name, const CQJValue& value) {
-  if (name == u"closeToHide" || name == u"unclosable") {
-    if (!m_pOwner) return true;
-    if (name == u"closeToHide")
-      m_pOwner->SetCloseToHide(value.ToBoolean());
-    else
-      m_pOwner->SetUnclosable(value.ToBoolean());
-    return true;
-  }
-  return CDorvoObj::SetScriptProperty(name, value);
-}
-
 void CDocObj::ScaleScenes(double x, double y) {
   // The scenes, also while a library symbol is edited.
   const CDorvoObjList& scenes = CDorvoObj::GetChildren();

@@ -376,5 +376,44 @@ TEST(TextScriptProperties, OptionsAndEmbedding) {
   EXPECT_TRUE(Get(text, u"isText").ToBoolean());
 }
 
+
+TEST(DocumentScriptProperties, MovieSettingsAndScenes) {
+  Fixture f;
+  CDocObj* root = f.doc.root.get();
+  struct Case {
+    const char16_t* name;
+    CQJValue write;
+    double read;
+  };
+  const Case cases[] = {
+      {u"width", CQJValue(640.0), 640.0},
+      {u"height", CQJValue(480.0), 480.0},
+      {u"frameRate", CQJValue(300.0), 255.0},
+      {u"frameRate", CQJValue(0.5), 1.0},
+      {u"frameRate", CQJValue(24.0), 24.0},
+      {u"backgroundColor", CQJValue::FromUnsigned(0xFF336699u), double(0xFF336699u)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Set(root, c.name, c.write)) << CString(c.name).ToUtf8();
+    EXPECT_DOUBLE_EQ(Get(root, c.name).ToNumber(), c.read) << CString(c.name).ToUtf8();
+  }
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  EXPECT_EQ(w, 640.0);
+  EXPECT_EQ(root->GetFrameRate(), 24.0);
+  EXPECT_EQ(root->GetBackground().GetARGB(), 0xFF336699u);
+
+  const int scenes = root->GetChildCount();
+  Call(root, u"addNewScene", {CQJValue(CString(u"Second"))});
+  ASSERT_EQ(root->GetChildCount(), scenes + 1);
+  EXPECT_EQ(root->GetFirstSelectedChild()->GetName().ToUtf8(), "Second");
+  Call(root, u"editScene", {CQJValue(0)});
+  EXPECT_EQ(root->GetFirstSelectedChild(), f.scene);
+  Call(root, u"renameScene", {CQJValue(CString(u"First"))});
+  EXPECT_EQ(f.scene->GetName().ToUtf8(), "First");
+  Call(root, u"editScene", {CQJValue(99)});  // past the last scene: nothing
+  EXPECT_EQ(root->GetFirstSelectedChild(), f.scene);
+}
+
 }  // namespace
 }  // namespace kovrin::test
