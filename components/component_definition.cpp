@@ -5,6 +5,7 @@
 #include <string>
 
 #include "components/xml_tag.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "model/util/text_files.h"
 #include "platform/exceptions.h"
@@ -237,8 +238,8 @@ void CComponentDefinition::ReadFrom(const CDorvoObj& object) {
   handles.clear();
   if (const auto* s = DYNAMIC_DOWNCAST(CSymbolObj, const_cast<CDorvoObj*>(&object))) {
     for (int i = 0; i < s->GetHandleCount(); ++i) {
-      handles.push_back({s->GetHandleNames()[size_t(i)], s->GetHandleTooltip(i), s->GetHandleConstraint(i),
-                         s->GetHandleCounter(i), s->GetHandlePointArray()[size_t(i)]});
+      handles.push_back({s->GetHandleNames()[size_t(i)], GetHandleTooltip(*s, i), GetHandleConstraint(*s, i),
+                         GetHandleCounter(*s, i), s->GetHandlePointArray()[size_t(i)]});
     }
   }
   for (int h = 0; h < HOOK_COUNT; ++h) hooks[size_t(h)] = object.GetHookText(h);
@@ -278,8 +279,8 @@ void CComponentDefinition::WriteTo(CDorvoObj& object) const {
     // handles that stay.
     std::vector<SComponentHandle> now;
     for (int i = 0; i < s->GetHandleCount(); ++i) {
-      now.push_back({s->GetHandleNames()[size_t(i)], s->GetHandleTooltip(i), s->GetHandleConstraint(i),
-                     s->GetHandleCounter(i), s->GetHandlePointArray()[size_t(i)]});
+      now.push_back({s->GetHandleNames()[size_t(i)], GetHandleTooltip(*s, i), GetHandleConstraint(*s, i),
+                     GetHandleCounter(*s, i), s->GetHandlePointArray()[size_t(i)]});
     }
     if (now != handles) {
       s->ClearComponentArrays();
@@ -288,7 +289,7 @@ void CComponentDefinition::WriteTo(CDorvoObj& object) const {
         for (const SComponentHandle& old : now) {
           if (old.name == h.name) p = old.point;
         }
-        s->AddHandle(h.name, h.tooltip, h.constraint, h.counter, p);
+        AddHandle(*s, h.name, h.tooltip, h.constraint, h.counter, p);
       }
     }
   }

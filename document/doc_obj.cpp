@@ -7,6 +7,8 @@
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "document/doc_script_props.h"
+#include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
 #include "model/archive_document.h"
@@ -57,6 +59,9 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);
   m_bAttached = true;
+  // Scripts reach texts' properties and the document's clipboard.
+  InstallTextScriptProperties();
+  InstallDocumentScriptCommands();
   ResetSettings(true, true);
 }
 

@@ -210,9 +210,6 @@ class CDocObj : public CDorvoObj,
   // doc_obj_edit.cpp: delete, select, clipboard, find and replace.
   bool CanDeleteSelection();
   bool DeleteSelection();
-  bool CopySelectionForScript() override { return CopySelectionToClipboard(); }
-  bool DeleteSelectionForScript() override { return DeleteSelection(); }
-  bool PasteIntoSelectionForScript() override { return PasteFromClipboard(kPasteInPlace); }
   bool SelectAllObjects();
   bool DeselectAllObjects();
   // The selection in the clipboard's own form (see CopySelectionToBytes).

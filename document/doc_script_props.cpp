@@ -6,6 +6,7 @@
 #include "base/values/color.h"
 #include "components/values/qj_value.h"
 #include "document/doc_obj.h"
+#include "document/doc_script_props.h"
 #include "model/dorvo_script_object.h"
 #include "model/scene_obj.h"
 #include "model/script_bridge.h"
@@ -80,7 +81,30 @@ bool GetRootMethod(const CString& name, CQJValue& out) {
   return false;
 }
 
+bool CopyForScript(CDorvoObj& root) {
+  auto* doc = DYNAMIC_DOWNCAST(CDocObj, &root);
+  return doc && doc->CopySelectionToClipboard();
+}
+
+bool DeleteForScript(CDorvoObj& root) {
+  auto* doc = DYNAMIC_DOWNCAST(CDocObj, &root);
+  return doc && doc->DeleteSelection();
+}
+
+bool PasteForScript(CDorvoObj& root) {
+  auto* doc = DYNAMIC_DOWNCAST(CDocObj, &root);
+  return doc && doc->PasteFromClipboard(CDocObj::kPasteInPlace);
+}
+
 }  // namespace
+
+void InstallDocumentScriptCommands() {
+  ScriptClipboardCommands commands;
+  commands.copy = &CopyForScript;
+  commands.deleteSelection = &DeleteForScript;
+  commands.paste = &PasteForScript;
+  SetScriptClipboardCommands(commands);
+}
 
 bool CDocObj::GetScriptProperty(const CString& name, CQJValue& out) {
   if (name == u"backgroundColor") {

@@ -122,10 +122,6 @@ class IDocRoot {
   virtual void RefreshPanels() {}
   // Marks the document modified (notifies its frame).
   virtual void SetModifiedFlag(bool /*modified*/) {}
-  // The clipboard commands as scripts call them on the document's selection.
-  virtual bool CopySelectionForScript() { return false; }
-  virtual bool DeleteSelectionForScript() { return false; }
-  virtual bool PasteIntoSelectionForScript() { return false; }
   // The selection may be moved now / is constrained (no rotation grabs).
   virtual bool IsSelectionMovable() { return false; }
   virtual bool IsSelectionConstrained() { return false; }

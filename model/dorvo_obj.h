@@ -340,15 +340,8 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // ================= script properties =================
   // Property access by name for scripts; classes that expose properties
   // override these. False: the object has no such property.
-  // The base answers the names every movie object has (name, parent, kind
-  // tests, flags, linkage, selection, children, parameters and the
-  // selection, clipboard and z-order methods), then properties scripts
-  // stored on the script object, then children by name.
-  virtual bool GetScriptProperty(const CString& name, CQJValue& out);
-  virtual bool SetScriptProperty(const CString& name, const CQJValue& value);
-  // The script object that stands for this object, made on first use; the
-  // same one for the object's life.
-  CSmartHandle<CQJObjectBase> GetScriptObject();
+  virtual bool GetScriptProperty(const CString& /*name*/, CQJValue& /*out*/) { return false; }
+  virtual bool SetScriptProperty(const CString& /*name*/, const CQJValue& /*value*/) { return false; }
 
   // ================= author-component hooks =================
   // Each runner runs its hook text through the installed hook runner

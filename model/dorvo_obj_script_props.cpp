@@ -8,17 +8,53 @@
 #include "model/dorvo_script_object.h"
 #include "model/script_bridge.h"
 
+#include <vector>
+
+namespace {
+
+std::vector<ScriptPropertyTable>& Tables() {
+  static std::vector<ScriptPropertyTable> tables;
+  return tables;
+}
+
+ScriptClipboardCommands g_clipboard;
+
+}  // namespace
+
+void RegisterScriptPropertyTable(const ScriptPropertyTable& table) {
+  for (const ScriptPropertyTable& t : Tables()) {
+    if (t.get == table.get && t.set == table.set) return;
+  }
+  Tables().push_back(table);
+}
+
+void SetScriptClipboardCommands(const ScriptClipboardCommands& commands) { g_clipboard = commands; }
+
+bool GetObjectScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out) {
+  for (const ScriptPropertyTable& t : Tables()) {
+    if (t.get && t.get(object, name, out)) return true;
+  }
+  return object.GetScriptProperty(name, out) || GetBaseScriptProperty(object, name, out);
+}
+
+bool SetObjectScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value) {
+  for (const ScriptPropertyTable& t : Tables()) {
+    if (t.set && t.set(object, name, value)) return true;
+  }
+  return object.SetScriptProperty(name, value) || SetBaseScriptProperty(object, name, value);
+}
+
 // ---------------------------------------------------------------------------
 // The script object
 
 CString CQJDorvoObjObject::ToString() const { return m_pObject ? m_pObject->GetFullPath() : CString(); }
 
 bool CQJDorvoObjObject::GetProperty(const CString& name, CQJValue& out, bool /*ownOnly*/) const {
-  return m_pObject && m_pObject->GetScriptProperty(name, out);
+  return m_pObject && GetObjectScriptProperty(*m_pObject, name, out);
 }
 
 bool CQJDorvoObjObject::SetProperty(const CString& name, const CQJValue& value, bool /*onlyIfExists*/) {
-  return m_pObject && m_pObject->SetScriptProperty(name, value);
+  return m_pObject && SetObjectScriptProperty(*m_pObject, name, value);
 }
 
 CDorvoObj* MovieObjectOfScript(CQJObjectBase* scriptObject) {
@@ -32,17 +68,19 @@ CDorvoObj* MovieObjectOfValue(const CQJValue& value) {
 }
 
 CQJValue ScriptValueOfObject(CDorvoObj* object) {
-  return object ? CQJValue(object->GetScriptObject()) : CQJValue::Null();
+  return object ? CQJValue(GetScriptObjectOf(*object)) : CQJValue::Null();
 }
 
-CSmartHandle<CQJObjectBase> CDorvoObj::GetScriptObject() {
-  if (!m_scriptObject.GetPointer()) {
-    auto* o = new CQJDorvoObjObject(nullptr, this);
+CQJObjectHandle GetScriptObjectOf(CDorvoObj& object) {
+  if (!dynamic_cast<CQJDorvoObjObject*>(object.GetScriptObjectHandle().GetPointer())) {
+    auto* o = new CQJDorvoObjObject(nullptr, &object);
     o->Initialize();
     o->FinishInitialization();
-    m_scriptObject.SetPointer(o);
+    CQJObjectHandle h;
+    h.SetPointer(o);
+    object.SetScriptObjectHandle(h);
   }
-  return m_scriptObject;
+  return object.GetScriptObjectHandle();
 }
 
 namespace {
@@ -164,32 +202,37 @@ IDocRoot* DocOfThis(CQJObjectBase* self) {
   return root ? root->AsDocRoot() : nullptr;
 }
 
+CDorvoObj* RootOfThis(CQJObjectBase* self) {
+  CDorvoObj* o = ThisObject(self);
+  return o && DocOfThis(self) ? o->GetDocObj() : nullptr;
+}
+
 void ClipCopyMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQJValue& result) {
   result = CQJValue();
-  if (IDocRoot* doc = DocOfThis(self)) doc->CopySelectionForScript();
+  if (CDorvoObj* root = RootOfThis(self); root && g_clipboard.copy) g_clipboard.copy(*root);
 }
 
 void ClipCutMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQJValue& result) {
   result = CQJValue();
-  if (IDocRoot* doc = DocOfThis(self)) {
-    doc->CopySelectionForScript();
-    doc->DeleteSelectionForScript();
-  }
+  CDorvoObj* root = RootOfThis(self);
+  if (!root || !g_clipboard.copy || !g_clipboard.deleteSelection) return;
+  g_clipboard.copy(*root);
+  g_clipboard.deleteSelection(*root);
 }
 
 void ClipDeleteMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQJValue& result) {
   result = CQJValue();
-  if (IDocRoot* doc = DocOfThis(self)) doc->DeleteSelectionForScript();
+  if (CDorvoObj* root = RootOfThis(self); root && g_clipboard.deleteSelection) g_clipboard.deleteSelection(*root);
 }
 
 void ClipPasteMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQJValue& result) {
   result = CQJValue();
   CDorvoObj* o = ThisObject(self);
-  IDocRoot* doc = DocOfThis(self);
-  if (!o || !doc) return;
+  CDorvoObj* root = RootOfThis(self);
+  if (!o || !root || !g_clipboard.paste) return;
   if (CDorvoObj* parent = o->GetParentObj()) parent->ChangeSelection(o, false, false, false);
   o->Expand(true, false);
-  doc->PasteIntoSelectionForScript();
+  g_clipboard.paste(*root);
 }
 
 bool IsWord(const CQJValueArray& args, const char16_t* word) {
@@ -289,123 +332,123 @@ bool Is(const CString& name, const char16_t* a, const char16_t* b = nullptr, con
 // ---------------------------------------------------------------------------
 // Getter and setter
 
-bool CDorvoObj::GetScriptProperty(const CString& name, CQJValue& out) {
+bool GetBaseScriptProperty(CDorvoObj& o, const CString& name, CQJValue& out) {
   if (Is(name, u"_name", u"name")) {
-    out = CQJValue(GetName());
+    out = CQJValue(o.GetName());
   } else if (name == u"_parent") {
-    out = ScriptValueOfObject(GetParentObj());
+    out = ScriptValueOfObject(o.GetParentObj());
   } else if (name == u"_root") {
-    out = ScriptValueOfObject(GetDocObj());
+    out = ScriptValueOfObject(o.GetDocObj());
   } else if (name == u"_scene") {
-    CDorvoObj* s = this;
+    CDorvoObj* s = &o;
     while (s && !s->IsSceneObj()) s = s->GetParentObj();
     out = ScriptValueOfObject(s);
   } else if (name == u"isEffect") {
-    out = CQJValue(IsEffectObj());
+    out = CQJValue(o.IsEffectObj());
   } else if (name == u"isEvent") {
-    out = CQJValue(IsEventObj());
+    out = CQJValue(o.IsEventObj());
   } else if (name == u"isGroup") {
-    out = CQJValue(IsPlainSymbolObj());
+    out = CQJValue(o.IsPlainSymbolObj());
   } else if (name == u"isScene") {
-    out = CQJValue(IsSceneObj());
+    out = CQJValue(o.IsSceneObj());
   } else if (name == u"isDoc") {
-    out = CQJValue(IsDocObj());
+    out = CQJValue(o.IsDocObj());
   } else if (Is(name, u"isAudio", u"isSoundtrack")) {
-    out = CQJValue(IsAudioObj());
+    out = CQJValue(o.IsAudioObj());
   } else if (name == u"isVideo") {
-    out = CQJValue(IsVideoObj());
+    out = CQJValue(o.IsVideoObj());
   } else if (Is(name, u"isExternal", u"isExternalMedia")) {
-    out = CQJValue(IsExternalObj());
+    out = CQJValue(o.IsExternalObj());
   } else if (name == u"isText") {
-    out = CQJValue(IsTextObj());
+    out = CQJValue(o.IsTextObj());
   } else if (name == u"isShape") {
-    out = CQJValue(IsGraphicObj());
+    out = CQJValue(o.IsGraphicObj());
   } else if (name == u"isMovieclip") {
-    out = CQJValue(IsSpriteObj());
+    out = CQJValue(o.IsSpriteObj());
   } else if (name == u"isButton") {
-    out = CQJValue(IsButtonObj());
+    out = CQJValue(o.IsButtonObj());
   } else if (name == u"isButtonState") {
-    out = CQJValue(IsButtonState());
+    out = CQJValue(o.IsButtonState());
   } else if (name == u"targetable") {
-    out = CQJValue(IsTargetableFlag());
+    out = CQJValue(o.IsTargetableFlag());
   } else if (name == u"concealChildren") {
-    out = CQJValue(IsConcealChildrenOwn());
+    out = CQJValue(o.IsConcealChildrenOwn());
   } else if (name == u"concealScript") {
-    out = CQJValue(IsConcealScriptOwn());
+    out = CQJValue(o.IsConcealScriptOwn());
   } else if (name == u"readonlyChildren") {
-    out = CQJValue(IsReadonlyChildrenOwn());
+    out = CQJValue(o.IsReadonlyChildrenOwn());
   } else if (name == u"readonlyScript") {
-    out = CQJValue(IsReadonlyScriptOwn());
+    out = CQJValue(o.IsReadonlyScriptOwn());
   } else if (name == u"readonlyProperties") {
-    out = CQJValue(IsReadonlyPropertiesOwn());
+    out = CQJValue(o.IsReadonlyPropertiesOwn());
   } else if (name == u"readonlyParameters") {
-    out = CQJValue(IsReadonlyParametersOwn());
+    out = CQJValue(o.IsReadonlyParametersOwn());
   } else if (name == u"excluded") {
-    out = CQJValue(IsExcludedOwn());
+    out = CQJValue(o.IsExcludedOwn());
   } else if (name == u"exposeAsChild") {
-    out = CQJValue(IsExposeAsChildOwn());
+    out = CQJValue(o.IsExposeAsChildOwn());
   } else if (name == u"library") {
-    CDorvoObj* root = GetDocObj();
+    CDorvoObj* root = o.GetDocObj();
     IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
     if (doc) out = ScriptValueOfObject(doc->GetLibrary());
   } else if (Is(name, u"linkageExport", u"linkageExportForAS", u"linkageExportForRS")) {
-    out = CQJValue(IsAssetEnabled());
+    out = CQJValue(o.IsAssetEnabled());
   } else if (Is(name, u"linkageExportName", u"linkageIdentifier")) {
-    out = CQJValue(GetAssetName());
+    out = CQJValue(o.GetAssetName());
   } else if (name == u"linkageClassName") {
-    out = CQJValue(GetAssetClassName());
+    out = CQJValue(o.GetAssetClassName());
   } else if (name == u"linkageExportFrame") {
-    out = CQJValue(GetDefineFrame());
+    out = CQJValue(o.GetDefineFrame());
   } else if (name == u"linkageImportForRS") {
-    out = CQJValue(IsImportEnabled());
+    out = CQJValue(o.IsImportEnabled());
   } else if (name == u"linkageURL") {
-    out = CQJValue(GetAssetSwfFile());
+    out = CQJValue(o.GetAssetSwfFile());
   } else if (name == u"linkageImportName") {
-    out = CQJValue(GetAssetImportName());
+    out = CQJValue(o.GetAssetImportName());
   } else if (name == u"expanded") {
-    out = CQJValue(IsExpanded());
+    out = CQJValue(o.IsExpanded());
   } else if (name == u"libraryItemName") {
-    out = CQJValue(GetLibraryLinkName());
+    out = CQJValue(o.GetLibraryLinkName());
   } else if (name == u"libraryItem") {
-    out = ScriptValueOfObject(GetLibraryMaster());
+    out = ScriptValueOfObject(o.GetLibraryMaster());
   } else if (Is(name, u"instance", u"isInstance")) {
-    out = CQJValue(IsLibraryInstance());
+    out = CQJValue(o.IsLibraryInstance());
   } else if (name == u"currentSelection") {
-    out = ScriptValueOfObject(GetFirstSelectedChild());
+    out = ScriptValueOfObject(o.GetFirstSelectedChild());
   } else if (name == u"selected") {
-    CDorvoObj* parent = GetParentObj();
-    out = CQJValue(parent != nullptr && parent->IsChildObjectSelected(this));
+    CDorvoObj* parent = o.GetParentObj();
+    out = CQJValue(parent != nullptr && parent->IsChildObjectSelected(&o));
   } else if (name == u"selection") {
     CDorvoObjList selected;
-    CollectSelectionInOrder(selected);
+    o.CollectSelectionInOrder(selected);
     out = ArrayOf(selected);
   } else if (Is(name, u"elements", u"children")) {
-    out = ArrayOf(GetChildren());
+    out = ArrayOf(o.GetChildren());
   } else if (name == u"namedChildren") {
     CQJObjectHandle h = GetScriptGlobalObject();
-    POSITION pos = GetChildren().GetHeadPosition();
+    POSITION pos = o.GetChildren().GetHeadPosition();
     while (pos) {
-      CDorvoObj* c = GetChildren().GetNext(pos);
+      CDorvoObj* c = o.GetChildren().GetNext(pos);
       if (c && !c->GetName().IsEmpty()) h.GetPointer()->SetProperty(c->GetName(), ScriptValueOfObject(c), false);
     }
     out = CQJValue(h);
   } else if (name == u"parameterChanged") {
-    out = CQJValue(GetChangedParameterName());
+    out = CQJValue(o.GetChangedParameterName());
   } else if (name == u"parameterLastValue") {
-    out = GetLastParameterValue();
+    out = o.GetLastParameterValue();
   } else if (Is(name, u"parameters", u"properties")) {
     CSmartHandle<CQJObjectBase> h;
-    h.SetPointer(GetParametersObject(true));
+    h.SetPointer(o.GetParametersObject(true));
     out = CQJValue(h);
   } else if (GetBaseMethod(name, out)) {
-    if (name == u"deleteThis") RefreshDocumentOf(*this);
+    if (name == u"deleteThis") RefreshDocumentOf(o);
   } else {
     // Only a script object that exists can hold stored properties.
-    auto* so = dynamic_cast<CQJDorvoObjObject*>(m_scriptObject.GetPointer());
+    auto* so = dynamic_cast<CQJDorvoObjObject*>(o.GetScriptObjectHandle().GetPointer());
     if (so && so->GetStoredProperty(name, out)) return true;
-    POSITION pos = GetChildren().GetHeadPosition();
+    POSITION pos = o.GetChildren().GetHeadPosition();
     while (pos) {
-      CDorvoObj* c = GetChildren().GetNext(pos);
+      CDorvoObj* c = o.GetChildren().GetNext(pos);
       if (c && c->GetName() == name) {
         out = ScriptValueOfObject(c);
         return true;
@@ -416,54 +459,54 @@ bool CDorvoObj::GetScriptProperty(const CString& name, CQJValue& out) {
   return true;
 }
 
-bool CDorvoObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+bool SetBaseScriptProperty(CDorvoObj& o, const CString& name, const CQJValue& value) {
   CQJValue current;
-  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  if (GetBaseScriptProperty(o, name, current) && current.LooseEquals(value)) return true;
   bool refreshTrees = true;
   if (Is(name, u"_name", u"name")) {
-    SetName(value.ToString());
+    o.SetName(value.ToString());
     refreshTrees = false;
   } else if (name == u"concealChildren") {
-    SetConcealChildren(value.ToBoolean());
+    o.SetConcealChildren(value.ToBoolean());
   } else if (name == u"concealScript") {
-    SetConcealScript(value.ToBoolean());
+    o.SetConcealScript(value.ToBoolean());
   } else if (name == u"readonlyChildren") {
-    SetReadonlyChildren(value.ToBoolean());
+    o.SetReadonlyChildren(value.ToBoolean());
   } else if (name == u"readonlyScript") {
-    SetReadonlyScript(value.ToBoolean());
+    o.SetReadonlyScript(value.ToBoolean());
   } else if (name == u"readonlyProperties") {
-    SetReadonlyProperties(value.ToBoolean());
+    o.SetReadonlyProperties(value.ToBoolean());
   } else if (name == u"readonlyParameters") {
-    SetReadonlyParameters(value.ToBoolean());
+    o.SetReadonlyParameters(value.ToBoolean());
   } else if (name == u"excluded") {
-    SetExcluded(value.ToBoolean());
+    o.SetExcluded(value.ToBoolean());
   } else if (name == u"exposeAsChild") {
-    SetExposeAsChild(value.ToBoolean());
+    o.SetExposeAsChild(value.ToBoolean());
   } else if (name == u"expanded") {
-    Expand(value.ToBoolean(), false);
+    o.Expand(value.ToBoolean(), false);
     refreshTrees = false;
   } else if (name == u"libraryItemName") {
-    SetLibraryLink(value.ToString());
+    o.SetLibraryLink(value.ToString());
   } else if (name == u"libraryItem") {
     if (value.IsObject()) {
       CQJObjectBase* so = value.GetObject();
       if (!so) {
-        SetLibraryLink(CString());
+        o.SetLibraryLink(CString());
       } else if (CDorvoObj* master = MovieObjectOfScript(so)) {
-        SetLibraryLink(master->GetName());
+        o.SetLibraryLink(master->GetName());
       } else {
         return true;
       }
     } else if (value.IsString()) {
-      SetLibraryLink(value.ToString());
+      o.SetLibraryLink(value.ToString());
     } else {
       return true;
     }
   } else {
-    auto* so = dynamic_cast<CQJDorvoObjObject*>(GetScriptObject().GetPointer());
+    auto* so = dynamic_cast<CQJDorvoObjObject*>(GetScriptObjectOf(o).GetPointer());
     return so && so->SetStoredProperty(name, value);
   }
-  CDorvoObj* root = GetDocObj();
+  CDorvoObj* root = o.GetDocObj();
   if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) {
     if (refreshTrees) doc->RefreshPanels();
     doc->RefreshStatus();

@@ -3,12 +3,15 @@
 // area of the symbol's bounds; and the two script objects that show them to
 // scripts (the handle list and one object per handle name).
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "base/values/double_rect.h"
 #include "base/values/handle_constraints.h"
 #include "base/values/matrix3.h"
 #include "components/values/qj_object.h"
+#include "model/dorvo_script_object.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 
 namespace {
@@ -17,41 +20,52 @@ CDoublePoint HalfTwips(const CDoublePoint& p) { return CDoublePoint(std::round(p
 
 // The handle list: "changed", "changedName" and a handle object for any
 // other name. Writes are refused.
+// The symbol behind a held script object; null once it is gone.
+CSymbolObj* SymbolOf(const CQJObjectHandle& h) {
+  return DYNAMIC_DOWNCAST(CSymbolObj, h.GetPointer() ? h.GetPointer()->GetWrappedObject() : nullptr);
+}
+
 class CQJSymbolObjHandlesListObject : public CQJObjectBase {
  public:
-  CQJSymbolObjHandlesListObject(CQJObjectBase* global, CSymbolObj* symbol) : CQJObjectBase(global), m_pSymbol(symbol) {}
+  explicit CQJSymbolObjHandlesListObject(const CQJObjectHandle& symbol) : m_symbol(symbol) {}
   CString GetClassName() const override { return CString(u"CQJSymbolObjHandlesListObject"); }
   bool GetProperty(const CString& name, CQJValue& out, bool) const override {
-    return m_pSymbol && m_pSymbol->GetHandleListProperty(name, out);
+    CSymbolObj* s = SymbolOf(m_symbol);
+    return s && GetHandleListProperty(*s, name, out);
   }
   bool SetProperty(const CString&, const CQJValue&, bool) override { return false; }
-  void DetachMovieObject() override { m_pSymbol = nullptr; }
-  CDorvoObj* GetWrappedObject() const override { return nullptr; }
 
  private:
-  CSymbolObj* m_pSymbol;
+  CQJObjectHandle m_symbol;
 };
 
 // One handle by name; it keeps the name when the handle goes away, and
 // then reads and writes fail.
 class CQJSymbolObjHandleObject : public CQJObjectBase {
  public:
-  CQJSymbolObjHandleObject(CQJObjectBase* global, CSymbolObj* symbol, const CString& name)
-      : CQJObjectBase(global), m_pSymbol(symbol), m_name(name) {}
+  CQJSymbolObjHandleObject(const CQJObjectHandle& symbol, const CString& name) : m_symbol(symbol), m_name(name) {}
   CString GetClassName() const override { return CString(u"CQJSymbolObjHandleObject"); }
   bool GetProperty(const CString& name, CQJValue& out, bool) const override {
-    return m_pSymbol && m_pSymbol->GetHandleProperty(m_name, name, out);
+    CSymbolObj* s = SymbolOf(m_symbol);
+    return s && GetHandleProperty(*s, m_name, name, out);
   }
   bool SetProperty(const CString& name, const CQJValue& value, bool) override {
-    return m_pSymbol && m_pSymbol->SetHandleProperty(m_name, name, value);
+    CSymbolObj* s = SymbolOf(m_symbol);
+    return s && SetHandleProperty(*s, m_name, name, value);
   }
-  void DetachMovieObject() override { m_pSymbol = nullptr; }
-  const CString& GetHandleName() const { return m_name; }
 
  private:
-  CSymbolObj* m_pSymbol;
+  CQJObjectHandle m_symbol;
   CString m_name;
 };
+
+CQJObjectHandle Made(CQJObjectBase* o) {
+  o->Initialize();
+  o->FinishInitialization();
+  CQJObjectHandle h;
+  h.SetPointer(o);
+  return h;
+}
 
 // The anchor of a constraint: a position of the rectangle picked by the low
 // four bits of the negated code.
@@ -79,91 +93,129 @@ bool IsPercentName(const CString& n) {
 
 }  // namespace
 
-int CSymbolObj::FindHandleByName(const CString& name) const {
-  for (size_t i = 0; i < m_handleNames.size(); ++i) {
-    if (m_handleNames[i] == name) return int(i);
+int FindHandleByName(const CSymbolObj& s, const CString& name) {
+  const auto& names = s.GetHandleNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return int(i);
   }
   return -1;
 }
 
-int CSymbolObj::GetHandleConstraint(int i) const {
-  return i >= 0 && size_t(i) < m_handleCodes1.size() ? m_handleCodes1[size_t(i)] : INT_MIN;
+int GetHandleConstraint(const CSymbolObj& s, int i) {
+  const auto& v = s.GetHandleFirstCodes();
+  return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : INT_MIN;
 }
 
-int CSymbolObj::GetHandleCounter(int i) const {
-  return i >= 0 && size_t(i) < m_handleCodes2.size() ? m_handleCodes2[size_t(i)] : INT_MIN;
+int GetHandleCounter(const CSymbolObj& s, int i) {
+  const auto& v = s.GetHandleSecondCodes();
+  return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : INT_MIN;
 }
 
-CString CSymbolObj::GetHandleTooltip(int i) const {
-  return i >= 0 && size_t(i) < m_handleStrings2.size() ? m_handleStrings2[size_t(i)] : CString();
+CString GetHandleTooltip(const CSymbolObj& s, int i) {
+  const auto& v = s.GetHandleSecondStrings();
+  return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : CString();
 }
 
-bool CSymbolObj::AddHandle(const CString& name, const CString& tooltip, int constraint, int counter,
-                           const CDoublePoint& point) {
-  if (FindHandleByName(name) >= 0) return false;
+namespace {
+
+CDoubleRect HandleBounds(CSymbolObj& s) { return s.GetBoundsRect(nullptr, true, false, -2); }
+
+}  // namespace
+
+bool AddHandle(CSymbolObj& s, const CString& name, const CString& tooltip, int constraint, int counter,
+               const CDoublePoint& point) {
+  if (FindHandleByName(s, name) >= 0) return false;
   CDoublePoint p = point;
-  ConstrainAutoShapeHandle(p, constraint, GetBoundsRect(nullptr, true, false, -2));
-  AddComponentHandle(name, tooltip, p, constraint, counter);
-  MoveComponentHandle(int(m_handlePoints.size()) - 1, HalfTwips(p));
+  ConstrainAutoShapeHandle(p, constraint, HandleBounds(s));
+  s.AddComponentHandle(name, tooltip, p, constraint, counter);
+  MoveComponentHandle(s, s.GetHandleCount() - 1, HalfTwips(p));
   return true;
 }
 
-bool CSymbolObj::MoveComponentHandle(int i, const CDoublePoint& point) {
-  if (i < 0 || size_t(i) >= m_handlePoints.size()) return false;
+bool MoveComponentHandle(CSymbolObj& s, int i, const CDoublePoint& point) {
+  if (i < 0 || i >= int(s.GetHandlePointArray().size())) return false;
   CDoublePoint p = HalfTwips(point);
-  ConstrainAutoShapeHandle(p, GetHandleConstraint(i), GetBoundsRect(nullptr, true, false, -2));
+  ConstrainAutoShapeHandle(p, GetHandleConstraint(s, i), HandleBounds(s));
   p = HalfTwips(p);
-  const CDoublePoint& old = m_handlePoints[size_t(i)];
-  if (std::fabs(old.x - p.x) > 1e-10 || std::fabs(old.y - p.y) > 1e-10 || old.IsUndefined() != p.IsUndefined()) {
-    m_handlePoints[size_t(i)] = p;
-    m_lastChangedHandle = i;
-  }
+  const CDoublePoint old = s.GetHandlePointArray()[size_t(i)];
+  if (std::fabs(old.x - p.x) > 1e-10 || std::fabs(old.y - p.y) > 1e-10 || old.IsUndefined() != p.IsUndefined())
+    s.MoveAnchorPoint(i, p);  // stores the point and marks the handle changed
   return true;
 }
 
-bool CSymbolObj::SetHandleCounter(int i, int value) {
-  if (i < 0 || size_t(i) >= m_handleCodes2.size()) return false;
-  if (m_handleCodes2[size_t(i)] != value) {
-    m_handleCodes2[size_t(i)] = value;
-    m_lastChangedHandle = i;
+bool SetHandleCounter(CSymbolObj& s, int i, int value) {
+  if (i < 0 || i >= int(s.GetHandleSecondCodes().size())) return false;
+  if (s.GetHandleSecondCodes()[size_t(i)] == value) return true;
+  // The arrays are rebuilt with the new counter; the points stay.
+  const auto names = s.GetHandleNames();
+  const auto tips = s.GetHandleSecondStrings();
+  const auto points = s.GetHandlePointArray();
+  const auto codes = s.GetHandleFirstCodes();
+  auto counters = s.GetHandleSecondCodes();
+  counters[size_t(i)] = value;
+  s.ClearComponentArrays();
+  for (size_t k = 0; k < names.size(); ++k) {
+    s.AddComponentHandle(names[k], k < tips.size() ? tips[k] : CString(), k < points.size() ? points[k] : CDoublePoint(),
+                         k < codes.size() ? codes[k] : 0, k < counters.size() ? counters[k] : -1);
   }
+  s.MoveAnchorPoint(i, points[size_t(i)]);  // marks it changed
   return true;
 }
 
-int CSymbolObj::HitTestComponentHandle(const CDoublePoint& viewPoint, CRect& outRect) {
+int HitTestComponentHandle(CSymbolObj& s, const CDoublePoint& viewPoint, CRect& outRect) {
   outRect.SetRectEmpty();
-  CMatrix3 view;
-  GetViewMatrix(view, false);
   const CPoint at = viewPoint.ToPoint();
-  for (size_t i = 0; i < m_handlePoints.size(); ++i) {
-    const CPoint p = view.TransformPoint(m_handlePoints[i]).ToPoint();
+  for (int i = 0; i < s.GetHandleCount(); ++i) {
+    const CPoint p = s.GetHandlePoint(i, true).ToPoint();
     CRect r(p.x, p.y, p.x + 1, p.y + 1);
     r.InflateRect(60, 60);
     if (r.PtInRect(at)) {
       outRect = r;
-      return int(i);
+      return i;
     }
   }
   return -1;
 }
 
-bool CSymbolObj::GetHandleProperty(const CString& handle, const CString& property, CQJValue& out) {
-  const int i = FindHandleByName(handle);
+namespace {
+
+// The handle's point and the rectangle it is measured in: the symbol's
+// bounds, or for the percent names a space from -2000 to 2000 across them.
+struct HandleSpace {
+  CDoubleRect bounds;
+  CDoublePoint point;
+  double w = 0.05, h = 0.05;
+  bool percent = false;
+  CDoublePoint Centre() const { return bounds.IsEmpty() ? CDoublePoint(0, 0) : bounds.CenterPoint(); }
+};
+
+HandleSpace SpaceOf(CSymbolObj& s, int i, const CString& property) {
+  HandleSpace sp;
+  sp.bounds = HandleBounds(s);
+  sp.point = s.GetHandlePointArray()[size_t(i)];
+  sp.w = std::max(sp.bounds.Width(), 0.05);
+  sp.h = std::max(sp.bounds.Height(), 0.05);
+  sp.percent = IsPercentName(property);
+  if (sp.percent) {
+    sp.point = CDoublePoint(sp.point.x * 4000 / sp.w, sp.point.y * 4000 / sp.h);
+    sp.bounds = CDoubleRect(-2000, -2000, 2000, 2000);
+  }
+  return sp;
+}
+
+}  // namespace
+
+bool GetHandleProperty(CSymbolObj& s, const CString& handle, const CString& property, CQJValue& out) {
+  const int i = FindHandleByName(s, handle);
   if (i < 0) return false;
   if (property == u"count") {
-    out = CQJValue(GetHandleCounter(i));
+    out = CQJValue(GetHandleCounter(s, i));
     return true;
   }
-  CDoubleRect b = GetBoundsRect(nullptr, true, false, -2);
-  CDoublePoint p = m_handlePoints[size_t(i)];
-  const double w = std::max(b.Width(), 0.05);
-  const double h = std::max(b.Height(), 0.05);
-  if (IsPercentName(property)) {
-    p = CDoublePoint(p.x * 4000 / w, p.y * 4000 / h);
-    b = CDoubleRect(-2000, -2000, 2000, 2000);
-  }
-  const CDoublePoint c = b.IsEmpty() ? CDoublePoint(0, 0) : b.CenterPoint();
-  const CDoublePoint a = b.IsEmpty() ? CDoublePoint(0, 0) : AnchorOf(b, GetHandleConstraint(i));
+  const HandleSpace sp = SpaceOf(s, i, property);
+  const CDoublePoint p = sp.point;
+  const CDoublePoint c = sp.Centre();
+  const CDoublePoint a = sp.bounds.IsEmpty() ? CDoublePoint(0, 0) : AnchorOf(sp.bounds, GetHandleConstraint(s, i));
   double v;
   if (property == u"x" || property == u"xPercent") {
     v = (p.x - c.x) / 20;
@@ -188,26 +240,18 @@ bool CSymbolObj::GetHandleProperty(const CString& handle, const CString& propert
   return true;
 }
 
-bool CSymbolObj::SetHandleProperty(const CString& handle, const CString& property, const CQJValue& value) {
-  const int i = FindHandleByName(handle);
+bool SetHandleProperty(CSymbolObj& s, const CString& handle, const CString& property, const CQJValue& value) {
+  const int i = FindHandleByName(s, handle);
   if (i < 0) return false;
   if (property == u"count") {
-    SetHandleCounter(i, value.ToInt());
-    MoveComponentHandle(i, m_handlePoints[size_t(i)]);
+    SetHandleCounter(s, i, value.ToInt());
+    MoveComponentHandle(s, i, s.GetHandlePointArray()[size_t(i)]);
     return true;
   }
-  const CDoubleRect real = GetBoundsRect(nullptr, true, false, -2);
-  CDoubleRect b = real;
-  CDoublePoint p = m_handlePoints[size_t(i)];
-  const double w = std::max(real.Width(), 0.05);
-  const double h = std::max(real.Height(), 0.05);
-  const bool percent = IsPercentName(property);
-  if (percent) {
-    p = CDoublePoint(p.x * 4000 / w, p.y * 4000 / h);
-    b = CDoubleRect(-2000, -2000, 2000, 2000);
-  }
-  const CDoublePoint c = b.IsEmpty() ? CDoublePoint(0, 0) : b.CenterPoint();
-  const CDoublePoint a = b.IsEmpty() ? CDoublePoint(0, 0) : AnchorOf(b, GetHandleConstraint(i));
+  HandleSpace sp = SpaceOf(s, i, property);
+  CDoublePoint p = sp.point;
+  const CDoublePoint c = sp.Centre();
+  const CDoublePoint a = sp.bounds.IsEmpty() ? CDoublePoint(0, 0) : AnchorOf(sp.bounds, GetHandleConstraint(s, i));
   const double v = value.ToNumber();
   if (!std::isfinite(v)) return true;
   auto polar = [&](const CDoublePoint& around, bool setAngle) {
@@ -238,54 +282,28 @@ bool CSymbolObj::SetHandleProperty(const CString& handle, const CString& propert
   } else {
     return false;
   }
-  ConstrainAutoShapeHandle(p, GetHandleConstraint(i), b);
-  if (percent) p = CDoublePoint(p.x * w / 4000, p.y * h / 4000);
-  MoveComponentHandle(i, p);
+  ConstrainAutoShapeHandle(p, GetHandleConstraint(s, i), sp.bounds);
+  if (sp.percent) p = CDoublePoint(p.x * sp.w / 4000, p.y * sp.h / 4000);
+  MoveComponentHandle(s, i, p);
   return true;
 }
 
-bool CSymbolObj::GetHandleListProperty(const CString& property, CQJValue& out) {
+bool GetHandleListProperty(CSymbolObj& s, const CString& property, CQJValue& out) {
+  const int last = s.GetLastChangedHandle();
   if (property == u"changed") {
-    out = CQJValue(m_lastChangedHandle >= 0);
+    out = CQJValue(last >= 0);
   } else if (property == u"changedName") {
-    if (m_lastChangedHandle >= 0 && size_t(m_lastChangedHandle) < m_handleNames.size())
-      out = CQJValue(m_handleNames[size_t(m_lastChangedHandle)]);
+    if (last >= 0 && last < s.GetHandleCount()) out = CQJValue(s.GetHandleNames()[size_t(last)]);
   } else {
-    out = CQJValue(GetHandleObject(property));
+    out = CQJValue(NewHandleObject(s, property));
   }
   return true;
 }
 
-CSmartHandle<CQJObjectBase> CSymbolObj::GetHandleListObject() {
-  if (!m_handleListObject.GetPointer()) {
-    auto* o = new CQJSymbolObjHandlesListObject(nullptr, this);
-    o->Initialize();
-    o->FinishInitialization();
-    m_handleListObject.SetPointer(o);
-  }
-  return m_handleListObject;
+CQJObjectHandle NewHandleListObject(CSymbolObj& s) {
+  return Made(new CQJSymbolObjHandlesListObject(GetScriptObjectOf(s)));
 }
 
-CSmartHandle<CQJObjectBase> CSymbolObj::GetHandleObject(const CString& name) {
-  for (const auto& h : m_handleObjects) {
-    if (static_cast<CQJSymbolObjHandleObject*>(h.GetPointer())->GetHandleName() == name) return h;
-  }
-  auto* o = new CQJSymbolObjHandleObject(nullptr, this, name);
-  o->Initialize();
-  o->FinishInitialization();
-  CSmartHandle<CQJObjectBase> h;
-  h.SetPointer(o);
-  // Only names of handles are kept: a script that reads many other names
-  // would otherwise grow the cache (and each search of it) without end.
-  if (FindHandleByName(name) >= 0) m_handleObjects.push_back(h);
-  return h;
-}
-
-void CSymbolObj::ReleaseHandleScriptObjects() {
-  if (CQJObjectBase* list = m_handleListObject.GetPointer()) list->DetachMovieObject();
-  for (auto& h : m_handleObjects) {
-    if (CQJObjectBase* o = h.GetPointer()) o->DetachMovieObject();
-  }
-  m_handleListObject.Reset();
-  m_handleObjects.clear();
+CQJObjectHandle NewHandleObject(CSymbolObj& s, const CString& name) {
+  return Made(new CQJSymbolObjHandleObject(GetScriptObjectOf(s), name));
 }

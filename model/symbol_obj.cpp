@@ -69,8 +69,6 @@ CSymbolObj::~CSymbolObj() {
   // export proxy and events.
   if (!IsContentsDeleted()) DeleteContents();
   SetLeadChild(nullptr);
-  // Scripts may hold the handle objects beyond the symbol.
-  ReleaseHandleScriptObjects();
 }
 
 void CSymbolObj::Reset(bool full) {
@@ -92,7 +90,10 @@ void CSymbolObj::Reset(bool full) {
   SetReferencePointOffset(CDoublePoint());
   m_transformOffset = CDoublePoint();
   m_preloadMode = kPreloadInherit;
-  if (full) ReleaseHandleScriptObjects();
+  if (full) {
+    m_handleListObject.Reset();
+    m_handleObjects.clear();
+  }
   m_exportState = false;
   m_exportIds[0] = m_exportIds[1] = 0;
   ResetFrameMatrixCache();
@@ -146,7 +147,8 @@ void CSymbolObj::CopyFrom(const CSymbolObj& other, bool copyScript) {
   SetReferencePointOffset(other.GetReferencePointOffset());
   m_transformOffset = other.m_transformOffset;
   m_preloadMode = other.m_preloadMode;
-  ReleaseHandleScriptObjects();
+  m_handleListObject.Reset();
+  m_handleObjects.clear();
   SetHidden(other.IsHiddenOwn());
   SetLocked(other.IsLockedOwn());
   m_ownAspectScale = other.m_ownAspectScale;

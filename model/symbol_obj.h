@@ -698,27 +698,6 @@ class CSymbolObj : public CSimpleSymbolObj {
   const std::vector<int>& GetHandleFirstCodes() const { return m_handleCodes1; }
   const std::vector<int>& GetHandleSecondCodes() const { return m_handleCodes2; }
   void AddComponentHandle(const CString& name, const CString& second, const CDoublePoint& p, int code1, int code2);
-  // ---- component handles as authors and scripts see them ----
-  int FindHandleByName(const CString& name) const;
-  // INT_MIN for an index out of range.
-  int GetHandleConstraint(int i) const;
-  int GetHandleCounter(int i) const;
-  CString GetHandleTooltip(int i) const;
-  // A new handle, constrained into its area; false when the name is taken.
-  bool AddHandle(const CString& name, const CString& tooltip, int constraint, int counter, const CDoublePoint& p);
-  // Moves handle i to `p` (half twips, constrained to its area) and marks it
-  // changed when it moved; false for an index out of range.
-  bool MoveComponentHandle(int i, const CDoublePoint& p);
-  bool SetHandleCounter(int i, int value);
-  // The handle under a view point (3 pixels around it), or -1.
-  int HitTestComponentHandle(const CDoublePoint& viewPoint, CRect& outRect);
-  bool GetHandleProperty(const CString& handle, const CString& property, CQJValue& out);
-  bool SetHandleProperty(const CString& handle, const CString& property, const CQJValue& value);
-  bool GetHandleListProperty(const CString& property, CQJValue& out);
-  CSmartHandle<CQJObjectBase> GetHandleListObject();
-  CSmartHandle<CQJObjectBase> GetHandleObject(const CString& name);
-  // Detaches and lets go of the handle script objects.
-  void ReleaseHandleScriptObjects();
   int GetLastChangedHandle() const { return m_lastChangedHandle; }
 
   // ---- export state kept with the symbol ----

@@ -15,6 +15,7 @@
 #include "model/effect_list.h"
 #include "model/event_list.h"
 #include "model/script_bridge.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
 
@@ -212,7 +213,7 @@ bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
   } else if (name == u"frames") {
     out = CQJValue(GetLastFrame(nullptr, false, false));
   } else if (name == u"handles") {
-    out = CQJValue(GetHandleListObject());
+    out = CQJValue(NewHandleListObject(*this));
   } else if (name == u"hasEffects") {
     out = CQJValue(HasEffectsList());
   } else if (name == u"hasEvents") {

@@ -42,8 +42,6 @@ class CTextObj : public CSymbolObj, public CTextContent {
 
   // ---- the object base ------------------------------------------------------------------------
   bool IsTextObj() const override { return true; }
-  bool GetScriptProperty(const CString& name, CQJValue& out) override;
-  bool SetScriptProperty(const CString& name, const CQJValue& value) override;
   void DeleteContents() override;
   bool IsEquivalentTo(const CDorvoObj* other) const override;
   // The content of both texts is the same.

@@ -3,7 +3,9 @@
 #include "base/values/color.h"
 #include "components/values/qj_value.h"
 #include "model/doc_root.h"
+#include "model/dorvo_script_object.h"
 #include "text/text_obj.h"
+#include "text/text_script_props.h"
 
 namespace {
 
@@ -27,172 +29,191 @@ constexpr EmbedBit kEmbedBits[] = {{u"embedUppercase", u"uppercase", 1},
 
 bool Is(const CString& n, const char16_t* a, const char16_t* b = nullptr) { return n == a || (b && n == b); }
 
+bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out);
+bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value);
+
 }  // namespace
 
-bool CTextObj::GetScriptProperty(const CString& name, CQJValue& out) {
+void InstallTextScriptProperties() {
+  ScriptPropertyTable table;
+  table.get = &GetTextScriptProperty;
+  table.set = &SetTextScriptProperty;
+  RegisterScriptPropertyTable(table);
+}
+
+namespace {
+
+
+bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out) {
+  auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
+  if (!t) return false;
   if (name == u"boxHeightOriginal") {
-    out = CQJValue(boxHeight);
+    out = CQJValue(t->boxHeight);
   } else if (name == u"boxWidthOriginal") {
-    out = CQJValue(boxWidth / 20.0);
+    out = CQJValue(t->boxWidth / 20.0);
   } else if (name == u"boxLines") {
-    out = CQJValue(boxLines);
+    out = CQJValue(t->boxLines);
   } else if (name == u"border") {
-    out = CQJValue(border);
+    out = CQJValue(t->border);
   } else if (name == u"embedFonts") {
-    out = CQJValue(!UsesDeviceFonts());
+    out = CQJValue(!t->UsesDeviceFonts());
   } else if (name == u"useDeviceFonts") {
-    out = CQJValue(UsesDeviceFonts());
+    out = CQJValue(t->UsesDeviceFonts());
   } else if (Is(name, u"html", u"renderAsHTML")) {
-    out = CQJValue(html);
+    out = CQJValue(t->html);
   } else if (Is(name, u"maxChars", u"maxCharacters")) {
-    out = CQJValue(charLimit);
+    out = CQJValue(t->charLimit);
   } else if (name == u"multiline") {
-    out = CQJValue(multiline);
+    out = CQJValue(t->multiline);
   } else if (name == u"password") {
-    out = CQJValue(password);
+    out = CQJValue(t->password);
   } else if (name == u"selectable") {
-    out = CQJValue(selectable);
+    out = CQJValue(t->selectable);
   } else if (Is(name, u"variable", u"variableName")) {
-    out = CQJValue(variableName);
+    out = CQJValue(t->variableName);
   } else if (Is(name, u"text", u"htmltext")) {
-    out = CQJValue(GetDisplayText());
+    out = CQJValue(t->GetDisplayText());
   } else if (name == u"textColor") {
-    out = CQJValue::FromUnsigned(GetSelColor().GetARGB());
+    out = CQJValue::FromUnsigned(t->GetSelColor().GetARGB());
   } else if (Is(name, u"type", u"textType")) {
-    out = CQJValue(CString(kTypeNames[textType >= 0 && textType <= 2 ? textType : 0]));
+    out = CQJValue(CString(kTypeNames[t->textType >= 0 && t->textType <= 2 ? t->textType : 0]));
   } else if (name == u"lineType") {
-    out = CQJValue(LineTypeOf(*this));
+    out = CQJValue(LineTypeOf(*t));
   } else if (name == u"embedGroups") {
     CString words;
-    if (embedFlags == 47) {
+    if (t->embedFlags == 47) {
       words = u"all";
     } else {
       for (const EmbedBit& b : kEmbedBits) {
-        if (!(embedFlags & b.bit)) continue;
+        if (!(t->embedFlags & b.bit)) continue;
         if (!words.IsEmpty()) words += u" ";
         words += b.word;
       }
-      if (embedFlags & 16) {
+      if (t->embedFlags & 16) {
         if (!words.IsEmpty()) words += u" ";
         words += u"specified";
       }
     }
     out = CQJValue(words);
   } else if (name == u"embedAll") {
-    out = CQJValue(embedFlags == 47);
+    out = CQJValue(t->embedFlags == 47);
   } else if (name == u"embedSpecified") {
-    out = CQJValue((embedFlags & 16) ? embedCharacters : CString());
+    out = CQJValue((t->embedFlags & 16) ? t->embedCharacters : CString());
   } else if (name == u"embedCharacters") {
-    out = CQJValue(GetEmbedCharactersText());
+    out = CQJValue(t->GetEmbedCharactersText());
   } else if (name == u"wordwrap") {
-    out = CQJValue(wordWrap);
+    out = CQJValue(t->wordWrap);
   } else {
     for (const EmbedBit& b : kEmbedBits) {
       if (name == b.property) {
-        out = CQJValue((embedFlags & b.bit) != 0);
+        out = CQJValue((t->embedFlags & b.bit) != 0);
         return true;
       }
     }
-    return CSymbolObj::GetScriptProperty(name, out);
+    return false;
   }
   return true;
 }
 
-bool CTextObj::SetScriptProperty(const CString& name, const CQJValue& value) {
+bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value) {
+  auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
+  if (!t) return false;
   CQJValue current;
-  if (GetScriptProperty(name, current) && current.LooseEquals(value)) return true;
+  if (GetTextScriptProperty(object, name, current) && current.LooseEquals(value)) return true;
   bool relayout = true;
   bool embedding = false;
   auto setFlag = [&](bool& field, bool v) {
     if (field == v) return;
     field = v;
-    InvalidateLayout();
+    t->InvalidateLayout();
   };
   if (name == u"boxHeightOriginal") {
-    boxHeight = value.ToInt();
+    t->boxHeight = value.ToInt();
   } else if (name == u"boxWidthOriginal") {
-    SetRightMargin(value.ToNumber());
+    t->SetRightMargin(value.ToNumber());
   } else if (name == u"boxLines") {
-    boxLines = value.ToInt();
-    InvalidateLayout();
+    t->boxLines = value.ToInt();
+    t->InvalidateLayout();
   } else if (name == u"border") {
-    setFlag(border, value.ToBoolean());
+    setFlag(t->border, value.ToBoolean());
   } else if (name == u"embedFonts") {
-    setFlag(deviceFonts, !value.ToBoolean());
+    setFlag(t->deviceFonts, !value.ToBoolean());
   } else if (name == u"useDeviceFonts") {
-    setFlag(deviceFonts, value.ToBoolean());
+    setFlag(t->deviceFonts, value.ToBoolean());
   } else if (Is(name, u"html", u"renderAsHTML")) {
-    setFlag(html, value.ToBoolean());
+    setFlag(t->html, value.ToBoolean());
   } else if (Is(name, u"maxChars", u"maxCharacters")) {
-    charLimit = value.ToInt();
+    t->charLimit = value.ToInt();
     relayout = false;
   } else if (name == u"multiline") {
-    setFlag(multiline, value.ToBoolean());
+    setFlag(t->multiline, value.ToBoolean());
     relayout = false;
   } else if (name == u"password") {
-    setFlag(password, value.ToBoolean());
+    setFlag(t->password, value.ToBoolean());
     relayout = false;
   } else if (name == u"selectable") {
-    setFlag(selectable, value.ToBoolean());
+    setFlag(t->selectable, value.ToBoolean());
     relayout = false;
   } else if (Is(name, u"variable", u"variableName")) {
-    SetVariableName(value.ToString());
+    t->SetVariableName(value.ToString());
     relayout = false;
   } else if (Is(name, u"text", u"htmltext")) {
-    SetText(value.ToString());
+    t->SetText(value.ToString());
   } else if (name == u"textColor") {
     CColor c;
     c.SetARGB(DWORD(value.ToNumber()) | 0xFF000000u);
-    SetSelColor(c);
+    t->SetSelColor(c);
   } else if (Is(name, u"type", u"textType")) {
-    const CString t = value.ToString();
+    const CString word = value.ToString();
     for (int k = 0; k < 3; ++k) {
-      if (t.CompareNoCase(CString(kTypeNames[k])) == 0 && textType != k) {
-        textType = k;
-        InvalidateLayout();
+      if (word.CompareNoCase(CString(kTypeNames[k])) == 0 && t->textType != k) {
+        t->textType = k;
+        t->InvalidateLayout();
       }
     }
   } else if (name == u"lineType") {
-    const CString t = value.ToString();
-    if (t.CompareNoCase(CString(u"single line")) == 0) {
-      setFlag(multiline, false);
-    } else if (t.CompareNoCase(CString(u"multiline")) == 0) {
-      setFlag(multiline, true);
-      setFlag(wordWrap, true);
-    } else if (t.CompareNoCase(CString(u"multiline no wrap")) == 0) {
-      setFlag(multiline, true);
-      setFlag(wordWrap, false);
-    } else if (t.CompareNoCase(CString(u"password")) == 0) {
-      setFlag(password, true);
+    const CString word = value.ToString();
+    if (word.CompareNoCase(CString(u"single line")) == 0) {
+      setFlag(t->multiline, false);
+    } else if (word.CompareNoCase(CString(u"multiline")) == 0) {
+      setFlag(t->multiline, true);
+      setFlag(t->wordWrap, true);
+    } else if (word.CompareNoCase(CString(u"multiline no wrap")) == 0) {
+      setFlag(t->multiline, true);
+      setFlag(t->wordWrap, false);
+    } else if (word.CompareNoCase(CString(u"password")) == 0) {
+      setFlag(t->password, true);
     }
   } else if (name == u"wordWrap") {
-    setFlag(wordWrap, value.ToBoolean());
+    setFlag(t->wordWrap, value.ToBoolean());
   } else if (name == u"embedAll") {
-    embedFlags = value.ToBoolean() ? BYTE(47) : BYTE(~47);
+    t->embedFlags = value.ToBoolean() ? BYTE(47) : BYTE(~47);
     embedding = true;
   } else if (name == u"embedSpecified") {
     const CString chars = value.ToString();
-    SetEmbedCharacters(chars);
-    embedFlags = chars.IsEmpty() ? BYTE(embedFlags & ~16) : BYTE(embedFlags | 16);
+    t->SetEmbedCharacters(chars);
+    t->embedFlags = chars.IsEmpty() ? BYTE(t->embedFlags & ~16) : BYTE(t->embedFlags | 16);
     embedding = true;
   } else {
     bool found = false;
     for (const EmbedBit& b : kEmbedBits) {
       if (name != b.property) continue;
-      embedFlags = value.ToBoolean() ? BYTE(embedFlags | b.bit) : BYTE(embedFlags & ~b.bit);
+      t->embedFlags = value.ToBoolean() ? BYTE(t->embedFlags | b.bit) : BYTE(t->embedFlags & ~b.bit);
       embedding = found = true;
     }
-    if (!found) return CSymbolObj::SetScriptProperty(name, value);
+    if (!found) return false;
   }
   if (embedding) return true;
   if (relayout) {
-    RelayoutNow();
-    Invalidate();
+    t->RelayoutNow();
+    t->Invalidate();
   }
-  CDorvoObj* root = GetDocObj();
+  CDorvoObj* root = t->GetDocObj();
   if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) {
     doc->RefreshStatus();
     doc->SetModifiedFlag(true);
   }
   return true;
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "model/dorvo_script_object.h"
 #include "model/scene_obj.h"
 #include "model/script_bridge.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "text/text_obj.h"
 
@@ -62,12 +63,12 @@ struct Fixture {
 
 CQJValue Get(CDorvoObj* o, const char16_t* name) {
   CQJValue v;
-  EXPECT_TRUE(o->GetScriptObject()->GetProperty(CString(name), v, false)) << CString(name).ToUtf8();
+  EXPECT_TRUE(GetScriptObjectOf(*o)->GetProperty(CString(name), v, false)) << CString(name).ToUtf8();
   return v;
 }
 
 bool Set(CDorvoObj* o, const char16_t* name, const CQJValue& v) {
-  return o->GetScriptObject()->SetProperty(CString(name), v, false);
+  return GetScriptObjectOf(*o)->SetProperty(CString(name), v, false);
 }
 
 CQJValue Call(CDorvoObj* o, const char16_t* method, const CQJValueArray& args) {
@@ -75,7 +76,7 @@ CQJValue Call(CDorvoObj* o, const char16_t* method, const CQJValueArray& args) {
   CQJValue result;
   auto* fn = dynamic_cast<TFunction*>(f.GetObject());
   EXPECT_NE(fn, nullptr) << CString(method).ToUtf8();
-  if (fn) fn->Call(o->GetScriptObject().GetPointer(), args, result);
+  if (fn) fn->Call(GetScriptObjectOf(*o).GetPointer(), args, result);
   return result;
 }
 
@@ -99,7 +100,7 @@ TEST(ObjectScriptProperties, BaseNamesAndKindTests) {
   EXPECT_EQ(MovieObjectOfValue(Get(a, u"_root")), f.doc.root.get());
   EXPECT_EQ(MovieObjectOfValue(Get(a, u"_scene")), f.scene);
   EXPECT_TRUE(Get(f.doc.root.get(), u"isDoc").ToBoolean());
-  EXPECT_EQ(a->GetScriptObject()->ToString(), a->GetFullPath());
+  EXPECT_EQ(GetScriptObjectOf(*a)->ToString(), a->GetFullPath());
 }
 
 TEST(ObjectScriptProperties, ChildrenSelectionAndNames) {
@@ -123,8 +124,8 @@ TEST(ObjectScriptProperties, ChildrenSelectionAndNames) {
 
   // "select" takes names, arrays and objects, in that order.
   CQJObjectHandle arr = GetScriptGlobalArray();
-  static_cast<CQJArray*>(arr.GetPointer())->SetElement(0, CQJValue(b->GetScriptObject()));
-  Call(f.scene, u"select", {CQJValue(CString(u"a")), CQJValue(arr), CQJValue(c->GetScriptObject())});
+  static_cast<CQJArray*>(arr.GetPointer())->SetElement(0, CQJValue(GetScriptObjectOf(*b)));
+  Call(f.scene, u"select", {CQJValue(CString(u"a")), CQJValue(arr), CQJValue(GetScriptObjectOf(*c))});
   auto* selection = dynamic_cast<CQJArray*>(Get(f.scene, u"selection").GetObject());
   ASSERT_NE(selection, nullptr);
   ASSERT_EQ(selection->GetLength(), 3);
@@ -176,7 +177,7 @@ TEST(ObjectScriptProperties, DetachedObjectsAnswerNothing) {
   Fixture f;
   CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
   ASSERT_NE(a, nullptr);
-  CQJObjectHandle held = a->GetScriptObject();
+  CQJObjectHandle held = GetScriptObjectOf(*a);
   Call(a, u"deleteThis", {});
   EXPECT_EQ(f.scene->FindChild(a), nullptr);
   CQJValue v;
@@ -287,8 +288,8 @@ TEST(SymbolHandles, ConstrainedPointsAndScriptProperties) {
   // 200 x 100 pixels, origin at the centre.
   CSymbolObj* a = f.Rect(-2000, -1000, 2000, 1000, u"a");
   ASSERT_NE(a, nullptr);
-  EXPECT_TRUE(a->AddHandle(CString(u"corner"), CString(u"tip"), -(16 + 4), 3, CDoublePoint(99999, 0)));
-  EXPECT_FALSE(a->AddHandle(CString(u"corner"), CString(), -(16 + 4), 0, CDoublePoint(0, 0)));
+  EXPECT_TRUE(AddHandle(*a, CString(u"corner"), CString(u"tip"), -(16 + 4), 3, CDoublePoint(99999, 0)));
+  EXPECT_FALSE(AddHandle(*a, CString(u"corner"), CString(), -(16 + 4), 0, CDoublePoint(0, 0)));
   // Placed outside its rectangle, the handle is moved onto it.
   EXPECT_NEAR(a->GetHandlePointArray()[0].x, 2000, 0.5);
   CQJValue handles = Get(a, u"handles");
@@ -325,12 +326,12 @@ TEST(SymbolHandles, HitTestWithinThreePixels) {
   Fixture f;
   CSymbolObj* a = f.Rect(0, 0, 2000, 2000, u"a");
   ASSERT_NE(a, nullptr);
-  ASSERT_TRUE(a->AddHandle(CString(u"h"), CString(), -(112 + 4), -1, CDoublePoint(1000, 1000)));
+  ASSERT_TRUE(AddHandle(*a, CString(u"h"), CString(), -(112 + 4), -1, CDoublePoint(1000, 1000)));
   const CDoublePoint at = a->GetHandlePoint(0, true);
   CRect r;
-  EXPECT_EQ(a->HitTestComponentHandle(at + CDoublePoint(60, 0), r), 0);
+  EXPECT_EQ(HitTestComponentHandle(*a, at + CDoublePoint(60, 0), r), 0);
   EXPECT_FALSE(r.IsRectEmpty());
-  EXPECT_EQ(a->HitTestComponentHandle(at + CDoublePoint(80, 0), r), -1);
+  EXPECT_EQ(HitTestComponentHandle(*a, at + CDoublePoint(80, 0), r), -1);
   EXPECT_TRUE(r.IsRectEmpty());
 }
 
