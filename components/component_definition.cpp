@@ -416,7 +416,8 @@ CString CComponentDefinition::ToXMLText(EDefinitionPanel panel) const {
 
 bool CComponentDefinition::LoadFromXMLText(const CString& text, EDefinitionPanel panel) {
   std::unique_ptr<CXMLTag> root = ParseXMLText(text, CString(u"parameters"));
-  if (!root) return false;
+  // Text without any element is no definition.
+  if (!root || root->GetName().IsEmpty()) return false;
   LoadFromXML(*root, panel);
   return true;
 }

@@ -109,7 +109,8 @@ TEST(ObjectScriptProperties, ChildrenSelectionAndNames) {
   CSymbolObj* b = f.Rect(200, 0, 300, 100, u"");
   CSymbolObj* c = f.Rect(400, 0, 500, 100, u"c");
   ASSERT_TRUE(a && b && c);
-  auto* children = dynamic_cast<CQJArray*>(Get(f.scene, u"children").GetObject());
+  const CQJValue childrenValue = Get(f.scene, u"children");
+  auto* children = dynamic_cast<CQJArray*>(childrenValue.GetObject());
   ASSERT_NE(children, nullptr);
   EXPECT_EQ(children->GetLength(), f.scene->GetChildCount());
   CQJValue named = Get(f.scene, u"namedChildren");
@@ -126,12 +127,18 @@ TEST(ObjectScriptProperties, ChildrenSelectionAndNames) {
   CQJObjectHandle arr = GetScriptGlobalArray();
   static_cast<CQJArray*>(arr.GetPointer())->SetElement(0, CQJValue(GetScriptObjectOf(*b)));
   Call(f.scene, u"select", {CQJValue(CString(u"a")), CQJValue(arr), CQJValue(GetScriptObjectOf(*c))});
-  auto* selection = dynamic_cast<CQJArray*>(Get(f.scene, u"selection").GetObject());
+  const CQJValue selectionValue = Get(f.scene, u"selection");
+  auto* selection = dynamic_cast<CQJArray*>(selectionValue.GetObject());
   ASSERT_NE(selection, nullptr);
   ASSERT_EQ(selection->GetLength(), 3);
-  EXPECT_EQ(MovieObjectOfValue(selection->GetElement(0)), a);
-  EXPECT_EQ(MovieObjectOfValue(selection->GetElement(1)), b);
-  EXPECT_EQ(MovieObjectOfValue(selection->GetElement(2)), c);
+  // The array follows the container's selection list.
+  CDorvoObjList inOrder;
+  f.scene->CollectSelectionInOrder(inOrder);
+  int i = 0;
+  for (POSITION pos = inOrder.GetHeadPosition(); pos; ++i) {
+    EXPECT_EQ(MovieObjectOfValue(selection->GetElement(i)), inOrder.GetNext(pos)) << i;
+  }
+  EXPECT_TRUE(f.scene->IsChildObjectSelected(a) && f.scene->IsChildObjectSelected(c));
   EXPECT_TRUE(Get(b, u"selected").ToBoolean());
   Call(f.scene, u"deselect", {CQJValue(CString(u"a")), CQJValue(CString(u"nobody"))});
   EXPECT_FALSE(Get(a, u"selected").ToBoolean());

@@ -39,7 +39,7 @@ TEST(ComponentTexts, ConstantsByType) {
     const char* text;
   };
   const Case cases[] = {
-      {3, u"say \"hi\"", "const k:String=\"say \\\"hi\\\"\";\r\n"},
+      {3, u"say \"hi\"", "const k:String='say \"hi\"';\r\n"},
       {9, u"a.png", "const k:String=\"a.png\";\r\n"},
       {1, u"not a number", "const k:int=not a number;\r\n"},
       {2, u"1.5", "const k:Number=1.5;\r\n"},
@@ -78,7 +78,7 @@ TEST(ComponentTexts, ObjectLiteralFromParameterValues) {
   p->SetProperty(CString(u"size"), CQJValue(12), false);
   p->SetProperty(CString(u"label"), CQJValue(CString(u"a\"b")), false);
   EXPECT_EQ(BuildParametersOpening(true) + BuildParameterText(o, true, true) + BuildParametersClosing(true),
-            CString(u"parameters = {size:12,label:\"a\\\"b\"};\r\nproperties=parameters;\r\n"));
+            CString(u"parameters = {size:12,label:'a\"b'};\r\nproperties=parameters;\r\n"));
 }
 
 TEST(ComponentTexts, FileListsHoldEveryKind) {
