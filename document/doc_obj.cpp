@@ -7,6 +7,8 @@
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "document/doc_script_props.h"
+#include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
 #include "model/archive_document.h"
@@ -57,6 +59,9 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);
   m_bAttached = true;
+  // Scripts reach texts' properties and the document's clipboard.
+  InstallTextScriptProperties();
+  InstallDocumentScriptCommands();
   ResetSettings(true, true);
 }
 
@@ -292,26 +297,6 @@ CContentList* CDocObj::EnsureLibrary() {
 void CDocObj::SetName(const CString& name) {
   CDorvoObj::SetName(name);
   EnsureLibrary();
-}
-
-bool CDocObj::GetScriptProperty(const CString& name, CQJValue& out) {
-  if (name == u"closeToHide" || name == u"unclosable") {
-    if (m_pOwner) out = CQJValue(name == u"closeToHide" ? m_pOwner->IsCloseToHide() : m_pOwner->IsUnclosable());
-    return true;
-  }
-  return CDorvoObj::GetScriptProperty(name, out);
-}
-
-bool CDocObj::SetScriptProperty(const CString& name, const CQJValue& value) {
-  if (name == u"closeToHide" || name == u"unclosable") {
-    if (!m_pOwner) return true;
-    if (name == u"closeToHide")
-      m_pOwner->SetCloseToHide(value.ToBoolean());
-    else
-      m_pOwner->SetUnclosable(value.ToBoolean());
-    return true;
-  }
-  return CDorvoObj::SetScriptProperty(name, value);
 }
 
 void CDocObj::ScaleScenes(double x, double y) {

@@ -109,15 +109,6 @@ void CSymbolObj::InvalidateTimeline() {
   if (IDocRoot* doc = DocOf(this)) doc->InvalidateSymbol(this);
 }
 
-bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
-  if (GetSymbolConversionMethod(name, out)) return true;
-  return CSimpleSymbolObj::GetScriptProperty(name, out);
-}
-
-bool CSymbolObj::SetScriptProperty(const CString& name, const CQJValue& value) {
-  return CSimpleSymbolObj::SetScriptProperty(name, value);
-}
-
 namespace {
 
 // After a hook ran: a script the hook changed is set again (so that its

@@ -1,0 +1,38 @@
+// Parameter values of author components: converting a value when its
+// parameter's definition changes, replacing an object's definitions, and
+// changing values the way the Parameters panel does (one undo step, then
+// the component's apply hooks).
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "components/component_definition.h"
+#include "components/values/qj_value.h"
+
+class CDorvoObj;
+
+// The colour a new colour parameter gets: opaque, red 122, green 186,
+// blue 255 (0xAARRGGBB).
+constexpr DWORD kDefaultParameterColor = 0xFF7ABAFFu;
+
+// `value` made to fit a parameter of type `type` edited with `control`
+// (whose control parameters are `controlParams`) that had type `oldType`
+// (-1: a new parameter).
+CQJValue ConvertParameterValue(const CQJValue& value, int oldType, int type, int control,
+                               const CString& controlParams);
+
+// Replaces the object's parameter definitions by `entries` and converts
+// the values of its parameters object to the new definitions. Entries
+// without a name, type or control are dropped.
+void ApplyParameterDefinitions(CDorvoObj& object, const std::vector<SComponentParameter>& entries);
+
+// The value of a parameter (undefined when it has none).
+CQJValue GetParameterValue(CDorvoObj& object, const CString& name);
+
+// Sets parameter values as the Parameters panel does: one undo step
+// ("Change property for " and the object's name), the values into the
+// parameters object (recorded as changed), then the component's apply
+// hooks. Values equal to the current ones are left out; false when nothing
+// changed or the parameters are read-only.
+bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values);

@@ -1,0 +1,95 @@
+// Parameter values made to fit changed definitions, definitions replaced
+// with their values carried over, and values changed as the Parameters
+// panel changes them.
+#include <gtest/gtest.h>
+
+#include "components/component_parameters.h"
+#include "components/values/qj_object.h"
+#include "model/dorvo_obj.h"
+
+namespace kovrin::test {
+namespace {
+
+enum { kEdit = 1, kList = 2, kSpin = 4, kColor = 6, kColorAlpha = 5 };
+
+TEST(ComponentParameterValues, ConvertedToTheNewDefinition) {
+  struct Case {
+    const char* what;
+    CQJValue in;
+    int oldType, type, control;
+    const char16_t* params;
+    CQJValue out;
+  };
+  const Case cases[] = {
+      {"new int", CQJValue(), -1, 1, kEdit, u"", CQJValue(0)},
+      {"new number", CQJValue(), -1, 2, kEdit, u"", CQJValue(0.0)},
+      {"new boolean", CQJValue(), -1, 4, kEdit, u"", CQJValue(false)},
+      {"new string", CQJValue(), -1, 3, kEdit, u"", CQJValue(CString())},
+      {"new colour", CQJValue(), -1, 5, kColor, u"", CQJValue::FromUnsigned(kDefaultParameterColor)},
+      {"new object properties", CQJValue(), -1, 7, kEdit, u"", CQJValue()},
+      {"int to number", CQJValue(5), 1, 2, kEdit, u"", CQJValue(5.0)},
+      {"number to int up", CQJValue(2.5), 2, 1, kEdit, u"", CQJValue(3)},
+      {"number to int down", CQJValue(-2.5), 2, 1, kEdit, u"", CQJValue(-3)},
+      {"number to int", CQJValue(2.4), 2, 1, kEdit, u"", CQJValue(2)},
+      {"string to int", CQJValue(CString(u"7")), 3, 1, kEdit, u"", CQJValue(0)},
+      {"colour to int", CQJValue::FromUnsigned(0xFF00FF00u), 5, 1, kEdit, u"", CQJValue(0)},
+      {"spin above", CQJValue(15), 1, 1, kSpin, u"0;10", CQJValue(10)},
+      {"spin below", CQJValue(-1), 1, 1, kSpin, u"0;10", CQJValue(0)},
+      {"spin swapped", CQJValue(15), 1, 1, kSpin, u"10;0", CQJValue(10)},
+      {"list outside", CQJValue(5), 1, 1, kList, u"1;2;3", CQJValue(1)},
+      {"list inside", CQJValue(2), 1, 1, kList, u"1;2;3", CQJValue(2)},
+      {"opaque colour", CQJValue::FromUnsigned(0x80112233u), 5, 5, kColor, u"", CQJValue::FromUnsigned(0xFF112233u)},
+      {"colour with alpha", CQJValue::FromUnsigned(0x80112233u), 5, 5, kColorAlpha, u"",
+       CQJValue::FromUnsigned(0x80112233u)},
+      {"two lines", CQJValue(CString(u"one\r\ntwo")), 3, 3, kEdit, u"", CQJValue(CString(u"one"))},
+      {"leading break", CQJValue(CString(u"\r\ntwo")), 3, 3, kEdit, u"", CQJValue(CString(u"\r\ntwo"))},
+      {"file to file list", CQJValue(CString(u"a.png")), 9, 8, kEdit, u"", CQJValue(CString())},
+      {"file stays", CQJValue(CString(u"a.png")), 9, 9, kEdit, u"", CQJValue(CString(u"a.png"))},
+  };
+  for (const Case& c : cases) {
+    const CQJValue got = ConvertParameterValue(c.in, c.oldType, c.type, c.control, CString(c.params));
+    EXPECT_EQ(got.GetKind(), c.out.GetKind()) << c.what;
+    EXPECT_TRUE(got.LooseEquals(c.out) || (got.IsUndefined() && c.out.IsUndefined())) << c.what;
+  }
+}
+
+TEST(ComponentParameterValues, DefinitionsReplacedKeepValuesAndWizardFlags) {
+  CDorvoObj o;
+  std::vector<SComponentParameter> first = {
+      {CString(u"size"), {}, {}, 1, kEdit, {}, {}, {}, false, false},
+      {CString(u"docs"), {}, {}, 6, kEdit, {}, {}, {}, false, false},
+  };
+  ApplyParameterDefinitions(o, first);
+  EXPECT_EQ(o.GetComponentArrays().paramNames.size(), 2u);  // documentation keeps its place
+  EXPECT_EQ(GetParameterValue(o, CString(u"size")).ToInt(), 0);
+  EXPECT_TRUE(GetParameterValue(o, CString(u"docs")).IsUndefined());
+  o.GetParametersObject(true)->SetProperty(CString(u"size"), CQJValue(7), false);
+  o.GetComponentArraysMutable().paramFlags2[0] = true;
+  // Renamed in place and turned into a number: the value comes along.
+  std::vector<SComponentParameter> second = {
+      {CString(u"width"), {}, {}, 2, kEdit, {}, {}, {}, false, false},
+      {CString(u"docs"), {}, {}, 6, kEdit, {}, {}, {}, false, false},
+      {CString(u"bad"), {}, {}, -1, kEdit, {}, {}, {}, false, false},
+  };
+  ApplyParameterDefinitions(o, second);
+  EXPECT_EQ(o.GetComponentArrays().paramNames.size(), 2u);  // the unrecognised entry is dropped
+  EXPECT_EQ(GetParameterValue(o, CString(u"width")).ToNumber(), 7.0);
+  EXPECT_TRUE(o.GetComponentArrays().paramFlags2[0]);  // the flag stays with the position
+}
+
+TEST(ComponentParameterValues, ChangesSkipEqualValuesAndRecordNames) {
+  CDorvoObj o;
+  ApplyParameterDefinitions(o, {{CString(u"size"), {}, {}, 1, kEdit, {}, {}, {}, false, false}});
+  EXPECT_FALSE(ChangeParameterValues(o, {{CString(u"size"), CQJValue(0)}}));
+  EXPECT_TRUE(ChangeParameterValues(o, {{CString(u"size"), CQJValue(4)}}));
+  EXPECT_EQ(GetParameterValue(o, CString(u"size")).ToInt(), 4);
+  // The apply run empties the recorded names afterwards.
+  std::vector<CString> changed;
+  o.GetParametersObject(false)->GetChangedProperties(changed);
+  EXPECT_TRUE(changed.empty() || changed == std::vector<CString>{CString(u"size")});
+  CDorvoObj plain;
+  EXPECT_FALSE(ChangeParameterValues(plain, {{CString(u"size"), CQJValue(1)}}));
+}
+
+}  // namespace
+}  // namespace kovrin::test

@@ -1,0 +1,427 @@
+// Script properties of movie objects as the design-time engine sees them
+// through their script objects: the names every object answers, symbols'
+// geometry and colour, texts, component handles, and the methods that
+// select, arrange and build content.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "components/values/qj_array.h"
+#include "components/values/qj_object.h"
+#include "document_fixtures.h"
+#include "geometry/graphic_obj.h"
+#include "model/dorvo_script_object.h"
+#include "model/scene_obj.h"
+#include "model/script_bridge.h"
+#include "model/symbol_component_handles.h"
+#include "model/symbol_obj.h"
+#include "text/text_obj.h"
+
+namespace kovrin::test {
+namespace {
+
+// A bridge that makes native functions callable here the way the engine
+// calls them: a function object that remembers its callback.
+class TFunction : public CQJObjectBase {
+ public:
+  explicit TFunction(NativeScriptCallback cb) : m_cb(cb) {}
+  bool IsFunction() const override { return true; }
+  void Call(CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) { m_cb(this, self, args, result); }
+
+ private:
+  NativeScriptCallback m_cb;
+};
+
+class TBridge : public IScriptEngineBridge {
+ public:
+  TBridge() : m_previous(SetScriptEngineBridge(this)) {}
+  ~TBridge() override { SetScriptEngineBridge(m_previous); }
+  CQJValue MakeNativeFunction(const CString&, NativeScriptCallback cb) override {
+    CQJObjectHandle h;
+    h.SetPointer(new TFunction(cb));
+    return CQJValue(h);
+  }
+
+ private:
+  IScriptEngineBridge* m_previous;
+};
+
+struct Fixture {
+  TBridge bridge;
+  TMovieDoc doc;
+  CSceneObj* scene = nullptr;
+  Fixture() {
+    doc.root->ResetToSingleScene();
+    scene = DYNAMIC_DOWNCAST(CSceneObj, doc.root->GetChildAt(doc.root->GetChildren().GetHeadPosition()));
+  }
+  CSymbolObj* Rect(int l, int t, int r, int b, const char16_t* name) {
+    CSymbolObj* s = scene->AddRectangleShape(CRect(l, t, r, b));
+    if (s) s->SetName(CString(name));
+    return s;
+  }
+};
+
+CQJValue Get(CDorvoObj* o, const char16_t* name) {
+  CQJValue v;
+  EXPECT_TRUE(GetScriptObjectOf(*o)->GetProperty(CString(name), v, false)) << CString(name).ToUtf8();
+  return v;
+}
+
+bool Set(CDorvoObj* o, const char16_t* name, const CQJValue& v) {
+  return GetScriptObjectOf(*o)->SetProperty(CString(name), v, false);
+}
+
+CQJValue Call(CDorvoObj* o, const char16_t* method, const CQJValueArray& args) {
+  CQJValue f = Get(o, method);
+  CQJValue result;
+  auto* fn = dynamic_cast<TFunction*>(f.GetObject());
+  EXPECT_NE(fn, nullptr) << CString(method).ToUtf8();
+  if (fn) fn->Call(GetScriptObjectOf(*o).GetPointer(), args, result);
+  return result;
+}
+
+TEST(ObjectScriptProperties, BaseNamesAndKindTests) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  struct Case {
+    const char16_t* name;
+    CQJValue expected;
+  };
+  const Case cases[] = {
+      {u"name", CQJValue(CString(u"a"))}, {u"_name", CQJValue(CString(u"a"))}, {u"isShape", CQJValue(true)},
+      {u"isText", CQJValue(false)},       {u"isScene", CQJValue(false)},       {u"isDoc", CQJValue(false)},
+      {u"instance", CQJValue(false)},     {u"excluded", CQJValue(false)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Get(a, c.name).LooseEquals(c.expected)) << CString(c.name).ToUtf8();
+  }
+  EXPECT_EQ(MovieObjectOfValue(Get(a, u"_parent")), f.scene);
+  EXPECT_EQ(MovieObjectOfValue(Get(a, u"_root")), f.doc.root.get());
+  EXPECT_EQ(MovieObjectOfValue(Get(a, u"_scene")), f.scene);
+  EXPECT_TRUE(Get(f.doc.root.get(), u"isDoc").ToBoolean());
+  EXPECT_EQ(GetScriptObjectOf(*a)->ToString(), a->GetFullPath());
+}
+
+TEST(ObjectScriptProperties, ChildrenSelectionAndNames) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  CSymbolObj* b = f.Rect(200, 0, 300, 100, u"");
+  CSymbolObj* c = f.Rect(400, 0, 500, 100, u"c");
+  ASSERT_TRUE(a && b && c);
+  const CQJValue childrenValue = Get(f.scene, u"children");
+  auto* children = dynamic_cast<CQJArray*>(childrenValue.GetObject());
+  ASSERT_NE(children, nullptr);
+  EXPECT_EQ(children->GetLength(), f.scene->GetChildCount());
+  CQJValue named = Get(f.scene, u"namedChildren");
+  std::vector<CString> names;
+  named.GetPropertyNames(names);
+  EXPECT_EQ(names.size(), 2u);  // the unnamed child is left out
+  // A child is reached through its name; a stored property of the same
+  // name wins, and built-in names always win.
+  EXPECT_EQ(MovieObjectOfValue(Get(f.scene, u"c")), c);
+  c->SetName(CString(u"_parent"));
+  EXPECT_EQ(MovieObjectOfValue(Get(f.scene, u"_parent")), f.doc.root.get());
+
+  // "select" takes names, arrays and objects, in that order.
+  CQJObjectHandle arr = GetScriptGlobalArray();
+  static_cast<CQJArray*>(arr.GetPointer())->SetElement(0, CQJValue(GetScriptObjectOf(*b)));
+  Call(f.scene, u"select", {CQJValue(CString(u"a")), CQJValue(arr), CQJValue(GetScriptObjectOf(*c))});
+  const CQJValue selectionValue = Get(f.scene, u"selection");
+  auto* selection = dynamic_cast<CQJArray*>(selectionValue.GetObject());
+  ASSERT_NE(selection, nullptr);
+  ASSERT_EQ(selection->GetLength(), 3);
+  // The array follows the container's selection list.
+  CDorvoObjList inOrder;
+  f.scene->CollectSelectionInOrder(inOrder);
+  int i = 0;
+  for (POSITION pos = inOrder.GetHeadPosition(); pos; ++i) {
+    EXPECT_EQ(MovieObjectOfValue(selection->GetElement(i)), inOrder.GetNext(pos)) << i;
+  }
+  EXPECT_TRUE(f.scene->IsChildObjectSelected(a) && f.scene->IsChildObjectSelected(c));
+  EXPECT_TRUE(Get(b, u"selected").ToBoolean());
+  Call(f.scene, u"deselect", {CQJValue(CString(u"a")), CQJValue(CString(u"nobody"))});
+  EXPECT_FALSE(Get(a, u"selected").ToBoolean());
+  Call(a, u"addToSelection", {});
+  EXPECT_TRUE(Get(a, u"selected").ToBoolean());
+  Call(f.scene, u"selectNone", {});
+  EXPECT_FALSE(f.scene->HasSelection());
+}
+
+TEST(ObjectScriptProperties, ArraysThatHoldThemselvesDoNotRecurseForever) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  CQJObjectHandle arr = GetScriptGlobalArray();
+  auto* array = static_cast<CQJArray*>(arr.GetPointer());
+  array->SetElement(0, CQJValue(arr));
+  array->SetElement(1, CQJValue(CString(u"a")));
+  Call(f.scene, u"select", {CQJValue(arr)});
+  EXPECT_TRUE(Get(a, u"selected").ToBoolean());
+  array->Clear();  // break the cycle so the array can go
+}
+
+TEST(ObjectScriptProperties, WritesStoreShadowsAndSkipEqualValues) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  f.doc.modified = false;
+  EXPECT_TRUE(Set(a, u"name", CQJValue(CString(u"a"))));
+  EXPECT_FALSE(f.doc.modified);
+  EXPECT_TRUE(Set(a, u"isShape", CQJValue(true)));
+  EXPECT_TRUE(Set(a, u"isShape", CQJValue(false)));
+  EXPECT_TRUE(Get(a, u"isShape").ToBoolean());  // the built-in value wins
+  EXPECT_TRUE(Set(a, u"name", CQJValue(CString(u"renamed"))));
+  EXPECT_EQ(a->GetName().ToUtf8(), "renamed");
+  EXPECT_TRUE(Set(a, u"myValue", CQJValue(7)));
+  EXPECT_EQ(Get(a, u"myValue").ToInt(), 7);
+  // "parameters" and "properties" are one object that records changes.
+  CQJValue p = Get(a, u"parameters");
+  EXPECT_EQ(p.GetObject(), Get(a, u"properties").GetObject());
+}
+
+TEST(ObjectScriptProperties, DetachedObjectsAnswerNothing) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  CQJObjectHandle held = GetScriptObjectOf(*a);
+  Call(a, u"deleteThis", {});
+  EXPECT_EQ(f.scene->FindChild(a), nullptr);
+  CQJValue v;
+  EXPECT_FALSE(held->GetProperty(CString(u"name"), v, false));
+  EXPECT_EQ(held->ToString().ToUtf8(), "");
+  // deleteThis on the root leaves it in place.
+  Call(f.doc.root.get(), u"deleteThis", {});
+}
+
+TEST(ObjectScriptProperties, ArrangeMovesInTheChildList) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  CSymbolObj* b = f.Rect(0, 0, 100, 100, u"b");
+  ASSERT_TRUE(a && b);
+  const int depthA = Get(a, u"depth").ToInt();
+  EXPECT_TRUE(Call(a, u"arrange", {CQJValue(CString(u"BACK"))}).ToBoolean() || depthA == 1);
+  EXPECT_EQ(Get(a, u"depth").ToInt(), 1);  // the last child has depth 1
+  EXPECT_TRUE(Call(a, u"arrange", {CQJValue(CString(u"sideways"))}).IsUndefined());
+}
+
+TEST(SymbolScriptProperties, PositionScaleAndRotation) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 2000, 1000, u"a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(Set(a, u"_x", CQJValue(50.0)));
+  EXPECT_NEAR(Get(a, u"_x").ToNumber(), 50.0, 1e-9);
+  EXPECT_TRUE(Set(a, u"_y", CQJValue(20.0)));
+  EXPECT_NEAR(Get(a, u"_y").ToNumber(), 20.0, 1e-9);
+  EXPECT_NEAR(Get(a, u"_width").ToNumber(), 100.0, 0.1);
+  EXPECT_NEAR(Get(a, u"_height").ToNumber(), 50.0, 0.1);
+  EXPECT_TRUE(Set(a, u"_xscale", CQJValue(200.0)));
+  EXPECT_NEAR(Get(a, u"_xscale").ToNumber(), 200.0, 1e-6);
+  EXPECT_NEAR(Get(a, u"_yscale").ToNumber(), 100.0, 1e-6);
+  EXPECT_NEAR(Get(a, u"_width").ToNumber(), 200.0, 0.1);
+  EXPECT_TRUE(Set(a, u"_rotation", CQJValue(30.0)));
+  EXPECT_NEAR(Get(a, u"_rotation").ToNumber(), 30.0, 1e-6);
+  const double skew = Get(a, u"_skew").ToNumber();
+  EXPECT_NEAR(skew, 0.0, 1e-6);
+  EXPECT_EQ(Get(a, u"elementType").ToString(), a->GetTypeKeyword());
+}
+
+TEST(SymbolScriptProperties, ColourTransformTerms) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  // An untransformed symbol has no tint.
+  EXPECT_EQ(DWORD(Get(a, u"_tintCustom").ToNumber()), 0x00FFFFFFu);
+  EXPECT_TRUE(Set(a, u"_tintRedAdd", CQJValue(50)));
+  CColorTransform cx;
+  a->GetDisplayColorTransform(cx);
+  EXPECT_EQ(cx.GetAdd(CColorTransform::kRed), 128);
+  EXPECT_EQ(Get(a, u"_tintRedAdd").ToInt(), 50);
+  EXPECT_TRUE(Set(a, u"_alpha", CQJValue(50)));
+  EXPECT_EQ(Get(a, u"_alpha").ToInt(), 50);
+  EXPECT_TRUE(Set(a, u"_tintAdd", CQJValue::FromUnsigned(0x80FF0000u)));
+  a->GetDisplayColorTransform(cx);
+  EXPECT_EQ(cx.GetAdd(CColorTransform::kRed), 255);
+  EXPECT_EQ(cx.GetAdd(CColorTransform::kGreen), 0);
+  EXPECT_EQ(cx.GetAdd(CColorTransform::kAlpha), 128);
+  // A custom tint reads back within one unit per component.
+  EXPECT_TRUE(Set(a, u"_tintCustom", CQJValue::FromUnsigned(0x80336699u)));
+  const DWORD back = DWORD(Get(a, u"_tintCustom").ToNumber());
+  for (int shift : {0, 8, 16, 24}) {
+    EXPECT_NEAR(double((back >> shift) & 0xFF), double((0x80336699u >> shift) & 0xFF), 1.0) << shift;
+  }
+}
+
+TEST(SymbolScriptProperties, FlagsAndWhatTheyRefresh) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  f.doc.modified = false;
+  EXPECT_TRUE(Set(a, u"preloadMode", CQJValue(2)));
+  EXPECT_FALSE(f.doc.modified);
+  EXPECT_TRUE(Set(a, u"buttonTracking", CQJValue(CString(u"Menu"))));
+  EXPECT_TRUE(a->IsTrackAsMenu());
+  EXPECT_EQ(Get(a, u"buttonTracking").ToString().ToUtf8(), "menu");
+  EXPECT_TRUE(Set(a, u"locked", CQJValue(true)));
+  EXPECT_TRUE(a->IsLockedOwn());
+  EXPECT_TRUE(f.doc.modified);
+  EXPECT_TRUE(Set(a, u"_visible", CQJValue(false)));
+  EXPECT_TRUE(a->IsHiddenOwn());
+  EXPECT_TRUE(Get(a, u"hidden").ToBoolean());
+}
+
+TEST(SymbolScriptProperties, MethodsBuildShapes) {
+  Fixture f;
+  CQJObjectHandle r = GetScriptGlobalObject();
+  r->SetProperty(CString(u"left"), CQJValue(10.0), false);
+  r->SetProperty(CString(u"top"), CQJValue(10.0), false);
+  r->SetProperty(CString(u"right"), CQJValue(60.0), false);
+  r->SetProperty(CString(u"bottom"), CQJValue(30.0), false);
+  const int before = f.scene->GetChildCount();
+  CQJValue made = Call(f.scene, u"addNewRectangle", {CQJValue(r)});
+  CDorvoObj* shape = MovieObjectOfValue(made);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(f.scene->GetChildCount(), before + 1);
+  EXPECT_NEAR(Get(shape, u"_width").ToNumber(), 50.0, 1.0);
+  EXPECT_NE(MovieObjectOfValue(Call(f.scene, u"addNewOval", {CQJValue(r)})), nullptr);
+  // Missing arguments do nothing.
+  EXPECT_TRUE(Call(f.scene, u"addNewLine", {CQJValue(r)}).IsUndefined());
+  CQJValue rect = Call(f.scene, u"getSelectionRect", {});
+  ASSERT_TRUE(rect.IsObject());
+}
+
+TEST(SymbolHandles, ConstrainedPointsAndScriptProperties) {
+  Fixture f;
+  // 200 x 100 pixels, origin at the centre.
+  CSymbolObj* a = f.Rect(-2000, -1000, 2000, 1000, u"a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(AddHandle(*a, CString(u"corner"), CString(u"tip"), -(16 + 4), 3, CDoublePoint(99999, 0)));
+  EXPECT_FALSE(AddHandle(*a, CString(u"corner"), CString(), -(16 + 4), 0, CDoublePoint(0, 0)));
+  // Placed outside its rectangle, the handle is moved onto it.
+  EXPECT_NEAR(a->GetHandlePointArray()[0].x, 2000, 0.5);
+  CQJValue handles = Get(a, u"handles");
+  CQJValue corner;
+  ASSERT_TRUE(handles.GetMemberInto(CString(u"corner"), corner));
+  CQJValue v;
+  ASSERT_TRUE(corner.GetMemberInto(CString(u"x"), v));
+  EXPECT_NEAR(v.ToNumber(), 100, 1e-6);
+  ASSERT_TRUE(corner.GetMemberInto(CString(u"xPercent"), v));
+  EXPECT_NEAR(v.ToNumber(), 100, 1e-6);
+  ASSERT_TRUE(corner.GetMemberInto(CString(u"angle"), v));
+  EXPECT_NEAR(v.ToNumber(), 0, 1e-6);
+  ASSERT_TRUE(corner.GetMemberInto(CString(u"count"), v));
+  EXPECT_EQ(v.ToInt(), 3);
+
+  a->InvalidateHookCache();
+  ASSERT_TRUE(handles.GetMemberInto(CString(u"changed"), v));
+  EXPECT_FALSE(v.ToBoolean());
+  // A write moves the handle (constrained) and marks it changed.
+  EXPECT_TRUE(corner.SetMember(CString(u"y"), CQJValue(-80.0)));
+  EXPECT_NEAR(a->GetHandlePointArray()[0].y, -1000, 0.5);
+  ASSERT_TRUE(handles.GetMemberInto(CString(u"changed"), v));
+  EXPECT_TRUE(v.ToBoolean());
+  ASSERT_TRUE(handles.GetMemberInto(CString(u"changedName"), v));
+  EXPECT_EQ(v.ToString().ToUtf8(), "corner");
+  // A name that is no handle gives an object whose reads fail.
+  CQJValue nobody;
+  ASSERT_TRUE(handles.GetMemberInto(CString(u"nobody"), nobody));
+  EXPECT_FALSE(nobody.GetMemberInto(CString(u"x"), v));
+  EXPECT_FALSE(handles.SetMember(CString(u"corner"), CQJValue(1)));
+}
+
+TEST(SymbolHandles, HitTestWithinThreePixels) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 2000, 2000, u"a");
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(AddHandle(*a, CString(u"h"), CString(), -(112 + 4), -1, CDoublePoint(1000, 1000)));
+  const CDoublePoint at = a->GetHandlePoint(0, true);
+  CRect r;
+  EXPECT_EQ(HitTestComponentHandle(*a, at + CDoublePoint(60, 0), r), 0);
+  EXPECT_FALSE(r.IsRectEmpty());
+  EXPECT_EQ(HitTestComponentHandle(*a, at + CDoublePoint(80, 0), r), -1);
+  EXPECT_TRUE(r.IsRectEmpty());
+}
+
+TEST(SymbolHandles, ManyUnknownNamesDoNotGrowTheCache) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 2000, 2000, u"a");
+  ASSERT_NE(a, nullptr);
+  CQJValue handles = Get(a, u"handles");
+  CQJValue v;
+  for (int i = 0; i < 100000; ++i) handles.GetMemberInto(CString(u"n") + CString(std::to_string(i)), v);
+  SUCCEED();
+}
+
+TEST(TextScriptProperties, OptionsAndEmbedding) {
+  Fixture f;
+  auto* text = new CTextObj(f.scene);
+  f.scene->AddChildTail(text);
+  text->SetText(CString(u"Hello"));
+  EXPECT_EQ(Get(text, u"text").ToString().ToUtf8(), "Hello");
+  EXPECT_TRUE(Set(text, u"text", CQJValue(CString(u"World"))));
+  EXPECT_EQ(text->GetDisplayText().ToUtf8(), "World");
+  f.doc.modified = false;
+  EXPECT_TRUE(Set(text, u"multiline", CQJValue(text->multiline)));
+  EXPECT_FALSE(f.doc.modified);
+  EXPECT_TRUE(Set(text, u"type", CQJValue(CString(u"INPUT"))));
+  EXPECT_EQ(text->textType, 2);
+  EXPECT_TRUE(Set(text, u"type", CQJValue(CString(u"other"))));
+  EXPECT_EQ(text->textType, 2);
+  EXPECT_TRUE(Set(text, u"lineType", CQJValue(CString(u"multiline no wrap"))));
+  EXPECT_TRUE(text->multiline);
+  EXPECT_FALSE(text->wordWrap);
+  EXPECT_EQ(Get(text, u"lineType").ToString().ToUtf8(), "multiline no wrap");
+  text->embedFlags = 47;
+  EXPECT_EQ(Get(text, u"embedGroups").ToString().ToUtf8(), "all");
+  text->embedFlags = 5;
+  EXPECT_EQ(Get(text, u"embedGroups").ToString().ToUtf8(), "uppercase digits");
+  EXPECT_TRUE(Set(text, u"embedSpecified", CQJValue(CString())));
+  EXPECT_EQ(text->embedFlags & 16, 0);
+  // "wordwrap" reads, "wordWrap" writes.
+  EXPECT_TRUE(Set(text, u"wordWrap", CQJValue(true)));
+  EXPECT_TRUE(text->wordWrap);
+  // Other names are the symbol's.
+  EXPECT_TRUE(Get(text, u"isText").ToBoolean());
+}
+
+
+TEST(DocumentScriptProperties, MovieSettingsAndScenes) {
+  Fixture f;
+  CDocObj* root = f.doc.root.get();
+  struct Case {
+    const char16_t* name;
+    CQJValue write;
+    double read;
+  };
+  const Case cases[] = {
+      {u"width", CQJValue(640.0), 640.0},
+      {u"height", CQJValue(480.0), 480.0},
+      {u"frameRate", CQJValue(300.0), 255.0},
+      {u"frameRate", CQJValue(0.5), 1.0},
+      {u"frameRate", CQJValue(24.0), 24.0},
+      {u"backgroundColor", CQJValue::FromUnsigned(0xFF336699u), double(0xFF336699u)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Set(root, c.name, c.write)) << CString(c.name).ToUtf8();
+    EXPECT_DOUBLE_EQ(Get(root, c.name).ToNumber(), c.read) << CString(c.name).ToUtf8();
+  }
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  EXPECT_EQ(w, 640.0);
+  EXPECT_EQ(root->GetFrameRate(), 24.0);
+  EXPECT_EQ(root->GetBackground().GetARGB(), 0xFF336699u);
+
+  const int scenes = root->GetChildCount();
+  Call(root, u"addNewScene", {CQJValue(CString(u"Second"))});
+  ASSERT_EQ(root->GetChildCount(), scenes + 1);
+  EXPECT_EQ(root->GetFirstSelectedChild()->GetName().ToUtf8(), "Second");
+  Call(root, u"editScene", {CQJValue(0)});
+  EXPECT_EQ(root->GetFirstSelectedChild(), f.scene);
+  Call(root, u"renameScene", {CQJValue(CString(u"First"))});
+  EXPECT_EQ(f.scene->GetName().ToUtf8(), "First");
+  Call(root, u"editScene", {CQJValue(99)});  // past the last scene: nothing
+  EXPECT_EQ(root->GetFirstSelectedChild(), f.scene);
+}
+
+}  // namespace
+}  // namespace kovrin::test

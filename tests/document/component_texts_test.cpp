@@ -1,0 +1,117 @@
+// The script an author component generates around its hooks: parameter
+// statements, constants, file lists and the apply epilogue.
+#include <gtest/gtest.h>
+
+#include "components/values/qj_object.h"
+#include "model/component_texts.h"
+#include "model/dorvo_obj.h"
+
+namespace kovrin::test {
+namespace {
+
+void AddParameter(CDorvoObj& o, const char16_t* name, int type, const char16_t* associated, bool exported) {
+  CComponentArrays& c = o.GetComponentArraysMutable();
+  c.paramNames.push_back(CString(name));
+  c.paramTexts2.push_back(CString());
+  c.paramTexts3.push_back(CString());
+  c.paramTypes.push_back(type);
+  c.paramControlKinds.push_back(1);
+  c.paramTexts4.push_back(CString());
+  c.paramTexts5.push_back(CString());
+  c.paramAssociated.push_back(CString(associated));
+  c.paramExported.push_back(exported);
+  c.paramFlags2.push_back(false);
+}
+
+void AddConstant(CDorvoObj& o, const char16_t* name, int type, const char16_t* value) {
+  CComponentArrays& c = o.GetComponentArraysMutable();
+  c.constNames.push_back(CString(name));
+  c.constTypes.push_back(type);
+  c.constValues.push_back(CString(value));
+  c.constExported.push_back(true);
+  c.constTexts2.push_back(CString());
+}
+
+TEST(ComponentTexts, ConstantsByType) {
+  struct Case {
+    int type;
+    const char16_t* value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3, u"say \"hi\"", "const k:String='say \"hi\"';\r\n"},
+      {9, u"a.png", "const k:String=\"a.png\";\r\n"},
+      {1, u"not a number", "const k:int=not a number;\r\n"},
+      {2, u"1.5", "const k:Number=1.5;\r\n"},
+      {5, u"0xff0000", "const k:Number=0xff0000;\r\n"},
+      {4, u"true", "const k:Boolean=true;\r\n"},
+      {8, u"[1,2]", "const k:Array=[1,2];\r\n"},
+      {0, u"x", "const k=x;\r\n"},
+  };
+  for (const Case& c : cases) {
+    CDorvoObj o;
+    AddConstant(o, u"k", c.type, c.value);
+    EXPECT_EQ(BuildConstantText(o, false).ToUtf8(), c.text) << c.type;
+  }
+}
+
+TEST(ComponentTexts, ParameterStatementsSkipValuelessTypes) {
+  CDorvoObj o;
+  AddParameter(o, u"size", 2, u"_width;_height", true);
+  AddParameter(o, u"group", 0, u"_x", true);
+  AddParameter(o, u"docs", 6, u"_x", true);
+  AddParameter(o, u"props", 7, u"_x", true);
+  AddParameter(o, u"hidden", 4, u"visible", false);
+  AddParameter(o, u"free", 3, u"", true);
+  EXPECT_EQ(BuildParameterText(o, false, false).ToUtf8(), "parameters.size=_width;\r\nparameters.hidden=visible;\r\n");
+  EXPECT_EQ(BuildParameterText(o, false, true).ToUtf8(), "parameters.size=_width;\r\n");
+  EXPECT_EQ(BuildParametersOpening(false).ToUtf8(), "if (parameters == undefined) {\r\nparameters = new Object;\r\n}\r\n");
+  EXPECT_EQ(BuildParametersClosing(false).ToUtf8(), "");
+}
+
+TEST(ComponentTexts, ObjectLiteralFromParameterValues) {
+  CDorvoObj o;
+  AddParameter(o, u"size", 2, u"", true);
+  AddParameter(o, u"label", 3, u"", true);
+  AddParameter(o, u"unset", 3, u"", true);
+  CQJObjectBase* p = o.GetParametersObject(true);
+  p->SetProperty(CString(u"size"), CQJValue(12), false);
+  p->SetProperty(CString(u"label"), CQJValue(CString(u"a\"b")), false);
+  EXPECT_EQ(BuildParametersOpening(true) + BuildParameterText(o, true, true) + BuildParametersClosing(true),
+            CString(u"parameters = {size:12,label:'a\"b'};\r\nproperties=parameters;\r\n"));
+}
+
+TEST(ComponentTexts, FileListsHoldEveryKind) {
+  CDorvoObj o;
+  EXPECT_EQ(BuildFileText(o, false).ToUtf8(), "");
+  CComponentArrays& c = o.GetComponentArraysMutable();
+  c.fileTexts = {CString(u"a.png"), CString(u"b.mp3"), CString(u""), CString(u"c.gif")};
+  c.fileKinds = {2, 4, 2, 2};
+  c.fileExported = {true, true, true, false};
+  const std::string all = BuildFileText(o, false).ToUtf8();
+  EXPECT_EQ(all,
+            "files.Qmv=[];\r\nfiles.Image=[\"a.png\",\"c.gif\"];\r\nfiles.Video=[];\r\nfiles.Audio=[\"b.mp3\"];\r\n"
+            "files.Text=[];\r\nfiles.HTML=[];\r\nfiles.XML=[];\r\nfiles.Other=[];\r\n");
+  EXPECT_NE(BuildFileText(o, true).ToUtf8().find("files.Image=[\"a.png\"];"), std::string::npos);
+}
+
+TEST(ComponentTexts, HookCodeAroundTheHookText) {
+  CDorvoObj o;
+  AddParameter(o, u"size", 2, u"_width;_height", true);
+  AddParameter(o, u"label", 3, u"text", true);
+  AddConstant(o, u"k", 1, u"3");
+  // An empty Update hook still reads the associated properties.
+  EXPECT_EQ(BuildHookCode(o, CString(), false, true).ToUtf8(),
+            "if (parameters == undefined) {\r\nparameters = new Object;\r\n}\r\n"
+            "parameters.size=_width;\r\nparameters.label=text;\r\n");
+  // Constants come only with a hook text.
+  EXPECT_EQ(BuildHookCode(o, CString(u"go();"), false, false).ToUtf8(), "const k:int=3;\r\ngo();");
+  // The epilogue writes changed parameters to every associated property.
+  CQJObjectBase* p = o.GetParametersObject(true);
+  p->SetTrackChanges(true);
+  p->SetProperty(CString(u"size"), CQJValue(5), false);
+  EXPECT_EQ(BuildHookCode(o, CString(), true, false).ToUtf8(), "_width=_height=parameters.size;\r\n");
+}
+
+}  // namespace
+}  // namespace kovrin::test

@@ -1,0 +1,219 @@
+// The script properties of text objects: the text, its kind and options,
+// the box and the embedding choices. Other names are the symbol's.
+#include "base/values/color.h"
+#include "components/values/qj_value.h"
+#include "model/doc_root.h"
+#include "model/dorvo_script_object.h"
+#include "text/text_obj.h"
+#include "text/text_script_props.h"
+
+namespace {
+
+const char16_t* const kTypeNames[] = {u"static", u"dynamic", u"input"};
+
+CString LineTypeOf(const CTextContent& t) {
+  if (t.password) return CString(u"password");
+  if (t.multiline) return CString(t.wordWrap ? u"multiline" : u"multiline no wrap");
+  return CString(u"single line");
+}
+
+struct EmbedBit {
+  const char16_t* property;
+  const char16_t* word;
+  BYTE bit;
+};
+constexpr EmbedBit kEmbedBits[] = {{u"embedUppercase", u"uppercase", 1},
+                                   {u"embedLowercase", u"lowercase", 2},
+                                   {u"embedDigits", u"digits", 4},
+                                   {u"embedPunctuation", u"punctuation", 8}};
+
+bool Is(const CString& n, const char16_t* a, const char16_t* b = nullptr) { return n == a || (b && n == b); }
+
+bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out);
+bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value);
+
+}  // namespace
+
+void InstallTextScriptProperties() {
+  ScriptPropertyTable table;
+  table.get = &GetTextScriptProperty;
+  table.set = &SetTextScriptProperty;
+  RegisterScriptPropertyTable(table);
+}
+
+namespace {
+
+
+bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out) {
+  auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
+  if (!t) return false;
+  if (name == u"boxHeightOriginal") {
+    out = CQJValue(t->boxHeight);
+  } else if (name == u"boxWidthOriginal") {
+    out = CQJValue(t->boxWidth / 20.0);
+  } else if (name == u"boxLines") {
+    out = CQJValue(t->boxLines);
+  } else if (name == u"border") {
+    out = CQJValue(t->border);
+  } else if (name == u"embedFonts") {
+    out = CQJValue(!t->UsesDeviceFonts());
+  } else if (name == u"useDeviceFonts") {
+    out = CQJValue(t->UsesDeviceFonts());
+  } else if (Is(name, u"html", u"renderAsHTML")) {
+    out = CQJValue(t->html);
+  } else if (Is(name, u"maxChars", u"maxCharacters")) {
+    out = CQJValue(t->charLimit);
+  } else if (name == u"multiline") {
+    out = CQJValue(t->multiline);
+  } else if (name == u"password") {
+    out = CQJValue(t->password);
+  } else if (name == u"selectable") {
+    out = CQJValue(t->selectable);
+  } else if (Is(name, u"variable", u"variableName")) {
+    out = CQJValue(t->variableName);
+  } else if (Is(name, u"text", u"htmltext")) {
+    out = CQJValue(t->GetDisplayText());
+  } else if (name == u"textColor") {
+    out = CQJValue::FromUnsigned(t->GetSelColor().GetARGB());
+  } else if (Is(name, u"type", u"textType")) {
+    out = CQJValue(CString(kTypeNames[t->textType >= 0 && t->textType <= 2 ? t->textType : 0]));
+  } else if (name == u"lineType") {
+    out = CQJValue(LineTypeOf(*t));
+  } else if (name == u"embedGroups") {
+    CString words;
+    if (t->embedFlags == 47) {
+      words = u"all";
+    } else {
+      for (const EmbedBit& b : kEmbedBits) {
+        if (!(t->embedFlags & b.bit)) continue;
+        if (!words.IsEmpty()) words += u" ";
+        words += b.word;
+      }
+      if (t->embedFlags & 16) {
+        if (!words.IsEmpty()) words += u" ";
+        words += u"specified";
+      }
+    }
+    out = CQJValue(words);
+  } else if (name == u"embedAll") {
+    out = CQJValue(t->embedFlags == 47);
+  } else if (name == u"embedSpecified") {
+    out = CQJValue((t->embedFlags & 16) ? t->embedCharacters : CString());
+  } else if (name == u"embedCharacters") {
+    out = CQJValue(t->GetEmbedCharactersText());
+  } else if (name == u"wordwrap") {
+    out = CQJValue(t->wordWrap);
+  } else {
+    for (const EmbedBit& b : kEmbedBits) {
+      if (name == b.property) {
+        out = CQJValue((t->embedFlags & b.bit) != 0);
+        return true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value) {
+  auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
+  if (!t) return false;
+  CQJValue current;
+  if (GetTextScriptProperty(object, name, current) && current.LooseEquals(value)) return true;
+  bool relayout = true;
+  bool embedding = false;
+  auto setFlag = [&](bool& field, bool v) {
+    if (field == v) return;
+    field = v;
+    t->InvalidateLayout();
+  };
+  if (name == u"boxHeightOriginal") {
+    t->boxHeight = value.ToInt();
+  } else if (name == u"boxWidthOriginal") {
+    t->SetRightMargin(value.ToNumber());
+  } else if (name == u"boxLines") {
+    t->boxLines = value.ToInt();
+    t->InvalidateLayout();
+  } else if (name == u"border") {
+    setFlag(t->border, value.ToBoolean());
+  } else if (name == u"embedFonts") {
+    setFlag(t->deviceFonts, !value.ToBoolean());
+  } else if (name == u"useDeviceFonts") {
+    setFlag(t->deviceFonts, value.ToBoolean());
+  } else if (Is(name, u"html", u"renderAsHTML")) {
+    setFlag(t->html, value.ToBoolean());
+  } else if (Is(name, u"maxChars", u"maxCharacters")) {
+    t->charLimit = value.ToInt();
+    relayout = false;
+  } else if (name == u"multiline") {
+    setFlag(t->multiline, value.ToBoolean());
+    relayout = false;
+  } else if (name == u"password") {
+    setFlag(t->password, value.ToBoolean());
+    relayout = false;
+  } else if (name == u"selectable") {
+    setFlag(t->selectable, value.ToBoolean());
+    relayout = false;
+  } else if (Is(name, u"variable", u"variableName")) {
+    t->SetVariableName(value.ToString());
+    relayout = false;
+  } else if (Is(name, u"text", u"htmltext")) {
+    t->SetText(value.ToString());
+  } else if (name == u"textColor") {
+    CColor c;
+    c.SetARGB(DWORD(value.ToNumber()) | 0xFF000000u);
+    t->SetSelColor(c);
+  } else if (Is(name, u"type", u"textType")) {
+    const CString word = value.ToString();
+    for (int k = 0; k < 3; ++k) {
+      if (word.CompareNoCase(CString(kTypeNames[k])) == 0 && t->textType != k) {
+        t->textType = k;
+        t->InvalidateLayout();
+      }
+    }
+  } else if (name == u"lineType") {
+    const CString word = value.ToString();
+    if (word.CompareNoCase(CString(u"single line")) == 0) {
+      setFlag(t->multiline, false);
+    } else if (word.CompareNoCase(CString(u"multiline")) == 0) {
+      setFlag(t->multiline, true);
+      setFlag(t->wordWrap, true);
+    } else if (word.CompareNoCase(CString(u"multiline no wrap")) == 0) {
+      setFlag(t->multiline, true);
+      setFlag(t->wordWrap, false);
+    } else if (word.CompareNoCase(CString(u"password")) == 0) {
+      setFlag(t->password, true);
+    }
+  } else if (name == u"wordWrap") {
+    setFlag(t->wordWrap, value.ToBoolean());
+  } else if (name == u"embedAll") {
+    t->embedFlags = value.ToBoolean() ? BYTE(47) : BYTE(~47);
+    embedding = true;
+  } else if (name == u"embedSpecified") {
+    const CString chars = value.ToString();
+    t->SetEmbedCharacters(chars);
+    t->embedFlags = chars.IsEmpty() ? BYTE(t->embedFlags & ~16) : BYTE(t->embedFlags | 16);
+    embedding = true;
+  } else {
+    bool found = false;
+    for (const EmbedBit& b : kEmbedBits) {
+      if (name != b.property) continue;
+      t->embedFlags = value.ToBoolean() ? BYTE(t->embedFlags | b.bit) : BYTE(t->embedFlags & ~b.bit);
+      embedding = found = true;
+    }
+    if (!found) return false;
+  }
+  if (embedding) return true;
+  if (relayout) {
+    t->RelayoutNow();
+    t->Invalidate();
+  }
+  CDorvoObj* root = t->GetDocObj();
+  if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) {
+    doc->RefreshStatus();
+    doc->SetModifiedFlag(true);
+  }
+  return true;
+}
+
+}  // namespace
