@@ -44,6 +44,14 @@ CQJObjectHandle NewLinkedObject(CQJObjectBase* object, QJClassKind kind) {
 CQJObjectHandle NewScriptObject() { return NewLinkedObject(new CQJObject(EngineGlobal()), QJClassKind::kObject); }
 CQJObjectHandle NewScriptArray() { return NewLinkedObject(new CQJArray(EngineGlobal()), QJClassKind::kArray); }
 
+CQJValue MakeScriptFunction(ScriptNativeFunction callback) {
+  CQJEngineGlobal* global = EngineGlobal();
+  auto* f = new CQJFunctionNative(global, callback);
+  CQJObjectHandle h(f);
+  f->LinkToClass(global->GetClass(QJClassKind::kFunction));
+  return CQJValue(h);
+}
+
 void ResetScriptEngineGlobal() { EngineGlobal()->Reset(); }
 
 void SetScriptGlobalName(const CString& name, const CQJValue& value) {

@@ -270,6 +270,23 @@ TEST(ScriptBridge, NativeFunctionsOfHostsRunInScripts) {
   EXPECT_TRUE(ScriptEngineBridge().GetMovieObject(host.GetPointer()) == nullptr);
 }
 
+CQJValue Twice(CQJScope* /*scope*/, const CQJValueArray& args) {
+  return CQJValue(args.empty() ? 0 : args[0].ToInt() * 2);
+}
+
+TEST(ScriptGlobal, NamesAddedByTheProgram) {
+  SetScriptGlobalName(CString(u"twice"), MakeScriptFunction(&Twice));
+  CQJObjectHandle doc = NewScriptObject();
+  doc->SetProperty(CString(u"title"), CQJValue(u"Movie"), false);
+  SetScriptGlobalName(CString(u"document"), CQJValue(doc));
+  EXPECT_EQ(RunTraced("trace(twice(21)); trace(document.title); document.title = \"New\";"), "42\nMovie");
+  CQJValue title;
+  doc->GetProperty(CString(u"title"), title, false);
+  EXPECT_EQ(title.ToString(), CString(u"New"));
+  SetScriptGlobalName(CString(u"document"), CQJValue::Null());
+  EXPECT_EQ(RunTraced("trace(typeof document);"), "undefined");
+}
+
 TEST(ObjectWithExpressions, EvaluatesOnceAndForgets) {
   CQJObjectHandle h(new CQJObjectWithExpressions(GetScriptEngineGlobal().GetPointer()));
   auto* o = static_cast<CQJObjectWithExpressions*>(h.GetPointer());
