@@ -16,6 +16,9 @@ const char16_t* const kClassNames[] = {u"Object", u"Function", u"Array", u"Math"
 
 CQJEngineGlobal* EngineGlobal() {
   if (!g_global) {
+    // Whatever reaches the global first (a host making an object, a scope)
+    // finds the engine's services in place.
+    InstallDesignTimeScriptEngine();
     g_global = new CQJEngineGlobal();
     g_globalHandle.SetPointer(g_global);
     g_global->Initialize();
