@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "components/script_engine.h"
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
@@ -53,6 +54,9 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   InstallActionFactory();
   // Its scripts become events through the script front end.
   InstallScriptEventParser();
+  // Its hooks, script properties and effect expressions run in the
+  // design-time script engine.
+  InstallDesignTimeScriptEngine();
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   m_pOwner = owner;

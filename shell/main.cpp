@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/script_engine.h"
 #include "document/command_line.h"
 #include "media/lame_mp3.h"
 #include "script/compiler/script_names.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
   // Scripts become events and actions, and are laid out and searched,
   // through the script front end, in batch export and in the window alike.
   InstallScriptEventParser();
+  // Hooks, script properties and effect expressions run in the design-time
+  // script engine, in batch export and in the window alike.
+  InstallDesignTimeScriptEngine();
   // Sound exported as MP3 is encoded by LAME, in batch export and in the
   // window alike.
   InstallLameMp3();

@@ -18,7 +18,12 @@ void CQJArray::FinishInitialization() {
   CQJObject::FinishInitialization();
 }
 
-void CQJArray::WriteLength() { CQJObjectBase::SetProperty(kLength, CQJValue(m_length), false); }
+void CQJArray::WriteLength() {
+  // Linking to a class marks every property read-only; the length is the
+  // array's own and always follows its elements.
+  SetPropertyAttributes(kLength, 0, QJ_ATTR_READONLY);
+  CQJObjectBase::SetProperty(kLength, CQJValue(m_length), false);
+}
 
 bool CQJArray::CanonicalElementName(const CString& name, CString& out, long long& index) {
   const std::string s = name.ToUtf8();
@@ -92,6 +97,25 @@ void CQJArray::LoadProperties(CArchive& ar) {
 }
 
 CString CQJArray::ToString() const {
+  // An array that holds itself (directly or through others) would recurse
+  // without end, and arrays that hold one another twice over would double
+  // the work per level: nested texts share one budget of length and a bound
+  // of nesting, and an array already being written shows as empty.
+  static int nesting = 0;
+  static long long budget = 0;
+  static std::vector<const CQJArray*> open;
+  if (nesting == 0) budget = kMaxArrayTextLength;
+  if (nesting >= 64 || budget <= 0 || std::find(open.begin(), open.end(), this) != open.end()) return CString();
+  struct Nest {
+    explicit Nest(const CQJArray* a) {
+      ++nesting;
+      open.push_back(a);
+    }
+    ~Nest() {
+      --nesting;
+      open.pop_back();
+    }
+  } nest(this);
   // The separators of the missing elements between two present ones go in
   // as one run.
   CString out;
@@ -103,12 +127,42 @@ CString CQJArray::ToString() const {
   };
   for (int i : PresentElementIndexes(*this, m_length)) {
     separators(i);
-    if (out.GetLength() >= kMaxArrayTextLength) return out;
+    if (out.GetLength() >= kMaxArrayTextLength || budget <= 0) return out;
     CQJValue v;
-    if (GetProperty(ScriptElementName(i), v, true) && !v.IsUndefined()) out += v.ToString();
+    if (GetProperty(ScriptElementName(i), v, true) && !v.IsUndefined()) {
+      const CString text = v.ToString();
+      budget -= text.GetLength() + 1;
+      out += text;
+    }
   }
   if (m_length > 0) separators(m_length - 1);
   return out;
+}
+
+void CQJArray::SetLength(int length) {
+  if (length < 0) return;
+  for (int i : PresentElementIndexes(*this, m_length)) {
+    if (i >= length) CQJObject::DeleteProperty(ScriptElementName(i), true);
+  }
+  m_length = length;
+  WriteLength();
+}
+
+bool CQJArray::DeleteProperty(const CString& nameIn, bool force) {
+  CString name = nameIn;
+  NormalizeName(name);
+  CString canonical;
+  long long index = 0;
+  const bool element = CanonicalElementName(name, canonical, index) && index >= 0 && index <= kMaxIndex;
+  if (!CQJObject::DeleteProperty(element ? canonical : name, force)) return false;
+  if (!element) return true;
+  // The length stays while an element above the deleted one is left;
+  // otherwise it becomes the deleted index (0 when no element is left).
+  const std::vector<int> left = PresentElementIndexes(*this, m_length);
+  if (!left.empty() && left.back() > index) return true;
+  m_length = left.empty() ? 0 : int(index);
+  WriteLength();
+  return true;
 }
 
 CQJValue CQJArray::GetElement(int index) const {

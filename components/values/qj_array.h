@@ -26,12 +26,18 @@ class CQJArray : public CQJObject {
   bool GetProperty(const CString& name, CQJValue& out, bool ownOnly) const override;
   bool SetProperty(const CString& name, const CQJValue& value, bool onlyIfExists) override;
   void Clear() override;
+  // Deleting element e keeps the length while an element above e is left;
+  // otherwise the length becomes e (0 when no element is left).
+  bool DeleteProperty(const CString& name, bool force) override;
   void LoadProperties(CArchive& ar) override;
 
   int GetLength() const { return m_length; }
   // Element i, undefined when absent.
   CQJValue GetElement(int index) const;
   void SetElement(int index, const CQJValue& value);
+  // Makes the length `length` (0 to kMaxIndex + 1); elements at or beyond
+  // it are deleted.
+  void SetLength(int length);
 
   // The decimal form of an element name; false for other names.
   static bool CanonicalElementName(const CString& name, CString& out, long long& index);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "components/values/qj_classes.h"
+#include "components/values/qj_scope.h"
 
 namespace {
 
@@ -218,9 +219,10 @@ CQJValue CQJObjectBase::GetMember(const CString& name) const {
   return v;
 }
 
-void CQJObjectBase::CallMethod(CQJValue& result, CQJScope* /*callerScope*/, const CString& /*name*/,
-                               const CQJValueArray& /*args*/) {
+void CQJObjectBase::CallMethod(CQJValue& result, CQJScope* callerScope, const CString& name,
+                               const CQJValueArray& args) {
   result = CQJValue();
+  if (const auto callMethod = GetQJEngineServices().callMethod) callMethod(result, callerScope, *this, name, args);
 }
 
 void CQJObjectBase::Invoke(CQJValue& result, CQJScope* /*scope*/, const CQJValueArray& /*args*/) {

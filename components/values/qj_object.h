@@ -77,8 +77,9 @@ class CQJObjectBase {
   virtual bool GetProperty(const CString& name, CQJValue& out, bool ownOnly) const;
   virtual bool SetProperty(const CString& name, const CQJValue& value, bool onlyIfExists);
   virtual CQJValue GetMember(const CString& name) const;
-  // Method calls by name; the engine's method dispatch overrides this, the
-  // base answers undefined.
+  // Method calls by name: the engine's general method call (built-in
+  // methods, then the function found under the name); undefined without the
+  // engine. Host objects override it and fall back to it.
   virtual void CallMethod(CQJValue& result, CQJScope* callerScope, const CString& name, const CQJValueArray& args);
   void CallMethodWithoutArguments(CQJValue& result, CQJScope* callerScope, const CString& name) {
     CallMethod(result, callerScope, name, CQJValueArray());

@@ -18,6 +18,10 @@ constexpr double kTiny = 1e-10;
 // are not descended into.
 constexpr int kMaxNesting = 64;
 int g_nesting = 0;
+// Renderings nested in one outer rendering share one budget of length: an
+// object that holds itself twice over would otherwise double the work with
+// every level.
+long long g_renderBudget = 0;
 
 struct NestingScope {
   NestingScope() { ++g_nesting; }
@@ -402,7 +406,8 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
   if (m_kind != kObject) return GetString();
   if (!o) return CString(u"null");
   // An object nested too deeply (a cycle) shows its string form.
-  if (NestingScope::TooDeep()) return o->ToString();
+  if (g_nesting == 0) g_renderBudget = kMaxArrayTextLength;
+  if (NestingScope::TooDeep() || g_renderBudget <= 0) return o->ToString();
   NestingScope nest;
   // Holds the object while its properties are read (getters may run).
   CQJObjectHandle keep = m_object;
@@ -421,7 +426,9 @@ CString CQJValue::ToSourceText(bool pretty, int indentStep, int indent) const {
   auto appendProperty = [&](const CString& name) {
     CQJValue v;
     if (o->GetProperty(name, v, false)) {
-      out += v.NestedText(pretty, indentStep, inner);
+      const CString text = v.NestedText(pretty, indentStep, inner);
+      g_renderBudget -= text.GetLength() + 1;
+      out += text;
     } else {
       out += u"undefined";
     }

@@ -2,6 +2,7 @@
 // checks against earlier declarations of the same run, the conversion of an
 // initializer to the declared type, the default value of a typed variable,
 // and the constants that fold where they are used.
+#include "components/values/qj_scope.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
@@ -53,6 +54,8 @@ void CScript_Variable::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
       --ctx->evaluationDepth;
       return;
     }
+    // A design-time evaluation reads the variables of its scope.
+    if (ctx->scope && ctx->scope->LookupVariable(m_name, out).GetPointer()) return;
   }
   if (m_name == u"$export") {
     out = CQJValue(ctx ? ctx->Version() : 0);

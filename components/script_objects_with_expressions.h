@@ -1,0 +1,35 @@
+// CQJObjectWithExpressions: a script object whose properties may hold the
+// text of an expression besides values. Reading a property that has no value
+// evaluates its expression in the object's own scope and keeps the result,
+// so that settings can refer to one another (an effect's settings, for
+// instance). An expression that gives NaN or undefined reads as 0 and is
+// tried again on the next read.
+#pragma once
+
+#include <map>
+
+#include "components/values/qj_object.h"
+
+class CQJObjectWithExpressions : public CQJObjectBase {
+ public:
+  using CQJObjectBase::CQJObjectBase;
+
+  bool GetProperty(const CString& name, CQJValue& out, bool ownOnly) const override;
+
+  CString GetExpression(const CString& name) const;
+  bool HasExpression(const CString& name) const;
+  // An empty text removes the expression.
+  void SetExpression(const CString& name, const CString& text);
+  void RemoveExpression(const CString& name);
+  void RemoveAllExpressions() { m_expressions.clear(); }
+  // Deletes the values computed from expressions: the next read evaluates
+  // again.
+  void ForgetComputedValues();
+  bool HasExpressions() const { return !m_expressions.empty(); }
+  void StoreExpressions(CArchive& ar) const;
+  void LoadExpressions(CArchive& ar);
+
+ private:
+  CString Normalized(const CString& name) const;
+  std::map<CString, CString> m_expressions;
+};
