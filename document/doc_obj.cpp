@@ -153,6 +153,7 @@ void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
   m_maskOffStage = 0;
   m_allowTextImport = 1;
   m_offsetAsClip = 0;
+  m_suppressPlacementOffset = 0;
   m_compressSwf = 1;
   m_imageQualityLoss = m_imageResolutionLoss = m_shapeQualityLoss = 0;
   m_preloadContent = 0;
@@ -335,7 +336,8 @@ bool CDocObj::IsEquivalentTo(const CDorvoObj* other) const {
       m_frameRate == o->m_frameRate && m_stopAtEnd == o->m_stopAtEnd && m_aspectLock == o->m_aspectLock &&
       m_swfVersion == o->m_swfVersion && m_flashLite == o->m_flashLite && m_removeOffStage == o->m_removeOffStage &&
       m_maskOffStage == o->m_maskOffStage && m_allowTextImport == o->m_allowTextImport &&
-      m_offsetAsClip == o->m_offsetAsClip && m_compressSwf == o->m_compressSwf &&
+      m_offsetAsClip == o->m_offsetAsClip && m_suppressPlacementOffset == o->m_suppressPlacementOffset &&
+      m_compressSwf == o->m_compressSwf &&
       m_imageQualityLoss == o->m_imageQualityLoss && m_imageResolutionLoss == o->m_imageResolutionLoss &&
       m_shapeQualityLoss == o->m_shapeQualityLoss && m_preloadContent == o->m_preloadContent &&
       m_shareFonts == o->m_shareFonts && m_textDefinedAs == o->m_textDefinedAs &&

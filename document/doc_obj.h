@@ -94,7 +94,7 @@ class CDocObj : public CDorvoObj,
   DECLARE_SERIAL(CDocObj)
 
  public:
-  static constexpr BYTE kSchema = 79;
+  static constexpr BYTE kSchema = 80;
 
   CDocObj();
   explicit CDocObj(IDocRootOwner* owner);
@@ -614,12 +614,19 @@ class CDocObj : public CDorvoObj,
   bool IsReferenceOffsetOn() override { return m_offsetAsClip != 0; }
   int GetOffsetAsClip() const { return m_offsetAsClip; }
   void SetOffsetAsClip(int on) { m_offsetAsClip = on; }
+  // Objects placed already are written without their placement offset.
+  bool IsPlacementOffsetSuppressed() override { return m_suppressPlacementOffset != 0; }
+  int GetSuppressPlacementOffset() const { return m_suppressPlacementOffset; }
+  void SetSuppressPlacementOffset(int on) { m_suppressPlacementOffset = on; }
   // The stage's select tool tells while it drags the selection.
   bool IsSelectDragInProgress() override { return m_bSelectDrag; }
   void SetSelectDragInProgress(bool on) { m_bSelectDrag = on; }
 
   // ================= ISwfDocument =================
   int GetSwfVersionForCompile() override { return GetSwfVersion(); }
+  // Why the last compile refused the movie before writing it (shown to the
+  // user then); empty when it did not.
+  const CString& GetExportRefusal() const { return m_exportRefusal; }
   int GetIncludeTracing() override { return m_includeTracing; }
   bool UsesPropertyClip() override { return m_rotateShrinkFix != 0 && GetSwfVersion() <= 4; }
   bool NeedsMouseClip() override { return m_globalMouse != 0 && GetSwfVersion() <= 4; }
@@ -691,6 +698,8 @@ class CDocObj : public CDorvoObj,
   int m_maskOffStage = 0;
   int m_allowTextImport = 1;
   int m_offsetAsClip = 0;
+  int m_suppressPlacementOffset = 0;
+  CString m_exportRefusal;
   int m_compressSwf = 1;
   double m_imageQualityLoss = 0, m_imageResolutionLoss = 0, m_shapeQualityLoss = 0;
   int m_preloadContent = 0;

@@ -155,6 +155,7 @@ void CDocObj::SerializeStore(CArchive& ar, bool withLibrary) {
   ar << m_pencilSmoothing << m_pencilValue;
   ar << BYTE(m_flashLite);
   ar << BYTE(m_actionScript3) << m_hardwareAcceleration << BYTE(m_hasMetadata) << BYTE(m_localPlaybackNetwork);
+  ar << m_suppressPlacementOffset;
 }
 
 void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
@@ -406,6 +407,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
     m_hasMetadata = ReadByte(ar) != 0;
     m_localPlaybackNetwork = ReadByte(ar) != 0;
   }
+  m_suppressPlacementOffset = v >= 80 ? ReadInt(ar) : 0;
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
   if (withLibrary) RelinkLibraryFills();
   for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));

@@ -91,6 +91,7 @@ bool CDocObj::AcceptVersionForAnchors(CSwf& w) {
 bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* second, int firstFrame,
                       int lastFrame) {
   const bool exporting = !w.IsStage();
+  m_exportRefusal.Empty();
   // The anchors of this compile are collected again.
   m_namedAnchors.clear();
   if (exporting && !AcceptVersionForAnchors(w)) return false;
@@ -106,7 +107,8 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     if (second && firstFrame >= 0 && lastFrame >= 0) frames = lastFrame - firstFrame + 1;
   }
   if (frames >= kFrameLimit) {
-    AfxMessageBox(FormatString(kTooManyFramesText, frames, kFrameLimit), MB_OK);
+    m_exportRefusal = FormatString(kTooManyFramesText, frames, kFrameLimit);
+    AfxMessageBox(m_exportRefusal, MB_OK);
     m_pActiveWriter = nullptr;
     return false;
   }

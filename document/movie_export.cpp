@@ -32,6 +32,7 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
   if (!writer.GetResult()) {
     if (error) {
       *error = writer.GetCompileMessage();
+      if (error->IsEmpty()) *error = movie.GetExportRefusal();
       if (error->IsEmpty()) *error = FormatString(6318u, movie.GetName());
     }
     return false;

@@ -103,7 +103,7 @@ TEST(DocObjTest, SettingsSurviveSaveAndLoad) {
 }
 
 // The stored version byte of the root's part: the byte right after the
-// base part, found as the first 79 after the base's creator string.
+// base part.
 size_t RootVersionOffset(const std::vector<BYTE>& bytes, TMovieDoc& doc) {
   const std::vector<BYTE> base = kovrin::test::StoreWith([&](CArchive& ar) { doc.root->CDorvoObj::Serialize(ar); }, &doc);
   return base.size();
@@ -115,9 +115,9 @@ TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
   std::vector<BYTE> saved = doc.Save();
   const size_t at = RootVersionOffset(saved, doc);
   ASSERT_LT(at, saved.size());
-  ASSERT_EQ(saved[at], 79);
+  ASSERT_EQ(saved[at], CDocObj::kSchema);
   std::vector<BYTE> newer = saved;
-  newer[at] = 80;
+  newer[at] = CDocObj::kSchema + 1;
   TMovieDoc a;
   EXPECT_THROW(a.Load(newer), CUserException);
   for (size_t cut = 1; cut < saved.size(); cut += std::max<size_t>(1, saved.size() / 40)) {
@@ -125,6 +125,26 @@ TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
     std::vector<BYTE> truncated(saved.begin(), saved.begin() + LONG(cut));
     EXPECT_THROW(b.Load(truncated), CException) << cut;
   }
+}
+
+TEST(DocObjTest, ThePlacementOffsetOptionIsStoredAndOlderFilesLoadWithoutIt) {
+  // The option is the last int of the root's part: a movie stored with it
+  // opens with it; the same movie in the form before it (version 79, the
+  // int absent) opens with the option off.
+  ScopedServices<> services;
+  TMovieDoc doc;
+  doc.root->SetSuppressPlacementOffset(1);
+  const std::vector<BYTE> saved = doc.Save();
+  TMovieDoc loaded;
+  loaded.Load(saved);
+  EXPECT_TRUE(loaded.root->IsPlacementOffsetSuppressed());
+  EXPECT_TRUE(loaded.root->IsEquivalentTo(doc.root.get()));
+  std::vector<BYTE> older(saved.begin(), saved.end() - 4);
+  older[RootVersionOffset(saved, doc)] = 79;
+  TMovieDoc old;
+  ASSERT_NO_THROW(old.Load(older));
+  EXPECT_FALSE(old.root->IsPlacementOffsetSuppressed());
+  EXPECT_EQ(old.root->GetChildCount(), doc.root->GetChildCount());
 }
 
 TEST(DocObjTest, StoredZoomIsKeptWithinTheViewLimits) {

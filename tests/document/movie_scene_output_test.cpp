@@ -497,3 +497,29 @@ TEST(MovieSceneOutputTest, EditingModeGivesGeneratedButtonsTheWrapperClass) {
 }
 
 }  // namespace
+
+TEST(MovieSceneOutputTest, AMovieAtTheFrameLimitIsRefusedWithTheFrameMessage) {
+  // The player takes fewer than 16,000 frames: a movie of that many is
+  // refused, and the reason given is the frame count, not a script.
+  ScopedServices<> services;
+  struct Case {
+    int frames;
+    bool exports;
+  };
+  for (const Case c : {Case{15999, true}, Case{16000, false}, Case{16001, false}}) {
+    SCOPED_TRACE(c.frames);
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 8);
+    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene 1");
+    CSymbolObj* box = AddBox(*scene);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddHideEffectAt(c.frames - 1, true));
+    std::vector<BYTE> swf;
+    CString error;
+    EXPECT_EQ(CompileMovieToSwf(root, CString(u"/tmp/long_movie.swf"), swf, &error), c.exports) << error.ToUtf8();
+    if (!c.exports) {
+      EXPECT_NE(error.Find(CString(u"more than the Flash Player limit of 16000")), -1) << error.ToUtf8();
+    }
+  }
+}

@@ -81,16 +81,22 @@ std::string FirstDifference(const Bytes& a, const Bytes& b) {
 
 std::string TypeName(const EffectTypeEntry& t) { return LoadString(t.typeNameId).ToUtf8(); }
 
-// Every object of the movie has an identity number of its own, which a
+// Every object of the movie has an identity number of its own (a 64-bit
+// serial, counted up for each new object by the whole process), which a
 // loaded object takes anew; the records compare without it. Where it lies:
-// the bytes in which the records of two new effects of one type differ.
+// two new effects of one type take consecutive serials, so their records
+// differ first in its lowest byte; all eight bytes from there are the
+// serial, whichever of them the next serials change.
 std::vector<size_t> IdentityBytes(const EffectTypeEntry& t, CEffectList* list) {
   std::unique_ptr<CEffectBase> a(dynamic_cast<CEffectBase*>(t.make(list)));
   std::unique_ptr<CEffectBase> b(dynamic_cast<CEffectBase*>(t.make(list)));
   const Bytes x = Store(*a), y = Store(*b);
   std::vector<size_t> out;
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-    if (x[i] != y[i]) out.push_back(i);
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (x[i] == y[i]) continue;
+    for (size_t k = 0; k < sizeof(ULONGLONG); ++k) out.push_back(i + k);
+    i += sizeof(ULONGLONG) - 1;
+  }
   return out;
 }
 
@@ -125,7 +131,7 @@ TEST(EffectTypes, EveryTypeRoundTripsByteForByte) {
   ASSERT_GE(GetEffectTypeTable().size(), 19u);
   for (const EffectTypeEntry& t : GetEffectTypeTable()) {
     const std::vector<size_t> identity = IdentityBytes(t, &list);
-    EXPECT_LE(identity.size(), 4u) << TypeName(t);
+    EXPECT_EQ(identity.size(), sizeof(ULONGLONG)) << TypeName(t);
     for (bool varied : {false, true}) {
       std::unique_ptr<CEffectBase> e = Make(t, &list);
       ASSERT_NE(e, nullptr) << TypeName(t);

@@ -2,6 +2,9 @@
 // variable paths through clips and plain objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/player_actions.h"
@@ -49,6 +52,56 @@ TEST(Clips, ACopyIntoItsSourcesDepthReplacesTheSource) {
   TraceClipName(a, "copy");
   TraceClipName(a, "mc");
   EXPECT_EQ(RunWithClips(a, 2), (std::vector<std::string>{"copy", "undefined"}));
+}
+
+TEST(Clips, AClipCopiedIntoItsOwnDepthByItsOwnScriptRunsOnSafely) {
+  // The clip "mc" copies itself into its own depth from its own frame
+  // script, then goes on running: the script's timeline is gone, so the
+  // rest of the list reads nothing of it (a sanitizer build catches a read
+  // of the freed clip). The SWF 4 action and the clip method alike.
+  struct Case {
+    const char* name;
+    std::function<void(Actions&)> copy;
+  };
+  const Case cases[] = {
+      {"action", [](Actions& a) { a.PushString("").PushString("copy").PushInt(1).Op(0x24); }},
+      {"method",
+       [](Actions& a) {
+         a.PushInt(1 - 16384).PushString("copy").PushInt(2).PushString("this").Op(0x1C);
+         a.PushString("duplicateMovieClip").Op(0x52).Op(0x17);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The copy runs the same script: only the first run copies.
+    Actions inside;
+    inside.PushString("before").Trace();
+    inside.PushString("/:done").Op(0x1C).Branch(0x9D, "skip");
+    inside.PushString("/:done").PushInt(1).Op(0x1D);
+    c.copy(inside);
+    inside.PushString("v").PushString("set").Op(0x1D);
+    inside.PushString("v").Op(0x1C).Trace();
+    inside.PushString("after").Trace();
+    inside.Label("skip");
+    Movie inner;
+    inner.Tag(12, inside.Bytes(), true).ShowFrame();
+    Movie m(6);
+    m.Sprite(1, inner, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+    Actions root;
+    TraceClipName(root, "copy");
+    m.Tag(12, root.Bytes(), true).ShowFrame();
+    NativePlayerWnd p;
+    TraceLines t;
+    p.SetMessageSink(&t);
+    const std::vector<uint8_t> swf = m.Bytes(2);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int f = 0; f < 3; ++f) p.DoFrame();
+    std::string all;
+    for (const std::string& l : t.lines) all += l + "|";
+    ASSERT_FALSE(t.lines.empty());
+    EXPECT_EQ(t.lines.front(), "before");
+    EXPECT_NE(std::find(t.lines.begin(), t.lines.end(), "copy"), t.lines.end()) << all;
+  }
 }
 
 TEST(Clips, NamedChildrenAreMembersOfTheirClip) {
