@@ -1,12 +1,15 @@
 // The action import (see action_import.h).
 #include "actions/action_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "actions/action_factory.h"
+#include "actions/block_actions.h"
+#include "actions/condition_blocks.h"
 #include "actions/goto_action.h"
 #include "actions/statement_actions.h"
 #include "actions/target_blocks.h"
@@ -173,6 +176,15 @@ bool TakeArguments(Stack& s, int count, CString& out) {
 }
 
 // ---- making actions --------------------------------------------------------------------------
+
+// A statement kept as its text (no command of the action menus makes one).
+CActionStatement* MakeStatement(const CString& text, CActionParentObj* owner, CActionObj*& action) {
+  auto* statement = new CActionStatement();
+  statement->SetParent(owner);
+  statement->SetName(text);
+  action = statement;
+  return statement;
+}
 
 template <class T>
 T* Make(unsigned command, CActionParentObj* owner, CActionObj*& action) {
@@ -404,6 +416,11 @@ constexpr SBinary kBinaryOperators[] = {
     {SwfAction::kStringLess, u" lt ", 4},    {SwfAction::kGreater, u">", 4},       {SwfAction::kStringGreater, u" gt ", 4},
     {SwfAction::kEquals, u"==", 5},          {SwfAction::kEquals2, u"==", 5},      {SwfAction::kStringEquals, u" eq ", 5},
     {SwfAction::kAnd, u"&&", 6},             {SwfAction::kOr, u"||", 7},
+    // Shifts bind between sums and comparisons, the bit operators between
+    // equality and &&: an operand of the same level is parenthesised anyway.
+    {SwfAction::kStrictEquals, u"===", 5},   {SwfAction::kInstanceOf, u" instanceof ", 4},
+    {SwfAction::kBitLShift, u"<<", 4},       {SwfAction::kBitRShift, u">>", 4},    {SwfAction::kBitURShift, u">>>", 4},
+    {SwfAction::kBitAnd, u"&", 5},           {SwfAction::kBitXor, u"^", 5},        {SwfAction::kBitOr, u"|", 5},
 };
 
 const SBinary* FindBinary(BYTE code) {
@@ -454,9 +471,84 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
       return;
     }
-    case kPop:
-      if (Has(s, 1)) Wrap(s, CString(u"void("), CString(u")"));
+    case kPop: {
+      // A value nobody uses: a call or other computed value was run for
+      // what it does, and stands as a statement of its own.
+      if (!Has(s, 1)) return;
+      const SEntry x = Pop(s);
+      if (x.kind < kImportPrimary) return;
+      MakeStatement(x.text, owner, action);
+      break;
+    }
+    case kTrace: {
+      if (!Has(s, 1)) return;
+      const SEntry x = Pop(s);
+      if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
+      break;
+    }
+    case kDefineLocal: {
+      if (!Has(s, 2)) return;
+      const SEntry value = Pop(s);
+      const SEntry name = Pop(s);
+      if (name.kind != kImportStringLiteral) return;
+      MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
+      break;
+    }
+    case kDefineLocal2: {
+      if (!Has(s, 1)) return;
+      const SEntry name = Pop(s);
+      if (name.kind != kImportStringLiteral) return;
+      MakeStatement(u"var " + name.text, owner, action);
+      break;
+    }
+    case kTypeOf:
+      if (Has(s, 1)) Wrap(s, CString(u"typeof("), CString(u")"));
       return;
+    case kStringLength:
+    case kMBStringLength:
+      if (Has(s, 1)) Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
+      return;
+    case kCharToAscii:
+    case kMBCharToAscii:
+      if (Has(s, 1)) Wrap(s, CString(code == kCharToAscii ? u"ord(" : u"mbord("), CString(u")"));
+      return;
+    case kAsciiToChar:
+    case kMBAsciiToChar:
+      if (Has(s, 1)) Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
+      return;
+    case kRandomNumber:
+      if (Has(s, 1)) Wrap(s, CString(u"random("), CString(u")"));
+      return;
+    case kTargetPath:
+      if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
+      return;
+    case kGetTime: Push(s, CString(u"getTimer()"), kImportPrimary); return;
+    case kStringExtract:
+    case kMBStringExtract: {
+      if (!Has(s, 3)) return;
+      const SEntry count = Pop(s);
+      const SEntry index = Pop(s);
+      const SEntry text = Pop(s);
+      Push(s, CString(code == kStringExtract ? u"substring(" : u"mbsubstring(") + Operand(text) + u"," + Operand(index) +
+                  u"," + Operand(count) + u")",
+           kImportPrimary);
+      return;
+    }
+    case kDelete: {
+      if (!Has(s, 2)) return;
+      const SEntry name = Pop(s);
+      const SEntry object = Pop(s);
+      if (name.kind >= 0 || object.text.IsEmpty()) return;
+      Push(s, u"delete " + ObjectPart(object, true) + name.text, kImportPrimary);
+      return;
+    }
+    case kDelete2: {
+      if (!Has(s, 1)) return;
+      const SEntry name = Pop(s);
+      if (name.kind >= 0) return;
+      Push(s, u"delete " + name.text, kImportPrimary);
+      return;
+    }
     case kToInteger:
     case kToNumber:
     case kToString:
@@ -682,37 +774,183 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
   if (action && owner) owner->AddChildTail(action);
 }
 
+namespace {
+
+// The record whose first byte lies `offset` bytes into the list (the list's
+// end answers the record count); -1 when no record starts there.
+long RecordAt(const std::vector<size_t>& offsets, long long offset) {
+  if (offset < 0) return -1;
+  const auto it = std::lower_bound(offsets.begin(), offsets.end(), size_t(offset));
+  return it != offsets.end() && *it == size_t(offset) ? long(it - offsets.begin()) : -1;
+}
+
+// The condition under which the records after a branch run: the branch
+// skips them when its value is true.
+CString Negated(const SEntry& e) {
+  // A negation made by the import: "!" and its operand, parenthesised
+  // when it was no primary (the block's header has parentheses of its own).
+  if (e.kind == kImportPrimary && e.text.GetLength() > 1 && e.text[0] == u'!') {
+    const CString rest = e.text.Mid(1);
+    if (rest.GetLength() > 2 && rest[0] == u'(' && rest[rest.GetLength() - 1] == u')')
+      return rest.Mid(1, rest.GetLength() - 2);
+    return rest;
+  }
+  return u"!(" + Operand(e) + u")";
+}
+
+}  // namespace
+
 void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container) {
+  using namespace SwfAction;
   SActionImportStack stack;
+  // Where each record starts, in bytes from the first; branches name their
+  // targets so.
+  std::vector<size_t> offsets(records.size() + 1, 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
+  auto target = [&](size_t i) -> long {
+    if (records[i].data.size() < 2) return -1;
+    const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+    return RecordAt(offsets, (long long)offsets[i + 1] + delta);
+  };
+  auto isJumpTo = [&](size_t at, long& to) {
+    if (at >= records.size() || records[at].code != kJump) return false;
+    to = target(at);
+    return to >= 0;
+  };
   struct SBlock {
-    CActionParentObj* container;
+    CActionParentObj* container;  // the one outside
     size_t end;
+    CActionParentObj* inner;
+    // An if whose body ends with a jump over its else branch: that jump
+    // (index), where the else branch ends.
+    size_t elseJump = std::numeric_limits<size_t>::max();
+    size_t elseEnd = 0;
+    // The jump that closes a loop's body (index), and where its test starts.
+    size_t loopJump = std::numeric_limits<size_t>::max();
+    size_t loopStart = 0;
+  };
+  // A value of a && or || whose right operand runs up to `end`.
+  struct SLogical {
+    size_t end;
+    size_t depth;  // stack entries up to the left operand
+    bool both;     // && (else ||)
   };
   std::vector<SBlock> blocks;
+  std::vector<SLogical> logicals;
   CActionParentObj* current = container;
   size_t blockEnd = std::numeric_limits<size_t>::max();
+  // The last record that made an action or opened a block: a loop's
+  // condition must lie after it, else it would run things once more.
+  long lastAction = -1;
   // Each record that computes a value copies its operands' texts: a hostile
   // list could make that quadratic. The texts one list may build are
   // capped; past the cap the rest of the list is left out.
   long long budget = kTextBudget;
   for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
+    // The right operand of a && or || is complete.
+    while (!logicals.empty() && logicals.back().end == i) {
+      const SLogical l = logicals.back();
+      logicals.pop_back();
+      if (stack.entries.size() != l.depth + 1) continue;  // not one value: left as it stands
+      const SEntry b = Pop(stack);
+      const SEntry a = Pop(stack);
+      const int level = l.both ? 6 : 7;
+      Push(stack, Operand(a, level) + (l.both ? u"&&" : u"||") + Operand(b, level), level);
+    }
     // Every block that ends before this record closes first, the innermost
     // first.
     while (blockEnd != std::numeric_limits<size_t>::max() && i >= blockEnd && !blocks.empty()) {
       current = blocks.back().container;
-      blockEnd = blocks.back().end;
       blocks.pop_back();
+      blockEnd = blocks.empty() ? std::numeric_limits<size_t>::max() : blocks.back().end;
+      lastAction = long(i);
+    }
+    const BYTE code = records[i].code;
+    // a && b, a || b: the left value is kept and tested; the right one
+    // replaces it unless the test jumps past.
+    if (code == kPushDuplicate && Has(stack, 1)) {
+      const bool negated = i + 1 < records.size() && records[i + 1].code == kNot;
+      const size_t branch = i + 1 + (negated ? 1 : 0);
+      if (branch + 1 < records.size() && records[branch].code == kIf && records[branch + 1].code == kPop) {
+        const long end = target(branch);
+        if (end > long(branch + 1) && size_t(end) <= std::min(blockEnd, records.size())) {
+          logicals.push_back({size_t(end), stack.entries.size(), negated});
+          i = branch + 1;
+          continue;
+        }
+      }
+    }
+    if (blocks.size() && i == blocks.back().elseJump) {
+      // The if's body ends: its else branch runs up to the jump's target.
+      SBlock& b = blocks.back();
+      auto* branch = new CActionElse(current, false);
+      current->AddChildTail(branch);
+      b.end = blockEnd = b.elseEnd;
+      b.elseJump = std::numeric_limits<size_t>::max();
+      lastAction = long(i);
+      continue;
+    }
+    if (blocks.size() && i == blocks.back().loopJump) continue;  // back to the loop's test
+    if (code == kIf && Has(stack, 1) && logicals.empty()) {
+      const long end = target(i);
+      if (end > long(i) && size_t(end) <= std::min(blockEnd, records.size())) {
+        const SEntry condition = Pop(stack);
+        long back = -1, over = -1;
+        CConditionalAction* block = nullptr;
+        SBlock b{current, size_t(end), nullptr};
+        if (isJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
+            size_t(end) - 1 > i) {
+          auto* loop = new CActionWhile(current);
+          loop->SetCondition(Negated(condition));
+          b.loopJump = size_t(end) - 1;
+          b.loopStart = size_t(back);
+          block = loop;
+        } else {
+          auto* test = new CActionIf(current);
+          test->SetCondition(Negated(condition));
+          if (size_t(end) - 1 > i && isJumpTo(size_t(end) - 1, over) && over > end &&
+              size_t(over) <= std::min(blockEnd, records.size())) {
+            b.elseJump = size_t(end) - 1;
+            b.elseEnd = size_t(over);
+          }
+          block = test;
+        }
+        current->AddChildTail(block);
+        b.inner = block;
+        blocks.push_back(b);
+        current = block;
+        blockEnd = size_t(end);
+        lastAction = long(i);
+        continue;
+      }
+    }
+    long to = -1;
+    if (isJumpTo(i, to)) {
+      // Out of the innermost loop, or back to its test.
+      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+        if (b->loopJump == std::numeric_limits<size_t>::max()) continue;
+        const unsigned command =
+            size_t(to) == b->end ? kCommandBreak : size_t(to) == b->loopStart ? kCommandContinue : 0;
+        if (CActionObj* jump = command ? CreateActionFromCommand(command, current) : nullptr) {
+          current->AddChildTail(jump);
+          lastAction = long(i);
+        }
+        break;
+      }
+      continue;
     }
     CActionObj* action = nullptr;
     int length = 0;
     ImportActionRecord(records[i], current, action, length, stack);
+    if (action) lastAction = long(i);
     if (!stack.entries.empty()) budget -= stack.entries.back().text.GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));
       if (!inner) continue;
-      blocks.push_back({current, blockEnd});
+      blocks.push_back({current, std::min(blockEnd, i + 1 + size_t(length)), inner});
       current = inner;
-      blockEnd = std::min(blockEnd, i + 1 + size_t(length));
+      blockEnd = blocks.back().end;
     }
   }
 }

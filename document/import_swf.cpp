@@ -1,5 +1,6 @@
 // The SWF importer: an SWF movie (or the SWF behind a projector) brought
 // into the open movie as a scene, a movie clip or a group of frames.
+#include <algorithm>
 #include <vector>
 
 #include "actions/action_import.h"
@@ -134,6 +135,11 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
       SetStageSize(double(frame.Width()) / 20.0, double(frame.Height()) / 20.0);
       SetFrameRate(file.GetFrameRate() / 256.0);
       SetBackgroundColor(background);
+      // The movie plays by the rules of the file's version (those the
+      // output can write).
+      SetSwfVersion(std::clamp(file.GetSwfVersion(), 4, 10));
+      // A movie that traces keeps its traces in the export.
+      if (file.UsesAction(0x26)) SetIncludeTracing(1);
     }
     auto* scene = new CSceneObj(this);
     if (!scene->ImportSwfTimeline(*root, file.GetCharacterMap(), false, convert)) {

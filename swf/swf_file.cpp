@@ -10,6 +10,7 @@
 #include "base/values/scalar.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/format/swf_archive.h"
 
@@ -262,4 +263,31 @@ void CSwfFile::ShowImportWarning() {
   m_lossShown = m_strLoss.GetLength();
   if (lines.IsEmpty()) return;
   AfxMessageBox(LoadString(kLeftOutText) + CString(u"\n") + lines, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSwfFile::ForEachActionList(const std::function<void(const CActionRecords&)>& visit) const {
+  auto sprite = [&](const CDefineSprite& clip) {
+    for (const CFrame* frame : clip.GetFrames()) {
+      if (!frame) continue;
+      visit(frame->GetActions());
+      for (const auto& init : frame->GetInitActions()) visit(init.second);
+      for (const CFrame::Entry& entry : frame->GetDisplayList())
+        if (const auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, entry.get()))
+          for (const CActionRecords& records : place->GetClipActions()) visit(records);
+    }
+  };
+  if (m_pRoot) sprite(*m_pRoot);
+  for (const auto& item : m_pMap->Characters()) {
+    if (const auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, item.second)) sprite(*clip);
+    if (const auto* button = DYNAMIC_DOWNCAST(CDefineButton, item.second))
+      for (const CActionRecords& records : button->actionLists.Get()) visit(records);
+  }
+}
+
+bool CSwfFile::UsesAction(BYTE code) const {
+  bool found = false;
+  ForEachActionList([&](const CActionRecords& records) {
+    for (const CActionRecord& r : records) found = found || r.code == code;
+  });
+  return found;
 }

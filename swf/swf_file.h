@@ -5,6 +5,7 @@
 // crash or an unbounded allocation.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -49,6 +50,11 @@ class CSwfFile : public CChild {
   const CCharacterMap& GetCharacterMap() const { return *m_pMap; }
   CDefineSprite* GetRootSprite() const { return m_pRoot.get(); }
   const CString& GetLog() const { return m_strLog; }
+  // Calls `visit` with every action list of the file: frame and
+  // initialisation scripts of every timeline, clip events, button events.
+  void ForEachActionList(const std::function<void(const CActionRecords&)>& visit) const;
+  // Whether any script of the file holds a record with `code`.
+  bool UsesAction(BYTE code) const;
   // True when some tags or scripts could not be imported.
   bool HasImportWarning() const { return m_bImportWarning; }
   // What the conversion into movie objects could not take over goes to the

@@ -32,6 +32,13 @@ bool IsSupportedAction(const CActionRecord& r) {
     case kGotoFrame: case kGetURL: case kConstantPool: case kWaitForFrame: case kGoToLabel: case kWaitForFrame2:
     case kPush: case kGotoFrame2:
     case kFrameLabelMarker:
+    // Statements, operators and branches the import writes as script text.
+    case kTrace: case kDefineLocal: case kDefineLocal2: case kTypeOf: case kStringLength: case kMBStringLength:
+    case kCharToAscii: case kMBCharToAscii: case kAsciiToChar: case kMBAsciiToChar: case kRandomNumber:
+    case kTargetPath: case kGetTime: case kStringExtract: case kMBStringExtract: case kDelete: case kDelete2:
+    case kStrictEquals: case kInstanceOf: case kBitLShift: case kBitRShift: case kBitURShift: case kBitAnd:
+    case kBitXor: case kBitOr: case kCallFunction: case kCallMethod: case kNewObject: case kInitArray:
+    case kInitObject:
       return true;
     default:
       return false;

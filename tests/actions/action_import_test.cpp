@@ -305,4 +305,63 @@ TEST_F(ActionImport, FrameLabelsBecomeLabelActions) {
   EXPECT_EQ(Import({MakeFrameLabelRecord(CString(u"go"), false), Op(A::kStop)}), "setLabel(\"go\");\nstop();\n");
 }
 
+// A branch or jump by `delta` bytes from the record after it.
+CActionRecord Branch(BYTE code, int delta) {
+  return WithData(code, {BYTE(delta & 0xFF), BYTE((delta >> 8) & 0xFF)});
+}
+
+// Statements the compiler writes as records of their own come back as
+// statements; branches come back as the blocks they were compiled from.
+TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
+  // Byte sizes: a pushed one-letter name 6, its read 7, an operator 1, a
+  // branch 5.
+  const SImportCase cases[] = {
+      {"trace", {PushStrings({"hi"}), Op(A::kTrace)}, "trace(\"hi\");"},
+      {"call whose value is dropped", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kPop)},
+       "f(\"x\",\"y\");"},
+      {"dropped plain value makes nothing", Join({Read("a"), {Op(A::kPop)}}), ""},
+      {"local variable", {PushStrings({"v", "1"}), Op(A::kDefineLocal)}, "var v = 1;"},
+      {"typeof and strict equality",
+       Join({{Var("r")}, Read("a"), {Op(A::kTypeOf), PushStrings({"number"}), Op(A::kStrictEquals), Op(A::kSetVariable)}}),
+       "r = typeof(a)===\"number\";"},
+      {"if", Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 7), PushStrings({"y"}), Op(A::kTrace), Op(A::kStop)}}),
+       "if (a) {\n  trace(\"y\");\nstop();"},
+      {"if of a negated comparison",
+       Join({Read("a"), Read("b"), {Op(A::kLess2), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)}}),
+       "if (a<b) {\n  stop();"},
+      {"if and else",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 7),
+                         PushStrings({"n"}), Op(A::kTrace), Op(A::kPlay)}}),
+       "if (a) {\n  trace(\"y\");\n  else {\n  trace(\"n\");\nplay();"},
+      // i = 0; while (i < 3) i++: the jump back to the test closes the loop.
+      {"while", Join({Read("i"), {PushStrings({"3"}), Op(A::kLess2), Op(A::kNot), Branch(A::kIf, 20), Var("i")},
+                      Read("i"), {Op(A::kIncrement), Op(A::kSetVariable), Branch(A::kJump, -40)}}),
+       "while (i<3) {\n  i = (i+1);"},
+      {"break and continue",
+       Join({Read("i"), {Op(A::kNot), Branch(A::kIf, 15), Branch(A::kJump, 10), Branch(A::kJump, -23),
+                         Branch(A::kJump, -28)}}),
+       "while (i) {\n  break;\n  continue;"},
+      // A loop whose test follows a statement of the loop is no while.
+      {"jump back past an action stays flat",
+       Join({{Op(A::kStop)}, Read("i"), {Op(A::kNot), Branch(A::kIf, 5), Branch(A::kJump, -19)}}),
+       "stop();\nif (i) {"},
+      {"and", Join({{Var("r")}, Read("a"), {Op(A::kPushDuplicate), Op(A::kNot), Branch(A::kIf, 8), Op(A::kPop)},
+                    Read("b"), {Op(A::kSetVariable)}}),
+       "r = a&&b;"},
+      {"or", Join({{Var("r")}, Read("a"), {Op(A::kPushDuplicate), Branch(A::kIf, 8), Op(A::kPop)}, Read("b"),
+                   {Op(A::kSetVariable)}}),
+       "r = a||b;"},
+      // A branch into the middle of a record, or out of the list, stays a
+      // marker.
+      {"branch into a record", Join({Read("a"), {Branch(A::kIf, 2), PushStrings({"y"}), Op(A::kTrace)}}),
+       "// if/while/for?? a\ntrace(\"y\");"},
+      {"branch out of the list", Join({Read("a"), {Branch(A::kIf, 400), Op(A::kStop)}}),
+       "// if/while/for?? a\nstop();"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), c.script[0] ? std::string(c.script) + "\n" : std::string());
+  }
+}
+
 }  // namespace

@@ -167,26 +167,10 @@ std::vector<SCorpusFile> CorpusFiles() {
 // does not turn into actions, for the report of a file that differs.
 std::string LeftOutActions(const CSwfFile& file) {
   std::set<int> codes;
-  auto take = [&](const CActionRecords& records) {
+  file.ForEachActionList([&](const CActionRecords& records) {
     for (const CActionRecord& r : records)
       if (!IsSupportedAction(r)) codes.insert(r.code);
-  };
-  auto sprite = [&](const CDefineSprite& clip) {
-    for (const CFrame* frame : clip.GetFrames()) {
-      if (!frame) continue;
-      take(frame->GetActions());
-      for (const auto& [id, records] : frame->GetInitActions()) take(records);
-      for (const CFrame::Entry& entry : frame->GetDisplayList())
-        if (const auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, entry.get()))
-          for (const CActionRecords& records : place->GetClipActions()) take(records);
-    }
-  };
-  if (file.GetRootSprite()) sprite(*file.GetRootSprite());
-  for (const auto& [id, character] : file.GetCharacterMap().Characters()) {
-    if (const auto* clip = DYNAMIC_DOWNCAST(CDefineSprite, character)) sprite(*clip);
-    if (const auto* button = DYNAMIC_DOWNCAST(CDefineButton, character))
-      for (const CActionRecords& records : button->actionLists.Get()) take(records);
-  }
+  });
   std::string out;
   char hex[8];
   for (int c : codes) {
