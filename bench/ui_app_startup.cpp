@@ -127,17 +127,25 @@ void BM_OpenLargeMovieFromRecentList(benchmark::State& state) {
     app->GetRecentMovies()->Add(path);
     CStageWindow* stage = frame->GetStage();
     const int paints = stage->PaintCount();
-    CDocument* before = frame->GetActiveDocument();
+    // The movie may open into the blank movie the frame shows: it has
+    // opened once the active movie is the file.
+    auto opened = [&] {
+      CDocument* doc = frame->GetActiveDocument();
+      return doc && doc->GetPathName() == path;
+    };
     app->ExecuteCommand(cmd::kRecentFirst);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((frame->GetActiveDocument() == before || stage->PaintCount() == paints) &&
+    while ((!opened() || stage->PaintCount() == paints) &&
            std::chrono::steady_clock::now() < end) {
       stage->Refresh();
       stage->Update();
       wxTheApp->Yield(true);
     }
     state.PauseTiming();
-    if (frame->GetActiveDocument() == before) state.SkipWithError("the movie did not open");
+    if (!opened()) {
+      state.SkipWithError("the movie did not open");
+      return;
+    }
     frame->ExecuteCommand(cmd::kFileClose);
     wxTheApp->Yield(true);
     state.ResumeTiming();
