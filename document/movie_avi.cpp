@@ -9,6 +9,7 @@
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
 #include "platform/media_decoding.h"
+#include "platform/progress.h"
 #include "player/offscreen.h"
 #include "player/player.h"
 
@@ -46,7 +47,10 @@ bool ExportMovieToAvi(CDocObj& movie, const CString& path, CString* error) {
   std::string why;
   if (!writer.Open(path.ToUtf8(), width, height, rate, why)) return fail(why);
   const SFixedRect all = player.GetClientRect();
+  ProgressScope progress(CString(u"Exporting video"), true);
   for (int f = 0; f < frames; ++f) {
+    // A cancelled export leaves no file: the writer shows it only on Close.
+    if (!progress.Report(size_t(f), size_t(frames))) return fail("The export was cancelled.");
     player.RenderArea(all);
     if (!writer.AddPicture(reinterpret_cast<const BYTE*>(pixels.data()), width)) return fail("A frame cannot be encoded.");
     if (f + 1 < frames) player.DoVirtualFrame();

@@ -8,6 +8,10 @@ namespace {
 
 // One option: the value of the profile it was read from, or the default
 // while no profile has been read.
+// Raised when the options were written outside their getters (the
+// preferences): every option reads its value again.
+int g_generation = 0;
+
 class CachedOption {
  public:
   CachedOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue), m_value(defaultValue) {}
@@ -15,10 +19,11 @@ class CachedOption {
   int Get() {
     std::shared_ptr<ProfileStore> store = GetAppProfile();
     if (!store) return m_default;
-    if (!m_read || m_from.lock() != store) {
+    if (!m_read || m_from.lock() != store || m_generation != g_generation) {
       m_value = GetProfileInt(u"Options", m_key, m_default);
       m_from = store;
       m_read = true;
+      m_generation = g_generation;
     }
     return m_value;
   }
@@ -28,10 +33,13 @@ class CachedOption {
   const int m_default;
   int m_value;
   bool m_read = false;
+  int m_generation = 0;
   std::weak_ptr<ProfileStore> m_from;
 };
 
 }  // namespace
+
+void ReloadCachedOptions() { ++g_generation; }
 
 COLORREF GetOptionBackgroundColor() {
   static CachedOption option(u"BackgroundColor", int(kDefaultOptionBackgroundColor));

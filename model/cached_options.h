@@ -12,6 +12,10 @@
 inline constexpr COLORREF kDefaultOptionBackgroundColor = 0x666666;
 inline constexpr COLORREF kDefaultHighlightColor = 0x00FF804F;
 
+// The options were written to the profile by other code (the preferences):
+// each is read again on its next use.
+void ReloadCachedOptions();
+
 // "Options"/"BackgroundColor": the layout and timeline background.
 COLORREF GetOptionBackgroundColor();
 // "Options"/"ResetFrameOnCollapseSprite": collapsing an edited movie clip

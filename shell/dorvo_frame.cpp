@@ -17,7 +17,9 @@
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
 #include "platform/services.h"
+#include "properties/movie_panel.h"
 #include "shell/command_table.h"
+#include "shell/dropped_files.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
 #include "shell/framework/wx_convert.h"
@@ -52,6 +54,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  // Files dropped from the desktop open or are imported.
+  SetDropTarget(new CFrameDropTarget(*this));
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
     m_pStage = new CStageWindow(host);
@@ -296,3 +300,9 @@ CDocument* CDorvoFrame::GetActiveDocument() const {
 }
 
 void CDorvoFrame::RefreshFromDocument() { OnUpdateFrameTitle(TRUE); }
+
+void CDorvoFrame::RefreshPanels() {
+  if (m_pStage) m_pStage->OnDocumentChanged();
+  CMoviePanel::RefreshAll();
+  UpdateScriptPanel();
+}

@@ -48,6 +48,9 @@ class CDorvoFrame : public CXMainFrame {
   CDocument* GetWindowListDocument(int index);
   // The frame shows the active movie's state (title, modified mark).
   void RefreshFromDocument();
+  // The stage and the panels read their options again (after the
+  // preferences changed them).
+  void RefreshPanels();
   // The movie the frame shows.
   CDocument* GetActiveDocument() const override;
   // The stage in the document view (null before the frame is loaded). The

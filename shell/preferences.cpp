@@ -8,9 +8,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
@@ -150,6 +152,8 @@ BOOL CUIPrefsPage::OnApply() {
     WriteProfileInt(Colours()[i].section, Colours()[i].entry, int(m_colours[i]));
   WriteProfileInt(u"Settings", u"InitialZoom", m_bOpenAt100 ? 2 : 1);
   WarningSuppression::SetEnabled(kStartupMessage, m_bShowStartup);
+  // The stage keeps these options in memory: it reads them again.
+  ReloadCachedOptions();
   return TRUE;
 }
 
@@ -175,4 +179,12 @@ BOOL CToolsOptionsDialog::OnInitDialog() {
   return r;
 }
 
-int CToolsOptionsDialog::DoModal() { return CPropertySheetWithTree::DoModal(); }
+int CToolsOptionsDialog::DoModal() {
+  const int result = CPropertySheetWithTree::DoModal();
+  // Every main frame shows the options as they are now, also when no page
+  // changed anything.
+  if (result == IDOK)
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* frame = dynamic_cast<CDorvoFrame*>(w)) frame->RefreshPanels();
+  return result;
+}

@@ -18,9 +18,8 @@ IMPLEMENT_DYNAMIC(CSwfFile, CChild)
 
 namespace {
 
-// "Some masks/objects/scripts could not be imported", shown once a file is read.
-constexpr UINT kImportWarningText = 20018;
-// The same without a dialog to point to: the lines of the log follow.
+// "Some masks/objects/scripts could not be imported:", followed by the lines
+// of the log that name what was left out (no dialog shows the log).
 constexpr UINT kLeftOutText = 20020;
 
 CString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -253,11 +252,10 @@ void CSwfFile::LogSummary() {
 
 void CSwfFile::ShowImportWarning() {
   if (!m_bImportWarning) return;
+  // The window tells it once per file; a batch run as often as lines come.
   if (!Services().IsHeadless()) {
     if (m_warningShown) return;
     m_warningShown = true;
-    AfxMessageBox(kImportWarningText, MB_OK | MB_ICONEXCLAMATION);
-    return;
   }
   const CString lines = m_strLoss.Mid(m_lossShown);
   m_lossShown = m_strLoss.GetLength();

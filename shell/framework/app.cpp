@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/main_frame.h"
+#include "shell/framework/progress_dialog.h"
 #include "shell/framework/wx_services.h"
 
 CXWinApp::CXWinApp() = default;
@@ -24,6 +25,8 @@ CXMainFrame* CXWinApp::CreateMainFrame() {
 bool CXWinApp::OnInit() {
   if (!GetAppProfile()) SetAppProfile(OpenAppProfile());
   SetServices(std::make_shared<WxServices>());
+  // Long work shows its progress in the program's progress window.
+  CProgressDlg::Install();
   SetAppCommandTarget(this);
   m_pMainFrame = CreateMainFrame();
   if (!m_pMainFrame) return false;
@@ -34,6 +37,8 @@ bool CXWinApp::OnInit() {
 
 int CXWinApp::OnExit() {
   SetAppCommandTarget(nullptr);
+  EndProgress();
+  SetProgressWindowMaker(nullptr);
   SetServices(nullptr);
   if (auto store = GetAppProfile()) store->Flush();
   return wxApp::OnExit();

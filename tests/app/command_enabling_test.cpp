@@ -140,6 +140,9 @@ TEST(CommandEnabling, EveryMenuCommandFollowsItsRule) {
   for (UINT id : cmd::MainMenuCommands())
     EXPECT_TRUE(std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == id; }))
         << "command " << id << " has no row";
+  for (UINT id : Frame()->GetStandardToolbarButtons())
+    EXPECT_TRUE(id == 0 || std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == id; }))
+        << "toolbar button " << id << " has no row";
 
   // Nothing to paste.
   Services().SetClipboard({});

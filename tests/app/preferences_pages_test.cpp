@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 
 #include "app_env.h"
+#include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
@@ -59,6 +61,23 @@ TEST(PreferencesDialog, OpensOnTheAskedPageAndTheUpdatePageFollowsItsCheckBox) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 1), 0);
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 5), -1) << "weekly stays as stored";
+}
+
+TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  const COLORREF before = GetOptionBackgroundColor();
+  const wxColour chosen(0x12, 0x34, 0x56);
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUIPrefsPage));
+  SetModalHookForTesting([&](wxDialog& host) {
+    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(host.FindWindow(1190))) picker->SetColour(chosen);
+    dlg.PressButton(1);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(GetOptionBackgroundColor(), COLORREF(0x563412)) << "was " << before;
+  WriteProfileInt(u"Options", u"BackgroundColor", int(before));
+  ReloadCachedOptions();
 }
 
 TEST(PreferencesDialog, CheckForUpdateAsksTheAddressOfTheSettings) {

@@ -155,9 +155,9 @@ TEST(SwfImportTest, FrameworkDocumentImportsForeignFiles) {
   EXPECT_FALSE(base.IsModified());
 }
 
-// What the import leaves out is told once: in the window by the warning
-// that points to the import log, without a display by the log's lines that
-// name it (there is no dialog to point to).
+// What the import leaves out is told once, with the log's lines that name
+// it, in the window as without a display (no dialog shows the log, so the
+// message points to none).
 TEST(SwfImportTest, LeftOutPartsAreToldWithOrWithoutADisplay) {
   TempDir dir;
   // A FreeCharacter tag is read but not imported.
@@ -175,8 +175,9 @@ TEST(SwfImportTest, LeftOutPartsAreToldWithOrWithoutADisplay) {
     ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
     ASSERT_EQ(services->messages.size(), 1u);
     const std::string text = services->messages[0].text.ToUtf8();
-    EXPECT_EQ(text.find("Show File Information") == std::string::npos, headless) << text;
-    EXPECT_EQ(text.find("FreeChars:      1") != std::string::npos, headless) << text;
+    EXPECT_EQ(text.find("Show File Information"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Import dialog"), std::string::npos) << text;
+    EXPECT_NE(text.find("FreeChars:      1"), std::string::npos) << text;
     EXPECT_NE(text.find("could not be imported"), std::string::npos) << text;
   }
 }

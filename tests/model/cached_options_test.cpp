@@ -48,6 +48,20 @@ TEST(CachedOptionsTest, DefaultsAndStoredValues) {
   }
 }
 
+// A value written by the preferences reaches the options once they are
+// told to read again; until then the kept value stands.
+TEST(CachedOptionsTest, ReadAgainAfterThePreferencesWroteThem) {
+  for (const OptionCase& c : kOptions) {
+    SCOPED_TRACE(c.name);
+    ScopedAppProfile profile;
+    EXPECT_EQ(c.get(), c.builtIn);
+    ASSERT_TRUE(WriteProfileInt(u"Options", c.key, c.stored));
+    EXPECT_EQ(c.get(), c.builtIn) << "kept in memory";
+    ReloadCachedOptions();
+    EXPECT_EQ(c.get(), c.stored);
+  }
+}
+
 // The symbol editor's stage and the outline of a top-level symbol take
 // their colours from the options.
 TEST(CachedOptionsTest, ObjectsUseTheOptionColours) {

@@ -101,7 +101,8 @@ TEST(SwfReaderTest, WhatTheWriterWritesReadsBack) {
   }
   // What could not be imported is also said to the user, once per file.
   ASSERT_EQ(services->messages.size(), 3u);
-  EXPECT_EQ(services->messages[0].text.Find(CString("Some masks/objects/scripts could not be imported")), 9);
+  EXPECT_EQ(services->messages[0].text.Find(CString("Some masks/objects/scripts could not be imported")), 0);
+  EXPECT_EQ(services->messages[0].text.Find(CString("Import dialog")), -1);
 }
 
 TEST(SwfReaderTest, CompressedAndExecutableFiles) {
