@@ -17,6 +17,8 @@
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
 #include "platform/services.h"
+#include "publish/export_sheet.h"
+#include "publish/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
@@ -39,6 +41,12 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
+  ON_COMMAND(publish_cmd::kExportSettings, &CDorvoFrame::OnExportSettings)
+  ON_COMMAND(publish_cmd::kPublish, &CDorvoFrame::OnPublish)
+  ON_COMMAND(publish_cmd::kPublishFtp, &CDorvoFrame::OnPublishFtp)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettings, &CDorvoFrame::OnUpdatePublish)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kPublish, &CDorvoFrame::OnUpdatePublish)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() = default;
@@ -116,6 +124,20 @@ void CDorvoFrame::OnScriptPanel() {
   if (!m_pScriptBar) return;
   ShowPanelBar(m_pScriptBar);
   UpdateScriptPanel();
+}
+
+void CDorvoFrame::OnExportSettings() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) RunExportSettings(doc, this);
+}
+void CDorvoFrame::OnPublish() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovie(doc);
+}
+void CDorvoFrame::OnPublishFtp() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);
+}
+void CDorvoFrame::OnUpdatePublish(CCmdUI* ui) { ui->Enable(m_pMovies && m_pMovies->GetActiveMovieDocument()); }
+void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
+  ui->Enable(m_pMovies && m_pMovies->GetActiveMovieDocument() && CanPublishByFtp());
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
