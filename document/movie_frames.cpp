@@ -4,6 +4,7 @@
 #include "document/movie_frames.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "document/doc_obj.h"

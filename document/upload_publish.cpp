@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
 
 #include "document/doc_obj.h"
 #include "document/movie_export.h"

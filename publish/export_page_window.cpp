@@ -9,6 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
 #include "platform/services.h"
@@ -104,6 +107,8 @@ void CExportPageWindow::AddControls(const std::vector<SPageControl>& controls, w
     top->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   }
 }
+
+void CExportPageWindow::GetTitle(wxString& text) const { text = ToWx(m_model->Caption()); }
 
 void CExportPageWindow::CreateControls() {
   SetTitle(ToWx(m_model->Caption()));

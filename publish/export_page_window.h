@@ -20,6 +20,8 @@ class CExportPageWindow : public CXPropertyPage {
   CExportPage& Model() { return *m_model; }
   void CreateControls() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  // The tree label: the page's caption, before its window exists too.
+  void GetTitle(wxString& text) const override;
   // The sheet applies the models after it closes.
   BOOL OnApply() override { return TRUE; }
   // The control and its label and suffix, as the model shows and enables

@@ -135,9 +135,14 @@ void CDorvoFrame::OnPublish() {
 void CDorvoFrame::OnPublishFtp() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);
 }
-void CDorvoFrame::OnUpdatePublish(CCmdUI* ui) { ui->Enable(m_pMovies && m_pMovies->GetActiveMovieDocument()); }
+// The start screen is a document without a movie: nothing to publish.
+void CDorvoFrame::OnUpdatePublish(CCmdUI* ui) {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && doc->HasMovieContent());
+}
 void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
-  ui->Enable(m_pMovies && m_pMovies->GetActiveMovieDocument() && CanPublishByFtp());
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && doc->HasMovieContent() && CanPublishByFtp());
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {

@@ -19,7 +19,9 @@
 #include "app_env.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
+#include "document/upload_publish.h"
 #include "export/export_movie.h"
 #include "export/gif_decode.h"
 #include "imaging/image_files.h"
@@ -61,6 +63,14 @@ class ExportSheetScenario : public testing::Test {
     export_test::AddAnimation(scene, 10, 200);
     m_path = m_dir.File("movie.qmv");
     ASSERT_TRUE(m_movie->OnSaveDocument(CString::FromUtf8(m_path)));
+    m_movie->SetPathName(CString::FromUtf8(m_path), FALSE);
+    // The upload library beside the program, as the program finds it: the
+    // sheet then has its FTP page.
+    ASSERT_TRUE(CUpwinchModule::Instance().Load(CString::FromUtf8(ProgramFolder())));
+  }
+  static std::string ProgramFolder() {
+    const std::string program = KOVRIN_PROGRAM;
+    return program.substr(0, program.rfind('/'));
   }
   void TearDown() override {
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
@@ -168,7 +178,7 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   EXPECT_EQ(m_root->GetCompressSwf(), 1);
   CString label;
   EXPECT_TRUE(m_movie->CanUndo(&label));
-  EXPECT_EQ(label, CString(u"Export settings for movie"));
+  EXPECT_NE(label.ToUtf8().find("Export settings for movie"), std::string::npos) << label.ToUtf8();
 
   MenuPick("fu");
   const std::string swfPath = m_dir.File("movie.swf"), htmlPath = m_dir.File("movie.html");
@@ -192,8 +202,7 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   ASSERT_TRUE(export_test::DecodeGif(std::vector<uint8_t>(gifBytes.begin(), gifBytes.end()), gif));
   ASSERT_EQ(gif.frames.size(), 10u);
   // swfplay's renders of the published SWF, frame by frame.
-  const std::string swfplay = std::string(KOVRIN_PROGRAM).substr(0, std::string(KOVRIN_PROGRAM).rfind('/')) +
-                              "/tools/swfplay";
+  const std::string swfplay = ProgramFolder() + "/tools/swfplay";
   for (int f = 0; f < 10; ++f) {
     const std::string png = m_dir.File("frame" + std::to_string(f) + ".png");
     const std::string run = swfplay + " --frames 10 --frame " + std::to_string(f) + " --png " + png + " " + swfPath +

@@ -65,6 +65,7 @@ TEST(FtpPublishTest, PublishedFilesAndTheUploadListReachTheServer) {
   local.Write("extra/pics/a.png", "png-a");
   local.Write("extra/pics/deep/b.png", "png-b");
   local.Write("extra/readme.txt", "read me\n");
+  local.Write("out/movie.qmv", "");
   SFtpListEntry pics;
   pics.file = CString::FromUtf8(local.Path() + "/extra/pics/*.png");
   pics.rootPath = CString::FromUtf8(local.Path() + "/extra/");
