@@ -21,6 +21,7 @@
 
 class CContentList;
 class CExportSettingsObj;
+struct SMovieExportValues;
 class CSceneObj;
 class CSwf;
 class CSymbolObj;
@@ -158,6 +159,9 @@ class CDocObj : public CDorvoObj,
 
   CContentList* GetContentList() const { return m_pLibrary; }
   CExportSettingsObj* GetExportSettings() const { return m_pExportSettings; }
+  // Every movie-wide export value at once (document/export_settings.h).
+  void ReadExportValues(SMovieExportValues& out) const;
+  void WriteExportValues(const SMovieExportValues& in);
   CContentList* EnsureLibrary();
   bool IsBlank() const;
   // Scales the content of every scene by x and y about the stage's origin.

@@ -1,6 +1,7 @@
 #include "shell/command_table.h"
 
 #include "document/doc_command_table.h"
+#include "publish/publish_commands.h"
 
 namespace cmd {
 
@@ -20,6 +21,10 @@ const std::vector<Menu>& MainMenus() {
         {kFileSaveAs, "Save &As..."},
         {kSaveAll, "Sa&ve All"},
         {kRevert, "&Revert"},
+        {0},
+        {publish_cmd::kExportSettings, "Export Settin&gs..."},
+        {publish_cmd::kPublish, "P&ublish"},
+        {publish_cmd::kPublishFtp, "Publish by &FTP..."},
         {0},
         {kAppExit, "E&xit"}}},
       {"&Edit",

@@ -18,6 +18,8 @@
 #include "panels/trees/object_tree_model.h"
 #include "platform/services.h"
 #include "properties/movie_panel.h"
+#include "publish/export_sheet.h"
+#include "publish/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/dropped_files.h"
 #include "shell/framework/command_ids.h"
@@ -41,6 +43,12 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
+  ON_COMMAND(publish_cmd::kExportSettings, &CDorvoFrame::OnExportSettings)
+  ON_COMMAND(publish_cmd::kPublish, &CDorvoFrame::OnPublish)
+  ON_COMMAND(publish_cmd::kPublishFtp, &CDorvoFrame::OnPublishFtp)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettings, &CDorvoFrame::OnUpdatePublish)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kPublish, &CDorvoFrame::OnUpdatePublish)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() = default;
@@ -120,6 +128,25 @@ void CDorvoFrame::OnScriptPanel() {
   if (!m_pScriptBar) return;
   ShowPanelBar(m_pScriptBar);
   UpdateScriptPanel();
+}
+
+void CDorvoFrame::OnExportSettings() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) RunExportSettings(doc, this);
+}
+void CDorvoFrame::OnPublish() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovie(doc);
+}
+void CDorvoFrame::OnPublishFtp() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);
+}
+// The start screen is a document without a movie: nothing to publish.
+void CDorvoFrame::OnUpdatePublish(CCmdUI* ui) {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && doc->HasMovieContent());
+}
+void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && doc->HasMovieContent() && CanPublishByFtp());
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {

@@ -75,6 +75,12 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();
+  // The export settings sheet and publishing (publish/).
+  void OnExportSettings();
+  void OnPublish();
+  void OnPublishFtp();
+  void OnUpdatePublish(CCmdUI* ui);
+  void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
   CMovieDocuments* m_pMovies = nullptr;

@@ -10,6 +10,7 @@
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
+#include "publish/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -38,6 +39,11 @@ const Row kRows[] = {
     {cmd::kFileSaveAs, {false, true, true, true, true}},
     {cmd::kSaveAll, {false, false, false, true, true}},
     {cmd::kRevert, {false, false, false, true, false}},
+    {publish_cmd::kExportSettings, {false, true, true, true, true}},
+    {publish_cmd::kPublish, {false, true, true, true, true}},
+    // The upload library is not beside the test program: publishing by FTP
+    // stays off, as in a program without it.
+    {publish_cmd::kPublishFtp, {false, false, false, false, false}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},

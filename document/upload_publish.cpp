@@ -1,0 +1,131 @@
+#include "document/upload_publish.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <type_traits>
+
+#include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "document/movie_frames.h"
+
+namespace {
+
+CString ProgramFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return CString();
+  std::string path(buf, size_t(n));
+  const size_t slash = path.find_last_of('/');
+  return CString::FromUtf8(slash == std::string::npos ? std::string() : path.substr(0, slash));
+}
+
+// Folder part (ending in '/') and name part of a path; '\' counts as '/'.
+void SplitPath(const CString& path, std::u16string& folder, std::u16string& name) {
+  std::u16string s(path.c_str());
+  for (char16_t& c : s)
+    if (c == u'\\') c = u'/';
+  const size_t slash = s.find_last_of(u'/');
+  folder = slash == std::u16string::npos ? std::u16string() : s.substr(0, slash + 1);
+  name = slash == std::u16string::npos ? s : s.substr(slash + 1);
+}
+
+}  // namespace
+
+CUpwinchModule::~CUpwinchModule() {
+  if (m_handle) dlclose(m_handle);
+}
+
+CUpwinchModule& CUpwinchModule::Instance() {
+  static CUpwinchModule module;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    module.Load(ProgramFolder());
+  }
+  return module;
+}
+
+bool CUpwinchModule::Load(const CString& folder) {
+  if (m_handle) return true;
+  void* handle = nullptr;
+  if (!folder.IsEmpty()) handle = dlopen((folder.ToUtf8() + "/libupwinch.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) handle = dlopen("libupwinch.so", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  auto bind = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+    return fn != nullptr;
+  };
+  const bool ok = bind(AddFileToUpload, "FTP_AddFileToUpload") &&
+                  bind(AddSubDirFilesToUpload, "FTP_AddSubDirFilesToUpload") &&
+                  bind(ClearFilesToUpload, "FTP_ClearFilesToUpload") &&
+                  bind(LaunchConnectionDialog, "FTP_LaunchConnectionDialog") && bind(SetAccount, "FTP_SetAccount") &&
+                  bind(SetAnonymous, "FTP_SetAnonymous") && bind(SetHost, "FTP_SetHost") &&
+                  bind(SetPASV, "FTP_SetPASV") && bind(SetUploadFolder, "FTP_SetUploadFolder") &&
+                  bind(StartUpload, "FTP_StartUpload") && bind(StillUploading, "FTP_StillUploading") &&
+                  bind(StopUpload, "FTP_StopUpload");
+  if (!ok) {
+    // Without every function the publishing commands stay off.
+    dlclose(handle);
+    *this = CUpwinchModule();
+    return false;
+  }
+  m_handle = handle;
+  return true;
+}
+
+void SplitFtpListRow(const SFtpListEntry& row, CString& rootFolder, CString& subFolder, CString& mask) {
+  std::u16string folder, name;
+  SplitPath(row.file, folder, name);
+  mask = CString(name.c_str());
+  std::u16string root(row.rootPath.c_str());
+  for (char16_t& c : root)
+    if (c == u'\\') c = u'/';
+  if (!root.empty() && root.back() != u'/') root += u'/';
+  if (root.empty() || folder.compare(0, root.size(), root) != 0) {
+    // The file's own folder is the root.
+    rootFolder = CString(folder.c_str());
+    subFolder = CString();
+    if (rootFolder.IsEmpty() && !root.empty()) rootFolder = CString(root.c_str());
+    return;
+  }
+  rootFolder = CString(root.c_str());
+  subFolder = CString(folder.substr(root.size()).c_str());
+}
+
+int QueueMovieUploads(CUpwinchModule& upwinch, const CDocObj& movie, const std::vector<CString>& exportedFiles) {
+  if (!upwinch.IsLoaded()) return int(exportedFiles.size());
+  int refused = 0;
+  for (const CString& file : exportedFiles) {
+    std::u16string folder, name;
+    SplitPath(file, folder, name);
+    if (upwinch.AddFileToUpload(folder.c_str(), u"", name.c_str(), 2) != 0) ++refused;
+  }
+  for (const SFtpListEntry& row : const_cast<CDocObj&>(movie).GetFtpList()) {
+    CString root, sub, mask;
+    SplitFtpListRow(row, root, sub, mask);
+    if (mask.IsEmpty()) continue;
+    auto add = row.recurse ? upwinch.AddSubDirFilesToUpload : upwinch.AddFileToUpload;
+    if (add(root.c_str(), sub.c_str(), mask.c_str(), row.transferType) != 0) ++refused;
+  }
+  return refused;
+}
+
+bool PublishMovieFiles(CDocObj& movie, const CString& basePath, std::vector<CString>& written, CString* error) {
+  std::u16string base(basePath.c_str());
+  const size_t slash = base.find_last_of(u'/');
+  const size_t dot = base.find_last_of(u'.');
+  if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) base.resize(dot);
+  const CString html = CString(base.c_str()) + CString(u".html");
+  const CString swf = HtmlSwfPath(movie, html, error);
+  if (swf.IsEmpty()) return false;
+  if (!ExportMovieToHtml(movie, html, error)) return false;
+  written.push_back(html);
+  written.push_back(swf);
+  const CString gif = CString(base.c_str()) + CString(u".gif");
+  if (!ExportMovieToGif(movie, gif, error)) return false;
+  written.push_back(gif);
+  return true;
+}

@@ -1,0 +1,305 @@
+#include "publish/export_page_window.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "document/doc_obj.h"
+#include "document/ftp_list_file.h"
+#include "platform/services.h"
+#include "shell/framework/ddx.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+constexpr int kLabelWidth = 200;
+const wxString kSeparatorItem = wxString::FromUTF8("\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80");
+}  // namespace
+
+CExportPageWindow::CExportPageWindow(std::unique_ptr<CExportPage> model) : m_model(std::move(model)) {}
+CExportPageWindow::~CExportPageWindow() = default;
+
+std::vector<wxWindow*> CExportPageWindow::ControlWindows(int id) const {
+  auto it = m_windows.find(id);
+  return it == m_windows.end() ? std::vector<wxWindow*>() : it->second;
+}
+
+void CExportPageWindow::AddControls(const std::vector<SPageControl>& controls, wxSizer* top) {
+  bool previousRadio = false;
+  for (const SPageControl& c : controls) {
+    std::vector<wxWindow*>& windows = m_windows[c.id];
+    wxWindow* control = nullptr;
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    switch (c.kind) {
+      case EPageControl::kGroup: {
+        auto* text = new wxStaticText(this, wxID_ANY, ToWx(c.label));
+        text->SetFont(text->GetFont().Bold());
+        top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        continue;
+      }
+      case EPageControl::kCheck:
+        control = new wxCheckBox(this, c.id, ToWx(c.label));
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        Bind(wxEVT_CHECKBOX, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kClicked); }, c.id);
+        break;
+      case EPageControl::kRadio:
+        control = new wxRadioButton(this, c.id, ToWx(c.label), wxDefaultPosition, wxDefaultSize,
+                                    previousRadio ? 0 : wxRB_GROUP);
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        Bind(wxEVT_RADIOBUTTON, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kClicked); }, c.id);
+        break;
+      case EPageControl::kEdit:
+      case EPageControl::kReadOnlyEdit:
+      case EPageControl::kMenu: {
+        if (!c.label.IsEmpty()) {
+          auto* label = new wxStaticText(this, wxID_ANY, ToWx(c.label), wxDefaultPosition, wxSize(kLabelWidth, -1));
+          row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+          windows.push_back(label);
+        }
+        if (c.kind == EPageControl::kMenu) {
+          auto* choice = new wxChoice(this, c.id);
+          for (const CString& item : c.items) choice->Append(item.IsEmpty() ? kSeparatorItem : ToWx(item));
+          control = choice;
+          Bind(wxEVT_CHOICE, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kSelected); }, c.id);
+        } else {
+          auto* edit = new wxTextCtrl(this, c.id, wxString(), wxDefaultPosition, wxSize(160, -1),
+                                      c.kind == EPageControl::kReadOnlyEdit ? wxTE_READONLY : 0);
+          control = edit;
+          Bind(wxEVT_TEXT, [this, id = c.id](wxCommandEvent&) {
+            if (!m_loading) Notify(id, EPageEvent::kChanged);
+          }, c.id);
+          edit->Bind(wxEVT_KILL_FOCUS, [this, id = c.id](wxFocusEvent& e) {
+            e.Skip();
+            CallAfter([this, id] { Notify(id, EPageEvent::kLeft); });
+          });
+        }
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        if (!c.suffix.IsEmpty()) {
+          auto* suffix = new wxStaticText(this, wxID_ANY, ToWx(c.suffix));
+          row->Add(suffix, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+          windows.push_back(suffix);
+        }
+        break;
+      }
+      case EPageControl::kButton:
+        control = new wxButton(this, c.id, ToWx(c.label));
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        break;
+      case EPageControl::kLabel:
+        control = new wxStaticText(this, c.id, ToWx(c.label));
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        break;
+      case EPageControl::kList:
+        continue;
+    }
+    previousRadio = c.kind == EPageControl::kRadio;
+    if (control) {
+      windows.insert(windows.begin(), control);
+      if (!c.tip.IsEmpty()) control->SetToolTip(ToWx(c.tip));
+    }
+    top->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+  }
+}
+
+void CExportPageWindow::GetTitle(wxString& text) const { text = ToWx(m_model->Caption()); }
+
+void CExportPageWindow::CreateControls() {
+  SetTitle(ToWx(m_model->Caption()));
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  AddControls(m_model->Controls(), top);
+  top->AddSpacer(8);
+  SetSizer(top);
+}
+
+void CExportPageWindow::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  CWindowExchange dx(*this);
+  dx.saving = pDX->m_bSaveAndValidate;
+  m_loading = !dx.saving;
+  const bool ok = m_model->Exchange(dx);
+  m_loading = false;
+  if (!ok) {
+    AfxMessageBox(dx.Message(), MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail(dx.FailedControl());
+  }
+}
+
+void CExportPageWindow::Notify(int id, EPageEvent event) {
+  if (!GetHandle() || m_loading) return;
+  CWindowExchange dx(*this);
+  m_loading = event != EPageEvent::kChanged;
+  const bool ok = m_model->OnEvent(id, event, dx);
+  m_loading = false;
+  if (!ok) {
+    AfxMessageBox(dx.Message(), MB_OK | MB_ICONEXCLAMATION);
+    if (wxWindow* w = FindWindow(dx.FailedControl())) w->SetFocus();
+  }
+}
+
+CString CWindowExchange::Get(int id) {
+  wxWindow* w = m_page.FindWindow(id);
+  if (auto* check = dynamic_cast<wxCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
+  if (auto* choice = dynamic_cast<wxChoice*>(w)) return CString::FromUtf8(std::to_string(choice->GetSelection()));
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) return FromWx(edit->GetValue());
+  return CString();
+}
+
+void CWindowExchange::Set(int id, const CString& value) {
+  wxWindow* w = m_page.FindWindow(id);
+  const bool on = value == CString(u"1");
+  if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
+    check->SetValue(on);
+  } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+    if (on) radio->SetValue(true);
+  } else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+    const int index = std::atoi(value.ToUtf8().c_str());
+    choice->SetSelection(index >= 0 && index < int(choice->GetCount()) ? index : wxNOT_FOUND);
+  } else if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
+    // Writing the same text again would move the caret for nothing.
+    if (FromWx(edit->GetValue()) != value) edit->ChangeValue(ToWx(value));
+  }
+}
+
+void CWindowExchange::Enable(int id, bool on) {
+  for (wxWindow* w : m_page.ControlWindows(id)) w->Enable(on && m_page.IsEditable());
+}
+
+void CWindowExchange::Show(int id, bool on) {
+  for (wxWindow* w : m_page.ControlWindows(id)) w->Show(on);
+  m_page.Layout();
+}
+
+// ---------------------------------------------------------------------------
+// The FTP upload list page
+
+namespace {
+const char16_t* ModeText(int type) { return type == 0 ? u"Auto-detect" : type == 2 ? u"Binary" : u"Text"; }
+const CString kXmlFilter(u"XML files (*.xml)|*.xml|All files (*.*)|*.*||");
+}  // namespace
+
+CFtpListPageWindow::CFtpListPageWindow(std::unique_ptr<CFtpListPage> model) : CExportPageWindow(std::move(model)) {}
+
+void CFtpListPageWindow::CreateControls() {
+  SetTitle(ToWx(m_model->Caption()));
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  m_list = new wxListCtrl(this, 2132, wxDefaultPosition, wxSize(460, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_list->AppendColumn("File Spec", wxLIST_FORMAT_LEFT, 200);
+  m_list->AppendColumn("Mode", wxLIST_FORMAT_LEFT, 80);
+  m_list->AppendColumn("Recurse", wxLIST_FORMAT_LEFT, 60);
+  m_list->AppendColumn("Folder", wxLIST_FORMAT_LEFT, 120);
+  top->Add(m_list, 1, wxEXPAND | wxALL, 6);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  std::vector<SPageControl> controls = m_model->Controls();
+  for (const SPageControl& c : controls) {
+    if (c.kind != EPageControl::kButton) continue;
+    auto* b = new wxButton(this, c.id, ToWx(c.label));
+    m_windows[c.id] = {b};
+    buttons->Add(b, 0, wxRIGHT, 4);
+    Bind(wxEVT_BUTTON, [this, id = c.id](wxCommandEvent&) { OnButton(id); }, c.id);
+  }
+  top->Add(buttons, 0, wxALL, 6);
+  SetSizer(top);
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+    Rows().selected = int(e.GetIndex());
+    CWindowExchange dx(*this);
+    Rows().EnableButtons(dx);
+  });
+  m_list->Bind(wxEVT_LEFT_DCLICK, &CFtpListPageWindow::OnListClick, this);
+}
+
+void CFtpListPageWindow::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  if (!pDX->m_bSaveAndValidate) Push();
+  CWindowExchange dx(*this);
+  m_model->Exchange(dx);
+}
+
+void CFtpListPageWindow::Push() {
+  if (!m_list) return;
+  const auto& rows = Rows().rows;
+  while (m_list->GetItemCount() > int(rows.size())) m_list->DeleteItem(m_list->GetItemCount() - 1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const long item = long(i);
+    if (item >= m_list->GetItemCount()) m_list->InsertItem(item, wxString());
+    m_list->SetItem(item, 0, ToWx(rows[i].file));
+    m_list->SetItem(item, 1, ToWx(CString(ModeText(rows[i].transferType))));
+    m_list->SetItem(item, 2, rows[i].recurse ? "Yes" : "No");
+    m_list->SetItem(item, 3, ToWx(rows[i].rootPath));
+  }
+  const int selected = Rows().selected;
+  if (selected >= 0 && selected < m_list->GetItemCount()) {
+    m_list->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->EnsureVisible(selected);
+  }
+  CWindowExchange dx(*this);
+  Rows().EnableButtons(dx);
+}
+
+// A double click on the "Mode" cell steps the transfer mode, on the
+// "Recurse" cell turns recursion over.
+void CFtpListPageWindow::OnListClick(wxMouseEvent& e) {
+  int flags = 0;
+  long column = -1;
+  const long item = m_list->HitTest(e.GetPosition(), flags, &column);
+  if (item < 0 || item >= long(Rows().rows.size())) return;
+  SFtpListEntry& row = Rows().rows[size_t(item)];
+  if (column == 1) row.transferType = (row.transferType + 1) % 3;
+  if (column == 2) row.recurse = !row.recurse;
+  Rows().selected = int(item);
+  Push();
+}
+
+void CFtpListPageWindow::Import(const CString& path) {
+  std::vector<SFtpListEntry> imported;
+  if (!ReadFtpListFile(path, imported) || imported.empty()) return;
+  if (Rows().Merge(imported)) Push();
+}
+
+bool CFtpListPageWindow::Export(const CString& path) { return WriteFtpListFile(path, Rows().rows); }
+
+void CFtpListPageWindow::OnButton(int id) {
+  CFtpListPage& page = Rows();
+  switch (id) {
+    case 2026: {  // Add
+      FileChooserRequest request;
+      request.multiple = true;
+      request.filter = CString(u"All Files (*.*)|*.*||");
+      std::vector<CString> duplicates;
+      page.AddFiles(Services().ChooseFiles(request), duplicates);
+      if (!duplicates.empty()) AfxMessageBox(CString(u"This file is already in the list of FTP uploads"), MB_OK);
+      break;
+    }
+    case 1478: page.DeleteSelected(); break;
+    case 2225: page.MoveUp(); break;
+    case 2219: page.MoveDown(); break;
+    case 1318: page.ClearAll(); break;
+    case 2140: {  // Import
+      FileChooserRequest request;
+      request.filter = kXmlFilter;
+      request.defaultExtension = CString(u"xml");
+      const std::vector<CString> chosen = Services().ChooseFiles(request);
+      if (!chosen.empty()) Import(chosen.front());
+      break;
+    }
+    case 2521: {  // Export
+      FileChooserRequest request;
+      request.save = true;
+      request.filter = kXmlFilter;
+      request.defaultExtension = CString(u"xml");
+      const std::vector<CString> chosen = Services().ChooseFiles(request);
+      if (!chosen.empty()) Export(chosen.front());
+      break;
+    }
+    default: break;
+  }
+  Push();
+}

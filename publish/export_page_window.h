@@ -1,0 +1,70 @@
+// The windows of the export settings pages: one page window shows one page
+// model of document/export_settings.h, builds its controls from the model's
+// description and exchanges the values through the model, so that the page
+// behaves in the window exactly as its model does in tests.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "document/export_settings.h"
+#include "shell/framework/property_page.h"
+
+class wxListCtrl;
+
+class CExportPageWindow : public CXPropertyPage {
+ public:
+  explicit CExportPageWindow(std::unique_ptr<CExportPage> model);
+  ~CExportPageWindow() override;
+  CExportPage& Model() { return *m_model; }
+  void CreateControls() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  // The tree label: the page's caption, before its window exists too.
+  void GetTitle(wxString& text) const override;
+  // The sheet applies the models after it closes.
+  BOOL OnApply() override { return TRUE; }
+  // The control and its label and suffix, as the model shows and enables
+  // them together.
+  std::vector<wxWindow*> ControlWindows(int id) const;
+  bool IsLoading() const { return m_loading; }
+
+ protected:
+  void Notify(int id, EPageEvent event);
+  void AddControls(const std::vector<SPageControl>& controls, wxSizer* sizer);
+  std::unique_ptr<CExportPage> m_model;
+  std::map<int, std::vector<wxWindow*>> m_windows;
+  bool m_loading = false;
+};
+
+// The FTP upload list page: the list of rows with its buttons.
+class CFtpListPageWindow : public CExportPageWindow {
+ public:
+  explicit CFtpListPageWindow(std::unique_ptr<CFtpListPage> model);
+  void CreateControls() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  CFtpListPage& Rows() { return static_cast<CFtpListPage&>(*m_model); }
+  wxListCtrl* List() const { return m_list; }
+  // The buttons' work, also for a test that has no file dialog to answer.
+  void Import(const CString& path);
+  bool Export(const CString& path);
+
+ private:
+  void Push();
+  void OnButton(int id);
+  void OnListClick(wxMouseEvent& e);
+  wxListCtrl* m_list = nullptr;
+};
+
+// The exchange of a page model with the page window's controls.
+class CWindowExchange : public CPageExchange {
+ public:
+  explicit CWindowExchange(CExportPageWindow& page) : m_page(page) {}
+  CString Get(int id) override;
+  void Set(int id, const CString& value) override;
+  void Enable(int id, bool on) override;
+  void Show(int id, bool on) override;
+
+ private:
+  CExportPageWindow& m_page;
+};

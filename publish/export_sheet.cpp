@@ -1,0 +1,93 @@
+#include "publish/export_sheet.h"
+
+#include <wx/button.h>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/export_settings.h"
+#include "document/upload_publish.h"
+#include "platform/services.h"
+#include "publish/export_page_window.h"
+
+namespace {
+ExportSettingsDialog* g_current = nullptr;
+}
+
+ExportSettingsDialog::ExportSettingsDialog(CDorvoDoc* doc, int initialPage, bool beforeExport, bool withFtp,
+                                           wxWindow* parent)
+    : CPropertySheetWithTree("Export Settings", parent),
+      m_doc(doc),
+      m_movie(doc ? doc->GetDocObj() : nullptr),
+      m_initialPage(initialPage),
+      m_beforeExport(beforeExport) {
+  UseTreeLook();
+  for (auto& model : MakeExportPages(m_movie, withFtp)) {
+    CExportPageWindow* window = nullptr;
+    if (model->PageId() == kPageFtp)
+      window = new CFtpListPageWindow(std::unique_ptr<CFtpListPage>(static_cast<CFtpListPage*>(model.release())));
+    else
+      window = new CExportPageWindow(std::move(model));
+    m_pageWindows.push_back(window);
+    AddPage(window);
+  }
+}
+
+ExportSettingsDialog::~ExportSettingsDialog() {
+  if (g_current == this) g_current = nullptr;
+}
+
+ExportSettingsDialog* ExportSettingsDialog::Current() { return g_current; }
+
+CExportPageWindow* ExportSettingsDialog::FindPageWindow(int pageId) const {
+  for (CExportPageWindow* w : m_pageWindows)
+    if (w->Model().PageId() == pageId) return w;
+  return nullptr;
+}
+
+BOOL ExportSettingsDialog::OnInitDialog() {
+  const BOOL r = CPropertySheetWithTree::OnInitDialog();
+  // The sheet applies the pages itself when it closes: no Apply button.
+  if (wxWindow* apply = FindWindow(12321)) apply->Hide();
+  int page = m_initialPage;
+  if (page < 0)
+    page = ExportSheetLastPage();
+  else
+    ExportSheetLastPage() = page;
+  for (size_t i = 0; i < m_pageWindows.size(); ++i)
+    if (m_pageWindows[i]->Model().PageId() == page) SetActivePage(int(i));
+  return r;
+}
+
+bool ExportSettingsDialog::SetActivePage(int index) {
+  const bool ok = CPropertySheetWithTree::SetActivePage(index);
+  if (ok && index >= 0 && index < int(m_pageWindows.size()) && m_active == index)
+    ExportSheetLastPage() = m_pageWindows[size_t(index)]->Model().PageId();
+  return ok;
+}
+
+int ExportSettingsDialog::DoModal() {
+  if (m_beforeExport && !IsShowExportSettingsOn()) return IDOK;
+  if (!m_movie) return IDCANCEL;
+  g_current = this;
+  const int result = CPropertySheetWithTree::DoModal();
+  g_current = nullptr;
+  if (result == IDOK) ApplyToMovie();
+  return result;
+}
+
+bool ExportSettingsDialog::ApplyToMovie() {
+  if (!m_movie) return false;
+  std::vector<CExportPage*> pages;
+  for (CExportPageWindow* w : m_pageWindows) pages.push_back(&w->Model());
+  DocUpdateScope scope(m_doc);
+  Services().BeginWaitCursor();
+  const bool changed = ApplyExportPages(*m_movie, pages);
+  Services().EndWaitCursor();
+  return changed;
+}
+
+int RunExportSettings(CDorvoDoc* doc, wxWindow* parent, int initialPage) {
+  ExportSettingsDialog sheet(doc, initialPage, false, CUpwinchModule::Instance().IsLoaded(), parent);
+  return sheet.DoModal();
+}

@@ -1,0 +1,41 @@
+#include "publish/publish_commands.h"
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/upload_publish.h"
+#include "platform/services.h"
+
+CString PublishBasePath(CDorvoDoc* doc) {
+  if (!doc || !doc->GetDocObj()) return CString();
+  return doc->GetDocObj()->GetMoviePath();
+}
+
+std::vector<CString> PublishMovie(CDorvoDoc* doc) {
+  std::vector<CString> written;
+  const CString base = PublishBasePath(doc);
+  if (base.IsEmpty()) {
+    AfxMessageBox(CString(u"Save the movie before publishing it."), MB_OK | MB_ICONINFORMATION);
+    return written;
+  }
+  CString error;
+  if (!PublishMovieFiles(*doc->GetDocObj(), base, written, &error)) {
+    AfxMessageBox(CString(u"The movie cannot be published: ") + error, MB_OK | MB_ICONERROR);
+    written.clear();
+    return written;
+  }
+  Services().SetStatusText(CString(u"Published ") + written.front());
+  return written;
+}
+
+bool CanPublishByFtp() { return CUpwinchModule::Instance().IsLoaded(); }
+
+void PublishMovieByFtp(CDorvoDoc* doc) {
+  CUpwinchModule& upwinch = CUpwinchModule::Instance();
+  if (!upwinch.IsLoaded()) return;
+  const std::vector<CString> files = PublishMovie(doc);
+  if (files.empty()) return;
+  upwinch.ClearFilesToUpload();
+  if (QueueMovieUploads(upwinch, *doc->GetDocObj(), files) != 0)
+    AfxMessageBox(CString(u"Some files of the upload list cannot be found."), MB_OK | MB_ICONWARNING);
+  upwinch.LaunchConnectionDialog(0, 0);
+}

@@ -1,0 +1,27 @@
+// The publishing commands of the main frame: the export settings sheet,
+// publishing the movie's files beside it, and publishing them by FTP
+// through the upload library's dialog.
+#pragma once
+
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CDorvoDoc;
+class wxWindow;
+
+namespace publish_cmd {
+// Command ids of the File menu.
+enum : unsigned { kExportSettings = 33410, kPublish = 33411, kPublishFtp = 33412 };
+}  // namespace publish_cmd
+
+// Where the movie's published files go: beside the movie file, named after
+// it; empty when the movie was never saved.
+CString PublishBasePath(CDorvoDoc* doc);
+// Writes the movie's HTML page, SWF and GIF; the paths written, or none
+// after telling the user why.
+std::vector<CString> PublishMovie(CDorvoDoc* doc);
+// Publishes, queues the files and the movie's upload list in the upload
+// library and opens its dialog.
+void PublishMovieByFtp(CDorvoDoc* doc);
+bool CanPublishByFtp();

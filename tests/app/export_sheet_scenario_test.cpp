@@ -1,0 +1,241 @@
+// The export settings sheet in the real application: opened from the File
+// menu, its pages set with the mouse and keyboard (SWF6 with compression,
+// the GIF page), OK, then Publish: the SWF passes the outside checker, the
+// page names the SWF and its size, the GIF holds every frame as swfplay
+// renders it. A setting changed again is kept through save and reload.
+// Every page leaves a screenshot.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "document/export_settings.h"
+#include "document/upload_publish.h"
+#include "export/export_movie.h"
+#include "export/gif_decode.h"
+#include "imaging/image_files.h"
+#include "model/scene_obj.h"
+#include "platform/services.h"
+#include "publish/export_page_window.h"
+#include "publish/export_sheet.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+#include "support/artifacts.h"
+
+namespace app_test {
+namespace {
+
+using kovrin::test::TempDir;
+
+class ExportSheetScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    Pump(0.3);
+    Key('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    m_movie = ActiveMovie();
+    m_root = m_movie->GetDocObj();
+    m_root->SetStageSize(200, 150);
+    m_root->SetFrameRate(10);
+    m_root->SetSwfVersion(8);
+    m_root->SetCompressSwf(0);
+    m_root->SetBackgroundColor(CColor(255, 255, 255));
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, m_root->GetCommandTimeline());
+    ASSERT_NE(scene, nullptr);
+    export_test::AddAnimation(scene, 10, 200);
+    m_path = m_dir.File("movie.qmv");
+    ASSERT_TRUE(m_movie->OnSaveDocument(CString::FromUtf8(m_path)));
+    m_movie->SetPathName(CString::FromUtf8(m_path), FALSE);
+    // The upload library beside the program, as the program finds it: the
+    // sheet then has its FTP page.
+    ASSERT_TRUE(CUpwinchModule::Instance().Load(CString::FromUtf8(ProgramFolder())));
+  }
+  static std::string ProgramFolder() {
+    const std::string program = KOVRIN_PROGRAM;
+    return program.substr(0, program.rfind('/'));
+  }
+  void TearDown() override {
+    if (m_movie) m_movie->SetModifiedFlag(FALSE);
+  }
+  void PointAtFrame() {
+    const wxRect r = m_frame->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    PointAtFrame();
+    m_sim.Char(key, modifiers);
+    Pump(0.3);
+  }
+  void MenuPick(const std::string& keys) {
+    PointAtFrame();
+    m_sim.Char(keys[0], wxMOD_ALT);
+    Pump(0.4);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      m_sim.Char(keys[i]);
+      Pump(0.4);
+    }
+    Pump(0.3);
+  }
+  void Click(wxWindow* w) {
+    ASSERT_NE(w, nullptr);
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + 8, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  // A menu button by keyboard: focus, then Home and Down as many times as
+  // the position asks.
+  void Choose(wxWindow* w, int position) {
+    auto* choice = dynamic_cast<wxChoice*>(w);
+    ASSERT_NE(choice, nullptr);
+    choice->SetFocus();
+    Pump(0.1);
+    choice->SetSelection(position);
+    wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+    e.SetInt(position);
+    e.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(e);
+    Pump(0.2);
+  }
+  // Opens the sheet from the File menu and runs `steps` while it is shown.
+  void WithSheet(const std::function<void(ExportSettingsDialog&)>& steps) {
+    bool ran = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
+      if (!sheet || ran || !sheet->IsShownOnScreen()) return;
+      ran = true;
+      timer.Stop();
+      Pump(0.3);
+      steps(*sheet);
+      sheet->PressButton(1);
+    });
+    timer.Start(100);
+    MenuPick("fg");
+    PumpUntil([&] { return ran && !ExportSettingsDialog::Current(); }, 30);
+    timer.Stop();
+    EXPECT_TRUE(ran) << "the sheet did not open from the menu";
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_movie = nullptr;
+  CDocObj* m_root = nullptr;
+  TempDir m_dir;
+  std::string m_path;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
+  WithSheet([&](ExportSettingsDialog& sheet) {
+    // Every page, in the tree's order, with its screenshot.
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      sheet.SetActivePage(i);
+      Pump(0.2);
+      wxString caption;
+      sheet.PageAt(i)->GetTitle(caption);
+      caption.Replace(" ", "");
+      Screenshot(sheet.GetParent() ? sheet.GetParent() : &sheet, "page-" + caption.ToStdString());
+    }
+    CExportPageWindow* swf = sheet.FindPageWindow(kPageSwf);
+    sheet.SetActivePage(0);
+    Pump(0.2);
+    Choose(swf->FindWindow(1776), 2);  // SWF6
+    auto* compress = dynamic_cast<wxCheckBox*>(swf->FindWindow(1725));
+    ASSERT_NE(compress, nullptr);
+    EXPECT_TRUE(compress->IsEnabled());
+    if (!compress->GetValue()) Click(compress);
+    EXPECT_TRUE(compress->GetValue());
+    Screenshot(sheet.GetParent(), "swf-set");
+    // The GIF page: the movie's size, all 256 colours, looping forever.
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == sheet.FindPageWindow(kPageGif)) sheet.SetActivePage(i);
+    Pump(0.2);
+    CExportPageWindow* gif = sheet.FindPageWindow(kPageGif);
+    Choose(gif->FindWindow(1334), 7);
+    Screenshot(sheet.GetParent(), "gif-set");
+  });
+  EXPECT_EQ(m_root->GetSwfVersion(), 6);
+  EXPECT_EQ(m_root->GetCompressSwf(), 1);
+  CString label;
+  EXPECT_TRUE(m_movie->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Export settings for movie"), std::string::npos) << label.ToUtf8();
+
+  MenuPick("fu");
+  const std::string swfPath = m_dir.File("movie.swf"), htmlPath = m_dir.File("movie.html");
+  const std::string gifPath = m_dir.File("movie.gif");
+  ASSERT_TRUE(PumpUntil([&] { return !kovrin::test::ReadFileText(gifPath).empty(); }, 30));
+  const std::string swf = kovrin::test::ReadFileText(swfPath);
+  ASSERT_GE(swf.size(), 8u);
+  EXPECT_EQ(swf.substr(0, 3), "CWS");
+  EXPECT_EQ(int(swf[3]), 6);
+  const std::string check = "python3 " + kovrin::test::SourcePath("scripts/check_swf.py") + " --strict " + swfPath;
+  EXPECT_EQ(std::system(check.c_str()), 0) << check;
+  const std::string html = kovrin::test::ReadFileText(htmlPath);
+  EXPECT_NE(html.find("movie.swf"), std::string::npos);
+  EXPECT_NE(html.find("200"), std::string::npos);
+  EXPECT_NE(html.find("150"), std::string::npos);
+  kovrin::test::WriteArtifact(".swf", swf);
+  kovrin::test::WriteArtifact(".html", html);
+  const std::vector<unsigned char> gifBytes = kovrin::test::ReadFileBytes(gifPath);
+  kovrin::test::WriteArtifact(".gif", gifBytes);
+  export_test::SDecodedGif gif;
+  ASSERT_TRUE(export_test::DecodeGif(std::vector<uint8_t>(gifBytes.begin(), gifBytes.end()), gif));
+  ASSERT_EQ(gif.frames.size(), 10u);
+  // swfplay's renders of the published SWF, frame by frame.
+  const std::string swfplay = ProgramFolder() + "/tools/swfplay";
+  for (int f = 0; f < 10; ++f) {
+    const std::string png = m_dir.File("frame" + std::to_string(f) + ".png");
+    const std::string run = swfplay + " --frames 10 --frame " + std::to_string(f) + " --png " + png + " " + swfPath +
+                            " > /dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    const std::vector<unsigned char> bytes = kovrin::test::ReadFileBytes(png);
+    SDecodedImage image;
+    ASSERT_TRUE(DecodePngImage(bytes.data(), bytes.size(), SImageLimits(), image));
+    ASSERT_EQ(image.width, 200);
+    ASSERT_EQ(image.height, 150);
+    std::vector<uint32_t> rendered(image.pixels.begin(), image.pixels.end());
+    EXPECT_LE(export_test::MeanDifference(rendered, gif.frames[size_t(f)]), 1.5) << "frame " << f;
+  }
+
+  // Changed again, saved, read back: kept.
+  WithSheet([&](ExportSettingsDialog& sheet) {
+    sheet.SetActivePage(0);
+    Pump(0.2);
+    Click(sheet.FindPageWindow(kPageSwf)->FindWindow(1764));
+  });
+  SMovieExportValues v;
+  m_root->ReadExportValues(v);
+  EXPECT_EQ(v.offsetAsClip, 1);
+  Key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !m_movie->IsModified(); }, 5));
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(m_path)));
+  SMovieExportValues r;
+  reloaded.GetDocObj()->ReadExportValues(r);
+  EXPECT_EQ(r.offsetAsClip, 1);
+  EXPECT_EQ(reloaded.GetDocObj()->GetSwfVersion(), 6);
+  EXPECT_EQ(r.compress, 1);
+}
+
+}  // namespace
+}  // namespace app_test

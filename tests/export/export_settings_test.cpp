@@ -1,0 +1,534 @@
+// The export settings pages without a window: values read from the movie,
+// shown in the controls, typed in, refused with the user's message, applied
+// to the movie as one undo step, and kept through save and load.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/export_settings.h"
+#include "document/ftp_list_file.h"
+#include "../document/document_fixtures.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+using kovrin::test::TMovieDoc;
+
+class ExportPagesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetExportOptionCache();
+    doc.root->SetStageSize(550, 400);
+  }
+  void TearDown() override { ResetExportOptionCache(); }
+  SMovieExportValues Values() const {
+    SMovieExportValues v;
+    doc.root->ReadExportValues(v);
+    return v;
+  }
+  void Change(const std::function<void(SMovieExportValues&)>& f) {
+    SMovieExportValues v = Values();
+    f(v);
+    doc.root->WriteExportValues(v);
+    doc.modified = false;
+  }
+  std::unique_ptr<CExportPage> Page(int id) {
+    for (auto& p : MakeExportPages(doc.root.get(), true))
+      if (p->PageId() == id) return std::move(p);
+    return nullptr;
+  }
+  // Loads the page into the table, types `typed` over it, pulls it back.
+  bool Type(CExportPage& page, CTableExchange& dx, const std::map<int, const char16_t*>& typed) {
+    dx.saving = false;
+    page.Exchange(dx);
+    for (const auto& [id, text] : typed) dx.values[id] = CString(text);
+    dx.saving = true;
+    return page.Exchange(dx);
+  }
+  ScopedAppProfile profile;
+  ScopedServices<> services;
+  TMovieDoc doc;
+};
+
+TEST_F(ExportPagesTest, SwfPageShowsTheMovieAndWritesWhatIsTyped) {
+  Change([](SMovieExportValues& v) {
+    v.swfVersion = 8;
+    v.imageCompression = 12.7;
+    v.compress = 1;
+  });
+  struct Case {
+    const char* name;
+    std::map<int, const char16_t*> typed;
+    int version;
+    bool lite;
+    int compress;
+    // Stored: 100 - image quality. The page shows whole percents, so an
+    // applied sheet stores 12 for the 12.7 it read.
+    double imageCompression;
+  };
+  const Case cases[] = {
+      {"Unchanged", {}, 8, false, 1, 12.7},
+      {"Swf6Compressed", {{1776, u"2"}, {1725, u"1"}}, 6, false, 1, 12},
+      {"Swf5DropsCompression", {{1776, u"1"}, {1725, u"1"}}, 5, false, 0, 12},
+      {"FlashLite1", {{1776, u"8"}}, 4, true, 0, 12},
+      {"FlashLite3", {{1776, u"10"}}, 8, true, 1, 12},
+      {"QualityAbove100", {{1984, u"150"}}, 8, false, 1, 0},
+      {"QualityBelow0", {{1984, u"-5"}}, 8, false, 1, 100},
+      {"QualityLetters", {{1984, u"abc"}}, 8, false, 1, 100},
+      {"QualityFraction", {{1984, u"75.5"}}, 8, false, 1, 24.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovieDoc fresh;
+    fresh.root->SetStageSize(550, 400);
+    SMovieExportValues v;
+    doc.root->ReadExportValues(v);
+    fresh.root->WriteExportValues(v);
+    auto pages = MakeExportPages(fresh.root.get(), false);
+    CTableExchange dx;
+    dx.saving = false;
+    pages[0]->Exchange(dx);
+    // A stored 12.7 % loss shows as 88 % quality; version 8 is position 4.
+    EXPECT_EQ(dx.values[1984], CString(u"88"));
+    EXPECT_EQ(dx.values[1776], CString(u"4"));
+    for (const auto& [id, text] : c.typed) dx.values[id] = CString(text);
+    dx.saving = true;
+    ASSERT_TRUE(pages[0]->Exchange(dx));
+    std::vector<CExportPage*> list;
+    for (auto& p : pages) list.push_back(p.get());
+    ApplyExportPages(*fresh.root, list);
+    SMovieExportValues after;
+    fresh.root->ReadExportValues(after);
+    EXPECT_EQ(fresh.root->GetSwfVersion(), c.version);
+    EXPECT_EQ(after.flashLite, c.lite);
+    EXPECT_EQ(after.compress, c.compress);
+    EXPECT_DOUBLE_EQ(after.imageCompression, c.imageCompression);
+    // Reopened, the page shows the same version position again.
+    auto again = MakeExportPages(fresh.root.get(), false);
+    CTableExchange shown;
+    again[0]->Exchange(shown);
+    EXPECT_EQ(shown.values[1776], c.typed.count(1776) ? CString(c.typed.at(1776)) : CString(u"4"));
+  }
+}
+
+TEST_F(ExportPagesTest, SwfAndScriptPagesEnableByVersion) {
+  struct Case {
+    int index;
+    bool compress, hardware, exposeSwf6, sceneNavigation, swf4Options;
+  };
+  const Case cases[] = {
+      {0, false, false, false, false, true},  {1, false, false, false, false, false},
+      {2, true, false, true, false, false},   {3, true, false, true, true, false},
+      {6, true, true, true, true, false},     {8, false, true, false, false, true},
+      {9, true, true, true, true, false},
+  };
+  auto pages = MakeExportPages(doc.root.get(), false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    ExportVersionMenuIndex() = c.index;
+    CTableExchange swf, script;
+    pages[0]->Exchange(swf);
+    pages[1]->Exchange(script);
+    EXPECT_EQ(swf.IsEnabled(1725), c.compress);
+    EXPECT_EQ(swf.IsEnabled(1777), c.hardware);
+    EXPECT_EQ(script.IsEnabled(1728), c.exposeSwf6);
+    EXPECT_EQ(script.IsEnabled(1741), c.sceneNavigation);
+    EXPECT_EQ(script.IsEnabled(1746), c.swf4Options);
+  }
+}
+
+TEST_F(ExportPagesTest, ScriptPageClearsOptionsTheVersionCannotHave) {
+  Change([](SMovieExportValues& v) {
+    v.swfVersion = 4;
+    v.globalMouse = v.sharedMath = v.rotateShrinkFix = 1;
+  });
+  auto pages = MakeExportPages(doc.root.get(), false);
+  CTableExchange dx;
+  ASSERT_TRUE(Type(*pages[1], dx, {{1776, u"2"}, {1728, u"1"}, {1741, u"1"}}));
+  // The SWF page shows the version chosen on the Script page.
+  CTableExchange swf;
+  pages[0]->Exchange(swf);
+  EXPECT_EQ(swf.values[1776], CString(u"2"));
+  std::vector<CExportPage*> list;
+  for (auto& p : pages) list.push_back(p.get());
+  ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+  const SMovieExportValues v = Values();
+  EXPECT_EQ(v.globalMouse + v.sharedMath + v.rotateShrinkFix, 0);
+  EXPECT_EQ(v.exposeSwf6, 1);
+  EXPECT_EQ(v.sceneNavigation, 0);  // SWF7 and later only
+}
+
+TEST_F(ExportPagesTest, SizePagesFollowTheMovieAndTheLockedAspect) {
+  for (int id : {kPageGif, kPagePng, kPageAvi}) {
+    SCOPED_TRACE(id);
+    const int w = id == kPageGif ? 1737 : id == kPagePng ? 1760 : 1719;
+    const int h = id == kPageGif ? 1734 : id == kPagePng ? 1757 : 1716;
+    const int use = id == kPageGif ? 1733 : id == kPagePng ? 1756 : 1714;
+    const int lock = id == kPageGif ? 1736 : id == kPagePng ? 1759 : 1718;
+    auto page = Page(id);
+    CTableExchange dx;
+    dx.saving = false;
+    page->Exchange(dx);
+    // "Use movie size" on a 550 x 400 movie.
+    EXPECT_EQ(dx.values[w], CString(u"550"));
+    EXPECT_EQ(dx.values[h], CString(u"400"));
+    EXPECT_FALSE(dx.IsEnabled(w));
+    EXPECT_FALSE(dx.IsEnabled(lock));
+    dx.values[use] = CString(u"0");
+    ASSERT_TRUE(page->OnEvent(use, EPageEvent::kClicked, dx));
+    EXPECT_TRUE(dx.IsEnabled(w));
+    struct Step {
+      int id;
+      EPageEvent event;
+      const char16_t* text;
+      const char16_t* width;
+      const char16_t* height;
+    };
+    const Step steps[] = {
+        {w, EPageEvent::kChanged, u"275", u"275", u"200"},
+        {w, EPageEvent::kChanged, u"", u"", u"1"},
+        {h, EPageEvent::kChanged, u"100", u"138", u"100"},
+        // Leaving an edit clamps it and leaves the other side alone.
+        {w, EPageEvent::kLeft, u"20000", u"10000", nullptr},
+        {w, EPageEvent::kLeft, u"0", u"1", nullptr},
+    };
+    for (const Step& s : steps) {
+      dx.values[s.id] = CString(s.text);
+      ASSERT_TRUE(page->OnEvent(s.id, s.event, dx));
+      EXPECT_EQ(dx.values[w], CString(s.width)) << CString(s.text).ToUtf8();
+      if (s.height) EXPECT_EQ(dx.values[h], CString(s.height)) << CString(s.text).ToUtf8();
+    }
+    // Not an integer: refused with the standard message, focus on the edit.
+    dx.values[w] = CString(u"12a");
+    dx.saving = true;
+    EXPECT_FALSE(page->Exchange(dx));
+    EXPECT_EQ(dx.Message(), CString(u"Enter an integer."));
+    EXPECT_EQ(dx.FailedControl(), w);
+  }
+}
+
+TEST_F(ExportPagesTest, GifLoopIsStoredAsTheMovieKeepsIt) {
+  struct Case {
+    const char* name;
+    std::map<int, const char16_t*> typed;
+    bool ok;
+    unsigned loopCount;
+    int loop;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Forever", {{2158, u"1"}, {2159, u"0"}}, true, 0, 1, ""},
+      {"Once", {{2158, u"0"}, {2159, u"1"}, {2287, u"1"}}, true, 1, 0, ""},
+      {"FiveTimes", {{2158, u"0"}, {2159, u"1"}, {2287, u"5"}}, true, 5, 1, ""},
+      {"TooMany", {{2158, u"0"}, {2159, u"1"}, {2287, u"70000"}}, false, 0, 1,
+       "Enter an integer between 1 and 65535."},
+      {"NotANumber", {{2158, u"0"}, {2159, u"1"}, {2287, u"x"}}, false, 0, 1, "Enter an integer between 1 and 65535."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovieDoc fresh;
+    auto pages = MakeExportPages(fresh.root.get(), false);
+    CExportPage* gif = pages[4].get();
+    ASSERT_EQ(gif->PageId(), kPageGif);
+    CTableExchange dx;
+    const bool ok = Type(*gif, dx, c.typed);
+    EXPECT_EQ(ok, c.ok);
+    if (!ok) {
+      EXPECT_EQ(dx.Message(), CString(c.message));
+      EXPECT_EQ(dx.FailedControl(), 2287);
+      continue;
+    }
+    std::vector<CExportPage*> list;
+    for (auto& p : pages) list.push_back(p.get());
+    ApplyExportPages(*fresh.root, list);
+    SMovieExportValues v;
+    fresh.root->ReadExportValues(v);
+    EXPECT_EQ(v.gifLoopCount, c.loopCount);
+    EXPECT_EQ(v.gifLoop, c.loop);
+  }
+}
+
+TEST_F(ExportPagesTest, OkRecordsOneUndoStepOnlyWhenAPageDiffers) {
+  auto count = [&] { return doc.undo.GetCount(); };
+  const size_t before = count();
+  {
+    auto pages = MakeExportPages(doc.root.get(), true);
+    std::vector<CExportPage*> list;
+    for (auto& p : pages) list.push_back(p.get());
+    EXPECT_FALSE(ApplyExportPages(*doc.root, list));
+    EXPECT_EQ(count(), before);
+    EXPECT_FALSE(doc.modified);
+  }
+  {
+    // Only the upload list: stored, the movie modified, no undo step.
+    auto pages = MakeExportPages(doc.root.get(), true);
+    auto* ftp = static_cast<CFtpListPage*>(pages.back().get());
+    std::vector<CString> duplicates;
+    ftp->AddFiles({CString(u"/site/index.html")}, duplicates);
+    std::vector<CExportPage*> list;
+    for (auto& p : pages) list.push_back(p.get());
+    EXPECT_FALSE(ApplyExportPages(*doc.root, list));
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(doc.root->GetFtpList().size(), 1u);
+    EXPECT_TRUE(doc.modified);
+  }
+  {
+    // Transparency on the GIF page: one step, and the profile remembers it.
+    auto pages = MakeExportPages(doc.root.get(), true);
+    CTableExchange dx;
+    ASSERT_TRUE(Type(*pages[4], dx, {{1915, u"1"}}));
+    std::vector<CExportPage*> list;
+    for (auto& p : pages) list.push_back(p.get());
+    EXPECT_TRUE(ApplyExportPages(*doc.root, list));
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_EQ(Values().gifExportAlpha, 1);
+    EXPECT_EQ(GetProfileInt(CString(u"ExportGIF"), CString(u"ExportAlpha"), 0), 1);
+  }
+}
+
+TEST_F(ExportPagesTest, AppliedSettingsSurviveSaveAndLoad) {
+  auto pages = MakeExportPages(doc.root.get(), false);
+  CTableExchange swf, html, gif;
+  ASSERT_TRUE(Type(*pages[0], swf, {{1776, u"2"}, {1725, u"1"}}));
+  ASSERT_TRUE(Type(*pages[2], html, {{1951, u"1"}, {1948, u"/t/page.qhtml"}, {1950, u"1"}, {1949, u"intro.swf"}}));
+  ASSERT_TRUE(Type(*pages[4], gif, {{1733, u"0"}, {1737, u"320"}, {1734, u"240"}, {1334, u"3"}}));
+  std::vector<CExportPage*> list;
+  for (auto& p : pages) list.push_back(p.get());
+  ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+  const std::vector<BYTE> saved = doc.Save();
+  kovrin::test::WriteArtifact(".qmv", std::vector<unsigned char>(saved.begin(), saved.end()));
+  TMovieDoc loaded;
+  loaded.Load(saved);
+  SMovieExportValues v;
+  loaded.root->ReadExportValues(v);
+  EXPECT_EQ(loaded.root->GetSwfVersion(), 6);
+  EXPECT_EQ(v.compress, 1);
+  EXPECT_EQ(v.htmlUseDefaultTemplate, 0);
+  EXPECT_EQ(v.htmlTemplatePath, CString(u"/t/page.qhtml"));
+  EXPECT_EQ(v.htmlSwfFileName, CString(u"intro.swf"));
+  EXPECT_EQ(v.gifUseMovieSize, 0);
+  EXPECT_EQ(v.gifWidth, 320);
+  EXPECT_EQ(v.gifHeight, 240);
+  EXPECT_EQ(v.gifColorBits, 4);
+}
+
+TEST_F(ExportPagesTest, HtmlPageReducesTheSwfNameToAFileName) {
+  struct Case {
+    const char16_t* typed;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"C:\\web\\intro.htm", u"intro.swf"}, {u"/home/u/site/intro.htm", u"intro.swf"},
+      {u"C:\\web\\", u""},                   {u"movie", u"movie.swf"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) {
+    auto page = Page(kPageHtml);
+    CTableExchange dx;
+    page->Exchange(dx);
+    EXPECT_FALSE(dx.IsEnabled(1949));
+    dx.values[1950] = CString(u"1");
+    ASSERT_TRUE(page->OnEvent(1950, EPageEvent::kClicked, dx));
+    EXPECT_TRUE(dx.IsEnabled(1949));
+    dx.values[1949] = CString(c.typed);
+    ASSERT_TRUE(page->OnEvent(1949, EPageEvent::kLeft, dx));
+    EXPECT_EQ(dx.values[1949], CString(c.shown)) << CString(c.typed).ToUtf8();
+  }
+}
+
+TEST_F(ExportPagesTest, SoundtrackPageShowsItsMenusByCompression) {
+  struct Case {
+    int compression;
+    bool adpcm, bitRate;
+  };
+  for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}}) {
+    auto page = Page(kPageSoundtrack);
+    CTableExchange dx;
+    page->Exchange(dx);
+    dx.values[1164] = CString::FromUtf8(std::to_string(c.compression));
+    ASSERT_TRUE(page->OnEvent(1164, EPageEvent::kSelected, dx));
+    EXPECT_EQ(dx.shown[1049], c.adpcm);
+    EXPECT_EQ(dx.shown[2877], c.bitRate);
+  }
+  // Nothing chosen in the bit-rate list stores -1.
+  Change([](SMovieExportValues& v) { v.soundBitRate = 64; });
+  auto pages = MakeExportPages(doc.root.get(), false);
+  CTableExchange dx;
+  ASSERT_TRUE(Type(*pages[6], dx, {{2877, u"-1"}}));
+  std::vector<CExportPage*> list;
+  for (auto& p : pages) list.push_back(p.get());
+  ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+  EXPECT_EQ(Values().soundBitRate, -1);
+}
+
+// ---- the FTP upload list ----
+
+SFtpListEntry Row(const char16_t* file, const char16_t* root, int recurse, int type) {
+  SFtpListEntry e;
+  e.file = CString(file);
+  e.rootPath = CString(root);
+  e.recurse = recurse;
+  e.transferType = type;
+  return e;
+}
+
+TEST(FtpListFileTest, WritesTheDocumentedXml) {
+  struct Case {
+    const char* name;
+    std::vector<SFtpListEntry> rows;
+    const char* xml;
+  };
+  const Case cases[] = {
+      {"OneRow", {Row(u"C:\\site\\*.html", u"C:\\site\\", 1, 0)},
+       "<ftpfiles>\n\t<ftpfile rootpath=\"C:\\site\\\" recurse=\"Yes\" type=\"0\" file=\"C:\\site\\*.html\"/>\n"
+       "</ftpfiles>\n"},
+      {"Empty", {}, "<ftpfiles/>\n"},
+      {"NoRootPath", {Row(u"/a/b.swf", u"", 0, 2)},
+       "<ftpfiles>\n\t<ftpfile recurse=\"No\" type=\"2\" file=\"/a/b.swf\"/>\n</ftpfiles>\n"},
+      {"Escapes", {Row(u"/a/&'<\">\t.txt", u"", 0, 1)},
+       "<ftpfiles>\n\t<ftpfile recurse=\"No\" type=\"1\" file=\"/a/&amp;&apos;&lt;&quot;&gt;&#9;.txt\"/>\n"
+       "</ftpfiles>\n"},
+      {"NothingToWrite", {Row(u"", u"", 1, 0)}, "<ftpfiles/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FtpListToXml(c.rows), c.xml);
+  }
+}
+
+TEST(FtpListFileTest, ReadsBackWhatItWroteAndSkipsRowsWithoutAFile) {
+  ScopedServices<> services;
+  TempDir dir;
+  const std::vector<SFtpListEntry> rows = {Row(u"/w/a&b's.html", u"/w/", 1, 0), Row(u"", u"/only/root/", 0, 1),
+                                           Row(u"/w/x.swf", u"", 0, 2)};
+  const CString path = CString::FromUtf8(dir.File("list.xml"));
+  ASSERT_TRUE(WriteFtpListFile(path, rows));
+  const std::string bytes = kovrin::test::ReadFileText(dir.File("list.xml"));
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  kovrin::test::WriteArtifact(".xml", bytes);
+  std::vector<SFtpListEntry> read;
+  ASSERT_TRUE(ReadFtpListFile(path, read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], rows[0]);
+  EXPECT_EQ(read[1], rows[2]);
+  // Child elements override attributes; hex and signed types; "yes" in any
+  // case recurses.
+  std::vector<SFtpListEntry> parsed;
+  ASSERT_TRUE(ParseFtpListXml("<ftpfiles><ftpfile file=\"a\" type=\" +0x2 \" recurse=\"YES\"><file>b</file></ftpfile>"
+                              "<other file=\"c\"/></ftpfiles>", parsed));
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0].file, CString(u"b"));
+  EXPECT_EQ(parsed[0].transferType, 2);
+  EXPECT_EQ(parsed[0].recurse, 1);
+  // Unreadable or malformed files change nothing and say so.
+  EXPECT_FALSE(ReadFtpListFile(CString::FromUtf8(dir.File("missing.xml")), read));
+  EXPECT_FALSE(ParseFtpListXml("<ftpfiles><ftpfile", read));
+  EXPECT_TRUE(read.empty());
+}
+
+TEST(FtpListPageTest, ButtonsAndMergeFollowTheRows) {
+  TMovieDoc doc;
+  CFtpListPage page(doc.root.get());
+  std::vector<CString> duplicates;
+  page.AddFiles({CString(u"/a/one.html"), CString(u"/a/two.png"), CString(u"/A/ONE.HTML")}, duplicates);
+  ASSERT_EQ(page.rows.size(), 2u);
+  EXPECT_EQ(duplicates.size(), 1u);
+  struct Case {
+    int selected;
+    bool up, down, del;
+  };
+  for (const Case c : {Case{0, false, true, true}, Case{1, true, false, true}, Case{-1, false, false, false}}) {
+    page.selected = c.selected;
+    CTableExchange dx;
+    page.EnableButtons(dx);
+    EXPECT_EQ(dx.IsEnabled(2225), c.up);
+    EXPECT_EQ(dx.IsEnabled(2219), c.down);
+    EXPECT_EQ(dx.IsEnabled(1478), c.del);
+    EXPECT_TRUE(dx.IsEnabled(1318));
+  }
+  page.selected = 1;
+  page.MoveUp();
+  EXPECT_EQ(page.rows[0].file, CString(u"/a/two.png"));
+  EXPECT_EQ(page.selected, 0);
+  // Same file in another case, same mode and recursion, another root: no
+  // change; another mode: replaced; a new file: appended.
+  EXPECT_FALSE(page.Merge({Row(u"/A/One.Html", u"/other/", 0, 0)}));
+  EXPECT_TRUE(page.Merge({Row(u"/A/One.Html", u"", 0, 2), Row(u"/b/new.txt", u"", 1, 1)}));
+  ASSERT_EQ(page.rows.size(), 3u);
+  EXPECT_EQ(page.rows[1].transferType, 2);
+  page.selected = 2;
+  page.DeleteSelected();
+  EXPECT_EQ(page.selected, 1);
+  page.ClearAll();
+  CTableExchange dx;
+  page.EnableButtons(dx);
+  EXPECT_FALSE(dx.IsEnabled(1318));
+  EXPECT_FALSE(dx.IsEnabled(2521));
+}
+
+// ---- export preferences ----
+
+TEST(ExportPrefsTest, WhenSavingAndExportingMapOntoTheOptions) {
+  struct Case {
+    int exportOnSave, ask;
+    int shown;
+    int chosen;
+    int storedExport, storedAsk;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0, 1, 0},  // prompt shown; "Always" stores ask off, export on
+      {1, 0, 0, 1, 1, 1},  // "Prompt" keeps the old export value
+      {0, 0, 2, 1, 0, 1},
+      {0, 0, 2, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScopedAppProfile profile;
+    ResetExportOptionCache();
+    WriteProfileInt(CString(u"Options"), CString(u"ExportOnSave"), c.exportOnSave);
+    WriteProfileInt(CString(u"Options"), CString(u"AskAboutExportOnSave"), c.ask);
+    CExportPrefsValues page;
+    CTableExchange dx;
+    page.Exchange(dx);
+    EXPECT_EQ(dx.values[1748], CString::FromUtf8(std::to_string(c.shown)));
+    // A fresh profile: "Do not edit HTML" and the check box off.
+    EXPECT_EQ(dx.values[1574], CString(u"2"));
+    EXPECT_EQ(dx.values[2692], CString(u"0"));
+    dx.values[1748] = CString::FromUtf8(std::to_string(c.chosen));
+    ASSERT_TRUE(page.OnEvent(1748, EPageEvent::kSelected, dx));
+    EXPECT_TRUE(page.modified);
+    page.Store();
+    EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"ExportOnSave"), -1), c.storedExport);
+    EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"AskAboutExportOnSave"), -1), c.storedAsk);
+  }
+  ResetExportOptionCache();
+}
+
+TEST(ExportPrefsTest, ScopedExportOnSaveRestoresWhatWasThereWhenItBegan) {
+  ScopedAppProfile profile;
+  ResetExportOptionCache();
+  SetExportOnSave(true);
+  SetAskAboutExportOnSave(true);
+  {
+    ScopedExportOnSave outer(false);
+    EXPECT_FALSE(GetExportOnSave());
+    SetExportOnSave(true);
+    {
+      ScopedExportOnSave inner(false);
+      EXPECT_FALSE(GetAskAboutExportOnSave());
+    }
+    EXPECT_TRUE(GetExportOnSave());
+  }
+  EXPECT_TRUE(GetExportOnSave());
+  EXPECT_TRUE(GetAskAboutExportOnSave());
+  ResetExportOptionCache();
+}
+
+}  // namespace
