@@ -32,8 +32,8 @@ void CPasteSpecialDlg::DoDataExchange(CDataExchange* pDX) {
   if (auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdFormats))) {
     if (pDX->m_bSaveAndValidate)
       m_nChosen = list->GetSelection() == wxNOT_FOUND ? -1 : list->GetSelection();
-    else if (m_nChosen >= 0 && m_nChosen < int(list->GetCount()))
-      list->SetSelection(m_nChosen);
+    else
+      list->SetSelection(m_nChosen >= 0 && m_nChosen < int(list->GetCount()) ? m_nChosen : wxNOT_FOUND);
   }
   CXDialog::DoDataExchange(pDX);
 }

@@ -144,7 +144,7 @@ void CBreakShapeDlg::CreateControls() {
   for (int i = 0; i < 17; ++i) {
     // The picture of an order is its number; 16 is the random order.
     auto* b = new wxToggleButton(box->GetStaticBox(), kOrderIds[i], i == BreakShapeValues::kRandomOrder ? "?" : wxString::Format("%d", i + 1),
-                                 wxDefaultPosition, wxSize(30, 26));
+                                 wxDefaultPosition, wxSize(40, 30));
     orders->Add(b);
     b->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent&) {
       UpdateData(TRUE);

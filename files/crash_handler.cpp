@@ -181,7 +181,7 @@ int64_t ProcValue(const char* text, const char* key) {
   return -1;
 }
 
-char g_maps[1 << 16];
+char g_maps[1 << 20];
 size_t g_mapsLength = 0;
 
 // The module (mapped file) that holds the address, and the address's offset

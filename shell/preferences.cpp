@@ -8,6 +8,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "dialogs/warnings_page.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -160,6 +161,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(wxWindow* parent, const CRuntimeClass* 
       m_pFirstPage(firstPage) {
   UseTreeLook();
   AddPage(new CUIPrefsPage);
+  AddPage(new CHiddenMessagesPage);
 }
 
 CToolsOptionsDialog::~CToolsOptionsDialog() = default;

@@ -16,14 +16,13 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 #include "app_env.h"
 #include "dialogs/crash_dialog.h"
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
 #include "files/file_spec.h"
-#include "platform/archive.h"
-#include "platform/file.h"
 #include "shell/dorvo_app.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
@@ -32,7 +31,7 @@
 extern char** environ;
 
 namespace app_test {
-namespace {
+namespace crash_recovery {
 
 bool WaitFor(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -43,24 +42,13 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
-// The movie's content as it would be saved.
-std::vector<unsigned char> ContentBytes(CDorvoDoc* doc) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    doc->SerializeContent(ar, true);
-    ar.Close();
-  }
-  const BYTE* data = file.GetData();
-  return std::vector<unsigned char>(data, data + file.GetLength());
-}
-
 #ifdef KOVRIN_PROGRAM
 TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   kovrin::test::TempDir home;
   for (const char* d : {"Documents", "run", "config", "data"}) std::filesystem::create_directories(home.File(d));
-  const std::string image = kovrin::test::DataPath("images/red_blue_8x8.jpg");
+  // The test's own application runs first, below the program's window.
+  ASSERT_NE(App(), nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -75,14 +63,21 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  // The program imports the image into a new movie: a movie with unsaved
-  // changes.
-  std::string a0 = "kovrin", a1 = image;
-  char* argv[] = {a0.data(), a1.data(), nullptr};
+  std::string a0 = "kovrin";
+  char* argv[] = {a0.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, KOVRIN_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(home.File("run/kovrin/instance")); }, 30));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Pump(2);
+  // The user makes a new movie and inserts a scene: unsaved changes. The
+  // program's window is the newest, on top where the pointer is.
+  wxUIActionSimulator sim;
+  sim.MouseMove(400, 300);
+  Pump(0.3);
+  sim.Char('N', wxMOD_CONTROL);
+  Pump(1.5);
+  sim.Char(WXK_F5, wxMOD_SHIFT);
+  Pump(1.5);
   ::kill(pid, SIGSEGV);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -92,7 +87,6 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   kovrin::test::WriteArtifact(".log", kovrin::test::ReadFileText(docs + "/error.log"));
 
   // The next start, in this test's own application.
-  ASSERT_NE(App(), nullptr);
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
   const PendingRecovery pending = ReadPendingRecovery();
   ASSERT_EQ(pending.movies.size(), 1u);
@@ -114,17 +108,35 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   CDorvoDoc* recovered = ActiveMovie();
   ASSERT_NE(recovered, nullptr);
   EXPECT_TRUE(recovered->IsModified()) << "its changes are still unsaved";
-  EXPECT_TRUE(recovered->GetPathName().IsEmpty()) << "an imported image's movie is a new movie";
+  EXPECT_TRUE(recovered->GetPathName().IsEmpty()) << "a new movie stays a new movie";
+  EXPECT_EQ(recovered->GetTitle(), pending.movies[0].title);
   EXPECT_TRUE(ReadPendingRecovery().IsEmpty()) << "offered once";
+  EXPECT_GE(recovered->GetDocObj()->GetChildCount(), 1) << "the inserted scene is there";
 
-  // Equal to the movie the program had: the same image imported here.
-  CDorvoDoc same;
+  // Equal to the copy the program saved as it failed.
+  CDorvoDoc copy;
   CString error;
-  ASSERT_TRUE(same.OpenForeignFile(CString::FromUtf8(image), &error)) << error.ToUtf8();
-  EXPECT_EQ(ContentBytes(recovered), ContentBytes(&same));
+  ASSERT_TRUE(copy.OnOpenDocument(pending.movies[0].copyPath, &error)) << error.ToUtf8();
+  // As the program had it: a new movie, without a file of its own.
+  copy.SetPathName(CString(), FALSE);
+  // The movie's settings and scenes; the window's own state of the shown
+  // movie (its open timeline and cursor) is not part of the comparison.
+  CDocObj* r = recovered->GetDocObj();
+  CDocObj* c = copy.GetDocObj();
+  EXPECT_EQ(r->GetFrameRate(), c->GetFrameRate());
+  EXPECT_EQ(r->GetBackground().GetCOLORREF(), c->GetBackground().GetCOLORREF());
+  double rw = 0, rh = 0, cw = 0, ch = 0;
+  r->GetStageSize(rw, rh);
+  c->GetStageSize(cw, ch);
+  EXPECT_EQ(rw, cw);
+  EXPECT_EQ(rh, ch);
+  ASSERT_EQ(r->GetChildCount(), c->GetChildCount());
+  for (POSITION rp = r->GetChildren().GetHeadPosition(), cp = c->GetChildren().GetHeadPosition(); rp && cp;)
+    EXPECT_EQ(r->GetChildren().GetNext(rp)->GetName(), c->GetChildren().GetNext(cp)->GetName());
+
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
 }
 #endif
 
-}  // namespace
+}  // namespace crash_recovery
 }  // namespace app_test

@@ -22,6 +22,8 @@
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "shell/movie_documents.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_app.h"
@@ -30,7 +32,7 @@
 #include "shell/framework/wx_services.h"
 
 namespace app_test {
-namespace {
+namespace dialog_windows {
 
 void ShowAndPaint(wxDialog& dlg) {
   dlg.Show();
@@ -75,10 +77,15 @@ class DialogWindows : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    CDorvoDoc* doc = ActiveMovie();
-    ASSERT_NE(doc, nullptr);
-    if (!doc->GetDocObj()->HasChildren()) Frame()->ExecuteCommand(doccmd::kInsertScene);
-    ASSERT_TRUE(ActiveMovie()->GetDocObj()->HasChildren());
+    // A new movie with a scene, the one the frame shows.
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    App()->GetMovieDocuments()->OpenDocumentFile(CString());
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    CDocObj* root = ActiveMovie()->GetDocObj();
+    ASSERT_TRUE(root->HasChildren());
+    root->DeselectAll(false);
+    root->SelectChildAt(root->GetChildren().GetHeadPosition());
   }
   void TearDown() override { SetModalHookForTesting(nullptr); }
 };
@@ -142,7 +149,7 @@ TEST_F(DialogWindows, GotoFrameMovesTheTimelinesCurrentFrame) {
 }
 
 TEST_F(DialogWindows, BreakIntoPiecesShowsTheFieldsOfItsKind) {
-  CBreakShapeDlg dlg;
+  auto& dlg = *new CBreakShapeDlg;  // a window: Destroy deletes it
   dlg.m_values.kind = BreakShapeValues::kRandomPolygons;
   dlg.m_values.first = 2;
   ASSERT_TRUE(dlg.Create(Frame()));
@@ -160,7 +167,7 @@ TEST_F(DialogWindows, BreakIntoPiecesShowsTheFieldsOfItsKind) {
 }
 
 TEST_F(DialogWindows, ChangePasswordOpensOnlyAfterTheOldPassword) {
-  CPasswordChangeDlg dlg;
+  auto& dlg = *new CPasswordChangeDlg;
   dlg.m_current.SetFromText(CString(u"old"));
   dlg.m_strCaption = u"Edit script";
   ASSERT_TRUE(dlg.Create(Frame()));
@@ -191,7 +198,7 @@ TEST_F(DialogWindows, ChangePasswordOpensOnlyAfterTheOldPassword) {
 }
 
 TEST_F(DialogWindows, PasteSpecialListsTheFormatsAndNothingIsChosenAtFirst) {
-  CPasteSpecialDlg dlg({CString(kClipboardText)});
+  auto& dlg = *new CPasteSpecialDlg({CString(kClipboardText)});
   ASSERT_TRUE(dlg.Create(Frame()));
   ShowAndPaint(dlg);
   Screenshot(&dlg);
@@ -201,5 +208,5 @@ TEST_F(DialogWindows, PasteSpecialListsTheFormatsAndNothingIsChosenAtFirst) {
   dlg.Destroy();
 }
 
-}  // namespace
+}  // namespace dialog_windows
 }  // namespace app_test

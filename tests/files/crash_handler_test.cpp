@@ -42,8 +42,9 @@ bool RunCrashingChild(const std::string& docs, F body) {
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// An address the compiler cannot see through: the store really faults.
-int* volatile g_bad = nullptr;
+// An unmapped address the compiler cannot see through: the store really
+// faults (not null, which a sanitizer would stop first).
+int* volatile g_bad = reinterpret_cast<int*>(16);
 
 [[gnu::noinline]] void Fault() { *g_bad = 1; }
 
@@ -68,7 +69,7 @@ TEST(CrashHandler, AFaultLeavesAReportAndACopyOfTheChangedMovie) {
   EXPECT_TRUE(crashed);
   const std::string log = kovrin::test::ReadFileText(docs.File("error.log"));
   for (const char* line : {"Fault occured in: ", "Fault occured at: ", "Tessal2 Build: ", "Operating System: ",
-                           "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000000", "Registers:",
+                           "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000010", "Registers:",
                            "Call stack:", "---End-of-Error-Report---"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   kovrin::test::WriteArtifact(".log", log);
