@@ -343,6 +343,9 @@ class CDocObj : public CDorvoObj,
   bool NeedsSwf6() const;
   int GetStopAtEnd() const { return m_stopAtEnd; }
   void SetStopAtEnd(int on) { m_stopAtEnd = on; }
+  // The movie properties keep the stage's width to height when set.
+  int IsAspectLocked() const { return m_aspectLock; }
+  void SetAspectLocked(int on) { m_aspectLock = on; }
   int GetCompressSwf() const { return m_compressSwf; }
   void SetCompressSwf(int on) { m_compressSwf = on; }
   int GetIncludeTracingSetting() const { return m_includeTracing; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/doc_obj.h"
+#include "files/file_dialog.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
@@ -122,12 +123,15 @@ CDorvoObj* CDocObj::ImportFile(int kind, const CString& path, bool toLibrary, UI
 CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
   if (kind < 0 || kind > 5) return nullptr;
   const SImportDialog& dialog = kDialogs[kind];
-  FileChooserRequest request;
-  request.multiple = true;
-  request.title = LoadString(dialog.caption);
-  request.filter = LoadString(dialog.filter);
-  const std::vector<CString> files = Services().ChooseFiles(request);
-  if (files.empty()) return nullptr;
+  // Each kind of file remembers the folder it was last imported from.
+  static constexpr int kLocations[6] = {CFileDialogEx::kAudio,      CFileDialogEx::kVideo,
+                                        CFileDialogEx::kImages,     CFileDialogEx::kAnimations,
+                                        CFileDialogEx::kVectorFiles, CFileDialogEx::kTextFiles};
+  CFileDialogEx chooser(true, CString(), CString(), true, LoadString(dialog.filter), CFileDialogEx::kRememberFilter);
+  chooser.SetTitle(LoadString(dialog.caption));
+  chooser.SetLocationId(kLocations[kind]);
+  if (chooser.DoModal() != IDOK) return nullptr;
+  const std::vector<CString> files = chooser.GetPathNames();
   const bool batch = files.size() > 1;
   if (batch) {
     m_bImportBatch = true;

@@ -113,8 +113,9 @@ void CFileLocation::Load() {
     m_strDefaultFile = GetProfileString(GetSection(), prefix + u"DefFile", CString());
     if (!m_strDefaultFile.IsEmpty() && !IsFile(m_strDefaultFile)) m_strDefaultFile.Empty();
     if (m_strDefaultFile.IsEmpty()) {
-      CString name = LoadString(UINT(GetDefaultFileNameId()));
-      if (name.IsEmpty()) name = u"default";
+      // Id -1 names no text: the fall-back is a file of the extension only.
+      CString name = GetDefaultFileNameId() > 0 ? LoadString(UINT(GetDefaultFileNameId())) : CString();
+      if (name.IsEmpty() && GetDefaultFileNameId() > 0) name = u"default";
       m_strDefaultFile = m_strBuiltInFolder + u'/' + name + GetExtension();
       if (!IsFile(m_strDefaultFile)) m_strDefaultFile.Empty();
     }
@@ -124,6 +125,23 @@ void CFileLocation::Load() {
 int CFileLocation::GetMode() {
   Load();
   return m_nMode;
+}
+
+void CFileLocation::SetMode(int mode) {
+  Load();
+  m_nMode = mode;
+  if (HasApplicationObject()) WriteProfileInt(GetSection(), GetPrefix() + u"Mode", mode);
+}
+
+CString CFileLocation::GetFolder() {
+  Load();
+  return m_strStoredFolder;
+}
+
+void CFileLocation::SetFolder(const CString& folder) {
+  Load();
+  m_strStoredFolder = folder;
+  if (HasApplicationObject()) WriteProfileString(GetSection(), GetPrefix() + u"Folder", folder);
 }
 
 CString CFileLocation::GetActiveFolder() {
@@ -178,3 +196,132 @@ void CMovieTemplateLocation::SetShowOnStartup(bool show) {
 
 CString GetMovieTemplatesBuiltInFolder() { return CMovieTemplateLocation().GetBuiltInFolder(); }
 CString GetMovieTemplatesFolder() { return CMovieTemplateLocation().GetActiveFolder(); }
+
+// ---- the other kinds ---------------------------------------------------------------------------
+
+namespace {
+
+CString TextOr(UINT id, const char16_t* fallback) {
+  const CString text = LoadString(id);
+  return text.IsEmpty() ? CString(fallback) : text;
+}
+
+}  // namespace
+
+CString CProjectTemplateLocation::GetSubfolderName() const { return TextOr(8151, u"ProjectTemplates"); }
+CString CLayoutLocation::GetSubfolderName() const { return TextOr(8136, u"Layouts"); }
+CString CEffectsLocation::GetSubfolderName() const { return TextOr(8131, u"effects"); }
+CString CFiltersLocation::GetSubfolderName() const { return TextOr(8162, u"filters"); }
+CString CComponentsLocation::GetSubfolderName() const { return TextOr(8106, u"components"); }
+
+void CLayoutLocation::Load() {
+  m_nLayoutMode = 0;
+  CFileLocation::Load();
+  if (HasApplicationObject()) m_nLayoutMode = GetProfileInt(GetSection(), GetPrefix() + u"LytMode", 1);
+}
+
+int CLayoutLocation::GetLayoutMode() {
+  Load();
+  return m_nLayoutMode;
+}
+
+void CLayoutLocation::SetLayoutMode(int mode) {
+  Load();
+  m_nLayoutMode = mode;
+  if (HasApplicationObject()) WriteProfileInt(GetSection(), GetPrefix() + u"LytMode", mode);
+}
+
+void CComponentsLocation::LoadComponentValues() {
+  if (m_nPlaybackControlsMode >= 0) return;
+  m_nPlaybackControlsMode = m_nPlayerComponentMode = m_nStandardComponentMode = 0;
+  if (!HasApplicationObject()) return;
+  const CString s = GetSection(), p = GetPrefix();
+  m_nPlaybackControlsMode = GetProfileInt(s, p + u"PlaybackControlsMode", 0);
+  m_strPlaybackControlsSubFolder = GetProfileString(s, p + u"PlaybackControlsSubFolder", CString());
+  m_nPlayerComponentMode = GetProfileInt(s, p + u"PlayerComponentMode", 0);
+  m_strPlayerComponentSubFolder = GetProfileString(s, p + u"PlayerComponentSubFolder", CString());
+  m_nStandardComponentMode = GetProfileInt(s, p + u"StandardComponentMode", 0);
+  m_strStandardComponentSubFolder = GetProfileString(s, p + u"StandardComponentSubFolder", CString());
+}
+
+int CComponentsLocation::GetPlaybackControlsMode() {
+  LoadComponentValues();
+  return m_nPlaybackControlsMode;
+}
+CString CComponentsLocation::GetPlaybackControlsSubFolder() {
+  LoadComponentValues();
+  return m_strPlaybackControlsSubFolder;
+}
+int CComponentsLocation::GetPlayerComponentMode() {
+  LoadComponentValues();
+  return m_nPlayerComponentMode;
+}
+CString CComponentsLocation::GetPlayerComponentSubFolder() {
+  LoadComponentValues();
+  return m_strPlayerComponentSubFolder;
+}
+int CComponentsLocation::GetStandardComponentMode() {
+  LoadComponentValues();
+  return m_nStandardComponentMode;
+}
+CString CComponentsLocation::GetStandardComponentSubFolder() {
+  LoadComponentValues();
+  return m_strStandardComponentSubFolder;
+}
+
+void CComponentsLocation::SetStandardComponentMode(int mode) {
+  m_nStandardComponentMode = mode;
+  if (HasApplicationObject()) WriteProfileInt(GetSection(), GetPrefix() + u"StandardComponentMode", mode);
+}
+
+void CComponentsLocation::SetStandardComponentSubFolder(const CString& folder) {
+  m_strStandardComponentSubFolder = folder;
+  if (HasApplicationObject()) WriteProfileString(GetSection(), GetPrefix() + u"StandardComponentSubFolder", folder);
+}
+
+CString CComponentsLocation::GetPlaybackControlsFolderName() {
+  LoadComponentValues();
+  return m_nPlaybackControlsMode != 0 && !m_strPlaybackControlsSubFolder.IsEmpty()
+             ? m_strPlaybackControlsSubFolder
+             : TextOr(7160, u"Video Playback Control Sets");
+}
+
+CString CComponentsLocation::GetPlayerComponentFolderName() {
+  LoadComponentValues();
+  return m_nPlayerComponentMode != 0 && !m_strPlayerComponentSubFolder.IsEmpty() ? m_strPlayerComponentSubFolder
+                                                                                 : TextOr(7161, u"Video Players");
+}
+
+CString CComponentsLocation::GetStandardComponentFolderName() {
+  LoadComponentValues();
+  return m_nStandardComponentMode != 0 && !m_strStandardComponentSubFolder.IsEmpty()
+             ? m_strStandardComponentSubFolder
+             : TextOr(7881, u"Autoshapes");
+}
+
+namespace {
+CString FolderWithSlash(CString f) {
+  f.Replace(u'\\', u'/');
+  if (!f.IsEmpty() && f[f.GetLength() - 1] != u'/') f += u'/';
+  return f;
+}
+}  // namespace
+
+CString CComponentsLocation::GetStandardComponentsPath() {
+  return FolderWithSlash(FolderWithSlash(GetActiveFolder()) + GetStandardComponentFolderName());
+}
+
+CString CComponentsLocation::GetBuiltInStandardComponentsPath() {
+  return FolderWithSlash(FolderWithSlash(GetBuiltInFolder()) + GetStandardComponentFolderName());
+}
+
+CString GetProjectTemplatesBuiltInFolder() { return CProjectTemplateLocation().GetBuiltInFolder(); }
+CString GetProjectTemplatesFolder() { return CProjectTemplateLocation().GetActiveFolder(); }
+CString GetLayoutsBuiltInFolder() { return CLayoutLocation().GetBuiltInFolder(); }
+CString GetLayoutsFolder() { return CLayoutLocation().GetActiveFolder(); }
+CString GetEffectsBuiltInFolder() { return CEffectsLocation().GetBuiltInFolder(); }
+CString GetEffectsFolder() { return CEffectsLocation().GetActiveFolder(); }
+CString GetFiltersBuiltInFolder() { return CFiltersLocation().GetBuiltInFolder(); }
+CString GetFiltersFolder() { return CFiltersLocation().GetActiveFolder(); }
+CString GetComponentsBuiltInFolder() { return CComponentsLocation().GetBuiltInFolder(); }
+CString GetComponentsFolder() { return CComponentsLocation().GetActiveFolder(); }

@@ -17,6 +17,12 @@ class CFileLocation {
 
   // 0: the user's default folder; else the stored folder.
   int GetMode();
+  // Stores the mode (0: the default folder; else the stored folder).
+  virtual void SetMode(int mode);
+  // The folder the user chose (kept even while the mode is 0).
+  CString GetFolder();
+  // Stores the chosen folder exactly as given.
+  void SetFolder(const CString& folder);
   // The stored folder when the mode is set, else the default folder.
   CString GetActiveFolder();
   // The folder installed with the program (no trailing '/').
@@ -63,8 +69,92 @@ class CMovieTemplateLocation : public CFileLocation {
   bool m_bShowOnStartup = true;
 };
 
+class CProjectTemplateLocation : public CFileLocation {
+ public:
+  CString GetExtension() const override { return CString(u".qpj"); }
+  CString GetPrefix() const override { return CString(u"ProjectTemplates"); }
+  CString GetSubfolderName() const override;
+};
+
+class CLayoutLocation : public CFileLocation {
+ public:
+  // -1 names no string: the default file comes only from the profile.
+  int GetDefaultFileNameId() const override { return -1; }
+  CString GetExtension() const override { return CString(u".lyt"); }
+  CString GetPrefix() const override { return CString(u"Layouts"); }
+  CString GetSubfolderName() const override;
+  // The layout mode of the layouts preferences (read again each time).
+  int GetLayoutMode();
+  void SetLayoutMode(int mode);
+
+ protected:
+  void Load() override;
+
+ private:
+  int m_nLayoutMode = 0;
+};
+
+class CEffectsLocation : public CFileLocation {
+ public:
+  CString GetExtension() const override { return CString(u".qfx"); }
+  CString GetPrefix() const override { return CString(u"Effects"); }
+  CString GetSubfolderName() const override;
+};
+
+class CFiltersLocation : public CFileLocation {
+ public:
+  CString GetExtension() const override { return CString(u".qft"); }
+  CString GetPrefix() const override { return CString(u"Filters"); }
+  CString GetSubfolderName() const override;
+};
+
+// Components, with three sub-folders whose names the user may choose:
+// video playback control sets, video players and standard components.
+class CComponentsLocation : public CFileLocation {
+ public:
+  CString GetExtension() const override { return CString(u".qmv"); }
+  CString GetPrefix() const override { return CString(u"Components"); }
+  CString GetSubfolderName() const override;
+  int GetPlaybackControlsMode();
+  CString GetPlaybackControlsSubFolder();
+  int GetPlayerComponentMode();
+  CString GetPlayerComponentSubFolder();
+  int GetStandardComponentMode();
+  CString GetStandardComponentSubFolder();
+  void SetStandardComponentMode(int mode);
+  void SetStandardComponentSubFolder(const CString& folder);
+  // The chosen name when its mode is set and it is not empty, else
+  // "Video Playback Control Sets", "Video Players", "Autoshapes".
+  CString GetPlaybackControlsFolderName();
+  CString GetPlayerComponentFolderName();
+  CString GetStandardComponentFolderName();
+  // The active (built-in) folder and the standard components' folder name,
+  // ending in '/'.
+  CString GetStandardComponentsPath();
+  CString GetBuiltInStandardComponentsPath();
+
+ private:
+  void LoadComponentValues();
+  int m_nPlaybackControlsMode = -1;
+  CString m_strPlaybackControlsSubFolder;
+  int m_nPlayerComponentMode = 0;
+  CString m_strPlayerComponentSubFolder;
+  int m_nStandardComponentMode = 0;
+  CString m_strStandardComponentSubFolder;
+};
+
 CString GetMovieTemplatesBuiltInFolder();
 CString GetMovieTemplatesFolder();
+CString GetProjectTemplatesBuiltInFolder();
+CString GetProjectTemplatesFolder();
+CString GetLayoutsBuiltInFolder();
+CString GetLayoutsFolder();
+CString GetEffectsBuiltInFolder();
+CString GetEffectsFolder();
+CString GetFiltersBuiltInFolder();
+CString GetFiltersFolder();
+CString GetComponentsBuiltInFolder();
+CString GetComponentsFolder();
 
 // The folder of installed data named `name`: beside the program, in the
 // install's share/kovrin/, or in the source tree of a build that was not

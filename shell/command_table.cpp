@@ -1,5 +1,6 @@
 #include "shell/command_table.h"
 
+#include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "publish/publish_commands.h"
 
@@ -40,6 +41,7 @@ const std::vector<Menu>& MainMenus() {
         {kEditClear, "&Delete\tDel"},
         {0},
         {kEditSelectAll, "Select &All\tCtrl+A"},
+        {dialog_commands::kGotoFrame, "&Go to Frame..."},
         {doccmd::kDeselectAll, "Deselect A&ll\tCtrl+Shift+A"}}},
       {"&View",
        {{kToggleToolbar, "&Toolbar", true},
@@ -65,7 +67,9 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kSplitScene, "S&plit Into Smaller Scenes"},
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"}}},
       {"&Modify",
-       {{doccmd::kGroup, "&Group\tCtrl+G"},
+       {{dialog_commands::kMovieProperties, "Movie &Properties..."},
+        {0},
+        {doccmd::kGroup, "&Group\tCtrl+G"},
         {doccmd::kGroupAsMovieClip, "Group as Movie &Clip"},
         {doccmd::kGroupAsButton, "Group &as Button"},
         {doccmd::kUngroup, "&Ungroup\tCtrl+Shift+G"},

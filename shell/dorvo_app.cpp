@@ -3,6 +3,7 @@
 #include <wx/init.h>
 
 #include "action_editor/install.h"
+#include "dialogs/crash_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "model/dorvo_obj.h"
@@ -49,6 +50,8 @@ END_COMMAND_MAP()
 namespace {
 
 constexpr int kRecentSize = 7;
+// Set by the program's own start: the previous run's fault is offered.
+bool g_offerCrashRecovery = false;
 constexpr UINT kRevertQuestion = 6299;
 
 // The messages the user may silence, made known at start-up so that the
@@ -80,6 +83,11 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
   // The running copy has another current folder: the path goes absolute.
   const bool named = info.m_nShellCommand == CDorvoCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty();
   if (instance.HandOver(named ? NormalizeOpenPath(info.m_strFileName).ToUtf8() : std::string())) return 0;
+  // A fault from here on leaves a report and copies of the changed movies;
+  // the program's own start offers them (an application object made by
+  // other code, such as a test's, does not).
+  InstallCrashHandler();
+  g_offerCrashRecovery = true;
   wxApp::SetInstance(new CDorvoApp(std::move(info)));
   instance.Listen([](const std::string& path) {
     // Heard on the listening thread; the application opens it on its own.
@@ -135,6 +143,13 @@ bool CDorvoApp::OnInit() {
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.
   if (!ProcessShellCommand(m_info) && !m_pMovies->OpenDocumentFile(CString())) return false;
+  if (g_offerCrashRecovery)
+    CallAfter([this] {
+      OfferCrashRecovery([this](const CString& path) {
+        RecentListSuppressScope noRecent;
+        return dynamic_cast<CDorvoDoc*>(m_pMovies ? m_pMovies->OpenDocumentFile(path) : nullptr);
+      });
+    });
   return true;
 }
 
@@ -159,6 +174,7 @@ int CDorvoApp::OnExit() {
   // The frame asked about every changed movie when it closed.
   m_pMovies.reset();
   m_pDocManager.reset();
+  RemoveCrashHandler();
   SetApplicationObject(false);
   return CXWinApp::OnExit();
 }

@@ -9,6 +9,7 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
@@ -223,6 +224,9 @@ void CDorvoFrame::AddBasicCommands(std::vector<UINT>& list) {
 BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   // Without a view of its own the active movie sees the command first, as a
   // view would hand it to its document.
+  // The commands that open a dialog first (a dialog may also hand its
+  // command on to the movie).
+  if (m_pMovies && RouteDialogCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
   if (!m_pActiveView && m_pMovies)
     if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   return CXMainFrame::OnCmdMsg(nID, nCode, pCmdUI);

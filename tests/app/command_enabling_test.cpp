@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app_env.h"
+#include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
@@ -58,6 +59,9 @@ const Row kRows[] = {
     {cmd::kEditClear, {false, false, false, false, false}},
     {cmd::kEditSelectAll, {false, true, true, true, true}},
     {doccmd::kDeselectAll, {false, false, false, false, false}},
+    // The dialogs: a movie with a scene has properties and a timeline.
+    {dialog_commands::kGotoFrame, {false, true, true, false, true}},
+    {dialog_commands::kMovieProperties, {false, true, true, true, true}},
     // Insert: what a movie with a scene always allows.
     {doccmd::kInsertScene, {false, true, true, true, true}},
     {doccmd::kInsertFrame, {false, true, true, true, true}},

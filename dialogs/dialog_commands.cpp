@@ -1,0 +1,78 @@
+#include "dialogs/dialog_commands.h"
+
+#include <wx/app.h>
+
+#include "dialogs/movie_properties_dialog.h"
+#include "dialogs/paste_dialogs.h"
+#include "dialogs/small_dialogs.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "platform/command.h"
+#include "platform/services.h"
+
+namespace {
+
+CDocObj* RootOf(CDorvoDoc* doc) { return doc ? doc->GetDocObj() : nullptr; }
+
+bool HasScene(CDorvoDoc* doc) {
+  CDocObj* root = RootOf(doc);
+  return root && root->HasChildren();
+}
+
+wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+
+}  // namespace
+
+BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
+  using namespace dialog_commands;
+  const bool update = code == CN_UPDATE_COMMAND_UI;
+  if (code != CN_COMMAND && !update) return FALSE;
+  switch (id) {
+    case kMovieProperties:
+      if (update) {
+        if (ui) ui->Enable(HasScene(doc));
+        return TRUE;
+      }
+      if (HasScene(doc)) {
+        MoviePropertiesDialog dlg(doc, nullptr);
+        dlg.DoModal();
+      }
+      return TRUE;
+    case kGotoFrame: {
+      CDocObj* root = RootOf(doc);
+      const bool any = root && root->GetCurrentTimelineOpen();
+      if (update) {
+        if (ui) ui->Enable(any);
+        return TRUE;
+      }
+      GotoFrameDialog dlg(root, MainWindow());
+      if (dlg.DoModal() == IDOK) dlg.m_values.Apply(root);
+      return TRUE;
+    }
+    case doccmd::kPasteSpecial: {
+      if (update) return FALSE;
+      CDocObj* root = RootOf(doc);
+      if (!root) return FALSE;
+      const std::vector<CString> formats = root->GetPasteSpecialFormats();
+      if (formats.empty()) return TRUE;
+      CPasteSpecialDlg dlg(formats, MainWindow());
+      if (dlg.DoModal() != IDOK || dlg.GetChosenFormat().IsEmpty()) return TRUE;
+      DocUpdateScope scope(doc);
+      root->PasteSpecial(dlg.GetChosenFormat());
+      return TRUE;
+    }
+    case doccmd::kBreakIntoPieces: {
+      // The settings first; the movie's handler then breaks the selection.
+      if (update) return FALSE;
+      CBreakShapeDlg dlg;
+      dlg.m_values.LoadProfile();
+      if (dlg.DoModal() != IDOK) return TRUE;
+      dlg.m_values.SaveProfile();
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}

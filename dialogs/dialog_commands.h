@@ -1,0 +1,19 @@
+// The commands that open the dialogs of this folder, for the main frame's
+// command routing: the frame asks here before the active movie does.
+#pragma once
+
+#include "platform/types.h"
+
+class CCmdUI;
+class CDorvoDoc;
+
+namespace dialog_commands {
+inline constexpr UINT kMovieProperties = 33588;
+inline constexpr UINT kGotoFrame = 33767;
+}  // namespace dialog_commands
+
+// Runs (code CN_COMMAND) or updates (CN_UPDATE_COMMAND_UI) a command that
+// opens a dialog; false when the command is not one of them, or when the
+// dialog's settings were taken and the movie's own handler is to run the
+// command (Break into Pieces).
+BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc);

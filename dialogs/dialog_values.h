@@ -1,0 +1,19 @@
+// Number fields of the dialogs that refuse what is not a number, with the
+// framework's messages, and keep the dialog open on the field.
+#pragma once
+
+#include "platform/cstring.h"
+
+class CDataExchange;
+
+// The whole text (blanks around it aside) as one integer or number.
+bool ParseWholeInt(const CString& text, int& out);
+bool ParseWholeReal(const CString& text, double& out);
+// The refusals.
+CString EnterIntegerMessage();  // "Enter an integer."
+CString EnterNumberMessage();   // "Enter a number."
+
+// Integer and real fields: a text that is not one is refused with the
+// message, and the exchange fails on that control.
+void DDX_WholeInt(CDataExchange* pDX, int id, int& value);
+void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision = 15);

@@ -1,0 +1,69 @@
+// The crash handler: when the program dies of a fault (a bad memory access,
+// an illegal instruction, an arithmetic fault, an abort), it appends a plain
+// text report to "error.log" in the user's documents folder, saves a
+// recovery copy of every open movie with unsaved changes beside it
+// ("error.qmv", "error-2.qmv" ...) and lists them in "error.recovery", then
+// lets the fault take its course. The next start finds that list and
+// offers the copies (ReadPendingRecovery).
+//
+// The report is written with the system's async-signal-safe calls only; the
+// copies are saved by the program's own code (the installed saver), which
+// is not safe in a signal handler: an alarm ends the process should it hang,
+// and a second fault while saving ends it at once. Each copy is listed only
+// after it was saved whole.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+
+struct RecoveredMovie {
+  CString copyPath;      // the saved copy
+  CString originalPath;  // the movie's own file; empty for a new movie
+  CString title;         // its title as the window showed it
+};
+
+// What the saver answers for one movie it saved.
+using RecoverySaver = std::function<std::vector<RecoveredMovie>(const CString& folder)>;
+
+class CCrashHandler {
+ public:
+  // Installs the handlers (on a stack of their own, so that a stack
+  // overflow is reported too) and keeps the ones it replaces.
+  CCrashHandler();
+  // Puts back the handlers it replaced.
+  virtual ~CCrashHandler();
+  CCrashHandler(const CCrashHandler&) = delete;
+  CCrashHandler& operator=(const CCrashHandler&) = delete;
+
+  // Saves the open changed movies into the folder at a fault; names of the
+  // form "error.qmv", "error-2.qmv" (RecoveryCopyName).
+  static void SetRecoverySaver(RecoverySaver saver);
+  // The folder of the log and the copies: the user's documents folder.
+  static CString GetReportFolder();
+  static CString GetLogPath();
+  // "error.qmv" for the first movie, "error-<n>.qmv" for the n-th.
+  static CString RecoveryCopyName(int index);
+};
+
+// The product's name and version for reports and messages.
+CString GetAppProductName();
+CString GetAppProductVersion();
+
+// ---- the next start ----
+struct PendingRecovery {
+  std::vector<RecoveredMovie> movies;  // copies that still exist
+  CString logPath;
+  CString report;  // the last report of the log
+  bool crashed = false;
+  bool IsEmpty() const { return !crashed; }
+};
+// The crash the previous run left, if any (empty when there is none).
+PendingRecovery ReadPendingRecovery();
+// Forgets the pending crash (the copies and the log stay).
+void ClearPendingRecovery();
+// The last report of a log's text (from its last separator).
+CString LastReportOfLog(const std::string& logText);
+

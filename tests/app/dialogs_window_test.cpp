@@ -1,0 +1,212 @@
+// The dialogs in the real application's frame, opened by their commands:
+// each shown once (a screenshot for the artifacts) and driven through its
+// controls.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+
+#include "app_env.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/movie_properties_dialog.h"
+#include "dialogs/password_dialogs.h"
+#include "dialogs/paste_dialogs.h"
+#include "dialogs/crash_dialog.h"
+#include "dialogs/small_dialogs.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "shell/movie_documents.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dialog.h"
+#include "shell/framework/wx_services.h"
+
+namespace app_test {
+namespace dialog_windows {
+
+void ShowAndPaint(wxDialog& dlg) {
+  dlg.Show();
+  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+  Pump(0.3);
+}
+
+std::string Text(wxDialog& dlg, int id) {
+  auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));
+  return t ? std::string(t->GetValue().utf8_str()) : std::string("<none>");
+}
+
+void Type(wxDialog& dlg, int id, const char* text) {
+  if (auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id))) t->SetValue(text);  // sends the text event
+}
+
+void Click(wxDialog& dlg, int id) {
+  wxWindow* w = dlg.FindWindow(id);
+  ASSERT_NE(w, nullptr) << id;
+  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    box->SetValue(!box->GetValue());
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(box->GetValue());
+    box->GetEventHandler()->ProcessEvent(e);
+    return;
+  }
+  if (auto* toggle = dynamic_cast<wxToggleButton*>(w)) {
+    toggle->SetValue(true);
+    wxCommandEvent e(wxEVT_TOGGLEBUTTON, id);
+    e.SetEventObject(toggle);
+    e.SetInt(1);
+    toggle->GetEventHandler()->ProcessEvent(e);
+    return;
+  }
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  e.SetEventObject(w);
+  w->GetEventHandler()->ProcessEvent(e);
+}
+
+class DialogWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    // A new movie with a scene, the one the frame shows.
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    App()->GetMovieDocuments()->OpenDocumentFile(CString());
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    CDocObj* root = ActiveMovie()->GetDocObj();
+    ASSERT_TRUE(root->HasChildren());
+    root->DeselectAll(false);
+    root->SelectChildAt(root->GetChildren().GetHeadPosition());
+  }
+  void TearDown() override { SetModalHookForTesting(nullptr); }
+};
+
+TEST_F(DialogWindows, MoviePropertiesKeepsTheAspectAndAppliesAsOneUndoStep) {
+  ASSERT_TRUE(IsEnabled(dialog_commands::kMovieProperties));
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  root->SetStageSize(550, 400);
+  root->SetAspectLocked(0);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdWidth), "550");
+    EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdHeight), "400");
+    Click(dlg, MoviePropertiesDialog::kIdLock);
+    Type(dlg, MoviePropertiesDialog::kIdWidth, "1100");
+    EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdHeight), "800") << "at once, while typing";
+    Type(dlg, MoviePropertiesDialog::kIdFrameRate, "30");
+    Pump(0.2);
+    Screenshot(&dlg);
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kMovieProperties));
+  EXPECT_TRUE(seen);
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  EXPECT_EQ(w, 1100);
+  EXPECT_EQ(h, 800);
+  EXPECT_EQ(root->GetFrameRate(), 30);
+  EXPECT_EQ(root->IsAspectLocked(), 1);
+  CString label;
+  ASSERT_TRUE(ActiveMovie()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Change Movie settings"), std::string::npos);
+  ActiveMovie()->Undo();
+  root = ActiveMovie()->GetDocObj();
+  root->GetStageSize(w, h);
+  EXPECT_EQ(w, 550);
+}
+
+TEST_F(DialogWindows, GotoFrameMovesTheTimelinesCurrentFrame) {
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    auto* label = dynamic_cast<wxStaticText*>(dlg.FindWindow(GotoFrameDialog::kIdLabel));
+    EXPECT_TRUE(label && label->GetLabel().StartsWith("Goto frame (1 to "));
+    Type(dlg, GotoFrameDialog::kIdFrame, "3");
+    Screenshot(&dlg);
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kGotoFrame));
+  EXPECT_TRUE(seen);
+  GotoFrameValues now;
+  now.Load(ActiveMovie()->GetDocObj());
+  EXPECT_EQ(now.frame, 3);
+}
+
+TEST_F(DialogWindows, BreakIntoPiecesShowsTheFieldsOfItsKind) {
+  auto& dlg = *new CBreakShapeDlg;  // a window: Destroy deletes it
+  dlg.m_values.kind = BreakShapeValues::kRandomPolygons;
+  dlg.m_values.first = 2;
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_EQ(Text(dlg, CBreakShapeDlg::kIdFirst), "4") << "random polygons show at least 4";
+  EXPECT_TRUE(dlg.FindWindow(CBreakShapeDlg::kIdNumber)->IsShown());
+  EXPECT_FALSE(dlg.FindWindow(CBreakShapeDlg::kIdRows)->IsShown());
+  EXPECT_FALSE(dlg.FindWindow(CBreakShapeDlg::kIdInflateAmount)->IsEnabled()) << "inflate is off";
+  EXPECT_FALSE(dlg.FindWindow(CBreakShapeDlg::kIdOrderSeed)->IsShown());
+  Click(dlg, CBreakShapeDlg::kOrderIds[16]);
+  EXPECT_TRUE(dlg.FindWindow(CBreakShapeDlg::kIdOrderSeed)->IsShown()) << "the random order shows its seed";
+  Pump(0.2);
+  Screenshot(&dlg);
+  dlg.Destroy();
+}
+
+TEST_F(DialogWindows, ChangePasswordOpensOnlyAfterTheOldPassword) {
+  auto& dlg = *new CPasswordChangeDlg;
+  dlg.m_current.SetFromText(CString(u"old"));
+  dlg.m_strCaption = u"Edit script";
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Change password: Edit script");
+  EXPECT_FALSE(dlg.FindWindow(CPasswordDlg::kIdPassword)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Type(dlg, CPasswordDlg::kIdOld, "old");
+  EXPECT_TRUE(dlg.FindWindow(CPasswordDlg::kIdPassword)->IsEnabled());
+  EXPECT_TRUE(dlg.FindWindow(CPasswordDlg::kIdClear)->IsEnabled());
+  Type(dlg, CPasswordDlg::kIdPassword, "new");
+  Type(dlg, CPasswordDlg::kIdVerify, "New");
+  EXPECT_FALSE(dlg.FindWindow(kIdOk)->IsEnabled()) << "the verify text differs in case";
+  Type(dlg, CPasswordDlg::kIdVerify, "new");
+  EXPECT_TRUE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Pump(0.2);
+  Screenshot(&dlg);
+  dlg.Destroy();
+  for (CPasswordDlg* other : std::initializer_list<CPasswordDlg*>{new CPasswordSetDlg, new CPasswordEnterDlg}) {
+    ASSERT_TRUE(other->Create(Frame()));
+    ShowAndPaint(*other);
+    EXPECT_FALSE(other->FindWindow(kIdOk)->IsEnabled());
+    Type(*other, CPasswordDlg::kIdPassword, "p");
+    if (!other->HasVerify()) EXPECT_TRUE(other->FindWindow(kIdOk)->IsEnabled());
+    Screenshot(other, other->HasVerify() ? "set" : "enter");
+    other->Destroy();
+  }
+}
+
+TEST_F(DialogWindows, PasteSpecialListsTheFormatsAndNothingIsChosenAtFirst) {
+  auto& dlg = *new CPasteSpecialDlg({CString(kClipboardText)});
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  Screenshot(&dlg);
+  ASSERT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.m_nChosen, -1);
+  EXPECT_TRUE(dlg.GetChosenFormat().IsEmpty());
+  dlg.Destroy();
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test

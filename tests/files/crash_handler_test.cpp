@@ -1,0 +1,140 @@
+// The crash handler in a process that really faults: the report in
+// "error.log", the recovery copies of the changed movies and the list the
+// next start reads.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "document/dorvo_doc.h"
+#include "files/crash_handler.h"
+#include "files/file_spec.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Runs `body` in a child process with the documents folder at `docs`; the
+// child is expected to die of its fault. Answers whether it did not exit
+// normally.
+template <class F>
+bool RunCrashingChild(const std::string& docs, F body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// An unmapped address the compiler cannot see through: the store really
+// faults (not null, which a sanitizer would stop first).
+int* volatile g_bad = reinterpret_cast<int*>(16);
+
+[[gnu::noinline]] void Fault() { *g_bad = 1; }
+
+TEST(CrashHandler, AFaultLeavesAReportAndACopyOfTheChangedMovie) {
+  TempDir docs;
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  ASSERT_TRUE(ReadPendingRecovery().IsEmpty());
+  const bool crashed = RunCrashingChild(docs.path(), [] {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    doc.GetDocObj()->SetFrameRate(23);
+    doc.SetModifiedFlag(TRUE);
+    CCrashHandler handler;
+    CCrashHandler::SetRecoverySaver([&doc](const CString& folder) {
+      std::vector<RecoveredMovie> out;
+      const CString path = folder + CCrashHandler::RecoveryCopyName(0);
+      if (doc.IsModified() && doc.SaveCopyAs(path)) out.push_back({path, CString(u"/movies/mine.qmv"), CString(u"mine")});
+      return out;
+    });
+    Fault();
+  });
+  EXPECT_TRUE(crashed);
+  const std::string log = kovrin::test::ReadFileText(docs.File("error.log"));
+  for (const char* line : {"Fault occured in: ", "Fault occured at: ", "Tessal2 Build: ", "Operating System: ",
+                           "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000010", "Registers:",
+                           "Call stack:", "---End-of-Error-Report---"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  kovrin::test::WriteArtifact(".log", log);
+
+  const PendingRecovery pending = ReadPendingRecovery();
+  ASSERT_FALSE(pending.IsEmpty());
+  ASSERT_EQ(pending.movies.size(), 1u);
+  EXPECT_EQ(pending.movies[0].copyPath.ToUtf8(), docs.File("error.qmv"));
+  EXPECT_EQ(pending.movies[0].originalPath, CString(u"/movies/mine.qmv"));
+  EXPECT_EQ(pending.movies[0].title, CString(u"mine"));
+  EXPECT_NE(pending.report.ToUtf8().find("Fault occured in"), std::string::npos);
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OnOpenDocument(pending.movies[0].copyPath, &error)) << error.ToUtf8();
+  EXPECT_EQ(reopened.GetDocObj()->GetFrameRate(), 23);
+  ClearPendingRecovery();
+  EXPECT_TRUE(ReadPendingRecovery().IsEmpty());
+
+  // A second fault, with nothing changed: a second report after a new
+  // separator, and a crash to report with no copy to offer.
+  EXPECT_TRUE(RunCrashingChild(docs.path(), [] {
+    CCrashHandler handler;
+    CCrashHandler::SetRecoverySaver(nullptr);
+    abort();
+  }));
+  const std::string twice = kovrin::test::ReadFileText(docs.File("error.log"));
+  EXPECT_EQ(CountOf(twice, "//====================================================="), 2);
+  EXPECT_NE(twice.find("SIGABRT"), std::string::npos);
+  const PendingRecovery second = ReadPendingRecovery();
+  EXPECT_FALSE(second.IsEmpty());
+  EXPECT_TRUE(second.movies.empty());
+  EXPECT_NE(second.report.ToUtf8().find("SIGABRT"), std::string::npos) << "the last report only";
+  EXPECT_EQ(second.report.ToUtf8().find("SIGSEGV"), std::string::npos);
+  ClearPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+TEST(CrashHandler, ASaverThatFaultsEndsTheProcessAndListsNothingHalfSaved) {
+  TempDir docs;
+  EXPECT_TRUE(RunCrashingChild(docs.path(), [] {
+    CCrashHandler handler;
+    CCrashHandler::SetRecoverySaver([](const CString&) -> std::vector<RecoveredMovie> {
+      Fault();
+      return {};
+    });
+    Fault();
+  }));
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  EXPECT_NE(kovrin::test::ReadFileText(docs.File("error.log")).find("---End-of-Error-Report---"), std::string::npos);
+  EXPECT_TRUE(ReadPendingRecovery().movies.empty());
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+TEST(CrashHandler, RecoveryListFieldsSurviveTabsAndLineBreaks) {
+  TempDir docs;
+  const std::string copy = docs.File("error.qmv");
+  kovrin::test::WriteFileText(copy, "x");
+  kovrin::test::WriteFileText(docs.File("error.recovery"),
+                              copy + "\t/a%09b/c%0Ad.qmv\tt%25\n" + docs.File("gone.qmv") + "\t\tgone\nbroken line\n");
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  const PendingRecovery p = ReadPendingRecovery();
+  ASSERT_EQ(p.movies.size(), 1u) << "a copy that is gone and a broken line are left out";
+  EXPECT_EQ(p.movies[0].originalPath.ToUtf8(), "/a\tb/c\nd.qmv");
+  EXPECT_EQ(p.movies[0].title.ToUtf8(), "t%");
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+}  // namespace
