@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "components/script_engine.h"
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
 #include "document_fixtures.h"
@@ -20,34 +21,7 @@
 namespace kovrin::test {
 namespace {
 
-// A bridge that makes native functions callable here the way the engine
-// calls them: a function object that remembers its callback.
-class TFunction : public CQJObjectBase {
- public:
-  explicit TFunction(NativeScriptCallback cb) : m_cb(cb) {}
-  bool IsFunction() const override { return true; }
-  void Call(CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) { m_cb(this, self, args, result); }
-
- private:
-  NativeScriptCallback m_cb;
-};
-
-class TBridge : public IScriptEngineBridge {
- public:
-  TBridge() : m_previous(SetScriptEngineBridge(this)) {}
-  ~TBridge() override { SetScriptEngineBridge(m_previous); }
-  CQJValue MakeNativeFunction(const CString&, NativeScriptCallback cb) override {
-    CQJObjectHandle h;
-    h.SetPointer(new TFunction(cb));
-    return CQJValue(h);
-  }
-
- private:
-  IScriptEngineBridge* m_previous;
-};
-
 struct Fixture {
-  TBridge bridge;
   TMovieDoc doc;
   CSceneObj* scene = nullptr;
   Fixture() {
@@ -71,13 +45,13 @@ bool Set(CDorvoObj* o, const char16_t* name, const CQJValue& v) {
   return GetScriptObjectOf(*o)->SetProperty(CString(name), v, false);
 }
 
+// Methods run as scripts call them: through the installed engine.
 CQJValue Call(CDorvoObj* o, const char16_t* method, const CQJValueArray& args) {
   CQJValue f = Get(o, method);
-  CQJValue result;
-  auto* fn = dynamic_cast<TFunction*>(f.GetObject());
-  EXPECT_NE(fn, nullptr) << CString(method).ToUtf8();
-  if (fn) fn->Call(GetScriptObjectOf(*o).GetPointer(), args, result);
-  return result;
+  EXPECT_TRUE(f.IsObject()) << CString(method).ToUtf8();
+  const ScriptRunResult r = CallScriptFunction(f, GetScriptObjectOf(*o), args);
+  EXPECT_TRUE(r.ok) << CString(method).ToUtf8() << ": " << r.message.ToUtf8();
+  return r.value;
 }
 
 TEST(ObjectScriptProperties, BaseNamesAndKindTests) {
