@@ -42,9 +42,9 @@ const Row kRows[] = {
     {cmd::kRevert, {false, false, false, true, false}},
     {publish_cmd::kExportSettings, {false, true, true, true, true}},
     {publish_cmd::kPublish, {false, true, true, true, true}},
-    // The upload library is not beside the test program: publishing by FTP
-    // stays off, as in a program without it.
-    {publish_cmd::kPublishFtp, {false, false, false, false, false}},
+    // The application loads the upload library built beside it at start-up,
+    // so publishing by FTP is there whenever a movie is.
+    {publish_cmd::kPublishFtp, {false, true, true, true, true}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},
