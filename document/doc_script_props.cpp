@@ -56,29 +56,16 @@ void RenameSceneMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&
   if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetFirstSelectedChild())) scene->SetName(args[0].ToString());
 }
 
-struct Method {
-  const char16_t* name;
-  NativeScriptCallback callback;
-};
-
-constexpr Method kMethods[] = {
+constexpr NativeScriptMethod kMethods[] = {
     {u"addNewScene", &AddNewSceneMethod},
     {u"editScene", &EditSceneMethod},
     {u"deleteScene", &DeleteSceneMethod},
     {u"renameScene", &RenameSceneMethod},
 };
-constexpr size_t kMethodCount = sizeof(kMethods) / sizeof(kMethods[0]);
 
 bool GetRootMethod(const CString& name, CQJValue& out) {
-  static CQJValue objects[kMethodCount];
-  for (size_t i = 0; i < kMethodCount; ++i) {
-    if (name != kMethods[i].name) continue;
-    if (objects[i].IsUndefined())
-      objects[i] = ScriptEngineBridge().MakeNativeFunction(CString(kMethods[i].name), kMethods[i].callback);
-    out = objects[i];
-    return true;
-  }
-  return false;
+  static NativeScriptMethodTable table(kMethods);
+  return table.Find(name, out);
 }
 
 bool CopyForScript(CDorvoObj& root) {

@@ -272,12 +272,7 @@ void ArrangeMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& arg
   }
 }
 
-struct Method {
-  const char16_t* name;
-  NativeScriptCallback callback;
-};
-
-constexpr Method kMethods[] = {
+constexpr NativeScriptMethod kMethods[] = {
     {u"deleteThis", &DeleteThisMethod},
     {u"selectAll", &SelectAllMethod},
     {u"emptySelection", &EmptySelectionMethod},
@@ -294,20 +289,10 @@ constexpr Method kMethods[] = {
     {u"arrangeSelection", &ArrangeSelectionMethod},
     {u"arrange", &ArrangeMethod},
 };
-constexpr size_t kMethodCount = sizeof(kMethods) / sizeof(kMethods[0]);
 
 bool GetBaseMethod(const CString& name, CQJValue& out) {
-  // One function object per name for the process, made on first request
-  // (again while no engine made one).
-  static CQJValue objects[kMethodCount];
-  for (size_t i = 0; i < kMethodCount; ++i) {
-    if (name != kMethods[i].name) continue;
-    if (objects[i].IsUndefined())
-      objects[i] = ScriptEngineBridge().MakeNativeFunction(CString(kMethods[i].name), kMethods[i].callback);
-    out = objects[i];
-    return true;
-  }
-  return false;
+  static NativeScriptMethodTable table(kMethods);
+  return table.Find(name, out);
 }
 
 // A new array of the script objects of `objects`.

@@ -87,3 +87,27 @@ class IScriptEngineBridge {
 
 IScriptEngineBridge& ScriptEngineBridge();
 IScriptEngineBridge* SetScriptEngineBridge(IScriptEngineBridge* bridge);
+
+// A table of script methods by name: each name's function object is made by
+// the installed engine on first request and kept for the process (made again
+// while no engine has made one).
+struct NativeScriptMethod {
+  const char16_t* name;
+  NativeScriptCallback callback;
+};
+
+class NativeScriptMethodTable {
+ public:
+  template <size_t N>
+  explicit NativeScriptMethodTable(const NativeScriptMethod (&methods)[N]) : m_methods(methods), m_count(N) {}
+  ~NativeScriptMethodTable();
+  NativeScriptMethodTable(const NativeScriptMethodTable&) = delete;
+  NativeScriptMethodTable& operator=(const NativeScriptMethodTable&) = delete;
+  // The function object of `name`; false when the table has no such name.
+  bool Find(const CString& name, CQJValue& out);
+
+ private:
+  const NativeScriptMethod* m_methods;
+  size_t m_count;
+  CQJValue* m_objects = nullptr;
+};

@@ -102,31 +102,17 @@ void AddToLibraryAsLinkMethod(CQJObjectBase*, CQJObjectBase* thisObject, const C
   s->AddToLibraryAsLink(name);
 }
 
-struct Method {
-  const char16_t* name;
-  NativeScriptCallback callback;
-};
-
-constexpr Method kMethods[] = {
+constexpr NativeScriptMethod kMethods[] = {
     {u"groupSelection", &GroupSelectionMethod},
     {u"group", &GroupMethod},
     {u"convert", &ConvertMethod},
     {u"convertSelection", &ConvertSelectionMethod},
     {u"addToLibraryAsLink", &AddToLibraryAsLinkMethod},
 };
-constexpr size_t kMethodCount = sizeof(kMethods) / sizeof(kMethods[0]);
 
 }  // namespace
 
 bool GetSymbolConversionMethod(const CString& name, CQJValue& out) {
-  // Made once per process, on first request (again while no engine made it).
-  static CQJValue objects[kMethodCount];
-  for (size_t i = 0; i < kMethodCount; ++i) {
-    if (name != kMethods[i].name) continue;
-    if (objects[i].IsUndefined())
-      objects[i] = ScriptEngineBridge().MakeNativeFunction(CString(kMethods[i].name), kMethods[i].callback);
-    out = objects[i];
-    return true;
-  }
-  return false;
+  static NativeScriptMethodTable table(kMethods);
+  return table.Find(name, out);
 }

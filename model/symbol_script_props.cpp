@@ -126,12 +126,7 @@ void AddNewLineMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& 
   result = ScriptValueOfObject(s->AddLineShape(r));
 }
 
-struct Method {
-  const char16_t* name;
-  NativeScriptCallback callback;
-};
-
-constexpr Method kMethods[] = {
+constexpr NativeScriptMethod kMethods[] = {
     {u"resize", &ResizeMethod},
     {u"unGroupSelection", &UngroupSelectionMethod},
     {u"unGroup", &UngroupMethod},
@@ -141,18 +136,10 @@ constexpr Method kMethods[] = {
     {u"addNewOval", &AddNewOvalMethod},
     {u"addNewLine", &AddNewLineMethod},
 };
-constexpr size_t kMethodCount = sizeof(kMethods) / sizeof(kMethods[0]);
 
 bool GetSymbolMethod(const CString& name, CQJValue& out) {
-  static CQJValue objects[kMethodCount];
-  for (size_t i = 0; i < kMethodCount; ++i) {
-    if (name != kMethods[i].name) continue;
-    if (objects[i].IsUndefined())
-      objects[i] = ScriptEngineBridge().MakeNativeFunction(CString(kMethods[i].name), kMethods[i].callback);
-    out = objects[i];
-    return true;
-  }
-  return GetSymbolConversionMethod(name, out);
+  static NativeScriptMethodTable table(kMethods);
+  return table.Find(name, out) || GetSymbolConversionMethod(name, out);
 }
 
 bool Is(const CString& n, const char16_t* a, const char16_t* b = nullptr, const char16_t* c = nullptr,

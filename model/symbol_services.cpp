@@ -43,6 +43,20 @@ IScriptEngineBridge* SetScriptEngineBridge(IScriptEngineBridge* bridge) {
   return old;
 }
 
+NativeScriptMethodTable::~NativeScriptMethodTable() { delete[] m_objects; }
+
+bool NativeScriptMethodTable::Find(const CString& name, CQJValue& out) {
+  for (size_t i = 0; i < m_count; ++i) {
+    if (name != m_methods[i].name) continue;
+    if (!m_objects) m_objects = new CQJValue[m_count];
+    if (m_objects[i].IsUndefined())
+      m_objects[i] = ScriptEngineBridge().MakeNativeFunction(CString(m_methods[i].name), m_methods[i].callback);
+    out = m_objects[i];
+    return true;
+  }
+  return false;
+}
+
 void IDocRoot::GetViewMatrix(CMatrix3& out) { out.SetIdentity(); }
 
 CSymbolObj* CreateRectangleShapeObject(CDorvoObj* owner, const CDoubleRect& rect, const CColor& fill,
