@@ -83,7 +83,8 @@ bool CQJObjectWithExpressions::GetProperty(const CString& name, CQJValue& out, b
   if (it == m_expressions.end() || it->second.IsEmpty()) return false;
   CQJScope scope;
   auto* self = const_cast<CQJObjectWithExpressions*>(this);
-  scope.InitForObject(CQJObjectHandle(self));
+  // The object's own names first, then the global ones (Math, String...).
+  scope.Init(CQJObjectHandle(self), nullptr);
   const ScriptRunResult r = RunScriptInScope(scope, it->second, false);
   const CQJValue& v = r.value;
   if (!r.ok || v.IsUndefined() || (v.GetKind() == CQJValue::kNumber && std::isnan(v.ToNumber()))) {

@@ -293,8 +293,12 @@ TEST(ObjectWithExpressions, EvaluatesOnceAndForgets) {
   o->SetExpression(CString(u"x"), CString(u"2 * 3"));
   o->SetExpression(CString(u"y"), CString(u"x + 1"));
   o->SetExpression(CString(u"bad"), CString(u"0 / 0"));
+  o->SetExpression(CString(u"widest"), CString(u"Math.max(3, x) + 1"));
   CQJValue v;
   ASSERT_TRUE(o->GetProperty(CString(u"y"), v, false));
+  EXPECT_EQ(v.ToInt(), 7);
+  // Global names such as Math are reached from an expression.
+  ASSERT_TRUE(o->GetProperty(CString(u"widest"), v, false));
   EXPECT_EQ(v.ToInt(), 7);
   // Stored: a second read does not evaluate.
   o->SetExpression(CString(u"x"), CString(u"100"));
