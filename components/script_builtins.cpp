@@ -863,7 +863,7 @@ void CallGlobalFunction(CQJValue& result, CQJScope* scope, const CString& name, 
 }
 
 // ---------------------------------------------------------------------------
-// File specifications: paths split into drive ("C:"), folder (with its
+// File paths, split into drive ("C:"), folder (with its
 // separators), name and extension (with its "."), without the disk.
 
 namespace {

@@ -70,8 +70,8 @@ int CFileDialogEx::DoModal() {
   // With a forced extension a typed name ends in it whatever was typed.
   if ((m_options & kForceExtension) && !m_defaultExtension.IsEmpty())
     for (CString& path : m_chosen) {
-      CFileSpec spec(path);
-      if (spec.GetExtension().CompareNoCase(CString(u".") + m_defaultExtension) != 0) path += u"." + m_defaultExtension;
+      CFileSpec chosen(path);
+      if (chosen.GetExtension().CompareNoCase(CString(u".") + m_defaultExtension) != 0) path += u"." + m_defaultExtension;
     }
   if (m_locationId != 0 && HasApplicationObject()) {
     if (m_options & kRememberFilter)

@@ -356,7 +356,7 @@ bool FileExists(const CString& path) {
   return access(p.c_str(), F_OK) == 0;
 }
 
-bool FileExists(const CFileSpec& spec) { return FileExists(spec.GetFullPath()); }
+bool FileExists(const CFileSpec& location) { return FileExists(location.GetFullPath()); }
 
 unsigned GetFileSizeByPath(const CString& path) {
   if (path.IsEmpty()) return 0;

@@ -61,7 +61,7 @@ class CFileSpec {
   // Turns a shell form of the path ("~/x", "file:///x") into a plain path;
   // false (unchanged) when it is not one.
   bool ResolveShellPath();
-  // Applies a relative specification to this one (the base).
+  // Applies a relative path to this one (the base).
   void MakeAbsolute(const CFileSpec& relative);
 
   bool IsEmpty() const { return m_drive.IsEmpty() && m_folder.IsEmpty() && m_name.IsEmpty() && m_ext.IsEmpty(); }
@@ -81,7 +81,7 @@ class CFileSpec {
 };
 
 // The full path exists as a file or a folder.
-bool FileExists(const CFileSpec& spec);
+bool FileExists(const CFileSpec& location);
 bool FileExists(const CString& path);
 // The file's size in bytes; 0 when it cannot be opened. Files of 4 GiB or
 // more answer 0xFFFFFFFF.

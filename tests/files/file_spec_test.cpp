@@ -33,11 +33,11 @@ TEST(FileSpec, SplitsIntoFolderNameAndExtensionExactlyAsGiven) {
       {"/x//y/z.", "/x//y/", "z", "."},
   };
   for (const SplitCase& c : cases) {
-    const CFileSpec spec{CString::FromUtf8(c.path)};
-    EXPECT_EQ(U(spec.GetFolder()), c.folder) << c.path;
-    EXPECT_EQ(U(spec.GetName()), c.name) << c.path;
-    EXPECT_EQ(U(spec.GetExtension()), c.ext) << c.path;
-    EXPECT_EQ(U(spec.GetFullPath()), c.path) << "the parts join back";
+    const CFileSpec parts{CString::FromUtf8(c.path)};
+    EXPECT_EQ(U(parts.GetFolder()), c.folder) << c.path;
+    EXPECT_EQ(U(parts.GetName()), c.name) << c.path;
+    EXPECT_EQ(U(parts.GetExtension()), c.ext) << c.path;
+    EXPECT_EQ(U(parts.GetFullPath()), c.path) << "the parts join back";
   }
   const CFileSpec drive(CString(u"C:\\Data\\f.txt"));
   EXPECT_EQ(U(drive.GetDrive()), "C:");
@@ -50,26 +50,26 @@ TEST(FileSpec, APartOverItsLimitEmptiesTheWholeSpecification) {
   const std::string name(256, 'n');
   EXPECT_TRUE(CFileSpec(CString::FromUtf8("/tmp/" + name + ".txt")).IsEmpty());
   EXPECT_FALSE(CFileSpec(CString::FromUtf8("/tmp/" + std::string(255, 'n') + ".txt")).IsEmpty());
-  CFileSpec spec(CString(u"/keep/me.txt"));
-  spec.SetNameAndExtension(CString::FromUtf8(name));
-  EXPECT_EQ(U(spec.GetFullPath()), "/keep/") << "only name and extension are emptied";
+  CFileSpec parts(CString(u"/keep/me.txt"));
+  parts.SetNameAndExtension(CString::FromUtf8(name));
+  EXPECT_EQ(U(parts.GetFullPath()), "/keep/") << "only name and extension are emptied";
 }
 
 TEST(FileSpec, SettersReplaceOnlyTheirParts) {
-  CFileSpec spec(CString(u"/a/f.txt"));
-  spec.SetExtension(CString(u"htm"));
-  EXPECT_EQ(U(spec.GetFullPath()), "/a/f.htm");
-  spec.SetExtension(CString(u".x"));
-  EXPECT_EQ(U(spec.GetExtension()), ".x");
-  spec.SetExtension(CString());
-  EXPECT_EQ(U(spec.GetFullPath()), "/a/f");
+  CFileSpec parts(CString(u"/a/f.txt"));
+  parts.SetExtension(CString(u"htm"));
+  EXPECT_EQ(U(parts.GetFullPath()), "/a/f.htm");
+  parts.SetExtension(CString(u".x"));
+  EXPECT_EQ(U(parts.GetExtension()), ".x");
+  parts.SetExtension(CString());
+  EXPECT_EQ(U(parts.GetFullPath()), "/a/f");
 
-  spec.SetFolderPath(CString(u"C:\\Temp\\x"));
-  EXPECT_EQ(U(spec.GetDrive()), "C:");
-  EXPECT_EQ(U(spec.GetFolder()), "/Temp/x/") << "a folder path is normalised";
-  EXPECT_TRUE(spec.GetName().IsEmpty());
-  spec.SetFolderPath(CString());
-  EXPECT_TRUE(spec.IsEmpty());
+  parts.SetFolderPath(CString(u"C:\\Temp\\x"));
+  EXPECT_EQ(U(parts.GetDrive()), "C:");
+  EXPECT_EQ(U(parts.GetFolder()), "/Temp/x/") << "a folder path is normalised";
+  EXPECT_TRUE(parts.GetName().IsEmpty());
+  parts.SetFolderPath(CString());
+  EXPECT_TRUE(parts.IsEmpty());
 
   CFileSpec f(CString(u"C:/a/f.txt"));
   f.SetDriveAndFolder(CString(u"//srv/pub"));
