@@ -4,6 +4,7 @@
 
 #include "action_editor/install.h"
 #include "dialogs/crash_dialog.h"
+#include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "model/dorvo_obj.h"
@@ -199,6 +200,7 @@ void CDorvoApp::OnUpdateCloseMovie(CCmdUI* ui) {
 }
 
 void CDorvoApp::OnCloseAll() {
+  if (!OfferToSaveSeveralMovies(GetMainFrame())) return;
   if (m_pMovies) m_pMovies->CloseAllMovies();
   DocumentActivityObserver::BroadcastDocumentListChanged();
 }

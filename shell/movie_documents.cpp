@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/services.h"
@@ -139,7 +140,7 @@ void CMovieDocuments::DeleteAllDocuments() {
 
 void CMovieDocuments::OnFrameClose(wxCloseEvent& e) {
   m_bFrameClosing = true;
-  if (e.CanVeto() && !CloseAllMovies()) {
+  if (e.CanVeto() && (!OfferToSaveSeveralMovies(m_pFrame) || !CloseAllMovies())) {
     m_bFrameClosing = false;
     e.Veto();
     return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
@@ -19,6 +20,8 @@
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/crash_dialog.h"
 #include "dialogs/small_dialogs.h"
+#include "dialogs/save_documents_dialog.h"
+#include "shell/command_table.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -206,6 +209,84 @@ TEST_F(DialogWindows, PasteSpecialListsTheFormatsAndNothingIsChosenAtFirst) {
   EXPECT_EQ(dlg.m_nChosen, -1);
   EXPECT_TRUE(dlg.GetChosenFormat().IsEmpty());
   dlg.Destroy();
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+// Close All with changed movies: the one choice for all of them.
+class SaveDocumentsWindow : public DialogWindows {
+ protected:
+  // Two more changed movies beside the one the fixture opened.
+  std::vector<CDorvoDoc*> OpenChangedMovies(int n) {
+    for (int i = 1; i < n; ++i) App()->GetMovieDocuments()->OpenDocumentFile(CString());
+    PumpUntil([&] { return int(GetOpenMovieDocuments(MovieDocumentOrder::Listed, false).size()) >= n; }, 5);
+    std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+    for (CDorvoDoc* d : docs) d->SetModifiedFlag(TRUE);
+    return docs;
+  }
+  static void Choose(wxDialog& dlg, int id) {
+    auto* radio = dynamic_cast<wxRadioButton*>(dlg.FindWindow(id));
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetValue(true);
+  }
+};
+
+TEST_F(SaveDocumentsWindow, DiscardAllClosesEveryChangedMovieWithoutAsking) {
+  const std::vector<CDorvoDoc*> docs = OpenChangedMovies(2);
+  ASSERT_EQ(docs.size(), 2u);
+  int shown = 0;
+  bool asked = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    if (!dynamic_cast<SaveMultipleOpenDocsDlg*>(&dlg)) {
+      asked = true;  // a per-movie question would come here
+      return int(wxID_CANCEL);
+    }
+    ++shown;
+    ShowAndPaint(dlg);
+    EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Save Documents");
+    auto* prompt = dynamic_cast<wxRadioButton*>(dlg.FindWindow(SaveMultipleOpenDocsDlg::kIdPromptEach));
+    EXPECT_TRUE(prompt && prompt->GetValue()) << "asking for each movie is the choice at first";
+    EXPECT_EQ(dlg.FindWindow(kIdCancel), nullptr) << "the dialog has no Cancel button";
+    Screenshot(&dlg);
+    Choose(dlg, SaveMultipleOpenDocsDlg::kIdDiscardAll);
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kCloseAll));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(asked);
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    EXPECT_FALSE(d->IsModified() && d->HasMovieContent()) << "a changed movie stayed open";
+}
+
+TEST_F(SaveDocumentsWindow, ClosingTheDialogKeepsTheMoviesOpen) {
+  const std::vector<CDorvoDoc*> docs = OpenChangedMovies(2);
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    EXPECT_NE(dynamic_cast<SaveMultipleOpenDocsDlg*>(&dlg), nullptr);
+    return int(wxID_CANCEL);  // the window's close box
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kCloseAll));
+  EXPECT_EQ(GetOpenMovieDocuments(MovieDocumentOrder::Listed, false).size(), docs.size());
+  for (CDorvoDoc* d : docs) EXPECT_TRUE(d->IsModified());
+}
+
+TEST_F(SaveDocumentsWindow, OneChangedMovieIsAskedAboutAlone) {
+  ActiveMovie()->SetModifiedFlag(TRUE);
+  bool several = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    several = several || dynamic_cast<SaveMultipleOpenDocsDlg*>(&dlg) != nullptr;
+    return int(wxID_CANCEL);
+  });
+  ScopedServices<> answers;
+  answers->messageAnswers.push_back({IDNO});  // the movie's own question: do not save
+  Frame()->ExecuteCommand(cmd::kCloseAll);
+  EXPECT_FALSE(several);
+  EXPECT_EQ(answers->messages.size(), 1u) << "the movie was asked about by itself";
 }
 
 }  // namespace dialog_windows

@@ -47,6 +47,19 @@ TEST_F(SaveDocuments, TheChoiceSavesOrDiscardsEveryChangedMovie) {
   EXPECT_TRUE(SaveDocumentsChoice::Apply(SaveDocumentsChoice::kDiscardAll, Docs()));
   EXPECT_FALSE(m_a.IsModified());
   EXPECT_FALSE(m_c.IsModified());
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("c.qmv"))) << "discarding saves nothing";
+}
+
+TEST_F(SaveDocuments, AMovieLastWrittenByAnotherBuildIsSavedToo) {
+  m_a.SetModifiedFlag(TRUE);
+  m_b.GetDocObj()->SetSavedByBuild(CString(u"Tessal 3.0 build 12"));
+  EXPECT_FALSE(SaveDocumentsChoice::NeedsSaving(&m_c));
+  EXPECT_TRUE(SaveDocumentsChoice::NeedsSaving(&m_b));
+  ASSERT_TRUE(SaveDocumentsChoice::Apply(SaveDocumentsChoice::kSaveAll, Docs()));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.File("a.qmv")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.File("b.qmv"))) << "unchanged, but in another build's format";
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("c.qmv")));
+  EXPECT_FALSE(SaveDocumentsChoice::NeedsSaving(&m_b)) << "written once in this build's format";
 }
 
 TEST_F(SaveDocuments, AFailedSaveStopsTheWalk) {

@@ -13,6 +13,9 @@ struct SaveDocumentsChoice {
   enum { kSaveAll = 0, kDiscardAll = 1, kPromptEach = 2 };
   // More than one of the movies has unsaved changes.
   static bool HasSeveralModified(const std::vector<CDorvoDoc*>& docs);
+  // A movie that "save all" writes: changed, or last written by another
+  // build of the program (so that it is stored in this build's format).
+  static bool NeedsSaving(CDorvoDoc* doc);
   // Does what the choice says; false when a save failed (the walk stops
   // there and nothing is discarded).
   static bool Apply(int choice, const std::vector<CDorvoDoc*>& docs);
@@ -23,7 +26,9 @@ class SaveMultipleOpenDocsDlg : public CXDialog {
   static constexpr UINT kTemplateId = 5209;
   static constexpr int kIdSaveAll = 2528, kIdDiscardAll = 1493, kIdPromptEach = 2402;
 
-  explicit SaveMultipleOpenDocsDlg(std::vector<CDorvoDoc*> docs, wxWindow* parent = nullptr)
+  // Remembers the open movies, hidden ones included.
+  explicit SaveMultipleOpenDocsDlg(wxWindow* parent = nullptr);
+  SaveMultipleOpenDocsDlg(std::vector<CDorvoDoc*> docs, wxWindow* parent)
       : CXDialog(kTemplateId, parent), m_docs(std::move(docs)) {}
   bool HasSeveralModified() const { return SaveDocumentsChoice::HasSeveralModified(m_docs); }
   void CreateControls() override;
@@ -38,3 +43,8 @@ class SaveMultipleOpenDocsDlg : public CXDialog {
   std::vector<CDorvoDoc*> m_docs;
   bool m_bSaveFailed = false;
 };
+
+// Before several movies close (Close All, the end of the program): when more
+// than one of them is changed, asks the choice above; false when the close
+// is to stop (a save failed).
+bool OfferToSaveSeveralMovies(wxWindow* parent);

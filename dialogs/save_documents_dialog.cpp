@@ -7,6 +7,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "platform/services.h"
 
 
@@ -16,12 +17,20 @@ bool SaveDocumentsChoice::HasSeveralModified(const std::vector<CDorvoDoc*>& docs
   return n > 1;
 }
 
+bool SaveDocumentsChoice::NeedsSaving(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
+  if (!root) return false;
+  return doc->IsModified() || root->GetSavedByBuild() != root->GetCreatorString();
+}
+
 bool SaveDocumentsChoice::Apply(int choice, const std::vector<CDorvoDoc*>& docs) {
   if (choice == kSaveAll) {
     for (CDorvoDoc* d : docs) {
-      if (!d || !d->GetUndoRoot()) continue;
-      if (!d->IsModified()) continue;
+      if (!NeedsSaving(d)) continue;
       if (!d->DoFileSave()) return false;
+      // The file now holds this build's format: a second "save all" need
+      // not write it again.
+      d->GetDocObj()->SetSavedByBuild(d->GetDocObj()->GetCreatorString());
     }
   } else if (choice == kDiscardAll) {
     for (CDorvoDoc* d : docs)
@@ -29,6 +38,9 @@ bool SaveDocumentsChoice::Apply(int choice, const std::vector<CDorvoDoc*>& docs)
   }
   return true;
 }
+
+SaveMultipleOpenDocsDlg::SaveMultipleOpenDocsDlg(wxWindow* parent)
+    : SaveMultipleOpenDocsDlg(GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, true), parent) {}
 
 void SaveMultipleOpenDocsDlg::CreateControls() {
   SetTitle("Save Documents");
@@ -67,4 +79,10 @@ int SaveMultipleOpenDocsDlg::DoModal() {
   m_bSaveFailed = false;
   const int r = CXDialog::DoModal();
   return m_bSaveFailed ? IDCANCEL : r;
+}
+
+bool OfferToSaveSeveralMovies(wxWindow* parent) {
+  SaveMultipleOpenDocsDlg dlg(parent);
+  if (!dlg.HasSeveralModified()) return true;
+  return dlg.DoModal() == IDOK;
 }
