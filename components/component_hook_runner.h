@@ -9,7 +9,7 @@
 
 class CDorvoObj;
 
-// Installs the runner (idempotent).
+// Installs the runner where no runner is installed (idempotent).
 void InstallComponentHookRunner();
 
 // The message of the last hook that failed, with the name of the hook

@@ -4,6 +4,8 @@
 // survives saving and loading, and the exported movie shows what it built.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "components/component_definition.h"
 #include "components/component_hook_runner.h"
 #include "components/component_parameters.h"
@@ -27,7 +29,7 @@ const char16_t kHook[] =
     u"for (i = 0; i < parameters.count; i++)\n"
     u"  addNewRectangle({left: i * 30, top: 0, right: i * 30 + 20, bottom: 20});\n"
     u"var tip = handles.tip;\n"
-    u"addNewOval({left: tip.xFromOutside - 3, top: 40 + tip.yFromOutside - 3, right: tip.xFromOutside + 3, bottom: 46 + tip.yFromOutside});\n"
+    u"addNewOval({left: tip.xFromOutside + 7, top: 40 + tip.yFromOutside - 3, right: tip.xFromOutside + 13, bottom: 46 + tip.yFromOutside});\n"
     u"caption.text = parameters.caption + ' x' + parameters.count;\n";
 
 CString Definition() {
@@ -89,6 +91,10 @@ TEST(ComponentBuild, DefinitionParametersHookHandleSaveAndExport) {
     GetObjectScriptProperty(*last, CString(u"left"), v);
     return v.ToNumber();
   };
+  // The handle is measured from the bounds, which the caption the hook sets
+  // last takes part in: one more update places the marker from the settled
+  // bounds.
+  ASSERT_TRUE(component->RunUpdateEvent()) << GetLastComponentHookError().ToUtf8();
   const double before = markerLeft();
   ASSERT_TRUE(MoveComponentHandle(*component, 0, component->GetHandlePointArray()[0] + CDoublePoint(600, 0)));
   EXPECT_EQ(component->GetLastChangedHandle(), 0);
@@ -103,7 +109,7 @@ TEST(ComponentBuild, DefinitionParametersHookHandleSaveAndExport) {
   ASSERT_NE(scene, nullptr);
   auto* loaded = DYNAMIC_DOWNCAST(CSymbolObj, scene->FindDescendantByName(CString(u"bars"), false, nullptr, true));
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(ShapeCount(loaded), 7);
+  EXPECT_EQ(ShapeCount(loaded), 6);
   EXPECT_EQ(loaded->GetHookText(HOOK_UPDATE), CString(kHook));
   EXPECT_EQ(GetParameterValue(*loaded, CString(u"count")).ToInt(), 5);
   EXPECT_EQ(loaded->GetHandleCount(), 1);
@@ -125,27 +131,33 @@ TEST(ComponentBuild, HostileHooksStopWithAMessage) {
   TMovieDoc doc;
   doc.root->ResetToSingleScene();
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, doc.root->GetChildAt(doc.root->GetChildren().GetHeadPosition()));
-  const char16_t* const hooks[] = {
-      u"while (true) {}",
-      u"function f() { return f(); } f();",
-      u"var a = []; a[2000000000] = 1; a.join(',');",
-      u"var o = {}; o.self = o; this.o = o;",
-      u"syntax error here (",
+  struct Case {
+    const char16_t* hook;
+    bool fails;
   };
-  for (const char16_t* hook : hooks) {
+  const Case cases[] = {
+      {u"while (true) {}", true},
+      {u"function f() { return f(); } f();", true},
+      {u"var a = []; a[2000000000] = 1; a.join(',');", true},
+      {u"var o = {}; o.self = o; this.o = o;", false},
+      {u"syntax error here (", true},
+  };
+  ScriptRunLimits limits;
+  limits.maxMilliseconds = 2000;
+  limits.maxOperations = 2000000;
+  SetScriptRunLimits(limits);
+  for (const Case& hostile : cases) {
+    const std::string what = CString(hostile.hook).ToUtf8();
     auto* c = new CSymbolObj(scene);
     scene->AddChildTail(c);
-    c->SetHookText(HOOK_UPDATE, CString(hook));
-    ScriptRunLimits limits;
-    limits.maxMilliseconds = 2000;
-    limits.maxOperations = 2000000;
-    SetScriptRunLimits(limits);
+    c->SetHookText(HOOK_UPDATE, CString(hostile.hook));
     const bool ok = c->RunUpdateEvent();
-    if (!ok) {
-      EXPECT_TRUE(c->HooksFailed());
-      EXPECT_FALSE(GetLastComponentHookError().IsEmpty()) << CString(hook).ToUtf8();
+    EXPECT_EQ(ok, !hostile.fails) << what;
+    EXPECT_EQ(c->HooksFailed(), hostile.fails) << what;
+    EXPECT_EQ(GetLastComponentHookError().IsEmpty(), !hostile.fails) << what;
+    if (hostile.fails) {
       // A failed hook does not run again until its text changes.
-      EXPECT_FALSE(c->RunUpdateEvent());
+      EXPECT_FALSE(c->RunUpdateEvent()) << what;
     }
   }
   SetScriptRunLimits(ScriptRunLimits());

@@ -14,6 +14,19 @@ namespace {
 
 bool g_hookRunning = false;
 CString g_lastError;
+// Runs of the runner in progress: a hook's update travels on to the
+// ancestors, whose runs must not clear the error the first one left.
+int g_depth = 0;
+
+class Nested {
+ public:
+  Nested() {
+    if (g_depth++ == 0) g_lastError.Empty();
+  }
+  ~Nested() { --g_depth; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+};
 
 const char16_t* HookLabel(int hook) {
   switch (hook) {
@@ -142,12 +155,13 @@ class CComponentHookRunner : public IComponentHookRunner {
  public:
   bool RunHook(CDorvoObj* object, int hook) override {
     if (!object || hook < 0 || hook >= HOOK_COUNT || MaySkip(*object)) return true;
-    g_lastError.Empty();
+    Nested nested;
     return RunWithScope(*object, hook);
   }
 
   bool ApplyParameterChanges(CDorvoObj* object) override {
     if (!object || MaySkip(*object)) return true;
+    Nested nested;
     CQJObjectBase* params = object->GetParametersObject(false);
     const CString kept = object->GetChangedParameterName();
     std::vector<CString> changed;
@@ -169,6 +183,7 @@ class CComponentHookRunner : public IComponentHookRunner {
 
   bool Apply(CDorvoObj* object) override {
     if (!object || MaySkip(*object)) return true;
+    Nested nested;
     if (object->IsLibraryInstance()) {
       if (CDorvoObj* master = object->GetLibraryMaster(); master && master != object) master->ApplyParameterChanges();
     }
@@ -183,7 +198,8 @@ class CComponentHookRunner : public IComponentHookRunner {
 
 void InstallComponentHookRunner() {
   static CComponentHookRunner runner;
-  if (GetComponentHookRunner() != &runner) SetComponentHookRunner(&runner);
+  // A runner already in place (a test's recorder of hook runs) stays.
+  if (!GetComponentHookRunner()) SetComponentHookRunner(&runner);
 }
 
 CString GetLastComponentHookError() { return g_lastError; }
