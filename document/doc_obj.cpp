@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "components/component_hook_runner.h"
 #include "components/script_engine.h"
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
@@ -57,6 +58,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   // Its hooks, script properties and effect expressions run in the
   // design-time script engine.
   InstallDesignTimeScriptEngine();
+  InstallComponentHookRunner();
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   m_pOwner = owner;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/component_hook_runner.h"
 #include "components/script_engine.h"
 #include "document/command_line.h"
 #include "media/lame_mp3.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   // Hooks, script properties and effect expressions run in the design-time
   // script engine, in batch export and in the window alike.
   InstallDesignTimeScriptEngine();
+  InstallComponentHookRunner();
   // Sound exported as MP3 is encoded by LAME, in batch export and in the
   // window alike.
   InstallLameMp3();

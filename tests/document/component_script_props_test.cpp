@@ -397,5 +397,25 @@ TEST(DocumentScriptProperties, MovieSettingsAndScenes) {
   EXPECT_EQ(root->GetFirstSelectedChild(), f.scene);
 }
 
+
+TEST(SymbolScriptProperties, ResizeRotateAndBreakMethods) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 2000, 1000, u"a");
+  ASSERT_NE(a, nullptr);
+  Call(a, u"resize", {CQJValue(200.0), CQJValue(100.0)});
+  EXPECT_NEAR(Get(a, u"_width").ToNumber(), 200.0, 0.5);
+  EXPECT_NEAR(Get(a, u"_height").ToNumber(), 50.0, 0.5);
+  auto* group = new CSymbolObj(f.scene);
+  f.scene->AddChildTail(group);
+  // Vertex methods are for shapes only; a kind the methods do not know
+  // gives undefined.
+  Call(group, u"rotateVertices", {CQJValue(90.0)});
+  CMatrix3 m;
+  group->GetMatrix(m);
+  EXPECT_NEAR(m.GetRotation().x, 0.0, 1e-9);
+  EXPECT_TRUE(Call(f.scene, u"breakIntoSelection", {CQJValue(CString(u"words"))}).IsUndefined());
+  EXPECT_FALSE(Call(f.scene, u"breakIntoSelection", {CQJValue(CString(u"SHAPES"))}).IsUndefined());
+}
+
 }  // namespace
 }  // namespace kovrin::test

@@ -1,0 +1,206 @@
+// Running author-component hooks in the design-time script engine.
+#include "components/component_hook_runner.h"
+
+#include "components/script_engine.h"
+#include "components/values/qj_scope.h"
+#include "model/component_hooks.h"
+#include "model/component_texts.h"
+#include "model/doc_root.h"
+#include "model/dorvo_obj.h"
+#include "model/dorvo_script_object.h"
+#include "model/script_bridge.h"
+
+namespace {
+
+bool g_hookRunning = false;
+CString g_lastError;
+// Runs of the runner in progress: a hook's update travels on to the
+// ancestors, whose runs must not clear the error the first one left.
+int g_depth = 0;
+
+class Nested {
+ public:
+  Nested() {
+    if (g_depth++ == 0) g_lastError.Empty();
+  }
+  ~Nested() { --g_depth; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+};
+
+const char16_t* HookLabel(int hook) {
+  switch (hook) {
+    case HOOK_UPDATE: return u"Update";
+    case HOOK_WHEN_IDLE: return u"Idle";
+    case HOOK_APPLY_BEFORE: return u"Apply Before";
+    case HOOK_APPLY_AFTER: return u"Apply After";
+    case HOOK_AFTER_OPEN: return u"After Open";
+    case HOOK_BEFORE_SAVE: return u"Before Save";
+    case HOOK_BEFORE_CLOSE: return u"Before Close";
+    case HOOK_BEFORE_EXPORT: return u"Before Export";
+    case HOOK_BEFORE_UPLOAD: return u"Before Upload";
+    case HOOK_BUTTON1: return u"Button1";
+    case HOOK_BUTTON2: return u"Button2";
+    case HOOK_BUTTON3: return u"Button3";
+    case HOOK_BUTTON4: return u"Button4";
+    case HOOK_BUTTON5: return u"Button5";
+    default: return u"";
+  }
+}
+
+IDocRoot* DocOf(CDorvoObj& o) {
+  CDorvoObj* root = o.GetDocObj();
+  return root ? root->AsDocRoot() : nullptr;
+}
+
+// No hook runs on an object being deleted, nor on a document root whose
+// document ignores component scripts.
+bool MaySkip(CDorvoObj& o) {
+  if (o.IsMarkedOrBeingDeleted()) return true;
+  IDocRoot* doc = DocOf(o);
+  return doc && o.GetDocObj() == &o && doc->IgnoresComponentScripts();
+}
+
+// Keeps the process-wide running flag for the time of one run.
+class RunningFlag {
+ public:
+  RunningFlag() : m_old(g_hookRunning) { g_hookRunning = true; }
+  ~RunningFlag() { g_hookRunning = m_old; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool m_old;
+};
+
+CString ContextName(CDorvoObj& o, int hook) {
+  const CDorvoObj* symbol = &o;
+  while (symbol && !symbol->IsSymbolObj()) symbol = symbol->GetParentObj();
+  CString name = symbol ? symbol->GetFullPath() : CString();
+  name += u"::";
+  name += o.GetNameOrTypeName();
+  name += u" ";
+  name += HookLabel(hook);
+  return name;
+}
+
+// Runs one hook's code in the scope; an empty code succeeds.
+bool RunHookText(CDorvoObj& o, CQJScope& scope, int hook, const CString& text, bool applyEpilogue,
+                 bool updatePreamble) {
+  const CString code = BuildHookCode(o, text, applyEpilogue, updatePreamble);
+  bool ok = true;
+  if (!code.IsEmpty()) {
+    RunningFlag running;
+    ScriptRunResult r = RunScriptInScope(scope, code, true, ContextName(o, hook));
+    ok = r.ok;
+    if (!ok) {
+      g_lastError = ContextName(o, hook) + u": " + r.message;
+      if (r.line > 0) g_lastError += CString(u" (line ") + CString(std::to_string(r.line)) + u")";
+    }
+  }
+  if (CQJObjectBase* p = o.GetParametersObject(false)) p->ClearChangedProperties();
+  return ok;
+}
+
+bool ScopedStep(CDorvoObj& o, CQJScope& scope, int hook) {
+  if (o.HooksFailed()) return false;
+  const bool epilogue = hook != HOOK_UPDATE && hook != HOOK_APPLY_AFTER && hook != HOOK_WHEN_IDLE;
+  const bool ok = RunHookText(o, scope, hook, o.GetHookText(hook), epilogue, hook == HOOK_UPDATE);
+  o.SetHooksFailed(!ok);
+  return ok;
+}
+
+bool RunWithScope(CDorvoObj& o, int hook) {
+  o.SetScriptContextName(CString(HookLabel(hook)));
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(o), nullptr);
+  bool ok = true;
+  if (hook == HOOK_UPDATE) {
+    // An update travels from the master to the instance, then up through
+    // every ancestor.
+    if (o.IsLibraryInstance()) {
+      if (CDorvoObj* master = o.GetLibraryMaster(); master && master != &o) master->RunUpdateEvent();
+    }
+    // Writes the update makes to the parameters are no changes to apply.
+    CQJObjectBase* params = o.GetParametersObject(false);
+    if (params) {
+      params->ClearChangedProperties();
+      params->SetTrackChanges(false);
+    }
+    ok = ScopedStep(o, scope, hook);
+    if (params) {
+      params->ClearChangedProperties();
+      params->SetTrackChanges(true);
+    }
+    o.InvalidateHookCache();
+    ScriptFrontEnd().SetScriptErrorSource(CString());
+    if (CDorvoObj* parent = o.GetParentObj()) parent->RunUpdateEvent();
+    return ok;
+  }
+  if (hook == HOOK_WHEN_IDLE) {
+    const CString text = o.GetHookText(hook);
+    if (!text.IsEmpty()) {
+      RunningFlag running;
+      ok = RunScriptInScope(scope, text, true, ContextName(o, hook)).ok;
+    }
+  } else {
+    ok = ScopedStep(o, scope, hook);
+  }
+  o.InvalidateHookCache();
+  ScriptFrontEnd().SetScriptErrorSource(CString());
+  return ok;
+}
+
+class CComponentHookRunner : public IComponentHookRunner {
+ public:
+  bool RunHook(CDorvoObj* object, int hook) override {
+    if (!object || hook < 0 || hook >= HOOK_COUNT || MaySkip(*object)) return true;
+    Nested nested;
+    return RunWithScope(*object, hook);
+  }
+
+  bool ApplyParameterChanges(CDorvoObj* object) override {
+    if (!object || MaySkip(*object)) return true;
+    Nested nested;
+    CQJObjectBase* params = object->GetParametersObject(false);
+    const CString kept = object->GetChangedParameterName();
+    std::vector<CString> changed;
+    if (params) params->GetChangedProperties(changed);
+    bool ok = Apply(object);
+    object->InvalidateHookCache();
+    object->SetChangedParameterName(CString());
+    object->SetLastParameterValue(CQJValue());
+    for (const CString& name : changed) {
+      if (name == kept || name.IsEmpty()) continue;
+      object->SetChangedParameterName(name);
+      ok = Apply(object) && ok;
+    }
+    object->SetChangedParameterName(CString());
+    object->SetLastParameterValue(CQJValue());
+    if (params) params->ClearChangedProperties();
+    return ok;
+  }
+
+  bool Apply(CDorvoObj* object) override {
+    if (!object || MaySkip(*object)) return true;
+    Nested nested;
+    if (object->IsLibraryInstance()) {
+      if (CDorvoObj* master = object->GetLibraryMaster(); master && master != object) master->ApplyParameterChanges();
+    }
+    bool ok = RunWithScope(*object, HOOK_APPLY_BEFORE);
+    object->ApplyChildren();
+    ok = RunWithScope(*object, HOOK_APPLY_AFTER) && ok;
+    return ok;
+  }
+};
+
+}  // namespace
+
+void InstallComponentHookRunner() {
+  static CComponentHookRunner runner;
+  // A runner already in place (a test's recorder of hook runs) stays.
+  if (!GetComponentHookRunner()) SetComponentHookRunner(&runner);
+}
+
+CString GetLastComponentHookError() { return g_lastError; }
+bool IsComponentHookRunning() { return g_hookRunning; }
