@@ -84,3 +84,41 @@ bool Transform(CDocObj& root, UINT id) {
 }
 
 }  // namespace doccmd::arrange
+
+// ---- the align point and the rotation point ----
+
+namespace doccmd::arrange {
+
+namespace {
+
+// Kinds 1-9 (top left, top centre, top right, centre left ... bottom right).
+constexpr UINT kAlignPointIds[9] = {33430, 33429, 33431, 33427, 33426, 33428, 33424, 33423, 33425};
+constexpr UINT kRotationPointIds[9] = {33474, 33473, 33475, 33471, 33470, 33472, 33468, 33467, 33469};
+
+CDocObj::SelectionAttribute PointAttributeOf(UINT id) {
+  return id >= kRotationPointFirst && id <= kRotationPointLast ? CDocObj::kAttrRotationPoint : CDocObj::kAttrAlignPoint;
+}
+
+}  // namespace
+
+UINT AlignPointCommand(int kind) { return kind >= 1 && kind <= 9 ? kAlignPointIds[kind - 1] : 0; }
+
+UINT RotationPointCommand(int kind) { return kind >= 1 && kind <= 9 ? kRotationPointIds[kind - 1] : 0; }
+
+int PointKindOf(UINT id) {
+  for (int k = 0; k < 9; ++k)
+    if (kAlignPointIds[k] == id || kRotationPointIds[k] == id) return k + 1;
+  return 0;
+}
+
+bool CanSetPoint(CDocObj& root, UINT id) {
+  return rules::SelectionInside(root) && !root.GetAttributeCandidates(PointAttributeOf(id)).empty();
+}
+
+bool SetPoint(CDocObj& root, UINT id) { return root.SetSelectionAttribute(PointAttributeOf(id), PointKindOf(id)); }
+
+int PointCheck(CDocObj& root, UINT id) {
+  return root.GetSelectionAttribute(PointAttributeOf(id)) == PointKindOf(id) ? 1 : 0;
+}
+
+}  // namespace doccmd::arrange

@@ -1,5 +1,5 @@
 // Insert commands of the movie document: scenes, frames and seconds,
-// keyframes, empty movie clips and buttons, splitting and merging scenes.
+// keyframes and motion paths, empty movie clips and buttons, splitting and merging scenes.
 #include <cmath>
 
 #include "document/doc_command_table.h"
@@ -30,6 +30,15 @@ bool Frames(CDocObj& root, UINT id) {
 }
 
 bool Keyframe(CDocObj& root, UINT) { return root.InsertKeyframeAtCursor(); }
+
+bool CanMotionPath(CDocObj& root, UINT) { return root.CanAddMotionPath(); }
+
+// At the velocity the movie used last.
+bool MotionPath(CDocObj& root, UINT) {
+  CDocObj::SMotionPathOptions options;
+  options.velocity = root.GetMotionPathVelocity();
+  return root.AddMotionPath(options);
+}
 
 bool MovieClip(CDocObj& root, UINT) { return root.InsertEmptyMovieClip() != nullptr; }
 

@@ -2,22 +2,47 @@
 // clips and buttons, breaking apart, and effects added to the selection.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "platform/services.h"
 
 namespace doccmd::symbols {
+
+namespace {
+
+enum : UINT { kAskConvertBeforeGrouping = 7212, kAskKeepEffects = 7478, kAskKeepEvents = 7479 };
+
+// A Yes/No/Cancel question: false after Cancel, else `yes` takes the answer.
+bool Ask(UINT question, bool& yes) {
+  const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return false;
+  yes = answer == IDYES;
+  return true;
+}
+
+}  // namespace
 
 bool Group(CDocObj& root, UINT id) {
   const auto kind = id == kGroupAsMovieClip ? CDocObj::kGroupAsMovieClip
                     : id == kGroupAsButton  ? CDocObj::kGroupAsButton
                                             : CDocObj::kGroupAsGroup;
-  return root.GroupSelectionAs(kind) != nullptr;
+  // Objects with effects keep them only inside clips of their own.
+  bool convert = true;
+  if (kind == CDocObj::kGroupAsGroup && root.SelectionHasEffects() && !Ask(kAskConvertBeforeGrouping, convert))
+    return false;
+  return root.GroupSelectionAs(kind, convert) != nullptr;
 }
+
+bool GroupAsShape(CDocObj& root, UINT) { return root.GroupSelectionAsShape() != nullptr; }
 
 bool Ungroup(CDocObj& root, UINT) { return root.UngroupSelection(); }
 
-// Effects, transforms and events move to the new clip or button.
+// The user says whether effects, transforms and events stay on the object
+// or move to the new clip or button; what is not asked about stays.
 bool Convert(CDocObj& root, UINT id) {
-  return root.ConvertSelection(id == kConvertToButton ? CDocObj::kGroupAsButton : CDocObj::kGroupAsMovieClip, false,
-                               false);
+  bool keepEffects = true, keepEvents = true;
+  if (root.SelectionHasEffects() && !Ask(kAskKeepEffects, keepEffects)) return false;
+  if (root.SelectionHasEvents() && !Ask(kAskKeepEvents, keepEvents)) return false;
+  return root.ConvertSelection(id == kConvertToButton ? CDocObj::kGroupAsButton : CDocObj::kGroupAsMovieClip,
+                               keepEffects, keepEvents);
 }
 
 bool Break(CDocObj& root, UINT id) {

@@ -43,8 +43,9 @@ SDocCommand One(UINT id, const char* name, bool (*enabled)(CDocObj&, UINT), bool
   return SDocCommand{id, id, name, enabled, run, check};
 }
 
-SDocCommand Range(UINT first, UINT last, const char* name, bool (*enabled)(CDocObj&, UINT), bool (*run)(CDocObj&, UINT)) {
-  return SDocCommand{first, last, name, enabled, run, nullptr};
+SDocCommand Range(UINT first, UINT last, const char* name, bool (*enabled)(CDocObj&, UINT), bool (*run)(CDocObj&, UINT),
+                  int (*check)(CDocObj&, UINT) = nullptr) {
+  return SDocCommand{first, last, name, enabled, run, check};
 }
 
 }  // namespace
@@ -101,6 +102,14 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kResetTransform, "Transform Reset", Transformable, arrange::Transform),
       One(kScaleYFromX, "Make Y Scaling Equal X", Transformable, arrange::Transform),
       One(kScaleXFromY, "Make X Scaling Equal Y", Transformable, arrange::Transform),
+      Range(kAlignPointFirst, kAlignPointLast, "Align Point", arrange::CanSetPoint, arrange::SetPoint, arrange::PointCheck),
+      Range(kRotationPointFirst, kRotationPointLast, "Rotation Point", arrange::CanSetPoint, arrange::SetPoint,
+            arrange::PointCheck),
+      // ---- text ----
+      One(kBold, "Bold", text::CanSet, text::Set, text::Check),
+      One(kItalic, "Italic", text::CanSet, text::Set, text::Check),
+      Range(kJustifyFirst, kJustifyLast, "Justify", text::CanSet, text::Set, text::Check),
+      Range(kTextFlowFirst, kTextFlowLast, "Text Flow", text::CanSet, text::Set, text::Check),
       // ---- display ----
       One(kHide, "Hide in Layout While Editing", display::CanHide, display::Hide),
       One(kHideButton, "Hide in Layout While Editing", display::CanHide, display::Hide),
@@ -122,6 +131,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kDeleteFrame, "Delete Frame", insert::CanFrames, insert::Frames),
       One(kDeleteSecond, "Delete Second", insert::CanFrames, insert::Frames),
       One(kInsertKeyframe, "Insert Keyframe", SelectionInside, insert::Keyframe),
+      One(kAddMotionPath, "Convert to Motion Path", insert::CanMotionPath, insert::MotionPath),
       One(kInsertMovieClip, "Movie Clip", EditableTarget, insert::MovieClip),
       One(kInsertButton, "Button", insert::CanButton, insert::Button),
       One(kSplitScene, "Split Into Smaller Scenes", insert::CanSplitScene, insert::SplitScene),
@@ -130,6 +140,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kGroup, "Group as Group", Transformable, symbols::Group),
       One(kGroupAsMovieClip, "Group as Movie Clip", Transformable, symbols::Group),
       One(kGroupAsButton, "Group as Button", Transformable, symbols::Group),
+      One(kGroupAsShape, "Group as Shape", Transformable, symbols::GroupAsShape),
       One(kUngroup, "Ungroup", Transformable, symbols::Ungroup),
       One(kConvertToMovieClip, "Convert to Movie Clip", Transformable, symbols::Convert),
       One(kConvertToButton, "Convert to Button", Transformable, symbols::Convert),

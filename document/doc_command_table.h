@@ -4,7 +4,7 @@
 // handler that runs it. The table is doc_command_table.cpp; the handlers
 // live in one file per family (doc_cmd_edit.cpp, doc_cmd_arrange.cpp,
 // doc_cmd_display.cpp, doc_cmd_insert.cpp, doc_cmd_symbols.cpp,
-// doc_cmd_library.cpp) and call the root's operations (CDocObj), which a
+// doc_cmd_library.cpp, doc_cmd_text.cpp) and call the root's operations (CDocObj), which a
 // test can call without a window.
 #pragma once
 
@@ -68,6 +68,19 @@ enum : UINT {
   kRotate90 = 33599,
   kScaleXFromY = 33600,
   kScaleYFromX = 33601,
+  // The align point and the rotation point: one id per place on the
+  // bounds (alignPointIds / rotationPointIds give them by kind).
+  kAlignPointFirst = 33423,
+  kAlignPointLast = 33431,
+  kRotationPointFirst = 33467,
+  kRotationPointLast = 33475,
+  // ---- text ----
+  kBold = 33432,
+  kItalic = 33433,
+  kTextFlowFirst = 33434,  // left to right
+  kTextFlowLast = 33437,
+  kJustifyFirst = 33448,  // left, horizontal flow
+  kJustifyLast = 33459,
   // ---- display ----
   kHideToggle = 33325,
   kHide = 33326,
@@ -92,11 +105,13 @@ enum : UINT {
   kInsertSecond = 33544,
   kInsertMovieClip = 33545,
   kMergeScenes = 33555,
+  kAddMotionPath = 33557,
   kSplitScene = 33989,
   // ---- symbols ----
   kBreakIntoPieces = 33438,
   kGroupAsButton = 33439,
   kGroup = 33440,
+  kGroupAsShape = 33441,
   kGroupAsMovieClip = 33442,
   kConvertToButton = 33443,
   kBreakIntoLetters = 33444,
@@ -171,7 +186,25 @@ bool CanAlign(CDocObj&, UINT);
 bool AlignTo(CDocObj&, UINT);
 int AlignToCheck(CDocObj&, UINT);
 bool Transform(CDocObj&, UINT);
+// The command of a point kind (1-9) and the kind of a command.
+UINT AlignPointCommand(int kind);
+UINT RotationPointCommand(int kind);
+int PointKindOf(UINT id);
+bool SetPoint(CDocObj&, UINT);
+bool CanSetPoint(CDocObj&, UINT);
+int PointCheck(CDocObj&, UINT);
 }  // namespace arrange
+namespace text {
+// The justification (0-5) a command sets, and its command for horizontal
+// or vertical flow; the text flow (0-3) of a flow command.
+int JustifyOf(UINT id);
+UINT JustifyCommand(int justify, bool vertical);
+int TextFlowOf(UINT id);
+UINT TextFlowCommand(int flow);
+bool Set(CDocObj&, UINT);
+bool CanSet(CDocObj&, UINT);
+int Check(CDocObj&, UINT);
+}  // namespace text
 namespace display {
 bool Hide(CDocObj&, UINT);
 bool CanHide(CDocObj&, UINT);
@@ -188,6 +221,8 @@ bool Scene(CDocObj&, UINT);
 bool Frames(CDocObj&, UINT);
 bool CanFrames(CDocObj&, UINT);
 bool Keyframe(CDocObj&, UINT);
+bool MotionPath(CDocObj&, UINT);
+bool CanMotionPath(CDocObj&, UINT);
 bool MovieClip(CDocObj&, UINT);
 bool Button(CDocObj&, UINT);
 bool CanButton(CDocObj&, UINT);
@@ -198,6 +233,7 @@ bool CanMergeScenes(CDocObj&, UINT);
 }  // namespace insert
 namespace symbols {
 bool Group(CDocObj&, UINT);
+bool GroupAsShape(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);
 bool Convert(CDocObj&, UINT);
 bool Break(CDocObj&, UINT);

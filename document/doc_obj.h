@@ -26,6 +26,7 @@ class CSceneObj;
 class CSwf;
 class CSymbolObj;
 class IDocRootOwner;
+struct SPieceSettings;
 
 // One place Find met the searched text: the object, what matched and, for
 // script and text matches, the characters [start, end).
@@ -269,6 +270,20 @@ class CDocObj : public CDorvoObj,
   // the y scale equal the x scale; 2 the x scale equal the y scale.
   bool ResetSelectionTransform(int mode);
 
+  // doc_obj_attributes.cpp: one attribute on every selected object. The
+  // align point and rotation point (kinds 1-9: the corners, edge middles
+  // and centre of the bounds, row by row) apply to symbols; justification
+  // (0 left, 1 centre, 2 right, 3-5 full), bold, italic (0 or 1) and text
+  // flow (0 left to right, 1 top to bottom right to left, 2 right to left,
+  // 3 top to bottom left to right) to texts whose properties are not
+  // locked. Objects with the value already are left alone; false, with
+  // nothing recorded, when no object changes.
+  enum SelectionAttribute { kAttrAlignPoint, kAttrRotationPoint, kAttrJustify, kAttrBold, kAttrItalic, kAttrTextFlow };
+  bool SetSelectionAttribute(SelectionAttribute which, int value);
+  // The value of the first selected object it applies to (-1: none).
+  int GetSelectionAttribute(SelectionAttribute which);
+  std::vector<CSymbolObj*> GetAttributeCandidates(SelectionAttribute which);
+
   // doc_obj_display.cpp: hidden, locked and outline flags while editing.
   enum FlagChange { kFlagSet, kFlagClear, kFlagToggle };
   bool ChangeSelectionHidden(FlagChange change);
@@ -288,20 +303,55 @@ class CDocObj : public CDorvoObj,
   bool CanEditFrames();
   bool InsertFramesAtCursor(int count);
   bool DeleteFramesAtCursor(int count);
+  // The current frame becomes a key of every selected object: a move that
+  // runs over it is split there, else a move is added that holds the
+  // object where it is from the end of its last earlier effect (or is
+  // inserted before the first later one). An object with an effect ending
+  // at the frame is left alone.
   bool InsertKeyframeAtCursor();
+  bool MakeKeyframe(CSymbolObj& symbol, int frame, bool selectEffect);
+  // "Convert to Motion Path": the object selected last in the timeline is
+  // a shape whose outline the other selected objects follow from the
+  // current frame, at `velocity` pixels a frame; the path shape goes
+  // unless `removePath` is off. Refusals are shown (fewer than two
+  // objects; a last object that is no shape with an outline).
+  struct SMotionPathOptions {
+    double velocity = 10;
+    bool reverse = false;
+    double easeStart = 0, easeEnd = 0, acceleration = 0;
+    bool orientToPath = false, overrideAngle = false;
+    bool removePath = true;
+  };
+  bool CanAddMotionPath();
+  bool AddMotionPath(const SMotionPathOptions& options);
+  // The velocity the last motion path used (stored with the movie).
+  double GetMotionPathVelocity() const { return m_keyframeToolValue; }
+  void SetMotionPathVelocity(double pixelsPerFrame) { m_keyframeToolValue = pixelsPerFrame; }
   CSymbolObj* InsertEmptyMovieClip();
   // Refused (null) inside a button.
   CSymbolObj* InsertEmptyButton();
   enum GroupKind { kGroupAsGroup, kGroupAsMovieClip, kGroupAsButton };
   bool HasSelectionInside();
-  CSymbolObj* GroupSelectionAs(GroupKind kind);
+  // Grouping as a group: objects with effects go into movie clips of their
+  // own first (`convertEffects`), which keep the effects; without it their
+  // effects are dropped.
+  CSymbolObj* GroupSelectionAs(GroupKind kind, bool convertEffects = true);
+  // Some selected object has effects (events).
+  bool SelectionHasEffects();
+  bool SelectionHasEvents();
+  // The selected shapes (and texts, as letter shapes) merged into one
+  // shape ("Group as Shape"); groups among them stay.
+  CSymbolObj* GroupSelectionAsShape();
   bool UngroupSelection();
   // Each selected object becomes a movie clip, a button or a graphic
   // symbol (a group) of its own; `keepEffects` leaves effects and
   // transforms on the original object, `keepEvents` its events.
   bool ConvertSelection(GroupKind kind, bool keepEffects = false, bool keepEvents = false);
   enum BreakKind { kBreakApart, kBreakIntoShapes, kBreakIntoLetters, kBreakIntoPieces };
+  // Break into Pieces cuts with the settings the Break into Pieces dialog
+  // stored in the profile (section "Break").
   bool BreakSelection(BreakKind kind);
+  static SPieceSettings ReadPieceSettings();
   bool CanSplitCurrentScene();
   // The number of scenes the current scene now makes (1: it could not be
   // split).

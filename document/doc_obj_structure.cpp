@@ -6,15 +6,27 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "effects/effect_base.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "effects/types/effect_transform.h"
 #include "model/button_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 #include "text/text_obj.h"
 
 namespace {
+
+constexpr int kMaxPieces = 2000;
+constexpr int kMaxPieceRows = 100;
 
 CString TimelineName(CSymbolObj* s) { return s ? s->GetNameOrTypeName() : CString(); }
 
@@ -128,17 +140,109 @@ bool CDocObj::InsertKeyframeAtCursor() {
   const int frame = std::max(scene->GetCurrentFrame(), 0);
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Insert keyframe into ") + TimelineName(scene));
+  SetEditingMode(1);
   bool any = false;
-  for (CSymbolObj* s : targets) {
-    if (s->HasKeyframeAt(frame)) continue;
-    CMatrix3 m;
-    CColorTransform cx;
-    s->GetMatrixAtFrame(m, frame, nullptr);
-    s->GetColorTransformAtFrame(cx, frame);
-    any = s->AddShowKeyframe(frame, m, cx, true) || any;
-  }
+  for (CSymbolObj* s : targets) any = MakeKeyframe(*s, frame, targets.size() == 1) || any;
   if (!any && group.HasRecorded()) UndoLastState();
   return any;
+}
+
+bool CDocObj::MakeKeyframe(CSymbolObj& s, int frame, bool selectEffect) {
+  // Where the object is at the frame: the new key holds it there.
+  CMatrix3 matrix;
+  CColorTransform colour;
+  s.GetMatrixAtFrame(matrix, frame, nullptr);
+  s.GetColorTransformAtFrame(colour, frame);
+  CEffectList& list = s.GetEffectList();
+  int reached = 0;
+  auto addMove = [&](int start) {
+    auto* move = DYNAMIC_DOWNCAST(CEffectBase, ::CreateEffectForCommand(kCommandMoveEffect, &list));
+    if (!move) return false;
+    move->SetStartFrame(start);
+    move->SetDuration(frame - start + 1);
+    move->SetEndTransform(matrix, false);
+    move->SetEndColor(colour);
+    s.AddEffect(move);
+    if (selectEffect) s.SelectEffectAt(list.FindChild(move));
+    return true;
+  };
+  for (CEffectObj* e : list.GetEffects()) {
+    if (e->GetStartFrame() > frame) return addMove(reached);
+    // A key ends at the frame already.
+    if (e->GetLastFrame() == frame) return false;
+    auto* move = DYNAMIC_DOWNCAST(CEffectTransform, e);
+    if (move && e->GetStartFrame() <= frame && frame < e->GetLastFrame()) {
+      // The move splits at the frame: its first part ends where the object
+      // is then, a copy goes on from there to where the move ended.
+      auto* rest = DYNAMIC_DOWNCAST(CEffectBase, ::CreateEffectForCommand(kCommandMoveEffect, &list));
+      if (!rest) return false;
+      rest->CopyFrom(*move);
+      rest->SetStartFrame(frame + 1);
+      rest->SetDuration(e->GetLastFrame() - frame);
+      rest->SetContinueFromPrevious(true);
+      move->SetEndTransform(matrix, false);
+      move->SetEndColor(colour);
+      move->SetDuration(frame - e->GetStartFrame() + 1);
+      s.AddEffect(rest);
+      if (selectEffect) s.SelectEffectAt(list.FindChild(rest));
+      s.ResetFrameMatrixCache();
+      return true;
+    }
+    reached = std::max(reached, e->GetEndFrame());
+  }
+  const bool added = addMove(reached);
+  s.ResetFrameMatrixCache();
+  return added;
+}
+
+bool CDocObj::CanAddMotionPath() {
+  CSymbolObj* timeline = GetCommandTimeline();
+  return timeline && GetSelectionOwner() == timeline && timeline->HasSelection() && !timeline->IsReadonlyChildren();
+}
+
+bool CDocObj::AddMotionPath(const SMotionPathOptions& options) {
+  enum : UINT { kNotAShapePath = 7208, kSelectMoreThanOne = 7209 };
+  if (!CanAddMotionPath()) return false;
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, GetCommandTimeline());
+  if (!timeline) return false;
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  if (selected.size() < 2) {
+    AfxMessageBox(kSelectMoreThanOne, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  // The path is the object selected last (the head of the selection).
+  auto* path = DYNAMIC_DOWNCAST(CGraphicObj, timeline->GetFirstSelectedChild());
+  const CShapeCore* core = path ? path->GetOwnCore() : nullptr;
+  if (!core || core->GetPartCount() == 0) {
+    AfxMessageBox(kNotAShapePath, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const int frame = timeline->GetCurrentFrame();
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Add motion path to selection of ") + TimelineName(timeline));
+  SetMotionPathVelocity(options.velocity);
+  SetEditingMode(1);
+  bool any = false;
+  for (CSymbolObj* s : selected) {
+    if (s == path) continue;
+    timeline->SetCurrentFrame(frame, false);
+    const size_t before = s->GetEffectList().GetEffects().size();
+    s->AddMotionEffectsAlongPath(path, options.velocity, options.reverse, options.easeStart, options.easeEnd,
+                                 options.acceleration, options.orientToPath ? 1 : 0, options.overrideAngle ? 1 : 0);
+    any = s->GetEffectList().GetEffects().size() != before || any;
+  }
+  timeline->SetCurrentFrame(frame, false);
+  if (!any) {
+    if (group.HasRecorded()) UndoLastState();
+    AfxMessageBox(kNotAShapePath, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (options.removePath) {
+    timeline->ClearSelection();
+    if (POSITION at = timeline->FindChild(path)) timeline->DeleteChildAt(at);
+  }
+  timeline->InvalidateBoundsCache();
+  return true;
 }
 
 CSymbolObj* CDocObj::InsertEmptyMovieClip() {
@@ -179,7 +283,17 @@ CSymbolObj* CDocObj::InsertEmptyButton() {
 
 bool CDocObj::HasSelectionInside() { return !GetSelectedObjects().empty(); }
 
-CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind) {
+bool CDocObj::SelectionHasEffects() {
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->HasEffectsList(); });
+}
+
+bool CDocObj::SelectionHasEvents() {
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->HasEvents(); });
+}
+
+CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind, bool convertEffects) {
   if (!CanTransformSelection()) return nullptr;
   CSymbolObj* owner = GetSelectionOwner();
   if (owner->IsButtonObj()) return nullptr;
@@ -190,11 +304,46 @@ CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind) {
   RecordCommandState(CString(kLabels[kind]) + TimelineName(owner));
   CSymbolObj* made = nullptr;
   switch (kind) {
-    case kGroupAsGroup: made = NewGroupFromSelection(*owner); break;
+    case kGroupAsGroup:
+      // A plain group plays no effects of its members: they keep them
+      // inside clips of their own, or lose them.
+      if (SelectionHasEffects()) {
+        const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+        if (convertEffects) {
+          std::vector<CSymbolObj*> keep;
+          owner->ClearSelection();
+          for (CSymbolObj* s : selected) {
+            if (s->HasEffectsList()) owner->AddChildToSelection(s, true);
+            else keep.push_back(s);
+          }
+          ConvertSelectionToSprites(*owner, true, true, true);
+          SettleSelectedClipPoints(*this);
+          for (CSymbolObj* s : keep) owner->AddChildToSelection(s, true);
+        } else {
+          for (CSymbolObj* s : selected) {
+            if (!s->HasEffectsList()) continue;
+            s->DeleteAllEffects();
+            s->ResetFrameMatrixCache();
+          }
+        }
+      }
+      made = NewGroupFromSelection(*owner);
+      break;
     case kGroupAsMovieClip: made = owner->GroupSelectionIntoSprite(); break;
     case kGroupAsButton: made = NewButtonFromSelection(*owner); break;
   }
   SettleClipPoints(made, 0);
+  return made;
+}
+
+CSymbolObj* CDocObj::GroupSelectionAsShape() {
+  if (!CanTransformSelection()) return nullptr;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (owner->IsButtonObj()) return nullptr;
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Group selection as shape within ") + TimelineName(owner));
+  CSymbolObj* made = MergeSelectionIntoShape(*owner, true);
+  if (!made && group.HasRecorded()) UndoLastState();
   return made;
 }
 
@@ -251,8 +400,10 @@ bool CDocObj::BreakSelection(BreakKind kind) {
   static const char16_t* const kLabels[] = {u"Break apart within ", u"Split each into shapes within ",
                                              u"Split each into letters within ", u"Split each into pieces within "};
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  const SPieceSettings pieces = kind == kBreakIntoPieces ? ReadPieceSettings() : SPieceSettings();
   CDocEditGroup group(this);
   RecordCommandState(CString(kLabels[kind]) + TimelineName(owner));
+  CWaitCursor wait;
   owner->ClearSelection();
   bool any = false;
   for (CSymbolObj* s : selected) {
@@ -262,10 +413,7 @@ bool CDocObj::BreakSelection(BreakKind kind) {
       case kBreakApart: done = s->BreakApart(owner, owner->FindChild(s)); break;
       case kBreakIntoShapes: done = s->BreakIntoShapes(); break;
       case kBreakIntoLetters: done = s->BreakIntoLetters(); break;
-      case kBreakIntoPieces:
-        if (auto* t = DYNAMIC_DOWNCAST(CTextObj, s)) done = t->BreakIntoPieces(false, false, true, false, 0, 4, 4, 0, 0);
-        else done = s->BreakIntoPieces();
-        break;
+      case kBreakIntoPieces: done = s->BreakIntoPieces(pieces); break;
     }
     // A broken text or shape leaves its parent and is the caller's.
     if (done && !s->GetParentObj()) {
@@ -276,6 +424,32 @@ bool CDocObj::BreakSelection(BreakKind kind) {
   }
   if (!any && group.HasRecorded()) UndoLastState();
   return any;
+}
+
+SPieceSettings CDocObj::ReadPieceSettings() {
+  const CString section(u"Break");
+  const int kind = std::clamp(GetProfileInt(section, CString(u"Shape"), 0), 0, 3);
+  SPieceSettings s;
+  s.randomPolygons = kind == 3;
+  s.random = kind > 1;
+  s.regularGrid = kind == 0;
+  s.triangulate = GetProfileInt(section, CString(u"Triangle"), 0) != 0;
+  const int twips = GetProfileInt(section, CString(u"BiggerTwips"), 10);
+  s.inflate = GetProfileInt(section, CString(u"Bigger"), 0) != 0 && twips > 0 ? twips : 0;
+  // The counts come from a settings file anyone may edit: a cut into more
+  // pieces than anyone could use would never end.
+  const int first = GetProfileInt(section, CString(u"Col"), 5);
+  const int second = GetProfileInt(section, CString(u"Row"), 5);
+  if (s.random) {
+    s.columns = std::clamp(first, s.randomPolygons ? 4 : 1, kMaxPieces);
+    s.rows = second;  // the seed
+  } else {
+    s.columns = std::clamp(first, 1, kMaxPieceRows);
+    s.rows = std::clamp(second, 1, kMaxPieceRows);
+  }
+  s.order = std::clamp(GetProfileInt(section, CString(u"Order"), 0), 0, 16);
+  s.orderSeed = GetProfileInt(section, CString(u"OrderRnd"), 0);
+  return s;
 }
 
 // ---------------------------------------------------------------------------

@@ -188,6 +188,10 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void DrawHandles(CCanvas& dc) override;
   CDoublePoint GetHandlePoint(int index, bool inView) override;
   bool BreakIntoShapes() override { return BreakIntoShapes(nullptr, nullptr); }
+  // The shape is cut into pieces (CShapeCore::BreakIntoPieces), which then
+  // stand as shapes of a group in its place; false, changing nothing, when
+  // the shape has no outline to cut or the user cancelled.
+  bool BreakIntoPieces(const SPieceSettings& settings) override;
   // Draws the current shape on the stage canvas.
   void Draw(CCanvas& dc);
 

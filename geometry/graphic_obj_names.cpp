@@ -290,6 +290,24 @@ bool CGraphicObj::BreakIntoShapes(CSymbolObj* parent, POSITION pos) {
   return true;
 }
 
+bool CGraphicObj::BreakIntoPieces(const SPieceSettings& s) {
+  CSymbolObj* parent = GetParentSymbol();
+  POSITION pos = parent ? parent->FindChild(this) : nullptr;
+  CShapeCore* own = GetOwnCore();
+  if (!pos || !own || own->GetPartCount() == 0) return false;
+  CDoubleRect bounds;
+  own->GetBounds(bounds, false, false, true);
+  if (bounds.IsEmpty() || bounds.Width() <= 0 || bounds.Height() <= 0) return false;
+  if (!own->BreakIntoPieces(s.randomPolygons, s.random, s.regularGrid, s.triangulate, s.inflate, s.columns, s.rows,
+                            s.order, s.orderSeed))
+    return false;
+  InvalidateBoundsCache();
+  ResetShapeAtFrameCache();
+  // One piece stays the shape it is.
+  BreakIntoShapes(parent, pos);
+  return true;
+}
+
 bool CGraphicObj::BreakApart(CSymbolObj* parent, POSITION pos) {
   if (!parent) parent = GetParentSymbol();
   if (parent && !pos) pos = parent->FindChild(this);

@@ -1,6 +1,7 @@
 // The object record of CDorvoObj in the movie document stream: the current
 // version and every older one it reads.
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/content/object_stream.h"
 #include "components/values/qj_object.h"
@@ -318,7 +319,20 @@ void CDorvoObj::StoreBody(CArchive& ar) {
 
   const CPosList& sel = m_selection;
   ar << DWORD(sel.GetCount());
-  for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) ar << DWORD(GetChildIndex(sel.GetAt(e)));
+  if (sel.GetCount() <= 8) {
+    for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) ar << DWORD(GetChildIndex(sel.GetAt(e)));
+  } else {
+    // A large selection (select all in a crowded timeline) is indexed in
+    // one walk of the children, not one walk per selected child.
+    std::unordered_map<POSITION, int> indexes;
+    const CDorvoObjList& children = GetChildren();
+    int i = 0;
+    for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) indexes.emplace(p, i++);
+    for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e)) {
+      const auto found = indexes.find(sel.GetAt(e));
+      ar << DWORD(found == indexes.end() ? -1 : found->second);
+    }
+  }
 
   ar << DWORD(HOOK_COUNT);
   for (EHook h : kStoredHookOrder) {

@@ -68,6 +68,23 @@ struct CFoldRegion {
 // 8 the transformation point, 9 the focal point of a radial gradient.
 enum : int { kNoHandle = -1, kTransformPointHandle = 8, kFocalPointHandle = 9 };
 
+// How Break into Pieces cuts: the cut kind (random polygons, random
+// triangles, a regular grid or else a triangular mesh), whether every piece
+// is made a triangle, how far pieces grow (twips), the two counts (columns
+// and rows, or the number of pieces and the random seed), and the cascade
+// order of the pieces with its seed.
+struct SPieceSettings {
+  bool randomPolygons = false;
+  bool random = false;
+  bool regularGrid = true;
+  bool triangulate = false;
+  int inflate = 0;
+  int columns = 5;
+  int rows = 5;
+  int order = 0;
+  int orderSeed = 0;
+};
+
 class CSymbolObj : public CSimpleSymbolObj {
   DECLARE_SERIAL(CSymbolObj)
  public:
@@ -263,7 +280,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual CSymbolObj* ConvertToButton(bool keepEffects, bool keepScript);
   virtual bool BreakIntoLetters() { return false; }
   virtual bool BreakIntoShapes() { return false; }
-  virtual bool BreakIntoPieces() { return false; }
+  // Cuts a shape or text into pieces (see SPieceSettings); false when
+  // this kind of object cannot be cut or nothing was cut.
+  virtual bool BreakIntoPieces(const SPieceSettings& /*settings*/) { return false; }
   // "Break Apart": the symbol at `pos` of `parent` (by default its own
   // place) gives way to its parts; a group is ungrouped.
   virtual bool BreakApart(CSymbolObj* parent, POSITION pos) { return Ungroup(parent, pos); }

@@ -190,6 +190,13 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool BreakApart(CSymbolObj* parent, POSITION pos) override;
   bool BreakIntoPieces(bool randomPolygons, bool randomMode, bool regularGrid, bool triangulateAll, int inflate,
                        int count1, int count2, int order, int orderSeed);
+  bool BreakIntoPieces(const SPieceSettings& s) override {
+    return BreakIntoPieces(s.randomPolygons, s.random, s.regularGrid, s.triangulate, s.inflate, s.columns, s.rows,
+                           s.order, s.orderSeed);
+  }
+  // A new text flow (0-3, as the orientation) laid out so that the text's
+  // reference point stays where it is.
+  void SetTextFlowInPlace(int flow);
   // ---- letters (text_obj_letters.cpp) ----------------------------------------------------------
   // One letter object (CCharObj) per laid-out glyph, at the head of the
   // children, placed at the centre of its glyph's box; the text keeps the

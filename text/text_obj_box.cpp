@@ -38,6 +38,16 @@ void CTextObj::KeepBoundsPointAt(int kind, const CDoublePoint& where) {
   SetMatrix(m);
 }
 
+void CTextObj::SetTextFlowInPlace(int flow) {
+  Relayout();
+  const int kind = GetReferencePointKind();
+  const CDoublePoint anchor = GetBoundsPointInParent(kind);
+  SetOrientation(flow);
+  InvalidateLayout();
+  Relayout();
+  KeepBoundsPointAt(kind, anchor);
+}
+
 int CTextObj::HitTestBoxHandle(const CDoublePoint& devicePoint) {
   CDoublePoint points[3];
   const int count = GetBoxHandlePoints(points, 3);

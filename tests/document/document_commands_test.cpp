@@ -15,6 +15,11 @@
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "effects/effect_base.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
 #include "model/button_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -22,6 +27,7 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "platform/profile.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
@@ -130,6 +136,13 @@ struct SMovie {
   }
 
   size_t UndoCount() { return doc.GetStateList()->GetCount(); }
+  CString UndoLabel() {
+    const CStateList::State* last = doc.GetStateList()->GetState(UndoCount() - 1);
+    return last ? last->label : CString();
+  }
+
+  // A value a case's preparation notes for its check.
+  CDoublePoint noted;
 
   CDoubleRect Bounds(const char16_t* name) {
     CDoubleRect b;
@@ -182,7 +195,43 @@ struct SCommandCase {
 class DocumentCommandsTest : public ::testing::Test {
  protected:
   ScopedServices<> services;
+  ScopedAppProfile profile;
 };
+
+CTextObj* TextOf(SMovie& m, const char16_t* name = u"text") { return DYNAMIC_DOWNCAST(CTextObj, m.Find(name)); }
+
+// A "Move" effect of the object from `start` for `duration` frames, and the
+// timeline at `frame`.
+void MoveThenGoTo(SMovie& m, const char16_t* name, int start, int duration, int frame) {
+  CSymbolObj* s = m.Find(name);
+  CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &s->GetEffectList());
+  e->SetStartFrame(start);
+  e->SetDuration(duration);
+  s->AddEffect(e);
+  m.scene->SetCurrentFrame(frame, false);
+}
+
+// The first and last frame of each effect of the object.
+std::vector<std::pair<int, int>> EffectSpans(SMovie& m, const char16_t* name) {
+  std::vector<std::pair<int, int>> out;
+  for (CEffectObj* e : m.Find(name)->GetEffectList().GetEffects()) out.emplace_back(e->GetStartFrame(), e->GetLastFrame());
+  return out;
+}
+
+// A stroked path of two edges: 2,000 twips right, then 1,000 down.
+void AddPath(SMovie& m) {
+  auto* g = new CGraphicObj(m.scene);
+  m.scene->AddChildTail(g);
+  g->SetName(CString(u"path"));
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetLineStyles().AddSolid(nullptr, CColor(0, 0, 0, 255), 20);
+  part->AddMoveTo(0, 0);
+  part->AddEdge(CPoint(2000, 0), 1, 0, 0);
+  part->AddEdge(CPoint(2000, 1000), 1, 0, 0);
+  // As drawn shapes are: the shape about its own origin.
+  g->CenterSymbolOnOrigin();
+}
 
 TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) {
   const std::vector<SCommandCase> cases = {
@@ -315,6 +364,66 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       {kEffectFirst + (kCommandMoveEffect - kEffectFirst), {u"red"}, [](SMovie& m) {
          EXPECT_TRUE(m.Find(u"red")->HasEffectsList());
        }},
+      // A move over the frame splits there; past the last effect a move
+      // fills the gap; where an effect ends already nothing changes.
+      {kInsertKeyframe, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(EffectSpans(m, u"red"), (std::vector<std::pair<int, int>>{{0, 4}, {5, 9}}));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, 4); }},
+      {kInsertKeyframe, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(EffectSpans(m, u"red"), (std::vector<std::pair<int, int>>{{0, 9}, {10, 15}}));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, 15); }},
+      {kInsertKeyframe, {u"red"}, [](SMovie& m) { EXPECT_EQ(EffectSpans(m, u"red").size(), 1u); },
+       0, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, 9); }},
+      {kAddMotionPath, {u"blue", u"path"}, [](SMovie& m) {
+         // One move per stroked edge; the path shape is gone.
+         EXPECT_EQ(EffectSpans(m, u"blue").size(), 2u);
+         EXPECT_EQ(m.Find(u"path"), nullptr);
+       },
+       1, AddPath},
+      {kGroupAsShape, {u"red", u"blue"}, [](SMovie& m) {
+         // Two shapes became one, where the upper one stood.
+         EXPECT_EQ(m.scene->GetChildCount(), 8);
+         EXPECT_FALSE(m.Find(u"red") && m.Find(u"blue"));
+         EXPECT_EQ(m.ChildNames()[1], CString(u"green"));
+       }},
+      {kBreakIntoPieces, {u"red"}, [](SMovie& m) {
+         // The cut the dialog stored: a regular grid of 2 by 3.
+         CSymbolObj* pieces = m.Find(u"red");
+         ASSERT_NE(pieces, nullptr);
+         EXPECT_EQ(pieces->GetChildCount(), 6);
+       },
+       1, [](SMovie&) {
+         WriteProfileInt(CString(u"Break"), CString(u"Shape"), 0);
+         WriteProfileInt(CString(u"Break"), CString(u"Col"), 2);
+         WriteProfileInt(CString(u"Break"), CString(u"Row"), 3);
+       }},
+      {arrange::AlignPointCommand(1), {u"red", u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"red")->GetStoredReferencePointKind(), 1);
+         EXPECT_EQ(m.Find(u"blue")->GetStoredReferencePointKind(), 1);
+         // The objects stay where they are.
+         EXPECT_NEAR(m.Bounds(u"blue").left, 1000, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"blue").top, 600, 1e-6);
+       }},
+      {arrange::RotationPointCommand(9), {u"green"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"green")->GetStoredTransformationPointKind(), 9);
+       }},
+      {kBold, {u"text", u"red"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelBold(), 1); }},
+      {kItalic, {u"text"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelItalic(), 1); }},
+      {text::JustifyCommand(1, false), {u"text"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelAlignment(), 1); }},
+      {text::TextFlowCommand(1), {u"text"}, [](SMovie& m) {
+         CTextObj* t = TextOf(m);
+         EXPECT_EQ(t->GetEffectiveOrientation(), 1);
+         // The text turned about its reference point.
+         const CDoublePoint now = t->GetReferencePointOnStage(t->GetReferencePointKind(), false, false);
+         EXPECT_NEAR(now.x, m.noted.x, 1e-6);
+         EXPECT_NEAR(now.y, m.noted.y, 1e-6);
+       },
+       1, [](SMovie& m) {
+         CTextObj* t = TextOf(m);
+         m.noted = t->GetReferencePointOnStage(t->GetReferencePointKind(), false, false);
+       }},
   };
   for (const SCommandCase& c : cases) {
     const SDocCommand* row = FindDocumentCommand(c.id);
@@ -382,6 +491,12 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{}, kHideAllExcept, false},
       {{u"text"}, kBreakIntoLetters, true},
       {{}, kInsertKeyframe, false},
+      {{u"red"}, kBold, false},  // no text among them
+      {{u"red", u"text"}, kBold, true},
+      {{u"red"}, arrange::AlignPointCommand(5), true},
+      {{}, arrange::RotationPointCommand(5), false},
+      {{u"red"}, text::TextFlowCommand(2), false},
+      {{u"red", u"blue"}, kGroupAsShape, true},
   };
   SMovie m;
   for (const SRuleCase& c : cases) {
@@ -585,6 +700,196 @@ TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {
   EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kInsertButton));
   EXPECT_EQ(m.root->InsertEmptyButton(), nullptr);
   EXPECT_EQ(m.UndoCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// One attribute on several objects: those that have it already are left
+// alone, and when none would change nothing is recorded.
+TEST_F(DocumentCommandsTest, AttributesChangeOnlyTheObjectsThatDifferAndRecordOnce) {
+  SMovie m;
+  auto* second = new CTextObj(u"Second", m.scene);
+  m.scene->AddChildTail(second);
+  second->SetName(CString(u"second"));
+  second->SetSelBold(true);
+  m.Select({u"text", u"second"});
+  m.doc.GetStateList()->Clear();
+  ASSERT_EQ(GetDocumentCommandCheck(*m.root, kBold), 0);  // the first selected text is not bold
+  EXPECT_TRUE(RunDocumentCommand(m.doc, kBold));
+  EXPECT_EQ(m.UndoCount(), 1u);
+  EXPECT_EQ(m.UndoLabel(), CString(u"Bold within Main"));
+  EXPECT_EQ(TextOf(m)->GetSelBold(), 1);
+  EXPECT_EQ(TextOf(m, u"second")->GetSelBold(), 1);
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, kBold), 1);
+
+  // Every selected symbol has the point already: nothing to record.
+  m.Select({u"red", u"blue"});
+  ASSERT_TRUE(m.root->SetSelectionAttribute(CDocObj::kAttrAlignPoint, 3));
+  m.doc.GetStateList()->Clear();
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, arrange::AlignPointCommand(3)), 1);
+  EXPECT_FALSE(RunDocumentCommand(m.doc, arrange::AlignPointCommand(3)));
+  EXPECT_EQ(m.UndoCount(), 0u);
+
+  // With one object the label names it.
+  m.Select({u"green"});
+  EXPECT_TRUE(RunDocumentCommand(m.doc, arrange::RotationPointCommand(1)));
+  EXPECT_EQ(m.UndoLabel(), CString(u"Set rotation point for green"));
+
+  // Every id of the tables maps back to its value.
+  for (int kind = 1; kind <= 9; ++kind) {
+    EXPECT_EQ(arrange::PointKindOf(arrange::AlignPointCommand(kind)), kind);
+    EXPECT_EQ(arrange::PointKindOf(arrange::RotationPointCommand(kind)), kind);
+  }
+  for (int v = 0; v <= 5; ++v) {
+    EXPECT_EQ(text::JustifyOf(text::JustifyCommand(v, false)), v);
+    EXPECT_EQ(text::JustifyOf(text::JustifyCommand(v, true)), v);
+  }
+  for (int flow = 0; flow <= 3; ++flow) EXPECT_EQ(text::TextFlowOf(text::TextFlowCommand(flow)), flow);
+}
+
+// Converting and grouping objects with effects or events asks where they
+// go: Yes keeps them on the object, No moves them to the new clip (or,
+// when grouping, drops the effects); Cancel changes nothing.
+TEST_F(DocumentCommandsTest, ConvertAndGroupAskWhereEffectsAndEventsGo) {
+  auto withEffect = [](SMovie& m) {
+    CSymbolObj* red = m.Find(u"red");
+    red->AddEffect(CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList()));
+    red->SetScriptText(CString(u"on (press) {\n}\n"), false);
+    m.Select({u"red"});
+    m.doc.GetStateList()->Clear();
+  };
+  struct SAskCase {
+    UINT id;
+    std::vector<int> answers;
+    size_t questions;
+    std::function<void(SMovie&)> check;
+  };
+  const std::vector<SAskCase> cases = {
+      {kConvertToMovieClip, {IDYES, IDYES}, 2, [](SMovie& m) {
+         // The clip takes the name of the object it holds.
+         CSymbolObj* clip = m.Find(u"red");
+         ASSERT_TRUE(clip->IsSpriteObj());
+         CSymbolObj* red = ChildOf<CSymbolObj>(clip, 0);
+         EXPECT_TRUE(red->HasEffectsList());
+         EXPECT_TRUE(red->HasEvents());
+         EXPECT_FALSE(clip->HasEffectsList());
+       }},
+      {kConvertToMovieClip, {IDNO, IDNO}, 2, [](SMovie& m) {
+         CSymbolObj* clip = m.Find(u"red");
+         ASSERT_TRUE(clip->IsSpriteObj());
+         CSymbolObj* red = ChildOf<CSymbolObj>(clip, 0);
+         EXPECT_FALSE(red->HasEffectsList());
+         EXPECT_TRUE(clip->HasEffectsList());
+         EXPECT_FALSE(red->HasEvents());
+         EXPECT_TRUE(clip->HasEvents());
+       }},
+      {kConvertToMovieClip, {IDYES, IDCANCEL}, 2, nullptr},
+      {kGroup, {IDYES}, 1, [](SMovie& m) {
+         // The effect plays on in a clip of its own inside the group.
+         CSymbolObj* clip = m.Find(u"red");
+         ASSERT_TRUE(clip->IsSpriteObj());
+         EXPECT_EQ(clip->GetParentObj()->GetParentObj(), m.scene);
+         EXPECT_TRUE(ChildOf<CSymbolObj>(clip, 0)->HasEffectsList());
+       }},
+      {kGroup, {IDNO}, 1, [](SMovie& m) {
+         CSymbolObj* red = m.Find(u"red");
+         EXPECT_EQ(red->GetParentObj()->GetParentObj(), m.scene);
+         EXPECT_FALSE(red->HasEffectsList());
+       }},
+      {kGroup, {IDCANCEL}, 1, nullptr},
+  };
+  for (const SAskCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << FindDocumentCommand(c.id)->name << " answered " << c.answers.front());
+    auto& scripted = static_cast<ScriptedServices&>(Services());
+    scripted.messages.clear();
+    for (int a : c.answers) scripted.messageAnswers.push_back(MessageBoxResult{a, false});
+    SMovie m;
+    withEffect(m);
+    const std::vector<BYTE> before = m.Stored();
+    RunDocumentCommand(m.doc, c.id);
+    EXPECT_EQ(scripted.messages.size(), c.questions);
+    scripted.messageAnswers.clear();
+    if (!c.check) {
+      EXPECT_EQ(m.UndoCount(), 0u);
+      EXPECT_TRUE(m.Stored() == before);
+      continue;
+    }
+    c.check(m);
+    EXPECT_EQ(m.UndoCount(), 1u);
+    m.doc.Undo();
+    EXPECT_TRUE(m.Stored() == before);
+  }
+  // Without effects or events nothing is asked.
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  scripted.messages.clear();
+  SMovie m;
+  m.Select({u"blue"});
+  EXPECT_TRUE(RunDocumentCommand(m.doc, kConvertToMovieClip));
+  EXPECT_TRUE(scripted.messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A keyframe in the middle of a move keeps what plays at the keys: the
+// object is where it was at the new key and at the move's end.
+TEST_F(DocumentCommandsTest, AKeyframeInsideAMoveKeepsTheAnimationAtItsKeys) {
+  SMovie m;
+  MoveThenGoTo(m, u"red", 0, 10, 4);
+  CSymbolObj* red = m.Find(u"red");
+  auto* move = DYNAMIC_DOWNCAST(CEffectBase, red->GetEffectList().GetFirstEffect());
+  ASSERT_NE(move, nullptr);
+  CMatrix3 end;
+  red->GetMatrix(end);
+  end.Translate(CDoublePoint(2000, 1000));
+  move->SetEndTransform(end, false);
+  red->ResetFrameMatrixCache();
+  auto at = [&](int frame) {
+    CMatrix3 mx;
+    red->GetMatrixAtFrame(mx, frame, nullptr);
+    return mx.GetTranslation();
+  };
+  const CDoublePoint atKey = at(4), atEnd = at(9);
+  m.Select({u"red"});
+  m.doc.GetStateList()->Clear();
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kInsertKeyframe));
+  red->ResetFrameMatrixCache();
+  EXPECT_NEAR(at(4).x, atKey.x, 1e-6);
+  EXPECT_NEAR(at(4).y, atKey.y, 1e-6);
+  EXPECT_NEAR(at(9).x, atEnd.x, 1e-6);
+  EXPECT_NEAR(at(9).y, atEnd.y, 1e-6);
+  // Between the keys the object is on its way.
+  EXPECT_GT(at(7).x, atKey.x);
+  EXPECT_LT(at(7).x, atEnd.x);
+}
+
+// Convert to Motion Path needs the path selected last among others, and a
+// path that is a shape with an outline; refusals are shown and change
+// nothing.
+TEST_F(DocumentCommandsTest, AMotionPathNeedsAShapeSelectedLastAmongOthers) {
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  const std::vector<std::pair<std::vector<const char16_t*>, const char*>> cases = {
+      {{u"path"}, "select more than one"},
+      {{u"path", u"clip"}, "must be a non-empty shape"},
+  };
+  for (const auto& [selection, message] : cases) {
+    SCOPED_TRACE(message);
+    SMovie m;
+    AddPath(m);
+    m.Select(selection);
+    m.doc.GetStateList()->Clear();
+    scripted.messages.clear();
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kAddMotionPath));
+    EXPECT_FALSE(RunDocumentCommand(m.doc, kAddMotionPath));
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_NE(scripted.messages[0].text.ToUtf8().find(message), std::string::npos) << scripted.messages[0].text.ToUtf8();
+    EXPECT_EQ(m.UndoCount(), 0u);
+    EXPECT_TRUE(m.Stored() == before);
+  }
 }
 
 }  // namespace
