@@ -87,10 +87,10 @@ int PercentToAlpha(int percent) { return std::clamp(percent, 0, 100) * 255 / 100
 
 ColourListCtrl::ColourListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxVListBox(parent, id, pos, size, wxLB_MULTIPLE | wxBORDER_SUNKEN) {
-  wxFont base = GetFont();
-  m_itemFont = base;
-  m_itemFont.SetPixelSize(wxSize(0, std::max(1, base.GetPixelSize().y * 6 / 5)));
-  m_textOffset = std::abs(m_itemFont.GetPixelSize().y - base.GetPixelSize().y) / 2;
+  // The items' font is a fifth larger than the list's.
+  const wxFont base = GetFont();
+  m_itemFont = base.Scaled(1.2f);
+  m_textOffset = std::max(1, GetCharHeight() / 10);
   m_colors.reserve(kNamedColorCount);
   for (int i = 0; i < kNamedColorCount; ++i)
     m_colors.push_back(GetNamedColor(FindNamedColorByName(GetNamedColorNameSorted(i))));
@@ -130,7 +130,7 @@ void ColourListCtrl::SelectColor(COLORREF colour) {
   Refresh();
 }
 
-wxCoord ColourListCtrl::OnMeasureItem(size_t) const { return m_itemFont.GetPixelSize().y + 6; }
+wxCoord ColourListCtrl::OnMeasureItem(size_t) const { return GetCharHeight() * 6 / 5 + 6; }
 
 void ColourListCtrl::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
   dc.SetPen(*wxTRANSPARENT_PEN);
@@ -199,7 +199,6 @@ void ModalColourPickerDialog::CreateControls() {
   hexRow->Add(new wxStaticText(this, wxID_ANY, "&#"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
   auto* hex = new wxTextCtrl(this, kHex, "", wxDefaultPosition, wxSize(70, -1));
   hex->SetFont(wxFont(wxFontInfo(hex->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE)));
-  hex->SetMaxLength(6);
   hexRow->Add(hex, 0, wxRIGHT, 6);
   hexRow->Add(new wxStaticText(this, kAlphaLabel, "&Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
   const wxString alphas[] = {"0%", "25%", "50%", "75%", "100%"};

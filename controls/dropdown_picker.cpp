@@ -60,7 +60,16 @@ void DDX_DropdownButton(CDataExchange* pDX, int id, int& value) {
 DropdownButtonDlg::DropdownButtonDlg(UINT dialogId, wxWindow* ownerButton)
     : CXDialog(dialogId, ownerButton), m_timer(this) {}
 
-DropdownButtonDlg::~DropdownButtonDlg() { m_timer.Stop(); }
+DropdownButtonDlg::~DropdownButtonDlg() {
+  m_timer.Stop();
+  if (GetHandle() && HasCapture()) ReleaseMouse();
+}
+
+void DropdownButtonDlg::Close(int result) {
+  m_timer.Stop();
+  if (HasCapture()) ReleaseMouse();
+  EndDialog(result);
+}
 
 int DropdownButtonDlg::DoModal() {
   // A popup: no caption, a thin frame.
@@ -132,7 +141,7 @@ wxRect DropdownButtonDlg::ScreenRect() {
 
 void DropdownButtonDlg::HandleTick(const wxPoint& screen, bool buttonDown) {
   if (!ScreenRect().Contains(screen)) {
-    if (!HasCapture() && IsShown()) CaptureMouse();
+    if (!HasCapture() && IsShown() && m_timer.IsRunning()) CaptureMouse();
     return;
   }
   if (HasCapture()) ReleaseMouse();
@@ -154,11 +163,11 @@ void DropdownButtonDlg::HandleLeftDown(const wxPoint& screen) {
       });
     }
   }
-  EndDialog(IDCANCEL);
+  Close(IDCANCEL);
 }
 
 void DropdownButtonDlg::HandleLeftUp(const wxPoint& screen) {
-  if (m_bPressedInside && !ScreenRect().Contains(screen)) EndDialog(IDCANCEL);
+  if (m_bPressedInside && !ScreenRect().Contains(screen)) Close(IDCANCEL);
 }
 
 void DropdownButtonDlg::OnItemCommand(int id) {
@@ -167,7 +176,7 @@ void DropdownButtonDlg::OnItemCommand(int id) {
     if (auto* b = dynamic_cast<CXFlat*>(FindWindow(id))) b->SetCheckInGroup(1);
   }
   UpdateData(TRUE);
-  EndDialog(IDOK);
+  Close(IDOK);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +231,7 @@ CJustifyDlg::CJustifyDlg(wxWindow* owner, bool vertical, bool fullJustify) : Dro
 void CJustifyDlg::OnItemCommand(int id) {
   for (int i = 0; i < 6; ++i)
     if (kJustifyIds[i] == id) m_nValue = i;
-  EndDialog(IDOK);
+  Close(IDOK);
 }
 
 void CJustifyButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {

@@ -71,6 +71,8 @@ class DropdownButtonDlg : public CXDialog {
   const std::vector<DropdownItem>& Items() const { return m_items; }
 
  protected:
+  // Ends the popup, giving the mouse back.
+  void Close(int result);
   // The items this popup offers, top to bottom.
   std::vector<DropdownItem> m_items;
 

@@ -517,7 +517,9 @@ void CPropGrid::TakeRowValue(size_t i) {
     changed = v != item.GetUInt();
     item.SetUInt(v);
   } else {
-    changed = item.ParseText(FromWx(row->GetValueAsString()));
+    // Text rows hold the text itself (the shown form escapes line breaks).
+    const wxVariant v = row->GetValue();
+    changed = item.ParseText(FromWx(v.GetType() == "string" ? v.GetString() : row->GetValueAsString()));
   }
   if (!changed) return;
   wxCommandEvent e(wxEVT_PROP_CHANGED, GetId());

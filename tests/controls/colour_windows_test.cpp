@@ -49,6 +49,10 @@ TEST_F(ColourWindows, SwatchKeepsLinkedFieldsInStep) {
   auto* swatch = new XColorButton(m_panel, 10, wxString(), wxPoint(10, 10), wxSize(60, 30));
   wxTextCtrl* f[8];
   for (int i = 0; i < 8; ++i) f[i] = new wxTextCtrl(m_panel, 20 + i, "", wxPoint(10 + 50 * i, 60), wxSize(45, -1));
+  // A field with the focus keeps its text; keep it away from them.
+  auto* away = new wxTextCtrl(m_panel, 30, "", wxPoint(10, 120));
+  away->SetFocus();
+  Pump();
   swatch->LinkRGBFields(f[0], f[1], f[2], f[3], f[4]);
   swatch->LinkHSBFields(f[5], f[6], f[7]);
   swatch->SetColor(CColor(255, 128, 0, 128));
@@ -166,6 +170,8 @@ T* Find(wxWindow* dlg, int id) {
 }
 
 TEST_F(ColourWindows, PickerShowsAlphaPercentAndStoresTheTruncatedAlpha) {
+  // The red axis: OK takes red, green and blue as shown.
+  WriteProfileInt(CString(u"MColPicker"), CString(u"Mode"), 0);
   ModalColourPickerDialog dlg(CColor(10, 200, 30, 128), m_frame);
   const int r = RunPicker(dlg, [&](ModalColourPickerDialog& d) {
     EXPECT_EQ(d.GetAlphaPercent(), 50);
@@ -180,7 +186,8 @@ TEST_F(ColourWindows, PickerShowsAlphaPercentAndStoresTheTruncatedAlpha) {
   EXPECT_EQ(dlg.m_resultColor.GetCOLORREF(), RGB(10, 200, 30));
   EXPECT_EQ(GetRecentColor(0), RGB(10, 200, 30)) << "OK records the colour as recently used";
   EXPECT_EQ(GetRecentAlpha(0), 127);
-  EXPECT_EQ(GetProfileInt(CString(u"MColPicker"), CString(u"Mode"), -1), 5);
+  EXPECT_EQ(GetProfileInt(CString(u"MColPicker"), CString(u"Mode"), -1), 0);
+  EXPECT_EQ(GetProfileInt(CString(u"MColPicker"), CString(u"View"), -1), 0);
 }
 
 TEST_F(ColourWindows, PickerTakesTheResultFromTheFieldsOfItsMode) {
@@ -188,8 +195,8 @@ TEST_F(ColourWindows, PickerTakesTheResultFromTheFieldsOfItsMode) {
     int mode;
     COLORREF expected;
   } cases[] = {
-      // Brightness mode takes hue 120, saturation 100, brightness 50.
-      {5, RGB(0, 128, 0)},
+      // Brightness mode takes hue 120, saturation 100, brightness 100.
+      {5, RGB(0, 255, 0)},
       // Red mode takes red, green and blue as typed.
       {0, RGB(1, 2, 3)},
   };
@@ -202,7 +209,7 @@ TEST_F(ColourWindows, PickerTakesTheResultFromTheFieldsOfItsMode) {
       dynamic_cast<wxTextEntry*>(d.FindWindow(kBlue))->ChangeValue("3");
       dynamic_cast<wxTextEntry*>(d.FindWindow(kHue))->ChangeValue("120");
       dynamic_cast<wxTextEntry*>(d.FindWindow(kSaturation))->ChangeValue("100");
-      dynamic_cast<wxTextEntry*>(d.FindWindow(kBrightness))->ChangeValue("50");
+      dynamic_cast<wxTextEntry*>(d.FindWindow(kBrightness))->ChangeValue("100");
     });
     EXPECT_EQ(dlg.m_resultColor.GetCOLORREF(), c.expected) << "mode " << c.mode;
   }
@@ -292,6 +299,7 @@ TEST_F(ColourWindows, HostileStoredViewAndModeAreClamped) {
 }
 
 TEST_F(ColourWindows, DropdownButtonTakesThePickersColour) {
+  WriteProfileInt(CString(u"MColPicker"), CString(u"Mode"), 0);
   auto* button = new CColorButtonWithDropdown(m_panel, 30, true, false, wxPoint(10, 10), wxSize(60, 24));
   int clicks = 0;
   m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 30; });

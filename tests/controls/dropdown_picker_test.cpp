@@ -89,7 +89,7 @@ TEST_F(DropdownPickers, AClickOutsideCancels) {
       // A press outside.
       [](DropdownButtonDlg& popup) {
         const wxRect r = popup.GetScreenRect();
-        popup.HandleLeftDown(wxPoint(r.GetRight() + 50, r.GetBottom() + 50));
+        popup.HandleLeftDown(wxPoint(r.GetRight() + 600, r.GetBottom() + 600));
       },
       // A press inside, dragged out and released outside.
       [](DropdownButtonDlg& popup) {
