@@ -95,6 +95,10 @@ void DropdownButtonDlg::CreateControls() {
     Bind(wxEVT_BUTTON, [this, id = item.id](wxCommandEvent&) { OnItemCommand(id); }, item.id);
   }
   SetSizerAndFit(s);
+  BindPopupHandlers();
+}
+
+void DropdownButtonDlg::BindPopupHandlers() {
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     HandleTick(wxGetMousePosition(), wxGetMouseState().LeftIsDown());
   });
@@ -140,6 +144,7 @@ wxRect DropdownButtonDlg::ScreenRect() {
 }
 
 void DropdownButtonDlg::HandleTick(const wxPoint& screen, bool buttonDown) {
+  if (IsCaptureSuspended()) return;
   if (!ScreenRect().Contains(screen)) {
     if (!HasCapture() && IsShown() && m_timer.IsRunning()) CaptureMouse();
     return;
@@ -149,7 +154,7 @@ void DropdownButtonDlg::HandleTick(const wxPoint& screen, bool buttonDown) {
 }
 
 void DropdownButtonDlg::HandleLeftDown(const wxPoint& screen) {
-  if (ScreenRect().Contains(screen)) return;
+  if (IsCaptureSuspended() || ScreenRect().Contains(screen)) return;
   if (HasCapture()) {
     ReleaseMouse();
     // The click that closed the popup also reaches the window clicked, when

@@ -70,9 +70,15 @@ class DropdownButtonDlg : public CXDialog {
   virtual void OnItemCommand(int id);
   const std::vector<DropdownItem>& Items() const { return m_items; }
 
- protected:
   // Ends the popup, giving the mouse back.
   void Close(int result);
+
+ protected:
+  // The closing rules' mouse and timer handlers (for popups that make
+  // their own controls).
+  void BindPopupHandlers();
+  // No capture while this answers true (an eyedropper, an open list).
+  virtual bool IsCaptureSuspended() const { return false; }
   // The items this popup offers, top to bottom.
   std::vector<DropdownItem> m_items;
 

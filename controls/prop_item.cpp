@@ -466,8 +466,6 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
       row = new wxStringProperty(label, name, ToWx(item->GetLinkTarget().IsEmpty() ? item->GetName()
                                                                                    : item->GetLinkTarget()));
       row->ChangeFlag(wxPG_PROP_READONLY, true);
-      row->SetBackgroundColour(wxColour(240, 240, 240));
-      row->SetTextColour(wxColour(79, 81, 255));
     } else if (f & CProp::kFolder) {
       row = new wxDirProperty(label, name, ToWx(item->GetText()));
     } else if (f & CProp::kSingleFile) {
@@ -493,6 +491,11 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
     }
     if (!item->GetDescription().IsEmpty()) row->SetHelpString(ToWx(item->GetValueTip()));
     m_grid->Append(row);
+    // Links: grey rows with blue text (colours need the row in its grid).
+    if (!item->IsGroup() && item->IsFollowable()) {
+      row->SetBackgroundColour(wxColour(240, 240, 240), 0);
+      row->SetTextColour(wxColour(79, 81, 255), 0);
+    }
     m_rows.push_back(row);
     m_items.push_back(std::move(item));
   }
