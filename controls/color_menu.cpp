@@ -17,7 +17,7 @@
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
-using namespace colour_menu_ids;
+namespace cmi = colour_menu_ids;
 
 int MulDivRound(int a, int b, int c) {
   if (c == 0) return -1;
@@ -44,43 +44,43 @@ COLORREF ScreenPixel(const wxPoint& screen) {
 }  // namespace
 
 CColorMenuDlg::CColorMenuDlg(wxWindow* opener, bool alphaEnabled, bool basicColors)
-    : DropdownButtonDlg(kDialog, opener), m_bAlphaEnabled(alphaEnabled), m_bBasicColors(basicColors) {}
+    : DropdownButtonDlg(cmi::kDialog, opener), m_bAlphaEnabled(alphaEnabled), m_bBasicColors(basicColors) {}
 
 void CColorMenuDlg::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  m_pSwatch = new XColorButton(this, kSwatch, wxString(), wxDefaultPosition, wxSize(26, 22));
+  m_pSwatch = new XColorButton(this, cmi::kSwatch, wxString(), wxDefaultPosition, wxSize(26, 22));
   m_pSwatch->SetNeverPressedLook(true);
   row->Add(m_pSwatch, 0, wxRIGHT, 3);
-  row->Add(new wxStaticText(this, kHexLabel, "&#"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-  auto* hex = new wxTextCtrl(this, kHex, "", wxDefaultPosition, wxSize(70, -1));
+  row->Add(new wxStaticText(this, cmi::kHexLabel, "&#"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+  auto* hex = new wxTextCtrl(this, cmi::kHex, "", wxDefaultPosition, wxSize(70, -1));
   hex->SetFont(wxFont(wxFontInfo(hex->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE)));
   hex->SetToolTip("Hex color value");
   row->Add(hex, 0, wxRIGHT, 4);
-  row->Add(new wxStaticText(this, kAlphaLabel, "&Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+  row->Add(new wxStaticText(this, cmi::kAlphaLabel, "&Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
   const wxString alphas[] = {"0", "25", "50", "75", "100"};
-  m_pAlpha = new wxComboBox(this, kAlpha, "", wxDefaultPosition, wxSize(64, -1), 5, alphas, wxCB_DROPDOWN);
+  m_pAlpha = new wxComboBox(this, cmi::kAlpha, "", wxDefaultPosition, wxSize(64, -1), 5, alphas, wxCB_DROPDOWN);
   m_pAlpha->SetToolTip("Alpha (transparency), 100% is opaque, 0% is completely transparent");
   row->Add(m_pAlpha, 0);
-  row->Add(new wxStaticText(this, kPercentLabel, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  row->Add(new wxStaticText(this, cmi::kPercentLabel, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   row->AddStretchSpacer();
-  m_pEyedropper = new CXFlatButton(this, kEyedropper, wxString(), wxDefaultPosition, wxSize(22, 22));
+  m_pEyedropper = new CXFlatButton(this, cmi::kEyedropper, wxString(), wxDefaultPosition, wxSize(22, 22));
   m_pEyedropper->SetNotifyParent(true);
   m_pEyedropper->SetToolTip(
       "Click to toggle eyedropper, when active click for colour within QAL or drag for colour outside");
   row->Add(m_pEyedropper, 0);
-  auto* more = new CXFlatButton(this, kMoreColors, "...", wxDefaultPosition, wxSize(22, 22));
+  auto* more = new CXFlatButton(this, cmi::kMoreColors, "...", wxDefaultPosition, wxSize(22, 22));
   more->SetNotifyParent(true);
   more->SetToolTip("Show advanced color chooser");
   row->Add(more, 0);
   top->Add(row, 0, wxEXPAND | wxALL, 2);
-  m_pPalette = new CColorPaletteButton(this, kPalette, wxDefaultPosition, wxSize(230, 134));
+  m_pPalette = new CColorPaletteButton(this, cmi::kPalette, wxDefaultPosition, wxSize(230, 134));
   m_pPalette->SetSize(m_pPalette->SnapSize(false));
   m_pPalette->SetMinSize(m_pPalette->GetSize());
   m_pPalette->SetToolTip("Shift click to keep color chooser open");
   top->Add(m_pPalette, 0, wxLEFT | wxRIGHT, 2);
   const int c = std::max(1, (m_pPalette->GetSize().x - 1) / 19);
-  m_pRecent = new MRUColorPaletteButton(this, kRecent, wxDefaultPosition, wxSize(m_pPalette->GetSize().x, 2 * c + 4));
+  m_pRecent = new MRUColorPaletteButton(this, cmi::kRecent, wxDefaultPosition, wxSize(m_pPalette->GetSize().x, 2 * c + 4));
   m_pRecent->m_nCellSize = m_pRecent->m_nRowStep = c;
   m_pRecent->SetMinSize(m_pRecent->GetSize());
   m_pRecent->SetToolTip("Recently-used colors");
@@ -88,21 +88,21 @@ void CColorMenuDlg::CreateControls() {
   SetSizerAndFit(top);
   BindPopupHandlers();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakePaletteClick(wxGetKeyState(WXK_SHIFT)); }, kPalette);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeRecentClick(wxGetKeyState(WXK_SHIFT)); }, kRecent);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeSwatchClick(); }, kSwatch);
-  Bind(wxEVT_CONTROL_DOUBLE_CLICKED, [this](wxCommandEvent&) { TakeSwatchClick(); }, kPalette);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(kMoreColors); }, kMoreColors);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetEyedropper(!m_bEyedropper); }, kEyedropper);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakePaletteClick(wxGetKeyState(WXK_SHIFT)); }, cmi::kPalette);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeRecentClick(wxGetKeyState(WXK_SHIFT)); }, cmi::kRecent);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeSwatchClick(); }, cmi::kSwatch);
+  Bind(wxEVT_CONTROL_DOUBLE_CLICKED, [this](wxCommandEvent&) { TakeSwatchClick(); }, cmi::kPalette);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(cmi::kMoreColors); }, cmi::kMoreColors);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetEyedropper(!m_bEyedropper); }, cmi::kEyedropper);
   Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (!m_bUpdating && FindWindow(kHex) == wxWindow::FindFocus()) TakeTypedHex();
-  }, kHex);
+    if (!m_bUpdating && FindWindow(cmi::kHex) == wxWindow::FindFocus()) TakeTypedHex();
+  }, cmi::kHex);
   Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     wxWindow* f = wxWindow::FindFocus();
     if (!m_bUpdating && f && (f == m_pAlpha || f->GetParent() == m_pAlpha)) TakeTypedAlpha();
-  }, kAlpha);
-  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { TakeAlphaChoice(e.GetSelection()); }, kAlpha);
-  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { m_bAlphaDropped = true; }, kAlpha);
+  }, cmi::kAlpha);
+  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { TakeAlphaChoice(e.GetSelection()); }, cmi::kAlpha);
+  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { m_bAlphaDropped = true; }, cmi::kAlpha);
   Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) {
     m_bAlphaDropped = false;
     const wxPoint p = wxGetMousePosition();
@@ -110,7 +110,7 @@ void CColorMenuDlg::CreateControls() {
       m_pPalette->m_bIgnoreNextRelease = true;
     else if (m_pRecent->GetScreenRect().Contains(p))
       m_pRecent->m_bIgnoreNextRelease = true;
-  }, kAlpha);
+  }, cmi::kAlpha);
   Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
     if (!m_bEyedropper) return e.Skip();
     TakeEyedropperPixel(ScreenPixel(ClientToScreen(e.GetPosition())));
@@ -123,13 +123,13 @@ void CColorMenuDlg::CreateControls() {
 
 BOOL CColorMenuDlg::OnInitDialog() {
   DropdownButtonDlg::OnInitDialog();
-  m_pSwatch->LinkRGBFields(nullptr, nullptr, nullptr, FindWindow(kHex), m_pAlpha);
+  m_pSwatch->LinkRGBFields(nullptr, nullptr, nullptr, FindWindow(cmi::kHex), m_pAlpha);
   m_pPalette->SetLinkedSwatch(m_pSwatch);
   m_pRecent->SetLinkedSwatch(m_pSwatch);
   if (!m_bAlphaEnabled) {
-    ShowItem(kAlpha, FALSE);
-    ShowItem(kAlphaLabel, FALSE);
-    ShowItem(kPercentLabel, FALSE);
+    ShowItem(cmi::kAlpha, FALSE);
+    ShowItem(cmi::kAlphaLabel, FALSE);
+    ShowItem(cmi::kPercentLabel, FALSE);
   }
   m_pRecent->m_bBasic = m_bBasicColors;
   m_pPalette->m_bBasic = false;
@@ -139,8 +139,8 @@ BOOL CColorMenuDlg::OnInitDialog() {
 
 void CColorMenuDlg::DoDataExchange(CDataExchange* pDX) {
   CXDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kHex, m_strHex);
-  DDX_Text(pDX, kAlpha, m_nAlphaPercent);
+  DDX_Text(pDX, cmi::kHex, m_strHex);
+  DDX_Text(pDX, cmi::kAlpha, m_nAlphaPercent);
 }
 
 CColor CColorMenuDlg::GetColor() const { return CColor(m_value, BYTE(std::clamp(MulDivRound(m_nAlphaPercent, 255, 100), 0, 255))); }
@@ -269,7 +269,7 @@ void CColorMenuButton::OnDrop() {
     result = dlg.DoModal();
     chosen = dlg.GetColor();
   }
-  if (result == kMoreColors) {
+  if (result == cmi::kMoreColors) {
     OnMoreColors();
     return;
   }

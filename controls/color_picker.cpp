@@ -29,7 +29,7 @@ constexpr int kViewIds[4] = {kViewAll, kViewWebSafe, kViewStandard, kViewLibrary
 constexpr int kModeIds[6] = {kModeRed, kModeGreen, kModeBlue, kModeHue, kModeSaturation, kModeBrightness};
 constexpr int kNumberIds[6] = {kRed, kGreen, kBlue, kHue, kSaturation, kBrightness};
 
-wxColour Wx(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+wxColour PickerColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 CColor ColorFromHSB(int hue, int saturation, int brightness, BYTE alpha) {
   CColor c;
@@ -142,7 +142,7 @@ void ColourListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (n >= m_colors.size()) return;
   const int h = rect.height;
   dc.SetPen(*wxBLACK_PEN);
-  dc.SetBrush(wxBrush(Wx(m_colors[n])));
+  dc.SetBrush(wxBrush(PickerColour(m_colors[n])));
   dc.DrawRectangle(rect.x + 1, rect.y + 1, h - 2, h - 2);
   dc.SetFont(m_itemFont);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

@@ -17,7 +17,7 @@
 namespace fw_test {
 namespace {
 
-using namespace colour_menu_ids;
+namespace cmi = colour_menu_ids;
 
 class ColourMenu : public WindowTest {
  protected:
@@ -63,10 +63,10 @@ TEST_F(ColourMenu, TypedHexValues) {
   for (auto [text, expected] : cases) {
     CColorMenuDlg dlg(m_panel, true, false);
     Run(dlg, CColor(1, 2, 3), [&](CColorMenuDlg& d) {
-      dynamic_cast<wxTextEntry*>(d.FindWindow(kHex))->ChangeValue(text);
+      dynamic_cast<wxTextEntry*>(d.FindWindow(cmi::kHex))->ChangeValue(text);
       d.TakeTypedHex();
       EXPECT_EQ(d.GetValue(), expected) << text;
-      EXPECT_EQ(dynamic_cast<XColorButton*>(d.FindWindow(kSwatch))->GetCOLORREF(), expected);
+      EXPECT_EQ(dynamic_cast<XColorButton*>(d.FindWindow(cmi::kSwatch))->GetCOLORREF(), expected);
       d.Close(IDCANCEL);
     });
   }
@@ -76,7 +76,7 @@ TEST_F(ColourMenu, PaletteClicksChooseAndShiftKeepsItOpen) {
   CColorMenuDlg dlg(m_panel, true, false);
   const int r = Run(dlg, CColor(0, 0, 0), [&](CColorMenuDlg& d) {
     Screenshot(&d, "popup");
-    auto* swatch = dynamic_cast<XColorButton*>(d.FindWindow(kSwatch));
+    auto* swatch = dynamic_cast<XColorButton*>(d.FindWindow(cmi::kSwatch));
     swatch->SetColorAndAlpha(RGB(51, 102, 153), 255);
     d.TakePaletteClick(true);
     EXPECT_TRUE(d.IsShown()) << "Shift keeps the popup open";
@@ -91,7 +91,7 @@ TEST_F(ColourMenu, PaletteClicksChooseAndShiftKeepsItOpen) {
 TEST_F(ColourMenu, AClickBelowTheRecentCellsCancels) {
   CColorMenuDlg dlg(m_panel, true, false);
   const int r = Run(dlg, CColor(0, 0, 0), [&](CColorMenuDlg& d) {
-    auto* strip = dynamic_cast<MRUColorPaletteButton*>(d.FindWindow(kRecent));
+    auto* strip = dynamic_cast<MRUColorPaletteButton*>(d.FindWindow(cmi::kRecent));
     strip->HandleLeftDown(wxPoint(strip->GetClientSize().x - 2, strip->GetClientSize().y - 2));
     strip->HandleLeftUp(wxPoint(strip->GetClientSize().x - 2, strip->GetClientSize().y - 2));
     EXPECT_TRUE(strip->m_bReleasedOutside);
@@ -110,8 +110,8 @@ TEST_F(ColourMenu, AlphaFromTheOpenListAcceptsAndWithoutAlphaAllIsOpaque) {
   EXPECT_EQ(dlg.GetColor().GetAlpha(), 128);
   CColorMenuDlg opaque(m_panel, false, false);
   Run(opaque, CColor(10, 20, 30, 40), [&](CColorMenuDlg& d) {
-    EXPECT_FALSE(d.FindWindow(kAlpha)->IsShown());
-    EXPECT_FALSE(d.FindWindow(kAlphaLabel)->IsShown());
+    EXPECT_FALSE(d.FindWindow(cmi::kAlpha)->IsShown());
+    EXPECT_FALSE(d.FindWindow(cmi::kAlphaLabel)->IsShown());
     d.TakeSwatchClick();
   });
   EXPECT_EQ(opaque.GetColor().GetAlpha(), 255);
@@ -125,7 +125,7 @@ TEST_F(ColourMenu, ButtonTakesTheChosenColour) {
     auto* popup = dynamic_cast<CColorMenuDlg*>(&d);
     EXPECT_NE(popup, nullptr);
     if (!popup) return int(IDCANCEL);
-    dynamic_cast<wxTextEntry*>(popup->FindWindow(kHex))->ChangeValue("FF0000");
+    dynamic_cast<wxTextEntry*>(popup->FindWindow(cmi::kHex))->ChangeValue("FF0000");
     popup->TakeTypedHex();
     popup->TakeSwatchClick();
     return 0;
