@@ -30,13 +30,13 @@ wxMenuItem* CopyItem(wxMenu* target, const wxMenuItem* src, int position) {
 
 }  // namespace
 
-void TidyMenuSeparators(wxMenu* menu) {
+void TidyMenu(wxMenu* menu) {
   if (!menu) return;
   bool afterSeparator = true;
   for (size_t i = 0; i < menu->GetMenuItemCount();) {
     wxMenuItem* item = menu->FindItemByPosition(i);
     if (item->IsSubMenu()) {
-      TidyMenuSeparators(item->GetSubMenu());
+      TidyMenu(item->GetSubMenu());
       if (item->GetSubMenu()->GetMenuItemCount() == 0) {
         menu->Destroy(item);
         continue;
@@ -96,14 +96,14 @@ void RemoveDisabled(wxMenu* menu, const std::vector<UINT>* ids) {
 bool RemoveMenuCommandRange(wxMenu* menu, UINT first, UINT last) {
   if (!menu) return false;
   const bool removed = RemoveRange(menu, first, last);
-  if (removed) TidyMenuSeparators(menu);
+  if (removed) TidyMenu(menu);
   return removed;
 }
 
 void RemoveDisabledMenuItems(wxMenu* menu, const std::vector<UINT>* ids) {
   if (!menu) return;
   RemoveDisabled(menu, ids);
-  TidyMenuSeparators(menu);
+  TidyMenu(menu);
 }
 
 wxMenu* FindMenuContainingCommand(wxMenu* menu, UINT id, int* position) {

@@ -16,7 +16,7 @@ class wxWindow;
 
 // Removes separators at the start, doubled separators, sub-menus left
 // empty (recursively) and a separator at the end.
-void TidyMenuSeparators(wxMenu* menu);
+void TidyMenu(wxMenu* menu);
 // Deletes every item.
 void ClearMenu(wxMenu* menu);
 // With first >= last removes the command `first`, else every command in

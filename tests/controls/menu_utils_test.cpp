@@ -57,7 +57,7 @@ TEST_F(MenuUtils, TidyingSeparators) {
   };
   for (auto [in, out] : cases) {
     auto m = Menu(in);
-    TidyMenuSeparators(m.get());
+    TidyMenu(m.get());
     EXPECT_EQ(Text(m.get()), out) << in;
   }
 }
