@@ -11,9 +11,11 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/folder_dialog.h"
+#include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
 
 IMPLEMENT_DYNCREATE(DocumentPrefsPage, CXPropertyPage)
+KOVRIN_PREFERENCE_PAGE(prefpage::kBackups, DocumentPrefsPage);
 
 namespace {
 
@@ -112,7 +114,11 @@ BOOL DocumentPrefsPage::OnInitDialog() {
   m_nMode = GetQBKMode();
   m_strFolder = GetQBKFolder();
   m_nSaveKind = GetQBKSave() ? 1 : 0;
-  return CXPropertyPage::OnInitDialog();
+  CXPropertyPage::OnInitDialog();
+  // The stored settings show from the start, before any activation: a
+  // sheet's OK reads every created page back.
+  UpdateData(FALSE);
+  return TRUE;
 }
 
 void DocumentPrefsPage::DoDataExchange(CDataExchange* pDX) {

@@ -100,9 +100,11 @@ class CColorButtonWithDropdown : public XColorButton {
   bool IsAlphaEnabled() const { return m_bAlphaEnabled; }
   void OnDrop() override { OnMoreColors(); }
 
+ protected:
+  bool m_bPickedInPicker = false;
+
  private:
   bool m_bAlphaEnabled;
-  bool m_bPickedInPicker = false;
 };
 
 // The web-safe palette.

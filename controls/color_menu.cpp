@@ -274,6 +274,7 @@ void CColorMenuButton::OnDrop() {
     return;
   }
   if (result != IDOK) return;
+  m_bPickedInPicker = true;
   SetColor(chosen);
   Refresh();
   Update();

@@ -321,7 +321,10 @@ BOOL ModalColourPickerDialog::OnInitDialog() {
   }
   ApplyView();
   ApplyMode();
-  UpdateData(TRUE);
+  // The view and mode may have changed above (a hidden library view falls
+  // back to the colour field): the controls show the values, never the
+  // other way round, or a hidden radio button would read back as chosen.
+  UpdateData(FALSE);
   Layout();
   Fit();
   return TRUE;
