@@ -6,11 +6,11 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
-#include <wx/clrpicker.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/color_menu.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/system_fonts.h"
@@ -22,10 +22,18 @@ namespace {
 
 // The fill kinds the choice offers, in its order.
 const FillKind kKinds[] = {FillKind::None, FillKind::Solid, FillKind::Linear, FillKind::Radial};
-const wxColour kUndetermined(192, 192, 192);
 
-wxColour ToColour(const CColor& c) { return wxColour(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha()); }
-CColor FromColour(const wxColour& c) { return CColor(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
+// The colour of a mixed selection: the button shows "---".
+CColor Undetermined() {
+  CColor c(192, 192, 192);
+  c.SetHSV(0, 0, -1);
+  return c;
+}
+// A button's colour as a value to apply (grey for a mixed selection).
+CColor ColourOf(const XColorButton* b) {
+  const CColor c = b->GetColor();
+  return c.IsUndefined() ? CColor(192, 192, 192) : c;
+}
 
 }  // namespace
 
@@ -37,10 +45,11 @@ void CObjectPage::OnCreatePanel() {
   auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
   m_pFillKind = new wxChoice(box, kFillKind);
   for (const char* k : {"None", "Solid", "Linear gradient", "Radial gradient"}) m_pFillKind->Append(k);
-  m_pFillColor = new wxColourPickerCtrl(box, kFillColor);
-  m_pGradientEnd = new wxColourPickerCtrl(box, kGradientEnd, *wxWHITE);
+  m_pFillColor = new CColorMenuButton(box, kFillColor, true, false);
+  m_pGradientEnd = new CColorMenuButton(box, kGradientEnd, true, false);
+  m_pGradientEnd->SetColor(CColor(255, 255, 255));
   m_pLineWidth = new wxTextCtrl(box, kLineWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  m_pLineColor = new wxColourPickerCtrl(box, kLineColor);
+  m_pLineColor = new CColorMenuButton(box, kLineColor, true, false);
   label("Fill:");
   grid->Add(m_pFillKind, 1, wxEXPAND);
   label("Colour:");
@@ -78,23 +87,23 @@ void CObjectPage::OnCreatePanel() {
     ShapePageEdits edits;
     edits.fillKind = kKinds[e.GetSelection()];
     if (edits.fillKind.value == FillKind::Linear || edits.fillKind.value == FillKind::Radial)
-      edits.gradient = shape_page::TwoStops(FromColour(m_pFillColor->GetColour()), FromColour(m_pGradientEnd->GetColour()));
+      edits.gradient = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
     ApplyEdits(edits);
   });
-  m_pFillColor->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
+  m_pFillColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
     ShapePageEdits edits;
-    const CColor first = FromColour(e.GetColour());
+    const CColor first = ColourOf(m_pFillColor);
     if (m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))
       edits.gradient = RampWithEnds(&first, nullptr);
     else
-      edits.fillColor = FromColour(e.GetColour());
+      edits.fillColor = first;
     ApplyEdits(edits);
   });
-  m_pGradientEnd->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
+  m_pGradientEnd->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
     ShapePageEdits edits;
-    const CColor last = FromColour(e.GetColour());
+    const CColor last = ColourOf(m_pGradientEnd);
     edits.gradient = RampWithEnds(nullptr, &last);
     ApplyEdits(edits);
   });
@@ -111,10 +120,10 @@ void CObjectPage::OnCreatePanel() {
     edits.gradient = RampWithEnds(nullptr, nullptr);
     ApplyEdits(edits);
   });
-  m_pLineColor->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
+  m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
     ShapePageEdits edits;
-    edits.lineColor = FromColour(e.GetColour());
+    edits.lineColor = ColourOf(m_pLineColor);
     ApplyEdits(edits);
   });
   // An edit field commits on Enter and when it loses the focus.
@@ -128,7 +137,7 @@ void CObjectPage::OnCreatePanel() {
 std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const CColor* last) const {
   std::vector<GradientStop> stops;
   for (const GradientBarStop& s : m_pGradientBar->GetModel().GetStops()) stops.push_back({s.color, s.ratio});
-  if (stops.size() < 2) stops = shape_page::TwoStops(FromColour(m_pFillColor->GetColour()), FromColour(m_pGradientEnd->GetColour()));
+  if (stops.size() < 2) stops = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;
@@ -201,12 +210,12 @@ void CObjectPage::RefreshPanel() {
   for (int i = 0; i < 4; ++i)
     if (m_values.fillKind.Is(kKinds[i])) kind = i;
   m_pFillKind->SetSelection(kind);
-  if (m_values.fillColor.determined) m_pFillColor->SetColour(ToColour(m_values.fillColor.value));
+  if (m_values.fillColor.determined) m_pFillColor->SetColor(m_values.fillColor.value);
   else if (m_values.gradient.determined && !m_values.gradient.value.empty()) {
-    m_pFillColor->SetColour(ToColour(m_values.gradient.value.front().color));
-    m_pGradientEnd->SetColour(ToColour(m_values.gradient.value.back().color));
+    m_pFillColor->SetColor(m_values.gradient.value.front().color);
+    m_pGradientEnd->SetColor(m_values.gradient.value.back().color);
   } else {
-    m_pFillColor->SetColour(kUndetermined);
+    m_pFillColor->SetColor(Undetermined());
   }
   // The bar shows the shapes' ramp; without one, the ramp a gradient would
   // start from.
@@ -214,7 +223,7 @@ void CObjectPage::RefreshPanel() {
   if (m_values.gradient.determined)
     for (const GradientStop& s : m_values.gradient.value) ramp.push_back({s.color, s.ratio});
   else
-    ramp = {{FromColour(m_pFillColor->GetColour()), 0}, {FromColour(m_pGradientEnd->GetColour()), 255}};
+    ramp = {{ColourOf(m_pFillColor), 0}, {ColourOf(m_pGradientEnd), 255}};
   m_pGradientBar->SetStops(ramp);
   const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
   m_pGradientBar->Enable(gradient);
@@ -225,7 +234,7 @@ void CObjectPage::RefreshPanel() {
                               : wxNOT_FOUND);
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)
                                                           : wxString("---"));
-  m_pLineColor->SetColour(m_values.lineColor.determined ? ToColour(m_values.lineColor.value) : kUndetermined);
+  m_pLineColor->SetColor(m_values.lineColor.determined ? m_values.lineColor.value : Undetermined());
   Layout();
 }
 
@@ -299,7 +308,7 @@ void CObjectPage::CreateSceneBox() {
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   m_pSceneName = new wxTextCtrl(m_pSceneBox, kSceneName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  m_pSceneBackground = new wxColourPickerCtrl(m_pSceneBox, kSceneBackground);
+  m_pSceneBackground = new CColorMenuButton(m_pSceneBox, kSceneBackground, false, false);
   grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneName, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -332,11 +341,11 @@ void CObjectPage::CreateSceneBox() {
     commitName();
     e.Skip();
   });
-  m_pSceneBackground->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) {
+  m_pSceneBackground->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     CSceneObj* scene = scene_page::SceneOf(GetMovie());
     if (m_bFilling || !scene) return;
     ScenePageEdits edits;
-    edits.background = FromColour(e.GetColour());
+    edits.background = ColourOf(m_pSceneBackground);
     scene_page::Apply(GetMovie(), *scene, edits);
   });
 }
@@ -344,7 +353,7 @@ void CObjectPage::CreateSceneBox() {
 void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
   const ScenePageValues v = scene_page::Read(scene);
   m_pSceneName->ChangeValue(ToWx(v.name));
-  m_pSceneBackground->SetColour(ToColour(v.background));
+  m_pSceneBackground->SetColor(v.background);
   m_pSceneFlags[0]->SetValue(v.stopAtEnd);
   m_pSceneFlags[1]->SetValue(v.clickAdvance);
   m_pSceneFlags[2]->SetValue(v.labelScene);

@@ -20,7 +20,7 @@ class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxPanel;
-class wxColourPickerCtrl;
+class CColorMenuButton;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -72,7 +72,7 @@ class CObjectPage : public CMoviePanel {
   wxPanel* m_pSceneBox = nullptr;
   wxPanel* m_pClipBox = nullptr;
   wxTextCtrl* m_pSceneName = nullptr;
-  wxColourPickerCtrl* m_pSceneBackground = nullptr;
+  CColorMenuButton* m_pSceneBackground = nullptr;
   wxCheckBox* m_pSceneFlags[3] = {};
   wxTextCtrl* m_pClipName = nullptr;
   wxCheckBox* m_pClipFlags[3] = {};
@@ -91,10 +91,10 @@ class CObjectPage : public CMoviePanel {
 
   wxStaticText* m_pSummary = nullptr;
   wxChoice* m_pFillKind = nullptr;
-  wxColourPickerCtrl* m_pFillColor = nullptr;
-  wxColourPickerCtrl* m_pGradientEnd = nullptr;
+  CColorMenuButton* m_pFillColor = nullptr;
+  CColorMenuButton* m_pGradientEnd = nullptr;
   wxTextCtrl* m_pLineWidth = nullptr;
-  wxColourPickerCtrl* m_pLineColor = nullptr;
+  CColorMenuButton* m_pLineColor = nullptr;
   std::vector<CGraphicObj*> m_shapes;
   ShapePageValues m_values;
 };

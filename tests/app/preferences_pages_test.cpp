@@ -10,10 +10,12 @@
 #include <wx/radiobut.h>
 
 #include "app_env.h"
+#include "controls/backup_prefs_page.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_services.h"
 #include "shell/preferences.h"
 #include "shell/update_prefs_page.h"
@@ -78,6 +80,39 @@ TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
   EXPECT_EQ(GetOptionBackgroundColor(), COLORREF(0x563412)) << "was " << before;
   WriteProfileInt(u"Options", u"BackgroundColor", int(before));
   ReloadCachedOptions();
+}
+
+TEST(PreferencesDialog, TheBackupsPageShowsTheStoredModeAndOkStoresTheChosenOne) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  SetQBKMode(1);
+  SetQBKSave(false);
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(DocumentPrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    auto* page = dynamic_cast<DocumentPrefsPage*>(dlg.PageAt(dlg.GetActiveIndex()));
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(IDCANCEL);
+    auto flat = [&](int id) { return dynamic_cast<CXFlat*>(page->FindWindow(id)); };
+    EXPECT_NE(flat(DocumentPrefsPage::kSameFolder), nullptr);
+    if (!flat(DocumentPrefsPage::kSameFolder) || !flat(DocumentPrefsPage::kNoBackups)) return int(IDCANCEL);
+    EXPECT_EQ(flat(DocumentPrefsPage::kSameFolder)->GetCheck(), 1);
+    host.Show();
+    Pump(0.3);
+    // A click as the mouse makes it: down and up on the button.
+    flat(DocumentPrefsPage::kNoBackups)->OnLButtonDown(wxPoint(4, 4));
+    flat(DocumentPrefsPage::kNoBackups)->OnLButtonUp(wxPoint(4, 4));
+    Pump(0.1);
+    EXPECT_FALSE(page->FindWindow(DocumentPrefsPage::kAsOpened)->IsEnabled()) << "no backups: no kind to choose";
+    Screenshot(&host, "backups-page");
+    dlg.PressButton(1);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(GetQBKMode(), 0);
+  SetQBKMode(1);
 }
 
 TEST(PreferencesDialog, CheckForUpdateAsksTheAddressOfTheSettings) {

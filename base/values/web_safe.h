@@ -1,0 +1,14 @@
+// Web-safe colours: each channel on one of the six levels 0, 51, 102, 153,
+// 204, 255. The option "Options"/"ForceWebSafe" makes the colour controls
+// snap every colour the user picks to them.
+#pragma once
+
+#include "platform/types.h"
+
+// The nearest level per channel; a channel halfway between two levels goes
+// up.
+COLORREF SnapToWebSafe(COLORREF colour);
+// "Options"/"ForceWebSafe" of the application's profile (off by default).
+bool IsForceWebSafeOn();
+// SnapToWebSafe when the option is on, else the colour unchanged.
+COLORREF SnapToWebSafeIfOn(COLORREF colour);

@@ -1,0 +1,311 @@
+#include "controls/menu_utils.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/scrolbar.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+bool IsSeparator(const wxMenuItem* item) { return item->IsSeparator(); }
+
+wxMenuItem* CopyItem(wxMenu* target, const wxMenuItem* src, int position) {
+  const size_t at = position < 0 ? target->GetMenuItemCount() : size_t(position);
+  if (src->IsSeparator()) return target->Insert(at, wxID_SEPARATOR);
+  if (src->IsSubMenu()) {
+    auto* sub = new wxMenu;
+    CopyMenuItems(sub, src->GetSubMenu());
+    return target->Insert(at, wxID_ANY, src->GetItemLabel(), sub);
+  }
+  wxMenuItem* item = target->Insert(at, src->GetId(), src->GetItemLabel(), src->GetHelp(), src->GetKind());
+  item->Enable(src->IsEnabled());
+  if (src->IsCheckable()) item->Check(src->IsChecked());
+  return item;
+}
+
+}  // namespace
+
+void TidyMenu(wxMenu* menu) {
+  if (!menu) return;
+  bool afterSeparator = true;
+  for (size_t i = 0; i < menu->GetMenuItemCount();) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      TidyMenu(item->GetSubMenu());
+      if (item->GetSubMenu()->GetMenuItemCount() == 0) {
+        menu->Destroy(item);
+        continue;
+      }
+      afterSeparator = false;
+    } else if (IsSeparator(item)) {
+      if (afterSeparator) {
+        menu->Destroy(item);
+        continue;
+      }
+      afterSeparator = true;
+    } else {
+      afterSeparator = false;
+    }
+    ++i;
+  }
+  const size_t n = menu->GetMenuItemCount();
+  if (n > 0 && IsSeparator(menu->FindItemByPosition(n - 1))) menu->Destroy(menu->FindItemByPosition(n - 1));
+}
+
+void ClearMenu(wxMenu* menu) {
+  if (!menu) return;
+  while (menu->GetMenuItemCount() > 0) menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
+}
+
+namespace {
+bool RemoveRange(wxMenu* menu, UINT first, UINT last) {
+  bool removed = false;
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      removed |= RemoveRange(item->GetSubMenu(), first, last);
+    } else if (!item->IsSeparator()) {
+      const UINT id = UINT(item->GetId());
+      if (first >= last ? id == first : (id >= first && id <= last)) {
+        menu->Destroy(item);
+        removed = true;
+      }
+    }
+  }
+  return removed;
+}
+
+void RemoveDisabled(wxMenu* menu, const std::vector<UINT>* ids) {
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      RemoveDisabled(item->GetSubMenu(), ids);
+      if (item->GetSubMenu()->GetMenuItemCount() == 0) menu->Destroy(item);
+    } else if (!item->IsSeparator() && !item->IsEnabled()) {
+      if (!ids || std::find(ids->begin(), ids->end(), UINT(item->GetId())) != ids->end()) menu->Destroy(item);
+    }
+  }
+}
+}  // namespace
+
+bool RemoveMenuCommandRange(wxMenu* menu, UINT first, UINT last) {
+  if (!menu) return false;
+  const bool removed = RemoveRange(menu, first, last);
+  if (removed) TidyMenu(menu);
+  return removed;
+}
+
+void RemoveDisabledMenuItems(wxMenu* menu, const std::vector<UINT>* ids) {
+  if (!menu) return;
+  RemoveDisabled(menu, ids);
+  TidyMenu(menu);
+}
+
+wxMenu* FindMenuContainingCommand(wxMenu* menu, UINT id, int* position) {
+  if (!menu) return nullptr;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      if (wxMenu* found = FindMenuContainingCommand(item->GetSubMenu(), id, position)) return found;
+    } else if (!item->IsSeparator() && UINT(item->GetId()) == id) {
+      if (position) *position = int(i);
+      return menu;
+    }
+  }
+  return nullptr;
+}
+
+int CheckEnableMenuItem(wxMenu* menu, UINT id, bool check, bool enable) {
+  int position = -1;
+  wxMenu* holder = FindMenuContainingCommand(menu, id, &position);
+  if (!holder) return -1;
+  wxMenuItem* item = holder->FindItemByPosition(size_t(position));
+  const int previous = item->IsEnabled() ? 1 : 0;
+  if (item->IsCheckable()) item->Check(check);
+  item->Enable(enable);
+  return previous;
+}
+
+bool CheckMenuCommand(wxMenu* menu, UINT id, bool check) {
+  int position = -1;
+  wxMenu* holder = FindMenuContainingCommand(menu, id, &position);
+  if (!holder) return false;
+  wxMenuItem* item = holder->FindItemByPosition(size_t(position));
+  if (item->IsCheckable()) item->Check(check);
+  return true;
+}
+
+int SetMenuCommandText(wxMenu* menu, UINT id, const CString& text) {
+  if (!menu) return 0;
+  int n = 0;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu())
+      n += SetMenuCommandText(item->GetSubMenu(), id, text);
+    else if (!item->IsSeparator() && UINT(item->GetId()) == id) {
+      item->SetItemLabel(ToWx(text));
+      ++n;
+    }
+  }
+  return n;
+}
+
+int ReplaceInMenuTexts(wxMenu* menu, const CString& find, const CString& replacement) {
+  if (!menu || find.IsEmpty()) return 0;
+  int n = 0;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      n += ReplaceInMenuTexts(item->GetSubMenu(), find, replacement);
+    } else if (!item->IsSeparator()) {
+      CString label = FromWx(item->GetItemLabel());
+      const int count = label.Replace(find, replacement);
+      if (count > 0) {
+        item->SetItemLabel(ToWx(label));
+        n += count;
+      }
+    }
+  }
+  return n;
+}
+
+void ReplaceEmptySubMenus(wxMenu* menu, UINT id) {
+  if (!menu) return;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (!item->IsSubMenu()) continue;
+    if (item->GetSubMenu()->GetMenuItemCount() == 0) {
+      const wxString label = item->GetItemLabel();
+      menu->Destroy(item);
+      menu->Insert(i, int(id), label);
+    } else {
+      ReplaceEmptySubMenus(item->GetSubMenu(), id);
+    }
+  }
+}
+
+void CopyMenuItems(wxMenu* target, const wxMenu* source) {
+  if (!target || !source) return;
+  bool lastSeparator = false;
+  for (size_t i = 0; i < source->GetMenuItemCount(); ++i) {
+    const wxMenuItem* src = source->FindItemByPosition(i);
+    if (src->IsSeparator()) {
+      if (lastSeparator) continue;
+      lastSeparator = true;
+    } else {
+      lastSeparator = false;
+    }
+    CopyItem(target, src, -1);
+  }
+}
+
+int InsertMenuItemsAt(wxMenu* target, int position, const wxMenu* source, bool separators, int onlyIndex) {
+  if (!target || !source || source->GetMenuItemCount() == 0) return 0;
+  position = std::clamp(position, 0, int(target->GetMenuItemCount()));
+  if (separators && position > 0) target->Insert(size_t(position++), wxID_SEPARATOR);
+  for (size_t i = 0; i < source->GetMenuItemCount(); ++i) {
+    if (onlyIndex >= 0 && int(i) != onlyIndex) continue;
+    CopyItem(target, source->FindItemByPosition(i), position++);
+  }
+  if (separators && size_t(position) < target->GetMenuItemCount()) target->Insert(size_t(position), wxID_SEPARATOR);
+  return int(source->GetMenuItemCount());
+}
+
+int FindMenuItemPosition(wxMenu* menu, UINT id) {
+  if (!menu) return -1;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      if (FindMenuContainingCommand(item->GetSubMenu(), id, nullptr)) return int(i);
+    } else if (!item->IsSeparator() && UINT(item->GetId()) == id) {
+      return int(i);
+    }
+  }
+  return -1;
+}
+
+CString GetMenuCommandText(wxMenu* menu, UINT id) {
+  int position = -1;
+  wxMenu* holder = FindMenuContainingCommand(menu, id, &position);
+  return holder ? FromWx(holder->FindItemByPosition(size_t(position))->GetItemLabel()) : CString();
+}
+
+bool AreMenusEqual(const wxMenu* a, const wxMenu* b, bool recursive,
+                   const std::vector<std::pair<UINT, UINT>>* equivalent) {
+  if (!a || !b || a->GetMenuItemCount() != b->GetMenuItemCount()) return false;
+  for (size_t i = 0; i < a->GetMenuItemCount(); ++i) {
+    const wxMenuItem* x = a->FindItemByPosition(i);
+    const wxMenuItem* y = b->FindItemByPosition(i);
+    if (x->IsSubMenu() != y->IsSubMenu() || x->IsSeparator() != y->IsSeparator()) return false;
+    if (x->IsSubMenu()) {
+      if (recursive && !AreMenusEqual(x->GetSubMenu(), y->GetSubMenu(), true, equivalent)) return false;
+      continue;
+    }
+    const UINT ix = UINT(x->GetId()), iy = UINT(y->GetId());
+    if (ix == iy || x->IsSeparator()) continue;
+    bool paired = false;
+    if (equivalent)
+      for (auto [p, q] : *equivalent) paired |= (p == ix && q == iy) || (p == iy && q == ix);
+    if (!paired) return false;
+  }
+  return true;
+}
+
+int TrackMenuAtPoint(wxMenu* menu, const wxPoint& point, wxWindow* wnd, UINT flags) {
+  if (!menu || !wnd || wxGetKeyState(WXK_ALT)) return 0;
+  if (flags & 4) RemoveDisabledMenuItems(menu);
+  const int chosen = wnd->GetPopupMenuSelectionFromUser(*menu, point);
+  return chosen == wxID_NONE ? 0 : chosen;
+}
+
+void CombineMonitorRects(const std::vector<MonitorArea>& monitors, CRect& primary, CRect& desktop) {
+  auto it = std::find_if(monitors.begin(), monitors.end(), [](const MonitorArea& m) { return m.primary; });
+  if (it == monitors.end()) {
+    if (monitors.empty()) return;
+    it = monitors.begin();
+  }
+  primary = desktop = it->rect;
+  for (const MonitorArea& m : monitors) {
+    if (&m == &*it) continue;
+    if (m.rect.right >= desktop.right + 600) desktop.right = m.rect.right;
+    if (m.rect.left <= desktop.left - 600) desktop.left = m.rect.left;
+    if (m.rect.bottom >= desktop.bottom + 400) desktop.bottom = m.rect.bottom;
+    if (m.rect.top <= desktop.top - 400) desktop.top = m.rect.top;
+  }
+}
+
+bool GetMonitorRects(CRect& primary, CRect& desktop) {
+  std::vector<MonitorArea> monitors;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+    wxDisplay d(i);
+    monitors.push_back({FromWx(d.GetClientArea()), d.IsPrimary()});
+  }
+  if (monitors.empty()) {
+    desktop = primary = FromWx(wxGetClientDisplayRect());
+    return !desktop.IsRectEmpty();
+  }
+  CombineMonitorRects(monitors, primary, desktop);
+  return true;
+}
+
+CRect GetMonitorWorkRect() {
+  CRect primary, desktop;
+  GetMonitorRects(primary, desktop);
+  return desktop;
+}
+
+void CanWindowScroll(wxWindow* wnd, bool& horizontal, bool& vertical) {
+  horizontal = vertical = false;
+  if (!wnd) return;
+  auto can = [&](int orient) {
+    if (!wnd->HasScrollbar(orient)) return false;
+    return wnd->GetScrollRange(orient) - wnd->GetScrollThumb(orient) > 0;
+  };
+  horizontal = can(wxHORIZONTAL);
+  vertical = can(wxVERTICAL);
+}

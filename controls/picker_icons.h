@@ -1,0 +1,18 @@
+// The small pictures of the drop-down pickers' faces and items, drawn by
+// the program itself (16 x 16): image fill modes, text justification in
+// horizontal and vertical text, and the library link states.
+#pragma once
+
+#include <wx/bitmap.h>
+
+namespace picker_icon {
+inline constexpr int kAdd = 506;
+inline constexpr int kSingleImage = 531, kTiledImage = 532;
+inline constexpr int kLibraryCopy = 534, kLibraryLinked = 631;
+// Horizontal text: left, center, right, full, full all lines, all but last.
+inline constexpr int kJustifyHorizontal[6] = {619, 615, 620, 616, 617, 618};
+inline constexpr int kJustifyVertical[6] = {621, 622, 614, 623, 624, 625};
+}  // namespace picker_icon
+
+// The picture of an icon id; an empty 16 x 16 picture for an unknown id.
+wxBitmap PickerIcon(int id);

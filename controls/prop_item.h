@@ -1,0 +1,188 @@
+// The items of the property lists that show the parameters of author
+// components: one CProp per parameter definition, with a typed value
+// (integers with ranges, numbers, text, multi-line text, booleans, colours,
+// option lists whose stored values differ from the captions shown, lists of
+// files, single files, folders, web addresses), its caption and
+// description, and the follow action of links and macro paths. CPropGrid
+// shows a list of them in a wxPropertyGrid and reports every change the
+// user makes (wxEVT_PROP_CHANGED, with the item's index).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "components/values/qj_value.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class wxPropertyGrid;
+class wxPGProperty;
+class wxPropertyGridEvent;
+
+wxDECLARE_EVENT(wxEVT_PROP_CHANGED, wxCommandEvent);
+
+// What a component says about one parameter.
+struct PropDefinition {
+  CString name, caption, description;
+  int valueType = -1;
+  int editorStyle = -1;
+  CString optionValues, optionCaptions, further;
+  BYTE flag = 0;
+  CQJValue value;
+  long userData = 0;
+  // Valid when named and both the value type and the editor style are set.
+  bool IsValid() const { return !name.IsEmpty() && valueType != -1 && editorStyle != -1; }
+};
+
+// One entry of a list of files (a gallery entry).
+struct GalleryEntry {
+  CString caption, name, comment;
+};
+
+// The ";"-separated parts; one element without ";", none for an empty text.
+std::vector<CString> SplitSemicolonList(const CString& text);
+// Lowest, highest and step from "lowest;highest;step"; missing parts keep
+// the full integer range and step 1; a reversed range is swapped, an empty
+// one widened by one.
+void ParseRange(const CString& text, int& lowest, int& highest, int& step);
+// "[{caption:"..",name:"..",comment:".."},...]" with the texts as script
+// string literals; names relative to the reference file's folder when one
+// is given. Empty for no entries.
+CString FormatCaptionList(const std::vector<GalleryEntry>& entries, const CString& referenceFile = CString());
+// A text as a script string literal, in double quotes with escapes.
+CString ScriptStringLiteral(const CString& text);
+// A real number's text without trailing zeros after the point ("1.2500"
+// gives "1.25", "3.000" gives "3").
+CString TrimRealText(const CString& text);
+
+// The folders a macro path may name.
+struct PropFolders {
+  CString templates, userTemplates, components, userComponents, effects, userEffects, test, includes, program;
+};
+// A macro path made into a file path: the macros replaced, %NAME%
+// environment variables expanded, a relative path completed against the
+// base folder (else the active components folder), doubled separators
+// collapsed. Backslashes become slashes.
+CString ExpandMacroPath(const CString& text, const PropFolders& folders, const CString& baseFolder);
+
+class CProp {
+ public:
+  // Flag word bits.
+  enum : DWORD {
+    kOptionList = 0x1,
+    kSpin = 0x4,
+    kOwnButton = 0x8,
+    kKeepAlpha = 0x10,
+    kMultiLine = 0x20,
+    kWebAddress = 0x40,
+    kMacroPath = 0x80,
+    kFollowable = 0x100,
+    kFileList = 0x200,
+    kSingleFile = 0x400,
+    kFileKindBase = 0x800,
+    kTextPopup = 0x40000,
+    kFolder = 0x80000,
+    kOwnerEdited = 0x100000,
+  };
+  // The kind of the stored value.
+  enum class Kind { Empty, Int, Real, Text, Bool, UInt };
+
+  explicit CProp(const PropDefinition& definition) { Apply(definition); }
+  // Rebuilds the item from a (changed) definition.
+  void Apply(const PropDefinition& definition);
+
+  const CString& GetName() const { return m_name; }
+  // The caption, else the name.
+  const CString& GetShownName() const { return m_caption.IsEmpty() ? m_name : m_caption; }
+  const CString& GetDescription() const { return m_description; }
+  bool IsGroup() const { return m_group; }
+  DWORD GetFlags() const { return m_flags; }
+  int GetValueType() const { return m_valueType; }
+  int GetEditorStyle() const { return m_editorStyle; }
+  bool AllowsTyping() const { return m_allowEdit; }
+  bool IsFollowable() const { return (m_flags & (kWebAddress | kMacroPath | kFollowable)) != 0; }
+  bool IsColorButton() const { return (m_kind == Kind::Int || m_kind == Kind::UInt || m_kind == Kind::Real) && (m_flags & kOwnButton); }
+  int GetLowest() const { return m_lowest; }
+  int GetHighest() const { return m_highest; }
+  int GetStep() const { return m_step; }
+  // The option values and what is shown for each.
+  const std::vector<CString>& GetOptionValues() const { return m_options; }
+  std::vector<CString> GetOptionCaptions() const;
+  const CString& GetLinkTarget() const { return m_linkTarget; }
+  CString m_baseFolder;
+  CString m_referenceFile;
+
+  Kind GetKind() const { return m_kind; }
+  int GetInt() const { return m_int; }
+  double GetReal() const { return m_real; }
+  const CString& GetText() const { return m_text; }
+  bool GetBool() const { return m_bool; }
+  DWORD GetUInt() const { return m_uint; }
+  // The value's stored text (option value, number text ...).
+  CString GetValueText() const;
+  // The text shown in the value column.
+  CString FormatValue() const;
+  // Takes a typed or chosen text; true when the value changed.
+  bool ParseText(const CString& text);
+  void SetInt(int v);
+  void SetReal(double v) { m_kind = Kind::Real, m_real = v; }
+  void SetUInt(DWORD v) { m_kind = Kind::UInt, m_uint = v; }
+  void SetBool(bool v) { m_kind = Kind::Bool, m_bool = v; }
+  void SetText(const CString& v) { m_kind = Kind::Text, m_text = v; }
+  // A boolean of styles 20 and 21 toggles.
+  void Toggle() { SetBool(!m_bool); }
+
+  // The name's and the value's tips, escaped line breaks made real.
+  CString GetNameTip() const;
+  CString GetValueTip() const;
+
+  // The value as the component takes it back.
+  static void ReadValue(const CProp& item, CString& name, CQJValue& value);
+  // The file a followable item opens: empty for none.
+  CString FollowTarget(const PropFolders& folders) const;
+
+ private:
+  CString m_name, m_caption, m_description, m_optionValues, m_optionCaptions, m_further, m_linkTarget;
+  BYTE m_definitionFlag = 0;
+  long m_userData = 0;
+  int m_valueType = 0, m_editorStyle = 0;
+  bool m_group = false;
+  DWORD m_flags = 0;
+  bool m_allowEdit = true;
+  std::vector<CString> m_options;
+  int m_lowest = INT32_MIN, m_highest = INT32_MAX, m_step = 1;
+  Kind m_kind = Kind::Empty;
+  int m_int = 0;
+  double m_real = 0;
+  CString m_text;
+  bool m_bool = false;
+  DWORD m_uint = 0;
+};
+
+// A property list: one grid row per item. Edits go into the items and are
+// reported to the parent as wxEVT_PROP_CHANGED (id = the list's id, int =
+// the item's index).
+class CPropGrid : public wxPanel {
+ public:
+  CPropGrid(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+  // Builds one row per valid definition (group headings included).
+  void SetDefinitions(const std::vector<PropDefinition>& definitions);
+  size_t GetCount() const { return m_items.size(); }
+  CProp& GetItem(size_t i) { return *m_items[i]; }
+  wxPropertyGrid* GetGrid() const { return m_grid; }
+  // The grid row of item i.
+  wxPGProperty* GetRow(size_t i) const { return i < m_rows.size() ? m_rows[i] : nullptr; }
+  // Takes the row's value into its item (what an edit does).
+  void TakeRowValue(size_t i);
+  // Shows the items' values again.
+  void RefreshRows();
+
+ private:
+  void OnChanged(wxPropertyGridEvent& e);
+  wxPropertyGrid* m_grid;
+  std::vector<std::unique_ptr<CProp>> m_items;
+  std::vector<wxPGProperty*> m_rows;
+};

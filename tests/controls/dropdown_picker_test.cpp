@@ -1,0 +1,150 @@
+// Drop-down pickers as real windows under Xvfb: what each popup offers,
+// choosing a value, cancelling by a click outside, and the buttons' faces.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "controls/dropdown_picker.h"
+#include "shell/framework/wx_services.h"
+#include "ui_env.h"
+
+namespace fw_test {
+namespace {
+
+class DropdownPickers : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    m_frame = new wxFrame(nullptr, wxID_ANY, "pickers", wxPoint(40, 40), wxSize(300, 200));
+    m_panel = new wxPanel(m_frame);
+    m_frame->Show();
+    Pump();
+  }
+  void TearDown() override {
+    m_frame->Destroy();
+    WindowTest::TearDown();
+  }
+  wxFrame* m_frame = nullptr;
+  wxPanel* m_panel = nullptr;
+};
+
+// Opens the button's popup and lets `during` act on it.
+void OpenWith(CXFlat& button, const std::function<void(DropdownButtonDlg&)>& during) {
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* popup = dynamic_cast<DropdownButtonDlg*>(&d);
+    EXPECT_NE(popup, nullptr);
+    if (popup) during(*popup);
+    return int(IDCANCEL);
+  });
+  button.OnDrop();
+  SetModalHookForTesting(nullptr);
+}
+
+TEST_F(DropdownPickers, ChoosingAnItemGivesTheButtonItsValue) {
+  struct Case {
+    int itemId;
+    int expected;
+  } cases[] = {{1205, 1}, {1204, 0}};
+  auto* button = new CBitmapTypeButton(m_panel, 40, wxPoint(10, 10));
+  for (const Case& c : cases) {
+    OpenWith(*button, [&](DropdownButtonDlg& popup) {
+      ASSERT_EQ(popup.Items().size(), 2u);
+      EXPECT_NE(popup.FindWindow(c.itemId), nullptr);
+      popup.OnItemCommand(c.itemId);
+    });
+    EXPECT_EQ(button->GetValue(), c.expected);
+  }
+}
+
+TEST_F(DropdownPickers, JustifyOffersThreeOrSixItemsAndFocusesTheCurrentOne) {
+  auto* button = new CJustifyButton(m_panel, 41, wxPoint(10, 10));
+  button->m_bFullJustify = false;
+  OpenWith(*button, [&](DropdownButtonDlg& popup) {
+    EXPECT_EQ(popup.Items().size(), 3u);
+    EXPECT_EQ(popup.FindWindow(2056), nullptr) << "no full justification offered";
+    popup.OnItemCommand(2060);
+  });
+  EXPECT_EQ(button->GetValue(), 2);
+  button->m_bFullJustify = true;
+  button->m_bVertical = true;
+  OpenWith(*button, [&](DropdownButtonDlg& popup) {
+    EXPECT_EQ(popup.Items().size(), 6u);
+    popup.Show();
+    Pump(0.1);
+    Screenshot(&popup, "justify");
+    // The popup sits right below its button.
+    EXPECT_NEAR(popup.GetScreenRect().GetTop(), button->GetScreenRect().GetBottom() + 1, 2);
+    popup.OnItemCommand(2058);
+  });
+  EXPECT_EQ(button->GetValue(), 5);
+}
+
+TEST_F(DropdownPickers, AClickOutsideCancels) {
+  auto* button = new CJustifyButton(m_panel, 42, wxPoint(10, 10));
+  // Each case acts on the shown popup; the hook answers 0, so the result
+  // is what the popup ended itself with.
+  const std::function<void(DropdownButtonDlg&)> cases[] = {
+      // A press outside.
+      [](DropdownButtonDlg& popup) {
+        const wxRect r = popup.GetScreenRect();
+        popup.HandleLeftDown(wxPoint(r.GetRight() + 600, r.GetBottom() + 600));
+      },
+      // A press inside, dragged out and released outside.
+      [](DropdownButtonDlg& popup) {
+        const wxRect r = popup.GetScreenRect();
+        popup.HandleTick(r.GetTopLeft() + wxPoint(2, 2), true);
+        popup.HandleLeftUp(wxPoint(r.GetRight() + 40, r.GetTop()));
+      },
+  };
+  for (const auto& act : cases) {
+    CJustifyDlg popup(button, false, true);
+    popup.m_nValue = 1;
+    SetModalHookForTesting([&](wxDialog&) {
+      popup.Show();
+      Pump(0.05);
+      act(popup);
+      return 0;
+    });
+    EXPECT_EQ(popup.DoModal(), IDCANCEL);
+    SetModalHookForTesting(nullptr);
+    EXPECT_EQ(popup.m_nValue, 1);
+  }
+  // A release outside without a press inside (the press that opened the
+  // popup) does not close it.
+  CJustifyDlg popup(button, false, true);
+  SetModalHookForTesting([&](wxDialog&) {
+    popup.Show();
+    Pump(0.05);
+    const wxRect r = popup.GetScreenRect();
+    popup.HandleLeftUp(wxPoint(r.GetRight() + 40, r.GetTop()));
+    popup.OnItemCommand(2055);
+    return 0;
+  });
+  EXPECT_EQ(popup.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(popup.m_nValue, 1);
+}
+
+TEST_F(DropdownPickers, LibraryLinkButton) {
+  auto* button = new LibFillButton(m_panel, 43, wxPoint(10, 10));
+  bool opened = false;
+  OpenWith(*button, [&](DropdownButtonDlg&) { opened = true; });
+  EXPECT_FALSE(opened) << "no library counterpart: no popup";
+  EXPECT_FALSE(button->Has(CXFlat::kDropdownMenu));
+  button->SetValue(2);
+  EXPECT_TRUE(button->Has(CXFlat::kDropdownMenu));
+  OpenWith(*button, [&](DropdownButtonDlg& popup) {
+    EXPECT_EQ(popup.m_nValue, 1) << "linked is the second item";
+    popup.OnItemCommand(2111);
+  });
+  EXPECT_EQ(button->GetValue(), 1) << "breaking the link leaves a copy";
+  OpenWith(*button, [&](DropdownButtonDlg& popup) { popup.OnItemCommand(2112); });
+  EXPECT_EQ(button->GetValue(), 2);
+  Pump();
+  Screenshot(m_frame, "buttons");
+}
+
+}  // namespace
+}  // namespace fw_test
