@@ -21,6 +21,7 @@
 #include "dialogs/crash_dialog.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/save_documents_dialog.h"
+#include "publish/export_sheet.h"
 #include "shell/command_table.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -287,6 +288,34 @@ TEST_F(SaveDocumentsWindow, OneChangedMovieIsAskedAboutAlone) {
   Frame()->ExecuteCommand(cmd::kCloseAll);
   EXPECT_FALSE(several);
   EXPECT_EQ(answers->messages.size(), 1u) << "the movie was asked about by itself";
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+TEST_F(DialogWindows, MoviePropertiesOpensTheExportSettingsSheet) {
+  bool sheetSeen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    if (!dynamic_cast<MoviePropertiesDialog*>(&dlg)) {
+      // The sheet, run from the button.
+      sheetSeen = ExportSettingsDialog::Current() != nullptr;
+      ShowAndPaint(dlg);
+      Screenshot(&dlg, "sheet");
+      dlg.Hide();
+      return int(wxID_CANCEL);
+    }
+    ShowAndPaint(dlg);
+    EXPECT_TRUE(dlg.FindWindow(MoviePropertiesDialog::kIdExportSettings)->IsEnabled());
+    Click(dlg, MoviePropertiesDialog::kIdExportSettings);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kMovieProperties));
+  EXPECT_TRUE(sheetSeen) << "the button did not open the sheet";
+  EXPECT_EQ(ExportSettingsDialog::Current(), nullptr);
 }
 
 }  // namespace dialog_windows
