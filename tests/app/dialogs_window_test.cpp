@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app_env.h"
@@ -34,6 +35,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
+#include "support/artifacts.h"
 
 namespace app_test {
 namespace dialog_windows {
@@ -316,6 +318,33 @@ TEST_F(DialogWindows, MoviePropertiesOpensTheExportSettingsSheet) {
   EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kMovieProperties));
   EXPECT_TRUE(sheetSeen) << "the button did not open the sheet";
   EXPECT_EQ(ExportSettingsDialog::Current(), nullptr);
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+// Save As and Open: the movie dialogs start in the folder where the last one
+// ended, and Save As names the movie file with its extension.
+TEST_F(DialogWindows, MovieSaveAsAndOpenShareTheLastFolder) {
+  kovrin::test::TempDir dir;
+  ScopedServices<> chooser;
+  chooser->fileAnswers.push_back({CString::FromUtf8(dir.File("saved"))});
+  CDorvoDoc* movie = ActiveMovie();
+  EXPECT_TRUE(Frame()->ExecuteCommand(57604));  // Save As
+  ASSERT_EQ(chooser->fileRequests.size(), 1u);
+  EXPECT_EQ(chooser->fileRequests[0].title, CString(u"Save As"));
+  EXPECT_TRUE(chooser->fileRequests[0].save);
+  EXPECT_EQ(movie->GetPathName().ToUtf8(), dir.File("saved.qmv"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("saved.qmv")));
+  chooser->fileAnswers.push_back({});
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kFileOpen));
+  ASSERT_EQ(chooser->fileRequests.size(), 2u);
+  EXPECT_FALSE(chooser->fileRequests[1].save);
+  EXPECT_TRUE(chooser->fileRequests[1].multiple);
+  EXPECT_EQ(chooser->fileRequests[1].folder.ToUtf8(), dir.path() + "/");
 }
 
 }  // namespace dialog_windows
