@@ -22,7 +22,12 @@
 #include "dialogs/crash_dialog.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/save_documents_dialog.h"
+#include "publish/export_page_window.h"
 #include "publish/export_sheet.h"
+#include "components/component_parameters.h"
+#include "document/content_list.h"
+#include "document/export_settings.h"
+#include <wx/propgrid/propgrid.h>
 #include "shell/command_table.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -345,6 +350,58 @@ TEST_F(DialogWindows, MovieSaveAsAndOpenShareTheLastFolder) {
   EXPECT_FALSE(chooser->fileRequests[1].save);
   EXPECT_TRUE(chooser->fileRequests[1].multiple);
   EXPECT_EQ(chooser->fileRequests[1].folder.ToUtf8(), dir.path() + "/");
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+// The HTML page lists the template's parameters; a value typed into the
+// list reaches the movie when the sheet's OK applies the page.
+TEST_F(DialogWindows, HtmlPageEditsTheTemplatesParameters) {
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("page.qhtml");
+  kovrin::test::WriteFileText(path, "<h1>[[heading]]</h1>[[<parameter name=\"wide\" prompt=\"Wide page\" "
+                                    "type=\"Boolean\"/><parameter name=\"margin\" type=\"Int\"/>]]");
+  SMovieExportValues values;
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  root->ReadExportValues(values);
+  values.htmlUseDefaultTemplate = 0;
+  values.htmlTemplatePath = CString::FromUtf8(path);
+  root->WriteExportValues(values);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
+    if (!sheet) return int(wxID_CANCEL);
+    seen = true;
+    ShowAndPaint(dlg);
+    auto* page = dynamic_cast<CHtmlPageWindow*>(sheet->FindPageWindow(kPageHtml));
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(wxID_CANCEL);
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+      if (sheet->PageAt(i) == page) sheet->SetActivePage(i);
+    Pump(0.3);
+    wxPropertyGrid* list = page->List();
+    EXPECT_TRUE(list && list->IsEnabled());
+    EXPECT_NE(list->GetPropertyByName("heading"), nullptr);
+    EXPECT_NE(list->GetPropertyByName("wide"), nullptr);
+    EXPECT_EQ(std::string(list->GetPropertyByName("wide")->GetLabel().utf8_str()), "Wide page");
+    list->ChangePropertyValue("heading", wxString("Welcome"));
+    list->ChangePropertyValue("margin", wxString("12"));
+    Pump(0.2);
+    Screenshot(&dlg);
+    const bool applied = sheet->ApplyToMovie();
+    EXPECT_TRUE(applied);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  RunExportSettings(ActiveMovie(), Frame(), kPageHtml);
+  EXPECT_TRUE(seen);
+  root = ActiveMovie()->GetDocObj();
+  EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"heading")).ToString(), CString(u"Welcome"));
+  EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"margin")).ToNumber(), 12);
 }
 
 }  // namespace dialog_windows
