@@ -8,8 +8,10 @@
 
 #include <memory>
 
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_spec.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
@@ -127,6 +129,10 @@ int OfferCrashRecovery(const std::function<CDorvoDoc*(const CString& path)>& ope
       doc->SetPathName(CString(), FALSE);
       doc->SetTitle(m.title);
     }
+    // Opening named the movie after the copy's file ("error"); it keeps
+    // the name it had, which its exported pages and labels use.
+    if (CDocObj* root = doc->GetUndoRoot())
+      root->SetName(m.originalPath.IsEmpty() ? m.title : CFileSpec(m.originalPath).GetName());
     doc->SetModifiedFlag(TRUE);
   }
   return opened;

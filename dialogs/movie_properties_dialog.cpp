@@ -17,6 +17,7 @@
 #include "dialogs/dialog_values.h"
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
+#include "publish/export_sheet.h"
 #include "shell/framework/wx_convert.h"
 
 // ---- the values ----------------------------------------------------------------------------------
@@ -172,9 +173,9 @@ void MoviePropertiesDialog::CreateControls() {
     });
   }
   FindWindow(kIdLock)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnLock(); });
-  // The export settings sheet belongs to the export pages; without it the
-  // button has nothing to open.
-  FindWindow(kIdExportSettings)->Enable(false);
+  FindWindow(kIdExportSettings)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_pDoc) RunExportSettings(m_pDoc, this);
+  });
 }
 
 BOOL MoviePropertiesDialog::OnInitDialog() {

@@ -8,7 +8,10 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_dialog.h"
 #include "platform/document_activity.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -66,6 +69,27 @@ void CDorvoDoc::OnFileSaveAs() {
   if (!DoSave(CString())) return;
   if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate()))
     tmpl->GetWindows().AddToRecentFileList(GetPathName());
+}
+
+BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
+  if (!path.IsEmpty()) return CXDocument::DoSave(path, replace);
+  FileChooserRequest request;
+  request.save = true;
+  request.title = LoadString(61441);
+  // No backup name is proposed for saving.
+  request.fileName = GetTitle();
+  if (request.fileName.GetLength() > 4 && request.fileName.Right(4).CompareNoCase(CString(u".qbk")) == 0)
+    request.fileName.Empty();
+  CString filterName, filterExt;
+  if (CDocTemplate* tmpl = GetDocTemplate();
+      tmpl && tmpl->GetDocString(filterName, CDocTemplate::filterName) &&
+      tmpl->GetDocString(filterExt, CDocTemplate::filterExt)) {
+    request.filter = filterName + u"|*" + filterExt + u"||";
+    request.defaultExtension = filterExt.Left(1) == u"." ? filterExt.Mid(1) : filterExt;
+  }
+  const std::vector<CString> chosen = ChooseMovieFiles(request, false);
+  if (chosen.empty()) return FALSE;
+  return CXDocument::DoSave(chosen.front(), replace);
 }
 
 // The start screen (a movie without a scene) has nothing to save.

@@ -47,6 +47,8 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // without a scene (the start screen) has nothing to save or close.
   void OnFileSave();
   void OnFileSaveAs();
+  // Without a path: the movie save dialog asks for the name first.
+  BOOL DoSave(const CString& path, BOOL replace = TRUE) override;
   void OnUpdateFileSave(CCmdUI* ui);
   void OnCloseCommand();
   void OnUpdateCloseCommand(CCmdUI* ui);

@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "components/component_parameters.h"
+#include "components/values/qj_object.h"
+#include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/html_template.h"
+#include "files/file_location.h"
 #include "platform/profile.h"
 
 // ================= the movie's values =================
@@ -1013,7 +1018,14 @@ CString SwfNameOf(const CString& path) {
   return CString(s.c_str()) + CString(u".swf");
 }
 
-class CHtmlPage : public CExportPage {
+// The text a parameter value shows in the list.
+CString ParameterText(const CQJValue& v) {
+  if (v.GetKind() == CQJValue::kBool) return CString(v.ToBoolean() ? u"true" : u"false");
+  if (v.IsUndefined() || v.IsNull()) return CString();
+  return v.ToString();
+}
+
+class CHtmlPage : public CHtmlExportPage {
  public:
   explicit CHtmlPage(const CDocObj* movie) {
     const SMovieExportValues m = ValuesOf(movie);
@@ -1021,6 +1033,14 @@ class CHtmlPage : public CExportPage {
     specify = m.htmlDefaultSwfName ? 0 : 1;
     templatePath = m.htmlTemplatePath;
     swfName = m.htmlSwfFileName;
+    // The parameters are edited on a copy of the movie's export settings;
+    // the movie gets them only when the sheet applies the page.
+    if (movie && movie->GetExportSettings()) {
+      m_working = std::make_unique<CExportSettingsObj>();
+      m_working->CopyComponentData(*movie->GetExportSettings());
+      ReloadTemplate();
+      m_initial = m_parameters;
+    }
   }
   CString Caption() const override { return CString(u"HTML"); }
   int PageId() const override { return kPageHtml; }
@@ -1047,17 +1067,53 @@ class CHtmlPage : public CExportPage {
   }
   bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override {
     if (id == 1949 && event == EPageEvent::kLeft) {
-      const CString old = swfName;
       if (!Save(dx)) return false;
       if (!swfName.IsEmpty()) swfName = SwfNameOf(swfName);
-      (void)old;
       return Load(dx);
     }
     if (event == EPageEvent::kChanged) return true;
-    return Save(dx) && Load(dx);
+    const CString before = TemplateInUse();
+    if (!Save(dx)) return false;
+    // Another template declares other parameters.
+    if (TemplateInUse() != before) ReloadTemplate();
+    return Load(dx);
+  }
+  CString TemplateInUse() const override {
+    if (custom) return templatePath;
+    CString path = CHTMLTemplateLocation().GetDefaultFilePath();
+    return path.IsEmpty() ? HtmlTemplateFiles::GetDefaultFile() : path;
+  }
+  const std::vector<SHtmlTemplateParameter>& Parameters() const override { return m_parameters; }
+  bool SetParameterValue(const CString& name, const CString& text) override {
+    CQJObjectBase* params = m_working ? m_working->GetParametersObject(true) : nullptr;
+    auto it = std::find_if(m_parameters.begin(), m_parameters.end(),
+                           [&](const SHtmlTemplateParameter& p) { return p.name == name; });
+    if (!params || it == m_parameters.end()) return false;
+    CQJValue value;
+    switch (it->type) {
+      case 1:
+      case 2:
+      case 5: {
+        double number = 0;
+        if (!ParseNumber(text, number) || (it->type == 1 && number != std::floor(number))) return false;
+        value = CQJValue(number);
+        break;
+      }
+      case 4:
+        if (text != CString(u"true") && text != CString(u"false")) return false;
+        value = CQJValue(text == CString(u"true"));
+        break;
+      default:
+        value = CQJValue(text);
+        break;
+    }
+    params->SetProperty(name, value, false);
+    it->value = ParameterText(value);
+    return true;
   }
   bool Differs(const CDocObj* movie) const override {
     if (!movie) return false;
+    if (ParametersChanged()) return true;
     const SMovieExportValues m = ValuesOf(movie);
     if (custom != (m.htmlUseDefaultTemplate ? 0 : 1) || specify != (m.htmlDefaultSwfName ? 0 : 1)) return true;
     if (custom && templatePath != m.htmlTemplatePath) return true;
@@ -1065,6 +1121,8 @@ class CHtmlPage : public CExportPage {
   }
   void Apply(CDocObj* movie) override {
     if (!Differs(movie)) return;
+    // The template's declarations with their values.
+    if (m_working && movie->GetExportSettings()) movie->GetExportSettings()->CopyComponentData(*m_working);
     SMovieExportValues m = ValuesOf(movie);
     m.htmlUseDefaultTemplate = custom ? 0 : 1;
     m.htmlDefaultSwfName = specify ? 0 : 1;
@@ -1074,6 +1132,44 @@ class CHtmlPage : public CExportPage {
   }
   int custom, specify;
   CString templatePath, swfName;
+
+ private:
+  // The template's declarations on the copy (values of names it keeps stay),
+  // and the list filled from them.
+  void ReloadTemplate() {
+    if (!m_working) return;
+    if (!DeclareHtmlTemplateParameters(TemplateInUse(), m_working.get())) m_working->ClearComponentParameters();
+    m_parameters.clear();
+    const CComponentArrays& arrays = m_working->GetComponentArrays();
+    for (size_t i = 0; i < arrays.paramNames.size(); ++i) {
+      SHtmlTemplateParameter p;
+      p.name = arrays.paramNames[i];
+      p.prompt = i < arrays.paramTexts2.size() ? arrays.paramTexts2[i] : CString();
+      p.type = i < arrays.paramTypes.size() ? arrays.paramTypes[i] : 3;
+      p.value = ParameterText(GetParameterValue(*m_working, p.name));
+      m_parameters.push_back(p);
+    }
+  }
+  // A value the user changed since the page was made (a parameter that
+  // another template brought in is no change by itself).
+  bool ParametersChanged() const {
+    for (const SHtmlTemplateParameter& p : m_parameters) {
+      auto it = std::find_if(m_initial.begin(), m_initial.end(),
+                             [&](const SHtmlTemplateParameter& q) { return q.name == p.name; });
+      if (it != m_initial.end() && it->value != p.value) return true;
+    }
+    return false;
+  }
+  static bool ParseNumber(const CString& text, double& out) {
+    CString trimmed = text;
+    const std::string s = trimmed.Trim().ToUtf8();
+    if (s.empty()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  }
+  std::unique_ptr<CExportSettingsObj> m_working;
+  std::vector<SHtmlTemplateParameter> m_parameters;
+  std::vector<SHtmlTemplateParameter> m_initial;
 };
 
 }  // namespace

@@ -180,6 +180,26 @@ enum EExportPageId {
   kPageFtp = 7
 };
 
+// The HTML page's template parameters: the ones the template in use
+// declares, with the values the movie's export settings hold for them.
+struct SHtmlTemplateParameter {
+  CString name;
+  CString prompt;
+  int type = 3;  // author-component parameter type: 1, 2, 5 numbers, 3 text, 4 true/false
+  CString value;
+};
+
+class CHtmlExportPage : public CExportPage {
+ public:
+  // The template the page writes: the chosen one with "Custom template",
+  // else the default of the HTML template location.
+  virtual CString TemplateInUse() const = 0;
+  virtual const std::vector<SHtmlTemplateParameter>& Parameters() const = 0;
+  // A value typed into the list: false (nothing changed) when it does not
+  // suit the parameter's type or the page has no such parameter.
+  virtual bool SetParameterValue(const CString& name, const CString& text) = 0;
+};
+
 // The FTP upload list page's rows and operations (the list itself is a
 // window control of the sheet).
 class CFtpListPage : public CExportPage {

@@ -63,24 +63,24 @@ CString ValueText(const CQJValue& v) {
 
 // ---- the location -----------------------------------------------------------------------
 
-CString CHTMLTemplateLocation::GetFolderName() {
+CString HtmlTemplateFiles::GetFolderName() {
   const CString text = LoadString(8134);
   return text.IsEmpty() ? CString(u"HTMLTemplates") : text;
 }
 
-CString CHTMLTemplateLocation::GetDefaultName() {
+CString HtmlTemplateFiles::GetDefaultName() {
   const CString text = LoadString(8107);
   return text.IsEmpty() ? CString(u"default") : text;
 }
 
-void CHTMLTemplateLocation::SetBuiltInFolderForTests(const CString& folder) { g_builtInForTests = folder; }
+void HtmlTemplateFiles::SetBuiltInFolderForTests(const CString& folder) { g_builtInForTests = folder; }
 
-CString CHTMLTemplateLocation::GetBuiltInFolder() {
+CString HtmlTemplateFiles::GetBuiltInFolder() {
   if (!g_builtInForTests.IsEmpty()) return WithSlash(g_builtInForTests);
   return WithSlash(FindInstalledDataFolder(GetFolderName()));
 }
 
-CString CHTMLTemplateLocation::GetDefaultFile() {
+CString HtmlTemplateFiles::GetDefaultFile() {
   const CString folder = GetBuiltInFolder();
   if (folder.IsEmpty()) return CString();
   return folder + GetDefaultName() + GetExtension();
@@ -90,13 +90,13 @@ CString CHTMLTemplateLocation::GetDefaultFile() {
 
 CString LoadHtmlTemplateText(CString& name, bool* eightBit) {
   if (eightBit) *eightBit = false;
-  if (name.IsEmpty()) name = CHTMLTemplateLocation::GetDefaultFile();
+  if (name.IsEmpty()) name = HtmlTemplateFiles::GetDefaultFile();
   if (name.IsEmpty()) return CString();
   name = NormalizeStoredPath(name);
-  if (name[0] != u'/' && name.Find(u':') < 0) name = CHTMLTemplateLocation::GetBuiltInFolder() + name;
+  if (name[0] != u'/' && name.Find(u':') < 0) name = HtmlTemplateFiles::GetBuiltInFolder() + name;
   const int slash = name.ReverseFind(u'/');
   const CString file = slash >= 0 ? name.Mid(slash + 1) : name;
-  if (file.ReverseFind(u'.') <= 0) name += CHTMLTemplateLocation::GetExtension();
+  if (file.ReverseFind(u'.') <= 0) name += HtmlTemplateFiles::GetExtension();
   CFile f;
   if (!f.Open(name, CFile::modeRead | CFile::typeBinary)) return CString();
   try {

@@ -9,10 +9,11 @@
 class CDocObj;
 class CDorvoObj;
 
-// The HTML template location: files ".qhtml", profile keys "HTMLTemplates"
+// The built-in HTML templates (the user's folders and chosen default are
+// CHTMLTemplateLocation's, in files/): files ".qhtml", profile keys "HTMLTemplates"
 // Mode, Folder and DefFile in section "Options", the folder
 // "HTMLTemplates" beside the program (or in the installed data).
-class CHTMLTemplateLocation {
+class HtmlTemplateFiles {
  public:
   static CString GetExtension() { return CString(u".qhtml"); }
   static CString GetKeyPrefix() { return CString(u"HTMLTemplates"); }

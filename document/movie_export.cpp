@@ -235,16 +235,16 @@ CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* erro
 }
 
 CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
-  if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty()) return CHTMLTemplateLocation::GetDefaultFile();
+  if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty()) return HtmlTemplateFiles::GetDefaultFile();
   CString name = NormalizeStoredPath(movie.GetCustomTemplate());
-  const CString builtIn = CHTMLTemplateLocation::GetBuiltInFolder();
+  const CString builtIn = HtmlTemplateFiles::GetBuiltInFolder();
   const CString movieFolder = movie.GetMovieFolder();
   CString path = name;
   if (name[0] != u'/') {
     // A bare name is looked for in the template folder, then beside the movie.
     path = builtIn + name;
     const int slash = path.ReverseFind(u'/');
-    if (path.Mid(slash + 1).ReverseFind(u'.') <= 0) path += CHTMLTemplateLocation::GetExtension();
+    if (path.Mid(slash + 1).ReverseFind(u'.') <= 0) path += HtmlTemplateFiles::GetExtension();
     if (RealPath(path).empty() && !movieFolder.IsEmpty()) path = movieFolder + path.Mid(builtIn.GetLength());
   }
   if (RealPath(path).empty()) {

@@ -1,6 +1,9 @@
 #include "files/file_dialog.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "files/file_spec.h"
 #include "platform/file.h"
@@ -10,6 +13,14 @@
 namespace {
 
 const CString kSection(u"FileDialog");
+
+CString& MovieDialogFolder() {
+  static CString folder = [] {
+    char cwd[PATH_MAX];
+    return ::getcwd(cwd, sizeof cwd) ? NormalizeFolderPath(CString::FromUtf8(cwd)) : CString();
+  }();
+  return folder;
+}
 
 CString Key(const char16_t* prefix, int a) { return CString(prefix) + CString::FromInt(a); }
 CString Key(const char16_t* prefix, int a, int b) {
@@ -80,4 +91,28 @@ int CFileDialogEx::DoModal() {
       WriteProfileString(kSection, Key(u"Location-", m_locationId), CFileSpec(m_chosen.front()).GetDriveAndPath());
   }
   return m_chosen.empty() ? IDCANCEL : IDOK;
+}
+
+CString CFileDialogEx::GetMovieDialogFolder() { return MovieDialogFolder(); }
+
+void CFileDialogEx::SetMovieDialogFolder(const CString& folder) {
+  if (!folder.IsEmpty()) MovieDialogFolder() = NormalizeFolderPath(folder);
+}
+
+std::vector<CString> ChooseMovieFiles(const FileChooserRequest& request, bool multiple) {
+  const bool open = !request.save;
+  // Fixed folder: the location's folder is neither read nor written; the
+  // dialog starts where the last movie dialog ended. A save dialog forces
+  // the movie's extension; several files come from the classic dialog.
+  int options = CFileDialogEx::kFixedFolder;
+  if (!open) options |= CFileDialogEx::kForceExtension;
+  if (open && multiple) options |= CFileDialogEx::kPreview;
+  CFileDialogEx dlg(open, request.defaultExtension, request.fileName, open && multiple, request.filter, options,
+                    CFileDialogEx::GetMovieDialogFolder());
+  dlg.SetLocationId(CFileDialogEx::kMovies);
+  dlg.SetTitle(request.title);
+  dlg.SetFilterIndex(request.filterIndex);
+  if (dlg.DoModal() != IDOK) return {};
+  CFileDialogEx::SetMovieDialogFolder(CFileSpec(dlg.GetPathName()).GetDriveAndPath());
+  return dlg.GetPathNames();
 }

@@ -8,6 +8,8 @@
 
 #include "platform/cstring.h"
 
+struct FileChooserRequest;
+
 class CFileDialogEx {
  public:
   // Options (bits may be combined).
@@ -42,6 +44,11 @@ class CFileDialogEx {
   const std::vector<CString>& GetPathNames() const { return m_chosen; }
 
   static CString LoadFileDialogLocation(int id);
+  // The folder the movie dialogs start in: the folder where the last one
+  // ended with a choice, at first the program's working folder. The movie
+  // dialogs keep it for the session, not in the profile.
+  static CString GetMovieDialogFolder();
+  static void SetMovieDialogFolder(const CString& folder);
 
  private:
   bool m_bOpen;
@@ -57,3 +64,10 @@ class CFileDialogEx {
   CString m_initialFolder;
   std::vector<CString> m_chosen;
 };
+
+// The open and save dialogs of movie documents and projects (location
+// kMovies): an open dialog (`multiple`: several files) or a save dialog that
+// forces the request's extension, both starting in the movie dialog folder.
+// The request gives title, filter, filter index, file name and extension;
+// the chosen paths, none after Cancel.
+std::vector<CString> ChooseMovieFiles(const FileChooserRequest& request, bool multiple);

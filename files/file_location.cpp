@@ -196,6 +196,7 @@ void CMovieTemplateLocation::SetShowOnStartup(bool show) {
 
 CString GetMovieTemplatesBuiltInFolder() { return CMovieTemplateLocation().GetBuiltInFolder(); }
 CString GetMovieTemplatesFolder() { return CMovieTemplateLocation().GetActiveFolder(); }
+CString GetHtmlTemplatesFolder() { return CHTMLTemplateLocation().GetActiveFolder(); }
 
 // ---- the other kinds ---------------------------------------------------------------------------
 
@@ -209,6 +210,7 @@ CString TextOr(UINT id, const char16_t* fallback) {
 }  // namespace
 
 CString CProjectTemplateLocation::GetSubfolderName() const { return TextOr(8151, u"ProjectTemplates"); }
+CString CHTMLTemplateLocation::GetSubfolderName() const { return TextOr(8134, u"HTMLTemplates"); }
 CString CLayoutLocation::GetSubfolderName() const { return TextOr(8136, u"Layouts"); }
 CString CEffectsLocation::GetSubfolderName() const { return TextOr(8131, u"effects"); }
 CString CFiltersLocation::GetSubfolderName() const { return TextOr(8162, u"filters"); }

@@ -76,6 +76,16 @@ class CProjectTemplateLocation : public CFileLocation {
   CString GetSubfolderName() const override;
 };
 
+// HTML templates: the page export fills the default one unless the movie
+// names its own.
+class CHTMLTemplateLocation : public CFileLocation {
+ public:
+  int GetDefaultFileNameId() const override { return 8107; }
+  CString GetExtension() const override { return CString(u".qhtml"); }
+  CString GetPrefix() const override { return CString(u"HTMLTemplates"); }
+  CString GetSubfolderName() const override;
+};
+
 class CLayoutLocation : public CFileLocation {
  public:
   // -1 names no string: the default file comes only from the profile.
@@ -147,6 +157,7 @@ CString GetMovieTemplatesBuiltInFolder();
 CString GetMovieTemplatesFolder();
 CString GetProjectTemplatesBuiltInFolder();
 CString GetProjectTemplatesFolder();
+CString GetHtmlTemplatesFolder();
 CString GetLayoutsBuiltInFolder();
 CString GetLayoutsFolder();
 CString GetEffectsBuiltInFolder();

@@ -4,7 +4,10 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -141,6 +144,7 @@ void CExportPageWindow::Notify(int id, EPageEvent event) {
     AfxMessageBox(dx.Message(), MB_OK | MB_ICONEXCLAMATION);
     if (wxWindow* w = FindWindow(dx.FailedControl())) w->SetFocus();
   }
+  OnModelChanged();
 }
 
 CString CWindowExchange::Get(int id) {
@@ -175,6 +179,64 @@ void CWindowExchange::Enable(int id, bool on) {
 void CWindowExchange::Show(int id, bool on) {
   for (wxWindow* w : m_page.ControlWindows(id)) w->Show(on);
   m_page.Layout();
+}
+
+// ---------------------------------------------------------------------------
+// The HTML page
+
+CHtmlPageWindow::CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model) : CExportPageWindow(std::move(model)) {}
+
+void CHtmlPageWindow::CreateControls() {
+  CExportPageWindow::CreateControls();
+  m_list = new wxPropertyGrid(this, kIdParameters, wxDefaultPosition, wxSize(460, 200),
+                              wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxBORDER_THEME);
+  m_list->SetColumnCount(2);
+  GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_list, 1, wxEXPAND | wxALL, 6);
+  m_list->Bind(wxEVT_PG_CHANGED, &CHtmlPageWindow::OnValueChanged, this);
+}
+
+void CHtmlPageWindow::DoDataExchange(CDataExchange* pDX) {
+  CExportPageWindow::DoDataExchange(pDX);
+  if (!pDX->m_bSaveAndValidate) FillList();
+}
+
+void CHtmlPageWindow::FillList() {
+  if (!m_list) return;
+  m_list->Clear();
+  const std::vector<SHtmlTemplateParameter>& parameters = Html().Parameters();
+  for (const SHtmlTemplateParameter& p : parameters) {
+    const wxString label = ToWx(p.prompt.IsEmpty() ? p.name : p.prompt);
+    wxPGProperty* item = nullptr;
+    if (p.type == 4) {
+      item = new wxBoolProperty(label, ToWx(p.name), p.value == CString(u"true"));
+      item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    } else {
+      // Numbers are typed as text too: the page refuses what is not one.
+      item = new wxStringProperty(label, ToWx(p.name), ToWx(p.value));
+    }
+    m_list->Append(item);
+  }
+  // A template without parameters: a grey list that takes nothing.
+  const bool any = !parameters.empty() && IsEditable();
+  m_list->Enable(any);
+  m_list->SetEmptySpaceColour(any ? m_list->GetCellBackgroundColour()
+                                  : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  m_list->Refresh();
+}
+
+void CHtmlPageWindow::OnValueChanged(wxPropertyGridEvent& e) {
+  wxPGProperty* item = e.GetProperty();
+  if (!item) return;
+  const CString name = FromWx(item->GetName());
+  const CString text = dynamic_cast<wxBoolProperty*>(item)
+                           ? CString(item->GetValue().GetBool() ? u"true" : u"false")
+                           : FromWx(item->GetValueAsString());
+  if (!Html().SetParameterValue(name, text)) {
+    AfxMessageBox(CString(u"Enter a number."), MB_OK | MB_ICONEXCLAMATION);
+    // The list shows what the page holds.
+    for (const SHtmlTemplateParameter& p : Html().Parameters())
+      if (p.name == name) item->SetValueFromString(ToWx(p.value));
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,8 @@ class CExportPageWindow : public CXPropertyPage {
 
  protected:
   void Notify(int id, EPageEvent event);
+  // After the model handled a control's notification.
+  virtual void OnModelChanged() {}
   void AddControls(const std::vector<SPageControl>& controls, wxSizer* sizer);
   std::unique_ptr<CExportPage> m_model;
   std::map<int, std::vector<wxWindow*>> m_windows;
@@ -54,6 +56,27 @@ class CFtpListPageWindow : public CExportPageWindow {
   void OnButton(int id);
   void OnListClick(wxMouseEvent& e);
   wxListCtrl* m_list = nullptr;
+};
+
+// The HTML page: its controls and the list of the template's parameters
+// (name and value; a value is edited in place).
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+
+class CHtmlPageWindow : public CExportPageWindow {
+ public:
+  static constexpr int kIdParameters = 2404;
+  explicit CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model);
+  void CreateControls() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  CHtmlExportPage& Html() { return static_cast<CHtmlExportPage&>(*m_model); }
+  wxPropertyGrid* List() const { return m_list; }
+
+ private:
+  void OnModelChanged() override { FillList(); }
+  void FillList();
+  void OnValueChanged(wxPropertyGridEvent& e);
+  wxPropertyGrid* m_list = nullptr;
 };
 
 // The exchange of a page model with the page window's controls.

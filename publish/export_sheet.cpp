@@ -26,6 +26,9 @@ ExportSettingsDialog::ExportSettingsDialog(CDorvoDoc* doc, int initialPage, bool
     CExportPageWindow* window = nullptr;
     if (model->PageId() == kPageFtp)
       window = new CFtpListPageWindow(std::unique_ptr<CFtpListPage>(static_cast<CFtpListPage*>(model.release())));
+    else if (model->PageId() == kPageHtml)
+      window =
+          new CHtmlPageWindow(std::unique_ptr<CHtmlExportPage>(static_cast<CHtmlExportPage*>(model.release())));
     else
       window = new CExportPageWindow(std::move(model));
     m_pageWindows.push_back(window);

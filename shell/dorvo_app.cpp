@@ -7,6 +7,7 @@
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_dialog.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
@@ -137,6 +138,7 @@ bool CDorvoApp::OnInit() {
   CXDocManager::AppHooks hooks;
   hooks.openDocumentFile = [this](const CString& path) { return m_pMovies->OpenDocumentFile(path); };
   hooks.setBatchOpen = [](bool on) { DocumentActivityObserver::SetDeferListChanges(on); };
+  hooks.chooseFiles = ChooseMovieFiles;
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.
   UploadLibrary::Load();

@@ -63,10 +63,14 @@ FileChooserRequest CXDocManager::BuildRequest(UINT titleId, DWORD flags, BOOL op
   return r;
 }
 
+std::vector<CString> CXDocManager::Choose(const FileChooserRequest& request, bool multiple) const {
+  return m_hooks.chooseFiles ? m_hooks.chooseFiles(request, multiple) : Services().ChooseFiles(request);
+}
+
 bool CXDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open, CDocTemplate* tmpl) {
   const FileChooserRequest request =
       BuildRequest(titleId, flags | kHideReadOnly | kOverwritePrompt, open, tmpl, fileName);
-  std::vector<CString> chosen = Services().ChooseFiles(request);
+  std::vector<CString> chosen = Choose(request, false);
   if (chosen.empty()) return false;
   fileName = chosen.front();
   return true;
@@ -76,7 +80,7 @@ bool CXDocManager::PromptFileNames(std::vector<CString>& names, UINT titleId, DW
                                    CDocTemplate* tmpl) {
   flags |= open ? (kHideReadOnly | kAllowMultiSelect | kPathMustExist | kFileMustExist) : kHideReadOnly;
   const FileChooserRequest request = BuildRequest(titleId, flags, open, tmpl, CString());
-  std::vector<CString> chosen = Services().ChooseFiles(request);
+  std::vector<CString> chosen = Choose(request, open != FALSE);
   if (chosen.empty()) return false;
   names.insert(names.end(), chosen.begin(), chosen.end());
   return true;

@@ -40,6 +40,9 @@ class CXDocManager {
     // Makes template 98 or 99 with the movie's classes (null: a template
     // that only names its file type).
     std::function<std::unique_ptr<CDocTemplate>(UINT id)> makeTemplate;
+    // The application's file dialog for documents (`multiple`: an open
+    // dialog that takes several files); the platform's chooser without it.
+    std::function<std::vector<CString>(const FileChooserRequest& request, bool multiple)> chooseFiles;
   };
 
   CXDocManager();
@@ -68,6 +71,8 @@ class CXDocManager {
                                   const CString& fileName) const;
   // Template 98 or 99 for a moment.
   std::unique_ptr<CDocTemplate> MakeTemplate(UINT id) const;
+  // Asks through the application's dialog when it gave one.
+  std::vector<CString> Choose(const FileChooserRequest& request, bool multiple) const;
 
  protected:
   std::vector<CDocTemplate*> m_templates;

@@ -112,6 +112,9 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   EXPECT_EQ(recovered->GetTitle(), pending.movies[0].title);
   EXPECT_TRUE(ReadPendingRecovery().IsEmpty()) << "offered once";
   EXPECT_GE(recovered->GetDocObj()->GetChildCount(), 1) << "the inserted scene is there";
+  // Opening the copy names a movie after its file; the recovered movie keeps
+  // its own name ("error" would end up in its pages and the next save).
+  EXPECT_EQ(recovered->GetDocObj()->GetName(), pending.movies[0].title);
 
   // Equal to the copy the program saved as it failed.
   CDorvoDoc copy;

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app_env.h"
@@ -21,6 +22,12 @@
 #include "dialogs/crash_dialog.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/save_documents_dialog.h"
+#include "publish/export_page_window.h"
+#include "publish/export_sheet.h"
+#include "components/component_parameters.h"
+#include "document/content_list.h"
+#include "document/export_settings.h"
+#include <wx/propgrid/propgrid.h>
 #include "shell/command_table.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -33,6 +40,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
+#include "support/artifacts.h"
 
 namespace app_test {
 namespace dialog_windows {
@@ -287,6 +295,113 @@ TEST_F(SaveDocumentsWindow, OneChangedMovieIsAskedAboutAlone) {
   Frame()->ExecuteCommand(cmd::kCloseAll);
   EXPECT_FALSE(several);
   EXPECT_EQ(answers->messages.size(), 1u) << "the movie was asked about by itself";
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+TEST_F(DialogWindows, MoviePropertiesOpensTheExportSettingsSheet) {
+  bool sheetSeen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    if (!dynamic_cast<MoviePropertiesDialog*>(&dlg)) {
+      // The sheet, run from the button.
+      sheetSeen = ExportSettingsDialog::Current() != nullptr;
+      ShowAndPaint(dlg);
+      Screenshot(&dlg, "sheet");
+      dlg.Hide();
+      return int(wxID_CANCEL);
+    }
+    ShowAndPaint(dlg);
+    EXPECT_TRUE(dlg.FindWindow(MoviePropertiesDialog::kIdExportSettings)->IsEnabled());
+    Click(dlg, MoviePropertiesDialog::kIdExportSettings);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kMovieProperties));
+  EXPECT_TRUE(sheetSeen) << "the button did not open the sheet";
+  EXPECT_EQ(ExportSettingsDialog::Current(), nullptr);
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+// Save As and Open: the movie dialogs start in the folder where the last one
+// ended, and Save As names the movie file with its extension.
+TEST_F(DialogWindows, MovieSaveAsAndOpenShareTheLastFolder) {
+  kovrin::test::TempDir dir;
+  ScopedServices<> chooser;
+  chooser->fileAnswers.push_back({CString::FromUtf8(dir.File("saved"))});
+  CDorvoDoc* movie = ActiveMovie();
+  EXPECT_TRUE(Frame()->ExecuteCommand(57604));  // Save As
+  ASSERT_EQ(chooser->fileRequests.size(), 1u);
+  EXPECT_EQ(chooser->fileRequests[0].title, CString(u"Save As"));
+  EXPECT_TRUE(chooser->fileRequests[0].save);
+  EXPECT_EQ(movie->GetPathName().ToUtf8(), dir.File("saved.qmv"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("saved.qmv")));
+  chooser->fileAnswers.push_back({});
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kFileOpen));
+  ASSERT_EQ(chooser->fileRequests.size(), 2u);
+  EXPECT_FALSE(chooser->fileRequests[1].save);
+  EXPECT_TRUE(chooser->fileRequests[1].multiple);
+  EXPECT_EQ(chooser->fileRequests[1].folder.ToUtf8(), dir.path() + "/");
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+// The HTML page lists the template's parameters; a value typed into the
+// list reaches the movie when the sheet's OK applies the page.
+TEST_F(DialogWindows, HtmlPageEditsTheTemplatesParameters) {
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("page.qhtml");
+  kovrin::test::WriteFileText(path, "<h1>[[heading]]</h1>[[<parameter name=\"wide\" prompt=\"Wide page\" "
+                                    "type=\"Boolean\"/><parameter name=\"margin\" type=\"Int\"/>]]");
+  SMovieExportValues values;
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  root->ReadExportValues(values);
+  values.htmlUseDefaultTemplate = 0;
+  values.htmlTemplatePath = CString::FromUtf8(path);
+  root->WriteExportValues(values);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
+    if (!sheet) return int(wxID_CANCEL);
+    seen = true;
+    ShowAndPaint(dlg);
+    auto* page = dynamic_cast<CHtmlPageWindow*>(sheet->FindPageWindow(kPageHtml));
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(wxID_CANCEL);
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+      if (sheet->PageAt(i) == page) sheet->SetActivePage(i);
+    Pump(0.3);
+    wxPropertyGrid* list = page->List();
+    EXPECT_TRUE(list && list->IsEnabled());
+    EXPECT_NE(list->GetPropertyByName("heading"), nullptr);
+    EXPECT_NE(list->GetPropertyByName("wide"), nullptr);
+    EXPECT_EQ(std::string(list->GetPropertyByName("wide")->GetLabel().utf8_str()), "Wide page");
+    list->ChangePropertyValue("heading", wxString("Welcome"));
+    list->ChangePropertyValue("margin", wxString("12"));
+    Pump(0.2);
+    Screenshot(&dlg);
+    const bool applied = sheet->ApplyToMovie();
+    EXPECT_TRUE(applied);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  RunExportSettings(ActiveMovie(), Frame(), kPageHtml);
+  EXPECT_TRUE(seen);
+  root = ActiveMovie()->GetDocObj();
+  EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"heading")).ToString(), CString(u"Welcome"));
+  EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"margin")).ToNumber(), 12);
 }
 
 }  // namespace dialog_windows

@@ -16,8 +16,8 @@ using kovrin::test::TMovieDoc;
 
 class HtmlTemplateTest : public testing::Test {
  protected:
-  void SetUp() override { CHTMLTemplateLocation::SetBuiltInFolderForTests(CString::FromUtf8(dir.path())); }
-  void TearDown() override { CHTMLTemplateLocation::SetBuiltInFolderForTests(CString()); }
+  void SetUp() override { HtmlTemplateFiles::SetBuiltInFolderForTests(CString::FromUtf8(dir.path())); }
+  void TearDown() override { HtmlTemplateFiles::SetBuiltInFolderForTests(CString()); }
   const CComponentArrays& Arrays() { return node->GetComponentArrays(); }
   CQJValue Value(const char16_t* name) {
     CQJValue v;
@@ -99,7 +99,7 @@ TEST_F(HtmlTemplateTest, PagesCarryTheMovieAndItsParameters) {
 TEST(HtmlTemplateDefault, TheDefaultTemplateShips) {
   CString name;
   const CString text = LoadHtmlTemplateText(name);
-  EXPECT_FALSE(text.IsEmpty()) << "no default template under " << CHTMLTemplateLocation::GetBuiltInFolder().ToUtf8();
+  EXPECT_FALSE(text.IsEmpty()) << "no default template under " << HtmlTemplateFiles::GetBuiltInFolder().ToUtf8();
   EXPECT_NE(text.Find(CString(u"[[movie]]")), -1);
 }
 

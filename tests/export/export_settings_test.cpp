@@ -12,6 +12,9 @@
 #include "document/doc_obj.h"
 #include "document/export_settings.h"
 #include "document/ftp_list_file.h"
+#include "document/html_template.h"
+#include "components/component_parameters.h"
+#include "document/content_list.h"
 #include "../document/document_fixtures.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -342,6 +345,66 @@ TEST_F(ExportPagesTest, HtmlPageReducesTheSwfNameToAFileName) {
     ASSERT_TRUE(page->OnEvent(1949, EPageEvent::kLeft, dx));
     EXPECT_EQ(dx.values[1949], CString(c.shown)) << CString(c.typed).ToUtf8();
   }
+}
+
+TEST_F(ExportPagesTest, HtmlPageListsTheTemplatesParametersAndAppliesTheirValues) {
+  TempDir dir;
+  const std::string path = dir.File("params.qhtml");
+  kovrin::test::WriteFileText(path,
+                              "<title>[[title]]</title>[[<parameter name=\"repeat\" prompt=\"Repeat\" type=\"Boolean\"/>"
+                              "<parameter name=\"count\" type=\"Int\"/><parameter name=\"ratio\" type=\"Number\"/>]]");
+  auto made = Page(kPageHtml);
+  auto* page = dynamic_cast<CHtmlExportPage*>(made.get());
+  ASSERT_NE(page, nullptr);
+  CTableExchange dx;
+  ASSERT_TRUE(Type(*page, dx, {{1951, u"1"}}));
+  ASSERT_TRUE(page->OnEvent(1951, EPageEvent::kClicked, dx));
+  dx.values[1948] = CString::FromUtf8(path);
+  ASSERT_TRUE(page->OnEvent(1948, EPageEvent::kLeft, dx));
+  EXPECT_EQ(page->TemplateInUse().ToUtf8(), path);
+  const std::vector<SHtmlTemplateParameter>& listed = page->Parameters();
+  ASSERT_EQ(listed.size(), 4u) << "the template's parameters, in its order";
+  EXPECT_EQ(listed[0].name, CString(u"title"));
+  EXPECT_EQ(listed[1].prompt, CString(u"Repeat"));
+  EXPECT_EQ(listed[1].value, CString(u"false"));
+  EXPECT_EQ(listed[3].value, CString(u"0"));
+
+  struct Case {
+    const char16_t* name;
+    const char16_t* typed;
+    bool taken;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"ratio", u"abc", false, u"0"},  {u"ratio", u" 2.5 ", true, u"2.5"}, {u"count", u"1.5", false, u"0"},
+      {u"count", u"3", true, u"3"},     {u"repeat", u"yes", false, u"false"}, {u"repeat", u"true", true, u"true"},
+      {u"title", u"Tom & Jerry", true, u"Tom & Jerry"}, {u"missing", u"x", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(page->SetParameterValue(CString(c.name), CString(c.typed)), c.taken) << CString(c.typed).ToUtf8();
+    for (const SHtmlTemplateParameter& p : page->Parameters())
+      if (c.shown && p.name == CString(c.name)) EXPECT_EQ(p.value, CString(c.shown)) << CString(c.typed).ToUtf8();
+  }
+  EXPECT_FALSE(GetParameterValue(*doc.root->GetExportSettings(), CString(u"title")).IsString())
+      << "nothing reaches the movie before the sheet applies";
+
+  const size_t before = doc.undo.GetCount();
+  std::vector<CExportPage*> list{page};
+  ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+  EXPECT_EQ(doc.undo.GetCount(), before + 1);
+  const CString html = WriteHtmlPage(*doc.root, CString(u"[[title]]|[[repeat]]|[[ratio]]"), CString(u"m.swf"));
+  EXPECT_EQ(html, CString(u"Tom &amp; Jerry|true|2.5"));
+
+  // A page made again shows the stored values and differs in nothing.
+  auto again = Page(kPageHtml);
+  EXPECT_FALSE(again->Differs(doc.root.get())) << "declaring the template's parameters is no change";
+  auto* html2 = dynamic_cast<CHtmlExportPage*>(again.get());
+  ASSERT_EQ(html2->Parameters().size(), 4u);
+  EXPECT_EQ(html2->Parameters()[2].value, CString(u"3"));
+
+  TMovieDoc loaded;
+  loaded.Load(doc.Save());
+  EXPECT_EQ(GetParameterValue(*loaded.root->GetExportSettings(), CString(u"ratio")).ToNumber(), 2.5);
 }
 
 TEST_F(ExportPagesTest, SoundtrackPageShowsItsMenusByCompression) {

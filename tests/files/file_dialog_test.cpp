@@ -88,4 +88,34 @@ TEST_F(FileDialogs, FilterIndexFixedFolderAndForcedExtension) {
   EXPECT_EQ(several.GetPathNames().size(), 2u);
 }
 
+TEST_F(FileDialogs, MovieDialogsStartWhereTheLastOneEndedAndKeepNothingInTheProfile) {
+  const CString start = CFileDialogEx::GetMovieDialogFolder();
+  ASSERT_FALSE(start.IsEmpty()) << "at first the working folder";
+  FileChooserRequest open;
+  open.filter = CString(u"Movies|*.qmv||");
+  open.defaultExtension = CString(u"qmv");
+  S().fileAnswers.push_back({CString::FromUtf8(m_work.File("a.qmv")), CString::FromUtf8(m_work.File("b.qmv"))});
+  const std::vector<CString> chosen = ChooseMovieFiles(open, true);
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_TRUE(S().fileRequests.back().multiple);
+  EXPECT_EQ(S().fileRequests.back().folder, start);
+
+  FileChooserRequest save;
+  save.save = true;
+  save.defaultExtension = CString(u"qmv");
+  S().fileAnswers.push_back({CString::FromUtf8(m_docs.File("named"))});
+  const std::vector<CString> saved = ChooseMovieFiles(save, false);
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_work.path() + "/") << "where the open dialog ended";
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].ToUtf8(), m_docs.File("named.qmv")) << "a save dialog forces the movie extension";
+
+  S().fileAnswers.push_back({});
+  EXPECT_TRUE(ChooseMovieFiles(open, false).empty());
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_docs.path() + "/");
+  EXPECT_EQ(CFileDialogEx::GetMovieDialogFolder().ToUtf8(), m_docs.path() + "/") << "Cancel leaves the folder";
+  EXPECT_TRUE(CFileDialogEx::LoadFileDialogLocation(CFileDialogEx::kMovies).IsEmpty())
+      << "the movie dialogs' folder is not a profile value";
+  CFileDialogEx::SetMovieDialogFolder(start);
+}
+
 }  // namespace

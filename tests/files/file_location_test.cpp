@@ -69,6 +69,7 @@ TEST_F(Locations, KindsHaveTheirFoldersExtensionsAndDefaults) {
     const char* ext;
   };
   Kind kinds[] = {{std::make_unique<CProjectTemplateLocation>(), "ProjectTemplates", ".qpj"},
+                  {std::make_unique<CHTMLTemplateLocation>(), "HTMLTemplates", ".qhtml"},
                   {std::make_unique<CLayoutLocation>(), "Layouts", ".lyt"},
                   {std::make_unique<CEffectsLocation>(), "effects", ".qfx"},
                   {std::make_unique<CFiltersLocation>(), "filters", ".qft"},
@@ -78,6 +79,16 @@ TEST_F(Locations, KindsHaveTheirFoldersExtensionsAndDefaults) {
     EXPECT_EQ(k.loc->GetBuiltInFolder().ToUtf8(), m_install.path() + "/" + k.folder);
     EXPECT_EQ(k.loc->GetExtension().ToUtf8(), k.ext);
   }
+  // The HTML templates' default is "default.qhtml" of the built-in folder
+  // until the user chooses another.
+  EXPECT_TRUE(CHTMLTemplateLocation().GetDefaultFilePath().IsEmpty()) << "no such file yet";
+  kovrin::test::WriteFileText(m_install.File("HTMLTemplates/default.qhtml"), "x");
+  EXPECT_EQ(CHTMLTemplateLocation().GetDefaultFilePath().ToUtf8(), m_install.File("HTMLTemplates/default.qhtml"));
+  kovrin::test::WriteFileText(m_install.File("HTMLTemplates/wide.qhtml"), "x");
+  CHTMLTemplateLocation().SetDefaultFile(CString::FromUtf8(m_install.File("HTMLTemplates/wide.qhtml")));
+  EXPECT_EQ(CHTMLTemplateLocation().GetDefaultFilePath().ToUtf8(), m_install.File("HTMLTemplates/wide.qhtml"));
+  EXPECT_EQ(GetHtmlTemplatesFolder(), CHTMLTemplateLocation().GetDefaultFolder()) << "mode 0: the user's folder";
+
   // The layouts' default file comes only from the profile.
   std::filesystem::create_directories(m_install.File("Layouts"));
   kovrin::test::WriteFileText(m_install.File("Layouts/default.lyt"), "x");
