@@ -24,7 +24,7 @@
 
 namespace {
 
-// n letters in lines of 40, so that every letter starts on the stage.
+// n letters in lines of 40 (some 280 px wide at this size).
 CString Letters(int n) {
   CString s;
   const char16_t* words = u"Effects animate every letter of a text ";
@@ -51,8 +51,12 @@ struct TextMovie {
     text->textDefinedAs = 1;
     text->InvalidateLayout();
     scene->AddChildTail(text);
+    // A text stands centred on its position: at the stage's centre every
+    // letter starts on the stage. (At 20 px from the left edge, as this
+    // movie had it, the first half of each line started off the stage, and
+    // the export rightly left those letters out.)
     CMatrix3 m;
-    m.SetTranslation(CDoublePoint(400, 4000));
+    m.SetTranslation(CDoublePoint(400 * 20, 300 * 20));
     text->SetMatrix(m);
   }
   ScopedServices<> services;
@@ -79,7 +83,8 @@ void BM_ExplodeExport200Letters100Frames(benchmark::State& state) {
     }
     state.counters["bytes"] = double(swf.size());
     // What the movie places at its first and middle frames: the letters
-    // (those that flew off the stage are left out).
+    // (those that flew off the stage are left out), against the letters of
+    // the text (all on the stage at the first frame).
     CSwfFile file;
     if (file.OpenMemory(swf.data(), swf.size(), CString(u"explode.swf")) && file.GetRootSprite() &&
         file.GetRootSprite()->GetFrames().size() > 50)
@@ -87,6 +92,11 @@ void BM_ExplodeExport200Letters100Frames(benchmark::State& state) {
       state.counters["placed0"] = double(file.GetRootSprite()->GetFrames()[0]->GetDisplayList().size());
       state.counters["placed50"] = double(file.GetRootSprite()->GetFrames()[50]->GetDisplayList().size());
     }
+    const CString letters = Letters(200);
+    int visible = 0;
+    for (int i = 0; i < letters.GetLength(); ++i)
+      if (letters[i] > u' ') ++visible;
+    state.counters["letters"] = visible;
   }
   CDorvoObj::DeletePendingObjects();
   ReleaseTextServices();

@@ -1,6 +1,13 @@
 #include "document/swf_movie_objects.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
@@ -30,6 +37,7 @@ constexpr UINT kKindOther = 20403;
 constexpr UINT kKindMorph = 20404;
 constexpr UINT kKindVideo = 20405;
 constexpr UINT kKindTooDeep = 20406;
+constexpr UINT kKindTooMany = 20407;
 
 // Each character that cannot be imported is named once in the file's log.
 void LogNotImported(CCharacterMap& map, const CCharacter& character, UINT why) {
@@ -137,6 +145,122 @@ CString StaticTextName(const CTextCore& text, const CString& placementName) {
   return CString(u"Text:") + CString::FromUtf8(std::to_string(text.GetCharacterId()));
 }
 
+// ---- what a conversion costs ----------------------------------------------------------------------
+
+// The work of converting one character, apart from what it places: one unit
+// for the placement, one per frame of a timeline, one per letter of a text.
+uint64_t OwnImportCost(const CCharacter* character) {
+  if (!character) return 1;
+  if (auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, character)) return 1 + uint64_t(sprite->GetFrames().size());
+  if (auto* text = DYNAMIC_DOWNCAST(CTextCore, character)) {
+    uint64_t letters = 0;
+    for (const CTextRecord* record : text->GetRecords())
+      if (record) letters += uint64_t(record->GetGlyphCount());
+    return 1 + letters;
+  }
+  return 1;
+}
+
+// The characters a conversion places, each with how often it is converted:
+// the records of each button state; for a timeline, each placement that is
+// new at its depth (one that stays from frame to frame is converted once).
+std::vector<std::pair<WORD, uint64_t>> PlacedCharacters(const CCharacter* character) {
+  std::map<WORD, uint64_t> times;
+  if (auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, character)) {
+    std::map<WORD, WORD> shown;  // depth -> character
+    for (const CFrame* frame : sprite->GetFrames()) {
+      if (!frame || frame->GetDisplayList().empty()) continue;
+      std::map<WORD, WORD> now;
+      for (const CFrame::Entry& entry : frame->GetDisplayList()) {
+        if (!entry) continue;
+        const WORD depth = entry->GetDepth();
+        const WORD id = entry->GetCharacterId();
+        now[depth] = id;
+        auto it = shown.find(depth);
+        if (it == shown.end() || it->second != id) ++times[id];
+      }
+      shown.swap(now);
+    }
+  } else if (auto* button = DYNAMIC_DOWNCAST(CDefineButton, character)) {
+    for (const SButtonRecord& r : button->records.Get()) {
+      const int states = std::popcount(unsigned(r.flags & 0x0F));
+      if (states) times[r.characterId] += uint64_t(states);
+    }
+  }
+  return {times.begin(), times.end()};
+}
+
+constexpr uint64_t kCostCeiling = uint64_t(1) << 62;
+uint64_t AddCost(uint64_t a, uint64_t b) { return std::min(kCostCeiling, a + std::min(b, kCostCeiling)); }
+uint64_t TimesCost(uint64_t times, uint64_t cost) {
+  if (times == 0 || cost == 0) return 0;
+  return cost > kCostCeiling / times ? kCostCeiling : times * cost;
+}
+
+// An upper bound of the work that converting `id` does with everything it
+// places, worked out once per character without recursion (the chains of a
+// file can be long). A character met again inside its own conversion costs
+// only its own part: that placement is left out.
+uint64_t ImportCost(CSwfFile& file, CCharacterMap& map, WORD id) {
+  std::unordered_map<WORD, uint64_t>& costs = file.GetImportCosts();
+  if (auto known = costs.find(id); known != costs.end()) return known->second;
+  struct SStep {
+    WORD id;
+    std::vector<std::pair<WORD, uint64_t>> placed;
+    size_t next;
+    uint64_t sum;
+  };
+  std::vector<SStep> stack;
+  std::unordered_set<WORD> open;
+  auto enter = [&](WORD c) {
+    const CCharacter* character = map.Lookup(c);
+    open.insert(c);
+    stack.push_back({c, PlacedCharacters(character), 0, OwnImportCost(character)});
+  };
+  enter(id);
+  while (!stack.empty()) {
+    SStep& top = stack.back();
+    if (top.next < top.placed.size()) {
+      const auto [child, times] = top.placed[top.next];
+      if (auto known = costs.find(child); known != costs.end()) {
+        top.sum = AddCost(top.sum, TimesCost(times, known->second));
+        ++top.next;
+      } else if (open.count(child)) {
+        top.sum = AddCost(top.sum, TimesCost(times, OwnImportCost(map.Lookup(child))));
+        ++top.next;
+      } else {
+        enter(child);
+      }
+      continue;
+    }
+    const uint64_t done = top.sum;
+    costs[top.id] = done;
+    open.erase(top.id);
+    stack.pop_back();
+    if (!stack.empty()) {
+      SStep& parent = stack.back();
+      parent.sum = AddCost(parent.sum, TimesCost(parent.placed[parent.next].second, done));
+      ++parent.next;
+    }
+  }
+  return costs[id];
+}
+
+// Takes the conversion's work from the file's allowance. A button or sprite
+// whose whole conversion does not fit is left out whole (and named in the
+// log) rather than cut somewhere inside; what else the file holds still
+// converts.
+bool TakeImportWork(CCharacterMap& map, CCharacter& character) {
+  auto* file = DYNAMIC_DOWNCAST(CSwfFile, map.GetParent());
+  if (!file) return true;
+  const bool timeline = DYNAMIC_DOWNCAST(CDefineSprite, &character) || DYNAMIC_DOWNCAST(CDefineButton, &character);
+  if ((!timeline || ImportCost(*file, map, character.GetCharacterId()) <= file->GetImportAllowanceLeft()) &&
+      file->TakeImportAllowance(OwnImportCost(&character)))
+    return true;
+  LogNotImported(map, character, kKindTooMany);
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -145,7 +269,7 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
                             const SSwfImportOptions& options, int holdingFrame) {
   if (!place.HasCharacter()) return nullptr;
   CCharacter* character = map.Lookup(place.GetCharacterId());
-  if (!character) return nullptr;
+  if (!character || !TakeImportWork(map, *character)) return nullptr;
   CString name;
   if (auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place)) name = p2->GetName();
   CMatrix3 matrix;

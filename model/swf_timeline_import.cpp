@@ -3,6 +3,7 @@
 #include "model/swf_timeline_import.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/values/color.h"
@@ -10,6 +11,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/symbol_change_guard.h"
 #include "platform/resources.h"
 #include "swf/control_tags.h"
 #include "swf/swf_sprite.h"
@@ -84,6 +86,9 @@ bool CSymbolObj::ImportSwfFrame(const CFrame& frame, CCharacterMap& map, const S
   CSwfImportNesting nesting;
   if (!nesting.IsAllowed()) return false;
   bool any = false;
+  // One guard for all the children: each addition on its own would measure
+  // the symbol and everything around it again.
+  SymbolChangeGuard adding(this);
   // Deeper placements stand in front: each goes to the head of the list.
   for (const CFrame::Entry& entry : frame.GetDisplayList()) {
     if (!entry) continue;
@@ -99,6 +104,7 @@ bool CSymbolObj::ImportSwfFrame(const CFrame& frame, CCharacterMap& map, const S
 bool CSymbolObj::AddFrameSymbols(const CDefineSprite& timeline, CCharacterMap& map, const SSwfImportOptions& options,
                                  bool emptyFrames) {
   const std::vector<CFrame*>& frames = timeline.GetFrames();
+  std::optional<SymbolChangeGuard> adding(std::in_place, this);
   for (size_t i = 0; i < frames.size(); ++i) {
     if (!frames[i]) continue;
     auto* child = new CSymbolObj(this);
@@ -112,6 +118,7 @@ bool CSymbolObj::AddFrameSymbols(const CDefineSprite& timeline, CCharacterMap& m
     child->SetParent(this);
     AddChildHead(child);
   }
+  adding.reset();
   if (!HasChildren()) return false;
   MoveOriginToReferencePoint();
   return true;
@@ -150,6 +157,9 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   std::vector<SFirstState> first;
   bool scripts = false;
   const int last = int(frames.size()) - 1;
+  // One guard for all the children: each addition on its own would measure
+  // the timeline and everything around it again.
+  std::optional<SymbolChangeGuard> adding(std::in_place, this);
   auto hide = [](SPlaceCharacter& entry, int f, bool force) { entry.symbol->AddHideEffectAt(f, force); };
   for (int f = 0; f <= last; ++f) {
     const CFrame* frame = frames[size_t(f)];
@@ -233,6 +243,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       else only->ClearTransformSettings();
     }
   }
+  adding.reset();
   if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
   SetCurrentFrame(-1, false);
   if (scripts) SetScriptTextFromEvents();

@@ -184,6 +184,8 @@ bool CSwfFile::ReadTags(CSwfArchive& ar, int onlyCharacterId) {
   if (budget < 0) budget = 0;
   m_pRoot->DeleteFrames();
   m_pRoot->SetLength(DWORD(budget));
+  m_importLeft = kImportBaseAllowance + kImportAllowancePerByte * uint64_t(budget);
+  m_importCosts.clear();
   m_pRoot->ReadTags(*tags, m_pMap.get(), onlyCharacterId);
   Log(Format("Total number of frames: %d frames\r\n\r\n", int(m_nFrameCount)));
   if (m_pRoot->GetFrameCount() != m_nFrameCount)

@@ -5,9 +5,11 @@
 // crash or an unbounded allocation.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -70,6 +72,25 @@ class CSwfFile : public CChild {
   // True the first time a character id is noted.
   bool NoteUnimportedCharacter(WORD id) { return m_unimported.insert(id).second; }
 
+  // The conversion into movie objects does a bounded amount of work: a fixed
+  // allowance plus a share per byte of the file's tags. A file whose sprites
+  // or buttons place each other several times would otherwise branch at
+  // every level (millions of objects from a few bytes); with the allowance
+  // it ends in time proportional to its size.
+  static constexpr uint64_t kImportBaseAllowance = 50000;
+  static constexpr uint64_t kImportAllowancePerByte = 8;
+  uint64_t GetImportAllowanceLeft() const { return m_importLeft; }
+  // Takes `units` from the allowance; false (and nothing taken) when fewer
+  // are left.
+  bool TakeImportAllowance(uint64_t units) {
+    if (units > m_importLeft) return false;
+    m_importLeft -= units;
+    return true;
+  }
+  // What the conversion of each character costs at most, as the importer
+  // works it out (kept with the file, which the ids belong to).
+  std::unordered_map<WORD, uint64_t>& GetImportCosts() { return m_importCosts; }
+
  private:
   void Log(const CString& line) { m_strLog += line; }
   // A line about what was left out: kept apart as well.
@@ -97,4 +118,6 @@ class CSwfFile : public CChild {
   bool m_bImportWarning = false;
   bool m_warningShown = false;
   std::set<WORD> m_unimported;
+  uint64_t m_importLeft = kImportBaseAllowance;
+  std::unordered_map<WORD, uint64_t> m_importCosts;
 };

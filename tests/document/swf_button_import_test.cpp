@@ -307,6 +307,92 @@ TEST(SwfButtonImportTest, ACharacterPlacingItselfIsConvertedOnce) {
   }
 }
 
+// The graphics anywhere below `object`.
+int GraphicsBelow(CDorvoObj& object) {
+  int count = 0;
+  for (POSITION p = object.GetChildren().GetHeadPosition(); p;) {
+    CDorvoObj* child = object.GetChildren().GetNext(p);
+    if (!child) continue;
+    if (DYNAMIC_DOWNCAST(CGraphicObj, child)) ++count;
+    count += GraphicsBelow(*child);
+  }
+  return count;
+}
+
+CDorvoObj* ChildNamed(CDorvoObj& parent, const char16_t* name) {
+  for (POSITION p = parent.GetChildren().GetHeadPosition(); p;) {
+    CDorvoObj* child = parent.GetChildren().GetNext(p);
+    if (child && child->GetName() == CString(name)) return child;
+  }
+  return nullptr;
+}
+
+// Sprites and buttons that place the one before them several times, level
+// after level, would make billions of objects from a few hundred bytes: the
+// import ends quickly, leaves those out whole and names them in the log,
+// and keeps the rest of the file: a shape, two sprites placing each other
+// (converted once each way) and a tree of sprites of ordinary size.
+TEST(SwfButtonImportTest, SpritesPlacingEachOtherLevelAfterLevelEndInTime) {
+  ScopedServices<> services;
+  Bytes tags = Square(1, 10, 20, 100);
+  // Sprite 2 shows the square twice; sprites 3 to 22 each show the one
+  // before at four depths.
+  Append(tags, Sprite(2, 1, Join({Place(1, 1, 0, 0), Place(2, 1, 200, 0), ShowFrame(), End()})));
+  for (int id = 3; id <= 22; ++id)
+    Append(tags, Sprite(id, 1,
+                        Join({Place(1, id - 1, 0, 0), Place(2, id - 1, 10, 0), Place(3, id - 1, 20, 0),
+                              Place(4, id - 1, 30, 0), ShowFrame(), End()})));
+  // Button 30 shows the square in every state; buttons 31 to 45 show the one
+  // before twice in every state.
+  Append(tags, ButtonV2(30, false, {{0x0F, 1, 1, 0, 0, 256}}, 0));
+  for (int id = 31; id <= 45; ++id)
+    Append(tags, ButtonV2(id, false, {{0x0F, id - 1, 1, 0, 0, 256}, {0x0F, id - 1, 2, 50, 0, 256}}, 0));
+  // Sprites 50 and 51 place each other twice.
+  Append(tags, Sprite(50, 1, Join({Place(1, 51, 0, 0), Place(2, 51, 100, 0), ShowFrame(), End()})));
+  Append(tags, Sprite(51, 1, Join({Place(1, 50, 0, 0), Place(2, 50, 100, 0), ShowFrame(), End()})));
+  // A tree: 3 x 3 x 3 copies of sprite 2, 54 squares.
+  for (int id = 60; id <= 62; ++id) {
+    const int below = id == 60 ? 2 : id - 1;
+    Append(tags, Sprite(id, 1,
+                        Join({Place(1, below, 0, 0), Place(2, below, 0, 300), Place(3, below, 0, 600), ShowFrame(),
+                              End()})));
+  }
+  Append(tags, Join({Place(1, 1, 100, 200, "box"), Place(2, 22, 0, 0, "sprites"), Place(3, 45, 0, 0, "buttons"),
+                     Place(4, 50, 0, 0, "loop"), Place(5, 62, 0, 0, "tree"), ShowFrame(), End()}));
+  const Bytes movie = swftest::Movie(6, 1, tags);
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("levels.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString error;
+  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  CDocObj& root = *doc.GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root.GetChildAt(root.GetChildren().GetTailPosition()));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(ChildNamed(*scene, u"sprites"), nullptr);
+  EXPECT_EQ(ChildNamed(*scene, u"buttons"), nullptr);
+  CDorvoObj* box = ChildNamed(*scene, u"box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(DYNAMIC_DOWNCAST(CGraphicObj, box), nullptr);
+  CDorvoObj* tree = ChildNamed(*scene, u"tree");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(GraphicsBelow(*tree), 54);
+  // 50 holds 51 twice; 51 would hold 50 again, which is left out.
+  CDorvoObj* loop = ChildNamed(*scene, u"loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetChildCount(), 2);
+  for (POSITION p = loop->GetChildren().GetHeadPosition(); p;)
+    EXPECT_EQ(loop->GetChildren().GetNext(p)->GetChildCount(), 0);
+  // The user is told what was left out and why.
+  ASSERT_FALSE(services->messages.empty());
+  const std::string told = services->messages.back().text.ToUtf8();
+  for (const char* named : {"Character 22 ", "Character 45 ", "Character 50 "})
+    EXPECT_NE(told.find(named), std::string::npos) << named << " in " << told;
+  EXPECT_NE(told.find("more often than a file of this size can hold"), std::string::npos) << told;
+}
+
 // The button records of an export, per state bit: where each shape's
 // corner lands and its side, from the back to the front.
 std::vector<SStateShape> ExportedState(const CDefineButton& button, const CCharacterMap& map, const CMatrix3& placed,

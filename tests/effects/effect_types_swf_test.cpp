@@ -20,6 +20,7 @@
 #include "document/movie_export.h"
 #include "effects/effect_variables.h"
 #include "effects/types/effect_blur.h"
+#include "effects/types/effect_explode.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_repeat_frames.h"
 #include "effects/types/effect_scale_letter.h"
@@ -282,6 +283,52 @@ TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
     }
   }
   EXPECT_EQ(checked, 4);
+}
+
+// Exploding letters are placed wherever they start on the stage, also far
+// right of 550 px on a wider stage; only letters wholly off the stage are
+// left out. A text stands centred on its position.
+TEST_F(EffectTypesInSwf, ExplodePlacesTheLettersThatStartOnTheStage) {
+  const struct {
+    const char* what;
+    double centreX;  // px, on an 800 x 600 stage
+    bool all;        // every letter starts on the stage
+  } cases[] = {
+      {"in the middle", 400, true},
+      {"right of 550 px", 700, true},
+      {"across the left edge", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Movie movie(0);
+    movie.root->SetStageSize(800, 600);
+    auto* text = new CTextObj(u"ABCDEFGHIJ", nullptr);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->fontRuns[0].size = 24;
+    text->textDefinedAs = 1;
+    text->InvalidateLayout();
+    movie.scene->AddChildTail(text);
+    text->SetMatrix(At(c.centreX * 20, 300 * 20));
+    auto* explode = new CEffectExplode(&text->GetEffectList());
+    explode->SetDuration(20);
+    text->AddEffect(explode);
+    const Bytes swf = movie.Compile();
+    kovrin::test::WriteArtifact(".swf", swf, std::string("EffectTypesInSwf_Explode_") + FileName(c.what));
+    const std::vector<FramePlaces> written = WrittenPlaces(swf);
+    ASSERT_FALSE(written.empty());
+    const FramePlaces& first = written.front();
+    double right = 0;
+    for (const Place& p : first) right = std::max(right, p.tx);
+    if (c.all) {
+      EXPECT_EQ(first.size(), 10u);
+      // The last letter stands right of the text's centre.
+      EXPECT_GT(right, c.centreX * 20);
+    } else {
+      EXPECT_GT(first.size(), 0u);
+      EXPECT_LT(first.size(), 10u);
+      for (const Place& p : first) EXPECT_GT(p.tx, -40 * 20);
+    }
+  }
 }
 
 // Settings no page would give (not numbers, infinities, the extremes of
