@@ -18,6 +18,15 @@ class SScriptEngine;
 struct SPlacedObject;
 struct SSpriteThread;
 
+// The local variables of a running function, and through `parent` those of
+// the functions it was defined in: a function made inside another keeps
+// that one's variables for as long as it lives.
+struct SLocalScope {
+  using Var = std::pair<std::string, SValue>;
+  std::vector<Var> vars;
+  std::shared_ptr<SLocalScope> parent;
+};
+
 // Native state of an object (array, colour, date) or a native function.
 class SNativeData {
  public:
@@ -91,6 +100,15 @@ class SObjectInstance {
   std::vector<std::string> params;
   SObjectInstance* home = nullptr;   // the view of the function's home clip
   std::vector<std::string> constants;
+  // The variables of the function this one was made in (null at the top).
+  std::shared_ptr<SLocalScope> closure;
+  // A function of the second form: the registers its body uses, what it
+  // loads into them (the form's flags) and the register of each parameter
+  // (0: a variable).
+  bool registerFunction = false;
+  uint8_t registerCount = 0;
+  uint16_t preloadFlags = 0;
+  std::vector<uint8_t> paramRegisters;
   std::unique_ptr<SNativeData> native;
   int nativeFunction = -1;  // the native function id, or -1
   int special = -1;         // the predefined object's index, or -1
