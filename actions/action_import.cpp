@@ -152,7 +152,8 @@ bool IsIdentifierText(const CString& text) {
       u"if",    u"in",     u"instanceof", u"new",   u"return", u"switch", u"this", u"typeof",   u"var",
       u"void",  u"while",  u"with",     u"true",    u"false",  u"null",  u"undefined", u"add", u"and",
       u"or",    u"not",    u"eq",       u"ne",      u"lt",     u"gt",    u"le",     u"ge",        u"try",
-      u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded"};
+      u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded",
+      u"NaN",   u"Infinity", u"newline"};
   if (text.IsEmpty()) return false;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -161,6 +162,18 @@ bool IsIdentifierText(const CString& text) {
   }
   for (const char16_t* word : kReserved)
     if (text == CString(word)) return false;
+  return true;
+}
+
+// A reference the script can spell: names joined by dots.
+bool IsPathText(const CString& text) {
+  int start = 0;
+  for (int i = 0; i <= text.GetLength(); ++i) {
+    if (i < text.GetLength() && text[i] != u'.') continue;
+    const CString piece = text.Mid(start, i - start);
+    if (!IsIdentifierText(piece) && piece != u"this") return false;
+    start = i + 1;
+  }
   return true;
 }
 
@@ -361,6 +374,9 @@ void ImportGetURL(const CActionRecord& record, CActionParentObj* owner, CActionO
 struct SRegisterScope {
   std::map<unsigned, CString> names;
   std::set<unsigned> declared;
+  // Registers first stored inside an expression: declared at the
+  // function's start.
+  std::set<unsigned> hoisted;
   bool function = false;
 };
 
@@ -379,10 +395,13 @@ CString RegisterName(unsigned n) {
 
 // The statement that stores `value` in register `n`: the first store of an
 // unnamed register in a function declares it.
-CString StoreRegisterText(unsigned n, const CString& value) {
+CString StoreRegisterText(unsigned n, const CString& value, bool statement = true) {
   CString prefix;
   if (SRegisterScope* scope = CurrentRegisters()) {
-    if (scope->function && !scope->names.count(n) && scope->declared.insert(n).second) prefix = u"var ";
+    if (scope->function && !scope->names.count(n) && scope->declared.insert(n).second) {
+      if (statement) prefix = u"var ";
+      else scope->hoisted.insert(n);
+    }
   }
   return prefix + RegisterName(n) + u" = " + value;
 }
@@ -412,8 +431,8 @@ void ImportPush(const CActionRecord& record, Stack& s) {
         Push(s, FloatText(f), kImportLiteral);
         break;
       }
-      case 2:
-      case 3: Push(s, CString(u"NULL"), kImportReference); break;
+      case 2: Push(s, CString(u"null"), kImportLiteral); break;
+      case 3: Push(s, CString(u"undefined"), kImportLiteral); break;
       case 4: {
         BYTE r = 0;
         if (!p.U8(r)) return;
@@ -517,7 +536,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
-    Push(s, Operand(a, op->level) + op->text + Operand(b, op->level), op->level);
+    // The left operand of an operator of its own precedence needs no
+    // parentheses (a-b-c); the levels that join several precedences keep
+    // them.
+    const bool leftAssociative = op->level == 2 || op->level == 3 || op->level == 6 || op->level == 7;
+    const CString left = leftAssociative && a.kind == op->level ? a.text : Operand(a, op->level);
+    Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
   switch (code) {
@@ -606,8 +630,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      if (name.kind >= 0 || object.text.IsEmpty()) return;
-      Push(s, u"delete " + ObjectPart(object, true) + name.text, kImportPrimary);
+      if (object.text.IsEmpty()) return;
+      Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
       return;
     }
     case kDelete2: {
@@ -631,29 +655,38 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kGetVariable: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
-      if (name.kind >= kImportPrimary) {
+      // A computed name is looked up as a path by its value.
+      if (name.kind >= kImportReference) {
         Push(s, u"eval(" + name.text + u")", kImportPrimary);
         return;
       }
       CString path, variable;
       SplitPathVariable(name.text, path, variable);
-      Push(s, (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable, kImportReference);
+      const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
+      // A name no reference can spell ("/", "NaN", "a b") is looked up by
+      // its text.
+      if (!IsPathText(reference)) Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+      else Push(s, reference, kImportReference);
       return;
     }
     case kSetVariable: {
       if (!Has(s, 2)) return;
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
+      CString path, variable;
+      if (name.kind < 0) SplitPathVariable(name.text, path, variable);
+      const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
+      // A computed name, or one no reference can spell, is set by its text.
+      if (name.kind >= 0 || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+        const CString expression = Operand(value);
+        MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
+                      owner, action);
+        break;
+      }
       auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
       if (!assign) break;
-      if (name.kind < 0) {
-        CString path, variable;
-        SplitPathVariable(name.text, path, variable);
-        if (!path.IsEmpty()) assign->SetTarget(TargetPathOf(path));
-        assign->SetVariable(variable);
-      } else {
-        assign->SetVariable(name.text);
-      }
+      if (!target.IsEmpty()) assign->SetTarget(target);
+      assign->SetVariable(variable);
       assign->SetExpression(Operand(value));
       break;
     }
@@ -676,7 +709,17 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      const CString member = name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\"");
+      // A property index given as a fraction counts by its whole part; one
+      // no property has, or a computed one, reads nothing.
+      CString member = name.kind < 0 ? MemberName(name.text) : CString();
+      if (name.kind < 0 && !IsIdentifierText(member)) {
+        const double index = ParseScriptNumber(name.text, true);
+        member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
+      }
+      if (!IsIdentifierText(member)) {
+        Push(s, CString(u"undefined"), kImportLiteral);
+        return;
+      }
       Push(s, ObjectPart(object, true) + member, kImportReference);
       return;
     }
@@ -697,7 +740,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       BYTE r = 0;
       if (!Has(s, 1) || !CPayload(record.data).U8(r)) return;
       const SEntry value = Pop(s);
-      Push(s, u"(" + StoreRegisterText(r, Operand(value)) + u")", kImportPrimary);
+      Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
       return;
     }
     case kNewMethod: {
@@ -777,9 +820,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Pop(s);
       CString arguments;
       TakeArguments(s, n, arguments);
-      CString callee = ObjectPart(object, false);
-      if (!method.text.IsEmpty())
-        callee += method.kind >= kImportPrimary ? u"eval(" + method.text + u")" : TargetPathOf(method.text);
+      // No method name: the object is the function.
+      const bool noName = method.text.IsEmpty() || method.text == u"undefined";
+      const CString callee = noName ? ValueOperand(object) : MemberAccess(object, method);
       Push(s, callee + u"(" + arguments + u")", kImportPrimary);
       return;
     }
@@ -909,6 +952,9 @@ CString Negated(const SEntry& e) {
     const CString rest = e.text.Mid(1);
     if (rest.GetLength() > 2 && rest[0] == u'(' && rest[rest.GetLength() - 1] == u')')
       return rest.Mid(1, rest.GetLength() - 2);
+    // A string as a condition is taken as a truth value by a double
+    // negation (the compiler accepts no text as a condition).
+    if (!rest.IsEmpty() && rest[0] == u'"') return u"!!" + rest;
     return rest;
   }
   return u"!(" + Operand(e) + u")";
@@ -999,7 +1045,9 @@ bool ReadFunctionHeader(const CActionRecord& record, SFunctionHeader& f) {
 CString FunctionText(const SFunctionHeader& f, const CString& body) {
   CString header = u"function " + f.name + u"(";
   for (size_t k = 0; k < f.parameters.size(); ++k) header += (k ? u"," : u"") + f.parameters[k];
-  return BlockText(header + u")", body);
+  CString declarations;
+  for (unsigned r : f.registers.hoisted) declarations += MakeActionIndent(1) + u"var _t" + FormatUnsigned(r) + u";\n";
+  return BlockText(header + u")", declarations + body);
 }
 
 }  // namespace
@@ -1276,7 +1324,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       const SEntry b = Pop(stack);
       const SEntry a = Pop(stack);
       const int level = l.both ? 6 : 7;
-      Push(stack, Operand(a, level) + (l.both ? u"&&" : u"||") + Operand(b, level), level);
+      Push(stack, (a.kind == level ? a.text : Operand(a, level)) + (l.both ? u"&&" : u"||") + Operand(b, level), level);
     }
     // Every block that ends before this record closes first, the innermost
     // first.
@@ -1352,7 +1400,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
         if (b->loopJump == std::numeric_limits<size_t>::max()) continue;
         const unsigned command =
-            size_t(to) == b->end ? kCommandBreak : size_t(to) == b->loopStart ? kCommandContinue : 0;
+            size_t(to) == b->end ? unsigned(kCommandBreak) : size_t(to) == b->loopStart ? unsigned(kCommandContinue) : 0u;
         if (CActionObj* jump = command ? CreateActionFromCommand(command, current) : nullptr) {
           current->AddChildTail(jump);
           lastAction = long(i);

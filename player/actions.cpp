@@ -1525,7 +1525,9 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       fn = SValue();
     }
   }
-  if (code == SwfAction::kNewMethod && name.empty() && objectValue.IsObject()) {
+  // A method without a name: the object is the function.
+  if (isMethod && name.empty() && objectValue.IsObject() && version >= 5 &&
+      (objectValue.object->isFunction || objectValue.object->nativeFunction >= 0)) {
     fn = objectValue;
     found = true;
   }

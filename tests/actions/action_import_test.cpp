@@ -180,10 +180,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"product inside a sum", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
                                      {Op(A::kMultiply), Op(A::kAdd2), Op(A::kSetVariable)}}),
        "r = a+b*c;"},
-      // Equal levels are parenthesised: the order of a-b-c stays.
+      // A left operand of its operator's own precedence stands bare (long
+      // sums stay flat); where a level joins several precedences it keeps
+      // its parentheses.
       {"left-assoc subtract", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kSubtract)}, Read("c"),
                                     {Op(A::kSubtract), Op(A::kSetVariable)}}),
-       "r = (a-b)-c;"},
+       "r = a-b-c;"},
+      {"comparison under a shift", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kLess2)}, Read("c"),
+                                         {Op(A::kBitLShift), Op(A::kSetVariable)}}),
+       "r = (a<b)<<c;"},
       {"right operand at the same level", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
                                                 {Op(A::kSubtract), Op(A::kSubtract), Op(A::kSetVariable)}}),
        "r = a-(b-c);"},
@@ -240,7 +245,7 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
-       "r = 1.5;\ns = true;\nt = NULL;\nu = -7;"},
+       "r = 1.5;\ns = true;\nt = null;\nu = -7;"},
       // Registers: one digit, and more for numbers above 9.
       {"registers", {Var("r"), PushTyped(4, {3}), Op(A::kSetVariable), Var("s"), PushTyped(4, {12}),
                      Op(A::kSetVariable)},
@@ -458,6 +463,19 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
                                      Branch(A::kJump, int(SizeOf({PushStrings({"a"})}))), PushStrings({"a"}),
                                      Op(A::kSetVariable)}}),
        "r = (c ? \"a\" : \"b\");"},
+      // A register stored inside an expression is declared at the
+      // function's start.
+      {"register stored in an expression",
+       Function2("f", 0, {}, {PushStrings({"p", "v"}), Register(A::kStoreRegister, 1), Op(A::kSetVariable)}),
+       "function f() {\n    var _t1;\n    p = (_t1 = \"v\");\n};"},
+      {"names no reference can spell",
+       {Var("r"), PushStrings({"/"}), Op(A::kGetVariable), Op(A::kSetVariable), PushStrings({"NaN", "x"}),
+        Op(A::kSetVariable), Var("s"), PushTyped(4, {1}), Op(A::kGetVariable), Op(A::kSetVariable)},
+       "r = eval(\"/\");\nset(\"NaN\", \"x\");\ns = eval(_t1);"},
+      {"method of a string", {Var("r"), PushStrings({"0", "abc", "toUpperCase"}), Op(A::kCallMethod), Op(A::kSetVariable)},
+       "r = (\"abc\").toUpperCase();"},
+      {"string as a condition", {PushStrings({""}), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)},
+       "if (!!\"\") {\n  stop();"},
       {"new of a method",
        Join({{Var("r"), PushInt(0)}, Read("o"), {PushStrings({"C"}), Op(A::kNewMethod), Op(A::kSetVariable)}}),
        "r = new o.C();"},
