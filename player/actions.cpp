@@ -100,6 +100,18 @@ bool IsInstanceOf(SScriptEngine* e, const SValue& obj, const SValue& ctor) {
   return obj.object->GetConstructor() == c;
 }
 
+// Whether a function's body can name "arguments" (in any case): in its
+// bytes or its constant pool.
+bool NamesArguments(const std::vector<uint8_t>& code, const std::vector<std::string>& constants) {
+  static constexpr std::string_view kName = "arguments";
+  for (const std::string& c : constants)
+    if (EqualsNoCase(c, kName)) return true;
+  for (size_t i = 0; i + kName.size() <= code.size(); ++i)
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(code.data()) + i, kName.size()), kName))
+      return true;
+  return false;
+}
+
 // Nested try blocks deeper than this run without catching.
 constexpr size_t kMaxTryBlocks = 64;
 
@@ -1240,12 +1252,13 @@ bool SActionContext::Execute() {
             f->code.push_back(0);
             f->constants = frame->constants;
             f->params = std::move(params);
+            f->usesArguments = NamesArguments(f->code, f->constants);
             f->registerFunction = second;
             f->registerCount = registerCount;
             f->preloadFlags = flags;
             f->paramRegisters = std::move(paramRegisters);
-            if (frame->functionBody) f->closure = frame->locals ? frame->locals : std::make_shared<SLocalScope>();
-            if (frame->functionBody && !frame->locals) frame->locals = f->closure;
+            if (frame->functionBody && !frame->locals) frame->locals = std::make_shared<SLocalScope>();
+            if (frame->functionBody && frame->locals->depth < SLocalScope::kMaxDepth) f->closure = frame->locals;
             f->SetHiddenMember("prototype", SValue::Object(e->NewObject()));
             jumpTo = bodyStart + bodySize;
             if (!name.empty()) {
@@ -1369,12 +1382,14 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
   f->constants = function->constants;
   f->locals = std::make_shared<SLocalScope>();
   f->locals->parent = function->closure;
+  f->locals->depth = function->closure ? function->closure->depth + 1 : 0;
   f->tries.clear();
   std::vector<SLocalScope::Var>& vars = f->locals->vars;
   // The arguments as an array, unless the second form leaves them out or
   // loads them into a register.
   const uint16_t flags = function->registerFunction ? function->preloadFlags : 0;
-  SObjectInstance* const arguments = (flags & 0x08) ? nullptr : e->NewArray(args);
+  SObjectInstance* const arguments =
+      (flags & 0x08) || !(function->usesArguments || (flags & 0x04)) ? nullptr : e->NewArray(args);
   if (arguments && !(flags & 0x04)) vars.push_back({"arguments", SValue::Object(arguments)});
   if (function->registerFunction) {
     ctx.registers.assign(256, SValue());

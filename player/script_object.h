@@ -25,6 +25,10 @@ struct SLocalScope {
   using Var = std::pair<std::string, SValue>;
   std::vector<Var> vars;
   std::shared_ptr<SLocalScope> parent;
+  int depth = 0;  // scopes above this one
+  // Functions made deeper than this keep no outer variables: a chain of
+  // functions each made by the last cannot grow the lookups without end.
+  static constexpr int kMaxDepth = 256;
 };
 
 // Native state of an object (array, colour, date) or a native function.
@@ -106,6 +110,9 @@ class SObjectInstance {
   // loads into them (the form's flags) and the register of each parameter
   // (0: a variable).
   bool registerFunction = false;
+  // Whether the body can name its arguments (an array is made for each
+  // call only then: objects live as long as the player).
+  bool usesArguments = false;
   uint8_t registerCount = 0;
   uint16_t preloadFlags = 0;
   std::vector<uint8_t> paramRegisters;

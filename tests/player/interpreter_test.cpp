@@ -550,3 +550,25 @@ TEST(Interpreter, ClassesExtendAndNewOfAMethod) {
   EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"true", "true", "true", "null"}));
 }
 
+
+// Objects live as long as the player: a call makes the array of its
+// arguments only when the body can name it.
+TEST(Interpreter, CallsMakeAnArgumentsArrayOnlyForBodiesThatNameIt) {
+  auto objectsAfterCalls = [](const Actions& body) {
+    Actions a;
+    a.Function("f", {"x"}, body);
+    for (int i = 0; i < 50; ++i) a.PushInt(i).PushInt(1).PushString("f").Op(0x3D).Op(0x17);
+    Movie m(6);
+    m.Tag(12, a.Bytes(), true).ShowFrame();
+    NativePlayerWnd p;
+    Collector c;
+    p.SetMessageSink(&c);
+    const std::vector<uint8_t> swf = m.Bytes();
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    return p.Engine()->ObjectCount();
+  };
+  Actions plain, naming;
+  plain.PushString("x").Op(0x1C).Op(0x3E);
+  naming.PushString("arguments").Op(0x1C).PushString("length").Op(0x4E).Op(0x3E);
+  EXPECT_GE(objectsAfterCalls(naming), objectsAfterCalls(plain) + 50);
+}
