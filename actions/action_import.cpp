@@ -743,21 +743,6 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
       return;
     }
-    case kNewMethod: {
-      if (!Has(s, 3)) return;
-      const SEntry method = Peek(s, 0);
-      const SEntry object = Peek(s, 1);
-      const int n = CountOf(Peek(s, 2));
-      if (!Has(s, 3 + size_t(n))) return;
-      Pop(s);
-      Pop(s);
-      Pop(s);
-      CString arguments;
-      TakeArguments(s, n, arguments);
-      const CString callee = method.text.IsEmpty() ? ValueOperand(object) : MemberAccess(object, method);
-      Push(s, u"new " + callee + u"(" + arguments + u")", kImportPrimary);
-      return;
-    }
     case kSetProperty: {
       if (!Has(s, 3)) return;
       const SEntry value = Pop(s);
@@ -809,7 +794,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
       return;
     }
-    case kCallMethod: {
+    case kCallMethod:
+    case kNewMethod: {
       if (!Has(s, 3)) return;
       const SEntry method = Peek(s, 0);
       const SEntry object = Peek(s, 1);
@@ -823,7 +809,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // No method name: the object is the function.
       const bool noName = method.text.IsEmpty() || method.text == u"undefined";
       const CString callee = noName ? ValueOperand(object) : MemberAccess(object, method);
-      Push(s, callee + u"(" + arguments + u")", kImportPrimary);
+      Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
       return;
     }
     case kInitArray: {
