@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <set>
 #include <string_view>
 
 #include "actions/action_factory.h"
@@ -133,6 +136,53 @@ CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
   if (object.text.IsEmpty()) return CString();
   const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
   return (computed ? u"eval(" + object.text + u")" : TargetPathOf(object.text)) + u".";
+}
+
+// A value used as the object of a member access: references and calls as
+// they stand, anything else in parentheses.
+CString ValueOperand(const SEntry& e) {
+  if (e.kind == kImportReference) return TargetPathOf(e.text);
+  if (e.kind == kImportPrimary && e.text.GetLength() && e.text[0] != u'!' && e.text[0] != u'-') return e.text;
+  return u"(" + Operand(e) + u")";
+}
+
+bool IsIdentifierText(const CString& text) {
+  static const char16_t* const kReserved[] = {
+      u"break", u"case",   u"continue", u"default", u"delete", u"do",  u"else",   u"for",       u"function",
+      u"if",    u"in",     u"instanceof", u"new",   u"return", u"switch", u"this", u"typeof",   u"var",
+      u"void",  u"while",  u"with",     u"true",    u"false",  u"null",  u"undefined", u"add", u"and",
+      u"or",    u"not",    u"eq",       u"ne",      u"lt",     u"gt",    u"le",     u"ge",        u"try",
+      u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded",
+      u"NaN",   u"Infinity", u"newline"};
+  if (text.IsEmpty()) return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$';
+    if (!letter && !(i > 0 && c >= u'0' && c <= u'9')) return false;
+  }
+  for (const char16_t* word : kReserved)
+    if (text == CString(word)) return false;
+  return true;
+}
+
+// A reference the script can spell: names joined by dots.
+bool IsPathText(const CString& text) {
+  int start = 0;
+  for (int i = 0; i <= text.GetLength(); ++i) {
+    if (i < text.GetLength() && text[i] != u'.') continue;
+    const CString piece = text.Mid(start, i - start);
+    if (!IsIdentifierText(piece) && piece != u"this") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+// `object`'s member named by `name`: `.name` for a name that reads as an
+// identifier, `[name]` for any other (numbers, computed names).
+CString MemberAccess(const SEntry& object, const SEntry& name) {
+  if (object.text.IsEmpty()) return name.kind == kImportStringLiteral ? name.text : Operand(name);
+  if (name.kind == kImportStringLiteral && IsIdentifierText(name.text)) return ValueOperand(object) + u"." + name.text;
+  return ValueOperand(object) + u"[" + Operand(name) + u"]";
 }
 
 // A property or member name: a property index given as a number stands for
@@ -317,7 +367,44 @@ void ImportGetURL(const CActionRecord& record, CActionParentObj* owner, CActionO
 
 // ---- Push ------------------------------------------------------------------------------------
 
-CString RegisterName(unsigned n) { return u"_t" + FormatUnsigned(n); }
+// The names registers stand for in the function being imported: its
+// parameters and the preloaded values kept in registers; any other register
+// is a local variable of its own name. Outside functions registers are
+// variables of the timeline.
+struct SRegisterScope {
+  std::map<unsigned, CString> names;
+  std::set<unsigned> declared;
+  // Registers first stored inside an expression: declared at the
+  // function's start.
+  std::set<unsigned> hoisted;
+  bool function = false;
+};
+
+SRegisterScope*& CurrentRegisters() {
+  static SRegisterScope* scope = nullptr;
+  return scope;
+}
+
+CString RegisterName(unsigned n) {
+  if (const SRegisterScope* scope = CurrentRegisters()) {
+    const auto it = scope->names.find(n);
+    if (it != scope->names.end()) return it->second;
+  }
+  return u"_t" + FormatUnsigned(n);
+}
+
+// The statement that stores `value` in register `n`: the first store of an
+// unnamed register in a function declares it.
+CString StoreRegisterText(unsigned n, const CString& value, bool statement = true) {
+  CString prefix;
+  if (SRegisterScope* scope = CurrentRegisters()) {
+    if (scope->function && !scope->names.count(n) && scope->declared.insert(n).second) {
+      if (statement) prefix = u"var ";
+      else scope->hoisted.insert(n);
+    }
+  }
+  return prefix + RegisterName(n) + u" = " + value;
+}
 
 CString FloatText(double v) { return FormatScriptNumber(v); }
 
@@ -344,8 +431,8 @@ void ImportPush(const CActionRecord& record, Stack& s) {
         Push(s, FloatText(f), kImportLiteral);
         break;
       }
-      case 2:
-      case 3: Push(s, CString(u"NULL"), kImportReference); break;
+      case 2: Push(s, CString(u"null"), kImportLiteral); break;
+      case 3: Push(s, CString(u"undefined"), kImportLiteral); break;
       case 4: {
         BYTE r = 0;
         if (!p.U8(r)) return;
@@ -449,7 +536,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
-    Push(s, Operand(a, op->level) + op->text + Operand(b, op->level), op->level);
+    // The left operand of an operator of its own precedence needs no
+    // parentheses (a-b-c); the levels that join several precedences keep
+    // them.
+    const bool leftAssociative = op->level == 2 || op->level == 3 || op->level == 6 || op->level == 7;
+    const CString left = leftAssociative && a.kind == op->level ? a.text : Operand(a, op->level);
+    Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
   switch (code) {
@@ -538,8 +630,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      if (name.kind >= 0 || object.text.IsEmpty()) return;
-      Push(s, u"delete " + ObjectPart(object, true) + name.text, kImportPrimary);
+      if (object.text.IsEmpty()) return;
+      Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
       return;
     }
     case kDelete2: {
@@ -563,43 +655,95 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kGetVariable: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
-      if (name.kind >= kImportPrimary) {
+      // A computed name is looked up as a path by its value.
+      if (name.kind >= kImportReference) {
         Push(s, u"eval(" + name.text + u")", kImportPrimary);
         return;
       }
       CString path, variable;
       SplitPathVariable(name.text, path, variable);
-      Push(s, (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable, kImportReference);
+      const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
+      // A name no reference can spell ("/", "NaN", "a b") is looked up by
+      // its text.
+      if (!IsPathText(reference)) Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+      else Push(s, reference, kImportReference);
       return;
     }
     case kSetVariable: {
       if (!Has(s, 2)) return;
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
+      CString path, variable;
+      if (name.kind < 0) SplitPathVariable(name.text, path, variable);
+      const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
+      // A computed name, or one no reference can spell, is set by its text.
+      if (name.kind >= 0 || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+        const CString expression = Operand(value);
+        MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
+                      owner, action);
+        break;
+      }
       auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
       if (!assign) break;
-      if (name.kind < 0) {
-        CString path, variable;
-        SplitPathVariable(name.text, path, variable);
-        if (!path.IsEmpty()) assign->SetTarget(TargetPathOf(path));
-        assign->SetVariable(variable);
-      } else {
-        assign->SetVariable(name.text);
-      }
+      if (!target.IsEmpty()) assign->SetTarget(target);
+      assign->SetVariable(variable);
       assign->SetExpression(Operand(value));
       break;
     }
-    case kGetProperty:
     case kGetMember: {
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      const CString member = name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\"");
+      Push(s, MemberAccess(object, name), kImportReference);
+      return;
+    }
+    case kSetMember: {
+      if (!Has(s, 3)) return;
+      const SEntry value = Pop(s);
+      const SEntry name = Pop(s);
+      const SEntry object = Pop(s);
+      MakeStatement(MemberAccess(object, name) + u" = " + Operand(value), owner, action);
+      break;
+    }
+    case kGetProperty: {
+      if (!Has(s, 2)) return;
+      const SEntry name = Pop(s);
+      const SEntry object = Pop(s);
+      // A property index given as a fraction counts by its whole part; one
+      // no property has, or a computed one, reads nothing.
+      CString member = name.kind < 0 ? MemberName(name.text) : CString();
+      if (name.kind < 0 && !IsIdentifierText(member)) {
+        const double index = ParseScriptNumber(name.text, true);
+        member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
+      }
+      if (!IsIdentifierText(member)) {
+        Push(s, CString(u"undefined"), kImportLiteral);
+        return;
+      }
       Push(s, ObjectPart(object, true) + member, kImportReference);
       return;
     }
-    case kSetProperty:
-    case kSetMember: {
+    case kReturn: {
+      auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
+      if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
+      break;
+    }
+    case kThrow: {
+      if (!Has(s, 1)) return;
+      const SEntry value = Pop(s);
+      if (auto* t = Make<CActionThrow>(kCommandThrow, owner, action)) t->SetValue(Operand(value));
+      break;
+    }
+    case kStoreRegister: {
+      // A store whose value is used further: an assignment as a value (a
+      // store whose value is dropped is a statement, see ImportActionList).
+      BYTE r = 0;
+      if (!Has(s, 1) || !CPayload(record.data).U8(r)) return;
+      const SEntry value = Pop(s);
+      Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
+      return;
+    }
+    case kSetProperty: {
       if (!Has(s, 3)) return;
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
@@ -650,7 +794,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
       return;
     }
-    case kCallMethod: {
+    case kCallMethod:
+    case kNewMethod: {
       if (!Has(s, 3)) return;
       const SEntry method = Peek(s, 0);
       const SEntry object = Peek(s, 1);
@@ -661,10 +806,10 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Pop(s);
       CString arguments;
       TakeArguments(s, n, arguments);
-      CString callee = ObjectPart(object, false);
-      if (!method.text.IsEmpty())
-        callee += method.kind >= kImportPrimary ? u"eval(" + method.text + u")" : TargetPathOf(method.text);
-      Push(s, callee + u"(" + arguments + u")", kImportPrimary);
+      // No method name: the object is the function.
+      const bool noName = method.text.IsEmpty() || method.text == u"undefined";
+      const CString callee = noName ? ValueOperand(object) : MemberAccess(object, method);
+      Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
       return;
     }
     case kInitArray: {
@@ -793,6 +938,9 @@ CString Negated(const SEntry& e) {
     const CString rest = e.text.Mid(1);
     if (rest.GetLength() > 2 && rest[0] == u'(' && rest[rest.GetLength() - 1] == u')')
       return rest.Mid(1, rest.GetLength() - 2);
+    // A string as a condition is taken as a truth value by a double
+    // negation (the compiler accepts no text as a condition).
+    if (!rest.IsEmpty() && rest[0] == u'"') return u"!!" + rest;
     return rest;
   }
   return u"!(" + Operand(e) + u")";
@@ -800,9 +948,111 @@ CString Negated(const SEntry& e) {
 
 }  // namespace
 
-void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container) {
-  using namespace SwfAction;
+namespace {
+
+// Nested function bodies, blocks and branches deeper than this are left out.
+constexpr int kMaxNesting = 48;
+
+void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                   long long& budget, int depth);
+
+// The records [from, to) imported on their own, with a stack of their own:
+// the text of the statements they make (each line indented one level) and
+// the values they leave.
+struct SSubList {
+  CString text;
+  bool statements = false;
   SActionImportStack stack;
+};
+
+SSubList ImportSubList(const std::vector<CActionRecord>& records, size_t from, size_t to, long long& budget,
+                       int depth) {
+  SSubList out;
+  if (from >= to || to > records.size() || depth >= kMaxNesting) return out;
+  const std::vector<CActionRecord> part(records.begin() + long(from), records.begin() + long(to));
+  auto holder = std::make_unique<CActionWith>();
+  ImportRecords(part, holder.get(), out.stack, budget, depth + 1);
+  const CDorvoObjList& children = holder->GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) {
+    const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
+    if (!action) continue;
+    out.statements = true;
+    out.text += action->GetIndentedScriptText(1) + u"\n";
+  }
+  budget -= out.text.GetLength();
+  return out;
+}
+
+CString BlockText(const CString& header, const CString& inner) { return header + u" {\n" + inner + u"}"; }
+
+// A function's header: the name (empty for a function value), its
+// parameters and, in the second form, the registers they and the
+// preloaded values take.
+struct SFunctionHeader {
+  CString name;
+  std::vector<CString> parameters;
+  SRegisterScope registers;
+  unsigned codeSize = 0;
+};
+
+bool ReadFunctionHeader(const CActionRecord& record, SFunctionHeader& f) {
+  CPayload p(record.data);
+  f.name = p.String();
+  unsigned count = 0;
+  if (!p.U16(count)) return false;
+  f.registers.function = true;
+  if (record.code == SwfAction::kDefineFunction) {
+    for (unsigned k = 0; k < count && !p.AtEnd(); ++k) f.parameters.push_back(p.String());
+  } else {
+    BYTE registerCount = 0;
+    unsigned flags = 0;
+    if (!p.U8(registerCount) || !p.U16(flags)) return false;
+    // The preloaded values take the registers from 1 in this order.
+    unsigned next = 1;
+    static const struct {
+      unsigned flag;
+      const char16_t* name;
+    } kPreloads[] = {{0x01, u"this"},  {0x04, u"arguments"}, {0x10, u"super"},
+                     {0x40, u"_root"}, {0x80, u"_parent"},   {0x100, u"_global"}};
+    for (const auto& preload : kPreloads)
+      if (flags & preload.flag) f.registers.names[next++] = CString(preload.name);
+    for (unsigned k = 0; k < count; ++k) {
+      BYTE r = 0;
+      if (!p.U8(r)) return false;
+      const CString name = p.String();
+      f.parameters.push_back(name);
+      if (r) f.registers.names[r] = name;
+    }
+  }
+  return p.U16(f.codeSize);
+}
+
+// The statement or value text of a function whose body is `body`.
+CString FunctionText(const SFunctionHeader& f, const CString& body) {
+  CString header = u"function " + f.name + u"(";
+  for (size_t k = 0; k < f.parameters.size(); ++k) header += (k ? u"," : u"") + f.parameters[k];
+  CString declarations;
+  for (unsigned r : f.registers.hoisted) declarations += MakeActionIndent(1) + u"var _t" + FormatUnsigned(r) + u";\n";
+  return BlockText(header + u")", declarations + body);
+}
+
+}  // namespace
+
+void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container) {
+  SActionImportStack stack;
+  long long budget = kTextBudget;
+  SRegisterScope timeline;
+  SRegisterScope* const outer = CurrentRegisters();
+  CurrentRegisters() = &timeline;
+  ImportRecords(records, container, stack, budget, 0);
+  CurrentRegisters() = outer;
+}
+
+namespace {
+
+void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                   long long& budget, int depth) {
+  using namespace SwfAction;
   // Where each record starts, in bytes from the first; branches name their
   // targets so.
   std::vector<size_t> offsets(records.size() + 1, 0);
@@ -844,9 +1094,213 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
   // condition must lie after it, else it would run things once more.
   long lastAction = -1;
   // Each record that computes a value copies its operands' texts: a hostile
-  // list could make that quadratic. The texts one list may build are
-  // capped; past the cap the rest of the list is left out.
-  long long budget = kTextBudget;
+  // list could make that quadratic. The texts one list (with the lists
+  // nested in it) may build are capped; past the cap the rest is left out.
+  // Where each record starts, by the byte offset of a record: the end of a
+  // block given by its size in bytes.
+  auto recordAfter = [&](size_t i, unsigned size) { return RecordAt(offsets, (long long)offsets[i + 1] + size); };
+  auto isPush = [&](size_t at, std::initializer_list<BYTE> types) {
+    if (at >= records.size() || records[at].code != kPush) return false;
+    const std::vector<BYTE>& d = records[at].data;
+    size_t k = 0;
+    for (BYTE t : types) {
+      if (k >= d.size() || d[k] != t) return false;
+      k += t == 4 ? 2 : 1;
+    }
+    return k == d.size();
+  };
+  // Loops that test at their end: where each starts, the If that closes it.
+  std::map<size_t, size_t> doLoops;
+  for (size_t k = 0; k < records.size(); ++k) {
+    if (records[k].code != kIf) continue;
+    const long to = target(k);
+    if (to >= 0 && size_t(to) < k) doLoops.emplace(size_t(to), k);
+  }
+  // The constructs several records make together: functions, for-in,
+  // tellTarget, with, try, do-while, ?: and stores of registers. True when
+  // it took records from `i` on (`i` is left at the last of them).
+  const auto importConstruct = [&](size_t& i, size_t limit) -> bool {
+    const BYTE code = records[i].code;
+    const size_t at = i;
+    auto addStatement = [&](const CString& text) {
+      CActionObj* made = nullptr;
+      MakeStatement(text, current, made);
+      current->AddChildTail(made);
+      lastAction = long(at);
+    };
+    auto subList = [&](size_t from, size_t to) { return ImportSubList(records, from, to, budget, depth); };
+    switch (code) {
+      case kDefineFunction:
+      case kDefineFunction2: {
+        SFunctionHeader f;
+        if (!ReadFunctionHeader(records[i], f)) return false;
+        const long end = recordAfter(i, f.codeSize);
+        if (end < long(i + 1) || size_t(end) > limit) return false;
+        SRegisterScope* const outer = CurrentRegisters();
+        CurrentRegisters() = &f.registers;
+        const SSubList inner = subList(i + 1, size_t(end));
+        CurrentRegisters() = outer;
+        const CString text = FunctionText(f, inner.text);
+        if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);
+        else addStatement(text);
+        i = size_t(end) - 1;
+        return true;
+      }
+      case kEnumerate:
+      case kEnumerate2: {
+        // for (variable in object): the names are kept in a register, the
+        // loop ends at the null below them.
+        if (!Has(stack, 1) || i + 4 >= limit || records[i + 1].code != kStoreRegister || records[i + 1].data.empty())
+          return false;
+        const BYTE r = records[i + 1].data[0];
+        size_t k = i + 2;
+        const bool popAfter = isPush(k, {4, 2});
+        if (!popAfter && !isPush(k, {2})) return false;
+        if (records[k + 1].code != kEquals2 || records[k + 2].code != kIf) return false;
+        const size_t test = k + 2;
+        const long end = target(test);
+        long back = -1;
+        if (end <= long(test) || size_t(end) > limit || !isJumpTo(size_t(end) - 1, back) || back != long(i + 1))
+          return false;
+        k = test + 1;
+        if (popAfter) {
+          if (k >= size_t(end) || records[k].code != kPop) return false;
+          ++k;
+        }
+        CString variable = RegisterName(r);
+        Stack names;
+        if (k + 1 < size_t(end) && records[k].code == kPush) ImportPush(records[k], names);
+        if (names.entries.size() == 2 && names.entries[0].kind == kImportStringLiteral &&
+            names.entries[1].text == RegisterName(r) &&
+            (records[k + 1].code == kSetVariable || records[k + 1].code == kDefineLocal)) {
+          variable = (records[k + 1].code == kDefineLocal ? u"var " : u"") + names.entries[0].text;
+          k += 2;
+        } else if (names.entries.size() == 1 && names.entries[0].text == RegisterName(r) && k + 2 < size_t(end) &&
+                   records[k + 1].code == kStoreRegister && !records[k + 1].data.empty() &&
+                   records[k + 2].code == kPop) {
+          const CString stored = StoreRegisterText(records[k + 1].data[0], CString());
+          variable = stored.Left(stored.GetLength() - 3);  // without " = "
+          k += 3;
+        }
+        const SEntry object = Pop(stack);
+        auto* loop = new CActionFor(current, true, false);
+        loop->SetFirst(variable);
+        // The first form names the variable that holds the object.
+        loop->SetThird(code == kEnumerate ? u"eval(" + Operand(object) + u")"
+                                          : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
+        current->AddChildTail(loop);
+        SBlock b{current, size_t(end), loop};
+        b.loopJump = size_t(end) - 1;
+        b.loopStart = i + 1;
+        blocks.push_back(b);
+        current = loop;
+        blockEnd = size_t(end);
+        lastAction = long(i);
+        i = k - 1;
+        return true;
+      }
+      case kSetTarget:
+      case kSetTarget2: {
+        CString targetText;
+        if (code == kSetTarget) {
+          const CString name = CPayload(records[i].data).String();
+          if (name.IsEmpty()) return false;  // back to the own timeline: closes a block
+          targetText = EscapeScriptString(name);
+        } else {
+          if (!Has(stack, 1)) return false;
+          targetText = Operand(Pop(stack));
+        }
+        size_t end = i + 1;
+        while (end < limit && !(records[end].code == kSetTarget && CPayload(records[end].data).String().IsEmpty())) ++end;
+        addStatement(BlockText(u"tellTarget (" + targetText + u")", subList(i + 1, end).text));
+        i = end < limit ? end : end - 1;
+        return true;
+      }
+      case kWith: {
+        unsigned size = 0;
+        if (!Has(stack, 1) || !CPayload(records[i].data).U16(size)) return false;
+        const long end = recordAfter(i, size);
+        if (end < long(i + 1) || size_t(end) > limit) return false;
+        const SEntry object = Pop(stack);
+        addStatement(BlockText(u"with (" + Operand(object) + u")", subList(i + 1, size_t(end)).text));
+        i = size_t(end) - 1;
+        return true;
+      }
+      case kTry: {
+        CPayload p(records[i].data);
+        BYTE flags = 0, reg = 0;
+        unsigned trySize = 0, catchSize = 0, finallySize = 0;
+        if (!p.U8(flags) || !p.U16(trySize) || !p.U16(catchSize) || !p.U16(finallySize)) return false;
+        CString variable;
+        if (flags & 4) {
+          if (!p.U8(reg)) return false;
+          variable = RegisterName(reg);
+        } else {
+          variable = p.String();
+        }
+        const long tryEnd = recordAfter(i, trySize);
+        const long catchEnd = tryEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(tryEnd)] + catchSize));
+        const long finallyEnd =
+            catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
+        if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
+        CString text = BlockText(CString(u"try"), subList(i + 1, size_t(tryEnd)).text);
+        if (flags & 1)
+          text += u" " + BlockText(u"catch (" + variable + u")", subList(size_t(tryEnd), size_t(catchEnd)).text);
+        if ((flags & 2) || !(flags & 1))
+          text += u" " + BlockText(CString(u"finally"), subList(size_t(catchEnd), size_t(finallyEnd)).text);
+        addStatement(text);
+        i = size_t(finallyEnd) - 1;
+        return true;
+      }
+      case kStoreRegister: {
+        // A store whose value is dropped: an assignment statement.
+        if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
+        addStatement(StoreRegisterText(records[i].data[0], Operand(Pop(stack))));
+        i += 1;
+        return true;
+      }
+      case kIf: {
+        // c ? a : b: the branch to the second value, the first value, a
+        // jump over the second. Both branches make values only.
+        if (!Has(stack, 1)) return false;
+        const long second = target(i);
+        long over = -1;
+        if (second <= long(i + 1) || !isJumpTo(size_t(second) - 1, over) || over <= second || size_t(over) > limit)
+          return false;
+        SSubList no = subList(i + 1, size_t(second) - 1);
+        if (no.statements || no.stack.entries.size() != 1) return false;
+        SSubList yes = subList(size_t(second), size_t(over));
+        if (yes.statements || yes.stack.entries.size() != 1) return false;
+        const SEntry condition = Pop(stack);
+        Push(stack,
+             u"(" + Operand(condition, 8) + u" ? " + Operand(yes.stack.entries[0], 8) + u" : " +
+                 Operand(no.stack.entries[0], 8) + u")",
+             kImportPrimary);
+        i = size_t(over) - 1;
+        return true;
+      }
+      default: break;
+    }
+    // The values below an enumeration's names dropped up to its null (the
+    // way out of a for-in loop): nothing the script says.
+    if (isPush(i, {2}) && i + 3 < limit && records[i + 1].code == kEquals2 && records[i + 2].code == kNot &&
+        records[i + 3].code == kIf && target(i + 3) == long(i)) {
+      i += 3;
+      return true;
+    }
+    // do { ... } while (condition): the body and then the condition, whose
+    // branch goes back to the body's start.
+    const auto loop = doLoops.find(i);
+    if (loop != doLoops.end() && loop->second < limit) {
+      const size_t test = loop->second;
+      SSubList body = subList(i, test);
+      if (body.stack.entries.size() != 1) return false;
+      addStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
+      i = test;
+      return true;
+    }
+    return false;
+  };
   for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
     // The right operand of a && or || is complete.
     while (!logicals.empty() && logicals.back().end == i) {
@@ -856,7 +1310,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
       const SEntry b = Pop(stack);
       const SEntry a = Pop(stack);
       const int level = l.both ? 6 : 7;
-      Push(stack, Operand(a, level) + (l.both ? u"&&" : u"||") + Operand(b, level), level);
+      Push(stack, (a.kind == level ? a.text : Operand(a, level)) + (l.both ? u"&&" : u"||") + Operand(b, level), level);
     }
     // Every block that ends before this record closes first, the innermost
     // first.
@@ -867,6 +1321,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
       lastAction = long(i);
     }
     const BYTE code = records[i].code;
+    if (importConstruct(i, std::min(blockEnd, records.size()))) continue;
     // a && b, a || b: the left value is kept and tested; the right one
     // replaces it unless the test jumps past.
     if (code == kPushDuplicate && Has(stack, 1)) {
@@ -931,7 +1386,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
       for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
         if (b->loopJump == std::numeric_limits<size_t>::max()) continue;
         const unsigned command =
-            size_t(to) == b->end ? kCommandBreak : size_t(to) == b->loopStart ? kCommandContinue : 0;
+            size_t(to) == b->end ? unsigned(kCommandBreak) : size_t(to) == b->loopStart ? unsigned(kCommandContinue) : 0u;
         if (CActionObj* jump = command ? CreateActionFromCommand(command, current) : nullptr) {
           current->AddChildTail(jump);
           lastAction = long(i);
@@ -954,3 +1409,5 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
     }
   }
 }
+
+}  // namespace

@@ -59,6 +59,62 @@ bool StrictlyEqual(const SValue& a, const SValue& b) {
   }
 }
 
+// The variable `name` of the running function or of the functions it was
+// made in, innermost first; null outside functions or when none holds it.
+std::pair<std::string, SValue>* FindLocal(SCallFrame* frame, std::string_view name) {
+  if (!frame->functionBody) return nullptr;
+  for (SLocalScope* s = frame->locals.get(); s; s = s->parent.get())
+    for (auto& l : s->vars)
+      if (NamesEqual(l.first, name)) return &l;
+  return nullptr;
+}
+
+// Declares `name` among the running function's own variables; one already
+// there takes `value` when `assign`.
+void DefineOwnLocal(SCallFrame* frame, const std::string& name, SValue value, bool assign) {
+  if (!frame->locals) frame->locals = std::make_shared<SLocalScope>();
+  for (auto& l : frame->locals->vars)
+    if (NamesEqual(l.first, name)) {
+      if (assign) l.second = std::move(value);
+      return;
+    }
+  frame->locals->vars.insert(frame->locals->vars.begin(), {name, std::move(value)});
+}
+
+// Whether the object's prototype chain holds the constructor's prototype
+// (Object answers for every object, Function for every function, the clip
+// class for clips; a chain that loops ends the walk).
+bool IsInstanceOf(SScriptEngine* e, const SValue& obj, const SValue& ctor) {
+  if (!obj.IsObject()) return false;
+  SObjectInstance* c = ctor.IsObject() ? ctor.object : nullptr;
+  if (c && c == e->Special(kSpecialObject)) return true;
+  if (obj.object->isClipView && EqualsNoCase(ctor.text, "\x01MovieClip")) return true;
+  if (obj.object->isFunction && c && c == e->Special(kSpecialFunction)) return true;
+  if (!c) return false;
+  SValue proto;
+  if (c->GetMember("prototype", proto) && proto.IsObject()) {
+    int steps = 0;
+    for (SObjectInstance* o = obj.object->GetProto(); o && steps < 256; o = o->GetProto(), ++steps)
+      if (o == proto.object) return true;
+  }
+  return obj.object->GetConstructor() == c;
+}
+
+// Whether a function's body can name "arguments" (in any case): in its
+// bytes or its constant pool.
+bool NamesArguments(const std::vector<uint8_t>& code, const std::vector<std::string>& constants) {
+  static constexpr std::string_view kName = "arguments";
+  for (const std::string& c : constants)
+    if (EqualsNoCase(c, kName)) return true;
+  for (size_t i = 0; i + kName.size() <= code.size(); ++i)
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(code.data()) + i, kName.size()), kName))
+      return true;
+  return false;
+}
+
+// Nested try blocks deeper than this run without catching.
+constexpr size_t kMaxTryBlocks = 64;
+
 // Nested with blocks deeper than this run without the extra scope.
 constexpr size_t kMaxWithScopes = 64;
 
@@ -133,7 +189,7 @@ bool SActionContext::RunBlock() {
     if (engine->depth > 0) {
       resume = true;
       if (left->queue == &left->own) left->own.Clear();
-      left->locals.clear();
+      left->locals.reset();
     }
   }
   return !player->abortFlag;
@@ -198,8 +254,9 @@ void Branch(SActionEntry& entry, SCallFrame& frame, int64_t dest, uint32_t& jump
   }
   entry.actions = entry.data + at;
   entry.length = uint32_t(int64_t(entry.dataLength) - at);
-  // No with block of the list holds a place outside it.
+  // No with or try block of the list holds a place outside it.
   frame.withScopes.clear();
+  frame.tries.clear();
   jumpTo = 0;
 }
 
@@ -228,7 +285,49 @@ bool SActionContext::Execute() {
     uint32_t pc = entry->position;
     // A list resumed after a Call keeps the scopes it had; a new one starts
     // without any.
-    if (pc == 0) frame->withScopes.clear();
+    if (pc == 0) {
+      frame->withScopes.clear();
+      frame->tries.clear();
+    }
+    // A thrown value goes to the innermost try block of this list that
+    // takes it: its catch part, or its finally part, after which it is
+    // thrown again. False when none does (the list ends).
+    auto takeThrow = [&](uint32_t& to) -> bool {
+      while (!frame->tries.empty()) {
+        STryBlock& t = frame->tries.back();
+        SValue v = std::move(e->thrown);
+        e->thrown = SValue();
+        if (t.state == STryBlock::kTry && t.hasCatch) {
+          e->throwing = false;
+          if (t.catchInRegister) {
+            if (t.catchRegister < registers.size()) {
+              registers[t.catchRegister] = std::move(v);
+              registersSet[t.catchRegister] = true;
+            }
+          } else if (frame->functionBody) {
+            DefineOwnLocal(frame, t.catchName, std::move(v), true);
+          } else {
+            SSpriteThread* const now = frame->overrideFlag ? frame->targetOverride : queue->Head()->thread;
+            SetVariable(p, now ? now->rootObject : nullptr, t.catchName, v, true);
+          }
+          t.state = STryBlock::kCatch;
+          to = t.tryEnd;
+          return true;
+        }
+        if (t.state != STryBlock::kFinally && t.hasFinally) {
+          e->throwing = false;
+          t.state = STryBlock::kFinally;
+          t.rethrow = true;
+          t.pending = std::move(v);
+          to = t.catchEnd;
+          return true;
+        }
+        e->thrown = std::move(v);
+        frame->tries.pop_back();
+      }
+      return false;
+    };
+    bool uncaught = false;
     while (true) {
       entry = queue->Head();
       if (!entry) return true;
@@ -238,6 +337,36 @@ bool SActionContext::Execute() {
       // however the list left the block (its end, a jump, a break).
       while (!frame->withScopes.empty() && (pc < frame->withScopes.back().start || pc >= frame->withScopes.back().end))
         frame->withScopes.pop_back();
+      // The parts of a try block follow each other as the list runs on:
+      // the end of the try part skips the catch part; leaving the block
+      // (its end, or a jump out of it) ends it, and a value its finally
+      // part held is thrown again.
+      while (!frame->tries.empty()) {
+        STryBlock& t = frame->tries.back();
+        if (t.state == STryBlock::kTry && (pc == t.tryEnd || pc == t.catchEnd)) {
+          t.state = STryBlock::kFinally;
+          pc = t.catchEnd;
+        } else if (t.state == STryBlock::kCatch && pc == t.catchEnd) {
+          t.state = STryBlock::kFinally;
+        }
+        const bool inside = t.state == STryBlock::kTry     ? pc >= t.start && pc < t.tryEnd
+                            : t.state == STryBlock::kCatch ? pc >= t.tryEnd && pc < t.catchEnd
+                                                           : pc >= t.catchEnd && pc < t.finallyEnd;
+        if (inside) break;
+        const bool again = t.rethrow;
+        SValue held = std::move(t.pending);
+        frame->tries.pop_back();
+        if (!again) continue;
+        e->throwing = true;
+        e->thrown = std::move(held);
+        uint32_t to = pc;
+        if (!takeThrow(to)) {
+          uncaught = true;
+          break;
+        }
+        pc = to;
+      }
+      if (uncaught) break;
       if (pc >= len) break;
       const int code = base[pc];
       if (code == 0) break;
@@ -607,7 +736,7 @@ bool SActionContext::Execute() {
                 case 4: {
                   if (q >= opsEnd) break;
                   const int r = *q++;
-                  if (r < 5 && registersSet[r]) {
+                  if (size_t(r) < registers.size() && registersSet[size_t(r)]) {
                     st.Push(registers[r]);
                   } else {
                     st.PushText(std::string());
@@ -691,7 +820,7 @@ bool SActionContext::Execute() {
             above->functionBody = false;
             above->targetOverride = nullptr;
             above->overrideFlag = false;
-            above->locals.clear();
+            above->locals.reset();
             // The DoAction tags of that frame of the clip.
             SStreamCursor c = t->cursor;
             c.pos = t->tagStart;
@@ -736,13 +865,10 @@ bool SActionContext::Execute() {
             const std::string name = st.PopText();
             SValue v;
             bool found = FindInWithScopes(p, frame, name, v) != nullptr;
-            if (!found && frame->functionBody) {
-              for (auto& [n, val] : frame->locals) {
-                if (NamesEqual(n, name)) {
-                  v = val;
-                  found = true;
-                  break;
-                }
+            if (!found) {
+              if (auto* local = FindLocal(frame, name)) {
+                v = local->second;
+                found = true;
               }
             }
             if (!found && version >= 5) {
@@ -779,13 +905,10 @@ bool SActionContext::Execute() {
             if (code == 0x46) {
               const std::string name = st.PopText();
               bool found = FindInWithScopes(p, frame, name, v) != nullptr;
-              if (!found && frame->functionBody) {
-                for (auto& [n, val] : frame->locals) {
-                  if (NamesEqual(n, name)) {
-                    v = val;
-                    found = true;
-                    break;
-                  }
+              if (!found) {
+                if (auto* local = FindLocal(frame, name)) {
+                  v = local->second;
+                  found = true;
                 }
               }
               if (!found && !GetVariable(p, scope, name, v, false, true, true)) {
@@ -831,14 +954,7 @@ bool SActionContext::Execute() {
             SValue value;
             if (code != SwfAction::kDefineLocal2) value = st.Pop();
             const std::string name = st.PopText();
-            std::pair<std::string, SValue>* local = nullptr;
-            if (frame->functionBody) {
-              for (auto& l : frame->locals)
-                if (NamesEqual(l.first, name)) {
-                  local = &l;
-                  break;
-                }
-            }
+            std::pair<std::string, SValue>* local = FindLocal(frame, name);
             SValue held;
             SObjectInstance* holder = code == SwfAction::kSetVariable ? FindInWithScopes(p, frame, name, held) : nullptr;
             if (holder) {
@@ -850,18 +966,16 @@ bool SActionContext::Execute() {
                 SetVariable(p, scope, name, value, true);
               }
             } else if (code == SwfAction::kDefineLocal) {
+              // A variable of the function's own, over one of the same name
+              // it was made in.
               if (frame->functionBody) {
-                if (local) {
-                  local->second = std::move(value);
-                } else {
-                  frame->locals.insert(frame->locals.begin(), {name, std::move(value)});
-                }
+                DefineOwnLocal(frame, name, std::move(value), true);
               } else {
                 SetVariable(p, scope, name, value, true);
               }
             } else {
-              if (frame->functionBody && !local) {
-                frame->locals.insert(frame->locals.begin(), {name, SValue()});
+              if (frame->functionBody) {
+                DefineOwnLocal(frame, name, SValue(), false);
               } else {
                 SValue probe;
                 if (!GetVariable(p, scope, name, probe, true, false, true)) SetVariable(p, scope, name, SValue(), true);
@@ -877,10 +991,7 @@ bool SActionContext::Execute() {
               st.PushBool(true);
               break;
             }
-            bool local = false;
-            if (frame->functionBody)
-              for (auto& l : frame->locals)
-                if (NamesEqual(l.first, name)) local = true;
+            const bool local = FindLocal(frame, name) != nullptr;
             st.PushBool(!local && DeleteVariable(p, scope, name));
             break;
           }
@@ -925,6 +1036,7 @@ bool SActionContext::Execute() {
           case SwfAction::kInitArray:
           case SwfAction::kInitObject:
           case SwfAction::kCallMethod:
+          case SwfAction::kNewMethod:
             CallOrConstruct(code, clip, target, entry);
             if (p->abortFlag) break;
             // After a clip duplication the list may have lost its target.
@@ -1039,20 +1151,33 @@ bool SActionContext::Execute() {
           case SwfAction::kInstanceOf: {
             const SValue ctor = st.Pop();
             const SValue obj = st.Pop();
-            bool r = false;
-            if (version >= 5 && obj.IsObject()) {
-              SObjectInstance* c = ctor.IsObject() ? ctor.object : nullptr;
-              if (c && c == e->Special(kSpecialObject)) {
-                r = true;
-              } else if (obj.object->isClipView && EqualsNoCase(ctor.text, "\x01MovieClip")) {
-                r = true;
-              } else if (obj.object->isFunction && c == e->Special(kSpecialFunction)) {
-                r = true;
-              } else {
-                r = c && obj.object->GetConstructor() == c;
-              }
-            }
-            st.PushBool(r);
+            st.PushBool(version >= 5 && IsInstanceOf(e, obj, ctor));
+            break;
+          }
+          case SwfAction::kCastOp: {
+            // The object when it is an instance of the class, else null.
+            const SValue obj = st.Pop();
+            const SValue ctor = st.Pop();
+            st.Push(IsInstanceOf(e, obj, ctor) ? obj : SValue::Null());
+            break;
+          }
+          case SwfAction::kImplementsOp: {
+            // The interfaces a class names: taken off the stack, not kept.
+            st.Pop();
+            const int32_t n = st.PopInt();
+            for (int32_t i = 0; i < n && !e->stack.empty() && i < kMaxArguments; ++i) st.Pop();
+            break;
+          }
+          case SwfAction::kExtends: {
+            // The subclass's prototype: a new object over the superclass's.
+            const SValue superclass = st.Pop();
+            const SValue subclass = st.Pop();
+            if (!subclass.IsObject() || !superclass.IsObject()) break;
+            SObjectInstance* proto = e->NewObject();
+            SValue above;
+            if (superclass.object->GetMember("prototype", above)) proto->SetHiddenMember("__proto__", above);
+            proto->SetHiddenMember("__constructor__", superclass);
+            subclass.object->SetHiddenMember("prototype", SValue::Object(proto));
             break;
           }
           case 0x60:
@@ -1077,7 +1202,7 @@ bool SActionContext::Execute() {
           case SwfAction::kStoreRegister: {
             SValue v = st.Pop();
             st.Push(v);
-            if (opLen >= 1 && ops[0] < 5) {
+            if (opLen >= 1 && ops[0] < registers.size()) {
               registers[ops[0]] = std::move(v);
               registersSet[ops[0]] = true;
             }
@@ -1092,14 +1217,30 @@ bool SActionContext::Execute() {
             }
             break;
           }
-          case SwfAction::kDefineFunction: {
+          case SwfAction::kDefineFunction:
+          case SwfAction::kDefineFunction2: {
             if (!ops) break;
+            // The second form exists from SWF 7; older movies skip it like
+            // any unknown action.
+            const bool second = code == SwfAction::kDefineFunction2;
             const uint8_t* q = ops;
             const std::string name(ReadCString(q, opsEnd));
             int count = opsEnd - q >= 2 ? U16(q) : 0;
             q += 2;
+            uint8_t registerCount = 0;
+            uint16_t flags = 0;
+            if (second) {
+              if (opsEnd - q < 3) break;
+              registerCount = q[0];
+              flags = U16(q + 1);
+              q += 3;
+            }
             std::vector<std::string> params;
-            for (int i = 0; i < count && q < opsEnd; ++i) params.emplace_back(ReadCString(q, opsEnd));
+            std::vector<uint8_t> paramRegisters;
+            for (int i = 0; i < count && q < opsEnd; ++i) {
+              if (second) paramRegisters.push_back(*q++);
+              params.emplace_back(ReadCString(q, opsEnd));
+            }
             uint32_t bodySize = opsEnd - q >= 2 ? U16(q) : 0;
             const uint32_t bodyStart = next;
             if (bodyStart + bodySize > entry->length) bodySize = entry->length - bodyStart;
@@ -1111,6 +1252,13 @@ bool SActionContext::Execute() {
             f->code.push_back(0);
             f->constants = frame->constants;
             f->params = std::move(params);
+            f->usesArguments = NamesArguments(f->code, f->constants);
+            f->registerFunction = second;
+            f->registerCount = registerCount;
+            f->preloadFlags = flags;
+            f->paramRegisters = std::move(paramRegisters);
+            if (frame->functionBody && !frame->locals) frame->locals = std::make_shared<SLocalScope>();
+            if (frame->functionBody && frame->locals->depth < SLocalScope::kMaxDepth) f->closure = frame->locals;
             f->SetHiddenMember("prototype", SValue::Object(e->NewObject()));
             jumpTo = bodyStart + bodySize;
             if (!name.empty()) {
@@ -1120,6 +1268,30 @@ bool SActionContext::Execute() {
             }
             break;
           }
+          case SwfAction::kTry: {
+            if (opLen < 7) break;
+            STryBlock t;
+            const uint8_t flags = ops[0];
+            t.hasCatch = (flags & 1) != 0;
+            t.hasFinally = (flags & 2) != 0;
+            t.catchInRegister = (flags & 4) != 0;
+            const uint8_t* q = ops + 7;
+            if (t.catchInRegister) {
+              if (q < opsEnd) t.catchRegister = *q;
+            } else {
+              t.catchName = std::string(ReadCString(q, opsEnd));
+            }
+            t.start = next;
+            t.tryEnd = std::min<uint32_t>(next + U16(ops + 1), len);
+            t.catchEnd = std::min<uint32_t>(t.tryEnd + U16(ops + 3), len);
+            t.finallyEnd = std::min<uint32_t>(t.catchEnd + U16(ops + 5), len);
+            if (frame->tries.size() < kMaxTryBlocks) frame->tries.push_back(std::move(t));
+            break;
+          }
+          case SwfAction::kThrow:
+            e->thrown = st.Pop();
+            e->throwing = true;
+            break;
           case SwfAction::kStrictEquals: {
             // The action of SWF 6; older movies skip the code like any unknown one.
             if (version < 6) break;
@@ -1144,6 +1316,8 @@ bool SActionContext::Execute() {
             break;
         }
       }
+      // A value thrown here, or by a function this action called.
+      if (e->throwing && !p->abortFlag && !takeThrow(jumpTo)) endList = true;
       // Every action counts against the one budget of the top-level run.
       if (++e->actionCount > e->actionLimit && !p->abortFlag) {
         e->ReportError(kErrTooManyActions, "", nullptr);
@@ -1156,6 +1330,12 @@ bool SActionContext::Execute() {
     }
   }
   if (callPending || p->abortFlag) return false;
+  // A value no try block took ends the list it was thrown in and the
+  // functions it left; a list outside any function ends there.
+  if (!frame->functionBody && e->throwing) {
+    e->throwing = false;
+    e->thrown = SValue();
+  }
   entry = queue->Head();
   if (frame->functionBody && entry) {
     if (entry->constructor) {
@@ -1170,7 +1350,7 @@ bool SActionContext::Execute() {
       st.Push(returned ? std::move(returnValue) : SValue());
     }
     resume = true;
-    frame->locals.clear();
+    frame->locals.reset();
   }
   // What a top-level list leaves on the stack is dropped with it: the next
   // list (this frame's or the next frame's) starts on an empty stack.
@@ -1200,17 +1380,71 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
   f->targetOverride = p->RootVersion() == 5 ? clip : home;
   f->overrideFlag = true;
   f->constants = function->constants;
-  f->locals.clear();
+  f->locals = std::make_shared<SLocalScope>();
+  f->locals->parent = function->closure;
+  f->locals->depth = function->closure ? function->closure->depth + 1 : 0;
+  f->tries.clear();
+  std::vector<SLocalScope::Var>& vars = f->locals->vars;
+  // The arguments as an array, unless the second form leaves them out or
+  // loads them into a register.
+  const uint16_t flags = function->registerFunction ? function->preloadFlags : 0;
+  SObjectInstance* const arguments =
+      (flags & 0x08) || !(function->usesArguments || (flags & 0x04)) ? nullptr : e->NewArray(args);
+  if (arguments && !(flags & 0x04)) vars.push_back({"arguments", SValue::Object(arguments)});
+  if (function->registerFunction) {
+    ctx.registers.assign(256, SValue());
+    ctx.registersSet.assign(256, false);
+    // The preloaded values take the registers from 1 in this order.
+    unsigned next = 1;
+    auto load = [&](SValue v) {
+      if (next < 256) {
+        ctx.registers[next] = std::move(v);
+        ctx.registersSet[next] = true;
+      }
+      ++next;
+    };
+    SPlacedObject* const where = clip ? clip->rootObject : p->rootLevel.rootObject;
+    auto named = [&](const char* n) {
+      SValue v;
+      if (where) GetVariable(p, where, n, v, true, false, true);
+      return v;
+    };
+    if (flags & 0x01) load(self ? SValue::Object(self) : SValue());
+    if (flags & 0x04) load(arguments ? SValue::Object(arguments) : SValue());
+    if (flags & 0x10) {
+      // super: the prototype above the one the object was made from.
+      SObjectInstance* proto = self ? self->GetProto() : nullptr;
+      SObjectInstance* above = proto ? proto->GetProto() : nullptr;
+      SValue ctor;
+      load(above && above->GetMember("constructor", ctor) ? ctor : SValue());
+    }
+    if (flags & 0x40) load(named("_root"));
+    if (flags & 0x80) load(named("_parent"));
+    if (flags & 0x100) load(named("_global"));
+  }
   const size_t n = std::max(function->params.size(), args.size());
   for (size_t i = 0; i < n; ++i) {
     const std::string name = i < function->params.size() ? function->params[i] : std::string();
+    SValue value = i < args.size() ? args[i] : SValue();
+    const uint8_t r = i < function->paramRegisters.size() ? function->paramRegisters[i] : 0;
+    if (function->registerFunction && r != 0) {
+      ctx.registers[r] = std::move(value);
+      ctx.registersSet[r] = true;
+      continue;
+    }
     if (name.empty()) continue;
-    f->locals.insert(f->locals.begin(), {name, i < args.size() ? args[i] : SValue()});
+    vars.insert(vars.begin(), {name, std::move(value)});
   }
   e->depth += 1;
   ctx.callPending = true;
   const size_t before = e->stack.size();
+  const bool outermost = e->depth == 1;
   const bool ok = ctx.RunBlock();
+  // Called from outside any list (an event): what it threw ends with it.
+  if (outermost) {
+    e->throwing = false;
+    e->thrown = SValue();
+  }
   if (e->stack.size() > before) {
     result = std::move(e->stack.back());
     e->stack.pop_back();
@@ -1228,10 +1462,11 @@ void RunQueuedActions(SPlayer* p) {
   }
   e->depth = 1;
   e->actionCount = 0;
+  e->throwing = false;
   SCallFrame* first = e->frames[1].get();
   first->queue = &main;
   first->functionBody = false;
-  first->locals.clear();
+  first->locals.reset();
   first->targetOverride = nullptr;
   first->overrideFlag = false;
   SActionContext ctx(p);
@@ -1251,8 +1486,10 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   Stack st(e);
   const int version = p->RootVersion();
   SCallFrame* frame = e->frames[size_t(e->depth)].get();
-  const bool isNew = code == SwfAction::kNewObject;
-  const bool isMethod = code == SwfAction::kCallMethod;
+  // new of a method: the object's member (the object itself for no name)
+  // made into a new object.
+  const bool isNew = code == SwfAction::kNewObject || code == SwfAction::kNewMethod;
+  const bool isMethod = code == SwfAction::kCallMethod || code == SwfAction::kNewMethod;
   const bool literal = code == SwfAction::kInitArray || code == SwfAction::kInitObject;
   std::string name;
   if (!literal) name = st.PopText();
@@ -1303,15 +1540,17 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       fn = SValue();
     }
   }
+  // A method without a name: the object is the function.
+  if (isMethod && name.empty() && objectValue.IsObject() && version >= 5 &&
+      (objectValue.object->isFunction || objectValue.object->nativeFunction >= 0)) {
+    fn = objectValue;
+    found = true;
+  }
   if (!found && !literal && !name.empty()) {
-    if (frame->functionBody) {
-      for (auto& l : frame->locals) {
-        if (EqualsNoCase(l.first, name)) {
-          fn = l.second;
-          found = true;
-          break;
-        }
-      }
+    // A method is the object's, never a variable of the function.
+    if (auto* local = isMethod ? nullptr : FindLocal(frame, name)) {
+      fn = local->second;
+      found = true;
     }
     if (!found && self) {
       if (self->isClipView) {
@@ -1356,7 +1595,8 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       result = SValue::Null();
       hasResult = true;
     } else if (code == SwfAction::kInitArray) {
-      e->CallNative(kSpecialArray, nullptr, callClip, "Array", true, args, result);
+      // The elements as they stand: one number is an element, not a length.
+      result = SValue::Object(e->NewArray(std::move(args)));
       hasResult = true;
     } else if (code == SwfAction::kInitObject) {
       SObjectInstance* o = e->NewObject(e->ViewOfThread(callClip));

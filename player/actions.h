@@ -40,8 +40,10 @@ class SActionContext {
 
   SPlayer* player;
   SScriptEngine* engine;
-  SValue registers[5];
-  bool registersSet[5] = {false, false, false, false, false};
+  // The registers of the list: 4 (and one more) at the top, as many as a
+  // function of the second form asks for in its body.
+  std::vector<SValue> registers = std::vector<SValue>(5);
+  std::vector<bool> registersSet = std::vector<bool>(5, false);
   std::vector<SUrlRequest> urls;
   bool callPending = false;
   bool resume = false;

@@ -52,6 +52,21 @@ struct SWithScope {
   uint32_t end = 0;
 };
 
+// A try block of a list: its three parts [start, tryEnd), [tryEnd,
+// catchEnd), [catchEnd, finallyEnd), where the caught value goes, and what
+// runs now. A value thrown in the try or catch part that no catch takes is
+// held while the finally part runs and thrown again after it.
+struct STryBlock {
+  uint32_t start = 0, tryEnd = 0, catchEnd = 0, finallyEnd = 0;
+  bool hasCatch = false, hasFinally = false;
+  bool catchInRegister = false;
+  uint8_t catchRegister = 0;
+  std::string catchName;
+  enum EState { kTry, kCatch, kFinally } state = kTry;
+  bool rethrow = false;
+  SValue pending;
+};
+
 // One call frame: a queue of action lists with its target override, local
 // variables and constant pool.
 struct SCallFrame {
@@ -60,10 +75,13 @@ struct SCallFrame {
   bool functionBody = false;
   SSpriteThread* targetOverride = nullptr;
   bool overrideFlag = false;
-  std::vector<std::pair<std::string, SValue>> locals;
+  // The running function's variables (null outside functions).
+  std::shared_ptr<SLocalScope> locals;
   std::vector<std::string> constants;
   // With scopes of the list running in this frame, innermost last.
   std::vector<SWithScope> withScopes;
+  // Try blocks of the list running in this frame, innermost last.
+  std::vector<STryBlock> tries;
 };
 
 // Predefined objects by index (the global object, prototypes, classes and
@@ -170,6 +188,10 @@ class SScriptEngine {
   int64_t actionLimit = 100000;
   bool runPermission = true;
   SRandom random;
+  // A value thrown and not yet caught: the lists it leaves end, up to a
+  // try block that takes it or the end of the top-level run.
+  bool throwing = false;
+  SValue thrown;
 
   // Bounds against scripts that grow without end.
   static constexpr size_t kMaxStack = size_t(1) << 20;

@@ -18,6 +18,19 @@ class SScriptEngine;
 struct SPlacedObject;
 struct SSpriteThread;
 
+// The local variables of a running function, and through `parent` those of
+// the functions it was defined in: a function made inside another keeps
+// that one's variables for as long as it lives.
+struct SLocalScope {
+  using Var = std::pair<std::string, SValue>;
+  std::vector<Var> vars;
+  std::shared_ptr<SLocalScope> parent;
+  int depth = 0;  // scopes above this one
+  // Functions made deeper than this keep no outer variables: a chain of
+  // functions each made by the last cannot grow the lookups without end.
+  static constexpr int kMaxDepth = 256;
+};
+
 // Native state of an object (array, colour, date) or a native function.
 class SNativeData {
  public:
@@ -91,6 +104,18 @@ class SObjectInstance {
   std::vector<std::string> params;
   SObjectInstance* home = nullptr;   // the view of the function's home clip
   std::vector<std::string> constants;
+  // The variables of the function this one was made in (null at the top).
+  std::shared_ptr<SLocalScope> closure;
+  // A function of the second form: the registers its body uses, what it
+  // loads into them (the form's flags) and the register of each parameter
+  // (0: a variable).
+  bool registerFunction = false;
+  // Whether the body can name its arguments (an array is made for each
+  // call only then: objects live as long as the player).
+  bool usesArguments = false;
+  uint8_t registerCount = 0;
+  uint16_t preloadFlags = 0;
+  std::vector<uint8_t> paramRegisters;
   std::unique_ptr<SNativeData> native;
   int nativeFunction = -1;  // the native function id, or -1
   int special = -1;         // the predefined object's index, or -1

@@ -39,6 +39,9 @@ bool IsSupportedAction(const CActionRecord& r) {
     case kStrictEquals: case kInstanceOf: case kBitLShift: case kBitRShift: case kBitURShift: case kBitAnd:
     case kBitXor: case kBitOr: case kCallFunction: case kCallMethod: case kNewObject: case kInitArray:
     case kInitObject:
+    // Functions, loops and blocks the import rebuilds from their records.
+    case kDefineFunction: case kDefineFunction2: case kReturn: case kThrow: case kStoreRegister: case kEnumerate:
+    case kEnumerate2: case kSetTarget: case kSetTarget2: case kWith: case kTry: case kJump: case kIf: case kNewMethod:
       return true;
     default:
       return false;

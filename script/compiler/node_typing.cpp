@@ -216,7 +216,15 @@ bool CScript_BinaryOp::IsCalculationOnly() const {
   return IsComplete() && m_operand->IsCalculationOnly() && m_right->IsCalculationOnly();
 }
 bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  return IsComplete() && m_operand->IsConstant(ctx) && m_right->IsConstant(ctx);
+  if (!IsComplete() || !m_operand->IsConstant(ctx) || !m_right->IsConstant(ctx)) return false;
+  // Before SWF 7 undefined counts as 0 or "" beside a number or a text: the
+  // movie's player, not the compiler, works such an operation out.
+  if (ctx && ctx->Version() < 7) {
+    auto plain = [](const CScriptHandle& n) { return n->IsUndefinedLiteral() || dynamic_cast<CScript_Null*>(n.GetPointer()); };
+    if ((m_operand->IsUndefinedLiteral() || m_right->IsUndefinedLiteral()) && !(plain(m_operand) && plain(m_right)))
+      return false;
+  }
+  return true;
 }
 
 bool CScript_TernaryOp::IsSideEffectFree() const {

@@ -86,6 +86,53 @@ Records Join(std::initializer_list<Records> parts) {
   return out;
 }
 
+// The bytes records take in a list.
+unsigned SizeOf(const Records& records) {
+  unsigned n = 0;
+  for (const CActionRecord& r : records) n += r.code >= 0x80 ? 3 + unsigned(r.data.size()) : 1;
+  return n;
+}
+
+void AddU16(std::vector<BYTE>& d, unsigned v) {
+  d.push_back(BYTE(v));
+  d.push_back(BYTE(v >> 8));
+}
+
+// A Jump or If by `delta` bytes from the record after it.
+CActionRecord Branch(BYTE code, int delta) {
+  std::vector<BYTE> d;
+  AddU16(d, unsigned(delta) & 0xFFFF);
+  return WithData(code, d);
+}
+
+CActionRecord Register(BYTE code, BYTE r) { return WithData(code, {r}); }
+
+// A function of the first form: its record, then its body.
+Records Function(const std::string& name, std::initializer_list<std::string> parameters, const Records& body) {
+  std::vector<BYTE> d;
+  AddString(d, name);
+  AddU16(d, unsigned(parameters.size()));
+  for (const std::string& p : parameters) AddString(d, p);
+  AddU16(d, SizeOf(body));
+  return Join({{WithData(A::kDefineFunction, d)}, body});
+}
+
+// A function of the second form whose parameters take the given registers.
+Records Function2(const std::string& name, unsigned flags, std::vector<std::pair<BYTE, std::string>> parameters,
+                  const Records& body) {
+  std::vector<BYTE> d;
+  AddString(d, name);
+  AddU16(d, unsigned(parameters.size()));
+  d.push_back(8);
+  AddU16(d, flags);
+  for (const auto& [r, n] : parameters) {
+    d.push_back(r);
+    AddString(d, n);
+  }
+  AddU16(d, SizeOf(body));
+  return Join({{WithData(A::kDefineFunction2, d)}, body});
+}
+
 // ---- importing ----
 
 class ActionImport : public ::testing::Test {
@@ -133,10 +180,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"product inside a sum", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
                                      {Op(A::kMultiply), Op(A::kAdd2), Op(A::kSetVariable)}}),
        "r = a+b*c;"},
-      // Equal levels are parenthesised: the order of a-b-c stays.
+      // A left operand of its operator's own precedence stands bare (long
+      // sums stay flat); where a level joins several precedences it keeps
+      // its parentheses.
       {"left-assoc subtract", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kSubtract)}, Read("c"),
                                     {Op(A::kSubtract), Op(A::kSetVariable)}}),
-       "r = (a-b)-c;"},
+       "r = a-b-c;"},
+      {"comparison under a shift", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kLess2)}, Read("c"),
+                                         {Op(A::kBitLShift), Op(A::kSetVariable)}}),
+       "r = (a<b)<<c;"},
       {"right operand at the same level", Join({{Var("r")}, Read("a"), Read("b"), Read("c"),
                                                 {Op(A::kSubtract), Op(A::kSubtract), Op(A::kSetVariable)}}),
        "r = a-(b-c);"},
@@ -162,9 +214,18 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       // Members: a property by number, a computed member name.
       {"property by index", Join({{Var("r"), PushStrings({"/ball", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
        "r = _root.ball._x;"},
-      {"computed member is an error text",
+      {"computed member name",
        Join({{Var("r")}, Read("obj"), Read("a"), Read("b"), {Op(A::kAdd2), Op(A::kGetMember), Op(A::kSetVariable)}}),
-       "r = obj.\"#ERROR#\";"},
+       "r = obj[a+b];"},
+      // An element by number is no property index; a name no identifier
+      // can spell is given as a string.
+      {"element by number", Join({{Var("r")}, Read("a"), {PushInt(0), Op(A::kGetMember), Op(A::kSetVariable)}}),
+       "r = a[0];"},
+      {"member of no identifier", Join({{Var("r")}, Read("a"), {PushStrings({"x y"}), Op(A::kGetMember), Op(A::kSetVariable)}}),
+       "r = a[\"x y\"];"},
+      {"member of a call result",
+       {Var("r"), PushStrings({"0", "f"}), Op(A::kCallFunction), PushStrings({"x"}), Op(A::kGetMember), Op(A::kSetVariable)},
+       "r = f().x;"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
@@ -184,7 +245,7 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
-       "r = 1.5;\ns = true;\nt = NULL;\nu = -7;"},
+       "r = 1.5;\ns = true;\nt = null;\nu = -7;"},
       // Registers: one digit, and more for numbers above 9.
       {"registers", {Var("r"), PushTyped(4, {3}), Op(A::kSetVariable), Var("s"), PushTyped(4, {12}),
                      Op(A::kSetVariable)},
@@ -305,11 +366,6 @@ TEST_F(ActionImport, FrameLabelsBecomeLabelActions) {
   EXPECT_EQ(Import({MakeFrameLabelRecord(CString(u"go"), false), Op(A::kStop)}), "setLabel(\"go\");\nstop();\n");
 }
 
-// A branch or jump by `delta` bytes from the record after it.
-CActionRecord Branch(BYTE code, int delta) {
-  return WithData(code, {BYTE(delta & 0xFF), BYTE((delta >> 8) & 0xFF)});
-}
-
 // Statements the compiler writes as records of their own come back as
 // statements; branches come back as the blocks they were compiled from.
 TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
@@ -362,6 +418,85 @@ TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Import(c.records), c.script[0] ? std::string(c.script) + "\n" : std::string());
   }
+}
+
+TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
+  const Records loopBody = Join({Read("k"), {Op(A::kTrace)}});
+  const Records loopAssign = {WithData(A::kPush, {0, 'k', 0, 4, 0}), Op(A::kSetVariable)};
+  const Records loopTest = {Register(A::kStoreRegister, 0), PushTyped(2, {}), Op(A::kEquals2),
+                            Branch(A::kIf, int(SizeOf(loopAssign) + SizeOf(loopBody) + 5))};
+  const Records forIn = Join({Read("o"), {Op(A::kEnumerate2)}, loopTest, loopAssign, loopBody,
+                              {Branch(A::kJump, -int(SizeOf(loopTest) + SizeOf(loopAssign) + SizeOf(loopBody) + 5))}});
+  const Records withBody = Join({Read("x"), {Op(A::kTrace)}});
+  std::vector<BYTE> withData;
+  AddU16(withData, SizeOf(withBody));
+  const Records tryBody = {PushStrings({"x"}), Op(A::kThrow)};
+  const Records catchBody = Join({Read("e"), {Op(A::kTrace)}});
+  const Records finallyBody = {PushStrings({"f"}), Op(A::kTrace)};
+  std::vector<BYTE> tryData{3};
+  for (const Records* r : {&tryBody, &catchBody, &finallyBody}) AddU16(tryData, SizeOf(*r));
+  AddString(tryData, "e");
+  const Records doBody = Join({{Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)}, Read("i"),
+                               {PushInt(3), Op(A::kLess2)}});
+  const SImportCase cases[] = {
+      {"named function and its return", Function("f", {"a"}, Join({Read("a"), {Op(A::kReturn)}})),
+       "function f(a) {\n    return a;\n};"},
+      {"function value",
+       Join({{Var("g")}, Function("", {}, {PushStrings({"hi"}), Op(A::kTrace)}), {Op(A::kSetVariable)}}),
+       "g = function () {\n    trace(\"hi\");\n};"},
+      // Registers: the preloaded this, a parameter, a local declared where
+      // it is first stored.
+      {"registers of a function",
+       Function2("f", 0x01, {{2, "x"}},
+                 {PushTyped(4, {2}), Register(A::kStoreRegister, 3), Op(A::kPop), PushTyped(4, {1}),
+                  PushStrings({"p"}), PushTyped(4, {3}), Op(A::kSetMember)}),
+       "function f(x) {\n    var _t3 = x;\n    this.p = _t3;\n};"},
+      {"for-in", forIn, "for (k in o) {\n  trace(k);"},
+      {"tellTarget", {WithData(A::kSetTarget, {'m', 'c', 0}), Op(A::kStop), WithData(A::kSetTarget, {0}), Op(A::kPlay)},
+       "tellTarget (\"mc\") {\n    stop();\n};\nplay();"},
+      {"with", Join({Read("o"), {WithData(A::kWith, withData)}, withBody}), "with (o) {\n    trace(x);\n};"},
+      {"try, catch and finally", Join({{WithData(A::kTry, tryData)}, tryBody, catchBody, finallyBody}),
+       "try {\n    throw \"x\";\n} catch (e) {\n    trace(e);\n} finally {\n    trace(\"f\");\n};"},
+      {"do-while", Join({doBody, {Branch(A::kIf, -int(SizeOf(doBody) + 5))}}), "do {\n    i = (i+1);\n} while (i<3);"},
+      {"conditional value",
+       Join({{Var("r")}, Read("c"), {Branch(A::kIf, int(SizeOf({PushStrings({"b"})}) + 5)), PushStrings({"b"}),
+                                     Branch(A::kJump, int(SizeOf({PushStrings({"a"})}))), PushStrings({"a"}),
+                                     Op(A::kSetVariable)}}),
+       "r = (c ? \"a\" : \"b\");"},
+      // A register stored inside an expression is declared at the
+      // function's start.
+      {"register stored in an expression",
+       Function2("f", 0, {}, {PushStrings({"p", "v"}), Register(A::kStoreRegister, 1), Op(A::kSetVariable)}),
+       "function f() {\n    var _t1;\n    p = (_t1 = \"v\");\n};"},
+      {"names no reference can spell",
+       {Var("r"), PushStrings({"/"}), Op(A::kGetVariable), Op(A::kSetVariable), PushStrings({"NaN", "x"}),
+        Op(A::kSetVariable), Var("s"), PushTyped(4, {1}), Op(A::kGetVariable), Op(A::kSetVariable)},
+       "r = eval(\"/\");\nset(\"NaN\", \"x\");\ns = eval(_t1);"},
+      {"method of a string", {Var("r"), PushStrings({"0", "abc", "toUpperCase"}), Op(A::kCallMethod), Op(A::kSetVariable)},
+       "r = (\"abc\").toUpperCase();"},
+      {"string as a condition", {PushStrings({""}), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)},
+       "if (!!\"\") {\n  stop();"},
+      {"new of a method",
+       Join({{Var("r"), PushInt(0)}, Read("o"), {PushStrings({"C"}), Op(A::kNewMethod), Op(A::kSetVariable)}}),
+       "r = new o.C();"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+    ClearImportConstantPool();
+  }
+}
+
+// A body or block said to run past the list's end is no construct: its
+// records are taken one by one, nothing is read outside them.
+TEST_F(ActionImport, BlocksLongerThanTheirListAreNotRebuilt) {
+  std::vector<BYTE> function;
+  AddString(function, "f");
+  AddU16(function, 0);
+  AddU16(function, 500);
+  EXPECT_EQ(Import({WithData(A::kDefineFunction, function), Op(A::kStop)}), "stop();\n");
+  EXPECT_EQ(Import(Join({Read("o"), {WithData(A::kWith, {0xFF, 0x7F}), Op(A::kPlay)}})), "play();\n");
+  EXPECT_EQ(Import({WithData(A::kTry, {3, 9, 0, 9, 0, 9, 0, 'e', 0}), Op(A::kStop)}), "stop();\n");
 }
 
 }  // namespace

@@ -478,3 +478,97 @@ TEST(Interpreter, StrictEqualsComparesWithoutConversion) {
   old.PushString("left").PushString("right").Op(0x66).Trace().Trace();
   EXPECT_EQ(RunActions(old, 5), (std::vector<std::string>{"right", "left"}));
 }
+
+// Functions of the second form keep their parameters and the values they
+// load in registers of their own call; the arguments are an array.
+TEST(Interpreter, FunctionsOfTheSecondFormUseRegistersOfTheirOwn) {
+  Actions body;
+  // trace(a) from register 2; trace(arguments.length) from register 1; a
+  // parameter in a register is no variable; return a + 1 through register 3.
+  body.PushRegister(2).Trace();
+  body.PushRegister(1).PushString("length").Op(0x4E).Trace();
+  body.PushString("a").Op(0x1C).Op(0x44).Trace();
+  body.PushRegister(2).Record(0x87, {3}).Op(0x17).PushRegister(3).PushInt(1).Op(0x47).Op(0x3E);
+  Actions a;
+  a.Function2("f", 0x04, {{2, "a"}, {0, "b"}}, body);
+  a.PushInt(9).PushInt(7).PushInt(2).PushString("f").Op(0x3D).Trace();
+  // The caller's register 3 is not the function's.
+  a.PushInt(5).Record(0x87, {3}).Op(0x17);
+  a.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushRegister(3).Trace();
+  EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"7", "2", "undefined", "8", "undefined", "0", "undefined", "5"}));
+}
+
+// A thrown value goes to the catch part of the innermost try block around
+// it, through the functions it leaves; a finally part runs either way; a
+// value nothing catches ends its list and no other.
+TEST(Interpreter, ThrowGoesToTheCatchOfItsTryBlock) {
+  Actions tryPart, catchPart, finallyPart;
+  tryPart.PushString("a").Trace().PushString("x").Op(0x2A).PushString("skipped").Trace();
+  catchPart.PushString("e").Op(0x1C).Trace();
+  finallyPart.PushString("f").Trace();
+  Actions thrower;
+  thrower.PushString("deep").Op(0x2A);
+  Actions callIt, report;
+  callIt.PushInt(0).PushString("fail").Op(0x3D).Op(0x17).PushString("skipped").Trace();
+  report.PushString("e").Op(0x1C).Trace();
+  Actions uncaught, runsLast;
+  uncaught.PushString("u").Op(0x2A);
+  runsLast.PushString("last").Trace();
+  Actions first;
+  first.Try(tryPart, &catchPart, "e", &finallyPart).PushString("after").Trace();
+  first.Function("fail", {}, thrower).Try(callIt, &report, "e", nullptr);
+  first.Try(uncaught, nullptr, "", &runsLast).PushString("skipped").Trace();
+  Actions second;
+  second.PushString("next list").Trace();
+  Movie m(7);
+  m.Tag(12, first.Bytes(), true).Tag(12, second.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  Collector c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes();
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"a", "x", "f", "after", "deep", "last", "next list"}));
+}
+
+// Extends makes the subclass's prototype an object over the superclass's;
+// new of a method makes an object of the member function; CastOp gives the
+// object or null.
+TEST(Interpreter, ClassesExtendAndNewOfAMethod) {
+  Actions ctor;
+  ctor.PushString("this").Op(0x1C).PushString("made").PushBool(true).Op(0x4F);
+  Actions a;
+  a.Function("A", {}, Actions()).Function("B", {}, ctor);
+  a.PushString("B").Op(0x1C).PushString("A").Op(0x1C).Op(0x69);
+  // o = {C: B}; b = new o.C(); trace(b.made); trace(b instanceof A)
+  a.PushString("o").PushString("C").PushString("B").Op(0x1C).PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("b").PushInt(0).PushString("o").Op(0x1C).PushString("C").Op(0x53).Op(0x1D);
+  a.PushString("b").Op(0x1C).PushString("made").Op(0x4E).Trace();
+  a.PushString("b").Op(0x1C).PushString("A").Op(0x1C).Op(0x54).Trace();
+  // CastOp: the constructor below, the object on top.
+  a.PushString("A").Op(0x1C).PushString("b").Op(0x1C).Op(0x2B).PushString("made").Op(0x4E).Trace();
+  a.PushString("B").Op(0x1C).PushInt(0).Op(0x43).Op(0x2B).Trace();
+  EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"true", "true", "true", "null"}));
+}
+
+
+// Objects live as long as the player: a call makes the array of its
+// arguments only when the body can name it.
+TEST(Interpreter, CallsMakeAnArgumentsArrayOnlyForBodiesThatNameIt) {
+  auto objectsAfterCalls = [](const Actions& body) {
+    Actions a;
+    a.Function("f", {"x"}, body);
+    for (int i = 0; i < 50; ++i) a.PushInt(i).PushInt(1).PushString("f").Op(0x3D).Op(0x17);
+    Movie m(6);
+    m.Tag(12, a.Bytes(), true).ShowFrame();
+    NativePlayerWnd p;
+    Collector c;
+    p.SetMessageSink(&c);
+    const std::vector<uint8_t> swf = m.Bytes();
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    return p.Engine()->ObjectCount();
+  };
+  Actions plain, naming;
+  plain.PushString("x").Op(0x1C).Op(0x3E);
+  naming.PushString("arguments").Op(0x1C).PushString("length").Op(0x4E).Op(0x3E);
+  EXPECT_GE(objectsAfterCalls(naming), objectsAfterCalls(plain) + 50);
+}

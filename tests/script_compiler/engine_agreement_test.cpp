@@ -56,6 +56,14 @@ const AgreementCase kAgreementCases[] = {
                      "var p = new P(4); trace(p.twice());"},
     {"Math", "trace(Math.floor(2.7)); trace(Math.abs(-3)); trace(Math.max(2, 9)); trace(Math.sqrt(16)); "
              "trace(Math.round(2.4));"},
+    // A function keeps the variables of the function it was made in.
+    {"Closures", "function counter() { var n = 10; return function () { n++; return n; }; }\n"
+                 "var c = counter(); c(); trace(c()); var d = counter(); trace(d());"},
+    {"InstanceOf", "function Base() {}\nfunction Sub() {}\nSub.prototype = new Base(); var s = new Sub(); "
+                   "trace(s instanceof Sub); trace(s instanceof Base); trace({} instanceof Base);"},
+    {"TryCatch", "function fail() { throw \"deep\"; }\ntry { trace(\"a\"); throw \"x\"; } catch (e) { trace(\"caught \" + e); } "
+                 "finally { trace(\"f\"); } try { fail(); } catch (e2) { trace(e2); } trace(\"after\");"},
+    {"ArrayLiterals", "trace([2, 3].concat([9]).join()); trace([9].length); trace([2, 3].concat([9]).length);"},
     {"Switch", "var v = 2; switch (v) { case 1: trace(\"one\"); break; case 2: trace(\"two\"); default: "
                "trace(\"fall\"); }"},
 };

@@ -114,3 +114,16 @@ TEST(ConstantFolding, PushesTheEvaluatedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before SWF 7 undefined counts as 0 beside a number: an operation on it is
+// left to the player, which knows the movie's version.
+TEST(ConstantFolding, UndefinedBesideANumberFollowsTheMoviesVersion) {
+  const std::string script = "trace(undefined < 1); trace(undefined + 1); trace(null == undefined);";
+  EXPECT_EQ(compilertest::Run(script, 5, "undefined_swf5"), "true\n1\ntrue");
+  EXPECT_EQ(compilertest::Run(script, 6, "undefined_swf6"), "true\n1\ntrue");
+  EXPECT_EQ(compilertest::Run(script, 7, "undefined_swf7"), "false\nNaN\ntrue");
+}
+
+}  // namespace

@@ -72,6 +72,52 @@ class Actions {
     b.insert(b.end(), code.begin(), code.end());
     return *this;
   }
+  // DefineFunction2 (0x8E): each parameter with its register (0: a
+  // variable), the preload flags, the body's records after it.
+  Actions& Function2(const std::string& name, uint16_t flags,
+                     const std::vector<std::pair<uint8_t, std::string>>& params, const Actions& body) {
+    std::vector<uint8_t> code = body.Bytes();
+    code.pop_back();
+    std::vector<uint8_t> o(name.begin(), name.end());
+    o.push_back(0);
+    o.push_back(uint8_t(params.size() & 0xFF));
+    o.push_back(uint8_t(params.size() >> 8));
+    o.push_back(16);  // registers
+    o.push_back(uint8_t(flags & 0xFF));
+    o.push_back(uint8_t(flags >> 8));
+    for (const auto& [r, p] : params) {
+      o.push_back(r);
+      o.insert(o.end(), p.begin(), p.end());
+      o.push_back(0);
+    }
+    o.push_back(uint8_t(code.size() & 0xFF));
+    o.push_back(uint8_t(code.size() >> 8));
+    Record(0x8E, o);
+    b.insert(b.end(), code.begin(), code.end());
+    return *this;
+  }
+  // Try (0x8F) with its try, catch and finally parts (an empty part is
+  // left out); the caught value goes to the variable `catchName`.
+  Actions& Try(const Actions& tryPart, const Actions* catchPart, const std::string& catchName,
+               const Actions* finallyPart) {
+    auto bytes = [](const Actions* a) {
+      std::vector<uint8_t> v = a ? a->Bytes() : std::vector<uint8_t>{0};
+      v.pop_back();
+      return v;
+    };
+    const std::vector<uint8_t> t = bytes(&tryPart), c = bytes(catchPart), f = bytes(finallyPart);
+    std::vector<uint8_t> o{uint8_t((catchPart ? 1 : 0) | (finallyPart ? 2 : 0))};
+    for (const std::vector<uint8_t>* part : {&t, &c, &f}) {
+      o.push_back(uint8_t(part->size() & 0xFF));
+      o.push_back(uint8_t(part->size() >> 8));
+    }
+    o.insert(o.end(), catchName.begin(), catchName.end());
+    o.push_back(0);
+    Record(0x8F, o);
+    for (const std::vector<uint8_t>* part : {&t, &c, &f}) b.insert(b.end(), part->begin(), part->end());
+    return *this;
+  }
+  Actions& PushRegister(uint8_t r) { return Record(0x96, {4, r}); }
   Actions& Label(const std::string& name) {
     labels.push_back({name, b.size()});
     return *this;
