@@ -1,8 +1,10 @@
 // Display commands of the movie document: hide, lock and outline the
 // selected objects while the movie is edited; the stage's grid, guides and
-// snapping.
+// snapping; the size report of the movie's export.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "platform/services.h"
 
 namespace doccmd::display {
 
@@ -73,5 +75,13 @@ int AidCheck(CDocObj& root, UINT id) { return root.GetLayoutAid(AidOf(id)) ? 1 :
 bool CanRemoveGuides(CDocObj& root, UINT) { return rules::HasScene(root) && !root.GetGuides().empty(); }
 
 bool RemoveGuides(CDocObj& root, UINT) { return root.RemoveAllGuides(); }
+
+// What an export would write, section by section; changes nothing.
+bool ShowExportReport(CDocObj& root, UINT) {
+  CString report, error;
+  if (BuildExportSizeReport(root, report, &error)) AfxMessageBox(report, MB_OK | MB_ICONINFORMATION);
+  else AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
 
 }  // namespace doccmd::display

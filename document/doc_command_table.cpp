@@ -130,6 +130,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kSnapGuidesFirst, kSnapGuidesLast, "Snap To Guides", HasScene, display::ToggleAid, display::AidCheck),
       Range(kLockGuidesFirst, kLockGuidesLast, "Lock Guides", HasScene, display::ToggleAid, display::AidCheck),
       One(kRemoveAllGuides, "Remove All Guides", display::CanRemoveGuides, display::RemoveGuides),
+      One(kExportReport, "Report", HasScene, display::ShowExportReport),
       // ---- insert, frames, scenes ----
       One(kInsertScene, "Insert Scene", SceneEditing, insert::Scene),
       One(kInsertFrame, "Insert Frame", insert::CanFrames, insert::Frames),

@@ -105,6 +105,7 @@ enum : UINT {
   kSnapGridFirst = 34101,
   kSnapGridLast = 34102,
   kRemoveAllGuides = 33488,
+  kExportReport = 33407,
   kUnlock = 33359,
   kUnlockButton = 33360,
   // ---- insert, frames, scenes ----
@@ -237,6 +238,7 @@ bool AllExcept(CDocObj&, UINT);
 bool ToggleAid(CDocObj&, UINT);
 int AidCheck(CDocObj&, UINT);
 bool RemoveGuides(CDocObj&, UINT);
+bool ShowExportReport(CDocObj&, UINT);
 bool CanRemoveGuides(CDocObj&, UINT);
 }  // namespace display
 namespace insert {

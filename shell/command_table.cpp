@@ -26,6 +26,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kExportSettings, "Export Settin&gs..."},
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
+        {doccmd::kExportReport, "Si&ze Report"},
         {0},
         {kAppExit, "E&xit"}}},
       {"&Edit",

@@ -45,6 +45,7 @@ const Row kRows[] = {
     // The application loads the upload library built beside it at start-up,
     // so publishing by FTP is there whenever a movie is.
     {publish_cmd::kPublishFtp, {false, true, true, true, true}},
+    {doccmd::kExportReport, {false, true, true, true, true}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},

@@ -973,3 +973,24 @@ TEST_F(DocumentCommandsTest, LayoutAidsToggleWithoutAnUndoEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The size report compiles the movie as its export would and shows what
+// each part of the SWF takes; it records no undo entry.
+TEST_F(DocumentCommandsTest, TheSizeReportShowsTheExportWithoutChangingTheMovie) {
+  SMovie m;
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  scripted.messages.clear();
+  const std::vector<CString> before = m.ChildNames();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kExportReport));
+  EXPECT_FALSE(RunDocumentCommand(m.doc, kExportReport));
+  ASSERT_EQ(scripted.messages.size(), 1u);
+  const std::string text = scripted.messages[0].text.ToUtf8();
+  EXPECT_NE(text.find(".swf"), std::string::npos) << text;
+  EXPECT_NE(text.find("Main"), std::string::npos) << text;  // the scene
+  EXPECT_EQ(m.UndoCount(), 0u);
+  EXPECT_EQ(m.ChildNames(), before);
+}
+
+}  // namespace
