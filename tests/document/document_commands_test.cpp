@@ -225,6 +225,16 @@ void AddOverlappingSquares(SMovie& m) {
       CreateRectangleShapeObject(m.scene, CDoubleRect(500, 500, 1500, 1500), CColor(9, 9, 90), CString(u"over")));
 }
 
+// The upper square went into the lower one, which now covers `bounds`.
+void ExpectCombined(SMovie& m, const CDoubleRect& bounds) {
+  EXPECT_EQ(m.Find(u"over"), nullptr);
+  const CDoubleRect r = m.Bounds(u"under");
+  EXPECT_NEAR(r.left, bounds.left, 1);
+  EXPECT_NEAR(r.top, bounds.top, 1);
+  EXPECT_NEAR(r.right, bounds.right, 1);
+  EXPECT_NEAR(r.bottom, bounds.bottom, 1);
+}
+
 // A stroked path of two edges: 2,000 twips right, then 1,000 down.
 void AddPath(SMovie& m) {
   auto* g = new CGraphicObj(m.scene);
@@ -390,30 +400,12 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        },
        1, AddPath},
       // Shape operations combine into the shape selected last.
-      {kShapeSubtract, {u"over", u"under"}, [](SMovie& m) {
-         EXPECT_EQ(m.Find(u"over"), nullptr);
-         const CDoubleRect r = m.Bounds(u"under");
-         EXPECT_NEAR(r.left, 0, 1);
-         EXPECT_NEAR(r.right, 1000, 1);
-         EXPECT_NEAR(r.bottom, 1000, 1);
-       },
+      {kShapeSubtract, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1000, 1000)); }, 1,
+       AddOverlappingSquares},
+      {kShapeIntersect, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(500, 500, 1000, 1000)); },
        1, AddOverlappingSquares},
-      {kShapeIntersect, {u"over", u"under"}, [](SMovie& m) {
-         EXPECT_EQ(m.Find(u"over"), nullptr);
-         const CDoubleRect r = m.Bounds(u"under");
-         EXPECT_NEAR(r.left, 500, 1);
-         EXPECT_NEAR(r.top, 500, 1);
-         EXPECT_NEAR(r.right, 1000, 1);
-         EXPECT_NEAR(r.bottom, 1000, 1);
-       },
-       1, AddOverlappingSquares},
-      {kShapeAdd, {u"over", u"under"}, [](SMovie& m) {
-         EXPECT_EQ(m.Find(u"over"), nullptr);
-         const CDoubleRect r = m.Bounds(u"under");
-         EXPECT_NEAR(r.right, 1500, 1);
-         EXPECT_NEAR(r.bottom, 1500, 1);
-       },
-       1, AddOverlappingSquares},
+      {kShapeAdd, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1500, 1500)); }, 1,
+       AddOverlappingSquares},
       // Nothing in common: the shapes stay as they were.
       {kShapeIntersect, {u"red", u"green"}, [](SMovie& m) {
          EXPECT_NE(m.Find(u"red"), nullptr);
