@@ -1,7 +1,10 @@
 // Display commands of the movie document: hide, lock and outline the
-// selected objects while the movie is edited.
+// selected objects while the movie is edited; the stage's grid, guides and
+// snapping; the size report of the movie's export.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "platform/services.h"
 
 namespace doccmd::display {
 
@@ -47,6 +50,38 @@ int OutlineCheck(CDocObj& root, UINT) { return root.GetSelectionFlagState(kOutli
 
 bool AllExcept(CDocObj& root, UINT id) {
   return id == kHideAllExcept ? root.HideAllExceptSelection() : root.LockAllExceptSelection();
+}
+
+namespace {
+
+CDocObj::LayoutAid AidOf(UINT id) {
+  if (id >= kShowGridFirst && id <= kShowGridLast) return CDocObj::kAidShowGrid;
+  if (id >= kSnapGridFirst && id <= kSnapGridLast) return CDocObj::kAidSnapGrid;
+  if (id >= kShowGuidesFirst && id <= kShowGuidesLast) return CDocObj::kAidShowGuides;
+  if (id >= kSnapGuidesFirst && id <= kSnapGuidesLast) return CDocObj::kAidSnapGuides;
+  return CDocObj::kAidLockGuides;
+}
+
+}  // namespace
+
+// A setting of the stage, not an edit of the movie: no undo entry.
+bool ToggleAid(CDocObj& root, UINT id) {
+  root.SetLayoutAid(AidOf(id), !root.GetLayoutAid(AidOf(id)));
+  return false;
+}
+
+int AidCheck(CDocObj& root, UINT id) { return root.GetLayoutAid(AidOf(id)) ? 1 : 0; }
+
+bool CanRemoveGuides(CDocObj& root, UINT) { return rules::HasScene(root) && !root.GetGuides().empty(); }
+
+bool RemoveGuides(CDocObj& root, UINT) { return root.RemoveAllGuides(); }
+
+// What an export would write, section by section; changes nothing.
+bool ShowExportReport(CDocObj& root, UINT) {
+  CString report, error;
+  if (BuildExportSizeReport(root, report, &error)) AfxMessageBox(report, MB_OK | MB_ICONINFORMATION);
+  else AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 }  // namespace doccmd::display

@@ -1,5 +1,6 @@
 // Symbol commands of the movie document: grouping, conversion into movie
-// clips and buttons, breaking apart, and effects added to the selection.
+// clips and buttons, breaking apart, shape operations, and effects added
+// to the selection.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "platform/services.h"
@@ -51,6 +52,26 @@ bool Break(CDocObj& root, UINT id) {
                                              : CDocObj::kBreakIntoShapes;
   return root.BreakSelection(kind);
 }
+
+namespace {
+
+int ShapeCodeOf(UINT id) {
+  switch (id) {
+    case kShapeAdd: return CDocObj::kShapeAdd;
+    case kShapeIntersect: return CDocObj::kShapeIntersect;
+    case kShapeSubtract: return CDocObj::kShapeSubtract;
+    case kShapeExclude: return CDocObj::kShapeExclude;
+    case kShapeSlice: return CDocObj::kShapeSlice;
+    default: return CDocObj::kShapeCut;
+  }
+}
+
+}  // namespace
+
+bool CanShapeOperation(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanApplyShapeOperation(ShapeCodeOf(id)); }
+
+// Cut: the shape selected last cuts the others and goes.
+bool ShapeOperation(CDocObj& root, UINT id) { return root.ApplyShapeOperation(ShapeCodeOf(id), true, true); }
 
 bool CanAddEffect(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanAddEffectToSelection(int(id)); }
 

@@ -93,6 +93,19 @@ enum : UINT {
   kShow = 33351,
   kShowButton = 33354,
   kViewAsOutlines = 33355,
+  // The stage's layout aids: each pair toggles one.
+  kLockGuidesFirst = 33490,
+  kLockGuidesLast = 33491,
+  kShowGuidesFirst = 33492,
+  kShowGuidesLast = 33493,
+  kSnapGuidesFirst = 33494,
+  kSnapGuidesLast = 33495,
+  kShowGridFirst = 34099,
+  kShowGridLast = 34100,
+  kSnapGridFirst = 34101,
+  kSnapGridLast = 34102,
+  kRemoveAllGuides = 33488,
+  kExportReport = 33407,
   kUnlock = 33359,
   kUnlockButton = 33360,
   // ---- insert, frames, scenes ----
@@ -118,6 +131,13 @@ enum : UINT {
   kBreakIntoShapes = 33445,
   kConvertToMovieClip = 33446,
   kUngroup = 33447,
+  // Shape operations on the selected shapes.
+  kShapeCut = 33553,
+  kShapeAdd = 33981,
+  kShapeExclude = 33982,
+  kShapeIntersect = 33983,
+  kShapeSlice = 33984,
+  kShapeSubtract = 33985,
   kEffectFirst = 35000,
   kEffectLast = 35099,
   // ---- library ----
@@ -215,6 +235,11 @@ int LockCheck(CDocObj&, UINT);
 bool Outline(CDocObj&, UINT);
 int OutlineCheck(CDocObj&, UINT);
 bool AllExcept(CDocObj&, UINT);
+bool ToggleAid(CDocObj&, UINT);
+int AidCheck(CDocObj&, UINT);
+bool RemoveGuides(CDocObj&, UINT);
+bool ShowExportReport(CDocObj&, UINT);
+bool CanRemoveGuides(CDocObj&, UINT);
 }  // namespace display
 namespace insert {
 bool Scene(CDocObj&, UINT);
@@ -234,6 +259,8 @@ bool CanMergeScenes(CDocObj&, UINT);
 namespace symbols {
 bool Group(CDocObj&, UINT);
 bool GroupAsShape(CDocObj&, UINT);
+bool ShapeOperation(CDocObj&, UINT);
+bool CanShapeOperation(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);
 bool Convert(CDocObj&, UINT);
 bool Break(CDocObj&, UINT);

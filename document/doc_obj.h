@@ -21,6 +21,7 @@
 
 class CContentList;
 class CExportSettingsObj;
+class CGraphicObj;
 struct SMovieExportValues;
 class CSceneObj;
 class CSwf;
@@ -283,6 +284,32 @@ class CDocObj : public CDorvoObj,
   // The value of the first selected object it applies to (-1: none).
   int GetSelectionAttribute(SelectionAttribute which);
   std::vector<CSymbolObj*> GetAttributeCandidates(SelectionAttribute which);
+
+  // doc_obj_shapes.cpp: the selected shapes combined. The operands are the
+  // selected shapes in the order of the selection list (the first is the
+  // one selected last); shapes that morph, and for all but the cut shapes
+  // with open outlines, take no part. Add, intersect, subtract, exclude
+  // and slice combine them all into the first; the cut cuts the others
+  // along the first (`cutOthers`), or the first along the others, and
+  // removes the cutting shapes with `removeCuttingPaths`. An empty result
+  // puts the shapes back and says so.
+  enum ShapeOperation { kShapeAdd, kShapeIntersect, kShapeSubtract, kShapeExclude, kShapeSlice, kShapeCut };
+  std::vector<CGraphicObj*> GetShapeOperands(int code);
+  bool CanApplyShapeOperation(int code);
+  bool ApplyShapeOperation(int code, bool cutOthers = true, bool removeCuttingPaths = true);
+
+  // doc_obj_aids.cpp: the grid, guides and snapping the stage shows and
+  // uses.
+  enum LayoutAid { kAidShowGrid, kAidSnapGrid, kAidShowGuides, kAidSnapGuides, kAidLockGuides };
+  bool GetLayoutAid(LayoutAid aid) const;
+  void SetLayoutAid(LayoutAid aid, bool on);
+  // The grid's spacing in pixels.
+  void GetGridSpacing(double& x, double& y) const {
+    x = m_gridH;
+    y = m_gridV;
+  }
+  // Every guide goes ("Remove all guidelines from ").
+  bool RemoveAllGuides();
 
   // doc_obj_display.cpp: hidden, locked and outline flags while editing.
   enum FlagChange { kFlagSet, kFlagClear, kFlagToggle };

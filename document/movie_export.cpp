@@ -19,7 +19,10 @@
 #include "platform/resources.h"
 #include "swf/format/swf_writer.h"
 
-bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error) {
+namespace {
+
+// The writer's arguments of an export of the movie to `outputPath`.
+SSwfExportArgs ExportArgsOf(CDocObj& movie, const CString& outputPath) {
   SSwfExportArgs args;
   args.document = &movie;
   args.outputPath = outputPath;
@@ -28,16 +31,44 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
   args.options[1] = movie.GetMaskOffStage() != 0;
   args.options[2] = movie.GetAllowTextImport() != 0;
   args.compress = movie.GetCompressSwf() != 0;
-  CSwf writer(args);
-  if (!writer.GetResult()) {
-    if (error) {
-      *error = writer.GetCompileMessage();
-      if (error->IsEmpty()) *error = movie.GetExportRefusal();
-      if (error->IsEmpty()) *error = FormatString(6318u, movie.GetName());
-    }
-    return false;
+  return args;
+}
+
+// False with the reason when the writer failed.
+bool Compiled(CDocObj& movie, const CSwf& writer, CString* error) {
+  if (writer.GetResult()) return true;
+  if (error) {
+    *error = writer.GetCompileMessage();
+    if (error->IsEmpty()) *error = movie.GetExportRefusal();
+    if (error->IsEmpty()) *error = FormatString(6318u, movie.GetName());
   }
+  return false;
+}
+
+}  // namespace
+
+bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error) {
+  CSwf writer(ExportArgsOf(movie, outputPath));
+  if (!Compiled(movie, writer, error)) return false;
   swf = writer.GetOutput();
+  return true;
+}
+
+bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error) {
+  enum : UINT { kUntitled = 7822 };
+  CString name = movie.GetName();
+  if (name.IsEmpty()) name = LoadString(kUntitled);
+  SSwfExportArgs args = ExportArgsOf(movie, name + CString(u".swf"));
+  if (movie.GetOffsetAsClip() != 0) {
+    double width = 0, height = 0;
+    movie.GetStageSize(width, height);
+    // Half the stage, in twips.
+    args.translateX = width * -10;
+    args.translateY = height * -10;
+  }
+  CSwf writer(args);
+  if (!Compiled(movie, writer, error)) return false;
+  report = writer.BuildSizeReport();
   return true;
 }
 

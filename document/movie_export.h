@@ -18,6 +18,11 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
 // the uncompressed length.
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);
 bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error);
+// The movie compiled as its export would be ("<name>.swf", "Untitled.swf"
+// for a movie without a name, moved by half the stage when it is offset to
+// suit use as a movie clip) and the writer's size report of it; false with
+// the reason when the compile fails.
+bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error);
 // The movie as a video file (MPEG-4 in AVI): every frame as the built-in
 // player shows it at the stage's size and the movie's rate. The file is
 // written whole or not at all.

@@ -134,6 +134,25 @@ void CStageController::InvalidateContent(const CDoubleRect& docBounds) {
 
 CDoublePoint CStageController::Snap(const CDoublePoint& p) const { return m_guides.Snap(m_view, p); }
 
+void CStageController::SyncGuidesWithMovie() {
+  CDocObj* root = GetDocObj();
+  if (!root) return;
+  m_guides.showGrid = root->GetLayoutAid(CDocObj::kAidShowGrid);
+  m_guides.snapToGrid = root->GetLayoutAid(CDocObj::kAidSnapGrid);
+  m_guides.showGuides = root->GetLayoutAid(CDocObj::kAidShowGuides);
+  m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
+  m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
+  double x = 0, y = 0;
+  root->GetGridSpacing(x, y);
+  // Pixels in the movie, twips on the stage; a spacing too fine to draw or
+  // snap to keeps the stage's own.
+  if (x >= 1) m_guides.gridX = x * 20;
+  if (y >= 1) m_guides.gridY = y * 20;
+  std::vector<SStageGuide> guides;
+  for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position});
+  m_guides.SetGuides(std::move(guides));
+}
+
 // ---- tools ----
 
 void CStageController::SetTool(EStageTool tool) {
@@ -155,6 +174,7 @@ void CStageController::MouseDown(const SStageMouse& m) {
   if (!m_tool || !GetDocObj()) return;
   m_pressed = true;
   SyncViewMatrix();
+  SyncGuidesWithMovie();
   m_tool->OnPress(m);
 }
 

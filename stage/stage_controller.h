@@ -81,6 +81,9 @@ class CStageController {
 
   // ---- guides, grid, snapping ----
   CStageGuides& Guides() { return m_guides; }
+  // The grid, guides and snapping as the movie keeps them (the menus
+  // change them there); the paint and each press take them up.
+  void SyncGuidesWithMovie();
   // A document point snapped to the grid and the guides when on.
   CDoublePoint Snap(const CDoublePoint& docTwips) const;
 

@@ -197,6 +197,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   const wxBitmap b = PictureBitmap(pic.Pixels(), pic.Width(), pic.Height(), shown);
   if (b.IsOk()) dc.DrawBitmap(b, shown.x, shown.y);
   // Grid, guides, then the selection and the tool's feedback.
+  m_ctrl.SyncGuidesWithMovie();
   CStageGuides& guides = m_ctrl.Guides();
   if (guides.showGrid) {
     std::vector<double> xs, ys;

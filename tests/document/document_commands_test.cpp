@@ -218,6 +218,23 @@ std::vector<std::pair<int, int>> EffectSpans(SMovie& m, const char16_t* name) {
   return out;
 }
 
+// Two squares of 1,000 twips, the second moved 500 right and down.
+void AddOverlappingSquares(SMovie& m) {
+  m.scene->AddChildTail(CreateRectangleShapeObject(m.scene, CDoubleRect(0, 0, 1000, 1000), CColor(9, 90, 9), CString(u"under")));
+  m.scene->AddChildTail(
+      CreateRectangleShapeObject(m.scene, CDoubleRect(500, 500, 1500, 1500), CColor(9, 9, 90), CString(u"over")));
+}
+
+// The upper square went into the lower one, which now covers `bounds`.
+void ExpectCombined(SMovie& m, const CDoubleRect& bounds) {
+  EXPECT_EQ(m.Find(u"over"), nullptr);
+  const CDoubleRect r = m.Bounds(u"under");
+  EXPECT_NEAR(r.left, bounds.left, 1);
+  EXPECT_NEAR(r.top, bounds.top, 1);
+  EXPECT_NEAR(r.right, bounds.right, 1);
+  EXPECT_NEAR(r.bottom, bounds.bottom, 1);
+}
+
 // A stroked path of two edges: 2,000 twips right, then 1,000 down.
 void AddPath(SMovie& m) {
   auto* g = new CGraphicObj(m.scene);
@@ -382,6 +399,25 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_EQ(m.Find(u"path"), nullptr);
        },
        1, AddPath},
+      // Shape operations combine into the shape selected last.
+      {kShapeSubtract, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1000, 1000)); }, 1,
+       AddOverlappingSquares},
+      {kShapeIntersect, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(500, 500, 1000, 1000)); },
+       1, AddOverlappingSquares},
+      {kShapeAdd, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1500, 1500)); }, 1,
+       AddOverlappingSquares},
+      // Nothing in common: the shapes stay as they were.
+      {kShapeIntersect, {u"red", u"green"}, [](SMovie& m) {
+         EXPECT_NE(m.Find(u"red"), nullptr);
+         EXPECT_NE(m.Find(u"green"), nullptr);
+         EXPECT_EQ(static_cast<ScriptedServices&>(Services()).messages.size(), 1u);
+       },
+       0},
+      {kRemoveAllGuides, {}, [](SMovie& m) { EXPECT_TRUE(m.root->GetGuides().empty()); },
+       1, [](SMovie& m) {
+         m.root->GetGuidesMutable().push_back(SMovieGuide{true, 2000});
+         m.root->GetGuidesMutable().push_back(SMovieGuide{false, 400});
+       }},
       {kGroupAsShape, {u"red", u"blue"}, [](SMovie& m) {
          // Two shapes became one, where the upper one stood.
          EXPECT_EQ(m.scene->GetChildCount(), 8);
@@ -430,6 +466,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
     ASSERT_NE(row, nullptr) << c.id;
     SCOPED_TRACE(row->name);
     SMovie m;
+    static_cast<ScriptedServices&>(Services()).messages.clear();
     if (c.prepare) c.prepare(m);
     m.Select(c.selection);
     m.doc.GetStateList()->Clear();
@@ -497,6 +534,11 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{}, arrange::RotationPointCommand(5), false},
       {{u"red"}, text::TextFlowCommand(2), false},
       {{u"red", u"blue"}, kGroupAsShape, true},
+      {{u"red", u"blue"}, kShapeAdd, true},
+      {{u"red"}, kShapeAdd, false},  // two shapes at least
+      {{u"red", u"clip"}, kShapeSubtract, false},
+      {{}, kShowGridFirst, true},
+      {{}, kRemoveAllGuides, false},  // there are none
   };
   SMovie m;
   for (const SRuleCase& c : cases) {
@@ -890,6 +932,57 @@ TEST_F(DocumentCommandsTest, AMotionPathNeedsAShapeSelectedLastAmongOthers) {
     EXPECT_EQ(m.UndoCount(), 0u);
     EXPECT_TRUE(m.Stored() == before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stage's aids are settings of the movie, toggled without an undo
+// entry; each command of a pair toggles the same one.
+TEST_F(DocumentCommandsTest, LayoutAidsToggleWithoutAnUndoEntry) {
+  SMovie m;
+  const std::vector<std::pair<UINT, CDocObj::LayoutAid>> cases = {
+      {kShowGridFirst, CDocObj::kAidShowGrid},   {kSnapGridLast, CDocObj::kAidSnapGrid},
+      {kShowGuidesFirst, CDocObj::kAidShowGuides}, {kSnapGuidesLast, CDocObj::kAidSnapGuides},
+      {kLockGuidesFirst, CDocObj::kAidLockGuides},
+  };
+  for (const auto& [id, aid] : cases) {
+    SCOPED_TRACE(FindDocumentCommand(id)->name);
+    const bool was = m.root->GetLayoutAid(aid);
+    EXPECT_EQ(GetDocumentCommandCheck(*m.root, id), was ? 1 : 0);
+    RunDocumentCommand(m.doc, id);
+    EXPECT_EQ(m.root->GetLayoutAid(aid), !was);
+    EXPECT_EQ(GetDocumentCommandCheck(*m.root, id), was ? 0 : 1);
+    EXPECT_EQ(m.UndoCount(), 0u);
+  }
+  // Kept with the movie.
+  CDorvoDoc copy;
+  copy.OnNewDocument();
+  kovrin::test::LoadWith(m.Stored(), [&](CArchive& ar) { copy.GetDocObj()->Serialize(ar); }, &copy);
+  EXPECT_TRUE(copy.GetDocObj()->GetLayoutAid(CDocObj::kAidShowGrid));
+  EXPECT_TRUE(copy.GetDocObj()->GetLayoutAid(CDocObj::kAidSnapGrid));
+}
+
+}  // namespace
+
+namespace {
+
+// The size report compiles the movie as its export would and shows what
+// each part of the SWF takes; it records no undo entry.
+TEST_F(DocumentCommandsTest, TheSizeReportShowsTheExportWithoutChangingTheMovie) {
+  SMovie m;
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  scripted.messages.clear();
+  const std::vector<CString> before = m.ChildNames();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kExportReport));
+  EXPECT_FALSE(RunDocumentCommand(m.doc, kExportReport));
+  ASSERT_EQ(scripted.messages.size(), 1u);
+  const std::string text = scripted.messages[0].text.ToUtf8();
+  EXPECT_NE(text.find(".swf"), std::string::npos) << text;
+  EXPECT_NE(text.find("Main"), std::string::npos) << text;  // the scene
+  EXPECT_EQ(m.UndoCount(), 0u);
+  EXPECT_EQ(m.ChildNames(), before);
 }
 
 }  // namespace

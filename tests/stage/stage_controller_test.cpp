@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
@@ -357,6 +358,34 @@ TEST_F(StageControllerTest, EscapeDropsAGestureAndChangesNothing) {
   EXPECT_EQ(Children(), 0);
   EXPECT_FALSE(m_doc.CanUndo());
   EXPECT_FALSE(m_doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The grid and snapping the movie's commands turn on are what the stage
+// draws and snaps to: a rectangle started near a grid crossing starts on it.
+TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
+  CDocObj* root = m_doc.GetDocObj();
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({156, 104}, {256, 164});
+  CSymbolObj* free = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(free, nullptr);
+
+  ASSERT_TRUE(doccmd::IsDocumentCommandEnabled(*root, doccmd::kSnapGridFirst));
+  doccmd::RunDocumentCommand(m_doc, doccmd::kSnapGridFirst);
+  doccmd::RunDocumentCommand(m_doc, doccmd::kShowGridFirst);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({156, 104}, {256, 164});
+  EXPECT_TRUE(m_stage.Guides().snapToGrid);
+  EXPECT_TRUE(m_stage.Guides().showGrid);
+  CSymbolObj* snapped = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(snapped, free);
+  // The stage's corner is at window (100, 50): the rectangle starts on the
+  // grid crossing (60, 60) of the 20-pixel grid, not at (56, 54).
+  EXPECT_NEAR(Bounds(snapped).left - Bounds(free).left, 4, 0.5);
+  EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 6, 0.5);
 }
 
 }  // namespace
