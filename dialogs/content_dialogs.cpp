@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/dialog_values.h"
 #include "effects/types/effect_presets.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -62,10 +63,7 @@ void CResolveContentConflictDlg::CreateControls() {
   nameRow(kIdIncomingName);
   s->Add(new wxRadioButton(this, kIdRenameExisting, "Rename the existing content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   nameRow(kIdExistingName);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  s->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
   // A choice reads the controls again, which moves the enabling with it.
   for (int id : {kIdOverwrite, kIdRenameIncoming, kIdRenameExisting})
@@ -127,10 +125,7 @@ void CPromptForEffectTypeDlg::CreateControls() {
   for (const CString& n : EffectTypeValues::TypeNames()) items.Add(ToWx(n));
   row->Add(new wxComboBox(this, kIdTypes, wxString(), wxDefaultPosition, wxSize(150, -1), items), 0);
   s->Add(row, 1, wxEXPAND | wxALL, 8);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  s->Add(buttons, 0, wxALIGN_CENTER | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_CENTER | wxALL, 8);
   SetSizer(s);
 }
 
