@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/dialog_values.h"
+#include "document/doc_obj.h"
 #include "effects/types/effect_presets.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -98,6 +99,55 @@ void CResolveContentConflictDlg::ApplyEnabling() {
   EnableItem(kIdAlways, m_values.AlwaysEnabled());
   EnableItem(kIdIncomingName, m_values.IncomingNameEnabled());
   EnableItem(kIdExistingName, m_values.ExistingNameEnabled());
+}
+
+// ---- renaming library content ------------------------------------------------------------------
+
+CString RenameContentValues::Refusal(CDocObj* root) const {
+  if (!root || !root->FindLibraryContent(name, nullptr)) return CString();
+  CString text = LoadString(6176);
+  text.Replace(CString(u"%1"), name);
+  return text;
+}
+
+void CRenameContentDlg::CreateControls() {
+  SetTitle("Rename Library Content");
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  auto* edit = new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(260, -1));
+  edit->SetToolTip("Name for the new library object");
+  row->Add(edit, 1);
+  s->Add(row, 0, wxEXPAND | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_CENTER | wxALL, 8);
+  SetSizer(s);
+  edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateData(TRUE); });
+}
+
+BOOL CRenameContentDlg::OnInitDialog() {
+  const BOOL r = CXDialog::OnInitDialog();
+  UpdateData(FALSE);
+  return r;
+}
+
+void CRenameContentDlg::DoDataExchange(CDataExchange* pDX) {
+  CXDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, kIdName, m_values.name);
+  EnableItem(kIdOk, m_values.CanAccept());
+}
+
+void CRenameContentDlg::OnOK() {
+  if (!UpdateData(TRUE) || !m_values.CanAccept()) return;
+  const CString refusal = m_values.Refusal(m_pRoot);
+  if (refusal.IsEmpty()) {
+    EndDialog(IDOK);
+    return;
+  }
+  AfxMessageBox(refusal, MB_OK);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName))) {
+    edit->SetFocus();
+    edit->SelectAll();
+  }
 }
 
 // ---- the type of an old effect file ------------------------------------------------------------

@@ -49,6 +49,35 @@ class CResolveContentConflictDlg : public CXDialog {
   void ApplyEnabling();
 };
 
+// ---- renaming library content ----
+class CDocObj;
+
+struct RenameContentValues {
+  CString name;
+  // OK takes a name that is not empty and not "_".
+  bool CanAccept() const { return !name.IsEmpty() && name != CString(u"_"); }
+  // The refusal of a name the movie's library already holds (any kind of
+  // content); empty when the name is free.
+  CString Refusal(CDocObj* root) const;
+};
+
+class CRenameContentDlg : public CXDialog {
+ public:
+  static constexpr UINT kTemplateId = 5204;
+  static constexpr int kIdName = 2171;
+  // The caller sets m_values.name before running the dialog.
+  explicit CRenameContentDlg(CDocObj* root, wxWindow* parent = nullptr) : CXDialog(kTemplateId, parent), m_pRoot(root) {}
+  void CreateControls() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  // Refuses a name the library holds and stays open on it.
+  void OnOK() override;
+  RenameContentValues m_values;
+
+ private:
+  CDocObj* m_pRoot;
+};
+
 // ---- the type of an old effect file ----
 struct EffectTypeValues {
   // The 18 types an old effect file may hold, in the list's order.

@@ -25,6 +25,7 @@
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
 #include "model/effect_list.h"
+#include "model/symbol_obj.h"
 #include "platform/file.h"
 #include "platform/archive.h"
 #include "dialogs/small_dialogs.h"
@@ -492,6 +493,44 @@ TEST_F(DialogWindows, AnOldEffectFileAsksForItsType) {
   auto* fade = dynamic_cast<CEffectFade*>(loaded.get());
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->GetDuration(), 9);
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+TEST_F(DialogWindows, RenameContentRefusesANameTheLibraryHolds) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* item = new CSymbolObj(root);
+  item->SetName(CString(u"Logo"));
+  root->AddSymbolToLibrary(item, 0);
+  auto& dlg = *new CRenameContentDlg(root);
+  dlg.m_values.name = CString(u"Logo_Copy");
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_EQ(Text(dlg, CRenameContentDlg::kIdName), "Logo_Copy");
+  EXPECT_TRUE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Type(dlg, CRenameContentDlg::kIdName, "_");
+  EXPECT_FALSE(dlg.FindWindow(kIdOk)->IsEnabled()) << "\"_\" is no name";
+  Type(dlg, CRenameContentDlg::kIdName, "Logo");
+  EXPECT_TRUE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Screenshot(&dlg);
+  {
+    ScopedServices<> messages;
+    Click(dlg, kIdOk);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_NE(messages->messages[0].text.ToUtf8().find("There is already a library item with name:"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(dlg.IsShown()) << "the dialog stays open on the name";
+  auto* edit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CRenameContentDlg::kIdName));
+  ASSERT_NE(edit, nullptr);
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(to - from, 4) << "its whole text selected";
+  dlg.Destroy();
 }
 
 }  // namespace dialog_windows

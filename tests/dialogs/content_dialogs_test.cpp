@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include "../document/document_fixtures.h"
 #include "dialogs/content_dialogs.h"
+#include "document/doc_obj.h"
+#include "model/symbol_obj.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_presets.h"
 #include "model/effect_list.h"
@@ -44,6 +47,31 @@ TEST(EffectTypePrompt, ListsTheEighteenTypesTheLoaderKnows) {
     std::unique_ptr<CEffectObj> made(MakeEffectOfTypeName(name, &list));
     EXPECT_NE(made, nullptr) << "a listed type the loader cannot make: " << name.ToUtf8();
   }
+}
+
+TEST(RenameContent, TakesOnlyANameTheLibraryDoesNotHold) {
+  kovrin::test::TMovieDoc doc;
+  auto* item = new CSymbolObj(doc.root.get());
+  item->SetName(CString(u"Logo"));
+  doc.root->AddSymbolToLibrary(item, 0);
+  struct Case {
+    const char16_t* name;
+    bool accepted;  // OK enabled
+    bool refused;   // the library holds it
+  };
+  const Case cases[] = {
+      {u"", false, false}, {u"_", false, false}, {u"__", true, false}, {u"Logo", true, true},
+      {u"logo", true, false}, {u"Logo2", true, false},
+  };
+  for (const Case& c : cases) {
+    RenameContentValues v;
+    v.name = CString(c.name);
+    EXPECT_EQ(v.CanAccept(), c.accepted) << v.name.ToUtf8();
+    EXPECT_EQ(!v.Refusal(doc.root.get()).IsEmpty(), c.refused) << v.name.ToUtf8();
+  }
+  RenameContentValues taken;
+  taken.name = CString(u"Logo");
+  EXPECT_EQ(taken.Refusal(doc.root.get()), CString(u"There is already a library item with name:\n\n\tLogo"));
 }
 
 }  // namespace
