@@ -1,5 +1,8 @@
 #include "dialogs/dialog_values.h"
 
+#include <wx/button.h>
+#include <wx/sizer.h>
+
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -7,6 +10,7 @@
 #include "platform/numtext.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
+#include "shell/framework/dialog.h"
 #include "shell/framework/wx_convert.h"
 
 bool ParseWholeInt(const CString& text, int& out) { return numtext::ToInt(text.view(), out); }
@@ -56,4 +60,11 @@ void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision) {
     AfxMessageBox(EnterNumberMessage(), MB_ICONEXCLAMATION);
     pDX->Fail(id);
   }
+}
+
+wxSizer* MakeOkCancelRow(wxWindow* dialog) {
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(dialog, kIdOk, "OK"), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(dialog, kIdCancel, "Cancel"), 0);
+  return buttons;
 }

@@ -5,6 +5,8 @@
 #include "platform/cstring.h"
 
 class CDataExchange;
+class wxSizer;
+class wxWindow;
 
 // The whole text (blanks around it aside) as one integer or number.
 bool ParseWholeInt(const CString& text, int& out);
@@ -17,3 +19,7 @@ CString EnterNumberMessage();   // "Enter a number."
 // message, and the exchange fails on that control.
 void DDX_WholeInt(CDataExchange* pDX, int id, int& value);
 void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision = 15);
+
+// The OK and Cancel buttons of a dialog, side by side, for the bottom of
+// its sizer.
+wxSizer* MakeOkCancelRow(wxWindow* dialog);

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialogs/dialog_values.h"
 #include "shell/framework/wx_convert.h"
 
 CString PasteFormatCaption(const CString& format) {
@@ -20,10 +21,7 @@ void CPasteSpecialDlg::CreateControls() {
   auto* list = new wxListBox(this, kIdFormats, wxDefaultPosition, wxSize(240, 100));
   for (const CString& f : m_formats) list->Append(ToWx(PasteFormatCaption(f)));
   s->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  s->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
 }
 

@@ -53,10 +53,7 @@ void GotoFrameDialog::CreateControls() {
            wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   row->Add(new wxTextCtrl(this, kIdFrame, wxString(), wxDefaultPosition, wxSize(70, -1)), 0);
   s->Add(row, 0, wxALL, 8);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  s->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
 }
 
@@ -159,10 +156,7 @@ void CBreakShapeDlg::CreateControls() {
                wxLEFT, 6);
   box->Add(seedRow, 0, wxALL, 4);
   s->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  s->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
   kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
     UpdateData(TRUE);

@@ -3,6 +3,7 @@
 #include <wx/init.h>
 
 #include "action_editor/install.h"
+#include "dialogs/content_dialogs.h"
 #include "dialogs/crash_dialog.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
@@ -129,6 +130,8 @@ bool CDorvoApp::OnInit() {
   // Script settings, the syntax check of script fields and the debug
   // output, before any window shows a script.
   InstallActionEditor();
+  // Old effect files whose folder names no type ask the user.
+  InstallEffectTypePrompt();
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());

@@ -70,7 +70,14 @@ void ReadPreset(std::vector<BYTE>& bytes, CObject* document, CString& typeName, 
 
 CObject* MovieDocumentOf(CDorvoObj* object);
 
+std::function<CString()>& TypePrompt() {
+  static std::function<CString()> prompt;
+  return prompt;
+}
+
 }  // namespace
+
+void SetEffectTypePrompt(std::function<CString()> prompt) { TypePrompt() = std::move(prompt); }
 
 CEffectObj* MakeEffectOfTypeName(const CString& typeName, CEffectList* owner) {
   for (const EffectTypeEntry& e : GetEffectTypeTable()) {
@@ -113,6 +120,8 @@ CEffectObj* LoadEffectFile(CEffectList* owner, const CString& path) {
   try {
     ReadPreset(bytes, document, typeName, [&](CArchive& ar, const CString& type) {
       made = MakeEffectOfTypeName(type, owner);
+      // A name of no type: the user says which one the record is.
+      if (!made && TypePrompt()) made = MakeEffectOfTypeName(TypePrompt()(), owner);
       if (made) made->Serialize(ar);
     });
   } catch (const CException&) {

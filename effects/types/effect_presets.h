@@ -3,6 +3,8 @@
 // format hold the record alone; their type is the name of their folder.
 #pragma once
 
+#include <functional>
+
 #include "platform/cstring.h"
 
 class CDorvoObj;
@@ -21,6 +23,11 @@ bool SaveEffectFile(CEffectBase& effect, const CString& path);
 // the file; null when the file cannot be read, names no known type or holds
 // a damaged record.
 CEffectObj* LoadEffectFile(CEffectList* owner, const CString& path);
+// Asks the user for the type of a file whose type name is no type of this
+// program (an old file in a folder not named after its type); an empty
+// answer loads nothing. The application installs one; without it such a
+// file loads nothing.
+void SetEffectTypePrompt(std::function<CString()> prompt);
 // Reads the file's record into an existing effect of the same class; its
 // start frame stays. False with the message "Cannot load ..." when the file
 // cannot be read.

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,7 +20,14 @@
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/password_dialogs.h"
 #include "dialogs/paste_dialogs.h"
+#include "dialogs/content_dialogs.h"
 #include "dialogs/crash_dialog.h"
+#include "effects/types/effect_fade.h"
+#include "effects/types/effect_presets.h"
+#include "model/effect_list.h"
+#include "model/symbol_obj.h"
+#include "platform/file.h"
+#include "platform/archive.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/save_documents_dialog.h"
 #include "publish/export_page_window.h"
@@ -402,6 +410,127 @@ TEST_F(DialogWindows, HtmlPageEditsTheTemplatesParameters) {
   root = ActiveMovie()->GetDocObj();
   EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"heading")).ToString(), CString(u"Welcome"));
   EXPECT_EQ(GetParameterValue(*root->GetExportSettings(), CString(u"margin")).ToNumber(), 12);
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+TEST_F(DialogWindows, ContentConflictMovesTheEnablingWithTheChoice) {
+  int first = 1, second = 2;
+  auto& dlg = *new CResolveContentConflictDlg(nullptr, CString(u"Logo"), CString(u"Logo"), &first, &second, true, 0,
+                                              CString(u"Logo"), ContentConflictValues::kRenameIncoming);
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  auto* message = dynamic_cast<wxStaticText*>(dlg.FindWindow(CResolveContentConflictDlg::kIdMessage));
+  ASSERT_NE(message, nullptr);
+  wxString shown = message->GetLabel();
+  shown.Replace("\n", " ");  // wrapped to the dialog's width
+  EXPECT_EQ(std::string(shown.utf8_str()), "The content with the name 'Logo' already exists in the library.");
+  EXPECT_TRUE(dlg.FindWindow(CResolveContentConflictDlg::kIdIncomingName)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CResolveContentConflictDlg::kIdExistingName)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CResolveContentConflictDlg::kIdAlways)->IsEnabled());
+  EXPECT_EQ(Text(dlg, CResolveContentConflictDlg::kIdIncomingName), "Logo");
+  Screenshot(&dlg, "rename");
+  auto* overwrite = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CResolveContentConflictDlg::kIdOverwrite));
+  ASSERT_NE(overwrite, nullptr);
+  overwrite->SetValue(true);
+  wxCommandEvent e(wxEVT_RADIOBUTTON, CResolveContentConflictDlg::kIdOverwrite);
+  e.SetEventObject(overwrite);
+  overwrite->GetEventHandler()->ProcessEvent(e);
+  EXPECT_EQ(dlg.m_values.choice, ContentConflictValues::kOverwrite);
+  EXPECT_FALSE(dlg.FindWindow(CResolveContentConflictDlg::kIdIncomingName)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CResolveContentConflictDlg::kIdExistingName)->IsEnabled());
+  EXPECT_TRUE(dlg.FindWindow(CResolveContentConflictDlg::kIdAlways)->IsEnabled());
+  Click(dlg, CResolveContentConflictDlg::kIdAlways);
+  ASSERT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.m_values.alwaysOverwrite, 1);
+  EXPECT_EQ(dlg.m_pFirst, &first) << "the caller's items come back unchanged";
+  Pump(0.2);
+  Screenshot(&dlg, "overwrite");
+  dlg.Destroy();
+}
+
+// An old effect file in a folder that names no type: loading it asks the
+// user through the dialog the application installed.
+TEST_F(DialogWindows, AnOldEffectFileAsksForItsType) {
+  kovrin::test::TempDir dir;
+  std::filesystem::create_directories(dir.File("mine"));
+  CEffectList list;
+  {
+    CEffectFade fade(&list, false);
+    fade.SetDuration(9);
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      fade.Serialize(ar);
+    }
+    const ULONGLONG size = file.GetLength();
+    std::vector<BYTE> bytes(size_t(size), 0);
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(size));
+    kovrin::test::WriteFileText(dir.File("mine/Soft.qfx"), std::string(bytes.begin(), bytes.end()));
+  }
+  bool asked = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* prompt = dynamic_cast<CPromptForEffectTypeDlg*>(&dlg);
+    EXPECT_NE(prompt, nullptr);
+    if (!prompt) return int(wxID_CANCEL);
+    asked = true;
+    ShowAndPaint(dlg);
+    auto* types = dynamic_cast<wxComboBox*>(dlg.FindWindow(CPromptForEffectTypeDlg::kIdTypes));
+    EXPECT_TRUE(types && types->GetCount() == 18);
+    if (types) types->SetValue("Fade");
+    Screenshot(&dlg);
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  std::unique_ptr<CEffectObj> loaded(LoadEffectFile(&list, CString::FromUtf8(dir.File("mine/Soft.qfx"))));
+  EXPECT_TRUE(asked);
+  auto* fade = dynamic_cast<CEffectFade*>(loaded.get());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetDuration(), 9);
+}
+
+}  // namespace dialog_windows
+}  // namespace app_test
+
+namespace app_test {
+namespace dialog_windows {
+
+TEST_F(DialogWindows, RenameContentRefusesANameTheLibraryHolds) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* item = new CSymbolObj(root);
+  item->SetName(CString(u"Logo"));
+  root->AddSymbolToLibrary(item, 0);
+  auto& dlg = *new CRenameContentDlg(root);
+  dlg.m_values.name = CString(u"Logo_Copy");
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_EQ(Text(dlg, CRenameContentDlg::kIdName), "Logo_Copy");
+  EXPECT_TRUE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Type(dlg, CRenameContentDlg::kIdName, "_");
+  EXPECT_FALSE(dlg.FindWindow(kIdOk)->IsEnabled()) << "\"_\" is no name";
+  Type(dlg, CRenameContentDlg::kIdName, "Logo");
+  EXPECT_TRUE(dlg.FindWindow(kIdOk)->IsEnabled());
+  Screenshot(&dlg);
+  {
+    ScopedServices<> messages;
+    Click(dlg, kIdOk);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_NE(messages->messages[0].text.ToUtf8().find("There is already a library item with name:"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(dlg.IsShown()) << "the dialog stays open on the name";
+  auto* edit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CRenameContentDlg::kIdName));
+  ASSERT_NE(edit, nullptr);
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(to - from, 4) << "its whole text selected";
+  dlg.Destroy();
 }
 
 }  // namespace dialog_windows

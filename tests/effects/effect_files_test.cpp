@@ -87,9 +87,28 @@ TEST(PresetFile, OldFormatTakesItsTypeFromTheFolder) {
       EXPECT_EQ(back->GetDuration(), 6);
       EXPECT_EQ(back->GetName(), CString(u"Drift"));
     } else {
-      EXPECT_EQ(loaded, nullptr) << "a folder that names no type";
+      EXPECT_EQ(loaded, nullptr) << "a folder that names no type, and no one to ask";
     }
   }
+  // With someone to ask: the type the user names, or nothing after Cancel.
+  int asked = 0;
+  CString answer(u"Move");
+  SetEffectTypePrompt([&] {
+    ++asked;
+    return answer;
+  });
+  std::unique_ptr<CEffectObj> named(LoadEffectFile(&list, Path(dir.File("Mine/Drift.qfx"))));
+  EXPECT_EQ(asked, 1);
+  auto* back = dynamic_cast<CEffectTransform*>(named.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetDuration(), 6);
+  std::unique_ptr<CEffectObj> inMove(LoadEffectFile(&list, Path(dir.File("Move/Drift.qfx"))));
+  EXPECT_EQ(asked, 1) << "a folder that names the type asks nothing";
+  answer.Empty();
+  EXPECT_EQ(LoadEffectFile(&list, Path(dir.File("Mine/Drift.qfx"))), nullptr) << "cancelled";
+  answer = CString(u"Sparkle");
+  EXPECT_EQ(LoadEffectFile(&list, Path(dir.File("Mine/Drift.qfx"))), nullptr) << "a typed name of no type";
+  SetEffectTypePrompt(nullptr);
 }
 
 TEST(PresetFile, DamagedOrMissingFilesLoadNothingAndKeepSettings) {
