@@ -418,6 +418,7 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container) {
         if (auto* state = DYNAMIC_DOWNCAST(CSymbolObj, states.GetNext(sp))) state->SetButtonStateKind(CSymbolObj::kNoState);
       }
       if (inner->Ungroup(group, here)) {
+        if (!inner->GetParentObj()) CDorvoObj::DeleteLater(inner);
         again = true;
         break;
       }
