@@ -418,6 +418,7 @@ CSymbolObj* NewButtonFromSelection(CSymbolObj& container) {
         if (auto* state = DYNAMIC_DOWNCAST(CSymbolObj, states.GetNext(sp))) state->SetButtonStateKind(CSymbolObj::kNoState);
       }
       if (inner->Ungroup(group, here)) {
+        if (!inner->GetParentObj()) CDorvoObj::DeleteLater(inner);
         again = true;
         break;
       }
@@ -546,8 +547,10 @@ CSymbolObj* CSymbolObj::AddToLibraryAsLink(const CString& name) {
   CDorvoObj* linked = sprite->SetLibraryLink(master->GetName());
   if (auto* m = DYNAMIC_DOWNCAST(CSimpleSymbolObj, master)) m->UpdateCachedPlacement(nullptr, true);
   // The symbol itself no longer stands anywhere: it was wrapped without
-  // nesting and its library copy took its content.
-  if (!GetParentObj()) DeleteLater(this);
+  // nesting and its library copy took its content (its parent link still
+  // names the list it left).
+  CDorvoObj* parent = GetParentObj();
+  if (!parent || !parent->FindChild(this)) DeleteLater(this);
   return DYNAMIC_DOWNCAST(CSymbolObj, linked) ? static_cast<CSymbolObj*>(linked) : sprite;
 }
 
@@ -634,8 +637,10 @@ CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster
       CSimpleSymbolObj::AttachToMaster(oldMaster, nullptr);
       ClearLibraryLinkRaw();
       wrapper->SetLibraryLink(linkName);
-      // Wrapped without nesting: this symbol stands nowhere any more.
-      if (!GetParentObj()) DeleteLater(this);
+      // Wrapped without nesting: this symbol stands nowhere any more (its
+      // parent link still names the list it left).
+      CDorvoObj* parent = GetParentObj();
+      if (!parent || !parent->FindChild(this)) DeleteLater(this);
       return wrapper;
     }
   }

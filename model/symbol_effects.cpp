@@ -815,7 +815,11 @@ bool CSymbolObj::Ungroup(CSymbolObj* parent, POSITION pos) {
     scene->OnChildTakenOut(parent->GetChildIndex(parent->FindChild(this)));
   }
   POSITION mine = parent->FindChild(this);
-  if (mine) parent->RemoveChildAtPosition(mine);
+  if (mine) {
+    parent->RemoveChildAtPosition(mine);
+    // The emptied group stands nowhere now; whoever ungrouped it deletes it.
+    SetParent(nullptr);
+  }
   parent->Invalidate();
   parent->NormalizeEffectStarts();
   parent->m_effectsBusy = wasBusy;
@@ -832,7 +836,9 @@ bool CSymbolObj::UngroupSelection(bool skipLocked) {
     if (!IsChildSelected(here)) continue;
     auto* c = DYNAMIC_DOWNCAST(CSymbolObj, GetChildAt(here));
     if (!c || (skipLocked && c->IsReadonlyChildren())) continue;
-    any = c->Ungroup(this, here) || any;
+    if (!c->Ungroup(this, here)) continue;
+    any = true;
+    if (!c->GetParentObj()) DeleteLater(c);
   }
   return any;
 }

@@ -76,7 +76,9 @@ void UngroupMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQ
   CSymbolObj* s = SymbolOf(self);
   auto* parent = s ? DYNAMIC_DOWNCAST(CSymbolObj, s->GetParentObj()) : nullptr;
   if (!parent) return;
-  result = CQJValue(s->Ungroup(parent, parent->FindChild(s)));
+  const bool done = s->Ungroup(parent, parent->FindChild(s));
+  if (done && !s->GetParentObj()) CDorvoObj::DeleteLater(s);
+  result = CQJValue(done);
 }
 
 void GetSelectionRectMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray&, CQJValue& result) {

@@ -18,6 +18,10 @@ uint32_t SStreamCursor::RemainingInTag() const {
 }
 
 uint8_t SStreamCursor::ReadByte() {
+  // Bytes and the fields made of them start on a byte: bits left over from
+  // a bit field before (a MATRIX, a RECT) are dropped, or the next bit field
+  // would begin with them.
+  bitCount = 0;
   if (pos >= End()) return 0;
   return data[pos++];
 }
@@ -33,6 +37,7 @@ uint32_t SStreamCursor::ReadU32() {
 }
 
 uint32_t SStreamCursor::ReadBytes(uint8_t* out, uint32_t n) {
+  bitCount = 0;
   const uint32_t avail = RemainingInTag();
   if (n > avail) n = avail;
   for (uint32_t i = 0; i < n; ++i) out[i] = data[pos + i];
@@ -41,6 +46,7 @@ uint32_t SStreamCursor::ReadBytes(uint8_t* out, uint32_t n) {
 }
 
 std::string_view SStreamCursor::ReadString() {
+  bitCount = 0;
   const uint32_t end = End();
   if (pos >= end) return {};
   const char* start = reinterpret_cast<const char*>(data + pos);

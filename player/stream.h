@@ -33,7 +33,10 @@ struct SStreamCursor {
   int16_t ReadS16() { return int16_t(ReadU16()); }
   // Up to n bytes, at most to the end of the current tag; returns the count.
   uint32_t ReadBytes(uint8_t* out, uint32_t n);
-  void Skip(uint32_t n) { pos = (n > Remaining()) ? End() : pos + n; }
+  void Skip(uint32_t n) {
+    bitCount = 0;
+    pos = (n > Remaining()) ? End() : pos + n;
+  }
   // The zero-terminated text at the position; the cursor moves past the
   // terminator. A text cut off by the end stops there.
   std::string_view ReadString();

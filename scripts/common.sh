@@ -8,7 +8,7 @@ BUILD_TYPE="${KOVRIN_BUILD_TYPE:-RelWithDebInfo}"
 
 # Debian packages the build, the tests and the benchmarks need.
 KOVRIN_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config mold
+  build-essential cmake ninja-build ccache pkg-config mold liblsan0
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libwxgtk3.2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev

@@ -236,8 +236,12 @@ bool CTextObj::BreakApart(CSymbolObj* parent, POSITION pos) {
   const POSITION at = own ? own->FindChild(this) : nullptr;
   if (!at || (parent && parent != own) || (pos && pos != at)) return false;
   if (!BreakIntoLetters()) return false;
-  if (auto* group = DYNAMIC_DOWNCAST(CSymbolObj, own->GetChildAt(at)))
+  if (auto* group = DYNAMIC_DOWNCAST(CSymbolObj, own->GetChildAt(at))) {
     group->BreakApart(DYNAMIC_DOWNCAST(CSymbolObj, own), at);
+    // The letters went into the parent; the group that held them is left
+    // over.
+    if (!own->FindChild(group)) DeleteLater(group);
+  }
   DeleteLater(this);
   return true;
 }

@@ -667,7 +667,8 @@ TEST_F(ObjectStreamTest, OldTablesTakeOnlyObjectsOfTheirOwnRead) {
     refused = true;
   }
   CLoadFailObjs::DeletePartlyLoaded(0);
-  if (!refused) delete root;
+  // The refusal comes after the root's own read: the root stays the test's.
+  delete root;
   CDorvoObj::DeletePendingObjects();
   EXPECT_TRUE(refused);
 }

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "geometry/text_tags.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
@@ -19,6 +23,9 @@
 #include "stage/stage_controller.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
+#include "swf/control_tags.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
 #include "text/text_obj.h"
 
 namespace {
@@ -317,6 +324,61 @@ TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   m_doc.OnEditUndo();
   ellipse = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   EXPECT_EQ(ellipse->GetOwnCore()->GetPointCount(), points);
+}
+
+// A typed static text shows each letter where the exported movie defines
+// it: every letter's box in the movie holds ink on the stage, and no ink
+// lies outside them (letters drawn over each other or away from their
+// places would).
+TEST_F(StageControllerTest, ATypedTextShowsItsLettersWhereTheMovieDefinesThem) {
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 200});
+  for (char16_t c : std::u16string(u"Hello")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.UpdatePicture();
+  const CStagePicture& pic = m_stage.Picture();
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()));
+
+  std::vector<BYTE> swf;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m_doc.GetDocObj(), CString(u"typed.swf"), swf, &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".swf", swf);
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"typed.swf")));
+  // The letters' boxes in window pixels (the stage's top-left is at
+  // window (100, 50), 100 %).
+  std::vector<CRect> boxes;
+  for (const CFrame::Entry& place : file.GetRootSprite()->GetFrames().front()->GetDisplayList()) {
+    auto* text = DYNAMIC_DOWNCAST(CTextCore, file.GetCharacterMap().Lookup(place->GetCharacterId()));
+    if (!text) continue;
+    for (const CTextRecord* record : text->GetRecords()) {
+      for (int i = 0; i < record->GetGlyphCount(); ++i) {
+        const CDoubleRect inText = text->GetMatrix().TransformRect(record->GetGlyphBounds(i));
+        const CDoubleRect r = place->GetMatrix().TransformRect(inText);
+        boxes.push_back(CRect(LONG(std::floor(r.left / 20)) + 100, LONG(std::floor(r.top / 20)) + 50,
+                              LONG(std::ceil(r.right / 20)) + 100, LONG(std::ceil(r.bottom / 20)) + 50));
+      }
+    }
+  }
+  ASSERT_EQ(boxes.size(), 5u);
+  auto ink = [&](int x, int y) { return (Pixel(x, y) & 0xFF) < 0x80; };
+  for (const CRect& b : boxes) {
+    bool any = false;
+    for (int y = b.top; y < b.bottom && !any; ++y)
+      for (int x = b.left; x < b.right && !any; ++x) any = ink(x, y);
+    EXPECT_TRUE(any) << "no ink in the letter box at " << b.left << "," << b.top;
+  }
+  int stray = 0;
+  for (int y = 60; y < 440; ++y) {
+    for (int x = 110; x < 640; ++x) {
+      if (!ink(x, y)) continue;
+      bool inside = false;
+      for (const CRect& b : boxes)
+        inside = inside || (x >= b.left - 1 && x < b.right + 1 && y >= b.top - 1 && y < b.bottom + 1);
+      if (!inside) ++stray;
+    }
+  }
+  EXPECT_EQ(stray, 0) << "ink outside the letters' boxes";
 }
 
 TEST_F(StageControllerTest, PanAndZoomToolsMoveTheView) {
