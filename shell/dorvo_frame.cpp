@@ -9,6 +9,7 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "controls/document_selector.h"
 #include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -25,6 +26,7 @@
 #include "shell/dropped_files.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
+#include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/movie_documents.h"
 #include "shell/framework/dock_layout.h"
@@ -169,6 +171,12 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
 int CDorvoFrame::CreateBars() {
   const int result = CXMainFrame::CreateBars();
   if (result < 0) return result;
+  // The tab strip of the open movies at the status bar's left end.
+  if (CXStatusBar* bar = GetStatusBarEx()) {
+    auto* strip = new DocumentSelectorTabCtrl(bar);
+    strip->SetOwnerStatusBar(bar);
+    bar->SetTabStrip(strip);
+  }
   return movie_panels::Create(*this) ? result : -1;
 }
 
@@ -275,12 +283,8 @@ void CDorvoFrame::PrepareMenus() {
       if (docs.size() > 9 && i == 9) {
         text = u"More movie windows...";
       } else {
-        auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(i));
-        CString title = doc->GetTitle();
-        if (title.GetLength() >= 4 && title.Right(4).CompareNoCase(u".qmv") == 0)
-          title = title.Left(title.GetLength() - 4);
-        text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") + title;
-        if (doc->IsModified()) text += u"*";
+        text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") +
+               MakeDocumentLabel(GetWindowListDocument(i));
       }
       wxMenuItem* item = m_pWindowMenu->AppendCheckItem(WxIdFromCommand(id), ToWx(text));
       item->Check(GetWindowListDocument(i) == active && active);
@@ -291,8 +295,12 @@ void CDorvoFrame::PrepareMenus() {
 void CDorvoFrame::OnWindowList(UINT id) {
   const int index = int(id - cmd::kWindowListFirst);
   auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(index));
-  // The tenth item of a long list would open the document selector, which
-  // the controls issue builds; until then it does nothing.
+  // The tenth item of a long list lists them all.
+  if (index == 9 && WindowListDocuments().size() > 9) {
+    DocumentSelectorDialog dlg(this);
+    dlg.DoModal();
+    return;
+  }
   if (!doc || !m_pMovies || doc == m_pMovies->GetActiveMovieDocument()) return;
   m_pMovies->ActivateDocument(doc, true);
 }
