@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "platform/docview.h"
 #include "shell/framework/command_ids.h"
@@ -52,10 +53,13 @@ bool IsTabMenuCommand(int id) {
   }
 }
 
+constexpr UINT kTabMenuResource = 9038;
 constexpr int kTabPadding = 8;
 constexpr int kTabGap = 1;
 
 }  // namespace
+
+[[maybe_unused]] static const bool kTabMenuRegistered = (RegisterMenuResource(kTabMenuResource, &MakeDocumentTabMenu), true);
 
 void SetDocumentSelectorHost(IDocumentSelectorHost* host) { g_host = host; }
 IDocumentSelectorHost* GetDocumentSelectorHost() { return g_host; }
@@ -370,7 +374,8 @@ void DocumentSelectorTabCtrl::ContextMenuAt(const wxPoint& pt) {
     host->ActivateDocument(doc);
     Select(TabIndexOfDocument(doc));
   }
-  std::unique_ptr<wxMenu> menu(MakeDocumentTabMenu());
+  std::unique_ptr<wxMenu> menu(LoadMenuResource(kTabMenuResource));
+  if (!menu) return;
   // The items' states come from the frame's update handlers: the update
   // events of a popup travel from this strip up to the frame.
   const int chosen = TrackMenuAtPoint(menu.get(), pt, this, 0);
