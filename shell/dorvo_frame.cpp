@@ -44,6 +44,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
+  ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
+  ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
   ON_COMMAND(publish_cmd::kExportSettings, &CDorvoFrame::OnExportSettings)
@@ -70,6 +72,12 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
     m_pStage = new CStageWindow(host);
+    // The pointer's place on the stage, in movie pixels.
+    m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+      e.Skip();
+      const CDoublePoint doc = m_pStage->Controller().WindowToDoc(CDoublePoint(e.GetX(), e.GetY()));
+      ShowStatusCoordinates(doc.x / 20.0, doc.y / 20.0);
+    });
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
       return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
@@ -312,6 +320,38 @@ void CDorvoFrame::OnToggleStatusBar() {
     s->Show(!s->IsShown());
     SendSizeEvent();
   }
+}
+
+void CDorvoFrame::GetStatusIndicators(UINT* ids, int& count) {
+  CXMainFrame::GetStatusIndicators(ids, count);
+  for (UINT id : {StatusPanes::kTabSpace, StatusPanes::kPosition, StatusPanes::kSize}) ids[count++] = id;
+}
+
+void CDorvoFrame::ShowStatusCoordinates(double x, double y) {
+  SetStatusCoordinates(x, y);
+  RefreshStatusBar();
+}
+
+void CDorvoFrame::RefreshStatusBar() {
+  if (CXStatusBar* bar = GetStatusBarEx()) bar->UpdatePanes(this);
+}
+
+void CDorvoFrame::SetPaneText(CCmdUI* ui, const CString& text) {
+  if (CXStatusBar* bar = GetStatusBarEx()) {
+    const int index = int(ui->m_nIndex);
+    // Room for the field's frame and, in the last pane, the size grip.
+    bar->SetPaneWidth(index, bar->GetTextExtent(ToWx(text)).x + 44);
+  }
+  ui->SetText(text);
+  ui->Enable(!text.IsEmpty());
+}
+
+void CDorvoFrame::OnUpdatePositionPane(CCmdUI* ui) {
+  if (std::optional<CString> text = m_status.PositionText(false)) SetPaneText(ui, *text);
+}
+
+void CDorvoFrame::OnUpdateSizePane(CCmdUI* ui) {
+  if (std::optional<CString> text = m_status.SizeText()) SetPaneText(ui, *text);
 }
 
 void CDorvoFrame::OnUpdateToggleStatusBar(CCmdUI* ui) { ui->SetCheck(GetStatusBar() && GetStatusBar()->IsShown()); }
