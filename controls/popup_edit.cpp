@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 namespace {
@@ -26,11 +25,17 @@ ControlDialog::~ControlDialog() {
   if (GetHandle()) SetCapture(false);
   // The click that closed the popup goes on to the window clicked, now
   // that the popup is out of the way.
-  if (m_bDeferred && wxTheApp) {
-    wxTheApp->CallAfter([at = m_deferredPoint, left = m_bDeferredLeft] {
-      wxUIActionSimulator sim;
-      sim.MouseMove(at);
-      sim.MouseClick(left ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
+  if (m_bDeferred && m_deferredTarget && wxTheApp) {
+    wxWeakRef<wxWindow> target = m_deferredTarget;
+    wxTheApp->CallAfter([target, at = m_deferredPoint, left = m_bDeferredLeft] {
+      if (!target) return;
+      const wxPoint client = target->ScreenToClient(at);
+      for (wxEventType type : {left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN, left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP}) {
+        wxMouseEvent e(type);
+        e.SetPosition(client);
+        e.SetEventObject(target.get());
+        target->GetEventHandler()->AddPendingEvent(e);
+      }
     });
   }
 }
@@ -136,6 +141,7 @@ void ControlDialog::HandleButtonDown(const wxPoint& screen, bool left) {
   if (target && OnClickOutside(target, screen, left)) return;
   if (target && m_bForwardClicks) {
     m_bDeferred = true;
+    m_deferredTarget = target;
     m_deferredPoint = screen;
     m_bDeferredLeft = left;
   }

@@ -9,6 +9,7 @@
 
 #include <wx/font.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "platform/cstring.h"
 #include "shell/framework/dialog.h"
@@ -60,6 +61,7 @@ class ControlDialog : public CXDialog {
   wxTimer m_timer;
   bool m_bCaptured = false;
   bool m_bDeferred = false;
+  wxWeakRef<wxWindow> m_deferredTarget;
   wxPoint m_deferredPoint;
   bool m_bDeferredLeft = true;
 };
