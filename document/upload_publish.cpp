@@ -53,11 +53,31 @@ CUpwinchModule& CUpwinchModule::Instance() {
   return module;
 }
 
+namespace {
+
+// The folder of the file that holds this code (the program, or the shared
+// library of the core when it is built as one).
+CString CodeFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&CodeFolder), &info) || !info.dli_fname) return CString();
+  const std::string path(info.dli_fname);
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? CString() : CString::FromUtf8(path.substr(0, slash));
+}
+
+}  // namespace
+
 bool CUpwinchModule::Load(const CString& folder) {
   if (m_handle) return true;
-  CString beside = folder;
-  if (!beside.IsEmpty() && beside.Right(1) != u"/") beside += u"/";
-  return (!folder.IsEmpty() && LoadFrom(beside + u"libupwinch.so")) || LoadFrom(CString(u"libupwinch.so"));
+  // Beside the program, beside the code that loads it, else by the
+  // system's search.
+  for (const CString& f : {folder, CodeFolder()}) {
+    if (f.IsEmpty()) continue;
+    CString beside = f;
+    if (beside.Right(1) != u"/") beside += u"/";
+    if (LoadFrom(beside + u"libupwinch.so")) return true;
+  }
+  return LoadFrom(CString(u"libupwinch.so"));
 }
 
 bool CUpwinchModule::LoadFrom(const CString& path) {

@@ -76,7 +76,9 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
       e.Skip();
       const CDoublePoint doc = m_pStage->Controller().WindowToDoc(CDoublePoint(e.GetX(), e.GetY()));
-      ShowStatusCoordinates(doc.x / 20.0, doc.y / 20.0);
+      // The pane follows from the event loop: a mouse move never paints.
+      SetStatusCoordinates(doc.x / 20.0, doc.y / 20.0);
+      QueueStatusBarUpdate();
     });
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
       return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
@@ -330,6 +332,15 @@ void CDorvoFrame::GetStatusIndicators(UINT* ids, int& count) {
 void CDorvoFrame::ShowStatusCoordinates(double x, double y) {
   SetStatusCoordinates(x, y);
   RefreshStatusBar();
+}
+
+void CDorvoFrame::QueueStatusBarUpdate() {
+  if (m_bStatusUpdateQueued) return;
+  m_bStatusUpdateQueued = true;
+  CallAfter([this] {
+    m_bStatusUpdateQueued = false;
+    RefreshStatusBar();
+  });
 }
 
 void CDorvoFrame::RefreshStatusBar() {

@@ -71,8 +71,10 @@ class CDorvoFrame : public CXMainFrame {
   void ShowStatusCoordinates(double x, double y);
   void SetStatusCaret(int column, int row, bool overwrite) { m_status.SetCaret(column, row, overwrite); }
   void SetStatusSize(long long bytes) { m_status.SetSize(bytes); }
-  // The panes update now.
+  // The panes update now, or once the event loop comes round (several
+  // requests before then update once).
   void RefreshStatusBar();
+  void QueueStatusBarUpdate();
   void GetStatusIndicators(UINT* ids, int& count) override;
 
   // The installed help's first page; empty when the install has none.
@@ -107,4 +109,5 @@ class CDorvoFrame : public CXMainFrame {
   CStageWindow* m_pStage = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
   StatusPanes m_status;
+  bool m_bStatusUpdateQueued = false;
 };

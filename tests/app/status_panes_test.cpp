@@ -67,6 +67,7 @@ TEST(StatusPanes, TheFrameShowsThePointerTheCaretAndTheSize) {
   move.SetPosition(wxPoint(40, 30));
   move.SetEventObject(frame->GetStage());
   frame->GetStage()->GetEventHandler()->ProcessEvent(move);
+  Pump(0.1);
   EXPECT_TRUE(bar->GetPaneText(position).StartsWith("x=")) << bar->GetPaneText(position);
 
   frame->ShowStatusCoordinates(100, 25.55);
