@@ -256,9 +256,29 @@ bool AreMenusEqual(const wxMenu* a, const wxMenu* b, bool recursive,
   return true;
 }
 
+namespace {
+std::function<int(wxMenu&, const wxPoint&)> g_trackHook;
+}  // namespace
+
+void SetMenuTrackHookForTesting(std::function<int(wxMenu&, const wxPoint&)> hook) { g_trackHook = std::move(hook); }
+
+int MeasureMenuWidth(wxWindow* wnd, const wxMenu* menu) {
+  if (!wnd || !menu) return 0;
+  int widest = 0;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSeparator()) continue;
+    widest = std::max(widest, wnd->GetTextExtent(item->GetItemLabelText()).x);
+  }
+  // The check column, the gap before accelerators or a sub-menu arrow, and
+  // the frame.
+  return widest + 3 * wnd->GetCharHeight() + 8;
+}
+
 int TrackMenuAtPoint(wxMenu* menu, const wxPoint& point, wxWindow* wnd, UINT flags) {
   if (!menu || !wnd || wxGetKeyState(WXK_ALT)) return 0;
   if (flags & 4) RemoveDisabledMenuItems(menu);
+  if (g_trackHook) return g_trackHook(*menu, point);
   const int chosen = wnd->GetPopupMenuSelectionFromUser(*menu, point);
   return chosen == wxID_NONE ? 0 : chosen;
 }

@@ -4,6 +4,7 @@
 // first, where they occur.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,13 @@ bool AreMenusEqual(const wxMenu* a, const wxMenu* b, bool recursive,
 // none); nothing while the Alt key is down. Flag 4 first removes the
 // disabled items.
 int TrackMenuAtPoint(wxMenu* menu, const wxPoint& point, wxWindow* wnd, UINT flags);
+// Tests answer popup menus in place of the user: the hook gets the menu
+// and the point (in `wnd`'s coordinates) and answers the chosen item's id
+// (0 for none). Null gives the menus back to the user.
+void SetMenuTrackHookForTesting(std::function<int(wxMenu&, const wxPoint&)> hook);
+// The width a popup of the menu's texts needs on screen (an estimate from
+// the texts, the check-mark column and the accelerators).
+int MeasureMenuWidth(wxWindow* wnd, const wxMenu* menu);
 
 // The primary monitor's work area and the work area spanning the others
 // that reach at least 600 pixels beyond it sideways or 400 up or down.

@@ -34,9 +34,14 @@ void SplitPath(const CString& path, std::u16string& folder, std::u16string& name
 
 }  // namespace
 
-CUpwinchModule::~CUpwinchModule() {
-  if (m_handle) dlclose(m_handle);
-}
+namespace {
+
+// The product code the library is told in its connection dialog.
+constexpr int kProductCode = 38;
+
+}  // namespace
+
+CUpwinchModule::~CUpwinchModule() { Unload(); }
 
 CUpwinchModule& CUpwinchModule::Instance() {
   static CUpwinchModule module;
@@ -48,11 +53,36 @@ CUpwinchModule& CUpwinchModule::Instance() {
   return module;
 }
 
+namespace {
+
+// The folder of the file that holds this code (the program, or the shared
+// library of the core when it is built as one).
+CString CodeFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&CodeFolder), &info) || !info.dli_fname) return CString();
+  const std::string path(info.dli_fname);
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? CString() : CString::FromUtf8(path.substr(0, slash));
+}
+
+}  // namespace
+
 bool CUpwinchModule::Load(const CString& folder) {
   if (m_handle) return true;
-  void* handle = nullptr;
-  if (!folder.IsEmpty()) handle = dlopen((folder.ToUtf8() + "/libupwinch.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) handle = dlopen("libupwinch.so", RTLD_NOW | RTLD_LOCAL);
+  // Beside the program, beside the code that loads it, else by the
+  // system's search.
+  for (const CString& f : {folder, CodeFolder()}) {
+    if (f.IsEmpty()) continue;
+    CString beside = f;
+    if (beside.Right(1) != u"/") beside += u"/";
+    if (LoadFrom(beside + u"libupwinch.so")) return true;
+  }
+  return LoadFrom(CString(u"libupwinch.so"));
+}
+
+bool CUpwinchModule::LoadFrom(const CString& path) {
+  Unload();
+  void* handle = dlopen(path.ToUtf8().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return false;
   auto bind = [&](auto& fn, const char* name) {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
@@ -66,15 +96,33 @@ bool CUpwinchModule::Load(const CString& folder) {
                   bind(SetPASV, "FTP_SetPASV") && bind(SetUploadFolder, "FTP_SetUploadFolder") &&
                   bind(StartUpload, "FTP_StartUpload") && bind(StillUploading, "FTP_StillUploading") &&
                   bind(StopUpload, "FTP_StopUpload");
-  if (!ok) {
-    // Without every function the publishing commands stay off.
-    dlclose(handle);
-    *this = CUpwinchModule();
-    return false;
-  }
   m_handle = handle;
+  // Without every function the publishing commands stay off.
+  if (!ok) Unload();
+  return ok;
+}
+
+void CUpwinchModule::Unload() {
+  if (m_handle) dlclose(m_handle);
+  m_handle = nullptr;
+  AddFileToUpload = AddSubDirFilesToUpload = nullptr;
+  ClearFilesToUpload = StartUpload = StillUploading = StopUpload = nullptr;
+  LaunchConnectionDialog = nullptr;
+  SetAccount = nullptr;
+  SetAnonymous = SetPASV = nullptr;
+  SetHost = nullptr;
+  SetUploadFolder = nullptr;
+}
+
+bool CUpwinchModule::LaunchFTPDialog(int autoClose) {
+  if (!LaunchConnectionDialog) return false;
+  LaunchConnectionDialog(autoClose, kProductCode);
   return true;
 }
+
+int CUpwinchModule::GetFTPUploadCount() { return StillUploading ? StillUploading() : 0; }
+
+bool CUpwinchModule::StopFTPUpload() { return StopUpload && StopUpload() == 0; }
 
 void SplitFtpListRow(const SFtpListEntry& row, CString& rootFolder, CString& subFolder, CString& mask) {
   std::u16string folder, name;

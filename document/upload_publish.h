@@ -20,13 +20,28 @@ class CUpwinchModule {
   using StringStringFn = int (*)(const char16_t*, const char16_t*);
   using StringIntFn = int (*)(const char16_t*, int);
 
+  CUpwinchModule() = default;
   ~CUpwinchModule();
-  // Loads the library from beside the program, else by its name; false
+  CUpwinchModule(const CUpwinchModule&) = delete;
+  CUpwinchModule& operator=(const CUpwinchModule&) = delete;
+  // Loads the library from `folder`, else by the system's search; false
   // (and nothing bound) when it or one of its functions is missing.
   bool Load(const CString& folder = CString());
+  // Loads from this file only, letting go of a library loaded before.
+  bool LoadFrom(const CString& path);
+  // Lets the library go; every function pointer is cleared with it.
+  void Unload();
   bool IsLoaded() const { return m_handle != nullptr; }
-  // The process's module, loaded on first use.
+  // The process's module, loaded from beside the program on first use.
   static CUpwinchModule& Instance();
+
+  // The library's connection dialog, modal on this thread; false without
+  // the library.
+  bool LaunchFTPDialog(int autoClose);
+  // The number of uploads still running; 0 without the library.
+  int GetFTPUploadCount();
+  // Stops the uploads; false without the library or when it refused.
+  bool StopFTPUpload();
 
   AddFilesFn AddFileToUpload = nullptr;
   AddFilesFn AddSubDirFilesToUpload = nullptr;

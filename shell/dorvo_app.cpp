@@ -8,6 +8,7 @@
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "document/upload_publish.h"
 #include "files/file_dialog.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
@@ -24,7 +25,6 @@
 #include "shell/recent_file_list.h"
 #include "shell/single_instance.h"
 #include "shell/update_check.h"
-#include "shell/upload_library.h"
 
 BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kFileNew, &CDorvoApp::OnFileNew)
@@ -144,7 +144,7 @@ bool CDorvoApp::OnInit() {
   hooks.chooseFiles = ChooseMovieFiles;
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.
-  UploadLibrary::Load();
+  CUpwinchModule::Instance();
   if (g_programStart) CallAfter([this] { ShowStartupWarnings(); });
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.

@@ -9,6 +9,7 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "controls/document_selector.h"
 #include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -25,6 +26,7 @@
 #include "shell/dropped_files.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
+#include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/movie_documents.h"
 #include "shell/framework/dock_layout.h"
@@ -42,6 +44,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
+  ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
+  ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
   ON_COMMAND(publish_cmd::kExportSettings, &CDorvoFrame::OnExportSettings)
@@ -68,6 +72,14 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
     m_pStage = new CStageWindow(host);
+    // The pointer's place on the stage, in movie pixels.
+    m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+      e.Skip();
+      const CDoublePoint doc = m_pStage->Controller().WindowToDoc(CDoublePoint(e.GetX(), e.GetY()));
+      // The pane follows from the event loop: a mouse move never paints.
+      SetStatusCoordinates(doc.x / 20.0, doc.y / 20.0);
+      QueueStatusBarUpdate();
+    });
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
       return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
@@ -169,6 +181,12 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
 int CDorvoFrame::CreateBars() {
   const int result = CXMainFrame::CreateBars();
   if (result < 0) return result;
+  // The tab strip of the open movies at the status bar's left end.
+  if (CXStatusBar* bar = GetStatusBarEx()) {
+    auto* strip = new DocumentSelectorTabCtrl(bar);
+    strip->SetOwnerStatusBar(bar);
+    bar->SetTabStrip(strip);
+  }
   return movie_panels::Create(*this) ? result : -1;
 }
 
@@ -275,12 +293,8 @@ void CDorvoFrame::PrepareMenus() {
       if (docs.size() > 9 && i == 9) {
         text = u"More movie windows...";
       } else {
-        auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(i));
-        CString title = doc->GetTitle();
-        if (title.GetLength() >= 4 && title.Right(4).CompareNoCase(u".qmv") == 0)
-          title = title.Left(title.GetLength() - 4);
-        text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") + title;
-        if (doc->IsModified()) text += u"*";
+        text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") +
+               MakeDocumentLabel(GetWindowListDocument(i));
       }
       wxMenuItem* item = m_pWindowMenu->AppendCheckItem(WxIdFromCommand(id), ToWx(text));
       item->Check(GetWindowListDocument(i) == active && active);
@@ -291,8 +305,12 @@ void CDorvoFrame::PrepareMenus() {
 void CDorvoFrame::OnWindowList(UINT id) {
   const int index = int(id - cmd::kWindowListFirst);
   auto* doc = static_cast<CDorvoDoc*>(GetWindowListDocument(index));
-  // The tenth item of a long list would open the document selector, which
-  // the controls issue builds; until then it does nothing.
+  // The tenth item of a long list lists them all.
+  if (index == 9 && WindowListDocuments().size() > 9) {
+    DocumentSelectorDialog dlg(this);
+    dlg.DoModal();
+    return;
+  }
   if (!doc || !m_pMovies || doc == m_pMovies->GetActiveMovieDocument()) return;
   m_pMovies->ActivateDocument(doc, true);
 }
@@ -304,6 +322,47 @@ void CDorvoFrame::OnToggleStatusBar() {
     s->Show(!s->IsShown());
     SendSizeEvent();
   }
+}
+
+void CDorvoFrame::GetStatusIndicators(UINT* ids, int& count) {
+  CXMainFrame::GetStatusIndicators(ids, count);
+  for (UINT id : {StatusPanes::kTabSpace, StatusPanes::kPosition, StatusPanes::kSize}) ids[count++] = id;
+}
+
+void CDorvoFrame::ShowStatusCoordinates(double x, double y) {
+  SetStatusCoordinates(x, y);
+  RefreshStatusBar();
+}
+
+void CDorvoFrame::QueueStatusBarUpdate() {
+  if (m_bStatusUpdateQueued) return;
+  m_bStatusUpdateQueued = true;
+  CallAfter([this] {
+    m_bStatusUpdateQueued = false;
+    RefreshStatusBar();
+  });
+}
+
+void CDorvoFrame::RefreshStatusBar() {
+  if (CXStatusBar* bar = GetStatusBarEx()) bar->UpdatePanes(this);
+}
+
+void CDorvoFrame::SetPaneText(CCmdUI* ui, const CString& text) {
+  if (CXStatusBar* bar = GetStatusBarEx()) {
+    const int index = int(ui->m_nIndex);
+    // Room for the field's frame and, in the last pane, the size grip.
+    bar->SetPaneWidth(index, bar->GetTextExtent(ToWx(text)).x + 44);
+  }
+  ui->SetText(text);
+  ui->Enable(!text.IsEmpty());
+}
+
+void CDorvoFrame::OnUpdatePositionPane(CCmdUI* ui) {
+  if (std::optional<CString> text = m_status.PositionText(false)) SetPaneText(ui, *text);
+}
+
+void CDorvoFrame::OnUpdateSizePane(CCmdUI* ui) {
+  if (std::optional<CString> text = m_status.SizeText()) SetPaneText(ui, *text);
 }
 
 void CDorvoFrame::OnUpdateToggleStatusBar(CCmdUI* ui) { ui->SetCheck(GetStatusBar() && GetStatusBar()->IsShown()); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "shell/framework/main_frame.h"
+#include "shell/status_panes.h"
 
 class CMovieDocuments;
 class CStageWindow;
@@ -63,6 +64,19 @@ class CDorvoFrame : public CXMainFrame {
   CScriptPanelBar* GetScriptPanelBar() const { return m_pScriptBar; }
   // Shows the script of the stage's selection in the script panel.
   void UpdateScriptPanel();
+  // The status panes: the pointer's place on the stage (movie pixels), the
+  // caret of a script field, the movie's size as last compiled (-1:
+  // unknown).
+  void SetStatusCoordinates(double x, double y) { m_status.SetCoordinates(x, y); }
+  void ShowStatusCoordinates(double x, double y);
+  void SetStatusCaret(int column, int row, bool overwrite) { m_status.SetCaret(column, row, overwrite); }
+  void SetStatusSize(long long bytes) { m_status.SetSize(bytes); }
+  // The panes update now, or once the event loop comes round (several
+  // requests before then update once).
+  void RefreshStatusBar();
+  void QueueStatusBarUpdate();
+  void GetStatusIndicators(UINT* ids, int& count) override;
+
   // The installed help's first page; empty when the install has none.
   static CString FindHelpFile();
 
@@ -71,6 +85,10 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateWindowList(CCmdUI* ui);
   void OnToggleStatusBar();
   void OnUpdateToggleStatusBar(CCmdUI* ui);
+  void OnUpdatePositionPane(CCmdUI* ui);
+  void OnUpdateSizePane(CCmdUI* ui);
+  // A pane shows `text` at exactly its width, greyed when empty.
+  void SetPaneText(CCmdUI* ui, const CString& text);
   void OnHelpTopics();
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
@@ -90,4 +108,6 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pWindowMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
+  StatusPanes m_status;
+  bool m_bStatusUpdateQueued = false;
 };

@@ -17,9 +17,11 @@ CMovieDocuments::CMovieDocuments(CXFrameWnd* frame)
     : m_pTemplate(std::make_unique<DorvoDocTemplate>(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr})) {
   m_pTemplate->SetWindows(this);
   SetFrame(frame);
+  SetDocumentSelectorHost(this);
 }
 
 CMovieDocuments::~CMovieDocuments() {
+  if (GetDocumentSelectorHost() == this) SetDocumentSelectorHost(nullptr);
   SetFrame(nullptr);
   DeleteAllDocuments();
   m_pTemplate->SetWindows(nullptr);
@@ -69,12 +71,60 @@ CDorvoDoc* CMovieDocuments::GetActiveMovieDocument() {
 
 bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   if (!doc) return false;
+  const bool changed = doc != m_pActive;
   m_pActive = doc;
   if (stamp) doc->TouchActivationTime();
   ShowTitle();
   if (onMoviesChanged) onMoviesChanged();
   if (m_pFrame && !IsInUpdateScope()) CMoviePanel::RefreshAll();
+  // The windows that list the movies (the tab strip) follow.
+  if (changed) DocumentActivityObserver::BroadcastActivateDocument(doc);
   return true;
+}
+
+std::vector<CDocument*> CMovieDocuments::GetOpenDocuments() {
+  std::vector<CDocument*> docs;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, false)) docs.push_back(doc);
+  return docs;
+}
+
+CDocument* CMovieDocuments::GetActiveDocument() { return GetActiveMovieDocument(); }
+
+void CMovieDocuments::ActivateDocument(CDocument* doc) {
+  if (auto* movie = dynamic_cast<CDorvoDoc*>(doc)) ActivateDocument(movie, true);
+}
+
+bool CMovieDocuments::IsUnclosable(CDocument* doc) {
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  return movie && movie->IsUnclosable();
+}
+
+bool CMovieDocuments::HasContent(CDocument* doc) {
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  return movie && movie->HasMovieContent();
+}
+
+void CMovieDocuments::SaveAs(CDocument* doc) {
+  if (auto* movie = dynamic_cast<CDorvoDoc*>(doc)) movie->OnFileSaveAs();
+}
+
+void CMovieDocuments::CloseDocument(CDocument* doc) {
+  if (auto* movie = dynamic_cast<CDorvoDoc*>(doc)) movie->CloseDocument();
+}
+
+void CMovieDocuments::CloseAll() {
+  CloseAllMovies();
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+}
+
+void CMovieDocuments::SaveAll() {
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    if (doc->IsModified() && !doc->DoFileSave()) return;
+}
+
+void CMovieDocuments::RunCommand(UINT command) {
+  // After the menu that chose it has closed.
+  if (m_pFrame) m_pFrame->CallAfter([frame = m_pFrame, command] { frame->ExecuteCommand(command); });
 }
 
 void CMovieDocuments::SendFileNew() { OpenDocumentFile(CString()); }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/document_selector.h"
 #include "document/document_windows.h"
 #include "platform/document_activity.h"
 #include "platform/cstring.h"
@@ -21,7 +22,7 @@ class wxCloseEvent;
 
 class CXRecentFileList;
 
-class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObserver {
+class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObserver, public IDocumentSelectorHost {
  public:
   // `frame` (not owned) shows the movies; it must outlive this object or
   // be forgotten first (SetFrame(nullptr)).
@@ -66,6 +67,18 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   bool IsInUpdateScope() const { return m_nScopeDepth > 0; }
   // How many times the frame refreshed at the end of its outermost scope.
   int GetRefreshCount() const { return m_nRefreshes; }
+
+  // ---- IDocumentSelectorHost (the Windows dialog and the tab strip) ----
+  std::vector<CDocument*> GetOpenDocuments() override;
+  CDocument* GetActiveDocument() override;
+  void ActivateDocument(CDocument* doc) override;
+  bool IsUnclosable(CDocument* doc) override;
+  bool HasContent(CDocument* doc) override;
+  void SaveAs(CDocument* doc) override;
+  void CloseDocument(CDocument* doc) override;
+  void CloseAll() override;
+  void SaveAll() override;
+  void RunCommand(UINT command) override;
 
   // ---- DocumentActivityObserver ----
   void OnModifiedChanged(CDocument* doc, BOOL modified) override;

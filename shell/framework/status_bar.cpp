@@ -32,13 +32,21 @@ bool CXStatusBar::SetIndicators(const UINT* ids, int count) {
   m_enabled.assign(size_t(count), true);
   m_popOut.assign(size_t(count), false);
   m_texts.assign(size_t(count), wxString());
-  std::vector<int> widths(size_t(count), 60);
+  m_widths.assign(size_t(count), 60);
+  std::vector<int>& widths = m_widths;
   widths[0] = 10;
   if (count > 1) widths[1] = -1;
   for (int i = 0; i < count; ++i)
     if (m_ids[size_t(i)] == kTabSpacePane) widths[size_t(i)] = -1;
   SetFieldsCount(count, widths.data());
   return true;
+}
+
+void CXStatusBar::SetPaneWidth(int index, int width) {
+  if (index < 2 || index >= int(m_widths.size()) || m_widths[size_t(index)] == width) return;
+  m_widths[size_t(index)] = width;
+  SetStatusWidths(int(m_widths.size()), m_widths.data());
+  LayoutTab(false);
 }
 
 UINT CXStatusBar::GetPaneId(int index) const {

@@ -43,6 +43,8 @@ class CXStatusBar : public wxStatusBar {
   bool IsPanePopOut(int index) const;
   void SetPaneEnabled(int index, bool on);
   void SetPanePopOut(int index, bool on);
+  // Gives a pane a fixed width in pixels.
+  void SetPaneWidth(int index, int width);
 
   // The document tab strip; a plain placeholder until one is set.
   void SetTabStrip(wxWindow* strip);
@@ -75,6 +77,7 @@ class CXStatusBar : public wxStatusBar {
   std::vector<UINT> m_ids;
   std::vector<bool> m_enabled, m_popOut;
   std::vector<wxString> m_texts;
+  std::vector<int> m_widths;
   wxWindow* m_pTabs = nullptr;
   int m_nTabWidth = -1;
   int m_nSavedWidth = -1;

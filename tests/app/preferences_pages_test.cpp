@@ -18,7 +18,13 @@
 #include "shell/framework/flat.h"
 #include "shell/framework/wx_services.h"
 #include "shell/preferences.h"
+#include "shell/template_prefs_page.h"
 #include "shell/update_prefs_page.h"
+#include "controls/menu_button.h"
+#include "support/artifacts.h"
+#include "files/file_location.h"
+
+#include <fstream>
 #include "support/tiny_http_server.h"
 
 namespace app_test {
@@ -113,6 +119,70 @@ TEST(PreferencesDialog, TheBackupsPageShowsTheStoredModeAndOkStoresTheChosenOne)
   EXPECT_TRUE(ran);
   EXPECT_EQ(GetQBKMode(), 0);
   SetQBKMode(1);
+}
+
+TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  kovrin::test::TempDir dir;
+  for (const char* name : {"plain.qmv", "banner.QMV", "notes.txt"}) std::ofstream(dir.File(name)) << "x";
+  const CString folder = CString::FromUtf8(dir.path());
+  WriteProfileInt(u"Options", u"MovieTemplatesMode", 0);
+  WriteProfileInt(u"Options", u"MovieTemplatesShowOnStartup", 1);
+  ScopedServices<ScriptedServices> services;
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CTemplatePrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    auto* page = dynamic_cast<CTemplatePrefsPage*>(dlg.PageAt(dlg.GetActiveIndex()));
+    EXPECT_NE(page, nullptr) << "the Templates page is one of the preferences";
+    if (!page) return int(IDCANCEL);
+    auto& movie = page->m_kinds[CTemplatePrefsPage::kMovieKind];
+    EXPECT_FALSE(page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled()) << "the default folder: no browsing";
+    // The installed folder is refused with a message.
+    if (!movie.builtInFolder.IsEmpty()) {
+      EXPECT_FALSE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, movie.builtInFolder + u"/"));
+      EXPECT_EQ(services->messages.size(), 1u);
+      if (!services->messages.empty()) EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1);
+    }
+    // The user's folder: its movie files (any case of the extension) join the list.
+    dynamic_cast<wxRadioButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder))->SetValue(true);
+    page->OnModeChanged(CTemplatePrefsPage::kMovieKind);
+    EXPECT_TRUE(page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled());
+    EXPECT_TRUE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, folder));
+    const std::vector<CString>& files = page->GetFiles(CTemplatePrefsPage::kMovieKind);
+    const CString banner = folder + u"/banner.QMV";
+    auto at = std::find(files.begin(), files.end(), banner);
+    EXPECT_NE(at, files.end());
+    EXPECT_EQ(std::count(files.begin(), files.end(), folder + u"/notes.txt"), 0);
+    CMenuButton* button = page->GetDefaultFileButton(CTemplatePrefsPage::kMovieKind);
+    EXPECT_EQ(button->GetCount(), int(files.size()));
+    if (at != files.end()) {
+      button->SelectById(int(CTemplatePrefsPage::kMovie.firstCommand + (at - files.begin())));
+      page->OnDefaultFileChosen(CTemplatePrefsPage::kMovieKind);
+      EXPECT_EQ(movie.defaultFile, banner);
+      EXPECT_EQ(button->GetLabel(), "banner");
+    }
+    host.Show();
+    Pump(0.3);
+    auto* startup = dynamic_cast<wxCheckBox*>(page->FindWindow(CTemplatePrefsPage::kShowOnStartup));
+    startup->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, startup->GetId());
+    click.SetEventObject(startup);
+    startup->GetEventHandler()->ProcessEvent(click);
+    Screenshot(&host, "templates-page");
+    dlg.PressButton(1);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  CMovieTemplateLocation stored;
+  EXPECT_EQ(stored.GetMode(), 1);
+  EXPECT_EQ(stored.GetFolder(), folder);
+  EXPECT_EQ(stored.GetDefaultFilePath(), folder + u"/banner.QMV");
+  EXPECT_FALSE(stored.GetShowOnStartup());
+  stored.SetMode(0);
+  stored.SetShowOnStartup(true);
 }
 
 TEST(PreferencesDialog, CheckForUpdateAsksTheAddressOfTheSettings) {

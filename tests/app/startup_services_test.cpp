@@ -15,7 +15,7 @@
 #include "shell/framework/shell_launch.h"
 #include "shell/language.h"
 #include "shell/update_check.h"
-#include "shell/upload_library.h"
+#include "document/upload_publish.h"
 #include "support/artifacts.h"
 #include "support/tiny_http_server.h"
 
@@ -256,20 +256,26 @@ TEST(UpdateCheck, FailsQuietlyWithoutAnAnswer) {
 
 TEST(UploadLibrary, LoadsOnlyALibraryWithAllItsFunctions) {
   const std::string dir = KOVRIN_BINARY_DIR;
-  ASSERT_TRUE(UploadLibrary::LoadFrom(CString::FromUtf8(dir + "/libupwinch.so")));
-  EXPECT_TRUE(UploadLibrary::IsLoaded());
-  EXPECT_EQ(UploadLibrary::GetFTPUploadCount(), 0);
+  // One module serves the program: the upload count, the connection
+  // dialog and publishing by FTP.
+  CUpwinchModule& upwinch = CUpwinchModule::Instance();
+  ASSERT_TRUE(upwinch.LoadFrom(CString::FromUtf8(dir + "/libupwinch.so")));
+  EXPECT_TRUE(upwinch.IsLoaded());
+  EXPECT_EQ(upwinch.GetFTPUploadCount(), 0);
+  EXPECT_NE(upwinch.AddFileToUpload, nullptr);
   // A library without the upload functions, and none at all, leave
-  // publishing off.
+  // publishing off, with nothing left bound.
   for (const std::string& path : {dir + "/libkovrin_core.so", dir + "/no-such-library.so"}) {
-    EXPECT_FALSE(UploadLibrary::LoadFrom(CString::FromUtf8(path))) << path;
-    EXPECT_FALSE(UploadLibrary::IsLoaded());
-    EXPECT_EQ(UploadLibrary::GetFTPUploadCount(), 0);
-    EXPECT_FALSE(UploadLibrary::StopFTPUpload());
-    EXPECT_FALSE(UploadLibrary::LaunchFTPDialog(1));
+    EXPECT_FALSE(upwinch.LoadFrom(CString::FromUtf8(path))) << path;
+    EXPECT_FALSE(upwinch.IsLoaded());
+    EXPECT_EQ(upwinch.GetFTPUploadCount(), 0);
+    EXPECT_FALSE(upwinch.StopFTPUpload());
+    EXPECT_FALSE(upwinch.LaunchFTPDialog(1));
+    EXPECT_EQ(upwinch.AddFileToUpload, nullptr);
+    EXPECT_EQ(upwinch.StillUploading, nullptr);
   }
   // The program's own start finds the one beside it again.
-  UploadLibrary::Load();
+  EXPECT_TRUE(upwinch.Load(CString::FromUtf8(dir)));
 }
 
 }  // namespace

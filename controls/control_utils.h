@@ -1,0 +1,48 @@
+// Small helpers that sit with the controls: the drawing-tools option, the
+// bracket that joins linked fields, the comparison of packed colours, and
+// the system queries of the crash report and the video decoder.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/control.h>
+
+#include "platform/types.h"
+
+class wxDC;
+
+// Whether a drawing tool stays selected until the user picks another one
+// ("Options"/"DrawingToolsMode" = 1); otherwise it goes back to the select
+// tool after one use. Read from the settings once, then kept.
+bool IsDrawingToolsModeOne();
+// Stores the mode; writes nothing when it is already the mode.
+void SetDrawingToolsMode(bool stayOn);
+// Forgets the kept value, so the next question reads the settings again.
+void ReloadDrawingToolsMode();
+
+// All four bytes of the two packed colours are equal.
+inline bool SameColourRGBA(std::uint32_t a, std::uint32_t b) { return a == b; }
+
+// Free system, drawing and window resources in percent, as the crash
+// report shows them. This system has no such fixed pools: all three are
+// 100 (nothing measured). Returns the window-resource value.
+int GetFreeResourcePercentages(int& system, int& gdi, int& user);
+
+// The processor's MMX, SSE and SSE2 bits of standard leaf 1 (mask
+// 0x6800000) and its extended MMX, 3DNow! extensions and 3DNow! bits of
+// extended leaf 0x80000001 (mask 0xC0400000); 0 where the processor has no
+// identification instruction.
+std::uint32_t QueryCpuFeatures();
+
+// The two-pixel bracket open to the left that joins the fields beside it
+// (linked width and height, and the like), inside the rectangle.
+void DrawLinkBracket(wxDC& dc, const CRect& rect, bool enabled);
+
+class DrawLinkStatic : public wxControl {
+ public:
+  DrawLinkStatic(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxSize(10, 24));
+
+ protected:
+  wxSize DoGetBestSize() const override { return wxSize(10, 24); }
+};

@@ -1,0 +1,102 @@
+// Popup edit dialogs: one value edited in place. The owner gives a screen
+// rectangle (over or below a field), the popup shows exactly there, topmost,
+// with one control filling it. Enter (in a one-line box) and Tab commit,
+// Escape cancels, and a click anywhere outside commits; with forwarded
+// clicks that click then reaches the window that was clicked.
+#pragma once
+
+#include <memory>
+
+#include <wx/font.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "platform/cstring.h"
+#include "shell/framework/dialog.h"
+
+class wxTextCtrl;
+
+class ControlDialog : public CXDialog {
+ public:
+  ControlDialog(const wxRect& screenRect, UINT dialogId, wxWindow* parent, const wxFont* font, bool forwardClicks,
+                bool thinBorder);
+  ~ControlDialog() override;
+
+  int DoModal() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  // The popup's rectangle on screen, final after the run.
+  const wxRect& GetScreenRectangle() const { return m_rect; }
+  // The last key pressed was Return.
+  bool WasClosedByEnter() const { return m_bClosedByEnter; }
+  wxWindow* GetControl() const { return m_pControl; }
+
+  // The closing rules, given screen coordinates (tests drive them).
+  // True when the key was taken.
+  bool HandleKey(int keyCode, bool shift);
+  void HandleButtonDown(const wxPoint& screen, bool left);
+  void HandleTick(const wxPoint& screen, bool buttonDown);
+
+ protected:
+  virtual wxWindow* BindControl() { return nullptr; }
+  virtual void ExchangeControl(CDataExchange*) {}
+  // Fits the control to the popup.
+  virtual void RepositionControl();
+  // True: the click outside was handled and nothing more happens.
+  virtual bool OnClickOutside(wxWindow*, const wxPoint&, bool) { return false; }
+  void Finish(int result);
+  // The popup takes exactly the owner's rectangle.
+  void PlaceOnRectangle();
+  void SetCapture(bool on);
+
+  wxRect m_rect;
+  std::unique_ptr<wxFont> m_font;
+  bool m_bForwardClicks;
+  bool m_bThinBorder;
+  bool m_bClosedByEnter = false;
+  wxWindow* m_pControl = nullptr;
+
+ private:
+  wxTimer m_timer;
+  bool m_bCaptured = false;
+  bool m_bDeferred = false;
+  wxWeakRef<wxWindow> m_deferredTarget;
+  wxPoint m_deferredPoint;
+  bool m_bDeferredLeft = true;
+};
+
+class EditboxDialog : public ControlDialog {
+ public:
+  static constexpr int kEditId = 1592;
+  // A dialog id of 0 takes the one-line box's own.
+  EditboxDialog(const CString& text, const wxRect& screenRect, wxWindow* parent, const wxFont* font = nullptr,
+                UINT dialogId = 0, bool forwardClicks = false, bool caretAtEnd = false, bool thinBorder = false);
+
+  void CreateControls() override;
+  BOOL OnInitDialog() override;
+
+  CString m_strText;
+  // 0 left, 1 centred, 2 right.
+  int m_nAlign = 0;
+
+ protected:
+  virtual bool IsMultiline() const { return false; }
+  wxWindow* BindControl() override;
+  void ExchangeControl(CDataExchange* pDX) override;
+
+  bool m_bCaretAtEnd;
+  wxTextCtrl* m_pEdit = nullptr;
+};
+
+class MultilineEditboxDialog : public EditboxDialog {
+ public:
+  MultilineEditboxDialog(const CString& text, const wxRect& screenRect, wxWindow* parent, const wxFont* font = nullptr,
+                         UINT dialogId = 0, bool forwardClicks = false, bool caretAtEnd = false,
+                         bool thinBorder = false);
+  int DoModal() override;
+
+ protected:
+  bool IsMultiline() const override { return true; }
+  void RepositionControl() override;
+};

@@ -1,0 +1,240 @@
+#include "shell/template_prefs_page.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "controls/menu_button.h"
+#include "document/html_template.h"
+#include "files/file_location.h"
+#include "platform/services.h"
+#include "shell/framework/folder_dialog.h"
+#include "shell/framework/preference_pages.h"
+#include "shell/framework/wx_convert.h"
+
+IMPLEMENT_DYNCREATE(CTemplatePrefsPage, CXPropertyPage)
+KOVRIN_PREFERENCE_PAGE(prefpage::kTemplates, CTemplatePrefsPage);
+
+namespace {
+
+
+constexpr const char16_t* kInstallFolderMessage =
+    u"The selected location is the installation folder and is already included.  Please select another folder.";
+
+CString WithoutSlash(CString folder) {
+  while (folder.GetLength() > 1 && folder.Right(1) == u"/") folder = folder.Left(folder.GetLength() - 1);
+  return folder;
+}
+
+// The files of a folder with the extension (without regard to case), sorted.
+std::vector<CString> TemplateFiles(const CString& folder, const CString& extension) {
+  std::vector<CString> files;
+  std::error_code ec;
+  if (folder.IsEmpty()) return files;
+  for (std::filesystem::directory_iterator it(folder.ToUtf8(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const CString path = CString::FromUtf8(it->path().string());
+    if (path.GetLength() >= extension.GetLength() &&
+        path.Right(extension.GetLength()).CompareNoCase(extension) == 0)
+      files.push_back(path);
+  }
+  std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); });
+  return files;
+}
+
+CString FileTitle(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  CString name = slash >= 0 ? path.Mid(slash + 1) : path;
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
+
+}  // namespace
+
+CTemplatePrefsPage::CTemplatePrefsPage() : CXPropertyPage(kTemplateId) {}
+
+const CTemplatePrefsPage::KindIds& CTemplatePrefsPage::Ids(int kind) {
+  return kind == kMovieKind ? kMovie : kind == kHtmlKind ? kHtml : kProject;
+}
+
+CMenuButton* CTemplatePrefsPage::GetDefaultFileButton(int kind) const {
+  const int id = Ids(kind).defaultFile;
+  return id ? dynamic_cast<CMenuButton*>(FindWindow(id)) : nullptr;
+}
+
+void CTemplatePrefsPage::CreateControls() {
+  SetTitle("Templates");
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  const char* titles[3] = {"Movie templates", "HTML templates", "Project templates"};
+  const char* useDefault[3] = {"Use default template folder", "Use default template folder",
+                               "Use default project template folder"};
+  for (int kind = 0; kind < 3; ++kind) {
+    const KindIds& ids = Ids(kind);
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, titles[kind]);
+    box->Add(new wxRadioButton(this, ids.useDefault, useDefault[kind], wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+             0, wxALL, 2);
+    box->Add(new wxRadioButton(this, ids.useFolder, "Specify additional folder"), 0, wxALL, 2);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxTextCtrl(this, ids.folder, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_READONLY), 1,
+             wxRIGHT, 2);
+    row->Add(new wxButton(this, ids.browse, "...", wxDefaultPosition, wxSize(30, -1)), 0);
+    box->Add(row, 0, wxEXPAND | wxLEFT, 18);
+    if (ids.defaultFile) {
+      auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+      fileRow->Add(new wxStaticText(this, wxID_ANY, "Default:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+      auto* button = new CComboboxButton(this, ids.defaultFile, false, wxDefaultPosition, wxSize(220, 24));
+      fileRow->Add(button, 0);
+      box->Add(fileRow, 0, wxALL, 2);
+      Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnDefaultFileChosen(kind); }, ids.defaultFile);
+    }
+    top->Add(box, 0, wxEXPAND | wxALL, 4);
+    Bind(wxEVT_RADIOBUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useDefault);
+    Bind(wxEVT_RADIOBUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useFolder);
+    Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnBrowse(kind); }, ids.browse);
+  }
+  top->Add(new wxCheckBox(this, kShowOnStartup, "Show New Movie or Project dialog on startup"), 0, wxALL, 6);
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateData(TRUE); }, kShowOnStartup);
+  SetSizer(top);
+}
+
+BOOL CTemplatePrefsPage::OnInitDialog() {
+  CMovieTemplateLocation movies;
+  CHTMLTemplateLocation html;
+  CProjectTemplateLocation projects;
+  CFileLocation* locations[3] = {&movies, &html, &projects};
+  for (int kind = 0; kind < 3; ++kind) {
+    KindState& k = m_kinds[kind];
+    CFileLocation& loc = *locations[kind];
+    k.mode = loc.GetMode() ? 1 : 0;
+    k.folder = kind == kProjectKind ? loc.GetActiveFolder() : loc.GetFolder();
+    k.defaultFile = kind == kProjectKind ? CString() : loc.GetDefaultFilePath();
+    k.defaultFolder = loc.GetDefaultFolder();
+    // Each kind's folder is compared with its own installed folder.
+    k.builtInFolder = WithoutSlash(loc.GetBuiltInFolder());
+  }
+  m_bShowOnStartup = movies.GetShowOnStartup();
+  for (int kind = 0; kind < 2; ++kind) RebuildFiles(kind);
+  CXPropertyPage::OnInitDialog();
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CTemplatePrefsPage::RebuildFiles(int kind) {
+  KindState& k = m_kinds[kind];
+  const CString folder = k.mode == 0 ? k.defaultFolder : k.folder;
+  const CString extension = kind == kMovieKind ? CString(u".qmv") : CHTMLTemplateLocation().GetExtension();
+  // The installed templates first, then the folder's own.
+  k.files = TemplateFiles(k.builtInFolder, extension);
+  for (const CString& f : TemplateFiles(folder, extension))
+    if (std::find(k.files.begin(), k.files.end(), f) == k.files.end()) k.files.push_back(f);
+  CMenuButton* button = GetDefaultFileButton(kind);
+  if (!button) return;
+  button->RebuildMenu();
+  const KindIds& ids = Ids(kind);
+  for (size_t i = 0; i < k.files.size() && ids.firstCommand + i <= ids.lastCommand; ++i)
+    button->AddString(FileTitle(k.files[i]), int(ids.firstCommand + i));
+}
+
+void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  for (int kind = 0; kind < 3; ++kind) {
+    KindState& k = m_kinds[kind];
+    const KindIds& ids = Ids(kind);
+    auto* useDefault = dynamic_cast<wxRadioButton*>(pDX->Control(ids.useDefault));
+    auto* useFolder = dynamic_cast<wxRadioButton*>(pDX->Control(ids.useFolder));
+    if (pDX->m_bSaveAndValidate) {
+      if (useFolder && useFolder->GetValue()) k.mode = 1;
+      if (useDefault && useDefault->GetValue()) k.mode = 0;
+    } else {
+      if (useDefault) useDefault->SetValue(k.mode == 0);
+      if (useFolder) useFolder->SetValue(k.mode != 0);
+    }
+    DDX_Text(pDX, ids.folder, k.folder);
+    if (CMenuButton* button = GetDefaultFileButton(kind); button && !pDX->m_bSaveAndValidate) {
+      auto it = std::find(k.files.begin(), k.files.end(), k.defaultFile);
+      if (it != k.files.end())
+        button->SelectById(int(ids.firstCommand + (it - k.files.begin())));
+      else
+        button->SelectByPosition(-1);
+      button->SetLabel(it != k.files.end() ? ToWx(FileTitle(k.defaultFile)) : wxString());
+      button->SetToolTip(ToWx(k.defaultFile));
+    }
+    if (!pDX->m_bSaveAndValidate) {
+      if (wxWindow* w = FindWindow(ids.folder)) w->SetToolTip(ToWx(k.folder));
+      if (wxWindow* w = FindWindow(ids.useDefault)) w->SetToolTip(ToWx(k.defaultFolder));
+      EnableItem(UINT(ids.browse), k.mode == 1);
+    }
+  }
+  DDX_Check(pDX, kShowOnStartup, m_bShowOnStartup);
+}
+
+void CTemplatePrefsPage::OnModeChanged(int kind) {
+  UpdateData(TRUE);
+  if (kind != kProjectKind) {
+    m_kinds[kind].defaultFile.Empty();
+    RebuildFiles(kind);
+  }
+  UpdateData(FALSE);
+}
+
+bool CTemplatePrefsPage::ChooseFolder(int kind, const CString& chosen) {
+  KindState& k = m_kinds[kind];
+  const CString folder = WithoutSlash(chosen);
+  if (!k.builtInFolder.IsEmpty() && folder.CompareNoCase(k.builtInFolder) == 0) {
+    AfxMessageBox(CString(kInstallFolderMessage), MB_OK);
+    return false;
+  }
+  if (folder != k.folder) {
+    k.folder = folder;
+    if (kind != kProjectKind) {
+      k.defaultFile.Empty();
+      RebuildFiles(kind);
+    }
+  }
+  UpdateData(FALSE);
+  return true;
+}
+
+void CTemplatePrefsPage::OnBrowse(int kind) {
+  UpdateData(TRUE);
+  const char16_t* titles[3] = {u"Templates folder", u"HTML templates folder", u"Project templates folder"};
+  CXFolderDialog dlg{CString(titles[kind])};
+  dlg.SetNewFolderButton(true);
+  dlg.SetPath(m_kinds[kind].folder);
+  if (dlg.DoModal() == IDOK) ChooseFolder(kind, dlg.GetPath());
+}
+
+void CTemplatePrefsPage::OnDefaultFileChosen(int kind) {
+  UpdateData(TRUE);
+  CMenuButton* button = GetDefaultFileButton(kind);
+  KindState& k = m_kinds[kind];
+  if (button && button->GetCurSel() > 0) {
+    const size_t index = size_t(button->GetCurSel()) - Ids(kind).firstCommand;
+    if (index < k.files.size()) k.defaultFile = k.files[index];
+  }
+  UpdateData(FALSE);
+}
+
+BOOL CTemplatePrefsPage::OnApply() {
+  if (IsInitialised()) UpdateData(TRUE);
+  CMovieTemplateLocation movies;
+  CHTMLTemplateLocation html;
+  CProjectTemplateLocation projects;
+  CFileLocation* locations[3] = {&movies, &html, &projects};
+  for (int kind = 0; kind < 3; ++kind) {
+    const KindState& k = m_kinds[kind];
+    locations[kind]->SetMode(k.mode);
+    if (!k.folder.IsEmpty()) locations[kind]->SetFolder(k.folder);
+    if (kind != kProjectKind) locations[kind]->SetDefaultFile(k.defaultFile);
+  }
+  movies.SetShowOnStartup(m_bShowOnStartup);
+  return TRUE;
+}

@@ -1,0 +1,90 @@
+// The main frame's status panes: the texts of the pointer place, the caret
+// and the movie size, and the panes of the real frame following the stage
+// pointer and the setters.
+#include <gtest/gtest.h>
+
+#include <wx/event.h>
+
+#include "app_env.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/status_bar.h"
+#include "shell/framework/wx_convert.h"
+#include "shell/status_panes.h"
+#include "stage/stage_window.h"
+
+namespace app_test {
+namespace {
+
+TEST(StatusPaneTexts, SizesPositionsAndCarets) {
+  struct SizeCase {
+    long long bytes;
+    const char16_t* text;
+  };
+  const SizeCase sizes[] = {
+      {-1, u"Unknown Size"},     {0, u"0 bytes"},        {10239, u"10239 bytes"},   {10240, u"10.0 KB"},
+      {10485759, u"10240.0 KB"}, {10485760, u"10.0 MB"}, {15728640, u"15.0 MB"},
+  };
+  for (const SizeCase& c : sizes) EXPECT_EQ(FormatStatusSize(c.bytes), CString(c.text)) << c.bytes;
+  EXPECT_EQ(FormatStatusPosition(12.34, -5), u"x=12.3 y=-5.0");
+  EXPECT_EQ(FormatStatusCaret(3, 7, false, false), u"Col 3, Row 7 INS");
+  EXPECT_EQ(FormatStatusCaret(3, 7, true, false), u"Col 3, Row 7 OVR");
+  EXPECT_EQ(FormatStatusCaret(3, 7, true, true), u"Row 7");
+}
+
+TEST(StatusPaneTexts, APaneIsRewrittenOnlyWhenItsContentChanged) {
+  StatusPanes panes;
+  panes.SetCoordinates(1, 2);
+  EXPECT_TRUE(panes.PositionText(false));
+  panes.SetCoordinates(1 + 1e-12, 2);
+  EXPECT_FALSE(panes.PositionText(false)) << "a move below 1e-10 leaves the pane";
+  panes.SetCaret(4, 2, false);
+  EXPECT_EQ(panes.PositionText(false), CString(u"Col 4, Row 2 INS"));
+  EXPECT_FALSE(panes.PositionText(false));
+  panes.SetCaret(4, 2, true);
+  EXPECT_EQ(panes.PositionText(false), CString(u"Col 4, Row 2 OVR"));
+  panes.SetCoordinates(1, 2);
+  EXPECT_EQ(panes.PositionText(false), CString(u"x=1.0 y=2.0")) << "back from the caret: shown again";
+  EXPECT_EQ(panes.SizeText(), CString(u"Unknown Size"));
+  EXPECT_FALSE(panes.SizeText());
+  panes.SetSize(2048);
+  EXPECT_EQ(panes.SizeText(), CString(u"2048 bytes"));
+}
+
+TEST(StatusPanes, TheFrameShowsThePointerTheCaretAndTheSize) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = Frame();
+  CXStatusBar* bar = frame->GetStatusBarEx();
+  ASSERT_NE(bar, nullptr);
+  const int position = bar->CommandToIndex(StatusPanes::kPosition);
+  const int size = bar->CommandToIndex(StatusPanes::kSize);
+  ASSERT_GT(position, 1);
+  ASSERT_GT(size, position);
+  EXPECT_GT(bar->CommandToIndex(StatusPanes::kTabSpace), 0);
+
+  // The pointer moving over the stage.
+  ASSERT_NE(frame->GetStage(), nullptr);
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(wxPoint(40, 30));
+  move.SetEventObject(frame->GetStage());
+  frame->GetStage()->GetEventHandler()->ProcessEvent(move);
+  Pump(0.1);
+  EXPECT_TRUE(bar->GetPaneText(position).StartsWith("x=")) << bar->GetPaneText(position);
+
+  frame->ShowStatusCoordinates(100, 25.55);
+  EXPECT_EQ(bar->GetPaneText(position), "x=100.0 y=25.6");
+  frame->SetStatusCaret(5, 12, false);
+  frame->SetStatusSize(204800);
+  frame->RefreshStatusBar();
+  EXPECT_EQ(bar->GetPaneText(position), "Col 5, Row 12 INS");
+  EXPECT_EQ(bar->GetPaneText(size), "200.0 KB");
+  wxRect r;
+  ASSERT_TRUE(bar->GetFieldRect(size, r));
+  EXPECT_GE(r.width, bar->GetTextExtent("200.0 KB").x) << "the pane is as wide as its text";
+  Pump(0.2);
+  Screenshot(frame, "status-panes");
+  frame->SetStatusSize(-1);
+  frame->ShowStatusCoordinates(0, 0);
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,154 @@
+// Menu buttons and drop-down list buttons in a real window: the list they
+// hold, what they answer as a drop-down list, what a choice tells the
+// parent, and what a cancelled choice leaves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "controls/menu_button.h"
+#include "controls/menu_utils.h"
+#include "shell/framework/command_ids.h"
+#include "ui_env.h"
+
+namespace fw_test {
+namespace {
+
+using Heard = std::pair<wxEventType, int>;
+
+class MenuButtons : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    m_frame = new wxFrame(nullptr, wxID_ANY, "menu buttons", wxDefaultPosition, wxSize(320, 160));
+    m_panel = new wxPanel(m_frame);
+    m_frame->Show();
+  }
+  void TearDown() override {
+    SetMenuTrackHookForTesting(nullptr);
+    m_frame->Destroy();
+    WindowTest::TearDown();
+  }
+  // Chooses the item at `position` of the next popup (-1: cancels it).
+  void ChooseNext(int position) {
+    SetMenuTrackHookForTesting([position](wxMenu& menu, const wxPoint&) {
+      if (position < 0 || position >= int(menu.GetMenuItemCount())) return 0;
+      return menu.FindItemByPosition(size_t(position))->GetId();
+    });
+  }
+  wxFrame* m_frame = nullptr;
+  wxPanel* m_panel = nullptr;
+};
+
+TEST_F(MenuButtons, AnswersAsADropDownList) {
+  auto* b = new CComboboxButton(m_panel, 300, false, wxPoint(10, 10), wxSize(140, 24));
+  for (const char16_t* t : {u"Left", u"Centre", u"Right", u"centre"}) b->AddString(CString(t));
+  EXPECT_EQ(b->GetCount(), 4);
+  EXPECT_EQ(b->GetItemText(1), u"Centre");
+  EXPECT_EQ(b->GetLBTextLen(2), 5);
+  EXPECT_EQ(b->GetCurSelPosition(), -1);
+
+  EXPECT_EQ(b->SetCurSel(2), 2);
+  EXPECT_EQ(b->GetCurSel(), 10002) << "automatic ids count from 10000";
+  EXPECT_EQ(b->GetLabel(), "Right") << "the caption is the chosen item";
+  EXPECT_EQ(b->SetCurSel(-1), -1) << "cleared";
+  EXPECT_EQ(b->GetCurSel(), 0);
+
+  EXPECT_EQ(b->SelectString(CString(u"CENTRE")), 1) << "selecting by text ignores case";
+  EXPECT_EQ(b->FindStringExact(-1, CString(u"centre")), 3) << "finding is exact";
+  EXPECT_EQ(b->FindStringExact(3, CString(u"Left")), -1) << "no wrap to the beginning";
+  EXPECT_EQ(b->FindStringExact(2, CString(u"centre")), 3);
+  EXPECT_FALSE(b->SelectById(99999));
+  EXPECT_EQ(b->GetCurSelPosition(), -1);
+}
+
+TEST_F(MenuButtons, LongListsAndSubMenusAreSearched) {
+  auto* b = new CMenuButton(m_panel, 301, "Fonts", wxPoint(10, 10), wxSize(100, 24));
+  for (int i = 0; i < 45; ++i) b->AddString(CString::FromInt(i));
+  ASSERT_EQ(b->GetCount(), 45);
+  EXPECT_EQ(b->GetItemText(44), u"44");
+  EXPECT_TRUE(b->SelectByPosition(44));
+  EXPECT_EQ(b->GetCurSel(), 10044);
+
+  wxMenu external;
+  external.Append(WxIdFromCommand(40001), "Plain");
+  auto* sub = new wxMenu;
+  sub->Append(WxIdFromCommand(40002), "Bold");
+  sub->Append(WxIdFromCommand(40003), "Italic");
+  external.AppendSubMenu(sub, "Styles");
+  b->SetMenu(&external);
+  EXPECT_TRUE(b->SelectById(40003));
+  EXPECT_EQ(b->GetCurSelPosition(), 1) << "the position inside its sub-menu";
+  EXPECT_EQ(b->GetSelectedText(), u"Italic");
+  EXPECT_TRUE(b->SelectByText(CString(u"bold")));
+  EXPECT_EQ(b->GetCurSel(), 40002);
+}
+
+TEST_F(MenuButtons, AChoiceTellsTheParentAndACancelKeepsTheSelection) {
+  std::vector<Heard> heard;
+  auto hear = [&heard](wxCommandEvent& e) { heard.emplace_back(e.GetEventType(), e.GetId()); };
+  m_panel->Bind(wxEVT_BUTTON, hear);
+  m_panel->Bind(wxEVT_COMBOBOX, hear);
+  m_panel->Bind(wxEVT_MENU, hear);
+
+  // A plain menu button sends the chosen command.
+  auto* menu = new CMenuButton(m_panel, 302, "Insert", wxPoint(10, 10), wxSize(100, 24));
+  menu->AddString(CString(u"Circle"), 601);
+  menu->AddString(CString(u"Square"), 602);
+  ChooseNext(1);
+  menu->OnDrop();
+  Pump();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], Heard(wxEVT_MENU, 602));
+  EXPECT_EQ(menu->GetCurSel(), 602);
+
+  // A drop-down list button: the selection change, then its click.
+  heard.clear();
+  auto* combo = new CComboboxButton(m_panel, 303, false, wxPoint(10, 50), wxSize(140, 24));
+  combo->AddString(CString(u"Stretch"));
+  combo->AddString(CString(u"Tile"));
+  combo->SetCurSel(0);
+  ChooseNext(1);
+  combo->OnDrop();
+  Pump();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], Heard(wxEVT_COMBOBOX, 303));
+  EXPECT_EQ(heard[1], Heard(wxEVT_BUTTON, 303));
+  EXPECT_EQ(combo->GetLabel(), "Tile");
+
+  // Cancelled: nothing sent, the selection stays.
+  heard.clear();
+  ChooseNext(-1);
+  combo->OnDrop();
+  Pump();
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(combo->GetCurSelPosition(), 1);
+  EXPECT_EQ(combo->GetLastId(), 0) << "only the latest choice is cleared";
+  Screenshot(m_frame, "menu-buttons");
+}
+
+TEST_F(MenuButtons, MenusComeFromTheirResourcesThroughTheHook) {
+  static int hooked = 0;
+  RegisterMenuResource(64000, [] {
+    auto* m = new wxMenu;
+    m->Append(WxIdFromCommand(700), "One");
+    m->Append(WxIdFromCommand(701), "Two");
+    return m;
+  });
+  SetMenuButtonMenuHook([](wxMenu*) { ++hooked; });
+  auto* b = new CMenuButton(m_panel, 304, "Res", wxPoint(10, 10), wxSize(100, 24));
+  b->SetMenuResource(64000);
+  SetMenuButtonMenuHook(nullptr);
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(b->GetCount(), 2);
+  EXPECT_TRUE(b->SelectByText(CString(u"two")));
+  EXPECT_EQ(b->GetCurSel(), 701);
+  b->SetMenuResource(0);
+  EXPECT_EQ(b->GetCount(), 0);
+  EXPECT_EQ(LoadMenuResource(64001), nullptr);
+}
+
+}  // namespace
+}  // namespace fw_test
