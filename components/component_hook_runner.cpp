@@ -9,6 +9,7 @@
 #include "model/dorvo_obj.h"
 #include "model/dorvo_script_object.h"
 #include "model/script_bridge.h"
+#include "model/symbol_change_guard.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ bool RunHookText(CDorvoObj& o, CQJScope& scope, int hook, const CString& text, b
 
 bool ScopedStep(CDorvoObj& o, CQJScope& scope, int hook) {
   if (o.HooksFailed()) return false;
+  // The hook's changes to the object's content are one change of the
+  // object: its reference and transformation points are kept once around
+  // the run, not around each child the hook adds or removes.
+  const SymbolChangeGuard oneChange(&o);
   const bool epilogue = hook != HOOK_UPDATE && hook != HOOK_APPLY_AFTER && hook != HOOK_WHEN_IDLE;
   const bool ok = RunHookText(o, scope, hook, o.GetHookText(hook), epilogue, hook == HOOK_UPDATE);
   o.SetHooksFailed(!ok);

@@ -214,13 +214,20 @@ Kind ClassifySlow(CScript* n) {
 }
 
 Kind Classify(CScript* n) {
+  if (n->m_engineKind >= 0) [[likely]]
+    return Kind(n->m_engineKind);
   // Node classes are few; a small cache keyed by the class spares the map.
   static std::unordered_map<const std::type_info*, Kind> cache;
   const std::type_info* t = &typeid(*n);
   const auto it = cache.find(t);
-  if (it != cache.end()) return it->second;
-  const Kind k = ClassifySlow(n);
-  cache.emplace(t, k);
+  Kind k;
+  if (it != cache.end()) {
+    k = it->second;
+  } else {
+    k = ClassifySlow(n);
+    cache.emplace(t, k);
+  }
+  n->m_engineKind = static_cast<signed char>(k);
   return k;
 }
 

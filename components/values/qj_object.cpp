@@ -142,8 +142,8 @@ void CQJObjectBase::GetPropertyNames(std::vector<CString>& names) const {
 }
 
 const SQJPropertyValue* CQJObjectBase::FindEntry(const CString& nameIn) const {
-  CString name = nameIn;
-  NormalizeName(name);
+  CString buffer;
+  const CString& name = NormalizedKey(nameIn, buffer);
   auto it = m_index.find(name);
   return it == m_index.end() ? nullptr : &m_order[it->second].second;
 }
@@ -160,8 +160,8 @@ SQJPropertyValue& CQJObjectBase::AddEntry(const CString& normalizedName) {
 }
 
 bool CQJObjectBase::GetProperty(const CString& nameIn, CQJValue& out, bool /*ownOnly*/) const {
-  CString name = nameIn;
-  NormalizeName(name);
+  CString buffer;
+  const CString& name = NormalizedKey(nameIn, buffer);
   auto it = m_index.find(name);
   if (it == m_index.end()) {
     out = CQJValue();
@@ -184,8 +184,8 @@ bool CQJObjectBase::GetProperty(const CString& nameIn, CQJValue& out, bool /*own
 }
 
 bool CQJObjectBase::SetProperty(const CString& nameIn, const CQJValue& value, bool onlyIfExists) {
-  CString name = nameIn;
-  NormalizeName(name);
+  CString buffer;
+  const CString& name = NormalizedKey(nameIn, buffer);
   SQJPropertyValue* e = FindEntryMutable(name);
   if (!e && onlyIfExists) return false;
   if (e && (e->attributes & QJ_ATTR_READONLY)) return false;

@@ -92,6 +92,14 @@ class CQJObjectBase {
   virtual void Clear();
   virtual void NormalizeName(CString& name) const;
   virtual bool IsCaseSensitive() const;
+  // The name as the property map keys it: `name` itself where names keep
+  // their case (no copy), else its normalised form made in `buffer`.
+  const CString& NormalizedKey(const CString& name, CString& buffer) const {
+    if (!m_pGlobal || IsCaseSensitive()) return name;
+    buffer = name;
+    NormalizeName(buffer);
+    return buffer;
+  }
 
   // A host object that stands for a movie object forgets it (the movie
   // object is going away).

@@ -74,8 +74,9 @@ CQJObjectHandle CQJScope::LookupVariable(const CString& nameIn, CQJValue& out) {
     inner.InitForObject(headValue.ToObjectHandle());
     return inner.LookupVariable(rest, out);
   }
-  CString name = nameIn;
-  if (CQJObjectBase* g = GetGlobal()) g->NormalizeName(name);
+  CString buffer;
+  CQJObjectBase* const global = GetGlobal();
+  const CString& name = global ? global->NormalizedKey(nameIn, buffer) : nameIn;
   if (name == u"this") {
     out = CQJValue(m_this);
     return m_this.GetPointer() ? m_this : CQJObjectHandle();
@@ -90,9 +91,7 @@ CQJObjectHandle CQJScope::LookupVariable(const CString& nameIn, CQJValue& out) {
   if (CQJObjectBase* o = m_scopeObject.GetPointer()) {
     if (o->GetProperty(name, out, false)) return m_scopeObject;
   }
-  if (CQJObjectBase* g = GetGlobal()) {
-    if (g->GetProperty(name, out, false)) return CQJObjectHandle(g);
-  }
+  if (global && global->GetProperty(name, out, false)) return CQJObjectHandle(global);
   return CQJObjectHandle();
 }
 
@@ -113,8 +112,9 @@ CQJObjectHandle CQJScope::AssignVariable(const CString& nameIn, const CQJValue& 
     inner.SetLocals(CQJObjectHandle());
     return inner.AssignVariable(rest, value);
   }
-  CString name = nameIn;
-  if (CQJObjectBase* g = GetGlobal()) g->NormalizeName(name);
+  CString buffer;
+  const CQJObjectBase* const global = GetGlobal();
+  const CString& name = global ? global->NormalizedKey(nameIn, buffer) : nameIn;
   if (CQJObjectBase* locals = m_locals.GetPointer()) {
     if (locals->SetProperty(name, value, true)) return m_locals;
   }

@@ -150,6 +150,9 @@ class CScript {
 
   // Set once the compiler has emitted the node's debug line.
   bool m_debugLineEmitted = false;
+  // The design-time engine's kind of the node, found on the node's first run
+  // (-1 until then): a run classifies each node once, not on every visit.
+  mutable signed char m_engineKind = -1;
 
  private:
   friend struct SmartHandleTraits<CScript>;

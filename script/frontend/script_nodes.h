@@ -25,7 +25,7 @@ class CScript_UnaryStatement : public CScript_NullaryStatement {
  public:
   explicit CScript_UnaryStatement(const CScriptHandle& first);
   bool IsComplete() const override;
-  CScriptHandle GetFirst() const { return m_first; }
+  const CScriptHandle& GetFirst() const { return m_first; }
 
  protected:
   CScriptHandle m_first;
@@ -41,7 +41,7 @@ class CScript_UnaryStatementBlockSimple : public CScript_UnaryStatementBlock {
   using CScript_UnaryStatementBlock::CScript_UnaryStatementBlock;
   bool IsComplete() const override;
   void SetBody(const CScriptHandle& body);
-  CScriptHandle GetBody() const { return m_body; }
+  const CScriptHandle& GetBody() const { return m_body; }
 
  protected:
   CScriptHandle m_body;
@@ -51,7 +51,7 @@ class CScript_BinaryStatement : public CScript_UnaryStatement {
  public:
   CScript_BinaryStatement(const CScriptHandle& first, const CScriptHandle& second);
   bool IsComplete() const override;
-  CScriptHandle GetSecond() const { return m_second; }
+  const CScriptHandle& GetSecond() const { return m_second; }
 
  protected:
   CScriptHandle m_second;
@@ -67,7 +67,7 @@ class CScript_BinaryStatementBlockSimple : public CScript_BinaryStatementBlock {
   using CScript_BinaryStatementBlock::CScript_BinaryStatementBlock;
   bool IsComplete() const override;
   void SetBody(const CScriptHandle& body);
-  CScriptHandle GetBody() const { return m_body; }
+  const CScriptHandle& GetBody() const { return m_body; }
 
  protected:
   CScriptHandle m_body;
@@ -77,7 +77,7 @@ class CScript_TernaryStatement : public CScript_BinaryStatement {
  public:
   CScript_TernaryStatement(const CScriptHandle& first, const CScriptHandle& second, const CScriptHandle& third);
   bool IsComplete() const override;
-  CScriptHandle GetThird() const { return m_third; }
+  const CScriptHandle& GetThird() const { return m_third; }
 
  protected:
   CScriptHandle m_third;
@@ -93,7 +93,7 @@ class CScript_TernaryStatementBlockSimple : public CScript_TernaryStatementBlock
   using CScript_TernaryStatementBlock::CScript_TernaryStatementBlock;
   bool IsComplete() const override;
   void SetBody(const CScriptHandle& body);
-  CScriptHandle GetBody() const { return m_body; }
+  const CScriptHandle& GetBody() const { return m_body; }
 
  protected:
   CScriptHandle m_body;
@@ -120,7 +120,7 @@ class CScript_NaryStatementBlockSimple : public CScript_NaryStatementBlock {
  public:
   using CScript_NaryStatementBlock::CScript_NaryStatementBlock;
   void SetBody(const CScriptHandle& body);
-  CScriptHandle GetBody() const { return m_body; }
+  const CScriptHandle& GetBody() const { return m_body; }
 
  protected:
   CScriptHandle m_body;
@@ -164,7 +164,7 @@ class CScript_VariableStatement : public CScript_UnaryStatement {
   int Emit(CScriptCompileContext& ctx) override;
   CScript_VariableStatement(const CScriptHandle& name, const CScriptHandle& initializer, const CString& typeName,
                             bool isConst);
-  CScriptHandle GetInitializer() const { return m_initializer; }
+  const CScriptHandle& GetInitializer() const { return m_initializer; }
   const CString& GetTypeName() const { return m_typeName; }
   bool IsConst() const { return m_isConst; }
   // Where a declaration puts its variable: a local of the function (or
@@ -243,7 +243,7 @@ class CScript_Catch : public CScript_UnaryStatementBlockSimple {
   int Emit(CScriptCompileContext& ctx) override;
   using CScript_UnaryStatementBlockSimple::CScript_UnaryStatementBlockSimple;
   void SetCondition(const CScriptHandle& condition);
-  CScriptHandle GetCondition() const { return m_condition; }
+  const CScriptHandle& GetCondition() const { return m_condition; }
   void SetTypeName(const CString& typeName) { m_typeName = typeName; }
   const CString& GetTypeName() const { return m_typeName; }
 
@@ -295,8 +295,8 @@ class CScript_Try : public CScript_NullaryStatementBlock {
   void SetTryBody(const CScriptHandle& body);
   void SetFinallyBody(const CScriptHandle& body);
   void AddCatch(const CScriptHandle& clause);
-  CScriptHandle GetTryBody() const { return m_tryBody; }
-  CScriptHandle GetFinallyBody() const { return m_finallyBody; }
+  const CScriptHandle& GetTryBody() const { return m_tryBody; }
+  const CScriptHandle& GetFinallyBody() const { return m_finallyBody; }
   const CScriptNodeArray& GetCatches() const { return m_catches; }
 
  protected:
@@ -335,7 +335,7 @@ class CScript_Include : public CScript {
   int Emit(CScriptCompileContext& ctx) override;
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   bool IsComplete() const override { return !m_included.IsNull(); }
-  CScriptHandle GetIncluded() const { return m_included; }
+  const CScriptHandle& GetIncluded() const { return m_included; }
 
  protected:
   CScriptHandle m_included;
@@ -345,7 +345,7 @@ class CScript_Attribute : public CScript {
  public:
   explicit CScript_Attribute(const CScriptHandle& target);
   bool IsComplete() const override { return !m_target.IsNull(); }
-  CScriptHandle GetTarget() const { return m_target; }
+  const CScriptHandle& GetTarget() const { return m_target; }
 
  protected:
   CScriptHandle m_target;
@@ -407,7 +407,7 @@ class CScript_SetLabel : public CScript_Tag {
   CScript_SetLabel(const CScriptHandle& label, bool isAnchor);
   int Emit(CScriptCompileContext& ctx) override;
   bool IsComplete() const override { return !m_label.IsNull(); }
-  CScriptHandle GetLabel() const { return m_label; }
+  const CScriptHandle& GetLabel() const { return m_label; }
   bool IsAnchor() const { return m_isAnchor; }
 
  protected:
@@ -420,7 +420,7 @@ class CScript_StopSound : public CScript_Tag {
   explicit CScript_StopSound(const CScriptHandle& sound);
   int Emit(CScriptCompileContext& ctx) override;
   bool IsComplete() const override { return !m_sound.IsNull(); }
-  CScriptHandle GetSound() const { return m_sound; }
+  const CScriptHandle& GetSound() const { return m_sound; }
 
  protected:
   // The StartSound record of the statement (a whole tag with the header).
@@ -463,7 +463,7 @@ class CScript_UnaryOp : public CScript_NullaryOp {
  public:
   explicit CScript_UnaryOp(const CScriptHandle& operand);
   bool IsComplete() const override { return !m_operand.IsNull(); }
-  CScriptHandle GetOperand() const { return m_operand; }
+  const CScriptHandle& GetOperand() const { return m_operand; }
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   bool IsSideEffectFree() const override;
   bool IsCalculationOnly() const override;
@@ -652,7 +652,7 @@ class CScript_BinaryOp : public CScript_UnaryOp {
  public:
   CScript_BinaryOp(const CScriptHandle& left, const CScriptHandle& right);
   bool IsComplete() const override { return !m_operand.IsNull() && !m_right.IsNull(); }
-  CScriptHandle GetRight() const { return m_right; }
+  const CScriptHandle& GetRight() const { return m_right; }
   void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   bool IsSideEffectFree() const override;
   bool IsCalculationOnly() const override;
@@ -669,7 +669,7 @@ class CScript_TernaryOp : public CScript_BinaryOp {
  public:
   CScript_TernaryOp(const CScriptHandle& first, const CScriptHandle& second, const CScriptHandle& third);
   bool IsComplete() const override { return CScript_BinaryOp::IsComplete() && !m_third.IsNull(); }
-  CScriptHandle GetThird() const { return m_third; }
+  const CScriptHandle& GetThird() const { return m_third; }
   bool IsSideEffectFree() const override;
   bool IsCalculationOnly() const override;
   bool IsConstant(CScriptCompileContext* ctx) const override;
@@ -1094,11 +1094,11 @@ class CScript_Function : public CScript {
 
   void SetBody(const CScriptHandle& body);
   void SetRestParameter(const CScriptHandle& rest);
-  CScriptHandle GetRestParameter() const { return m_restParameter; }
+  const CScriptHandle& GetRestParameter() const { return m_restParameter; }
   void SetReturnType(const CScriptHandle& type);
   void SetReturnTypeName(const CString& name) { m_returnTypeName = name; }
-  CScriptHandle GetBody() const { return m_body; }
-  CScriptHandle GetReturnType() const { return m_returnType; }
+  const CScriptHandle& GetBody() const { return m_body; }
+  const CScriptHandle& GetReturnType() const { return m_returnType; }
   const CString& GetReturnTypeName() const { return m_returnTypeName; }
   const CString& GetFunctionName() const { return m_name; }
   const CScriptNodeArray& GetParameters() const { return m_parameters; }

@@ -197,7 +197,12 @@ CScriptHandle CScriptParser::ParseStatement() {
     switch (StatementKeyword(t)) {
       case Keyword::kInclude: node = ParseInclude(); break;
       case Keyword::kVar: node = ParseVariableDeclarations(); break;
-      case Keyword::kFunction: node = ParseFunctionDeclaration(false, true); break;
+      case Keyword::kFunction:
+        node = ParseFunctionDeclaration(false, true);
+        // A declaration ends with its body: the next statement may follow on
+        // the same line; a semicolon after it belongs to it.
+        endRule = Tok().IsPunctuator(u';');
+        break;
       case Keyword::kImport: node = ParseImport(); break;
       case Keyword::kSetLabel: node = ParseSetLabel(); break;
       case Keyword::kPreload: node = ParsePreloadContent(); break;

@@ -121,6 +121,12 @@ TEST(ScriptParser, Statements) {
       {"const k = 1;", "Semicolon(VariableStatement:const(Variable:k, Number:1))"},
       {"import a.b.*;", "Semicolon(PackageAndClass:a.b.*)"},
       {"function f(a:Number, b = 2):Void { }", "Semicolon(Function:f(Variable:a, Variable:b, Empty))"},
+      // A declaration ends with its body: the next statement may follow on
+      // its line, and a semicolon after it adds no empty statement.
+      {"function f(x) { return x; } var s = f(1);",
+       "Semicolon(Function:f(Variable:x, Semicolon(Return(Variable:x))), VariableStatement(Variable:s, "
+       "MethodCall(Variable:f, Number:1)))"},
+      {"function g() { }; g();", "Semicolon(Function:g(Empty), ExpressionStatement(MethodCall(Variable:g)))"},
       {"#pragma WARNING ASSIGNINCONDITIONAL OFF\nif (a = 1) {}",
        "Semicolon(PragmaWarningAssignInConditional:0, IfElse(Assign(Variable:a, Number:1), Empty))"},
       {"#pragma optimise constants off", "Semicolon(PragmaOptimizeConstants:0)"},
