@@ -9,6 +9,7 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "components/ui/author_component_panel.h"
 #include "controls/document_selector.h"
 #include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc.h"
@@ -187,7 +188,9 @@ int CDorvoFrame::CreateBars() {
     strip->SetOwnerStatusBar(bar);
     bar->SetTabStrip(strip);
   }
-  return movie_panels::Create(*this) ? result : -1;
+  if (!movie_panels::Create(*this)) return -1;
+  // The component authoring panel, hidden until an object is authored.
+  return CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0) ? result : -1;
 }
 
 void CDorvoFrame::BuildDefaultLayout() {

@@ -1,0 +1,374 @@
+#include "components/ui/author_component_panel.h"
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treebook.h>
+#include <wx/treectrl.h>
+
+#include "components/component_hook_runner.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/object_id.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "properties/page_values.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+constexpr char16_t kNotAllowed[] =
+    u"This object does not allow authoring.\n\nYou can allow authoring by selecting\n'Object Attributes' from the "
+    u"modify menu\nand changing the appropriate settings";
+constexpr char16_t kDeleteAllQuestion[] = u"Delete all authoring, including\nparameters, constants, and script etc";
+constexpr char16_t kDefinitionFilter[] = u"Parameters XML files (*.xml)|*.xml|All files (*.*)|*.*||";
+
+const char* HookPageTitle(int hook) {
+  switch (hook) {
+    case HOOK_UPDATE: return "Update";
+    case HOOK_APPLY_BEFORE: return "Apply Before";
+    case HOOK_APPLY_AFTER: return "Apply After";
+    default: return "";
+  }
+}
+
+// A list page: one row per entry and an empty row at the end where a new
+// entry is typed.
+wxGrid* MakeListGrid(wxWindow* parent, const std::vector<const char*>& columns) {
+  auto* grid = new wxGrid(parent, wxID_ANY);
+  grid->CreateGrid(1, int(columns.size()));
+  grid->SetRowLabelSize(0);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    grid->SetColLabelValue(int(c), columns[c]);
+    grid->SetColSize(int(c), 90);
+  }
+  return grid;
+}
+
+void SetRows(wxGrid* grid, int entries) {
+  const int want = entries + 1;
+  if (grid->GetNumberRows() < want) grid->AppendRows(want - grid->GetNumberRows());
+  if (grid->GetNumberRows() > want) grid->DeleteRows(want, grid->GetNumberRows() - want);
+  for (int c = 0; c < grid->GetNumberCols(); ++c) grid->SetCellValue(entries, c, wxString());
+}
+
+CString Cell(wxGrid* grid, int row, int col) { return FromWx(grid->GetCellValue(row, col)).Trim(); }
+
+wxString YesNo(bool v) { return v ? "Yes" : ""; }
+bool IsYes(const CString& s) { return !s.IsEmpty() && (s.CompareNoCase(CString(u"yes")) == 0 || s == u"1"); }
+
+CString NumberText(int n) { return CString(std::to_string(n)); }
+
+int ParseInt(const CString& s, int fallback) {
+  try {
+    size_t used = 0;
+    const std::string t = s.ToUtf8();
+    const int v = std::stoi(t, &used);
+    return used == t.size() ? v : fallback;
+  } catch (...) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+void CAuthorComponentPanel::OnCreatePanel() {
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  m_pAuthorSelected = new wxButton(this, kAuthorSelectedId, "Author Selected");
+  m_pObjectLabel = new wxStaticText(this, kObjectLabelId, wxString());
+  left->Add(m_pAuthorSelected, 0, wxBOTTOM, 2);
+  left->Add(m_pObjectLabel, 0, wxEXPAND);
+  top->Add(left, 1, wxEXPAND | wxRIGHT, 6);
+  m_pStop = new wxButton(this, kStopId, "Stop", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_pApply = new wxButton(this, kApplyId, "Apply", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_pDeleteAll = new wxButton(this, kDeleteAllId, "Delete All", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_pImportAll = new wxButton(this, kImportAllId, "Import All", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_pExportAll = new wxButton(this, kExportAllId, "Export All", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_pStop->SetToolTip("Apply any changes and stop authoring");
+  m_pImportAll->SetToolTip("Load all authoring from a file on disk");
+  m_pExportAll->SetToolTip("Save all authoring to a file on disk");
+  for (wxButton* b : {m_pStop, m_pApply, m_pDeleteAll, m_pImportAll, m_pExportAll}) top->Add(b, 0, wxLEFT, 2);
+
+  // The sheet: its pages listed in a tree beside the page area.
+  m_pSheet = new wxTreebook(this, wxID_ANY);
+  m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display name", "Type", "Control", "Control settings", "Exported"});
+  m_pConstants = MakeListGrid(m_pSheet, {"Name", "Type", "Value", "Exported", "Comment"});
+  m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
+  m_pSheet->AddPage(m_pParameters, "Parameters", true);
+  m_pSheet->AddPage(m_pConstants, "Constants");
+  m_pSheet->AddPage(m_pHandles, "Handles");
+  for (size_t i = 0; i < kHooks.size(); ++i) {
+    m_hookEditors[i] = new wxTextCtrl(m_pSheet, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxTE_MULTILINE | wxTE_DONTWRAP | wxTE_PROCESS_TAB);
+    m_pSheet->AddPage(m_hookEditors[i], HookPageTitle(kHooks[i]));
+  }
+  if (wxTreeCtrl* tree = m_pSheet->GetTreeCtrl()) tree->SetMinSize(wxSize(160, -1));
+
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(top, 0, wxEXPAND | wxALL, 4);
+  s->Add(m_pSheet, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+  s->SetMinSize(wxSize(390, 240));
+  SetSizer(s);
+
+  m_pAuthorSelected->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AuthorSelected(); });
+  m_pStop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); });
+  m_pApply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
+  m_pDeleteAll->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteAll(); });
+  m_pImportAll->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImportAll(); });
+  m_pExportAll->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExportAll(); });
+  // Any edit in a page may make the pages differ from the object: Apply
+  // follows.
+  auto changed = [this](wxEvent& e) {
+    e.Skip();
+    if (!m_bFilling) CallAfter([this] { UpdateControls(); });
+  };
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles}) g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+  for (wxTextCtrl* t : m_hookEditors) t->Bind(wxEVT_TEXT, changed);
+  ShowData();
+}
+
+wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
+  for (size_t i = 0; i < kHooks.size(); ++i)
+    if (kHooks[i] == hook) return m_hookEditors[i];
+  return nullptr;
+}
+
+CDorvoObj* CAuthorComponentPanel::GetAuthoredObject() const {
+  return m_objectSerial ? FindObjectById(m_objectSerial) : nullptr;
+}
+
+void CAuthorComponentPanel::TakeData() {
+  if (!m_pSheet || !GetAuthoredObject()) return;
+  CComponentDefinition d = m_def;
+  d.parameters.clear();
+  for (int r = 0; r < m_pParameters->GetNumberRows(); ++r) {
+    SComponentParameter p;
+    // Fields the page does not show stay as they were.
+    if (size_t(r) < m_def.parameters.size()) p = m_def.parameters[size_t(r)];
+    p.name = Cell(m_pParameters, r, 0);
+    if (p.name.IsEmpty()) continue;
+    p.displayName = Cell(m_pParameters, r, 1);
+    p.type = ParseComponentTypeName(Cell(m_pParameters, r, 2));
+    p.control = ParseComponentControlName(Cell(m_pParameters, r, 3));
+    p.controlParams = Cell(m_pParameters, r, 4);
+    p.exported = IsYes(Cell(m_pParameters, r, 5));
+    d.parameters.push_back(p);
+  }
+  d.constants.clear();
+  for (int r = 0; r < m_pConstants->GetNumberRows(); ++r) {
+    SComponentConstant c;
+    c.name = Cell(m_pConstants, r, 0);
+    if (c.name.IsEmpty()) continue;
+    c.type = ParseComponentTypeName(Cell(m_pConstants, r, 1));
+    c.value = Cell(m_pConstants, r, 2);
+    c.exported = IsYes(Cell(m_pConstants, r, 3));
+    c.comment = Cell(m_pConstants, r, 4);
+    d.constants.push_back(c);
+  }
+  d.handles.clear();
+  for (int r = 0; r < m_pHandles->GetNumberRows(); ++r) {
+    SComponentHandle h;
+    if (size_t(r) < m_def.handles.size()) h = m_def.handles[size_t(r)];
+    h.name = Cell(m_pHandles, r, 0);
+    if (h.name.IsEmpty()) continue;
+    h.tooltip = Cell(m_pHandles, r, 1);
+    const CString type = Cell(m_pHandles, r, 2), limit = Cell(m_pHandles, r, 3);
+    if (!type.IsEmpty() || !limit.IsEmpty()) h.constraint = ParseHandleConstraint(type, limit);
+    h.counter = ParseInt(Cell(m_pHandles, r, 4), -1);
+    d.handles.push_back(h);
+  }
+  for (size_t i = 0; i < kHooks.size(); ++i) {
+    // The editor's line ends are the platform's; hooks keep CR LF as the
+    // files write them only where the text had them.
+    d.hooks[size_t(kHooks[i])] = FromWx(m_hookEditors[i]->GetValue());
+  }
+  m_def = d;
+}
+
+void CAuthorComponentPanel::ShowData() {
+  if (!m_pSheet) return;
+  PanelFillGuard guard(m_bFilling);
+  SetRows(m_pParameters, int(m_def.parameters.size()));
+  for (size_t r = 0; r < m_def.parameters.size(); ++r) {
+    const SComponentParameter& p = m_def.parameters[r];
+    const int row = int(r);
+    m_pParameters->SetCellValue(row, 0, ToWx(p.name));
+    m_pParameters->SetCellValue(row, 1, ToWx(p.displayName));
+    m_pParameters->SetCellValue(row, 2, ToWx(ComponentTypeName(p.type)));
+    m_pParameters->SetCellValue(row, 3, ToWx(ComponentControlName(p.control)));
+    m_pParameters->SetCellValue(row, 4, ToWx(p.controlParams));
+    m_pParameters->SetCellValue(row, 5, YesNo(p.exported));
+  }
+  SetRows(m_pConstants, int(m_def.constants.size()));
+  for (size_t r = 0; r < m_def.constants.size(); ++r) {
+    const SComponentConstant& c = m_def.constants[r];
+    const int row = int(r);
+    m_pConstants->SetCellValue(row, 0, ToWx(c.name));
+    m_pConstants->SetCellValue(row, 1, ToWx(ComponentTypeName(c.type)));
+    m_pConstants->SetCellValue(row, 2, ToWx(c.value));
+    m_pConstants->SetCellValue(row, 3, YesNo(c.exported));
+    m_pConstants->SetCellValue(row, 4, ToWx(c.comment));
+  }
+  SetRows(m_pHandles, int(m_def.handles.size()));
+  for (size_t r = 0; r < m_def.handles.size(); ++r) {
+    const SComponentHandle& h = m_def.handles[r];
+    const int row = int(r);
+    m_pHandles->SetCellValue(row, 0, ToWx(h.name));
+    m_pHandles->SetCellValue(row, 1, ToWx(h.tooltip));
+    m_pHandles->SetCellValue(row, 2, ToWx(HandleTypeName(h.constraint)));
+    m_pHandles->SetCellValue(row, 3, ToWx(HandleLimitName(h.constraint)));
+    m_pHandles->SetCellValue(row, 4, h.counter < 0 ? wxString() : ToWx(NumberText(h.counter)));
+  }
+  for (size_t i = 0; i < kHooks.size(); ++i) m_hookEditors[i]->ChangeValue(ToWx(m_def.hooks[size_t(kHooks[i])]));
+  UpdateControls();
+}
+
+bool CAuthorComponentPanel::HasPendingEdits() {
+  CDorvoObj* o = GetAuthoredObject();
+  if (!o) return false;
+  TakeData();
+  CComponentDefinition stored;
+  stored.ReadFrom(*o);
+  return !(stored == m_def);
+}
+
+const CComponentDefinition& CAuthorComponentPanel::GetPagesData() {
+  TakeData();
+  return m_def;
+}
+
+void CAuthorComponentPanel::UpdateControls() {
+  if (!m_pSheet) return;
+  CDorvoObj* o = GetAuthoredObject();
+  const bool authoring = o != nullptr;
+  m_pObjectLabel->SetLabel(authoring ? ToWx(o->GetFullPath()) : wxString());
+  m_pObjectLabel->Show(authoring);
+  m_pStop->Show(authoring);
+  m_pAuthorSelected->Show(!authoring);
+  EnableControl(m_pImportAll, authoring);
+  EnableControl(m_pExportAll, authoring);
+  EnableControl(m_pDeleteAll, authoring);
+  EnableControl(m_pSheet, authoring);
+  m_pSheet->Show(authoring);
+  EnableControl(m_pApply, authoring && HasPendingEdits());
+  Layout();
+}
+
+void CAuthorComponentPanel::RefreshPanel() {
+  if (!m_pSheet) return;
+  // An object that vanished (deleted, its movie closed) ends authoring
+  // without applying; one that turned read-only ends it with its edits
+  // applied.
+  if (m_objectSerial && !GetAuthoredObject()) {
+    m_objectSerial = 0;
+    m_def = CComponentDefinition();
+    ShowData();
+    return;
+  }
+  if (CDorvoObj* o = GetAuthoredObject(); o && o->IsAnyReadonly()) {
+    Stop();
+    return;
+  }
+  UpdateControls();
+}
+
+void CAuthorComponentPanel::EditObject(CDorvoObj* object) {
+  if (CDorvoObj* old = GetAuthoredObject(); old && old != object && HasPendingEdits()) Apply();
+  m_objectSerial = object ? object->GetRuntimeSerial() : 0;
+  m_def = CComponentDefinition();
+  if (object) m_def.ReadFrom(*object);
+  ShowData();
+}
+
+bool CAuthorComponentPanel::AuthorSelected() {
+  const std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
+  CDorvoObj* o = selected.empty() ? nullptr : selected.front();
+  if (!o || !o->IsSymbolObj() || o->IsAnyReadonly()) {
+    AfxMessageBox(CString(kNotAllowed), MB_OK);
+    return false;
+  }
+  EditObject(o);
+  return true;
+}
+
+bool CAuthorComponentPanel::Apply() {
+  CDorvoObj* o = GetAuthoredObject();
+  if (!o) return false;
+  TakeData();
+  CDorvoDoc* doc = GetMovie();
+  {
+    DocUpdateScope scope(doc);
+    // Several selected children of the enclosing symbol: the step is logged
+    // on that symbol.
+    CDorvoObj* parent = o->GetParentObj();
+    CDorvoObj* enclosing = parent && parent->IsSymbolObj() ? parent->GetParentObj() : nullptr;
+    int selectedSiblings = 0;
+    if (parent) {
+      CDorvoObjList list;
+      parent->CollectSelectionInOrder(list);
+      selectedSiblings = int(list.GetCount());
+    }
+    if (enclosing && enclosing->IsSymbolObj() && selectedSiblings > 1) {
+      enclosing->LogChange(CString(u"Author component within ") + enclosing->GetNameOrTypeName());
+    } else {
+      o->LogChange(CString(u"Author component for ") + o->GetNameOrTypeName());
+    }
+    CComponentDefinition stored;
+    stored.ReadFrom(*o);
+    if (!(stored == m_def)) m_def.WriteTo(*o);
+    // New hook texts run afresh.
+    o->SetHooksFailed(false);
+    o->RunUpdateEvent();
+    o->ApplyAndUpdate();
+  }
+  if (CDorvoObj* still = GetAuthoredObject()) {
+    m_def = CComponentDefinition();
+    m_def.ReadFrom(*still);
+    ShowData();
+  }
+  const CString error = GetLastComponentHookError();
+  if (!error.IsEmpty()) Services().SetStatusText(error);
+  return true;
+}
+
+void CAuthorComponentPanel::DeleteAll() {
+  m_def = CComponentDefinition();
+  ShowData();
+}
+
+void CAuthorComponentPanel::OnDeleteAll() {
+  if (AfxMessageBox(CString(kDeleteAllQuestion), MB_OKCANCEL) == IDOK) DeleteAll();
+}
+
+bool CAuthorComponentPanel::ImportAll(const CString& path, CString* error) {
+  TakeData();
+  const bool ok = m_def.ImportFile(path, EDefinitionPanel::kComponent, error);
+  ShowData();
+  return ok;
+}
+
+bool CAuthorComponentPanel::ExportAll(const CString& path, CString* error) {
+  TakeData();
+  return m_def.ExportFile(path, EDefinitionPanel::kComponent, error);
+}
+
+void CAuthorComponentPanel::OnImportAll() {
+  FileChooserRequest r;
+  r.filter = CString(kDefinitionFilter);
+  r.defaultExtension = CString(u"xml");
+  const std::vector<CString> files = Services().ChooseFiles(r);
+  if (!files.empty()) ImportAll(files.front());
+}
+
+void CAuthorComponentPanel::OnExportAll() {
+  FileChooserRequest r;
+  r.save = true;
+  r.filter = CString(kDefinitionFilter);
+  r.defaultExtension = CString(u"xml");
+  const std::vector<CString> files = Services().ChooseFiles(r);
+  if (!files.empty()) ExportAll(files.front());
+}

@@ -1,0 +1,218 @@
+// The "Author Component" panel of the real application, driven with
+// simulated clicks and keys: a group is authored, a parameter and an Update
+// hook are typed into its pages, Apply writes them as one undo entry and the
+// hook builds the group's content from the parameter; authoring another
+// object applies pending edits first; an object that may not be authored is
+// refused with a message. Screenshots of each step.
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/treebook.h>
+#include <wx/uiaction.h>
+
+#include "app_env.h"
+#include "components/component_definition.h"
+#include "components/component_parameters.h"
+#include "components/ui/author_component_panel.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "document/state_list.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+
+namespace app_test {
+namespace {
+
+int ShapeCount(CDorvoObj* o) {
+  int n = 0;
+  for (POSITION pos = o->GetChildren().GetHeadPosition(); pos;) n += o->GetChildren().GetNext(pos)->IsGraphicObj();
+  return n;
+}
+
+class ComponentPanelScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    // Movies changed by earlier tests close without a question.
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    PointAt(m_frame);
+    m_sim.Char('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    m_doc = ActiveMovie();
+    CDocObj* root = m_doc->GetDocObj();
+    DocUpdateScope scope(m_doc);
+    m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+    root->SelectOnly(m_scene, false);
+    m_bars = AddGroup(u"bars", CRect(0, 0, 400, 400));
+    m_other = AddGroup(u"other", CRect(0, 3000, 400, 3400));
+    m_scene->SelectChild(m_bars);
+    m_panel = nullptr;
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      if (auto* p = dynamic_cast<CAuthorComponentPanel*>(bar)) m_panel = p;
+    ASSERT_NE(m_panel, nullptr);
+    m_frame->ShowPanelBar(m_panel);
+    ASSERT_TRUE(PumpUntil([&] { return m_panel->IsShownOnScreen(); }, 5));
+  }
+  void TearDown() override {
+    if (m_panel) m_panel->EditObject(nullptr);
+  }
+  CSymbolObj* AddGroup(const char16_t* name, const CRect& box) {
+    auto* g = new CSymbolObj(m_scene);
+    m_scene->AddChildTail(g);
+    g->SetName(CString(name));
+    g->AddRectangleShape(box);
+    return g;
+  }
+  void PointAt(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+  }
+  void Click(wxWindow* w) {
+    PointAt(w);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  // Types into a grid cell: the typing opens the cell's editor, Enter
+  // closes it.
+  void TypeInCell(wxGrid* grid, int row, int col, const char* text) {
+    grid->SetFocus();
+    grid->SetGridCursor(row, col);
+    Pump(0.1);
+    m_sim.Text(text);
+    Pump(0.1);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.2);
+  }
+  void ShowPage(int page) {
+    m_panel->GetSheet()->SetSelection(size_t(page));
+    Pump(0.2);
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  CSymbolObj* m_bars = nullptr;
+  CSymbolObj* m_other = nullptr;
+  CAuthorComponentPanel* m_panel = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {
+  wxWindow* authorSelected = m_panel->FindWindow(CAuthorComponentPanel::kAuthorSelectedId);
+  ASSERT_NE(authorSelected, nullptr);
+  EXPECT_TRUE(authorSelected->IsShown());
+  EXPECT_FALSE(m_panel->GetSheet()->IsShown());
+  Screenshot(m_frame, "01-panel");
+
+  Click(authorSelected);
+  ASSERT_EQ(m_panel->GetAuthoredObject(), m_bars);
+  EXPECT_TRUE(m_panel->GetSheet()->IsShown());
+  EXPECT_FALSE(authorSelected->IsShown());
+  wxWindow* apply = m_panel->FindWindow(CAuthorComponentPanel::kApplyId);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_FALSE(apply->IsEnabled());  // nothing to apply yet
+
+  // A parameter "count" (an Int), then the hook that builds that many bars.
+  ShowPage(0);
+  wxGrid* params = m_panel->GetParameterGrid();
+  TypeInCell(params, 0, 0, "count");
+  TypeInCell(params, 0, 2, "Int");
+  EXPECT_EQ(params->GetCellValue(0, 0), "count");
+  ShowPage(3);
+  wxTextCtrl* update = m_panel->GetHookEditor(HOOK_UPDATE);
+  ASSERT_NE(update, nullptr);
+  Click(update);
+  m_sim.Text("var n = parameters.count > 0 ? parameters.count : 4;");
+  m_sim.Char(WXK_RETURN);
+  m_sim.Text("for (var k = children.length - 1; k >= 0; k--) children[k].deleteThis();");
+  m_sim.Char(WXK_RETURN);
+  m_sim.Text("for (var i = 0; i < n; i++) addNewRectangle({left: i * 30, top: 0, right: i * 30 + 20, bottom: 20});");
+  Pump(0.3);
+  EXPECT_TRUE(PumpUntil([&] { return apply->IsEnabled(); }, 3));
+  Screenshot(m_frame, "02-hook-typed");
+
+  const size_t before = Undos();
+  Click(apply);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(m_bars->GetHookText(HOOK_UPDATE).Find(CString(u"addNewRectangle")) >= 0, true);
+  CComponentDefinition stored;
+  stored.ReadFrom(*m_bars);
+  ASSERT_EQ(stored.parameters.size(), 1u);
+  EXPECT_EQ(stored.parameters[0].name, CString(u"count"));
+  EXPECT_EQ(stored.parameters[0].type, ParseComponentTypeName(CString(u"Int")));
+  EXPECT_EQ(ShapeCount(m_bars), 4) << "the hook ran on Apply";
+  EXPECT_FALSE(apply->IsEnabled());
+  Screenshot(m_frame, "03-applied");
+
+  // A new value of the parameter, applied and updated as a parameter edit
+  // is, rebuilds the content through the same hook.
+  {
+    DocUpdateScope scope(m_doc);
+    ASSERT_TRUE(ChangeParameterValues(*m_bars, {{CString(u"count"), CQJValue(6)}}));
+    m_bars->ApplyAndUpdate();
+  }
+  Pump(0.3);
+  EXPECT_EQ(ShapeCount(m_bars), 6);
+  Screenshot(m_frame, "04-six-bars");
+
+  // The parameter's change is a step of its own.
+  EXPECT_EQ(Undos(), before + 2);
+}
+
+TEST_F(ComponentPanelScenario, AnotherObjectAppliesPendingEditsAndStopEndsAuthoring) {
+  m_panel->EditObject(m_bars);
+  Pump(0.2);
+  ShowPage(3);
+  wxTextCtrl* update = m_panel->GetHookEditor(HOOK_UPDATE);
+  Click(update);
+  m_sim.Text("this.built = 1;");
+  Pump(0.3);
+  const size_t before = Undos();
+  // Selecting and authoring the other group applies the first one's edit.
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectOnly(m_other, false);
+  }
+  m_panel->EditObject(m_other);
+  Pump(0.2);
+  EXPECT_EQ(m_bars->GetHookText(HOOK_UPDATE), CString(u"this.built = 1;"));
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(m_panel->GetAuthoredObject(), m_other);
+  EXPECT_TRUE(update->GetValue().IsEmpty());
+  Screenshot(m_frame, "authoring-other");
+
+  // Stop with nothing pending ends authoring without a step.
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kStopId));
+  EXPECT_EQ(m_panel->GetAuthoredObject(), nullptr);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_FALSE(m_panel->GetSheet()->IsShown());
+}
+
+TEST_F(ComponentPanelScenario, AReadOnlyObjectIsRefusedWithAMessage) {
+  ScopedServices<ScriptedServices> services;
+  {
+    DocUpdateScope scope(m_doc);
+    m_bars->SetReadonlyParameters(true);
+  }
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kAuthorSelectedId));
+  EXPECT_EQ(m_panel->GetAuthoredObject(), nullptr);
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_EQ(services->messages[0].text.Find(CString(u"This object does not allow authoring.")), 0);
+}
+
+}  // namespace
+}  // namespace app_test
