@@ -171,14 +171,7 @@ void XColorButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {
     swatch.left = swatch.right - swatch.Height();
   }
   if (state & (ODS_SELECTED | ODS_CHECKED)) swatch.OffsetRect(-1, -1);
-  // A sunken one-pixel edge.
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-  dc.DrawLine(swatch.left, swatch.bottom - 1, swatch.left, swatch.top);
-  dc.DrawLine(swatch.left, swatch.top, swatch.right - 1, swatch.top);
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-  dc.DrawLine(swatch.right - 1, swatch.top, swatch.right - 1, swatch.bottom - 1);
-  dc.DrawLine(swatch.left, swatch.bottom - 1, swatch.right, swatch.bottom - 1);
-  swatch.DeflateRect(1, 1);
+  DrawSunkenEdge(dc, swatch);
   if (swatch.IsRectEmpty()) return;
   if (m_split) {
     CRect left = swatch;
@@ -192,6 +185,16 @@ void XColorButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {
 namespace {
 XColorButton* FindSwatch(CDataExchange* pDX, int id) { return dynamic_cast<XColorButton*>(pDX->Control(id)); }
 }  // namespace
+
+void DrawSunkenEdge(wxDC& dc, CRect& rect) {
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.DrawLine(rect.left, rect.bottom - 1, rect.left, rect.top);
+  dc.DrawLine(rect.left, rect.top, rect.right - 1, rect.top);
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+  dc.DrawLine(rect.right - 1, rect.top, rect.right - 1, rect.bottom - 1);
+  dc.DrawLine(rect.left, rect.bottom - 1, rect.right, rect.bottom - 1);
+  rect.DeflateRect(1, 1);
+}
 
 void DDX_ColorButton(CDataExchange* pDX, int id, COLORREF& value) {
   XColorButton* b = FindSwatch(pDX, id);

@@ -85,6 +85,10 @@ class XColorButton : public CXFlatButton {
 
 // Binds a swatch by id: on save `value` takes the button's colour; on load
 // a different value goes into the button.
+// Draws a sunken one-pixel edge just inside `rect`, then shrinks `rect` to
+// what the edge encloses.
+void DrawSunkenEdge(wxDC& dc, CRect& rect);
+
 void DDX_ColorButton(CDataExchange* pDX, int id, COLORREF& value);
 void DDX_ColorButtonRGBA(CDataExchange* pDX, int id, CColor& value);
 

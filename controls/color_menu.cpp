@@ -292,13 +292,7 @@ void CColorMenuButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {
     swatch.left = swatch.right - swatch.Height();
   }
   swatch.DeflateRect(2, 2);
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-  dc.DrawLine(swatch.left, swatch.bottom - 1, swatch.left, swatch.top);
-  dc.DrawLine(swatch.left, swatch.top, swatch.right - 1, swatch.top);
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-  dc.DrawLine(swatch.right - 1, swatch.top, swatch.right - 1, swatch.bottom - 1);
-  dc.DrawLine(swatch.left, swatch.bottom - 1, swatch.right, swatch.bottom - 1);
-  swatch.DeflateRect(1, 1);
+  DrawSunkenEdge(dc, swatch);
   if (swatch.IsRectEmpty()) return;
   const bool disabled = (state & ODS_DISABLED) != 0;
   if (m_color.IsUndefined()) {

@@ -58,13 +58,6 @@ CString Extension(const CString& path) {
   return dot > slash ? path.Mid(dot) : CString();
 }
 
-CString FileTitle(const CString& path) {
-  const int slash = path.ReverseFind(u'/');
-  CString name = slash >= 0 ? path.Mid(slash + 1) : path;
-  const int dot = name.ReverseFind(u'.');
-  return dot > 0 ? name.Left(dot) : name;
-}
-
 }  // namespace
 
 CDorvoDoc::CDorvoDoc() {
@@ -174,7 +167,7 @@ void CDorvoDoc::PopModifiedFlag() {
 
 void CDorvoDoc::SetPathName(const CString& path, BOOL addToRecentList) {
   CXDocument::SetPathName(path, addToRecentList);
-  SetTitle(FileTitle(path));
+  SetTitle(CFile::TitleOfPath(path));
   if (m_pRoot) m_pRoot->SetMoviePath(path);
 }
 
@@ -316,7 +309,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   TouchOpenTime();
   SetPathName(path);
   CDocObj* root = GetDocObj();
-  const CString title = FileTitle(path);
+  const CString title = CFile::TitleOfPath(path);
   if (root->GetName() != title) root->SetName(title);
   SetModifiedFlagRaw(false);
   return true;
@@ -368,7 +361,7 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
     return false;
   }
   SetPathName(path);
-  root->SetName(FileTitle(path));
+  root->SetName(CFile::TitleOfPath(path));
   // A foreign movie's placements off the stage are part of what it does
   // (its scripts bring them in): exporting it again keeps them.
   root->SetRemoveOffStage(0);

@@ -205,10 +205,13 @@ CString CFile::GetFileName() const {
   return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-CString CFile::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind(u'.');
-  return dot <= 0 ? name : name.Left(dot);
+CString CFile::GetFileTitle() const { return TitleOfPath(GetFilePath()); }
+
+CString CFile::TitleOfPath(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  CString name = slash >= 0 ? path.Mid(slash + 1) : path;
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
 }
 
 void CFile::Rename(const CString& oldName, const CString& newName) {

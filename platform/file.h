@@ -71,6 +71,8 @@ class CFile : public CObject {
   virtual void SetFilePath(const CString& path) { m_strFileName = path; }
   CString GetFileName() const;   // last component
   CString GetFileTitle() const;  // last component without its extension
+  // The last component of `path` without its extension (".name" keeps its dot).
+  static CString TitleOfPath(const CString& path);
 
   static void Rename(const CString& oldName, const CString& newName);
   static void Remove(const CString& fileName);

@@ -15,6 +15,7 @@
 #include "controls/menu_button.h"
 #include "document/html_template.h"
 #include "files/file_location.h"
+#include "platform/file.h"
 #include "platform/services.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/preference_pages.h"
@@ -48,13 +49,6 @@ std::vector<CString> TemplateFiles(const CString& folder, const CString& extensi
   }
   std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); });
   return files;
-}
-
-CString FileTitle(const CString& path) {
-  const int slash = path.ReverseFind(u'/');
-  CString name = slash >= 0 ? path.Mid(slash + 1) : path;
-  const int dot = name.ReverseFind(u'.');
-  return dot > 0 ? name.Left(dot) : name;
 }
 
 }  // namespace
@@ -140,7 +134,7 @@ void CTemplatePrefsPage::RebuildFiles(int kind) {
   button->RebuildMenu();
   const KindIds& ids = Ids(kind);
   for (size_t i = 0; i < k.files.size() && ids.firstCommand + i <= ids.lastCommand; ++i)
-    button->AddString(FileTitle(k.files[i]), int(ids.firstCommand + i));
+    button->AddString(CFile::TitleOfPath(k.files[i]), int(ids.firstCommand + i));
 }
 
 void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
@@ -164,7 +158,7 @@ void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
         button->SelectById(int(ids.firstCommand + (it - k.files.begin())));
       else
         button->SelectByPosition(-1);
-      button->SetLabel(it != k.files.end() ? ToWx(FileTitle(k.defaultFile)) : wxString());
+      button->SetLabel(it != k.files.end() ? ToWx(CFile::TitleOfPath(k.defaultFile)) : wxString());
       button->SetToolTip(ToWx(k.defaultFile));
     }
     if (!pDX->m_bSaveAndValidate) {

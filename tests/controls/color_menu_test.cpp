@@ -19,20 +19,16 @@ namespace {
 
 namespace cmi = colour_menu_ids;
 
-class ColourMenu : public WindowTest {
+class ColourMenu : public PanelWindowTest {
  protected:
+  ColourMenu() : PanelWindowTest("menu", 300, 200, 40, 40) {}
   void SetUp() override {
-    WindowTest::SetUp();
+    PanelWindowTest::SetUp();
     ResetRecentColors();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "menu", wxPoint(40, 40), wxSize(300, 200));
-    m_panel = new wxPanel(m_frame);
-    m_frame->Show();
-    Pump();
   }
   void TearDown() override {
-    m_frame->Destroy();
     ResetRecentColors();
-    WindowTest::TearDown();
+    PanelWindowTest::TearDown();
   }
   // Runs a popup for `colour`; `during` acts on it; the result it ended with.
   int Run(CColorMenuDlg& dlg, const CColor& colour, const std::function<void(CColorMenuDlg&)>& during) {
@@ -47,8 +43,6 @@ class ColourMenu : public WindowTest {
     SetModalHookForTesting(nullptr);
     return r;
   }
-  wxFrame* m_frame = nullptr;
-  wxPanel* m_panel = nullptr;
 };
 
 TEST_F(ColourMenu, MulDivRoundsHalfAwayFromZero) {

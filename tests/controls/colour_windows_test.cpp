@@ -25,22 +25,17 @@ namespace {
 
 using namespace colour_picker_ids;
 
-class ColourWindows : public WindowTest {
+class ColourWindows : public PanelWindowTest {
  protected:
+  ColourWindows() : PanelWindowTest("colours", 500, 400) {}
   void SetUp() override {
-    WindowTest::SetUp();
+    PanelWindowTest::SetUp();
     ResetRecentColors();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "colours", wxDefaultPosition, wxSize(500, 400));
-    m_panel = new wxPanel(m_frame);
-    m_frame->Show();
   }
   void TearDown() override {
-    m_frame->Destroy();
     ResetRecentColors();
-    WindowTest::TearDown();
+    PanelWindowTest::TearDown();
   }
-  wxFrame* m_frame = nullptr;
-  wxPanel* m_panel = nullptr;
 };
 
 wxString Text(wxWindow* w) { return dynamic_cast<wxTextEntry*>(w)->GetValue(); }

@@ -13,21 +13,9 @@
 namespace fw_test {
 namespace {
 
-class DropdownPickers : public WindowTest {
+class DropdownPickers : public PanelWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "pickers", wxPoint(40, 40), wxSize(300, 200));
-    m_panel = new wxPanel(m_frame);
-    m_frame->Show();
-    Pump();
-  }
-  void TearDown() override {
-    m_frame->Destroy();
-    WindowTest::TearDown();
-  }
-  wxFrame* m_frame = nullptr;
-  wxPanel* m_panel = nullptr;
+  DropdownPickers() : PanelWindowTest("pickers", 300, 200, 40, 40) {}
 };
 
 // Opens the button's popup and lets `during` act on it.

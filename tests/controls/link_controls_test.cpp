@@ -13,21 +13,9 @@
 namespace fw_test {
 namespace {
 
-class Links : public WindowTest {
+class Links : public PanelWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "links", wxPoint(40, 40), wxSize(400, 240));
-    m_panel = new wxPanel(m_frame);
-    m_frame->Show();
-    Pump();
-  }
-  void TearDown() override {
-    m_frame->Destroy();
-    WindowTest::TearDown();
-  }
-  wxFrame* m_frame = nullptr;
-  wxPanel* m_panel = nullptr;
+  Links() : PanelWindowTest("links", 400, 240, 40, 40) {}
 };
 
 struct FailingOpen : ScriptedServices {

@@ -18,18 +18,12 @@ namespace {
 
 using Heard = std::pair<wxEventType, int>;
 
-class MenuButtons : public WindowTest {
+class MenuButtons : public PanelWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "menu buttons", wxDefaultPosition, wxSize(320, 160));
-    m_panel = new wxPanel(m_frame);
-    m_frame->Show();
-  }
+  MenuButtons() : PanelWindowTest("menu buttons", 320, 160) {}
   void TearDown() override {
     SetMenuTrackHookForTesting(nullptr);
-    m_frame->Destroy();
-    WindowTest::TearDown();
+    PanelWindowTest::TearDown();
   }
   // Chooses the item at `position` of the next popup (-1: cancels it).
   void ChooseNext(int position) {
@@ -38,8 +32,6 @@ class MenuButtons : public WindowTest {
       return menu.FindItemByPosition(size_t(position))->GetId();
     });
   }
-  wxFrame* m_frame = nullptr;
-  wxPanel* m_panel = nullptr;
 };
 
 TEST_F(MenuButtons, AnswersAsADropDownList) {

@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/window.h>
@@ -45,6 +47,23 @@ void WindowTest::TearDown() {
   SetModalHookForTesting(nullptr);
   Pump(0.02);
   m_services.reset();
+}
+
+void PanelWindowTest::SetUp() {
+  WindowTest::SetUp();
+  if (HasFatalFailure()) return;
+  const wxPoint at = m_x < 0 ? wxDefaultPosition : wxPoint(m_x, m_y);
+  m_frame = new wxFrame(nullptr, wxID_ANY, m_title, at, wxSize(m_width, m_height));
+  m_panel = new wxPanel(m_frame);
+  m_frame->Show();
+  Pump();
+}
+
+void PanelWindowTest::TearDown() {
+  if (m_frame) m_frame->Destroy();
+  m_frame = nullptr;
+  m_panel = nullptr;
+  WindowTest::TearDown();
 }
 
 }  // namespace fw_test

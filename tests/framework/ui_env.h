@@ -16,6 +16,8 @@
 #include "support/wx_screenshot.h"
 
 class wxWindow;
+class wxFrame;
+class wxPanel;
 
 namespace fw_test {
 
@@ -31,6 +33,23 @@ class WindowTest : public testing::Test {
   void TearDown() override;
   ScopedAppProfile m_profile;
   std::unique_ptr<ScopedServices<ScriptedServices>> m_services;
+};
+
+// A window test with a shown frame holding one empty panel for the
+// controls under test; the frame goes with the test.
+class PanelWindowTest : public WindowTest {
+ protected:
+  // A negative x places the frame where the toolkit likes.
+  PanelWindowTest(const char* title, int width, int height, int x = -1, int y = -1)
+      : m_title(title), m_width(width), m_height(height), m_x(x), m_y(y) {}
+  void SetUp() override;
+  void TearDown() override;
+  wxFrame* m_frame = nullptr;
+  wxPanel* m_panel = nullptr;
+
+ private:
+  const char* m_title;
+  int m_width, m_height, m_x, m_y;
 };
 
 }  // namespace fw_test
