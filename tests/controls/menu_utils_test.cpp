@@ -14,23 +14,23 @@ class MenuUtils : public WindowTest {};
 
 // A menu written as text: "A" a command (ids from 100 on, by letter),
 // "-" a separator, "[...]" a sub-menu.
-wxMenu* Build(const std::string& spec, size_t& i) {
+wxMenu* Build(const std::string& text, size_t& i) {
   auto* m = new wxMenu;
-  while (i < spec.size()) {
-    const char c = spec[i++];
+  while (i < text.size()) {
+    const char c = text[i++];
     if (c == ']') break;
     if (c == '-')
       m->AppendSeparator();
     else if (c == '[')
-      m->AppendSubMenu(Build(spec, i), "sub");
+      m->AppendSubMenu(Build(text, i), "sub");
     else
       m->Append(100 + (c - 'A'), wxString(c));
   }
   return m;
 }
-std::unique_ptr<wxMenu> Menu(const std::string& spec) {
+std::unique_ptr<wxMenu> Menu(const std::string& text) {
   size_t i = 0;
-  return std::unique_ptr<wxMenu>(Build(spec, i));
+  return std::unique_ptr<wxMenu>(Build(text, i));
 }
 std::string Text(const wxMenu* m) {
   std::string out;
