@@ -17,6 +17,7 @@
 
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/wx_convert.h"
@@ -245,6 +246,10 @@ void CHtmlPageWindow::OnValueChanged(wxPropertyGridEvent& e) {
 namespace {
 const char16_t* ModeText(int type) { return type == 0 ? u"Auto-detect" : type == 2 ? u"Binary" : u"Text"; }
 const CString kXmlFilter(u"XML files (*.xml)|*.xml|All files (*.*)|*.*||");
+constexpr UINT kFileColumnText = 7389;
+constexpr UINT kModeColumnText = 7409;
+constexpr UINT kRecurseColumnText = 7678;
+constexpr UINT kFolderColumnText = 7701;
 }  // namespace
 
 CFtpListPageWindow::CFtpListPageWindow(std::unique_ptr<CFtpListPage> model) : CExportPageWindow(std::move(model)) {}
@@ -253,10 +258,11 @@ void CFtpListPageWindow::CreateControls() {
   SetTitle(ToWx(m_model->Caption()));
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_list = new wxListCtrl(this, 2132, wxDefaultPosition, wxSize(460, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
-  m_list->AppendColumn("File Spec", wxLIST_FORMAT_LEFT, 200);
-  m_list->AppendColumn("Mode", wxLIST_FORMAT_LEFT, 80);
-  m_list->AppendColumn("Recurse", wxLIST_FORMAT_LEFT, 60);
-  m_list->AppendColumn("Folder", wxLIST_FORMAT_LEFT, 120);
+  // Header texts come from the string table, so a language library names them.
+  static constexpr struct { UINT text; int width; } kColumns[] = {
+      {kFileColumnText, 200}, {kModeColumnText, 80}, {kRecurseColumnText, 60}, {kFolderColumnText, 120}};
+  for (const auto& column : kColumns)
+    m_list->AppendColumn(ToWx(LoadString(column.text)), wxLIST_FORMAT_LEFT, column.width);
   top->Add(m_list, 1, wxEXPAND | wxALL, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   std::vector<SPageControl> controls = m_model->Controls();
