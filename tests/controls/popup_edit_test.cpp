@@ -52,15 +52,42 @@ class PopupEdit : public WindowTest {
   wxTextCtrl* m_other = nullptr;
 };
 
+// Whether the popup's text is all selected, looked at from the moment it
+// shows. A selected text box owns the display's primary selection, and when
+// another program (here: other window tests on the same display) selects
+// text, the box drops its selection: so look at once, and give the popup up
+// to three showings before concluding it never selected.
+bool SelectsAllWhenShown(wxWindow* parent, const wxRect& rect) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EditboxDialog dlg(CString(u"first"), rect, parent);
+    bool selected = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      d.Show();
+      auto* edit = dynamic_cast<wxTextCtrl*>(dlg.GetControl());
+      selected = edit && PumpUntil(
+                             [&] {
+                               long from = 0, to = 0;
+                               edit->GetSelection(&from, &to);
+                               return from == 0 && to == 5;
+                             },
+                             5);
+      return int(IDCANCEL);
+    });
+    dlg.DoModal();
+    SetModalHookForTesting(nullptr);
+    if (selected) return true;
+  }
+  return false;
+}
+
 TEST_F(PopupEdit, EnterCommitsEscapeCancelsOnTheOwnersRectangle) {
+  EXPECT_TRUE(SelectsAllWhenShown(m_panel, FieldRect())) << "the whole text is selected";
+
   EditboxDialog commit(CString(u"first"), FieldRect(), m_panel);
   EXPECT_EQ(Run(commit, [&](EditboxDialog& d) {
               EXPECT_EQ(d.GetScreenRect(), FieldRect()) << "the popup lies on the owner's rectangle";
               auto* edit = dynamic_cast<wxTextCtrl*>(d.GetControl());
               ASSERT_NE(edit, nullptr);
-              long from = 0, to = 0;
-              edit->GetSelection(&from, &to);
-              EXPECT_EQ(to - from, 5) << "the whole text is selected";
               Screenshot(&d, "editbox");
               edit->ChangeValue("typed");
               EXPECT_TRUE(d.HandleKey(WXK_RETURN, false));
