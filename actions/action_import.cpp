@@ -885,6 +885,77 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       break;
     }
     case kPush: ImportPush(record, s); return;
+    case kPushDuplicate: {
+      // A copy of a value that reads nothing twice; a computed value would
+      // run again, so it is left to the patterns that use it.
+      if (!Has(s, 1) || Peek(s, 0).kind > kImportReference) return;
+      const SEntry top = Peek(s, 0);
+      s.entries.push_back(top);
+      return;
+    }
+    case kStackSwap: {
+      if (!Has(s, 2)) return;
+      std::swap(s.entries[s.entries.size() - 1], s.entries[s.entries.size() - 2]);
+      return;
+    }
+    case kCloneSprite: {
+      if (!Has(s, 3)) return;
+      const SEntry depth = Pop(s);
+      const SEntry name = Pop(s);
+      const SEntry source = Pop(s);
+      // The record's depth counts from the lowest depth a script may use;
+      // the function's from 0.
+      const double d = depth.kind == kImportLiteral ? ParseScriptNumber(depth.text, true) : 0;
+      const CString depthText = depth.kind == kImportLiteral && d == d ? FloatText(d - 16384)
+                                                                        : u"(" + Operand(depth) + u")-16384";
+      MakeStatement(u"duplicateMovieClip(" + Operand(source) + u", " + Operand(name) + u", " + depthText + u")", owner,
+                    action);
+      break;
+    }
+    case kRemoveSprite: {
+      if (!Has(s, 1)) return;
+      MakeStatement(u"removeMovieClip(" + Operand(Pop(s)) + u")", owner, action);
+      break;
+    }
+    case kCall: {
+      if (!Has(s, 1)) return;
+      MakeStatement(u"call(" + Operand(Pop(s)) + u")", owner, action);
+      break;
+    }
+    case kGetURL2: {
+      BYTE flags = 0;
+      if (!Has(s, 2) || !CPayload(record.data).U8(flags)) return;
+      const SEntry window = Pop(s);
+      const SEntry url = Pop(s);
+      const int method = flags & 3;
+      const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
+      const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
+      if (intoClip) {
+        // Loaded into the clip the target names, as a told target loads
+        // into itself.
+        MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
+                          (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
+                      owner, action);
+      } else if (variables) {
+        MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
+      } else {
+        MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
+      }
+      break;
+    }
+    case kExtends: {
+      // The subclass's prototype is a new object that inherits the
+      // superclass's and names its constructor (hidden from enumeration).
+      if (!Has(s, 2)) return;
+      const SEntry base = Pop(s);
+      const SEntry derived = Pop(s);
+      const CString prototype = ValueOperand(derived) + u".prototype";
+      MakeStatement(prototype + u" = new Object();\n" + prototype + u".__proto__ = " + ValueOperand(base) +
+                        u".prototype;\n" + prototype + u".__constructor__ = " + Operand(base) +
+                        u";\nASSetPropFlags(" + prototype + u", \"__constructor__\", 1)",
+                    owner, action);
+      break;
+    }
     case kIf: {
       if (!Has(s, 1)) return;
       const SEntry condition = Pop(s);

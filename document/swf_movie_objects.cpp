@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "document/swf_text_objects.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
+#include "geometry/morph_shape_tags.h"
 #include "geometry/shape_core.h"
 #include "geometry/text_tags.h"
 #include "model/button_obj.h"
@@ -283,6 +285,18 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
     auto* shape = DYNAMIC_DOWNCAST(CShapeCore, character);
     if (!shape) {
       LogNotImported(map, *character, kKindOther);
+      return nullptr;
+    }
+    return MakeGraphic(*shape, parent, name, matrix, cx);
+  }
+  if (code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineMorphShape2) {
+    // The shape as the placement's ratio shows it; a timeline that changes
+    // the ratio places the next one in its stead.
+    auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, character);
+    auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+    std::unique_ptr<CShapeCore> shape = morph ? morph->ShapeAtRatio(p2 ? p2->GetRatio() : 0) : nullptr;
+    if (!shape) {
+      LogNotImported(map, *character, kKindMorph);
       return nullptr;
     }
     return MakeGraphic(*shape, parent, name, matrix, cx);

@@ -13,7 +13,9 @@
 #include "model/scene_obj.h"
 #include "model/symbol_change_guard.h"
 #include "platform/resources.h"
+#include "swf/character_map.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_sprite.h"
 
 namespace {
@@ -39,8 +41,24 @@ thread_local std::vector<const void*> g_converting;
 struct SPlaceCharacter {
   WORD characterId = 0;
   WORD depth = 0;
+  WORD ratio = 0;
   CSymbolObj* symbol = nullptr;
 };
+
+WORD RatioOf(const CPlaceObject& place) {
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  return p2 ? p2->GetRatio() : 0;
+}
+
+// A morph shape is imported as its shape at one ratio: another ratio is
+// another object.
+bool IsSamePlacement(const SPlaceCharacter& placed, WORD id, WORD ratio, CCharacterMap& map) {
+  if (placed.characterId != id) return false;
+  if (placed.ratio == ratio) return true;
+  const CCharacter* character = map.Lookup(id);
+  const int code = character ? character->GetCode() : 0;
+  return code != SwfTag::kDefineMorphShape && code != SwfTag::kDefineMorphShape2;
+}
 
 }  // namespace
 
@@ -185,7 +203,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       }
       const CColorTransform cx = record->GetCxform().ToColorTransform();
       if (at < placed.size() && placed[at].depth == depth) {
-        if (placed[at].characterId == id) {
+        if (IsSamePlacement(placed[at], id, RatioOf(*record), map)) {
           CSymbolObj* symbol = placed[at].symbol;
           const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
           symbol->AddShowKeyframe(f, m, cx, false);
@@ -212,7 +230,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       symbol->GetPlaceInfo().startMatrix = m;
       symbol->GetPlaceInfo().startCx = cx;
       first.push_back({symbol, m, cx});
-      placed.insert(placed.begin() + ptrdiff_t(at), SPlaceCharacter{id, depth, symbol});
+      placed.insert(placed.begin() + ptrdiff_t(at), SPlaceCharacter{id, depth, RatioOf(*record), symbol});
       ++at;
     }
     while (at < placed.size()) {

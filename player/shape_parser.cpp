@@ -210,6 +210,54 @@ bool SShapeParser::ReadStyles() {
   return true;
 }
 
+void SShapeParser::ReadMorphFill(SFillRecord* f, int type) {
+  SStreamCursor& c = m_cursor;
+  const int32_t t = m_ratio;
+  if (type & 0x10) {
+    f->type = kFillGradient;
+    f->fillType = uint8_t(type);
+    const SFixedMatrix ms = c.ReadMatrix();
+    const SFixedMatrix me = c.ReadMatrix();
+    f->matrix = LerpMatrix(ms, me, t);
+    int count = c.ReadByte() & 0x0F;
+    f->stopCount = uint8_t(count);
+    for (int k = 0; k < count; ++k) {
+      const int r0 = c.ReadByte();
+      uint8_t c0[4], c1[4];
+      c.ReadColorBytes(c0, true);
+      const int r1 = c.ReadByte();
+      c.ReadColorBytes(c1, true);
+      f->ratios[k] = uint8_t(r0 + (((r1 - r0) * t + 0x8000) >> 16));
+      LerpColourBytes(c0, c1, t, f->stopColours[k]);
+      if (c0[3] < 255 || c1[3] != 255) f->transparent = 1;
+      CxApplyBytes(m_cx, f->stopColours[k]);
+    }
+    if (m_cx.LowersAlpha()) f->transparent = 1;
+  } else if (type & 0x40) {
+    const int id = c.ReadU16();
+    const SFixedMatrix ms = c.ReadMatrix();
+    const SFixedMatrix me = c.ReadMatrix();
+    f->matrix = LerpMatrix(ms, me, t);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    SetSolidColour(f, red);
+    SBitmapCore* bm = m_ctx ? LevelBitmap(m_ctx->level, id) : nullptr;
+    if (bm) {
+      f->bitmap = bm;
+      f->fillType = uint8_t(type);
+      f->type = kFillBitmap;
+      f->colourTransform = m_cx;
+    }
+  } else {
+    uint8_t c0[4], c1[4], v[4];
+    c.ReadColorBytes(c0, true);
+    c.ReadColorBytes(c1, true);
+    LerpColourBytes(c0, c1, t, v);
+    CxApplyBytes(m_cx, v);
+    SetSolidColour(f, v);
+  }
+  FinishFill(f);
+}
+
 bool SShapeParser::ReadMorphStyles(SStreamCursor& unused) {
   (void)unused;
   SStreamCursor& c = m_cursor;
@@ -224,50 +272,7 @@ bool SShapeParser::ReadMorphStyles(SStreamCursor& unused) {
     fills[size_t(i)] = f;
     f->styleIndex = uint16_t(m_styleBase + i);
     f->blendMode = m_blend;
-    const int type = c.ReadByte();
-    if (type & 0x10) {
-      f->type = kFillGradient;
-      f->fillType = uint8_t(type);
-      const SFixedMatrix ms = c.ReadMatrix();
-      const SFixedMatrix me = c.ReadMatrix();
-      f->matrix = LerpMatrix(ms, me, t);
-      int count = c.ReadByte() & 0x0F;
-      f->stopCount = uint8_t(count);
-      for (int k = 0; k < count; ++k) {
-        const int r0 = c.ReadByte();
-        uint8_t c0[4], c1[4];
-        c.ReadColorBytes(c0, true);
-        const int r1 = c.ReadByte();
-        c.ReadColorBytes(c1, true);
-        f->ratios[k] = uint8_t(r0 + (((r1 - r0) * t + 0x8000) >> 16));
-        LerpColourBytes(c0, c1, t, f->stopColours[k]);
-        if (c0[3] < 255 || c1[3] != 255) f->transparent = 1;
-        CxApplyBytes(m_cx, f->stopColours[k]);
-      }
-      if (m_cx.LowersAlpha()) f->transparent = 1;
-    } else if (type & 0x40) {
-      const int id = c.ReadU16();
-      const SFixedMatrix ms = c.ReadMatrix();
-      const SFixedMatrix me = c.ReadMatrix();
-      f->matrix = LerpMatrix(ms, me, t);
-      const uint8_t red[4] = {255, 0, 0, 255};
-      SetSolidColour(f, red);
-      SBitmapCore* bm = m_ctx ? LevelBitmap(m_ctx->level, id) : nullptr;
-      if (bm) {
-        f->bitmap = bm;
-        f->fillType = uint8_t(type);
-        f->type = kFillBitmap;
-        f->colourTransform = m_cx;
-      }
-    } else {
-      uint8_t c0[4], c1[4], v[4];
-      c.ReadColorBytes(c0, true);
-      c.ReadColorBytes(c1, true);
-      LerpColourBytes(c0, c1, t, v);
-      CxApplyBytes(m_cx, v);
-      SetSolidColour(f, v);
-    }
-    FinishFill(f);
+    ReadMorphFill(f, c.ReadByte());
   }
   int lineCount = c.ReadByte();
   if (lineCount == 0xFF) lineCount = c.ReadU16();
@@ -281,15 +286,21 @@ bool SShapeParser::ReadMorphStyles(SStreamCursor& unused) {
     f->blendMode = m_blend;
     const int w0 = c.ReadU16(), w1 = c.ReadU16();
     const int width = w0 + (((w1 - w0) * t + 0x8000) >> 16);
-    uint8_t c0[4], c1[4], v[4];
-    c.ReadColorBytes(c0, true);
-    c.ReadColorBytes(c1, true);
-    LerpColourBytes(c0, c1, t, v);
-    CxApplyBytes(m_cx, v);
-    SetSolidColour(f, v);
     SLineEntry& e = lines[size_t(j)];
+    // DefineMorphShape2 lines carry caps, joins and perhaps a fill of their own.
+    if (m_tagCode == SwfTag::kDefineMorphShape2) {
+      e.flags = c.ReadU16();
+      if ((e.flags & 0x30) == 0x20) e.miterLimit = c.ReadU16();
+    }
+    if (e.flags & 0x08) {
+      ReadMorphFill(f, c.ReadByte());
+    } else {
+      ReadMorphFill(f, 0);
+    }
     e.fill = f;
-    e.width = ScaledLineWidth(m_matrix, width, 0, aa);
+    // A morph's line is drawn only while its width is positive (no
+    // hairline at width 0, unlike a shape's line).
+    e.width = width > 0 ? ScaledLineWidth(m_matrix, width, e.flags, aa) : 0;
   }
   m_fills.swap(fills);
   m_lines.swap(lines);

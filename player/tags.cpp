@@ -316,11 +316,18 @@ int DispatchMovieTag(SSpriteThread* t) {
     case SwfTag::kFrameLabel:
       t->label = c.ReadString();
       break;
-    case SwfTag::kDefineMorphShape: {
+    case SwfTag::kDefineMorphShape:
+    case SwfTag::kDefineMorphShape2: {
       SCharacter* ch = DefineCharacter(level, c, code, kCharMorph);
       if (!ch) break;
       ch->bounds = c.ReadRect();
       ch->endBounds = c.ReadRect();
+      if (code == SwfTag::kDefineMorphShape2) {
+        // The edge bounds and the stroke flags draw nothing.
+        c.ReadRect();
+        c.ReadRect();
+        c.ReadByte();
+      }
       SetData(ch, c);
       break;
     }

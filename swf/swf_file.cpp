@@ -208,6 +208,7 @@ void CSwfFile::LogSummary() {
       {"Fonts", c.count[C::kFonts], c.bytes[C::kFonts]},
       {"Texts", c.count[C::kTexts], c.bytes[C::kTexts]},
       {"EditTexts", c.count[C::kEditTexts], c.bytes[C::kEditTexts]},
+      {"MorphShapes", c.count[C::kMorphShapes], c.bytes[C::kMorphShapes]},
       {"Buttons", c.count[C::kButtons], c.bytes[C::kButtons]},
       {"ButtonEvent", c.buttonActionLists, 0},
       {"ButtonScript", c.buttonActions, 0},
@@ -224,7 +225,6 @@ void CSwfFile::LogSummary() {
   };
   const Line missed[] = {
       {"Sounds", c.count[C::kSounds], c.bytes[C::kSounds]},
-      {"MorphShapes", c.count[C::kMorphShapes], c.bytes[C::kMorphShapes]},
       {"Videos", c.count[C::kVideos], c.bytes[C::kVideos]},
       {"Generator", c.count[C::kGenerator], c.bytes[C::kGenerator]},
       {"FreeChars", c.count[C::kFreeChars], c.bytes[C::kFreeChars]},

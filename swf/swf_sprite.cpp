@@ -42,6 +42,9 @@ bool IsSupportedAction(const CActionRecord& r) {
     // Functions, loops and blocks the import rebuilds from their records.
     case kDefineFunction: case kDefineFunction2: case kReturn: case kThrow: case kStoreRegister: case kEnumerate:
     case kEnumerate2: case kSetTarget: case kSetTarget2: case kWith: case kTry: case kJump: case kIf: case kNewMethod:
+    // Stack copies and swaps, clip and URL actions, calls and inheritance.
+    case kPushDuplicate: case kStackSwap: case kCloneSprite: case kRemoveSprite: case kCall: case kGetURL2:
+    case kExtends:
       return true;
     default:
       return false;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "geometry/morph_shape_tags.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
@@ -167,7 +169,7 @@ SFrameContent ContentOf(const CFrame& frame, const CCharacterMap& map) {
       // A clip that never places anything draws nothing: the export adds
       // such clips to run an object's load and enterFrame handlers.
       if (PlacesSomething(*clip, map)) c.entries.push_back(&entry);
-    } else if (DYNAMIC_DOWNCAST(CDefineButton, character)) {
+    } else if (DYNAMIC_DOWNCAST(CDefineButton, character) || DYNAMIC_DOWNCAST(CDefineMorphShape, character)) {
       c.entries.push_back(&entry);
     } else if (auto* field = DYNAMIC_DOWNCAST(CEditTextCore, character)) {
       if (!IsHiddenField(*field, *entry)) c.entries.push_back(&entry);
@@ -367,7 +369,14 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
     const CPlaceObject& pb = **b.entries[i];
     CCharacter* ca = wantMap.Lookup(pa.GetCharacterId());
     CCharacter* cb = gotMap.Lookup(pb.GetCharacterId());
-    if (auto* shape = DYNAMIC_DOWNCAST(CShapeCore, ca)) {
+    // A morph shape stands for its shape at the placement's ratio.
+    std::unique_ptr<CShapeCore> atRatio;
+    if (auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, ca)) {
+      auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &pa);
+      atRatio = morph->ShapeAtRatio(p2 ? p2->GetRatio() : 0);
+      ASSERT_NE(atRatio, nullptr) << "a morph shape without a shape at " << i;
+    }
+    if (auto* shape = atRatio ? atRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, ca)) {
       auto* other = DYNAMIC_DOWNCAST(CShapeCore, cb);
       ASSERT_NE(other, nullptr) << "a shape became something else at " << i;
       const ::testing::AssertionResult same = SamePlacement({Signature(*shape), pa.GetMatrix().Multiply(wantParent)},

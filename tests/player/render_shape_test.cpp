@@ -195,3 +195,29 @@ TEST(RenderShape, MorphInterpolatesGeometryAndColourByRatio) {
     }
   }
 }
+
+// A DefineMorphShape2 draws as its first form does, and its line (whose
+// width and colour morph too) is drawn only once the width is positive.
+TEST(RenderShape, MorphShape2DrawsItsFillAndLineAtTheRatio) {
+  struct Case {
+    int ratio;
+    int lo, hi;           // pixel range of the interpolated square
+    Rgba fill;            // inside
+    bool line;            // a green line along the edges
+  } cases[] = {{0, 0, 20, {255, 0, 0, 255}, false}, {0x8000, 30, 60, {128, 0, 128, 255}, true},
+               {0xFFFF, 60, 100, {0, 0, 255, 255}, true}};
+  for (const Case& c : cases) {
+    Movie m;
+    m.MorphRect2(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF, 0, 80, 0x00FF00FF, 0x00FF00FF);
+    m.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, {}, c.ratio).ShowFrame();
+    const Frame f = RenderMovie(m.Bytes(), 100, 100, true);
+    f.Save("morph2_" + std::to_string(c.ratio));
+    const int mid = (c.lo + c.hi) / 2;
+    EXPECT_TRUE(IsColour(f.At(mid, mid), c.fill, 2)) << c.ratio;
+    if (c.line) {
+      EXPECT_TRUE(IsColour(f.At(c.lo, mid), {0, 255, 0, 255}, 40)) << c.ratio;
+    } else {
+      EXPECT_TRUE(IsColour(f.At(c.lo, mid), c.fill, 2)) << c.ratio;
+    }
+  }
+}

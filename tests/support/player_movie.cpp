@@ -200,6 +200,35 @@ Movie& Movie::MorphRect(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgb
   return Tag(46, b.Bytes(), true);
 }
 
+Movie& Movie::MorphRect2(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b,
+                         int y1b, uint32_t rgbaB, int lineA, int lineB, uint32_t lineRgbaA, uint32_t lineRgbaB) {
+  BitWriter styles;
+  styles.U8(1).U8(0).Rgba(rgbaA, true).Rgba(rgbaB, true);
+  styles.U8(1).U16(unsigned(lineA)).U16(unsigned(lineB)).U8(0).U8(0).Rgba(lineRgbaA, true).Rgba(lineRgbaB, true);
+  ShapeRecords start, end;
+  start.Rect(x0a, y0a, x1a, y1a, -1, 1, 1);
+  end.MoveTo(x0b, y0b).LineTo(x1b - x0b, 0).LineTo(0, y1b - y0b).LineTo(x0b - x1b, 0).LineTo(0, y0b - y1b);
+  BitWriter s;
+  s.Bits(1, 4).Bits(1, 4);
+  WriteRecords(s, start, 1, 1);
+  BitWriter e;
+  e.Bits(0, 4).Bits(0, 4);
+  WriteRecords(e, end, 0, 0);
+  const std::vector<uint8_t> st = styles.Bytes(), sb = s.Bytes(), eb = e.Bytes();
+  BitWriter b;
+  b.U16(unsigned(id))
+      .Rect(std::min(x0a, x1a), std::max(x0a, x1a), std::min(y0a, y1a), std::max(y0a, y1a))
+      .Rect(std::min(x0b, x1b), std::max(x0b, x1b), std::min(y0b, y1b), std::max(y0b, y1b))
+      .Rect(std::min(x0a, x1a), std::max(x0a, x1a), std::min(y0a, y1a), std::max(y0a, y1a))
+      .Rect(std::min(x0b, x1b), std::max(x0b, x1b), std::min(y0b, y1b), std::max(y0b, y1b))
+      .U8(0x01)
+      .U32(uint32_t(st.size() + sb.size()))
+      .Raw(st)
+      .Raw(sb)
+      .Raw(eb);
+  return Tag(84, b.Bytes(), true);
+}
+
 std::vector<uint8_t> Movie::Bytes(int frameCount) const {
   BitWriter b;
   b.U8('F').U8('W').U8('S').U8(unsigned(m_version)).U32(0);

@@ -178,6 +178,10 @@ class Movie {
   // DefineMorphShape: one solid fill morphing between two rectangles.
   Movie& MorphRect(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b, int y1b,
                    uint32_t rgbaB);
+  // DefineMorphShape2: the same with a line of its own (width and colour
+  // morphing too, round caps and joins).
+  Movie& MorphRect2(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b, int y1b,
+                    uint32_t rgbaB, int lineA, int lineB, uint32_t lineRgbaA, uint32_t lineRgbaB);
   // The whole file ("FWS") with the End tag.
   std::vector<uint8_t> Bytes(int frameCount = 1) const;
   const std::vector<uint8_t>& TagBytes() const { return m_tags; }

@@ -1,0 +1,36 @@
+// A DefineMorphShape or DefineMorphShape2 tag read from a SWF file: the start
+// and end shapes of a shape tween, kept as the tag's body, and the shape they
+// make at a placement's ratio.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "swf/format/swf_tag.h"
+
+class CShapeCore;
+
+class CDefineMorphShape : public CCharacter {
+  DECLARE_SERIAL(CDefineMorphShape)
+ public:
+  explicit CDefineMorphShape(WORD code = 0);
+
+  // Reads the tag body; a morph whose styles or records do not parse (or
+  // whose end records do not pair with the start's) is refused.
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  void CopyFrom(const CChild* other) override;
+
+  // The shape between the start (ratio 0) and the end (65535) at `ratio`,
+  // as a DefineShape3 (or, for a DefineMorphShape2, DefineShape4)
+  // character with this id; null when the tag's body does not make one.
+  std::unique_ptr<CShapeCore> ShapeAtRatio(WORD ratio) const;
+
+  // The body of that shape tag (id first), for ShapeAtRatio and its tests.
+  bool WriteShapeBody(WORD ratio, std::vector<BYTE>& out) const;
+  // The shape tag code ShapeAtRatio makes.
+  WORD ShapeCode() const;
+
+ private:
+  std::vector<BYTE> m_body;  // after the character id
+  int m_version = 0;
+};

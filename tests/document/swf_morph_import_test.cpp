@@ -1,0 +1,172 @@
+// Morph shapes of a foreign SWF file survive the import: each placement
+// shows the shape at its ratio, a timeline that changes the ratio shows each
+// step, and the movie exported again draws what the original draws.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/morph_shape_tags.h"
+#include "geometry/shape_core.h"
+#include "model/scene_obj.h"
+#include "platform/services.h"
+#include "player/player.h"
+#include "support/artifacts.h"
+#include "support/player_movie.h"
+#include "swf/character_map.h"
+#include "swf/swf_file.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+using playertest::Movie;
+
+constexpr int kSide = 100;
+
+// A PlaceObject2 that changes only the ratio of what stands at `depth`.
+Movie& MoveRatio(Movie& m, int depth, int ratio) {
+  playertest::BitWriter b;
+  b.U8(0x01 | 0x10).U16(unsigned(depth)).U16(unsigned(ratio));
+  return m.Tag(26, b.Bytes());
+}
+
+// The pictures of every frame, as the player draws them.
+std::vector<std::vector<uint32_t>> Frames(const std::vector<uint8_t>& swf, int count) {
+  std::vector<std::vector<uint32_t>> out;
+  std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = target.height = target.stride = kSide;
+  NativePlayerWnd player;
+  player.SetClientRect({0, kSide, 0, kSide});
+  player.target = &target;
+  player.highQuality = false;
+  player.UseVirtualClock();
+  if (!player.LoadMovieFromBytes(swf.data(), swf.size(), "morph.swf")) return out;
+  player.SetZoomRect(0, 0, kSide * 20, kSide * 20);
+  for (int f = 0; f < count; ++f) {
+    if (f) player.DoVirtualFrame();
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    player.RenderArea({0, kSide, 0, kSide});
+    out.push_back(pixels);
+  }
+  return out;
+}
+
+double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int s : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> s) & 0xFF) - int((b[i] >> s) & 0xFF));
+  return sum / double(a.size() * 4);
+}
+
+TEST(SwfMorphImport, ReexportDrawsEachRatioAsTheOriginal) {
+  struct SCase {
+    const char* name;
+    bool second;  // DefineMorphShape2 with a line of its own
+  } cases[] = {{"DefineMorphShape", false}, {"DefineMorphShape2", true}};
+  ScopedServices<> services;
+  services->headless = true;
+  CDocObj::SetInteractive(false);
+  TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Red square in the corner to a blue one further down, in three frames;
+    // the last frame keeps the ratio of the one before.
+    Movie m(8, kSide, kSide);
+    if (c.second)
+      m.MorphRect2(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF, 0, 80, 0x00FF00FF, 0x00FF00FF);
+    else
+      m.MorphRect(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF);
+    m.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, {}, 0).ShowFrame();
+    MoveRatio(m, 1, 0x8000).ShowFrame();
+    MoveRatio(m, 1, 0xFFFF).ShowFrame();
+    m.ShowFrame();
+    const std::vector<uint8_t> original = m.Bytes(4);
+    const std::string path = dir.File(std::string(c.name) + ".swf");
+    kovrin::test::WriteFileText(path, std::string(original.begin(), original.end()));
+
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CString error;
+    const size_t before = services->messages.size();
+    ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    for (size_t i = before; i < services->messages.size(); ++i)
+      EXPECT_EQ(services->messages[i].text.ToUtf8().find("could not be imported"), std::string::npos)
+          << services->messages[i].text.ToUtf8();
+    // One graphic per ratio shown.
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, doc.GetDocObj()->GetChildAt(doc.GetDocObj()->GetChildren().GetTailPosition()));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetChildCount(), 3);
+
+    std::vector<BYTE> again;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
+        << error.ToUtf8();
+    kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(again.begin(), again.end()),
+                                std::string("SwfMorphImport.") + c.name);
+    const auto want = Frames(original, 4);
+    const auto got = Frames(std::vector<uint8_t>(again.begin(), again.end()), 4);
+    ASSERT_EQ(want.size(), 4u);
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t f = 0; f < want.size(); ++f) EXPECT_LE(MeanDifference(want[f], got[f]), 1.5) << "frame " << f + 1;
+    // The halfway picture is neither the start nor the end.
+    EXPECT_GT(MeanDifference(want[0], want[1]), 5.0);
+    EXPECT_GT(MeanDifference(want[1], want[2]), 5.0);
+  }
+}
+
+// The shape between the two forms: bounds and colour at the ratio; a
+// damaged morph tag is refused when read, not when drawn.
+TEST(SwfMorphImport, ShapeAtRatioBlendsBoundsAndIsRefusedWhenDamaged) {
+  Movie m(8, kSide, kSide);
+  m.MorphRect(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF);
+  m.Place(1, 1).ShowFrame();
+  std::vector<uint8_t> bytes = m.Bytes();
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(bytes.data(), bytes.size(), CString(u"morph.swf")));
+  auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, file.GetCharacterMap().Lookup(1));
+  ASSERT_NE(morph, nullptr);
+  struct SRatio {
+    WORD ratio;
+    double left, right;
+  } ratios[] = {{0, 0, 400}, {0x8000, 600, 1200}, {0xFFFF, 1200, 2000}};
+  for (const SRatio& r : ratios) {
+    SCOPED_TRACE(r.ratio);
+    std::unique_ptr<CShapeCore> shape = morph->ShapeAtRatio(r.ratio);
+    ASSERT_NE(shape, nullptr);
+    CDoubleRect bounds;
+    shape->GetBounds(bounds, false, false, true);
+    EXPECT_NEAR(bounds.left, r.left, 1.0);
+    EXPECT_NEAR(bounds.right, r.right, 1.0);
+    EXPECT_NEAR(bounds.top, r.left, 1.0);
+    EXPECT_NEAR(bounds.bottom, r.right, 1.0);
+  }
+
+  // The offset to the end records points far past the tag: the morph tag
+  // (code 46, long header) holds its id, two rectangles, then the offset.
+  std::vector<uint8_t> damaged = bytes;
+  bool found = false;
+  for (size_t i = 0; i + 6 < damaged.size() && !found; ++i) {
+    const unsigned h = damaged[i] | (damaged[i + 1] << 8);
+    if ((h >> 6) != 46 || (h & 0x3F) != 0x3F) continue;
+    size_t at = i + 6 + 2;
+    for (int rect = 0; rect < 2; ++rect) at += size_t((5 + 4 * (damaged[at] >> 3) + 7) / 8);
+    damaged[at + 3] = 0x7F;
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  CSwfFile broken;
+  if (broken.OpenMemory(damaged.data(), damaged.size(), CString(u"broken.swf")))
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CDefineMorphShape, broken.GetCharacterMap().Lookup(1)), nullptr);
+}
+
+}  // namespace
