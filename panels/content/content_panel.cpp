@@ -1,5 +1,8 @@
 #include "panels/content/content_panel.h"
 
+#include <memory>
+
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
@@ -7,7 +10,10 @@
 #include "document/dorvo_doc.h"
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
+#include "model/scene_obj.h"
 #include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_menus.h"
+#include "properties/library/content_editing.h"
 #include "shell/framework/wx_convert.h"
 
 void CContentPage::OnCreatePanel() {
@@ -19,6 +25,8 @@ void CContentPage::OnCreatePanel() {
   SetSizer(s);
   m_expansion.Read(kTreeId);
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
+  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CContentPage::OnItemMenu, this);
+  m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CContentPage::OnTreeKey, this);
 }
 
 void CContentPage::RefreshPanel() {
@@ -81,4 +89,36 @@ void CContentPage::EndDrag() {
   m_pTree->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CContentPage::OnDragCaptureLost, this);
   if (m_pTree->HasCapture()) m_pTree->ReleaseMouse();
   m_pTree->SetCursor(wxNullCursor);
+}
+
+void CContentPage::OnItemMenu(wxTreeEvent& e) {
+  CDorvoObj* item = ObjectOf(e.GetItem());
+  if (!item || !GetMovie()) return;
+  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj()));
+  const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
+  RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
+}
+
+void CContentPage::OnTreeKey(wxTreeEvent& e) {
+  const int key = e.GetKeyEvent().GetKeyCode();
+  CDorvoObj* item = ObjectOf(m_pTree->GetSelection());
+  if (!item || (key != WXK_DELETE && key != WXK_NUMPAD_DELETE)) {
+    e.Skip();
+    return;
+  }
+  RunCommand(item, tree_menu::kDeleteContent);
+}
+
+void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || m_model.Find(item) < 0) return;
+  if (command == tree_menu::kDeleteContent) {
+    content_edit::DeleteContent(doc, {item});
+  } else if (command == tree_menu::kPlaceOnStage) {
+    auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
+    double width = 0, height = 0;
+    root->GetStageSize(width, height);
+    if (timeline) tree_edit::PlaceLibraryItem(doc, *timeline, *item, CDoublePoint(width / 2, height / 2));
+  }
 }

@@ -1,11 +1,13 @@
 // CContentPage: the content tree of the movie's library. Its items are the
 // library's symbols and content; dragging a symbol out of the tree onto a
-// drop site (the stage) places an instance there.
+// drop site (the stage) places an instance there. Its context menu places a
+// symbol in the middle of the stage or deletes an item (Delete does too).
 #pragma once
 
 #include <wx/treebase.h>
 
 #include "panels/trees/object_tree_model.h"
+#include "platform/types.h"
 #include "properties/movie_panel.h"
 
 class wxTreeCtrl;
@@ -32,6 +34,9 @@ class CContentPage : public CMoviePanel {
   void OnDragUp(wxMouseEvent& e);
   void OnDragCaptureLost(wxMouseCaptureLostEvent& e);
   void EndDrag();
+  void OnItemMenu(wxTreeEvent& e);
+  void OnTreeKey(wxTreeEvent& e);
+  void RunCommand(CDorvoObj* item, UINT command);
 
   wxTreeCtrl* m_pTree = nullptr;
   ObjectTreeModel m_model;

@@ -1,15 +1,21 @@
 #include "panels/timeline/timeline_ctrl.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dcbuffer.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/effect_obj.h"
+#include "model/event_obj.h"
 #include "model/scene_obj.h"
+#include "controls/menu_button.h"
 #include "panels/timeline/timeline_edit.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -25,6 +31,87 @@ const wxColour kCursor(220, 40, 40);
 const wxColour kCells(255, 235, 160);
 
 wxRect Wx(const CRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+// What a bar shows inside its frame: the keyframe mark when the effect
+// still acts at its last frame, "name (duration)" (a one-frame bar shows no
+// text), and an arrow over the room the text leaves.
+void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const TimelineBar& b, int duration,
+                    bool highlighted) {
+  CRect inner = bar;
+  inner.DeflateRect(duration > 1 ? 2 : 1, 1);
+  const int mark = std::max(2, std::min(inner.Height() / 2, m.frameWidth - 2));
+  const wxColour ink = highlighted ? *wxWHITE : wxColour(20, 20, 40);
+  if (b.keyframe || b.lastActive == b.Last()) {
+    dc.SetPen(wxPen(ink));
+    dc.SetBrush(wxBrush(ink));
+    dc.DrawEllipse(inner.right - mark, inner.top, mark, mark);
+  }
+  int textRight = inner.left;
+  if (duration > 1 && b.effect) {
+    const wxString label = ToWx(b.effect->GetNameOrTypeName()) + wxString::Format(" (%d)", duration);
+    const wxString shortLabel = wxString::Format("(%d)", duration);
+    const int room = inner.Width() - mark - 2;
+    const wxString& text = dc.GetTextExtent(label).x <= room ? label : shortLabel;
+    if (dc.GetTextExtent(text).x <= room) {
+      dc.SetTextForeground(ink);
+      const wxSize ext = dc.GetTextExtent(text);
+      dc.DrawText(text, inner.left, inner.top + (inner.Height() - ext.y) / 2);
+      textRight = inner.left + ext.x + 2;
+    }
+  }
+  const int xe = inner.right - m.frameWidth;
+  if (duration > 1 && textRight < xe) {
+    const int q = inner.Height() / 4;
+    const int y = inner.top + q;
+    dc.SetPen(wxPen(ink));
+    dc.DrawLine(textRight, y, xe, y);
+    dc.DrawLine(xe - q + 1, y - q + 1, xe, y);
+    dc.DrawLine(xe, y, xe - q, y + q);
+  }
+}
+
+// The timeline's frame events in row 0: each event's cell, its marker
+// squares along the cell's left edge, and its labels in a box above them.
+void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, int firstFrame, int lastFrame) {
+  static const wxColour kMarker[4] = {wxColour(40, 140, 40), wxColour(200, 60, 40), wxColour(40, 80, 200),
+                                      wxColour(150, 60, 160)};
+  dc.SetClippingRegion(Wx(CRect(m.nameColumnRight, m.HeaderHeight(), m.clientWidth, m.clientHeight)));
+  for (int pass = 0; pass < 2; ++pass) {
+    // Unselected events first, so that selected ones lie on top.
+    for (const TimelineEvent& e : model.GetEvents()) {
+      if (e.selected != (pass == 1) || e.frame < firstFrame || e.frame > lastFrame) continue;
+      CRect cell = m.CellRect(0, e.frame);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
+      dc.DrawRectangle(cell.left, cell.top, cell.Width() + 1, cell.Height() - 1);
+      // The markers, bottom up; a plain square when none is set.
+      const int size = std::max(3, std::min(8, cell.Width() - 1));
+      int y = cell.bottom - 1 - size;
+      bool any = false;
+      for (int i = 0; i < 4; ++i) {
+        if (!e.markers[i]) continue;
+        any = true;
+        dc.SetBrush(wxBrush(kMarker[i]));
+        dc.DrawRectangle(cell.left + 1, y, size, size);
+        y -= size;
+      }
+      if (!any) {
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(cell.left + 1, cell.bottom - 1 - size, size, size);
+      }
+      if (e.labels.IsEmpty()) continue;
+      const wxString text = ToWx(e.labels);
+      const wxSize ext = dc.GetTextExtent(text);
+      const wxRect box(cell.left + 1, cell.top - 1, ext.x + 4, std::min(ext.y + 2, cell.Height()));
+      dc.SetPen(*wxBLACK_PEN);
+      dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
+      dc.DrawRectangle(box);
+      dc.SetTextForeground(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : *wxBLACK);
+      dc.DrawText(text, box.x + 2, box.y + (box.height - ext.y) / 2);
+    }
+  }
+  dc.DestroyClippingRegion();
+}
 
 }  // namespace
 
@@ -90,11 +177,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       dc.SetPen(wxPen(wxColour(40, 60, 100)));
       dc.SetBrush(wxBrush(pending ? kBarPending : bar.selected ? kBarSelected : kBar));
       dc.DrawRectangle(Wx(r));
-      if (bar.keyframe || bar.lastActive == bar.start + bar.duration - 1) {
-        dc.SetBrush(*wxBLACK_BRUSH);
-        const int s = std::max(3, std::min(m.frameWidth, m.rowHeight / 2) - 2);
-        dc.DrawRectangle(r.right - s - 1, r.top + 1, s, s);
-      }
+      PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
     dc.SetPen(wxPen(kGrid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
@@ -118,6 +201,8 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
   if (!rows.empty()) paintRow(0);
   for (int i = std::max(1, m.firstRow); i < int(rows.size()); ++i)
     if (!paintRow(i)) break;
+
+  if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame);
 
   // The gutter and the frame cursor.
   dc.SetPen(wxPen(wxColour(160, 160, 160)));
@@ -147,6 +232,7 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_MOUSEWHEEL, &CTimelineCtrl::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
+  Bind(wxEVT_CONTEXT_MENU, &CTimelineCtrl::OnContextMenu, this);
 }
 
 CSceneObj* CTimelineCtrl::GetTimeline() const {
@@ -272,6 +358,7 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
 }
 
 void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
+  if (m_drag == Drag::None) UpdateToolTip(e.GetX(), e.GetY());
   if (m_drag == Drag::None || !e.LeftIsDown()) return;
   const int frame = m_metrics.FrameFromX(e.GetX());
   switch (m_drag) {
@@ -317,6 +404,7 @@ void CTimelineCtrl::OnWheel(wxMouseEvent& e) {
   else if (e.ShiftDown()) m_metrics.ScrollFrames(d > 0 ? -3 : 3);
   else m_metrics.ScrollRows(d > 0 ? -3 : 3, m_model.GetChildCount());
   SyncViewState();
+  ViewChanged();
   Refresh(false);
 }
 
@@ -345,6 +433,145 @@ void CTimelineCtrl::OnKey(wxKeyEvent& e) {
       e.Skip();
       return;
   }
-  if (m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) SyncViewState();
+  if (m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) {
+    SyncViewState();
+    ViewChanged();
+  }
   Refresh(false);
+}
+
+void CTimelineCtrl::ViewChanged() {
+  if (m_viewChanged) m_viewChanged();
+}
+
+void CTimelineCtrl::ScrollTo(int firstFrame, int firstRow) {
+  m_metrics.ScrollFrames(firstFrame - m_metrics.firstFrame);
+  m_metrics.ScrollRows(firstRow - m_metrics.firstRow, m_model.GetChildCount());
+  SyncViewState();
+  Refresh(false);
+}
+
+void CTimelineCtrl::UpdateToolTip(int x, int y) {
+  const CString tip = m_model.ToolTipAt(m_metrics, x, y);
+  if (tip == m_tip) return;
+  m_tip = tip;
+  if (tip.IsEmpty())
+    UnsetToolTip();
+  else
+    SetToolTip(ToWx(tip));
+}
+
+namespace {
+
+void AppendCommand(wxMenu& menu, UINT command, const char* text) { menu.Append(WxIdFromCommand(command), text); }
+
+// The frame commands every timeline menu carries, in the ruler menu's
+// order.
+void AppendFrameCommands(wxMenu& menu) {
+  AppendCommand(menu, 33538, "Insert &Keyframe");
+  AppendCommand(menu, 33536, "Insert Fr&ame(s)");
+  AppendCommand(menu, 33081, "&Delete Frame(s)");
+  AppendCommand(menu, 33950, "P&lay Frame(s)");
+  menu.AppendSeparator();
+  AppendCommand(menu, 33544, "&Insert Second");
+  AppendCommand(menu, 33083, "Delete Sec&ond");
+}
+
+}  // namespace
+
+wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) return nullptr;
+  const TimelineHit hit = m_model.HitTest(m_metrics, p.x, p.y);
+  auto* menu = new wxMenu;
+  switch (hit.kind) {
+    case TimelineHitKind::Ruler:
+      AppendCommand(*menu, 33950, "P&lay Frame(s)");
+      AppendCommand(*menu, 34112, "&Preview Frame");
+      AppendCommand(*menu, 33956, "&Stop");
+      menu->AppendSeparator();
+      AppendCommand(*menu, 33948, "&Cue to End");
+      AppendCommand(*menu, 33953, "&Rewind to Start");
+      menu->AppendSeparator();
+      AppendCommand(*menu, 33536, "Insert Fr&ame(s)");
+      AppendCommand(*menu, 33081, "&Delete Frame(s)");
+      AppendCommand(*menu, 33544, "&Insert Second");
+      AppendCommand(*menu, 33083, "Delete Sec&ond");
+      AppendCommand(*menu, 33538, "Insert &Keyframe");
+      break;
+    case TimelineHitKind::Name:
+    case TimelineHitKind::Flag: {
+      // The object's own menu when one is registered, else its editing and
+      // arranging commands.
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      auto* symbol = dynamic_cast<CSymbolObj*>(object);
+      if (wxMenu* own = symbol ? LoadMenuResource(UINT(symbol->GetContextMenuId())) : nullptr) {
+        delete menu;
+        menu = own;
+        // No pasting at a point of the stage from here.
+        if (wxMenuItem* here = menu->FindItem(WxIdFromCommand(33341))) menu->Destroy(here);
+        break;
+      }
+      AppendCommand(*menu, 57635, "Cu&t");
+      AppendCommand(*menu, 57634, "&Copy");
+      AppendCommand(*menu, 57637, "&Paste");
+      AppendCommand(*menu, 57632, "&Delete");
+      menu->AppendSeparator();
+      if (hit.row > 0) {
+        AppendCommand(*menu, 33462, "Bring &Forward");
+        AppendCommand(*menu, 33464, "Send &Backward");
+        menu->AppendSeparator();
+      }
+      AppendCommand(*menu, 33344, "P&roperties");
+      break;
+    }
+    case TimelineHitKind::Cell:
+    case TimelineHitKind::Bar:
+    case TimelineHitKind::BarStart:
+    case TimelineHitKind::BarEnd:
+    case TimelineHitKind::EndMark:
+      AppendFrameCommands(*menu);
+      if (hit.effect) {
+        menu->AppendSeparator();
+        AppendCommand(*menu, 33314, "Cu&t Effect");
+        AppendCommand(*menu, 33310, "&Copy Effect");
+        AppendCommand(*menu, 33301, "&Delete Effect");
+      }
+      break;
+    default:
+      delete menu;
+      return nullptr;
+  }
+  return menu;
+}
+
+void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  if (!timeline || !doc) return;
+  wxPoint screen = e.GetPosition();
+  // From the keyboard: at the frame cursor, or the top left.
+  if (screen == wxDefaultPosition) {
+    const int f = std::max(0, timeline->GetCurrentFrame());
+    screen = ClientToScreen(PointOfCell(0, f));
+  }
+  const wxPoint p = ScreenToClient(screen);
+  const TimelineHit hit = m_model.HitTest(m_metrics, p.x, p.y);
+  if (hit.kind == TimelineHitKind::Gutter || hit.kind == TimelineHitKind::None) return;
+  // The frame under the point becomes current (none left of the frames);
+  // frame 0 leaves the cursor where it is.
+  const int frame = p.x < m_metrics.nameColumnRight ? -1 : m_metrics.FrameFromX(p.x);
+  if (frame != 0) timeline_edit::SetCurrentFrame(doc, *timeline, frame);
+  // The selection follows a click on a row that is not selected.
+  if (hit.row > 0 && !m_model.GetRows()[size_t(hit.row)].selected)
+    timeline_edit::SelectRow(doc, *timeline, m_model.GetRows()[size_t(hit.row)].object, false, false);
+  std::unique_ptr<wxMenu> menu(BuildContextMenu(p));
+  if (!menu) return;
+  XContextMenuManager manager;
+  const UINT command = manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
+  // The range the right press marked goes when the menu closes.
+  m_cells.Clear();
+  Refresh(false);
+  if (command == 0) return;
+  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
 }

@@ -15,6 +15,7 @@
 
 class CDorvoDoc;
 class wxDC;
+class wxMenu;
 
 // What the painting shows beside the model.
 struct TimelinePaintState {
@@ -44,6 +45,13 @@ class CTimelineCtrl : public wxWindow {
   // tooltips): its x, and the row's y.
   wxPoint PointOfCell(int row, int frame) const;
   bool IsDragging() const { return m_drag != Drag::None; }
+  // The context menu for a client point, as a right click there shows it
+  // (its items carry the command ids through WxIdFromCommand).
+  wxMenu* BuildContextMenu(const wxPoint& client);
+  // The frame scrolled or zoomed: the panel's scroll bars follow.
+  void SetViewChangedHandler(std::function<void()> handler) { m_viewChanged = std::move(handler); }
+  // The scroll bars moved the view to this first frame and row.
+  void ScrollTo(int firstFrame, int firstRow);
 
  private:
   enum class Drag { None, Ruler, Effect, Cells, Gutter };
@@ -55,11 +63,16 @@ class CTimelineCtrl : public wxWindow {
   void OnWheel(wxMouseEvent& e);
   void OnKey(wxKeyEvent& e);
   void OnCaptureLost(wxMouseCaptureLostEvent& e);
+  void OnContextMenu(wxContextMenuEvent& e);
+  void UpdateToolTip(int x, int y);
+  void ViewChanged();
   void EndDrag(bool commit);
   void Scrub(int x);
   void SyncViewState();
 
   std::function<CDorvoDoc*()> m_movie;
+  std::function<void()> m_viewChanged;
+  CString m_tip;
   TimelineMetrics m_metrics;
   TimelineModel m_model;
   CellSelection m_cells;

@@ -4,6 +4,8 @@
 
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/scene_obj.h"
 
 namespace {
@@ -29,8 +31,10 @@ void AddBars(TimelineRow& row, int& frameCount) {
 void TimelineModel::Build(CSceneObj* timeline) {
   m_timeline = timeline;
   m_rows.clear();
+  m_events.clear();
   m_frameCount = 1;
   if (!timeline) return;
+  BuildEvents(timeline);
   m_rows.reserve(size_t(timeline->GetChildCount()) + 1);
   TimelineRow top;
   top.object = timeline;
@@ -50,6 +54,79 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[2] = child->IsOutlineOwn();
     AddBars(row, m_frameCount);
     m_rows.push_back(std::move(row));
+  }
+}
+
+void TimelineModel::BuildEvents(CSceneObj* timeline) {
+  CSymbolScriptLock lock(timeline);
+  CEventList& list = timeline->GetEditEvents();
+  const CDorvoObjList& events = list.GetChildren();
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEventObj*>(events.GetNext(pos));
+    if (!e || !e->IsAtFrame() || e->GetOrderKey() < 0) continue;
+    TimelineEvent ev;
+    ev.event = e;
+    ev.frame = e->GetOrderKey();
+    const CEventObj::SKeyOptions options = e->GetKeyOptions();
+    for (const CString& name : options.names) {
+      if (!ev.labels.IsEmpty()) ev.labels += u";";
+      ev.labels += name;
+    }
+    for (int i = 0; i < 4; ++i) ev.markers[i] = options.flags[i];
+    ev.selected = list.IsChildObjectSelected(e);
+    m_frameCount = std::max(m_frameCount, ev.frame + 1);
+    m_events.push_back(std::move(ev));
+  }
+  std::stable_sort(m_events.begin(), m_events.end(),
+                   [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+}
+
+const TimelineEvent* TimelineModel::EventAt(int frame) const {
+  for (const TimelineEvent& e : m_events)
+    if (e.frame == frame) return &e;
+  return nullptr;
+}
+
+CString TimelineToolTipText(const CString& text, int tabWidth) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\t' && tabWidth > 0)
+      for (int k = 0; k < tabWidth; ++k) out += u" ";
+    else
+      out += CString(c, 1);
+  }
+  while (!out.IsEmpty() && (out[out.GetLength() - 1] == u'\n' || out[out.GetLength() - 1] == u'\r'))
+    out = out.Left(out.GetLength() - 1);
+  if (out.GetLength() > 256) out = out.Left(256) + u"...";
+  return out;
+}
+
+CString TimelineModel::ToolTipAt(const TimelineMetrics& m, int x, int y) const {
+  const TimelineHit hit = HitTest(m, x, y);
+  // The script editor's tab width.
+  constexpr int kTabWidth = 4;
+  switch (hit.kind) {
+    case TimelineHitKind::Flag: {
+      static const char16_t* const kFlagTips[3] = {u"Show/hide", u"Lock/unlock", u"Toggle outline view"};
+      return CString(kFlagTips[hit.flag]);
+    }
+    case TimelineHitKind::Name: {
+      auto* symbol = dynamic_cast<CSymbolObj*>(m_rows[size_t(hit.row)].object);
+      if (!symbol || symbol->IsConcealScript()) return CString();
+      return TimelineToolTipText(symbol->GetScriptText(), hit.row == 0 ? kTabWidth : 0);
+    }
+    case TimelineHitKind::Bar:
+    case TimelineHitKind::BarStart:
+    case TimelineHitKind::BarEnd:
+    case TimelineHitKind::EndMark:
+      return hit.effect ? TimelineToolTipText(hit.effect->GetNameOrTypeName(), 0) : CString();
+    case TimelineHitKind::Cell:
+      if (hit.row == 0 && m_timeline && !m_timeline->IsConcealScript())
+        if (const TimelineEvent* e = EventAt(hit.frame)) return TimelineToolTipText(e->event->GetFullText(), kTabWidth);
+      return CString();
+    default:
+      return CString();
   }
 }
 

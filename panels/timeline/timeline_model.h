@@ -13,6 +13,7 @@
 
 class CDorvoObj;
 class CEffectObj;
+class CEventObj;
 class CSceneObj;
 class CSymbolObj;
 
@@ -35,6 +36,16 @@ struct TimelineRow {
   // The flag columns: hidden, locked, outline view.
   bool flags[3] = {false, false, false};
   std::vector<TimelineBar> bars;
+};
+
+// A frame event of the timeline itself (row 0): its frame, the labels it
+// defines (joined with ";") and its four marker flags.
+struct TimelineEvent {
+  CEventObj* event = nullptr;
+  int frame = 0;
+  CString labels;
+  bool markers[4] = {false, false, false, false};
+  bool selected = false;
 };
 
 enum class TimelineHitKind {
@@ -73,12 +84,25 @@ class TimelineModel {
   TimelineHit HitTest(const TimelineMetrics& m, int x, int y) const;
   // The row of an object (-1 when not shown).
   int FindRow(const CDorvoObj* object) const;
+  // The timeline's frame events, in frame order.
+  const std::vector<TimelineEvent>& GetEvents() const { return m_events; }
+  // The event at a frame of row 0 (null when none).
+  const TimelineEvent* EventAt(int frame) const;
+  // The tooltip at a point: the flag columns' actions, an effect bar's
+  // name, a name cell's script, a frame event's text; empty for none.
+  CString ToolTipAt(const TimelineMetrics& m, int x, int y) const;
 
  private:
+  void BuildEvents(CSceneObj* timeline);
   CSceneObj* m_timeline = nullptr;
   std::vector<TimelineRow> m_rows;
+  std::vector<TimelineEvent> m_events;
   int m_frameCount = 1;
 };
+
+// A tooltip's text: trailing line feeds dropped, tabs as `tabWidth` blanks
+// (none when 0), and at most 256 characters (then "..." is added).
+CString TimelineToolTipText(const CString& text, int tabWidth);
 
 // How an effect's span changes while one of its parts is dragged to frame f
 // (the frame under the pointer, after the press offset). The result is the

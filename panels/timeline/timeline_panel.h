@@ -1,4 +1,5 @@
-// CTimelinePage: the docked panel that holds the timeline control; it
+// CTimelinePage: the docked panel that holds the timeline control and its
+// scroll bars; it
 // follows the current timeline, selection and frame through the frame's
 // refresh walk.
 #pragma once
@@ -6,17 +7,25 @@
 #include "properties/movie_panel.h"
 
 class CTimelineCtrl;
+class wxScrollBar;
 
 class CTimelinePage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(CTimelinePage, CMoviePanel, "CTimelinePage")
 
  public:
   static constexpr int kTimelineId = 12320;
+  static constexpr int kHorizontalId = 12321;
+  static constexpr int kVerticalId = 12322;
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
   CTimelineCtrl* GetTimelineCtrl() const { return m_pCtrl; }
+  wxScrollBar* GetScrollBar(bool horizontal) const { return horizontal ? m_pHorizontal : m_pVertical; }
+  // The scroll bars show the control's view: its first frame and row.
+  void UpdateScrollBars();
 
  private:
   CTimelineCtrl* m_pCtrl = nullptr;
+  wxScrollBar* m_pHorizontal = nullptr;
+  wxScrollBar* m_pVertical = nullptr;
 };

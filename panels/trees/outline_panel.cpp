@@ -1,11 +1,16 @@
 #include "panels/trees/outline_panel.h"
 
+#include <memory>
+
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/dorvo_obj.h"
+#include "panels/trees/tree_menus.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
 void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected) {
@@ -45,6 +50,8 @@ void COutlinePage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &COutlinePage::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &COutlinePage::OnBeginDrag, this);
   m_pTree->Bind(wxEVT_TREE_END_DRAG, &COutlinePage::OnEndDrag, this);
+  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &COutlinePage::OnItemMenu, this);
+  m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &COutlinePage::OnTreeKey, this);
 }
 
 void COutlinePage::RefreshPanel() {
@@ -122,4 +129,37 @@ void COutlinePage::OnEndDrag(wxTreeEvent& e) {
     if (m_model.Find(dragged) >= 0 && m_model.Find(target) >= 0)
       tree_edit::MoveTo(GetMovie(), *dragged, *target, after);
   });
+}
+
+void COutlinePage::OnItemMenu(wxTreeEvent& e) {
+  CDorvoObj* o = ObjectOf(e.GetItem());
+  CDorvoDoc* doc = GetMovie();
+  if (!o || !doc) return;
+  // The commands act on the selection: the clicked object becomes it.
+  if (o->GetParent() && !o->GetParent()->IsChildObjectSelected(o)) tree_edit::SelectObject(doc, *o, false);
+  std::unique_ptr<wxMenu> menu(tree_menu::BuildOutlineMenu(!o->IsSceneObj()));
+  const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
+  RunCommand(o, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
+}
+
+void COutlinePage::OnTreeKey(wxTreeEvent& e) {
+  const wxKeyEvent& key = e.GetKeyEvent();
+  CDorvoObj* o = ObjectOf(m_pTree->GetSelection());
+  UINT command = tree_menu::EditCommandForKey(key.GetKeyCode(), key.ControlDown(), key.ShiftDown());
+  if (key.GetKeyCode() == WXK_F2) command = tree_menu::kRename;
+  if (!o || command == 0) {
+    e.Skip();
+    return;
+  }
+  RunCommand(o, command);
+}
+
+void COutlinePage::RunCommand(CDorvoObj* o, UINT command) {
+  if (command == 0 || m_model.Find(o) < 0) return;
+  if (command == tree_menu::kRename) {
+    const wxTreeItemId id = FindItem(o);
+    if (id.IsOk()) m_pTree->EditLabel(id);
+    return;
+  }
+  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
 }

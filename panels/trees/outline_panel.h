@@ -2,7 +2,8 @@
 // them). It is filled again from the document at each refresh and keeps
 // only its expansion state (by item texts). A click selects the object, a
 // label edit renames it, a drag of an item onto a sibling moves it there;
-// each edit is one undo entry.
+// each edit is one undo entry. Its context menu and editing keys run the
+// document's edit and arrange commands on the clicked object.
 #pragma once
 
 #include <wx/treebase.h>
@@ -47,6 +48,10 @@ class COutlinePage : public CMoviePanel {
   void OnEndLabelEdit(wxTreeEvent& e);
   void OnBeginDrag(wxTreeEvent& e);
   void OnEndDrag(wxTreeEvent& e);
+  void OnItemMenu(wxTreeEvent& e);
+  void OnTreeKey(wxTreeEvent& e);
+  // A command of the context menu or of an editing key, for object `o`.
+  void RunCommand(CDorvoObj* o, UINT command);
 
   wxTreeCtrl* m_pTree = nullptr;
   ObjectTreeModel m_model;

@@ -72,6 +72,8 @@ void CObjectPage::OnCreatePanel() {
   CreateTextBox();
   CreateSceneBox();
   CreateClipBox();
+  CreateButtonBox();
+  CreateGroupBox();
   m_pSummary = new wxStaticText(this, kSummary, "No selection");
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
@@ -79,6 +81,8 @@ void CObjectPage::OnCreatePanel() {
   s->Add(m_pTextBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pSceneBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pClipBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pButtonBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pGroupBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->SetMinSize(wxSize(200, 170));
   SetSizer(s);
 
@@ -170,33 +174,65 @@ void CObjectPage::RefreshPanel() {
   const std::vector<CDorvoObj*> selection = page_edit::SelectedObjects(GetMovie());
   m_shapes = shape_page::Shapes(selection);
   m_texts = text_page::Texts(selection);
-  // One page: the scene page without a selection in a scene, the clip page
-  // for clips only, the text page for texts only, else the shape page.
+  // One page: the scene page without a selection in a scene, the clip,
+  // button or group page when every selected object is of that kind, the
+  // text page for texts only, an empty page without a selection, else the
+  // shape page.
   CSceneObj* scene = scene_page::SceneOf(GetMovie());
   const std::vector<CSpriteObj*> clips = clip_page::Clips(selection);
+  const std::vector<CButtonObj*> buttons = button_page::Buttons(selection);
+  const std::vector<CSymbolObj*> groups = group_page::Groups(selection);
+  const auto all = [&](size_t n) { return !selection.empty() && n == selection.size(); };
   const bool scenePage = scene && selection.empty();
-  const bool clipPage = !scenePage && !clips.empty() && clips.size() == selection.size();
+  const bool clipPage = !scenePage && all(clips.size());
+  const bool buttonPage = !scenePage && all(buttons.size());
+  const bool groupPage = !scenePage && all(groups.size());
   const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
-  const bool shapePage = !scenePage && !clipPage && !textPage;
+  const bool emptyPage = !scenePage && selection.empty();
+  const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !textPage && !emptyPage;
   m_pShapeBox->Show(shapePage);
   m_pTextBox->Show(textPage);
   m_pSceneBox->Show(scenePage);
   m_pClipBox->Show(clipPage);
+  m_pButtonBox->Show(buttonPage);
+  m_pGroupBox->Show(groupPage);
+  const auto count = [](size_t n, const char* one, const char* many) {
+    return wxString::Format("%d %s", int(n), n == 1 ? one : many);
+  };
   if (scenePage) {
     RefreshSceneBox(scene);
     m_pSummary->SetLabel("Scene");
     Layout();
     return;
   }
+  if (emptyPage) {
+    m_shapes.clear();
+    m_values = ShapePageValues();
+    m_pSummary->SetLabel("No selection");
+    Layout();
+    return;
+  }
   if (clipPage) {
     RefreshClipBox();
-    m_pSummary->SetLabel(wxString::Format("%d movie clip%s", int(clips.size()), clips.size() == 1 ? "" : "s"));
+    m_pSummary->SetLabel(count(clips.size(), "movie clip", "movie clips"));
+    Layout();
+    return;
+  }
+  if (buttonPage) {
+    RefreshButtonBox(buttons);
+    m_pSummary->SetLabel(count(buttons.size(), "button", "buttons"));
+    Layout();
+    return;
+  }
+  if (groupPage) {
+    RefreshGroupBox(groups);
+    m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
     Layout();
     return;
   }
   if (textPage) {
     RefreshTextBox();
-    m_pSummary->SetLabel(wxString::Format("%d text%s", int(m_texts.size()), m_texts.size() == 1 ? "" : "s"));
+    m_pSummary->SetLabel(count(m_texts.size(), "text", "texts"));
     Layout();
     return;
   }

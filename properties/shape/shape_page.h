@@ -1,7 +1,10 @@
 // CObjectPage: the Object panel. It shows one page for the selection: the
 // scene page when nothing is selected in a scene (name, background, stop at
 // end, click advance, label scene), the movie-clip page for clips (name,
-// targetable, loop, mask), the text page (font face from the installed
+// targetable, loop, mask), the button page for buttons (separate over, down
+// and hit states, bounding-box hit area, show all states, track as menu), the
+// group page for plain symbols (track as menu), an empty page without a
+// selection, the text page (font face from the installed
 // families, size) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "properties/movie_panel.h"
+#include "properties/pages/symbol_pages.h"
 #include "properties/pages/timeline_pages.h"
 #include "properties/shape/shape_page_model.h"
 #include "properties/text/text_page_model.h"
@@ -52,6 +56,15 @@ class CObjectPage : public CMoviePanel {
     kClipTargetable = 1502,
     kClipLoop = 1503,
     kClipMasked = 1504,
+    kButtonBox = 1113,
+    kGroupBox = 1114,
+    // The button page's options and the group page's one.
+    kHasOver = 1914,
+    kTrackAsMenu = 3094,
+    kHasDown = 1912,
+    kShowAllStates = 2713,
+    kHasHit = 1913,
+    kUseBoundingBox = 1133,
   };
   void OnCreatePanel() override;
   void RefreshPanel() override;
@@ -68,6 +81,17 @@ class CObjectPage : public CMoviePanel {
   void RefreshSceneBox(CSceneObj* scene);
   void CreateClipBox();
   void RefreshClipBox();
+  void CreateButtonBox();
+  void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);
+  void CreateGroupBox();
+  void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
+
+  wxPanel* m_pButtonBox = nullptr;
+  wxPanel* m_pGroupBox = nullptr;
+  // In the order of ButtonPageEdits: over, down, hit, bounding box, show
+  // all, track as menu.
+  wxCheckBox* m_pButtonFlags[6] = {};
+  wxCheckBox* m_pGroupTrack = nullptr;
 
   wxPanel* m_pSceneBox = nullptr;
   wxPanel* m_pClipBox = nullptr;

@@ -8,8 +8,17 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include "model/button_obj.h"
+#include "model/cached_options.h"
+#include "properties/pages/editing_prefs_page.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
@@ -19,6 +28,7 @@
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_menus.h"
 #include "properties/shape/shape_page.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
@@ -264,6 +274,259 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   siteFrame->Destroy();
   Pump(0.1);
   EXPECT_NE(content_drag::FindDropSite(screen), site);
+}
+
+// A click on a check box as the user makes it: the value, then the event.
+void Click(wxCheckBox* box, wxCheckBoxState state) {
+  ASSERT_NE(box, nullptr);
+  box->Set3StateValue(state);
+  wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+  click.SetEventObject(box);
+  click.SetInt(int(state));
+  box->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST_F(PanelWindows, TheButtonPageWritesAnOptionToEverySelectedButton) {
+  CButtonObj* a = nullptr;
+  CButtonObj* b = nullptr;
+  Edit([&] {
+    for (CButtonObj** button : {&a, &b}) {
+      *button = new CButtonObj(m_scene);
+      m_scene->AddChildTail(*button);
+      (*button)->CreateDefaultStates();
+    }
+    b->SetTrackAsMenu(true);
+    m_scene->SelectChild(a);
+    m_scene->AddChildToSelection(b, false);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* page = object->FindWindow(CObjectPage::kButtonBox);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsShown());
+  EXPECT_FALSE(object->FindWindow(CObjectPage::kShapeBox)->IsShown());
+  auto check = [&](int id) { return dynamic_cast<wxCheckBox*>(page->FindWindow(id)); };
+  // The buttons differ in tracking: the box is undetermined.
+  EXPECT_EQ(check(CObjectPage::kTrackAsMenu)->Get3StateValue(), wxCHK_UNDETERMINED);
+  EXPECT_EQ(check(CObjectPage::kHasOver)->Get3StateValue(), wxCHK_UNCHECKED);
+  // No hit state of their own: the bounding-box option shows.
+  EXPECT_TRUE(check(CObjectPage::kUseBoundingBox)->IsShown());
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  Click(check(CObjectPage::kHasOver), wxCHK_CHECKED);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  EXPECT_FALSE(a->IsAutoOverState());
+  EXPECT_FALSE(b->IsAutoOverState());
+  // Tracking, which differed, stays as it was on each.
+  EXPECT_FALSE(a->IsTrackAsMenu());
+  EXPECT_TRUE(b->IsTrackAsMenu());
+  // A separate hit state hides the bounding-box option at the reload.
+  Click(check(CObjectPage::kHasHit), wxCHK_CHECKED);
+  EXPECT_FALSE(a->IsAutoHitState());
+  EXPECT_FALSE(check(CObjectPage::kUseBoundingBox)->IsShown());
+  Screenshot(m_frame, "button_page");
+  // Nothing selected in a clip's timeline: the empty page.
+  Edit([&] { m_scene->ClearSelection(); });
+  EXPECT_FALSE(page->IsShown());
+}
+
+TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    AddEffect(*a, 0, 20);
+    AddEffect(*b, 0, 20);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  std::vector<int> offered;
+  int choose = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
+    return choose;
+  });
+  auto rightClick = [&](const wxPoint& client) {
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(client));
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  };
+  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  // On a cell: the frame commands, and the cell's frame becomes current.
+  rightClick(ctrl->PointOfCell(1, 5));
+  EXPECT_TRUE(has(33538));
+  EXPECT_TRUE(has(33536));
+  EXPECT_TRUE(has(33081));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 5);
+  // Frame 0 leaves the cursor where it was.
+  rightClick(ctrl->PointOfCell(1, 0));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 5);
+  // On the ruler: the playing commands too.
+  rightClick(wxPoint(ctrl->PointOfCell(0, 3).x, 2));
+  EXPECT_TRUE(has(33950));
+  EXPECT_TRUE(has(33953));
+  // On a name: the arranging commands; "Send Backward" moves the object.
+  const int row = ctrl->GetModel().FindRow(a);
+  ASSERT_GE(row, 1);
+  choose = WxIdFromCommand(33464);
+  rightClick(wxPoint(12, ctrl->PointOfCell(row, 0).y));
+  EXPECT_TRUE(has(33462));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), -1);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  EXPECT_NE(ctrl->GetModel().FindRow(a), row);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  Screenshot(m_frame, "timeline_menu");
+}
+
+TEST_F(PanelWindows, TheTimelinesScrollBarsFollowAndMoveItsView) {
+  Edit([&] {
+    for (int i = 0; i < 60; ++i) AddEffect(*AddShape(*m_scene, CColor(0, 128, 0), 0, nullptr), 0, 300);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  CTimelineCtrl* ctrl = page->GetTimelineCtrl();
+  wxScrollBar* vertical = page->GetScrollBar(false);
+  wxScrollBar* horizontal = page->GetScrollBar(true);
+  ASSERT_NE(vertical, nullptr);
+  ASSERT_NE(horizontal, nullptr);
+  page->UpdateScrollBars();
+  EXPECT_GE(vertical->GetRange(), 60);
+  EXPECT_GE(horizontal->GetRange(), 300);
+  // Moving a thumb scrolls the rows or frames, and the timeline keeps it.
+  vertical->SetThumbPosition(10);
+  wxScrollEvent down(wxEVT_SCROLL_CHANGED, vertical->GetId(), 10, wxVERTICAL);
+  down.SetEventObject(vertical);
+  vertical->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(ctrl->GetMetrics().firstRow, 10);
+  EXPECT_EQ(m_scene->GetFirstTimelineRow(), 10);
+  horizontal->SetThumbPosition(40);
+  wxScrollEvent right(wxEVT_SCROLL_CHANGED, horizontal->GetId(), 40, wxHORIZONTAL);
+  right.SetEventObject(horizontal);
+  horizontal->GetEventHandler()->ProcessEvent(right);
+  EXPECT_EQ(ctrl->GetMetrics().firstFrame, 40);
+  // A key that moves the frame cursor out of view moves the thumb.
+  Edit([&] { m_scene->SetCurrentFrame(40, false); });
+  wxKeyEvent home(wxEVT_KEY_DOWN);
+  home.m_keyCode = WXK_HOME;
+  ctrl->GetEventHandler()->ProcessEvent(home);
+  EXPECT_EQ(horizontal->GetThumbPosition(), 0);
+  Screenshot(m_frame, "timeline_scrolled");
+}
+
+TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Editing", wxPoint(0, 0), wxSize(640, 520));
+  auto* page = new CSpritePrefsPage;
+  ASSERT_TRUE(page->Create(0, host));
+  page->Show();
+  host->Show();
+  // The sheet fills a page when it becomes active.
+  page->OnSetActive();
+  Pump(0.1);
+  // The undo limit entry shows the stored megabytes.
+  auto* size = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSpritePrefsPage::kIdUndoSize));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->GetValue(), "0");
+  auto select = [&](int id) {
+    auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id));
+    ASSERT_NE(radio, nullptr);
+    radio->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    e.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(e);
+  };
+  select(CSpritePrefsPage::kIdClickBounds);
+  select(CSpritePrefsPage::kIdOpenClip);
+  // Checking the change log warns once; unchecking says nothing.
+  auto* log = dynamic_cast<wxCheckBox*>(page->FindWindow(CSpritePrefsPage::kIdChangeLog));
+  const size_t messages = m_services->messages.size();
+  Click(log, wxCHK_CHECKED);
+  EXPECT_EQ(m_services->messages.size(), messages + 1);
+  Click(log, wxCHK_UNCHECKED);
+  EXPECT_EQ(m_services->messages.size(), messages + 1);
+  // A size the 32-bit limit cannot hold is kept at the largest.
+  size->SetValue("9999");
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_TRUE(IsSelectByBoundingBoxOn());
+  EXPECT_TRUE(GetOpenSpriteOnDoubleClick());
+  EXPECT_EQ(GetMaxUndoRedoBufferSize(), kMaxUndoBufferMegabytes << 20);
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"MaxUndoRedoBufferSize"), 0), kMaxUndoBufferMegabytes);
+  SetMaxUndoRedoBufferSize(0);
+  EXPECT_EQ(GetMaxUndoRedoBufferSize(), 0);
+  host->Destroy();
+  Pump(0.05);
+}
+
+TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
+  CGraphicObj* a = nullptr;
+  CSpriteObj* star = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    star = new CSpriteObj(library, true);
+    library->AddChildTail(star);
+    star->SetName(CString(u"Star"));
+    AddShape(*star, CColor(9, 9, 9), 0, u"point");
+  });
+  std::vector<int> offered;
+  int choose = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
+    return choose;
+  });
+  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  auto menuOn = [&](wxTreeCtrl* tree, const wxTreeItemId& item) {
+    ASSERT_TRUE(item.IsOk());
+    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
+    wxRect r;
+    tree->GetBoundingRect(item, r);
+    e.SetPoint(r.GetPosition());
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  // The outline: the document's edit and arrange commands on the object,
+  // which the menu selects first.
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  const int first = m_scene->GetChildIndex(m_scene->FindChild(a));
+  choose = WxIdFromCommand(33464);
+  menuOn(outline->GetTree(), outline->FindItem(a));
+  EXPECT_TRUE(has(57634));
+  EXPECT_TRUE(has(57632));
+  EXPECT_TRUE(has(33333));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first);
+  // Delete through the tree's key runs the document's Delete.
+  Edit([&] { m_scene->SelectChild(a); });
+  wxTreeEvent del(wxEVT_TREE_KEY_DOWN, outline->GetTree(), outline->FindItem(a));
+  outline->GetTree()->SelectItem(outline->FindItem(a));
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_DELETE;
+  del.SetKeyEvent(key);
+  outline->GetTree()->GetEventHandler()->ProcessEvent(del);
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  // The content tree: a library symbol is placed in the middle of the
+  // stage, then deleted with its instance (the user's answer: delete
+  // them).
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  choose = WxIdFromCommand(tree_menu::kPlaceOnStage);
+  menuOn(content->GetTree(), content->FindItem(star));
+  EXPECT_TRUE(has(tree_menu::kDeleteContent));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance() ||
+              m_scene->GetChildren().GetTail()->IsLibraryInstance());
+  Screenshot(m_frame, "tree_menu");
+  m_services->messageAnswers.push_back({IDYES, false});
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  choose = WxIdFromCommand(tree_menu::kDeleteContent);
+  menuOn(content->GetTree(), content->FindItem(star));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  EXPECT_FALSE(content->FindItem(star).IsOk());
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "panels/trees/tree_menus.h"
+
+#include <wx/defs.h>
+#include <wx/menu.h>
+
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+
+namespace tree_menu {
+
+namespace {
+
+constexpr UINT kDelete = 57632, kCopy = 57634, kCut = 57635, kPaste = 57637;
+
+void Add(wxMenu& menu, UINT command, const char* text) { menu.Append(WxIdFromCommand(command), text); }
+
+}  // namespace
+
+wxMenu* BuildOutlineMenu(bool nested) {
+  auto* menu = new wxMenu;
+  Add(*menu, kCut, "Cu&t\tCtrl+X");
+  Add(*menu, kCopy, "&Copy\tCtrl+C");
+  Add(*menu, kPaste, "&Paste\tCtrl+V");
+  Add(*menu, kDelete, "&Delete\tDel");
+  menu->AppendSeparator();
+  Add(*menu, kRename, "Re&name\tF2");
+  if (nested) {
+    menu->AppendSeparator();
+    Add(*menu, 33462, "Bring &Forward");
+    Add(*menu, 33464, "Send &Backward");
+    menu->AppendSeparator();
+    Add(*menu, 33333, "Add to &Library...");
+  }
+  menu->AppendSeparator();
+  Add(*menu, 33344, "P&roperties");
+  return menu;
+}
+
+wxMenu* BuildContentMenu(bool symbol) {
+  auto* menu = new wxMenu;
+  if (symbol) {
+    Add(*menu, kPlaceOnStage, "P&lace on Stage");
+    menu->AppendSeparator();
+  }
+  Add(*menu, kDeleteContent, "&Delete\tDel");
+  return menu;
+}
+
+UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY) {
+  XContextMenuManager manager;
+  return manager.ShowPopupMenu(&menu, screenX, screenY, window);
+}
+
+UINT EditCommandForKey(int keyCode, bool control, bool shift) {
+  switch (keyCode) {
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+      return shift ? kCut : kDelete;
+    case WXK_INSERT:
+      return control ? kCopy : shift ? kPaste : 0;
+    case 'C':
+      return control ? kCopy : 0;
+    case 'X':
+      return control ? kCut : 0;
+    case 'V':
+      return control ? kPaste : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace tree_menu

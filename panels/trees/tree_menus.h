@@ -1,0 +1,33 @@
+// The trees' context menus and editing keys. The outline tree's commands
+// are the document's own (cut, copy, paste, delete, arrange, add to
+// library, properties): they run through the panel's command route as the
+// menus of the main frame run them; renaming starts the tree's in-place
+// edit. The content tree deletes library content through the content
+// editing of the property panels.
+#pragma once
+
+#include "platform/types.h"
+
+class CCmdTarget;
+class wxMenu;
+class wxWindow;
+
+namespace tree_menu {
+
+// Commands that only the trees handle (outside every command table).
+inline constexpr UINT kRename = 39901;
+inline constexpr UINT kDeleteContent = 39902;
+inline constexpr UINT kPlaceOnStage = 39903;
+
+// The outline tree's menu for an object (`nested`: not a scene).
+wxMenu* BuildOutlineMenu(bool nested);
+// The content tree's menu for a library item (`symbol`: it can be placed).
+wxMenu* BuildContentMenu(bool symbol);
+// Shows the menu at a screen point over `window` and answers the command
+// chosen (0 for none).
+UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);
+// The document command of an editing key (Delete, Ctrl+C, Ctrl+X, Ctrl+V,
+// Shift+Delete, Ctrl+Insert, Shift+Insert); 0 for other keys.
+UINT EditCommandForKey(int keyCode, bool control, bool shift);
+
+}  // namespace tree_menu

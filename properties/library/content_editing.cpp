@@ -1,0 +1,135 @@
+#include "properties/library/content_editing.h"
+
+#include <functional>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "geometry/gradient_obj.h"
+#include "model/content_obj.h"
+#include "model/effect_obj.h"
+#include "model/event_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "styles/gradient.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+#include "text/font_style.h"
+#include "text/lib_font_obj.h"
+
+namespace content_edit {
+
+namespace {
+
+constexpr UINT kConfirmScenes = 7672;
+const char16_t kLinksQuestion[] =
+    u"The content is still in use.\n\nYes: delete all things linked to this content.\n"
+    u"No: convert all links into copies before deleting.";
+
+// One entry's kind: its undo label, whether it is in use and how its users
+// are cut loose from it.
+struct Kind {
+  const char16_t* prefix = nullptr;
+  bool inUse = false;
+  // The users' question is asked for every entry, not once per call.
+  bool askEach = false;
+  std::function<void(bool deleteUsers)> replace;
+};
+
+Kind Classify(CDocObj& root, CDorvoObj& e) {
+  Kind k;
+  if (auto* color = dynamic_cast<CSolidColorObj*>(&e)) {
+    auto h = color->GetSolidColor();
+    k = {u"Delete color ", !h.IsNull() && root.UsesSolidColor(h), false, [&root, h](bool d) { root.ReplaceSolidColor(h, d); }};
+  } else if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(&e)) {
+    auto h = stroke->GetStrokeStyle();
+    k = {u"Delete StrokeStyle ", !h.IsNull() && root.UsesStrokeStyle(h), false,
+         [&root, h](bool d) { root.ReplaceStrokeStyle(h, d); }};
+  } else if (auto* gradient = dynamic_cast<CGradientObj*>(&e)) {
+    auto h = gradient->GetGradient();
+    k = {u"Delete gradient ", !h.IsNull() && root.UsesGradient(h), false, [&root, h](bool d) { root.ReplaceGradient(h, d); }};
+  } else if (auto* font = dynamic_cast<CLibFontObj*>(&e)) {
+    auto h = font->GetFontStyle();
+    k = {u"Delete FontStyleCore ", !h.IsNull() && root.UsesFontStyleCore(h), false,
+         [&root, h](bool d) { root.ReplaceFontStyleCore(h, d); }};
+  } else if (e.IsSymbolObj()) {
+    k = {u"Delete master ", root.IsLinkedTo(&e), true, [&root, &e](bool d) { root.BreakLinksTo(&e, d); }};
+  } else if (dynamic_cast<CEventObj*>(&e)) {
+    k.prefix = u"Delete event ";
+  } else if (dynamic_cast<CEffectObj*>(&e)) {
+    k.prefix = u"Delete ";
+  }
+  return k;
+}
+
+}  // namespace
+
+bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
+  // An entry inside another goes with it.
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      if (!list[i] || !list[j]) continue;
+      if (list[i] == list[j] || CDorvoObj::IsAncestorOf(list[i], list[j]))
+        list[j] = nullptr;
+      else if (CDorvoObj::IsAncestorOf(list[j], list[i]))
+        list[i] = nullptr;
+    }
+  std::erase(list, nullptr);
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (list.empty() || !root) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  bool scenesConfirmed = false;
+  int links = 0;  // 0 not asked, 1 delete the users, 2 give them copies
+  bool labelPending = true;
+  bool result = false;
+  // Symbols (scenes, library symbols, placed objects) first, then the rest.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (CDorvoObj*& e : list) {
+      if (!e || e->IsContentList() || e->IsSymbolObj() != (pass == 0)) continue;
+      const Kind kind = Classify(*root, *e);
+      if (!kind.prefix) continue;
+      const bool scene = e->IsSymbolObj() && e->GetParent() == root;
+      if (scene && !scenesConfirmed) {
+        if (AfxMessageBox(kConfirmScenes, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return result;
+        scenesConfirmed = true;
+      }
+      bool deleteUsers = true;
+      if (kind.inUse && kind.replace) {
+        int answer = kind.askEach ? 0 : links;
+        if (answer == 0) {
+          const int reply = AfxMessageBox(CString(kLinksQuestion), MB_YESNOCANCEL | MB_ICONQUESTION);
+          if (reply == IDCANCEL) {
+            // A symbol's question skips that symbol only; the shared
+            // answer's Cancel ends the call.
+            if (kind.askEach) continue;
+            return result;
+          }
+          answer = reply == IDYES ? 1 : 2;
+          if (!kind.askEach) links = answer;
+        }
+        deleteUsers = answer == 1;
+      }
+      CDorvoObj* parent = e->GetParent();
+      if (labelPending) {
+        root->LogChange(CString(kind.prefix) + e->GetNameOrTypeName());
+        labelPending = false;
+      }
+      if (kind.inUse && kind.replace) kind.replace(deleteUsers);
+      if (parent)
+        if (POSITION pos = parent->FindChild(e)) parent->DeleteChildAt(pos);
+      if (scene) {
+        if (!root->HasChildren())
+          root->ResetToSingleScene();
+        else
+          root->SelectChild(root->GetChildren().GetHead());
+      }
+      e = nullptr;
+      result = true;
+    }
+  }
+  root->SetModifiedUp();
+  return result;
+}
+
+}  // namespace content_edit

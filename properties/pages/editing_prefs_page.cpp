@@ -1,0 +1,186 @@
+#include "properties/pages/editing_prefs_page.h"
+
+#include <algorithm>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/toplevel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include "controls/control_utils.h"
+#include "model/cached_options.h"
+#include "model/dorvo_obj.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/main_frame.h"
+#include "shell/framework/preference_pages.h"
+
+namespace {
+
+constexpr UINT kChangeLogWarning = 7029;
+const char16_t kOptions[] = u"Options";
+
+int ReadOption(const char16_t* key, int fallback) { return GetProfileInt(CString(kOptions), CString(key), fallback); }
+void WriteOption(const char16_t* key, int value) {
+  if (ReadOption(key, value == 0 ? 1 : 0) != value) WriteProfileInt(CString(kOptions), CString(key), value);
+}
+
+// The undo limit's cache: the profile is read once.
+int g_undoLimit = 0;
+bool g_undoLimitRead = false;
+
+// The panels that exist only while component authoring is allowed.
+const char* const kAuthoringPanels[] = {"CAuthorComponentPanel", "CAuthorWizardPanel"};
+
+}  // namespace
+
+int GetMaxUndoRedoBufferSize() {
+  if (!g_undoLimitRead) {
+    const int megabytes = std::clamp(ReadOption(u"MaxUndoRedoBufferSize", 0), 0, kMaxUndoBufferMegabytes);
+    g_undoLimit = megabytes << 20;
+    g_undoLimitRead = true;
+  }
+  return g_undoLimit;
+}
+
+void SetMaxUndoRedoBufferSize(int megabytes) {
+  megabytes = std::clamp(megabytes, 0, kMaxUndoBufferMegabytes);
+  if (g_undoLimitRead && (megabytes << 20) == g_undoLimit) return;
+  g_undoLimit = megabytes << 20;
+  g_undoLimitRead = true;
+  WriteProfileInt(CString(kOptions), CString(u"MaxUndoRedoBufferSize"), megabytes);
+}
+
+IMPLEMENT_DYNCREATE(CSpritePrefsPage, CXPropertyPage)
+KOVRIN_PREFERENCE_PAGE(prefpage::kEditing, CSpritePrefsPage);
+
+CSpritePrefsPage::CSpritePrefsPage() : CXPropertyPage(kTemplateId) {}
+
+void CSpritePrefsPage::CreateControls() {
+  SetTitle("Editing");
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(2, 6, 8);
+  auto radios = [&](const char* label, int first, const char* a, int second, const char* b) {
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxTOP, 3);
+    auto* col = new wxBoxSizer(wxVERTICAL);
+    col->Add(new wxRadioButton(this, first, a, wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxBOTTOM, 2);
+    col->Add(new wxRadioButton(this, second, b), 0);
+    grid->Add(col);
+  };
+  auto check = [&](const char* label, int id, const char* text) {
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxTOP, 3);
+    grid->Add(new wxCheckBox(this, id, text));
+  };
+  radios("Select objects by:", kIdClickInside, "Clicking inside object", kIdClickBounds,
+         "Clicking inside bounding-box");
+  radios("Drag selects objects:", kIdDragOverlap, "With bounding box overlapping the drag rectangle", kIdDragWithin,
+         "Completely within the drag rectangle");
+  radios("Double-click Movie Clip to:", kIdEditInPlace, "Edit in place", kIdOpenClip, "Open Movie Clip");
+  check("On closing Movie Clip:", kIdResetOnClose, "Reset Movie Clip to initial state");
+  radios("Toolbox behaviour:", kIdToolsStay, "Tools stay selected after use", kIdToolsRevert,
+         "Auto-revert to select tool (double-click to lock tool)");
+  check("Color picker:", kIdWebSafe, "Convert colors to nearest web-safe color");
+  top->Add(grid, 0, wxALL, 8);
+  top->Add(new wxCheckBox(this, kIdChangeLog, "Log changes into [AppPath]/log.qmv"), 0, wxLEFT | wxRIGHT, 8);
+  auto* undo = new wxBoxSizer(wxHORIZONTAL);
+  undo->Add(new wxStaticText(this, wxID_ANY, "Undo buffer size:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  auto* size = new wxTextCtrl(this, kIdUndoSize, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_RIGHT,
+                              wxTextValidator(wxFILTER_DIGITS));
+  size->SetMaxLength(4);
+  undo->Add(size, 0, wxRIGHT, 6);
+  undo->Add(new wxStaticText(this, wxID_ANY, "Mb, where 0 Mb means 'no limit'"), 0, wxALIGN_CENTER_VERTICAL);
+  top->Add(undo, 0, wxALL, 8);
+  top->Add(new wxCheckBox(this, kIdAuthoring, "Enable Authoring Options for Components and Wizards"), 0,
+           wxLEFT | wxRIGHT, 8);
+  SetSizer(top);
+  Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { OnControl(e.GetId()); }, kIdUndoSize);
+}
+
+BOOL CSpritePrefsPage::OnInitDialog() {
+  m_nSelectByBounds = IsSelectByBoundingBoxOn() ? 1 : 0;
+  m_nCompletelyWithin = ReadOption(u"SelectCompletelyWithin", 0) ? 1 : 0;
+  m_nOpenOnDoubleClick = GetOpenSpriteOnDoubleClick() ? 1 : 0;
+  m_bResetOnClose = GetOptionResetFrameOnCollapse();
+  m_nToolsMode = IsDrawingToolsModeOne() ? 1 : 0;
+  m_bWebSafe = ReadOption(u"ForceWebSafe", 0) != 0;
+  m_bChangeLog = CDorvoObj::GetAlwaysSaveLogOption();
+  m_nUndoMegabytes = GetMaxUndoRedoBufferSize() >> 20;
+  m_bAuthoring = ReadOption(u"AllowComponentAuthoring", 0) != 0;
+  return CXPropertyPage::OnInitDialog();
+}
+
+void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  const struct {
+    int first, second;
+    int* value;
+  } pairs[] = {{kIdClickInside, kIdClickBounds, &m_nSelectByBounds},
+               {kIdDragOverlap, kIdDragWithin, &m_nCompletelyWithin},
+               {kIdEditInPlace, kIdOpenClip, &m_nOpenOnDoubleClick},
+               {kIdToolsStay, kIdToolsRevert, &m_nToolsMode}};
+  for (const auto& p : pairs) {
+    auto* first = dynamic_cast<wxRadioButton*>(pDX->Control(p.first));
+    auto* second = dynamic_cast<wxRadioButton*>(pDX->Control(p.second));
+    if (!first || !second) continue;
+    if (pDX->m_bSaveAndValidate)
+      *p.value = second->GetValue() ? 1 : 0;
+    else
+      (*p.value ? second : first)->SetValue(true);
+  }
+  DDX_Check(pDX, kIdResetOnClose, m_bResetOnClose);
+  DDX_Check(pDX, kIdWebSafe, m_bWebSafe);
+  DDX_Check(pDX, kIdChangeLog, m_bChangeLog);
+  // The size is a count of megabytes the 32-bit byte limit can hold; a
+  // larger entry is kept at the largest.
+  if (auto* size = dynamic_cast<wxTextCtrl*>(pDX->Control(kIdUndoSize))) {
+    if (pDX->m_bSaveAndValidate) {
+      long megabytes = 0;
+      if (!size->GetValue().ToLong(&megabytes)) megabytes = 0;
+      m_nUndoMegabytes = int(std::clamp(megabytes, 0L, long(kMaxUndoBufferMegabytes)));
+    } else {
+      size->ChangeValue(wxString::Format("%d", m_nUndoMegabytes));
+    }
+  }
+  DDX_Check(pDX, kIdAuthoring, m_bAuthoring);
+}
+
+void CSpritePrefsPage::OnControl(int id) {
+  const bool logWasOn = m_bChangeLog;
+  UpdateData(TRUE);
+  if (id == kIdChangeLog && m_bChangeLog && !logWasOn) AfxMessageBox(kChangeLogWarning, MB_OK);
+}
+
+void CSpritePrefsPage::SaveOptions() {
+  WriteOption(u"ResetFrameOnCollapseSprite", m_bResetOnClose ? 1 : 0);
+  WriteOption(u"OpenSpriteOnDoubleClick", m_nOpenOnDoubleClick);
+  WriteOption(u"ForceWebSafe", m_bWebSafe ? 1 : 0);
+  SetDrawingToolsMode(m_nToolsMode == 1);
+  WriteOption(u"SelectByBoundingBox", m_nSelectByBounds);
+  WriteOption(u"SelectCompletelyWithin", m_nCompletelyWithin);
+  CDorvoObj::SetAlwaysSaveLogOption(m_bChangeLog);
+  SetMaxUndoRedoBufferSize(m_nUndoMegabytes);
+  WriteOption(u"AllowComponentAuthoring", m_bAuthoring ? 1 : 0);
+  // The movie objects keep these options in memory: they read them again.
+  ReloadCachedOptions();
+  if (m_bAuthoring) return;
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* frame = dynamic_cast<CXMainFrame*>(top);
+    if (!frame) continue;
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      for (const char* name : kAuthoringPanels)
+        if (std::string(bar->GetRuntimeClass()->m_lpszClassName) == name && frame->IsPanelVisible(bar))
+          frame->HidePanelBar(bar);
+  }
+}
+
+BOOL CSpritePrefsPage::OnApply() {
+  SaveOptions();
+  return TRUE;
+}

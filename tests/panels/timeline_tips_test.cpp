@@ -1,0 +1,87 @@
+// What the timeline shows beside its rows: the frame events of the timeline
+// in row 0 (their frames and labels) and the tooltip of every part of the
+// control, on movies built by code.
+#include <gtest/gtest.h>
+
+#include "model/event_obj.h"
+#include "panel_fixtures.h"
+#include "panels/timeline/timeline_model.h"
+
+namespace {
+
+using panels_test::AddEffect;
+using panels_test::AddShape;
+using panels_test::Movie;
+
+TimelineMetrics Metrics() {
+  TimelineMetrics m;
+  m.clientWidth = 800;
+  m.clientHeight = 300;
+  return m;
+}
+
+CPoint Middle(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+TEST(TimelineEvents, FrameEventsOfTheTimelineShowInRowZeroWithTheirLabels) {
+  Movie movie;
+  ASSERT_TRUE(movie.scene->SetScriptText(
+      CString(u"onFrame (8) {\n  stop();\n}\nonFrame (3) {\n  setLabel(\"intro\");\n}\n"), false));
+  TimelineModel model;
+  model.Build(movie.scene);
+  ASSERT_EQ(model.GetEvents().size(), 2u);
+  // In frame order, 0-based.
+  EXPECT_EQ(model.GetEvents()[0].frame, 2);
+  EXPECT_EQ(model.GetEvents()[1].frame, 7);
+  EXPECT_EQ(model.GetEvents()[0].labels, CString(u"intro"));
+  EXPECT_TRUE(model.GetEvents()[1].labels.IsEmpty());
+  EXPECT_NE(model.EventAt(7), nullptr);
+  EXPECT_EQ(model.EventAt(5), nullptr);
+  // The events reach into the frames the timeline counts.
+  EXPECT_GE(model.GetFrameCount(), 8);
+}
+
+TEST(TimelineToolTips, EachPartOfTheControlNamesWhatItHolds) {
+  Movie movie;
+  CGraphicObj* shape = AddShape(*movie.scene, CColor(1, 2, 3), 20, u"box");
+  CEffectObj* effect = AddEffect(*shape, 2, 6);
+  effect->SetName(CString(u"Slide in"));
+  ASSERT_TRUE(movie.scene->SetScriptText(CString(u"onFrame (5) {\n\tstop();\n}\n"), false));
+  TimelineModel model;
+  model.Build(movie.scene);
+  const TimelineMetrics m = Metrics();
+  struct Case {
+    const char* what;
+    CPoint at;
+    const char16_t* tip;  // null: expect the text to contain `part`
+    const char16_t* part;
+  };
+  const Case cases[] = {
+      {"hide column", Middle(m.FlagColumnRect(1, 0)), u"Show/hide", nullptr},
+      {"lock column", Middle(m.FlagColumnRect(1, 1)), u"Lock/unlock", nullptr},
+      {"outline column", Middle(m.FlagColumnRect(0, 2)), u"Toggle outline view", nullptr},
+      {"effect bar", Middle(m.BarRect(1, 4, 1)), u"Slide in", nullptr},
+      {"frame event", Middle(m.CellRect(0, 4)), nullptr, u"    stop();"},
+      {"empty cell", Middle(m.CellRect(0, 9)), u"", nullptr},
+      {"cell without an effect", Middle(m.CellRect(1, 12)), u"", nullptr},
+      {"ruler", CPoint(m.XFromFrame(3) + 1, 2), u"", nullptr},
+      {"timeline's name", CPoint(6, m.YFromRow(0) + 4), nullptr, u"onFrame (5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString tip = model.ToolTipAt(m, c.at.x, c.at.y);
+    if (c.tip) EXPECT_EQ(tip, CString(c.tip)) << tip.ToUtf8();
+    else EXPECT_GE(tip.Find(CString(c.part)), 0) << tip.ToUtf8();
+  }
+}
+
+TEST(TimelineToolTips, TextsAreTrimmedExpandedAndCut) {
+  EXPECT_EQ(TimelineToolTipText(CString(u"a\n\n"), 0), CString(u"a"));
+  EXPECT_EQ(TimelineToolTipText(CString(u"\ta"), 2), CString(u"  a"));
+  EXPECT_EQ(TimelineToolTipText(CString(u"\ta"), 0), CString(u"\ta"));
+  const CString tip = TimelineToolTipText(CString(u'x', 300), 0);
+  EXPECT_EQ(tip.GetLength(), 259);
+  EXPECT_EQ(tip.Right(3), CString(u"..."));
+  EXPECT_EQ(TimelineToolTipText(CString(u'x', 256), 0).GetLength(), 256);
+}
+
+}  // namespace
