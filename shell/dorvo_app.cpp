@@ -23,6 +23,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/doc_manager.h"
 #include "shell/language.h"
+#include "shell/library_source.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
@@ -152,6 +153,11 @@ bool CDorvoApp::OnInit() {
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->SetMovies(m_pMovies.get());
+  // The library pickers list the active movie's library.
+  InstallLibraryPickerSource([this]() -> CDocObj* {
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    return doc ? doc->GetDocObj() : nullptr;
+  });
   m_pDocManager = std::make_unique<CXDocManager>();
   m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
   CXDocManager::AppHooks hooks;
@@ -194,6 +200,7 @@ int CDorvoApp::OnExit() {
   if (m_pRecentProjects) m_pRecentProjects->WriteList();
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
   // The frame asked about every changed movie when it closed.
+  InstallLibraryPickerSource(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
   RemoveCrashHandler();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/library_picker.h"
 #include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
@@ -174,6 +175,8 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   // The panels fill their controls once the frame is thawed: a window
   // filled while its frame is frozen is not drawn again.
   CMoviePanel::RefreshAll();
+  // The library may have changed: the pickers list it again when shown.
+  CLibraryPicker::InvalidateAll();
   m_pFrame->Refresh();
   if (focus) focus->Restore();
 }
