@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 
 #include "action_editor/keyword_dialog.h"
+#include "platform/status_report.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/framework/script_edit.h"
@@ -166,6 +167,8 @@ void CScriptEditorCtrl::OnCharAdded(wxStyledTextEvent& e) {
 
 void CScriptEditorCtrl::OnUpdateUI(wxStyledTextEvent&) {
   const int pos = GetCurrentPos();
+  // The status bar shows where the caret of the script being typed is.
+  if (HasFocus()) ReportScriptCaret(GetColumn(pos) + 1, LineFromPosition(pos) + 1, GetOvertype());
   auto isBrace = [this](int p) {
     const int ch = GetCharAt(p);
     return ch == '(' || ch == ')' || ch == '{' || ch == '}' || ch == '[' || ch == ']';

@@ -15,6 +15,7 @@
 
 #include "controls/color_button.h"
 #include "controls/gradient_slider.h"
+#include "controls/library_picker.h"
 #include "controls/named_colors.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -173,7 +174,9 @@ void ModalColourPickerDialog::CreateControls() {
   m_pField = new GradientSlider2D(this, kField, wxDefaultPosition, wxSize(262, 262));
   m_pSlider = new GradientSlider1D(this, kSlider, wxDefaultPosition, wxSize(34, 262 + 10));
   m_pPalette = new CColorPaletteButton(this, kPalette, wxDefaultPosition, wxSize(294, 192));
+  m_pLibrary = new CLibraryPicker(this, kLibrary, wxDefaultPosition, wxSize(300, 262));
   m_pViews->Add(m_pList, 1, wxEXPAND);
+  m_pViews->Add(m_pLibrary, 1, wxEXPAND);
   m_pViews->Add(m_pField, 0, wxALIGN_TOP);
   m_pViews->Add(m_pSlider, 0, wxLEFT | wxALIGN_TOP, 6);
   m_pViews->Add(m_pPalette, 0, wxALIGN_TOP);
@@ -306,9 +309,9 @@ BOOL ModalColourPickerDialog::OnInitDialog() {
   m_pPalette->m_bFollowSwatch = false;
   m_pRecent->m_bFollowSwatch = false;
 
-  // The library view needs the movie library's picker; without one the
-  // dialog works as with the library hidden.
-  m_bHideLibrary = true;
+  // The library view lists the movie library's colours; without a program
+  // to list them the dialog works as with the library hidden.
+  if (!HasLibraryPickerSource()) m_bHideLibrary = true;
   if (m_bHideLibrary) {
     if (m_nView == 3) m_nView = 0;
     ShowItem(kAddDelete, FALSE);
@@ -411,6 +414,7 @@ void ModalColourPickerDialog::BindHandlers() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeRecentClick(); }, kRecent);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetEyedropper(!m_bEyedropper); }, kEyedropper);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { TakeListSelection(e.GetInt()); }, kList);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeLibraryChoice(); }, kLibrary);
   Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) {
     if (e.GetInt() >= 0) m_pSwatch->SetColorAndAlpha(m_pList->GetItemColor(size_t(e.GetInt())), CurrentAlpha());
     Apply();
@@ -464,6 +468,11 @@ void ModalColourPickerDialog::RelinkSliders() {
 
 void ModalColourPickerDialog::ApplyView() {
   ShowControl(m_pList, m_nView == 2);
+  ShowControl(m_pLibrary, m_nView == 3);
+  if (m_nView == 3) {
+    m_pLibrary->Fill(CLibraryPicker::kColors, wxSize(16, 16), true);
+    m_pLibrary->SelectColor(m_pSwatch->GetCOLORREF());
+  }
   ShowControl(m_pPalette, m_nView == 1);
   ShowControl(m_pField, m_nView == 0);
   ShowControl(m_pSlider, m_nView == 0);
@@ -618,6 +627,27 @@ void ModalColourPickerDialog::TakeRecentClick() {
   m_pPalette->SetColor(c.GetCOLORREF(), false);
   m_pRecent->SetColorAlpha(c.GetCOLORREF(), alpha, false);
   UpdateData(TRUE);
+}
+
+void ModalColourPickerDialog::TakeLibraryChoice() {
+  const LibraryPickerItem* item = m_pLibrary ? m_pLibrary->GetCurrentItem() : nullptr;
+  if (m_bUpdating || !item || !item->hasColor) return;
+  m_bUpdating = true;
+  // The swatch writes the colour and its alpha into the linked fields.
+  const int alpha = m_bAlphaEnabled ? item->alpha : 255;
+  m_pSwatch->SetColorAndAlpha(item->color, alpha);
+  m_pPalette->SetColor(item->color, false);
+  m_pRecent->SetColorAlpha(item->color, alpha, true);
+  const CColor opaque(item->color, 255);
+  m_pSlider->SetColor(opaque, false);
+  m_pField->SetColor(opaque, false);
+  UpdateData(TRUE);
+  // The library colour brings its own alpha.
+  if (m_bAlphaEnabled) {
+    m_nAlphaPercent = AlphaToPercent(alpha);
+    if (m_pAlpha) m_pAlpha->SetValue(wxString::Format("%d", m_nAlphaPercent));
+  }
+  m_bUpdating = false;
 }
 
 void ModalColourPickerDialog::TakeListSelection(int item) {

@@ -14,6 +14,7 @@
 #include "base/values/color.h"
 #include "shell/framework/dialog.h"
 
+class CLibraryPicker;
 class CColorPaletteButton;
 class GradientSlider1D;
 class GradientSlider2D;
@@ -95,6 +96,8 @@ class ModalColourPickerDialog : public CXDialog {
   void TakePaletteClick();
   void TakeRecentClick();
   void TakeListSelection(int item);
+  // A colour of the movie's library was clicked.
+  void TakeLibraryChoice();
   void TakeSliderMove(int id);
 
   void CreateControls() override;
@@ -122,6 +125,7 @@ class ModalColourPickerDialog : public CXDialog {
   CString m_strHex;
 
   ColourListCtrl* m_pList = nullptr;
+  CLibraryPicker* m_pLibrary = nullptr;
   CXFlatButton* m_pEyedropper = nullptr;
   XColorButton* m_pSwatch = nullptr;
   CColorPaletteButton* m_pPalette = nullptr;

@@ -13,6 +13,7 @@
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "platform/docview.h"
+#include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"

@@ -1,11 +1,14 @@
 #include "controls/menu_button.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
+#include <wx/ctrlsub.h>
 #include <wx/settings.h>
 
 #include "controls/menu_utils.h"
+#include "controls/picker_icons.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/dialog.h"
@@ -301,4 +304,59 @@ void DDX_ComboboxButtonSel(CDataExchange* pDX, int id, int& value) {
     value = button->GetCurSel();
   else
     button->SelectById(value);
+}
+
+void DDX_MenuButton(CDataExchange* pDX, int id, UINT menuId, UINT iconId) {
+  auto* button = dynamic_cast<CMenuButton*>(pDX->Control(id));
+  if (!button) return;
+  if (menuId) button->SetMenuResource(menuId);
+  if (iconId) button->SetIcon(PickerIcon(int(iconId)));
+  button->SetCheckGlyph(false);
+  button->SetLeftText(true);
+}
+
+void DDX_MenuButtonNoIcon(CDataExchange* pDX, int id, UINT menuId) { DDX_MenuButton(pDX, id, menuId, 0); }
+
+void DDX_MenuButtonSel(CDataExchange* pDX, int id, UINT menuId, UINT iconId, int& value) {
+  DDX_MenuButton(pDX, id, menuId, iconId);
+  if (!pDX->m_bSaveAndValidate) return;
+  if (auto* button = dynamic_cast<CMenuButton*>(pDX->Control(id))) value = button->GetLastId();
+}
+
+std::vector<std::pair<int, CString>> MenuResourceChoices(UINT menuId) {
+  std::unique_ptr<wxMenu> menu(LoadMenuResource(menuId));
+  std::map<int, CString> byId;
+  if (!menu) return {};
+  // A resource is its popup.
+  const wxMenu* popup = menu.get();
+  for (size_t i = 0; i < popup->GetMenuItemCount(); ++i) {
+    const wxMenuItem* item = popup->FindItemByPosition(i);
+    if (item->IsSeparator() || item->GetSubMenu()) continue;
+    const int command = CommandOf(item);
+    const CString text = ItemText(item);
+    if (command == 0 || command == -1 || text.IsEmpty()) continue;
+    byId.emplace(command, text);
+  }
+  return {byId.begin(), byId.end()};
+}
+
+void DDX_ComboBoxFromMenu(CDataExchange* pDX, int id, UINT menuId, int& index) {
+  auto* combo = dynamic_cast<wxItemContainer*>(pDX->Control(id));
+  auto* control = dynamic_cast<wxControlWithItems*>(pDX->Control(id));
+  if (!combo || !control) return;
+  if (pDX->m_bSaveAndValidate) {
+    index = control->GetSelection();
+    return;
+  }
+  if (menuId) {
+    const std::vector<std::pair<int, CString>> choices = MenuResourceChoices(menuId);
+    const bool same = combo->GetCount() == choices.size() &&
+                      (choices.empty() || FromWx(combo->GetString(0)) == choices.front().second);
+    if (!same) {
+      combo->Clear();
+      for (const auto& [command, text] : choices)
+        combo->Append(ToWx(text), reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+    }
+  }
+  if (control->GetSelection() != index) control->SetSelection(index);
 }

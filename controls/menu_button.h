@@ -11,6 +11,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/menu.h>
 
@@ -110,3 +112,18 @@ class CComboboxButton : public CMenuButton {
 // Data exchange: the chosen position, or the chosen command id.
 void DDX_ComboboxButton(CDataExchange* pDX, int id, int& index);
 void DDX_ComboboxButtonSel(CDataExchange* pDX, int id, int& value);
+// A menu button with the menu of resource `menuId` and the icon `iconId`
+// (each when not 0), its text left of the icon and no check glyph.
+void DDX_MenuButton(CDataExchange* pDX, int id, UINT menuId, UINT iconId);
+void DDX_MenuButtonNoIcon(CDataExchange* pDX, int id, UINT menuId);
+// The same; on save `value` receives the command id chosen last.
+void DDX_MenuButtonSel(CDataExchange* pDX, int id, UINT menuId, UINT iconId, int& value);
+
+// The (command id, text) pairs of a menu resource's items, ordered by id
+// with one pair per id; separators, items without text and ids 0 and -1
+// are left out.
+std::vector<std::pair<int, CString>> MenuResourceChoices(UINT menuId);
+// A plain combo box filled from a menu resource, its items carrying their
+// command ids: on save `index` receives its selection; on load it is filled
+// (only when its items differ from the menu's) and `index` selected.
+void DDX_ComboBoxFromMenu(CDataExchange* pDX, int id, UINT menuId, int& index);

@@ -4,6 +4,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "platform/services.h"
+
 namespace {
 
 constexpr UINT kEditboxTemplate = 5097;

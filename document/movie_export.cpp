@@ -17,6 +17,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/resources.h"
+#include "platform/status_report.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
   CSwf writer(ExportArgsOf(movie, outputPath));
   if (!Compiled(movie, writer, error)) return false;
   swf = writer.GetOutput();
+  ReportMovieSize((long long)swf.size());
   return true;
 }
 
@@ -68,6 +70,7 @@ bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error) {
   }
   CSwf writer(args);
   if (!Compiled(movie, writer, error)) return false;
+  ReportMovieSize(writer.GetOutputLength());
   report = writer.BuildSizeReport();
   return true;
 }

@@ -10,6 +10,7 @@ const std::vector<Menu>& MainMenus() {
   static const std::vector<Menu> menus = {
       {"&File",
        {{kFileNew, "&New\tCtrl+N"},
+        {kNewFromTemplate, "New from &Template..."},
         {kFileOpen, "&Open...\tCtrl+O"},
         {kOpenProject, "Open &Project..."},
         {kRecentMoviesPlaceholder, "Recent &Movies", false, {}},
@@ -182,11 +183,12 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kBreakLink, "B&reak Link"},
         {doccmd::kDeleteEffects, "Clear Object &Effects"},
         {doccmd::kDeleteScript, "Clear Object &Script"}}},
-      {"&Tools", {{kPreferences, "&Preferences..."}}},
+      {"&Tools", {{kPreferences, "&Preferences..."}, {0}, {kResetSettings, "&Reset Settings..."}}},
       // The window list fills this menu when it opens.
       {"&Window", {}},
       {"&Help",
-       {{kHelpFinder, "&Help Topics"}, {0}, {kCheckForUpdate, "Check for &Update"}, {kAppAbout, "&About Kovrin..."}}},
+       {{kHelpFinder, "&Help Topics"}, {0}, {kWebSite, "Kovrin on the &Web"}, {kCheckForUpdate, "Check for &Update"},
+        {kAppAbout, "&About Kovrin..."}}},
   };
   return menus;
 }

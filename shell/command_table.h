@@ -49,6 +49,9 @@ enum : UINT {
   kScriptPanel = 34074,
   kCheckForUpdate = 33504,
   kCheckForUpdateToo = 33061,
+  kResetSettings = 33965,
+  kNewFromTemplate = 33392,
+  kWebSite = 33500,
 };
 
 // One item of a menu: a command, a separator (0) or a submenu.

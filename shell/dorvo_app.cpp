@@ -10,16 +10,20 @@
 #include "document/dorvo_doc_template.h"
 #include "document/upload_publish.h"
 #include "files/file_dialog.h"
+#include "files/file_location.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/about_box.h"
+#include "shell/app_script_object.h"
+#include "shell/app_settings.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
-#include "shell/framework/about_dialog.h"
 #include "shell/framework/doc_manager.h"
 #include "shell/language.h"
+#include "shell/library_source.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
@@ -48,6 +52,10 @@ BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kAppAbout, &CDorvoApp::OnAbout)
   ON_COMMAND(cmd::kCheckForUpdate, &CDorvoApp::OnCheckForUpdate)
   ON_COMMAND(cmd::kCheckForUpdateToo, &CDorvoApp::OnCheckForUpdate)
+  ON_COMMAND(cmd::kResetSettings, &CDorvoApp::OnResetSettings)
+  ON_UPDATE_COMMAND_UI(cmd::kResetSettings, &CDorvoApp::OnUpdateResetSettings)
+  ON_COMMAND(cmd::kWebSite, &CDorvoApp::OnWebSite)
+  ON_COMMAND(cmd::kNewFromTemplate, &CDorvoApp::OnNewFromTemplate)
 END_COMMAND_MAP()
 
 namespace {
@@ -123,7 +131,14 @@ void CDorvoApp::LoadRecentFileLists() {
 
 bool CDorvoApp::OnInit() {
   SetApplicationObject(true);
-  if (!GetAppProfile()) SetAppProfile(OpenAppProfile());
+  if (!GetAppProfile()) {
+    std::shared_ptr<ProfileStore> store = OpenAppProfile();
+    // Settings left under the company's former key come along once.
+    MoveSettingsFromOldKey(*store);
+    SetAppProfile(store);
+  }
+  // A reset asked for in the last run: everything starts from the defaults.
+  if (std::shared_ptr<ProfileStore> store = GetAppProfile()) CleanRegistryIfAsked(*store);
   // The texts of the user's language, before any window shows one.
   if (g_programStart) m_strResourceLibrary = LoadLanguageResources(LanguageSearch::ForProgram());
   LoadRecentFileLists();
@@ -132,10 +147,17 @@ bool CDorvoApp::OnInit() {
   InstallActionEditor();
   // Old effect files whose folder names no type ask the user.
   InstallEffectTypePrompt();
+  // The design-time scripts reach the application as "_app".
+  InstallAppScriptObject();
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->SetMovies(m_pMovies.get());
+  // The library pickers list the active movie's library.
+  InstallLibraryPickerSource([this]() -> CDocObj* {
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    return doc ? doc->GetDocObj() : nullptr;
+  });
   m_pDocManager = std::make_unique<CXDocManager>();
   m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
   CXDocManager::AppHooks hooks;
@@ -178,6 +200,7 @@ int CDorvoApp::OnExit() {
   if (m_pRecentProjects) m_pRecentProjects->WriteList();
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
   // The frame asked about every changed movie when it closed.
+  InstallLibraryPickerSource(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
   RemoveCrashHandler();
@@ -287,7 +310,54 @@ void CDorvoApp::ShowStartupWarnings() {
 
 void CDorvoApp::OnCheckForUpdate() { StartUpdateCheck(true); }
 
+void CDorvoApp::OnResetSettings() {
+  enum : UINT { kWarning = 6058, kReconfirm = 6210, kCancelled = 6298, kWillExit = 6178 };
+  if (AfxMessageBox(kWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  if (AfxMessageBox(kReconfirm, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  // The movies close first, each offered its save; a cancel keeps all.
+  if (!OfferToSaveSeveralMovies(GetMainFrame()) || (m_pMovies && !m_pMovies->CloseAllMovies())) {
+    AfxMessageBox(kCancelled, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  std::shared_ptr<ProfileStore> store = GetAppProfile();
+  if (!store) return;
+  m_bResetPending = true;
+  RequestSettingsReset(*store);
+  store->Flush();
+  AfxMessageBox(kWillExit, MB_OK | MB_ICONINFORMATION);
+  if (CXMainFrame* frame = GetMainFrame()) frame->Close();
+}
+
+void CDorvoApp::OnUpdateResetSettings(CCmdUI* ui) { ui->Enable(!m_bResetPending); }
+
+void CDorvoApp::OnNewFromTemplate() {
+  if (!m_pMovies) return;
+  CMovieTemplateLocation templates;
+  FileChooserRequest request;
+  request.title = CString(u"New Movie from Template");
+  request.filter = CString(u"Movie Templates (*.qmv)|*.qmv||");
+  request.folder = templates.GetActiveFolder();
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  if (chosen.empty()) return;
+  if (!m_pMovies->OpenDocumentFile(CString())) return;
+  // The movie opened last takes the template's content and stays untitled.
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, true);
+  if (open.empty()) return;
+  CString error;
+  if (!open.back()->OpenAsUntitled(chosen.front(), &error))
+    AfxMessageBox(error.IsEmpty() ? CString(u"The template could not be read:\n") + chosen.front() : error,
+                  MB_OK | MB_ICONWARNING);
+  // The stage and the panels show the movie's new content.
+  m_pMovies->ActivateDocument(open.back(), true);
+  if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->RefreshPanels();
+}
+
+void CDorvoApp::OnWebSite() {
+  // A link that cannot be opened is not worth a message.
+  Services().OpenWithDefault(CString::FromUtf8(CXAboutDlg::kProductAddress));
+}
+
 void CDorvoApp::OnAbout() {
-  CXAboutDlg dlg(GetMainFrame());
+  CDorvoAboutDlg dlg(GetMainFrame());
   dlg.DoModal();
 }

@@ -63,6 +63,14 @@ class CDorvoApp : public CXWinApp {
   void OnPreferences();
   void OnAbout();
   void OnCheckForUpdate();
+  // Asks twice, then closes the movies (each may be saved) and ends the
+  // program; the next start begins from the default settings.
+  void OnResetSettings();
+  void OnUpdateResetSettings(CCmdUI* ui);
+  void OnWebSite();
+  // A movie template chosen in the templates folder becomes a new, untitled
+  // movie.
+  void OnNewFromTemplate();
   // The warnings after the window shows (the log-changes option) and the
   // automatic update check when it is due.
   void ShowStartupWarnings();
@@ -75,4 +83,6 @@ class CDorvoApp : public CXWinApp {
   std::unique_ptr<CXRecentFileList> m_pRecentProjects;
   std::unique_ptr<CMovieDocuments> m_pMovies;
   std::unique_ptr<CXDocManager> m_pDocManager;
+  // A reset of the settings was asked for: the program is ending.
+  bool m_bResetPending = false;
 };

@@ -20,6 +20,7 @@
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
 #include "platform/services.h"
+#include "platform/status_report.h"
 #include "properties/movie_panel.h"
 #include "publish/export_sheet.h"
 #include "publish/publish_commands.h"
@@ -57,17 +58,35 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
 END_COMMAND_MAP()
 
-CDorvoFrame::CDorvoFrame() = default;
+CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
+  m_pMessages->SetHandler(frame_msg::kQueueUpdateStatusBar, [this](long) {
+    RefreshStatusBar();
+    return 1L;
+  });
+}
+
 CDorvoFrame::~CDorvoFrame() {
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) m_pMovies->onMoviesChanged = nullptr;
   m_pStage = nullptr;
+  SetScriptCaretSink(nullptr);
+  SetMovieSizeSink(nullptr);
 }
 
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  // The caret of the script being typed and the size of the movie last
+  // compiled reach the status panes.
+  SetScriptCaretSink([this](int column, int row, bool overwrite) {
+    SetStatusCaret(column, row, overwrite);
+    QueueStatusBarUpdate();
+  });
+  SetMovieSizeSink([this](long long bytes) {
+    SetStatusSize(bytes);
+    QueueStatusBarUpdate();
+  });
   // Files dropped from the desktop open or are imported.
   SetDropTarget(new CFrameDropTarget(*this));
   // The stage fills the document view below its tab row.
@@ -337,14 +356,7 @@ void CDorvoFrame::ShowStatusCoordinates(double x, double y) {
   RefreshStatusBar();
 }
 
-void CDorvoFrame::QueueStatusBarUpdate() {
-  if (m_bStatusUpdateQueued) return;
-  m_bStatusUpdateQueued = true;
-  CallAfter([this] {
-    m_bStatusUpdateQueued = false;
-    RefreshStatusBar();
-  });
-}
+void CDorvoFrame::QueueStatusBarUpdate() { m_pMessages->Post(frame_msg::kQueueUpdateStatusBar); }
 
 void CDorvoFrame::RefreshStatusBar() {
   if (CXStatusBar* bar = GetStatusBarEx()) bar->UpdatePanes(this);

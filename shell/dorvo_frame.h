@@ -6,6 +6,9 @@
 // update scope of a movie ends.
 #pragma once
 
+#include <memory>
+
+#include "shell/frame_messages.h"
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
 
@@ -75,6 +78,8 @@ class CDorvoFrame : public CXMainFrame {
   // requests before then update once).
   void RefreshStatusBar();
   void QueueStatusBarUpdate();
+  // The frame's registered messages (posted requests that run later).
+  FrameMessages& Messages() { return *m_pMessages; }
   void GetStatusIndicators(UINT* ids, int& count) override;
 
   // The installed help's first page; empty when the install has none.
@@ -109,5 +114,5 @@ class CDorvoFrame : public CXMainFrame {
   CStageWindow* m_pStage = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
   StatusPanes m_status;
-  bool m_bStatusUpdateQueued = false;
+  std::unique_ptr<FrameMessages> m_pMessages;
 };

@@ -1,13 +1,17 @@
 #include "shell/movie_documents.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
+#include "controls/library_picker.h"
+#include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/services.h"
+#include "platform/status_report.h"
 #include "properties/movie_panel.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/wx_convert.h"
@@ -30,6 +34,7 @@ CMovieDocuments::~CMovieDocuments() {
 void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
   if (m_pFrame) m_pFrame->Unbind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
   m_pFrame = frame;
+  RedrawCover::SetPanelRefresher(m_pFrame ? std::function<void()>([] { CMoviePanel::RefreshAll(); }) : nullptr);
   // Bound after the frame's own close handling, so heard before it.
   if (m_pFrame) m_pFrame->Bind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
 }
@@ -53,6 +58,8 @@ CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) {
   for (CDocument* d : m_pTemplate->GetDocuments())
     if (!full.IsEmpty() && d->GetPathName() == full) wasOpen = true;
   CDocument* doc = m_pTemplate->OpenDocumentFile(full);
+  // The size pane showed another movie's size.
+  if (doc) ReportMovieSize(-1);
   // Edits of a backup belong in a movie file of another name: said once,
   // when the backup is really opened.
   if (doc && !wasOpen && ExtensionOfPath(full).CompareNoCase(CString(u".qbk")) == 0)
@@ -74,9 +81,14 @@ bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   const bool changed = doc != m_pActive;
   m_pActive = doc;
   if (stamp) doc->TouchActivationTime();
-  ShowTitle();
-  if (onMoviesChanged) onMoviesChanged();
-  if (m_pFrame && !IsInUpdateScope()) CMoviePanel::RefreshAll();
+  {
+    // The stage and the panels change over without flicker; the panels fill
+    // again once the frame draws.
+    std::optional<RedrawCover> cover;
+    if (m_pFrame && !IsInUpdateScope()) cover.emplace(m_pFrame, RedrawCover::kRefreshPanels);
+    ShowTitle();
+    if (onMoviesChanged) onMoviesChanged();
+  }
   // The windows that list the movies (the tab strip) follow.
   if (changed) DocumentActivityObserver::BroadcastActivateDocument(doc);
   return true;
@@ -146,21 +158,27 @@ void CMovieDocuments::AddToRecentFileList(const CString& path) {
 }
 
 void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
-  if (m_nScopeDepth++ == 0 && m_pFrame) m_pFrame->Freeze();
+  if (m_nScopeDepth++ != 0 || !m_pFrame) return;
+  m_pScopeFocus = std::make_unique<SavedFocus>();
+  m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
 }
 
 void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   if (m_nScopeDepth <= 0 || --m_nScopeDepth > 0) return;
   // The outermost scope ends: everything that shows the movie refreshes once.
   ++m_nRefreshes;
+  m_pScopeCover.reset();
+  std::unique_ptr<SavedFocus> focus = std::move(m_pScopeFocus);
   if (!m_pFrame) return;
-  if (m_pFrame->IsFrozen()) m_pFrame->Thaw();
   ShowTitle();
   if (onMoviesChanged) onMoviesChanged();
   // The panels fill their controls once the frame is thawed: a window
   // filled while its frame is frozen is not drawn again.
   CMoviePanel::RefreshAll();
+  // The library may have changed: the pickers list it again when shown.
+  CLibraryPicker::InvalidateAll();
   m_pFrame->Refresh();
+  if (focus) focus->Restore();
 }
 
 void CMovieDocuments::OnModifiedChanged(CDocument* doc, BOOL) {

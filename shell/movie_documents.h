@@ -21,6 +21,8 @@ class DorvoDocTemplate;
 class wxCloseEvent;
 
 class CXRecentFileList;
+class RedrawCover;
+class SavedFocus;
 
 class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObserver, public IDocumentSelectorHost {
  public:
@@ -93,6 +95,10 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   CXFrameWnd* m_pFrame = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   int m_nScopeDepth = 0;
+  // While the outermost update scope lasts: the frame does not draw, and
+  // the focus goes back where it was at its end.
+  std::unique_ptr<RedrawCover> m_pScopeCover;
+  std::unique_ptr<SavedFocus> m_pScopeFocus;
   int m_nRefreshes = 0;
   CDorvoDoc* m_pActive = nullptr;
   bool m_bFrameClosing = false;

@@ -2,12 +2,12 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clrpicker.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "controls/color_menu.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -25,8 +25,6 @@ constexpr UINT kCaptionText = 7620;
 constexpr int kStartupMessage = 5168;
 
 COLORREF Rgb(int r, int g, int b) { return COLORREF(r | (g << 8) | (b << 16)); }
-
-wxColour ToColour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 COLORREF FromColour(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
 
@@ -103,7 +101,7 @@ void CUIPrefsPage::CreateControls() {
   for (const AppearanceColour& c : Colours()) {
     grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(c.text)), 0,
               wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxColourPickerCtrl(this, c.control));
+    grid->Add(new CColorMenuButton(this, c.control, false, false));
   }
   colours->Add(grid, 0, wxALL, 6);
   colours->Add(new wxButton(this, WxIdFromCommand(kIdResetColours), "Reset to Default Colors"), 0, wxALL, 6);
@@ -123,8 +121,8 @@ BOOL CUIPrefsPage::OnInitDialog() { return CXPropertyPage::OnInitDialog(); }
 void CUIPrefsPage::ResetColours() {
   for (size_t i = 0; i < Colours().size(); ++i) {
     m_colours[i] = DefaultOf(Colours()[i]);
-    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(FindWindow(Colours()[i].control)))
-      picker->SetColour(ToColour(m_colours[i]));
+    if (auto* button = dynamic_cast<CColorMenuButton*>(FindWindow(Colours()[i].control)))
+      button->SetColor(CColor(m_colours[i], 255));
   }
 }
 
@@ -134,12 +132,12 @@ void CUIPrefsPage::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdOpenAt100, m_bOpenAt100);
   DDX_Check(pDX, kIdShowStartup, m_bShowStartup);
   for (size_t i = 0; i < Colours().size(); ++i) {
-    auto* picker = dynamic_cast<wxColourPickerCtrl*>(pDX->Control(Colours()[i].control));
-    if (!picker) continue;
+    auto* button = dynamic_cast<CColorMenuButton*>(pDX->Control(Colours()[i].control));
+    if (!button) continue;
     if (pDX->m_bSaveAndValidate)
-      m_colours[i] = FromColour(picker->GetColour());
+      m_colours[i] = button->GetColor().GetCOLORREF() & 0xFFFFFF;
     else
-      picker->SetColour(ToColour(m_colours[i]));
+      button->SetColor(CColor(m_colours[i], 255));
   }
 }
 
@@ -179,12 +177,11 @@ BOOL CToolsOptionsDialog::OnInitDialog() {
   return r;
 }
 
-int CToolsOptionsDialog::DoModal() {
-  const int result = CPropertySheetWithTree::DoModal();
-  // Every main frame shows the options as they are now, also when no page
-  // changed anything.
-  if (result == IDOK)
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* frame = dynamic_cast<CDorvoFrame*>(w)) frame->RefreshPanels();
-  return result;
+int CToolsOptionsDialog::DoModal() { return CPropertySheetWithTree::DoModal(); }
+
+void CToolsOptionsDialog::OnPagesApplied() {
+  // OK and Apply alike: every main frame shows the options as they are now,
+  // also when no page changed anything.
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* frame = dynamic_cast<CDorvoFrame*>(w)) frame->RefreshPanels();
 }

@@ -66,6 +66,7 @@ class CToolsOptionsDialog : public CPropertySheetWithTree {
   ~CToolsOptionsDialog() override;
   BOOL OnInitDialog() override;
   int DoModal() override;
+  void OnPagesApplied() override;
 
  private:
   const CRuntimeClass* m_pFirstPage;

@@ -17,14 +17,18 @@ void CXAboutDlg::CreateControls() {
   for (int id : kTextIds) {
     wxWindow* w;
     if (id == kIdLink)
-      w = new wxHyperlinkCtrl(this, id, " ", kProductAddress);
+      w = CreateLinkControl(id, " ", kProductAddress);
     else
       w = new wxStaticText(this, id, wxString());
     s->Add(w, 0, wxLEFT | wxRIGHT | wxTOP, 8);
   }
-  s->Add(new wxHyperlinkCtrl(this, kIdLink2, kProductAddress, kProductAddress), 0, wxALL, 8);
+  s->Add(CreateLinkControl(kIdLink2, kProductAddress, kProductAddress), 0, wxALL, 8);
   s->Add(new wxButton(this, kIdOk, "OK"), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
+}
+
+wxWindow* CXAboutDlg::CreateLinkControl(int id, const wxString& label, const wxString& url) {
+  return new wxHyperlinkCtrl(this, id, label, url);
 }
 
 BOOL CXAboutDlg::OnInitDialog() {

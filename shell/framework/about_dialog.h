@@ -6,6 +6,9 @@
 
 #include "shell/framework/dialog.h"
 
+class wxString;
+class wxWindow;
+
 class CXAboutDlg : public CXDialog {
  public:
   static constexpr UINT kTemplateId = 5900;
@@ -22,5 +25,9 @@ class CXAboutDlg : public CXDialog {
   const CString& GetText(int index) const { return m_texts[size_t(index)]; }
 
  protected:
+  // The two link controls (4906 and 4904) pointing at `url`; the label may
+  // change when the dialog opens.
+  virtual wxWindow* CreateLinkControl(int id, const wxString& label, const wxString& url);
+
   std::array<CString, 8> m_texts;
 };

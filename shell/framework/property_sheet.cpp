@@ -510,6 +510,7 @@ bool CPropertySheetWithTree::PressButton(int id) {
     if (m_active >= 0 && !m_pages[size_t(m_active)]->OnKillActive()) return false;
     for (CXPropertyPage* page : m_pages)
       if (page->GetHandle() && !page->OnApply()) return false;
+    OnPagesApplied();
     return true;
   };
   auto end = [this](int result) {

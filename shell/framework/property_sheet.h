@@ -103,6 +103,8 @@ class CPropertySheetWithTree : public TXAutoToolTips<TXResizable<wxPanel>>, publ
   // Presses one of the modal buttons (OK 1, Cancel 2, Apply 12321).
   bool PressButton(int id);
   virtual BOOL OnInitDialog();
+  // After OK or Apply once every page took its values (nothing by default).
+  virtual void OnPagesApplied() {}
 
   // Navigation tree instead of tabs, with a page header; before Create.
   void UseTreeLook();

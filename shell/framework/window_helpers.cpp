@@ -1,22 +1,105 @@
 #include "shell/framework/window_helpers.h"
 
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include "shell/framework/wx_convert.h"
 
-void ShowControl(wxWindow* w, BOOL show) {
-  if (!w) return;
+int ShowControl(wxWindow* w, BOOL show) {
+  if (!w) return 0;
+  const bool wasShown = w->IsShown();
   if (show) {
-    if (!w->IsShown()) w->Show(true);
+    if (!wasShown) w->Show(true);
   } else {
     w->Show(false);
   }
+  return wasShown ? 1 : 0;
 }
 
-void EnableControl(wxWindow* w, BOOL enable) {
-  if (!w) return;
-  w->Enable(enable != FALSE);
+int EnableControl(wxWindow* w, BOOL enable) {
+  if (!w) return 1;
+  const bool wanted = enable != FALSE;
+  const bool wasEnabled = w->IsThisEnabled();
+  if (wanted != wasEnabled) {
+    w->Enable(wanted);
+    w->Refresh();
+    return wasEnabled ? 0 : 1;
+  }
+  // Unchanged: an enabled window still paints disabled inside a disabled
+  // parent.
+  bool paintsDisabled = !wasEnabled;
+  for (wxWindow* p = w->IsTopLevel() ? nullptr : w->GetParent(); p && !paintsDisabled; p = p->GetParent()) {
+    paintsDisabled = !p->IsThisEnabled();
+    if (p->IsTopLevel()) break;
+  }
+  if (paintsDisabled) w->Refresh();
+  return wasEnabled ? 0 : 1;
+}
+
+CRect AlignedRect(const CRect& ref, const CRect& win, UINT flags, int offset) {
+  CRect r = win;
+  const int width = win.Width(), height = win.Height();
+  auto placeX = [&](int left) {
+    r.left = left;
+    r.right = left + width;
+  };
+  auto placeY = [&](int top) {
+    r.top = top;
+    r.bottom = top + height;
+  };
+  if (flags & align::kLeftEdges) placeX(ref.left + offset);
+  else if (flags & align::kRightEdges) placeX(ref.right + offset - width);
+  else if (flags & align::kRightOf) placeX(ref.right + offset);
+  else if (flags & align::kLeftOf) placeX(ref.left + offset - width);
+  if (flags & align::kTopEdges) placeY(ref.top + offset);
+  else if (flags & align::kBottomEdges) placeY(ref.bottom + offset - height);
+  else if (flags & align::kBelow) placeY(ref.bottom + offset);
+  else if (flags & align::kAbove) placeY(ref.top - height);
+  else if (flags & align::kCentredVertically) placeY(ref.top + (ref.Height() - height) / 2);
+  return r;
+}
+
+bool AlignWindowTo(wxWindow* reference, wxWindow* w, UINT flags, int offset) {
+  if (!reference || !w) return false;
+  CRect r = AlignedRect(FromWx(reference->GetScreenRect()), FromWx(w->GetScreenRect()), flags, offset);
+  wxPoint at(r.left, r.top);
+  if (w->GetParent() && !w->IsTopLevel()) at = w->GetParent()->ScreenToClient(at);
+  w->Move(at);
   w->Refresh();
+  return true;
+}
+
+namespace {
+
+// Drops the user's input while PumpMessagesExceptInput runs.
+class InputDropper : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& e) override {
+    const wxEventType t = e.GetEventType();
+    if (e.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT || t == wxEVT_CHAR_HOOK || t == wxEVT_MOUSEWHEEL)
+      return Event_Processed;  // taken: the toolkit does not act on it either
+    return Event_Skip;
+  }
+};
+
+}  // namespace
+
+void PumpMessagesExceptInput() {
+  if (!wxTheApp || !wxTheApp->GetTopWindow()) return;
+  InputDropper dropper;
+  wxEvtHandler::AddFilter(&dropper);
+  wxTheApp->Yield(true);
+  wxEvtHandler::RemoveFilter(&dropper);
+}
+
+bool IsEditControlWindow(const wxWindow* w) {
+  if (!w) return false;
+  if (dynamic_cast<const wxTextCtrl*>(w)) return true;
+  // The script editor's control, without linking its library here.
+  static const wxClassInfo* styled = wxClassInfo::FindClass("wxStyledTextCtrl");
+  return styled && w->GetClassInfo() && w->GetClassInfo()->IsKindOf(styled);
 }
 
 CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child) {

@@ -7,10 +7,44 @@
 
 class wxWindow;
 
-// Shows a hidden window or hides a shown one; nothing for null.
-void ShowControl(wxWindow* w, BOOL show);
-// Enables or disables a window and repaints it; nothing for null.
-void EnableControl(wxWindow* w, BOOL enable);
+// Shows a hidden window (a shown one is left alone) or hides it; nonzero
+// when it was shown before; 0 for null.
+int ShowControl(wxWindow* w, BOOL show);
+// Enables or disables a window, repainting it only when that changes its
+// look: a change of its own state, or an enabled window inside a disabled
+// one (it paints disabled). Nonzero when the window was disabled before the
+// call; 1 for null.
+int EnableControl(wxWindow* w, BOOL enable);
+
+// Where AlignWindowTo puts a window against a reference window: at most one
+// horizontal and one vertical choice apply, in this order.
+namespace align {
+inline constexpr UINT kLeftEdges = 0x001;      // left at the reference's left + offset
+inline constexpr UINT kRightEdges = 0x002;     // right at its right + offset
+inline constexpr UINT kRightOf = 0x010;        // left at its right + offset
+inline constexpr UINT kLeftOf = 0x040;         // right at its left + offset
+inline constexpr UINT kTopEdges = 0x004;       // top at its top + offset
+inline constexpr UINT kBottomEdges = 0x008;    // bottom at its bottom + offset
+inline constexpr UINT kBelow = 0x020;          // top at its bottom + offset
+inline constexpr UINT kAbove = 0x080;          // bottom at its top
+inline constexpr UINT kCentredVertically = 0x100;
+}  // namespace align
+// The window's screen rectangle moved by `flags` against the reference's
+// (sizes kept).
+CRect AlignedRect(const CRect& reference, const CRect& window, UINT flags, int offset);
+// Moves `w` (in its parent's client coordinates) as AlignedRect says; false
+// for a null window.
+bool AlignWindowTo(wxWindow* reference, wxWindow* w, UINT flags, int offset);
+
+// Lets windows repaint and timers run during long work while the user's
+// mouse and keyboard input is thrown away (so no other command can start).
+// Nothing without a main window.
+void PumpMessagesExceptInput();
+
+// Whether the window is a text-editing control, to which editing keys
+// (Delete, the clipboard keys) belong rather than to the movie; a combo box
+// is not.
+bool IsEditControlWindow(const wxWindow* w);
 // The window rectangle of `child` in `parent`'s client coordinates.
 CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child);
 // Moves and sizes a window without changing its z-order.

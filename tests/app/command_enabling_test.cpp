@@ -178,6 +178,10 @@ const Row kRows[] = {
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
+    // Until a reset is asked for (then the program ends).
+    {cmd::kResetSettings, {true, true, true, true, true}},
+    {cmd::kNewFromTemplate, {true, true, true, true, true}},
+    {cmd::kWebSite, {true, true, true, true, true}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
-#include <wx/clrpicker.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 
 #include "app_env.h"
 #include "controls/backup_prefs_page.h"
+#include "controls/color_menu.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -20,6 +20,9 @@
 #include "shell/preferences.h"
 #include "shell/template_prefs_page.h"
 #include "shell/update_prefs_page.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_picture.h"
+#include "stage/stage_window.h"
 #include "controls/menu_button.h"
 #include "support/artifacts.h"
 #include "files/file_location.h"
@@ -77,7 +80,8 @@ TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
   const wxColour chosen(0x12, 0x34, 0x56);
   CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUIPrefsPage));
   SetModalHookForTesting([&](wxDialog& host) {
-    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(host.FindWindow(1190))) picker->SetColour(chosen);
+    if (auto* button = dynamic_cast<CColorMenuButton*>(host.FindWindow(1190)))
+      button->SetColor(CColor(chosen.Red(), chosen.Green(), chosen.Blue()));
     dlg.PressButton(1);
     return 0;
   });
@@ -86,6 +90,42 @@ TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
   EXPECT_EQ(GetOptionBackgroundColor(), COLORREF(0x563412)) << "was " << before;
   WriteProfileInt(u"Options", u"BackgroundColor", int(before));
   ReloadCachedOptions();
+}
+
+TEST(PreferencesDialog, ApplyRefreshesTheStageWithTheDialogStillOpenAndTheButtonsReadOkCancelApply) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CStageWindow* stage = Frame()->GetStage();
+  ASSERT_NE(stage, nullptr);
+  stage->Refresh();
+  EXPECT_TRUE(PumpUntil([&] { return !stage->Controller().Picture().NeedsUpdate(); }, 5.0));
+  CToolsOptionsDialog dlg(Frame());
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    host.Show();
+    Pump(0.2);
+    wxWindow* ok = host.FindWindow(1);
+    wxWindow* cancel = host.FindWindow(2);
+    wxWindow* apply = host.FindWindow(12321);
+    EXPECT_TRUE(ok && cancel && apply);
+    EXPECT_EQ(host.FindWindow(9), nullptr) << "no Help button";
+    if (ok && cancel && apply) {
+      EXPECT_LT(ok->GetPosition().x, cancel->GetPosition().x);
+      EXPECT_LT(cancel->GetPosition().x, apply->GetPosition().x) << "Apply sits rightmost";
+      EXPECT_EQ(ok->GetPosition().y, apply->GetPosition().y);
+    }
+    Screenshot(&host, "preferences-buttons");
+    // Nothing changed on any page: Apply still refreshes, before the dialog
+    // closes.
+    EXPECT_TRUE(dlg.PressButton(12321));
+    EXPECT_TRUE(stage->Controller().Picture().NeedsUpdate()) << "Apply refreshed the stage";
+    EXPECT_TRUE(host.IsShown()) << "Apply keeps the dialog open";
+    dlg.PressButton(2);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
 }
 
 TEST(PreferencesDialog, TheBackupsPageShowsTheStoredModeAndOkStoresTheChosenOne) {

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "app_env.h"
+#include "controls/link_controls.h"
+#include "shell/framework/about_dialog.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -198,6 +200,11 @@ TEST_F(Scenario, ANewUserSession) {
   bool aboutShown = false;
   m_driver->Next([&](wxDialog& dlg) {
     aboutShown = true;
+    // The company line and the address are the program's links.
+    auto* link = dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink));
+    EXPECT_NE(link, nullptr);
+    if (link) EXPECT_EQ(link->GetURL(), CString::FromUtf8(CXAboutDlg::kProductAddress));
+    EXPECT_NE(dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink2)), nullptr);
     Screenshot(&dlg, "13-about");
     ClickOn(dlg.FindWindow(1));
   });

@@ -18,6 +18,8 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "app_env.h"
+#include "shell/framework/status_bar.h"
+#include "shell/status_panes.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "model/shape_object_factory.h"
@@ -105,6 +107,13 @@ TEST(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLine) {
   EXPECT_EQ(editor->GetErrorLine(), 5);
   EXPECT_FALSE(panel->GetStatusText().IsEmpty());
   EXPECT_EQ(UndoCount(doc), before + 4);
+  // The status bar shows where the caret is in the script.
+  CXStatusBar* status = frame->GetStatusBarEx();
+  ASSERT_NE(status, nullptr);
+  const int caretPane = status->CommandToIndex(StatusPanes::kPosition);
+  EXPECT_TRUE(PumpUntil([&] { return status->GetPaneText(caretPane).StartsWith("Col ") &&
+                                     status->GetPaneText(caretPane).Contains(", Row 6 INS"); }, 5))
+      << status->GetPaneText(caretPane);
   Screenshot(frame, "error");
 
   // Fixed: the caret before the ";" and a ")" typed.

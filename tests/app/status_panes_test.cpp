@@ -6,6 +6,9 @@
 #include <wx/event.h>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
+#include "platform/services.h"
+#include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
@@ -84,6 +87,26 @@ TEST(StatusPanes, TheFrameShowsThePointerTheCaretAndTheSize) {
   Screenshot(frame, "status-panes");
   frame->SetStatusSize(-1);
   frame->ShowStatusCoordinates(0, 0);
+}
+
+TEST(StatusPanes, TheSizeReportShowsTheCompiledSizeAndOpeningAMovieForgetsIt) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = Frame();
+  CXStatusBar* bar = frame->GetStatusBarEx();
+  ASSERT_NE(bar, nullptr);
+  const int size = bar->CommandToIndex(StatusPanes::kSize);
+  ScopedServices<ScriptedServices> services;
+  ASSERT_TRUE(frame->ExecuteCommand(cmd::kFileNew));
+  ASSERT_TRUE(frame->ExecuteCommand(doccmd::kExportReport));
+  EXPECT_EQ(services->messages.size(), 1u) << "the report itself";
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetPaneText(size).EndsWith(" bytes"); }, 5)) << bar->GetPaneText(size);
+  EXPECT_NE(bar->GetPaneText(size), "0 bytes");
+  Screenshot(frame, "status-size");
+  ASSERT_TRUE(frame->ExecuteCommand(cmd::kFileNew));
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetPaneText(size) == "Unknown Size"; }, 5)) << bar->GetPaneText(size);
+  frame->ExecuteCommand(cmd::kFileClose);
+  frame->ExecuteCommand(cmd::kFileClose);
+  Pump(0.1);
 }
 
 }  // namespace

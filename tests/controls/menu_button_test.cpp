@@ -5,12 +5,18 @@
 
 #include <vector>
 
+#include <cstdint>
+#include <utility>
+
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include "controls/char_button.h"
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/ddx.h"
 #include "ui_env.h"
 
 namespace fw_test {
@@ -140,6 +146,98 @@ TEST_F(MenuButtons, MenusComeFromTheirResourcesThroughTheHook) {
   b->SetMenuResource(0);
   EXPECT_EQ(b->GetCount(), 0);
   EXPECT_EQ(LoadMenuResource(64001), nullptr);
+}
+
+TEST_F(MenuButtons, DataExchangeBindsMenuButtonsAndFillsPlainComboBoxesFromAMenu) {
+  RegisterMenuResource(64010, [] {
+    auto* m = new wxMenu;
+    m->Append(WxIdFromCommand(812), "Twelve");
+    m->AppendSeparator();
+    m->Append(WxIdFromCommand(805), "Five");
+    m->Append(WxIdFromCommand(809), "&");  // no text once its mark is gone
+    m->Append(WxIdFromCommand(805), "Five again");
+    m->Append(WxIdFromCommand(807), "Seven");
+    return m;
+  });
+  const std::vector<std::pair<int, CString>> choices = MenuResourceChoices(64010);
+  const std::vector<std::pair<int, CString>> expected = {{805, u"Five"}, {807, u"Seven"}, {812, u"Twelve"}};
+  EXPECT_EQ(choices, expected) << "by id, one per id, no separator or empty text";
+  EXPECT_TRUE(MenuResourceChoices(64011).empty());
+
+  auto* menuButton = new CMenuButton(m_panel, 310, "Pick", wxPoint(10, 10), wxSize(100, 24));
+  auto* combo = new wxComboBox(m_panel, 311, wxString(), wxPoint(10, 50), wxSize(140, -1), 0, nullptr, wxCB_READONLY);
+  int last = -5, index = 1;
+  {
+    CDataExchange load(m_panel, false);
+    DDX_MenuButtonSel(&load, 310, 64010, 0, last);
+    DDX_ComboBoxFromMenu(&load, 311, 64010, index);
+  }
+  EXPECT_EQ(last, -5) << "loading leaves the value";
+  EXPECT_EQ(menuButton->GetCount(), 6);
+  ASSERT_EQ(combo->GetCount(), 3u);
+  EXPECT_EQ(combo->GetString(0), "Five");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(combo->GetClientData(2)), 812);
+  EXPECT_EQ(combo->GetSelection(), 1);
+
+  ChooseNext(5);
+  menuButton->OnDrop();
+  Pump();
+  combo->SetSelection(2);
+  {
+    CDataExchange save(m_panel, true);
+    DDX_MenuButtonSel(&save, 310, 0, 0, last);
+    DDX_ComboBoxFromMenu(&save, 311, 64010, index);
+  }
+  EXPECT_EQ(last, 807) << "the command chosen last";
+  EXPECT_EQ(index, 2);
+  // Filled once: loading again keeps the items the combo box holds.
+  combo->SetClientData(0, reinterpret_cast<void*>(intptr_t(1)));
+  {
+    CDataExchange load(m_panel, false);
+    DDX_ComboBoxFromMenu(&load, 311, 64010, index);
+  }
+  EXPECT_EQ(reinterpret_cast<intptr_t>(combo->GetClientData(0)), 1);
+  Screenshot(m_frame, "menu-exchange");
+}
+
+TEST(CharChooserGrid, CellsAndPointsMapToTheCodes32To255) {
+  struct Case {
+    wxPoint p;
+    int code;
+  };
+  const Case cases[] = {{{0, 0}, 32},   {{319, 0}, 47},   {{0, 20}, 48},  {{300, 260}, 255},
+                        {{0, 280}, -1}, {{320, 10}, -1},  {{-1, 5}, -1},  {{25, 25}, 49}};
+  for (const Case& c : cases) EXPECT_EQ(CCharChooserDlg::CodeAt(c.p), c.code) << c.p.x << "," << c.p.y;
+  for (int code : {32, 100, 255}) EXPECT_EQ(CCharChooserDlg::CodeAt(CCharChooserDlg::CellRect(code).GetPosition()), code);
+}
+
+TEST_F(MenuButtons, TheCharacterButtonShowsItsCharacterAndTakesTheChosenOne) {
+  EXPECT_EQ(CCursorCharButton::CaptionOf('&'), "&&") << "an ampersand shows rather than marking a key";
+  EXPECT_EQ(CCursorCharButton::CaptionOf(0xE9), wxString::FromUTF8("\xC3\xA9")) << "a byte of the ANSI code page";
+  auto* b = new CCursorCharButton(m_panel, 320, wxPoint(10, 10));
+  b->SetChar('&');
+  EXPECT_EQ(b->GetLabel(), "&&");
+  std::vector<Heard> heard;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { heard.push_back({e.GetEventType(), e.GetId()}); });
+  static int start = 0;
+  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg& dlg) {
+    start = dlg.GetStart();
+    return int('A');
+  });
+  b->OnDrop();
+  Pump();
+  EXPECT_EQ(start, '&') << "the popup starts at the current character";
+  EXPECT_EQ(b->GetChar(), 'A');
+  EXPECT_EQ(b->GetLabel(), "A");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].second, 320);
+  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg&) { return -1; });
+  b->OnDrop();
+  Pump();
+  CCursorCharButton::SetChooserHookForTesting(nullptr);
+  EXPECT_EQ(b->GetChar(), 'A') << "no choice: nothing changes";
+  EXPECT_EQ(heard.size(), 1u);
+  Screenshot(m_frame, "char-button");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "shell/library_source.h"
+
+#include <wx/image.h>
+
+#include "controls/library_picker.h"
+#include "document/content_list.h"
+#include "document/doc_obj.h"
+#include "geometry/gradient_obj.h"
+#include "model/content_obj.h"
+#include "platform/canvas.h"
+#include "styles/solid_color.h"
+#include "text/lib_font_obj.h"
+
+namespace {
+
+bool IsOfKind(CDorvoObj* object, int kind) {
+  switch (kind) {
+    case CLibraryPicker::kColors: return dynamic_cast<CSolidColorObj*>(object) != nullptr;
+    case CLibraryPicker::kGradients: return dynamic_cast<CGradientObj*>(object) != nullptr;
+    case CLibraryPicker::kFonts: return dynamic_cast<CLibFontObj*>(object) != nullptr;
+    case CLibraryPicker::kStrokes: return dynamic_cast<CStrokeStyleObj*>(object) != nullptr;
+    default: return false;  // images, sounds and videos have no library items of their own here yet
+  }
+}
+
+// The content's own picture of itself.
+wxBitmap SwatchOf(CDorvoObj& object, const wxSize& size) {
+  if (size.x <= 0 || size.y <= 0 || size.x > 512 || size.y > 512) return wxBitmap();
+  CCanvas canvas(size.x, size.y);
+  object.DrawItem(canvas, CRect(0, 0, size.x, size.y), 0);
+  wxImage image(size.x, size.y);
+  const BYTE* bits = canvas.GetBits();
+  for (int y = 0; y < size.y; ++y) {
+    const BYTE* row = bits + size_t(y) * size_t(canvas.Stride());
+    for (int x = 0; x < size.x; ++x) image.SetRGB(x, y, row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+  }
+  return wxBitmap(image);
+}
+
+}  // namespace
+
+void InstallLibraryPickerSource(std::function<CDocObj*()> activeMovie) {
+  if (!activeMovie) {
+    SetLibraryPickerSource(nullptr);
+    return;
+  }
+  SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {
+    std::vector<LibraryPickerItem> items;
+    CDocObj* root = activeMovie();
+    CContentList* library = root ? root->GetContentList() : nullptr;
+    if (!library) return items;
+    for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
+      CDorvoObj* child = library->GetChildren().GetNext(pos);
+      if (!child) continue;
+      CDorvoObj* master = child->GetLibraryMasterDeep();
+      CDorvoObj* object = master ? master : child;
+      if (!IsOfKind(object, kind)) continue;
+      LibraryPickerItem item;
+      item.identity = reinterpret_cast<std::uintptr_t>(object);
+      item.name = object->GetName();
+      if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
+        if (CSolidColor* c = colour->GetSolidColor().GetPointer()) {
+          item.hasColor = true;
+          item.color = c->GetColor().GetCOLORREF() & 0xFFFFFF;
+          item.alpha = c->GetColor().GetAlpha();
+        }
+      item.swatch = SwatchOf(*object, itemSize);
+      items.push_back(std::move(item));
+    }
+    return items;
+  });
+}
