@@ -489,7 +489,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   ASSERT_EQ(root->GetGuides().size(), 1u);
   EXPECT_TRUE(root->GetGuides()[0].horizontal);
   EXPECT_NEAR(root->GetGuides()[0].position / 20, 170, 2);
-  Shot("10-guide");
+  Shot("20-guide");
 
   // The context menu over empty stage: its Zoom In is carried out.
   std::vector<wxString> offered;
@@ -526,7 +526,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   m_sim.Text("A");
   Pump(0.2);
   EXPECT_EQ(text->GetDisplayText(), CString(u"AWord"));
-  Shot("11-text-edited");
+  Shot("21-text-edited");
   Key(WXK_RETURN);
   movie->OnEditUndo();
   Pump(0.2);
@@ -538,7 +538,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
   EXPECT_FALSE(Stage().Guides().showRulers);
   EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1), 0);
-  Shot("12-no-rulers");
+  Shot("22-no-rulers");
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
   EXPECT_TRUE(Stage().Guides().showRulers);
   movie->SetModifiedFlag(FALSE);

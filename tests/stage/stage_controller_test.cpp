@@ -14,6 +14,7 @@
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
@@ -765,6 +766,84 @@ TEST_F(StageControllerTest, TheStagesHandlesResizeTheMovie) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({110, 60}, {160, 100});
   EXPECT_EQ(Children(), 1);
+}
+
+
+// Edges of a shape's first part: how many are straight, quadratic and
+// cubic, and whether any is filled.
+struct SEdgeCount {
+  int straight = 0, quadratic = 0, cubic = 0;
+  bool filled = false;
+};
+SEdgeCount CountEdges(CGraphicObj* g) {
+  SEdgeCount n;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return n;
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEdge*>(part->GetNext(pos));
+    if (!e) continue;
+    (e->GetPointCount() == 1 ? n.straight : e->GetPointCount() == 2 ? n.quadratic : n.cubic)++;
+    n.filled = n.filled || e->GetFillStyle0() || e->GetFillStyle1();
+  }
+  return n;
+}
+
+// The pencil fits its stroke with curves; released at its start it is
+// closed and filled. The pen's drag from an anchor pulls out its tangent.
+TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
+  struct Case {
+    const char* what;
+    std::vector<CDoublePoint> stroke;
+    bool curved, filled;
+  } cases[] = {
+      {"two points: one straight edge", {{150, 100}, {250, 140}}, false, false},
+      {"a wave", {}, true, false},
+      {"a loop back to its start", {}, true, true},
+  };
+  for (int i = 0; i <= 40; ++i) cases[1].stroke.push_back({150 + i * 8.0, 300 + 40 * std::sin(i / 6.0)});
+  for (int i = 0; i <= 40; ++i)
+    cases[2].stroke.push_back({450 + 60 * std::sin(i * M_PI / 20), 200 - 60 * std::cos(i * M_PI / 20) + 60});
+  m_stage.SetTool(EStageTool::kPencil);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SStageMouse m;
+    m.window = c.stroke.front();
+    m_stage.MouseDown(m);
+    for (const CDoublePoint& p : c.stroke) {
+      m.window = p;
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(g, nullptr);
+    const SEdgeCount n = CountEdges(g);
+    EXPECT_EQ(n.cubic > 0, c.curved);
+    if (!c.curved) EXPECT_EQ(n.straight, 1);
+    // Far fewer edges than the points sampled.
+    EXPECT_LT(n.straight + n.quadratic + n.cubic, int(c.stroke.size()) / 3 + 2);
+    EXPECT_EQ(n.filled, c.filled);
+    // The curve passes where it was drawn.
+    const CRect b = Bounds(g);
+    double minX = 1e9, maxY = -1e9;
+    for (const CDoublePoint& p : c.stroke) {
+      minX = std::min(minX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(b.left, minX, 6);
+    EXPECT_NEAR(b.bottom, maxY, 6);
+  }
+  std::vector<CString> labels;
+  UndoDepth(m_doc, &labels);
+  EXPECT_EQ(labels.front().Find(CString(u"Undo Add path to ")), 0) << labels.front().ToUtf8();
+
+  m_stage.SetTool(EStageTool::kPen);
+  Click({150, 450});
+  Drag({300, 450}, {340, 420});  // the second anchor's tangent
+  Click({300, 450}, false, 2);
+  auto* pen = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  const SEdgeCount n = CountEdges(pen);
+  EXPECT_EQ(n.cubic, 1);
+  EXPECT_EQ(n.straight, 0);
 }
 
 }  // namespace
