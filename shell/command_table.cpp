@@ -3,6 +3,7 @@
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "publish/publish_commands.h"
+#include "stage/stage_commands.h"
 
 namespace cmd {
 
@@ -52,6 +53,15 @@ const std::vector<Menu>& MainMenus() {
         {kCustomize, "&Customize..."},
         {kKeyboardMap, "&Keyboard Map..."},
         {kResetPanels, "&Reset to Defaults"},
+        {0},
+        {0, "&Zoom", false,
+         {{stage_cmd::kZoomIn, "Zoom &In"},
+          {stage_cmd::kZoomOut, "Zoom &Out"},
+          {0},
+          {stage_cmd::kZoom100, "Zoom &100%"},
+          {stage_cmd::kFitStageOnce, "&Fit Stage in Window"},
+          {stage_cmd::kFitObjects, "Fit &Selected Objects in Window"}}},
+        {stage_cmd::kShowRulers, "R&ulers", true},
         {0, "&Grid and Guides", false,
          {{doccmd::kShowGridFirst, "Show &Grid", true},
           {doccmd::kSnapGridFirst, "&Snap to Grid", true},

@@ -267,6 +267,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   // The commands that open a dialog first (a dialog may also hand its
   // command on to the movie).
   if (m_pMovies && RouteDialogCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
+  if (m_pStage && m_pStage->Commands().OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   if (!m_pActiveView && m_pMovies)
     if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   return CXMainFrame::OnCmdMsg(nID, nCode, pCmdUI);

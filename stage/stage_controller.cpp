@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -38,6 +39,7 @@ CStageController::~CStageController() = default;
 void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_tool) m_tool->Cancel();
   m_doc = doc;
+  m_opened = nullptr;
   m_frame = 0;
   if (CDocObj* root = GetDocObj()) {
     double w = 0, h = 0;
@@ -55,6 +57,8 @@ CDocObj* CStageController::GetDocObj() const { return m_doc ? m_doc->GetDocObj()
 CSymbolObj* CStageController::GetTimeline() const {
   CDocObj* root = GetDocObj();
   if (!root) return nullptr;
+  // A movie clip opened on the stage is edited where it stands.
+  if (m_opened) return m_opened;
   if (auto* open = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen())) return open;
   for (POSITION pos = root->GetChildren().GetHeadPosition(); pos;) {
     if (auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos))) return scene;
@@ -71,6 +75,7 @@ void CStageController::SetCurrentFrame(int frame) {
 }
 
 void CStageController::OnDocumentChanged() {
+  ValidateOpened();
   if (CDocObj* root = GetDocObj()) {
     double w = 0, h = 0;
     root->GetStageSize(w, h);
@@ -115,7 +120,15 @@ bool CStageController::UpdatePicture(std::vector<CRect>* changed) {
   CDocObj* root = GetDocObj();
   if (!root) return false;
   SyncViewMatrix();
-  return m_picture.Update(*root, GetTimeline(), m_frame, m_view, changed);
+  // An opened clip is edited where it stands: the picture shows its scene.
+  CDorvoObj* shown = GetTimeline();
+  while (shown && shown->IsSpriteObj()) {
+    CDorvoObj* parent = shown->GetParent();
+    CDorvoObj* up = parent ? parent->GetEnclosingTimeline() : nullptr;
+    if (!up) break;
+    shown = up;
+  }
+  return m_picture.Update(*root, shown, m_frame, m_view, changed);
 }
 
 void CStageController::InvalidateWindow(const CRect& r) {
@@ -148,6 +161,9 @@ void CStageController::SyncGuidesWithMovie() {
   // snap to keeps the stage's own.
   if (x >= 1) m_guides.gridX = x * 20;
   if (y >= 1) m_guides.gridY = y * 20;
+  // A guide being pulled or moved keeps its place on the stage until the
+  // gesture ends.
+  if (IsGuideGesture()) return;
   std::vector<SStageGuide> guides;
   for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position});
   m_guides.SetGuides(std::move(guides));
@@ -172,26 +188,51 @@ CStageTool* CStageController::GetTool(EStageTool id) const {
 
 void CStageController::MouseDown(const SStageMouse& m) {
   if (!m_tool || !GetDocObj()) return;
-  m_pressed = true;
   SyncViewMatrix();
   SyncGuidesWithMovie();
+  if (m.clicks == 2 && m_toolId == EStageTool::kSelect && DoubleClick(m)) return;
+  m_pressed = true;
+  if (m.clicks == 1 && !m_tool->IsDragging() && BeginGuideGesture(m)) return;
   m_tool->OnPress(m);
 }
 
 void CStageController::MouseMove(const SStageMouse& m, bool down) {
   if (!m_tool || !GetDocObj()) return;
-  if (down && m_pressed) m_tool->OnDrag(m);
-  else m_tool->OnHover(m);
+  if (IsGuideGesture()) {
+    if (down && m_pressed) UpdateGuideGesture(m);
+    else CancelGuideGesture();
+    return;
+  }
+  if (down && m_pressed) {
+    m_tool->OnDrag(m);
+  } else {
+    HoverGuides(m);
+    m_tool->OnHover(m);
+  }
 }
 
 void CStageController::MouseUp(const SStageMouse& m) {
   if (!m_tool || !m_pressed) return;
   m_pressed = false;
+  if (IsGuideGesture()) {
+    EndGuideGesture(m);
+    return;
+  }
   m_tool->OnRelease(m);
 }
 
-bool CStageController::KeyDown(int key, bool shift, bool control) {
+bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
   if (!m_tool || !GetDocObj()) return false;
+  struct Repeat {
+    bool& r;
+    Repeat(bool& b, bool v) : r(b) { r = v; }
+    ~Repeat() { r = false; }
+  } held(m_keyRepeat, repeat);
+  if (key == kStageKeyEscape && IsGuideGesture()) {
+    CancelGuideGesture();
+    m_pressed = false;
+    return true;
+  }
   if (key == kStageKeyEscape && m_tool->IsDragging()) {
     m_tool->Cancel();
     m_pressed = false;
@@ -214,9 +255,35 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
+  // The movie's stage: its resize handles, and the size a drag gives it.
+  if (m_toolId == EStageTool::kSelect && GetDocObj() && !GetOpenedObject()) {
+    const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize
+                                                  : CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
+    const CDoubleRect r = m_view.DocToWindow(CDoubleRect(0.0, 0.0, size.x * 20.0, size.y * 20.0));
+    if (m_resizeHandle >= 0)
+      overlay.Polyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true, 0x000000, true);
+    for (const CDoublePoint& p : {CDoublePoint(r.right, r.bottom), CDoublePoint(r.right, (r.top + r.bottom) / 2),
+                                  CDoublePoint((r.left + r.right) / 2, r.bottom)})
+      overlay.Handle(p, 0x808080, false);
+  }
 }
 
-EStageCursor CStageController::GetCursor() const { return m_tool ? m_tool->GetCursor() : EStageCursor::kArrow; }
+EStageCursor CStageController::GetCursor() const {
+  if (m_rulerKind) return m_rulerKind == 1 ? EStageCursor::kGuideHorizontal : EStageCursor::kGuideVertical;
+  if (m_dragGuide >= 0 && m_dragGuide < int(m_guides.GetGuides().size()))
+    return m_guides.GetGuides()[size_t(m_dragGuide)].horizontal ? EStageCursor::kGuideHorizontal
+                                                                 : EStageCursor::kGuideVertical;
+  const int resize = m_resizeHandle >= 0 ? m_resizeHandle : m_hoverStageHandle;
+  if (resize >= 0) return resize == 2 ? EStageCursor::kSizeNWSE : resize == 5 ? EStageCursor::kSizeWE : EStageCursor::kSizeNS;
+  const EStageCursor tool = m_tool ? m_tool->GetCursor() : EStageCursor::kArrow;
+  // A guide under the pointer moves when pressed, unless the tool has
+  // something of its own there.
+  if (m_hoverGuide >= 0 && m_hoverGuide < int(m_guides.GetGuides().size()) &&
+      (tool == EStageCursor::kArrow || !m_tool->IsDragging()))
+    return m_guides.GetGuides()[size_t(m_hoverGuide)].horizontal ? EStageCursor::kGuideHorizontal
+                                                                  : EStageCursor::kGuideVertical;
+  return tool;
+}
 
 // ---- editing ----
 
@@ -262,7 +329,8 @@ CDoubleRect CStageController::SelectionWindowBounds() const {
   return all;
 }
 
-bool CStageController::Edit(const CString& label, const std::function<bool(CSymbolObj& timeline)>& edit) {
+bool CStageController::Edit(const CString& label, const std::function<bool(CSymbolObj& timeline)>& edit,
+                            bool record) {
   CSymbolObj* timeline = GetTimeline();
   if (!m_doc || !timeline) return false;
   SyncViewMatrix();
@@ -275,11 +343,14 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
       ~Flag() { f = false; }
     } editing(m_editing);
     DocUpdateScope scope(m_doc);
-    CUndoGroupGuard group(m_doc);
-    timeline->LogChange(label);
+    std::optional<CUndoGroupGuard> group;
+    if (record) {
+      group.emplace(m_doc);
+      timeline->LogChange(label);
+    }
     done = edit(*timeline);
     if (done) m_doc->SetModifiedFlag(TRUE);
-    else m_doc->DropLastUndoState();
+    else if (record) m_doc->DropLastUndoState();
   }
   if (!done) return false;
   const CDoubleRect after = SelectionWindowBounds();
@@ -293,7 +364,7 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
   return true;
 }
 
-bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label) {
+bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record) {
   if (GetSelectedObjects().empty()) return false;
   return Edit(label, [&](CSymbolObj&) {
     const CMatrix3 view = m_view.GetViewMatrix();
@@ -308,7 +379,7 @@ bool CStageController::TransformSelection(const CMatrix3& stage, const CString& 
       any = true;
     }
     return any;
-  });
+  }, record);
 }
 
 CSymbolObj* CStageController::HitObject(const CDoublePoint& window) const {

@@ -24,6 +24,7 @@
 class CDocObj;
 class CDorvoDoc;
 class CDorvoObj;
+class CSceneObj;
 class CSymbolObj;
 
 enum class EStageTool { kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom };
@@ -86,6 +87,22 @@ class CStageController {
   void SyncGuidesWithMovie();
   // A document point snapped to the grid and the guides when on.
   CDoublePoint Snap(const CDoublePoint& docTwips) const;
+  // The rulers along the top and the left edge of the window (pixels wide;
+  // 0 when hidden). A press on a ruler pulls a guide out of it: a click
+  // makes one across the ruler at the pointer (the top ruler a vertical
+  // guide), a drag one along it that follows the pointer; a guide dragged
+  // back onto a ruler is removed. Each is one undo entry.
+  static constexpr int kRulerSize = 16;
+  int RulerSize() const { return m_guides.showRulers ? kRulerSize : 0; }
+  // 1 over the top ruler, 2 over the left ruler or the corner, else 0.
+  int RulerAt(const CDoublePoint& window) const;
+  // The guide a gesture moves or pulls (an index of Guides(), -1 when none).
+  int GetDraggedGuide() const { return m_dragGuide; }
+  bool IsGuideGesture() const { return m_rulerKind != 0 || m_dragGuide >= 0 || m_resizeHandle >= 0; }
+  // Adds a guide across the window point (one undo entry).
+  bool AddGuideAt(bool horizontal, const CDoublePoint& window);
+  // Changes the movie itself (its guides): one update scope, one undo entry.
+  bool EditMovie(const CString& label, const std::function<bool(CDocObj& movie)>& edit);
 
   // ---- tools ----
   void SetTool(EStageTool tool);
@@ -95,17 +112,48 @@ class CStageController {
   void MouseDown(const SStageMouse& m);
   void MouseMove(const SStageMouse& m, bool buttonDown);
   void MouseUp(const SStageMouse& m);
-  bool KeyDown(int key, bool shift, bool control);
+  // `repeat`: the key is held and the keyboard repeats it.
+  bool KeyDown(int key, bool shift, bool control, bool repeat = false);
+  bool IsKeyRepeat() const { return m_keyRepeat; }
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
+  // The status bar's hint for what lies under the pointer (empty: none).
+  const CString& GetHint() const { return m_hint; }
+  // A double click with the select tool: a text is edited in place, a
+  // movie clip is opened and its children edited on the stage, a
+  // shape's edge gets a vertex where it was clicked, and a click beside
+  // everything in an opened clip closes it again. True when it did
+  // something.
+  bool DoubleClick(const SStageMouse& m);
+  // Opens a movie clip of the timeline: the stage edits its children where
+  // they stand. Leaves the opened clip (its parent is edited again).
+  bool OpenObject(CSymbolObj* clip);
+  bool CloseOpenedObject();
+  // The handles on the movie's right edge (5), bottom edge (6) and
+  // bottom-right corner (2) resize its stage with the select tool; the
+  // handle under a window point, or -1. At the scene's top level only.
+  int HitStageHandle(const CDoublePoint& window) const;
+  bool IsResizingStage() const { return m_resizeHandle >= 0; }
+  // The stage size a resize drag would give (pixels).
+  CDoublePoint GetResizePreview() const { return m_resizeSize; }
+  // The opened movie clip the stage edits (null: the scene).
+  CSymbolObj* GetOpenedObject() const;
+  // The right button: what lies under the pointer is selected (unless it
+  // is already) and the menu to show is answered: 2 the object menu when
+  // something is selected, else 1 the stage menu. The window point is
+  // kept for the commands that act where the menu was opened.
+  int PrepareContextMenu(const CDoublePoint& window);
+  const CDoublePoint& GetContextPoint() const { return m_contextPoint; }
 
   // ---- editing (tools call these) ----
   // Runs `edit` as one undoable edit of the timeline labelled `label`: an
   // update scope, the change hook, the edit, the modified mark, and the
   // selection's old and new bounds made dirty. False when there is no
   // timeline or the edit answered false (its undo entry is dropped).
-  bool Edit(const CString& label, const std::function<bool(CSymbolObj& timeline)>& edit);
+  // With `record` false the edit joins the undo entry an earlier Edit made
+  // (typing into a text in place is one entry).
+  bool Edit(const CString& label, const std::function<bool(CSymbolObj& timeline)>& edit, bool record = true);
   // Whether one of the stage's own edits runs (its end refreshes the
   // windows; the stage has marked its dirty area itself).
   bool IsEditing() const { return m_editing; }
@@ -118,7 +166,7 @@ class CStageController {
   bool GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const;
   // The selection moved, scaled, rotated or skewed by `stage`, a matrix in
   // window twips (row vectors: p' = p * stage): one undo entry.
-  bool TransformSelection(const CMatrix3& stage, const CString& label);
+  bool TransformSelection(const CMatrix3& stage, const CString& label, bool record = true);
   // The topmost pickable child under a window point, or null.
   CSymbolObj* HitObject(const CDoublePoint& window) const;
   void NotifySelectionChanged();
@@ -129,6 +177,16 @@ class CStageController {
 
  private:
   CDoubleRect SelectionWindowBounds() const;
+  // The opened clip is forgotten when it is no longer in the movie (an
+  // undo, a command that removed it).
+  void ValidateOpened();
+  bool BeginGuideGesture(const SStageMouse& m);
+  void UpdateGuideGesture(const SStageMouse& m);
+  void EndGuideGesture(const SStageMouse& m);
+  void CancelGuideGesture();
+  void HoverGuides(const SStageMouse& m);
+  // The position a dragged guide takes under the pointer (twips).
+  double GuidePositionAt(bool horizontal, const SStageMouse& m) const;
 
   CDorvoDoc* m_doc = nullptr;
   CStageView m_view;
@@ -140,4 +198,18 @@ class CStageController {
   EStageTool m_toolId = EStageTool::kSelect;
   bool m_pressed = false;
   bool m_editing = false;
+  // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
+  // pointer enters the stage; the guide moved, whether it is a new one.
+  bool m_keyRepeat = false;
+  int m_rulerKind = 0;
+  int m_dragGuide = -1;
+  bool m_newGuide = false;
+  CString m_hint;
+  int m_hoverGuide = -1;  // the guide under the pointer while no button is down
+  int m_hoverStageHandle = -1;
+  // A resize of the movie's stage: the handle, the press, the sizes.
+  int m_resizeHandle = -1;
+  CDoublePoint m_resizePress, m_resizeStart, m_resizeSize;
+  CDoublePoint m_contextPoint;
+  CSceneObj* m_opened = nullptr;  // the movie clip opened on the stage
 };

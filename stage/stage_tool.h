@@ -24,7 +24,7 @@ struct SStageMouse {
 
 enum class EStageCursor {
   kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
-  kPen, kPencil, kKnife, kPoint
+  kPen, kPencil, kKnife, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
 };
 
 // Where overlays are painted; points in window pixels.
@@ -39,7 +39,7 @@ class IStageOverlay {
 // Keys the tools answer (the window maps its own key codes to these).
 enum EStageKey : int {
   kStageKeyLeft = 1, kStageKeyRight, kStageKeyUp, kStageKeyDown, kStageKeyEscape, kStageKeyReturn, kStageKeyDelete,
-  kStageKeyBackspace
+  kStageKeyBackspace, kStageKeyHome, kStageKeyEnd
 };
 
 class CStageTool {

@@ -11,6 +11,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "shell/framework/wx_convert.h"
+#include "platform/profile.h"
 #include "stage/stage_playback.h"
 
 namespace {
@@ -62,6 +63,10 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kPencil: return wxCURSOR_PENCIL;
     case EStageCursor::kKnife: return wxCURSOR_CROSS;
     case EStageCursor::kPoint: return wxCURSOR_BULLSEYE;
+    case EStageCursor::kGuideHorizontal: return wxCURSOR_SIZENS;
+    case EStageCursor::kGuideVertical: return wxCURSOR_SIZEWE;
+    case EStageCursor::kNotAllowed: return wxCURSOR_NO_ENTRY;
+    case EStageCursor::kMovePivot: return wxCURSOR_CROSS;
     default: return wxCURSOR_ARROW;
   }
 }
@@ -90,6 +95,16 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
     Bind(type, &CStageWindow::OnMouse, this);
   Bind(wxEVT_MOUSEWHEEL, &CStageWindow::OnWheel, this);
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    wxPoint at = e.GetPosition();
+    // From the keyboard: where the pointer last was.
+    at = at == wxDefaultPosition ? ScreenToClient(wxGetMousePosition()) : ScreenToClient(at);
+    ShowContextMenu(at);
+  });
+  // The rulers as the user left them (shown at first).
+  m_ctrl.Guides().showRulers = GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1) != 0;
+  m_commands.sync = [this] { SyncDocument(); };
+  m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
@@ -206,7 +221,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     for (double x : xs) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
     for (double y : ys) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
   }
-  if (guides.showGuides) {
+  if (guides.showGuides || m_ctrl.IsGuideGesture()) {
     dc.SetPen(wxPen(wxColour(0, 204, 255)));
     for (const SStageGuide& g : guides.GetGuides()) {
       const CDoublePoint w = m_ctrl.DocToWindow(CDoublePoint(g.position, g.position));
@@ -330,9 +345,14 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     case WXK_RETURN: case WXK_NUMPAD_ENTER: key = kStageKeyReturn; break;
     case WXK_DELETE: key = kStageKeyDelete; break;
     case WXK_BACK: key = kStageKeyBackspace; break;
+    case WXK_HOME: case WXK_NUMPAD_HOME: key = kStageKeyHome; break;
+    case WXK_END: case WXK_NUMPAD_END: key = kStageKeyEnd; break;
     default: break;
   }
-  if (key && m_ctrl.KeyDown(key, shift, control)) return;
+  if (key && m_ctrl.KeyDown(key, shift, control, e.IsAutoRepeat())) {
+    ApplyCursor();
+    return;
+  }
   if (control && !e.AltDown()) {
     if (code == '=' || code == '+' || code == WXK_NUMPAD_ADD) {
       m_ctrl.SetZoom(CStageView::NextZoomStep(m_ctrl.View().GetZoom(), true), CDoublePoint(GetClientSize().x / 2.0, GetClientSize().y / 2.0));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 
 class CDorvoDoc;
@@ -28,6 +29,11 @@ class CStageWindow : public wxWindow {
   ~CStageWindow() override;
 
   CStageController& Controller() { return m_ctrl; }
+  // The stage's own commands (zoom, rulers, guides, opened clips): the
+  // main frame routes them here.
+  CStageCommands& Commands() { return m_commands; }
+  // The stage's context menu at a window point, as a right click opens it.
+  void ShowContextMenu(const wxPoint& at);
   // Where the stage asks which movie it shows (the frame's active one).
   std::function<CDorvoDoc*()> activeDocument;
   // Follows the active movie now (and on every event).
@@ -59,6 +65,7 @@ class CStageWindow : public wxWindow {
   SStageMouse MouseOf(const wxMouseEvent& e) const;
 
   CStageController m_ctrl;
+  CStageCommands m_commands{m_ctrl};
   std::unique_ptr<CStagePlayback> m_playback;
   wxTimer m_playTimer;
   wxStopWatch m_playClock;

@@ -288,10 +288,15 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
       });
     default: return false;
   }
-  if (m_stage.GetSelectedObjects().empty()) return false;
-  // One document pixel (ten with shift) whatever the zoom.
-  const double step = (shift ? 10.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
-  m_stage.TransformSelection(TranslationMatrix(d * step), CString(u"Move"));
+  const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+  if (selected.empty()) return false;
+  // One document pixel (ten with shift) whatever the zoom, twice that while
+  // the key repeats; a held key is one undo entry, from its first press.
+  const bool repeat = m_stage.IsKeyRepeat() && m_nudgeRecorded;
+  const double step = (shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
+  // A nudge of several objects has no name of its own.
+  const CString label = selected.size() < 2 ? CString(u"Move") : CString();
+  m_nudgeRecorded = m_stage.TransformSelection(TranslationMatrix(d * step), label, !repeat) || repeat;
   return true;
 }
 

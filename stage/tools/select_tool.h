@@ -52,4 +52,5 @@ class CSelectTool : public CStageTool {
   int m_record = -1;
   double m_t = 0;
   EStageCursor m_cursor = EStageCursor::kArrow;
+  bool m_nudgeRecorded = false;  // the held arrow key's undo entry exists
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/values/bezier.h"
 #include "base/values/double_point_array.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "model/handle_drag.h"
 #include "model/symbol_obj.h"
@@ -20,33 +22,6 @@ std::vector<CDoublePoint> ToWindow(const CStageController& stage, const std::vec
   out.reserve(doc.size());
   for (const CDoublePoint& p : doc) out.push_back(stage.DocToWindow(p));
   return out;
-}
-
-// Distance of p from the segment a-b.
-double SegmentDistance(const CDoublePoint& p, const CDoublePoint& a, const CDoublePoint& b) {
-  const CDoublePoint d = b - a;
-  const double len2 = d.x * d.x + d.y * d.y;
-  if (len2 <= 0) return p.Distance(a);
-  const double t = std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0);
-  return p.Distance(a + d * t);
-}
-
-// Douglas-Peucker: the points that keep the stroke within `tolerance`.
-void Thin(const std::vector<CDoublePoint>& in, size_t from, size_t to, double tolerance, std::vector<bool>& keep) {
-  if (to <= from + 1) return;
-  double worst = -1;
-  size_t at = from;
-  for (size_t i = from + 1; i < to; ++i) {
-    const double d = SegmentDistance(in[i], in[from], in[to]);
-    if (d > worst) {
-      worst = d;
-      at = i;
-    }
-  }
-  if (worst <= tolerance) return;
-  keep[at] = true;
-  Thin(in, from, at, tolerance, keep);
-  Thin(in, at, to, tolerance, keep);
 }
 
 }  // namespace
@@ -121,7 +96,12 @@ void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
 // ---- paths ----
 
 CSymbolObj* AddPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points, bool closed) {
-  if (points.size() < 2) return nullptr;
+  return AddCurvedPathShape(timeline, points, std::vector<BYTE>(points.size(), 1), closed);
+}
+
+CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points,
+                               const std::vector<BYTE>& anchors, bool closed) {
+  if (points.size() < 2 || anchors.size() != points.size() || !anchors.front() || !anchors.back()) return nullptr;
   CSymbolObj* made = timeline.AddShapeAtPoint(LONG(std::lround(points[0].x)), LONG(std::lround(points[0].y)), !closed,
                                               false);
   auto* g = dynamic_cast<CGraphicObj*>(made);
@@ -136,9 +116,20 @@ CSymbolObj* AddPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& 
   CMatrix3 m;
   g->GetMatrix(m);
   const CMatrix3 toShape = MatMul(core->GetScaledMatrix(), m).GetInverse();
-  for (size_t i = 1; i < points.size(); ++i)
-    part->AddEdge(toShape.TransformPoint(points[i]).ToPoint(), line, 0, fill);
-  if (closed) part->AddEdge(toShape.TransformPoint(points[0]).ToPoint(), line, 0, fill);
+  auto at = [&](size_t i) { return toShape.TransformPoint(points[i]).ToPoint(); };
+  // Each anchor ends an edge: straight, or curved by the control points
+  // before it (one: quadratic, two: cubic).
+  std::vector<size_t> controls;
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (!anchors[i]) {
+      controls.push_back(i);
+      continue;
+    }
+    CEdge* edge = part->AddEdge(at(i), line, 0, fill);
+    for (size_t c = 0; edge && c < controls.size() && c < 2; ++c) edge->AddControlPoint(at(controls[c]));
+    controls.clear();
+  }
+  if (closed && points.back().Distance(points.front()) > 0.5) part->AddEdge(at(0), line, 0, fill);
   g->CenterSymbolOnOrigin();
   g->ResetShapeAtFrameCache();
   return made;
@@ -159,19 +150,45 @@ void CPencilTool::OnDrag(const SStageMouse& m) {
 
 void CPencilTool::OnRelease(const SStageMouse& m) {
   if (m_points.empty()) return;
-  OnDrag(m);
+  // Released within 3 pixels of the start, or with Alt held: a closed,
+  // filled stroke.
+  const bool closed = m_points.size() > 1 && (m.alt || m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 3);
+  if (closed) m_points.push_back(m_points.front());
+  else OnDrag(m);
   std::vector<CDoublePoint> stroke;
   stroke.swap(m_points);
   m_stage.InvalidateAllWindow();
   if (stroke.size() < 2) return;
-  // Within a window pixel of the stroke as drawn.
-  std::vector<bool> keep(stroke.size(), false);
-  keep.front() = keep.back() = true;
-  Thin(stroke, 0, stroke.size() - 1, 20.0 / m_stage.View().GetZoom(), keep);
-  std::vector<CDoublePoint> kept;
-  for (size_t i = 0; i < stroke.size(); ++i)
-    if (keep[i]) kept.push_back(stroke[i]);
-  m_stage.Edit(CString(u"Draw with pencil"), [&](CSymbolObj& timeline) { return AddPathShape(timeline, kept, false) != nullptr; });
+  std::vector<CDoublePoint> points;
+  std::vector<BYTE> anchors;
+  FitStroke(m_stage, stroke, points, anchors);
+  m_stage.Edit(CString(u"Add path to ") + m_stage.GetTimeline()->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+    if (timeline.IsReadonlyChildren()) return false;
+    return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
+  });
+}
+
+void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke,
+               std::vector<CDoublePoint>& points, std::vector<BYTE>& anchors) {
+  points.clear();
+  anchors.clear();
+  if (stroke.empty()) return;
+  // Fitted in window twips, so that the smoothing is the same on the
+  // screen at every zoom: within 50 twips (2.5 pixels) of the stroke.
+  constexpr double kSmoothing = 50;
+  std::vector<CDoublePoint> window;
+  for (const CDoublePoint& p : stroke) window.push_back(stage.DocToWindow(p) * 20.0);
+  std::vector<CPoint> out{window.front().ToPoint()};
+  std::vector<BYTE> flags{1};
+  if (window.size() > 1) {
+    out.push_back(window.back().ToPoint());
+    flags.push_back(1);
+  }
+  if (window.size() > 2) FitCubicBezier(window.data(), int(window.size()), out, flags, 1, kSmoothing * kSmoothing);
+  for (size_t i = 0; i < out.size(); ++i) {
+    points.push_back(stage.WindowToDoc(CDoublePoint(out[i].x, out[i].y) / 20.0));
+    anchors.push_back(flags[i] ? 1 : 0);
+  }
 }
 
 void CPencilTool::DrawOverlay(IStageOverlay& overlay) {
@@ -191,7 +208,19 @@ void CPenTool::OnPress(const SStageMouse& m) {
   }
   if (!m_points.empty() && m_stage.DocToWindow(m_points.back()).Distance(m.window) < 1) return;
   m_points.push_back(p);
+  m_tangents.emplace_back(0, 0);
   m_hover = p;
+  m_stage.InvalidateAllWindow();
+}
+
+void CPenTool::OnDrag(const SStageMouse& m) {
+  // Dragging from a new anchor pulls out its tangent: the edges on either
+  // side of it curve.
+  if (m_points.empty() || m_tangents.size() != m_points.size()) return;
+  const CDoublePoint anchor = m_points.back();
+  const bool pulled = m_stage.DocToWindow(anchor).Distance(m.window) > 2;
+  m_tangents.back() = pulled ? m_stage.WindowToDoc(m.window) - anchor : CDoublePoint(0, 0);
+  m_hover = anchor;
   m_stage.InvalidateAllWindow();
 }
 
@@ -210,17 +239,47 @@ bool CPenTool::OnKey(int key, bool, bool) {
 }
 
 void CPenTool::Finish(bool closed) {
-  std::vector<CDoublePoint> path;
+  std::vector<CDoublePoint> path, tangents;
   path.swap(m_points);
+  tangents.swap(m_tangents);
   m_stage.InvalidateAllWindow();
-  if (path.size() < 2) return;
-  m_stage.Edit(CString(u"Draw with pen"), [&](CSymbolObj& timeline) { return AddPathShape(timeline, path, closed) != nullptr; });
+  if (path.size() < 2 || tangents.size() != path.size()) return;
+  // An edge is cubic where an anchor at either end has a tangent: its
+  // controls lie along the tangent out of the first anchor and against the
+  // one into the second.
+  std::vector<CDoublePoint> points{path.front()};
+  std::vector<BYTE> anchors{1};
+  const size_t edges = closed ? path.size() : path.size() - 1;
+  for (size_t i = 0; i < edges; ++i) {
+    const size_t j = (i + 1) % path.size();
+    const CDoublePoint zero(0, 0);
+    if (!(tangents[i] == zero) || !(tangents[j] == zero)) {
+      points.push_back(path[i] + tangents[i]);
+      points.push_back(path[j] - tangents[j]);
+      anchors.insert(anchors.end(), {0, 0});
+    }
+    points.push_back(path[j]);
+    anchors.push_back(1);
+  }
+  m_stage.Edit(CString(u"Draw with pen"), [&](CSymbolObj& timeline) {
+    return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
+  });
 }
 
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_points.empty()) return;
   std::vector<CDoublePoint> w = ToWindow(m_stage, m_points);
-  for (const CDoublePoint& p : w) overlay.Handle(p, 0x4F80FF, false);
+  for (size_t i = 0; i < w.size(); ++i) {
+    overlay.Handle(w[i], 0x4F80FF, false);
+    if (i < m_tangents.size() && !(m_tangents[i] == CDoublePoint(0, 0))) {
+      // The tangent's two handles, mirrored about the anchor.
+      const CDoublePoint out = m_stage.DocToWindow(m_points[i] + m_tangents[i]);
+      const CDoublePoint in = m_stage.DocToWindow(m_points[i] - m_tangents[i]);
+      overlay.Polyline({in, out}, false, 0x4F80FF, false);
+      overlay.Handle(in, 0x4F80FF, true);
+      overlay.Handle(out, 0x4F80FF, true);
+    }
+  }
   w.push_back(m_stage.DocToWindow(m_hover));
   overlay.Polyline(w, false, kFeedback, false);
 }

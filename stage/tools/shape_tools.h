@@ -2,8 +2,10 @@
 // and makes the shape once, at the end, as one undoable edit:
 // - rectangle, ellipse and line: a drag from corner to corner (the
 //   constrain key makes a square, a circle, or a line at 45 degrees);
-// - pencil: a freehand stroke, thinned to the points that matter;
-// - pen: a click per vertex; a double click or Return ends the path, a
+// - pencil: a freehand stroke, fitted with curves on release; released
+//   at its start (or with Alt) it is closed and filled;
+// - pen: a click per vertex (a drag from it pulls out its tangent and the
+//   edges beside it curve); a double click or Return ends the path, a
 //   click on its first point closes it into a filled shape;
 // - knife: a drag across the selected shape cuts its edges along the line.
 // Points snap to the grid and the guides when snapping is on.
@@ -11,6 +13,7 @@
 
 #include <vector>
 
+#include "platform/types.h"
 #include "stage/stage_tool.h"
 
 class CSymbolObj;
@@ -38,6 +41,15 @@ class CBoxShapeTool : public CStageTool {
 // Makes a shape of straight edges through document points (twips) in the
 // timeline: filled and closed when `closed`, else an open stroke.
 CSymbolObj* AddPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points, bool closed);
+// The same with curves: `anchors` is 1 where an edge ends and 0 for its
+// control points (one before an anchor: quadratic, two: cubic); the first
+// and last points are anchors.
+CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points,
+                               const std::vector<BYTE>& anchors, bool closed);
+// A freehand stroke (document twips) fitted with cubic curves within a
+// few window pixels: its anchors and control points.
+void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke,
+               std::vector<CDoublePoint>& points, std::vector<BYTE>& anchors);
 
 class CPencilTool : public CStageTool {
  public:
@@ -61,9 +73,13 @@ class CPenTool : public CStageTool {
   const char* GetName() const override { return "pen"; }
   void OnPress(const SStageMouse& m) override;
   void OnHover(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   void OnDeactivate() override { Finish(false); }
-  void Cancel() override { m_points.clear(); }
+  void Cancel() override {
+    m_points.clear();
+    m_tangents.clear();
+  }
   bool IsDragging() const override { return !m_points.empty(); }
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kPen; }
@@ -71,7 +87,8 @@ class CPenTool : public CStageTool {
   void Finish(bool closed);
 
  private:
-  std::vector<CDoublePoint> m_points;  // document twips
+  std::vector<CDoublePoint> m_points;    // document twips
+  std::vector<CDoublePoint> m_tangents;  // each anchor's outgoing tangent (0: none)
   CDoublePoint m_hover;
 };
 

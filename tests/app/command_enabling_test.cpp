@@ -16,6 +16,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_commands.h"
 #include "support/artifacts.h"
 
 namespace app_test {
@@ -186,6 +187,13 @@ const Row kRows[] = {
     {cmd::kHelpFinder, {false, false, false, false, false}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
+    // The stage's view: with a movie; fitting needs a selection.
+    {stage_cmd::kZoomIn, {false, true, true, true, true}},
+    {stage_cmd::kZoomOut, {false, true, true, true, true}},
+    {stage_cmd::kZoom100, {false, true, true, true, true}},
+    {stage_cmd::kFitStageOnce, {false, true, true, true, true}},
+    {stage_cmd::kFitObjects, {false, false, false, false, false}},
+    {stage_cmd::kShowRulers, {true, true, true, true, true}},
     {cmd::kRecentFirst, {true, true, true, true, true}},
     {cmd::kWindowListFirst, {true, true, true, true, true}},
 };

@@ -13,6 +13,7 @@
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_env.h"
 #include "document/doc_obj.h"
@@ -36,9 +38,12 @@
 #include "geometry/shape_with_style.h"
 #include "player/frame_png.h"
 #include "player/player.h"
+#include "platform/profile.h"
 #include "player/script_engine.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_window.h"
@@ -106,6 +111,11 @@ class StageScenario : public testing::Test {
     return m_stage->ClientToScreen(wxPoint(int(std::lround(window.x)), int(std::lround(window.y))));
   }
   CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
+  // A point of the window beside everything drawn (and off the rulers).
+  CDoublePoint Beside() {
+    const wxSize s = m_stage->GetClientSize();
+    return CDoublePoint(s.x - 25, s.y - 25);
+  }
   void MoveTo(CDoublePoint w) {
     const wxPoint s = Screen(w);
     m_sim.MouseMove(s.x, s.y);
@@ -316,7 +326,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   Shot("06-skewed");
 
   // The rectangle alone: drag a vertex, then bend an edge into a curve.
-  Click(CDoublePoint(5, 5));
+  Click(Beside());
   const CDoublePoint inside = (k[0] + k[2]) / 2.0;
   Click(inside);
   ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
@@ -340,7 +350,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   CGraphicObj* ellipse = Shape(4);
   ASSERT_NE(ellipse, nullptr);
   const int points = ellipse->GetOwnCore()->GetPointCount();
-  Click(CDoublePoint(5, 5));
+  Click(Beside());
   const CRect e = Stage().GetObjectWindowRect(ellipse);
   Click(CDoublePoint((e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0));
   Key('k');
@@ -440,6 +450,98 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   kovrin::test::WriteArtifact("png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
   EXPECT_LE(mean, kExportBound);
   std::filesystem::remove_all(dir);
+}
+
+
+// What surrounds the drawing: the rulers a guide is pulled out of, the
+// context menu and its commands, a double click that edits a text in
+// place and the View menu's rulers.
+TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+  Click(Beside());
+  if (!Stage().Guides().showRulers) ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
+  Key('r');
+  Drag(P(60, 60), P(180, 140));
+  Key('t');
+  Click(P(250, 200));
+  m_sim.Text("Word");
+  Pump(0.2);
+  Key(WXK_RETURN);
+  ASSERT_EQ(Children(), 2);
+
+  // A guide out of the top ruler follows the pointer into the stage.
+  const int ruler = CStageController::kRulerSize / 2;
+  const CDoublePoint from(P(300, 0).x, ruler);
+  MoveTo(from);
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 5; ++i) MoveTo(CDoublePoint(from.x, ruler + (P(0, 170).y - ruler) * i / 5.0));
+  // The pulled guide shows where the pointer rests before the release.
+  EXPECT_TRUE(PumpUntil([&] {
+    const auto& g = Stage().Guides().GetGuides();
+    return !g.empty() && std::fabs(g.back().position / 20 - 170) <= 2;
+  }, 5));
+  m_sim.MouseUp();
+  Pump(0.2);
+  ASSERT_EQ(root->GetGuides().size(), 1u);
+  EXPECT_TRUE(root->GetGuides()[0].horizontal);
+  EXPECT_NEAR(root->GetGuides()[0].position / 20, 170, 2);
+  Shot("20-guide");
+
+  // The context menu over empty stage: its Zoom In is carried out.
+  std::vector<wxString> offered;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    wxMenuItem* zoom = menu.FindItem(WxIdFromCommand(stage_cmd::kZoomIn));
+    return zoom && zoom->IsEnabled() ? zoom->GetId() : wxID_NONE;
+  });
+  Key('v');
+  MoveTo(P(500, 360));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All")), offered.end());
+  // Over the rectangle: the object menu, and the rectangle selected.
+  offered.clear();
+  MoveTo(P(120, 100));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
+  EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  EXPECT_EQ(Stage().View().GetZoom(), 1.0);
+
+  // A double click on the word edits it where it stands.
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  const CRect tb = Stage().GetObjectWindowRect(text);
+  MoveTo(CDoublePoint((tb.left + tb.right) / 2.0, (tb.top + tb.bottom) / 2.0));
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kText; }, 5));
+  m_sim.Char(WXK_HOME);
+  Pump(0.1);
+  m_sim.Text("A");
+  Pump(0.2);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"AWord"));
+  Shot("21-text-edited");
+  Key(WXK_RETURN);
+  movie->OnEditUndo();
+  Pump(0.2);
+  text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Word"));
+
+  // The View menu's Rulers hides them; the choice is kept.
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
+  EXPECT_FALSE(Stage().Guides().showRulers);
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1), 0);
+  Shot("22-no-rulers");
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
+  EXPECT_TRUE(Stage().Guides().showRulers);
+  movie->SetModifiedFlag(FALSE);
 }
 
 }  // namespace

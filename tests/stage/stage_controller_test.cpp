@@ -14,12 +14,14 @@
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
 #include "support/artifacts.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
@@ -70,10 +72,12 @@ class StageControllerTest : public testing::Test {
     return p.Pixels()[size_t(y) * size_t(p.Width()) + size_t(x)] & 0xFFFFFF;
   }
   // Whether the picture repainted in parts is the picture painted whole.
-  long long DifferingFromFreshPicture() {
+  long long DifferingFromFreshPicture() { return DifferingFromFreshPictureOf(Timeline()); }
+  // Whether the picture repainted in parts is that of `shown` painted whole.
+  long long DifferingFromFreshPictureOf(CSymbolObj* shown) {
     m_stage.UpdatePicture();
     CStagePicture fresh;
-    fresh.Update(*m_doc.GetDocObj(), Timeline(), 0, m_stage.View(), nullptr);
+    fresh.Update(*m_doc.GetDocObj(), shown, 0, m_stage.View(), nullptr);
     const CStagePicture& kept = m_stage.Picture();
     if (fresh.Width() != kept.Width() || fresh.Height() != kept.Height()) return -1;
     long long differing = 0;
@@ -448,6 +452,398 @@ TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
   // grid crossing (60, 60) of the 20-pixel grid, not at (56, 54).
   EXPECT_NEAR(Bounds(snapped).left - Bounds(free).left, 4, 0.5);
   EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 6, 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// The undo entries the document holds (each undone, then redone again).
+int UndoDepth(CDorvoDoc& doc, std::vector<CString>* labels = nullptr) {
+  int n = 0;
+  CString label;
+  while (doc.CanUndo(&label)) {
+    if (labels) labels->push_back(label);
+    doc.OnEditUndo();
+    ++n;
+  }
+  for (int i = 0; i < n; ++i) doc.OnEditRedo();
+  return n;
+}
+
+// Guides come out of the rulers: a click across the ruler, a drag along
+// it; a guide dragged back onto a ruler goes; each is one undo entry and
+// the movie keeps them.
+TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
+  m_stage.Guides().showRulers = true;
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, false);
+  struct Case {
+    const char* what;
+    CDoublePoint from, to;
+    bool horizontal;
+    double position;  // document pixels
+  } cases[] = {
+      // The stage's corner is at window (100, 50).
+      {"click on the top ruler", {250, 8}, {250, 8}, false, 150},
+      {"click on the left ruler", {8, 170}, {8, 170}, true, 120},
+      {"drag out of the top ruler", {300, 8}, {300, 130}, true, 80},
+      {"drag out of the left ruler", {8, 300}, {340, 300}, false, 240},
+  };
+  size_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drag(c.from, c.to);
+    ASSERT_EQ(root->GetGuides().size(), ++n);
+    EXPECT_EQ(root->GetGuides().back().horizontal, c.horizontal);
+    EXPECT_NEAR(root->GetGuides().back().position, c.position * 20, 0.5);
+  }
+  EXPECT_TRUE(root->GetLayoutAid(CDocObj::kAidShowGuides)) << "a new guide shows the guides";
+  EXPECT_EQ(UndoDepth(m_doc), 4);
+  EXPECT_EQ(m_stage.GetDraggedGuide(), -1);
+
+  // Moved with the constrain key: on the ruler's minor marks (5 pixels at
+  // 100 %); the move is "Editing Guideline".
+  SStageMouse m;
+  m.window = {250, 120};
+  m_stage.MouseDown(m);
+  m.shift = true;
+  m.window = {263, 140};
+  m_stage.MouseMove(m, true);
+  EXPECT_EQ(m_stage.GetHint().ToUtf8(), "Vertical guide at: 165.0");
+  m_stage.MouseUp(m);
+  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+
+  // Dragged onto a ruler it goes; Undo brings it back.
+  Drag({263, 200}, {263, 5});
+  ASSERT_EQ(root->GetGuides().size(), 3u);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  EXPECT_EQ(root->GetGuides().size(), 4u);
+
+  // Escape drops a pull; a pull dropped back onto the ruler makes nothing.
+  m.shift = false;
+  m.window = {400, 8};
+  m_stage.MouseDown(m);
+  m.window = {400, 300};
+  m_stage.MouseMove(m, true);
+  EXPECT_EQ(m_stage.Guides().GetGuides().size(), 5u) << "the pulled guide shows";
+  EXPECT_TRUE(m_stage.KeyDown(kStageKeyEscape, false, false));
+  m_stage.MouseUp(m);
+  EXPECT_EQ(root->GetGuides().size(), 4u);
+  Drag({400, 8}, {400, 8 + 2});  // never left the ruler: a click
+  EXPECT_EQ(root->GetGuides().size(), 5u);
+  m_doc.OnEditUndo();
+  Drag({400, 8}, {400, 300});
+  Drag({400, 300}, {400, 300});  // (a click on it moves nothing)
+  const size_t before = root->GetGuides().size();
+  Drag({400, 300}, {400, 4});
+  EXPECT_EQ(root->GetGuides().size(), before - 1);
+
+  // Locked guides stay where they are: the press goes to the tool.
+  root->SetLayoutAid(CDocObj::kAidLockGuides, true);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({250, 100}, {320, 160});
+  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  EXPECT_EQ(Children(), 1);
+}
+
+// A double click with the select tool: a shape's edge gets a vertex, a
+// text is edited in place, a movie clip is opened and closed again.
+TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  const int points = rect->GetOwnCore()->GetPointCount();
+  m_stage.SetTool(EStageTool::kSelect);
+  const int undo = UndoDepth(m_doc);
+  Click({250, 150}, false, 2);  // on the top edge
+  rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + 1);
+  std::vector<CString> labels;
+  EXPECT_EQ(UndoDepth(m_doc, &labels), undo + 1);
+  EXPECT_EQ(labels.front().Find(CString(u"Undo Add vertex for ")), 0) << labels.front().ToUtf8();
+
+  // A text: the text tool edits it where it stands; typing changes it as
+  // the keys come, and the whole editing is one undo entry.
+  m_stage.SetTool(EStageTool::kText);
+  Click({400, 300});
+  for (char16_t c : std::u16string(u"Halo")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  const int before = UndoDepth(m_doc);
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  m_stage.SetTool(EStageTool::kSelect);
+  const CRect tb = Bounds(text);
+  Click({(tb.left + tb.right) / 2.0, (tb.top + tb.bottom) / 2.0}, false, 2);
+  ASSERT_EQ(m_stage.GetToolId(), EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GetEditedText(), text);
+  // Caret keys: a table of keys typed after the text and what it becomes.
+  struct Step {
+    int key;          // 0: type `c`
+    char16_t c;
+    const char16_t* text;
+    int caret;
+  } steps[] = {
+      {kStageKeyLeft, 0, u"Halo", 3},  {0, u'l', u"Hallo", 4},     {kStageKeyHome, 0, u"Hallo", 0},
+      {kStageKeyDelete, 0, u"allo", 0}, {0, u'H', u"Hallo", 1},    {kStageKeyEnd, 0, u"Hallo", 5},
+      {kStageKeyBackspace, 0, u"Hall", 4}, {kStageKeyRight, 0, u"Hall", 4}, {0, u'o', u"Hallo", 5},
+  };
+  for (const Step& s : steps) {
+    if (s.key) m_stage.KeyDown(s.key, false, false);
+    else m_stage.CharInput(s.c);
+    EXPECT_EQ(text->GetDisplayText(), CString(s.text));
+    EXPECT_EQ(tool->GetCaret(), s.caret);
+  }
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(UndoDepth(m_doc), before + 1);
+  m_doc.OnEditUndo();
+  text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Halo"));
+
+  // The rectangle as a movie clip: opened by a double click, its children
+  // are what the stage edits; a double click beside them closes it.
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 200});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  doccmd::RunDocumentCommand(m_doc, doccmd::kGroupAsMovieClip);
+  m_stage.OnDocumentChanged();
+  CSymbolObj* clip = m_stage.HitObject({250, 200});
+  ASSERT_NE(clip, nullptr);
+  ASSERT_TRUE(clip->IsSpriteObj());
+  CSymbolObj* scene = Timeline();
+  Click({250, 200}, false, 2);
+  EXPECT_EQ(Timeline(), clip);
+  EXPECT_EQ(m_stage.GetOpenedObject(), clip);
+  // Inside, the shape is picked and moved where it stands on the stage.
+  Click({250, 200});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_NE(m_stage.GetSelectedObjects().front(), clip);
+  // The picture still shows the whole scene.
+  EXPECT_NE(Pixel(250, 200), 0xFFFFFFu);
+  EXPECT_EQ(DifferingFromFreshPictureOf(scene), 0);
+  Click({600, 500}, false, 2);
+  EXPECT_EQ(Timeline(), scene);
+  EXPECT_EQ(m_stage.GetOpenedObject(), nullptr);
+  EXPECT_TRUE(scene->IsChildObjectSelected(clip));
+}
+
+// Arrow keys nudge the selection; a held key repeats with twice the step
+// and stays one undo entry; several objects nudge under an empty label.
+TEST_F(StageControllerTest, AHeldArrowKeyIsOneUndoEntry) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  const int undo = UndoDepth(m_doc);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  const CRect b = Bounds(g);
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  for (int i = 0; i < 3; ++i) m_stage.KeyDown(kStageKeyRight, false, false, true);
+  EXPECT_EQ(Bounds(g).left - b.left, 1 + 3 * 2);
+  m_stage.KeyDown(kStageKeyDown, true, false);
+  m_stage.KeyDown(kStageKeyDown, true, false, true);
+  EXPECT_EQ(Bounds(g).top - b.top, 10 + 20);
+  std::vector<CString> labels;
+  EXPECT_EQ(UndoDepth(m_doc, &labels), undo + 2);
+  EXPECT_EQ(labels[0].ToUtf8(), "Undo Move");
+
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({400, 300}, {450, 350});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag({150, 100}, {500, 400});  // both
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  m_stage.KeyDown(kStageKeyLeft, false, false);
+  labels.clear();
+  UndoDepth(m_doc, &labels);
+  EXPECT_EQ(labels[0].ToUtf8(), "Undo ") << "no name of its own";
+  // Nothing selected: the key is not the stage's.
+  Click({650, 500});
+  EXPECT_FALSE(m_stage.KeyDown(kStageKeyLeft, false, false));
+}
+
+// The right button selects what it is pressed on and answers which menu
+// shows; the stage's commands zoom, show the rulers and insert guides
+// where the menu was opened.
+TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({650, 500});
+  EXPECT_EQ(m_stage.PrepareContextMenu({650, 500}), 1);
+  EXPECT_EQ(m_stage.PrepareContextMenu({250, 200}), 2);
+  EXPECT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+
+  CStageCommands commands(m_stage);
+  struct Case {
+    UINT id;
+    double zoom;
+  } zooms[] = {{stage_cmd::kZoomIn, 1.5}, {stage_cmd::kZoomIn, 2}, {stage_cmd::kZoomOut, 1.5},
+               {stage_cmd::kZoom100, 1}};
+  for (const Case& c : zooms) {
+    EXPECT_TRUE(commands.ExecuteCommand(c.id));
+    EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), c.zoom);
+  }
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kFitObjects));
+  EXPECT_GT(m_stage.View().GetZoom(), 3.0);
+  const CRect fitted = Bounds(m_stage.GetSelectedObjects().front());
+  EXPECT_NEAR((fitted.left + fitted.right) / 2.0, 400, 6);
+  commands.ExecuteCommand(stage_cmd::kZoom100);
+
+  const bool rulers = m_stage.Guides().showRulers;
+  bool told = !rulers;
+  commands.onRulersChanged = [&](bool on) { told = on; };
+  commands.ExecuteCommand(stage_cmd::kShowRulers);
+  EXPECT_EQ(m_stage.Guides().showRulers, !rulers);
+  EXPECT_EQ(told, !rulers);
+
+  m_stage.PrepareContextMenu({450, 330});
+  commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
+  commands.ExecuteCommand(stage_cmd::kInsertVerticalGuide);
+  const auto& guides = m_doc.GetDocObj()->GetGuides();
+  ASSERT_EQ(guides.size(), 2u);
+  EXPECT_TRUE(guides[0].horizontal);
+  EXPECT_NEAR(guides[0].position, m_stage.WindowToDoc({450, 330}).y, 1);
+  EXPECT_FALSE(guides[1].horizontal);
+  EXPECT_NEAR(guides[1].position, m_stage.WindowToDoc({450, 330}).x, 1);
+}
+
+
+// The handles on the movie's right and bottom edges resize its stage:
+// whole pixels, never below 0, one undo entry, none for a drag that ends
+// where it began.
+TEST_F(StageControllerTest, TheStagesHandlesResizeTheMovie) {
+  double w = 0, h = 0;
+  m_doc.GetDocObj()->GetStageSize(w, h);
+  const CDoublePoint corner(100 + w, 50 + h);
+  struct Case {
+    const char* what;
+    CDoublePoint from, by;
+    bool shift;
+    double width, height;  // after the drag, from the size before it
+  } cases[] = {
+      {"bottom-right", corner, {10, 5}, false, w + 10, h + 5},
+      {"right edge", {corner.x + 10, 50 + (h + 5) / 2}, {20.4, 30}, false, w + 30, h + 5},
+      {"bottom edge", {100 + (w + 30) / 2, corner.y + 5}, {40, -5}, false, w + 30, h},
+      {"bottom-right, proportions kept", {corner.x + 30, corner.y}, {0, (h) / 2}, true, (w + 30) * 1.5, h * 1.5},
+      {"right edge past the left one", {corner.x + 30 + (w + 30) / 2, 50 + h * 0.75}, {-5000, 0}, false, 0, h * 1.5},
+  };
+  int entries = UndoDepth(m_doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(m_stage.HitStageHandle(c.from), 0);
+    Drag(c.from, c.from + c.by, c.shift);
+    double nw = 0, nh = 0;
+    m_doc.GetDocObj()->GetStageSize(nw, nh);
+    EXPECT_NEAR(nw, c.width, 1);
+    EXPECT_NEAR(nh, c.height, 1);
+    EXPECT_EQ(UndoDepth(m_doc), ++entries);
+  }
+  std::vector<CString> labels;
+  UndoDepth(m_doc, &labels);
+  EXPECT_EQ(labels.front().ToUtf8(), "Undo Resize movie");
+  // There and back again: nothing to undo.
+  const CDoublePoint handle(100 + 0.0, 50 + h * 1.5);
+  ASSERT_EQ(m_stage.HitStageHandle(handle), 2);
+  SStageMouse m;
+  m.window = handle;
+  m_stage.MouseDown(m);
+  m.window = handle + CDoublePoint(40, 40);
+  m_stage.MouseMove(m, true);
+  m.window = handle;
+  m_stage.MouseMove(m, true);
+  m_stage.MouseUp(m);
+  EXPECT_EQ(UndoDepth(m_doc), entries);
+  // Inside an opened clip, or with another tool, there are no such handles.
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({110, 60}, {160, 100});
+  EXPECT_EQ(Children(), 1);
+}
+
+
+// Edges of a shape's first part: how many are straight, quadratic and
+// cubic, and whether any is filled.
+struct SEdgeCount {
+  int straight = 0, quadratic = 0, cubic = 0;
+  bool filled = false;
+};
+SEdgeCount CountEdges(CGraphicObj* g) {
+  SEdgeCount n;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return n;
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEdge*>(part->GetNext(pos));
+    if (!e) continue;
+    (e->GetPointCount() == 1 ? n.straight : e->GetPointCount() == 2 ? n.quadratic : n.cubic)++;
+    n.filled = n.filled || e->GetFillStyle0() || e->GetFillStyle1();
+  }
+  return n;
+}
+
+// The pencil fits its stroke with curves; released at its start it is
+// closed and filled. The pen's drag from an anchor pulls out its tangent.
+TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
+  struct Case {
+    const char* what;
+    std::vector<CDoublePoint> stroke;
+    bool curved, filled;
+  } cases[] = {
+      {"two points: one straight edge", {{150, 100}, {250, 140}}, false, false},
+      {"a wave", {}, true, false},
+      {"a loop back to its start", {}, true, true},
+  };
+  for (int i = 0; i <= 40; ++i) cases[1].stroke.push_back({150 + i * 8.0, 300 + 40 * std::sin(i / 6.0)});
+  for (int i = 0; i <= 40; ++i)
+    cases[2].stroke.push_back({450 + 60 * std::sin(i * M_PI / 20), 200 - 60 * std::cos(i * M_PI / 20) + 60});
+  m_stage.SetTool(EStageTool::kPencil);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SStageMouse m;
+    m.window = c.stroke.front();
+    m_stage.MouseDown(m);
+    for (const CDoublePoint& p : c.stroke) {
+      m.window = p;
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(g, nullptr);
+    const SEdgeCount n = CountEdges(g);
+    EXPECT_EQ(n.cubic > 0, c.curved);
+    if (!c.curved) EXPECT_EQ(n.straight, 1);
+    // Far fewer edges than the points sampled.
+    EXPECT_LT(n.straight + n.quadratic + n.cubic, int(c.stroke.size()) / 3 + 2);
+    EXPECT_EQ(n.filled, c.filled);
+    // The curve passes where it was drawn.
+    const CRect b = Bounds(g);
+    double minX = 1e9, maxY = -1e9;
+    for (const CDoublePoint& p : c.stroke) {
+      minX = std::min(minX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(b.left, minX, 6);
+    EXPECT_NEAR(b.bottom, maxY, 6);
+  }
+  std::vector<CString> labels;
+  UndoDepth(m_doc, &labels);
+  EXPECT_EQ(labels.front().Find(CString(u"Undo Add path to ")), 0) << labels.front().ToUtf8();
+
+  m_stage.SetTool(EStageTool::kPen);
+  Click({150, 450});
+  Drag({300, 450}, {340, 420});  // the second anchor's tangent
+  Click({300, 450}, false, 2);
+  auto* pen = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  const SEdgeCount n = CountEdges(pen);
+  EXPECT_EQ(n.cubic, 1);
+  EXPECT_EQ(n.straight, 0);
 }
 
 }  // namespace

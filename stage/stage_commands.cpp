@@ -1,0 +1,164 @@
+#include "stage/stage_commands.h"
+
+#include <algorithm>
+
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/handle_drag.h"
+#include "model/symbol_obj.h"
+#include "stage/stage_controller.h"
+
+BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
+  ON_COMMAND_EX(stage_cmd::kZoom100, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kFitObjects, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kFitStage, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kFitStageOnce, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kZoomIn, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kZoomOut, &CStageCommands::OnZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kZoom100, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kFitObjects, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kFitStage, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kFitStageOnce, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kZoomIn, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kZoomOut, &CStageCommands::OnUpdateZoom)
+  ON_COMMAND(stage_cmd::kShowRulers, &CStageCommands::OnShowRulers)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kShowRulers, &CStageCommands::OnUpdateShowRulers)
+  ON_COMMAND_EX(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnInsertGuide)
+  ON_COMMAND_EX(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnInsertGuide)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnUpdateInsertGuide)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnUpdateInsertGuide)
+  ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
+  ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
+  ON_COMMAND_EX(stage_cmd::kEditInPlace, &CStageCommands::OnOpenClose)
+  ON_COMMAND_EX(stage_cmd::kCollapse, &CStageCommands::OnOpenClose)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kCloseMovieClip, &CStageCommands::OnUpdateOpenClose)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditInPlace, &CStageCommands::OnUpdateOpenClose)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kCollapse, &CStageCommands::OnUpdateOpenClose)
+END_COMMAND_MAP()
+
+BOOL CStageCommands::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+  // Only this target's own commands need the stage in step.
+  if (sync && DispatchOwnCommand(nID, CN_QUERY_HANDLER, nullptr)) sync();
+  return CCmdTarget::OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+namespace {
+
+// The window rectangle that holds every selected object (empty: none).
+CDoubleRect SelectionRect(CStageController& stage) {
+  CDoubleRect all;
+  for (CSymbolObj* o : stage.GetSelectedObjects()) {
+    const CRect r = stage.GetObjectWindowRect(o);
+    if (r.right > r.left) all.UnionWith(CDoubleRect(r));
+  }
+  return all;
+}
+
+}  // namespace
+
+BOOL CStageCommands::OnZoom(UINT id) {
+  if (!m_stage.GetDocObj()) return FALSE;
+  CStageView& view = m_stage.View();
+  const CDoublePoint centre(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
+  switch (id) {
+    case stage_cmd::kZoomIn: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), true), centre); break;
+    case stage_cmd::kZoomOut: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), false), centre); break;
+    case stage_cmd::kZoom100:
+      m_stage.SetZoom(1.0, centre);
+      break;
+    case stage_cmd::kFitStage:
+    case stage_cmd::kFitStageOnce:
+      view.ZoomToFit();
+      m_stage.SetZoom(view.GetZoom(), centre);
+      break;
+    case stage_cmd::kFitObjects: {
+      const CDoubleRect r = SelectionRect(m_stage);
+      if (r.IsEmpty()) return TRUE;
+      // The selection fills the window (a margin around it), centred.
+      const CDoubleRect doc = view.WindowToDoc(r);
+      const double w = std::max(1.0, doc.Width() / 20.0), h = std::max(1.0, doc.Height() / 20.0);
+      const double zoom = std::min((view.GetWindowWidth() - 40) / w, (view.GetWindowHeight() - 40) / h);
+      m_stage.SetZoom(std::max(0.01, zoom), centre);
+      const CDoublePoint at = view.DocToWindow(CDoublePoint((doc.left + doc.right) / 2, (doc.top + doc.bottom) / 2));
+      m_stage.ScrollBy(at.x - centre.x, at.y - centre.y);
+      break;
+    }
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+void CStageCommands::OnUpdateZoom(CCmdUI* ui) {
+  // The start screen is a document without a movie: nothing to zoom.
+  CDorvoDoc* doc = m_stage.GetDocument();
+  bool on = doc && doc->HasMovieContent() && m_stage.GetDocObj();
+  if (ui->m_nID == stage_cmd::kFitObjects) on = on && !m_stage.GetSelectedObjects().empty();
+  ui->Enable(on);
+}
+
+void CStageCommands::OnShowRulers() {
+  CStageGuides& g = m_stage.Guides();
+  g.showRulers = !g.showRulers;
+  m_stage.InvalidateAllWindow();
+  if (onRulersChanged) onRulersChanged(g.showRulers);
+}
+
+void CStageCommands::OnUpdateShowRulers(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(m_stage.Guides().showRulers ? 1 : 0);
+}
+
+BOOL CStageCommands::OnInsertGuide(UINT id) {
+  if (!m_stage.GetDocObj()) return FALSE;
+  // Where the context menu was opened, else the middle of the window.
+  CDoublePoint at = m_stage.GetContextPoint();
+  const CStageView& view = m_stage.View();
+  if (at.x <= 0 && at.y <= 0) at = CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
+  m_stage.AddGuideAt(id == stage_cmd::kInsertHorizontalGuide, at);
+  return TRUE;
+}
+
+void CStageCommands::OnUpdateInsertGuide(CCmdUI* ui) { ui->Enable(m_stage.GetTimeline() != nullptr); }
+
+void CStageCommands::OnPasteHere() {
+  CDorvoDoc* doc = m_stage.GetDocument();
+  if (!doc || !doc->OnCmdMsg(doccmd::kPaste, CN_COMMAND, nullptr)) return;
+  // What was pasted is selected: its middle goes where the menu was opened.
+  const CDoubleRect r = SelectionRect(m_stage);
+  if (r.IsEmpty()) return;
+  const CDoublePoint d = m_stage.GetContextPoint() - CDoublePoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  m_stage.TransformSelection(TranslationMatrix(d * 20.0), CString(u"Move"), false);
+}
+
+void CStageCommands::OnUpdatePasteHere(CCmdUI* ui) {
+  // As the document's own Paste is.
+  struct Probe : CCmdUI {
+    bool on = false;
+    void Enable(BOOL e) override { on = e != FALSE; }
+  } probe;
+  probe.m_nID = doccmd::kPaste;
+  CDorvoDoc* doc = m_stage.GetDocument();
+  if (doc && m_stage.GetTimeline()) doc->OnCmdMsg(doccmd::kPaste, CN_UPDATE_COMMAND_UI, &probe);
+  ui->Enable(probe.on);
+}
+
+BOOL CStageCommands::OnOpenClose(UINT id) {
+  if (id == stage_cmd::kEditInPlace) {
+    const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+    if (selected.size() == 1) m_stage.OpenObject(selected.front());
+    return TRUE;
+  }
+  m_stage.CloseOpenedObject();
+  return TRUE;
+}
+
+void CStageCommands::OnUpdateOpenClose(CCmdUI* ui) {
+  if (ui->m_nID == stage_cmd::kEditInPlace) {
+    const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+    ui->Enable(selected.size() == 1 && selected.front()->IsSpriteObj() && !selected.front()->IsLibraryInstance());
+    return;
+  }
+  ui->Enable(m_stage.GetOpenedObject() != nullptr);
+}

@@ -1,0 +1,58 @@
+// CStageCommands: the commands the stage itself carries out (zoom, the
+// rulers, guides inserted where the context menu was opened, pasting
+// there, opening and closing a movie clip in place). The main frame asks
+// it before the document; menus and the stage's context menu reach it
+// through the frame.
+#pragma once
+
+#include <functional>
+
+#include "platform/command.h"
+
+class CStageController;
+
+namespace stage_cmd {
+enum : UINT {
+  kZoom100 = 34134,
+  kFitObjects = 34136,
+  kFitStage = 34139,
+  kFitStageOnce = 34140,
+  kZoomIn = 34142,
+  kZoomOut = 34143,
+  kShowRulers = 34114,
+  kInsertHorizontalGuide = 33485,
+  kInsertVerticalGuide = 33486,
+  kPasteHere = 33341,
+  kCloseMovieClip = 33305,
+  kEditInPlace = 33321,
+  kCollapse = 33309,
+};
+}  // namespace stage_cmd
+
+class CStageCommands : public CCmdTarget {
+ public:
+  explicit CStageCommands(CStageController& stage) : m_stage(stage) {}
+  // Rulers shown or hidden; the choice is kept in the options.
+  std::function<void(bool)> onRulersChanged;
+  // Brings the stage up to the frame's active movie before a command or
+  // its update runs.
+  std::function<void()> sync;
+  BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+ protected:
+  DECLARE_COMMAND_MAP()
+
+ private:
+  BOOL OnZoom(UINT id);
+  void OnUpdateZoom(CCmdUI* ui);
+  void OnShowRulers();
+  void OnUpdateShowRulers(CCmdUI* ui);
+  BOOL OnInsertGuide(UINT id);
+  void OnUpdateInsertGuide(CCmdUI* ui);
+  void OnPasteHere();
+  void OnUpdatePasteHere(CCmdUI* ui);
+  BOOL OnOpenClose(UINT id);
+  void OnUpdateOpenClose(CCmdUI* ui);
+
+  CStageController& m_stage;
+};

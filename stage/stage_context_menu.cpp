@@ -1,0 +1,152 @@
+// The stage's context menus: the stage menu over empty stage and the
+// object menu over a selection. Items whose command nobody in the frame's
+// route carries out are left out; the rest are enabled and checked by
+// their update handlers, and the chosen one goes to the main frame.
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/command.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_window.h"
+
+namespace {
+
+struct SMenuEntry {
+  UINT id = 0;  // 0 with no items: a separator
+  const char* text = nullptr;
+  std::vector<SMenuEntry> items;
+};
+
+const SMenuEntry kSep{};
+
+const std::vector<SMenuEntry>& StageMenu() {
+  static const std::vector<SMenuEntry> menu = {
+      {57635, "Cu&t Scene"}, {57634, "&Copy Scene"}, {stage_cmd::kPasteHere, "Paste &Here"},
+      {33342, "Paste &in Place"}, {33338, "&Paste Effect"}, {33339, "&Paste Script"}, {57632, "&Delete Scene"}, kSep,
+      {57642, "Select &All"}, kSep,
+      {0, "&Zoom",
+       {{stage_cmd::kZoomIn, "Zoom &In"}, {stage_cmd::kZoomOut, "Zoom &Out"}, kSep,
+        {stage_cmd::kZoom100, "View at &100%"}, {stage_cmd::kFitStage, "&Fit Scene in Window"},
+        {stage_cmd::kFitObjects, "Fit Ob&ject(s) in Window"}}},
+      {0, "S&how", {{stage_cmd::kShowRulers, "&Rulers"}, {34099, "&Grid"}, {33492, "G&uides"}}},
+      {0, "Gui&des",
+       {{33489, "&Edit Guide..."}, kSep, {stage_cmd::kInsertHorizontalGuide, "Insert &Horizontal Guide"},
+        {stage_cmd::kInsertVerticalGuide, "Insert &Vertical Guide"}, kSep, {33488, "&Clear All Guides"}, kSep,
+        {33490, "&Lock Guides"}}},
+      {0, "&Snap to", {{34101, "&Grid"}, {33494, "G&uides"}, {34103, "Object &Handles"}, {34105, "&Pixels"}}},
+      kSep, {stage_cmd::kCloseMovieClip, "Clos&e Movie Clip"}, {33307, "Clos&e Symbol Editor"}, kSep,
+      {0, "Movie", {{33588, "Properties..."}, {33041, "Author Wi&zard"}}}, kSep,
+      {33347, "Remo&ve Authoring"}, {33300, "A&uthor Component"}, kSep, {33344, "Properties"}};
+  return menu;
+}
+
+const std::vector<SMenuEntry>& ObjectMenu() {
+  static const std::vector<SMenuEntry> menu = {
+      {57635, "Cu&t"}, {57634, "&Copy"}, {stage_cmd::kPasteHere, "Paste &Here"}, {33342, "Paste &in Place"},
+      {33338, "&Paste Effect"}, {33339, "&Paste Script"}, {57632, "&Delete"}, kSep,
+      {0, "Li&brary",
+       {{33640, "&Add to Library..."}, {34153, "&Break Link"}, {33334, "&Edit Linked Symbol"}, kSep,
+        {33775, "&Link to Symbol..."}, {33060, "&Change Linked Symbol..."}}},
+      kSep,
+      {0, "&Grouping",
+       {{33440, "Group as &Group"}, {33439, "Group as &Button"}, {33442, "Group as &Movie Clip"},
+        {33441, "Group as S&hape"}, kSep, {33447, "&Ungroup"}}},
+      {0, "&Convert", {{33443, "Convert to &Button"}, {33446, "Convert to &Movie Clip"}}},
+      {0, "&Break", {{33444, "Break into &Letters"}, {33445, "Break into S&hapes"}, {33438, "Break into &Pieces"}}},
+      kSep,
+      {0, "Arra&nge",
+       {{33463, "Bring to Fron&t"}, {33465, "Send to Bac&k"}, {33462, "Bring &Forward"}, {33464, "Send &Backward"}}},
+      kSep,
+      {0, "&Shape Operations",
+       {{33587, "&Close Shape"}, {33981, "&Add"}, {33985, "&Subtract"}, {33983, "&Intersect"},
+        {33982, "&Exclude Overlaps"}, {33984, "S&lice"}, {33553, "&Cut..."}}},
+      {0, "&Reshape",
+       {{33593, "Rotate &90\u00b0"}, {33591, "Rotate &180\u00b0"}, {33592, "Rotate -9&0\u00b0"}, kSep,
+        {33589, "Flip &Horizontal"}, {33590, "Flip &Vertical"}}},
+      {0, "&Transform",
+       {{33599, "Rotate &90\u00b0"}, {33597, "Rotate &180\u00b0"}, {33598, "Rotate -9&0\u00b0"}, kSep,
+        {33594, "Flip &Horizontal"}, {33595, "Flip &Vertical"}, kSep, {33601, "Set Y = X"}, {33600, "Set X = Y"}, kSep,
+        {33596, "&Reset"}}},
+      {0, "Al&ign",
+       {{33572, "&Left"}, {33562, "Center (&Horizontally)"}, {33582, "&Right"},
+        {33559, "Re&ference Point (Horizontally)"}, kSep, {33586, "&Top"}, {33563, "Center (&Vertically)"},
+        {33561, "&Bottom"}, {33560, "Refere&nce Point (Vertically)"}, kSep,
+        {0, "&Distribute",
+         {{33569, "&Left"}, {33567, "Center (&Horizontally)"}, {33570, "&Right"},
+          {33564, "Re&ference Point (Horizontally)"}, kSep, {33571, "&Top"}, {33568, "Center (&Vertically)"},
+          {33566, "&Bottom"}, {33565, "Refere&nce Point (Vertically)"}}},
+        {0, "&Space Evenly", {{33584, "&Horizontally"}, {33585, "&Vertically"}, {33583, "&Both"}}},
+        {0, "&Make Same",
+         {{33576, "&Width"}, {33577, "&Height"}, {33573, "&Both"}, kSep, {33575, "By &Scaling"},
+          {33574, "By &Resizing"}}},
+        kSep, {33578, "Relative To &All Selected"}, {33579, "Relative To Last S&elected"},
+        {33580, "Relative To &Parent"}, {33581, "Relative To Sta&ge"}}},
+      kSep, {33337, "Open in Layout"}, {stage_cmd::kEditInPlace, "Edit in Place (Expand)"},
+      {stage_cmd::kCollapse, "Collapse"}, {33334, "Open in Symbol Editor"}, {33307, "Clos&e Symbol Editor"}, kSep,
+      {33356, "Trac&k as Menu"}, kSep, {33347, "Remo&ve Authoring"}, {33300, "A&uthor Component"},
+      {33336, "Ob&ject Attributes..."}, kSep, {33344, "Properties"}};
+  return menu;
+}
+
+// Builds the items some target handles; false when none is left.
+bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* target,
+          const std::vector<UINT>& dropped) {
+  bool any = false;
+  for (const SMenuEntry& e : entries) {
+    if (!e.items.empty()) {
+      auto* sub = new wxMenu;
+      if (Fill(*sub, e.items, target, dropped)) {
+        menu.AppendSubMenu(sub, wxString::FromUTF8(e.text));
+        any = true;
+      } else {
+        delete sub;
+      }
+    } else if (!e.id) {
+      menu.AppendSeparator();
+    } else if (std::find(dropped.begin(), dropped.end(), e.id) == dropped.end() && target &&
+               target->HasCommandHandler(e.id)) {
+      const bool check = e.id == stage_cmd::kShowRulers || e.id == 34099 || e.id == 33492 || e.id == 33490 ||
+                         e.id == 34101 || e.id == 33494 || e.id == 34103 || e.id == 34105;
+      menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text), wxString(),
+                  check ? wxITEM_CHECK : wxITEM_NORMAL);
+      any = true;
+    }
+  }
+  if (any) TidyMenuSeparators(&menu);
+  return any;
+}
+
+}  // namespace
+
+void CStageWindow::ShowContextMenu(const wxPoint& at) {
+  SyncDocument();
+  if (HasCapture() || IsPlaying()) return;
+  CStageTool* tool = m_ctrl.GetTool();
+  if (tool && tool->IsDragging()) return;
+  // Other tools use the right button for nothing; the menu is the select
+  // tool's.
+  if (m_ctrl.GetToolId() != EStageTool::kSelect || !m_ctrl.GetDocObj()) return;
+  const int kind = m_ctrl.PrepareContextMenu(CDoublePoint(at.x, at.y));
+  std::vector<UINT> dropped;
+  if (kind == 1) {
+    // Cutting, copying or deleting the scene is not offered here.
+    dropped = {57635, 57634, 57632};
+    if (m_ctrl.GetOpenedObject()) dropped.push_back(stage_cmd::kFitStage);
+  }
+  SetCursor(wxCursor(wxCURSOR_ARROW));
+  SetFocus();
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+  wxMenu menu;
+  if (!Fill(menu, kind == 2 ? ObjectMenu() : StageMenu(), target, dropped)) return;
+  const wxPoint screen = ClientToScreen(at);
+  XContextMenuManager manager;
+  const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+  if (!chosen) return;
+  // The frame carries the command out once the menu has closed.
+  wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
+  if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+}

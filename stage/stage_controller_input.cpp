@@ -1,0 +1,376 @@
+// The controller's gestures that are not a tool's: guides pulled out of
+// the rulers and moved, double clicks that open what they land on, and the
+// selection the context menu acts on.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "stage/stage_controller.h"
+#include "stage/tools/text_tool.h"
+#include "text/text_obj.h"
+
+namespace {
+
+CString GuideHint(bool horizontal, double twips) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, " %.1f", twips / 20.0);
+  return CString(horizontal ? u"Horizontal guide at:" : u"Vertical guide at:") + CString::FromUtf8(buf);
+}
+
+}  // namespace
+
+int CStageController::RulerAt(const CDoublePoint& w) const {
+  const int size = RulerSize();
+  if (size <= 0) return 0;
+  if (w.x < size) return 2;  // the left ruler and the corner above it
+  if (w.y < size) return 1;
+  return 0;
+}
+
+bool CStageController::EditMovie(const CString& label, const std::function<bool(CDocObj&)>& edit) {
+  CDocObj* root = GetDocObj();
+  if (!m_doc || !root) return false;
+  bool done = false;
+  {
+    DocUpdateScope scope(m_doc);
+    CUndoGroupGuard group(m_doc);
+    root->LogChange(label);
+    done = edit(*root);
+    if (done) m_doc->SetModifiedFlag(TRUE);
+    else m_doc->DropLastUndoState();
+  }
+  SyncGuidesWithMovie();
+  InvalidateAllWindow();
+  return done;
+}
+
+bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
+  const CDoublePoint doc = WindowToDoc(window);
+  const double position = std::round(horizontal ? doc.y : doc.x);
+  return EditMovie(CString(u"Add Guideline"), [&](CDocObj& movie) {
+    if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
+    movie.GetGuidesMutable().push_back(SMovieGuide{horizontal, position});
+    return true;
+  });
+}
+
+double CStageController::GuidePositionAt(bool horizontal, const SStageMouse& m) const {
+  const CDoublePoint doc = WindowToDoc(m.window);
+  double v = horizontal ? doc.y : doc.x;
+  if (m.shift) {
+    // The constrain key puts the guide on the ruler's minor marks.
+    const double major = CStageGuides::RulerStep(m_view.GetZoom());
+    const double minor = (major / 10.0 * m_view.GetZoom() >= 5 ? major / 10.0 : major / 2.0) * 20.0;
+    return std::round(v / minor) * minor;
+  }
+  // The grid pulls it, never another guide.
+  CStageGuides grid = m_guides;
+  grid.snapToGuides = false;
+  const CDoublePoint snapped = grid.Snap(m_view, doc);
+  v = horizontal ? snapped.y : snapped.x;
+  return std::round(v);
+}
+
+bool CStageController::BeginGuideGesture(const SStageMouse& m) {
+  CDocObj* root = GetDocObj();
+  if (!root) return false;
+  if (const int ruler = RulerAt(m.window)) {
+    m_rulerKind = ruler;
+    m_dragGuide = -1;
+    m_newGuide = false;
+    return true;
+  }
+  // Guides lie over the drawing: a press on one moves it, whatever the tool.
+  const int hit = m_guides.showGuides && !m_guides.lockGuides ? m_guides.HitGuide(m_view, m.window) : -1;
+  if (hit < 0) {
+    const int handle = m_toolId == EStageTool::kSelect ? HitStageHandle(m.window) : -1;
+    if (handle < 0) return false;
+    m_resizeHandle = handle;
+    m_resizePress = m.window;
+    m_resizeStart = m_resizeSize = CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
+    return true;
+  }
+  m_dragGuide = hit;
+  m_newGuide = false;
+  return true;
+}
+
+void CStageController::UpdateGuideGesture(const SStageMouse& m) {
+  if (m_resizeHandle >= 0) {
+    // Whole pixels, from 0 to the largest stage a movie may have.
+    constexpr double kLargest = 3277;
+    const CDoublePoint d = (m.window - m_resizePress) / std::max(1e-6, m_view.GetZoom());
+    CDoublePoint size = m_resizeStart;
+    if (m_resizeHandle != 6) size.x = std::clamp(std::round(m_resizeStart.x + d.x), 0.0, kLargest);
+    if (m_resizeHandle != 5) size.y = std::clamp(std::round(m_resizeStart.y + d.y), 0.0, kLargest);
+    if (m_resizeHandle == 2 && m.shift && m_resizeStart.x > 0 && m_resizeStart.y > 0) {
+      // The constrain key keeps the stage's proportions.
+      const double k = std::max(size.x / m_resizeStart.x, size.y / m_resizeStart.y);
+      size = CDoublePoint(std::min(kLargest, std::round(m_resizeStart.x * k)),
+                          std::min(kLargest, std::round(m_resizeStart.y * k)));
+    }
+    if (size == m_resizeSize) return;
+    m_resizeSize = size;
+    InvalidateAllWindow();
+    return;
+  }
+  if (m_rulerKind) {
+    // Still over the rulers: nothing is pulled yet.
+    if (RulerAt(m.window)) return;
+    // Out of the top ruler comes a horizontal guide, out of the left one a
+    // vertical guide; it lives on the stage alone until the release.
+    const bool horizontal = m_rulerKind == 1;
+    m_dragGuide = m_guides.AddGuide(horizontal, GuidePositionAt(horizontal, m));
+    m_newGuide = true;
+    m_rulerKind = 0;
+  }
+  if (m_dragGuide < 0 || m_dragGuide >= int(m_guides.GetGuides().size())) return;
+  const SStageGuide g = m_guides.GetGuides()[size_t(m_dragGuide)];
+  const double position = GuidePositionAt(g.horizontal, m);
+  if (position == g.position) return;
+  m_guides.MoveGuide(m_dragGuide, position);
+  m_hint = GuideHint(g.horizontal, position);
+  Services().SetStatusText(m_hint);
+  InvalidateAllWindow();
+}
+
+void CStageController::EndGuideGesture(const SStageMouse& m) {
+  if (m_resizeHandle >= 0) {
+    UpdateGuideGesture(m);
+    m_resizeHandle = -1;
+    InvalidateAllWindow();
+    const CDoublePoint size = m_resizeSize;
+    // A drag that ends where it began leaves no undo entry.
+    if (size == m_resizeStart) return;
+    EditMovie(CString(u"Resize movie"), [&](CDocObj& movie) {
+      movie.SetStageSize(size.x, size.y);
+      return true;
+    });
+    OnDocumentChanged();
+    return;
+  }
+  const int ruler = m_rulerKind;
+  const int index = m_dragGuide;
+  const bool isNew = m_newGuide;
+  m_rulerKind = 0;
+  m_dragGuide = -1;
+  m_newGuide = false;
+  if (ruler) {
+    // A click on a ruler: a guide across it at the pointer.
+    AddGuideAt(ruler == 2, m.window);
+    return;
+  }
+  if (index < 0 || index >= int(m_guides.GetGuides().size())) {
+    SyncGuidesWithMovie();
+    return;
+  }
+  const SStageGuide g = m_guides.GetGuides()[size_t(index)];
+  const bool onRuler = RulerAt(m.window) != 0 || m.window.x < 0 || m.window.y < 0;
+  if (isNew) {
+    if (onRuler) {
+      SyncGuidesWithMovie();
+      InvalidateAllWindow();
+      return;
+    }
+    EditMovie(CString(u"Add Guideline"), [&](CDocObj& movie) {
+      if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
+      movie.GetGuidesMutable().push_back(SMovieGuide{g.horizontal, g.position});
+      return true;
+    });
+    return;
+  }
+  CDocObj* root = GetDocObj();
+  if (!root || index >= int(root->GetGuides().size())) {
+    SyncGuidesWithMovie();
+    return;
+  }
+  if (onRuler) {
+    // Dropped back onto a ruler: the guide goes (Undo brings it back).
+    EditMovie(CString(u"Remove Guideline"), [&](CDocObj& movie) {
+      auto& list = movie.GetGuidesMutable();
+      list.erase(list.begin() + index);
+      return true;
+    });
+    return;
+  }
+  if (root->GetGuides()[size_t(index)].position == g.position) {
+    SyncGuidesWithMovie();
+    return;
+  }
+  EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
+    movie.GetGuidesMutable()[size_t(index)].position = g.position;
+    return true;
+  });
+}
+
+void CStageController::CancelGuideGesture() {
+  m_resizeHandle = -1;
+  m_rulerKind = 0;
+  m_dragGuide = -1;
+  m_newGuide = false;
+  SyncGuidesWithMovie();
+  InvalidateAllWindow();
+}
+
+void CStageController::HoverGuides(const SStageMouse& m) {
+  CString hint;
+  m_hoverGuide = -1;
+  if (m_guides.showGuides) {
+    // Locked guides are reported too, though they do not move.
+    CStageGuides all = m_guides;
+    all.lockGuides = false;
+    const int hit = all.HitGuide(m_view, m.window);
+    if (hit >= 0) {
+      const SStageGuide& g = m_guides.GetGuides()[size_t(hit)];
+      hint = GuideHint(g.horizontal, g.position);
+      if (!m_guides.lockGuides) m_hoverGuide = hit;
+    }
+  }
+  m_hoverStageHandle = -1;
+  if (m_hoverGuide < 0 && m_toolId == EStageTool::kSelect) {
+    m_hoverStageHandle = HitStageHandle(m.window);
+    if (m_hoverStageHandle >= 0) hint = CString(u"Click-drag-release to resize scene");
+  }
+  if (hint != m_hint && !(hint.IsEmpty() && m_hint.IsEmpty())) {
+    m_hint = hint;
+    if (!hint.IsEmpty()) Services().SetStatusText(hint);
+  }
+}
+
+// ---- double click and the opened object ----
+
+CSymbolObj* CStageController::GetOpenedObject() const { return m_opened; }
+
+namespace {
+
+bool Holds(CDorvoObj* tree, const CDorvoObj* target) {
+  if (tree == target) return true;
+  for (POSITION pos = tree->GetChildren().GetHeadPosition(); pos;)
+    if (Holds(tree->GetChildren().GetNext(pos), target)) return true;
+  return false;
+}
+
+}  // namespace
+
+void CStageController::ValidateOpened() {
+  CDocObj* root = GetDocObj();
+  if (m_opened && (!root || !Holds(root, m_opened))) m_opened = nullptr;
+}
+
+bool CStageController::CloseOpenedObject() {
+  CSceneObj* opened = m_opened;
+  if (!opened || !m_doc) return false;
+  // Back to the clip around it, or to the scene.
+  auto* parent = dynamic_cast<CSceneObj*>(opened->GetParent());
+  m_opened = parent && parent->IsSpriteObj() ? parent : nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    opened->ClearSelection();
+    if (auto* timeline = GetTimeline()) timeline->SelectChild(opened);
+  }
+  m_picture.InvalidateAllContent();
+  NotifySelectionChanged();
+  return true;
+}
+
+bool CStageController::DoubleClick(const SStageMouse& m) {
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline || !m_doc) return false;
+  SyncViewMatrix();
+  const CDoublePoint twips = m.window * 20.0;
+  const std::vector<CSymbolObj*> selection = GetSelectedObjects();
+
+  // An edge of the one selected shape gets a vertex where it was clicked.
+  if (auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
+      g && !g->IsAutoShape() && !g->IsLocked()) {
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
+    if (part && record && code == kHitCurve && t > 0.001 && t < 0.999) {
+      auto* edge = dynamic_cast<CEdge*>(record);
+      if (edge) {
+        const CDoublePoint split = edge->PointAt(t);
+        return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+          if (!edge->SplitAt(t, &split, false)) return false;
+          g->ResetShapeAtFrameCache();
+          return true;
+        });
+      }
+    }
+  }
+
+  CSymbolObj* hit = HitObject(m.window);
+  if (!hit) {
+    // Beside everything in an opened clip: back to its parent.
+    return CloseOpenedObject();
+  }
+  if (!timeline->IsChildObjectSelected(hit) || selection.size() != 1) {
+    timeline->SelectChild(hit);
+    NotifySelectionChanged();
+  }
+  if (auto* text = dynamic_cast<CTextObj*>(hit)) {
+    SetTool(EStageTool::kText);
+    if (auto* tool = dynamic_cast<CTextTool*>(m_tool)) return tool->EditExisting(text, m.window);
+    return false;
+  }
+  return OpenObject(hit);
+}
+
+bool CStageController::OpenObject(CSymbolObj* object) {
+  auto* clip = dynamic_cast<CSceneObj*>(object);
+  // A library item's instance is edited through its master, not here.
+  if (!clip || !m_doc || !clip->IsSpriteObj() || clip->IsLibraryInstance() || clip->IsLocked()) return false;
+  {
+    DocUpdateScope scope(m_doc);
+    if (auto* parent = clip->GetParent(); parent && !parent->IsChildObjectSelected(clip)) parent->SelectChild(clip);
+    clip->ClearSelection();
+  }
+  m_opened = clip;
+  m_picture.InvalidateAllContent();
+  NotifySelectionChanged();
+  return true;
+}
+
+int CStageController::PrepareContextMenu(const CDoublePoint& window) {
+  m_contextPoint = window;
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline) return 1;
+  SyncViewMatrix();
+  CSymbolObj* hit = HitObject(window);
+  if (!hit) return 1;
+  if (!timeline->IsChildObjectSelected(hit)) {
+    timeline->SelectChild(hit);
+    NotifySelectionChanged();
+  }
+  return GetSelectedObjects().empty() ? 1 : 2;
+}
+
+int CStageController::HitStageHandle(const CDoublePoint& window) const {
+  // Only at the top level of a scene, not inside an opened clip.
+  if (!GetDocObj() || GetOpenedObject()) return -1;
+  const CDoubleRect stage =
+      m_view.DocToWindow(CDoubleRect(0.0, 0.0, m_view.GetStageWidth() * 20.0, m_view.GetStageHeight() * 20.0));
+  const struct {
+    int index;
+    CDoublePoint at;
+  } handles[] = {{2, {stage.right, stage.bottom}},
+                 {5, {stage.right, (stage.top + stage.bottom) / 2}},
+                 {6, {(stage.left + stage.right) / 2, stage.bottom}}};
+  const double x = std::round(window.x), y = std::round(window.y);
+  for (const auto& h : handles) {
+    const double hx = std::round(h.at.x), hy = std::round(h.at.y);
+    if (x >= hx - 3 && x < hx + 4 && y >= hy - 3 && y < hy + 4) return h.index;
+  }
+  return -1;
+}
