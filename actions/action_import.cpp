@@ -1024,8 +1024,16 @@ namespace {
 // Nested function bodies, blocks and branches deeper than this are left out.
 constexpr int kMaxNesting = 48;
 
+// A loop around a list being imported: where its test starts and where it
+// ends, in bytes from the list's first record. A jump there from inside a
+// with, tellTarget or try body is a continue or a break.
+struct SLoopExit {
+  long long start = 0;
+  long long end = 0;
+};
+
 void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth);
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits = {});
 
 // The records [from, to) imported on their own, with a stack of their own:
 // the text of the statements they make (each line indented one level) and
@@ -1037,12 +1045,12 @@ struct SSubList {
 };
 
 SSubList ImportSubList(const std::vector<CActionRecord>& records, size_t from, size_t to, long long& budget,
-                       int depth) {
+                       int depth, const std::vector<SLoopExit>& exits = {}) {
   SSubList out;
   if (from >= to || to > records.size() || depth >= kMaxNesting) return out;
   const std::vector<CActionRecord> part(records.begin() + long(from), records.begin() + long(to));
   auto holder = std::make_unique<CActionWith>();
-  ImportRecords(part, holder.get(), out.stack, budget, depth + 1);
+  ImportRecords(part, holder.get(), out.stack, budget, depth + 1, exits);
   const CDorvoObjList& children = holder->GetChildren();
   for (POSITION p = children.GetHeadPosition(); p;) {
     const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
@@ -1122,7 +1130,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
 namespace {
 
 void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth) {
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
   using namespace SwfAction;
   // Where each record starts, in bytes from the first; branches name their
   // targets so.
@@ -1200,6 +1208,18 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       lastAction = long(at);
     };
     auto subList = [&](size_t from, size_t to) { return ImportSubList(records, from, to, budget, depth); };
+    // A body a break or continue may leave: the loops around it go with it,
+    // measured from the body's first record.
+    auto bodyList = [&](size_t from, size_t to, const SLoopExit* own = nullptr) {
+      std::vector<SLoopExit> around;
+      const long long base = (long long)offsets[from];
+      for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
+      for (const SBlock& b : blocks)
+        if (b.loopJump != std::numeric_limits<size_t>::max())
+          around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
+      if (own) around.push_back({own->start - base, own->end - base});
+      return ImportSubList(records, from, to, budget, depth, around);
+    };
     switch (code) {
       case kDefineFunction:
       case kDefineFunction2: {
@@ -1283,7 +1303,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         }
         size_t end = i + 1;
         while (end < limit && !(records[end].code == kSetTarget && CPayload(records[end].data).String().IsEmpty())) ++end;
-        addStatement(BlockText(u"tellTarget (" + targetText + u")", subList(i + 1, end).text));
+        addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
         i = end < limit ? end : end - 1;
         return true;
       }
@@ -1293,7 +1313,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         const long end = recordAfter(i, size);
         if (end < long(i + 1) || size_t(end) > limit) return false;
         const SEntry object = Pop(stack);
-        addStatement(BlockText(u"with (" + Operand(object) + u")", subList(i + 1, size_t(end)).text));
+        addStatement(BlockText(u"with (" + Operand(object) + u")", bodyList(i + 1, size_t(end)).text));
         i = size_t(end) - 1;
         return true;
       }
@@ -1314,11 +1334,11 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         const long finallyEnd =
             catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
         if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
-        CString text = BlockText(CString(u"try"), subList(i + 1, size_t(tryEnd)).text);
+        CString text = BlockText(CString(u"try"), bodyList(i + 1, size_t(tryEnd)).text);
         if (flags & 1)
-          text += u" " + BlockText(u"catch (" + variable + u")", subList(size_t(tryEnd), size_t(catchEnd)).text);
+          text += u" " + BlockText(u"catch (" + variable + u")", bodyList(size_t(tryEnd), size_t(catchEnd)).text);
         if ((flags & 2) || !(flags & 1))
-          text += u" " + BlockText(CString(u"finally"), subList(size_t(catchEnd), size_t(finallyEnd)).text);
+          text += u" " + BlockText(CString(u"finally"), bodyList(size_t(catchEnd), size_t(finallyEnd)).text);
         addStatement(text);
         i = size_t(finallyEnd) - 1;
         return true;
@@ -1364,7 +1384,8 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     const auto loop = doLoops.find(i);
     if (loop != doLoops.end() && loop->second < limit) {
       const size_t test = loop->second;
-      SSubList body = subList(i, test);
+      const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
+      SSubList body = bodyList(i, test, &own);
       if (body.stack.entries.size() != 1) return false;
       addStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
       i = test;
@@ -1463,6 +1484,22 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
           lastAction = long(i);
         }
         break;
+      }
+      continue;
+    }
+    if (code == kJump && records[i].data.size() >= 2 && !exits.empty()) {
+      // Out of the list: a break or continue of the innermost loop around
+      // it, unless a loop inside the list stands between.
+      bool innerLoop = false;
+      for (const SBlock& b : blocks) innerLoop |= b.loopJump != std::numeric_limits<size_t>::max();
+      const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+      const long long to = (long long)offsets[i + 1] + delta;
+      const SLoopExit& loop = exits.back();
+      const unsigned command =
+          innerLoop ? 0u : to == loop.end ? unsigned(kCommandBreak) : to == loop.start ? unsigned(kCommandContinue) : 0u;
+      if (CActionObj* jump = command ? CreateActionFromCommand(command, current) : nullptr) {
+        current->AddChildTail(jump);
+        lastAction = long(i);
       }
       continue;
     }
