@@ -724,6 +724,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       return;
     }
     case kReturn: {
+      // Outside a function a return only ends the list: the script may
+      // give it no value, so a value that does something runs before it.
+      const SRegisterScope* scope = CurrentRegisters();
+      const bool inFunction = scope && scope->function;
+      if (!inFunction && Has(s, 1)) {
+        const SEntry value = Pop(s);
+        CActionObj* run = nullptr;
+        if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
+      }
       auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
       if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
       break;
@@ -1507,6 +1516,9 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     int length = 0;
     ImportActionRecord(records[i], current, action, length, stack);
     if (action) lastAction = long(i);
+    // What follows a return outside every block never runs (no branch
+    // before it can land there), and the script may not say it.
+    if (code == kReturn && action && blocks.empty() && logicals.empty()) break;
     if (!stack.entries.empty()) budget -= stack.entries.back().text.GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));

@@ -515,6 +515,13 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
       {"extends", Join({Read("A"), Read("B"), {Op(A::kExtends)}}),
        "A.prototype = new Object();\nA.prototype.__proto__ = B.prototype;\nA.prototype.__constructor__ = B;\n"
        "ASSetPropFlags(A.prototype, \"__constructor__\", 1);"},
+      // A frame's script may not return a value: the value runs first when
+      // it does something.
+      {"return of a frame", {PushStrings({"x"}), Op(A::kReturn)}, "return;"},
+      {"return of a call in a frame", {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kReturn)},
+       "f();\nreturn;"},
+      {"nothing after a return", Function("f", {}, {PushStrings({"r"}), Op(A::kReturn), PushStrings({"x"}), Op(A::kTrace)}),
+       "function f() {\n    return \"r\";\n};"},
       {"break out of a with body", loopWith(5), "while (i) {\n  with (o) {\n    break;\n};"},
       {"continue out of a with body", loopWith(-30), "while (i) {\n  with (o) {\n    continue;\n};"},
   };
