@@ -131,11 +131,17 @@ CString Operand(const SEntry& e, int level) {
 // A reference given in slash syntax in the dot form the script uses.
 CString TargetPathOf(const CString& text) { return text.IsEmpty() ? text : ResolveTargetPath(text); }
 
-// The object part of a member access: computed objects through eval.
+bool IsPathText(const CString& text);
+
+// The object part of a member access: computed objects through eval, and
+// so a path no reference can spell (a clip named "variable").
 CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
   if (object.text.IsEmpty()) return CString();
   const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
-  return (computed ? u"eval(" + object.text + u")" : TargetPathOf(object.text)) + u".";
+  if (computed) return u"eval(" + object.text + u").";
+  const CString path = TargetPathOf(object.text);
+  if (object.kind == kImportStringLiteral && !IsPathText(path)) return u"eval(" + EscapeScriptString(object.text) + u").";
+  return path + u".";
 }
 
 // A value used as the object of a member access: references and calls as
@@ -153,7 +159,7 @@ bool IsIdentifierText(const CString& text) {
       u"void",  u"while",  u"with",     u"true",    u"false",  u"null",  u"undefined", u"add", u"and",
       u"or",    u"not",    u"eq",       u"ne",      u"lt",     u"gt",    u"le",     u"ge",        u"try",
       u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded",
-      u"NaN",   u"Infinity", u"newline"};
+      u"NaN",   u"Infinity", u"newline", u"tab", u"variable", u"eval"};
   if (text.IsEmpty()) return false;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];

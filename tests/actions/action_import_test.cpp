@@ -522,6 +522,12 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
        "f();\nreturn;"},
       {"nothing after a return", Function("f", {}, {PushStrings({"r"}), Op(A::kReturn), PushStrings({"x"}), Op(A::kTrace)}),
        "function f() {\n    return \"r\";\n};"},
+      // Names the script keeps for itself are reached through eval.
+      {"variable named variable", Join({{Var("r")}, Read("variable"), {Op(A::kSetVariable)}}),
+       "r = eval(\"variable\");"},
+      {"property of a clip named variable",
+       {Var("r"), PushStrings({"variable"}), PushInt(0), Op(A::kGetProperty), Op(A::kSetVariable)},
+       "r = eval(\"variable\")._x;"},
       {"break out of a with body", loopWith(5), "while (i) {\n  with (o) {\n    break;\n};"},
       {"continue out of a with body", loopWith(-30), "while (i) {\n  with (o) {\n    continue;\n};"},
   };
