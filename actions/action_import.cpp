@@ -683,7 +683,11 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (name.kind < 0) SplitPathVariable(name.text, path, variable);
       const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
       // A computed name, or one no reference can spell, is set by its text.
-      if (name.kind >= 0 || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+      // The script cannot assign the global object, the root and parent
+      // timelines or a level by name either.
+      const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
+                             (variable.GetLength() > 6 && variable.Left(6) == u"_level");
+      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
                       owner, action);

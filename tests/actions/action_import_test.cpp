@@ -528,6 +528,7 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
       {"property of a clip named variable",
        {Var("r"), PushStrings({"variable"}), PushInt(0), Op(A::kGetProperty), Op(A::kSetVariable)},
        "r = eval(\"variable\")._x;"},
+      {"assignment to _global", {PushStrings({"_global", "d"}), Op(A::kSetVariable)}, "set(\"_global\", \"d\");"},
       {"break out of a with body", loopWith(5), "while (i) {\n  with (o) {\n    break;\n};"},
       {"continue out of a with body", loopWith(-30), "while (i) {\n  with (o) {\n    continue;\n};"},
   };
