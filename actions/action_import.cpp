@@ -147,7 +147,8 @@ CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
 // A value used as the object of a member access: references and calls as
 // they stand, anything else in parentheses.
 CString ValueOperand(const SEntry& e) {
-  if (e.kind == kImportReference) return TargetPathOf(e.text);
+  // An element access is script already, no path to convert.
+  if (e.kind == kImportReference) return e.text.Find(u'[') >= 0 ? e.text : TargetPathOf(e.text);
   if (e.kind == kImportPrimary && e.text.GetLength() && e.text[0] != u'!' && e.text[0] != u'-') return e.text;
   return u"(" + Operand(e) + u")";
 }
