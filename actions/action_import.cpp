@@ -131,17 +131,24 @@ CString Operand(const SEntry& e, int level) {
 // A reference given in slash syntax in the dot form the script uses.
 CString TargetPathOf(const CString& text) { return text.IsEmpty() ? text : ResolveTargetPath(text); }
 
-// The object part of a member access: computed objects through eval.
+bool IsPathText(const CString& text);
+
+// The object part of a member access: computed objects through eval, and
+// so a path no reference can spell (a clip named "variable").
 CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
   if (object.text.IsEmpty()) return CString();
   const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
-  return (computed ? u"eval(" + object.text + u")" : TargetPathOf(object.text)) + u".";
+  if (computed) return u"eval(" + object.text + u").";
+  const CString path = TargetPathOf(object.text);
+  if (object.kind == kImportStringLiteral && !IsPathText(path)) return u"eval(" + EscapeScriptString(object.text) + u").";
+  return path + u".";
 }
 
 // A value used as the object of a member access: references and calls as
 // they stand, anything else in parentheses.
 CString ValueOperand(const SEntry& e) {
-  if (e.kind == kImportReference) return TargetPathOf(e.text);
+  // An element access is script already, no path to convert.
+  if (e.kind == kImportReference) return e.text.Find(u'[') >= 0 ? e.text : TargetPathOf(e.text);
   if (e.kind == kImportPrimary && e.text.GetLength() && e.text[0] != u'!' && e.text[0] != u'-') return e.text;
   return u"(" + Operand(e) + u")";
 }
@@ -153,7 +160,7 @@ bool IsIdentifierText(const CString& text) {
       u"void",  u"while",  u"with",     u"true",    u"false",  u"null",  u"undefined", u"add", u"and",
       u"or",    u"not",    u"eq",       u"ne",      u"lt",     u"gt",    u"le",     u"ge",        u"try",
       u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded",
-      u"NaN",   u"Infinity", u"newline"};
+      u"NaN",   u"Infinity", u"newline", u"tab", u"variable", u"eval"};
   if (text.IsEmpty()) return false;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -677,7 +684,11 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (name.kind < 0) SplitPathVariable(name.text, path, variable);
       const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
       // A computed name, or one no reference can spell, is set by its text.
-      if (name.kind >= 0 || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+      // The script cannot assign the global object, the root and parent
+      // timelines or a level by name either.
+      const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
+                             (variable.GetLength() > 6 && variable.Left(6) == u"_level");
+      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
                       owner, action);
@@ -724,6 +735,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       return;
     }
     case kReturn: {
+      // Outside a function a return only ends the list: the script may
+      // give it no value, so a value that does something runs before it.
+      const SRegisterScope* scope = CurrentRegisters();
+      const bool inFunction = scope && scope->function;
+      if (!inFunction && Has(s, 1)) {
+        const SEntry value = Pop(s);
+        CActionObj* run = nullptr;
+        if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
+      }
       auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
       if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
       break;
@@ -1024,8 +1044,16 @@ namespace {
 // Nested function bodies, blocks and branches deeper than this are left out.
 constexpr int kMaxNesting = 48;
 
+// A loop around a list being imported: where its test starts and where it
+// ends, in bytes from the list's first record. A jump there from inside a
+// with, tellTarget or try body is a continue or a break.
+struct SLoopExit {
+  long long start = 0;
+  long long end = 0;
+};
+
 void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth);
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits = {});
 
 // The records [from, to) imported on their own, with a stack of their own:
 // the text of the statements they make (each line indented one level) and
@@ -1037,12 +1065,12 @@ struct SSubList {
 };
 
 SSubList ImportSubList(const std::vector<CActionRecord>& records, size_t from, size_t to, long long& budget,
-                       int depth) {
+                       int depth, const std::vector<SLoopExit>& exits = {}) {
   SSubList out;
   if (from >= to || to > records.size() || depth >= kMaxNesting) return out;
   const std::vector<CActionRecord> part(records.begin() + long(from), records.begin() + long(to));
   auto holder = std::make_unique<CActionWith>();
-  ImportRecords(part, holder.get(), out.stack, budget, depth + 1);
+  ImportRecords(part, holder.get(), out.stack, budget, depth + 1, exits);
   const CDorvoObjList& children = holder->GetChildren();
   for (POSITION p = children.GetHeadPosition(); p;) {
     const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
@@ -1122,7 +1150,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
 namespace {
 
 void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth) {
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
   using namespace SwfAction;
   // Where each record starts, in bytes from the first; branches name their
   // targets so.
@@ -1200,6 +1228,18 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       lastAction = long(at);
     };
     auto subList = [&](size_t from, size_t to) { return ImportSubList(records, from, to, budget, depth); };
+    // A body a break or continue may leave: the loops around it go with it,
+    // measured from the body's first record.
+    auto bodyList = [&](size_t from, size_t to, const SLoopExit* own = nullptr) {
+      std::vector<SLoopExit> around;
+      const long long base = (long long)offsets[from];
+      for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
+      for (const SBlock& b : blocks)
+        if (b.loopJump != std::numeric_limits<size_t>::max())
+          around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
+      if (own) around.push_back({own->start - base, own->end - base});
+      return ImportSubList(records, from, to, budget, depth, around);
+    };
     switch (code) {
       case kDefineFunction:
       case kDefineFunction2: {
@@ -1283,7 +1323,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         }
         size_t end = i + 1;
         while (end < limit && !(records[end].code == kSetTarget && CPayload(records[end].data).String().IsEmpty())) ++end;
-        addStatement(BlockText(u"tellTarget (" + targetText + u")", subList(i + 1, end).text));
+        addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
         i = end < limit ? end : end - 1;
         return true;
       }
@@ -1293,7 +1333,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         const long end = recordAfter(i, size);
         if (end < long(i + 1) || size_t(end) > limit) return false;
         const SEntry object = Pop(stack);
-        addStatement(BlockText(u"with (" + Operand(object) + u")", subList(i + 1, size_t(end)).text));
+        addStatement(BlockText(u"with (" + Operand(object) + u")", bodyList(i + 1, size_t(end)).text));
         i = size_t(end) - 1;
         return true;
       }
@@ -1314,11 +1354,11 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         const long finallyEnd =
             catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
         if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
-        CString text = BlockText(CString(u"try"), subList(i + 1, size_t(tryEnd)).text);
+        CString text = BlockText(CString(u"try"), bodyList(i + 1, size_t(tryEnd)).text);
         if (flags & 1)
-          text += u" " + BlockText(u"catch (" + variable + u")", subList(size_t(tryEnd), size_t(catchEnd)).text);
+          text += u" " + BlockText(u"catch (" + variable + u")", bodyList(size_t(tryEnd), size_t(catchEnd)).text);
         if ((flags & 2) || !(flags & 1))
-          text += u" " + BlockText(CString(u"finally"), subList(size_t(catchEnd), size_t(finallyEnd)).text);
+          text += u" " + BlockText(CString(u"finally"), bodyList(size_t(catchEnd), size_t(finallyEnd)).text);
         addStatement(text);
         i = size_t(finallyEnd) - 1;
         return true;
@@ -1364,7 +1404,8 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     const auto loop = doLoops.find(i);
     if (loop != doLoops.end() && loop->second < limit) {
       const size_t test = loop->second;
-      SSubList body = subList(i, test);
+      const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
+      SSubList body = bodyList(i, test, &own);
       if (body.stack.entries.size() != 1) return false;
       addStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
       i = test;
@@ -1466,10 +1507,29 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
       continue;
     }
+    if (code == kJump && records[i].data.size() >= 2 && !exits.empty()) {
+      // Out of the list: a break or continue of the innermost loop around
+      // it, unless a loop inside the list stands between.
+      bool innerLoop = false;
+      for (const SBlock& b : blocks) innerLoop |= b.loopJump != std::numeric_limits<size_t>::max();
+      const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+      const long long to = (long long)offsets[i + 1] + delta;
+      const SLoopExit& loop = exits.back();
+      const unsigned command =
+          innerLoop ? 0u : to == loop.end ? unsigned(kCommandBreak) : to == loop.start ? unsigned(kCommandContinue) : 0u;
+      if (CActionObj* jump = command ? CreateActionFromCommand(command, current) : nullptr) {
+        current->AddChildTail(jump);
+        lastAction = long(i);
+      }
+      continue;
+    }
     CActionObj* action = nullptr;
     int length = 0;
     ImportActionRecord(records[i], current, action, length, stack);
     if (action) lastAction = long(i);
+    // What follows a return outside every block never runs (no branch
+    // before it can land there), and the script may not say it.
+    if (code == kReturn && action && blocks.empty() && logicals.empty()) break;
     if (!stack.entries.empty()) budget -= stack.entries.back().text.GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));

@@ -116,6 +116,15 @@ CTextObj* ImportStaticText(const CTextCore& text, CDorvoObj* parent, const CStri
   object->SetStaticText();
   object->SetOrientation(text.GetWritingDirection());
   object->SetSelColor(first.color);
+  // Each run of letters keeps its own colour, not only the first run's.
+  int at = 0;
+  for (const CTextRecord* record : records) {
+    const CString part = record->GetText();
+    const int found = part.IsEmpty() ? -1 : object->text.Find(part, at);
+    if (found < 0) continue;
+    if (!record->color.IsEqual(first.color)) object->SetColorInRange(found, found + part.GetLength(), record->color);
+    at = found + part.GetLength();
+  }
   object->SetSelFontSize(first.height / 20);
   object->SetSelAlignment(text.GetAlignment());
   if (info) ApplyFontInfo(*object, *info, first.height);

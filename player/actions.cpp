@@ -463,7 +463,9 @@ bool SActionContext::Execute() {
           }
           case SwfAction::kDivide: {
             const double b = st.PopNumber(), a = st.PopNumber();
-            if (b == 0) {
+            // "#ERROR#" is the SWF 4 answer; later movies divide by zero
+            // as numbers do (Infinity, -Infinity or NaN).
+            if (b == 0 && version < 5) {
               st.PushText("#ERROR#");
             } else {
               st.PushNumber(a / b);
@@ -1051,7 +1053,7 @@ bool SActionContext::Execute() {
             break;
           case SwfAction::kModulo: {
             const double b = st.PopNumber(), a = st.PopNumber();
-            if (b == 0) {
+            if (b == 0 && version < 5) {
               st.PushText("#ERROR#");
             } else {
               st.PushNumber(std::fmod(a, b));

@@ -145,15 +145,7 @@ bool SShapeParser::ReadFillStyle(SFillRecord* f, int type) {
   } else if (type & 0x40) {
     const int id = c.ReadU16();
     f->matrix = c.ReadMatrix();
-    const uint8_t red[4] = {255, 0, 0, 255};
-    SetSolidColour(f, red);
-    SBitmapCore* bm = m_ctx ? LevelBitmap(m_ctx->level, id) : nullptr;
-    if (bm) {
-      f->bitmap = bm;
-      f->fillType = uint8_t(type);
-      f->type = kFillBitmap;
-      f->colourTransform = m_cx;
-    }
+    UseBitmap(f, id, type);
   } else {
     uint8_t rgba[4];
     c.ReadColorBytes(rgba, m_withAlpha);
@@ -210,6 +202,18 @@ bool SShapeParser::ReadStyles() {
   return true;
 }
 
+void SShapeParser::UseBitmap(SFillRecord* f, int id, int type) {
+  // Red stands for a bitmap the level does not have.
+  const uint8_t red[4] = {255, 0, 0, 255};
+  SetSolidColour(f, red);
+  SBitmapCore* bm = m_ctx ? LevelBitmap(m_ctx->level, id) : nullptr;
+  if (!bm) return;
+  f->bitmap = bm;
+  f->fillType = uint8_t(type);
+  f->type = kFillBitmap;
+  f->colourTransform = m_cx;
+}
+
 void SShapeParser::ReadMorphFill(SFillRecord* f, int type) {
   SStreamCursor& c = m_cursor;
   const int32_t t = m_ratio;
@@ -238,15 +242,7 @@ void SShapeParser::ReadMorphFill(SFillRecord* f, int type) {
     const SFixedMatrix ms = c.ReadMatrix();
     const SFixedMatrix me = c.ReadMatrix();
     f->matrix = LerpMatrix(ms, me, t);
-    const uint8_t red[4] = {255, 0, 0, 255};
-    SetSolidColour(f, red);
-    SBitmapCore* bm = m_ctx ? LevelBitmap(m_ctx->level, id) : nullptr;
-    if (bm) {
-      f->bitmap = bm;
-      f->fillType = uint8_t(type);
-      f->type = kFillBitmap;
-      f->colourTransform = m_cx;
-    }
+    UseBitmap(f, id, type);
   } else {
     uint8_t c0[4], c1[4], v[4];
     c.ReadColorBytes(c0, true);

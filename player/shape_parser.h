@@ -120,6 +120,8 @@ class SShapeParser {
   bool ReadMorphStyles(SStreamCursor& end);
   // One MORPHFILLSTYLE of `type` at the parser's ratio into f.
   void ReadMorphFill(SFillRecord* f, int type);
+  // The bitmap `id` of the level as f's fill (of SWF fill type `type`).
+  void UseBitmap(SFillRecord* f, int id, int type);
   // 0 for an edge (in out), 0x80 at the end, else the style-change flags.
   int ReadShapeRecord(SCurve& out);
   // Gives every fill record on the list back to the pool.

@@ -1106,6 +1106,13 @@ void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& left, const 
                                      CScriptCompileContext* ctx) {
   const BinaryKind k = KindOf(this);
   const int a = left.ToInt(), b = right.ToInt();
+  // Below SWF 5 the player answers a division or modulo by zero with the
+  // text "#ERROR#"; a folded constant must say the same.
+  const int version = ctx ? ctx->Version() : 0;
+  if ((k == BinaryKind::kDivide || k == BinaryKind::kMod) && version > 0 && version < 5 && right.ToNumber() == 0) {
+    out = CQJValue(u"#ERROR#");
+    return;
+  }
   switch (k) {
     case BinaryKind::kSubtract: out = NumberResult(left.ToNumber() - right.ToNumber()); return;
     case BinaryKind::kMultiply: out = NumberResult(left.ToNumber() * right.ToNumber()); return;

@@ -487,6 +487,60 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
   }
 }
 
+// Stack copies and swaps, clip and URL actions, calls and inheritance, and
+// a break or continue that leaves a with body for its loop.
+TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
+  // while (i) { with (o) { break or continue } }: the with body lies
+  // between bytes 25 and 30, the loop ends at 35.
+  auto loopWith = [](int jumpDelta) {
+    std::vector<BYTE> size;
+    AddU16(size, 5);
+    return Join({Read("i"), {Op(A::kNot), Branch(A::kIf, 22)}, Read("o"),
+                 {WithData(A::kWith, size), Branch(A::kJump, jumpDelta), Branch(A::kJump, -35)}});
+  };
+  const SImportCase cases[] = {
+      {"copy of a plain value", Join({{Var("r")}, Read("a"), {Op(A::kPushDuplicate), Op(A::kAdd2), Op(A::kSetVariable)}}),
+       "r = a+a;"},
+      {"swapped values", Join({{Var("r")}, Read("a"), Read("b"), {Op(A::kStackSwap), Op(A::kSubtract), Op(A::kSetVariable)}}),
+       "r = b-a;"},
+      {"duplicateMovieClip", {PushStrings({"mc", "copy"}), PushInt(16385), Op(A::kCloneSprite)},
+       "duplicateMovieClip(\"mc\", \"copy\", 1);"},
+      {"removeMovieClip", {PushStrings({"copy"}), Op(A::kRemoveSprite)}, "removeMovieClip(\"copy\");"},
+      {"call", {PushInt(3), Op(A::kCall)}, "call(3);"},
+      {"getURL of expressions", Join({Read("u"), Read("w"), {WithData(A::kGetURL2, {2})}}), "getURL(u, w, \"POST\");"},
+      {"variables into a level", Join({Read("u"), {PushStrings({"_level1"}), WithData(A::kGetURL2, {0x80})}}),
+       "loadVariablesNum(u, \"_level1\");"},
+      {"movie into a clip", Join({Read("u"), {PushStrings({"mc"}), WithData(A::kGetURL2, {0x41})}}),
+       "tellTarget (\"mc\") {\n    loadMovie(u, \"GET\");\n};"},
+      {"extends", Join({Read("A"), Read("B"), {Op(A::kExtends)}}),
+       "A.prototype = new Object();\nA.prototype.__proto__ = B.prototype;\nA.prototype.__constructor__ = B;\n"
+       "ASSetPropFlags(A.prototype, \"__constructor__\", 1);"},
+      // A frame's script may not return a value: the value runs first when
+      // it does something.
+      {"return of a frame", {PushStrings({"x"}), Op(A::kReturn)}, "return;"},
+      {"return of a call in a frame", {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kReturn)},
+       "f();\nreturn;"},
+      {"nothing after a return", Function("f", {}, {PushStrings({"r"}), Op(A::kReturn), PushStrings({"x"}), Op(A::kTrace)}),
+       "function f() {\n    return \"r\";\n};"},
+      // Names the script keeps for itself are reached through eval.
+      {"variable named variable", Join({{Var("r")}, Read("variable"), {Op(A::kSetVariable)}}),
+       "r = eval(\"variable\");"},
+      {"property of a clip named variable",
+       {Var("r"), PushStrings({"variable"}), PushInt(0), Op(A::kGetProperty), Op(A::kSetVariable)},
+       "r = eval(\"variable\")._x;"},
+      {"element of an element",
+       Join({{Var("r")}, Read("a"), Read("i"), {Op(A::kGetMember), PushInt(0), Op(A::kGetMember), Op(A::kSetVariable)}}),
+       "r = a[i][0];"},
+      {"assignment to _global", {PushStrings({"_global", "d"}), Op(A::kSetVariable)}, "set(\"_global\", \"d\");"},
+      {"break out of a with body", loopWith(5), "while (i) {\n  with (o) {\n    break;\n};"},
+      {"continue out of a with body", loopWith(-30), "while (i) {\n  with (o) {\n    continue;\n};"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
+}
+
 // A body or block said to run past the list's end is no construct: its
 // records are taken one by one, nothing is read outside them.
 TEST_F(ActionImport, BlocksLongerThanTheirListAreNotRebuilt) {

@@ -299,6 +299,46 @@ TEST(SwfTextImportTest, StaticTextBecomesTextAtItsPlace) {
 }
 
 
+// A static text whose lines have colours of their own keeps each colour
+// (the text once took the first line's colour throughout), and exports
+// each line in its colour again.
+TEST(SwfTextImportTest, StaticTextKeepsTheColourOfEachLine) {
+  ScopedServices<> services;
+  TempDir dir;
+  std::unique_ptr<CDefineFont2> font = InstalledFont(u"Hix");
+  ASSERT_TRUE(font);
+  const CColor blue(0, 0, 255, 255), red(255, 0, 0, 255);
+  CDefineText text;
+  text.SetCharacterId(2);
+  text.AddRecord(Line(*font, u"Hix", 0, 0, 600, blue));
+  text.AddRecord(Line(*font, u"xiH", 0, 700, 600, red));
+  CMatrix3 moved;
+  moved.SetTranslation({1000, 2000});
+  const std::string path =
+      WriteSwf(dir, "two colours", TextTags({TextTagBytes(*font), TextTagBytes(text), PlaceText(1, 2, moved), FrameEnd()}));
+  CDorvoDoc doc;
+  auto* object = DYNAMIC_DOWNCAST(CTextObj, OnlyChild(OpenedScene(doc, path)));
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->text, CString(u"Hix\r\nxiH"));
+  EXPECT_EQ(object->GetColorRunAt(0).color, blue);
+  EXPECT_EQ(object->GetColorRunAt(2).color, blue);
+  EXPECT_EQ(object->GetColorRunAt(5).color, red);
+  EXPECT_EQ(object->GetColorRunAt(7).color, red);
+
+  CSwfFile again;
+  Reexport(doc, "two colours", again);
+  const std::vector<SPlacedCharacter> after = PlacedInFirstFrame(again);
+  ASSERT_EQ(after.size(), 1u);
+  auto* got = DYNAMIC_DOWNCAST(CTextCore, after[0].character);
+  ASSERT_NE(got, nullptr);
+  std::vector<CColor> colours;
+  for (const CTextRecord* r : got->GetRecords())
+    if (r && r->GetGlyphCount() && (colours.empty() || !(colours.back() == r->color))) colours.push_back(r->color);
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0], blue);
+  EXPECT_EQ(colours[1], red);
+}
+
 // Edit texts become input, dynamic or static text objects with the
 // field's settings, and export again as fields whose box stands where the
 // file's did.

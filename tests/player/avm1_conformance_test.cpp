@@ -6,7 +6,10 @@
 // true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -429,6 +432,18 @@ TEST(Avm1Conformance, CorpusTracesMatchTheReferencePlayer) {
       EXPECT_TRUE(same) << folder << " differs from the reference player";
     }
     if (same) ++passed;
+    // The first line where the two part, for finding the player's most
+    // common faults.
+    if (!same && std::getenv("KOVRIN_AVM1_DIFFERENCES")) {
+      size_t line = 1, i = 0;
+      while (i < want.size() && i < got.size() && want[i] == got[i]) line += want[i++] == '\n';
+      auto lineAt = [](const std::string& t, size_t at) {
+        const size_t b = t.rfind('\n', at ? at - 1 : 0);
+        const size_t from = b == std::string::npos || at == 0 ? 0 : b + 1;
+        return t.substr(from, std::min<size_t>(t.find('\n', from) - from, 100));
+      };
+      std::cout << "AVM1 " << folder << " line " << line << " | " << lineAt(want, i) << " | " << lineAt(got, i) << "\n";
+    }
   }
   std::cout << "AVM1 conformance: " << passed << " of " << total << " folders match the reference player; " << listed
             << " listed as deliberate differences\n";

@@ -86,8 +86,8 @@ TEST(Interpreter, ArithmeticStringsAndKinds) {
   // "3" + 4 with Add2 gives the text "34"; 3 + true gives 4.
   a.PushString("3").PushInt(4).Op(0x47).Trace();
   a.PushInt(3).PushBool(true).Op(0x47).Trace();
-  // Dividing by zero pushes #ERROR#.
-  a.PushString("1").PushString("0").Op(0x0D).Trace();
+  // Dividing by zero: see DivisionByZeroByVersion.
+  a.PushString("1").PushString("2").Op(0x0D).Trace();
   // A double reads its high word first.
   a.PushDouble(1.5).Trace();
   // Loose equality: null == undefined, "1" == 1.
@@ -98,8 +98,27 @@ TEST(Interpreter, ArithmeticStringsAndKinds) {
   // typeof of text and number.
   a.PushString("x").Op(0x44).Trace();
   a.PushInt(1).Op(0x44).Trace();
-  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"34", "4", "#ERROR#", "1.5", "true", "true", "false", "string",
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"34", "4", "0.5", "1.5", "true", "true", "false", "string",
                                               "number"}));
+}
+
+// Division and modulo by zero answer "#ERROR#" in SWF 4 movies only; from
+// SWF 5 on they give numbers, as the reference player prints them.
+TEST(Interpreter, DivisionByZeroByVersion) {
+  struct SCase {
+    int version;
+    std::vector<std::string> lines;  // 1/0, -1/0, 0/0, 5%0
+  } cases[] = {{4, {"#ERROR#", "#ERROR#", "#ERROR#", "#ERROR#"}}, {5, {"Infinity", "-Infinity", "NaN", "NaN"}},
+               {8, {"Infinity", "-Infinity", "NaN", "NaN"}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.version);
+    Actions a;
+    a.PushString("1").PushString("0").Op(0x0D).Trace();
+    a.PushString("-1").PushString("0").Op(0x0D).Trace();
+    a.PushString("0").PushString("0").Op(0x0D).Trace();
+    a.PushString("5").PushString("0").Op(0x3F).Trace();
+    EXPECT_EQ(RunActions(a, c.version), c.lines);
+  }
 }
 
 TEST(Interpreter, VariablesFunctionsAndObjects) {

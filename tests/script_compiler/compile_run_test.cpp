@@ -169,6 +169,11 @@ const RunCase kRunCases[] = {
     {"Swf4ElementNames", 4, "a[2] = \"two\"; i = 2; trace(a[i]); trace(eval(\"a[2]\")); b[i] = 5; b[i] += 2; b[i]++; trace(b[2]);",
      "two\ntwo\n8"},
     {"Swf4ComputedVariables", 4, "n = 1; variable(\"x\" + n) = 5; variable(\"x\" + n)++; trace(x1);", "6"},
+    // A folded division by zero says what the player says when it divides.
+    {"Swf4FoldedDivisionByZero", 4, "trace(3 / 0); a = 0; trace(3 / a); trace(5 % 0); trace(6 / 3);",
+     "#ERROR#\n#ERROR#\n#ERROR#\n2"},
+    {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
+     "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
     {"ReturnEndsTheScript", 6, "for (i = 0; i < 3; i++) { trace(i); if (i == 1) return; }\ntrace(\"after\");", "0\n1"},
     {"Swf4Basics", 4, "a = 3; b = a + 4; trace(b); if (b > 5) { trace(\"big\"); } i = 0; while (i < 3) { i = i + 1; } "

@@ -175,58 +175,58 @@ Movie& Movie::Sprite(int id, const Movie& timeline, int frames) {
   return Tag(39, b.Bytes(), true);
 }
 
-Movie& Movie::MorphRect(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b,
-                        int y1b, uint32_t rgbaB) {
-  BitWriter styles;
-  styles.U8(1).U8(0).Rgba(rgbaA, true).Rgba(rgbaB, true).U8(0);
-  ShapeRecords start, end;
-  start.Rect(x0a, y0a, x1a, y1a, -1, 1, -1);
-  end.MoveTo(x0b, y0b).LineTo(x1b - x0b, 0).LineTo(0, y1b - y0b).LineTo(x0b - x1b, 0).LineTo(0, y0b - y1b);
-  BitWriter s;
-  s.Bits(1, 4).Bits(0, 4);
-  WriteRecords(s, start, 1, 0);
-  BitWriter e;
-  e.Bits(1, 4).Bits(0, 4);
-  WriteRecords(e, end, 1, 0);
-  const std::vector<uint8_t> st = styles.Bytes(), sb = s.Bytes(), eb = e.Bytes();
-  BitWriter b;
-  b.U16(unsigned(id))
-      .Rect(std::min(x0a, x1a), std::max(x0a, x1a), std::min(y0a, y1a), std::max(y0a, y1a))
-      .Rect(std::min(x0b, x1b), std::max(x0b, x1b), std::min(y0b, y1b), std::max(y0b, y1b))
-      .U32(uint32_t(st.size() + sb.size()))
-      .Raw(st)
-      .Raw(sb)
-      .Raw(eb);
-  return Tag(46, b.Bytes(), true);
-}
-
-Movie& Movie::MorphRect2(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b,
-                         int y1b, uint32_t rgbaB, int lineA, int lineB, uint32_t lineRgbaA, uint32_t lineRgbaB) {
+namespace {
+// The body of a morph of one solid fill between two rectangles; with
+// `second` the DefineMorphShape2 form, which also has a line (lineA >= 0).
+std::vector<uint8_t> MorphRectBody(bool second, int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b,
+                                   int y0b, int x1b, int y1b, uint32_t rgbaB, int lineA, int lineB,
+                                   uint32_t lineRgbaA, uint32_t lineRgbaB) {
+  const bool line = second && lineA >= 0;
   BitWriter styles;
   styles.U8(1).U8(0).Rgba(rgbaA, true).Rgba(rgbaB, true);
-  styles.U8(1).U16(unsigned(lineA)).U16(unsigned(lineB)).U8(0).U8(0).Rgba(lineRgbaA, true).Rgba(lineRgbaB, true);
+  if (line) {
+    styles.U8(1).U16(unsigned(lineA)).U16(unsigned(lineB)).U8(0).U8(0).Rgba(lineRgbaA, true).Rgba(lineRgbaB, true);
+  } else {
+    styles.U8(0);
+  }
   ShapeRecords start, end;
-  start.Rect(x0a, y0a, x1a, y1a, -1, 1, 1);
+  start.Rect(x0a, y0a, x1a, y1a, -1, 1, line ? 1 : -1);
   end.MoveTo(x0b, y0b).LineTo(x1b - x0b, 0).LineTo(0, y1b - y0b).LineTo(x0b - x1b, 0).LineTo(0, y0b - y1b);
   BitWriter s;
-  s.Bits(1, 4).Bits(1, 4);
-  WriteRecords(s, start, 1, 1);
+  s.Bits(1, 4).Bits(line ? 1 : 0, 4);
+  WriteRecords(s, start, 1, line ? 1 : 0);
   BitWriter e;
   e.Bits(0, 4).Bits(0, 4);
   WriteRecords(e, end, 0, 0);
   const std::vector<uint8_t> st = styles.Bytes(), sb = s.Bytes(), eb = e.Bytes();
   BitWriter b;
-  b.U16(unsigned(id))
-      .Rect(std::min(x0a, x1a), std::max(x0a, x1a), std::min(y0a, y1a), std::max(y0a, y1a))
-      .Rect(std::min(x0b, x1b), std::max(x0b, x1b), std::min(y0b, y1b), std::max(y0b, y1b))
-      .Rect(std::min(x0a, x1a), std::max(x0a, x1a), std::min(y0a, y1a), std::max(y0a, y1a))
-      .Rect(std::min(x0b, x1b), std::max(x0b, x1b), std::min(y0b, y1b), std::max(y0b, y1b))
-      .U8(0x01)
-      .U32(uint32_t(st.size() + sb.size()))
-      .Raw(st)
-      .Raw(sb)
-      .Raw(eb);
-  return Tag(84, b.Bytes(), true);
+  auto rect = [&b](int x0, int y0, int x1, int y1) {
+    b.Rect(std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1));
+  };
+  b.U16(unsigned(id));
+  rect(x0a, y0a, x1a, y1a);
+  rect(x0b, y0b, x1b, y1b);
+  if (second) {
+    // The edge bounds and the flags (scaling strokes).
+    rect(x0a, y0a, x1a, y1a);
+    rect(x0b, y0b, x1b, y1b);
+    b.U8(0x01);
+  }
+  b.U32(uint32_t(st.size() + sb.size())).Raw(st).Raw(sb).Raw(eb);
+  return b.Bytes();
+}
+}  // namespace
+
+Movie& Movie::MorphRect(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b,
+                        int y1b, uint32_t rgbaB) {
+  return Tag(46, MorphRectBody(false, id, x0a, y0a, x1a, y1a, rgbaA, x0b, y0b, x1b, y1b, rgbaB, -1, 0, 0, 0), true);
+}
+
+Movie& Movie::MorphRect2(int id, int x0a, int y0a, int x1a, int y1a, uint32_t rgbaA, int x0b, int y0b, int x1b,
+                         int y1b, uint32_t rgbaB, int lineA, int lineB, uint32_t lineRgbaA, uint32_t lineRgbaB) {
+  return Tag(84, MorphRectBody(true, id, x0a, y0a, x1a, y1a, rgbaA, x0b, y0b, x1b, y1b, rgbaB, lineA, lineB, lineRgbaA,
+                               lineRgbaB),
+             true);
 }
 
 std::vector<uint8_t> Movie::Bytes(int frameCount) const {
