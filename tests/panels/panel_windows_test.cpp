@@ -16,7 +16,12 @@
 
 #include "model/button_obj.h"
 #include "model/cached_options.h"
+#include "properties/library/stroke_style_dialog.h"
 #include "properties/pages/editing_prefs_page.h"
+#include "model/content_obj.h"
+#include "styles/stroke_style.h"
+#include "styles/ui/line_style_controls.h"
+#include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 
@@ -527,6 +532,64 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_FALSE(content->FindItem(star).IsOk());
   EXPECT_EQ(m_scene->GetChildCount(), 1);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
+TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
+  CStrokeStyleObj* item = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    item = new CStrokeStyleObj();
+    auto* style = new CStrokeStyle();
+    style->SetWidth(20);
+    for (DWORD d : {18, 6}) style->GetDashes().Add(d);
+    item->SetStrokeStyle(CSmartHandle<CStrokeStyle>(style));
+    item->SetName(CString(u"Outline"));
+    library->AddChildTail(item);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(content->FindItem(item).IsOk());
+  // The user picks DashDot, a miter join, and steps the thickness up.
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<StrokeStylePropertiesDialog*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    dialog->Show();
+    Pump(0.1);
+    auto* lineStyle = dialog->FindWindow(StrokeStylePropertiesDialog::kLineStyle);
+    auto* combo = dynamic_cast<wxItemContainer*>(lineStyle);
+    EXPECT_EQ(combo ? combo->GetSelection() : -1, int(kDash));
+    auto* miter = dialog->FindWindow(StrokeStylePropertiesDialog::kMiter);
+    EXPECT_FALSE(miter->IsEnabled());
+    combo->SetSelection(kDashDot);
+    wxCommandEvent pick(wxEVT_COMBOBOX, lineStyle->GetId());
+    pick.SetEventObject(lineStyle);
+    lineStyle->GetEventHandler()->ProcessEvent(pick);
+    dynamic_cast<CLineTypeButton*>(dialog->FindWindow(StrokeStylePropertiesDialog::kJoin))->Choose(2);
+    EXPECT_TRUE(miter->IsEnabled());
+    auto* spin = dialog->FindWindow(StrokeStylePropertiesDialog::kSpin);
+    wxSpinEvent up(wxEVT_SPIN_UP, spin->GetId());
+    up.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(up);
+    Screenshot(dialog, "stroke_style_dialog");
+    dialog->Hide();
+    return int(wxID_OK);
+  });
+  XContextMenuManager::SetPopupHookForTesting(
+      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(tree_menu::kContentProperties); });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxTreeCtrl* tree = content->GetTree();
+  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+  tree->GetEventHandler()->ProcessEvent(e);
+  SetModalHookForTesting(nullptr);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  const CStrokeStyle& s = *item->GetStrokeStyle();
+  EXPECT_EQ(s.GetDashes().GetSize(), 4);
+  EXPECT_EQ(s.GetJoin(), 2);
+  EXPECT_EQ(s.GetWidth(), 22);
 }
 
 }  // namespace
