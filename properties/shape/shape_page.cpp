@@ -4,7 +4,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,8 +12,8 @@
 #include "controls/color_menu.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
-#include "platform/system_fonts.h"
 #include "properties/page_values.h"
+#include "properties/text/font_combo.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
 
@@ -278,10 +277,8 @@ void CObjectPage::CreateTextBox() {
   m_pTextBox = new wxPanel(this, kTextBox);
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
-  wxArrayString faces;
-  for (const CString& f : GetInstalledFontFamilies()) faces.Add(ToWx(f));
-  m_pFace = new wxComboBox(m_pTextBox, kFontFace, wxEmptyString, wxDefaultPosition, wxDefaultSize, faces,
-                           wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+  // The installed families with the recently picked ones on top.
+  m_pFace = new CFontCombo(m_pTextBox, kFontFace);
   m_pSize = new wxTextCtrl(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Font:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFace, 1, wxEXPAND);
@@ -291,7 +288,8 @@ void CObjectPage::CreateTextBox() {
   m_pTextBox->Hide();
   auto commitFace = [this] {
     if (m_bFilling) return;
-    const CString face = FromWx(m_pFace->GetValue());
+    // Typed text that is no listed face goes back to the face shown before.
+    const CString face = m_pFace->CommitSelection();
     if (m_textValues.face.Is(face) || face.IsEmpty()) return;
     TextPageEdits edits;
     edits.face = face;
@@ -320,7 +318,7 @@ void CObjectPage::CreateTextBox() {
 
 void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
-  m_pFace->ChangeValue(m_textValues.face.determined ? ToWx(m_textValues.face.value) : wxString("---"));
+  m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
 }
 

@@ -19,10 +19,10 @@
 #include "properties/shape/shape_page_model.h"
 #include "properties/text/text_page_model.h"
 
+class CFontCombo;
 class CGradientBar;
 class wxCheckBox;
 class wxChoice;
-class wxComboBox;
 class wxPanel;
 class CColorMenuButton;
 class wxStaticText;
@@ -108,7 +108,7 @@ class CObjectPage : public CMoviePanel {
   wxChoice* m_pSpread = nullptr;
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
-  wxComboBox* m_pFace = nullptr;
+  CFontCombo* m_pFace = nullptr;
   wxTextCtrl* m_pSize = nullptr;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;

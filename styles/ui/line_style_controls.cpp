@@ -1,5 +1,6 @@
 #include "styles/ui/line_style_controls.h"
 
+#include <wx/dc.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
