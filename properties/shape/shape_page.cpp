@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
@@ -14,6 +15,9 @@
 #include "model/sprite_obj.h"
 #include "properties/page_values.h"
 #include "properties/text/font_combo.h"
+#include "properties/text/font_type.h"
+#include "shell/framework/wx_services.h"
+#include "text/font_style.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
 
@@ -284,6 +288,31 @@ void CObjectPage::CreateTextBox() {
   grid->Add(m_pFace, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSize, 1, wxEXPAND);
+  m_pFontType = new CFontTypeButton(m_pTextBox, kFontType, true);
+  m_pFlashType = new wxButton(m_pTextBox, kFlashType, "FlashType...");
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pFontType, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  grid->Add(m_pFlashType, 0);
+  auto applyText = [this](const TextPageEdits& edits) {
+    if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+  };
+  m_pFontType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent& e) {
+    if (m_bFilling || e.GetInt() < 0 || m_textValues.fontType.Is(e.GetInt())) return;
+    TextPageEdits edits;
+    edits.fontType = e.GetInt();
+    applyText(edits);
+  });
+  // The FlashType settings of the selected texts, one undo entry for both.
+  m_pFlashType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent&) {
+    CFlashTypeDlg dialog(this, m_textValues.thickness.determined ? m_textValues.thickness.value : 0,
+                         m_textValues.sharpness.determined ? m_textValues.sharpness.value : 0);
+    if (RunModalDialog(dialog) != wxID_OK) return;
+    TextPageEdits edits;
+    if (!m_textValues.thickness.Is(dialog.GetThickness())) edits.thickness = dialog.GetThickness();
+    if (!m_textValues.sharpness.Is(dialog.GetSharpness())) edits.sharpness = dialog.GetSharpness();
+    if (edits.Any()) applyText(edits);
+  });
   m_pTextBox->SetSizer(grid);
   m_pTextBox->Hide();
   auto commitFace = [this] {
@@ -319,6 +348,9 @@ void CObjectPage::CreateTextBox() {
 void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
+  m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
+  // FlashType settings matter only while every text renders with FlashType.
+  m_pFlashType->Enable(m_textValues.fontType.determined && IsFlashTypeFontType(m_textValues.fontType.value));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
 }
 

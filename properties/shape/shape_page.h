@@ -4,8 +4,8 @@
 // targetable, loop, mask), the button page for buttons (separate over, down
 // and hit states, bounding-box hit area, show all states, track as menu), the
 // group page for plain symbols (track as menu), an empty page without a
-// selection, the text page (font face from the installed
-// families, size) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
+// selection, the text page (font face from the installed families, size,
+// render mode and FlashType settings) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -20,6 +20,8 @@
 #include "properties/text/text_page_model.h"
 
 class CFontCombo;
+class CFontTypeButton;
+class wxButton;
 class CGradientBar;
 class wxCheckBox;
 class wxChoice;
@@ -45,6 +47,8 @@ class CObjectPage : public CMoviePanel {
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
+    kFontType = 1303,
+    kFlashType = 1304,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -109,6 +113,8 @@ class CObjectPage : public CMoviePanel {
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
   CFontCombo* m_pFace = nullptr;
+  CFontTypeButton* m_pFontType = nullptr;
+  wxButton* m_pFlashType = nullptr;
   wxTextCtrl* m_pSize = nullptr;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;

@@ -18,6 +18,9 @@
 #include "model/cached_options.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "properties/pages/editing_prefs_page.h"
+#include "properties/text/font_type.h"
+#include "text/text_obj.h"
+#include <wx/spinctrl.h>
 #include "model/content_obj.h"
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
@@ -590,6 +593,44 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
   EXPECT_EQ(s.GetDashes().GetSize(), 4);
   EXPECT_EQ(s.GetJoin(), 2);
   EXPECT_EQ(s.GetWidth(), 22);
+}
+
+TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Hello", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetFontTypeInRange(0, text->text.GetLength(), 0);
+    m_scene->SelectChild(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->FindWindow(CObjectPage::kTextBox)->IsShown());
+  auto* mode = dynamic_cast<CFontTypeButton*>(object->FindWindow(CObjectPage::kFontType));
+  wxWindow* flashType = object->FindWindow(CObjectPage::kFlashType);
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetMode(), 0);
+  EXPECT_FALSE(flashType->IsEnabled());
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  mode->Choose(4);
+  EXPECT_EQ(text->GetFontTypeInRange(0, text->text.GetLength()), 4);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  ASSERT_TRUE(flashType->IsEnabled());
+  SetModalHookForTesting([](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFlashTypeDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kThickness))->SetValue(120);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-30);
+    return int(wxID_OK);
+  });
+  wxCommandEvent click(wxEVT_BUTTON, flashType->GetId());
+  click.SetEventObject(flashType);
+  flashType->GetEventHandler()->ProcessEvent(click);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(text->thickness, 120);
+  EXPECT_EQ(text->sharpness, -30);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  Screenshot(m_frame, "text_render_mode");
 }
 
 }  // namespace
