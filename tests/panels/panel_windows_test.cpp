@@ -633,4 +633,47 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   Screenshot(m_frame, "text_render_mode");
 }
 
+TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
+  CSceneObj* second = nullptr;
+  Edit([&] {
+    AddEffect(*AddShape(*m_scene, CColor(1, 1, 1), 0, u"a"), 0, 12);
+    second = new CSceneObj(m_doc->GetDocObj());
+    m_doc->GetDocObj()->AddChildTail(second);
+    second->SetName(CString(u"Scene 2"));
+    AddEffect(*AddShape(*second, CColor(1, 1, 1), 0, u"b"), 0, 6);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  // The ruler's menu shows the strip.
+  XContextMenuManager::SetPopupHookForTesting(
+      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(CTimelineCtrl::kToggleOverlapsCommand); });
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(),
+                          ctrl->ClientToScreen(wxPoint(ctrl->PointOfCell(0, 3).x, ctrl->GetMetrics().HeaderHeight() - 3)));
+  menu.SetEventObject(ctrl);
+  ctrl->GetEventHandler()->ProcessEvent(menu);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(ctrl->IsShowingSceneOverlaps());
+  const TimelineMetrics& m = ctrl->GetMetrics();
+  ASSERT_GT(m.OverlapStripHeight(), 0);
+  // Scene 2's bar starts after Scene 1's 12 frames; dragged 3 frames to
+  // the left it overlaps Scene 1 by 3.
+  const int y = m.OverlapStripHeight() / 2;
+  auto mouse = [&](wxEventType type, int x) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(x, y));
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  };
+  const int x = m.XFromFrame(14) + 2;
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, x);
+  mouse(wxEVT_MOTION, x - 3 * m.frameWidth);
+  Screenshot(m_frame, "overlap_drag");
+  EXPECT_EQ(m_scene->GetOverlap(), 0);  // nothing stored while dragging
+  mouse(wxEVT_LEFT_UP, x - 3 * m.frameWidth);
+  EXPECT_EQ(m_scene->GetOverlap(), 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  ctrl->SetShowSceneOverlaps(false);
+}
+
 }  // namespace
