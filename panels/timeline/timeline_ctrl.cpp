@@ -10,6 +10,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/effect_obj.h"
+#include "media/media_obj.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "controls/menu_button.h"
@@ -30,6 +31,8 @@ const wxColour kBarSelected(60, 100, 190);
 const wxColour kBarPending(240, 170, 60);
 const wxColour kCursor(220, 40, 40);
 const wxColour kCells(255, 235, 160);
+const wxColour kWaveBackground(214, 226, 214);
+const wxColour kWave(0, 0, 0x60);
 
 wxRect Wx(const CRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -68,6 +71,50 @@ void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const 
     dc.DrawLine(textRight, y, xe, y);
     dc.DrawLine(xe - q + 1, y - q + 1, xe, y);
     dc.DrawLine(xe, y, xe - q, y + q);
+  }
+}
+
+// A sound row's cells over the sound's frames: a tinted background (drawn
+// first) or, column by column, the span of the samples that play in it
+// (drawn over the effect bars).
+void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int index, int firstFrame,
+                int lastFrame, bool waveform) {
+  const int f0 = std::max(row.soundStart, firstFrame);
+  const int f1 = std::min(row.soundStart + row.soundFrames - 1, lastFrame);
+  if (f1 < f0) return;
+  const CRect band = m.BarRect(index, f0, f1 - f0 + 1);
+  const int left = std::max<int>(band.left, m.nameColumnRight);
+  if (band.right <= left) return;
+  if (!waveform) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kWaveBackground));
+    dc.DrawRectangle(left, band.top, band.right - left, band.Height() - 1);
+    return;
+  }
+  const std::vector<signed char>& lows = row.sound->GetWaveformLows();
+  const std::vector<signed char>& highs = row.sound->GetWaveformHighs();
+  const int channels = std::max(1, row.sound->GetChannels(0));
+  const size_t slices = std::min(lows.size(), highs.size()) / size_t(channels);
+  if (slices == 0) return;
+  // Each pixel column covers 1 / (frameWidth x rate) seconds of sound; the
+  // waveform keeps 1/1024 s slices.
+  const double slicesPerPixel = 1024.0 / (m.frameWidth * row.frameRate);
+  const int soundLeft = m.XFromFrame(row.soundStart);
+  const int mid = band.top + band.Height() / 2;
+  const double scale = (band.Height() - 4) / 256.0;
+  dc.SetPen(wxPen(kWave));
+  for (int x = left; x < band.right; ++x) {
+    const size_t a = size_t(std::max(0.0, (x - soundLeft) * slicesPerPixel));
+    const size_t b = std::min(slices, size_t(std::max(0.0, (x + 1 - soundLeft) * slicesPerPixel)) + 1);
+    if (a >= slices) break;
+    int lo = 127, hi = -128;
+    for (size_t i = a; i < b; ++i)
+      for (int c = 0; c < channels; ++c) {
+        lo = std::min<int>(lo, lows[i * size_t(channels) + size_t(c)]);
+        hi = std::max<int>(hi, highs[i * size_t(channels) + size_t(c)]);
+      }
+    if (hi < lo) continue;
+    dc.DrawLine(x, mid - int(hi * scale), x, mid - int(lo * scale) + 1);
   }
 }
 
@@ -197,6 +244,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
         dc.DrawRectangle(Wx(m.BarRect(index, f0, f1 - f0 + 1)));
       }
     }
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false);
     for (const TimelineBar& bar : row.bars) {
       int start = bar.start, duration = bar.duration;
       bool pending = false;
@@ -216,6 +264,8 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       dc.DrawRectangle(Wx(r));
       PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
+    // The waveform lies over the bars of the sound's effects.
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, true);
     dc.SetPen(wxPen(kGrid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
     // The name cell over the rows' frames.

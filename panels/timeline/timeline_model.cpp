@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_stream_obj.h"
+#include "model/doc_root.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/event_list.h"
@@ -10,6 +14,21 @@
 #include "model/scene_obj.h"
 
 namespace {
+
+// A sound object's sound: where its frames start and how many it lasts.
+void AddSound(TimelineRow& row, CDorvoObj* child, double frameRate) {
+  auto* stream = dynamic_cast<CMediaStreamObj*>(child);
+  if (!stream) return;
+  const CSmartHandle<CMediaCore> core = stream->GetMediaCore();
+  const auto* character = dynamic_cast<const CMediaCharacter*>(core.GetPointer());
+  if (!character || !character->GetMedia().HasAudio()) return;
+  const double seconds = character->GetMedia().GetAudioDuration();
+  if (!(seconds > 0) || !(frameRate > 0)) return;
+  row.sound = &character->GetMedia();
+  row.frameRate = frameRate;
+  row.soundFrames = int(std::min(std::ceil(seconds * frameRate), 65535.0));
+  row.soundStart = row.bars.empty() ? 0 : row.bars.front().start;
+}
 
 void AddBars(TimelineRow& row, int& frameCount) {
   if (!row.symbol || !row.symbol->HasEffectsList()) return;
@@ -37,6 +56,8 @@ void TimelineModel::Build(CSceneObj* timeline) {
   if (!timeline) return;
   BuildEvents(timeline);
   m_rows.reserve(size_t(timeline->GetChildCount()) + 1);
+  IDocRoot* docRoot = timeline->GetDocRootInterface();
+  const double frameRate = docRoot ? docRoot->GetFrameRate() : 12.0;
   TimelineRow top;
   top.object = timeline;
   top.name = timeline->GetNameOrTypeName();
@@ -54,6 +75,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[1] = child->IsLockedOwn();
     row.flags[2] = child->IsOutlineOwn();
     AddBars(row, m_frameCount);
+    AddSound(row, child, frameRate);
     m_rows.push_back(std::move(row));
   }
 }

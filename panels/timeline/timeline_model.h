@@ -14,6 +14,7 @@
 class CDorvoObj;
 class CEffectObj;
 class CEventObj;
+class CMediaObj;
 class CSceneObj;
 class CSymbolObj;
 
@@ -36,6 +37,12 @@ struct TimelineRow {
   // The flag columns: hidden, locked, outline view.
   bool flags[3] = {false, false, false};
   std::vector<TimelineBar> bars;
+  // A sound object's sound: its frames from where it is placed (its first
+  // effect's start) and the decoded media whose waveform the cells show.
+  const CMediaObj* sound = nullptr;
+  int soundStart = 0;
+  int soundFrames = 0;
+  double frameRate = 12;
 };
 
 // A frame event of the timeline itself (row 0): its frame, the labels it

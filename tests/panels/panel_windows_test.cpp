@@ -15,6 +15,14 @@
 #include <wx/treectrl.h>
 
 #include "model/button_obj.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include <cmath>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include "support/artifacts.h"
 #include "model/cached_options.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "properties/pages/editing_prefs_page.h"
@@ -674,6 +682,56 @@ TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   EXPECT_EQ(m_scene->GetOverlap(), 3);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   ctrl->SetShowSceneOverlaps(false);
+}
+
+TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
+  std::vector<short> samples(16000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(12000 * std::sin(double(i) * 0.3));
+  CAudioObj* tone = nullptr;
+  Edit([&] {
+    m_doc->GetDocObj()->SetFrameRate(12);
+    auto* character = new CMediaCharacter();
+    character->EditMedia().OpenPcm(samples.data(), int(samples.size()), 8000, 1, 2);
+    character->TakeSettingsFromSource();
+    tone = new CAudioObj(m_scene);
+    tone->SetOwnCore(CSmartHandle<CMediaCore>(character));
+    m_scene->AddChildTail(tone);
+    AddEffect(*tone, 2, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineModel& model = ctrl->GetModel();
+  const int row = model.FindRow(tone);
+  ASSERT_GE(row, 1);
+  ASSERT_EQ(model.GetRows()[size_t(row)].soundFrames, 24);  // 2 s at 12 frames a second
+  // Paint the control into a bitmap and look for the waveform's ink in the
+  // row: inside the sound's frames (2 to 25), not before them.
+  TimelineMetrics m = ctrl->GetMetrics();
+  m.clientWidth = 600;
+  m.clientHeight = 200;
+  m.firstFrame = 0;
+  wxBitmap bitmap(m.clientWidth, m.clientHeight, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    TimelinePaintState state;
+    PaintTimeline(dc, m, model, state);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  auto inkBetween = [&](int f0, int f1) {
+    int ink = 0;
+    const CRect band = m.BarRect(row, f0, f1 - f0 + 1);
+    for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right, m.clientWidth); ++x)
+      for (int y = band.top + 3; y < band.bottom - 3; ++y)
+        if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0x60) ++ink;
+    return ink;
+  };
+  EXPECT_EQ(inkBetween(0, 1), 0);
+  EXPECT_GT(inkBetween(4, 10), 20);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream png;
+  image.SaveFile(png, wxBITMAP_TYPE_PNG);
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact(".png", bytes);
 }
 
 }  // namespace

@@ -167,3 +167,43 @@ TEST(OverlapStrip, DraggingABarChangesTheOverlapOfTheRightScene) {
 }
 
 }  // namespace
+
+#include <cmath>
+
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+
+namespace {
+
+// A sound object playing `seconds` of a 440 Hz tone at 8 kHz.
+CAudioObj* AddTone(CSymbolObj& parent, double seconds) {
+  std::vector<short> samples(size_t(seconds * 8000));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(12000 * std::sin(i * 2 * 3.14159265 * 440 / 8000));
+  auto* character = new CMediaCharacter();
+  character->EditMedia().OpenPcm(samples.data(), int(samples.size()), 8000, 1, 2);
+  character->TakeSettingsFromSource();
+  auto* audio = new CAudioObj(&parent);
+  audio->SetOwnCore(CSmartHandle<CMediaCore>(character));
+  parent.AddChildTail(audio);
+  return audio;
+}
+
+TEST(TimelineSound, ASoundRowKnowsWhereItsSoundPlays) {
+  Movie movie;
+  movie.root->SetFrameRate(12);
+  CAudioObj* tone = AddTone(*movie.scene, 2.0);
+  AddEffect(*tone, 3, 30);
+  AddShape(*movie.scene, CColor(1, 1, 1), 0, u"silent");
+  TimelineModel model;
+  model.Build(movie.scene);
+  ASSERT_EQ(model.GetRows().size(), 3u);
+  const TimelineRow& sound = model.GetRows()[1];
+  ASSERT_NE(sound.sound, nullptr);
+  EXPECT_EQ(sound.soundStart, 3);
+  EXPECT_EQ(sound.soundFrames, 24);
+  EXPECT_FALSE(sound.sound->GetWaveformHighs().empty());
+  EXPECT_EQ(model.GetRows()[2].sound, nullptr);
+}
+
+}  // namespace
