@@ -32,7 +32,8 @@ void CContentPage::OnCreatePanel() {
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item)) RunCommand(item, tree_menu::kContentProperties);
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item))
+      RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
 }
@@ -102,7 +103,7 @@ void CContentPage::EndDrag() {
 void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
-  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) != nullptr;
+  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item);
   std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj(), editable));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
@@ -126,6 +127,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     content_edit::DeleteContent(doc, {item});
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
+    if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
   } else if (command == tree_menu::kPlaceOnStage) {
     auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
     double width = 0, height = 0;

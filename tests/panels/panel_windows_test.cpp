@@ -25,6 +25,8 @@
 #include "support/artifacts.h"
 #include "model/cached_options.h"
 #include "properties/library/stroke_style_dialog.h"
+#include "controls/color_picker.h"
+#include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
 #include "properties/text/font_type.h"
 #include "text/text_obj.h"
@@ -732,6 +734,41 @@ TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   std::vector<unsigned char> bytes(png.GetSize());
   png.CopyTo(bytes.data(), bytes.size());
   kovrin::test::WriteArtifact(".png", bytes);
+}
+
+TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
+  CSolidColorObj* red = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    red = new CSolidColorObj();
+    red->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+    red->SetName(CString(u"Red"));
+    library->AddChildTail(red);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_TRUE(content->FindItem(red).IsOk());
+  int answer = IDCANCEL;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
+    if (!picker) return int(wxID_CANCEL);
+    picker->ShowColor(CColor(0, 0, 255));
+    picker->Apply();
+    return answer;
+  });
+  auto activate = [&] {
+    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(red));
+    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  // Cancel: nothing recorded, the colour stays.
+  activate();
+  EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(255, 0, 0));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+  answer = IDOK;
+  activate();
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(0, 0, 255));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
 }
 
 }  // namespace
