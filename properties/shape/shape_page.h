@@ -3,7 +3,9 @@
 // end, click advance, label scene), the movie-clip page for clips (name,
 // targetable, loop, mask), the button page for buttons (separate over, down
 // and hit states, bounding-box hit area, show all states, track as menu), the
-// group page for plain symbols (track as menu), an empty page without a
+// group page for plain symbols (track as menu), the media page for sound
+// and video objects (source file and content, import, reload), an empty
+// page without a
 // selection, the text page (font face from the installed families, size,
 // render mode and FlashType settings) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "properties/movie_panel.h"
+#include "properties/pages/media_page.h"
 #include "properties/pages/symbol_pages.h"
 #include "properties/pages/timeline_pages.h"
 #include "properties/shape/shape_page_model.h"
@@ -62,6 +65,10 @@ class CObjectPage : public CMoviePanel {
     kClipMasked = 1504,
     kButtonBox = 1113,
     kGroupBox = 1114,
+    kMediaBox = 1115,
+    kMediaInfo = 1780,
+    kMediaImport = 1377,
+    kMediaReload = 1381,
     // The button page's options and the group page's one.
     kHasOver = 1914,
     kTrackAsMenu = 3094,
@@ -88,6 +95,10 @@ class CObjectPage : public CMoviePanel {
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);
   void CreateGroupBox();
+  void CreateMediaBox();
+  void RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams);
+  wxPanel* m_pMediaBox = nullptr;
+  wxStaticText* m_pMediaInfo = nullptr;
   void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
 
   wxPanel* m_pButtonBox = nullptr;

@@ -31,6 +31,7 @@
 #include "properties/text/font_type.h"
 #include "text/text_obj.h"
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include "model/content_obj.h"
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
@@ -769,6 +770,35 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
   SetModalHookForTesting(nullptr);
   EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(0, 0, 255));
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+}
+
+TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    m_scene->SelectChild(sound);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  wxWindow* page = object->FindWindow(CObjectPage::kMediaBox);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsShown());
+  // A WAV file of half a second, chosen in the file chooser.
+  kovrin::test::TempDir dir;
+  const std::string wav = dir.path() + "/beep.wav";
+  kovrin::test::WriteFileText(wav, panels_test::ToneWav(0.5));
+  m_services->fileAnswers.push_back({CString::FromUtf8(wav)});
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxWindow* import = page->FindWindow(CObjectPage::kMediaImport);
+  wxCommandEvent click(wxEVT_BUTTON, import->GetId());
+  click.SetEventObject(import);
+  import->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  auto* info = dynamic_cast<wxStaticText*>(page->FindWindow(CObjectPage::kMediaInfo));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
+  Screenshot(m_frame, "sound_page");
 }
 
 }  // namespace
