@@ -13,7 +13,9 @@
 #include "model/scene_obj.h"
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
+#include "model/content_obj.h"
 #include "properties/library/content_editing.h"
+#include "properties/library/stroke_style_dialog.h"
 #include "shell/framework/wx_convert.h"
 
 void CContentPage::OnCreatePanel() {
@@ -27,6 +29,13 @@ void CContentPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
   m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CContentPage::OnItemMenu, this);
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CContentPage::OnTreeKey, this);
+  // A double click opens the item's properties where it has a dialog.
+  m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
+    CDorvoObj* item = ObjectOf(e.GetItem());
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item))
+      RunCommand(item, tree_menu::kContentProperties);
+    else e.Skip();
+  });
 }
 
 void CContentPage::RefreshPanel() {
@@ -94,7 +103,8 @@ void CContentPage::EndDrag() {
 void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
-  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj()));
+  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item);
+  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj(), editable));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
@@ -115,6 +125,9 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   if (!root || m_model.Find(item) < 0) return;
   if (command == tree_menu::kDeleteContent) {
     content_edit::DeleteContent(doc, {item});
+  } else if (command == tree_menu::kContentProperties) {
+    if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
+    if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
   } else if (command == tree_menu::kPlaceOnStage) {
     auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
     double width = 0, height = 0;

@@ -1,7 +1,8 @@
 // CContentPage: the content tree of the movie's library. Its items are the
 // library's symbols and content; dragging a symbol out of the tree onto a
 // drop site (the stage) places an instance there. Its context menu places a
-// symbol in the middle of the stage or deletes an item (Delete does too).
+// symbol in the middle of the stage, deletes an item (Delete does too) and
+// opens a stroke style or a colour in its dialog (a double click does too).
 #pragma once
 
 #include <wx/treebase.h>

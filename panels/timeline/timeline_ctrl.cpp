@@ -10,12 +10,14 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/effect_obj.h"
+#include "media/media_obj.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "controls/menu_button.h"
 #include "panels/timeline/timeline_edit.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -29,6 +31,8 @@ const wxColour kBarSelected(60, 100, 190);
 const wxColour kBarPending(240, 170, 60);
 const wxColour kCursor(220, 40, 40);
 const wxColour kCells(255, 235, 160);
+const wxColour kWaveBackground(214, 226, 214);
+const wxColour kWave(0, 0, 0x60);
 
 wxRect Wx(const CRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -68,6 +72,86 @@ void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const 
     dc.DrawLine(xe - q + 1, y - q + 1, xe, y);
     dc.DrawLine(xe, y, xe - q, y + q);
   }
+}
+
+// A sound row's cells over the sound's frames: a tinted background (drawn
+// first) or, column by column, the span of the samples that play in it
+// (drawn over the effect bars).
+void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int index, int firstFrame,
+                int lastFrame, bool waveform) {
+  const int f0 = std::max(row.soundStart, firstFrame);
+  const int f1 = std::min(row.soundStart + row.soundFrames - 1, lastFrame);
+  if (f1 < f0) return;
+  const CRect band = m.BarRect(index, f0, f1 - f0 + 1);
+  const int left = std::max<int>(band.left, m.nameColumnRight);
+  if (band.right <= left) return;
+  if (!waveform) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kWaveBackground));
+    dc.DrawRectangle(left, band.top, band.right - left, band.Height() - 1);
+    return;
+  }
+  const std::vector<signed char>& lows = row.sound->GetWaveformLows();
+  const std::vector<signed char>& highs = row.sound->GetWaveformHighs();
+  const int channels = std::max(1, row.sound->GetChannels(0));
+  const size_t slices = std::min(lows.size(), highs.size()) / size_t(channels);
+  if (slices == 0) return;
+  // Each pixel column covers 1 / (frameWidth x rate) seconds of sound; the
+  // waveform keeps 1/1024 s slices.
+  const double slicesPerPixel = 1024.0 / (m.frameWidth * row.frameRate);
+  const int soundLeft = m.XFromFrame(row.soundStart);
+  const int mid = band.top + band.Height() / 2;
+  const double scale = (band.Height() - 4) / 256.0;
+  dc.SetPen(wxPen(kWave));
+  for (int x = left; x < band.right; ++x) {
+    const size_t a = size_t(std::max(0.0, (x - soundLeft) * slicesPerPixel));
+    const size_t b = std::min(slices, size_t(std::max(0.0, (x + 1 - soundLeft) * slicesPerPixel)) + 1);
+    if (a >= slices) break;
+    int lo = 127, hi = -128;
+    for (size_t i = a; i < b; ++i)
+      for (int c = 0; c < channels; ++c) {
+        lo = std::min<int>(lo, lows[i * size_t(channels) + size_t(c)]);
+        hi = std::max<int>(hi, highs[i * size_t(channels) + size_t(c)]);
+      }
+    if (hi < lo) continue;
+    dc.DrawLine(x, mid - int(hi * scale), x, mid - int(lo * scale) + 1);
+  }
+}
+
+// The scene overlap strip: the current scene's bar plain, the others
+// hatched, alternating across it, each with its name.
+void PaintOverlapStrip(wxDC& dc, const TimelineMetrics& m, const std::vector<SceneSpan>& scenes) {
+  const int h = m.OverlapStripHeight();
+  const int left = m.nameColumnRight - m.gutter;
+  dc.SetClippingRegion(left, 0, m.clientWidth - left, h);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(kBackground));
+  dc.DrawRectangle(left, 0, m.clientWidth - left, h);
+  int current = -1;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].current) current = int(i);
+  auto bar = [&](int i) {
+    const SceneSpan& s = scenes[size_t(i)];
+    const int x0 = std::max(left, m.XFromFrame(s.start));
+    const int x1 = std::min(m.clientWidth, m.XFromFrame(s.start + s.frames));
+    if (x1 <= x0) return;
+    dc.SetPen(wxPen(wxColour(60, 60, 60)));
+    if (s.current) dc.SetBrush(*wxWHITE_BRUSH);
+    else dc.SetBrush(wxBrush(wxColour(90, 90, 90), (i - current) % 2 ? wxBRUSHSTYLE_FDIAGONAL_HATCH : wxBRUSHSTYLE_BDIAGONAL_HATCH));
+    dc.DrawRectangle(x0, 0, x1 - x0, h);
+    dc.SetTextForeground(wxColour(20, 20, 20));
+    const wxString name = ToWx(s.name);
+    const wxSize ext = dc.GetTextExtent(name);
+    int tx = s.current ? (x0 + x1 - ext.x) / 2 : i < current ? x1 - ext.x - 2 : x0 + 2;
+    dc.SetTextBackground(s.current ? *wxWHITE : kBackground);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.DrawText(name, std::max(x0 + 2, tx), (h - ext.y) / 2);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  };
+  if (current >= 0) bar(current);
+  for (int i = 0; i < int(scenes.size()); ++i)
+    if (i != current) bar(i);
+  dc.DestroyClippingRegion();
 }
 
 // The timeline's frame events in row 0: each event's cell, its marker
@@ -160,6 +244,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
         dc.DrawRectangle(Wx(m.BarRect(index, f0, f1 - f0 + 1)));
       }
     }
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false);
     for (const TimelineBar& bar : row.bars) {
       int start = bar.start, duration = bar.duration;
       bool pending = false;
@@ -179,6 +264,8 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       dc.DrawRectangle(Wx(r));
       PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
+    // The waveform lies over the bars of the sound's effects.
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, true);
     dc.SetPen(wxPen(kGrid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
     // The name cell over the rows' frames.
@@ -203,6 +290,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     if (!paintRow(i)) break;
 
   if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame);
+  if (state.scenes && m.OverlapStripHeight() > 0) PaintOverlapStrip(dc, m, *state.scenes);
 
   // The gutter and the frame cursor.
   dc.SetPen(wxPen(wxColour(160, 160, 160)));
@@ -233,6 +321,14 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
   Bind(wxEVT_CONTEXT_MENU, &CTimelineCtrl::OnContextMenu, this);
+  m_showOverlaps = GetProfileInt(CString(u"Timeline"), CString(u"ShowSceneOverlaps"), 0) != 0;
+}
+
+void CTimelineCtrl::SetShowSceneOverlaps(bool on) {
+  if (on == m_showOverlaps) return;
+  m_showOverlaps = on;
+  WriteProfileInt(CString(u"Timeline"), CString(u"ShowSceneOverlaps"), on ? 1 : 0);
+  RefreshFromDocument();
 }
 
 CSceneObj* CTimelineCtrl::GetTimeline() const {
@@ -246,6 +342,7 @@ void CTimelineCtrl::RefreshFromDocument() {
   if (m_drag == Drag::Effect) EndDrag(false);
   CSceneObj* timeline = GetTimeline();
   m_model.Build(timeline);
+  m_metrics.showOverlapStrip = m_showOverlaps && timeline && !timeline->IsSpriteObj();
   if (timeline) {
     m_metrics.firstFrame = timeline->GetFirstFrame();
     m_metrics.firstRow = timeline->GetFirstTimelineRow();
@@ -288,6 +385,11 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
     state.pendingSpan = m_pending;
   }
   state.cells = &m_cells;
+  std::vector<SceneSpan> scenes;
+  if (m_metrics.OverlapStripHeight() > 0) {
+    scenes = m_drag == Drag::Overlap ? SceneSpans(timeline, m_overlapScene, m_overlapNow) : SceneSpans(timeline);
+    state.scenes = &scenes;
+  }
   PaintTimeline(dc, m_metrics, m_model, state);
 }
 
@@ -310,6 +412,17 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       m_drag = Drag::Ruler;
       Scrub(e.GetX());
       break;
+    case TimelineHitKind::Overlap: {
+      const std::vector<SceneSpan> scenes = SceneSpans(timeline);
+      m_overlapHandle = SceneSpanAt(m_metrics, scenes, e.GetX(), e.GetY());
+      const int changed = OverlapSceneOf(scenes, m_overlapHandle);
+      if (changed < 0) break;
+      m_overlapScene = scenes[size_t(changed)].scene;
+      m_overlapStart = m_overlapNow = m_overlapScene->GetOverlap();
+      m_overlapAnchor = e.GetX();
+      m_drag = Drag::Overlap;
+      break;
+    }
     case TimelineHitKind::Gutter:
       m_drag = Drag::Gutter;
       break;
@@ -368,6 +481,10 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
     case Drag::Gutter:
       m_metrics.SetNameColumnFromDrag(e.GetX());
       break;
+    case Drag::Overlap:
+      m_overlapNow = DragOverlap(SceneSpans(m_model.GetTimeline()), m_overlapHandle, m_overlapStart,
+                                 std::max(e.GetX(), m_metrics.nameColumnRight) - m_overlapAnchor, m_metrics.frameWidth);
+      break;
     case Drag::Cells:
       m_cells.DragTo(std::max(0, m_metrics.RowFromY(e.GetY())), std::max(0, frame));
       break;
@@ -393,6 +510,9 @@ void CTimelineCtrl::EndDrag(bool commit) {
   if (HasCapture()) ReleaseMouse();
   if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before))
     timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+  if (drag == Drag::Overlap && commit && m_overlapScene && m_overlapNow != m_overlapStart)
+    timeline_edit::SetSceneOverlap(m_movie(), *m_overlapScene, m_overlapNow);
+  m_overlapScene = nullptr;
   m_effect = nullptr;
   m_owner = nullptr;
   Refresh(false);
@@ -486,6 +606,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
   auto* menu = new wxMenu;
   switch (hit.kind) {
     case TimelineHitKind::Ruler:
+    case TimelineHitKind::Overlap:
       AppendCommand(*menu, 33950, "P&lay Frame(s)");
       AppendCommand(*menu, 34112, "&Preview Frame");
       AppendCommand(*menu, 33956, "&Stop");
@@ -498,6 +619,10 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       AppendCommand(*menu, 33544, "&Insert Second");
       AppendCommand(*menu, 33083, "Delete Sec&ond");
       AppendCommand(*menu, 33538, "Insert &Keyframe");
+      if (!timeline->IsSpriteObj()) {
+        menu->AppendSeparator();
+        menu->AppendCheckItem(WxIdFromCommand(kToggleOverlapsCommand), "Show Scene &Overlaps")->Check(m_showOverlaps);
+      }
       break;
     case TimelineHitKind::Name:
     case TimelineHitKind::Flag: {
@@ -573,5 +698,9 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
   m_cells.Clear();
   Refresh(false);
   if (command == 0) return;
+  if (command == kToggleOverlapsCommand) {
+    SetShowSceneOverlaps(!m_showOverlaps);
+    return;
+  }
   if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
 }

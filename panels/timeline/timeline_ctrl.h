@@ -24,6 +24,8 @@ struct TimelinePaintState {
   CEffectObj* pendingEffect = nullptr;
   EffectSpan pendingSpan;
   const CellSelection* cells = nullptr;
+  // The scene bars of the overlap strip (when it shows).
+  const std::vector<SceneSpan>* scenes = nullptr;
 };
 
 // Paints the visible part of the timeline: only the rows and frame columns
@@ -52,9 +54,13 @@ class CTimelineCtrl : public wxWindow {
   void SetViewChangedHandler(std::function<void()> handler) { m_viewChanged = std::move(handler); }
   // The scroll bars moved the view to this first frame and row.
   void ScrollTo(int firstFrame, int firstRow);
+  // The scene overlap strip above the ruler ("Timeline"/"ShowSceneOverlaps").
+  void SetShowSceneOverlaps(bool on);
+  bool IsShowingSceneOverlaps() const { return m_showOverlaps; }
+  static constexpr UINT kToggleOverlapsCommand = 39910;
 
  private:
-  enum class Drag { None, Ruler, Effect, Cells, Gutter };
+  enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap };
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
   void OnLeftDown(wxMouseEvent& e);
@@ -72,6 +78,7 @@ class CTimelineCtrl : public wxWindow {
 
   std::function<CDorvoDoc*()> m_movie;
   std::function<void()> m_viewChanged;
+  bool m_showOverlaps = false;
   CString m_tip;
   TimelineMetrics m_metrics;
   TimelineModel m_model;
@@ -82,4 +89,9 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // The overlap drag: the bar pressed, the scene whose overlap changes, its
+  // overlap at the press and now, and the press x.
+  int m_overlapHandle = -1;
+  CSceneObj* m_overlapScene = nullptr;
+  int m_overlapStart = 0, m_overlapNow = 0, m_overlapAnchor = 0;
 };

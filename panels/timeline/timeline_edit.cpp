@@ -6,6 +6,7 @@
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 
+#include <algorithm>
 #include <string>
 
 namespace timeline_edit {
@@ -32,6 +33,16 @@ bool CommitEffectSpan(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, con
   if (effect.HasDuration()) effect.SetDuration(span.duration);
   owner.SortEffects();
   owner.SetModifiedUp();
+  return true;
+}
+
+bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames) {
+  frames = std::max(0, frames);
+  if (scene.GetOverlap() == frames) return false;
+  DocUpdateScope scope(doc);
+  scene.LogChange(CString(u"Change overlap for ") + scene.GetNameOrTypeName());
+  scene.SetOverlap(frames);
+  scene.SetModifiedUp();
   return true;
 }
 

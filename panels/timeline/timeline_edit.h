@@ -26,6 +26,9 @@ void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool togg
 // Moves the selected children of the timeline `delta` places toward the
 // back (positive) or the front; one undo entry.
 bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta);
+// The scene overlaps the next one by `frames` (at least 0); one undo entry
+// "Change overlap for " and the scene's name. False when unchanged.
+bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames);
 // Toggles a flag column (0 hidden, 1 locked, 2 outline view); one undo entry.
 bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
 

@@ -1,7 +1,12 @@
 #include "panels/timeline/timeline_model.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_stream_obj.h"
+#include "model/doc_root.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/event_list.h"
@@ -9,6 +14,21 @@
 #include "model/scene_obj.h"
 
 namespace {
+
+// A sound object's sound: where its frames start and how many it lasts.
+void AddSound(TimelineRow& row, CDorvoObj* child, double frameRate) {
+  auto* stream = dynamic_cast<CMediaStreamObj*>(child);
+  if (!stream) return;
+  const CSmartHandle<CMediaCore> core = stream->GetMediaCore();
+  const auto* character = dynamic_cast<const CMediaCharacter*>(core.GetPointer());
+  if (!character || !character->GetMedia().HasAudio()) return;
+  const double seconds = character->GetMedia().GetAudioDuration();
+  if (!(seconds > 0) || !(frameRate > 0)) return;
+  row.sound = &character->GetMedia();
+  row.frameRate = frameRate;
+  row.soundFrames = int(std::min(std::ceil(seconds * frameRate), 65535.0));
+  row.soundStart = row.bars.empty() ? 0 : row.bars.front().start;
+}
 
 void AddBars(TimelineRow& row, int& frameCount) {
   if (!row.symbol || !row.symbol->HasEffectsList()) return;
@@ -36,6 +56,8 @@ void TimelineModel::Build(CSceneObj* timeline) {
   if (!timeline) return;
   BuildEvents(timeline);
   m_rows.reserve(size_t(timeline->GetChildCount()) + 1);
+  IDocRoot* docRoot = timeline->GetDocRootInterface();
+  const double frameRate = docRoot ? docRoot->GetFrameRate() : 12.0;
   TimelineRow top;
   top.object = timeline;
   top.name = timeline->GetNameOrTypeName();
@@ -53,6 +75,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[1] = child->IsLockedOwn();
     row.flags[2] = child->IsOutlineOwn();
     AddBars(row, m_frameCount);
+    AddSound(row, child, frameRate);
     m_rows.push_back(std::move(row));
   }
 }
@@ -142,6 +165,11 @@ TimelineHit TimelineModel::HitTest(const TimelineMetrics& m, int x, int y) const
   const int header = m.HeaderHeight();
   if (y < header) {
     hit.kind = x < m.nameColumnRight - m.gutter ? TimelineHitKind::Corner : TimelineHitKind::Ruler;
+    if (hit.kind == TimelineHitKind::Ruler && y < m.OverlapStripHeight()) {
+      hit.kind = TimelineHitKind::Overlap;
+      hit.frame = m.FrameFromX(x);
+      return hit;
+    }
     if (hit.kind == TimelineHitKind::Ruler) hit.frame = x < m.nameColumnRight ? -1 : m.FrameFromX(x);
     return hit;
   }
@@ -236,4 +264,58 @@ void CellSelection::DragTo(int row, int frame) {
   if (!m_active) return;
   m_row = row;
   m_frame = frame;
+}
+
+std::vector<SceneSpan> SceneSpans(CSceneObj* current, const CSceneObj* pending, int pendingOverlap) {
+  std::vector<SceneSpan> spans;
+  if (!current || current->IsSpriteObj()) return spans;
+  CDorvoObj* root = current->GetParent();
+  if (!root) return spans;
+  int start = 0, currentStart = 0;
+  const CDorvoObjList& children = root->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* scene = dynamic_cast<CSceneObj*>(children.GetNext(pos));
+    if (!scene || scene->IsSpriteObj()) continue;
+    SceneSpan span;
+    span.scene = scene;
+    span.name = scene->GetNameOrTypeName();
+    span.start = start;
+    span.frames = std::max(1, scene->GetContentFrameCount());
+    span.current = scene == current;
+    if (span.current) currentStart = start;
+    const int overlap = scene == pending ? pendingOverlap : scene->GetOverlap();
+    if (!scene->IsBackgroundScene()) start += span.frames - overlap;
+    spans.push_back(std::move(span));
+  }
+  for (SceneSpan& s : spans) s.start -= currentStart;
+  return spans;
+}
+
+int SceneSpanAt(const TimelineMetrics& m, const std::vector<SceneSpan>& spans, int x, int y) {
+  if (y < 0 || y >= m.OverlapStripHeight() || x < m.nameColumnRight) return -1;
+  const int frame = m.FrameFromX(x);
+  // Later bars lie over earlier ones where scenes overlap.
+  for (int i = int(spans.size()) - 1; i >= 0; --i) {
+    const SceneSpan& s = spans[size_t(i)];
+    if (!s.current && frame >= s.start && frame < s.start + s.frames) return i;
+  }
+  return -1;
+}
+
+int OverlapSceneOf(const std::vector<SceneSpan>& spans, int handle) {
+  int current = -1;
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (spans[i].current) current = int(i);
+  if (handle < 0 || handle >= int(spans.size()) || current < 0 || handle == current) return -1;
+  return handle < current ? handle : handle - 1;
+}
+
+int DragOverlap(const std::vector<SceneSpan>& spans, int handle, int startOverlap, int dx, int frameWidth) {
+  int current = -1;
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (spans[i].current) current = int(i);
+  int e = int(std::lround(double(dx) / std::max(1, frameWidth)));
+  // A bar after the current scene overlaps more as it moves left.
+  if (current < handle) e = -e;
+  return std::max(0, e + startOverlap);
 }

@@ -14,6 +14,7 @@
 class CDorvoObj;
 class CEffectObj;
 class CEventObj;
+class CMediaObj;
 class CSceneObj;
 class CSymbolObj;
 
@@ -36,6 +37,12 @@ struct TimelineRow {
   // The flag columns: hidden, locked, outline view.
   bool flags[3] = {false, false, false};
   std::vector<TimelineBar> bars;
+  // A sound object's sound: its frames from where it is placed (its first
+  // effect's start) and the decoded media whose waveform the cells show.
+  const CMediaObj* sound = nullptr;
+  int soundStart = 0;
+  int soundFrames = 0;
+  double frameRate = 12;
 };
 
 // A frame event of the timeline itself (row 0): its frame, the labels it
@@ -51,6 +58,7 @@ struct TimelineEvent {
 enum class TimelineHitKind {
   None,
   Corner,
+  Overlap,   // the scene overlap strip above the ruler
   Ruler,
   Gutter,
   Flag,      // one of the three flag columns of a name cell
@@ -116,6 +124,32 @@ struct EffectSpan {
   bool operator==(const EffectSpan&) const = default;
 };
 EffectSpan DragEffectSpan(TimelineHitKind part, const EffectSpan& before, int f);
+
+// One scene's bar in the overlap strip: its frames relative to the current
+// scene's first frame. Scenes follow each other, each overlapping the next
+// by its overlap frames; background scenes do not move the ones after them.
+struct SceneSpan {
+  CSceneObj* scene = nullptr;
+  CString name;
+  int start = 0;
+  int frames = 0;
+  bool current = false;
+};
+// The scenes of the movie that holds `current` (a scene), in order; empty
+// for a movie clip or without a movie.
+// `pending`, when given, takes `pendingOverlap` in place of its own (the
+// value a drag shows before it commits).
+std::vector<SceneSpan> SceneSpans(CSceneObj* current, const CSceneObj* pending = nullptr, int pendingOverlap = 0);
+// The scene bar under a point of the strip (-1 for none, or the current
+// scene's own bar, which has no handle).
+int SceneSpanAt(const TimelineMetrics& m, const std::vector<SceneSpan>& spans, int x, int y);
+// The scene whose overlap a drag of bar `handle` changes: the bar's own
+// scene before the current one, the one before the bar after it.
+int OverlapSceneOf(const std::vector<SceneSpan>& spans, int handle);
+// The overlap while a bar is dragged `dx` pixels from where it was pressed:
+// whole frames, never below 0 (a bar after the current scene moves left as
+// the overlap grows, one before it right).
+int DragOverlap(const std::vector<SceneSpan>& spans, int handle, int startOverlap, int dx, int frameWidth);
 
 // The select-and-drag helper for cells: a press on (row, frame) anchors a
 // rectangle of cells, moves extend it, Shift extends from the last anchor.

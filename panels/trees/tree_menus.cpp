@@ -36,13 +36,17 @@ wxMenu* BuildOutlineMenu(bool nested) {
   return menu;
 }
 
-wxMenu* BuildContentMenu(bool symbol) {
+wxMenu* BuildContentMenu(bool symbol, bool editable) {
   auto* menu = new wxMenu;
   if (symbol) {
     Add(*menu, kPlaceOnStage, "P&lace on Stage");
     menu->AppendSeparator();
   }
   Add(*menu, kDeleteContent, "&Delete\tDel");
+  if (editable) {
+    menu->AppendSeparator();
+    Add(*menu, kContentProperties, "P&roperties...");
+  }
   return menu;
 }
 

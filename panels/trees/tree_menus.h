@@ -18,11 +18,13 @@ namespace tree_menu {
 inline constexpr UINT kRename = 39901;
 inline constexpr UINT kDeleteContent = 39902;
 inline constexpr UINT kPlaceOnStage = 39903;
+inline constexpr UINT kContentProperties = 39904;
 
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
-// The content tree's menu for a library item (`symbol`: it can be placed).
-wxMenu* BuildContentMenu(bool symbol);
+// The content tree's menu for a library item (`symbol`: it can be placed;
+// `editable`: its properties open in a dialog).
+wxMenu* BuildContentMenu(bool symbol, bool editable);
 // Shows the menu at a screen point over `window` and answers the command
 // chosen (0 for none).
 UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);

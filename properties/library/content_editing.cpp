@@ -10,6 +10,7 @@
 #include "model/effect_obj.h"
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
+#include "controls/color_picker.h"
 #include "platform/services.h"
 #include "styles/gradient.h"
 #include "styles/solid_color.h"
@@ -130,6 +131,30 @@ bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
   }
   root->SetModifiedUp();
   return result;
+}
+
+bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, const CColor& colour) {
+  std::vector<CSolidColor*> changed;
+  for (CSolidColorObj* item : items) {
+    const CSmartHandle<CSolidColor> h = item ? item->GetSolidColor() : CSmartHandle<CSolidColor>();
+    if (!h.IsNull() && !(h->GetColor() == colour)) changed.push_back(h.GetPointer());
+  }
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || changed.empty()) return false;
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Color properties changed"));
+  for (CSolidColor* c : changed) c->SetColor(colour);
+  root->SetModifiedUp();
+  return true;
+}
+
+bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, wxWindow* parent) {
+  if (items.empty() || !items.front() || items.front()->GetSolidColor().IsNull()) return false;
+  ModalColourPickerDialog picker(items.front()->GetSolidColor()->GetColor(), parent);
+  picker.m_bHideLibrary = true;
+  const int result = picker.DoModal();
+  if (result == IDOK || result == wxID_OK) SetSolidColors(doc, items, picker.m_resultColor);
+  return true;
 }
 
 }  // namespace content_edit

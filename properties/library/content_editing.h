@@ -4,13 +4,17 @@
 // effects. One call is one undo entry named after the first deleted entry.
 // The questions go through the message service: deleting scenes is
 // confirmed once, and for content still in use the user chooses between
-// deleting its users and giving each user its own copy.
+// deleting its users and giving each user its own copy. Library colours are
+// edited in the colour picker.
 #pragma once
 
 #include <vector>
 
+class CColor;
 class CDorvoDoc;
 class CDorvoObj;
+class CSolidColorObj;
+class wxWindow;
 
 namespace content_edit {
 
@@ -18,5 +22,13 @@ namespace content_edit {
 // goes with it). False when nothing was deleted: an empty list, no
 // document, nothing deletable, or Cancel before the first deletion.
 bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> entries);
+
+// Every item's shared colour takes `colour` (its alpha included), one undo
+// entry "Color properties changed"; false without items or change.
+bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, const CColor& colour);
+// Opens the colour picker (without its library controls) on the first
+// item's colour and gives every item the colour picked with OK. False for
+// an empty list; true otherwise, also when the user cancels.
+bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, wxWindow* parent);
 
 }  // namespace content_edit

@@ -1,9 +1,14 @@
-// The button and group pages of the Object panel.
+// The button, group and media pages of the Object panel.
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "media/media_stream_obj.h"
 #include "model/button_obj.h"
+#include "platform/services.h"
+#include "shell/framework/wx_convert.h"
 #include "properties/shape/shape_page.h"
 
 namespace {
@@ -86,4 +91,40 @@ void CObjectPage::RefreshGroupBox(const std::vector<CSymbolObj*>& groups) {
   const GroupPageValues v = group_page::Read(groups);
   ShowTriState(m_pGroupTrack, v.trackAsMenu);
   m_pGroupTrack->Enable(v.trackEnabled);
+}
+
+void CObjectPage::CreateMediaBox() {
+  m_pMediaBox = new wxPanel(this, kMediaBox);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  m_pMediaInfo = new wxStaticText(m_pMediaBox, kMediaInfo, wxEmptyString);
+  col->Add(m_pMediaInfo, 0, wxEXPAND | wxTOP, 4);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* import = new wxButton(m_pMediaBox, kMediaImport, "Import...");
+  import->SetToolTip("Import content from an external file");
+  auto* reload = new wxButton(m_pMediaBox, kMediaReload, "Reload");
+  reload->SetToolTip("Reload the content from the external file");
+  row->Add(import, 0, wxRIGHT, 4);
+  row->Add(reload, 0);
+  col->Add(row, 0, wxTOP, 6);
+  m_pMediaBox->SetSizer(col);
+  m_pMediaBox->Hide();
+  import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const std::vector<CMediaStreamObj*> streams = media_page::Streams(page_edit::SelectedObjects(GetMovie()));
+    if (streams.empty()) return;
+    FileChooserRequest request;
+    request.title = CString(u"Import");
+    request.filter = streams.front()->IsVideoObj()
+                         ? CString(u"Video files (*.flv;*.avi;*.mp4;*.mov)|*.flv;*.avi;*.mp4;*.mov|All files (*.*)|*.*||")
+                         : CString(u"Sound files (*.wav;*.mp3)|*.wav;*.mp3|All files (*.*)|*.*||");
+    const std::vector<CString> files = Services().ChooseFiles(request);
+    if (!files.empty()) media_page::Import(GetMovie(), streams, files.front());
+  });
+  reload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    media_page::Reload(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())));
+  });
+}
+
+void CObjectPage::RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams) {
+  m_pMediaInfo->SetLabel(streams.size() == 1 ? ToWx(media_page::InfoText(*streams.front())) : wxString());
+  m_pMediaBox->Layout();
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,8 +13,11 @@
 #include "controls/color_menu.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
-#include "platform/system_fonts.h"
 #include "properties/page_values.h"
+#include "properties/text/font_combo.h"
+#include "properties/text/font_type.h"
+#include "shell/framework/wx_services.h"
+#include "text/font_style.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
 
@@ -74,6 +77,7 @@ void CObjectPage::OnCreatePanel() {
   CreateClipBox();
   CreateButtonBox();
   CreateGroupBox();
+  CreateMediaBox();
   m_pSummary = new wxStaticText(this, kSummary, "No selection");
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
@@ -83,6 +87,7 @@ void CObjectPage::OnCreatePanel() {
   s->Add(m_pClipBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pButtonBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pGroupBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pMediaBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->SetMinSize(wxSize(200, 170));
   SetSizer(s);
 
@@ -182,20 +187,23 @@ void CObjectPage::RefreshPanel() {
   const std::vector<CSpriteObj*> clips = clip_page::Clips(selection);
   const std::vector<CButtonObj*> buttons = button_page::Buttons(selection);
   const std::vector<CSymbolObj*> groups = group_page::Groups(selection);
+  const std::vector<CMediaStreamObj*> streams = media_page::Streams(selection);
   const auto all = [&](size_t n) { return !selection.empty() && n == selection.size(); };
   const bool scenePage = scene && selection.empty();
   const bool clipPage = !scenePage && all(clips.size());
   const bool buttonPage = !scenePage && all(buttons.size());
   const bool groupPage = !scenePage && all(groups.size());
+  const bool mediaPage = !scenePage && all(streams.size());
   const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
   const bool emptyPage = !scenePage && selection.empty();
-  const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !textPage && !emptyPage;
+  const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !textPage && !emptyPage;
   m_pShapeBox->Show(shapePage);
   m_pTextBox->Show(textPage);
   m_pSceneBox->Show(scenePage);
   m_pClipBox->Show(clipPage);
   m_pButtonBox->Show(buttonPage);
   m_pGroupBox->Show(groupPage);
+  m_pMediaBox->Show(mediaPage);
   const auto count = [](size_t n, const char* one, const char* many) {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
@@ -227,6 +235,13 @@ void CObjectPage::RefreshPanel() {
   if (groupPage) {
     RefreshGroupBox(groups);
     m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
+    Layout();
+    return;
+  }
+  if (mediaPage) {
+    RefreshMediaBox(streams);
+    const bool video = streams.front()->IsVideoObj();
+    m_pSummary->SetLabel(count(streams.size(), video ? "video" : "sound", video ? "videos" : "sounds"));
     Layout();
     return;
   }
@@ -278,20 +293,44 @@ void CObjectPage::CreateTextBox() {
   m_pTextBox = new wxPanel(this, kTextBox);
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
-  wxArrayString faces;
-  for (const CString& f : GetInstalledFontFamilies()) faces.Add(ToWx(f));
-  m_pFace = new wxComboBox(m_pTextBox, kFontFace, wxEmptyString, wxDefaultPosition, wxDefaultSize, faces,
-                           wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+  // The installed families with the recently picked ones on top.
+  m_pFace = new CFontCombo(m_pTextBox, kFontFace);
   m_pSize = new wxTextCtrl(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Font:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFace, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSize, 1, wxEXPAND);
+  m_pFontType = new CFontTypeButton(m_pTextBox, kFontType, true);
+  m_pFlashType = new wxButton(m_pTextBox, kFlashType, "FlashType...");
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pFontType, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  grid->Add(m_pFlashType, 0);
+  auto applyText = [this](const TextPageEdits& edits) {
+    if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+  };
+  m_pFontType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent& e) {
+    if (m_bFilling || e.GetInt() < 0 || m_textValues.fontType.Is(e.GetInt())) return;
+    TextPageEdits edits;
+    edits.fontType = e.GetInt();
+    applyText(edits);
+  });
+  // The FlashType settings of the selected texts, one undo entry for both.
+  m_pFlashType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent&) {
+    CFlashTypeDlg dialog(this, m_textValues.thickness.determined ? m_textValues.thickness.value : 0,
+                         m_textValues.sharpness.determined ? m_textValues.sharpness.value : 0);
+    if (RunModalDialog(dialog) != wxID_OK) return;
+    TextPageEdits edits;
+    if (!m_textValues.thickness.Is(dialog.GetThickness())) edits.thickness = dialog.GetThickness();
+    if (!m_textValues.sharpness.Is(dialog.GetSharpness())) edits.sharpness = dialog.GetSharpness();
+    if (edits.Any()) applyText(edits);
+  });
   m_pTextBox->SetSizer(grid);
   m_pTextBox->Hide();
   auto commitFace = [this] {
     if (m_bFilling) return;
-    const CString face = FromWx(m_pFace->GetValue());
+    // Typed text that is no listed face goes back to the face shown before.
+    const CString face = m_pFace->CommitSelection();
     if (m_textValues.face.Is(face) || face.IsEmpty()) return;
     TextPageEdits edits;
     edits.face = face;
@@ -320,7 +359,10 @@ void CObjectPage::CreateTextBox() {
 
 void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
-  m_pFace->ChangeValue(m_textValues.face.determined ? ToWx(m_textValues.face.value) : wxString("---"));
+  m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
+  m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
+  // FlashType settings matter only while every text renders with FlashType.
+  m_pFlashType->Enable(m_textValues.fontType.determined && IsFlashTypeFontType(m_textValues.fontType.value));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
 }
 

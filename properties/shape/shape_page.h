@@ -3,9 +3,11 @@
 // end, click advance, label scene), the movie-clip page for clips (name,
 // targetable, loop, mask), the button page for buttons (separate over, down
 // and hit states, bounding-box hit area, show all states, track as menu), the
-// group page for plain symbols (track as menu), an empty page without a
-// selection, the text page (font face from the installed
-// families, size) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
+// group page for plain symbols (track as menu), the media page for sound
+// and video objects (source file and content, import, reload), an empty
+// page without a
+// selection, the text page (font face from the installed families, size,
+// render mode and FlashType settings) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -14,15 +16,18 @@
 #include <vector>
 
 #include "properties/movie_panel.h"
+#include "properties/pages/media_page.h"
 #include "properties/pages/symbol_pages.h"
 #include "properties/pages/timeline_pages.h"
 #include "properties/shape/shape_page_model.h"
 #include "properties/text/text_page_model.h"
 
+class CFontCombo;
+class CFontTypeButton;
+class wxButton;
 class CGradientBar;
 class wxCheckBox;
 class wxChoice;
-class wxComboBox;
 class wxPanel;
 class CColorMenuButton;
 class wxStaticText;
@@ -45,6 +50,8 @@ class CObjectPage : public CMoviePanel {
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
+    kFontType = 1303,
+    kFlashType = 1304,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -58,6 +65,10 @@ class CObjectPage : public CMoviePanel {
     kClipMasked = 1504,
     kButtonBox = 1113,
     kGroupBox = 1114,
+    kMediaBox = 1115,
+    kMediaInfo = 1780,
+    kMediaImport = 1377,
+    kMediaReload = 1381,
     // The button page's options and the group page's one.
     kHasOver = 1914,
     kTrackAsMenu = 3094,
@@ -84,6 +95,10 @@ class CObjectPage : public CMoviePanel {
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);
   void CreateGroupBox();
+  void CreateMediaBox();
+  void RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams);
+  wxPanel* m_pMediaBox = nullptr;
+  wxStaticText* m_pMediaInfo = nullptr;
   void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
 
   wxPanel* m_pButtonBox = nullptr;
@@ -108,7 +123,9 @@ class CObjectPage : public CMoviePanel {
   wxChoice* m_pSpread = nullptr;
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
-  wxComboBox* m_pFace = nullptr;
+  CFontCombo* m_pFace = nullptr;
+  CFontTypeButton* m_pFontType = nullptr;
+  wxButton* m_pFlashType = nullptr;
   wxTextCtrl* m_pSize = nullptr;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;

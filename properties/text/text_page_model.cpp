@@ -1,5 +1,7 @@
 #include "properties/text/text_page_model.h"
 
+#include <cstdlib>
+
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "text/text_obj.h"
@@ -25,6 +27,11 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     else v.face.Take(face);
     if (size == CTextContent::kMixedInt) v.size.MarkMixed();
     else v.size.Take(size);
+    const BYTE type = t->GetFontTypeInRange(0, end);
+    if (type == CTextContent::kMixedFontType) v.fontType.MarkMixed();
+    else v.fontType.Take(type);
+    v.thickness.Take(t->thickness);
+    v.sharpness.Take(t->sharpness);
   }
   return v;
 }
@@ -34,12 +41,18 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   CString face = e.face.value;
   face.Trim();
   if ((e.face.set && face.IsEmpty()) || (e.size.set && e.size.value < 1)) return false;
+  if (e.fontType.set && (e.fontType.value < 0 || e.fontType.value > 5)) return false;
+  if (e.thickness.set && std::abs(e.thickness.value) > kMaxFlashTypeThickness) return false;
+  if (e.sharpness.set && std::abs(e.sharpness.value) > kMaxFlashTypeSharpness) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
     const int end = t->text.GetLength();
     if (e.face.set) t->SetFontNameInRange(0, end, face);
     if (e.size.set) t->SetFontSizeInRange(0, end, e.size.value);
+    if (e.fontType.set) t->SetFontTypeInRange(0, end, BYTE(e.fontType.value));
+    if (e.thickness.set) t->SetThickness(e.thickness.value);
+    if (e.sharpness.set) t->SetSharpness(e.sharpness.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

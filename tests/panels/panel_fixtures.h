@@ -2,7 +2,10 @@
 // one scene, shapes, clips and effects.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/doc_obj.h"
@@ -35,6 +38,34 @@ inline CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, int lineWid
   parent.AddChildTail(g);
   if (name) g->SetName(CString(name));
   return g;
+}
+
+// The bytes of a mono 16-bit WAV file of `seconds` of a tone at 8 kHz.
+inline std::string ToneWav(double seconds) {
+  const int rate = 8000;
+  const int frames = int(seconds * rate);
+  std::string bytes;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    bytes += char(v & 0xFF);
+    bytes += char(v >> 8);
+  };
+  bytes += "RIFF";
+  u32(uint32_t(36 + frames * 2));
+  bytes += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(uint32_t(rate));
+  u32(uint32_t(rate * 2));
+  u16(2);
+  u16(16);
+  bytes += "data";
+  u32(uint32_t(frames * 2));
+  for (int i = 0; i < frames; ++i) u16(uint16_t(short(9000 * std::sin(i * 0.2))));
+  return bytes;
 }
 
 inline CEffectObj* AddEffect(CSymbolObj& target, int start, int duration) {

@@ -15,8 +15,27 @@
 #include <wx/treectrl.h>
 
 #include "model/button_obj.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include <cmath>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include "support/artifacts.h"
 #include "model/cached_options.h"
+#include "properties/library/stroke_style_dialog.h"
+#include "controls/color_picker.h"
+#include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
+#include "properties/text/font_type.h"
+#include "text/text_obj.h"
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include "model/content_obj.h"
+#include "styles/stroke_style.h"
+#include "styles/ui/line_style_controls.h"
+#include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 
@@ -527,6 +546,259 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_FALSE(content->FindItem(star).IsOk());
   EXPECT_EQ(m_scene->GetChildCount(), 1);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
+TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
+  CStrokeStyleObj* item = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    item = new CStrokeStyleObj();
+    auto* style = new CStrokeStyle();
+    style->SetWidth(20);
+    for (DWORD d : {18, 6}) style->GetDashes().Add(d);
+    item->SetStrokeStyle(CSmartHandle<CStrokeStyle>(style));
+    item->SetName(CString(u"Outline"));
+    library->AddChildTail(item);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(content->FindItem(item).IsOk());
+  // The user picks DashDot, a miter join, and steps the thickness up.
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<StrokeStylePropertiesDialog*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    dialog->Show();
+    Pump(0.1);
+    auto* lineStyle = dialog->FindWindow(StrokeStylePropertiesDialog::kLineStyle);
+    auto* combo = dynamic_cast<wxItemContainer*>(lineStyle);
+    EXPECT_EQ(combo ? combo->GetSelection() : -1, int(kDash));
+    auto* miter = dialog->FindWindow(StrokeStylePropertiesDialog::kMiter);
+    EXPECT_FALSE(miter->IsEnabled());
+    combo->SetSelection(kDashDot);
+    wxCommandEvent pick(wxEVT_COMBOBOX, lineStyle->GetId());
+    pick.SetEventObject(lineStyle);
+    lineStyle->GetEventHandler()->ProcessEvent(pick);
+    dynamic_cast<CLineTypeButton*>(dialog->FindWindow(StrokeStylePropertiesDialog::kJoin))->Choose(2);
+    EXPECT_TRUE(miter->IsEnabled());
+    auto* spin = dialog->FindWindow(StrokeStylePropertiesDialog::kSpin);
+    wxSpinEvent up(wxEVT_SPIN_UP, spin->GetId());
+    up.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(up);
+    Screenshot(dialog, "stroke_style_dialog");
+    dialog->Hide();
+    return int(wxID_OK);
+  });
+  XContextMenuManager::SetPopupHookForTesting(
+      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(tree_menu::kContentProperties); });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxTreeCtrl* tree = content->GetTree();
+  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+  tree->GetEventHandler()->ProcessEvent(e);
+  SetModalHookForTesting(nullptr);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  const CStrokeStyle& s = *item->GetStrokeStyle();
+  EXPECT_EQ(s.GetDashes().GetSize(), 4);
+  EXPECT_EQ(s.GetJoin(), 2);
+  EXPECT_EQ(s.GetWidth(), 22);
+}
+
+TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Hello", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetFontTypeInRange(0, text->text.GetLength(), 0);
+    m_scene->SelectChild(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->FindWindow(CObjectPage::kTextBox)->IsShown());
+  auto* mode = dynamic_cast<CFontTypeButton*>(object->FindWindow(CObjectPage::kFontType));
+  wxWindow* flashType = object->FindWindow(CObjectPage::kFlashType);
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetMode(), 0);
+  EXPECT_FALSE(flashType->IsEnabled());
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  mode->Choose(4);
+  EXPECT_EQ(text->GetFontTypeInRange(0, text->text.GetLength()), 4);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  ASSERT_TRUE(flashType->IsEnabled());
+  SetModalHookForTesting([](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFlashTypeDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kThickness))->SetValue(120);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-30);
+    return int(wxID_OK);
+  });
+  wxCommandEvent click(wxEVT_BUTTON, flashType->GetId());
+  click.SetEventObject(flashType);
+  flashType->GetEventHandler()->ProcessEvent(click);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(text->thickness, 120);
+  EXPECT_EQ(text->sharpness, -30);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  Screenshot(m_frame, "text_render_mode");
+}
+
+TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
+  CSceneObj* second = nullptr;
+  Edit([&] {
+    AddEffect(*AddShape(*m_scene, CColor(1, 1, 1), 0, u"a"), 0, 12);
+    second = new CSceneObj(m_doc->GetDocObj());
+    m_doc->GetDocObj()->AddChildTail(second);
+    second->SetName(CString(u"Scene 2"));
+    AddEffect(*AddShape(*second, CColor(1, 1, 1), 0, u"b"), 0, 6);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  // The ruler's menu shows the strip.
+  XContextMenuManager::SetPopupHookForTesting(
+      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(CTimelineCtrl::kToggleOverlapsCommand); });
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(),
+                          ctrl->ClientToScreen(wxPoint(ctrl->PointOfCell(0, 3).x, ctrl->GetMetrics().HeaderHeight() - 3)));
+  menu.SetEventObject(ctrl);
+  ctrl->GetEventHandler()->ProcessEvent(menu);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(ctrl->IsShowingSceneOverlaps());
+  const TimelineMetrics& m = ctrl->GetMetrics();
+  ASSERT_GT(m.OverlapStripHeight(), 0);
+  // Scene 2's bar starts after Scene 1's 12 frames; dragged 3 frames to
+  // the left it overlaps Scene 1 by 3.
+  const int y = m.OverlapStripHeight() / 2;
+  auto mouse = [&](wxEventType type, int x) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(x, y));
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  };
+  const int x = m.XFromFrame(14) + 2;
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, x);
+  mouse(wxEVT_MOTION, x - 3 * m.frameWidth);
+  Screenshot(m_frame, "overlap_drag");
+  EXPECT_EQ(m_scene->GetOverlap(), 0);  // nothing stored while dragging
+  mouse(wxEVT_LEFT_UP, x - 3 * m.frameWidth);
+  EXPECT_EQ(m_scene->GetOverlap(), 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  ctrl->SetShowSceneOverlaps(false);
+}
+
+TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
+  std::vector<short> samples(16000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(12000 * std::sin(double(i) * 0.3));
+  CAudioObj* tone = nullptr;
+  Edit([&] {
+    m_doc->GetDocObj()->SetFrameRate(12);
+    auto* character = new CMediaCharacter();
+    character->EditMedia().OpenPcm(samples.data(), int(samples.size()), 8000, 1, 2);
+    character->TakeSettingsFromSource();
+    tone = new CAudioObj(m_scene);
+    tone->SetOwnCore(CSmartHandle<CMediaCore>(character));
+    m_scene->AddChildTail(tone);
+    AddEffect(*tone, 2, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineModel& model = ctrl->GetModel();
+  const int row = model.FindRow(tone);
+  ASSERT_GE(row, 1);
+  ASSERT_EQ(model.GetRows()[size_t(row)].soundFrames, 24);  // 2 s at 12 frames a second
+  // Paint the control into a bitmap and look for the waveform's ink in the
+  // row: inside the sound's frames (2 to 25), not before them.
+  TimelineMetrics m = ctrl->GetMetrics();
+  m.clientWidth = 600;
+  m.clientHeight = 200;
+  m.firstFrame = 0;
+  wxBitmap bitmap(m.clientWidth, m.clientHeight, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    TimelinePaintState state;
+    PaintTimeline(dc, m, model, state);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  auto inkBetween = [&](int f0, int f1) {
+    int ink = 0;
+    const CRect band = m.BarRect(row, f0, f1 - f0 + 1);
+    for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right, m.clientWidth); ++x)
+      for (int y = band.top + 3; y < band.bottom - 3; ++y)
+        if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0x60) ++ink;
+    return ink;
+  };
+  EXPECT_EQ(inkBetween(0, 1), 0);
+  EXPECT_GT(inkBetween(4, 10), 20);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream png;
+  image.SaveFile(png, wxBITMAP_TYPE_PNG);
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact(".png", bytes);
+}
+
+TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
+  CSolidColorObj* red = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    red = new CSolidColorObj();
+    red->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+    red->SetName(CString(u"Red"));
+    library->AddChildTail(red);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_TRUE(content->FindItem(red).IsOk());
+  int answer = IDCANCEL;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
+    if (!picker) return int(wxID_CANCEL);
+    picker->ShowColor(CColor(0, 0, 255));
+    picker->Apply();
+    return answer;
+  });
+  auto activate = [&] {
+    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(red));
+    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  // Cancel: nothing recorded, the colour stays.
+  activate();
+  EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(255, 0, 0));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+  answer = IDOK;
+  activate();
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(0, 0, 255));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+}
+
+TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    m_scene->SelectChild(sound);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  wxWindow* page = object->FindWindow(CObjectPage::kMediaBox);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsShown());
+  // A WAV file of half a second, chosen in the file chooser.
+  kovrin::test::TempDir dir;
+  const std::string wav = dir.path() + "/beep.wav";
+  kovrin::test::WriteFileText(wav, panels_test::ToneWav(0.5));
+  m_services->fileAnswers.push_back({CString::FromUtf8(wav)});
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxWindow* import = page->FindWindow(CObjectPage::kMediaImport);
+  wxCommandEvent click(wxEVT_BUTTON, import->GetId());
+  click.SetEventObject(import);
+  import->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  auto* info = dynamic_cast<wxStaticText*>(page->FindWindow(CObjectPage::kMediaInfo));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
+  Screenshot(m_frame, "sound_page");
 }
 
 }  // namespace

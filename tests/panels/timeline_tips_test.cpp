@@ -5,6 +5,7 @@
 
 #include "model/event_obj.h"
 #include "panel_fixtures.h"
+#include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_model.h"
 
 namespace {
@@ -82,6 +83,127 @@ TEST(TimelineToolTips, TextsAreTrimmedExpandedAndCut) {
   EXPECT_EQ(tip.GetLength(), 259);
   EXPECT_EQ(tip.Right(3), CString(u"..."));
   EXPECT_EQ(TimelineToolTipText(CString(u'x', 256), 0).GetLength(), 256);
+}
+
+}  // namespace
+
+namespace {
+
+// Three scenes of 10, 6 and 8 frames (content lasting to those frames).
+struct ThreeScenes : Movie {
+  ThreeScenes() {
+    scene->SetName(CString(u"A"));
+    second = AddScene(u"B");
+    third = AddScene(u"C");
+    AddEffect(*AddShape(*scene, CColor(1, 1, 1), 0, nullptr), 0, 10);
+    AddEffect(*AddShape(*second, CColor(1, 1, 1), 0, nullptr), 0, 6);
+    AddEffect(*AddShape(*third, CColor(1, 1, 1), 0, nullptr), 0, 8);
+  }
+  CSceneObj* AddScene(const char16_t* name) {
+    auto* s = new CSceneObj(root);
+    root->AddChildTail(s);
+    s->SetName(CString(name));
+    return s;
+  }
+  CSceneObj* second = nullptr;
+  CSceneObj* third = nullptr;
+};
+
+TEST(OverlapStrip, ScenesFollowEachOtherLessTheirOverlap) {
+  ThreeScenes movie;
+  movie.scene->SetOverlap(3);
+  std::vector<SceneSpan> spans = SceneSpans(movie.second);
+  ASSERT_EQ(spans.size(), 3u);
+  // Relative to the current scene B: A starts 7 frames before it.
+  EXPECT_EQ(spans[0].start, -7);
+  EXPECT_EQ(spans[0].frames, 10);
+  EXPECT_TRUE(spans[1].current);
+  EXPECT_EQ(spans[1].start, 0);
+  EXPECT_EQ(spans[2].start, 6);
+  // A background scene does not move the scenes after it.
+  movie.second->SetBackgroundScene(true);
+  spans = SceneSpans(movie.scene);
+  EXPECT_EQ(spans[1].start, 7);
+  EXPECT_EQ(spans[2].start, 7);
+  // A pending overlap shows in place of the stored one.
+  spans = SceneSpans(movie.scene, movie.scene, 0);
+  EXPECT_EQ(spans[2].start, 10);
+  // A movie clip has no strip.
+  auto* clip = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(clip);
+  EXPECT_TRUE(SceneSpans(clip).empty());
+}
+
+TEST(OverlapStrip, DraggingABarChangesTheOverlapOfTheRightScene) {
+  ThreeScenes movie;
+  const std::vector<SceneSpan> spans = SceneSpans(movie.second);
+  // Bar 0 (A, before the current scene) changes A; bar 2 (C, after it)
+  // changes B; the current scene's own bar has no handle.
+  EXPECT_EQ(OverlapSceneOf(spans, 0), 0);
+  EXPECT_EQ(OverlapSceneOf(spans, 2), 1);
+  EXPECT_EQ(OverlapSceneOf(spans, 1), -1);
+  EXPECT_EQ(OverlapSceneOf(spans, 7), -1);
+  const int fw = 8;
+  // C dragged two frames left overlaps B by two more; dragged right, never
+  // below 0. A dragged right overlaps B more.
+  EXPECT_EQ(DragOverlap(spans, 2, 1, -2 * fw, fw), 3);
+  EXPECT_EQ(DragOverlap(spans, 2, 1, 5 * fw, fw), 0);
+  EXPECT_EQ(DragOverlap(spans, 0, 0, 2 * fw + 3, fw), 2);
+  // The hit test finds the bars in the strip only.
+  TimelineMetrics m;
+  m.clientWidth = 800;
+  m.clientHeight = 300;
+  m.showOverlapStrip = true;
+  const int y = m.OverlapStripHeight() / 2;
+  EXPECT_EQ(SceneSpanAt(m, spans, m.XFromFrame(7), y), 2);
+  EXPECT_EQ(SceneSpanAt(m, spans, m.XFromFrame(2), y), -1);
+  EXPECT_EQ(SceneSpanAt(m, spans, m.XFromFrame(7), m.OverlapStripHeight() + 2), -1);
+  // The edit is one undo entry; the same value again none.
+  const int before = movie.UndoCount();
+  EXPECT_TRUE(timeline_edit::SetSceneOverlap(&movie.doc, *movie.second, 4));
+  EXPECT_EQ(movie.second->GetOverlap(), 4);
+  EXPECT_FALSE(timeline_edit::SetSceneOverlap(&movie.doc, *movie.second, 4));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+}  // namespace
+
+#include <cmath>
+
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+
+namespace {
+
+// A sound object playing `seconds` of a 440 Hz tone at 8 kHz.
+CAudioObj* AddTone(CSymbolObj& parent, double seconds) {
+  std::vector<short> samples(size_t(seconds * 8000));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(12000 * std::sin(i * 2 * 3.14159265 * 440 / 8000));
+  auto* character = new CMediaCharacter();
+  character->EditMedia().OpenPcm(samples.data(), int(samples.size()), 8000, 1, 2);
+  character->TakeSettingsFromSource();
+  auto* audio = new CAudioObj(&parent);
+  audio->SetOwnCore(CSmartHandle<CMediaCore>(character));
+  parent.AddChildTail(audio);
+  return audio;
+}
+
+TEST(TimelineSound, ASoundRowKnowsWhereItsSoundPlays) {
+  Movie movie;
+  movie.root->SetFrameRate(12);
+  CAudioObj* tone = AddTone(*movie.scene, 2.0);
+  AddEffect(*tone, 3, 30);
+  AddShape(*movie.scene, CColor(1, 1, 1), 0, u"silent");
+  TimelineModel model;
+  model.Build(movie.scene);
+  ASSERT_EQ(model.GetRows().size(), 3u);
+  const TimelineRow& sound = model.GetRows()[1];
+  ASSERT_NE(sound.sound, nullptr);
+  EXPECT_EQ(sound.soundStart, 3);
+  EXPECT_EQ(sound.soundFrames, 24);
+  EXPECT_FALSE(sound.sound->GetWaveformHighs().empty());
+  EXPECT_EQ(model.GetRows()[2].sound, nullptr);
 }
 
 }  // namespace

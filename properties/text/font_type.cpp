@@ -1,0 +1,88 @@
+#include "properties/text/font_type.h"
+
+#include <wx/dc.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "properties/text/text_page_model.h"
+#include "shell/framework/wx_convert.h"
+#include "text/font_style.h"
+
+std::vector<int> FontTypeModes(bool allModes) {
+  return allModes ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1};
+}
+
+CFontTypeButton::CFontTypeButton(wxWindow* parent, int id, bool allModes) : m_allModes(allModes) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, id, wxDefaultPosition, wxSize(150, 22));
+  Bind(wxEVT_PAINT, &CFontTypeButton::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CFontTypeButton::OnClick, this);
+}
+
+void CFontTypeButton::SetMode(int mode) {
+  m_mode = mode >= 0 && mode <= 5 ? mode : -1;
+  Refresh(false);
+}
+
+void CFontTypeButton::Choose(int mode) {
+  SetMode(mode);
+  wxCommandEvent e(wxEVT_BUTTON, GetId());
+  e.SetEventObject(this);
+  e.SetInt(m_mode);
+  ProcessWindowEvent(e);
+}
+
+void CFontTypeButton::OnClick(wxMouseEvent&) {
+  if (!IsEnabled()) return;
+  wxMenu menu;
+  for (int mode : FontTypeModes(m_allModes))
+    menu.AppendRadioItem(1000 + mode, ToWx(GetFontTypeName(mode)))->Check(mode == m_mode);
+  const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(0, GetClientSize().y));
+  if (chosen >= 1000 && chosen <= 1005) Choose(chosen - 1000);
+}
+
+void CFontTypeButton::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxColour(150, 150, 150)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(0, 0, s.x, s.y);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  dc.SetTextForeground(IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+  const wxString text = m_mode < 0 ? wxString("---") : ToWx(GetFontTypeName(m_mode));
+  dc.SetClippingRegion(2, 0, s.x - 12, s.y);
+  dc.DrawText(text, 4, (s.y - dc.GetCharHeight()) / 2);
+  dc.DestroyClippingRegion();
+  // The drop-down arrow in the bottom right corner.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
+  const wxPoint arrow[3] = {wxPoint(s.x - 9, s.y - 8), wxPoint(s.x - 3, s.y - 8), wxPoint(s.x - 6, s.y - 4)};
+  dc.DrawPolygon(3, arrow);
+}
+
+CFlashTypeDlg::CFlashTypeDlg(wxWindow* parent, int thickness, int sharpness)
+    : wxDialog(parent, wxID_ANY, "FlashType Settings") {
+  auto* grid = new wxFlexGridSizer(2, 6, 8);
+  m_thickness = new wxSpinCtrl(this, kThickness, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                               -kMaxFlashTypeThickness, kMaxFlashTypeThickness, thickness);
+  m_sharpness = new wxSpinCtrl(this, kSharpness, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                               -kMaxFlashTypeSharpness, kMaxFlashTypeSharpness, sharpness);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Thickness:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_thickness);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Sharpness:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_sharpness);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 0, wxALL, 10);
+  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+  SetSizerAndFit(top);
+}
+
+int CFlashTypeDlg::GetThickness() const { return m_thickness->GetValue(); }
+int CFlashTypeDlg::GetSharpness() const { return m_sharpness->GetValue(); }
