@@ -2,6 +2,9 @@
 
 #include <wx/app.h>
 
+#include "dialogs/cut_shapes_dialog.h"
+#include "dialogs/find_replace_dialog.h"
+#include "dialogs/motion_path_dialog.h"
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/small_dialogs.h"
@@ -51,6 +54,17 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       if (dlg.DoModal() == IDOK) dlg.m_values.Apply(root);
       return TRUE;
     }
+    case kFind:
+    case kReplace: {
+      if (update) {
+        if (ui) ui->Enable(HasScene(doc));
+        return TRUE;
+      }
+      if (!HasScene(doc)) return TRUE;
+      CFindReplaceDlg dlg(doc, id == kFind, MainWindow());
+      dlg.DoModal();
+      return TRUE;
+    }
     case doccmd::kPasteSpecial: {
       if (update) return FALSE;
       CDocObj* root = RootOf(doc);
@@ -62,6 +76,23 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       DocUpdateScope scope(doc);
       root->PasteSpecial(dlg.GetChosenFormat());
       return TRUE;
+    }
+    case doccmd::kAddMotionPath: {
+      // The options first; the movie's handler then adds the paths.
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      CAddMotionPathDlg dlg(root->ReadMotionPathOptions(), MainWindow());
+      if (dlg.DoModal() != IDOK) return TRUE;
+      CDocObj::WriteMotionPathOptions(dlg.m_options);
+      return FALSE;
+    }
+    case doccmd::kShapeCut: {
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      CCutShapeDlg dlg(CDocObj::ReadCutOptions(), MainWindow());
+      if (dlg.DoModal() != IDOK) return TRUE;
+      CDocObj::WriteCutOptions(dlg.m_options);
+      return FALSE;
     }
     case doccmd::kBreakIntoPieces: {
       // The settings first; the movie's handler then breaks the selection.

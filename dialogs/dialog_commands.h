@@ -10,6 +10,8 @@ class CDorvoDoc;
 namespace dialog_commands {
 inline constexpr UINT kMovieProperties = 33588;
 inline constexpr UINT kGotoFrame = 33767;
+inline constexpr UINT kFind = 57636;
+inline constexpr UINT kReplace = 57641;
 }  // namespace dialog_commands
 
 // Runs (code CN_COMMAND) or updates (CN_UPDATE_COMMAND_UI) a command that

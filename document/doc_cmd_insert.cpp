@@ -33,12 +33,9 @@ bool Keyframe(CDocObj& root, UINT) { return root.InsertKeyframeAtCursor(); }
 
 bool CanMotionPath(CDocObj& root, UINT) { return root.CanAddMotionPath(); }
 
-// At the velocity the movie used last.
-bool MotionPath(CDocObj& root, UINT) {
-  CDocObj::SMotionPathOptions options;
-  options.velocity = root.GetMotionPathVelocity();
-  return root.AddMotionPath(options);
-}
+// With the options the dialog left (the velocity the movie used last when
+// there are none).
+bool MotionPath(CDocObj& root, UINT) { return root.AddMotionPath(root.ReadMotionPathOptions()); }
 
 bool MovieClip(CDocObj& root, UINT) { return root.InsertEmptyMovieClip() != nullptr; }
 

@@ -1,6 +1,7 @@
 // Library commands of the movie document: adding the selection to the
 // library, breaking library links, clearing the effects and scripts of the
-// selected objects.
+// selected objects, adding events and actions to the object being edited,
+// taking component authoring off the selection.
 #include <algorithm>
 
 #include "document/doc_command_table.h"
@@ -41,5 +42,17 @@ bool CanClearScript(CDocObj& root, UINT) {
 }
 
 bool ClearScript(CDocObj& root, UINT) { return root.ClearSelectionScript(); }
+
+bool CanRemoveAuthoring(CDocObj& root, UINT) { return root.CanRemoveAuthoring(); }
+
+bool RemoveAuthoring(CDocObj& root, UINT) { return root.RemoveAuthoring(); }
+
+bool CanAddEvent(CDocObj& root, UINT id) { return root.CanAddEventByCommand(int(id)); }
+
+bool AddEvent(CDocObj& root, UINT id) { return root.AddEventByCommand(int(id)); }
+
+bool CanAddAction(CDocObj& root, UINT id) { return root.CanAddActionByCommand(id); }
+
+bool AddAction(CDocObj& root, UINT id) { return root.AddActionByCommand(id); }
 
 }  // namespace doccmd::library

@@ -70,8 +70,12 @@ int ShapeCodeOf(UINT id) {
 
 bool CanShapeOperation(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanApplyShapeOperation(ShapeCodeOf(id)); }
 
-// Cut: the shape selected last cuts the others and goes.
-bool ShapeOperation(CDocObj& root, UINT id) { return root.ApplyShapeOperation(ShapeCodeOf(id), true, true); }
+// Cut: as the Cut dialog left it (by default the shape selected last cuts
+// the others and goes).
+bool ShapeOperation(CDocObj& root, UINT id) {
+  const CDocObj::SCutOptions cut = CDocObj::ReadCutOptions();
+  return root.ApplyShapeOperation(ShapeCodeOf(id), cut.cutOthers, cut.removeCuttingPaths);
+}
 
 bool CanAddEffect(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanAddEffectToSelection(int(id)); }
 

@@ -167,6 +167,23 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kBreakLink, "Break Link", library::CanBreakLink, library::BreakLink),
       One(kDeleteEffects, "Clear Object Effects", library::CanClearEffects, library::ClearEffects),
       One(kDeleteScript, "Clear Object Script", library::CanClearScript, library::ClearScript),
+      One(kRemoveAuthoring, "Remove Authoring", library::CanRemoveAuthoring, library::RemoveAuthoring),
+      // ---- the object being edited ----
+      One(kClipStopAtEnd, "Stop At End", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kClipMasked, "Masked", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kSceneStopAtEnd, "Stop At End", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kLabelScene, "Label Scene", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kSceneBackground, "Background", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kButtonOwnOver, "Has Separate Over State", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kButtonOwnDown, "Has Separate Down State", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kButtonOwnHit, "Has Separate Hit State", properties::CanToggle, properties::Toggle, properties::Check),
+      One(kButtonBoundsHit, "Use Bounding Box as Hit State", properties::CanToggle, properties::Toggle,
+          properties::Check),
+      One(kTrackAsMenu, "Track as Menu", properties::CanToggle, properties::Toggle, properties::Check),
+      Range(kAddActionFirst, kAddActionLast, "Add Action", library::CanAddAction, library::AddAction),
+      Range(kAddFrameEventFirst, kAddFrameEventLast, "Add Event", library::CanAddEvent, library::AddEvent),
+      Range(kAddOnEventFirst, kAddOnEventLast, "Add Event", library::CanAddEvent, library::AddEvent),
+      Range(kAddSelfEventFirst, kAddSelfEventLast, "Add Event", library::CanAddEvent, library::AddEvent),
   };
   (void)Always;
   (void)EditableTarget;

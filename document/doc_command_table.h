@@ -146,6 +146,27 @@ enum : UINT {
   kBreakLink = 34153,
   kDeleteEffects = 34917,
   kDeleteScript = 34918,
+  kRemoveAuthoring = 33347,
+  // ---- the object being edited ----
+  kButtonOwnDown = 33057,
+  kButtonOwnHit = 33058,
+  kButtonOwnOver = 33059,
+  kTrackAsMenu = 33356,
+  kSceneBackground = 33971,
+  kLabelScene = 33975,
+  kSceneStopAtEnd = 33976,
+  kClipMasked = 33993,
+  kClipStopAtEnd = 33994,
+  kButtonBoundsHit = 34049,
+  // Add the event or action bound to the id to the object being edited.
+  kAddActionFirst = 35100,
+  kAddActionLast = 35199,
+  kAddFrameEventFirst = 35300,
+  kAddFrameEventLast = 35399,
+  kAddOnEventFirst = 35400,
+  kAddOnEventLast = 35499,
+  kAddSelfEventFirst = 35600,
+  kAddSelfEventLast = 35699,
 };
 
 // What a command is and does.
@@ -276,6 +297,17 @@ bool ClearEffects(CDocObj&, UINT);
 bool CanClearEffects(CDocObj&, UINT);
 bool ClearScript(CDocObj&, UINT);
 bool CanClearScript(CDocObj&, UINT);
+bool RemoveAuthoring(CDocObj&, UINT);
+bool CanRemoveAuthoring(CDocObj&, UINT);
+bool AddEvent(CDocObj&, UINT);
+bool CanAddEvent(CDocObj&, UINT);
+bool AddAction(CDocObj&, UINT);
+bool CanAddAction(CDocObj&, UINT);
 }  // namespace library
+namespace properties {
+bool Toggle(CDocObj&, UINT);
+bool CanToggle(CDocObj&, UINT);
+int Check(CDocObj&, UINT);
+}  // namespace properties
 
 }  // namespace doccmd

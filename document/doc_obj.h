@@ -20,6 +20,7 @@
 #include "swf/format/swf_document.h"
 
 class CContentList;
+class CEventObj;
 class CExportSettingsObj;
 class CGraphicObj;
 struct SMovieExportValues;
@@ -351,6 +352,18 @@ class CDocObj : public CDorvoObj,
   };
   bool CanAddMotionPath();
   bool AddMotionPath(const SMotionPathOptions& options);
+  // The options the "Convert to Motion Path" dialog left in the profile
+  // (doc_obj_options.cpp); the velocity defaults to the movie's.
+  SMotionPathOptions ReadMotionPathOptions() const;
+  static void WriteMotionPathOptions(const SMotionPathOptions& options);
+  // Cut: the last selected shape cuts the others (else the others cut
+  // it), and the cutting shapes go afterwards; kept by the Cut dialog.
+  struct SCutOptions {
+    bool cutOthers = true;
+    bool removeCuttingPaths = true;
+  };
+  static SCutOptions ReadCutOptions();
+  static void WriteCutOptions(const SCutOptions& options);
   // The velocity the last motion path used (stored with the movie).
   double GetMotionPathVelocity() const { return m_keyframeToolValue; }
   void SetMotionPathVelocity(double pixelsPerFrame) { m_keyframeToolValue = pixelsPerFrame; }
@@ -399,6 +412,38 @@ class CDocObj : public CDorvoObj,
   bool ClearSelectionScript();
   // The instances of a library symbol placed anywhere in the movie.
   std::vector<CSymbolObj*> FindLibraryInstances(const CString& name);
+
+  // doc_obj_scripts.cpp: events and actions from the menus, authoring.
+  // The object they go to: the first selected object of the selection
+  // owner, else the owner itself.
+  CSymbolObj* GetScriptTarget();
+  // The event of an add-event command ("Add event to "), written into the
+  // target's script with the caret in its body.
+  bool CanAddEventByCommand(int commandId);
+  bool AddEventByCommand(int commandId);
+  // The action of an add-action command ("Add action to ") into the
+  // target's selected (else first) event; a scene with a selected frame
+  // range takes it into the event of each frame of the range, an object
+  // without events into a new release handler. A refused command records
+  // nothing. `hasSettings`: the action has settings to edit.
+  bool CanAddActionByCommand(unsigned commandId);
+  bool AddActionByCommand(unsigned commandId, bool* hasSettings = nullptr);
+  // The selected objects drop their author-component data.
+  bool CanRemoveAuthoring();
+  bool RemoveAuthoring();
+
+  // doc_obj_properties.cpp: one switch of the object being edited (the
+  // script target). The own-state flags of a button are on when the state
+  // is the button's own, not made from the up state.
+  enum TargetFlag {
+    kClipStopAtEnd, kClipMasked, kSceneStopAtEnd, kSceneLabel, kSceneBackground,
+    kButtonOwnOver, kButtonOwnDown, kButtonOwnHit, kButtonBoundsHit, kTrackAsMenu,
+  };
+  // 1 on, 0 off, -1 when the object cannot take it (not of the kind, or
+  // its properties locked or linked).
+  int GetTargetFlag(TargetFlag flag);
+  // One undo state; false, recording nothing, when nothing changes.
+  bool SetTargetFlag(TargetFlag flag, bool on);
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
@@ -750,6 +795,8 @@ class CDocObj : public CDorvoObj,
   bool m_bSelectDrag = false;
   // The undo group of a command: states after its first are not recorded.
   friend class CDocEditGroup;
+  bool AppendEventText(CSymbolObj& target, int commandId);
+  CEventObj* ActionTargetEvent(CSymbolObj& target, int frame);
   int m_editGroupDepth = 0;
   bool m_editGroupRecorded = false;
   bool m_bApplying = false;

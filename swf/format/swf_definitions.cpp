@@ -258,12 +258,12 @@ void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner) {
   character->WriteDependencies(*this);
   const bool newId = id < 0 || id == 0xFFFF;
   const WORD useId = newId ? NewCharacterId() : WORD(id);
-  character->SetCharacterId(useId);
+  character->SetCompileCharacterId(useId);
   m_nTagStart = -1;
   character->WriteToSwf(*this);
   if (whole) {
     if (m_nTagStart < 0) {
-      character->SetCharacterId(0xFFFF);
+      character->SetCompileCharacterId(0xFFFF);
     } else if (newId) {
       const bool imported = character->IsImportEnabled() && !character->GetAssetImportName().IsEmpty() &&
                             !character->GetAssetSwfFile().IsEmpty();
@@ -271,7 +271,7 @@ void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner) {
         bool media = false;
         const int category = CategoryOfClass(*character, media);
         const int found = FindDuplicateTag(category, true, media ? character : nullptr, media ? owner : nullptr);
-        if (found > 0) character->SetCharacterId(WORD(found));
+        if (found > 0) character->SetCompileCharacterId(WORD(found));
       }
       if (m_nSwfVersion > 4 && character->IsAssetEnabled()) {
         const CString name = character->GetAssetName();

@@ -75,7 +75,17 @@ class CCharacter : public CTag, public CHasAssetAttributes {
   explicit CCharacter(WORD code = 0) : CTag(code) {}
 
   WORD GetCharacterId() const { return m_nId; }
-  void SetCharacterId(WORD id) { m_nId = id; }
+  void SetCharacterId(WORD id) {
+    m_nId = id;
+    if (!m_bCompileId) m_nStoredId = id;
+  }
+  // The number a compile gives the character: it lasts until the next
+  // compile renumbers it, and is never what the movie file keeps, so that
+  // compiling leaves the stored movie as it was.
+  void SetCompileCharacterId(WORD id) {
+    m_bCompileId = true;
+    m_nId = id;
+  }
   // The attribute word, which the writer reads as the preload mode: 0
   // disabled, 1 before scene, 2 before movie, 3 at the preload frame, 4
   // object default (bitmaps and media start with 4).
@@ -137,6 +147,8 @@ class CCharacter : public CTag, public CHasAssetAttributes {
   CString m_strImportName;
   CString m_strSwfFile;
   WORD m_nId = 0;
+  WORD m_nStoredId = 0;
+  bool m_bCompileId = false;
   LONG m_nPreloadMode = 0;
   CDorvoObj* m_pOwner = nullptr;
 };

@@ -67,7 +67,7 @@ void CCharacter::Serialize(CArchive& ar) {
   CTag::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
-    ar << kCharacterVersion << WORD(m_nId) << LONG(m_nPreloadMode);
+    ar << kCharacterVersion << WORD(m_nStoredId) << LONG(m_nPreloadMode);
     ar << BYTE(m_bAssetEnabled ? 1 : 0) << m_strAssetName << LONG(m_nDefineInFrame) << m_strClassName;
     ar << BYTE(m_bImportEnabled ? 1 : 0) << m_strImportName << m_strSwfFile;
     return;
@@ -75,7 +75,8 @@ void CCharacter::Serialize(CArchive& ar) {
   BYTE version = ReadSchemaVersion(ar, kCharacterVersion);
   WORD id = 0;
   ar >> id;
-  m_nId = id;
+  m_nId = m_nStoredId = id;
+  m_bCompileId = false;
   if (version == 1) {
     LONG dropped = 0;
     ar >> dropped;

@@ -14,6 +14,7 @@
 #include "document/content_list.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/movie_export.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "effects/effect_base.h"
@@ -199,6 +200,7 @@ class DocumentCommandsTest : public ::testing::Test {
 };
 
 CTextObj* TextOf(SMovie& m, const char16_t* name = u"text") { return DYNAMIC_DOWNCAST(CTextObj, m.Find(name)); }
+CSpriteObj* ClipOf(SMovie& m) { return DYNAMIC_DOWNCAST(CSpriteObj, m.Find(u"clip")); }
 
 // A "Move" effect of the object from `start` for `duration` frames, and the
 // timeline at `frame`.
@@ -406,6 +408,15 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        1, AddOverlappingSquares},
       {kShapeAdd, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1500, 1500)); }, 1,
        AddOverlappingSquares},
+      // Cut as the Cut dialog left it: the cutting shape kept.
+      {kShapeCut, {u"over", u"under"}, [](SMovie& m) {
+         EXPECT_NE(m.Find(u"under"), nullptr);
+         EXPECT_GT(m.scene->GetChildCount(), 11);
+       },
+       1, [](SMovie& m) {
+         AddOverlappingSquares(m);
+         CDocObj::WriteCutOptions(CDocObj::SCutOptions{true, false});
+       }},
       // Nothing in common: the shapes stay as they were.
       {kShapeIntersect, {u"red", u"green"}, [](SMovie& m) {
          EXPECT_NE(m.Find(u"red"), nullptr);
@@ -445,6 +456,70 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       {arrange::RotationPointCommand(9), {u"green"}, [](SMovie& m) {
          EXPECT_EQ(m.Find(u"green")->GetStoredTransformationPointKind(), 9);
        }},
+      // Events and actions go into the script of the object selected, or
+      // of the timeline when nothing is.
+      {35404, {u"clip"}, [](SMovie& m) {
+         const CString script = m.Find(u"clip")->GetScriptText();
+         EXPECT_EQ(script.Find(CString(u"// the needle script")), 0) << script.ToUtf8();
+         EXPECT_GT(script.Find(CString(u"on (press) {")), 0) << script.ToUtf8();
+       }},
+      {35304, {u"clip"}, [](SMovie& m) {
+         EXPECT_GE(m.Find(u"clip")->GetScriptText().Find(CString(u"onSelfEvent (enterFrame) {")), 0);
+       }},
+      {35301, {}, [](SMovie& m) {
+         EXPECT_GE(m.scene->GetScriptText().Find(CString(u"onFrame (3) {")), 0) << m.scene->GetScriptText().ToUtf8();
+       },
+       1, [](SMovie& m) { m.scene->SetCurrentFrame(2, false); }},
+      // An action into the selected object's first event ...
+      {35149, {u"clip"}, [](SMovie& m) {
+         const CString script = m.Find(u"clip")->GetScriptText();
+         const int event = script.Find(CString(u"onSelfEvent (load) {"));
+         ASSERT_GE(event, 0) << script.ToUtf8();
+         EXPECT_GT(script.Find(CString(u"stop();")), event + 10) << script.ToUtf8();
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetScriptText(CString(u"onSelfEvent (load) {\n}\n"), false); }},
+      // ... into a new handler where the object has none ...
+      {35136, {u"clip"}, [](SMovie& m) {
+         const CString script = m.Find(u"clip")->GetScriptText();
+         const int event = script.Find(CString(u"on (release) {"));
+         ASSERT_GE(event, 0) << script.ToUtf8();
+         EXPECT_GT(script.Find(CString(u"play();")), event) << script.ToUtf8();
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetScriptText(CString(), false); }},
+      // ... and into the event of each frame of the scene's selected range.
+      {35149, {}, [](SMovie& m) {
+         const CString script = m.scene->GetScriptText();
+         for (const char16_t* frame : {u"onFrame (5) {", u"onFrame (6) {"}) {
+           const int at = script.Find(CString(frame));
+           ASSERT_GE(at, 0) << script.ToUtf8();
+           EXPECT_GT(script.Find(CString(u"stop();"), at), at) << script.ToUtf8();
+         }
+       },
+       1, [](SMovie& m) { m.scene->SetFrameSelection(4, 5); }},
+      {kRemoveAuthoring, {u"red", u"blue"}, [](SMovie& m) {
+         EXPECT_FALSE(m.Find(u"red")->HasAuthoring());
+         EXPECT_FALSE(m.Find(u"blue")->HasAuthoring());
+         EXPECT_EQ(m.UndoLabel(), CString(u"Remove Authoring within Main"));
+       },
+       1, [](SMovie& m) { m.Find(u"red")->SetHookText(0, CString(u"trace(1);")); }},
+      // Switches of the object being edited, each to the other value.
+      {kClipStopAtEnd, {u"clip"}, [](SMovie& m) {
+         EXPECT_EQ(ClipOf(m)->IsStopAtEnd(), m.noted.x == 0);
+       },
+       1, [](SMovie& m) { m.noted.x = ClipOf(m)->IsStopAtEnd() ? 1 : 0; }},
+      {kClipMasked, {u"clip"}, [](SMovie& m) { EXPECT_TRUE(ClipOf(m)->IsMasked()); }},
+      {kLabelScene, {}, [](SMovie& m) { EXPECT_TRUE(m.scene->IsLabelScene()); }},
+      {kSceneStopAtEnd, {}, [](SMovie& m) { EXPECT_EQ(m.scene->IsStopAtEnd(), m.noted.x == 0); },
+       1, [](SMovie& m) { m.noted.x = m.scene->IsStopAtEnd() ? 1 : 0; }},
+      {kButtonOwnOver, {u"button"}, [](SMovie& m) {
+         auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+         EXPECT_FALSE(button->IsAutoOverState());
+         EXPECT_NE(button->GetOverState(), nullptr);
+       }},
+      {kButtonBoundsHit, {u"button"}, [](SMovie& m) {
+         EXPECT_TRUE(DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"))->IsUseBoundingBox());
+       }},
+      {kTrackAsMenu, {u"button"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"button")->IsTrackAsMenu()); }},
       {kBold, {u"text", u"red"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelBold(), 1); }},
       {kItalic, {u"text"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelItalic(), 1); }},
       {text::JustifyCommand(1, false), {u"text"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->GetSelAlignment(), 1); }},
@@ -464,7 +539,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
   for (const SCommandCase& c : cases) {
     const SDocCommand* row = FindDocumentCommand(c.id);
     ASSERT_NE(row, nullptr) << c.id;
-    SCOPED_TRACE(row->name);
+    SCOPED_TRACE(std::string(row->name) + " " + std::to_string(c.id));
     SMovie m;
     static_cast<ScriptedServices&>(Services()).messages.clear();
     if (c.prepare) c.prepare(m);
@@ -539,6 +614,18 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{u"red", u"clip"}, kShapeSubtract, false},
       {{}, kShowGridFirst, true},
       {{}, kRemoveAllGuides, false},  // there are none
+      {{u"red"}, kRemoveAuthoring, false},  // no component data
+      {{u"clip"}, 35404, true},
+      {{u"red"}, 35301, false},  // frame events belong to timelines
+      {{}, 35301, true},
+      {{u"clip"}, 35149, true},
+      {{u"clip"}, 35175, false},  // not an add-action command
+      {{u"clip"}, kClipStopAtEnd, true},
+      {{u"star1"}, kClipStopAtEnd, false},  // a library instance's are its master's
+      {{u"red"}, kClipStopAtEnd, false},
+      {{u"clip"}, kButtonOwnOver, false},
+      {{}, kLabelScene, true},
+      {{u"clip"}, kTrackAsMenu, false},  // no mouse handlers
   };
   SMovie m;
   for (const SRuleCase& c : cases) {
@@ -974,7 +1061,8 @@ TEST_F(DocumentCommandsTest, TheSizeReportShowsTheExportWithoutChangingTheMovie)
   SMovie m;
   auto& scripted = static_cast<ScriptedServices&>(Services());
   scripted.messages.clear();
-  const std::vector<CString> before = m.ChildNames();
+  m.doc.SetModifiedFlag(false);
+  const std::vector<BYTE> before = m.Stored();
   ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kExportReport));
   EXPECT_FALSE(RunDocumentCommand(m.doc, kExportReport));
   ASSERT_EQ(scripted.messages.size(), 1u);
@@ -982,7 +1070,16 @@ TEST_F(DocumentCommandsTest, TheSizeReportShowsTheExportWithoutChangingTheMovie)
   EXPECT_NE(text.find(".swf"), std::string::npos) << text;
   EXPECT_NE(text.find("Main"), std::string::npos) << text;  // the scene
   EXPECT_EQ(m.UndoCount(), 0u);
-  EXPECT_EQ(m.ChildNames(), before);
+  EXPECT_FALSE(m.doc.IsModified());
+  // Compiling leaves the stored movie as it was, byte for byte.
+  const std::vector<BYTE> after = m.Stored();
+  EXPECT_TRUE(after == before) << FirstDifference(after, before);
+  std::vector<BYTE> swf;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m.root, CString(u"/tmp/report.swf"), swf, &error)) << error.ToUtf8();
+  const std::vector<BYTE> compiled = m.Stored();
+  EXPECT_TRUE(compiled == before) << FirstDifference(compiled, before);
+  EXPECT_FALSE(m.doc.IsModified());
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// "Cut Shapes": which way the shapes cut (the last selected shape cuts the
+// others, or the others cut it) and whether the cutting shapes go.
+#pragma once
+
+#include "document/doc_obj.h"
+#include "shell/framework/dialog.h"
+
+class CCutShapeDlg : public CXDialog {
+ public:
+  static constexpr UINT kTemplateId = 5244;
+  static constexpr int kIdCutOthers = 1310, kIdCutLast = 1311, kIdRemovePaths = 1312;
+
+  explicit CCutShapeDlg(const CDocObj::SCutOptions& options, wxWindow* parent = nullptr)
+      : CXDialog(kTemplateId, parent), m_options(options) {}
+  void CreateControls() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  CDocObj::SCutOptions m_options;
+};

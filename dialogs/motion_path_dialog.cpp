@@ -1,0 +1,57 @@
+#include "dialogs/motion_path_dialog.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <utility>
+
+#include "dialogs/dialog_values.h"
+#include "platform/services.h"
+
+void CAddMotionPathDlg::CreateControls() {
+  SetTitle("Convert to Motion Path");
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(2, 6, 8);
+  grid->AddGrowableCol(1);
+  auto field = [&](const char* label, int id) {
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(90, -1)), 0, wxEXPAND);
+  };
+  field("&Velocity (pixels per frame):", kIdVelocity);
+  field("Ease at &Start:", kIdEaseStart);
+  field("Ease at &End:", kIdEaseEnd);
+  field("&Acceleration:", kIdAcceleration);
+  s->Add(grid, 0, wxEXPAND | wxALL, 8);
+  for (auto [id, label] : {std::pair<int, const char*>{kIdReverse, "&Reverse the path"},
+                           {kIdOrient, "&Orient to path"},
+                           {kIdOverrideAngle, "Override an&gle"},
+                           {kIdRemovePath, "Remove the &path shape"}})
+    s->Add(new wxCheckBox(this, id, label), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizer(s);
+}
+
+void CAddMotionPathDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_WholeReal(pDX, kIdVelocity, m_options.velocity);
+  DDX_WholeReal(pDX, kIdEaseStart, m_options.easeStart);
+  DDX_WholeReal(pDX, kIdEaseEnd, m_options.easeEnd);
+  DDX_WholeReal(pDX, kIdAcceleration, m_options.acceleration);
+  DDX_Check(pDX, kIdReverse, m_options.reverse);
+  DDX_Check(pDX, kIdOrient, m_options.orientToPath);
+  DDX_Check(pDX, kIdOverrideAngle, m_options.overrideAngle);
+  DDX_Check(pDX, kIdRemovePath, m_options.removePath);
+  CXDialog::DoDataExchange(pDX);
+}
+
+void CAddMotionPathDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  // A path is followed forwards at some speed: a velocity that is not
+  // above zero would never get anywhere.
+  if (!(m_options.velocity > 0) || m_options.velocity > 10000) {
+    AfxMessageBox(CString(u"Enter a velocity above 0 and at most 10000 pixels per frame."), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CXDialog::OnOK();
+}

@@ -1,0 +1,256 @@
+// The dialogs that document commands open, in the real application's
+// frame: Find and Replace (Find All listing the places, Replace All
+// changing the movie as one undo step), the motion path's options and the
+// Cut options, each opened by its command and driven through its controls.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "dialogs/cut_shapes_dialog.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/find_replace_dialog.h"
+#include "dialogs/motion_path_dialog.h"
+#include "document/doc_command_table.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/effect_list.h"
+#include "platform/profile.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "document/state_list.h"
+#include "model/shape_object_factory.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+
+namespace app_test {
+namespace command_dialogs {
+
+void Press(wxDialog& dlg, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  e.SetEventObject(dlg.FindWindow(id));
+  dlg.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+}
+
+void Type(wxDialog& dlg, int id, const char* text) {
+  auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));
+  ASSERT_NE(t, nullptr) << id;
+  t->SetValue(text);
+}
+
+int Rows(wxDialog& dlg) {
+  auto* list = dynamic_cast<wxListBox*>(dlg.FindWindow(CFindReplaceDlg::kIdResults));
+  return list ? int(list->GetCount()) : -1;
+}
+
+std::string Status(wxDialog& dlg) {
+  auto* t = dynamic_cast<wxStaticText*>(dlg.FindWindow(CFindReplaceDlg::kIdStatus));
+  return t ? std::string(t->GetLabel().utf8_str()) : std::string();
+}
+
+class CommandDialogWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+    App()->GetMovieDocuments()->CloseAllMovies();
+    App()->GetMovieDocuments()->OpenDocumentFile(CString());
+    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    root = ActiveMovie()->GetDocObj();
+    scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->GetChildren().GetHeadPosition()));
+    ASSERT_NE(scene, nullptr);
+    // A shape and a clip whose names and script hold the text looked for.
+    scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 400, 400), CColor(200, 0, 0),
+                                                   CString(u"needle_shape")));
+    auto* clip = new CSpriteObj(scene, false);
+    scene->AddChildTail(clip);
+    clip->SetName(CString(u"needle_clip"));
+    clip->SetScriptText(CString(u"onSelfEvent (load) {\n  trace(\"needle\");\n}\n"), false);
+    ActiveMovie()->GetStateList()->Clear();
+  }
+  void TearDown() override { SetModalHookForTesting(nullptr); }
+
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+};
+
+TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
+  ASSERT_TRUE(IsEnabled(dialog_commands::kReplace));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    dlg.Show();
+    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    Type(dlg, CFindReplaceDlg::kIdFind, "needle");
+    Type(dlg, CFindReplaceDlg::kIdReplace, "pin");
+    Press(dlg, CFindReplaceDlg::kIdFindAll);
+    // Two names and the script.
+    EXPECT_EQ(Rows(dlg), 3);
+    EXPECT_EQ(Status(dlg), "3 found");
+    Pump(0.3);
+    Screenshot(&dlg, "found");
+    // Names only: the script keeps its text.
+    auto* scripts = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdScripts));
+    EXPECT_NE(scripts, nullptr);
+    if (scripts) scripts->SetValue(false);
+    Press(dlg, CFindReplaceDlg::kIdReplaceAll);
+    EXPECT_EQ(Status(dlg), "2 replaced");
+    Press(dlg, CFindReplaceDlg::kIdFindAll);
+    EXPECT_EQ(Rows(dlg), 0);
+    EXPECT_EQ(Status(dlg), "Cannot find \"needle\"");
+    Pump(0.2);
+    Screenshot(&dlg, "replaced");
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
+  EXPECT_TRUE(seen);
+  std::vector<CString> names;
+  const CDorvoObjList& children = scene->GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) names.push_back(children.GetNext(p)->GetName());
+  EXPECT_NE(std::find(names.begin(), names.end(), CString(u"pin_shape")), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), CString(u"pin_clip")), names.end());
+  EXPECT_EQ(ActiveMovie()->GetStateList()->GetCount(), 1u);
+  // Undo brings both names back at once.
+  ActiveMovie()->Undo();
+  // Undo brings back a copy of the movie: its scene is a new object.
+  CDocObj* undone = ActiveMovie()->GetDocObj();
+  CDorvoObj* restored = undone->GetChildAt(undone->GetChildren().GetHeadPosition());
+  names.clear();
+  for (POSITION p = restored->GetChildren().GetHeadPosition(); p;)
+    names.push_back(restored->GetChildren().GetNext(p)->GetName());
+  EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_shape")), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_clip")), names.end());
+}
+
+TEST_F(CommandDialogWindows, FindHasNoReplacement) {
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    EXPECT_EQ(dlg.FindWindow(CFindReplaceDlg::kIdReplace), nullptr);
+    EXPECT_EQ(dlg.FindWindow(CFindReplaceDlg::kIdReplaceAll), nullptr);
+    Type(dlg, CFindReplaceDlg::kIdFind, "NEEDLE");
+    auto* matchCase = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdMatchCase));
+    EXPECT_NE(matchCase, nullptr);
+    if (matchCase) matchCase->SetValue(true);
+    Press(dlg, CFindReplaceDlg::kIdFindAll);
+    EXPECT_EQ(Rows(dlg), 0);
+    if (matchCase) matchCase->SetValue(false);
+    Press(dlg, CFindReplaceDlg::kIdFindAll);
+    EXPECT_EQ(Rows(dlg), 3);
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kFind));
+  EXPECT_TRUE(seen);
+}
+
+void Check(wxDialog& dlg, int id, bool on) {
+  wxWindow* w = dlg.FindWindow(id);
+  ASSERT_NE(w, nullptr) << id;
+  if (auto* box = dynamic_cast<wxCheckBox*>(w)) box->SetValue(on);
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) radio->SetValue(on);
+}
+
+CSymbolObj* Named(CSceneObj* scene, const char16_t* name) {
+  const CDorvoObjList& children = scene->GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;)
+    if (CDorvoObj* o = children.GetNext(p); o->GetName() == name) return DYNAMIC_DOWNCAST(CSymbolObj, o);
+  return nullptr;
+}
+
+TEST_F(CommandDialogWindows, TheMotionPathDialogSetsHowTheObjectsFollowThePath) {
+  // A stroked path of two edges, selected last.
+  auto* path = new CGraphicObj(scene);
+  scene->AddChildTail(path);
+  path->SetName(CString(u"path"));
+  auto* part = new CShapeWithStyle();
+  path->GetOwnCore()->AddShape(part);
+  part->GetLineStyles().AddSolid(nullptr, CColor(0, 0, 0, 255), 20);
+  part->AddMoveTo(0, 0);
+  part->AddEdge(CPoint(2000, 0), 1, 0, 0);
+  part->AddEdge(CPoint(2000, 1000), 1, 0, 0);
+  path->CenterSymbolOnOrigin();
+  scene->ClearSelection();
+  scene->AddChildToSelection(Named(scene, u"needle_shape"), false);
+  scene->AddChildToSelection(path, false);
+  ActiveMovie()->GetStateList()->Clear();
+  ASSERT_TRUE(IsEnabled(doccmd::kAddMotionPath));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    dlg.Show();
+    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    Type(dlg, CAddMotionPathDlg::kIdVelocity, "25");
+    Check(dlg, CAddMotionPathDlg::kIdReverse, true);
+    Check(dlg, CAddMotionPathDlg::kIdOrient, true);
+    Pump(0.2);
+    Screenshot(&dlg, "motion_path");
+    Press(dlg, kIdOk);
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kAddMotionPath));
+  EXPECT_TRUE(seen);
+  // One move per edge, the path gone, one undo entry; the choices kept.
+  EXPECT_EQ(Named(scene, u"path"), nullptr);
+  ASSERT_NE(Named(scene, u"needle_shape"), nullptr);
+  EXPECT_EQ(Named(scene, u"needle_shape")->GetEffectList().GetEffects().size(), 2u);
+  EXPECT_EQ(ActiveMovie()->GetStateList()->GetCount(), 1u);
+  EXPECT_EQ(root->GetMotionPathVelocity(), 25);
+  const CDocObj::SMotionPathOptions kept = root->ReadMotionPathOptions();
+  EXPECT_TRUE(kept.reverse);
+  EXPECT_TRUE(kept.orientToPath);
+  EXPECT_FALSE(kept.overrideAngle);
+}
+
+TEST_F(CommandDialogWindows, CancellingTheCutDialogChangesNothingAndOkCutsAsChosen) {
+  scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(200, -100, 300, 600), CColor(0, 0, 200),
+                                                 CString(u"knife")));
+  scene->ClearSelection();
+  scene->AddChildToSelection(Named(scene, u"needle_shape"), false);
+  scene->AddChildToSelection(Named(scene, u"knife"), false);
+  ActiveMovie()->GetStateList()->Clear();
+  ASSERT_TRUE(IsEnabled(doccmd::kShapeCut));
+  CDocObj::WriteCutOptions(CDocObj::SCutOptions{});
+  SetModalHookForTesting([&](wxDialog&) { return int(wxID_CANCEL); });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kShapeCut));
+  EXPECT_EQ(ActiveMovie()->GetStateList()->GetCount(), 0u);
+  EXPECT_NE(Named(scene, u"knife"), nullptr);
+
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    dlg.Show();
+    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    auto* others = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CCutShapeDlg::kIdCutOthers));
+    EXPECT_TRUE(others && others->GetValue()) << "the default";
+    auto* remove = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CCutShapeDlg::kIdRemovePaths));
+    EXPECT_TRUE(remove && remove->GetValue()) << "the default";
+    Check(dlg, CCutShapeDlg::kIdRemovePaths, false);
+    Pump(0.2);
+    Screenshot(&dlg, "cut");
+    Press(dlg, kIdOk);
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kShapeCut));
+  // The knife stays; the shape it crossed is in two pieces.
+  EXPECT_NE(Named(scene, u"knife"), nullptr);
+  EXPECT_EQ(ActiveMovie()->GetStateList()->GetCount(), 1u);
+  EXPECT_FALSE(CDocObj::ReadCutOptions().removeCuttingPaths);
+  EXPECT_TRUE(CDocObj::ReadCutOptions().cutOthers);
+}
+
+}  // namespace command_dialogs
+}  // namespace app_test
