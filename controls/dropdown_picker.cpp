@@ -294,3 +294,18 @@ void DDX_LibFillButton(CDataExchange* pDX, int id, int& value) {
   else
     b->SetValue(value);
 }
+
+void DdxCheckboxButton(CDataExchange* pDX, int id, int icon) {
+  auto* button = dynamic_cast<CXFlatButton*>(pDX->Control(id));
+  if (!button) return;
+  if (icon > 0) {
+    button->SetIcon(PickerIcon(icon));
+    button->SetToolbarLook(true);
+    button->SetCheckGlyph(false);
+    button->SetLeftText(true);
+  } else {
+    button->SetIcon(wxBitmap());
+    button->SetCheckGlyph(icon != 0);
+    button->SetLeftText(icon != 0);
+  }
+}

@@ -19,6 +19,12 @@ class CCheckboxButton : public CXFlatButton {
   CCheckboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize);
 };
+// The look a dialog gives one of its flat check boxes: with `icon` > 0 that
+// icon on a toolbar-like button, its text left of the icon and no check
+// glyph; with a negative `icon` the check glyph and its text on the left;
+// with 0 neither.
+void DdxCheckboxButton(CDataExchange* pDX, int id, int icon);
+
 class CRadioboxButton : public CXFlatButton {
  public:
   CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,

@@ -194,5 +194,32 @@ TEST(NewFromTemplate, AChosenTemplateBecomesANewUntitledMovieAndCancelMakesNone)
   Pump(0.1);
 }
 
+
+TEST(Revert, AsksItsQuestionAndNoKeepsTheChanges) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  ScopedServices<ScriptedServices> services;
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  CDorvoDoc* movie = ActiveMovie();
+  const CString path = CString::FromUtf8(dir.File("kept.qmv"));
+  ASSERT_TRUE(movie->OnSaveDocument(path, nullptr));
+  movie->SetPathName(path, FALSE);
+  movie->GetDocObj()->SetStageSize(500, 300);
+  movie->SetModifiedFlag(TRUE);
+  ASSERT_TRUE(IsEnabled(cmd::kRevert));
+  services->messageAnswers.push_back({IDNO});
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kRevert));
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_FALSE(services->messages[0].text.IsEmpty()) << "the question has its text";
+  EXPECT_EQ(services->messages[0].text, LoadString(6299));
+  EXPECT_EQ(services->messages[0].style & 0xF, MB_YESNO);
+  double w = 0, h = 0;
+  ActiveMovie()->GetDocObj()->GetStageSize(w, h);
+  EXPECT_EQ(w, 500) << "No keeps the changes";
+  ActiveMovie()->SetModifiedFlag(FALSE);
+  Frame()->ExecuteCommand(cmd::kFileClose);
+  Pump(0.1);
+}
+
 }  // namespace
 }  // namespace app_test

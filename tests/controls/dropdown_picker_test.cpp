@@ -7,6 +7,8 @@
 #include <wx/panel.h>
 
 #include "controls/dropdown_picker.h"
+#include "controls/picker_icons.h"
+#include "shell/framework/ddx.h"
 #include "shell/framework/wx_services.h"
 #include "ui_env.h"
 
@@ -132,6 +134,27 @@ TEST_F(DropdownPickers, LibraryLinkButton) {
   EXPECT_EQ(button->GetValue(), 2);
   Pump();
   Screenshot(m_frame, "buttons");
+}
+
+
+TEST_F(DropdownPickers, CheckBoxesTakeTheLookTheirDialogGivesThem) {
+  struct Case {
+    int icon;
+    bool toolbar, glyph, leftText;
+  };
+  const Case cases[] = {{picker_icon::kAdd, true, false, true}, {-1, false, true, true}, {0, false, false, false}};
+  int id = 700;
+  for (const Case& c : cases) {
+    auto* box = new CCheckboxButton(m_panel, id, "Linked", wxPoint(10, 10 + (id - 700) * 30), wxSize(120, 26));
+    CDataExchange dx(m_panel, false);
+    DdxCheckboxButton(&dx, id, c.icon);
+    if (c.toolbar) EXPECT_TRUE(box->Has(CXFlat::kToolbarLook));
+    EXPECT_EQ(box->Has(CXFlat::kCheckGlyph), c.glyph) << c.icon;
+    EXPECT_EQ(box->Has(CXFlat::kLeftText), c.leftText) << c.icon;
+    ++id;
+  }
+  Pump(0.1);
+  Screenshot(m_frame, "check-box-looks");
 }
 
 }  // namespace
