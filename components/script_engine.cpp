@@ -271,9 +271,18 @@ CQJValue Binary(Kind k, const CQJValue& l, const CQJValue& r, CScript* node) {
   switch (k) {
     case Kind::kAdd:
     case Kind::kAddTo: {
-      auto* add = static_cast<CScript_Add*>(node);
-      const bool numeric = k == Kind::kAdd ? add->m_isNumericAdd : static_cast<CScript_AddTo*>(node)->m_isNumericAdd;
-      const bool text = k == Kind::kAdd ? add->m_isStringAdd : static_cast<CScript_AddTo*>(node)->m_isStringAdd;
+      // The node is an addition or an add-assignment: each is cast to its
+      // own class only.
+      bool numeric, text;
+      if (k == Kind::kAdd) {
+        const auto* add = static_cast<const CScript_Add*>(node);
+        numeric = add->m_isNumericAdd;
+        text = add->m_isStringAdd;
+      } else {
+        const auto* addTo = static_cast<const CScript_AddTo*>(node);
+        numeric = addTo->m_isNumericAdd;
+        text = addTo->m_isStringAdd;
+      }
       if (!numeric && l.GetKind() == CQJValue::kInt && r.GetKind() == CQJValue::kInt && !text) {
         const long long s = (long long)l.ToInt() + r.ToInt();
         return NumberResult(double(s));

@@ -14,6 +14,7 @@
 #include "base/content/style_document.h"
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
+#include "document/ftp_list_entry.h"
 #include "model/doc_root.h"
 #include "geometry/graphic_document.h"
 #include "model/dorvo_obj.h"
@@ -49,15 +50,6 @@ enum FindFlags : unsigned {
   kFindTexts = 0x20000,
   kFindLibrary = 0x40000,
   kFindEverything = kFindNames | kFindScripts | kFindTexts | kFindLibrary,
-};
-
-// One entry of the movie's upload list.
-struct SFtpListEntry {
-  CString file;
-  int transferType = 0;
-  CString rootPath;
-  int recurse = 0;
-  bool operator==(const SFtpListEntry&) const = default;
 };
 
 // A movie-wide guide: horizontal or vertical, at a position in twips.

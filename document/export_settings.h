@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/ftp_list_entry.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
 class CDocObj;
-struct SFtpListEntry;
 
 struct SMovieExportValues {
   // SWF

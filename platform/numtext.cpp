@@ -401,7 +401,11 @@ void Apply(std::u16string& out, const FormatSpecifier& fmt, const FormatArg& arg
         std::u16string t = PlainText(arg);
         if (!t.empty()) one = t.substr(0, 1);
       } else if (arg.kind == FormatArg::Kind::Double) {
-        one = char16_t(arg.d);
+        // A number out of the character range (negative, huge, NaN) gives
+        // the low bits of its integer part, as an integer argument would.
+        const double d = arg.d;
+        const long long whole = std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<long long>(d) : 0;
+        one = char16_t(static_cast<unsigned long long>(whole) & 0xFFFFu);
       } else {
         one = char16_t(arg.u);
       }

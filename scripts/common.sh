@@ -18,6 +18,9 @@ KOVRIN_PACKAGES=(
   python3-pyftpdlib dbus-daemon gnome-keyring xvfb xauth fonts-dejavu-core
   fonts-freefont-otf fonts-noto-core fonts-droid-fallback
 )
+# What the clang builds add (the libFuzzer entries, KOVRIN_SANITIZE=clang):
+# the compiler and its sanitizer and libFuzzer runtimes.
+KOVRIN_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing_packages() {
   local missing=()

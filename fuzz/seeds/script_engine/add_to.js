@@ -1,0 +1,5 @@
+var s = "a";
+s += 1;
+var n = 2;
+n += 3;
+trace(s + n);
