@@ -34,6 +34,7 @@
 #include <wx/stattext.h>
 #include "model/content_obj.h"
 #include "styles/stroke_style.h"
+#include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/line_style_controls.h"
 #include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
@@ -799,6 +800,62 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
   Screenshot(m_frame, "sound_page");
+}
+
+TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(200, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 200), 20, u"b");
+    m_scene->SelectChild(a);
+    m_scene->AddChildToSelection(b, false);
+  });
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  linear.gradient = shape_page::TwoStops(CColor(200, 0, 0), CColor(255, 255, 255));
+  ASSERT_TRUE(shape_page::Apply(m_doc, {a, b}, linear));
+  auto* object = FindPanel<CObjectPage>();
+  wxWindow* button = object->FindWindow(CObjectPage::kFillTransform);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsEnabled());
+  // The user fits the fill to the shape (20 x 10 pixels) and then doubles
+  // its width without the lock.
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFillOptionsDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    auto press = [&](int id) {
+      wxWindow* w = dialog->FindWindow(id);
+      wxCommandEvent e(wxEVT_BUTTON, id);
+      e.SetEventObject(w);
+      w->GetEventHandler()->ProcessEvent(e);
+    };
+    press(CFillOptionsDlg::kFit);
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledWidth, 20);
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
+    auto* lock = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFillOptionsDlg::kLock));
+    lock->SetValue(false);
+    dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CFillOptionsDlg::kWidth))->SetValue("40");
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
+    dialog->Show();
+    Pump(0.1);
+    Screenshot(dialog, "fill_transform");
+    dialog->Hide();
+    return dialog->ReadEdits() ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  // Both shapes' fills take the transform: 40 x 10 pixels.
+  const ShapePageValues v = shape_page::Read({a, b});
+  ASSERT_TRUE(v.fillMatrix.determined);
+  FillTransform numbers;
+  numbers.SetFromMatrix(v.fillMatrix.value);
+  EXPECT_NEAR(numbers.scaledWidth, 40, 0.05);
+  EXPECT_NEAR(numbers.scaledHeight, 10, 0.05);
 }
 
 }  // namespace
