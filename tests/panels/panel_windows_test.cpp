@@ -858,4 +858,23 @@ TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
   EXPECT_NEAR(numbers.scaledHeight, 10, 0.05);
 }
 
+TEST_F(PanelWindows, ALibraryItemIsRenamedInPlace) {
+  CSpriteObj* star = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    star = new CSpriteObj(library, true);
+    library->AddChildTail(star);
+    star->SetName(CString(u"Star"));
+  });
+  auto* content = FindPanel<CContentPage>();
+  wxTreeCtrl* tree = content->GetTree();
+  const wxTreeItemId item = content->FindItem(star);
+  ASSERT_TRUE(item.IsOk());
+  wxTreeEvent edit(wxEVT_TREE_END_LABEL_EDIT, tree, item);
+  edit.SetLabel("Sun");
+  tree->GetEventHandler()->ProcessEvent(edit);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return star->GetName() == CString(u"Sun"); }, 2));
+  EXPECT_TRUE(content->FindItem(star).IsOk());
+}
+
 }  // namespace
