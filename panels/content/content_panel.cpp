@@ -20,7 +20,7 @@
 
 void CContentPage::OnCreatePanel() {
   m_pTree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+                           wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pTree, 1, wxEXPAND);
   s->SetMinSize(wxSize(180, 160));
@@ -29,6 +29,21 @@ void CContentPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
   m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CContentPage::OnItemMenu, this);
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CContentPage::OnTreeKey, this);
+  // Only the library's own items are renamed in place, not the library.
+  m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
+    CDorvoObj* item = ObjectOf(e.GetItem());
+    if (!item || item->IsContentList()) e.Veto();
+  });
+  m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
+    CDorvoObj* item = ObjectOf(e.GetItem());
+    // The tree shows what the document says: the refresh writes the label.
+    e.Veto();
+    if (!item || e.IsEditCancelled()) return;
+    const CString name = FromWx(e.GetLabel());
+    CallAfter([this, item, name] {
+      if (m_model.Find(item) >= 0) content_edit::RenameLibraryItem(GetMovie(), *item, name);
+    });
+  });
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
@@ -112,11 +127,14 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
 void CContentPage::OnTreeKey(wxTreeEvent& e) {
   const int key = e.GetKeyEvent().GetKeyCode();
   CDorvoObj* item = ObjectOf(m_pTree->GetSelection());
-  if (!item || (key != WXK_DELETE && key != WXK_NUMPAD_DELETE)) {
+  const UINT command = key == WXK_DELETE || key == WXK_NUMPAD_DELETE ? tree_menu::kDeleteContent
+                       : key == WXK_F2                               ? tree_menu::kRename
+                                                                      : 0;
+  if (!item || command == 0) {
     e.Skip();
     return;
   }
-  RunCommand(item, tree_menu::kDeleteContent);
+  RunCommand(item, command);
 }
 
 void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
@@ -125,6 +143,9 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   if (!root || m_model.Find(item) < 0) return;
   if (command == tree_menu::kDeleteContent) {
     content_edit::DeleteContent(doc, {item});
+  } else if (command == tree_menu::kRename) {
+    const wxTreeItemId id = FindItem(item);
+    if (id.IsOk()) m_pTree->EditLabel(id);
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);

@@ -2,7 +2,8 @@
 // library's symbols and content; dragging a symbol out of the tree onto a
 // drop site (the stage) places an instance there. Its context menu places a
 // symbol in the middle of the stage, deletes an item (Delete does too) and
-// opens a stroke style or a colour in its dialog (a double click does too).
+// opens a stroke style or a colour in its dialog (a double click does too);
+// an item is renamed in place (F2), and the instances that name it follow.
 #pragma once
 
 #include <wx/treebase.h>

@@ -51,14 +51,19 @@ void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const 
     dc.DrawEllipse(inner.right - mark, inner.top, mark, mark);
   }
   int textRight = inner.left;
-  if (duration > 1 && b.effect) {
+  const int room = inner.Width() - mark - 2;
+  // Bars too narrow for the shortest label are not measured at all: text
+  // measuring is what costs when thousands of bars are in view.
+  if (duration > 1 && b.effect && room >= 4 * dc.GetCharWidth()) {
     const wxString label = ToWx(b.effect->GetNameOrTypeName()) + wxString::Format(" (%d)", duration);
-    const wxString shortLabel = wxString::Format("(%d)", duration);
-    const int room = inner.Width() - mark - 2;
-    const wxString& text = dc.GetTextExtent(label).x <= room ? label : shortLabel;
-    if (dc.GetTextExtent(text).x <= room) {
+    wxSize ext = dc.GetTextExtent(label);
+    wxString text = label;
+    if (ext.x > room) {
+      text = wxString::Format("(%d)", duration);
+      ext = dc.GetTextExtent(text);
+    }
+    if (ext.x <= room) {
       dc.SetTextForeground(ink);
-      const wxSize ext = dc.GetTextExtent(text);
       dc.DrawText(text, inner.left, inner.top + (inner.Height() - ext.y) / 2);
       textRight = inner.left + ext.x + 2;
     }

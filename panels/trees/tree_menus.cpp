@@ -43,6 +43,7 @@ wxMenu* BuildContentMenu(bool symbol, bool editable) {
     menu->AppendSeparator();
   }
   Add(*menu, kDeleteContent, "&Delete\tDel");
+  Add(*menu, kRename, "Re&name\tF2");
   if (editable) {
     menu->AppendSeparator();
     Add(*menu, kContentProperties, "P&roperties...");

@@ -23,6 +23,7 @@ namespace content_edit {
 namespace {
 
 constexpr UINT kConfirmScenes = 7672;
+constexpr UINT kEmptyName = 7193;
 const char16_t kLinksQuestion[] =
     u"The content is still in use.\n\nYes: delete all things linked to this content.\n"
     u"No: convert all links into copies before deleting.";
@@ -131,6 +132,30 @@ bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
   }
   root->SetModifiedUp();
   return result;
+}
+
+bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& typed) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return false;
+  CString name = typed;
+  name.Trim();
+  const CString old = item.GetName();
+  if (name == old) return false;
+  if (name.IsEmpty()) {
+    AfxMessageBox(kEmptyName, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (CDorvoObj* other = root->FindLibraryContent(name, nullptr); other && other != &item) {
+    AfxMessageBox(CString(u"The library already holds content named \"") + name + u"\".", MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Rename to ") + name + u" in library");
+  item.SetName(name);
+  // The instances that named the item by its old name follow it.
+  if (!old.IsEmpty()) root->RenameLibraryLinks(old, name);
+  root->SetModifiedUp();
+  return true;
 }
 
 bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, const CColor& colour) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CColor;
+class CString;
 class CDorvoDoc;
 class CDorvoObj;
 class CSolidColorObj;
@@ -22,6 +23,11 @@ namespace content_edit {
 // goes with it). False when nothing was deleted: an empty list, no
 // document, nothing deletable, or Cancel before the first deletion.
 bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> entries);
+
+// Renames a library item and every link that named it ("Rename to <name>
+// in library", one undo entry). An empty name, or one another library item
+// has, is refused with a message; false then and when nothing changed.
+bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& name);
 
 // Every item's shared colour takes `colour` (its alpha included), one undo
 // entry "Color properties changed"; false without items or change.

@@ -18,6 +18,7 @@
 #include "properties/text/font_type.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
+#include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
 
@@ -67,6 +68,11 @@ void CObjectPage::OnCreatePanel() {
   for (const char* k : {"Pad", "Reflect", "Repeat"}) m_pSpread->Append(k);
   label("Spread:");
   grid->Add(m_pSpread, 1, wxEXPAND);
+  // The fill's transform as numbers.
+  m_pFillTransform = new wxButton(box, kFillTransform, "Transform...");
+  grid->AddSpacer(1);
+  grid->Add(m_pFillTransform, 0);
+  m_pFillTransform->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditFillTransform(); });
   label("Line width:");
   grid->Add(m_pLineWidth, 1, wxEXPAND);
   label("Line colour:");
@@ -150,6 +156,20 @@ std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const C
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;
+}
+
+void CObjectPage::EditFillTransform() {
+  m_shapes = shape_page::Shapes(page_edit::SelectedObjects(GetMovie()));
+  const ShapePageValues values = shape_page::Read(m_shapes);
+  if (m_shapes.empty() || !values.fillMatrix.determined) return;
+  FillTransform numbers;
+  numbers.SetFromMatrix(values.fillMatrix.value);
+  CFillOptionsDlg dialog(this, numbers, true);
+  dialog.SetFitTarget(shape_page::FillFitBounds(*m_shapes.front()), CMatrix3(), CDoublePoint(0, 0));
+  if (RunModalDialog(dialog) != wxID_OK || !dialog.IsChanged()) return;
+  ShapePageEdits edits;
+  edits.fillMatrix = dialog.GetValues().GetMatrix();
+  ApplyEdits(edits);
 }
 
 void CObjectPage::CommitLineWidth() {
@@ -279,6 +299,7 @@ void CObjectPage::RefreshPanel() {
   const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
   m_pGradientBar->Enable(gradient);
   m_pSpread->Enable(gradient);
+  m_pFillTransform->Enable(gradient && m_values.fillMatrix.determined);
   m_pSpread->SetSelection(m_values.gradientSpread.determined && m_values.gradientSpread.value >= 0 &&
                                   m_values.gradientSpread.value < 3
                               ? m_values.gradientSpread.value

@@ -46,6 +46,7 @@ class CObjectPage : public CMoviePanel {
     kSummary = 1106,
     kGradientBar = 1111,
     kSpreadMode = 1112,
+    kFillTransform = 1116,
     kShapeBox = 1107,
     kTextBox = 1108,
     kFontFace = 1301,
@@ -121,6 +122,8 @@ class CObjectPage : public CMoviePanel {
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
   wxChoice* m_pSpread = nullptr;
+  wxButton* m_pFillTransform = nullptr;
+  void EditFillTransform();
   wxPanel* m_pShapeBox = nullptr;
   wxPanel* m_pTextBox = nullptr;
   CFontCombo* m_pFace = nullptr;

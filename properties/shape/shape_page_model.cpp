@@ -132,6 +132,11 @@ void WriteLine(CGraphicObj& g, const ShapePageEdits& e) {
 
 }  // namespace
 
+CDoubleRect FillFitBounds(const CGraphicObj& shape) {
+  CShapeWithStyle* part = const_cast<CGraphicObj&>(shape).GetOwnCore()->GetFirstShape();
+  return part ? part->GetBounds() : CDoubleRect();
+}
+
 std::vector<GradientStop> TwoStops(const CColor& from, const CColor& to) { return {{from, 0}, {to, 255}}; }
 
 std::vector<CGraphicObj*> Shapes(const std::vector<CDorvoObj*>& objects) {
@@ -159,6 +164,8 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes) {
         v.gradientSpread.Take(h->GetSpreadMode());
       }
     }
+    if (const CMatrix3* m = fill ? fill->GetMatrix() : nullptr) v.fillMatrix.Take(*m);
+    else v.fillMatrix.MarkMixed();
     CLineStyle* line = part ? part->GetFirstLineStyle() : nullptr;
     v.lineWidth.Take(line ? int(line->GetStrokeWidth()) : 0);
     if (line)
@@ -172,9 +179,18 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapeP
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()));
   const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
+  // A typed transform goes to every gradient and bitmap fill.
+  auto writeMatrix = [&](CGraphicObj& g) {
+    ForEachPart(g, [&](CShapeWithStyle& part) {
+      CFillStyleArray& fills = part.GetFillStyles();
+      for (int i = 0; i < fills.GetCount(); ++i)
+        if (CFillStyle* f = fills.GetAt(i); f && f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
+    });
+  };
   const bool line = edits.lineWidth.set || edits.lineColor.set;
   for (CGraphicObj* g : shapes) {
     if (fill) WriteFill(*g, edits);
+    if (edits.fillMatrix.set) writeMatrix(*g);
     if (line) WriteLine(*g, edits);
     g->ResetShapeAtFrameCache();
     g->SetModifiedUp();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/values/color.h"
+#include "base/values/double_rect.h"
+#include "base/values/matrix3.h"
 #include "properties/page_values.h"
 
 class CDorvoDoc;
@@ -27,6 +29,8 @@ struct ShapePageValues {
   // Gradient fills' stops (as one value: equal lists or undetermined).
   Mixed<std::vector<GradientStop>> gradient;
   Mixed<int> gradientSpread;
+  // The gradient or bitmap fill's transform (in the shape's coordinates).
+  Mixed<CMatrix3> fillMatrix;
   // Line width in twips; 0 for shapes without a line.
   Mixed<int> lineWidth;
   Mixed<CColor> lineColor;
@@ -38,10 +42,12 @@ struct ShapePageEdits {
   Edit<CColor> fillColor;
   Edit<std::vector<GradientStop>> gradient;
   Edit<int> gradientSpread;
+  Edit<CMatrix3> fillMatrix;
   Edit<int> lineWidth;
   Edit<CColor> lineColor;
   bool Any() const {
-    return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || lineWidth.set || lineColor.set;
+    return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
+           lineColor.set;
   }
 };
 
@@ -54,6 +60,9 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes);
 // change-hook call; false (no undo entry) when nothing was set or there is
 // no shape.
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits);
+// The bounds of the shape's first part (what "Fit to shape" covers); empty
+// without one.
+CDoubleRect FillFitBounds(const CGraphicObj& shape);
 // A two-stop gradient from one colour to another.
 std::vector<GradientStop> TwoStops(const CColor& from, const CColor& to);
 

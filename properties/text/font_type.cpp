@@ -1,8 +1,6 @@
 #include "properties/text/font_type.h"
 
 #include <wx/dc.h>
-#include <wx/dcbuffer.h>
-#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -16,38 +14,18 @@ std::vector<int> FontTypeModes(bool allModes) {
   return allModes ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1};
 }
 
-CFontTypeButton::CFontTypeButton(wxWindow* parent, int id, bool allModes) : m_allModes(allModes) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, wxDefaultPosition, wxSize(150, 22));
-  Bind(wxEVT_PAINT, &CFontTypeButton::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CFontTypeButton::OnClick, this);
+CFontTypeButton::CFontTypeButton(wxWindow* parent, int id, bool allModes)
+    : CDropChoiceButton(parent, id, wxSize(150, 22)), m_allModes(allModes) {}
+
+void CFontTypeButton::SetValue(int mode) { CDropChoiceButton::SetValue(mode >= 0 && mode <= 5 ? mode : -1); }
+
+std::vector<std::pair<int, wxString>> CFontTypeButton::Choices() const {
+  std::vector<std::pair<int, wxString>> out;
+  for (int mode : FontTypeModes(m_allModes)) out.emplace_back(mode, ToWx(GetFontTypeName(mode)));
+  return out;
 }
 
-void CFontTypeButton::SetMode(int mode) {
-  m_mode = mode >= 0 && mode <= 5 ? mode : -1;
-  Refresh(false);
-}
-
-void CFontTypeButton::Choose(int mode) {
-  SetMode(mode);
-  wxCommandEvent e(wxEVT_BUTTON, GetId());
-  e.SetEventObject(this);
-  e.SetInt(m_mode);
-  ProcessWindowEvent(e);
-}
-
-void CFontTypeButton::OnClick(wxMouseEvent&) {
-  if (!IsEnabled()) return;
-  wxMenu menu;
-  for (int mode : FontTypeModes(m_allModes))
-    menu.AppendRadioItem(1000 + mode, ToWx(GetFontTypeName(mode)))->Check(mode == m_mode);
-  const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(0, GetClientSize().y));
-  if (chosen >= 1000 && chosen <= 1005) Choose(chosen - 1000);
-}
-
-void CFontTypeButton::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  const wxSize s = GetClientSize();
+void CFontTypeButton::Paint(wxDC& dc, const wxSize& s) {
   dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
   dc.Clear();
   dc.SetPen(wxPen(wxColour(150, 150, 150)));
@@ -56,7 +34,7 @@ void CFontTypeButton::OnPaint(wxPaintEvent&) {
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   dc.SetTextForeground(IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                    : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-  const wxString text = m_mode < 0 ? wxString("---") : ToWx(GetFontTypeName(m_mode));
+  const wxString text = GetValue() < 0 ? wxString("---") : ToWx(GetFontTypeName(GetValue()));
   dc.SetClippingRegion(2, 0, s.x - 12, s.y);
   dc.DrawText(text, 4, (s.y - dc.GetCharHeight()) / 2);
   dc.DestroyClippingRegion();

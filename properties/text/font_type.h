@@ -7,26 +7,28 @@
 #include <wx/dialog.h>
 #include <wx/window.h>
 
+#include "styles/ui/line_style_controls.h"
+
 class wxSpinCtrl;
 
 // The modes the drop-down offers: 0 and 1, and with all modes the pixel
 // modes 2 and 3 and the FlashType modes 4 and 5.
 std::vector<int> FontTypeModes(bool allModes);
 
-class CFontTypeButton : public wxWindow {
+class CFontTypeButton : public CDropChoiceButton {
  public:
   CFontTypeButton(wxWindow* parent, int id, bool allModes);
   // -1 shows an undetermined mode.
-  void SetMode(int mode);
-  int GetMode() const { return m_mode; }
-  // Picks a mode as the drop-down does (sends wxEVT_BUTTON).
-  void Choose(int mode);
+  void SetValue(int mode) override;
+  void SetMode(int mode) { SetValue(mode); }
+  int GetMode() const { return GetValue(); }
+  std::vector<std::pair<int, wxString>> Choices() const override;
+
+ protected:
+  void Paint(wxDC& dc, const wxSize& size) override;
 
  private:
-  void OnPaint(wxPaintEvent& e);
-  void OnClick(wxMouseEvent& e);
   bool m_allModes;
-  int m_mode = 0;
 };
 
 class CFlashTypeDlg : public wxDialog {

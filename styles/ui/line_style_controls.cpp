@@ -88,12 +88,41 @@ void CLineStyleComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int 
     if (line_style_ui::PatternPixel(pattern, x - x0)) dc.DrawPoint(x, m);
 }
 
-CLineTypeButton::CLineTypeButton(wxWindow* parent, int id, int kind) : m_kind(kind) {
+CDropChoiceButton::CDropChoiceButton(wxWindow* parent, int id, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, wxDefaultPosition, wxSize(34, 22));
-  Bind(wxEVT_PAINT, &CLineTypeButton::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CLineTypeButton::OnClick, this);
+  Create(parent, id, wxDefaultPosition, size);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Paint(dc, GetClientSize());
+  });
+  Bind(wxEVT_LEFT_DOWN, &CDropChoiceButton::OnClick, this);
 }
+
+void CDropChoiceButton::SetValue(int value) {
+  m_value = value;
+  Refresh(false);
+}
+
+void CDropChoiceButton::Choose(int value) {
+  SetValue(value);
+  wxCommandEvent e(wxEVT_BUTTON, GetId());
+  e.SetEventObject(this);
+  e.SetInt(m_value);
+  ProcessWindowEvent(e);
+}
+
+void CDropChoiceButton::OnClick(wxMouseEvent&) {
+  if (!IsEnabled()) return;
+  wxMenu menu;
+  const std::vector<std::pair<int, wxString>> choices = Choices();
+  for (size_t i = 0; i < choices.size(); ++i)
+    menu.AppendRadioItem(1000 + int(i), choices[i].second)->Check(choices[i].first == m_value);
+  const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(0, GetClientSize().y)) - 1000;
+  if (chosen >= 0 && chosen < int(choices.size())) Choose(choices[size_t(chosen)].first);
+}
+
+CLineTypeButton::CLineTypeButton(wxWindow* parent, int id, int kind)
+    : CDropChoiceButton(parent, id, wxSize(34, 22)), m_kind(kind) {}
 
 const char* CLineTypeButton::ChoiceText(int kind, int value) {
   static const char* const kCaps[3] = {"Round", "None", "Square"};
@@ -102,31 +131,19 @@ const char* CLineTypeButton::ChoiceText(int kind, int value) {
   return kind == 1 ? kJoins[value] : kCaps[value];
 }
 
+std::vector<std::pair<int, wxString>> CLineTypeButton::Choices() const {
+  std::vector<std::pair<int, wxString>> out;
+  for (int v = 0; v < 3; ++v) out.emplace_back(v, ChoiceText(m_kind, v));
+  return out;
+}
+
 void CLineTypeButton::SetValue(int value) {
   // Any other value stands for the first choice.
-  m_value = value == 1 || value == 2 ? value : 0;
-  Refresh(false);
+  CDropChoiceButton::SetValue(value == 1 || value == 2 ? value : 0);
 }
 
-void CLineTypeButton::Choose(int value) {
-  SetValue(value);
-  wxCommandEvent e(wxEVT_BUTTON, GetId());
-  e.SetEventObject(this);
-  e.SetInt(m_value);
-  ProcessWindowEvent(e);
-}
-
-void CLineTypeButton::OnClick(wxMouseEvent&) {
-  if (!IsEnabled()) return;
-  wxMenu menu;
-  for (int v = 0; v < 3; ++v) menu.AppendRadioItem(1000 + v, ChoiceText(m_kind, v))->Check(v == m_value);
-  const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(0, GetClientSize().y));
-  if (chosen >= 1000 && chosen < 1003) Choose(chosen - 1000);
-}
-
-void CLineTypeButton::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  const wxSize s = GetClientSize();
+void CLineTypeButton::Paint(wxDC& dc, const wxSize& s) {
+  const int value = GetValue();
   dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
   dc.Clear();
   const wxColour ink = IsEnabled() ? wxColour(30, 30, 30) : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
@@ -141,8 +158,8 @@ void CLineTypeButton::OnPaint(wxPaintEvent&) {
   if (m_kind == 1) {
     dc.DrawRectangle(3, cy - w / 2, cx - 3, w);
     dc.DrawRectangle(cx - w / 2, cy - w / 2, w, s.y);
-    if (m_value == 0) dc.DrawCircle(cx, cy, w / 2);
-    else if (m_value == 2) dc.DrawRectangle(cx - w / 2, cy - w / 2, w, w);
+    if (value == 0) dc.DrawCircle(cx, cy, w / 2);
+    else if (value == 2) dc.DrawRectangle(cx - w / 2, cy - w / 2, w, w);
     else {
       const wxPoint bevel[3] = {wxPoint(cx - w / 2, cy - w / 2), wxPoint(cx + w / 2, cy + w / 2), wxPoint(cx - w / 2, cy + w / 2)};
       dc.DrawPolygon(3, bevel);
@@ -153,8 +170,8 @@ void CLineTypeButton::OnPaint(wxPaintEvent&) {
     const int from = end ? 3 : cx, to = end ? cx : s.x - 10;
     dc.DrawRectangle(from, cy - w / 2, to - from, w);
     const int tip = end ? cx : cx;
-    if (m_value == 0) dc.DrawCircle(tip, cy, w / 2);
-    else if (m_value == 2) dc.DrawRectangle(end ? tip : tip - w / 2, cy - w / 2, w / 2, w);
+    if (value == 0) dc.DrawCircle(tip, cy, w / 2);
+    else if (value == 2) dc.DrawRectangle(end ? tip : tip - w / 2, cy - w / 2, w / 2, w);
   }
   // The drop-down arrow.
   dc.SetBrush(wxBrush(ink));

@@ -6,6 +6,9 @@
 // filter by are plain functions, tested without a display.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <wx/odcombo.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -39,25 +42,45 @@ class CLineStyleComboBox : public wxOwnerDrawnComboBox {
   wxCoord OnMeasureItem(size_t) const override { return 15; }
 };
 
+// A button whose value is one of a few choices, picked from the menu that
+// a click drops down; a pick sends wxEVT_BUTTON with the value as the
+// event's int. Derived buttons paint the value and name the choices.
+class CDropChoiceButton : public wxWindow {
+ public:
+  int GetValue() const { return m_value; }
+  // Shows a value (derived buttons keep it within their choices).
+  virtual void SetValue(int value);
+  // Picks a value as the drop-down does (sends the event).
+  void Choose(int value);
+  // The choices the drop-down offers: value and text.
+  virtual std::vector<std::pair<int, wxString>> Choices() const = 0;
+
+ protected:
+  CDropChoiceButton(wxWindow* parent, int id, const wxSize& size);
+  virtual void Paint(wxDC& dc, const wxSize& size) = 0;
+
+ private:
+  void OnClick(wxMouseEvent& e);
+  int m_value = 0;
+};
+
 // A cap or join button: kind 0 and 2 the start and end caps (round, none,
 // square), kind 1 the join (round, bevel, miter); the value is the SWF code
-// 0..2. A click drops down the three choices; a choice sends wxEVT_BUTTON.
-class CLineTypeButton : public wxWindow {
+// 0..2.
+class CLineTypeButton : public CDropChoiceButton {
  public:
   CLineTypeButton(wxWindow* parent, int id, int kind);
-  int GetValue() const { return m_value; }
-  void SetValue(int value);
+  void SetValue(int value) override;
   int GetKind() const { return m_kind; }
   // The texts of the three choices, in value order.
   static const char* ChoiceText(int kind, int value);
-  // Chooses a value as the drop-down does (sends the event).
-  void Choose(int value);
+  std::vector<std::pair<int, wxString>> Choices() const override;
+
+ protected:
+  void Paint(wxDC& dc, const wxSize& size) override;
 
  private:
-  void OnPaint(wxPaintEvent& e);
-  void OnClick(wxMouseEvent& e);
   int m_kind;
-  int m_value = 0;
 };
 
 // The dash pattern edit: a fixed-pitch field that takes "-" and blanks.

@@ -112,4 +112,26 @@ TEST(DeleteContent, NothingDeletableDeletesNothing) {
   EXPECT_TRUE(movie.Answers().messages.empty());
 }
 
+TEST(RenameLibraryItem, TheInstancesFollowTheNewNameAndClashesAreRefused) {
+  LibraryMovie movie;
+  auto* moon = new CSpriteObj(movie.root->GetLibrary(), true);
+  movie.root->GetLibrary()->AddChildTail(moon);
+  moon->SetName(CString(u"Moon"));
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(content_edit::RenameLibraryItem(&movie.doc, *movie.star, CString(u" Sun ")));
+  EXPECT_EQ(movie.star->GetName(), CString(u"Sun"));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Rename to Sun in library"));
+  // The placed instance now names the item by its new name.
+  ASSERT_EQ(movie.scene->GetChildCount(), 1);
+  EXPECT_EQ(movie.scene->GetChildren().GetHead()->GetLibraryLinkName(), CString(u"Sun"));
+  // Refused: empty, and a name another item has; the same name is no edit.
+  EXPECT_FALSE(content_edit::RenameLibraryItem(&movie.doc, *movie.star, CString(u"  ")));
+  EXPECT_FALSE(content_edit::RenameLibraryItem(&movie.doc, *movie.star, CString(u"Moon")));
+  EXPECT_FALSE(content_edit::RenameLibraryItem(&movie.doc, *movie.star, CString(u"Sun")));
+  EXPECT_EQ(movie.Answers().messages.size(), 2u);
+  EXPECT_EQ(movie.star->GetName(), CString(u"Sun"));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include <wx/stattext.h>
 #include "model/content_obj.h"
 #include "styles/stroke_style.h"
+#include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/line_style_controls.h"
 #include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
@@ -295,6 +296,23 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   EXPECT_NE(content_drag::FindDropSite(screen), site);
 }
 
+// Answers the context menus in place of the user while it lives: records
+// the commands each menu offers and picks `choose` (a wx id; 0 for none).
+struct MenuAnswers {
+  MenuAnswers() {
+    XContextMenuManager::SetPopupHookForTesting([this](wxMenu& menu, const wxPoint&) {
+      offered.clear();
+      for (wxMenuItem* item : menu.GetMenuItems())
+        if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
+      return choose;
+    });
+  }
+  ~MenuAnswers() { XContextMenuManager::SetPopupHookForTesting(nullptr); }
+  bool Offered(int command) const { return std::find(offered.begin(), offered.end(), command) != offered.end(); }
+  std::vector<int> offered;
+  int choose = 0;
+};
+
 // A click on a check box as the user makes it: the value, then the event.
 void Click(wxCheckBox* box, wxCheckBoxState state) {
   ASSERT_NE(box, nullptr);
@@ -359,20 +377,13 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   });
   CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
   ASSERT_NE(ctrl, nullptr);
-  std::vector<int> offered;
-  int choose = 0;
-  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
-    offered.clear();
-    for (wxMenuItem* item : menu.GetMenuItems())
-      if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
-    return choose;
-  });
+  MenuAnswers menus;
   auto rightClick = [&](const wxPoint& client) {
     wxContextMenuEvent e(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(client));
     e.SetEventObject(ctrl);
     ctrl->GetEventHandler()->ProcessEvent(e);
   };
-  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  auto has = [&](int command) { return menus.Offered(command); };
   // On a cell: the frame commands, and the cell's frame becomes current.
   rightClick(ctrl->PointOfCell(1, 5));
   EXPECT_TRUE(has(33538));
@@ -389,13 +400,12 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   // On a name: the arranging commands; "Send Backward" moves the object.
   const int row = ctrl->GetModel().FindRow(a);
   ASSERT_GE(row, 1);
-  choose = WxIdFromCommand(33464);
+  menus.choose = WxIdFromCommand(33464);
   rightClick(wxPoint(12, ctrl->PointOfCell(row, 0).y));
   EXPECT_TRUE(has(33462));
   EXPECT_EQ(m_scene->GetCurrentFrame(), -1);
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(ctrl->GetModel().FindRow(a), row);
-  XContextMenuManager::SetPopupHookForTesting(nullptr);
   Screenshot(m_frame, "timeline_menu");
 }
 
@@ -488,15 +498,8 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
     star->SetName(CString(u"Star"));
     AddShape(*star, CColor(9, 9, 9), 0, u"point");
   });
-  std::vector<int> offered;
-  int choose = 0;
-  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
-    offered.clear();
-    for (wxMenuItem* item : menu.GetMenuItems())
-      if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
-    return choose;
-  });
-  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  MenuAnswers menus;
+  auto has = [&](int command) { return menus.Offered(command); };
   auto menuOn = [&](wxTreeCtrl* tree, const wxTreeItemId& item) {
     ASSERT_TRUE(item.IsOk());
     wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
@@ -510,7 +513,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   auto* outline = FindPanel<COutlinePage>();
   ASSERT_NE(outline, nullptr);
   const int first = m_scene->GetChildIndex(m_scene->FindChild(a));
-  choose = WxIdFromCommand(33464);
+  menus.choose = WxIdFromCommand(33464);
   menuOn(outline->GetTree(), outline->FindItem(a));
   EXPECT_TRUE(has(57634));
   EXPECT_TRUE(has(57632));
@@ -531,7 +534,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   // them).
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  choose = WxIdFromCommand(tree_menu::kPlaceOnStage);
+  menus.choose = WxIdFromCommand(tree_menu::kPlaceOnStage);
   menuOn(content->GetTree(), content->FindItem(star));
   EXPECT_TRUE(has(tree_menu::kDeleteContent));
   ASSERT_EQ(m_scene->GetChildCount(), 2);
@@ -540,12 +543,11 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   Screenshot(m_frame, "tree_menu");
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();
-  choose = WxIdFromCommand(tree_menu::kDeleteContent);
+  menus.choose = WxIdFromCommand(tree_menu::kDeleteContent);
   menuOn(content->GetTree(), content->FindItem(star));
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   EXPECT_FALSE(content->FindItem(star).IsOk());
   EXPECT_EQ(m_scene->GetChildCount(), 1);
-  XContextMenuManager::SetPopupHookForTesting(nullptr);
 }
 
 TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
@@ -590,14 +592,15 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
     dialog->Hide();
     return int(wxID_OK);
   });
-  XContextMenuManager::SetPopupHookForTesting(
-      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(tree_menu::kContentProperties); });
   const size_t undo = m_doc->GetStateList()->GetCount();
-  wxTreeCtrl* tree = content->GetTree();
-  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-  tree->GetEventHandler()->ProcessEvent(e);
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    wxTreeCtrl* tree = content->GetTree();
+    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
   SetModalHookForTesting(nullptr);
-  XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_TRUE(shown);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   const CStrokeStyle& s = *item->GetStrokeStyle();
@@ -655,13 +658,14 @@ TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   });
   CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
   // The ruler's menu shows the strip.
-  XContextMenuManager::SetPopupHookForTesting(
-      [](wxMenu&, const wxPoint&) { return WxIdFromCommand(CTimelineCtrl::kToggleOverlapsCommand); });
-  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(),
-                          ctrl->ClientToScreen(wxPoint(ctrl->PointOfCell(0, 3).x, ctrl->GetMetrics().HeaderHeight() - 3)));
-  menu.SetEventObject(ctrl);
-  ctrl->GetEventHandler()->ProcessEvent(menu);
-  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(CTimelineCtrl::kToggleOverlapsCommand);
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(),
+                            ctrl->ClientToScreen(wxPoint(ctrl->PointOfCell(0, 3).x, ctrl->GetMetrics().HeaderHeight() - 3)));
+    menu.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(menu);
+  }
   ASSERT_TRUE(ctrl->IsShowingSceneOverlaps());
   const TimelineMetrics& m = ctrl->GetMetrics();
   ASSERT_GT(m.OverlapStripHeight(), 0);
@@ -799,6 +803,81 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
   Screenshot(m_frame, "sound_page");
+}
+
+TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(200, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 200), 20, u"b");
+    m_scene->SelectChild(a);
+    m_scene->AddChildToSelection(b, false);
+  });
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  linear.gradient = shape_page::TwoStops(CColor(200, 0, 0), CColor(255, 255, 255));
+  ASSERT_TRUE(shape_page::Apply(m_doc, {a, b}, linear));
+  auto* object = FindPanel<CObjectPage>();
+  wxWindow* button = object->FindWindow(CObjectPage::kFillTransform);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsEnabled());
+  // The user fits the fill to the shape (20 x 10 pixels) and then doubles
+  // its width without the lock.
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFillOptionsDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    auto press = [&](int id) {
+      wxWindow* w = dialog->FindWindow(id);
+      wxCommandEvent e(wxEVT_BUTTON, id);
+      e.SetEventObject(w);
+      w->GetEventHandler()->ProcessEvent(e);
+    };
+    press(CFillOptionsDlg::kFit);
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledWidth, 20);
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
+    auto* lock = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFillOptionsDlg::kLock));
+    lock->SetValue(false);
+    dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CFillOptionsDlg::kWidth))->SetValue("40");
+    EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
+    dialog->Show();
+    Pump(0.1);
+    Screenshot(dialog, "fill_transform");
+    dialog->Hide();
+    return dialog->ReadEdits() ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  // Both shapes' fills take the transform: 40 x 10 pixels.
+  const ShapePageValues v = shape_page::Read({a, b});
+  ASSERT_TRUE(v.fillMatrix.determined);
+  FillTransform numbers;
+  numbers.SetFromMatrix(v.fillMatrix.value);
+  EXPECT_NEAR(numbers.scaledWidth, 40, 0.05);
+  EXPECT_NEAR(numbers.scaledHeight, 10, 0.05);
+}
+
+TEST_F(PanelWindows, ALibraryItemIsRenamedInPlace) {
+  CSpriteObj* star = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    star = new CSpriteObj(library, true);
+    library->AddChildTail(star);
+    star->SetName(CString(u"Star"));
+  });
+  auto* content = FindPanel<CContentPage>();
+  wxTreeCtrl* tree = content->GetTree();
+  const wxTreeItemId item = content->FindItem(star);
+  ASSERT_TRUE(item.IsOk());
+  wxTreeEvent edit(wxEVT_TREE_END_LABEL_EDIT, tree, item);
+  edit.SetLabel("Sun");
+  tree->GetEventHandler()->ProcessEvent(edit);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return star->GetName() == CString(u"Sun"); }, 2));
+  EXPECT_TRUE(content->FindItem(star).IsOk());
 }
 
 }  // namespace
