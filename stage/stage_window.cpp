@@ -104,6 +104,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The rulers as the user left them (shown at first).
   m_ctrl.Guides().showRulers = GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1) != 0;
   m_commands.sync = [this] { SyncDocument(); };
+  m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
@@ -379,8 +380,8 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
   if (m_ctrl.CharInput(char16_t(c))) return;
   // Tool keys while no tool takes characters.
   static const struct { wxChar key; EStageTool tool; } kKeys[] = {
-      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'o', EStageTool::kEllipse},
-      {'n', EStageTool::kLine},   {'y', EStageTool::kPencil},    {'p', EStageTool::kPen},
+      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
+      {'l', EStageTool::kLine},   {'n', EStageTool::kPencil},    {'p', EStageTool::kPen},
       {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
       {'z', EStageTool::kZoom}};
   for (const auto& k : kKeys) {
