@@ -115,6 +115,11 @@ class CStageController {
   // `repeat`: the key is held and the keyboard repeats it.
   bool KeyDown(int key, bool shift, bool control, bool repeat = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  // Space held over the stage: the hand pans with any tool until it is
+  // released. (Ctrl held with a drawing tool gives the select tool's
+  // clicks and drags the same way, from the mouse events' own state.)
+  void SetSpaceHeld(bool held);
+  bool IsSpaceHeld() const { return m_spaceHeld; }
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
@@ -177,6 +182,10 @@ class CStageController {
 
  private:
   CDoubleRect SelectionWindowBounds() const;
+  // The tool that takes a press or a hover: the current one, or the one a
+  // held key lends.
+  CStageTool* ToolFor(const SStageMouse& m) const;
+  void UpdateHint();
   // The opened clip is forgotten when it is no longer in the movie (an
   // undo, a command that removed it).
   void ValidateOpened();
@@ -201,6 +210,9 @@ class CStageController {
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
+  bool m_spaceHeld = false;
+  CStageTool* m_gesture = nullptr;    // the tool the button press went to
+  CStageTool* m_hoverTool = nullptr;  // the tool under the pointer without a button
   int m_rulerKind = 0;
   int m_dragGuide = -1;
   bool m_newGuide = false;

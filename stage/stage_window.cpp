@@ -108,6 +108,17 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
+  Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {
+      m_ctrl.SetSpaceHeld(false);
+      ApplyCursor();
+    }
+    e.Skip();
+  });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_ctrl.SetSpaceHeld(false);
+    e.Skip();
+  });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     if (m_ctrl.GetTool()) m_ctrl.GetTool()->Cancel();
     Refresh(false);
@@ -334,6 +345,13 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   if (m_playback->IsPlaying()) {
     if (code == WXK_ESCAPE) StopPlaying();
     else if (!m_playback->KeyDown(code, shift, control)) e.Skip();
+    return;
+  }
+  // Space held lends the hand (not while a text takes the space).
+  if (code == WXK_SPACE && !control && !e.AltDown() &&
+      !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging())) {
+    m_ctrl.SetSpaceHeld(true);
+    ApplyCursor();
     return;
   }
   int key = 0;
