@@ -30,6 +30,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnInsertGuide)
   ON_UPDATE_COMMAND_UI(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnUpdateInsertGuide)
   ON_UPDATE_COMMAND_UI(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnUpdateInsertGuide)
+  ON_COMMAND(stage_cmd::kEditGuide, &CStageCommands::OnEditGuide)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditGuide, &CStageCommands::OnUpdateEditGuide)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
   ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
@@ -162,6 +164,16 @@ BOOL CStageCommands::OnInsertGuide(UINT id) {
 }
 
 void CStageCommands::OnUpdateInsertGuide(CCmdUI* ui) { ui->Enable(m_stage.GetTimeline() != nullptr); }
+
+// The guide where the context menu was opened.
+void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint()); }
+
+void CStageCommands::OnUpdateEditGuide(CCmdUI* ui) {
+  const CStageGuides& g = m_stage.Guides();
+  CStageGuides all = g;
+  all.lockGuides = false;
+  ui->Enable(g.showGuides && all.HitGuide(m_stage.View(), m_stage.GetContextPoint()) >= 0);
+}
 
 void CStageCommands::OnPasteHere() {
   CDorvoDoc* doc = m_stage.GetDocument();

@@ -23,6 +23,7 @@ enum : UINT {
   kShowRulers = 34114,
   kInsertHorizontalGuide = 33485,
   kInsertVerticalGuide = 33486,
+  kEditGuide = 33489,
   kPasteHere = 33341,
   kCloseMovieClip = 33305,
   kEditInPlace = 33321,
@@ -63,6 +64,8 @@ class CStageCommands : public CCmdTarget {
   void OnUpdateZoom(CCmdUI* ui);
   void OnShowRulers();
   void OnUpdateShowRulers(CCmdUI* ui);
+  void OnEditGuide();
+  void OnUpdateEditGuide(CCmdUI* ui);
   BOOL OnInsertGuide(UINT id);
   void OnUpdateInsertGuide(CCmdUI* ui);
   void OnPasteHere();

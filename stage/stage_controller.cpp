@@ -212,7 +212,10 @@ void CStageController::MouseDown(const SStageMouse& m) {
   SyncViewMatrix();
   SyncGuidesWithMovie();
   CStageTool* tool = ToolFor(m);
-  if (m.clicks == 2 && tool == GetTool(EStageTool::kSelect) && DoubleClick(m)) return;
+  if (m.clicks == 2 && tool == GetTool(EStageTool::kSelect) && DoubleClick(m)) {
+    m_pressed = false;
+    return;
+  }
   m_pressed = true;
   if (m.clicks == 1 && !tool->IsDragging() && BeginGuideGesture(m)) return;
   // The path the pen is drawing ends before another tool takes the press.

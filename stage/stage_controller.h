@@ -101,6 +101,11 @@ class CStageController {
   bool IsGuideGesture() const { return m_rulerKind != 0 || m_dragGuide >= 0 || m_resizeHandle >= 0; }
   // Adds a guide across the window point (one undo entry).
   bool AddGuideAt(bool horizontal, const CDoublePoint& window);
+  // The guide under a window point is given a typed position (asked with
+  // `askGuidePosition`, movie pixels): "Editing Guideline". False when no
+  // guide is there or nothing changed.
+  bool EditGuideAt(const CDoublePoint& window);
+  std::function<bool(bool horizontal, double& pixels)> askGuidePosition;
   // Changes the movie itself (its guides): one update scope, one undo entry.
   bool EditMovie(const CString& label, const std::function<bool(CDocObj& movie)>& edit);
 
@@ -115,6 +120,8 @@ class CStageController {
   // `repeat`: the key is held and the keyboard repeats it.
   bool KeyDown(int key, bool shift, bool control, bool repeat = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  // A button press is going on (a tool's gesture or a guide's).
+  bool IsPressed() const { return m_pressed; }
   // Space held over the stage: the hand pans with any tool until it is
   // released. (Ctrl held with a drawing tool gives the select tool's
   // clicks and drags the same way, from the mouse events' own state.)

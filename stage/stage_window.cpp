@@ -12,6 +12,7 @@
 #include "document/dorvo_doc.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/profile.h"
+#include "stage/stage_guide_dialog.h"
 #include "stage/stage_playback.h"
 
 namespace {
@@ -104,6 +105,11 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The rulers as the user left them (shown at first).
   m_ctrl.Guides().showRulers = GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1) != 0;
   m_commands.sync = [this] { SyncDocument(); };
+  m_ctrl.askGuidePosition = [this](bool horizontal, double& pixels) {
+    // The dialog takes the mouse: the stage holds it no longer.
+    if (HasCapture()) ReleaseMouse();
+    return RunEditGuideDialog(this, horizontal, pixels);
+  };
   m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
@@ -309,6 +315,8 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
     SetFocus();
     if (!HasCapture()) CaptureMouse();
     m_ctrl.MouseDown(m);
+    // A double click that opened something keeps no press going.
+    if (type == wxEVT_LEFT_DCLICK && !m_ctrl.IsPressed() && HasCapture()) ReleaseMouse();
   } else if (type == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
     m_ctrl.MouseUp(m);

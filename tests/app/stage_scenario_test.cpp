@@ -493,6 +493,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(root->GetGuides()[0].horizontal);
   EXPECT_NEAR(root->GetGuides()[0].position / 20, 170, 2);
   Shot("20-guide");
+  Key('v');
 
   // The context menu over empty stage: its Zoom In is carried out.
   std::vector<wxString> offered;

@@ -543,6 +543,31 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   Drag({400, 300}, {400, 4});
   EXPECT_EQ(root->GetGuides().size(), before - 1);
 
+  // A double click on a guide asks for its position; a new one moves it
+  // ("Editing Guideline"), text that is not a number or Cancel leaves it.
+  double asked = -1;
+  bool answer = true;
+  double typed = 222;
+  m_stage.askGuidePosition = [&](bool horizontal, double& pixels) {
+    EXPECT_FALSE(horizontal);
+    asked = pixels;
+    if (answer) pixels = typed;
+    return answer;
+  };
+  Click({265, 300}, false, 2);
+  EXPECT_NEAR(asked, 165, 1e-9);
+  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  answer = false;
+  const int entries = UndoDepth(m_doc);
+  Click({100 + 222, 300}, false, 2);
+  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  EXPECT_EQ(UndoDepth(m_doc), entries);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+
   // Locked guides stay where they are: the press goes to the tool.
   root->SetLayoutAid(CDocObj::kAidLockGuides, true);
   m_stage.SetTool(EStageTool::kRectangle);
