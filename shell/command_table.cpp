@@ -62,7 +62,7 @@ const std::vector<Menu>& MainMenus() {
           {0},
           {stage_cmd::kZoom100, "Zoom &100%"},
           {stage_cmd::kFitStageOnce, "&Fit Stage in Window"},
-          {stage_cmd::kFitObjects, "Fit &Selected Objects in Window"}}},
+          {stage_cmd::kFitObjectsOnce, "Fit &Selected Objects in Window"}}},
         {stage_cmd::kShowRulers, "R&ulers", true},
         {0, "&Grid and Guides", false,
          {{doccmd::kShowGridFirst, "Show &Grid", true},

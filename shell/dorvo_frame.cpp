@@ -36,6 +36,7 @@
 #include "shell/framework/dock_windows.h"
 #include "shell/recent_file_list.h"
 #include "stage/stage_playback.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
@@ -113,10 +114,15 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
       return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
     });
-    auto layout = [this, host] {
+    // The tools palette stands at the stage's left edge.
+    auto* palette = new CStagePalette(host, m_pStage);
+    m_pStage->Controller().onViewChanged = [palette] { palette->UpdateZoomReadout(); };
+    auto layout = [this, host, palette] {
       const wxSize s = host->GetClientSize();
       const int top = GetDockManager()->GetLayout().viewTabs.empty() ? 0 : ViewHostWnd::TabRowHeight();
-      m_pStage->SetSize(0, top, s.x, std::max(0, s.y - top));
+      const int left = std::min(CStagePalette::PreferredWidth(), s.x / 2);
+      palette->SetSize(0, top, left, std::max(0, s.y - top));
+      m_pStage->SetSize(left, top, std::max(0, s.x - left), std::max(0, s.y - top));
     };
     host->Bind(wxEVT_SIZE, [layout](wxSizeEvent& e) {
       layout();

@@ -12,12 +12,14 @@
 BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kZoom100, &CStageCommands::OnZoom)
   ON_COMMAND_EX(stage_cmd::kFitObjects, &CStageCommands::OnZoom)
+  ON_COMMAND_EX(stage_cmd::kFitObjectsOnce, &CStageCommands::OnZoom)
   ON_COMMAND_EX(stage_cmd::kFitStage, &CStageCommands::OnZoom)
   ON_COMMAND_EX(stage_cmd::kFitStageOnce, &CStageCommands::OnZoom)
   ON_COMMAND_EX(stage_cmd::kZoomIn, &CStageCommands::OnZoom)
   ON_COMMAND_EX(stage_cmd::kZoomOut, &CStageCommands::OnZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoom100, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kFitObjects, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kFitObjectsOnce, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kFitStage, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kFitStageOnce, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomIn, &CStageCommands::OnUpdateZoom)
@@ -28,6 +30,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnInsertGuide)
   ON_UPDATE_COMMAND_UI(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnUpdateInsertGuide)
   ON_UPDATE_COMMAND_UI(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnUpdateInsertGuide)
+  ON_COMMAND(stage_cmd::kEditGuide, &CStageCommands::OnEditGuide)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditGuide, &CStageCommands::OnUpdateEditGuide)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
   ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
@@ -36,7 +40,45 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kCloseMovieClip, &CStageCommands::OnUpdateOpenClose)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditInPlace, &CStageCommands::OnUpdateOpenClose)
   ON_UPDATE_COMMAND_UI(stage_cmd::kCollapse, &CStageCommands::OnUpdateOpenClose)
+  ON_COMMAND_EX(stage_cmd::kSelectTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kLineTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kPencilTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kKnifeTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kPenTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kTextTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kEllipseTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kRectangleTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kHandTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kZoomTool, &CStageCommands::OnTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kSelectTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kLineTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kPencilTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kKnifeTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kPenTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kTextTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEllipseTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kRectangleTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kHandTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kZoomTool, &CStageCommands::OnUpdateTool)
 END_COMMAND_MAP()
+
+bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
+  static const struct {
+    UINT id;
+    EStageTool tool;
+  } kTools[] = {{kSelectTool, EStageTool::kSelect},   {kLineTool, EStageTool::kLine},
+                {kPencilTool, EStageTool::kPencil},   {kKnifeTool, EStageTool::kKnife},
+                {kPenTool, EStageTool::kPen},         {kTextTool, EStageTool::kText},
+                {kEllipseTool, EStageTool::kEllipse}, {kRectangleTool, EStageTool::kRectangle},
+                {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom}};
+  for (const auto& t : kTools) {
+    if (t.id == id) {
+      tool = t.tool;
+      return true;
+    }
+  }
+  return false;
+}
 
 BOOL CStageCommands::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   // Only this target's own commands need the stage in step.
@@ -73,7 +115,8 @@ BOOL CStageCommands::OnZoom(UINT id) {
       view.ZoomToFit();
       m_stage.SetZoom(view.GetZoom(), centre);
       break;
-    case stage_cmd::kFitObjects: {
+    case stage_cmd::kFitObjects:
+    case stage_cmd::kFitObjectsOnce: {
       const CDoubleRect r = SelectionRect(m_stage);
       if (r.IsEmpty()) return TRUE;
       // The selection fills the window (a margin around it), centred.
@@ -94,7 +137,7 @@ void CStageCommands::OnUpdateZoom(CCmdUI* ui) {
   // The start screen is a document without a movie: nothing to zoom.
   CDorvoDoc* doc = m_stage.GetDocument();
   bool on = doc && doc->HasMovieContent() && m_stage.GetDocObj();
-  if (ui->m_nID == stage_cmd::kFitObjects) on = on && !m_stage.GetSelectedObjects().empty();
+  if (ui->m_nID == stage_cmd::kFitObjects || ui->m_nID == stage_cmd::kFitObjectsOnce) on = on && !m_stage.GetSelectedObjects().empty();
   ui->Enable(on);
 }
 
@@ -121,6 +164,16 @@ BOOL CStageCommands::OnInsertGuide(UINT id) {
 }
 
 void CStageCommands::OnUpdateInsertGuide(CCmdUI* ui) { ui->Enable(m_stage.GetTimeline() != nullptr); }
+
+// The guide where the context menu was opened.
+void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint()); }
+
+void CStageCommands::OnUpdateEditGuide(CCmdUI* ui) {
+  const CStageGuides& g = m_stage.Guides();
+  CStageGuides all = g;
+  all.lockGuides = false;
+  ui->Enable(g.showGuides && all.HitGuide(m_stage.View(), m_stage.GetContextPoint()) >= 0);
+}
 
 void CStageCommands::OnPasteHere() {
   CDorvoDoc* doc = m_stage.GetDocument();
@@ -161,4 +214,18 @@ void CStageCommands::OnUpdateOpenClose(CCmdUI* ui) {
     return;
   }
   ui->Enable(m_stage.GetOpenedObject() != nullptr);
+}
+
+BOOL CStageCommands::OnTool(UINT id) {
+  EStageTool tool;
+  if (!stage_cmd::ToolOfCommand(id, tool)) return FALSE;
+  m_stage.SetTool(tool);
+  if (onToolChanged) onToolChanged();
+  return TRUE;
+}
+
+void CStageCommands::OnUpdateTool(CCmdUI* ui) {
+  EStageTool tool;
+  ui->Enable(TRUE);
+  ui->SetCheck(stage_cmd::ToolOfCommand(ui->m_nID, tool) && tool == m_stage.GetToolId() ? 1 : 0);
 }

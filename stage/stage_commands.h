@@ -8,13 +8,14 @@
 #include <functional>
 
 #include "platform/command.h"
+#include "stage/stage_controller.h"
 
-class CStageController;
 
 namespace stage_cmd {
 enum : UINT {
   kZoom100 = 34134,
   kFitObjects = 34136,
+  kFitObjectsOnce = 34137,
   kFitStage = 34139,
   kFitStageOnce = 34140,
   kZoomIn = 34142,
@@ -22,11 +23,25 @@ enum : UINT {
   kShowRulers = 34114,
   kInsertHorizontalGuide = 33485,
   kInsertVerticalGuide = 33486,
+  kEditGuide = 33489,
   kPasteHere = 33341,
   kCloseMovieClip = 33305,
   kEditInPlace = 33321,
   kCollapse = 33309,
+  // The tools, as the palette's buttons send them.
+  kSelectTool = 33350,
+  kLineTool = 33540,
+  kPencilTool = 33541,
+  kKnifeTool = 33539,
+  kPenTool = 33529,
+  kTextTool = 33085,
+  kEllipseTool = 33533,
+  kRectangleTool = 33542,
+  kHandTool = 34111,
+  kZoomTool = 34133,
 };
+// The tool a command makes current; false for other commands.
+bool ToolOfCommand(UINT id, EStageTool& tool);
 }  // namespace stage_cmd
 
 class CStageCommands : public CCmdTarget {
@@ -37,6 +52,8 @@ class CStageCommands : public CCmdTarget {
   // Brings the stage up to the frame's active movie before a command or
   // its update runs.
   std::function<void()> sync;
+  // A tool was made current (the window shows its cursor).
+  std::function<void()> onToolChanged;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
  protected:
@@ -47,12 +64,16 @@ class CStageCommands : public CCmdTarget {
   void OnUpdateZoom(CCmdUI* ui);
   void OnShowRulers();
   void OnUpdateShowRulers(CCmdUI* ui);
+  void OnEditGuide();
+  void OnUpdateEditGuide(CCmdUI* ui);
   BOOL OnInsertGuide(UINT id);
   void OnUpdateInsertGuide(CCmdUI* ui);
   void OnPasteHere();
   void OnUpdatePasteHere(CCmdUI* ui);
   BOOL OnOpenClose(UINT id);
   void OnUpdateOpenClose(CCmdUI* ui);
+  BOOL OnTool(UINT id);
+  void OnUpdateTool(CCmdUI* ui);
 
   CStageController& m_stage;
 };

@@ -34,7 +34,7 @@ const std::vector<SMenuEntry>& StageMenu() {
         {stage_cmd::kFitObjects, "Fit Ob&ject(s) in Window"}}},
       {0, "S&how", {{stage_cmd::kShowRulers, "&Rulers"}, {34099, "&Grid"}, {33492, "G&uides"}}},
       {0, "Gui&des",
-       {{33489, "&Edit Guide..."}, kSep, {stage_cmd::kInsertHorizontalGuide, "Insert &Horizontal Guide"},
+       {{stage_cmd::kEditGuide, "&Edit Guide..."}, kSep, {stage_cmd::kInsertHorizontalGuide, "Insert &Horizontal Guide"},
         {stage_cmd::kInsertVerticalGuide, "Insert &Vertical Guide"}, kSep, {33488, "&Clear All Guides"}, kSep,
         {33490, "&Lock Guides"}}},
       {0, "&Snap to", {{34101, "&Grid"}, {33494, "G&uides"}, {34103, "Object &Handles"}, {34105, "&Pixels"}}},

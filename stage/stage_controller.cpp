@@ -10,6 +10,7 @@
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
@@ -38,6 +39,9 @@ CStageController::~CStageController() = default;
 
 void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_tool) m_tool->Cancel();
+  if (m_gesture) m_gesture->Cancel();
+  m_gesture = m_hoverTool = nullptr;
+  m_pressed = false;
   m_doc = doc;
   m_opened = nullptr;
   m_frame = 0;
@@ -175,6 +179,9 @@ void CStageController::SetTool(EStageTool tool) {
   CStageTool* next = GetTool(tool);
   if (!next || next == m_tool) return;
   if (m_tool) m_tool->OnDeactivate();
+  if (m_gesture) m_gesture->Cancel();
+  m_gesture = m_hoverTool = nullptr;
+  m_pressed = false;
   m_tool = next;
   m_toolId = tool;
   m_tool->OnActivate();
@@ -186,14 +193,36 @@ CStageTool* CStageController::GetTool(EStageTool id) const {
   return it == m_tools.end() ? nullptr : it->second.get();
 }
 
+CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
+  if (m_gesture) return m_gesture;
+  const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
+  // Space held: the hand pans, whatever the tool (unless it takes the space
+  // as a character).
+  if (m_spaceHeld && !typing) return GetTool(EStageTool::kHand);
+  // Ctrl held with a drawing tool: the select tool's click and drag, so a
+  // shape is picked and moved without changing tools.
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kHand;
+  if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
+    return GetTool(EStageTool::kSelect);
+  return m_tool;
+}
+
 void CStageController::MouseDown(const SStageMouse& m) {
   if (!m_tool || !GetDocObj()) return;
   SyncViewMatrix();
   SyncGuidesWithMovie();
-  if (m.clicks == 2 && m_toolId == EStageTool::kSelect && DoubleClick(m)) return;
+  CStageTool* tool = ToolFor(m);
+  if (m.clicks == 2 && tool == GetTool(EStageTool::kSelect) && DoubleClick(m)) {
+    m_pressed = false;
+    return;
+  }
   m_pressed = true;
-  if (m.clicks == 1 && !m_tool->IsDragging() && BeginGuideGesture(m)) return;
-  m_tool->OnPress(m);
+  if (m.clicks == 1 && !tool->IsDragging() && BeginGuideGesture(m)) return;
+  // The path the pen is drawing ends before another tool takes the press.
+  if (tool != m_tool && m_toolId == EStageTool::kPen)
+    if (auto* pen = dynamic_cast<CPenTool*>(m_tool)) pen->Finish(false);
+  m_gesture = tool;
+  tool->OnPress(m);
 }
 
 void CStageController::MouseMove(const SStageMouse& m, bool down) {
@@ -203,11 +232,13 @@ void CStageController::MouseMove(const SStageMouse& m, bool down) {
     else CancelGuideGesture();
     return;
   }
-  if (down && m_pressed) {
-    m_tool->OnDrag(m);
+  if (down && m_pressed && m_gesture) {
+    m_gesture->OnDrag(m);
   } else {
     HoverGuides(m);
-    m_tool->OnHover(m);
+    m_hoverTool = ToolFor(m);
+    m_hoverTool->OnHover(m);
+    UpdateHint();
   }
 }
 
@@ -218,7 +249,38 @@ void CStageController::MouseUp(const SStageMouse& m) {
     EndGuideGesture(m);
     return;
   }
-  m_tool->OnRelease(m);
+  CStageTool* tool = m_gesture ? m_gesture : m_tool;
+  m_gesture = nullptr;
+  tool->OnRelease(m);
+}
+
+void CStageController::SetSpaceHeld(bool held) {
+  if (held == m_spaceHeld) return;
+  m_spaceHeld = held;
+  if (!held) m_hoverTool = nullptr;
+}
+
+void CStageController::UpdateHint() {
+  // What a press would do here, unless a guide or the stage's handles
+  // already said it.
+  if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0) return;
+  CString hint;
+  if (m_hoverTool == GetTool(EStageTool::kSelect)) {
+    switch (m_hoverTool->GetCursor()) {
+      case EStageCursor::kMove: hint = u"Click-drag-release to move selection"; break;
+      case EStageCursor::kRotate: hint = u"Click-drag-release to rotate the selection"; break;
+      case EStageCursor::kSkew: hint = u"Click-drag-release to skew the selection"; break;
+      case EStageCursor::kSizeNWSE:
+      case EStageCursor::kSizeNESW:
+      case EStageCursor::kSizeNS:
+      case EStageCursor::kSizeWE: hint = u"Drag to reshape the selection"; break;
+      case EStageCursor::kPoint: hint = u"Click-drag-release to reshape"; break;
+      default: hint = u"Click an object to select, click-drag-release or ctrl+click to multiselect"; break;
+    }
+  }
+  if (hint == m_hint) return;
+  m_hint = hint;
+  if (!hint.IsEmpty()) Services().SetStatusText(hint);
 }
 
 bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
@@ -233,8 +295,16 @@ bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
     m_pressed = false;
     return true;
   }
+  if (key == kStageKeyEscape && m_gesture && m_gesture != m_tool && m_gesture->IsDragging()) {
+    m_gesture->Cancel();
+    m_gesture = nullptr;
+    m_pressed = false;
+    InvalidateAllWindow();
+    return true;
+  }
   if (key == kStageKeyEscape && m_tool->IsDragging()) {
     m_tool->Cancel();
+    m_gesture = nullptr;
     m_pressed = false;
     InvalidateAllWindow();
     return true;
@@ -251,10 +321,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
-    if (m_toolId == EStageTool::kSelect)
+    if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect))
       for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
+  if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
   // The movie's stage: its resize handles, and the size a drag gives it.
   if (m_toolId == EStageTool::kSelect && GetDocObj() && !GetOpenedObject()) {
     const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize
@@ -275,7 +346,9 @@ EStageCursor CStageController::GetCursor() const {
                                                                  : EStageCursor::kGuideVertical;
   const int resize = m_resizeHandle >= 0 ? m_resizeHandle : m_hoverStageHandle;
   if (resize >= 0) return resize == 2 ? EStageCursor::kSizeNWSE : resize == 5 ? EStageCursor::kSizeWE : EStageCursor::kSizeNS;
-  const EStageCursor tool = m_tool ? m_tool->GetCursor() : EStageCursor::kArrow;
+  if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) return EStageCursor::kHand;
+  CStageTool* current = m_gesture ? m_gesture : m_hoverTool ? m_hoverTool : m_tool;
+  const EStageCursor tool = current ? current->GetCursor() : EStageCursor::kArrow;
   // A guide under the pointer moves when pressed, unless the tool has
   // something of its own there.
   if (m_hoverGuide >= 0 && m_hoverGuide < int(m_guides.GetGuides().size()) &&

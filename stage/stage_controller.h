@@ -101,6 +101,11 @@ class CStageController {
   bool IsGuideGesture() const { return m_rulerKind != 0 || m_dragGuide >= 0 || m_resizeHandle >= 0; }
   // Adds a guide across the window point (one undo entry).
   bool AddGuideAt(bool horizontal, const CDoublePoint& window);
+  // The guide under a window point is given a typed position (asked with
+  // `askGuidePosition`, movie pixels): "Editing Guideline". False when no
+  // guide is there or nothing changed.
+  bool EditGuideAt(const CDoublePoint& window);
+  std::function<bool(bool horizontal, double& pixels)> askGuidePosition;
   // Changes the movie itself (its guides): one update scope, one undo entry.
   bool EditMovie(const CString& label, const std::function<bool(CDocObj& movie)>& edit);
 
@@ -115,6 +120,13 @@ class CStageController {
   // `repeat`: the key is held and the keyboard repeats it.
   bool KeyDown(int key, bool shift, bool control, bool repeat = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  // A button press is going on (a tool's gesture or a guide's).
+  bool IsPressed() const { return m_pressed; }
+  // Space held over the stage: the hand pans with any tool until it is
+  // released. (Ctrl held with a drawing tool gives the select tool's
+  // clicks and drags the same way, from the mouse events' own state.)
+  void SetSpaceHeld(bool held);
+  bool IsSpaceHeld() const { return m_spaceHeld; }
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
@@ -177,6 +189,10 @@ class CStageController {
 
  private:
   CDoubleRect SelectionWindowBounds() const;
+  // The tool that takes a press or a hover: the current one, or the one a
+  // held key lends.
+  CStageTool* ToolFor(const SStageMouse& m) const;
+  void UpdateHint();
   // The opened clip is forgotten when it is no longer in the movie (an
   // undo, a command that removed it).
   void ValidateOpened();
@@ -201,6 +217,9 @@ class CStageController {
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
+  bool m_spaceHeld = false;
+  CStageTool* m_gesture = nullptr;    // the tool the button press went to
+  CStageTool* m_hoverTool = nullptr;  // the tool under the pointer without a button
   int m_rulerKind = 0;
   int m_dragGuide = -1;
   bool m_newGuide = false;

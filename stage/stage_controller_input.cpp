@@ -283,10 +283,38 @@ bool CStageController::CloseOpenedObject() {
   return true;
 }
 
+bool CStageController::EditGuideAt(const CDoublePoint& window) {
+  CDocObj* root = GetDocObj();
+  if (!root || !askGuidePosition || !m_guides.showGuides) return false;
+  // Locked guides are edited too: they only do not move with the mouse.
+  CStageGuides all = m_guides;
+  all.lockGuides = false;
+  const int index = all.HitGuide(m_view, window);
+  if (index < 0 || index >= int(root->GetGuides().size())) return false;
+  const SMovieGuide guide = root->GetGuides()[size_t(index)];
+  double pixels = guide.position / 20.0;
+  if (!askGuidePosition(guide.horizontal, pixels)) return false;
+  const double position = std::round(pixels * 20.0);
+  if (position == guide.position) return false;
+  return EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
+    auto& list = movie.GetGuidesMutable();
+    if (index >= int(list.size())) return false;
+    list[size_t(index)].position = position;
+    return true;
+  });
+}
+
 bool CStageController::DoubleClick(const SStageMouse& m) {
   CSymbolObj* timeline = GetTimeline();
   if (!timeline || !m_doc) return false;
   SyncViewMatrix();
+  // A guide: its position is typed. The press that began moving it ends.
+  if (m_guides.showGuides && m_guides.HitGuide(m_view, m.window) >= 0) {
+    CancelGuideGesture();
+    m_pressed = false;
+    EditGuideAt(m.window);
+    return true;
+  }
   const CDoublePoint twips = m.window * 20.0;
   const std::vector<CSymbolObj*> selection = GetSelectedObjects();
 

@@ -12,6 +12,7 @@
 #include "document/dorvo_doc.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/profile.h"
+#include "stage/stage_guide_dialog.h"
 #include "stage/stage_playback.h"
 
 namespace {
@@ -104,9 +105,26 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The rulers as the user left them (shown at first).
   m_ctrl.Guides().showRulers = GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1) != 0;
   m_commands.sync = [this] { SyncDocument(); };
+  m_ctrl.askGuidePosition = [this](bool horizontal, double& pixels) {
+    // The dialog takes the mouse: the stage holds it no longer.
+    if (HasCapture()) ReleaseMouse();
+    return RunEditGuideDialog(this, horizontal, pixels);
+  };
+  m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
+  Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {
+      m_ctrl.SetSpaceHeld(false);
+      ApplyCursor();
+    }
+    e.Skip();
+  });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_ctrl.SetSpaceHeld(false);
+    e.Skip();
+  });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     if (m_ctrl.GetTool()) m_ctrl.GetTool()->Cancel();
     Refresh(false);
@@ -297,6 +315,8 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
     SetFocus();
     if (!HasCapture()) CaptureMouse();
     m_ctrl.MouseDown(m);
+    // A double click that opened something keeps no press going.
+    if (type == wxEVT_LEFT_DCLICK && !m_ctrl.IsPressed() && HasCapture()) ReleaseMouse();
   } else if (type == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
     m_ctrl.MouseUp(m);
@@ -333,6 +353,13 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   if (m_playback->IsPlaying()) {
     if (code == WXK_ESCAPE) StopPlaying();
     else if (!m_playback->KeyDown(code, shift, control)) e.Skip();
+    return;
+  }
+  // Space held lends the hand (not while a text takes the space).
+  if (code == WXK_SPACE && !control && !e.AltDown() &&
+      !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging())) {
+    m_ctrl.SetSpaceHeld(true);
+    ApplyCursor();
     return;
   }
   int key = 0;
@@ -379,8 +406,8 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
   if (m_ctrl.CharInput(char16_t(c))) return;
   // Tool keys while no tool takes characters.
   static const struct { wxChar key; EStageTool tool; } kKeys[] = {
-      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'o', EStageTool::kEllipse},
-      {'n', EStageTool::kLine},   {'y', EStageTool::kPencil},    {'p', EStageTool::kPen},
+      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
+      {'l', EStageTool::kLine},   {'n', EStageTool::kPencil},    {'p', EStageTool::kPen},
       {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
       {'z', EStageTool::kZoom}};
   for (const auto& k : kKeys) {

@@ -3,7 +3,7 @@
 // paints the grid, guides, rulers, selection and tool feedback over it.
 // Every repaint is asked for with Refresh of the changed rectangle and
 // happens in the paint event: a mouse move never paints by itself.
-// Keys pick tools (V select, R rectangle, O ellipse, N line, Y pencil,
+// Keys pick tools (V select, R rectangle, E ellipse, L line, N pencil,
 // P pen, T text, K knife, H hand, Z zoom); Ctrl with + and - zooms, 1
 // shows 100 %; the wheel scrolls and zooms with Ctrl. Ctrl+Return plays
 // the movie in place and stops it (so does Escape).

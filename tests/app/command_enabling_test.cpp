@@ -223,7 +223,7 @@ const Row kRows[] = {
     {stage_cmd::kZoomOut, {false, true, true, true, true}},
     {stage_cmd::kZoom100, {false, true, true, true, true}},
     {stage_cmd::kFitStageOnce, {false, true, true, true, true}},
-    {stage_cmd::kFitObjects, {false, false, false, false, false}},
+    {stage_cmd::kFitObjectsOnce, {false, false, false, false, false}},
     {stage_cmd::kShowRulers, {true, true, true, true, true}},
     {cmd::kRecentFirst, {true, true, true, true, true}},
     {cmd::kWindowListFirst, {true, true, true, true, true}},

@@ -12,6 +12,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
@@ -46,6 +48,7 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "text/text_obj.h"
@@ -224,13 +227,13 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   Key('r');
   Drag(P(40, 40), P(140, 110));
   EXPECT_EQ(Children(), ++edits) << "rectangle";
-  Key('o');
+  Key('e');
   Drag(P(200, 40), P(300, 120));
   EXPECT_EQ(Children(), ++edits) << "ellipse";
-  Key('n');
+  Key('l');
   Drag(P(40, 200), P(160, 260));
   EXPECT_EQ(Children(), ++edits) << "line";
-  Key('y');
+  Key('n');
   MoveTo(P(200, 200));
   m_sim.MouseDown();
   for (int i = 1; i <= 16; ++i) MoveTo(P(200 + i * 6, 230 + 25 * std::sin(i / 2.5)));
@@ -490,6 +493,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(root->GetGuides()[0].horizontal);
   EXPECT_NEAR(root->GetGuides()[0].position / 20, 170, 2);
   Shot("20-guide");
+  Key('v');
 
   // The context menu over empty stage: its Zoom In is carried out.
   std::vector<wxString> offered;
@@ -533,6 +537,37 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetDisplayText(), CString(u"Word"));
+
+  // The palette: a click on a tool's button makes it current and leaves
+  // the keyboard with the stage; a zoom typed into its box is taken.
+  wxWindow* rectButton = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kRectangleTool), m_frame);
+  ASSERT_NE(rectButton, nullptr);
+  const wxRect br = rectButton->GetScreenRect();
+  m_sim.MouseMove(br.x + br.width / 2, br.y + br.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  Drag(P(300, 300), P(360, 340));
+  EXPECT_EQ(Children(), 3);
+  auto* palette = dynamic_cast<CStagePalette*>(rectButton->GetParent());
+  ASSERT_NE(palette, nullptr);
+  palette->ZoomBox()->SetFocus();
+  palette->ZoomBox()->SelectAll();
+  Pump(0.1);
+  m_sim.Text("250");
+  m_sim.Char(WXK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 2.5; }, 5));
+  EXPECT_EQ(palette->ZoomBox()->GetValue(), "250%");
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  // The pressed button is the current tool's, however it was chosen.
+  auto* rectToggle = dynamic_cast<wxToggleButton*>(rectButton);
+  auto* selectToggle =
+      dynamic_cast<wxToggleButton*>(wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kSelectTool), m_frame));
+  ASSERT_TRUE(rectToggle && selectToggle);
+  EXPECT_TRUE(PumpUntil([&] { return rectToggle->GetValue() && !selectToggle->GetValue(); }, 5));
+  Shot("23-palette");
+  Key('v');
+  EXPECT_TRUE(PumpUntil([&] { return !rectToggle->GetValue() && selectToggle->GetValue(); }, 5));
 
   // The View menu's Rulers hides them; the choice is kept.
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));

@@ -543,6 +543,31 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   Drag({400, 300}, {400, 4});
   EXPECT_EQ(root->GetGuides().size(), before - 1);
 
+  // A double click on a guide asks for its position; a new one moves it
+  // ("Editing Guideline"), text that is not a number or Cancel leaves it.
+  double asked = -1;
+  bool answer = true;
+  double typed = 222;
+  m_stage.askGuidePosition = [&](bool horizontal, double& pixels) {
+    EXPECT_FALSE(horizontal);
+    asked = pixels;
+    if (answer) pixels = typed;
+    return answer;
+  };
+  Click({265, 300}, false, 2);
+  EXPECT_NEAR(asked, 165, 1e-9);
+  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  answer = false;
+  const int entries = UndoDepth(m_doc);
+  Click({100 + 222, 300}, false, 2);
+  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  EXPECT_EQ(UndoDepth(m_doc), entries);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+
   // Locked guides stay where they are: the press goes to the tool.
   root->SetLayoutAid(CDocObj::kAidLockGuides, true);
   m_stage.SetTool(EStageTool::kRectangle);
@@ -844,6 +869,57 @@ TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   const SEdgeCount n = CountEdges(pen);
   EXPECT_EQ(n.cubic, 1);
   EXPECT_EQ(n.straight, 0);
+}
+
+
+// Held keys lend tools: Ctrl with a drawing tool picks and moves shapes
+// as the select tool does; Space pans with any tool. Releasing them gives
+// the tool back.
+TEST_F(StageControllerTest, CtrlLendsTheSelectToolAndSpaceTheHand) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  Click({650, 500}, false);  // (a click draws nothing)
+  ASSERT_EQ(Children(), 1);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  Timeline()->ClearSelection();
+  const CRect b = Bounds(g);
+  Drag({250, 200}, {290, 230}, false, true);
+  EXPECT_EQ(Children(), 1) << "no new rectangle";
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kRectangle);
+  g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  EXPECT_NEAR(Bounds(g).left - b.left, 40, 1);
+  EXPECT_TRUE(Timeline()->IsChildObjectSelected(g));
+  SStageMouse hover;
+  hover.window = {270, 230};
+  hover.control = true;
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kMove);
+  EXPECT_EQ(m_stage.GetHint().ToUtf8(), "Click-drag-release to move selection");
+  hover.control = false;
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kCross);
+
+  // Space: the view pans and nothing is drawn.
+  const CDoublePoint scroll = m_stage.View().GetScroll();
+  m_stage.SetSpaceHeld(true);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kHand);
+  Drag({400, 400}, {350, 380});
+  EXPECT_EQ(Children(), 1);
+  EXPECT_NEAR(m_stage.View().GetScroll().x, scroll.x + 50, 1e-6);
+  m_stage.SetSpaceHeld(false);
+  Drag({400, 300}, {450, 350});
+  EXPECT_EQ(Children(), 2);
+
+  // The pen's path ends when Ctrl takes the press.
+  m_stage.SetTool(EStageTool::kPen);
+  Click({150, 450});
+  Click({250, 470});
+  SStageMouse m;
+  m.window = {650, 500};
+  m.control = true;
+  m_stage.MouseDown(m);
+  m_stage.MouseUp(m);
+  EXPECT_EQ(Children(), 3);
 }
 
 }  // namespace

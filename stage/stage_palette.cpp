@@ -1,0 +1,231 @@
+#include "stage/stage_palette.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "shell/framework/command_ids.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_window.h"
+
+namespace {
+
+constexpr int kIcon = 16;
+// Buttons leave room for the toolkit's own padding around the icon.
+constexpr int kButton = 34;
+
+// The zoom factors of the list and the percentages they show.
+const double kFactors[] = {0.1, 0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0};
+
+struct SToolButton {
+  unsigned command;
+  const char* tip;
+  char icon;
+};
+
+// Two columns, row by row; 0: an empty cell.
+const SToolButton kTools[] = {
+    {stage_cmd::kSelectTool, "Selection Tool (V)\nSelects, resizes or moves objects", 'v'},
+    {0, nullptr, 0},
+    {stage_cmd::kLineTool, "Line Tool (L)\nDraws a line", 'l'},
+    {stage_cmd::kPencilTool, "Pencil Tool (N)\nDraws a freehand sketch", 'n'},
+    {stage_cmd::kPenTool, "Pen Tool (P)\nDraws or edits bezier or polygon shapes", 'p'},
+    {stage_cmd::kTextTool, "Text Tool (T)\nDraws or edits text", 't'},
+    {stage_cmd::kEllipseTool, "Ellipse Tool (E)\nDraws an ellipse or circle", 'e'},
+    {stage_cmd::kRectangleTool, "Rectangle Tool (R)\nDraws a rectangle or square", 'r'},
+    {stage_cmd::kKnifeTool, "Knife Tool (K)\nCuts a shape by a freehand sketch", 'k'},
+    {0, nullptr, 0},
+    {stage_cmd::kHandTool, "Hand Tool (H)\nPans the layout window by dragging", 'h'},
+    {stage_cmd::kZoomTool, "Zoom Tool (Z)\nZooms using the mouse, Alt key to zoom out, Drag to zoom to an area", 'z'},
+};
+
+// A small drawing of what each tool does.
+wxBitmap ToolIcon(char icon) {
+  wxBitmap bmp(kIcon, kIcon, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  // Drawn on a grid of 20.
+  dc.SetUserScale(kIcon / 20.0, kIcon / 20.0);
+  dc.SetPen(wxPen(*wxBLACK, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  switch (icon) {
+    case 'v': {
+      const wxPoint arrow[] = {{6, 3}, {6, 16}, {9, 13}, {12, 18}, {14, 17}, {11, 12}, {15, 12}};
+      dc.SetBrush(*wxBLACK_BRUSH);
+      dc.DrawPolygon(7, arrow);
+      break;
+    }
+    case 'l': dc.DrawLine(4, 16, 16, 4); break;
+    case 'n': {
+      const wxPoint wave[] = {{3, 12}, {6, 7}, {9, 12}, {12, 15}, {15, 9}, {17, 6}};
+      dc.DrawSpline(6, wave);
+      break;
+    }
+    case 'p': {
+      const wxPoint curve[] = {{3, 16}, {7, 5}, {13, 15}, {17, 4}};
+      dc.DrawSpline(4, curve);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      dc.DrawRectangle(2, 15, 3, 3);
+      dc.DrawRectangle(16, 3, 3, 3);
+      break;
+    }
+    case 't': {
+      dc.DrawLine(5, 4, 15, 4);
+      dc.DrawLine(10, 4, 10, 17);
+      dc.DrawLine(8, 17, 13, 17);
+      break;
+    }
+    case 'e': dc.DrawEllipse(3, 5, 15, 11); break;
+    case 'r': dc.DrawRectangle(3, 5, 15, 11); break;
+    case 'k': {
+      const wxPoint blade[] = {{3, 17}, {14, 4}, {17, 7}};
+      dc.SetBrush(*wxLIGHT_GREY_BRUSH);
+      dc.DrawPolygon(3, blade);
+      break;
+    }
+    case 'h': {
+      dc.DrawRoundedRectangle(5, 9, 11, 9, 3);
+      for (int x = 6; x <= 14; x += 3) dc.DrawLine(x, 9, x, 4);
+      dc.DrawLine(4, 13, 2, 10);
+      break;
+    }
+    case 'z': {
+      dc.DrawCircle(8, 8, 5);
+      dc.SetPen(wxPen(*wxBLACK, 2));
+      dc.DrawLine(12, 12, 17, 17);
+      break;
+    }
+    default: break;
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+}  // namespace
+
+CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(parent, wxID_ANY), m_stage(stage) {
+  SetName("stage palette");
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(new wxStaticText(this, wxID_ANY, "Tools"), 0, wxLEFT | wxTOP, 3);
+  auto* grid = new wxGridSizer(2, 1, 1);
+  for (const SToolButton& t : kTools) {
+    if (!t.command) {
+      grid->AddSpacer(kIcon);
+      continue;
+    }
+    auto* button = new wxBitmapToggleButton(this, WxIdFromCommand(t.command), ToolIcon(t.icon), wxDefaultPosition,
+                                            wxSize(kButton, kButton), wxBU_EXACTFIT);
+    button->SetToolTip(wxString::FromUTF8(t.tip));
+    // A click chooses the tool and leaves the keyboard with the stage.
+    button->SetCanFocus(false);
+    const unsigned command = t.command;
+    button->Bind(wxEVT_TOGGLEBUTTON, [this, command](wxCommandEvent&) { Run(command); });
+    grid->Add(button, 0);
+  }
+  column->Add(grid, 0, wxALL, 2);
+  column->AddStretchSpacer();
+  column->Add(new wxStaticText(this, wxID_ANY, "View"), 0, wxLEFT, 3);
+  auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
+  m_zoom = new wxTextCtrl(this, wxID_ANY, "100%", wxDefaultPosition, wxSize(PreferredWidth() - 22, -1),
+                          wxTE_PROCESS_ENTER);
+  m_zoom->SetToolTip("Zoom Factor");
+  m_zoom->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ApplyTypedZoom(); });
+  zoomRow->Add(m_zoom, 1, wxALIGN_CENTER_VERTICAL);
+  // The list of factors drops down from the button beside the readout.
+  auto* factors = new wxButton(this, wxID_ANY, "%", wxDefaultPosition, wxSize(18, kButton), wxBU_EXACTFIT);
+  factors->SetCanFocus(false);
+  factors->SetToolTip("Zoom Factor");
+  factors->Bind(wxEVT_BUTTON, [this, factors](wxCommandEvent&) {
+    wxMenu menu;
+    for (size_t i = 0; i < std::size(kFactors); ++i) {
+      if (kFactors[i] == 1.0 || kFactors[i] == 1.5) menu.AppendSeparator();
+      menu.Append(int(i) + 1, wxString::Format("%d%%", int(std::lround(kFactors[i] * 100))));
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu, factors->GetPosition() + wxPoint(0, factors->GetSize().y));
+    if (chosen >= 1 && chosen <= int(std::size(kFactors))) SetZoomFactor(kFactors[chosen - 1]);
+  });
+  zoomRow->Add(factors, 0, wxALIGN_CENTER_VERTICAL);
+  column->Add(zoomRow, 0, wxALL, 2);
+  static const struct {
+    unsigned command;
+    const char* label;
+    const char* tip;
+  } kView[] = {{stage_cmd::kFitStageOnce, "Fit", "Fit Stage in Window"},
+               {stage_cmd::kFitObjectsOnce, "Sel", "Fit Selected Objects in Window"},
+               {stage_cmd::kZoom100, "1:1", "Zoom 100%"}};
+  auto* view = new wxGridSizer(2, 1, 1);
+  for (const auto& v : kView) {
+    auto* button = new wxButton(this, WxIdFromCommand(v.command), v.label, wxDefaultPosition,
+                                wxSize(kButton, kButton), wxBU_EXACTFIT);
+    button->SetToolTip(v.tip);
+    button->SetCanFocus(false);
+    const unsigned command = v.command;
+    button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { Run(command); });
+    view->Add(button, 0);
+  }
+  column->Add(view, 0, wxALL, 2);
+  SetSizer(column);
+  // The pressed tool and the enabled view buttons follow the stage.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    const UINT command = CommandFromWxId(e.GetId());
+    if (!m_stage || !command) {
+      e.Skip();
+      return;
+    }
+    EStageTool tool;
+    if (stage_cmd::ToolOfCommand(command, tool)) {
+      e.Check(tool == m_stage->Controller().GetToolId());
+      return;
+    }
+    e.Enable(m_stage->Controller().GetDocObj() != nullptr);
+  });
+  UpdateZoomReadout();
+}
+
+int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }
+
+void CStagePalette::Run(unsigned command) {
+  if (!m_stage) return;
+  m_stage->Commands().ExecuteCommand(command);
+  m_stage->SetFocus();
+  UpdateZoomReadout();
+}
+
+void CStagePalette::SetZoomFactor(double zoom) {
+  if (!m_stage) return;
+  CStageController& c = m_stage->Controller();
+  const CStageView& v = c.View();
+  c.SetZoom(zoom, CDoublePoint(v.GetWindowWidth() / 2.0, v.GetWindowHeight() / 2.0));
+  UpdateZoomReadout();
+  m_stage->SetFocus();
+}
+
+void CStagePalette::UpdateZoomReadout() {
+  if (!m_stage || !m_zoom) return;
+  const long p = std::lround(m_stage->Controller().View().GetZoom() * 100);
+  const wxString text = p < 10000 ? wxString::Format("%ld%%", p) : p < 100000 ? wxString::Format("%ld", p) : "------%";
+  if (m_zoom->GetValue() != text) m_zoom->ChangeValue(text);
+}
+
+void CStagePalette::ApplyTypedZoom() {
+  if (!m_stage) return;
+  wxString text = m_zoom->GetValue();
+  text.Replace("%", "");
+  double percent = 0;
+  if (!text.Trim().Trim(false).ToCDouble(&percent) || !(percent > 0)) {
+    // Not a number: the readout shows the zoom as it is.
+    UpdateZoomReadout();
+    return;
+  }
+  SetZoomFactor(percent / 100.0);
+}
