@@ -355,10 +355,10 @@ SSoundMix::~SSoundMix() { Shutdown(); }
 
 void SSoundMix::Shutdown() {
   StopAll();
-  if (m_running) {
-    m_running = false;
-    if (m_thread.joinable()) m_thread.join();
-  }
+  // The feeder also ends by itself once the sound has been silent a while;
+  // its thread must still be joined, or destroying the mixer aborts.
+  m_running = false;
+  if (m_thread.joinable()) m_thread.join();
   std::lock_guard<std::mutex> g(m_lock);
   if (m_open && m_device) m_device->Close();
   m_open = false;

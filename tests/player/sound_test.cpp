@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -361,6 +364,46 @@ TEST(Sound, SyncFlagsAndTheDeviceClosingWhenIdle) {
   EXPECT_FALSE(capture->open);
   p.DoFrame();
   EXPECT_TRUE(capture->open);
+}
+
+TEST(Sound, APlayerWhoseSoundWentQuietClosesWithoutAborting) {
+  // A sound card fed from the mixer's own thread: once the sound stops and
+  // the card closes, the thread ends by itself; closing the player afterwards
+  // must still wait for it (a thread left unjoined aborts the program).
+  class QuickCard : public SSoundDevice {
+   public:
+    explicit QuickCard(std::atomic<int>* closes) : m_closes(closes) {}
+    bool Open(int, int) override { return true; }
+    void Write(const int16_t*, size_t) override { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+    void Close() override { ++*m_closes; }
+
+   private:
+    std::atomic<int>* m_closes;
+  };
+  const std::vector<int16_t> level(4096, 10000);
+  BitWriter d;
+  d.U16(1).U8(0x08 | 0x02).U32(4096).Raw(Bytes16(level));
+  Movie m(8);
+  m.Tag(14, d.Bytes(), true);
+  m.Tag(15, {1, 0, 0x00});
+  m.ShowFrame();
+  m.Tag(15, {1, 0, 0x20});
+  m.ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes(2);
+  std::atomic<int> closes{0};
+  {
+    NativePlayerWnd p;
+    p.SetSoundDevice(std::make_unique<QuickCard>(&closes));
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    p.DoFrame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (closes == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(closes.load(), 0) << "the card closes once the sound is quiet";
+    // Give the feeder time to leave its loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SUCCEED();
 }
 
 TEST(Sound, AdpcmSkippingLandsOnTheDecodedSamples) {
