@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "shell/dorvo_app.h"
@@ -32,6 +33,16 @@ CDorvoFrame* Frame() { return App() ? dynamic_cast<CDorvoFrame*>(App()->GetMainF
 
 CDorvoDoc* ActiveMovie() {
   return App() && App()->GetMovieDocuments() ? App()->GetMovieDocuments()->GetActiveMovieDocument() : nullptr;
+}
+
+void CloseEveryMovieUnasked() {
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
+  App()->GetMovieDocuments()->CloseAllMovies();
+}
+
+bool OpenNewMovie() {
+  App()->GetMovieDocuments()->OpenDocumentFile(CString());
+  return PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5);
 }
 
 bool IsEnabled(unsigned command) {

@@ -23,5 +23,10 @@ CDorvoFrame* Frame();
 CDorvoDoc* ActiveMovie();
 // Whether the command is enabled as the menus and toolbars would show it.
 bool IsEnabled(unsigned command);
+// Closes every open movie without asking about changes earlier tests made.
+void CloseEveryMovieUnasked();
+// Opens a new movie and waits until it is active with its scene; false when
+// it did not come.
+bool OpenNewMovie();
 
 }  // namespace app_test

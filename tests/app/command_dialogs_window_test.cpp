@@ -67,10 +67,8 @@ class CommandDialogWindows : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
-    App()->GetMovieDocuments()->OpenDocumentFile(CString());
-    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    CloseEveryMovieUnasked();
+    ASSERT_TRUE(OpenNewMovie());
     root = ActiveMovie()->GetDocObj();
     scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->GetChildren().GetHeadPosition()));
     ASSERT_NE(scene, nullptr);

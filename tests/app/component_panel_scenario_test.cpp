@@ -42,8 +42,7 @@ class ComponentPanelScenario : public testing::Test {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_frame = Frame();
     // Movies changed by earlier tests close without a question.
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
+    CloseEveryMovieUnasked();
     m_frame->Raise();
     PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
     PointAt(m_frame);

@@ -97,10 +97,8 @@ class DialogWindows : public testing::Test {
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     // A new movie with a scene, the one the frame shows.
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
-    App()->GetMovieDocuments()->OpenDocumentFile(CString());
-    ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+    CloseEveryMovieUnasked();
+    ASSERT_TRUE(OpenNewMovie());
     CDocObj* root = ActiveMovie()->GetDocObj();
     ASSERT_TRUE(root->HasChildren());
     root->DeselectAll(false);

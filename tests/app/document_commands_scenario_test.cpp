@@ -30,8 +30,7 @@ class DocumentCommandsScenario : public testing::Test {
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_frame = Frame();
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
+    CloseEveryMovieUnasked();
     m_frame->Raise();
     PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
     Pump(0.3);

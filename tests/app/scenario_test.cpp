@@ -69,8 +69,7 @@ class Scenario : public testing::Test {
     m_frame = Frame();
     m_driver = std::make_unique<ModalDriver>();
     // Only the start screen is open when the session begins.
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
+    CloseEveryMovieUnasked();
     m_frame->Raise();
     PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
     Pump(0.3);

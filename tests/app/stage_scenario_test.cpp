@@ -98,8 +98,7 @@ class StageScenario : public testing::Test {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_frame = Frame();
     m_driver = std::make_unique<StageModalDriver>();
-    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
-    App()->GetMovieDocuments()->CloseAllMovies();
+    CloseEveryMovieUnasked();
     m_frame->Raise();
     PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
     m_stage = m_frame->GetStage();
