@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "components/script_engine_internal.h"
+#include "platform/stack_room.h"
 #include "script/compiler/emit_support.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
@@ -623,12 +624,12 @@ CQJValue Interpreter::Call(CScript_MethodCall* n, CQJScope& scope) {
 }
 
 // Nesting of evaluation (expressions within calls within expressions): the
-// native stack bounds it.
+// native stack bounds it, by count and by the room left.
 constexpr int kMaxEvalNesting = 3000;
 
 struct EvalNesting {
   EvalNesting() {
-    if (++g_run->evalNesting > kMaxEvalNesting) {
+    if (++g_run->evalNesting > kMaxEvalNesting || NativeStackNearlyFull()) {
       --g_run->evalNesting;
       AbortScript(u"The script nests too deeply and was stopped");
     }

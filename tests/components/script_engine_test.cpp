@@ -2,6 +2,8 @@
 // bounds on hostile scripts, and the installed hosts.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <string>
 #include <vector>
 
@@ -317,6 +319,33 @@ TEST(ObjectWithExpressions, EvaluatesOnceAndForgets) {
   o->SetExpression(CString(u"loop"), CString(u"loop + 1"));
   o->GetProperty(CString(u"loop"), v, false);
   EXPECT_EQ(v.ToInt(), 0);
+}
+
+TEST(ObjectWithExpressions, SelfReferenceStopsOnASmallStack) {
+  // The nesting count alone lets this run deeper than a small stack holds
+  // (each level parses and runs the expression again): the room left on the
+  // native stack stops it too, whatever the build's frame sizes.
+  struct Run {
+    int value = -1;
+    static void* Go(void* arg) {
+      auto* run = static_cast<Run*>(arg);
+      CQJObjectHandle h(new CQJObjectWithExpressions(GetScriptEngineGlobal().GetPointer()));
+      auto* o = static_cast<CQJObjectWithExpressions*>(h.GetPointer());
+      o->SetExpression(CString(u"loop"), CString(u"loop + 1"));
+      CQJValue v;
+      o->GetProperty(CString(u"loop"), v, false);
+      run->value = v.ToInt();
+      return nullptr;
+    }
+  } run;
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, &Run::Go, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(run.value, 0) << "the self-referencing expression reads as 0";
 }
 
 }  // namespace
