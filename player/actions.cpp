@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/stack_room.h"
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
@@ -809,7 +810,7 @@ bool SActionContext::Execute() {
           }
           case SwfAction::kCall: {
             const std::string f = e->StoredText(st.Pop());
-            if (e->depth >= 256) {
+            if (e->depth >= 256 || NativeStackNearlyFull()) {
               e->ReportError(kErrTooDeep, "", nullptr);
               break;
             }
@@ -1365,7 +1366,9 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
                         bool construct, std::vector<SValue>& args, SValue& result) {
   SScriptEngine* e = p->Engine();
   result = SValue();
-  if (e->depth >= 256) return false;
+  // The reference player's limit of 256 calls; the native stack's room
+  // bounds it too (a call's frames are far larger in unoptimised builds).
+  if (e->depth >= 256 || NativeStackNearlyFull()) return false;
   SActionContext ctx(p);
   SCallFrame* f = e->frames[size_t(e->depth + 1)].get();
   f->own.Clear();
@@ -1578,7 +1581,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     hasResult = e->CallNative(function->nativeFunction, self, callClip, name, isNew, args, result);
     hasResult = true;
   } else if (function) {
-    if (e->depth >= 256) {
+    if (e->depth >= 256 || NativeStackNearlyFull()) {
       e->ReportError(kErrRecursion, label ? label : name, clip ? clip->rootObject : nullptr);
       result = SValue::Number(0);
     } else {

@@ -1,6 +1,8 @@
 // The action interpreter, its values and its bounds.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -210,6 +212,52 @@ TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
   // The aborted player runs no more actions.
   p.DoFrame();
   EXPECT_TRUE(c.lines.empty());
+}
+
+TEST(Interpreter, DeepRecursionOnASmallStackStopsWithoutCrashing) {
+  // function f() { f(); } f(); trace("after") on a thread with a small
+  // stack: 256 nested calls do not fit in it, so the room left on the stack
+  // stops the recursion as the call limit would, and the script goes on.
+  Actions body;
+  body.PushInt(0).PushString("f").Op(0x3D).Op(0x17);
+  std::vector<uint8_t> code = body.Bytes();
+  code.pop_back();
+  std::vector<uint8_t> ops = {'f', 0, 0, 0};
+  ops.push_back(uint8_t(code.size() & 0xFF));
+  ops.push_back(uint8_t(code.size() >> 8));
+  Actions def;
+  def.Record(0x9B, ops);
+  std::vector<uint8_t> list = def.Bytes();
+  list.pop_back();
+  list.insert(list.end(), code.begin(), code.end());
+  Actions call;
+  call.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushString("after").Trace();
+  std::vector<uint8_t> rest = call.Bytes();
+  list.insert(list.end(), rest.begin(), rest.end());
+  Movie m(6);
+  m.Tag(12, list, true).ShowFrame();
+  struct Run {
+    std::vector<uint8_t> swf;
+    std::vector<std::string> lines;
+    static void* Go(void* arg) {
+      auto* run = static_cast<Run*>(arg);
+      NativePlayerWnd p;
+      Collector c;
+      p.SetMessageSink(&c);
+      p.LoadMovieFromMemory(run->swf.data(), run->swf.size());
+      run->lines = c.lines;
+      return nullptr;
+    }
+  } run;
+  run.swf = m.Bytes();
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, &Run::Go, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"after"});
 }
 
 TEST(Interpreter, InfiniteLoopTripsTheGuard) {
