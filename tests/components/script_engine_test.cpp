@@ -2,8 +2,6 @@
 // bounds on hostile scripts, and the installed hosts.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "components/values/qj_classes.h"
 #include "model/script_bridge.h"
 #include "script/frontend/script_errors.h"
+#include "support/small_stack.h"
 
 namespace {
 
@@ -325,27 +324,16 @@ TEST(ObjectWithExpressions, SelfReferenceStopsOnASmallStack) {
   // The nesting count alone lets this run deeper than a small stack holds
   // (each level parses and runs the expression again): the room left on the
   // native stack stops it too, whatever the build's frame sizes.
-  struct Run {
-    int value = -1;
-    static void* Go(void* arg) {
-      auto* run = static_cast<Run*>(arg);
-      CQJObjectHandle h(new CQJObjectWithExpressions(GetScriptEngineGlobal().GetPointer()));
-      auto* o = static_cast<CQJObjectWithExpressions*>(h.GetPointer());
-      o->SetExpression(CString(u"loop"), CString(u"loop + 1"));
-      CQJValue v;
-      o->GetProperty(CString(u"loop"), v, false);
-      run->value = v.ToInt();
-      return nullptr;
-    }
-  } run;
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, &Run::Go, &run), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_EQ(run.value, 0) << "the self-referencing expression reads as 0";
+  int value = -1;
+  ASSERT_TRUE(test_support::RunOnStackOf(512 * 1024, [&] {
+    CQJObjectHandle h(new CQJObjectWithExpressions(GetScriptEngineGlobal().GetPointer()));
+    auto* o = static_cast<CQJObjectWithExpressions*>(h.GetPointer());
+    o->SetExpression(CString(u"loop"), CString(u"loop + 1"));
+    CQJValue v;
+    o->GetProperty(CString(u"loop"), v, false);
+    value = v.ToInt();
+  }));
+  EXPECT_EQ(value, 0) << "the self-referencing expression reads as 0";
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The action interpreter, its values and its bounds.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -13,6 +11,7 @@
 #include "player/script_text.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
+#include "support/small_stack.h"
 
 using namespace playertest;
 
@@ -236,28 +235,16 @@ TEST(Interpreter, DeepRecursionOnASmallStackStopsWithoutCrashing) {
   list.insert(list.end(), rest.begin(), rest.end());
   Movie m(6);
   m.Tag(12, list, true).ShowFrame();
-  struct Run {
-    std::vector<uint8_t> swf;
-    std::vector<std::string> lines;
-    static void* Go(void* arg) {
-      auto* run = static_cast<Run*>(arg);
-      NativePlayerWnd p;
-      Collector c;
-      p.SetMessageSink(&c);
-      p.LoadMovieFromMemory(run->swf.data(), run->swf.size());
-      run->lines = c.lines;
-      return nullptr;
-    }
-  } run;
-  run.swf = m.Bytes();
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, &Run::Go, &run), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_EQ(run.lines, std::vector<std::string>{"after"});
+  const std::vector<uint8_t> swf = m.Bytes();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(test_support::RunOnStackOf(256 * 1024, [&] {
+    NativePlayerWnd p;
+    Collector c;
+    p.SetMessageSink(&c);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    lines = c.lines;
+  }));
+  EXPECT_EQ(lines, std::vector<std::string>{"after"});
 }
 
 TEST(Interpreter, InfiniteLoopTripsTheGuard) {
