@@ -176,10 +176,12 @@ TEST(Interpreter, SelfContainingArrayPrintsAndComparesWithoutLooping) {
   EXPECT_EQ(RunActions(a), (std::vector<std::string>{"", "true"}));
 }
 
-TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
-  // function f() { f(); f(); } f(): recursion can not multiply the budget.
+// A movie defining function f() { f(); } (or { f(); f(); } with `twice`)
+// and running f(); trace("after") in its first frame.
+static std::vector<uint8_t> SelfCallingFunctionMovie(bool twice) {
   Actions body;
-  body.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushInt(0).PushString("f").Op(0x3D).Op(0x17);
+  body.PushInt(0).PushString("f").Op(0x3D).Op(0x17);
+  if (twice) body.PushInt(0).PushString("f").Op(0x3D).Op(0x17);
   std::vector<uint8_t> code = body.Bytes();
   code.pop_back();
   std::vector<uint8_t> ops = {'f', 0, 0, 0};
@@ -196,10 +198,15 @@ TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
   list.insert(list.end(), rest.begin(), rest.end());
   Movie m(6);
   m.Tag(12, list, true).ShowFrame();
+  return m.Bytes();
+}
+
+TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
+  // function f() { f(); f(); } f(): recursion can not multiply the budget.
   NativePlayerWnd p;
   Collector c;
   p.SetMessageSink(&c);
-  const std::vector<uint8_t> swf = m.Bytes();
+  const std::vector<uint8_t> swf = SelfCallingFunctionMovie(true);
   const auto t0 = std::chrono::steady_clock::now();
   p.LoadMovieFromMemory(swf.data(), swf.size());
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
@@ -217,25 +224,7 @@ TEST(Interpreter, DeepRecursionOnASmallStackStopsWithoutCrashing) {
   // function f() { f(); } f(); trace("after") on a thread with a small
   // stack: 256 nested calls do not fit in it, so the room left on the stack
   // stops the recursion as the call limit would, and the script goes on.
-  Actions body;
-  body.PushInt(0).PushString("f").Op(0x3D).Op(0x17);
-  std::vector<uint8_t> code = body.Bytes();
-  code.pop_back();
-  std::vector<uint8_t> ops = {'f', 0, 0, 0};
-  ops.push_back(uint8_t(code.size() & 0xFF));
-  ops.push_back(uint8_t(code.size() >> 8));
-  Actions def;
-  def.Record(0x9B, ops);
-  std::vector<uint8_t> list = def.Bytes();
-  list.pop_back();
-  list.insert(list.end(), code.begin(), code.end());
-  Actions call;
-  call.PushInt(0).PushString("f").Op(0x3D).Op(0x17).PushString("after").Trace();
-  std::vector<uint8_t> rest = call.Bytes();
-  list.insert(list.end(), rest.begin(), rest.end());
-  Movie m(6);
-  m.Tag(12, list, true).ShowFrame();
-  const std::vector<uint8_t> swf = m.Bytes();
+  const std::vector<uint8_t> swf = SelfCallingFunctionMovie(false);
   std::vector<std::string> lines;
   ASSERT_TRUE(test_support::RunOnStackOf(256 * 1024, [&] {
     NativePlayerWnd p;
