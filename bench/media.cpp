@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "media/h263_decoder.h"
+#include "media/h263_encoder.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/screen_video.h"
@@ -77,6 +79,59 @@ void BM_ScreenVideoEncode10s320x240(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScreenVideoEncode10s320x240)->Unit(benchmark::kMillisecond);
+
+SH263Settings H263Settings() {
+  SH263Settings s;
+  s.width = kWidth;
+  s.height = kHeight;
+  s.keyInterval = 25;
+  s.totalFrames = kPictures;
+  s.quality = 80;
+  return s;
+}
+
+const std::vector<std::vector<BYTE>>& H263Packets() {
+  static const auto packets = [] {
+    std::vector<std::vector<BYTE>> v;
+    CH263FrameEncoder encoder(H263Settings());
+    for (int i = 0; i < kPictures; ++i) {
+      std::vector<BYTE> packet;
+      bool key = false;
+      encoder.Encode(Pictures()[size_t(i)].data(), key, packet);
+      v.push_back(packet);
+    }
+    return v;
+  }();
+  return packets;
+}
+
+// Goal: 10 s of 320x240 Sorenson H.263 decoded within 0.5 s.
+void BM_H263Decode10s320x240(benchmark::State& state) {
+  const auto& packets = H263Packets();
+  std::vector<BYTE> picture;
+  for (auto _ : state) {
+    CH263Decoder decoder;
+    for (const auto& p : packets) decoder.Decode(p.data(), p.size());
+    benchmark::DoNotOptimize(decoder.GetY());
+  }
+}
+BENCHMARK(BM_H263Decode10s320x240)->Unit(benchmark::kMillisecond);
+
+// Goal: the same encoded within 2 s (quality mode, its quantiser search
+// included).
+void BM_H263Encode10s320x240(benchmark::State& state) {
+  const auto& pictures = Pictures();
+  std::vector<BYTE> packet;
+  for (auto _ : state) {
+    CH263FrameEncoder encoder(H263Settings());
+    for (int i = 0; i < kPictures; ++i) {
+      bool key = false;
+      encoder.Encode(pictures[size_t(i)].data(), key, packet);
+    }
+    benchmark::DoNotOptimize(packet.data());
+  }
+}
+BENCHMARK(BM_H263Encode10s320x240)->Unit(benchmark::kMillisecond);
 
 // Five minutes of 44.1 kHz stereo sound.
 const std::vector<short>& FiveMinutes() {

@@ -1,9 +1,10 @@
 // libFuzzer entry of the video packet readers: any bytes as a Sorenson
-// H.263 picture header and as screen video frames, decoded one after the
-// other onto the same picture.
+// H.263 picture header, and as screen video frames and Sorenson H.263
+// pictures decoded one after the other onto the same picture.
 #include <cstddef>
 #include <cstdint>
 
+#include "media/h263_decoder.h"
 #include "media/screen_video.h"
 #include "media/video_header.h"
 
@@ -16,5 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t half = size / 2;
   decoder.Decode(data, half);
   decoder.Decode(data + half, size - half);
+  // And as Sorenson H.263 pictures: the whole input, then its two halves
+  // predicted from it.
+  CH263Decoder h263;
+  h263.Decode(data, size);
+  h263.Decode(data, half);
+  h263.Decode(data + half, size - half);
   return 0;
 }

@@ -352,23 +352,30 @@ void CMediaCharacter::SetMp3FormatIndex(int v) {
 void CMediaCharacter::SetQualityMode(int v) {
   if (v == m_qualityMode) return;
   m_qualityMode = BYTE(v);
+  m_videoExport.reset();
   WriteSetting(kVideo, u"QualityMode", m_qualityMode);
 }
 void CMediaCharacter::SetBitRate(int v) {
   if (v == m_bitRate) return;
   m_bitRate = v;
+  m_videoExport.reset();
   WriteSetting(kVideo, u"BitRate", v);
 }
 void CMediaCharacter::SetQuality(int v) {
   if (v == m_quality) return;
   m_quality = BYTE(v);
+  m_videoExport.reset();
   WriteSetting(kVideo, u"Quality", m_quality);
 }
-void CMediaCharacter::SetVideoCodec(int v) { m_videoCodec = BYTE(v); }
+void CMediaCharacter::SetVideoCodec(int v) {
+  m_videoCodec = BYTE(v);
+  m_videoExport.reset();
+}
 void CMediaCharacter::SetVideoOption(int v) { m_videoOption = BYTE(v); }
 void CMediaCharacter::SetDeepMotion(bool v) {
   if (v == m_deepMotion) return;
   m_deepMotion = v;
+  m_videoExport.reset();
   WriteSetting(kVideo, u"DeepMotion", v);
 }
 void CMediaCharacter::SetTwoPass(bool v) {
@@ -388,6 +395,7 @@ void CMediaCharacter::SetKeyframeInterval(double seconds) {
 }
 void CMediaCharacter::SetKeyframeIntervalFrames(int frames, double frameRate) {
   if (frameRate > 0) m_keyframeInterval = frames / frameRate;
+  m_videoExport.reset();
 }
 void CMediaCharacter::SetStageSize(int widthUnit, int heightUnit, int width, int height, bool lock) {
   m_stageWidthUnit = widthUnit, m_stageHeightUnit = heightUnit, m_stageWidth = width, m_stageHeight = height;

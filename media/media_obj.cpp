@@ -11,6 +11,7 @@
 #include "platform/exceptions.h"
 #include "media/screen_video.h"
 #include "media/video_header.h"
+#include "media/video_stream.h"
 #include "platform/media_decoding.h"
 
 IMPLEMENT_SERIAL(CMediaObj, CObject, VERSIONABLE_SCHEMA | CMediaObj::kSchema)
@@ -549,15 +550,16 @@ void CMediaObj::DrawWaveform(std::vector<BYTE>& bgra, int width, int height) con
 
 bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const {
   width = height = 0;
-  if (m_video.empty() || GetVideoCodec() != kCodecScreen) return false;
+  const int codec = GetVideoCodec();
+  if (m_video.empty() || (codec != kCodecScreen && codec != kCodecH263)) return false;
   // The last picture at or before the time, and the key frame it builds on.
   size_t last = 0;
   while (last + 1 < m_video.size() && m_video[last + 1]->GetTime() <= time + 1e-9) ++last;
   size_t key = last;
   while (key > 0 && (m_video[key]->GetKind() >> 4) != 1) --key;
-  CScreenVideoDecoder decoder;
+  CVideoSampleDecoder decoder;
   for (size_t i = key; i <= last; ++i) {
-    if (!decoder.Decode(m_video[i]->GetData(), m_video[i]->GetSize()) && i == key) return false;
+    if (!decoder.Decode(codec, m_video[i]->GetData(), m_video[i]->GetSize()) && i == key) return false;
   }
   bgra = decoder.GetPicture();
   width = decoder.GetWidth();

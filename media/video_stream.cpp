@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "media/flv_tag.h"
+#include "media/h263_decoder.h"
+#include "media/h263_encoder.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
@@ -21,15 +23,50 @@ constexpr long long kMaxImportFrames = 36000;
 
 }  // namespace
 
-bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, int blockWidth, int blockHeight,
+CVideoSampleDecoder::CVideoSampleDecoder() = default;
+CVideoSampleDecoder::~CVideoSampleDecoder() = default;
+
+bool CVideoSampleDecoder::Decode(int codec, const BYTE* data, size_t size) {
+  if (codec == CMediaObj::kCodecScreen) {
+    if (!m_screen) m_screen = std::make_unique<CScreenVideoDecoder>();
+    if (!m_screen->Decode(data, size)) return false;
+    m_picture = m_screen->GetPicture();
+    m_width = m_screen->GetWidth();
+    m_height = m_screen->GetHeight();
+    return true;
+  }
+  if (codec == CMediaObj::kCodecH263) {
+    if (!m_h263) m_h263 = std::make_unique<CH263Decoder>();
+    if (!m_h263->Decode(data, size)) return false;
+    m_h263->GetPicture(m_picture);
+    m_width = m_h263->GetWidth();
+    m_height = m_h263->GetHeight();
+    return true;
+  }
+  return false;
+}
+
+bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, const SVideoCoding& coding,
                       SVideoExport& out) {
   out = SVideoExport();
   const int samples = media.GetVideoSampleCount();
   if (samples == 0) return false;
-  out.codec = media.GetVideoCodec();
+  const int source = media.GetVideoCodec();
   if (!media.GetFrameSize(out.width, out.height)) return false;
-  if (out.codec != CMediaObj::kCodecScreen) {
-    // Other codecs' samples go as they are, one per frame.
+  const int target = coding.codec == CMediaObj::kCodecScreen ? CMediaObj::kCodecScreen : CMediaObj::kCodecH263;
+  out.codec = target;
+  if (source == CMediaObj::kCodecH263 && target == CMediaObj::kCodecH263) {
+    // Sorenson samples go as they are, one per frame.
+    for (int i = 0; i < samples; ++i) {
+      const CFLVTag* t = media.GetVideoSample(i);
+      out.frames.emplace_back(t->GetData(), t->GetData() + t->GetSize());
+      out.keyFrames.push_back((t->GetKind() >> 4) == 1);
+    }
+    return true;
+  }
+  if (source != CMediaObj::kCodecScreen && source != CMediaObj::kCodecH263) {
+    // Other codecs pass through as they are.
+    out.codec = source;
     for (int i = 0; i < samples; ++i) {
       const CFLVTag* t = media.GetVideoSample(i);
       out.frames.emplace_back(t->GetData(), t->GetData() + t->GetSize());
@@ -41,8 +78,9 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, i
   const double duration = std::max(media.GetVideoDuration(), 0.001);
   const long long count = std::max<long long>(1, (long long)std::ceil(duration * frameRate - 1e-9));
   if (count > 65535) return false;
-  CScreenVideoDecoder decoder;
-  CScreenVideoEncoder encoder(blockWidth, blockHeight);
+  CVideoSampleDecoder decoder;
+  CScreenVideoEncoder screen(coding.blockWidth, coding.blockHeight);
+  std::unique_ptr<CH263FrameEncoder> h263;
   int next = 0;
   bool decoded = false;
   std::vector<BYTE> packet;
@@ -52,12 +90,29 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, i
     // the frames before them).
     while (next < samples && (media.GetVideoSample(next)->GetTime() <= time + 1e-6 || !decoded)) {
       const CFLVTag* t = media.GetVideoSample(next++);
-      if (decoder.Decode(t->GetData(), t->GetSize())) decoded = true;
+      if (decoder.Decode(source, t->GetData(), t->GetSize())) decoded = true;
     }
     if (!decoded) return false;
-    const bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
-                     decoder.GetHeight() != out.height;
-    if (!encoder.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet)) return false;
+    bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
+               decoder.GetHeight() != out.height;
+    if (target == CMediaObj::kCodecScreen) {
+      if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
+        return false;
+    } else {
+      if (!h263 || decoder.GetWidth() != out.width || decoder.GetHeight() != out.height) {
+        SH263Settings s;
+        s.width = decoder.GetWidth();
+        s.height = decoder.GetHeight();
+        s.keyInterval = std::max(1, keyFrames);
+        s.totalFrames = int(count - f);
+        s.quality = std::clamp(coding.quality, 0, 100);
+        s.bytesPerFrame = coding.bytesPerSecond > 0 ? std::max(1, int(coding.bytesPerSecond / frameRate)) : 0;
+        s.deepMotion = coding.deepMotion;
+        h263 = std::make_unique<CH263FrameEncoder>(s);
+        if (!h263->IsReady()) return false;
+      }
+      if (!h263->Encode(decoder.GetPicture().data(), key, packet)) return false;
+    }
     out.width = decoder.GetWidth();
     out.height = decoder.GetHeight();
     out.frames.push_back(packet);
@@ -97,8 +152,14 @@ void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   if (m_videoExport && m_videoExportRate == frameRate) return m_videoExport.get();
   auto made = std::make_shared<SVideoExport>();
-  if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), m_blockWidth, m_blockHeight,
-                        *made))
+  SVideoCoding coding;
+  coding.codec = m_videoCodec;
+  coding.blockWidth = m_blockWidth;
+  coding.blockHeight = m_blockHeight;
+  coding.quality = m_quality;
+  coding.bytesPerSecond = GetVideoByteRate();
+  coding.deepMotion = m_deepMotion;
+  if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
   m_videoExport = made;
   m_videoExportRate = frameRate;

@@ -9,7 +9,9 @@
 
 #include "platform/types.h"
 
+class CH263Decoder;
 class CMediaObj;
+class CScreenVideoDecoder;
 class CSwf;
 
 struct SVideoExport {
@@ -20,12 +22,43 @@ struct SVideoExport {
   std::vector<bool> keyFrames;
 };
 
-// The packets of the media's video at `frameRate` movie frames per second.
-// Screen video is decoded and encoded again at the movie's rate (a key
-// frame every `keyFrames` frames); other codecs pass through one sample per
-// frame. False without video or when it does not decode.
-bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, int blockWidth, int blockHeight,
+// How the movie's video is coded: screen video (codec 3) with its block
+// size, or Sorenson H.263 (codec 2; VP6, codec 4, cannot be made here and
+// is coded as H.263) at a quality (0..100) or a byte rate per second.
+struct SVideoCoding {
+  int codec = 3;
+  int blockWidth = 64, blockHeight = 64;
+  int quality = 80;
+  int bytesPerSecond = 0;
+  bool deepMotion = false;
+};
+
+// The packets of the media's video at `frameRate` movie frames per second,
+// a key frame every `keyFrames` frames. Sorenson H.263 samples exported as
+// H.263 pass through one sample per frame; otherwise the samples are
+// decoded at each movie frame's time and coded again. False without video
+// or when it does not decode.
+bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, const SVideoCoding& coding,
                       SVideoExport& out);
+
+// Decodes a media's video samples (screen video or Sorenson H.263) in
+// stream order into 32-bit pixels.
+class CVideoSampleDecoder {
+ public:
+  CVideoSampleDecoder();
+  ~CVideoSampleDecoder();
+  // False when the sample does not decode (the picture then stays).
+  bool Decode(int codec, const BYTE* data, size_t size);
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  const std::vector<BYTE>& GetPicture() const { return m_picture; }
+
+ private:
+  std::unique_ptr<CScreenVideoDecoder> m_screen;
+  std::unique_ptr<CH263Decoder> m_h263;
+  int m_width = 0, m_height = 0;
+  std::vector<BYTE> m_picture;
+};
 
 // DefineVideoStream: the character id, the frame count, the picture size
 // and the codec (smoothing on).

@@ -1,7 +1,8 @@
 // Video files into a movie: MP4 with H.264, AVI with MPEG-4 and FLV with
 // Sorenson video, made here with FFmpeg. Each becomes a library video and a
-// video object; the export carries a DefineVideoStream of screen video with
-// one VideoFrame per movie frame, whose pictures FFmpeg decodes close to its
+// video object; the export carries a DefineVideoStream of Sorenson H.263
+// (or screen video, when the video's settings ask for it) with one
+// VideoFrame per movie frame, whose pictures FFmpeg decodes close to its
 // own decoding of the source; the movie saves and opens again; damaged and
 // oversized files are refused and place nothing.
 #include <gtest/gtest.h>
@@ -59,9 +60,12 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
   struct Case {
     const char* file;
     const char* encoder;
+    int codec;  // of the export
+    double snr;  // least of each picture against the source's
   };
   TempDir dir;
-  for (const Case& c : {Case{"clip.mp4", "libx264"}, Case{"clip.avi", "mpeg4"}, Case{"clip.flv", "flv"}}) {
+  for (const Case& c : {Case{"clip.mp4", "libx264", 2, 30.0}, Case{"clip.avi", "mpeg4", 3, 40.0},
+                        Case{"clip.flv", "flv", 2, 40.0}}) {
     SCOPED_TRACE(c.file);
     const std::string path = dir.File(c.file);
     ASSERT_TRUE(kovrin::test::WritePatternVideo(path, c.encoder, 160, 120, 20, 10));
@@ -91,6 +95,7 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
     static_cast<CVideoObj*>(placed)->ComputeBounds(bounds, nullptr, false, 0);
     EXPECT_EQ(bounds.Width(), 160);
 
+    core->SetVideoCodec(c.codec);
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
     swftest::CheckProducedSwf(swf, std::string("VideoImport_") + c.file);
     std::vector<std::vector<BYTE>> packets;
@@ -101,8 +106,9 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
         EXPECT_EQ(U16(t.body, 2), unsigned(pictures));
         EXPECT_EQ(U16(t.body, 4), 160u);
         EXPECT_EQ(U16(t.body, 6), 120u);
-        // FLV files keep their Sorenson video; the others become screen video.
-        EXPECT_EQ(t.body[9], flv ? 2 : 3);
+        // FLV files keep their Sorenson video; the others are coded as the
+        // settings say.
+        EXPECT_EQ(t.body[9], c.codec);
       }
       for (const auto& child : t.children) {
         if (child.code != SwfTag::kVideoFrame) continue;
@@ -123,7 +129,7 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
 
     ASSERT_EQ(packets.size(), size_t(pictures));
     // FFmpeg's decoding of our frames against its decoding of the source.
-    const auto ours = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, flv ? 2 : 3);
+    const auto ours = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, c.codec);
     ASSERT_EQ(ours.size(), size_t(pictures));
     std::vector<std::vector<BYTE>> source;
     SVideoInfo info;
@@ -133,7 +139,7 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
       return true;
     }, info, error));
     ASSERT_EQ(source.size(), size_t(pictures));
-    for (size_t i = 0; i < size_t(pictures); ++i) EXPECT_GT(kovrin::test::PictureSnr(ours[i], source[i]), 40.0) << i;
+    for (size_t i = 0; i < size_t(pictures); ++i) EXPECT_GT(kovrin::test::PictureSnr(ours[i], source[i]), c.snr) << i;
     // And against the pattern the file was made from.
     EXPECT_GT(kovrin::test::PictureSnr(ours[5], kovrin::test::PatternPicture(160, 120, 5)), 25.0);
     kovrin::test::WriteArtifact(std::string("_") + c.file + ".swf", swf);

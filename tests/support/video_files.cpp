@@ -1,6 +1,8 @@
 #include "support/video_files.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -174,6 +176,149 @@ bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe) {
   av_packet_free(&packet);
   avformat_close_input(&f);
   return true;
+}
+
+SYuvPicture MovingYuvPicture(int width, int height, int index, int speed) {
+  SYuvPicture p;
+  p.width = width;
+  p.height = height;
+  const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+  p.y.resize(size_t(width) * size_t(height));
+  p.cb.resize(size_t(cw) * size_t(ch));
+  p.cr.resize(p.cb.size());
+  // A fixed pseudo-random texture, a drifting background and two objects
+  // moving in different directions.
+  auto noise = [](int x, int y) { return int((unsigned(x * 73856093) ^ unsigned(y * 19349663)) % 23u); };
+  const int shift = index * speed;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int v = 40 + ((x + shift) * 3 + y) % 120 + noise(x + shift, y);
+      const int ox = (index * 5) % std::max(1, width - 20), oy = height / 4;
+      if (x >= ox && x < ox + 20 && y >= oy && y < oy + 20) v = 220 - noise(x - ox, y - oy);
+      const int qx = width - 1 - (index * 7) % width, qy = (height / 2 + index * 2) % height;
+      if (std::abs(x - qx) < 9 && std::abs(y - qy) < 7) v = 25 + (x - qx) * 4 + (y - qy);
+      p.y[size_t(y) * size_t(width) + size_t(x)] = BYTE(std::clamp(v, 16, 235));
+    }
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) {
+      p.cb[size_t(y) * size_t(cw) + size_t(x)] = BYTE(128 + ((x + index) * 2) % 60 - 30);
+      p.cr[size_t(y) * size_t(cw) + size_t(x)] = BYTE(100 + (y * 3 + index) % 50 + noise(x, y) / 4);
+    }
+  return p;
+}
+
+std::vector<std::vector<BYTE>> EncodeFlv1WithFfmpeg(const std::vector<SYuvPicture>& pictures, int quantizer,
+                                                    int bitRate, bool fourVectors, int gop) {
+  std::vector<std::vector<BYTE>> packets;
+  if (pictures.empty()) return packets;
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLV1);
+  AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!c) return packets;
+  c->width = pictures[0].width;
+  c->height = pictures[0].height;
+  c->time_base = AVRational{1, 25};
+  c->framerate = AVRational{25, 1};
+  c->gop_size = gop;
+  c->max_b_frames = 0;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->thread_count = 1;
+  c->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (fourVectors) c->flags |= AV_CODEC_FLAG_4MV;
+  if (quantizer > 0) {
+    c->flags |= AV_CODEC_FLAG_QSCALE;
+    c->global_quality = FF_QP2LAMBDA * quantizer;
+  } else {
+    c->bit_rate = bitRate;
+  }
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  bool ok = avcodec_open2(c, codec, nullptr) >= 0;
+  if (ok) {
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = c->width;
+    frame->height = c->height;
+    ok = av_frame_get_buffer(frame, 0) >= 0;
+  }
+  auto drain = [&]() {
+    while (avcodec_receive_packet(c, packet) >= 0) {
+      packets.emplace_back(packet->data, packet->data + packet->size);
+      av_packet_unref(packet);
+    }
+  };
+  for (size_t i = 0; ok && i < pictures.size(); ++i) {
+    const SYuvPicture& p = pictures[i];
+    av_frame_make_writable(frame);
+    const int cw = (p.width + 1) / 2, ch = (p.height + 1) / 2;
+    for (int y = 0; y < p.height; ++y)
+      std::memcpy(frame->data[0] + ptrdiff_t(y) * frame->linesize[0], &p.y[size_t(y) * size_t(p.width)],
+                  size_t(p.width));
+    for (int y = 0; y < ch; ++y) {
+      std::memcpy(frame->data[1] + ptrdiff_t(y) * frame->linesize[1], &p.cb[size_t(y) * size_t(cw)], size_t(cw));
+      std::memcpy(frame->data[2] + ptrdiff_t(y) * frame->linesize[2], &p.cr[size_t(y) * size_t(cw)], size_t(cw));
+    }
+    frame->pts = int64_t(i);
+    frame->quality = c->global_quality;
+    ok = avcodec_send_frame(c, frame) >= 0;
+    drain();
+  }
+  if (ok) {
+    avcodec_send_frame(c, nullptr);
+    drain();
+  } else {
+    packets.clear();
+  }
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&c);
+  return packets;
+}
+
+std::vector<SYuvPicture> DecodeFlv1WithFfmpeg(const std::vector<std::vector<BYTE>>& packets) {
+  std::vector<SYuvPicture> pictures;
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_FLV1);
+  AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!c) return pictures;
+  c->flags |= AV_CODEC_FLAG_BITEXACT;
+  c->thread_count = 1;
+  if (avcodec_open2(c, codec, nullptr) < 0) {
+    avcodec_free_context(&c);
+    return pictures;
+  }
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto receive = [&]() {
+    while (avcodec_receive_frame(c, frame) >= 0) {
+      SYuvPicture p;
+      p.width = frame->width;
+      p.height = frame->height;
+      const int cw = (p.width + 1) / 2, ch = (p.height + 1) / 2;
+      for (int y = 0; y < p.height; ++y)
+        p.y.insert(p.y.end(), frame->data[0] + ptrdiff_t(y) * frame->linesize[0],
+                   frame->data[0] + ptrdiff_t(y) * frame->linesize[0] + p.width);
+      for (int y = 0; y < ch; ++y) {
+        p.cb.insert(p.cb.end(), frame->data[1] + ptrdiff_t(y) * frame->linesize[1],
+                    frame->data[1] + ptrdiff_t(y) * frame->linesize[1] + cw);
+        p.cr.insert(p.cr.end(), frame->data[2] + ptrdiff_t(y) * frame->linesize[2],
+                    frame->data[2] + ptrdiff_t(y) * frame->linesize[2] + cw);
+      }
+      pictures.push_back(std::move(p));
+      av_frame_unref(frame);
+    }
+  };
+  for (const std::vector<BYTE>& bytes : packets) {
+    std::vector<BYTE> padded(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(padded.data(), bytes.data(), bytes.size());
+    packet->data = padded.data();
+    packet->size = int(bytes.size());
+    if (avcodec_send_packet(c, packet) < 0) break;
+    receive();
+  }
+  avcodec_send_packet(c, nullptr);
+  receive();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&c);
+  return pictures;
 }
 
 double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {

@@ -31,6 +31,21 @@ struct SFfmpegProbe {
   double lastVideoTime = -1;
 };
 bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe);
+// A planar 4:2:0 picture of the visible size (chroma rounded up).
+struct SYuvPicture {
+  int width = 0, height = 0;
+  std::vector<BYTE> y, cb, cr;
+};
+// A moving test picture with gradients, edges and texture, as 4:2:0 planes.
+SYuvPicture MovingYuvPicture(int width, int height, int index, int speed = 3);
+// FFmpeg's own Sorenson H.263 encoder: one packet per picture. `quantizer`
+// 0 lets its rate control work at `bitRate`; `fourVectors` allows
+// four-vector macroblocks. Empty on failure.
+std::vector<std::vector<BYTE>> EncodeFlv1WithFfmpeg(const std::vector<SYuvPicture>& pictures, int quantizer,
+                                                    int bitRate, bool fourVectors, int gop = 12);
+// FFmpeg's flv decoder: the planes of each decoded picture; empty on failure.
+std::vector<SYuvPicture> DecodeFlv1WithFfmpeg(const std::vector<std::vector<BYTE>>& packets);
+
 // Peak signal-to-noise ratio of two pictures of the same size, in dB over
 // the colour bytes (100 for equal pictures).
 double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b);
