@@ -1,7 +1,6 @@
 #include "media/h263_decoder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 using h263::CBitReader;
@@ -56,20 +55,6 @@ inline int ChromaOfSum(int sum) {
   static const int kRound[16] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
   return kRound[sum & 15] + (sum >> 4) * 2;
 }
-
-// The YUV to RGB tables of the picture output.
-struct SColourTables {
-  int bFromCb[256], gFromCb[256], gFromCr[256], rFromCr[256];
-  SColourTables() {
-    for (int c = 0; c < 256; ++c) {
-      const double d = c - 128;
-      bFromCb[c] = int(std::floor(1.779 * d + 0.5));
-      gFromCb[c] = int(std::floor(0.3455 * d + 0.5));
-      gFromCr[c] = int(std::floor(0.7169 * d + 0.5));
-      rFromCr[c] = int(std::floor(1.4075 * d + 0.5));
-    }
-  }
-};
 
 inline BYTE Clamp255(int v) { return BYTE(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -375,7 +360,8 @@ bool CH263Decoder::DecodeMacroblocks(CBitReader& bits) {
 }
 
 void CH263Decoder::GetPicture(std::vector<BYTE>& bgra) const {
-  static const SColourTables t;
+  // BT.601 video levels (luma 16..235) to full-range colours, as the
+  // encoders of this format code them.
   bgra.assign(size_t(m_width) * size_t(m_height) * 4, 255);
   if (!m_out) return;
   for (int y = 0; y < m_height; ++y) {
@@ -384,10 +370,10 @@ void CH263Decoder::GetPicture(std::vector<BYTE>& bgra) const {
     const BYTE* lcr = m_out->cr + ptrdiff_t(y >> 1) * m_chromaStride;
     BYTE* d = bgra.data() + size_t(y) * size_t(m_width) * 4;
     for (int x = 0; x < m_width; ++x, d += 4) {
-      const int cb = lcb[x >> 1], cr = lcr[x >> 1], l = ly[x];
-      d[0] = Clamp255(l + t.bFromCb[cb]);
-      d[1] = Clamp255(l - t.gFromCr[cr] - t.gFromCb[cb]);
-      d[2] = Clamp255(l + t.rFromCr[cr]);
+      const int c = 298 * (ly[x] - 16) + 128, u = lcb[x >> 1] - 128, v = lcr[x >> 1] - 128;
+      d[0] = Clamp255((c + 516 * u) >> 8);
+      d[1] = Clamp255((c - 100 * u - 208 * v) >> 8);
+      d[2] = Clamp255((c + 409 * v) >> 8);
     }
   }
 }

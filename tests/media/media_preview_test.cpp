@@ -81,4 +81,31 @@ TEST(MediaPreview, VideoPicturesAtTheirTimes) {
   }
 }
 
+TEST(MediaPreview, SorensonPicturesDecodeAsFfmpegShowsThem) {
+  // An FLV file's H.263 samples preview through our decoder: the pictures
+  // match FFmpeg's decoding of the same packets shown as colours.
+  std::vector<kovrin::test::SYuvPicture> sources;
+  for (int i = 0; i < 10; ++i) sources.push_back(kovrin::test::MovingYuvPicture(96, 64, i));
+  const auto packets = kovrin::test::EncodeFlv1WithFfmpeg(sources, 4, 0, false, 4);
+  ASSERT_EQ(packets.size(), 10u);
+  CMediaObj media;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    auto tag = std::make_unique<CFLVTag>(packets[i].size(), packets[i].data());
+    tag->SetKind(BYTE((i % 4 == 0 ? 0x10 : 0x20) | 2));
+    tag->SetTime(double(i) / 10);
+    media.AddVideoSample(std::move(tag));
+  }
+  const auto theirs = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 96, 64, 2);
+  ASSERT_EQ(theirs.size(), 10u);
+  for (int i : {0, 3, 4, 9}) {
+    std::vector<BYTE> picture;
+    int w = 0, h = 0;
+    ASSERT_TRUE(media.DecodeVideoFrame(i / 10.0 + 0.01, picture, w, h)) << i;
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 64);
+    EXPECT_GT(kovrin::test::PictureSnr(picture, theirs[size_t(i)]), 35.0) << i;
+    if (i == 9) WritePng("MediaPreview.SorensonPreview", picture, w, h);
+  }
+}
+
 }  // namespace
