@@ -82,6 +82,12 @@ CDocObj::~CDocObj() {
   DeleteShapeTemplate();
   for (POSITION pos = m_editorChildren.GetHeadPosition(); pos;) delete m_editorChildren.GetNext(pos);
   m_editorChildren.RemoveAll();
+  // What the movie handed to DeleteLater (its scenes, a damaged file's
+  // dropped objects) still knows this root as its movie and asks it for
+  // library masters while it is freed: free it while the root is there.
+  m_bEditingSymbol = false;
+  if (!IsContentsDeleted()) CDorvoObj::DeleteContents();
+  CDorvoObj::DeletePendingObjects();
 }
 
 // ---- children and selection: the symbol editor's while a symbol is edited ----

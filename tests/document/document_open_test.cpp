@@ -311,6 +311,11 @@ TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
       // then reads a reference to a shape record another list owns.
       {"children count", kovrin::test::ReadFileText(kovrin::test::DataPath("document/damaged_children_count.qmv")),
        true},
+      // A damaged file whose read stops after an object with a library link
+      // was dropped: the dropped object went after the movie it came from
+      // and asked the freed movie for its master (shown by the sanitizers).
+      {"dropped library link",
+       kovrin::test::ReadFileText(kovrin::test::DataPath("document/damaged_dropped_library_link.qmv")), true},
       // The root's version after the leading marker: a build newer than
       // this one saved it; the refusal says so instead of nothing.
       {"newer version", bytes.substr(0, 1) + std::string(1, '\xC8') + bytes.substr(2), true},
