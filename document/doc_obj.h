@@ -592,6 +592,16 @@ class CDocObj : public CDorvoObj,
   CDorvoObj* InsertMetafile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertSoundFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect);
   CDorvoObj* InsertVideoFile(const CString& path, bool toLibrary, UINT& messageId, bool& batchSelect);
+  // ================= components =================
+  // Inserts a copy of a component movie's content (the objects of its first
+  // scene; a component file holds its component there) into the command
+  // timeline, selected, with its centre on `pointTwips` when given, else
+  // where it stood in the component movie. A component exporting a newer
+  // SWF version raises this movie's version: silently when `quiet`, else
+  // when the user agrees. The inserted symbol (the first when the scene
+  // held several), or null with `error` set.
+  CSymbolObj* InsertComponent(CDocObj& component, const CDoublePoint* pointTwips, bool quiet,
+                              CString* error = nullptr);
   // A path made absolute against the movie's folder.
   CString MakeImportPathAbsolute(const CString& path) const;
   // The objects a multi-file import has brought in so far (while it runs).

@@ -26,6 +26,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   CDorvoDoc(const CDorvoDoc&) = delete;
   CDorvoDoc& operator=(const CDorvoDoc&) = delete;
 
+  // A component file (a movie file) loaded into a document of its own that
+  // no window shows; null with `error` when it does not load.
+  static std::unique_ptr<CDorvoDoc> LoadComponentFile(const CString& path, CString* error = nullptr);
+
   // ---- the root and the undo list ----
   // The root; made on first use.
   CDocObj* GetDocObj();

@@ -10,6 +10,8 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
+#include "components/ui/components_page.h"
+#include "components/ui/parameters_panel.h"
 #include "controls/document_selector.h"
 #include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc.h"
@@ -214,6 +216,9 @@ int CDorvoFrame::CreateBars() {
     bar->SetTabStrip(strip);
   }
   if (!movie_panels::Create(*this)) return -1;
+  // The components browser and the parameters of the selected component.
+  if (!CreateDockingPanel(new CComponentsPage, "Components", 0, 0)) return -1;
+  if (!CreateDockingPanel(new CPropListPage, "Parameters", 0, 0)) return -1;
   // The component authoring panel, hidden until an object is authored.
   return CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0) ? result : -1;
 }
@@ -222,6 +227,10 @@ void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
   movie_panels::AddToDefaultLayout(layout);
+  layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
+  layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+  layout.Activate(u"COutlinePage");
+  layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);
 }
 

@@ -321,8 +321,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
-    if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect))
+    if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect)) {
       for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
+      // A component's own handles, in its colour of points that move.
+      for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, 0xFFB000, true);
+    }
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);

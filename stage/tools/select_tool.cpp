@@ -7,6 +7,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "stage/stage_controller.h"
@@ -62,13 +63,25 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_handle = -1;
   m_shape = nullptr;
   m_record = -1;
+  m_componentHandle = -1;
   m_outlines.clear();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline) return;
   const CDoublePoint twips = m.window * 20.0;
 
-  // A handle of a selected object: scale, rotate or skew.
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  // A component's own handle comes before the selection's handles.
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+    CRect r;
+    const int h = (*it)->IsLocked() ? -1 : HitTestComponentHandle(**it, twips, r);
+    if (h >= 0) {
+      m_shape = *it;
+      m_componentHandle = h;
+      m_mode = Mode::kComponentHandle;
+      return;
+    }
+  }
+  // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
   for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner; ++it) {
     if ((*it)->IsLocked()) continue;
@@ -205,6 +218,21 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_stage.NotifySelectionChanged();
       break;
     }
+    case Mode::kComponentHandle: {
+      CSymbolObj* component = m_shape;
+      const int index = m_componentHandle;
+      const CDoublePoint to = m_current * 20.0;
+      m_stage.Edit(CString(u"Move handle of ") + component->GetNameOrTypeName(), [&](CSymbolObj&) {
+        CMatrix3 view;
+        const CDoublePoint target = component->GetViewMatrix(view, true).InverseTransformPoint(to);
+        if (!MoveComponentHandle(*component, index, target)) return false;
+        // The hook's failure keeps its message on the component; the moved
+        // handle stays either way.
+        component->RunUpdateEvent();
+        return true;
+      });
+      break;
+    }
     case Mode::kPoint:
     case Mode::kCurve: {
       auto* g = dynamic_cast<CGraphicObj*>(m_shape);
@@ -316,7 +344,7 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     overlay.Polyline({m_press, {m_current.x, m_press.y}, m_current, {m_press.x, m_current.y}}, true, kFeedback, true);
     return;
   }
-  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve) {
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
     overlay.Handle(m_current, 0x4F80FF, true);
     return;
   }

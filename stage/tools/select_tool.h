@@ -3,7 +3,8 @@
 // band, a drag moves the selection, a selection handle scales it about the
 // opposite handle (the constrain key keeps the proportions), the area just
 // outside a corner rotates it, an edge handle with the control key skews
-// it. When one shape is selected, a press on one of its vertices drags that
+// it. A component's own handle drags to a new place, and the component's
+// Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
 // point and a press on an edge bends it into a curve (before a handle that
 // lies there, unless the control key is down). Arrow keys move the selection by a
 // pixel (ten with shift). During a drag only the outline preview changes;
@@ -20,7 +21,7 @@ class CSymbolObj;
 
 class CSelectTool : public CStageTool {
  public:
-  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve };
+  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
@@ -50,6 +51,7 @@ class CSelectTool : public CStageTool {
   // first part; the edge's parameter for a curve).
   CSymbolObj* m_shape = nullptr;
   int m_record = -1;
+  int m_componentHandle = -1;  // for kComponentHandle: the handle of m_shape
   double m_t = 0;
   EStageCursor m_cursor = EStageCursor::kArrow;
   bool m_nudgeRecorded = false;  // the held arrow key's undo entry exists

@@ -1,0 +1,74 @@
+// CComponentsPage: the docked "Components" panel, the browser of the
+// component files (movie files) found in the user's components folder and
+// in the one installed with the program. The tree lists their folders and
+// files; selecting a file shows its thumbnail (the ".png" beside it) below
+// the tree; a double-click, or "Add Component to Stage" in the context
+// menu, places the component at the centre of the active movie's stage.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/cstring.h"
+#include "properties/movie_panel.h"
+
+class CDorvoDoc;
+class CSymbolObj;
+class wxSplitterWindow;
+class wxStaticBitmap;
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxTreeItemId;
+
+class CComponentsPage : public CMoviePanel {
+  DECLARE_DYNAMIC_INLINE(CComponentsPage, CMoviePanel, "CComponentsPage")
+
+ public:
+  static constexpr int kTreeId = 1357;
+  static constexpr int kPreviewId = 1352;
+  static constexpr int kSplitterId = 1353;
+  // Context menu commands.
+  static constexpr int kCollapseAll = 33681;
+  static constexpr int kExpandAll = 33739;
+  static constexpr int kAddToStage = 33031;
+  static constexpr int kReload = 33825;
+
+  CComponentsPage();
+  ~CComponentsPage() override;
+
+  void OnCreatePanel() override;
+  void RefreshPanel() override;
+
+  // Scans the folders again and fills the tree; the loaded components are
+  // loaded again when next used.
+  void Reload();
+  wxTreeCtrl* GetTree() const { return m_pTree; }
+  wxStaticBitmap* GetPreview() const { return m_pPreview; }
+  // The file of a tree item; empty for a folder.
+  CString GetItemPath(const wxTreeItemId& item) const;
+  // The tree item of a file, or an invalid item.
+  wxTreeItemId FindItem(const CString& path) const;
+  // The component movie of a file, loaded on first use (null when it does
+  // not load; the next request tries again).
+  CDorvoDoc* GetComponentDocument(const CString& path);
+  // Places the file's component at the centre of the active movie's stage;
+  // null when there is no movie or the component does not load.
+  CSymbolObj* AddToStage(const CString& path);
+  // Whether the preview shows the file's thumbnail.
+  bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
+
+ private:
+  void Fill();
+  void AddFolder(const wxTreeItemId& parent, const CString& folder, int depth);
+  void ShowPreview(const CString& path);
+  void OnActivated(wxTreeEvent& e);
+  void OnSelChanged(wxTreeEvent& e);
+  void OnContextMenu(wxTreeEvent& e);
+
+  wxSplitterWindow* m_pSplitter = nullptr;
+  wxTreeCtrl* m_pTree = nullptr;
+  wxStaticBitmap* m_pPreview = nullptr;
+  bool m_bThumbnailShown = false;
+  double m_splitPosition = 0.9;
+  std::map<CString, std::unique_ptr<CDorvoDoc>> m_loaded;
+};

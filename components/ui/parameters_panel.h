@@ -1,0 +1,41 @@
+// CPropListPage: the docked "Parameters" panel. It shows the parameters of
+// the selected author component as a property list, one row per parameter
+// with its typed editor; a change the user makes goes into the component as
+// one undo step, after which the component's hooks rebuild its content.
+#pragma once
+
+#include <vector>
+
+#include "properties/movie_panel.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CDorvoObj;
+class CPropGrid;
+struct PropDefinition;
+
+class CPropListPage : public CMoviePanel {
+  DECLARE_DYNAMIC_INLINE(CPropListPage, CMoviePanel, "CPropListPage")
+
+ public:
+  static constexpr int kListId = 1352;
+
+  void OnCreatePanel() override;
+  void RefreshPanel() override;
+
+  // The object whose parameters the list shows (null: none).
+  CDorvoObj* GetShownObject() const;
+  CPropGrid* GetList() const { return m_pList; }
+  // Takes the value of item `index` into the object (what an edit does);
+  // false when nothing changed.
+  bool ApplyItem(size_t index);
+
+ private:
+  // The selected object of the active movie that has parameters, else null.
+  CDorvoObj* FindObjectToShow();
+  std::vector<PropDefinition> DefinitionsOf(CDorvoObj& object);
+
+  CPropGrid* m_pList = nullptr;
+  ULONGLONG m_objectSerial = 0;
+  CString m_signature;
+};
