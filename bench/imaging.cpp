@@ -19,15 +19,16 @@
 
 namespace {
 
-// A photo-like picture: smooth ramps with some texture, so that neither the
-// JPEG coder nor the palette has an easy time.
-std::vector<DWORD> Picture(LONG w, LONG h, bool alpha) {
+// A picture of smooth ramps with fine texture in every pixel (noise of 4
+// bits), so that neither the JPEG coder nor the palette has an easy time;
+// with `grain` 0 the ramps alone, closer to a photograph's smooth areas.
+std::vector<DWORD> Picture(LONG w, LONG h, bool alpha, DWORD grain = 0xF) {
   std::vector<DWORD> p(size_t(w) * size_t(h));
   unsigned state = 12345;
   for (LONG y = 0; y < h; ++y)
     for (LONG x = 0; x < w; ++x) {
       state = state * 1664525u + 1013904223u;
-      const DWORD noise = (state >> 28) & 0xF;
+      const DWORD noise = (state >> 28) & grain;
       const DWORD r = DWORD((x * 255) / w) ^ noise, g = DWORD((y * 255) / h) + noise / 2,
                   b = DWORD(((x + y) * 127) / (w + h)) + noise;
       const DWORD a = alpha ? DWORD((x * 255) / w) : 255;
@@ -38,8 +39,8 @@ std::vector<DWORD> Picture(LONG w, LONG h, bool alpha) {
 
 struct JpegFile {
   std::string path;
-  JpegFile() {
-    const std::vector<DWORD> pixels = Picture(4000, 3000, false);
+  explicit JpegFile(DWORD grain) {
+    const std::vector<DWORD> pixels = Picture(4000, 3000, false, grain);
     std::vector<BYTE> bytes;
     EncodeJpegPixels(pixels.data(), 4000, 3000, 85, bytes);
     char name[] = "/tmp/kovrin-bench-XXXXXX";
@@ -57,14 +58,16 @@ struct JpegFile {
 };
 
 void BM_ImportJpeg4000x3000(benchmark::State& state) {
-  static JpegFile file;
+  static JpegFile grainy(0xF), smooth(0x1);
+  const JpegFile& file = state.range(0) ? grainy : smooth;
   for (auto _ : state) {
     CBitsJPEG bits;
     if (!LoadBitsFromFile(bits, CString::FromUtf8(file.path))) state.SkipWithError("the JPEG did not load");
     benchmark::DoNotOptimize(bits.GetWidth());
   }
 }
-BENCHMARK(BM_ImportJpeg4000x3000)->Unit(benchmark::kMillisecond);
+// Argument 1: every pixel textured; 0: nearly smooth, as most of a photo is.
+BENCHMARK(BM_ImportJpeg4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeJpeg3WithAlpha4000x3000(benchmark::State& state) {
   // A JPEG-sourced picture with a transparency ramp and no stream to reuse,

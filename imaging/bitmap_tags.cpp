@@ -7,6 +7,7 @@
 #include "imaging/compressed_bytes.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/jpeg_pixels.h"
+#include "imaging/large_pages.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -28,10 +29,12 @@ bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alp
     out.body = std::move(jpeg);
     return true;
   }
-  std::vector<BYTE> plane(pixels.size()), packed;
-  for (size_t i = 0; i < pixels.size(); ++i) plane[i] = BYTE(pixels[i] >> 24);
+  std::vector<BYTE> plane, packed;
+  ReserveLarge(plane, pixels.size());
+  for (DWORD p : pixels) plane.push_back(BYTE(p >> 24));
   if (!CompressBytes(plane.data(), plane.size(), packed)) return false;
   out.code = 35;
+  ReserveLarge(out.body, 4 + jpeg.size() + packed.size());
   Put32(out.body, jpeg.size());
   out.body.insert(out.body.end(), jpeg.begin(), jpeg.end());
   out.body.insert(out.body.end(), packed.begin(), packed.end());
