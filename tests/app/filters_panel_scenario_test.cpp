@@ -226,6 +226,16 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
   ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 7; }, 3));
   EXPECT_EQ(Undos(), before + 1);
   Screenshot(m_frame, "filters-after-delete");
+
+  // Below SWF 8 the panel says filters need SWF 8 and takes no edits.
+  {
+    DocUpdateScope scope(m_doc);
+    m_doc->GetDocObj()->SetSwfVersion(7);
+  }
+  wxWindow* note = page->FindWindow(CFilterListPage::kSwfVersionNote);
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return note->IsShown() && !grid->IsEnabled(); }, 3));
+  Screenshot(m_frame, "filters-swf7");
 }
 
 }  // namespace
