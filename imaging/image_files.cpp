@@ -523,8 +523,10 @@ bool DecodeBmpImage(const BYTE* data, size_t size, const SImageLimits& limits, S
     compression = U32At(h + 16);
     used = U32At(h + 32);
     if (compression == 3) {
+      // Headers of 52 bytes and more hold the masks; after a shorter one
+      // they follow it.
       const BYTE* m = h + 40;
-      if (headerSize == 40) {
+      if (headerSize < 52) {
         if (size < tableAt + 12) return damaged("ends inside its colour masks");
         m = data + tableAt;
         tableAt += 12;
