@@ -7,6 +7,7 @@
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
+#include "geometry/image_obj.h"
 #include "media/media_stream_obj.h"
 #include "model/content_obj.h"
 #include "styles/gradient.h"
@@ -131,6 +132,10 @@ CDorvoObj* CDocObj::CreateLibraryContentFor(CDorvoObj* item) {
     auto* copy = new CGradientObj();
     copy->SetGradient(gradient->GetGradient());
     made = copy;
+  } else if (auto* image = DYNAMIC_DOWNCAST(CImageObj, item)) {
+    auto* copy = new CImageObj();
+    copy->SetBits(image->GetBits());
+    made = copy;
   } else if (auto* font = DYNAMIC_DOWNCAST(CLibFontObj, item)) {
     auto* copy = new CLibFontObj();
     copy->SetStyle(font->GetFontStyle());
@@ -188,6 +193,9 @@ bool CDocObj::AddLibraryStrokeStyle(const CSmartHandle<CStrokeStyle>& content, c
   return AddContent(*this, content, name, replace, keptName, &CStrokeStyleObj::SetStrokeStyle);
 }
 
-bool CDocObj::AddLibraryImage(const CSmartHandle<CBitsJPEG>&, const CString&, bool, CString*) { return false; }
+bool CDocObj::AddLibraryImage(const CSmartHandle<CBitsJPEG>& content, const CString& name, bool replace,
+                              CString* keptName) {
+  return AddContent(*this, content, name, replace, keptName, &CImageObj::SetBits);
+}
 
 std::unique_ptr<IPasteInstanceDialog> CDocObj::CreatePasteInstanceDialog() { return nullptr; }

@@ -5,10 +5,14 @@
 #include "document/doc_obj.h"
 #include "files/file_dialog.h"
 #include "geometry/graphic_obj.h"
+#include "document/import_images.h"
+#include "geometry/image_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "styles/fill_style.h"
 #include "imaging/bits_core.h"
 #include "imaging/image_files.h"
+#include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -54,12 +58,6 @@ CDorvoObj* Refuse(UINT& messageId, UINT why) {
   return nullptr;
 }
 
-CString ImageTitleOf(const CString& path) {
-  const int slash = path.ReverseFind(u'/');
-  CString name = path.Mid(slash + 1);
-  const int dot = name.ReverseFind(u'.');
-  return dot > 0 ? name.Left(dot) : name;
-}
 
 // A path without an extension takes the importer's own.
 CString WithImageExtension(const CString& path, const char16_t* ext) {
@@ -174,8 +172,18 @@ CDorvoObj* CDocObj::InsertMovieFile(const CString&, const CString&, bool, bool, 
 }
 
 CDorvoObj* CDocObj::InsertGifFile(const CString& path, bool toLibrary, UINT& messageId) {
-  // The first image of the file, animated or not.
-  return InsertImageFile(WithImageExtension(path, u".gif"), int(EImageFileKind::kGif), toLibrary, messageId);
+  const CString full = WithImageExtension(path, u".gif");
+  // A file of several images becomes an animation; one image, or a file
+  // that is not a GIF after all, goes the way of every image.
+  std::vector<BYTE> bytes;
+  SGifAnimation gif;
+  if (ReadImageFileBytes(full.ToUtf8(), bytes)) {
+    if (!DecodeGifAnimation(bytes.data(), bytes.size(), SImageLimits(), gif) &&
+        (gif.error == EImageError::kTooLarge || gif.error == EImageError::kBadIndex))
+      return Refuse(messageId, gif.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
+    if (gif.frames.size() > 1) return InsertAnimatedGif(*this, full, gif, toLibrary, messageId);
+  }
+  return InsertImageFile(full, int(EImageFileKind::kGif), toLibrary, messageId);
 }
 
 CDorvoObj* CDocObj::InsertJpegFile(const CString& path, bool, bool toLibrary, UINT& messageId) {
@@ -203,20 +211,22 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   CSmartHandle<CBitsJPEG> bits;
   bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
   bits->SetBits(pixelHandle);
-  const CString name = ImageTitleOf(full);
-  // The placed image: a graphic holding a rectangle of the image's size
-  // filled with the clipped bitmap.
-  auto* graphic = new CGraphicObj(toLibrary ? static_cast<CDorvoObj*>(this) : target);
+  // JPEG files keep their full quality.
+  if (kind == int(EImageFileKind::kJpeg)) bits->SetQuality(100);
+  const CString name = CFile::TitleOfPath(full);
+  if (toLibrary) return AddImportedImageItem(*this, bits, name);
+  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  // The image becomes a library item, and the placed graphic holds a
+  // rectangle of the image's size filled with the clipped bitmap, its fill
+  // linked to the item by name.
+  CDorvoObj* item = AddImportedImageItem(*this, bits, name);
+  auto* graphic = new CGraphicObj(target);
   graphic->SetName(name);
   auto* part = new CShapeWithStyle();
   graphic->GetOwnCore()->AddShape(part);
   part->MakeBitmapRectangle(0x41, bits);
+  if (item && part->GetFillStyleCount() > 0) part->GetFillStyle(1)->SetName(item->GetName());
   graphic->CenterSymbolOnOrigin();
-  if (toLibrary) {
-    graphic->SetParent(nullptr);
-    return AddImportToLibrary(graphic);
-  }
-  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
   // Its centre on the middle of the stage for a scene, on the symbol's
   // origin inside a symbol.
   CMatrix3 at;

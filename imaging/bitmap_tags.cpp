@@ -1,23 +1,16 @@
 #include "imaging/bitmap_tags.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <unordered_map>
 
 #include "imaging/bits_core.h"
+#include "imaging/compressed_bytes.h"
+#include "imaging/pixel_ops.h"
 #include "imaging/jpeg_pixels.h"
+#include "imaging/large_pages.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
-
-bool Deflate(const std::vector<BYTE>& raw, std::vector<BYTE>& out) {
-  uLongf size = compressBound(uLong(raw.size()));
-  out.resize(size);
-  if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) return false;
-  out.resize(size);
-  return true;
-}
 
 void Put16(std::vector<BYTE>& b, unsigned v) {
   b.push_back(BYTE(v));
@@ -28,15 +21,6 @@ void Put32(std::vector<BYTE>& b, unsigned long v) {
   for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
 }
 
-// SWF bitmaps with alpha carry colour multiplied by alpha.
-DWORD Premultiply(DWORD w) {
-  const DWORD a = w >> 24;
-  if (a == 255) return w;
-  if (a == 0) return 0;
-  auto ch = [&](int shift) { return ((((w >> shift) & 0xFF) * (a + 1)) >> 8) << shift; };
-  return (a << 24) | ch(16) | ch(8) | ch(0);
-}
-
 bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alpha, int quality, SBitmapTag& out) {
   std::vector<BYTE> jpeg = bits.GetJpegBytes();
   if (jpeg.empty() && !EncodeJpegPixels(pixels.data(), bits.GetWidth(), bits.GetHeight(), quality, jpeg)) return false;
@@ -45,10 +29,12 @@ bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alp
     out.body = std::move(jpeg);
     return true;
   }
-  std::vector<BYTE> plane(pixels.size()), packed;
-  for (size_t i = 0; i < pixels.size(); ++i) plane[i] = BYTE(pixels[i] >> 24);
-  if (!Deflate(plane, packed)) return false;
+  std::vector<BYTE> plane, packed;
+  ReserveLarge(plane, pixels.size());
+  for (DWORD p : pixels) plane.push_back(BYTE(p >> 24));
+  if (!CompressBytes(plane.data(), plane.size(), packed)) return false;
   out.code = 35;
+  ReserveLarge(out.body, 4 + jpeg.size() + packed.size());
   Put32(out.body, jpeg.size());
   out.body.insert(out.body.end(), jpeg.begin(), jpeg.end());
   out.body.insert(out.body.end(), packed.begin(), packed.end());
@@ -56,9 +42,9 @@ bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alp
 }
 
 bool EncodeLossless(LONG width, LONG height, const std::vector<DWORD>& pixels, bool alpha, SBitmapTag& out) {
-  std::vector<DWORD> words(pixels.size());
-  DWORD (*convert)(DWORD) = alpha ? Premultiply : +[](DWORD w) { return w | 0xFF000000u; };
-  std::transform(pixels.begin(), pixels.end(), words.begin(), convert);
+  // SWF bitmaps with alpha carry colour multiplied by alpha.
+  std::vector<DWORD> words(pixels);
+  if (alpha) PremultiplyPixels(words.data(), words.size());
   // Up to 256 colours go out as a colour table and one index a pixel.
   std::unordered_map<DWORD, int> index;
   std::vector<DWORD> table;
@@ -80,7 +66,7 @@ bool EncodeLossless(LONG width, LONG height, const std::vector<DWORD>& pixels, b
       for (LONG x = 0; x < width; ++x) raw.push_back(BYTE(index[words[size_t(y) * size_t(width) + size_t(x)]]));
       raw.resize(rowStart + stride, 0);
     }
-    if (!Deflate(raw, packed)) return false;
+    if (!CompressBytes(raw.data(), raw.size(), packed)) return false;
     out.body.push_back(3);
     Put16(out.body, unsigned(width));
     Put16(out.body, unsigned(height));
@@ -88,7 +74,7 @@ bool EncodeLossless(LONG width, LONG height, const std::vector<DWORD>& pixels, b
   } else {
     raw.reserve(words.size() * 4);
     for (DWORD w : words) raw.insert(raw.end(), {BYTE(w >> 24), BYTE(w >> 16), BYTE(w >> 8), BYTE(w)});
-    if (!Deflate(raw, packed)) return false;
+    if (!CompressBytes(raw.data(), raw.size(), packed)) return false;
     out.body.push_back(5);
     Put16(out.body, unsigned(width));
     Put16(out.body, unsigned(height));

@@ -11,6 +11,7 @@
 #include "base/content/object_stream.h"
 #include "base/content/style_document.h"
 #include "base/values/scalar.h"
+#include "imaging/compressed_bytes.h"
 #include "imaging/jpeg_pixels.h"
 #include "swf/format/value_records.h"
 #include "platform/archive.h"
@@ -42,61 +43,6 @@ std::vector<BYTE> ReadByteArray(CArchive& ar) {
 void WriteByteArray(CArchive& ar, const BYTE* data, size_t n) {
   ar.WriteCount(n);
   if (n) ar.Write(data, UINT(n));
-}
-
-bool CompressBytes(const BYTE* data, size_t n, std::vector<BYTE>& out) {
-  uLongf size = compressBound(uLong(n));
-  out.resize(size);
-  if (compress2(out.data(), &size, data, uLong(n), 9) != Z_OK) {
-    out.clear();
-    return false;
-  }
-  out.resize(size);
-  return true;
-}
-
-// Inflates into exactly `expected` bytes; false for any other outcome. The
-// output grows with what the stream really holds, so a short stream that
-// claims a huge size costs no more than it inflates to.
-bool UncompressBytes(const std::vector<BYTE>& in, size_t expected, std::vector<BYTE>& out) {
-  out.clear();
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return false;
-  zs.next_in = const_cast<Bytef*>(in.data());
-  zs.avail_in = uInt(in.size());
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    const size_t done = out.size();
-    if (done >= expected) {
-      // Room for one byte more tells a stream that is too long.
-      out.resize(done + 1);
-    } else {
-      out.resize(done + std::min<size_t>(expected - done, size_t(1) << 20));
-    }
-    zs.next_out = out.data() + done;
-    zs.avail_out = uInt(out.size() - done);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.resize(size_t(zs.total_out));
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
-    if (out.size() > expected) break;
-  }
-  const bool ok = rc == Z_STREAM_END && out.size() == expected;
-  inflateEnd(&zs);
-  if (!ok) out.clear();
-  return ok;
-}
-
-// Inflates to no more than `limit` bytes; false when the stream is damaged
-// or holds more.
-bool InflateAtMost(const std::vector<BYTE>& in, size_t limit, std::vector<BYTE>& out) {
-  out.assign(limit, 0);
-  uLongf size = uLongf(limit);
-  if (limit == 0 || uncompress(out.data(), &size, in.data(), uLong(in.size())) != Z_OK) {
-    out.clear();
-    return false;
-  }
-  out.resize(size);
-  return true;
 }
 
 void SkipDwords(CArchive& ar, int n) {
@@ -226,7 +172,7 @@ void CPixels::ReadArchive(CArchive& ar) {
     DWORD rawCount = DWORD(expected);
     if (version >= 3) ar >> rawCount;
     const std::vector<BYTE> packed = ReadByteArray(ar);
-    if (!UncompressBytes(packed, expected, raw) || rawCount != expected) {
+    if (!UncompressBytes(packed, raw, expected) || rawCount != expected) {
       // Older rasters that do not inflate simply have no pixels.
       if (version >= 3) ThrowDamaged();
       return;
@@ -347,7 +293,7 @@ void CBitsObj::Serialize(CArchive& ar) {
   LONG width = 0, height = 0;
   std::vector<BYTE> alpha;
   if (ProbeJpegSize(stream, width, height) && ULONGLONG(width) * ULONGLONG(height) <= kMaxPixelCount &&
-      UncompressBytes(packed, size_t(width) * size_t(height), alpha)) {
+      UncompressBytes(packed, alpha, size_t(width) * size_t(height))) {
     LoadJpegAndAlpha(std::move(stream), true, alpha);
   } else {
     m_jpegBytes = std::move(stream);
@@ -366,7 +312,7 @@ void CBitsObj::ReadLegacy(CArchive& ar, BYTE schema) {
   if (schema < 4) SkipDwords(ar, 1);
   m_fromJpeg = m_legacyCompression == 0 ? 1 : 0;
   std::vector<BYTE> alpha;
-  if (!packedAlpha.empty() && !UncompressBytes(packedAlpha, size_t(width) * size_t(height), alpha)) alpha.clear();
+  if (!packedAlpha.empty() && !UncompressBytes(packedAlpha, alpha, size_t(width) * size_t(height))) alpha.clear();
   LoadLegacyPixels(block, width, height, m_legacyCompression, colourCount, alpha);
   if (schema >= 5) SkipDwords(ar, schema - 4);
 }
@@ -386,7 +332,7 @@ bool CBitsObj::LoadLegacyPixels(const std::vector<BYTE>& block, LONG width, LONG
     case 3: {
       // A colour table (3 or 4 bytes an entry), then the index rows.
       const size_t rows = (w + 3) / 4 * 4 * h;
-      if (colourCount <= 0 || !InflateAtMost(block, rows + size_t(colourCount) * 4, raw) || raw.size() < rows)
+      if (colourCount <= 0 || !InflateBlock(block, raw, rows + size_t(colourCount) * 4) || raw.size() < rows)
         return false;
       layout.tableBytes = raw.size() - rows;
       layout.entrySize = layout.tableBytes / size_t(colourCount) == 3 ? 3 : 4;
@@ -394,11 +340,11 @@ bool CBitsObj::LoadLegacyPixels(const std::vector<BYTE>& block, LONG width, LONG
       break;
     }
     case 4:
-      if (!UncompressBytes(block, (w + 1) / 2 * 2 * h * 2, raw)) return false;
+      if (!UncompressBytes(block, raw, (w + 1) / 2 * 2 * h * 2)) return false;
       layout.littleEndian = true;
       break;
     case 5:
-      if (!UncompressBytes(block, w * h * 4, raw)) return false;
+      if (!UncompressBytes(block, raw, w * h * 4)) return false;
       layout.argb = true;
       break;
     default:
@@ -759,7 +705,7 @@ void CBitsCore::SkipEncodedData(CArchive& ar, BYTE schema) {
       ar >> size;
       const std::vector<BYTE> packed = ReadByteArray(ar);
       std::vector<BYTE> raw;
-      if (size > kMaxPixelCount * 4 || !UncompressBytes(packed, size, raw))
+      if (size > kMaxPixelCount * 4 || !UncompressBytes(packed, raw, size))
         AfxThrowArchiveException(CArchiveException::genericException, CString(u"Could not uncompress data"));
     } else {
       (void)ReadByteArray(ar);
@@ -904,7 +850,7 @@ void CBitsJPEG::Serialize(CArchive& ar) {
     const CBitsObj* bits = GetBits().GetPointer();
     std::vector<BYTE> alpha;
     if (bits && bits->GetWidth() > 0 &&
-        UncompressBytes(packedAlpha, size_t(bits->GetWidth()) * size_t(bits->GetHeight()), alpha)) {
+        UncompressBytes(packedAlpha, alpha, size_t(bits->GetWidth()) * size_t(bits->GetHeight()))) {
       GetBitsForWrite()->SetAlphaPlane(alpha);
     }
   }

@@ -320,6 +320,109 @@ bool DecodeGifImage(const BYTE* data, size_t size, const SImageLimits& limits, S
   return true;
 }
 
+bool DecodeGifAnimation(const BYTE* data, size_t size, const SImageLimits& limits, SGifAnimation& out) {
+  out = SGifAnimation();
+  auto fail = [&](EImageError error, const std::string& reason) {
+    out.frames.clear();
+    out.error = error;
+    out.reason = reason;
+    return false;
+  };
+  if (size < 6 || std::memcmp(data, "GIF", 3) != 0) return fail(EImageError::kUnreadable, "not a GIF file");
+  SGifSource source{data, size, 0};
+  int error = 0;
+  SGifCloser closer{DGifOpen(&source, GifRead, &error)};
+  GifFileType* gif = closer.gif;
+  if (!gif) return fail(EImageError::kUnreadable, "the GIF header is damaged");
+  if (!limits.Allows(ULONGLONG(std::max(gif->SWidth, 0)), ULONGLONG(std::max(gif->SHeight, 0))))
+    return fail(EImageError::kTooLarge, "the GIF screen is " + std::to_string(gif->SWidth) + " x " +
+                                            std::to_string(gif->SHeight) + " pixels, more than can be imported");
+  out.width = gif->SWidth;
+  out.height = gif->SHeight;
+  out.bitsPerColour = gif->SColorResolution;
+  out.backgroundIndex = gif->SBackGroundColor;
+  out.globalColourMap = gif->SColorMap != nullptr;
+  if (gif->SColorMap && gif->SColorMap->Colors && out.backgroundIndex >= 0 &&
+      out.backgroundIndex < gif->SColorMap->ColorCount) {
+    const GifColorType& c = gif->SColorMap->Colors[out.backgroundIndex];
+    out.hasBackground = true;
+    out.background = Word(255, c.Red, c.Green, c.Blue);
+  }
+  ULONGLONG total = 0;
+  SGifFrame pending;
+  // After a whole image, damage ends the list instead of failing it.
+  auto damaged = [&]() {
+    if (!out.frames.empty()) return true;
+    return fail(EImageError::kUnreadable, "the GIF data is damaged or ends too early");
+  };
+  for (;;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return damaged();
+    if (record == TERMINATE_RECORD_TYPE) break;
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) return damaged();
+      ++pending.extensionCount;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4) {
+        pending.transparent = (block[1] & 1) ? block[4] : -1;
+        pending.disposal = (block[1] >> 2) & 7;
+        pending.delay = block[2] | (block[3] << 8);
+      }
+      const bool looping = code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11 &&
+                           std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+      bool first = true;
+      while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return damaged();
+        if (looping && first && block && block[0] >= 3 && block[1] == 1) out.loopCount = block[2] | (block[3] << 8);
+        first = false;
+      }
+      continue;
+    }
+    if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) return damaged();
+    const GifImageDesc desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0 || !limits.Allows(ULONGLONG(desc.Width), ULONGLONG(desc.Height)) ||
+        total + ULONGLONG(desc.Width) * ULONGLONG(desc.Height) > limits.maxPixels)
+      return fail(EImageError::kTooLarge, "the GIF's images hold more pixels than can be imported");
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors || map->ColorCount <= 0) return damaged();
+    const int width = desc.Width, height = desc.Height;
+    std::vector<GifPixelType> indexes(size_t(width) * size_t(height));
+    bool ok = true;
+    if (desc.Interlace) {
+      static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4 && ok; ++pass)
+        for (int y = kStart[pass]; y < height && ok; y += kStep[pass])
+          ok = DGifGetLine(gif, indexes.data() + size_t(y) * size_t(width), width) == GIF_OK;
+    } else {
+      for (int y = 0; y < height && ok; ++y)
+        ok = DGifGetLine(gif, indexes.data() + size_t(y) * size_t(width), width) == GIF_OK;
+    }
+    if (!ok) return damaged();
+    SGifFrame frame = std::move(pending);
+    pending = SGifFrame();
+    frame.left = desc.Left;
+    frame.top = desc.Top;
+    frame.width = width;
+    frame.height = height;
+    frame.interlaced = desc.Interlace;
+    frame.localColourMap = desc.ColorMap != nullptr;
+    frame.pixels.resize(indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      const int k = indexes[i];
+      if (k >= map->ColorCount)
+        return fail(EImageError::kBadIndex, "a pixel names colour " + std::to_string(k) + " of a table of " +
+                                                std::to_string(map->ColorCount));
+      const GifColorType& c = map->Colors[k];
+      frame.pixels[i] = Word(k == frame.transparent ? 0 : 255, c.Red, c.Green, c.Blue);
+    }
+    total += indexes.size();
+    out.frames.push_back(std::move(frame));
+  }
+  if (out.frames.empty()) return fail(EImageError::kUnreadable, "the GIF has no image");
+  return true;
+}
+
 // ---- BMP -------------------------------------------------------------------------------------
 
 namespace {
@@ -420,8 +523,10 @@ bool DecodeBmpImage(const BYTE* data, size_t size, const SImageLimits& limits, S
     compression = U32At(h + 16);
     used = U32At(h + 32);
     if (compression == 3) {
+      // Headers of 52 bytes and more hold the masks; after a shorter one
+      // they follow it.
       const BYTE* m = h + 40;
-      if (headerSize == 40) {
+      if (headerSize < 52) {
         if (size < tableAt + 12) return damaged("ends inside its colour masks");
         m = data + tableAt;
         tableAt += 12;
@@ -559,11 +664,10 @@ bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimi
   return false;
 }
 
-bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limits, SDecodedImage& out) {
-  Start(out);
+bool ReadImageFileBytes(const std::string& path, std::vector<BYTE>& bytes) {
+  bytes.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return Fail(out, EImageError::kUnreadable, "the file cannot be opened");
-  std::vector<BYTE> bytes;
+  if (!f) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long length = ok ? std::ftell(f) : -1;
   ok = ok && length >= 0 && length <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
@@ -572,6 +676,13 @@ bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limi
     ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
   }
   std::fclose(f);
-  if (!ok) return Fail(out, EImageError::kUnreadable, "the file cannot be read");
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limits, SDecodedImage& out) {
+  Start(out);
+  std::vector<BYTE> bytes;
+  if (!ReadImageFileBytes(path, bytes)) return Fail(out, EImageError::kUnreadable, "the file cannot be read");
   return DecodeImageBytes(bytes, hint, limits, out);
 }

@@ -57,6 +57,42 @@ bool DecodeJpegImage(const BYTE* data, size_t size, const SImageLimits& limits, 
 // The frame `frame` (from 0) of a GIF, at its own size, its transparent
 // index fully transparent.
 bool DecodeGifImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out, int frame = 0);
+// One image of an animated GIF, at its own size and place on the screen.
+struct SGifFrame {
+  LONG left = 0, top = 0, width = 0, height = 0;
+  // Hundredths of a second; the disposal method (0 none, 1 leave, 2
+  // restore the background, 3 restore the previous picture).
+  int delay = 0;
+  int disposal = 0;
+  int transparent = -1;
+  bool interlaced = false;
+  bool localColourMap = false;
+  int extensionCount = 0;
+  // Rows top first, 0xAARRGGBB; the transparent index fully transparent.
+  std::vector<DWORD> pixels;
+};
+
+struct SGifAnimation {
+  LONG width = 0, height = 0;
+  int bitsPerColour = 0;
+  int backgroundIndex = 0;
+  bool globalColourMap = false;
+  // The background index's colour (opaque), when the global table holds it.
+  bool hasBackground = false;
+  DWORD background = 0;
+  // From the looping extension: 0 forever, else the number of passes; -1
+  // when the file has none.
+  int loopCount = -1;
+  std::vector<SGifFrame> frames;
+  EImageError error = EImageError::kNone;
+  std::string reason;
+};
+
+// Every image of a GIF. The screen and each image are checked against the
+// limits, and all images together may hold no more pixels than the limits
+// allow one image, so a file of many frames cannot exhaust memory. Damage
+// after at least one whole image ends the list there.
+bool DecodeGifAnimation(const BYTE* data, size_t size, const SImageLimits& limits, SGifAnimation& out);
 bool DecodeBmpImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
 
 // The kind that a file name's extension names; false for other extensions.
@@ -65,5 +101,7 @@ bool ImageKindOfExtension(const std::string& lowerExtension, EImageFileKind& kin
 // PNG, JPEG, GIF. A file that is too large, or names a colour beyond its
 // table, fails with that reason rather than being tried as another kind.
 bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimits& limits, SDecodedImage& out);
+// The bytes of a file of at most 1 GB; false when it cannot be read.
+bool ReadImageFileBytes(const std::string& path, std::vector<BYTE>& bytes);
 // Reads the file (refusing one larger than 1 GB) and decodes it.
 bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limits, SDecodedImage& out);

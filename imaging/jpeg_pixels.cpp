@@ -1,6 +1,9 @@
 #include "imaging/jpeg_pixels.h"
+
+#include "imaging/large_pages.h"
 #include "swf/format/jpeg_rows.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +89,9 @@ bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpe
   const int comps = cinfo.output_components;
   out.width = w;
   out.height = h;
-  out.pixels.assign(size_t(w) * size_t(h), 0xFF000000u);
+  const size_t count = size_t(w) * size_t(h);
+  ReserveLarge(out.pixels, count);
+  out.pixels.assign(count, 0xFF000000u);
   row.resize(size_t(w) * size_t(comps));
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[1] = {row.data()};
@@ -117,8 +122,12 @@ struct JpegWriter {
   }
   ~JpegWriter() {
     jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
+    // A buffer the library grew into is its own; the seed is ours.
+    if (buffer != seed) std::free(buffer);
+    std::free(seed);
   }
+  unsigned char* seed = nullptr;
+  size_t seedSize = 0;
 };
 
 }  // namespace
@@ -129,6 +138,14 @@ bool EncodeJpegPixels(const DWORD* pixels, LONG width, LONG height, int quality,
   auto writer = std::make_unique<JpegWriter>();
   JpegWriter* w = writer.get();
   if (setjmp(w->error.jump)) return false;
+  // A first buffer of a size the image is unlikely to outgrow, on large
+  // pages, so that the library neither grows it step by step nor faults in
+  // every page of it.
+  w->seedSize = std::max<size_t>(size_t(width) * size_t(height) * 3 / 2, 4096);
+  w->seed = static_cast<unsigned char*>(std::malloc(w->seedSize));
+  if (w->seed) AdviseLargePages(w->seed, w->seedSize);
+  w->buffer = w->seed;
+  w->size = w->seed ? static_cast<unsigned long>(w->seedSize) : 0;
   jpeg_mem_dest(&w->cinfo, &w->buffer, &w->size);
   w->cinfo.image_width = JDIMENSION(width);
   w->cinfo.image_height = JDIMENSION(height);
@@ -149,6 +166,7 @@ bool EncodeJpegPixels(const DWORD* pixels, LONG width, LONG height, int quality,
     jpeg_write_scanlines(&w->cinfo, rows, 1);
   }
   jpeg_finish_compress(&w->cinfo);
+  ReserveLarge(out, size_t(w->size));
   out.assign(w->buffer, w->buffer + w->size);
   return !out.empty();
 }

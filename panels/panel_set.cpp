@@ -3,6 +3,7 @@
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
+#include "properties/filters/filter_page.h"
 #include "properties/shape/shape_page.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
@@ -28,6 +29,7 @@ bool Create(CXMainFrame& frame) {
   ok = Make<CObjectPage>(frame, "Object") && ok;
   ok = Make<CTransformPage>(frame, "Transform") && ok;
   ok = Make<CUndoHistoryPage>(frame, "History") && ok;
+  ok = Make<CFilterListPage>(frame, "Filters") && ok;
   return ok;
 }
 
@@ -39,6 +41,7 @@ void AddToDefaultLayout(DockLayout& l) {
   l.Activate(u"COutlinePage");
   l.DockBeside(u"CObjectPage", u"COutlinePage", true);
   l.DockAsTab(u"CTransformPage", u"CObjectPage");
+  l.DockAsTab(u"CFilterListPage", u"CObjectPage");
   l.Activate(u"CObjectPage");
   l.sides[size_t(DockSide::Right)].extent = 250;
   // The trees take less of the column than the pages below them.

@@ -1,4 +1,5 @@
 #include "base/content/object_stream.h"
+#include "base/content/low_memory.h"
 
 #include <zlib.h>
 
@@ -93,6 +94,9 @@ void ShowNewerPasteWarning() {
 
 void SetNewerSchemaHandler(void (*handler)(CArchive& ar)) { g_newerSchemaHandler = handler; }
 void SetLowMemoryHandler(void (*handler)()) { g_lowMemoryHandler = handler; }
+void RunLowMemoryHandler() {
+  if (g_lowMemoryHandler) g_lowMemoryHandler();
+}
 
 BYTE CheckSchemaVersion(CArchive& ar, BYTE stored, int current) {
   if (int(stored) <= current) return stored;

@@ -5,7 +5,9 @@
 // it exports the same. Damaged and oversized files place nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,55 @@ int LargestDifference(const kovrin::test::TRenderedMovie& movie, const TMadeImag
   return worst;
 }
 
+// A JPEG in CMYK (or YCCK) as print programs save them: the Adobe marker
+// and inverted ink values, so that the full value 255 means no ink.
+ImageBytes MakeCmykJpeg(const TMadeImage& image, bool ycck) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(image.width);
+  cinfo.image_height = JDIMENSION(image.height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(image.width) * 4);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t c = image.At(x, y);
+      const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+      const int k = 255 - std::max({r, g, b});
+      const int rest = 255 - k;
+      auto ink = [&](int v) { return rest ? (rest - v) * 255 / rest : 0; };
+      JSAMPLE* p = &row[size_t(x) * 4];
+      p[0] = JSAMPLE(255 - ink(r)), p[1] = JSAMPLE(255 - ink(g)), p[2] = JSAMPLE(255 - ink(b)), p[3] = JSAMPLE(255 - k);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  ImageBytes out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return out;
+}
+
+// Mean difference of a channel between two pictures of one size (a lossy
+// coder rings at sharp edges, so the largest difference says little).
+double MeanDifference(const TMadeImage& a, const TMadeImage& b) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 256;
+  double sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift : {16, 8, 0}) sum += std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF));
+  return sum / double(a.pixels.size() * 3);
+}
+
 std::vector<int> BitmapTagCodes(const std::vector<BYTE>& swf) {
   std::vector<int> codes;
   for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf))
@@ -108,6 +159,10 @@ TEST(ImageImport, EachKindIsPlacedExportedAndShownAsTheDecodedFile) {
       {"transparent.gif", kovrin::test::MakeGif(60, 40, gifPalette, indexes, 3, true), gifPicture, 36, 6},
       {"picture.bmp", kovrin::test::MakeBmp(opaque, 24, false), opaque, 20, 4},
       {"photo.jpg", kovrin::test::MakeJpeg(opaque, 95), opaque, 21, 8},
+      // Print files: not for a SWF file as they are, encoded again as RGB
+      // (with halved colour resolution, so sharp colour edges differ more).
+      {"print-cmyk.jpg", MakeCmykJpeg(opaque, false), opaque, 21, 40},
+      {"print-ycck.jpg", MakeCmykJpeg(opaque, true), opaque, 21, 40},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -123,7 +178,13 @@ TEST(ImageImport, EachKindIsPlacedExportedAndShownAsTheDecodedFile) {
     SDecodedImage decoded;
     ASSERT_TRUE(DecodeImageBytes(c.bytes, -1, SImageLimits(), decoded));
     const TMadeImage want{decoded.width, decoded.height, decoded.pixels};
-    if (std::string(c.file) != "photo.jpg") EXPECT_EQ(want.pixels, c.want.pixels);
+    const bool lossy = std::string(c.file).find(".jpg") != std::string::npos;
+    if (!lossy) {
+      EXPECT_EQ(want.pixels, c.want.pixels);
+    } else {
+      // A lossy file still shows the picture it was made from.
+      EXPECT_LE(MeanDifference(want, c.want), 3.0);
+    }
     EXPECT_EQ(placed->GetParentObj(), scene);
     EXPECT_EQ(scene->GetChildren().GetCount(), 1);
     const std::string title = std::string(c.file).substr(0, std::string(c.file).rfind('.'));

@@ -179,12 +179,17 @@ TEST(ImageFiles, HostileFilesAreRefusedWithTheirReason) {
   ImageBytes gifHuge = kovrin::test::MakeGif(6, 5, kOpaqueFour, idx, -1, false);
   // The image descriptor's size (after header, screen and 4-entry table).
   gifHuge[13 + 12 + 5] = 0x30, gifHuge[13 + 12 + 6] = 0x75, gifHuge[13 + 12 + 7] = 0x30, gifHuge[13 + 12 + 8] = 0x75;
+  // A 45-byte header with bit-field masks, the file ending right after the
+  // header: the masks lie beyond the end (found by fuzzing; it was read
+  // past the end of the data).
+  const ImageBytes bmpShortMasks = {0x42, 0x4D, 0x00, 0x00, 0x00, 0x60, 0x00, 0x01, 0x00, 0x46, 0x01, 0xFF, 0x00, 0x00, 0x2D, 0x00, 0x00, 0x00, 0x5D, 0x00, 0x00, 0x00, 0x2C, 0x00, 0xF0, 0x53, 0x03, 0x00, 0xF0, 0x53, 0x03, 0x00, 0x00, 0x00, 0xA3, 0x00, 0x00, 0x00, 0x00, 0xBA, 0x3A, 0xD2, 0x52, 0xD2, 0xD2, 0xD2, 0xD2, 0x28, 0x00, 0x01, 0xFF, 0x00, 0x5B, 0x28, 0x00, 0x00, 0x00, 0xAC, 0xAC};
   struct Case {
     const char* name;
     ImageBytes file;
     EImageError error;
   };
   const Case cases[] = {
+      {"bmp-masks-beyond-the-end", bmpShortMasks, EImageError::kUnreadable},
       {"png-30000-square-header", MakePng(huge, EPngKind::kRgba, false, {}, {}, true), EImageError::kTooLarge},
       {"png-index-beyond-palette", MakePng(four, EPngKind::kPalette, false, kOpaqueFour, beyond), EImageError::kBadIndex},
       {"gif-index-beyond-table", GifNamingColourSeven(), EImageError::kBadIndex},

@@ -1,0 +1,218 @@
+// Animated GIF files into a movie: one graphic per image of the file, laid
+// out over the frames by the images' delays and shown and hidden as their
+// disposal methods say, inside a movie clip, a scene or a group.
+#include <algorithm>
+#include <cmath>
+
+#include "document/doc_obj.h"
+#include "document/import_images.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
+#include "imaging/image_files.h"
+#include "imaging/pixel_ops.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "platform/file.h"
+#include "platform/resources.h"
+
+namespace {
+
+constexpr UINT kFrameName = 6203;
+constexpr UINT kNotSupported = 7185;
+
+struct SGifInsertOptions {
+  bool includeBackground = false;
+  bool importAsScene = false;
+  bool importAsSprite = true;
+  bool masked = false;
+  bool singleImage = false;
+  bool mixedImage = true;
+};
+
+SGifInsertOptions ReadGifOptions() {
+  SGifInsertOptions o;
+  const CString section(u"InsertGIF");
+  o.includeBackground = GetProfileInt(section, CString(u"IncludeBackground"), o.includeBackground) != 0;
+  o.importAsScene = GetProfileInt(section, CString(u"ImportAsScene"), o.importAsScene) != 0;
+  o.importAsSprite = GetProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite) != 0;
+  o.masked = GetProfileInt(section, CString(u"Masked"), o.masked) != 0;
+  o.singleImage = GetProfileInt(section, CString(u"SingleImage"), o.singleImage) != 0;
+  o.mixedImage = GetProfileInt(section, CString(u"MixedImage"), o.mixedImage) != 0;
+  return o;
+}
+
+
+// A bitmap character of the pixels.
+CSmartHandle<CBitsJPEG> MakeBits(CDocObj& root, const std::vector<DWORD>& pixels, LONG width, LONG height,
+                                 const CString& fileName) {
+  auto* object = new CBitsObj();
+  object->SetPixelData(pixels.data(), width, height);
+  object->SetFileName(fileName);
+  object->SetFormatText(CString(u"GIF"));
+  CSmartHandle<CBitsObj> handle;
+  handle.SetPointer(object);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&root)));
+  bits->SetBits(handle);
+  return bits;
+}
+
+void AddRectangleBehind(CDorvoObj* parent, LONG width, LONG height, const CColor& colour, const CString& name) {
+  CSymbolObj* shape =
+      CreateRectangleShapeObject(parent, CDoubleRect(0, 0, double(width) * 20.0, double(height) * 20.0), colour, name);
+  if (!shape) return;
+  shape->SetParent(parent);
+  parent->AddChildTail(shape);
+}
+
+CColor ColourOf(DWORD argb) { return CColor(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb), BYTE(argb >> 24)); }
+
+}  // namespace
+
+CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, const SGifAnimation& gif,
+                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage) {
+  if (!target || gif.frames.empty() || gif.width <= 0 || gif.height <= 0) return target;
+  const LONG w = gif.width, h = gif.height;
+  const DWORD clear = hasBackground ? background : 0;
+  std::vector<DWORD> canvas(size_t(w) * size_t(h), clear), previous = canvas;
+  const size_t count = gif.frames.size();
+  // Each image's first frame: the running sum of the delays (a delay of 0
+  // counts as a tenth of a second), the fractions carried on.
+  std::vector<int> starts(count + 1, 0);
+  const double rate = std::max(doc.GetFrameRate(), 0.01);
+  double at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    starts[i] = int(std::lround(at));
+    const int delay = gif.frames[i].delay ? gif.frames[i].delay : 10;
+    at += double(delay) * rate / 100.0;
+  }
+  starts[count] = std::max(int(std::lround(at)), starts[count - 1] + 1);
+  std::vector<CGraphicObj*> objects;
+  CGraphicObj* lastKept = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    const SGifFrame& frame = gif.frames[i];
+    CompositePixels(canvas.data(), w, h, frame.left, frame.top, frame.pixels.data(), frame.width, frame.height);
+    // The picture this frame's object shows, and where its top-left goes.
+    std::vector<DWORD> picture;
+    LONG pw = 0, ph = 0, px = 0, py = 0;
+    if (singleImage || i == 0) {
+      picture = canvas;
+      pw = w, ph = h;
+    } else if (mixedImage) {
+      picture = canvas;
+      pw = w, ph = h;
+      CutToRect(picture, pw, ph, frame.left, frame.top, frame.width, frame.height);
+      px = frame.left, py = frame.top;
+    } else {
+      picture = frame.pixels;
+      pw = frame.width, ph = frame.height;
+      px = frame.left, py = frame.top;
+    }
+    if (pw <= 0 || ph <= 0) continue;
+    auto* graphic = new CGraphicObj(target);
+    graphic->SetName(FormatString(kFrameName, int(i) + 1));
+    auto* part = new CShapeWithStyle();
+    graphic->GetOwnCore()->AddShape(part);
+    part->MakeBitmapRectangle(0x41, MakeBits(doc, picture, pw, ph, CString()));
+    graphic->CenterSymbolOnOrigin();
+    CMatrix3 place;
+    place.SetTranslation(CDoublePoint((double(px) + pw / 2.0) * 20.0, (double(py) + ph / 2.0) * 20.0));
+    graphic->SetPlacementMatrix(place);
+    graphic->SetParent(target);
+    target->AddChildHead(graphic);
+    if (timed) graphic->AddShowEffectAt(starts[i], true);
+    const bool last = i + 1 == count;
+    if (!last && timed) {
+      const int next = starts[i + 1];
+      if (frame.disposal == 2) {
+        graphic->AddHideEffectAt(next, true);
+        FillPixelRect(canvas.data(), w, h, frame.left, frame.top, frame.width, frame.height, clear);
+        if (!singleImage)
+          for (CGraphicObj* earlier : objects) earlier->AddHideEffectAt(next, false);
+      } else if (frame.disposal == 3) {
+        graphic->AddHideEffectAt(next, true);
+        if (lastKept) lastKept->AddShowEffectAt(next, false);
+        canvas = previous;
+      } else if (singleImage) {
+        graphic->AddHideEffectAt(next, true);
+      }
+    }
+    if (frame.disposal != 2 && frame.disposal != 3) {
+      previous = canvas;
+      lastKept = graphic;
+    }
+    objects.push_back(graphic);
+  }
+  // Looping: forever, once, or counted by a frame script.
+  if (auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, target); sprite && kind == 1) {
+    if (gif.loopCount == 0) {
+      sprite->SetStopAtEnd(false);
+    } else if (gif.loopCount < 2) {
+      sprite->SetStopAtEnd(true);
+    } else {
+      const int lastFrame = std::max(starts[count] - 1, 0);
+      CString script = CString(u"onFrame(") + CString::FromInt(lastFrame + 1) +
+                       CString(u") {\n    if (loops == undefined) {\n        loops = 0;\n    }\n    loops++;\n"
+                               u"    if (loops >= ") +
+                       CString::FromInt(gif.loopCount) + CString(u") {\n        stop();\n    }\n}\n");
+      sprite->SetStopAtEnd(false);
+      sprite->SetScriptText(script, false);
+    }
+  }
+  if (hasBackground && !singleImage) AddRectangleBehind(target, w, h, ColourOf(background), CString(u"Background"));
+  return target;
+}
+
+CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& gif, bool toLibrary,
+                             UINT& messageId) {
+  messageId = kNotSupported;
+  const SGifInsertOptions options = ReadGifOptions();
+  const int kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+  CDorvoObj* target = kind == 2 || toLibrary ? nullptr : doc.GetImportTimeline();
+  if (kind != 2 && !toLibrary && !target) return nullptr;
+  const bool hasBackground = options.includeBackground && gif.hasBackground;
+  const CString name = CFile::TitleOfPath(full);
+  if (!doc.IsOpeningForeignFile()) {
+    if (kind == 2) {
+      doc.SaveUndoStateWithoutLibrary(CString(u"Insert animated GIF ") + full, false, 0);
+    } else if (!toLibrary) {
+      doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+    }
+  }
+  CSymbolObj* holder = nullptr;
+  if (kind == 2) {
+    holder = new CSceneObj(&doc);
+  } else if (kind == 1) {
+    auto* clip = new CSpriteObj(target ? target : static_cast<CDorvoObj*>(&doc));
+    clip->SetMasked(options.masked);
+    holder = clip;
+  } else {
+    holder = new CSymbolObj(target);
+  }
+  holder->SetName(name);
+  BuildGifClip(doc, holder, kind, true, gif, hasBackground, gif.background, options.singleImage, options.mixedImage);
+  if (kind == 1 && options.masked) AddRectangleBehind(holder, gif.width, gif.height, CColor(0, 0, 0, 0), CString(u"Mask"));
+  if (!holder->HasChildren()) {
+    delete holder;
+    return nullptr;
+  }
+  holder->ClearSelection();
+  if (kind == 2) {
+    holder->SetParent(&doc);
+    doc.AddChildTail(holder);
+    doc.SelectOnly(holder, true);
+  } else if (toLibrary) {
+    holder->SetParent(nullptr);
+    return doc.AddImportToLibrary(holder);
+  } else {
+    holder->SetParent(target);
+    target->AddChildHead(holder);
+    target->SelectOnly(holder, true);
+  }
+  doc.UpdateAllViews();
+  return holder;
+}

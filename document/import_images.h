@@ -1,0 +1,26 @@
+// The image importers' shared steps: the library item of an imported
+// bitmap, and animated GIF files as timed frame objects.
+#pragma once
+
+#include "base/content/smart_handle.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CBitsJPEG;
+class CDocObj;
+class CDorvoObj;
+class CSymbolObj;
+struct SGifAnimation;
+
+// A library image item for an imported bitmap: pixels already in the
+// library are shared, an equivalent item stands for the new one, another
+// item of the name makes the name unique. The item kept, or null.
+CDorvoObj* AddImportedImageItem(CDocObj& doc, const CSmartHandle<CBitsJPEG>& bits, const CString& name);
+// A GIF of several images as a movie clip, a scene or a group, as the
+// profile's "InsertGIF" options choose (a movie clip into the library).
+CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& gif, bool toLibrary,
+                             UINT& messageId);
+// Fills `target` with one graphic per image of the GIF, shown and hidden
+// at their frames when `timed`; kind 0 group, 1 movie clip, 2 scene.
+CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, const SGifAnimation& gif,
+                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage);

@@ -1,0 +1,22 @@
+// Bitmap characters and image files: loading a file as a character's
+// source pixels, renaming the file a character's pixels came from, and
+// drawing a character's pixels into a canvas (thumbnails, library rows).
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CBitsCore;
+class CCanvas;
+
+// Loads an image file (BMP, PNG, JPEG, GIF; by extension, else each kind
+// in turn) as the character's source pixels, in a new pixel object, and
+// drops its encoded data. On failure nothing changes; `error` receives the
+// EImageError.
+bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error = nullptr);
+// The pixel object's source file name (a private copy of the pixels when
+// the name changes); the encoded data is dropped.
+void SetBitsSourceFileName(CBitsCore& bits, const CString& name);
+// The source pixels in `rect`, keeping their aspect ratio when asked, over
+// a checkerboard where they are transparent; false when there are none.
+bool DrawBits(const CBitsCore& bits, CCanvas& dc, const CRect& rect, bool keepAspect);

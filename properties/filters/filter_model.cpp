@@ -1,0 +1,141 @@
+#include "properties/filters/filter_model.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+#include "properties/page_values.h"
+
+namespace filter_panel {
+
+namespace {
+
+// An independent copy of a filter, through its stored form.
+CFilter* Clone(const CFilter& filter) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(&filter);
+    ar.Close();
+  }
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  CObject* read = ar.ReadObject(RUNTIME_CLASS(CFilter));
+  ar.Close();
+  return static_cast<CFilter*>(read);
+}
+
+// Builds the object's new list from its current one with `change` and,
+// when that changed something, records the undo entry and gives the object
+// the new list. The current list (which effect keys or other objects may
+// share) stays as it was.
+bool Edit(CDorvoDoc* doc, CSymbolObj* object, const std::function<bool(const CFilterList&, CFilterList&)>& change) {
+  if (!object) return false;
+  static const CFilterList kNone;
+  const CFilterList* current = object->GetFilterList().GetPointer();
+  CFilterListHandle next;
+  next.SetPointer(new CFilterList());
+  try {
+    if (!change(current ? *current : kNone, *next)) return false;
+  } catch (const CException&) {
+    return false;
+  }
+  if (current) next->SetRowPath(current->GetRowPath());
+  DocUpdateScope scope(doc);
+  object->LogChange(CString(u"Change filter for ") + object->GetNameOrTypeName());
+  object->SetFilterListFrom(next);
+  object->SetModifiedUp();
+  return true;
+}
+
+// Copies of the filters of `from` in `order` into `to`.
+void CopyInOrder(const CFilterList& from, const std::vector<int>& order, CFilterList& to) {
+  for (int i : order)
+    if (const CFilter* f = from.GetAt(i)) to.Add(Clone(*f));
+}
+
+std::vector<int> AllOf(const CFilterList& list) {
+  std::vector<int> order;
+  for (int i = 0; i < list.GetCount(); ++i) order.push_back(i);
+  return order;
+}
+
+}  // namespace
+
+CSymbolObj* CurrentObject(CDorvoDoc* doc) {
+  const std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(doc);
+  if (selected.size() != 1) return nullptr;
+  auto* symbol = dynamic_cast<CSymbolObj*>(selected.front());
+  return symbol && !symbol->IsSceneObj() ? symbol : nullptr;
+}
+
+bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind) {
+  return Edit(doc, object, [kind](const CFilterList& current, CFilterList& list) {
+    CFilter* filter = current.GetCount() < CFilterList::kMaxFilters ? CreateFilterOfKind(kind) : nullptr;
+    if (!filter) return false;
+    CopyInOrder(current, AllOf(current), list);
+    list.Add(filter);
+    return true;
+  });
+}
+
+bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
+  std::unique_ptr<CFilter> preset;
+  try {
+    preset.reset(LoadFilterPreset(path));
+  } catch (const CException&) {
+    return false;
+  }
+  if (!preset) return false;
+  return Edit(doc, object, [&preset](const CFilterList& current, CFilterList& list) {
+    if (current.GetCount() >= CFilterList::kMaxFilters) return false;
+    CopyInOrder(current, AllOf(current), list);
+    list.Add(preset.release());
+    return true;
+  });
+}
+
+bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index) {
+  return Edit(doc, object, [index](const CFilterList& current, CFilterList& list) {
+    if (index < 0 || index >= current.GetCount()) return false;
+    std::vector<int> order = AllOf(current);
+    order.erase(order.begin() + index);
+    CopyInOrder(current, order, list);
+    return true;
+  });
+}
+
+bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta) {
+  return Edit(doc, object, [index, delta](const CFilterList& current, CFilterList& list) {
+    const int to = index + delta;
+    if (index < 0 || index >= current.GetCount() || to < 0 || to >= current.GetCount() || !delta) return false;
+    std::vector<int> order = AllOf(current);
+    order.erase(order.begin() + index);
+    order.insert(order.begin() + to, index);
+    CopyInOrder(current, order, list);
+    return true;
+  });
+}
+
+bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value) {
+  const CFilterList* current = object ? object->GetFilterList().GetPointer() : nullptr;
+  const CFilter* now = current ? current->GetAt(index) : nullptr;
+  if (!now || GetFilterProperty(*now, id) == value) return false;
+  return Edit(doc, object, [index, id, &value](const CFilterList& current, CFilterList& list) {
+    CopyInOrder(current, AllOf(current), list);
+    CFilter* filter = list.GetAt(index);
+    if (!filter || !SetFilterProperty(*filter, id, value)) return false;
+    // A changed filter is no longer the preset it was loaded from.
+    filter->SetPresetName(CString());
+    return true;
+  });
+}
+
+}  // namespace filter_panel

@@ -1,0 +1,30 @@
+// The Filters panel's data: the filter list of the selected object and the
+// edits the panel makes to it. Every edit copies the object's list, changes
+// the copy and hands it to the object after the change hook has recorded
+// "Change filter for <name>", so each edit is one undo entry and lists
+// shared with other objects or effect keys stay as they were.
+#pragma once
+
+#include "imaging/filter_list.h"
+#include "imaging/filter_properties.h"
+
+class CDorvoDoc;
+class CSymbolObj;
+
+namespace filter_panel {
+
+// The one selected placed object whose filters the panel shows; null for
+// no selection, several objects or a scene.
+CSymbolObj* CurrentObject(CDorvoDoc* doc);
+// A new filter of the SWF kind (0-7) at the end of the list.
+bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind);
+// A preset file's filter at the end of the list.
+bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path);
+bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index);
+// Moves the filter at `index` by `delta` places (-1 up, 1 down).
+bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta);
+// Sets one property of the filter at `index`; nothing (and no undo entry)
+// when the value is the one it has or does not fit the property.
+bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value);
+
+}  // namespace filter_panel

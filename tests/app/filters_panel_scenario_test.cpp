@@ -1,0 +1,242 @@
+// The Filters panel of the real application: each of the eight filter
+// kinds is inserted through the panel's Insert menu and one of its rows is
+// edited by typing into the grid, each step one undo entry; the exported
+// movie carries the filters in its PlaceObject3 tag, and they read back
+// equal to the object's. Screenshots of the panel after each kind.
+#include <gtest/gtest.h>
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "document/state_list.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/filter_kinds.h"
+#include "imaging/filter_properties.h"
+#include "imaging/filter_records.h"
+#include "model/scene_obj.h"
+#include "properties/filters/filter_page.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/movie_documents.h"
+#include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
+#include "support/artifacts.h"
+#include "support/swf_tags.h"
+
+namespace app_test {
+namespace {
+
+// Reads SWF bit fields, most significant bit first.
+struct TFilterTagBits {
+  const std::vector<uint8_t>& b;
+  size_t pos = 0;
+  int bit = 0;
+  unsigned Read(int n) {
+    unsigned v = 0;
+    for (int i = 0; i < n; ++i) {
+      const unsigned one = (b.at(pos) >> (7 - bit)) & 1;
+      v = v << 1 | one;
+      if (++bit == 8) bit = 0, ++pos;
+    }
+    return v;
+  }
+  void Align() {
+    if (bit) bit = 0, ++pos;
+  }
+};
+
+// Where the filter list of a PlaceObject3 body starts; 0 when it has none.
+size_t PlacedFilterListAt(const std::vector<uint8_t>& body) {
+  TFilterTagBits r{body};
+  const unsigned f1 = body.at(0), f2 = body.at(1);
+  if (!(f2 & 0x01)) return 0;
+  r.pos = 4;
+  auto skipString = [&] {
+    while (body.at(r.pos) != 0) ++r.pos;
+    ++r.pos;
+  };
+  if ((f2 & 0x08) || ((f2 & 0x10) && (f1 & 0x02))) skipString();
+  if (f1 & 0x02) r.pos += 2;
+  if (f1 & 0x04) {
+    if (r.Read(1)) r.Read(2 * int(r.Read(5)));
+    if (r.Read(1)) r.Read(2 * int(r.Read(5)));
+    r.Read(2 * int(r.Read(5)));
+    r.Align();
+  }
+  if (f1 & 0x08) {
+    const unsigned add = r.Read(1), mult = r.Read(1), n = r.Read(4);
+    if (mult) r.Read(4 * int(n));
+    if (add) r.Read(4 * int(n));
+    r.Align();
+  }
+  if (f1 & 0x10) r.pos += 2;
+  if (f1 & 0x20) skipString();
+  if (f1 & 0x40) r.pos += 2;
+  return r.pos;
+}
+
+CFilterListPage* FindFiltersPage() {
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CFilterListPage*>(bar)) return p;
+  return nullptr;
+}
+
+class FiltersScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    ASSERT_TRUE(OpenNewMovie());
+    m_doc = ActiveMovie();
+    CDocObj* root = m_doc->GetDocObj();
+    DocUpdateScope scope(m_doc);
+    root->SetSwfVersion(8);
+    m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+    root->SelectOnly(m_scene, false);
+    m_box = new CGraphicObj(m_scene);
+    auto* part = new CShapeWithStyle();
+    m_box->GetOwnCore()->AddShape(part);
+    part->GetFillStyles().AddSolidFill(nullptr, CColor(200, 60, 40));
+    part->AddRectangle(0, 0, 2400, 1600, 1, 1, 0);
+    m_scene->AddChildTail(m_box);
+    m_box->SetName(CString(u"box"));
+    m_scene->SelectChild(m_box);
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  const CFilterList* Filters() const { return m_box->GetFilterList().GetPointer(); }
+  int FilterCount() const { return Filters() ? Filters()->GetCount() : 0; }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  CGraphicObj* m_box = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
+  auto* page = FindFiltersPage();
+  ASSERT_NE(page, nullptr);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(page->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_NE(grid, nullptr);
+
+  // The row each kind has typed into, and the text typed.
+  struct Step {
+    int kind;
+    int id;
+    const char* text;
+  };
+  const Step steps[] = {{0, 7240, "12"},  {1, 7077, "9"},  {2, 7077, "14"},   {3, 7030, "30"},
+                        {4, 7078, "6"},   {5, 7244, "4"},  {6, 7704, "0.5, 0.5, 0, 0, 10"}, {7, 7770, "150"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.kind);
+    // Insert: the panel's menu command for the kind.
+    size_t before = Undos();
+    wxCommandEvent pick(wxEVT_MENU, CFilterListPage::kFirstKind + s.kind);
+    pick.SetEventObject(page);
+    page->GetEventHandler()->ProcessEvent(pick);
+    ASSERT_TRUE(PumpUntil([&] { return FilterCount() == s.kind + 1; }, 3));
+    EXPECT_EQ(Filters()->GetAt(s.kind)->GetKind(), s.kind);
+    EXPECT_EQ(Undos(), before + 1);
+    CString label;
+    ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
+    EXPECT_EQ(label.ToUtf8(), "Undo Change filter for box");
+
+    // Edit one row by typing into the grid.
+    ASSERT_TRUE(PumpUntil([&] { return page->FindRow(s.kind, s.id) != nullptr; }, 3));
+    wxPGProperty* row = page->FindRow(s.kind, s.id);
+    grid->EnsureVisible(row);
+    const SFilterValue old = GetFilterProperty(*Filters()->GetAt(s.kind), s.id);
+    before = Undos();
+    grid->SelectProperty(row, true);
+    Pump(0.2);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(s.text);
+    m_sim.Char(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !(GetFilterProperty(*Filters()->GetAt(s.kind), s.id) == old); }, 5))
+        << "typing did not reach the filter";
+    EXPECT_EQ(Undos(), before + 1);
+    Screenshot(m_frame, "filters-" + std::to_string(s.kind));
+  }
+  const CFilterList* list = Filters();
+  EXPECT_DOUBLE_EQ(GetFilterProperty(*list->GetAt(0), 7240).number, 12);
+  EXPECT_DOUBLE_EQ(GetFilterProperty(*list->GetAt(1), 7077).number, 9);
+  EXPECT_DOUBLE_EQ(GetFilterProperty(*list->GetAt(3), 7030).number, 30);
+  EXPECT_EQ(GetFilterProperty(*list->GetAt(6), 7704).numbers, (std::vector<double>{0.5, 0.5, 0, 0, 10}));
+
+  // Exported, the object's PlaceObject3 carries the eight filters, which
+  // read back as the object's.
+  std::vector<BYTE> swf;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m_doc->GetDocObj(), CString(u"/tmp/filters.swf"), swf, &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".swf", swf, "filters-panel");
+  bool found = false;
+  for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (tag.code != 70) continue;
+    const size_t at = PlacedFilterListAt(tag.body);
+    if (!at) continue;
+    CFilterList back;
+    size_t used = 0;
+    ASSERT_TRUE(ReadFilterListRecord(tag.body.data() + at, tag.body.size() - at, back, used));
+    ASSERT_EQ(back.GetCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+      const CFilter& a = *list->GetAt(i);
+      const CFilter& b = *back.GetAt(i);
+      EXPECT_EQ(a.GetKind(), b.GetKind());
+      for (int k = 0; k < GetFilterPropertyCount(a); ++k) {
+        const int id = GetFilterPropertyId(a, k);
+        const SFilterValue va = GetFilterProperty(a, id), vb = GetFilterProperty(b, id);
+        if (va.type == EFilterValueType::kDouble || va.type == EFilterValueType::kFloat) {
+          EXPECT_NEAR(va.number, vb.number, 0.01) << i << " " << id;
+        } else {
+          EXPECT_EQ(va, vb) << i << " " << id;
+        }
+      }
+    }
+    found = true;
+  }
+  EXPECT_TRUE(found) << "no PlaceObject3 with filters";
+
+  // Down and Delete act on the selected filter, one undo entry each.
+  size_t before = Undos();
+  grid->SelectProperty(page->FindRow(0, 0), true);
+  Pump(0.2);
+  wxCommandEvent down(wxEVT_BUTTON, CFilterListPage::kDown);
+  page->FindWindow(CFilterListPage::kDown)->GetEventHandler()->ProcessEvent(down);
+  ASSERT_TRUE(PumpUntil([&] { return Filters()->GetAt(0)->GetKind() == kFilterBlur; }, 3));
+  EXPECT_EQ(Undos(), before + 1);
+  before = Undos();
+  wxCommandEvent remove(wxEVT_BUTTON, CFilterListPage::kDelete);
+  page->FindWindow(CFilterListPage::kDelete)->GetEventHandler()->ProcessEvent(remove);
+  ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 7; }, 3));
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(m_frame, "filters-after-delete");
+
+  // Below SWF 8 the panel says filters need SWF 8 and takes no edits.
+  {
+    DocUpdateScope scope(m_doc);
+    m_doc->GetDocObj()->SetSwfVersion(7);
+  }
+  wxWindow* note = page->FindWindow(CFilterListPage::kSwfVersionNote);
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return note->IsShown() && !grid->IsEnabled(); }, 3));
+  Screenshot(m_frame, "filters-swf7");
+}
+
+}  // namespace
+}  // namespace app_test
