@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/h263_decoder.h"
-#include "media/screen_video.h"
+#include "platform/media_h263_decoder.h"
+#include "platform/media_screen_video.h"
 #include "media/video_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,7 +14,7 @@
 #include "media/flv_writer.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"
 

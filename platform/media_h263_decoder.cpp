@@ -1,4 +1,4 @@
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/h263_tables.h"
+#include "platform/media_h263_tables.h"
 #include "platform/types.h"
 
 class CH263Decoder {
