@@ -193,6 +193,19 @@ void BM_WaveformOfFiveMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveformOfFiveMinutes)->Unit(benchmark::kMillisecond);
 
+// Goal: the waveform of a 5-minute MP3 within 200 ms, its decoding
+// included.
+void BM_WaveformOfFiveMinuteMp3(benchmark::State& state) {
+  const std::string& path = FiveMinuteMp3();
+  CMediaObj media;
+  OpenMediaFile(media, path, false);
+  for (auto _ : state) {
+    media.ReleaseCaches(false);
+    benchmark::DoNotOptimize(media.GetWaveformLows().size());
+  }
+}
+BENCHMARK(BM_WaveformOfFiveMinuteMp3)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeFiveMinuteMp3(benchmark::State& state) {
   const std::string& path = FiveMinuteMp3();
   CMediaObj media;
