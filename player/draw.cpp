@@ -278,17 +278,7 @@ const std::vector<uint8_t>& UnitSquareGlyph() {
     SwfBitWriter w;
     w.Put(1, 4);
     w.Put(0, 4);
-    w.Put(0b000011, 6);  // move, fill 0
-    w.Put(1, 5);
-    w.Put(0, 1);
-    w.Put(0, 1);
-    w.Put(1, 1);  // fill 1
-    w.Line(1024, 0);
-    w.Line(0, 1024);
-    w.Line(-1024, 0);
-    w.Line(0, -1024);
-    w.Put(0, 6);
-    w.Align();
+    w.RectangleRecords(1024, 1024);
     return w.out;
   }();
   return records;

@@ -43,17 +43,7 @@ std::vector<uint8_t> PictureRectangle(uint16_t id, int width, int height) {
   w.U8(0);  // no lines
   w.Put(1, 4);
   w.Put(0, 4);
-  w.Put(0b000011, 6);  // move, fill 0
-  w.Put(1, 5);
-  w.Put(0, 1);
-  w.Put(0, 1);
-  w.Put(1, 1);
-  w.Line(width * 20, 0);
-  w.Line(0, height * 20);
-  w.Line(-width * 20, 0);
-  w.Line(0, -height * 20);
-  w.Put(0, 6);
-  w.Align();
+  w.RectangleRecords(width * 20, height * 20);
   return w.out;
 }
 
