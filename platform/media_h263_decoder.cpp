@@ -78,7 +78,7 @@ bool CH263Decoder::ReadHeader(CBitReader& bits) {
     case 6: width = 160, height = 120; break;
     default: return false;
   }
-  if (width == 0 || height == 0 || (long long)width * height > kMaxPixels) return false;
+  if (width == 0 || height == 0 || (long long)width * height > m_maxPixels) return false;
   m_width = width;
   m_height = height;
   m_pictureType = int(bits.Get(2));
