@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 
 namespace {
 
@@ -192,6 +192,19 @@ void BM_WaveformOfFiveMinutes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WaveformOfFiveMinutes)->Unit(benchmark::kMillisecond);
+
+// Goal: the waveform of a 5-minute MP3 within 200 ms, its decoding
+// included.
+void BM_WaveformOfFiveMinuteMp3(benchmark::State& state) {
+  const std::string& path = FiveMinuteMp3();
+  CMediaObj media;
+  OpenMediaFile(media, path, false);
+  for (auto _ : state) {
+    media.ReleaseCaches(false);
+    benchmark::DoNotOptimize(media.GetWaveformLows().size());
+  }
+}
+BENCHMARK(BM_WaveformOfFiveMinuteMp3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFiveMinuteMp3(benchmark::State& state) {
   const std::string& path = FiveMinuteMp3();

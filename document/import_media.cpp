@@ -80,7 +80,10 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   }
   core->ShareIdenticalMedia();
   core->TakeSettingsFromSource();
-  core->SetVideoCodec(core->GetMedia().GetVideoCodec());
+  // Pictures decoded from other formats are kept losslessly as screen
+  // video and exported as Sorenson H.263; VP6 can only pass through.
+  const int source = core->GetMedia().GetVideoCodec();
+  core->SetVideoCodec(source == CMediaCharacter::kCodecVp6 ? source : int(CMediaCharacter::kCodecH263));
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
 
   auto* item = new CVideoObj();

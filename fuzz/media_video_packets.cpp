@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/h263_decoder.h"
-#include "media/screen_video.h"
+#include "platform/media_h263_decoder.h"
+#include "platform/media_screen_video.h"
 #include "media/video_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,13 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadVideoPictureSize(2, data, size, w, h);
   ReadVideoPictureSize(3, data, size, w, h);
   CScreenVideoDecoder decoder;
-  // The input split in two frames: a key frame and what follows it.
+  // The input split in two frames: a key frame and what follows it. (Only
+  // pictures up to 256 x 256 are decoded: larger ones take the fuzzer's
+  // time filling memory, not new paths.)
   const size_t half = size / 2;
-  decoder.Decode(data, half);
-  decoder.Decode(data + half, size - half);
-  // And as Sorenson H.263 pictures: the whole input, then its two halves
-  // predicted from it.
-  CH263Decoder h263;
+  if (ReadVideoPictureSize(3, data, half, w, h) && w * h <= 256 * 256) {
+    decoder.Decode(data, half);
+    decoder.Decode(data + half, size - half);
+  }
+  // And as Sorenson H.263 pictures (again up to 256 x 256): the whole
+  // input, then its two halves predicted from it.
+  CH263Decoder h263(256 * 256);
   h263.Decode(data, size);
   h263.Decode(data, half);
   h263.Decode(data + half, size - half);

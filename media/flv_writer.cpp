@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "media/flv_tag.h"
+#include "media/media_character.h"
 #include "media/media_obj.h"
+#include "media/video_stream.h"
 
 namespace {
 
@@ -114,4 +117,31 @@ bool WriteFlvFile(const CMediaObj& media, const std::string& path, std::string& 
     return false;
   }
   return true;
+}
+
+bool ConvertToFlv(const CMediaCharacter& core, double frameRate, const std::string& path, std::string& error) {
+  const CMediaObj& source = core.GetMedia();
+  CMediaObj converted;
+  if (frameRate <= 0) frameRate = 12;
+  double videoDuration = 0;
+  if (source.GetVideoSampleCount() > 0) {
+    const SVideoExport* video = core.GetVideoExport(frameRate);
+    if (!video || video->frames.empty()) {
+      error = "The video cannot be decoded.";
+      return false;
+    }
+    for (size_t f = 0; f < video->frames.size(); ++f) {
+      const std::vector<BYTE>& packet = video->frames[f];
+      auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+      tag->SetKind(BYTE((video->keyFrames[f] ? 0x10 : 0x20) | video->codec));
+      tag->SetTime(double(f) / frameRate);
+      converted.AddVideoSample(std::move(tag));
+    }
+    videoDuration = double(video->frames.size()) / frameRate;
+  }
+  for (int i = 0; i < source.GetSoundSampleCount(); ++i)
+    converted.AddSoundSample(std::make_unique<CFLVTag>(*source.GetSoundSample(i)));
+  converted.SetSoundRate(source.GetSampleRate());
+  converted.SetDurations(videoDuration, source.GetAudioDuration(), frameRate);
+  return WriteFlvFile(converted, path, error);
 }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "media/h263_decoder.h"
-#include "media/h263_tables.h"
+#include "platform/media_h263_decoder.h"
+#include "platform/media_h263_tables.h"
 #include "platform/types.h"
 
 // One 4:2:0 picture of whole macroblocks; the edges beyond the visible

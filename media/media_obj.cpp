@@ -9,7 +9,7 @@
 #include "media/flv_tag.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "media/video_header.h"
 #include "media/video_stream.h"
 #include "platform/media_decoding.h"

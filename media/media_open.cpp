@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "media/flv_tag.h"
+#include "media/video_header.h"
 #include "media/media_obj.h"
 #include "media/video_stream.h"
 #include "platform/cstring.h"
@@ -153,6 +154,18 @@ UINT OpenFlvBytes(CMediaObj& media, const BYTE* data, size_t size, bool withVide
     }
     if (size - at < dataSize + 4) break;
     at += dataSize + 4;
+  }
+  // Pictures are at most 4095 pixels a side: a picture header that claims
+  // more refuses the file.
+  for (int i = 0; i < media.GetVideoSampleCount(); ++i) {
+    const CFLVTag* t = media.GetVideoSample(i);
+    const int codec = t->GetKind() & 0x0F;
+    if (codec != CMediaObj::kCodecH263 && codec != CMediaObj::kCodecScreen) continue;
+    int w = 0, h = 0;
+    if (ReadVideoPictureSize(codec, t->GetData(), t->GetSize(), w, h) && (w > 4095 || h > 4095)) {
+      media.Clear();
+      return kMediaNotSupported;
+    }
   }
   media.SetLargestSamples(largestSound, largestVideo);
   double video = 0, audio = 0, frameRate = 0;

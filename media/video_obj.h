@@ -20,6 +20,8 @@ class CVideoObj : public CMediaStreamObj {
   bool HasStreamAudio() const override;
   // The object lasts as long as its video (or its sound, when longer).
   bool StreamsMedia() const override;
+  // Its pictures are content of its own (it has no children that show).
+  bool HasVisibleContent() const override { return StreamsMedia(); }
   bool ExportAtFrame(CSwf* writer, int frame) override;
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
 };

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "media/flv_tag.h"
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "model/doc_root.h"
 #include "platform/media_decoding.h"
 #include "swf/format/swf_codes.h"

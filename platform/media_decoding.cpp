@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <thread>
 
 #include <mpg123.h>
 
@@ -116,14 +118,16 @@ bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
 
 }  // namespace
 
-bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out) {
+namespace {
+
+// One mpg123 decoding of MP3 frames in memory.
+bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gapless) {
   out = SDecodedAudio();
-  static const bool ready = mpg123_init() == MPG123_OK;
-  if (!ready || !data || size == 0) return false;
   int error = 0;
   mpg123_handle* h = mpg123_new(nullptr, &error);
   if (!h) return false;
   mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  if (!gapless) mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
   // Every rate and channel count, as 16-bit samples.
   mpg123_format_none(h);
   const long* rates = nullptr;
@@ -158,6 +162,102 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out) {
   mpg123_delete(h);
   out.codec = "mp3";
   return started && ok && !out.samples.empty() && out.channels >= 1 && out.channels <= 2;
+}
+
+struct SMp3Frame {
+  size_t offset;
+  int samples;  // per channel
+  int rate;
+  int channels;
+};
+
+// The layer III frames from the start of the bytes, while their headers
+// follow one another; empty when the bytes do not start with one.
+std::vector<SMp3Frame> WalkMp3Frames(const BYTE* p, size_t size) {
+  static const int kBitRates[2][15] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+  static const int kRates[3] = {44100, 48000, 32000};
+  std::vector<SMp3Frame> frames;
+  size_t at = 0;
+  while (at + 4 <= size) {
+    const BYTE* h = p + at;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || ((h[1] >> 1) & 3) != 1) break;  // layer III only
+    const int version = (h[1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const int bitIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || bitIndex == 0 || bitIndex == 15 || rateIndex == 3) break;
+    const bool mpeg1 = version == 3;
+    const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int bitRate = kBitRates[mpeg1 ? 1 : 0][bitIndex] * 1000;
+    const size_t length = size_t((mpeg1 ? 144 : 72) * bitRate / rate + ((h[2] >> 1) & 1));
+    if (length < 4 || at + length > size) break;
+    frames.push_back({at, mpeg1 ? 1152 : 576, rate, (h[3] >> 6) == 3 ? 1 : 2});
+    at += length;
+  }
+  return frames;
+}
+
+}  // namespace
+
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads) {
+  out = SDecodedAudio();
+  static const bool ready = mpg123_init() == MPG123_OK;
+  if (!ready || !data || size == 0) return false;
+  // Long sounds decode in pieces at once, one thread each: a piece starts
+  // some frames early, so that the bit reservoir and the filter banks hold
+  // what they would have held, and drops what those frames gave.
+  constexpr size_t kWarmUp = 12, kLeastPerPiece = 400;
+  if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  const std::vector<SMp3Frame> frames = threads > 1 ? WalkMp3Frames(data, size) : std::vector<SMp3Frame>();
+  size_t pieces = std::min<size_t>(size_t(threads), frames.size() / kLeastPerPiece);
+  for (size_t i = 1; pieces > 1 && i < frames.size(); ++i)
+    if (frames[i].samples != frames[0].samples || frames[i].rate != frames[0].rate ||
+        frames[i].channels != frames[0].channels)
+      pieces = 1;
+  if (pieces < 2) return DecodeMp3Run(data, size, out, true);
+  std::vector<SDecodedAudio> parts(pieces);
+  std::vector<char> results(pieces, 0);
+  std::vector<size_t> first(pieces + 1);
+  for (size_t k = 0; k <= pieces; ++k) first[k] = frames.size() * k / pieces;
+  auto run = [&](size_t k) {
+    // The synthesis filter's ring of 16 turns one step per 32 samples: a
+    // piece that starts where the ring stands as at the first frame rounds
+    // exactly as one decoding does.
+    const size_t cycle = size_t(16 / std::gcd(16, frames[0].samples / 32));
+    const size_t from = k == 0 ? 0 : (first[k] - std::min(first[k], kWarmUp)) / cycle * cycle;
+    const size_t begin = frames[from].offset;
+    const size_t end = k + 1 == pieces ? size : frames[first[k + 1]].offset;
+    results[k] = DecodeMp3Run(data + begin, end - begin, parts[k], k == 0) ? 1 : 0;
+    if (!results[k] || k == 0) return;
+    // What the early frames gave goes; the piece must hold all of its own.
+    const size_t perFrame = size_t(frames[0].samples) * size_t(parts[k].channels);
+    const size_t drop = (first[k] - from) * perFrame, own = (first[k + 1] - first[k]) * perFrame;
+    if (parts[k].samples.size() < drop + (k + 1 == pieces ? 0 : own)) {
+      results[k] = 0;
+      return;
+    }
+    parts[k].samples.erase(parts[k].samples.begin(), parts[k].samples.begin() + ptrdiff_t(drop));
+    if (k + 1 < pieces) parts[k].samples.resize(own);
+  };
+  {
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < pieces; ++k) workers.emplace_back(run, k);
+    run(0);
+    for (std::thread& t : workers) t.join();
+  }
+  bool ok = true;
+  for (size_t k = 0; k < pieces; ++k)
+    ok = ok && results[k] && parts[k].rate == parts[0].rate && parts[k].channels == parts[0].channels;
+  // The first piece must have given exactly its own frames too.
+  ok = ok && parts[0].samples.size() == (first[1] - first[0]) * size_t(frames[0].samples) * size_t(parts[0].channels);
+  if (!ok) return DecodeMp3Run(data, size, out, true);
+  out.rate = parts[0].rate;
+  out.channels = parts[0].channels;
+  out.codec = "mp3";
+  size_t total = 0;
+  for (const SDecodedAudio& p : parts) total += p.samples.size();
+  out.samples.reserve(total);
+  for (const SDecodedAudio& p : parts) out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+  return true;
 }
 
 bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& error, double maxSeconds) {

@@ -63,6 +63,22 @@ class SwfBitWriter {
       Put(dx ? dx : dy, n);
     }
   }
+  // Shape records of one rectangle from (0, 0), `width` by `height`, filled
+  // with fill style 1 as fill 0 (for one fill bit and no line bits), and
+  // the end record.
+  void RectangleRecords(int32_t width, int32_t height) {
+    Put(0b000011, 6);  // move, fill 0
+    Put(1, 5);
+    Put(0, 1);
+    Put(0, 1);
+    Put(1, 1);  // fill 1
+    Line(width, 0);
+    Line(0, height);
+    Line(-width, 0);
+    Line(0, -height);
+    Put(0, 6);
+    Align();
+  }
   std::vector<uint8_t> out;
 
  private:

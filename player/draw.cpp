@@ -33,6 +33,7 @@ void ComputeDeviceBounds(SPlacedObject* o, const SFixedMatrix& m) {
 SBitmapCore* LevelBitmap(SMovieLevel* level, int id) {
   if (!level) return nullptr;
   SCharacter* c = level->FindCharacter(uint16_t(id));
+  if (c && c->type == kCharVideo) return c->bitmap.HasPixels() ? &c->bitmap : nullptr;
   if (!c || c->type != kCharBitmap) return nullptr;
   if (!c->bitmap.HasPixels() && c->data) DecodeBitmapTag(c->bitmap, c->data, c->dataLength, &level->jpegTables);
   return &c->bitmap;
@@ -277,17 +278,7 @@ const std::vector<uint8_t>& UnitSquareGlyph() {
     SwfBitWriter w;
     w.Put(1, 4);
     w.Put(0, 4);
-    w.Put(0b000011, 6);  // move, fill 0
-    w.Put(1, 5);
-    w.Put(0, 1);
-    w.Put(0, 1);
-    w.Put(1, 1);  // fill 1
-    w.Line(1024, 0);
-    w.Line(0, 1024);
-    w.Line(-1024, 0);
-    w.Line(0, -1024);
-    w.Put(0, 6);
-    w.Align();
+    w.RectangleRecords(1024, 1024);
     return w.out;
   }();
   return records;
@@ -418,6 +409,19 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
       p.SetWithAlpha(ch->tagCode >= SwfTag::kDefineShape3);
       p.SetTagCode(ch->tagCode);
       p.SetWinding(ch->windingRule || clipFill != nullptr);
+      p.SetMask(mask);
+      p.SetDeviceBounds(o->lastBounds);
+      p.BuildShapeEdges(true, nullptr, clipFill);
+      break;
+    }
+    case kCharVideo: {
+      if (!ch->video || !ch->bitmap.HasPixels()) break;
+      SShapeParser p;
+      p.Init(&ctx, ch->data, ch->dataLength, 0, state.matrix, &o->edges, &o->fills);
+      p.SetColorTransform(state.cx);
+      p.SetBlendMode(state.blendMode);
+      p.SetTagCode(SwfTag::kDefineShape);
+      p.SetWinding(clipFill != nullptr);
       p.SetMask(mask);
       p.SetDeviceBounds(o->lastBounds);
       p.BuildShapeEdges(true, nullptr, clipFill);

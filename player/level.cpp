@@ -7,6 +7,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/sound.h"
+#include "player/video.h"
 #include "player/script_text.h"
 #include "swf/format/swf_codes.h"
 
@@ -256,6 +257,7 @@ SCharacter* SMovieLevel::FindCharacter(uint16_t id) const {
 
 void SMovieLevel::FreeCharacter(SCharacter* c) {
   if (c->type == kCharBitmap) c->bitmap.Free();
+  if (c->type == kCharVideo) FreeVideoStream(c);
   if (c->type == kCharSound && player && player->Mixer()) player->Mixer()->StopSound(&c->sound);
   if (c->heap) {
     delete c;

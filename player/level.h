@@ -21,6 +21,7 @@ class SEditorObjects;
 class SSoundChannel;
 struct SPlacedObject;
 struct SMovieLevel;
+struct SVideoStream;
 
 enum : uint8_t {
   kCharShape = 0,
@@ -32,6 +33,7 @@ enum : uint8_t {
   kCharSprite = 6,
   kCharMorph = 7,
   kCharEditText = 9,
+  kCharVideo = 10,
   kCharLoadedMovie = 97,
   kCharLevelRoot = 98,
 };
@@ -71,8 +73,10 @@ struct SCharacter {
   uint8_t trackAsMenu = 0;
   // Sprites.
   uint16_t frameCount = 0;
-  // Bitmaps.
+  // Bitmaps; a video stream's current picture.
   SBitmapCore bitmap;
+  // Video streams (player/video.h).
+  SVideoStream* video = nullptr;
   // Fonts.
   const uint8_t* fontInfo = nullptr;
   uint32_t fontInfoLength = 0;

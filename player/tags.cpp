@@ -7,6 +7,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/sound.h"
+#include "player/video.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -311,6 +312,22 @@ int DispatchMovieTag(SSpriteThread* t) {
       if (!ch) break;
       ch->frameCount = c.ReadU16();
       SetData(ch, c);
+      break;
+    }
+    case SwfTag::kDefineVideoStream: {
+      SCharacter* ch = DefineCharacter(level, c, code, kCharVideo);
+      if (!ch) break;
+      c.ReadU16();  // frame count
+      const int width = c.ReadU16(), height = c.ReadU16();
+      c.ReadByte();  // deblocking and smoothing
+      DefineVideoStream(ch, width, height, c.ReadByte());
+      break;
+    }
+    case SwfTag::kVideoFrame: {
+      SCharacter* ch = level->FindCharacter(c.ReadU16());
+      const int frame = c.ReadU16();
+      if (ch && ch->type == kCharVideo)
+        DecodeVideoStreamFrame(ch, frame, c.data + c.pos, c.tagEnd > c.pos ? c.tagEnd - c.pos : 0);
       break;
     }
     case SwfTag::kFrameLabel:

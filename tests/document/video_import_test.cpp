@@ -25,6 +25,8 @@
 #include "support/video_files.h"
 #include "swf/format/swf_codes.h"
 #include "movie_compile.h"
+#include "movie_render.h"
+#include "player/frame_png.h"
 
 namespace {
 
@@ -196,6 +198,72 @@ TEST(VideoImport, DamagedAndOversizedFilesPlaceNothing) {
     EXPECT_EQ(movie.root->ImportFile(1, CString::FromUtf8(dir.File(c.name)), false, message), nullptr);
     EXPECT_NE(message, 0u);
     EXPECT_EQ(movie.SceneChildren(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
+  // The video object is placed in the exported movie, and the built-in
+  // player shows, frame by frame, the pictures FFmpeg decodes from the
+  // movie's own VideoFrame packets.
+  TempDir dir;
+  const std::string path = dir.File("shown.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 160, 120, 12, 10));
+  for (const int codec : {2, 3}) {
+    SCOPED_TRACE(codec);
+    TVideoMovie movie;
+    movie.root->SetStageSize(160, 120);
+    UINT message = 1;
+    CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+    ASSERT_NE(placed, nullptr) << message;
+    // Imported pictures export as Sorenson H.263 unless set otherwise.
+    EXPECT_EQ(CoreOf(placed)->GetVideoCodec(), 2);
+    CoreOf(placed)->SetVideoCodec(codec);
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    std::vector<std::vector<BYTE>> packets;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf))
+      for (const auto& child : t.children)
+        if (child.code == SwfTag::kVideoFrame) packets.emplace_back(child.body.begin() + 4, child.body.end());
+    ASSERT_EQ(packets.size(), 12u);
+    const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, codec);
+    ASSERT_EQ(expected.size(), packets.size());
+    // Where the video sits on the stage (imports go to its top left, or
+    // centre it): its first picture's best match.
+    kovrin::test::TRenderedMovie shown(swf, 160, 120);
+    ASSERT_TRUE(shown.Loaded());
+    auto area = [&](int x0, int y0) {
+      std::vector<BYTE> picture(160 * 120 * 4, 255);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const uint32_t rgb = shown.Pixel(x0 + x, y0 + y);
+          BYTE* p = &picture[(size_t(y) * 160 + size_t(x)) * 4];
+          p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
+        }
+      return picture;
+    };
+    int bestX = 0, bestY = 0;
+    double best = 0;
+    for (int y = 0; y <= 8; ++y)
+      for (int x = 0; x <= 8; ++x) {
+        const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
+        if (snr > best) best = snr, bestX = x, bestY = y;
+      }
+    for (size_t f = 0; f < packets.size(); ++f) {
+      const std::vector<BYTE> picture = area(bestX, bestY);
+      EXPECT_GT(kovrin::test::PictureSnr(picture, expected[f]), codec == 3 ? 45.0 : 30.0) << f;
+      if (f == 6) {
+        std::vector<uint32_t> pixels(160 * 120);
+        for (size_t i = 0; i < pixels.size(); ++i)
+          pixels[i] =
+              0xFF000000u | uint32_t(picture[4 * i + 2]) << 16 | uint32_t(picture[4 * i + 1]) << 8 | picture[4 * i];
+        kovrin::test::WriteArtifact(".png", EncodeFramePng(pixels.data(), 160, 120, 160),
+                                    "VideoImport.ExportedMoviePlaysTheVideo_codec" + std::to_string(codec));
+      }
+      shown.Step();
+    }
   }
 }
 

@@ -4,18 +4,22 @@
 // timestamps, a cut file) and the metadata size scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "media/flv_tag.h"
 #include "media/flv_writer.h"
+#include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "support/artifacts.h"
+#include "platform/media_decoding.h"
 #include "support/video_files.h"
 
 namespace {
@@ -183,6 +187,47 @@ TEST(FlvFile, ReaderEdgeCases) {
     EXPECT_TRUE(ReadFlvMetaSize(b.data(), b.size(), width, height));
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
+  }
+}
+
+TEST(FlvFile, ConversionBesideTheMovieCodesSorensonVideoThatFfmpegPlays) {
+  // Screen video at 10 pictures a second converted at 20 frames a second:
+  // Sorenson H.263 (the default) and screen video as the settings ask; the
+  // sound goes along.
+  for (const int codec : {2, 3}) {
+    SCOPED_TRACE(codec);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(codec);
+    core.SetKeyframeInterval(0.5);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("beside.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.videoCodec, codec == 2 ? "flv1" : "flashsv");
+    EXPECT_EQ(probe.audioCodec, "pcm_s16le");
+    EXPECT_EQ(probe.width, 96);
+    EXPECT_EQ(probe.height, 64);
+    EXPECT_EQ(probe.videoPackets, 19);  // 0.901 s at 20 a second
+    EXPECT_NEAR(probe.lastVideoTime, 18 / 20.0, 0.0011);
+    EXPECT_EQ(probe.audioPackets, 10);
+    // FFmpeg decodes the pictures close to what they were made from.
+    int decoded = 0;
+    SVideoInfo info;
+    ASSERT_TRUE(DecodeVideoFile(path, [&](double time, int w, int h, const BYTE* bgra) {
+      const int source = std::min(9, int(time * 10 + 1e-6));
+      EXPECT_GT(kovrin::test::PictureSnr(std::vector<BYTE>(bgra, bgra + size_t(w) * size_t(h) * 4),
+                                         kovrin::test::PatternPicture(96, 64, source)),
+                codec == 2 ? 28.0 : 60.0)
+          << time;
+      ++decoded;
+      return true;
+    }, info, error)) << error;
+    EXPECT_EQ(decoded, 19);
+    kovrin::test::WriteArtifact(".flv", kovrin::test::ReadFileBytes(path),
+                                "FlvFile.ConversionBesideTheMovie_codec" + std::to_string(codec));
   }
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
-#include "media/h263_tables.h"
+#include "platform/media_h263_tables.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"
 

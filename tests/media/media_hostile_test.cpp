@@ -15,7 +15,8 @@
 #include "media/flv_writer.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
-#include "media/screen_video.h"
+#include "platform/media_h263_tables.h"
+#include "platform/media_screen_video.h"
 #include "media/video_header.h"
 #include "support/video_files.h"
 
@@ -98,6 +99,33 @@ TEST(MediaHostile, FlvReaderAndScreenVideoOnDamagedFiles) {
     }
   }
   EXPECT_GT(accepted, 0);
+}
+
+TEST(MediaHostile, FlvVideoThatLiesAboutItsSizeIsRefused) {
+  // One video tag of Sorenson H.263 whose header claims 65535 x 65535
+  // pixels, or 4096 wide (screen video's fields cannot say more than 4095).
+  auto flv = [](BYTE kind, const std::vector<BYTE>& packet) {
+    std::vector<BYTE> f = {'F', 'L', 'V', 1, 1, 0, 0, 0, 9, 0, 0, 0, 0};
+    const size_t n = packet.size() + 1;
+    const BYTE head[11] = {9, 0, BYTE(n >> 8), BYTE(n), 0, 0, 0, 0, 0, 0, 0};
+    f.insert(f.end(), head, head + 11);
+    f.push_back(kind);
+    f.insert(f.end(), packet.begin(), packet.end());
+    const BYTE tail[4] = {0, 0, BYTE((n + 11) >> 8), BYTE(n + 11)};
+    f.insert(f.end(), tail, tail + 4);
+    return f;
+  };
+  auto header = [](int width, int height) {
+    h263::CBitWriter w;
+    w.Put(17, 1), w.Put(5, 1), w.Put(8, 0), w.Put(3, 1), w.Put(16, unsigned(width)), w.Put(16, unsigned(height));
+    w.Put(2, 0), w.Put(1, 0), w.Put(5, 8), w.Put(1, 0), w.Put(16, 0), w.Flush();
+    return w.Bytes();
+  };
+  for (const auto& bytes : {flv(0x12, header(65535, 65535)), flv(0x12, header(4096, 16))}) {
+    CMediaObj media;
+    EXPECT_EQ(OpenFlvBytes(media, bytes.data(), bytes.size(), true), kMediaNotSupported);
+    EXPECT_FALSE(media.HasVideo());
+  }
 }
 
 TEST(MediaHostile, Mp3FrameWalkOnDamagedFiles) {

@@ -9,7 +9,7 @@
 
 #include "media/flv_tag.h"
 #include "media/media_obj.h"
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "player/frame_png.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 #include "media/video_header.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"

@@ -1,4 +1,4 @@
-#include "media/h263_tables.h"
+#include "platform/media_h263_tables.h"
 
 #include <algorithm>
 #include <cstring>

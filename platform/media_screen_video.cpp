@@ -1,4 +1,4 @@
-#include "media/screen_video.h"
+#include "platform/media_screen_video.h"
 
 #include <zlib.h>
 

@@ -6,11 +6,12 @@
 // planes of whole macroblocks, and as 32-bit pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "media/h263_tables.h"
+#include "platform/media_h263_tables.h"
 #include "platform/types.h"
 
 class CH263Decoder {
@@ -19,6 +20,9 @@ class CH263Decoder {
   static constexpr long long kMaxPixels = 4096LL * 4096LL;
 
   enum EPictureType { kIntra = 0, kInter = 1, kDisposable = 2 };
+
+  // Pictures larger than `maxPixels` are refused (at most kMaxPixels).
+  explicit CH263Decoder(long long maxPixels = kMaxPixels) : m_maxPixels(std::min(maxPixels, kMaxPixels)) {}
 
   // Decodes one packet (a picture header and its macroblocks). With
   // `headerOnly` only the header is read (the sizes are then known). False
@@ -65,6 +69,7 @@ class CH263Decoder {
   int16_t* Vector(int x8, int y8) { return &m_vectors[(size_t(y8) * m_vectorStride + size_t(x8 + 1)) * 2]; }
   void PredictVector(int mbx, int mby, int block, int& px, int& py);
 
+  long long m_maxPixels;
   int m_width = 0, m_height = 0;
   int m_version = 0;
   int m_pictureType = 0;

@@ -1,4 +1,4 @@
-#include "media/h263_decoder.h"
+#include "platform/media_h263_decoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,26 +10,17 @@ namespace {
 
 constexpr int kLumaBorder = 32, kChromaBorder = 16;
 
-const CVlcReader& IntraMcbpcCodes() {
-  static const CVlcReader r(h263::kIntraMcbpc, 9);
-  return r;
+// The lookup of one code table, built on first use.
+template <const h263::SCode* kCodes, int kCount>
+const CVlcReader& Codes() {
+  static const CVlcReader reader(kCodes, kCount);
+  return reader;
 }
-const CVlcReader& InterMcbpcCodes() {
-  static const CVlcReader r(h263::kInterMcbpc, 28);
-  return r;
-}
-const CVlcReader& CbpyCodes() {
-  static const CVlcReader r(h263::kCbpy, 16);
-  return r;
-}
-const CVlcReader& MvdCodes() {
-  static const CVlcReader r(h263::kMvd, 33);
-  return r;
-}
-const CVlcReader& CoefficientCodes() {
-  static const CVlcReader r(h263::kCoefficientCode, 103);
-  return r;
-}
+const CVlcReader& IntraMcbpcCodes() { return Codes<h263::kIntraMcbpc, 9>(); }
+const CVlcReader& InterMcbpcCodes() { return Codes<h263::kInterMcbpc, 28>(); }
+const CVlcReader& CbpyCodes() { return Codes<h263::kCbpy, 16>(); }
+const CVlcReader& MvdCodes() { return Codes<h263::kMvd, 33>(); }
+const CVlcReader& CoefficientCodes() { return Codes<h263::kCoefficientCode, 103>(); }
 
 inline int Median(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
@@ -87,7 +78,7 @@ bool CH263Decoder::ReadHeader(CBitReader& bits) {
     case 6: width = 160, height = 120; break;
     default: return false;
   }
-  if (width == 0 || height == 0 || (long long)width * height > kMaxPixels) return false;
+  if (width == 0 || height == 0 || (long long)width * height > m_maxPixels) return false;
   m_width = width;
   m_height = height;
   m_pictureType = int(bits.Get(2));
