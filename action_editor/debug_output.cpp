@@ -47,7 +47,12 @@ CDebugOutputPanel::~CDebugOutputPanel() {
   if (g_panel == this) g_panel = nullptr;
 }
 
-void CDebugOutputPanel::Append(const CString& line) { m_text->AppendText(ToWx(line) + "\n"); }
+// The box scrolls to the newest line (not to the empty one after it).
+void CDebugOutputPanel::Append(const CString& line) {
+  const long start = m_text->GetLastPosition();
+  m_text->AppendText(ToWx(line) + "\n");
+  m_text->ShowPosition(start);
+}
 void CDebugOutputPanel::Clear() { m_text->Clear(); }
 CString CDebugOutputPanel::GetText() const { return FromWx(m_text->GetValue()); }
 

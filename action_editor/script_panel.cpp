@@ -24,6 +24,7 @@
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/wx_services.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   SetSizer(sizer);
   m_editAction = [this](CActionObj& action) {
     CActionDialog dialog(this, action);
-    return dialog.ShowModal() == wxID_OK;
+    return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
@@ -107,9 +108,9 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
     static const struct {
       int id;
       const char* label;
-    } kEvents[] = {{35404, "on (press)"},        {35405, "on (release)"},   {35408, "on (rollOver)"},
-                   {35407, "on (rollOut)"},      {35301, "onFrame (...)"},  {35304, "onSelfEvent (enterFrame)"},
-                   {35305, "function name (...)"}};
+    } kEvents[] = {{35404, "on (&press)"},       {35405, "on (&release)"},   {35408, "on (roll&Over)"},
+                   {35407, "on (rollO&ut)"},     {35301, "on&Frame (...)"},  {35304, "onSelfEvent (&enterFrame)"},
+                   {35305, "f&unction name (...)"}};
     for (const auto& e : kEvents)
       menu.Append(WxIdFromCommand(UINT(e.id)), e.label)->Enable(m_symbol && CanAddEventCommand(e.id, m_symbol));
     menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddEvent(int(CommandFromWxId(e.GetId()))); });

@@ -2,7 +2,8 @@
 // through these entry points: a click gives a field the focus and places the
 // caret, a drag selects (scrolling the field while the mouse is outside it),
 // keys move the caret and edit, and an edit writes the field's text back to
-// its variable, the way a script's assignment would reach it.
+// its variable, the way a script's assignment would reach it. A press
+// elsewhere goes to the buttons (button_input.cpp).
 #include <algorithm>
 #include <vector>
 
@@ -89,7 +90,7 @@ bool SPlayer::MouseDown(int x, int y, bool shift) {
   FindField(display, &display.root, global, hit);
   if (!hit) {
     SetTextFocus(nullptr);
-    return false;
+    return TrackButtons(x, y, kButtonMouseDown);
   }
   SEditText* e = hit->editText;
   const bool same = e == focusedText;
@@ -108,7 +109,7 @@ bool SPlayer::MouseDown(int x, int y, bool shift) {
 bool SPlayer::MouseMove(int x, int y) {
   mouse = {x, y};
   SEditText* e = focusedText;
-  if (!e || !e->selecting || !e->object) return false;
+  if (!e || !e->selecting || !e->object) return TrackButtons(x, y, kButtonMouseMove);
   e->Layout(this);
   if (e->DragScroll(display.GlobalToLocal(e->object, DeviceToMovie(x, y)))) {
     e->UpdateHScroll();
@@ -119,7 +120,7 @@ bool SPlayer::MouseMove(int x, int y) {
 
 bool SPlayer::MouseUp(int x, int y) {
   mouse = {x, y};
-  if (!focusedText || !focusedText->selecting) return false;
+  if (!focusedText || !focusedText->selecting) return TrackButtons(x, y, kButtonMouseUp);
   focusedText->selecting = false;
   return true;
 }

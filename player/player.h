@@ -123,6 +123,16 @@ class SPlayer {
   void BlinkCaret();
   // Gives the keyboard focus to a field (null: no field has it).
   void SetTextFocus(SEditText* field);
+  // Buttons under the mouse (button_input.cpp): `event` is one of the
+  // kButtonMouse values; the transitions it makes run the buttons'
+  // condition actions. True when a button changed its state or ran actions.
+  enum { kButtonMouseMove = 0, kButtonMouseDown = 1, kButtonMouseUp = 2 };
+  bool TrackButtons(int x, int y, int event);
+  // The topmost button whose hit area holds the point (movie coordinates).
+  SPlacedObject* ButtonAt(SFixedPoint global);
+  // Queues the condition actions of `button` for the transitions in the
+  // mask; answers how many lists were queued.
+  int QueueButtonActions(SPlacedObject* button, uint32_t transitions);
 
   // Engine.
   void RecomputeView(int mode);
@@ -251,6 +261,9 @@ class SPlayer {
   SFixedPoint mouse{0, 0};
   SPlacedObject* dragged = nullptr;
   SEditText* focusedText = nullptr;
+  // The mouse button is held, and the press began on the tracked button.
+  bool buttonMouseDown = false;
+  bool pressedInside = false;
   STextFocus textFocus;
   bool caretHidden = false;  // the blink's off phase
   int actionNesting = 0;

@@ -124,10 +124,25 @@ void CStagePlayback::Render() {
   if (onInvalidate) onInvalidate(CRect(0, 0, m_width, m_height));
 }
 
-bool CStagePlayback::MouseDown(int x, int y) { return m_host && m_host->MouseDown(x, y); }
-bool CStagePlayback::MouseMove(int x, int y) { return m_host && m_host->MouseMove(x, y); }
-bool CStagePlayback::MouseUp(int x, int y) { return m_host && m_host->MouseUp(x, y); }
-bool CStagePlayback::KeyDown(int key, bool shift, bool control) { return m_host && m_host->KeyDown(key, shift, control); }
+// Input may run a button's handlers, which may change the picture or ask
+// to stop: both are dealt with as after a frame.
+bool CStagePlayback::AfterInput(bool used) {
+  if (!m_host || !used) return used;
+  if (m_stopRequested) {
+    Stop();
+    if (onStopped) onStopped();
+    return used;
+  }
+  Render();
+  return used;
+}
+
+bool CStagePlayback::MouseDown(int x, int y) { return m_host && AfterInput(m_host->MouseDown(x, y)); }
+bool CStagePlayback::MouseMove(int x, int y) { return m_host && AfterInput(m_host->MouseMove(x, y)); }
+bool CStagePlayback::MouseUp(int x, int y) { return m_host && AfterInput(m_host->MouseUp(x, y)); }
+bool CStagePlayback::KeyDown(int key, bool shift, bool control) {
+  return m_host && AfterInput(m_host->KeyDown(key, shift, control));
+}
 
 void CStagePlayback::DebugOutput(std::string_view text) {
   m_lines.emplace_back(text);

@@ -73,6 +73,7 @@ class CStagePlayback : public SPlayerMessageHost {
 
  private:
   void Render();
+  bool AfterInput(bool used);
   std::unique_ptr<CStagePlayerHost> m_host;
   std::unique_ptr<SPlayerMessages> m_messages;
   std::vector<uint32_t> m_pixels;

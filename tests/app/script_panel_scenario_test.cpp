@@ -1,16 +1,25 @@
 // A user writes a script in the application's own window, by simulated
-// input: selects a clip on the stage, opens the script panel, adds an
-// on (press) handler and a gotoAndPlay(5) through its dialog, types a trace
-// line into an enterFrame handler, sees the syntax error's line turn red
-// and the message name it, fixes it; each step is one undo entry. Played in
-// place, the handler's trace line reaches the debug output. Screenshots go
-// to the artifacts.
+// input only: draws a square and makes it a clip, selects the clip with a
+// click, opens the script panel from the View menu, adds an on (press)
+// handler from the panel's Add Event menu and a goto from its Add Action
+// menu (the frame typed into the goto's dialog), types a trace line into
+// the handler, sees the syntax error's line turn red and the message name
+// it, fixes it, plays the movie in place with Ctrl+Return and clicks the
+// clip: its handler writes the trace line to the debug output. Each script
+// step is one undo entry; Ctrl+Z takes them back one by one. A screenshot
+// after each step goes to the artifacts.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "action_editor/action_dialog.h"
 #include "action_editor/debug_output.h"
@@ -18,14 +27,13 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "app_env.h"
-#include "shell/framework/status_bar.h"
-#include "shell/status_panes.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
-#include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
-#include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/status_bar.h"
+#include "shell/framework/wx_services.h"
+#include "shell/status_panes.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 
@@ -34,127 +42,268 @@ namespace {
 
 size_t UndoCount(CDorvoDoc* doc) { return doc && doc->GetStateList() ? doc->GetStateList()->GetCount() : 0; }
 
-TEST(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLine) {
-  ASSERT_NE(App(), nullptr) << "no display to run the application on";
-  CDorvoFrame* frame = Frame();
-  ASSERT_TRUE(frame->ExecuteCommand(cmd::kFileNew));
-  Pump(0.2);
+// Runs `action` a moment after the test hands over to a loop of the
+// toolkit's own (a popup menu's or a modal dialog's), which holds the test
+// until the menu or the dialog closes.
+class Later : public wxTimer {
+ public:
+  void Run(std::function<void()> action, int ms = 600) {
+    m_action = std::move(action);
+    StartOnce(ms);
+  }
+  void Notify() override {
+    if (auto a = std::move(m_action)) a();
+  }
+
+ private:
+  std::function<void()> m_action;
+};
+
+class ScriptPanelScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    CloseEveryMovieUnasked();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_stage = m_frame->GetStage();
+    ASSERT_NE(m_stage, nullptr);
+    m_later = std::make_unique<Later>();
+    // Modal dialogs show as for a user; the test's timer answers them.
+    SetModalHookForTesting([this](wxDialog& dialog) {
+      m_dialog = &dialog;
+      if (m_onDialog) m_later->Run([this] {
+          if (auto a = std::move(m_onDialog)) a(*m_dialog);
+        });
+      const int r = dialog.ShowModal();
+      m_dialog = nullptr;
+      return r;
+    });
+    Pump(0.3);
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    if (m_stage) m_stage->StopPlaying();
+    if (CDorvoDoc* doc = ActiveMovie()) doc->SetModifiedFlag(FALSE);
+  }
+
+  void MoveTo(const wxPoint& screen) {
+    m_sim.MouseMove(screen);
+    Pump(0.05);
+  }
+  void Click(const wxPoint& screen) {
+    MoveTo(screen);
+    m_sim.MouseClick();
+    Pump(0.2);
+  }
+  wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetScreenRect().GetSize() / 2; }
+  wxPoint StagePoint(double x, double y) {
+    const CDoublePoint w = m_stage->Controller().DocToWindow(CDoublePoint(x * 20, y * 20));
+    return m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    m_sim.Char(key, modifiers);
+    Pump(0.2);
+  }
+  // A menu of the frame by its mnemonics, as a keyboard user picks it.
+  void MenuPick(const std::string& keys) {
+    m_sim.Char(keys[0], wxMOD_ALT);
+    Pump(0.4);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      m_sim.Char(keys[i] == '\n' ? WXK_RETURN : keys[i]);
+      Pump(0.4);
+    }
+    Pump(0.3);
+  }
+  // A click on a button that pops up a menu; `keys` are typed into the
+  // menu while it is open.
+  void PopupPick(wxWindow* button, const std::string& keys) {
+    m_later->Run([this, keys] {
+      for (char c : keys) {
+        m_sim.Char(c == '\n' ? WXK_RETURN : c);
+        wxMilliSleep(150);
+        wxYield();
+      }
+    });
+    Click(Centre(button));
+  }
+  wxWindow* ButtonLabelled(wxWindow* parent, const wxString& label) {
+    for (wxWindow* c : parent->GetChildren()) {
+      if (c->GetLabel() == label) return c;
+      if (wxWindow* w = ButtonLabelled(c, label)) return w;
+    }
+    return nullptr;
+  }
+  CSymbolObj* Selected() {
+    const auto s = m_stage->Controller().GetSelectedObjects();
+    return s.size() == 1 ? s.front() : nullptr;
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CStageWindow* m_stage = nullptr;
+  wxUIActionSimulator m_sim;
+  std::unique_ptr<Later> m_later;
+  wxDialog* m_dialog = nullptr;
+  std::function<void(wxDialog&)> m_onDialog;
+};
+
+TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) {
+  // A new movie; a square drawn with the rectangle tool and made a clip
+  // with F8.
+  MoveTo(Centre(m_frame));
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
   CDorvoDoc* doc = ActiveMovie();
-  ASSERT_NE(doc, nullptr);
-  CStageWindow* stage = frame->GetStage();
-  ASSERT_NE(stage, nullptr);
-
-  // A clip with a red square in it, placed on the stage.
-  CSpriteObj* clip = nullptr;
-  ASSERT_TRUE(stage->Controller().Edit(CString(u"Add clip"), [&](CSymbolObj& timeline) {
-    clip = new CSpriteObj(&timeline);
-    timeline.AddChildTail(clip);
-    clip->SetName(CString(u"clip"));
-    CSymbolObj* square = CreateRectangleShapeObject(clip, CDoubleRect(0, 0, 2000, 2000), CColor(255, 0, 0), CString(u"r"));
-    if (square) clip->AddChildTail(square);
-    return square != nullptr;
-  }));
+  Click(StagePoint(300, 300));  // the stage takes the keyboard
+  Key('r');
+  MoveTo(StagePoint(40, 40));
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 6; ++i) MoveTo(StagePoint(40 + 20 * i, 40 + 20 * i));
+  m_sim.MouseUp();
   Pump(0.2);
+  Key('v');
+  Click(StagePoint(100, 100));
+  Key(WXK_F8);
+  ASSERT_TRUE(PumpUntil([&] { return Selected() && Selected()->IsSpriteObj(); }, 5)) << "the square became a clip";
+  CSymbolObj* clip = Selected();
 
-  // Selected with a click on it.
-  const CRect r = stage->Controller().GetObjectWindowRect(clip);
-  ASSERT_GT(r.Width(), 0);
-  const wxPoint centre = stage->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  wxUIActionSimulator sim;
-  sim.MouseMove(centre);
-  Pump(0.1);
-  sim.MouseClick();
-  ASSERT_TRUE(PumpUntil([&] {
-    const auto s = stage->Controller().GetSelectedObjects();
-    return s.size() == 1 && s.front() == clip;
-  })) << "the click selects the clip";
+  // Selected again with a click on it after a click beside it.
+  Click(StagePoint(400, 300));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == nullptr; }, 3));
+  Click(StagePoint(100, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == clip; }, 3)) << "the click selects the clip";
+  Screenshot(m_frame, "01-clip-selected");
 
-  // The script panel opens on it.
-  ASSERT_TRUE(frame->ExecuteCommand(cmd::kScriptPanel));
-  Pump(0.3);
-  CScriptPanelBar* bar = frame->GetScriptPanelBar();
+  // View > Script Panel shows the clip's script ("c" is also Customize's
+  // mnemonic: the second press reaches the panel's item).
+  CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
   ASSERT_NE(bar, nullptr);
   CScriptPanel* panel = bar->GetScriptPanel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_EQ(panel->GetObject(), clip);
+  MoveTo(Centre(m_frame));
+  MenuPick("vcc\n");
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetObject() == clip; }, 5));
   ClearDebugOutput();
+  Screenshot(m_frame, "02-script-panel");
 
+  // Add Event > on (press).
   const size_t before = UndoCount(doc);
-  ASSERT_TRUE(panel->AddEvent(35404));
+  wxWindow* addEvent = ButtonLabelled(panel, "Add &Event");
+  wxWindow* addAction = ButtonLabelled(panel, "Add &Action");
+  ASSERT_TRUE(addEvent && addAction);
+  PopupPick(addEvent, "p");
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 1);
-  // The goto's dialog: its frame field takes 5, then OK.
-  panel->SetActionEditor([](CActionObj& action) {
-    CActionDialog dialog(nullptr, action);
-    auto* field = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
-    if (field) field->ChangeValue("5");
-    return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
-  });
-  ASSERT_TRUE(panel->AddAction(35115));
-  EXPECT_EQ(UndoCount(doc), before + 2);
-  EXPECT_NE(clip->GetScriptText().Find(CString(u"gotoAndPlay(5);")), -1) << clip->GetScriptText().ToUtf8();
-  Screenshot(frame, "added");
+  Screenshot(m_frame, "03-on-press");
 
-  // An enterFrame handler, and in it a trace line typed into the pane with
-  // its ")" missing.
-  ASSERT_TRUE(panel->AddEvent(35304));
-  EXPECT_EQ(UndoCount(doc), before + 3);
+  // Add Action > Frame > Goto Frame Number: its dialog takes 5 in its
+  // frame field, then OK.
+  bool dialogSeen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    dialogSeen = true;
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    wxWindow* field = actionDialog ? actionDialog->GetFieldControl(CString(u"Frame:")) : nullptr;
+    if (!field) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    Click(Centre(field));
+    m_sim.Char('A', wxMOD_CONTROL);
+    wxYield();
+    m_sim.Text("5");
+    wxMilliSleep(200);
+    wxYield();
+    Screenshot(&dialog, "04-goto-dialog");
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    if (ok) Click(Centre(ok));
+  };
+  PopupPick(addAction, "f\n");
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"gotoAndPlay(5);")) >= 0; }, 8))
+      << "dialog seen " << dialogSeen << ": " << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(UndoCount(doc), before + 2);
+  Screenshot(m_frame, "05-goto-added");
+
+  // A trace line typed below the goto, its ")" missing: the line turns red
+  // and the message under the script names the fault.
   CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetFocus();
-  Pump(0.1);
-  EXPECT_EQ(editor->GetCurrentLine(), 5) << "the caret waits in the new handler's body";
-  sim.Text("trace(\"entered\";");
+  const int gotoLine = editor->LineFromPosition(editor->GetText().Find("gotoAndPlay"));
+  ASSERT_GE(gotoLine, 0);
+  // A click into the goto's line, End, Return.
+  const wxPoint lineStart = editor->PointFromPosition(editor->PositionFromLine(gotoLine));
+  Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  Key(WXK_END);
+  // One burst of typing: the pane applies it once, a moment after the
+  // last key.
+  m_sim.Char(WXK_RETURN);
+  m_sim.Text("trace(\"pressed\";");
   ASSERT_TRUE(PumpUntil([&] { return editor->GetErrorLine() >= 0; }, 10)) << editor->GetText().utf8_str();
-  EXPECT_EQ(editor->GetErrorLine(), 5);
-  EXPECT_FALSE(panel->GetStatusText().IsEmpty());
-  EXPECT_EQ(UndoCount(doc), before + 4);
+  EXPECT_EQ(editor->GetErrorLine(), gotoLine + 1);
+  EXPECT_NE(panel->GetStatusText().Find(CString(u")")), -1) << panel->GetStatusText().ToUtf8();
+  EXPECT_EQ(UndoCount(doc), before + 3);
   // The status bar shows where the caret is in the script.
-  CXStatusBar* status = frame->GetStatusBarEx();
+  CXStatusBar* status = m_frame->GetStatusBarEx();
   ASSERT_NE(status, nullptr);
   const int caretPane = status->CommandToIndex(StatusPanes::kPosition);
+  const std::string row = ", Row " + std::to_string(gotoLine + 2) + " INS";
   EXPECT_TRUE(PumpUntil([&] { return status->GetPaneText(caretPane).StartsWith("Col ") &&
-                                     status->GetPaneText(caretPane).Contains(", Row 6 INS"); }, 5))
+                                     status->GetPaneText(caretPane).Contains(row); }, 5))
       << status->GetPaneText(caretPane);
-  Screenshot(frame, "error");
+  Screenshot(m_frame, "06-syntax-error");
 
   // Fixed: the caret before the ";" and a ")" typed.
-  sim.Char(WXK_LEFT);
-  sim.Char(')');
+  Key(WXK_LEFT);
+  Key(')');
   ASSERT_TRUE(PumpUntil([&] { return editor->GetErrorLine() < 0; }, 10));
   EXPECT_TRUE(panel->GetStatusText().IsEmpty());
-  EXPECT_EQ(UndoCount(doc), before + 5);
-  EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"entered\");")), -1) << clip->GetScriptText().ToUtf8();
-  Screenshot(frame, "fixed");
+  EXPECT_EQ(UndoCount(doc), before + 4);
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"pressed\");")), -1) << clip->GetScriptText().ToUtf8();
+  Screenshot(m_frame, "07-fixed");
 
-  // Played in place, the clip's handler writes its trace line to the debug
-  // output below the script.
-  CStagePlayback& playback = stage->Playback();
-  ASSERT_TRUE(stage->StartPlaying()) << playback.LastError().ToUtf8();
-  playback.StepFrame();
-  playback.StepFrame();
+  // Played in place with Ctrl+Return; a click on the clip runs its
+  // handler, whose trace line reaches the debug output below the script.
+  Click(StagePoint(400, 300));
+  Click(StagePoint(100, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == clip; }, 3));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
+  Pump(0.3);
   const auto& lines = GetDebugOutputLines();
-  EXPECT_TRUE(std::find(lines.begin(), lines.end(), CString(u"entered")) != lines.end())
-      << "frames " << playback.FramesPlayed() << " script " << clip->GetScriptText().ToUtf8();
-  Screenshot(frame, "played");
-  stage->StopPlaying();
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), CString(u"pressed")) == lines.end()) << "not before the click";
+  Click(StagePoint(100, 100));
+  EXPECT_TRUE(PumpUntil([&] { return std::find(lines.begin(), lines.end(), CString(u"pressed")) != lines.end(); }, 5))
+      << "frames " << m_stage->Playback().FramesPlayed() << " script " << clip->GetScriptText().ToUtf8();
+  EXPECT_NE(bar->GetDebugOutput()->GetText().Find(CString(u"pressed")), -1);
+  Screenshot(m_frame, "08-played-and-clicked");
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
 
-  // Undone step by step, the clip's script goes back to empty (the undo
-  // rebuilds the objects: the clip is found again by its name).
-  for (int i = 0; i < 5; ++i) doc->OnEditUndo();
-  Pump(0.1);
-  CSymbolObj* timeline = stage->Controller().GetTimeline();
-  ASSERT_NE(timeline, nullptr);
-  CSymbolObj* again = nullptr;
-  const CDorvoObjList& children = timeline->GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p;) {
-    auto* o = dynamic_cast<CSymbolObj*>(children.GetNext(p));
-    if (o && o->GetName() == CString(u"clip")) again = o;
+  // Ctrl+Z four times takes the steps back one by one (the undo rebuilds
+  // the objects: the clip is found again).
+  auto script = [&]() -> CString {
+    CSymbolObj* timeline = m_stage->Controller().GetTimeline();
+    if (!timeline) return CString(u"(no timeline)");
+    const CDorvoObjList& children = timeline->GetChildren();
+    for (POSITION p = children.GetHeadPosition(); p;)
+      if (auto* o = dynamic_cast<CSpriteObj*>(children.GetNext(p))) return o->GetScriptText();
+    return CString(u"(no clip)");
+  };
+  const char16_t* const kAfterUndo[] = {u"trace(\"pressed\";", u"gotoAndPlay(5);", u"on (press)", nullptr};
+  for (int i = 0; i < 4; ++i) {
+    Key('Z', wxMOD_CONTROL);
+    const char16_t* gone = i == 0 ? u"trace(\"pressed\");" : kAfterUndo[i - 1];
+    EXPECT_TRUE(PumpUntil([&] { return script().Find(CString(gone)) < 0; }, 3)) << "undo " << i << ": " << script().ToUtf8();
+    if (kAfterUndo[i]) EXPECT_GE(script().Find(CString(kAfterUndo[i])), 0) << "undo " << i << ": " << script().ToUtf8();
   }
-  ASSERT_NE(again, nullptr) << "the clip itself was added before the script steps";
-  EXPECT_TRUE(again->GetScriptText().IsEmpty()) << again->GetScriptText().ToUtf8();
+  EXPECT_TRUE(script().IsEmpty()) << script().ToUtf8();
   // The panel shows the script as it is now, so typing on does not bring
   // back what was undone.
   ASSERT_NE(panel->GetObject(), nullptr);
-  EXPECT_EQ(panel->GetEditor()->GetScriptText(), panel->GetObject()->GetScriptText());
+  EXPECT_TRUE(PumpUntil([&] { return panel->GetEditor()->GetScriptText() == panel->GetObject()->GetScriptText(); }, 3));
+  Screenshot(m_frame, "09-undone");
 }
 
 }  // namespace

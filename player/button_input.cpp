@@ -1,0 +1,241 @@
+// The mouse on buttons: the host's mouse events move a button through its
+// states (up, over, down) and run the button's condition actions for each
+// transition, on the timeline that holds the button, the way a press on a
+// button or on a clip with mouse handlers runs its handlers.
+//
+// A button is under the mouse when the point lies inside the bounds of a
+// character of its hit state (the generated hit areas are rectangles, so
+// for them the bounds are the exact area).
+#include <cstdint>
+
+#include "player/display.h"
+#include "player/level.h"
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "player/stream.h"
+#include "swf/format/swf_codes.h"
+
+namespace {
+
+// The state transitions of a button's condition actions.
+enum : uint32_t {
+  kIdleToOverUp = 0x0001,
+  kOverUpToIdle = 0x0002,
+  kOverUpToOverDown = 0x0004,
+  kOverDownToOverUp = 0x0008,
+  kOverDownToOutDown = 0x0010,
+  kOutDownToOverDown = 0x0020,
+  kOutDownToIdle = 0x0040,
+  kIdleToOverDown = 0x0080,
+  kOverDownToIdle = 0x0100,
+};
+
+// The states SetButtonState shows.
+enum { kShowUp = 1, kShowOver = 2, kShowDown = 3 };
+
+constexpr int kMaxRecords = 65536;
+
+// Walks the character records of a button; `visit(flags, id, matrix)`.
+// Leaves the cursor after the records' end byte.
+template <class Visit>
+void WalkRecords(const SCharacter* ch, SStreamCursor& c, Visit visit) {
+  const bool two = ch->tagCode == SwfTag::kDefineButton2;
+  for (int guard = 0; guard < kMaxRecords && c.Remaining() > 0; ++guard) {
+    const int flags = c.ReadByte();
+    if (flags == 0) return;
+    const uint16_t id = c.ReadU16();
+    c.ReadU16();  // depth
+    const SFixedMatrix m = c.ReadMatrix();
+    if (two) {
+      c.ReadColorTransform(true);
+      if (flags & 0x10) c.SkipFilterList();
+      if (flags & 0x20) c.ReadByte();
+    }
+    visit(flags, id, m);
+  }
+}
+
+bool HitsButton(SPlayerDisplay& d, SPlacedObject* button, SFixedPoint global) {
+  const SCharacter* ch = button->character;
+  if (!ch || !ch->data || !ch->level) return false;
+  const SFixedPoint local = d.GlobalToLocal(button, global);
+  SStreamCursor c;
+  c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
+  if (ch->tagCode == SwfTag::kDefineButton2) c.ReadU16();  // action offset
+  bool hit = false;
+  WalkRecords(ch, c, [&](int flags, uint16_t id, const SFixedMatrix& m) {
+    if (hit || !(flags & 0x08)) return;
+    const SCharacter* part = ch->level->FindCharacter(id);
+    if (!part || part->bounds.IsEmpty()) return;
+    if (RectContains(part->bounds, MatrixTransformPoint(MatrixInvert(m), local))) hit = true;
+  });
+  return hit;
+}
+
+bool Visible(const SPlacedObject* o) {
+  for (; o; o = o->parent)
+    if (!o->visible) return false;
+  return true;
+}
+
+// The topmost button under the point (the last one drawn).
+void FindButton(SPlayerDisplay& d, SPlacedObject* parent, SFixedPoint global, SPlacedObject*& found) {
+  for (SPlacedObject* c = parent->firstChild; c; c = c->next) {
+    if (!c->visible || c->clipDepth) continue;
+    if (c->character && c->character->type == kCharButton && HitsButton(d, c, global)) found = c;
+    FindButton(d, c, global, found);
+  }
+}
+
+}  // namespace
+
+SPlacedObject* SPlayer::ButtonAt(SFixedPoint global) {
+  SPlacedObject* found = nullptr;
+  FindButton(display, &display.root, global, found);
+  return found;
+}
+
+int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
+  const SCharacter* ch = button ? button->character : nullptr;
+  if (!ch || !ch->data || !button->thread) return 0;
+  SStreamCursor c;
+  c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
+  auto queue = [&](uint32_t at, uint32_t length) {
+    if (at >= ch->dataLength || length == 0) return false;
+    if (length > ch->dataLength - at) length = ch->dataLength - at;
+    SActionEntry e;
+    e.actions = ch->data + at;
+    e.length = length;
+    e.thread = button->thread;
+    if (Engine()) e.instance = Engine()->ViewOfThread(button->thread);
+    return display.actions.Push(e);
+  };
+  int queued = 0;
+  if (ch->tagCode != SwfTag::kDefineButton2) {
+    // The first form has one list, run when a press is released over it.
+    WalkRecords(ch, c, [](int, uint16_t, const SFixedMatrix&) {});
+    if ((transition & kOverDownToOverUp) && queue(c.pos, ch->dataLength - c.pos)) ++queued;
+    return queued;
+  }
+  const uint32_t first = c.ReadU16();
+  if (first == 0) return 0;
+  for (uint32_t at = first, guard = 0; at + 4 <= ch->dataLength && guard < kMaxRecords; ++guard) {
+    c.Attach(ch->data, ch->dataLength, at, ch->dataLength);
+    const uint32_t size = c.ReadU16();
+    const uint32_t conditions = c.ReadU16();
+    // Key presses (the high bits) come from the keyboard, not the mouse.
+    const uint32_t length = size >= 4 ? size - 4 : ch->dataLength - c.pos;
+    if ((conditions & 0x1FF & transition) && queue(c.pos, length)) ++queued;
+    if (size == 0) break;
+    at += size;
+  }
+  return queued;
+}
+
+bool SPlayer::TrackButtons(int x, int y, int event) {
+  const SFixedPoint global = DeviceToMovie(x, y);
+  if (event == kButtonMouseDown) buttonMouseDown = true;
+  if (event == kButtonMouseUp) buttonMouseDown = false;
+  SPlacedObject* under = ButtonAt(global);
+  display.overButton = under != nullptr;
+  SPlacedObject* tracked = display.tracking;
+  SPlacedObject* const before = tracked;
+  const int beforeState = tracked ? tracked->buttonState : 0;
+  int show = 0;
+  SPlacedObject* fireOn = nullptr;
+  auto leave = [&](SPlacedObject* b, uint32_t t) {
+    QueueButtonActions(b, t);
+    display.SetButtonState(b, kShowUp);
+  };
+  if (tracked && tracked != under && !buttonMouseDown && event != kButtonMouseUp) {
+    // The mouse went off the button it was over.
+    leave(tracked, kOverUpToIdle);
+    tracked = nullptr;
+  }
+  switch (event) {
+    case kButtonMouseDown:
+      if (tracked && tracked != under) {
+        leave(tracked, kOverUpToIdle);
+        tracked = nullptr;
+      }
+      if (under) {
+        if (!tracked) QueueButtonActions(under, kIdleToOverUp);
+        tracked = under;
+        fireOn = under;
+        QueueButtonActions(under, kOverUpToOverDown);
+        show = kShowDown;
+        pressedInside = true;
+      }
+      break;
+    case kButtonMouseUp:
+      if (tracked && pressedInside) {
+        if (tracked == under) {
+          QueueButtonActions(tracked, kOverDownToOverUp);
+          show = kShowOver;
+        } else {
+          leave(tracked, kOutDownToIdle);
+          tracked = under;
+          if (under) {
+            QueueButtonActions(under, kIdleToOverUp);
+            show = kShowOver;
+          }
+        }
+      } else if (under && under != tracked) {
+        tracked = under;
+        QueueButtonActions(under, kIdleToOverUp);
+        show = kShowOver;
+      }
+      fireOn = tracked;
+      pressedInside = false;
+      break;
+    default:
+      if (buttonMouseDown && tracked && pressedInside) {
+        // A press held: off and back over the pressed button.
+        const bool over = tracked == under;
+        const bool wasOver = tracked->buttonState == kShowDown;
+        const bool menu = tracked->character && tracked->character->trackAsMenu;
+        if (wasOver && !over) {
+          if (menu) {
+            leave(tracked, kOverDownToIdle);
+            tracked = nullptr;
+            pressedInside = false;
+          } else {
+            QueueButtonActions(tracked, kOverDownToOutDown);
+            display.SetButtonState(tracked, kShowOver);
+          }
+        } else if (!wasOver && over) {
+          QueueButtonActions(tracked, kOutDownToOverDown);
+          show = kShowDown;
+          fireOn = tracked;
+        }
+      } else if (buttonMouseDown && under && under != tracked && under->character && under->character->trackAsMenu) {
+        // A menu button takes a press that moves onto it.
+        tracked = under;
+        fireOn = under;
+        QueueButtonActions(under, kIdleToOverDown);
+        show = kShowDown;
+        pressedInside = true;
+      } else if (!buttonMouseDown && under && under != tracked) {
+        tracked = under;
+        fireOn = under;
+        QueueButtonActions(under, kIdleToOverUp);
+        show = kShowOver;
+      }
+      break;
+  }
+  if (fireOn && show) display.SetButtonState(fireOn, show);
+  display.tracking = tracked;
+  auto& t = display.trackedButton;
+  t.valid = tracked != nullptr;
+  if (tracked) {
+    t.depth = tracked->depth;
+    t.parent = tracked->parent;
+    t.character = tracked->character;
+    t.ratio = tracked->ratio;
+    t.state = tracked->buttonState;
+  }
+  const bool changed = tracked != before || (tracked && tracked->buttonState != beforeState);
+  const bool ran = !display.actions.Empty();
+  if (ran) RunFrameActions();
+  return ran || changed;
+}

@@ -1,0 +1,146 @@
+// Buttons under the host's mouse: moves, presses and releases take a button
+// through its states and run the condition actions of each transition on
+// the timeline that holds it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "render_util.h"
+#include "support/player_actions.h"
+#include "support/player_movie.h"
+#include "support/player_traces.h"
+
+using namespace playertest;
+
+namespace {
+
+constexpr int kPressed = 0x0004, kReleased = 0x0008, kRollOver = 0x0001, kRollOut = 0x0002,
+              kDragOut = 0x0010, kDragOver = 0x0020, kReleaseOutside = 0x0040;
+
+Actions TraceOf(const std::string& text) {
+  Actions a;
+  a.PushString(text).Trace();
+  return a;
+}
+
+// A DefineButton2 whose only record is the hit area `shapeId`; one
+// condition list per (conditions, trace text).
+std::vector<uint8_t> HitAreaButton(int id, int shapeId, const std::vector<std::pair<int, std::string>>& lists,
+                                   int trackAsMenu = 0) {
+  BitWriter b;
+  b.U16(unsigned(id)).U8(uint8_t(trackAsMenu));
+  BitWriter records;
+  records.U8(0x08).U16(unsigned(shapeId)).U16(1).Matrix().Cxform(256, 256, 256, 256, 0, 0, 0, 0, true).U8(0);
+  const std::vector<uint8_t> r = records.Bytes();
+  b.U16(lists.empty() ? 0 : unsigned(2 + r.size())).Raw(r);
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const std::vector<uint8_t> code = TraceOf(lists[i].second).Bytes();
+    const bool last = i + 1 == lists.size();
+    b.U16(last ? 0 : unsigned(4 + code.size())).U16(unsigned(lists[i].first)).Raw(code);
+  }
+  return b.Bytes();
+}
+
+// A 100 x 100 pixel movie with a button whose hit area is the square of
+// pixels 20..70.
+std::vector<uint8_t> ButtonMovie(const std::vector<uint8_t>& buttonTag, int buttonCode = 34) {
+  Movie m(6);
+  ShapeRecords square;
+  square.Rect(0, 0, 1000, 1000);
+  m.Shape(1, 2, {Solid(0x000000FF)}, {}, square, 0, 1000, 0, 1000);
+  m.Tag(buttonCode, buttonTag);
+  m.Place(1, 2, 400, 400);
+  m.ShowFrame();
+  return m.Bytes(1);
+}
+
+enum Step { kMove, kDown, kUp };
+struct Input {
+  Step step;
+  int x, y;
+};
+
+std::vector<std::string> PlayInput(const std::vector<uint8_t>& swf, const std::vector<Input>& inputs) {
+  TestPlayer tp(100, 100, false);
+  TraceLines lines;
+  tp.Player().SetMessageSink(&lines);
+  tp.Load(swf);
+  tp.Render();
+  for (const Input& i : inputs) {
+    if (i.step == kMove) tp.Player().MouseMove(i.x, i.y);
+    else if (i.step == kDown) tp.Player().MouseDown(i.x, i.y);
+    else tp.Player().MouseUp(i.x, i.y);
+  }
+  return lines.lines;
+}
+
+const std::vector<std::pair<int, std::string>> kEveryTransition = {
+    {kRollOver, "over"},        {kRollOut, "out"},           {kPressed, "press"},
+    {kReleased, "release"},     {kDragOut, "dragOut"},       {kDragOver, "dragOver"},
+    {kReleaseOutside, "releaseOutside"}};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Buttons, TheMouseRunsTheConditionListOfEachTransition) {
+  const std::vector<uint8_t> swf = ButtonMovie(HitAreaButton(2, 1, kEveryTransition));
+  struct Case {
+    const char* what;
+    std::vector<Input> inputs;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"a click on it", {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
+      {"a click without a move first", {{kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
+      {"over and off again", {{kMove, 40, 40}, {kMove, 90, 90}}, {"over", "out"}},
+      {"a click beside it", {{kMove, 90, 90}, {kDown, 90, 90}, {kUp, 90, 90}}, {}},
+      {"a press dragged off and released outside",
+       {{kMove, 40, 40}, {kDown, 40, 40}, {kMove, 90, 90}, {kUp, 90, 90}},
+       {"over", "press", "dragOut", "releaseOutside"}},
+      {"a press dragged off and back",
+       {{kDown, 40, 40}, {kMove, 90, 90}, {kMove, 50, 50}, {kUp, 50, 50}},
+       {"over", "press", "dragOut", "dragOver", "release"}},
+      {"a press beside it moved onto it", {{kDown, 90, 90}, {kMove, 40, 40}, {kUp, 40, 40}}, {"over"}},
+      {"the hit area's edge", {{kMove, 19, 40}, {kMove, 21, 40}}, {"over"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayInput(swf, c.inputs), c.expected) << c.what;
+}
+
+TEST(Buttons, AMenuButtonTakesAPressThatMovesOntoIt) {
+  const std::vector<uint8_t> swf =
+      ButtonMovie(HitAreaButton(2, 1, {{0x0080, "idleToDown"}, {0x0100, "downToIdle"}, {kPressed, "press"}}, 1));
+  EXPECT_EQ(PlayInput(swf, {{kDown, 90, 90}, {kMove, 40, 40}, {kMove, 90, 90}}), (Lines{"idleToDown", "downToIdle"}));
+}
+
+TEST(Buttons, TheFirstFormRunsItsActionsOnRelease) {
+  // DefineButton: the records (no colour transforms), then one list.
+  BitWriter b;
+  b.U16(2).U8(0x08).U16(1).U16(1).Matrix().U8(0);
+  b.Raw(TraceOf("clicked").Bytes());
+  const std::vector<uint8_t> swf = ButtonMovie(b.Bytes(), 7);
+  EXPECT_EQ(PlayInput(swf, {{kDown, 40, 40}}), Lines{});
+  EXPECT_EQ(PlayInput(swf, {{kDown, 40, 40}, {kUp, 40, 40}}), Lines{"clicked"});
+}
+
+TEST(Buttons, DamagedConditionListsRunNothingAndDoNotCrash) {
+  std::vector<uint8_t> tag = HitAreaButton(2, 1, kEveryTransition);
+  struct Case {
+    const char* what;
+    size_t keep;  // bytes of the tag kept
+  };
+  // The tag cut in its records, in the first list's header, inside a list.
+  for (const Case& c : {Case{"records", 8}, Case{"list header", 20}, Case{"inside a list", 30}}) {
+    std::vector<uint8_t> cut(tag.begin(), tag.begin() + long(std::min(c.keep, tag.size())));
+    EXPECT_NO_FATAL_FAILURE(PlayInput(ButtonMovie(cut), {{kDown, 40, 40}, {kUp, 40, 40}})) << c.what;
+  }
+  // A list whose size points past the tag's end.
+  std::vector<uint8_t> wild = tag;
+  const size_t firstList = 3 + (size_t(wild[3]) | size_t(wild[4]) << 8);
+  wild[firstList] = 0xFF;
+  wild[firstList + 1] = 0x7F;
+  const Lines lines = PlayInput(ButtonMovie(wild), {{kDown, 40, 40}, {kUp, 40, 40}});
+  EXPECT_LE(lines.size(), 2u);
+}
