@@ -1,9 +1,13 @@
 // The script properties of text objects: the text, its kind and options,
-// the box and the embedding choices. Other names are the symbol's.
+// the box and the embedding choices, and the methods that read the
+// formats of a range. Other names are the symbol's.
 #include "base/values/color.h"
+#include "components/values/qj_array.h"
 #include "components/values/qj_value.h"
 #include "model/doc_root.h"
 #include "model/dorvo_script_object.h"
+#include "model/script_bridge.h"
+#include "text/font_style.h"
 #include "text/text_obj.h"
 #include "text/text_script_props.h"
 
@@ -43,10 +47,119 @@ void InstallTextScriptProperties() {
 
 namespace {
 
+// ---- the text-format getters ------------------------------------------------------------------
+
+const char16_t* const kRenderModeNames[] = {u"Vector", u"Vector Aligned", u"Pixel", u"Pixel Smooth", u"FlashType",
+                                            u"FlashType Aligned"};
+
+CString RenderModeName(BYTE mode) { return mode < 6 ? CString(kRenderModeNames[mode]) : CString(); }
+
+int IntArg(const CQJValueArray& args, size_t i, int fallback) { return i < args.size() ? args[i].ToInt() : fallback; }
+
+CQJValue ColorValue(const CColor& c) { return CQJValue::FromUnsigned(c.GetARGB()); }
+
+CTextObj* TextOf(CQJObjectBase* self) { return DYNAMIC_DOWNCAST(CTextObj, MovieObjectOfScript(self)); }
+
+// getTextFormat(begin, end): an object with the range's common formats;
+// what the range mixes is left out.
+void TextFormatGetter(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  CTextObj* t = TextOf(self);
+  if (!t) return;
+  int begin = IntArg(args, 0, 0), end = IntArg(args, 1, 2147483647);
+  if (begin < 0) begin = 0;
+  if (end < 0) end = 2147483647;
+  CQJObjectHandle h = GetScriptGlobalObject();
+  CQJObjectBase* o = h.GetPointer();
+  auto set = [&](const char16_t* name, const CQJValue& v) { o->SetProperty(CString(name), v, false); };
+  static const char16_t* const kAlign[] = {u"left", u"center", u"right", u"full"};
+  const int align = t->GetAlignmentInRange(begin, end);
+  if (align >= 0 && align <= 3) set(u"align", CQJValue(CString(kAlign[align])));
+  if (const int bold = t->GetBoldInRange(begin, end); bold != CTextContent::kMixedInt) set(u"bold", CQJValue(bold != 0));
+  if (const CColor c = t->GetColorInRange(begin, end); c.GetValue() >= 0) set(u"color", ColorValue(c));
+  if (const CString face = t->GetFontNameInRange(begin, end); !face.IsEmpty()) {
+    set(u"font", CQJValue(face));
+    set(u"fontType", CQJValue(RenderModeName(t->GetFontTypeInRange(begin, end))));
+  }
+  if (const double indent = t->GetIndentInRangePixels(begin, end); indent != CTextContent::kMixedDouble)
+    set(u"indent", CQJValue(indent));
+  if (const int italic = t->GetItalicInRange(begin, end); italic != CTextContent::kMixedInt)
+    set(u"italic", CQJValue(italic != 0));
+  if (const double leading = t->GetLineSpacingInRange(begin, end); leading != CTextContent::kMixedDouble)
+    set(u"leading", CQJValue(leading));
+  set(u"leftMargin", CQJValue(t->GetLeftMargin(0)));
+  set(u"rightMargin", CQJValue(t->boxWidth / 20.0));
+  if (const int size = t->GetFontSizeInRange(begin, end); size != CTextContent::kMixedInt) set(u"size", CQJValue(size));
+  result = CQJValue(h);
+}
+
+// getTextAttr(name, begin, end): one format of the range; undefined when
+// the range mixes it.
+void TextAttrGetter(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  CTextObj* t = TextOf(self);
+  if (!t || args.empty()) return;
+  const CString name = args[0].ToString();
+  const int begin = IntArg(args, 1, 0);
+  const int last = args.size() > 2 ? IntArg(args, 2, 0) - 1 : args.size() > 1 ? begin : 2147483647;
+  auto flag = [&](int v) {
+    if (v != CTextContent::kMixedInt) result = CQJValue(v != 0);
+  };
+  auto number = [&](double v) {
+    if (v != CTextContent::kMixedDouble) result = CQJValue(v);
+  };
+  if (name == u"aliasText") {
+    result = CQJValue(!t->UsesDeviceFonts() && !t->fontRuns.empty() && IsAlignedFontType(t->fontRuns[0].fontType));
+  } else if (name == u"alignment") {
+    static const char16_t* const kAlign[] = {u"left", u"center", u"right", u"Justification"};
+    const int align = t->GetAlignmentInRange(begin, last);
+    if (align >= 0 && align <= 3) result = CQJValue(CString(kAlign[align]));
+  } else if (name == u"autoKern") {
+    flag(t->GetAutoKernInRange(begin, last));
+  } else if (name == u"bold") {
+    flag(t->GetBoldInRange(begin, last));
+  } else if (name == u"characterSpacing") {
+    number(t->GetCharacterSpacingInRange(begin, last));
+  } else if (name == u"face") {
+    const CString face = t->GetFontNameInRange(begin, last);
+    if (!face.IsEmpty()) result = CQJValue(face);
+  } else if (name == u"fontType") {
+    result = CQJValue(RenderModeName(t->GetFontTypeInRange(begin, last)));
+  } else if (name == u"fillcolor") {
+    const CColor c = t->GetColorInRange(begin, last);
+    if (c.GetValue() >= 0) result = ColorValue(c);
+  } else if (name == u"indent") {
+    number(t->GetIndentInRangePixels(begin, last));
+  } else if (name == u"italic") {
+    flag(t->GetItalicInRange(begin, last));
+  } else if (name == u"leftMargin") {
+    result = CQJValue(t->GetLeftMargin(0));
+  } else if (name == u"lineSpacing") {
+    number(t->GetLineSpacingInRange(begin, last));
+  } else if (name == u"rightMargin") {
+    result = CQJValue(t->boxWidth / 20.0);
+  } else if (name == u"rotation") {
+    result = CQJValue(t->orientation == 1);
+  } else if (name == u"size") {
+    const int size = t->GetFontSizeInRange(begin, last);
+    if (size != CTextContent::kMixedInt) result = CQJValue(size);
+  }
+}
+
+constexpr NativeScriptMethod kTextMethods[] = {
+    {u"getTextFormat", &TextFormatGetter},
+    {u"getTextAttr", &TextAttrGetter},
+};
+
+bool GetTextMethod(const CString& name, CQJValue& out) {
+  static NativeScriptMethodTable table(kTextMethods);
+  return table.Find(name, out);
+}
 
 bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out) {
   auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
   if (!t) return false;
+  if (GetTextMethod(name, out)) return true;
   if (name == u"boxHeightOriginal") {
     out = CQJValue(t->boxHeight);
   } else if (name == u"boxWidthOriginal") {

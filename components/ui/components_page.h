@@ -38,6 +38,8 @@ class CComponentsPage : public CMoviePanel {
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  // The sizer lays the controls out.
+  bool CanArrange() override { return false; }
 
   // Scans the folders again and fills the tree; the loaded components are
   // loaded again when next used.

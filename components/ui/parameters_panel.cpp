@@ -81,6 +81,8 @@ void CPropListPage::RefreshPanel() {
   if (signature == m_signature && m_pList->GetCount()) return;
   m_signature = signature;
   m_pList->SetDefinitions(defs);
+  m_pList->Layout();
+  m_pList->GetGrid()->Refresh();
 }
 
 bool CPropListPage::ApplyItem(size_t index) {

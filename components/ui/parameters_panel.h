@@ -22,6 +22,8 @@ class CPropListPage : public CMoviePanel {
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  // The sizer lays the controls out.
+  bool CanArrange() override { return false; }
 
   // The object whose parameters the list shows (null: none).
   CDorvoObj* GetShownObject() const;

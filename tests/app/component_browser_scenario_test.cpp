@@ -224,6 +224,8 @@ TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {
   auto* caption = DYNAMIC_DOWNCAST(CTextObj, bars->FindDescendantByName(CString(u"caption"), false, nullptr, true));
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->GetDisplayText().ToUtf8(), "Bars x5");
+  m_parameters->Update();
+  Pump(0.5);
   Screenshot(m_frame, "03-parameter-changed");
 
   // Its handle dragged 30 pixels to the right on the stage moves the marker

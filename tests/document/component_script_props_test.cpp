@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "components/script_engine.h"
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
+#include "components/values/qj_scope.h"
 #include "document_fixtures.h"
 #include "geometry/graphic_obj.h"
 #include "model/dorvo_script_object.h"
@@ -356,6 +358,73 @@ TEST(TextScriptProperties, OptionsAndEmbedding) {
   EXPECT_TRUE(text->wordWrap);
   // Other names are the symbol's.
   EXPECT_TRUE(Get(text, u"isText").ToBoolean());
+}
+
+// The format getters as scripts call them on a text: what a range mixes is
+// left out of getTextFormat's object and leaves getTextAttr undefined.
+TEST(TextScriptProperties, FormatGetters) {
+  Fixture f;
+  auto* text = new CTextObj(f.scene);
+  f.scene->AddChildTail(text);
+  text->SetText(CString(u"abcdefghij"));
+  text->SetFontNameInRange(0, 10, CString(u"Face"));
+  text->SetFontSizeInRange(0, 5, 12);
+  text->SetFontSizeInRange(5, 10, 20);
+  text->SetAlignmentInRange(0, 10, 3);
+  text->boxWidth = 2000;
+  ASSERT_EQ(text->fontRuns.size(), 2u);
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(*text), nullptr);
+  auto eval = [&](const std::string& expression) {
+    bool ok = false;
+    const CQJValue v = scope.Evaluate(CString::FromUtf8("'' + (" + expression + ")"), ok);
+    EXPECT_TRUE(ok) << expression;
+    return v.ToString().ToUtf8();
+  };
+  struct Case {
+    const char* expression;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"getTextFormat().size", "undefined"},  // two sizes
+      {"getTextFormat(0, 4).size", "12"},
+      {"getTextFormat(-5, -1).font", "Face"},  // negative bounds: the whole text
+      {"getTextFormat().fontType", "Vector"},
+      {"getTextFormat().align", "full"},
+      {"getTextFormat().bold", "false"},
+      {"getTextFormat().rightMargin", "100"},
+      {"getTextAttr('alignment')", "Justification"},
+      {"getTextAttr('size', 3)", "12"},          // inside the first run
+      {"getTextAttr('size', 5)", "undefined"},   // the first character of a run
+      {"getTextAttr('size', 5, 10)", "20"},
+      {"getTextAttr('size')", "undefined"},
+      {"getTextAttr('face')", "Face"},
+      {"getTextAttr('Face')", "undefined"},      // names are exact
+      {"getTextAttr('rotation')", "false"},
+      {"getTextAttr('aliasText')", "false"},
+      {"getTextAttr('rightMargin')", "100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+  // Faces that agree with render modes that differ: an empty fontType.
+  text->SetFontTypeInRange(5, 10, 2);
+  EXPECT_EQ(eval("getTextFormat().fontType"), "");
+  EXPECT_EQ(eval("getTextFormat(5, 9).fontType"), "Pixel");
+  EXPECT_EQ(eval("getTextAttr('fontType')"), "");
+  text->SetFontNameInRange(5, 10, CString(u"Other"));
+  EXPECT_EQ(eval("getTextFormat().font"), "undefined");
+  EXPECT_EQ(eval("getTextFormat().fontType"), "undefined");
+  // Only orientation 1 is a rotation.
+  text->orientation = 1;
+  EXPECT_EQ(eval("getTextAttr('rotation')"), "true");
+  text->orientation = 3;
+  EXPECT_EQ(eval("getTextAttr('rotation')"), "false");
+  // On anything but a text the names are not methods.
+  CSymbolObj* box = f.Rect(0, 0, 100, 100, u"box");
+  ASSERT_NE(box, nullptr);
+  CQJScope other;
+  other.Init(GetScriptObjectOf(*box), nullptr);
+  bool ok = false;
+  EXPECT_TRUE(other.Evaluate(CString(u"getTextFormat"), ok).IsUndefined());
 }
 
 

@@ -1,0 +1,99 @@
+// Components placed into a movie from their files: the content of the
+// component movie's scene is copied in, centred on the given point, with a
+// name of its own; a newer SWF version raises the movie's when asked
+// quietly; files that are not components are refused with a message and
+// change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "support/artifacts.h"
+
+namespace kovrin::test {
+namespace {
+
+std::string WriteComponent(const TempDir& dir, int swfVersion) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  root->SetSwfVersion(swfVersion);
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  CSymbolObj* box = scene->AddRectangleShape(CRect(0, 0, 400, 200));
+  box->SetName(CString(u"box"));
+  const std::string path = dir.File("box.qmv");
+  EXPECT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  return path;
+}
+
+TEST(ComponentInsert, PlacesACopyCentredWithAUniqueName) {
+  TempDir dir;
+  const std::string file = WriteComponent(dir, 8);
+  WriteArtifact(".qmv", ReadFileBytes(file));
+  std::unique_ptr<CDorvoDoc> component = CDorvoDoc::LoadComponentFile(CString::FromUtf8(file));
+  ASSERT_NE(component, nullptr);
+  CDorvoDoc movie;
+  CDocObj* root = movie.GetDocObj();
+  root->ResetToSingleScene();
+  root->SetSwfVersion(6);
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  scene->AddRectangleShape(CRect(0, 0, 10, 10))->SetName(CString(u"box"));
+  const size_t undos = movie.GetStateList()->GetCount();
+  const CDoublePoint at(3000, 2000);
+  CString error;
+  CSymbolObj* placed = root->InsertComponent(*component->GetDocObj(), &at, true, &error);
+  ASSERT_NE(placed, nullptr) << error.ToUtf8();
+  EXPECT_EQ(placed->GetParent(), scene);
+  EXPECT_EQ(placed->GetName(), CString(u"box2"));
+  EXPECT_TRUE(scene->IsChildObjectSelected(placed));
+  EXPECT_EQ(movie.GetStateList()->GetCount(), undos + 1);
+  CDoubleRect b;
+  placed->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.CenterPoint().x, 3000, 1);
+  EXPECT_NEAR(b.CenterPoint().y, 2000, 1);
+  EXPECT_EQ(root->GetSwfVersion(), 8);  // quietly raised
+  // The component movie itself is left as it was, and a second copy
+  // comes from it.
+  EXPECT_EQ(component->GetDocObj()->GetChildren().GetHead()->GetChildren().GetCount(), 1);
+  CSymbolObj* again = root->InsertComponent(*component->GetDocObj(), nullptr, true, &error);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetName(), CString(u"box3"));
+}
+
+TEST(ComponentInsert, FilesThatAreNoComponentAreRefused) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty.qmv", ""},
+      {"text.qmv", "not a movie at all"},
+      {"cut.qmv", ReadFileText(WriteComponent(dir, 6)).substr(0, 40)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File(c.name);
+    WriteFileText(path, c.bytes);
+    CString error;
+    EXPECT_EQ(CDorvoDoc::LoadComponentFile(CString::FromUtf8(path), &error), nullptr) << c.name;
+    EXPECT_FALSE(error.IsEmpty()) << c.name;
+  }
+  CString error;
+  EXPECT_EQ(CDorvoDoc::LoadComponentFile(CString::FromUtf8(dir.File("missing.qmv")), &error), nullptr);
+  // A movie without content places nothing and says why.
+  CDorvoDoc blank;
+  blank.GetDocObj()->ResetToSingleScene();
+  CDorvoDoc movie;
+  movie.GetDocObj()->ResetToSingleScene();
+  const size_t undos = movie.GetStateList()->GetCount();
+  EXPECT_EQ(movie.GetDocObj()->InsertComponent(*blank.GetDocObj(), nullptr, true, &error), nullptr);
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(movie.GetStateList()->GetCount(), undos);
+}
+
+}  // namespace
+}  // namespace kovrin::test
