@@ -65,6 +65,11 @@ class EffectPanelScenario : public testing::Test {
     m_scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
     ASSERT_NE(m_scene, nullptr);
   }
+  // The changed movie goes without a question: a later test in this
+  // program must not meet a "save changes?" box.
+  void TearDown() override {
+    if (App()) CloseEveryMovieUnasked();
+  }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
   CEffectSheetDlg* Panel() {
     return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
