@@ -10,6 +10,7 @@
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
 #include "document/doc_script_props.h"
+#include "document/effect_preset_files.h"
 #include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
@@ -51,6 +52,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   // Every movie makes its effects through the engine: the effect commands,
   // the timeline import's show and hide effects and loaded movies' records.
   InstallEffectFactory();
+  // "Browse..." of the effect menus asks for a preset file.
+  SetEffectFileChooser(&effect_preset_files::ChoosePresetFileToAdd);
   // And its actions through the action model (the add-action commands).
   InstallActionFactory();
   // Its scripts become events through the script front end.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
@@ -11,6 +12,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
 #include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
@@ -33,28 +35,41 @@ bool IsFlag(const CString& name) {
 }  // namespace
 
 CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
+  // A compact header, so that the pages keep most of a docked panel's
+  // height: the browser with the preset buttons, name and duration on one
+  // row, the check boxes wrapped.
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* browse = new wxBoxSizer(wxHORIZONTAL);
   browse->Add(new wxStaticText(this, wxID_ANY, "Add effect:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  m_browser = new wxChoice(this, wxID_ANY);
+  m_browser = new wxChoice(this, kBrowserId);
   for (const EffectTypeEntry& t : GetEffectTypeTable()) m_browser->Append(ToWx(LoadString(t.typeNameId)));
-  browse->Add(m_browser, 1);
-  top->Add(browse, 0, wxEXPAND | wxALL, 4);
+  browse->Add(m_browser, 1, wxRIGHT, 4);
+  m_save = new wxButton(this, kSaveId, "Save...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_save->SetToolTip("Save effect settings to file");
+  m_load = new wxButton(this, kLoadId, "Load...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_load->SetToolTip("Load effect settings from file");
+  browse->Add(m_save, 0, wxRIGHT, 2);
+  browse->Add(m_load, 0);
+  top->Add(browse, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
 
-  auto* general = new wxFlexGridSizer(2, 4, 4);
-  general->AddGrowableCol(1);
-  general->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_name = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  general->Add(m_name, 1, wxEXPAND);
-  general->Add(new wxStaticText(this, wxID_ANY, "Duration:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_duration = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+  auto* general = new wxBoxSizer(wxHORIZONTAL);
+  m_name = new wxTextCtrl(this, kNameId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_name->SetHint("Name");
+  m_name->SetToolTip("Descriptive name for the effect");
+  general->Add(m_name, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  m_duration = new wxSpinCtrl(this, kDurationId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
                               15000, 10);
-  general->Add(m_duration, 0);
-  top->Add(general, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-  m_startFromCurrent = new wxCheckBox(this, wxID_ANY, "Start from current state");
-  m_resetAtStart = new wxCheckBox(this, wxID_ANY, "Reset at start");
-  top->Add(m_startFromCurrent, 0, wxALL, 4);
-  top->Add(m_resetAtStart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
+  m_duration->SetToolTip("Duration of the effect in frames");
+  general->Add(m_duration, 0, wxALIGN_CENTER_VERTICAL);
+  top->Add(general, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+  auto* flags = new wxWrapSizer(wxHORIZONTAL);
+  m_startFromCurrent = new wxCheckBox(this, wxID_ANY, "New start");
+  m_startFromCurrent->SetToolTip("Continue on from the position at the end of the previous effects");
+  m_resetAtStart = new wxCheckBox(this, wxID_ANY, "Reset elem.");
+  m_resetAtStart->SetToolTip("Reset elements to their original positions at the start of the effect");
+  m_filters = new wxCheckBox(this, kFilterId, "Filter");
+  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_filters}) flags->Add(c, 0, wxRIGHT | wxTOP, 4);
+  top->Add(flags, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   m_pages = new wxNotebook(this, wxID_ANY);
   top->Add(m_pages, 1, wxEXPAND | wxALL, 4);
   SetSizer(top);
@@ -64,30 +79,71 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
     if (e.GetSelection() >= 0 && size_t(e.GetSelection()) < types.size() && m_onAdd)
       m_onAdd(types[size_t(e.GetSelection())].typeNameId);
   });
+  m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The name as typed, even without Enter.
+    ReadBack("Name");
+    if (m_effect && m_onSave && !m_name->GetValue().IsEmpty()) m_onSave(FromWx(m_name->GetValue()));
+  });
+  m_load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_effect && m_onLoad) m_onLoad();
+  });
+  m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); });
   m_duration->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { ReadBack("Duration"); });
   m_name->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ReadBack("Name"); });
   m_startFromCurrent->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Start from current state"); });
   m_resetAtStart->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Reset at start"); });
+  m_filters->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Filter"); });
   Fill();
 }
 
 CEffectSettingsPanel::~CEffectSettingsPanel() = default;
 
-void CEffectSettingsPanel::SetEffect(CEffectBase* effect) {
+void CEffectSettingsPanel::SetEffect(CEffectBase* effect, std::vector<CEffectBase*> companions) {
   m_effect = effect;
+  m_companions = std::move(companions);
+  std::erase(m_companions, nullptr);
+  std::erase(m_companions, effect);
   Fill();
+}
+
+namespace {
+
+bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<EffectSettingsPage>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].caption != b[i].caption || a[i].values.size() != b[i].values.size()) return false;
+    for (size_t j = 0; j < a[i].values.size(); ++j)
+      if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind) return false;
+  }
+  return true;
+}
+
+wxVariant VariantOf(const EffectPageValue& v, const wxPGProperty& p) {
+  const wxString type = p.GetValue().GetType();
+  if (type == "bool") return wxVariant(v.value != 0);
+  if (type == "long") return wxVariant(long(v.value));
+  return wxVariant(v.value);
+}
+
+}  // namespace
+
+void CEffectSettingsPanel::UpdateButtons() {
+  m_save->Enable(m_effect && !m_name->GetValue().IsEmpty());
+  m_load->Enable(m_effect != nullptr);
 }
 
 void CEffectSettingsPanel::Fill() {
   m_filling = true;
-  m_pages->DeleteAllPages();
-  m_grids.clear();
-  m_model.clear();
   m_snapshot.reset();
   const bool any = m_effect != nullptr;
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_name, m_duration, m_startFromCurrent, m_resetAtStart})
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_name, m_duration, m_startFromCurrent, m_resetAtStart, m_filters})
     w->Enable(any);
   if (!m_effect) {
+    m_pages->DeleteAllPages();
+    m_grids.clear();
+    m_model.clear();
+    m_name->ChangeValue(wxString());
+    UpdateButtons();
     m_filling = false;
     return;
   }
@@ -98,7 +154,46 @@ void CEffectSettingsPanel::Fill() {
   m_duration->Enable(state.hasDuration);
   m_startFromCurrent->SetValue(state.startFromCurrent);
   m_resetAtStart->SetValue(state.resetAtStart);
+  m_filters->SetValue(state.hasFilters);
+  UpdateButtons();
+  if (!FillInPlace()) {
+    if (m_changing) {
+      // The grid whose change runs now must outlive its handler: the new
+      // pages come once it returned.
+      if (!m_rebuildPending) {
+        m_rebuildPending = true;
+        CallAfter([this] {
+          m_rebuildPending = false;
+          Fill();
+        });
+      }
+    } else {
+      BuildPages();
+    }
+  }
+  m_filling = false;
+}
+
+bool CEffectSettingsPanel::FillInPlace() {
+  std::vector<EffectSettingsPage> pages = CopyToPages(*m_effect);
+  if (m_grids.size() != m_model.size() || !SameLayout(pages, m_model)) return false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    for (const EffectPageValue& v : pages[i].values) {
+      wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
+      if (p) m_grids[i]->SetPropertyValue(p, VariantOf(v, *p));
+    }
+  }
+  m_model = std::move(pages);
+  return true;
+}
+
+void CEffectSettingsPanel::BuildPages() {
+  const int front = m_pages->GetSelection();
+  const wxString frontCaption = front >= 0 ? m_pages->GetPageText(size_t(front)) : wxString();
+  m_pages->DeleteAllPages();
+  m_grids.clear();
   m_model = CopyToPages(*m_effect);
+  int select = -1;
   for (const EffectSettingsPage& page : m_model) {
     auto* grid = new wxPropertyGrid(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
@@ -117,11 +212,12 @@ void CEffectSettingsPanel::Fill() {
     }
     grid->Bind(wxEVT_PG_CHANGED, &CEffectSettingsPanel::OnGridChanged, this);
     m_pages->AddPage(grid, ToWx(page.caption));
+    if (ToWx(page.caption) == frontCaption) select = int(m_grids.size());
     m_grids.push_back(grid);
   }
+  if (select >= 0) m_pages->SetSelection(size_t(select));
   Layout();
   Refresh();
-  m_filling = false;
 }
 
 std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
@@ -145,20 +241,43 @@ std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
 
 void CEffectSettingsPanel::OnGridChanged(wxPropertyGridEvent& event) { ReadBack(event.GetPropertyName()); }
 
-void CEffectSettingsPanel::ReadBack(const wxString& label) {
-  if (m_filling || !m_effect || !m_snapshot) return;
+bool CEffectSettingsPanel::WriteInto(CEffectBase& effect, bool apply) const {
   EffectSheetState state = FillSheetState(*m_snapshot);
   state.name = FromWx(m_name->GetValue());
   state.duration = m_duration->GetValue();
   state.startFromCurrent = m_startFromCurrent->GetValue();
   state.resetAtStart = m_resetAtStart->GetValue();
-  bool changed = ApplySheetState(*m_effect, state, *m_snapshot);
-  changed = ReadFromPages(*m_effect, PagesFromGrids(), *m_snapshot) || changed;
-  if (!changed) return;
-  // The values just written are those the next change compares with.
-  m_snapshot = CloneEffect(*m_effect);
-  m_model = CopyToPages(*m_effect);
-  if (m_onChange) m_onChange(*m_effect, label);
+  state.hasFilters = m_filters->GetValue();
+  const std::vector<EffectSettingsPage> pages = PagesFromGrids();
+  if (!apply) return SheetStateWouldChange(effect, state, *m_snapshot) || PagesWouldChange(effect, pages, *m_snapshot);
+  const bool changed = ApplySheetState(effect, state, *m_snapshot);
+  return ReadFromPages(effect, pages, *m_snapshot) || changed;
+}
+
+void CEffectSettingsPanel::ReadBack(const wxString& label) {
+  if (m_filling || m_changing || !m_effect || !m_snapshot) return;
+  // What writes nothing is no change and makes no undo entry.
+  bool changes = WriteInto(*m_effect, false);
+  for (CEffectBase* e : m_companions) changes = changes || WriteInto(*e, false);
+  if (!changes) {
+    Fill();
+    return;
+  }
+  CEffectBase* shown = m_effect;
+  const std::vector<CEffectBase*> companions = m_companions;
+  auto change = [&] {
+    // The other selected effects first, the shown one last: each takes
+    // only the values the user changed.
+    for (CEffectBase* e : companions) WriteInto(*e, true);
+    WriteInto(*shown, true);
+  };
+  m_changing = true;
+  if (m_runChange) m_runChange(*shown, label, change);
+  else change();
+  m_changing = false;
+  // The values just written are those the next change compares with (the
+  // owner may have shown another effect meanwhile).
+  if (m_effect) Fill();
 }
 
 int CEffectSettingsPanel::GetPageCount() const { return int(m_pages->GetPageCount()); }

@@ -3,9 +3,10 @@
 // start from the current state, reset at start) and one page per settings
 // page of the effect (its type's page, then cascade, camera and easing),
 // each a property grid of the page's values. Every change is read back
-// into the effect at once by the exchange's rule against the snapshot the
-// panel took when it was filled, and reported through the change hook, so
-// the owner makes one undo entry and refreshes the stage per change.
+// into the effect (and the other selected effects shown with it) at once by
+// the exchange's rule against the snapshot the panel took when it was
+// filled, inside the owner's change runner, so the owner makes one undo
+// entry before it and refreshes the stage after it.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "effects/effect_settings.h"
 
 class CEffectBase;
+class wxButton;
 class wxChoice;
 class wxNotebook;
 class wxPropertyGrid;
@@ -27,21 +29,35 @@ class wxTextCtrl;
 
 class CEffectSettingsPanel : public wxPanel {
  public:
-  // Told after each change with its label (the owner opens an undo group
-  // and refreshes the stage around it).
-  using ChangeHook = std::function<void(CEffectBase& effect, const wxString& label)>;
+  // Runs each change (`change` writes the effects) with its label: the
+  // owner records the undo state before it and refreshes after it. Only
+  // changes that write something reach it.
+  using ChangeRunner =
+      std::function<void(CEffectBase& effect, const wxString& label, const std::function<void()>& change)>;
   // Told when the browser's choice asks for a new effect of a type (the
   // string id of its type name).
   using AddHook = std::function<void(unsigned typeNameId)>;
 
+  // The controls' ids: the name, the duration and the effects browser.
+  enum : int { kNameId = 1484, kDurationId = 1521, kBrowserId = 2139, kSaveId = 2520, kLoadId = 2140, kFilterId = 1648 };
+
   CEffectSettingsPanel(wxWindow* parent, wxWindowID id = wxID_ANY);
   ~CEffectSettingsPanel() override;
 
-  // Shows the effect (null: none); the snapshot is taken now.
-  void SetEffect(CEffectBase* effect);
+  // Shows the effect (null: none) with the other selected effects that a
+  // change reaches too; the snapshot is taken now. The pages are built
+  // again only when their set differs from the one shown (the page in
+  // front stays in front when the new set has one of its caption).
+  void SetEffect(CEffectBase* effect, std::vector<CEffectBase*> companions = {});
   CEffectBase* GetEffect() const { return m_effect; }
-  void SetChangeHook(ChangeHook hook) { m_onChange = std::move(hook); }
+  void SetChangeRunner(ChangeRunner runner) { m_runChange = std::move(runner); }
   void SetAddHook(AddHook hook) { m_onAdd = std::move(hook); }
+  // "Save..." (the effect's settings to a preset file, under the name in
+  // the name field) and "Load..." (a preset file in place of the effect).
+  void SetPresetHooks(std::function<void(const CString& name)> save, std::function<void()> load) {
+    m_onSave = std::move(save);
+    m_onLoad = std::move(load);
+  }
 
   // ---- for tests and the keyboard: what a user does ----
   int GetPageCount() const;
@@ -56,21 +72,39 @@ class CEffectSettingsPanel : public wxPanel {
 
  private:
   void Fill();
+  void UpdateButtons();
+  // The pages' values again in the grids that show them already; false
+  // when the grids show another set of pages.
+  bool FillInPlace();
+  void BuildPages();
   void OnGridChanged(wxPropertyGridEvent& event);
   void ReadBack(const wxString& label);
+  // Writes the header and the pages into `effect` by the rule (with
+  // `apply` false only tells); answers whether anything changed.
+  bool WriteInto(CEffectBase& effect, bool apply) const;
   std::vector<EffectSettingsPage> PagesFromGrids() const;
 
   CEffectBase* m_effect = nullptr;
+  std::vector<CEffectBase*> m_companions;
   std::unique_ptr<CEffectBase> m_snapshot;
   std::vector<EffectSettingsPage> m_model;
   std::vector<wxPropertyGrid*> m_grids;
-  ChangeHook m_onChange;
+  ChangeRunner m_runChange;
   AddHook m_onAdd;
+  std::function<void(const CString&)> m_onSave;
+  std::function<void()> m_onLoad;
+  wxButton* m_save = nullptr;
+  wxButton* m_load = nullptr;
   wxChoice* m_browser = nullptr;
   wxTextCtrl* m_name = nullptr;
   wxSpinCtrl* m_duration = nullptr;
   wxCheckBox* m_startFromCurrent = nullptr;
   wxCheckBox* m_resetAtStart = nullptr;
+  wxCheckBox* m_filters = nullptr;
   wxNotebook* m_pages = nullptr;
   bool m_filling = false;
+  // Set while a change runs: a refresh then must not destroy the grid whose
+  // event is being handled.
+  bool m_changing = false;
+  bool m_rebuildPending = false;
 };

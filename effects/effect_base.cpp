@@ -511,6 +511,26 @@ void CEffectBase::ClearTargetShape() {
   ForgetShapesAtFrames(GetTarget());
 }
 
+void CEffectBase::SetHasFilters(bool on) {
+  if (!on) {
+    m_startKey.filters = CFilterListHandle();
+    m_endKey.filters = CFilterListHandle();
+    return;
+  }
+  // The keys start from the filters the target has where the effect starts.
+  CSymbolObj* target = GetTarget();
+  const CFilterListHandle atStart =
+      target ? target->GetFilterListAtFrame(GetStartFrame(), nullptr) : CFilterListHandle();
+  auto fresh = [&](CFilterListHandle& key) {
+    if (key.GetPointer()) return;
+    CopyFilterListHandle(key, atStart);
+    if (!key.GetPointer()) key.SetPointer(new CFilterList());
+  };
+  fresh(m_endKey.filters);
+  // An effect without a start of its own keeps no start list.
+  if (!RepeatsFrames() && !IsInstantaneous()) fresh(m_startKey.filters);
+}
+
 void CEffectBase::SetHasMorph(bool on) {
   if (on == HasTargetShape()) return;
   CSymbolObj* target = GetTarget();

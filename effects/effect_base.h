@@ -231,6 +231,10 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // On: a graphic target morphs to a copy of its shape at the start frame,
   // which is then edited into the shape to reach (nothing for other
   // targets). Off: the morph shape goes.
+  // Off drops both filter lists; on gives the end key (and, unless the
+  // effect has no start of its own, the start key) a copy of the target's
+  // filters at the effect's start where the key has none.
+  void SetHasFilters(bool on);
   void SetHasMorph(bool on);
   bool HasMorph() const { return HasTargetShape(); }
   CSmartHandle<CShapeCore> GetMorphTargetShape() const override;

@@ -87,6 +87,7 @@ EffectSheetState FillSheetState(const CEffectBase& e) {
   s.startFromCurrent = !e.IsContinueFromPrevious();
   s.resetAtStart = e.IsResetAtStart();
   s.hasMorph = e.HasMorph();
+  s.hasFilters = e.HasFilters();
   s.instantaneous = e.IsInstantaneous();
   s.repeatsFrames = e.RepeatsFrames();
   return s;
@@ -94,33 +95,51 @@ EffectSheetState FillSheetState(const CEffectBase& e) {
 
 bool SheetStateDiffers(const CEffectBase& e, const EffectSheetState& s) {
   return s.name != e.CEffectObj::GetName() || s.startFromCurrent == e.IsContinueFromPrevious() ||
-         s.resetAtStart != e.IsResetAtStart() || s.hasMorph != e.HasMorph() ||
+         s.resetAtStart != e.IsResetAtStart() || s.hasMorph != e.HasMorph() || s.hasFilters != e.HasFilters() ||
          (e.HasDuration() && s.duration != e.GetDuration());
 }
 
-bool ApplySheetState(CEffectBase& e, const EffectSheetState& s, const CEffectBase& snapshot) {
+namespace {
+
+// The rule of the sheet's record; with `apply` false it only answers
+// whether the record would write anything.
+bool SheetStateRule(CEffectBase& e, const EffectSheetState& s, const CEffectBase& snapshot, bool apply) {
   bool changed = false;
   if (s.name != snapshot.CEffectObj::GetName() && s.name != e.CEffectObj::GetName()) {
-    e.SetName(s.name);
+    if (apply) e.SetName(s.name);
     changed = true;
   }
   if (s.startFromCurrent != !snapshot.IsContinueFromPrevious() && s.startFromCurrent == e.IsContinueFromPrevious()) {
-    e.SetContinueFromPrevious(!s.startFromCurrent);
+    if (apply) e.SetContinueFromPrevious(!s.startFromCurrent);
     changed = true;
   }
   if (s.hasMorph != snapshot.HasMorph() && s.hasMorph != e.HasMorph()) {
-    e.SetHasMorph(s.hasMorph);
+    if (apply) e.SetHasMorph(s.hasMorph);
+    changed = true;
+  }
+  if (s.hasFilters != snapshot.HasFilters() && s.hasFilters != e.HasFilters()) {
+    if (apply) e.SetHasFilters(s.hasFilters);
     changed = true;
   }
   if (s.resetAtStart != snapshot.IsResetAtStart() && s.resetAtStart != e.IsResetAtStart()) {
-    e.SetResetAtStart(s.resetAtStart);
+    if (apply) e.SetResetAtStart(s.resetAtStart);
     changed = true;
   }
   if (e.HasDuration() && s.duration != snapshot.GetDuration() && s.duration != e.GetDuration()) {
-    e.SetDuration(s.duration);
+    if (apply) e.SetDuration(s.duration);
     changed = true;
   }
   return changed;
+}
+
+}  // namespace
+
+bool ApplySheetState(CEffectBase& e, const EffectSheetState& s, const CEffectBase& snapshot) {
+  return SheetStateRule(e, s, snapshot, true);
+}
+
+bool SheetStateWouldChange(CEffectBase& e, const EffectSheetState& s, const CEffectBase& snapshot) {
+  return SheetStateRule(e, s, snapshot, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -162,7 +181,11 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   return pages;
 }
 
-bool ReadFromPages(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot) {
+namespace {
+
+// The rule of the pages; with `apply` false it only answers whether they
+// would write anything.
+bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot, bool apply) {
   EffectVariables vars, before;
   e.GetScriptVariables(vars);
   snapshot.GetScriptVariables(before);
@@ -171,7 +194,7 @@ bool ReadFromPages(CEffectBase& e, const std::vector<EffectSettingsPage>& pages,
     for (const EffectPageValue& pv : page.values) {
       if (page.kind == EffectVariable::kEasingPage) {
         const double s = GetEasing(snapshot, pv.name), now = GetEasing(e, pv.name);
-        if (pv.value != s && pv.value != now) changed = SetEasing(e, pv.name, pv.value) || changed;
+        if (pv.value != s && pv.value != now) changed = (!apply || SetEasing(e, pv.name, pv.value)) || changed;
         continue;
       }
       const EffectVariable* v = FindVariable(vars, pv.name);
@@ -180,24 +203,34 @@ bool ReadFromPages(CEffectBase& e, const std::vector<EffectSettingsPage>& pages,
       // several selected effects) is not its to take.
       if (!v || !s) continue;
       if (pv.value != s->Get() && pv.value != v->Get()) {
-        v->Set(pv.value);
+        if (apply) v->Set(pv.value);
         changed = true;
       }
       if (pv.expression != ExpressionOf(snapshot, pv.name) && pv.expression != ExpressionOf(e, pv.name)) {
-        if (pv.expression.IsEmpty()) {
+        if (apply && pv.expression.IsEmpty()) {
           e.Expressions().erase(pv.name);
-        } else {
+        } else if (apply) {
           e.Expressions()[pv.name] = pv.expression;
         }
         changed = true;
       }
     }
   }
-  if (changed) {
+  if (changed && apply) {
     // The expressions see the new values and give theirs back.
     e.RunScriptParameters();
   }
   return changed;
+}
+
+}  // namespace
+
+bool ReadFromPages(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot) {
+  return PagesRule(e, pages, snapshot, true);
+}
+
+bool PagesWouldChange(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot) {
+  return PagesRule(e, pages, snapshot, false);
 }
 
 std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& e) {

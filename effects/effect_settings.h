@@ -27,6 +27,7 @@ struct EffectSheetState {
   bool startFromCurrent = false;
   bool resetAtStart = false;
   bool hasMorph = false;
+  bool hasFilters = false;
   bool instantaneous = false;
   bool repeatsFrames = false;
 };
@@ -35,6 +36,8 @@ EffectSheetState FillSheetState(const CEffectBase& effect);
 bool SheetStateDiffers(const CEffectBase& effect, const EffectSheetState& sheet);
 // Applies the record by the rule; answers whether anything changed.
 bool ApplySheetState(CEffectBase& effect, const EffectSheetState& sheet, const CEffectBase& snapshot);
+// Whether ApplySheetState would write anything (the effect stays as it is).
+bool SheetStateWouldChange(CEffectBase& effect, const EffectSheetState& sheet, const CEffectBase& snapshot);
 
 // One value on a page.
 struct EffectPageValue {
@@ -59,6 +62,8 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
 // Reads the pages back by the rule against `snapshot`; answers whether
 // anything changed (the effect's expressions included).
 bool ReadFromPages(CEffectBase& effect, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot);
+// Whether ReadFromPages would write anything (the effect stays as it is).
+bool PagesWouldChange(CEffectBase& effect, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot);
 
 // A copy of the effect through its stored record (the sheet's snapshot);
 // null when the record does not load again.

@@ -72,6 +72,7 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kSnapGuidesFirst, "Snap to Gui&des", true},
           {doccmd::kLockGuidesFirst, "&Lock Guides", true},
           {doccmd::kRemoveAllGuides, "&Remove All Guides"}}},
+        {kEffectPanel, "&Effect Panel"},
         {0},
         {kScriptPanel, "S&cript Panel\tF9"}}},
       // The document's commands (document/doc_command_table.h).

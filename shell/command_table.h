@@ -47,6 +47,7 @@ enum : UINT {
   kKeyboardMap = 33496,
   kResetPanels = 33605,
   kScriptPanel = 34074,
+  kEffectPanel = 34084,
   kCheckForUpdate = 33504,
   kCheckForUpdateToo = 33061,
   kResetSettings = 33965,

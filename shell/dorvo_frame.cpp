@@ -14,6 +14,7 @@
 #include "components/ui/parameters_panel.h"
 #include "controls/document_selector.h"
 #include "dialogs/dialog_commands.h"
+#include "effect_editor/effect_sheet_dlg.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
@@ -59,6 +60,7 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettings, &CDorvoFrame::OnUpdatePublish)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublish, &CDorvoFrame::OnUpdatePublish)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
+  ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
@@ -209,6 +211,8 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
 int CDorvoFrame::CreateBars() {
   const int result = CXMainFrame::CreateBars();
   if (result < 0) return result;
+  // The effect settings panel, a tab of the Object panel's group.
+  if (!CreateDockingPanel(new CEffectSheetDlg, "Effect", CEffectSheetDlg::kTemplateId, 0)) return -1;
   // The tab strip of the open movies at the status bar's left end.
   if (CXStatusBar* bar = GetStatusBarEx()) {
     auto* strip = new DocumentSelectorTabCtrl(bar);
@@ -232,6 +236,10 @@ void CDorvoFrame::BuildDefaultLayout() {
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);
+  GetDockManager()->Edit([](DockLayout& l) {
+    l.DockAsTab(u"CEffectSheetDlg", u"CObjectPage");
+    l.Activate(u"CObjectPage");
+  });
 }
 
 wxMenuBar* CDorvoFrame::BuildMenuBar() {
@@ -426,4 +434,11 @@ void CDorvoFrame::RefreshPanels() {
   if (m_pStage) m_pStage->OnDocumentChanged();
   CMoviePanel::RefreshAll();
   UpdateScriptPanel();
+}
+
+void CDorvoFrame::OnEffectPanel() {
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg"));
+  if (!bar) return;
+  ShowPanelBar(bar);
+  if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->RefreshPanel();
 }

@@ -95,6 +95,8 @@ class CDorvoFrame : public CXMainFrame {
   // A pane shows `text` at exactly its width, greyed when empty.
   void SetPaneText(CCmdUI* ui, const CString& text);
   void OnHelpTopics();
+  // Shows the effect settings panel with the selected effect.
+  void OnEffectPanel();
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();

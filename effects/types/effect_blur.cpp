@@ -7,6 +7,7 @@
 #include "base/content/object_stream.h"
 #include "base/values/double_rect.h"
 #include "base/values/scalar.h"
+#include "model/doc_root.h"
 #include "model/symbol_obj.h"
 #include "model/util/script_text.h"
 #include "platform/archive.h"
@@ -54,6 +55,23 @@ LONG CEffectBlur::StackAlpha(double c, int amount) {
   return ClampRound((1 - std::pow(cover, 1.0 / (n + 1))) * 256);
 }
 
+double CEffectBlur::SolveBlurAlpha(int layers, double cover) {
+  layers = std::clamp(layers, 1, 1001);
+  const double want = 1 - cover / 256;
+  double lo = 0, hi = 256;
+  while (hi - lo >= 0.5) {
+    const double mid = (lo + hi) / 2;
+    double product = 1;
+    for (int k = 1; k <= layers; ++k) product *= 1 - mid * k / (256.0 * layers);
+    if (product < want) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
 double CEffectBlur::Fraction(int step) const {
   double f = EasingValue(step, GetDuration(), true, m_acceleration, m_easeAtStart != 0, m_easeAtEnd != 0);
   if (!std::isfinite(f)) f = 1;
@@ -97,6 +115,10 @@ bool CEffectBlur::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, c
       return true;
     }
     target->ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+    return true;
+  }
+  if (m_mode == kSlide) {
+    ApplySlide(writer, *target, step, matrix, cx, blend, filters);
     return true;
   }
   const double f = Fraction(step);
@@ -152,6 +174,68 @@ bool CEffectBlur::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, c
     m_copiesPlaced = true;
   }
   return true;
+}
+
+void CEffectBlur::ApplySlide(CSwf* writer, CSymbolObj& target, int step, const CMatrix3& matrix,
+                             const CColorTransform& cx, int blend, const CSmartHandle<CFilterList>& filters) {
+  const int n = std::clamp(m_amount, 0, 1000);
+  const CDoublePoint rest = matrix.GetTranslation();
+  const CDoubleRect b = matrix.TransformRect(target.GetBoundsRect(writer, false, false, -2));
+  IDocRoot* doc = target.GetDocRootInterface();
+  const CSize stage = doc ? doc->GetStageSize() : CSize(550, 400);
+  const double w = stage.cx * 20.0, h = stage.cy * 20.0;
+  const double f = m_scale / 1000.0;
+  // The travel that takes the object just beyond the stage on its side.
+  CDoublePoint d;
+  switch (m_blurDirection) {
+    case 1: d = {w - b.left, 0}; break;
+    case 2: d = {-b.right, -b.bottom}; break;
+    case 3: d = {0, -b.bottom}; break;
+    case 4: d = {w - b.left, -b.bottom}; break;
+    case 5: d = {-b.right, h - b.top}; break;
+    case 6: d = {0, h - b.top}; break;
+    case 7: d = {w - b.left, h - b.top}; break;
+    default: d = {-b.right, 0}; break;
+  }
+  double t = EasingValue(step, GetDuration(), true, m_acceleration, m_easeAtStart != 0, m_easeAtEnd != 0);
+  if (!std::isfinite(t)) t = 1;
+  // A copy at the resting place or past it stands on the resting place.
+  auto settle = [&](CDoublePoint p) {
+    const bool past = m_blurDirection == 0   ? p.x >= rest.x
+                      : m_blurDirection == 1 ? p.x <= rest.x
+                      : m_blurDirection <= 4 ? p.y >= rest.y
+                                             : p.y <= rest.y;
+    return past ? rest : p;
+  };
+  std::vector<CDoublePoint> at;
+  for (int i = 0; i <= n; ++i) {
+    const int j = n - i;
+    const CDoublePoint from = m_beginClear ? rest - d * (f * i) : rest + d * (1 + i * f);
+    const CDoublePoint to = m_beginClear ? rest + d * (1 + j * f) : rest - d * (f * j);
+    at.push_back(settle(from + (to - from) * t));
+  }
+  // The object carries the most alpha; with "fade when blurred" the copies
+  // fade out along the trail.
+  const double r = SolveBlurAlpha(n + 1, 0.9 * cx.GetMult(CColorTransform::kAlpha));
+  auto alphaOf = [&](int i) -> LONG {
+    if (!m_fadeWhenBlurred) return ClampRound(r);
+    return n == 0 ? 0 : ClampRound(r * (1 - double(i) / n));
+  };
+  auto withAlpha = [&](const CColorTransform& base, LONG a) {
+    CColorTransform c = base;
+    c.SetMult(CColorTransform::kAlpha, a);
+    return c;
+  };
+  CMatrix3 own = matrix;
+  own.SetTranslation(at[0]);
+  target.ExportFrame(writer, own, withAlpha(cx, alphaOf(0)), blend, filters, false, 0);
+  const CMatrix3 written = target.GetPlaceInfo().writtenMatrix;
+  for (int i = 1; i <= n; ++i) {
+    CMatrix3 m = written;
+    m.Translate(at[size_t(i)] - at[0]);
+    PlaceCopy(writer, i, m, withAlpha(target.GetPlaceInfo().writtenCx, alphaOf(i)));
+  }
+  m_copiesPlaced = n > 0;
 }
 
 void CEffectBlur::Serialize(CArchive& ar) {

@@ -7,6 +7,7 @@
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
+#include "effects/types/effect_presets.h"
 #include "effects/types/effect_repeat_frames.h"
 #include "effects/types/effect_revert.h"
 #include "effects/types/effect_scale_letter.h"
@@ -68,28 +69,30 @@ const SEffectCommand kEffectCommands[] = {
 // Every type by its language-neutral name's string id, as preset files name
 // them.
 const EffectTypeEntry kEffectTypes[] = {
-    {8118, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
-    {8119, [](CEffectList* o) -> CEffectObj* { return new CEffectHide(o); }},
-    {8123, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
-    {8124, [](CEffectList* o) -> CEffectObj* { return new CEffectSlide(o, false, 0); }},
-    {8127, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
-    {8122, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
-    {8130, [](CEffectList* o) -> CEffectObj* { return new CEffectZoom(o, false); }},
-    {8115, [](CEffectList* o) -> CEffectObj* { return new CEffectBlur(o); }},
-    {8120, [](CEffectList* o) -> CEffectObj* { return new CEffectRepeatFrames(o); }},
-    {8121, [](CEffectList* o) -> CEffectObj* { return new CEffectRevertText(o); }},
-    {8126, [](CEffectList* o) -> CEffectObj* { return new CEffectSqueeze(o); }},
-    {8114, [](CEffectList* o) -> CEffectObj* { return new CEffectAlternate(o); }},
-    {8125, [](CEffectList* o) -> CEffectObj* { return new CEffectSnake(o); }},
-    {8117, [](CEffectList* o) -> CEffectObj* { return new CEffectExplode(o); }},
-    {8112, [](CEffectList* o) -> CEffectObj* { return new CEffect3dSpin(o); }},
-    {8113, [](CEffectList* o) -> CEffectObj* { return new CEffect3dWave(o); }},
-    {8116, [](CEffectList* o) -> CEffectObj* { return new CEffectCartwheel(o); }},
-    {8129, [](CEffectList* o) -> CEffectObj* { return new CEffectWave(o); }},
-    {8128, [](CEffectList* o) -> CEffectObj* { return new CEffectTypewriter(o); }},
+    {8118, 35008, [](CEffectList* o) -> CEffectObj* { return new CEffectFade(o, false); }},
+    {8119, 35014, [](CEffectList* o) -> CEffectObj* { return new CEffectHide(o); }},
+    {8123, 35021, [](CEffectList* o) -> CEffectObj* { return new CEffectShow(o); }},
+    {8124, 35025, [](CEffectList* o) -> CEffectObj* { return new CEffectSlide(o, false, 0); }},
+    {8127, 35045, [](CEffectList* o) -> CEffectObj* { return new CEffectTransform(o); }},
+    {8122, 35020, [](CEffectList* o) -> CEffectObj* { return new CEffectScaleLetter(o); }},
+    {8130, 35046, [](CEffectList* o) -> CEffectObj* { return new CEffectZoom(o, false); }},
+    {8115, 35004, [](CEffectList* o) -> CEffectObj* { return new CEffectBlur(o); }},
+    {8120, 35018, [](CEffectList* o) -> CEffectObj* { return new CEffectRepeatFrames(o); }},
+    {8121, 35019, [](CEffectList* o) -> CEffectObj* { return new CEffectRevertText(o); }},
+    {8126, 35040, [](CEffectList* o) -> CEffectObj* { return new CEffectSqueeze(o); }},
+    {8114, 35003, [](CEffectList* o) -> CEffectObj* { return new CEffectAlternate(o); }},
+    {8125, 35038, [](CEffectList* o) -> CEffectObj* { return new CEffectSnake(o); }},
+    {8117, 35007, [](CEffectList* o) -> CEffectObj* { return new CEffectExplode(o); }},
+    {8112, 35001, [](CEffectList* o) -> CEffectObj* { return new CEffect3dSpin(o); }},
+    {8113, 35002, [](CEffectList* o) -> CEffectObj* { return new CEffect3dWave(o); }},
+    {8116, 35005, [](CEffectList* o) -> CEffectObj* { return new CEffectCartwheel(o); }},
+    {8129, 35044, [](CEffectList* o) -> CEffectObj* { return new CEffectWave(o); }},
+    {8128, 35043, [](CEffectList* o) -> CEffectObj* { return new CEffectTypewriter(o); }},
 };
 
 constexpr int kFirstSlideIn = 35022, kFirstSlideOut = 35030, kLastSlideOut = 35037;
+
+CString (*g_chooseEffectFile)() = nullptr;
 
 const SEffectCommand* FindEffectCommand(int id) {
   for (const SEffectCommand& c : kEffectCommands)
@@ -107,10 +110,19 @@ class CEffectFactory : public IEffectFactory {
 
 }  // namespace
 
-bool CanMakeEffectForCommand(int id) { return FindEffectCommand(id) || (id >= kFirstSlideIn && id <= kLastSlideOut); }
+void SetEffectFileChooser(CString (*chooser)()) { g_chooseEffectFile = chooser; }
+
+bool CanMakeEffectForCommand(int id) {
+  if (id == kBrowseEffectCommand) return g_chooseEffectFile != nullptr;
+  return FindEffectCommand(id) || (id >= kFirstSlideIn && id <= kLastSlideOut);
+}
 
 CEffectObj* MakeEffectForCommand(int id, CEffectList* owner) {
   if (const SEffectCommand* c = FindEffectCommand(id)) return c->make(owner);
+  if (id == kBrowseEffectCommand) {
+    const CString path = g_chooseEffectFile ? g_chooseEffectFile() : CString();
+    return path.IsEmpty() ? nullptr : LoadEffectFile(owner, path);
+  }
   if (id >= kFirstSlideIn && id < kFirstSlideOut)
     return new CEffectSlide(owner, false, SlideDirection(id - kFirstSlideIn));
   if (id >= kFirstSlideOut && id <= kLastSlideOut)

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CEffectList;
@@ -13,13 +14,21 @@ class CEffectObj;
 void InstallEffectFactory();
 // The effect of a command of the effect menu, owned by `owner`, or null.
 CEffectObj* MakeEffectForCommand(int commandId, CEffectList* owner);
-// Whether MakeEffectForCommand makes an effect for the command.
+// Whether MakeEffectForCommand makes an effect for the command ("Browse..."
+// asks for a preset file: it may make one when a chooser is installed).
 bool CanMakeEffectForCommand(int commandId);
+// "Browse..." (35048): the preset file the user picks, empty after Cancel.
+// The document installs the application's dialog; without one Browse makes
+// nothing.
+inline constexpr int kBrowseEffectCommand = 35048;
+void SetEffectFileChooser(CString (*chooser)());
 
 // One effect type: the string id of its language-neutral name ("Move",
-// "3D Spin", ...) and how a new one is made.
+// "3D Spin", ...), the add-effect command that makes one, and how a new one
+// is made.
 struct EffectTypeEntry {
   UINT typeNameId;
+  int commandId;
   CEffectObj* (*make)(CEffectList* owner);
 };
 // Every type the program makes, one entry each.

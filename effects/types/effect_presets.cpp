@@ -2,6 +2,7 @@
 
 #include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
+#include "effects/types/effect_wave.h"
 
 #include <memory>
 #include <vector>
@@ -132,6 +133,7 @@ CEffectObj* LoadEffectFile(CEffectList* owner, const CString& path) {
   if (!made) return nullptr;
   const CString title = FileTitle(path);
   if (MakeValidFileName(made->CDorvoObj::GetName()) != title) made->SetName(title);
+  if (auto* wave = dynamic_cast<CEffectWave*>(made)) wave->ConvertOldWave();
   return made;
 }
 
@@ -162,6 +164,8 @@ bool LoadEffectSettingsFromFile(CEffectBase& effect, const CString& name, const 
   }
   effect.SetStartFrame(start);
   if (MakeValidFileName(effect.CDorvoObj::GetName()) != name) effect.SetName(name);
+  // An old wave record counts its cycles now.
+  if (auto* wave = dynamic_cast<CEffectWave*>(&effect)) wave->ConvertOldWave();
   return true;
 }
 

@@ -6,6 +6,9 @@
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
+#include "effects/types/effect_show.h"
+#include "model/effect_list.h"
+#include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
 
@@ -247,4 +250,61 @@ void CEffectWave::Serialize(CArchive& ar) {
   } else {
     m_startFlat = m_endFlat = 1;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Records of before cycles were counted
+
+void CEffectWave::ConvertOldSnakeFormat(CSimpleSymbolObj&) { ConvertOldWave(); }
+
+void CEffectWave::ConvertOldWave() {
+  if (!m_conversionPending) return;
+  CSymbolObj* target = GetTarget();
+  if (!target) return;
+  m_conversionPending = 0;
+  const int letters = int(target->GetChildren().GetCount());
+  const int q = !IsWholeObject() && IsTextEffect() && letters > 1 ? letters : 1;
+  m_oldFramesPerCycle = std::max(1, m_oldFramesPerCycle);
+  if (std::abs(m_wavelength) < 1e-10) m_wavelength = 1;
+  const int framesPerCycle = m_oldFramesPerCycle;
+  const int duration = GetDuration();
+  // The frames the wave takes to cross the letters.
+  double spread = 0;
+  if (q > 1) {
+    BuildLetterTable(target);
+    CSimpleSymbolObj *first = nullptr, *last = nullptr;
+    double smallest = 0, largest = 0;
+    spread = std::floor(GetLetterExtent(first, last, smallest, largest, q) / 20.0 * framesPerCycle / m_wavelength + 0.5);
+    // A damaged record's extremes end up as no spread or a spread longer
+    // than the wave, which keeps the wave as it is.
+    if (!std::isfinite(spread)) spread = 0;
+    spread = std::clamp(spread, -double(duration), double(duration) + 1);
+  }
+  const int s = int(spread);
+  m_cycles = std::max(1, (duration - s) / framesPerCycle);
+  const long long shorter = (long long)m_cycles * framesPerCycle + s;
+  if (shorter >= duration) return;
+  const int start = GetStartFrame();
+  SetDuration(int(shorter));
+  CEffectList& list = target->GetEffectList();
+  auto place = [&](int at) {
+    auto* p = new CEffectShow(&list);
+    p->SetStartFrame(at);
+    p->SetKeyframePathType(GetMotionPathTypeAtKeyframe());
+    p->SetOrientToPath(IsOrientToPath());
+    p->SetOverrideAngle(IsOrientOverride());
+    return p;
+  };
+  if (duration - shorter > 1) target->AddEffect(place(start + duration - 1));
+  SetStartFrame(start + 1);
+  // The object stands where it is placed for the frame the wave gave up.
+  CEffectShow* before = place(start);
+  before->SetResetAtStart(IsResetAtStart());
+  const CMatrix3 matrix = target->GetPlacementMatrix();
+  const CColorTransform cx = target->GetColorTransform();
+  before->SetStartTransform(matrix, false);
+  before->SetEndTransform(matrix, false);
+  before->SetStartColor(cx);
+  before->SetEndColor(cx);
+  target->AddEffect(before);
 }

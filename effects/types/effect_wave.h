@@ -30,6 +30,15 @@ class CEffectWave : public CTextEffectWithCascadeObj {
                           double& colorAmount, unsigned& color, CSimpleSymbolObj* letter, double raw, double time,
                           double span, bool fold, int step, int index) override;
   bool IsConversionPending() const { return m_conversionPending != 0; }
+  // Turns a wave read from a record of before cycles were counted into the
+  // present form, once its object has loaded: the cycles that fit its
+  // frames (and the spread of its letters), a shorter wave starting a
+  // frame later, and Place effects holding the object at the old first
+  // frame and, when frames are left over, at the old last frame.
+  void ConvertOldWave();
+  // The scene's loader asks each effect to finish converting once its
+  // object has loaded.
+  void ConvertOldSnakeFormat(CSimpleSymbolObj& target) override;
   int GetOldFramesPerCycle() const { return m_oldFramesPerCycle; }
 
   int m_cycles = 1;

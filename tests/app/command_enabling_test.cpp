@@ -208,6 +208,7 @@ const Row kRows[] = {
     {doccmd::kSnapGuidesFirst, {false, true, true, true, true}},
     {doccmd::kLockGuidesFirst, {false, true, true, true, true}},
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
+    {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).

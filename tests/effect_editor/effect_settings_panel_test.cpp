@@ -10,6 +10,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,11 @@ TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
 TEST_F(EffectSettingsPanelTest, EachChangeIsReadBackAndReportedOnce) {
   CEffect3dSpin spin(&list);
   std::vector<std::string> changes;
-  panel->SetChangeHook([&](CEffectBase&, const wxString& label) { changes.push_back(std::string(label.utf8_str())); });
+  panel->SetChangeRunner([&](CEffectBase& e, const wxString& label, const std::function<void()>& change) {
+    EXPECT_EQ(&e, &spin);
+    changes.push_back(std::string(label.utf8_str()));
+    change();
+  });
   panel->SetEffect(&spin);
   ASSERT_GE(panel->GetPageCount(), 4);
   EXPECT_EQ(panel->GetPageCaption(0), "3D Spin");
@@ -107,6 +112,35 @@ TEST_F(EffectSettingsPanelTest, EachChangeIsReadBackAndReportedOnce) {
   EXPECT_EQ(changes.size(), 4u);
   EXPECT_FALSE(panel->SetPageValue("_nosuchvalue", 1));
   test_support::Screenshot(frame, "changed");
+}
+
+// Two effects edited together: each takes the values the user changed and
+// keeps its own others; the change runs once for both.
+TEST_F(EffectSettingsPanelTest, AChangeReachesTheOtherSelectedEffectsOnlyWhereMade) {
+  CEffect3dSpin shown(&list), other(&list);
+  shown.SetDuration(10);
+  other.SetDuration(40);
+  other.Angle(1).end = 90;
+  int runs = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++runs;
+    change();
+  });
+  panel->SetEffect(&shown, {&other});
+  ASSERT_TRUE(panel->SetPageValue("_xangleend", 30));
+  EXPECT_EQ(shown.Angle(0).end, 30);
+  EXPECT_EQ(other.Angle(0).end, 30);
+  EXPECT_EQ(other.Angle(1).end, 90);
+  EXPECT_EQ(other.GetDuration(), 40);
+  panel->SetDuration(25);
+  EXPECT_EQ(shown.GetDuration(), 25);
+  EXPECT_EQ(other.GetDuration(), 25);
+  EXPECT_EQ(other.Angle(1).end, 90);
+  EXPECT_EQ(runs, 2);
+  // The same page set is filled in place: the page in front stays.
+  panel->SelectPage(1);
+  panel->SetEffect(&other, {&shown});
+  EXPECT_EQ(panel->GetNotebook()->GetSelection(), 1);
 }
 
 TEST_F(EffectSettingsPanelTest, TheBrowserAsksForAnEffectOfTheChosenType) {

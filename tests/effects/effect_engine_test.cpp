@@ -461,6 +461,13 @@ TEST(Factory, AddEffectCommandsEnabledOnlyWhenMade) {
     Stage stage;
     const bool offered = stage.box->IsAddEffectCommandEnabled(id);
     const bool made = stage.box->AddEffectByCommand(id, true);
+    // "Browse..." is offered and makes what the user picks: nothing here,
+    // where no file is picked.
+    if (id == kBrowseEffectCommand) {
+      EXPECT_TRUE(offered);
+      EXPECT_FALSE(made);
+      continue;
+    }
     EXPECT_EQ(offered, made);
     if (offered) {
       ++enabled;

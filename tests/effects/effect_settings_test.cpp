@@ -135,6 +135,8 @@ TEST(EffectSettingsPages, ValuesOfAnotherTypeAreLeftAlone) {
 #include "media/media_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "imaging/filter_kinds.h"
+#include "imaging/filter_list.h"
 
 namespace effect_settings {
 namespace {
@@ -168,6 +170,51 @@ TEST(MoveEffect, OnASoundItTakesTheSoundsLength) {
   scene->AddChildTail(box);
   CEffectTransform onBox(&box->GetEffectList());
   EXPECT_EQ(onBox.GetDuration(), 10);
+}
+
+// The sheet's Filter box: on, the effect's keys start from copies of the
+// target's filters (a Remove keeps no start list); off drops both; as a
+// sheet change it reaches only effects the user changed it for.
+TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"b"));
+  scene->AddChildTail(box);
+  CFilterListHandle filters;
+  filters.SetPointer(new CFilterList());
+  filters.GetPointer()->Add(new CBlurFilter());
+  box->SetFilterListFrom(filters);
+
+  auto* zoom = new CEffectZoom(&box->GetEffectList(), false);
+  box->AddEffect(zoom);
+  EXPECT_FALSE(zoom->HasFilters());
+  zoom->SetHasFilters(true);
+  ASSERT_TRUE(zoom->HasFilters());
+  ASSERT_NE(zoom->GetEndFilters(CFilterListHandle()).GetPointer(), nullptr);
+  EXPECT_NE(zoom->GetEndFilters(CFilterListHandle()).GetPointer(), filters.GetPointer()) << "a copy of its own";
+  EXPECT_EQ(zoom->GetEndFilters(CFilterListHandle()).GetPointer()->GetCount(), 1);
+  zoom->SetHasFilters(false);
+  EXPECT_FALSE(zoom->HasFilters());
+
+  // Through the sheet's record, by the rule of changed fields.
+  auto* other = new CEffectZoom(&box->GetEffectList(), true);
+  box->AddEffect(other);
+  const std::unique_ptr<CEffectBase> snapshot = CloneEffect(*zoom);
+  EffectSheetState sheet = FillSheetState(*zoom);
+  sheet.hasFilters = true;
+  EXPECT_TRUE(SheetStateDiffers(*zoom, sheet));
+  EXPECT_TRUE(SheetStateWouldChange(*other, sheet, *snapshot));
+  EXPECT_FALSE(other->HasFilters()) << "asking changes nothing";
+  EXPECT_TRUE(ApplySheetState(*other, sheet, *snapshot));
+  EXPECT_TRUE(ApplySheetState(*zoom, sheet, *snapshot));
+  EXPECT_TRUE(other->HasFilters());
+  EXPECT_TRUE(zoom->HasFilters());
+  EXPECT_FALSE(ApplySheetState(*zoom, sheet, *snapshot)) << "nothing more to write";
 }
 
 }  // namespace

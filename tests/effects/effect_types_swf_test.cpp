@@ -423,6 +423,69 @@ TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
   }
 }
 
+// Blur's slide mode: the box comes in over the stage's left edge with a
+// trail of copies that close up onto it; the box carries the most alpha
+// and, fading when blurred, the farthest copy none.
+TEST_F(EffectTypesInSwf, BlurSlidesInWithATrailOfCopies) {
+  Movie movie;
+  CSymbolObj* box = movie.boxesAndTexts[0].first;
+  auto* blur = new CEffectBlur(&box->GetEffectList());
+  blur->SetStartFrame(0);
+  blur->SetDuration(10);
+  box->AddEffect(blur);
+  blur->m_mode = CEffectBlur::kSlide;
+  blur->m_blurDirection = 0;
+  blur->m_amount = 5;
+  blur->m_scale = 200;
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_BlurSlide");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"slide.swf")));
+  ASSERT_NE(file.GetRootSprite(), nullptr);
+  const auto& frames = file.GetRootSprite()->GetFrames();
+  ASSERT_GE(frames.size(), 10u);
+  // The box rests at x 1000 twips, 300 wide about its position: the
+  // travel that takes it beyond the left edge is -1150.
+  const double x0 = 1000, dx = -1150, f = 0.2, t = 5.0 / 9.0;
+  struct Seen {
+    int depth;
+    double tx;
+    LONG alpha;
+  };
+  std::vector<Seen> seen;
+  for (const auto& place : frames[5]->GetDisplayList()) {
+    const double ty = place->GetMatrix().Values()[7];
+    const LONG alpha = place->HasCxform() ? place->GetCxform().GetMult(CCXform::kAlpha) : 256;
+    if (ty < 1300) seen.push_back({int(place->GetDepth()), place->GetMatrix().Values()[6], alpha});
+  }
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.depth > b.depth; });
+  ASSERT_EQ(seen.size(), 6u) << "the box and five copies";
+  for (int i = 0; i <= 5; ++i) {
+    const double from = x0 + dx * (1 + i * f), to = x0 - dx * f * (5 - i);
+    double want = from + (to - from) * t;
+    if (want >= x0) want = x0;
+    EXPECT_NEAR(seen[size_t(i)].tx, want, 1.0) << "copy " << i;
+    if (i > 0) EXPECT_EQ(seen[size_t(i)].depth, seen[size_t(i) - 1].depth - 1);
+    if (i > 0) EXPECT_LT(seen[size_t(i)].alpha, seen[size_t(i) - 1].alpha) << "copy " << i;
+  }
+  EXPECT_EQ(seen.back().alpha, 0) << "the farthest copy is transparent";
+  // At the end the box alone stands where it rests.
+  size_t last = 0;
+  for (const auto& place : frames[9]->GetDisplayList())
+    if (place->GetMatrix().Values()[7] < 1300) {
+      ++last;
+      EXPECT_NEAR(place->GetMatrix().Values()[6], x0, 1.0);
+    }
+  EXPECT_EQ(last, 1u);
+  // Whatever the settings, a solved alpha keeps the layers' cover.
+  for (int layers : {1, 2, 6, 50}) {
+    const double r = CEffectBlur::SolveBlurAlpha(layers, 0.9 * 256);
+    double product = 1;
+    for (int k = 1; k <= layers; ++k) product *= 1 - r * k / (256.0 * layers);
+    EXPECT_NEAR(product, 0.1, 0.01) << layers;
+  }
+}
+
 // A movie with every type, each on its own box and text, and a strip of
 // its frames as one picture.
 TEST_F(EffectTypesInSwf, MovieOfEveryTypeWithAStripOfFrames) {

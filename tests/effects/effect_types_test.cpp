@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/dorvo_doc.h"
 #include "effects/effect_variables.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_3d_wave.h"
@@ -412,6 +415,73 @@ TEST(OlderEffectRecords, VortexExplodeAndThreeDWave) {
   }
 }
 
+// An old wave (frames per cycle, before cycles were counted) on an object
+// counts the cycles that fit once it is attached: a 50-frame wave of 20
+// frames per cycle becomes 2 cycles over 40 frames starting a frame later,
+// with Place effects at the old first and last frames; a 60-frame wave
+// keeps its frames. A preset file of the old record converts the same way.
+TEST(OlderEffectRecords, AnOldWaveCountsItsCyclesOnceAttached) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  auto oldWave = [](int duration) {
+    Record r(TextPart(duration));
+    r.U8(4).I32(20).F64(300).I32(0).I32(1).F64(0).F64(-20).F64(0).F64(0).F64(0);
+    r.F64(0).F64(0).F64(0).F64(0);
+    for (int i = 0; i < 10; ++i) r.I32(0);
+    r.F64(0).I32(0).I32(1);
+    return r.Get();
+  };
+  struct Case {
+    int duration, start, converted, places;
+  };
+  for (const Case c : {Case{50, 5, 40, 2}, Case{60, 5, 60, 0}, Case{41, 0, 40, 1}}) {
+    CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 200, 200), CColor(9, 9, 9), CString(u"b"));
+    scene->AddChildTail(box);
+    auto wave = LoadAs<CEffectWave>(oldWave(c.duration));
+    wave->SetStartFrame(c.start);
+    ASSERT_TRUE(wave->IsConversionPending());
+    CEffectWave* w = wave.release();
+    box->AddEffect(w);
+    w->ConvertOldWave();
+    EXPECT_FALSE(w->IsConversionPending()) << c.duration;
+    EXPECT_EQ(w->GetDuration(), c.converted) << c.duration;
+    EXPECT_EQ(w->m_cycles, c.converted / 20) << c.duration;
+    EXPECT_EQ(w->GetStartFrame(), c.converted < c.duration ? c.start + 1 : c.start) << c.duration;
+    std::vector<int> places;
+    for (CEffectObj* e : box->GetEffectList().GetEffects())
+      if (e != w) places.push_back(e->GetStartFrame());
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(int(places.size()), c.places) << c.duration;
+    if (c.places >= 1) EXPECT_EQ(places.front(), c.start) << c.duration;
+    if (c.places == 2) EXPECT_EQ(places.back(), c.start + c.duration - 1) << c.duration;
+    // Once converted, it stays so.
+    w->ConvertOldWave();
+    EXPECT_EQ(int(box->GetEffectList().GetEffects().size()), c.places + 1) << c.duration;
+  }
+
+  // A preset of the old format, in a folder named after its type.
+  kovrin::test::TempDir dir;
+  std::filesystem::create_directories(dir.File("Wave"));
+  const std::string path = dir.File("Wave") + "/old.qfx";
+  {
+    std::ofstream out(path, std::ios::binary);
+    const Bytes bytes = oldWave(50);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 200, 200), CColor(9, 9, 9), CString(u"p"));
+  scene->AddChildTail(box);
+  std::unique_ptr<CEffectObj> loaded(LoadEffectFile(&box->GetEffectList(), CString::FromUtf8(path)));
+  auto* preset = dynamic_cast<CEffectWave*>(loaded.get());
+  ASSERT_NE(preset, nullptr);
+  EXPECT_FALSE(preset->IsConversionPending());
+  EXPECT_EQ(preset->GetDuration(), 40);
+}
+
 TEST(OlderEffectRecords, WaveAlternateSqueezeAndSnake) {
   ScopedServices<> services;
   {
@@ -529,14 +599,31 @@ TEST(EffectCommands, EnabledExactlyWhenTheFactoryMakesAnEffect) {
                                35032, 35004, 35018, 35019, 35020, 35040, 35003, 35038, 35007, 35001, 35002,
                                35005, 35044, 35043};
   for (int id : kMenuCommands) EXPECT_TRUE(CanMakeEffectForCommand(id)) << id;
+  SetEffectFileChooser(nullptr);
   for (int id = 34990; id <= 35060; ++id) {
     std::unique_ptr<CEffectObj> made(MakeEffectForCommand(id, &list));
     EXPECT_EQ(CanMakeEffectForCommand(id), made != nullptr) << id;
     EXPECT_EQ(CanCreateEffectForCommand(id), made != nullptr) << id;
   }
-  // "Browse..." and the tree's placeholder make nothing by themselves.
+  // "Browse..." without a file chooser and the tree's placeholder make
+  // nothing by themselves.
   EXPECT_FALSE(CanMakeEffectForCommand(35048));
   EXPECT_FALSE(CanMakeEffectForCommand(35042));
+  // With one, Browse makes the effect of the file the user picks, and
+  // nothing when the user cancels.
+  kovrin::test::TempDir dir;
+  static std::string picked;
+  picked = dir.File("mine.qfx");
+  CEffectZoom saved(&list, true);
+  ASSERT_TRUE(SaveEffectFile(saved, CString::FromUtf8(picked)));
+  SetEffectFileChooser([] { return CString::FromUtf8(picked); });
+  EXPECT_TRUE(CanMakeEffectForCommand(35048));
+  std::unique_ptr<CEffectObj> browsed(MakeEffectForCommand(35048, &list));
+  ASSERT_NE(dynamic_cast<CEffectZoom*>(browsed.get()), nullptr);
+  EXPECT_TRUE(dynamic_cast<CEffectZoom*>(browsed.get())->IsZoomOut());
+  picked.clear();
+  EXPECT_EQ(std::unique_ptr<CEffectObj>(MakeEffectForCommand(35048, &list)), nullptr);
+  SetEffectFileChooser(nullptr);
   const struct {
     int id;
     const char16_t* type;
@@ -552,6 +639,16 @@ TEST(EffectCommands, EnabledExactlyWhenTheFactoryMakesAnEffect) {
   }
   std::unique_ptr<CEffectObj> zoomOut(MakeEffectForCommand(35047, &list));
   EXPECT_TRUE(dynamic_cast<CEffectZoom*>(zoomOut.get())->IsZoomOut());
+  // The effects browser adds a type through its command: the command makes
+  // an effect of that very type.
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    std::unique_ptr<CEffectObj> byType(t.make(&list));
+    std::unique_ptr<CEffectObj> byCommand(MakeEffectForCommand(t.commandId, &list));
+    ASSERT_NE(byCommand, nullptr) << t.typeNameId;
+    EXPECT_EQ(std::string(byCommand->GetRuntimeClass()->m_lpszClassName),
+              std::string(byType->GetRuntimeClass()->m_lpszClassName))
+        << t.typeNameId;
+  }
 }
 
 }  // namespace effect_types

@@ -1,0 +1,31 @@
+// The effect panel's preset commands, without windows of their own:
+// "Save..." proposes the effect's name, made a valid file name, as a
+// ".qfx" file in the effects folder (made when missing), asks where to save
+// through the application's save dialog (which remembers its folder) and
+// writes the preset; loading (the panel's Load... and the effect menus'
+// Browse...) asks for a preset file in the effects folder.
+#pragma once
+
+#include "platform/cstring.h"
+
+class CEffectBase;
+
+namespace effect_preset_files {
+
+// The save dialog's location (its remembered folder).
+inline constexpr int kLocationId = 41015;
+
+// `folder` + the cleaned name + ".qfx".
+CString ProposedPath(const CString& folder, const CString& name);
+// The save dialog, then the file; false when the name is empty, the dialog
+// was cancelled or the file could not be written (with its message). The
+// effect takes the file's title as its name.
+bool SaveEffectPreset(CEffectBase& effect, const CString& name);
+// The open dialog on the effects folder: the chosen file, empty after
+// Cancel.
+CString ChoosePresetFile(const CString& title);
+// The same for the effect menus' "Browse..." (the document installs it as
+// the effect factory's file chooser).
+CString ChoosePresetFileToAdd();
+
+}  // namespace effect_preset_files

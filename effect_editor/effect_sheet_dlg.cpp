@@ -1,0 +1,118 @@
+#include "effect_editor/effect_sheet_dlg.h"
+
+#include <wx/sizer.h>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/effect_preset_files.h"
+#include "effect_editor/effect_settings_panel.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_presets.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "model/effect_list.h"
+#include "model/symbol_obj.h"
+#include "properties/page_values.h"
+
+void CEffectSheetDlg::OnCreatePanel() {
+  m_settings = new CEffectSettingsPanel(this);
+  m_settings->SetChangeRunner([this](CEffectBase& effect, const wxString& label, const std::function<void()>& change) {
+    RunChange(effect, label, change);
+  });
+  m_settings->SetAddHook([this](unsigned typeNameId) { AddEffectOfType(typeNameId); });
+  m_settings->SetPresetHooks([this](const CString& name) { SavePreset(name); }, [this] { LoadPreset(); });
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(m_settings, 1, wxEXPAND);
+  s->SetMinSize(wxSize(220, 300));
+  SetSizer(s);
+}
+
+CEffectBase* CEffectSheetDlg::FindShownEffect(CDorvoDoc* doc, std::vector<CEffectBase*>* companions) {
+  if (companions) companions->clear();
+  for (CDorvoObj* o : page_edit::SelectedObjects(doc)) {
+    auto* symbol = dynamic_cast<CSymbolObj*>(o);
+    auto* shown = symbol ? dynamic_cast<CEffectBase*>(symbol->GetFirstSelectedEffect()) : nullptr;
+    if (!shown) continue;
+    if (companions) {
+      CDorvoObjList selected;
+      symbol->GetEffectList().CollectSelectedChildren(selected);
+      for (POSITION pos = selected.GetHeadPosition(); pos;) {
+        auto* e = dynamic_cast<CEffectBase*>(selected.GetNext(pos));
+        if (e && e != shown) companions->push_back(e);
+      }
+    }
+    return shown;
+  }
+  return nullptr;
+}
+
+void CEffectSheetDlg::RefreshPanel() {
+  if (!m_settings) return;
+  std::vector<CEffectBase*> companions;
+  CEffectBase* shown = FindShownEffect(GetMovie(), &companions);
+  m_settings->SetEffect(shown, std::move(companions));
+}
+
+void CEffectSheetDlg::RunChange(CEffectBase& effect, const wxString&, const std::function<void()>& change) {
+  CDorvoDoc* doc = GetMovie();
+  DocUpdateScope scope(doc);
+  effect.LogChange(CString(u"Change effect settings for ") + effect.GetNameOrTypeName(), 0, 4);
+  change();
+  // What the object shows at a frame is worked out again.
+  if (CSymbolObj* target = effect.GetTarget()) {
+    target->ResetFrameMatrixCache();
+    target->SetModifiedUp();
+  }
+}
+
+void CEffectSheetDlg::AddEffectOfType(unsigned typeNameId) {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return;
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    if (t.typeNameId != typeNameId) continue;
+    DocUpdateScope scope(doc);
+    root->AddEffectToSelection(t.commandId);
+    return;
+  }
+}
+
+void CEffectSheetDlg::SavePreset(const CString& name) {
+  CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
+  if (!effect) return;
+  const CString before = effect->CEffectObj::GetName();
+  if (!effect_preset_files::SaveEffectPreset(*effect, name)) return;
+  // The effect is named after its file now.
+  if (effect->CEffectObj::GetName() != before) {
+    DocUpdateScope scope(GetMovie());
+    effect->SetModifiedUp();
+  }
+}
+
+void CEffectSheetDlg::LoadPreset() {
+  CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
+  CSymbolObj* target = effect ? effect->GetTarget() : nullptr;
+  if (!target) return;
+  const CString path = effect_preset_files::ChoosePresetFile(effect->GetSummaryText());
+  if (path.IsEmpty()) return;
+  CEffectList& list = target->GetEffectList();
+  auto* made = dynamic_cast<CEffectBase*>(LoadEffectFile(&list, path));
+  if (!made) {
+    AfxMessageBox(FormatString(6022, effect->GetSummaryText(), path), MB_ICONERROR);
+    return;
+  }
+  DocUpdateScope scope(GetMovie());
+  effect->LogChange(CString(u"Change effect settings for ") + effect->GetNameOrTypeName(), 0, 4);
+  // The preset takes the place and the length of the effect it replaces.
+  made->SetStartFrame(effect->GetStartFrame());
+  if (made->HasDuration() && effect->HasDuration()) made->SetDuration(effect->GetDuration());
+  list.SelectOnly(effect, false);
+  list.DeleteSelectedChildren();
+  const POSITION pos = target->AddEffect(made);
+  list.ClearSelection();
+  target->SelectEffectAt(pos);
+  target->ResetFrameMatrixCache();
+  target->SetModifiedUp();
+}

@@ -1,0 +1,339 @@
+// The effect settings panel in the real application, driven with simulated
+// keys and clicks: View > Effect Panel shows it docked; an effect chosen
+// from its browser is added to the selected shape; its duration, an easing
+// value and a setting of its type are typed in; each change is one undo
+// entry and the stage shows it at the current frame; Undo brings the panel
+// back with the movie. Then every type's pages are pictured on a text.
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/spinctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "effect_editor/effect_settings_panel.h"
+#include "effect_editor/effect_sheet_dlg.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_fade.h"
+#include "effects/types/effect_presets.h"
+#include "effects/types/effect_zoom.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/movie_documents.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+#include "text/text_obj.h"
+
+namespace app_test {
+namespace {
+
+std::string FileName(std::string s) {
+  for (char& c : s)
+    if (c == ' ') c = '_';
+  return s;
+}
+
+class EffectPanelScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = Frame();
+    CloseEveryMovieUnasked();
+    m_frame->Raise();
+    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    ASSERT_TRUE(OpenNewMovie());
+    m_doc = ActiveMovie();
+    m_scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+  }
+  // The changed movie goes without a question: a later test in this
+  // program must not meet a "save changes?" box.
+  void TearDown() override {
+    if (App()) CloseEveryMovieUnasked();
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  CEffectSheetDlg* Panel() {
+    return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  }
+  void Select(CDorvoObj* o) {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(o);
+  }
+  void GoToFrame(int frame) {
+    DocUpdateScope scope(m_doc);
+    m_scene->SetCurrentFrame(frame, true);
+  }
+  wxImage StagePicture() {
+    CStageWindow* stage = m_frame->GetStage();
+    stage->Update();
+    Pump(0.05);
+    return stage->RenderToBitmap().ConvertToImage();
+  }
+  static bool SamePicture(const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
+  }
+  // A click at a screen point.
+  void ClickAt(const wxPoint& at) {
+    m_sim.MouseMove(at);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  void Click(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  }
+  // The text typed over what the focused field holds, then Enter.
+  void TypeOver(const char* text) {
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  }
+  // A click near the left end of an edit field (a spin field has its
+  // buttons at the right), then the text typed over what it held.
+  void TypeInto(wxWindow* w, const char* text) {
+    const wxRect r = w->GetScreenRect();
+    ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
+    TypeOver(text);
+  }
+  // A click `dx` pixels into the value column of a grid's row: on a check
+  // box it toggles it, elsewhere it opens the row's editor.
+  bool ClickGridValue(wxPropertyGrid* grid, const wxString& name, int dx) {
+    wxPGProperty* p = grid->GetPropertyByName(name);
+    if (!p) return false;
+    grid->EnsureVisible(p);
+    Pump(0.1);
+    const wxRect row = grid->GetPropertyRect(p, p);
+    int x = 0, y = 0;
+    grid->CalcScrolledPosition(grid->GetSplitterPosition() + dx, row.y + row.height / 2, &x, &y);
+    ClickAt(grid->GetPanel()->ClientToScreen(wxPoint(x, y)));
+    return true;
+  }
+  bool TypeIntoGrid(wxPropertyGrid* grid, const wxString& name, const char* text) {
+    if (!ClickGridValue(grid, name, 12)) return false;
+    TypeOver(text);
+    return true;
+  }
+  bool ClickGridCheckBox(wxPropertyGrid* grid, const wxString& name) { return ClickGridValue(grid, name, 8); }
+  wxPropertyGrid* Page(CEffectSettingsPanel* settings, const wxString& caption) {
+    for (int i = 0; i < settings->GetPageCount(); ++i) {
+      if (settings->GetPageCaption(i) != caption) continue;
+      settings->SelectPage(i);
+      Pump(0.1);
+      return dynamic_cast<wxPropertyGrid*>(settings->GetNotebook()->GetPage(size_t(i)));
+    }
+    return nullptr;
+  }
+  void Choose(wxChoice* browser, unsigned typeNameId) {
+    const int at = browser->FindString(wxString::FromUTF8(LoadString(typeNameId).ToUtf8()));
+    ASSERT_GE(at, 0) << typeNameId;
+    // As a pick from the opened list: the choice takes the item and tells.
+    browser->SetFocus();
+    browser->SetSelection(at);
+    wxCommandEvent picked(wxEVT_CHOICE, browser->GetId());
+    picked.SetEventObject(browser);
+    picked.SetInt(at);
+    browser->GetEventHandler()->ProcessEvent(picked);
+    Pump(0.2);
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetting) {
+  CSymbolObj* shape = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    shape = CreateRectangleShapeObject(m_scene, CDoubleRect(2000, 2000, 6000, 5000), CColor(200, 30, 30),
+                                       CString(u"box"));
+    ASSERT_NE(shape, nullptr);
+    m_scene->AddChildTail(shape);
+  }
+  Select(shape);
+
+  // View > Effect Panel shows the docked panel, empty while the shape has
+  // no effect.
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
+  CEffectSheetDlg* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->GetEffect(), nullptr);
+
+  // The browser adds a Zoom to the shape: one undo entry, shown at once.
+  const size_t beforeAdd = Undos();
+  auto* browser = dynamic_cast<wxChoice*>(settings->FindWindow(CEffectSettingsPanel::kBrowserId));
+  ASSERT_NE(browser, nullptr);
+  Choose(browser, 8130);
+  auto* zoom = dynamic_cast<CEffectZoom*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(Undos(), beforeAdd + 1);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == zoom; }, 3));
+  Screenshot(m_frame, "01-zoom-added");
+
+  // The stage stands in the effect's frames.
+  GoToFrame(zoom->GetStartFrame() + 4);
+  Pump(0.2);
+  wxImage picture = StagePicture();
+
+  // The duration, typed into the header.
+  size_t undos = Undos();
+  TypeInto(settings->FindWindow(CEffectSettingsPanel::kDurationId), "30");
+  ASSERT_TRUE(PumpUntil([&] { return zoom->GetDuration() == 30; }, 3)) << zoom->GetDuration();
+  EXPECT_EQ(Undos(), undos + 1);
+  wxImage now = StagePicture();
+  EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the longer zoom at the current frame";
+  picture = now;
+  Screenshot(m_frame, "02-duration");
+
+  // The easing of the scale on the Easing page: ease at the start, then
+  // its acceleration.
+  wxPropertyGrid* easing = Page(settings, "Easing");
+  ASSERT_NE(easing, nullptr);
+  undos = Undos();
+  ASSERT_TRUE(ClickGridCheckBox(easing, "scale.easeatstart"));
+  if (!zoom->Easing(kEaseScale).easeAtStart) ASSERT_TRUE(ClickGridCheckBox(easing, "scale.easeatstart"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->Easing(kEaseScale).easeAtStart; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_TRUE(TypeIntoGrid(easing, "scale.acceleration", "3"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->Easing(kEaseScale).acceleration == 3; }, 3))
+      << zoom->Easing(kEaseScale).acceleration;
+  EXPECT_EQ(Undos(), undos + 2);
+  now = StagePicture();
+  EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the eased zoom";
+  picture = now;
+  Screenshot(m_frame, "03-easing");
+
+  // The type's own setting: zoom out instead of in.
+  wxPropertyGrid* own = Page(settings, "Zoom");
+  ASSERT_NE(own, nullptr);
+  undos = Undos();
+  ASSERT_TRUE(TypeIntoGrid(own, "_zoomout", "1"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->IsZoomOut(); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  now = StagePicture();
+  EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the zoom out";
+  Screenshot(m_frame, "04-zoom-out");
+
+  // Undo takes the last change back; the panel shows the movie's effect
+  // again (a new object after the undo) with the old setting.
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
+  auto undoneZoom = [&]() -> CEffectZoom* {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    auto* restored = scene ? dynamic_cast<CSymbolObj*>(scene->GetChildren().GetTail()) : nullptr;
+    return restored ? dynamic_cast<CEffectZoom*>(restored->GetEffectList().GetFirstEffect()) : nullptr;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return undoneZoom() && !undoneZoom()->IsZoomOut(); }, 3));
+  CEffectZoom* undone = undoneZoom();
+  EXPECT_EQ(undone->GetDuration(), 30);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == undone; }, 3));
+  wxPGProperty* zoomOut = own->GetPropertyByName("_zoomout");
+  ASSERT_NE(zoomOut, nullptr);
+  EXPECT_EQ(zoomOut->GetValue().GetLong(), 0);
+  Screenshot(m_frame, "05-undone");
+
+  // Save... and Load..., with the file dialogs answered: a named Zoom goes
+  // to a preset file, and a Fade preset takes its place, start and length
+  // as one undo entry.
+  ScopedServices<ScriptedServices> services;
+  kovrin::test::TempDir dir;
+  TypeInto(settings->FindWindow(CEffectSettingsPanel::kNameId), "slow zoom");
+  ASSERT_TRUE(PumpUntil([&] { return undoneZoom() && undoneZoom()->CEffectObj::GetName() == CString(u"slow zoom"); }, 3));
+  const std::string zoomFile = dir.File("slow zoom.qfx");
+  services->fileAnswers.push_back({CString::FromUtf8(zoomFile)});
+  Click(settings->FindWindow(CEffectSettingsPanel::kSaveId));
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(zoomFile); }, 3));
+  ASSERT_EQ(services->fileRequests.size(), 1u);
+  EXPECT_EQ(services->fileRequests[0].fileName, CString(u"slow zoom.qfx"));
+
+  CEffectList spare;
+  CEffectFade fade(&spare, true);
+  const std::string fadeFile = dir.File("fade out.qfx");
+  ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(fadeFile)));
+  const CEffectZoom* replaced = undoneZoom();
+  const int start = replaced->GetStartFrame();
+  undos = Undos();
+  services->fileAnswers.push_back({CString::FromUtf8(fadeFile)});
+  Click(settings->FindWindow(CEffectSettingsPanel::kLoadId));
+  auto loaded = [&]() -> CEffectFade* {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    auto* box = scene ? dynamic_cast<CSymbolObj*>(scene->GetChildren().GetTail()) : nullptr;
+    return box ? dynamic_cast<CEffectFade*>(box->GetEffectList().GetFirstEffect()) : nullptr;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return loaded() != nullptr; }, 3));
+  EXPECT_TRUE(loaded()->IsFadeOut());
+  EXPECT_EQ(loaded()->GetStartFrame(), start);
+  EXPECT_EQ(loaded()->GetDuration(), 30);
+  EXPECT_EQ(loaded()->GetTarget()->GetEffectList().GetChildren().GetCount(), 1);
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == loaded(); }, 3));
+  Screenshot(m_frame, "06-preset-loaded");
+}
+
+// Every type the browser offers, chosen on a text, with a picture of each
+// of its pages.
+TEST_F(EffectPanelScenario, EveryTypesPages) {
+  CTextObj* text = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    text = new CTextObj(u"Abc", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetName(CString(u"abc"));
+  }
+  Select(text);
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
+  CEffectSheetDlg* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  auto* browser = dynamic_cast<wxChoice*>(settings->FindWindow(CEffectSettingsPanel::kBrowserId));
+  ASSERT_NE(browser, nullptr);
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    const std::string type = LoadString(t.typeNameId).ToUtf8();
+    if (!text->IsAddEffectCommandEnabled(t.commandId)) continue;
+    const size_t before = Undos();
+    Choose(browser, t.typeNameId);
+    EXPECT_EQ(Undos(), before + 1) << type;
+    // The chosen type replaces the effect that covered the current frame.
+    EXPECT_EQ(text->GetEffectList().GetChildren().GetCount(), 1) << type;
+    auto* shown = dynamic_cast<CEffectBase*>(text->GetFirstSelectedEffect());
+    ASSERT_NE(shown, nullptr) << type;
+    ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == shown; }, 3)) << type;
+    // An instantaneous effect on a text may have no page at all.
+    if (settings->GetPageCount() == 0) Screenshot(m_frame, FileName(type));
+    for (int p = 0; p < settings->GetPageCount(); ++p) {
+      settings->SelectPage(p);
+      m_frame->Update();
+      Pump(0.1);
+      Screenshot(m_frame, FileName(type) + "-" + FileName(std::string(settings->GetPageCaption(p).utf8_str())));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app_test

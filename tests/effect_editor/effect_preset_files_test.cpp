@@ -1,0 +1,123 @@
+// The effect panel's preset commands: "Save..." proposes the cleaned name
+// in the effects folder and writes what the save dialog chose; every type
+// saved that way loads again as the same record; Cancel writes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/effect_preset_files.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_presets.h"
+#include "files/file_location.h"
+#include "model/effect_list.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "support/memory_archive.h"
+#include "support/same_bytes.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+class PresetCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetApplicationObject(true);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    m_old = old ? old : "";
+    setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
+    // The default effects folder, in the user's data folder.
+    m_effects = GetEffectsFolder().ToUtf8();
+  }
+  void TearDown() override {
+    if (m_old.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", m_old.c_str(), 1);
+    SetApplicationObject(false);
+  }
+  static std::vector<BYTE> Stored(CEffectObj& e) {
+    return kovrin::test::StoreWith([&](CArchive& ar) { e.Serialize(ar); });
+  }
+  ScopedAppProfile m_profile;
+  ScopedServices<ScriptedServices> m_services;
+  TempDir m_data;
+  std::string m_effects;
+  std::string m_old;
+  CEffectList m_list;
+};
+
+TEST_F(PresetCommands, SaveProposesTheCleanedNameInTheEffectsFolder) {
+  std::unique_ptr<CEffectObj> made(MakeEffectForCommand(35046, &m_list));
+  auto* zoom = dynamic_cast<CEffectBase*>(made.get());
+  ASSERT_NE(zoom, nullptr);
+  const std::string chosen = m_effects + "/picked.qfx";
+  m_services->fileAnswers.push_back({CString::FromUtf8(chosen)});
+  ASSERT_TRUE(effect_preset_files::SaveEffectPreset(*zoom, CString(u"CON")));
+  ASSERT_EQ(m_services->fileRequests.size(), 1u);
+  const FileChooserRequest& r = m_services->fileRequests.front();
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(r.fileName, CString(u"_CON.qfx"));
+  EXPECT_EQ(r.folder.ToUtf8().rfind(m_effects, 0), 0u) << r.folder.ToUtf8();
+  EXPECT_EQ(r.filter, LoadString(7777));
+  EXPECT_EQ(r.title, zoom->GetSummaryText());
+  EXPECT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_EQ(zoom->CEffectObj::GetName(), CString(u"picked"));
+  EXPECT_EQ(effect_preset_files::ProposedPath(CString(u"/x/"), CString(u" a:b ")), CString(u"/x/a_b.qfx"));
+
+  // The open dialog starts where the save ended.
+  m_services->fileAnswers.push_back({CString::FromUtf8(chosen)});
+  EXPECT_EQ(effect_preset_files::ChoosePresetFile(CString(u"Load")).ToUtf8(), chosen);
+  ASSERT_EQ(m_services->fileRequests.size(), 2u);
+  EXPECT_FALSE(m_services->fileRequests.back().save);
+  EXPECT_EQ(m_services->fileRequests.back().folder.ToUtf8().rfind(m_effects, 0), 0u);
+}
+
+TEST_F(PresetCommands, CancelOrNoNameWritesNothing) {
+  std::unique_ptr<CEffectObj> made(MakeEffectForCommand(35008, &m_list));
+  auto* fade = dynamic_cast<CEffectBase*>(made.get());
+  fade->SetName(CString(u"before"));
+  EXPECT_FALSE(effect_preset_files::SaveEffectPreset(*fade, CString()));
+  EXPECT_TRUE(m_services->fileRequests.empty()) << "no dialog without a name";
+  m_services->fileAnswers.push_back({});
+  EXPECT_FALSE(effect_preset_files::SaveEffectPreset(*fade, CString(u"x")));
+  EXPECT_EQ(fade->CEffectObj::GetName(), CString(u"before"));
+  EXPECT_TRUE(std::filesystem::is_empty(m_effects));
+  m_services->fileAnswers.push_back({});
+  EXPECT_TRUE(effect_preset_files::ChoosePresetFile(CString(u"Load")).IsEmpty());
+}
+
+// Every type: saved through the dialog, loaded again as the same record.
+TEST_F(PresetCommands, EveryTypeSavesAndLoadsAgain) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    const std::string type = LoadString(t.typeNameId).ToUtf8();
+    std::unique_ptr<CEffectObj> made(t.make(&m_list));
+    auto* e = dynamic_cast<CEffectBase*>(made.get());
+    ASSERT_NE(e, nullptr) << type;
+    if (e->HasDuration()) e->SetDuration(17);
+    const std::string path = m_effects + "/" + type + ".qfx";
+    m_services->fileAnswers.push_back({CString::FromUtf8(path)});
+    ASSERT_TRUE(effect_preset_files::SaveEffectPreset(*e, CString::FromUtf8(type))) << type;
+    std::unique_ptr<CEffectObj> back(LoadEffectFile(&m_list, CString::FromUtf8(path)));
+    std::unique_ptr<CEffectObj> again(LoadEffectFile(&m_list, CString::FromUtf8(path)));
+    ASSERT_NE(back, nullptr) << type;
+    ASSERT_NE(again, nullptr) << type;
+    EXPECT_STREQ(back->GetRuntimeClass()->m_lpszClassName, made->GetRuntimeClass()->m_lpszClassName) << type;
+    // Every object has an identity number of its own: the bytes where two
+    // loads of one file differ are left out of the comparison.
+    std::vector<BYTE> x = Stored(*back), y = Stored(*again), want = Stored(*made);
+    ASSERT_EQ(x.size(), y.size()) << type;
+    for (size_t i = 0; i < x.size() && i < want.size(); ++i)
+      if (x[i] != y[i]) x[i] = y[i] = want[i];
+    EXPECT_TRUE(kovrin::test::SameBytes(x, want)) << type;
+  }
+}
+
+}  // namespace
