@@ -73,7 +73,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kLockGuidesFirst, "&Lock Guides", true},
           {doccmd::kRemoveAllGuides, "&Remove All Guides"}}},
         {0},
-        {kScriptPanel, "S&cript Panel\tF9"}}},
+        {kScriptPanel, "S&cript Panel\tF9"},
+        {publish_cmd::kExportPanel, "E&xport Panel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},
