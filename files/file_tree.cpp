@@ -93,7 +93,9 @@ void CFileTree::Scan(const CFileSpec& folder, bool recursive, bool append) {
   CString path = folder.GetFullPath();
   while (!path.IsEmpty() && (path.Right(1) == CString(u".") || path.Right(1) == CString(u"/")))
     path = path.Left(path.GetLength() - 1);
-  if (DIR* dir = opendir(ToOsPath(path.IsEmpty() ? CString(u"/") : path).c_str())) {
+  // No folder (a kind without one) lists nothing, not the file system's root.
+  DIR* dir = folder.IsEmpty() ? nullptr : opendir(ToOsPath(path.IsEmpty() ? CString(u"/") : path).c_str());
+  if (dir) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name == "." || name == "..") continue;

@@ -29,6 +29,10 @@ ExportSettingsDialog::ExportSettingsDialog(CDorvoDoc* doc, int initialPage, bool
       m_beforeExport(beforeExport) {
   m_dontShowAgain = IsShowExportSettingsOn() ? 0 : 1;
   UseTreeLook();
+  // Eight pages of many controls: each page's window is made when it is
+  // first shown (the sheet opens in a fraction of the time), in room for the
+  // largest page; a larger one (another font) grows the sheet.
+  CreatePagesWhenShown(CSize(640, 590));
   for (auto& model : MakeExportPages(m_movie, withFtp)) {
     CExportPageWindow* window = nullptr;
     if (model->PageId() == kPageFtp)

@@ -66,6 +66,9 @@ TEST(FileTree, ScansFilesOfItsExtensionAndFoldersThatHoldSome) {
   EXPECT_EQ(tree.GetFileCount(), 3);
   tree.Scan(Folder(dir.File("missing")), true, false);
   EXPECT_TRUE(tree.IsEmpty());
+  // No folder at all lists nothing (not the whole file system).
+  tree.Scan(CFileSpec(), true, false);
+  EXPECT_TRUE(tree.IsEmpty());
   // Scanning only an empty tree.
   EXPECT_TRUE(tree.ScanIfEmpty(Folder(dir.path())));
   EXPECT_FALSE(tree.ScanIfEmpty(Folder(dir.path())));
