@@ -24,6 +24,7 @@
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
+#include "files/file_tree.h"
 #include "publish/export_panel_window.h"
 #include "publish/export_sheet.h"
 #include "publish/publish_commands.h"
@@ -247,6 +248,9 @@ int CDorvoFrame::CreateBars() {
   // The components browser and the parameters of the selected component.
   if (!CreateDockingPanel(new CComponentsPage, "Components", 0, 0)) return -1;
   if (!CreateDockingPanel(new CPropListPage, "Parameters", 0, 0)) return -1;
+  // The content the frame's menus list, read once now.
+  for (EContentTree kind : {EContentTree::kSamples, EContentTree::kLayouts, EContentTree::kEffects, EContentTree::kFilters})
+    ReloadContentTree(kind);
   // The component authoring panel, hidden until an object is authored.
   if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
   // The Export panel, hidden until its command shows it.
