@@ -13,18 +13,6 @@
 
 namespace {
 
-// Letters A-Z folded; the first difference decides.
-int CompareNoCase(const CString& a, const CString& b) {
-  const int n = std::min(a.GetLength(), b.GetLength());
-  for (int i = 0; i < n; ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = char16_t(x - u'A' + u'a');
-    if (y >= u'A' && y <= u'Z') y = char16_t(y - u'A' + u'a');
-    if (x != y) return int(x) - int(y);
-  }
-  return a.GetLength() - b.GetLength();
-}
-
 CString Lower(CString s) {
   s.MakeLower();
   return s;
@@ -104,7 +92,7 @@ void CFileTree::Scan(const CFileSpec& folder, bool recursive, bool append) {
       if (stat(ToOsPath(full).c_str(), &st) != 0) continue;
       const CFileSpec spec(full);
       if (!S_ISDIR(st.st_mode)) {
-        if (CompareNoCase(spec.GetExtension(), extension) == 0) m_files.push_back(spec);
+        if (CompareFolded(spec.GetExtension(), extension) == 0) m_files.push_back(spec);
       } else if (recursive) {
         std::unique_ptr<CFileTree> sub = CreateSubTree();
         sub->Scan(spec, true, false);
@@ -115,7 +103,7 @@ void CFileTree::Scan(const CFileSpec& folder, bool recursive, bool append) {
   }
   m_root = folder;
   std::stable_sort(m_files.begin(), m_files.end(),
-                   [](const CFileSpec& a, const CFileSpec& b) { return CompareNoCase(a.GetName(), b.GetName()) < 0; });
+                   [](const CFileSpec& a, const CFileSpec& b) { return CompareFolded(a.GetName(), b.GetName()) < 0; });
   std::stable_sort(m_subFolders.begin(), m_subFolders.end(),
                    [](const std::unique_ptr<CFileTree>& a, const std::unique_ptr<CFileTree>& b) {
                      return a->m_root.Compare(b->m_root) < 0;
@@ -161,7 +149,7 @@ UINT FindMenuItemByText(const SFileMenu& menu, const CString& text, UINT& id, in
   position = -1;
   for (size_t i = 0; i < menu.items.size(); ++i) {
     const SFileMenuItem& item = menu.items[i];
-    if (item.IsSeparator() || CompareNoCase(WithoutAmpersands(item.text), text) != 0) continue;
+    if (item.IsSeparator() || CompareFolded(WithoutAmpersands(item.text), text) != 0) continue;
     id = item.popup ? UINT(-1) : item.id;
     position = int(i);
     break;
@@ -338,7 +326,7 @@ bool LoadContentTree(EContentTree kind, const CFileSpec& folder) {
   CommonFileBaseTree& tree = GetContentTree(kind);
   const bool loaded = tree.ScanIfEmpty(folder);
   const CString builtIn = GetContentTreeBuiltInFolder(kind);
-  if (loaded && !builtIn.IsEmpty() && CompareNoCase(builtIn, folder.GetFullPath()) != 0) {
+  if (loaded && !builtIn.IsEmpty() && CompareFolded(builtIn, folder.GetFullPath()) != 0) {
     CFileSpec b;
     b.SetFolderPath(builtIn);
     tree.Scan(b, true, true);
