@@ -90,12 +90,14 @@ void CFileTree::Scan(const CFileSpec& folder, bool recursive, bool append) {
       const CString full = path + u"/" + CString::FromUtf8(name);
       struct stat st {};
       if (stat(ToOsPath(full).c_str(), &st) != 0) continue;
-      const CFileSpec spec(full);
+      const CFileSpec found(full);
       if (!S_ISDIR(st.st_mode)) {
-        if (CompareFolded(spec.GetExtension(), extension) == 0) m_files.push_back(spec);
-      } else if (recursive) {
+        if (CompareFolded(found.GetExtension(), extension) == 0) m_files.push_back(found);
+      } else if (recursive && lstat(ToOsPath(full).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A linked folder is not entered: a link to a folder above would
+        // never end the scan.
         std::unique_ptr<CFileTree> sub = CreateSubTree();
-        sub->Scan(spec, true, false);
+        sub->Scan(found, true, false);
         if (!sub->IsEmpty()) m_subFolders.push_back(std::move(sub));
       }
     }

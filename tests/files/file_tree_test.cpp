@@ -50,6 +50,8 @@ TEST(FileTree, ScansFilesOfItsExtensionAndFoldersThatHoldSome) {
                         "Deep/inner/two.qfx", "Alpha/three.qfx"})
     Touch(dir.File(f));
   std::filesystem::create_directories(dir.File("nothing"));
+  // A link to the folder itself is not followed round and round.
+  std::filesystem::create_directory_symlink(dir.path(), dir.File("Alpha/loop"));
   CFileTree tree(CString(u".qfx"));
   tree.Scan(Folder(dir.path()), true, false);
   EXPECT_EQ(Names(tree), (std::vector<std::string>{"a", "B", "X"}));
