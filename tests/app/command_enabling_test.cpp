@@ -209,6 +209,7 @@ const Row kRows[] = {
     {doccmd::kLockGuidesFirst, {false, true, true, true, true}},
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
+    {publish_cmd::kExportPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},
