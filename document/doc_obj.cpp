@@ -290,6 +290,9 @@ void CDocObj::WriteRememberedTransforms() const {
 void CDocObj::ClearMovie() {
   const bool editing = m_bEditingSymbol;
   m_bEditingSymbol = false;
+  // The selection names positions in the list of scenes about to go: left
+  // behind, the next question about the selection reads freed memory.
+  ClearSelectionQuiet();
   DeleteChildren();
   m_bEditingSymbol = editing;
   ResetSettings(true, true);

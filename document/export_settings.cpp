@@ -1080,8 +1080,7 @@ class CHtmlPage : public CHtmlExportPage {
   }
   CString TemplateInUse() const override {
     if (custom) return templatePath;
-    CString path = CHTMLTemplateLocation().GetDefaultFilePath();
-    return path.IsEmpty() ? HtmlTemplateFiles::GetDefaultFile() : path;
+    return HtmlTemplateFiles::GetChosenDefaultFile();
   }
   const std::vector<SHtmlTemplateParameter>& Parameters() const override { return m_parameters; }
   bool SetParameterValue(const CString& name, const CString& text) override {

@@ -86,6 +86,11 @@ CString HtmlTemplateFiles::GetDefaultFile() {
   return folder + GetDefaultName() + GetExtension();
 }
 
+CString HtmlTemplateFiles::GetChosenDefaultFile() {
+  const CString chosen = CHTMLTemplateLocation().GetDefaultFilePath();
+  return chosen.IsEmpty() ? GetDefaultFile() : chosen;
+}
+
 // ---- reading and declaring --------------------------------------------------------------
 
 CString LoadHtmlTemplateText(CString& name, bool* eightBit) {

@@ -24,6 +24,10 @@ class HtmlTemplateFiles {
   static CString GetBuiltInFolder();
   // The full path of the default template.
   static CString GetDefaultFile();
+  // The template a movie that uses "the default template" gets: the one
+  // chosen in the Templates preferences when it exists, else the installed
+  // default. The export page lists its parameters and the export writes it.
+  static CString GetChosenDefaultFile();
   // Tests point the built-in folder elsewhere (empty: back to the search).
   static void SetBuiltInFolderForTests(const CString& folder);
 };

@@ -269,7 +269,8 @@ CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* erro
 }
 
 CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
-  if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty()) return HtmlTemplateFiles::GetDefaultFile();
+  if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty())
+    return HtmlTemplateFiles::GetChosenDefaultFile();
   CString name = NormalizeStoredPath(movie.GetCustomTemplate());
   const CString builtIn = HtmlTemplateFiles::GetBuiltInFolder();
   const CString movieFolder = movie.GetMovieFolder();

@@ -147,6 +147,8 @@ CString AppTempFolder() {
   return folder;
 }
 
+}  // namespace
+
 int CompareFolded(const CString& a, const CString& b) {
   const int n = std::min(a.GetLength(), b.GetLength());
   for (int i = 0; i < n; ++i) {
@@ -157,8 +159,6 @@ int CompareFolded(const CString& a, const CString& b) {
   }
   return a.GetLength() - b.GetLength();
 }
-
-}  // namespace
 
 void SetSpecialFolderForTests(int kind, const CString& folder) {
   if (folder.IsEmpty())

@@ -89,6 +89,8 @@ unsigned GetFileSizeByPath(const CString& path);
 // Folder normalisation: '\' becomes '/', and a non-empty text gets a '/' at
 // its end.
 CString NormalizeFolderPath(const CString& folder);
+// Compares folding only the letters A-Z; the first difference decides.
+int CompareFolded(const CString& a, const CString& b);
 // The path relative to the base folder when it lies in it (compared without
 // case); else the path unchanged.
 CString MakeRelativePath(const CString& path, const CString& baseFolder);

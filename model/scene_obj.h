@@ -107,6 +107,9 @@ class CSceneObj : public CSymbolObj {
   int GetOverlap() const { return m_overlap; }
   int GetShareFontsSetting() const;
   int GetTextAsShapesSetting(bool forced) const;
+  // The scene's own choices (3 and 2: the movie's).
+  int GetOwnShareFontsSetting() const { return m_shareFonts; }
+  int GetOwnTextAsShapesSetting() const { return m_textAsShapes; }
   void SetShareFontsSetting(int v) { m_shareFonts = v; }
   void SetTextAsShapesSetting(int v) { m_textAsShapes = v; }
   double GetQualityReduction(int i) const { return m_reductions[i % 3]; }

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "document/doc_obj.h"
@@ -35,69 +36,69 @@ std::vector<wxWindow*> CExportPageWindow::ControlWindows(int id) const {
   return it == m_windows.end() ? std::vector<wxWindow*>() : it->second;
 }
 
-void CExportPageWindow::AddControls(const std::vector<SPageControl>& controls, wxSizer* top) {
+void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls, wxSizer* top,
+                     PageControlWindows& windowsOf, const std::function<void(int, EPageEvent)>& notify) {
   bool previousRadio = false;
   for (const SPageControl& c : controls) {
-    std::vector<wxWindow*>& windows = m_windows[c.id];
+    std::vector<wxWindow*>& windows = windowsOf[c.id];
     wxWindow* control = nullptr;
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     switch (c.kind) {
       case EPageControl::kGroup: {
-        auto* text = new wxStaticText(this, wxID_ANY, ToWx(c.label));
+        auto* text = new wxStaticText(parent, wxID_ANY, ToWx(c.label));
         text->SetFont(text->GetFont().Bold());
         top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         continue;
       }
       case EPageControl::kCheck:
-        control = new wxCheckBox(this, c.id, ToWx(c.label));
+        control = new wxCheckBox(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
-        Bind(wxEVT_CHECKBOX, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kClicked); }, c.id);
+        parent->Bind(wxEVT_CHECKBOX, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         break;
       case EPageControl::kRadio:
-        control = new wxRadioButton(this, c.id, ToWx(c.label), wxDefaultPosition, wxDefaultSize,
+        control = new wxRadioButton(parent, c.id, ToWx(c.label), wxDefaultPosition, wxDefaultSize,
                                     previousRadio ? 0 : wxRB_GROUP);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
-        Bind(wxEVT_RADIOBUTTON, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kClicked); }, c.id);
+        parent->Bind(wxEVT_RADIOBUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         break;
       case EPageControl::kEdit:
       case EPageControl::kReadOnlyEdit:
       case EPageControl::kMenu: {
         if (!c.label.IsEmpty()) {
-          auto* label = new wxStaticText(this, wxID_ANY, ToWx(c.label), wxDefaultPosition, wxSize(kLabelWidth, -1));
+          auto* label = new wxStaticText(parent, wxID_ANY, ToWx(c.label), wxDefaultPosition, wxSize(kLabelWidth, -1));
           row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
           windows.push_back(label);
         }
         if (c.kind == EPageControl::kMenu) {
-          auto* choice = new wxChoice(this, c.id);
+          auto* choice = new wxChoice(parent, c.id);
           for (const CString& item : c.items) choice->Append(item.IsEmpty() ? kSeparatorItem : ToWx(item));
           control = choice;
-          Bind(wxEVT_CHOICE, [this, id = c.id](wxCommandEvent&) { Notify(id, EPageEvent::kSelected); }, c.id);
+          parent->Bind(wxEVT_CHOICE, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kSelected); }, c.id);
         } else {
-          auto* edit = new wxTextCtrl(this, c.id, wxString(), wxDefaultPosition, wxSize(160, -1),
+          auto* edit = new wxTextCtrl(parent, c.id, wxString(), wxDefaultPosition, wxSize(160, -1),
                                       c.kind == EPageControl::kReadOnlyEdit ? wxTE_READONLY : 0);
           control = edit;
-          Bind(wxEVT_TEXT, [this, id = c.id](wxCommandEvent&) {
-            if (!m_loading) Notify(id, EPageEvent::kChanged);
-          }, c.id);
-          edit->Bind(wxEVT_KILL_FOCUS, [this, id = c.id](wxFocusEvent& e) {
+          parent->Bind(wxEVT_TEXT, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kChanged); }, c.id);
+          edit->Bind(wxEVT_KILL_FOCUS, [parent, notify, id = c.id](wxFocusEvent& e) {
             e.Skip();
-            CallAfter([this, id] { Notify(id, EPageEvent::kLeft); });
+            parent->CallAfter([notify, id] { notify(id, EPageEvent::kLeft); });
           });
         }
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         if (!c.suffix.IsEmpty()) {
-          auto* suffix = new wxStaticText(this, wxID_ANY, ToWx(c.suffix));
+          auto* suffix = new wxStaticText(parent, wxID_ANY, ToWx(c.suffix));
           row->Add(suffix, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
           windows.push_back(suffix);
         }
         break;
       }
       case EPageControl::kButton:
-        control = new wxButton(this, c.id, ToWx(c.label));
+        control = new wxButton(parent, c.id, ToWx(c.label));
+        parent->Bind(wxEVT_BUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         break;
       case EPageControl::kLabel:
-        control = new wxStaticText(this, c.id, ToWx(c.label));
+        control = new wxStaticText(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         break;
       case EPageControl::kList:
@@ -110,6 +111,14 @@ void CExportPageWindow::AddControls(const std::vector<SPageControl>& controls, w
     }
     top->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   }
+}
+
+void CExportPageWindow::AddControls(const std::vector<SPageControl>& controls, wxSizer* top) {
+  AddPageControls(this, controls, top, m_windows, [this](int id, EPageEvent event) {
+    // Typing while the values load is not an edit.
+    if (event == EPageEvent::kChanged && m_loading) return;
+    Notify(id, event);
+  });
 }
 
 void CExportPageWindow::GetTitle(wxString& text) const { text = ToWx(m_model->Caption()); }
@@ -148,8 +157,11 @@ void CExportPageWindow::Notify(int id, EPageEvent event) {
   OnModelChanged();
 }
 
+CWindowExchange::CWindowExchange(CExportPageWindow& page)
+    : m_parent(page), m_windows(page.Windows()), m_editable(page.IsEditable()) {}
+
 CString CWindowExchange::Get(int id) {
-  wxWindow* w = m_page.FindWindow(id);
+  wxWindow* w = m_parent.FindWindow(id);
   if (auto* check = dynamic_cast<wxCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
   if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
   if (auto* choice = dynamic_cast<wxChoice*>(w)) return CString::FromUtf8(std::to_string(choice->GetSelection()));
@@ -158,7 +170,7 @@ CString CWindowExchange::Get(int id) {
 }
 
 void CWindowExchange::Set(int id, const CString& value) {
-  wxWindow* w = m_page.FindWindow(id);
+  wxWindow* w = m_parent.FindWindow(id);
   const bool on = value == CString(u"1");
   if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
     check->SetValue(on);
@@ -170,16 +182,24 @@ void CWindowExchange::Set(int id, const CString& value) {
   } else if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
     // Writing the same text again would move the caret for nothing.
     if (FromWx(edit->GetValue()) != value) edit->ChangeValue(ToWx(value));
+  } else if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+    label->SetLabel(ToWx(value));
   }
 }
 
+const std::vector<wxWindow*>& CWindowExchange::WindowsOf(int id) const {
+  static const std::vector<wxWindow*> kNone;
+  auto it = m_windows.find(id);
+  return it == m_windows.end() ? kNone : it->second;
+}
+
 void CWindowExchange::Enable(int id, bool on) {
-  for (wxWindow* w : m_page.ControlWindows(id)) w->Enable(on && m_page.IsEditable());
+  for (wxWindow* w : WindowsOf(id)) w->Enable(on && m_editable);
 }
 
 void CWindowExchange::Show(int id, bool on) {
-  for (wxWindow* w : m_page.ControlWindows(id)) w->Show(on);
-  m_page.Layout();
+  for (wxWindow* w : WindowsOf(id)) w->Show(on);
+  m_parent.Layout();
 }
 
 // ---------------------------------------------------------------------------

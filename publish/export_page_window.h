@@ -4,6 +4,7 @@
 // behaves in the window exactly as its model does in tests.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,6 +13,18 @@
 #include "shell/framework/property_page.h"
 
 class wxListCtrl;
+class wxSizer;
+class wxWindow;
+
+// The windows of a page's controls by id: the control first, then its label
+// and suffix, which show and enable with it.
+using PageControlWindows = std::map<int, std::vector<wxWindow*>>;
+
+// Builds described controls under `parent`, each row into `sizer`; `notify`
+// hears what a control did (also an edit's typing while values load: the
+// caller tells that apart).
+void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls, wxSizer* sizer,
+                     PageControlWindows& windows, const std::function<void(int, EPageEvent)>& notify);
 
 class CExportPageWindow : public CXPropertyPage {
  public:
@@ -28,6 +41,7 @@ class CExportPageWindow : public CXPropertyPage {
   // them together.
   std::vector<wxWindow*> ControlWindows(int id) const;
   bool IsLoading() const { return m_loading; }
+  const PageControlWindows& Windows() const { return m_windows; }
 
  protected:
   void Notify(int id, EPageEvent event);
@@ -35,7 +49,7 @@ class CExportPageWindow : public CXPropertyPage {
   virtual void OnModelChanged() {}
   void AddControls(const std::vector<SPageControl>& controls, wxSizer* sizer);
   std::unique_ptr<CExportPage> m_model;
-  std::map<int, std::vector<wxWindow*>> m_windows;
+  PageControlWindows m_windows;
   bool m_loading = false;
 };
 
@@ -79,15 +93,21 @@ class CHtmlPageWindow : public CExportPageWindow {
   wxPropertyGrid* m_list = nullptr;
 };
 
-// The exchange of a page model with the page window's controls.
+// The exchange of a page model with the window controls of a page or panel.
 class CWindowExchange : public CPageExchange {
  public:
-  explicit CWindowExchange(CExportPageWindow& page) : m_page(page) {}
+  explicit CWindowExchange(CExportPageWindow& page);
+  // `editable` false keeps every control disabled.
+  CWindowExchange(wxWindow& parent, const PageControlWindows& windows, bool editable)
+      : m_parent(parent), m_windows(windows), m_editable(editable) {}
   CString Get(int id) override;
   void Set(int id, const CString& value) override;
   void Enable(int id, bool on) override;
   void Show(int id, bool on) override;
 
  private:
-  CExportPageWindow& m_page;
+  const std::vector<wxWindow*>& WindowsOf(int id) const;
+  wxWindow& m_parent;
+  const PageControlWindows& m_windows;
+  bool m_editable;
 };

@@ -11,6 +11,7 @@ class CDocObj;
 class CDorvoDoc;
 class CExportPage;
 class CExportPageWindow;
+class wxCheckBox;
 
 class ExportSettingsDialog : public CPropertySheetWithTree {
  public:
@@ -22,6 +23,7 @@ class ExportSettingsDialog : public CPropertySheetWithTree {
   int DoModal() override;
   BOOL OnInitDialog() override;
   bool SetActivePage(int index) override;
+  void LayoutPages() override;
   // The page window of an identifier; null when absent.
   CExportPageWindow* FindPageWindow(int pageId) const;
   // The sheet's OK after the modal run (also for a test that presses OK
@@ -29,15 +31,25 @@ class ExportSettingsDialog : public CPropertySheetWithTree {
   bool ApplyToMovie();
   // The sheet being shown (for tests and screenshots); null when none.
   static ExportSettingsDialog* Current();
+  // Before an export: the "Don't show this dialog on export again" check
+  // box (id 1507), null otherwise.
+  static constexpr int kIdDontShow = 1507;
+  wxCheckBox* DontShowCheck() const { return m_dontShowCheck; }
+  // The check box's value: the inverse of the option when the sheet was
+  // made; written back to the option when the sheet closes either way.
+  int m_dontShowAgain = 0;
 
  private:
   CDorvoDoc* m_doc;
   CDocObj* m_movie;
   int m_initialPage;
   bool m_beforeExport;
+  wxCheckBox* m_dontShowCheck = nullptr;
   std::vector<CExportPageWindow*> m_pageWindows;
 };
 
 // Opens the sheet for a movie as the Export Settings command does; IDOK or
-// IDCANCEL.
-int RunExportSettings(CDorvoDoc* doc, wxWindow* parent, int initialPage = -1);
+// IDCANCEL. `beforeExport`: the sheet an export shows first, only while the
+// Export preferences ask for it, with its "Don't show" check box; IDOK at
+// once when they do not.
+int RunExportSettings(CDorvoDoc* doc, wxWindow* parent, int initialPage = -1, bool beforeExport = false);

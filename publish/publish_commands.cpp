@@ -4,6 +4,7 @@
 #include "document/dorvo_doc.h"
 #include "document/upload_publish.h"
 #include "platform/services.h"
+#include "publish/export_sheet.h"
 
 CString PublishBasePath(CDorvoDoc* doc) {
   if (!doc || !doc->GetDocObj()) return CString();
@@ -17,6 +18,9 @@ std::vector<CString> PublishMovie(CDorvoDoc* doc) {
     AfxMessageBox(CString(u"Save the movie before publishing it."), MB_OK | MB_ICONINFORMATION);
     return written;
   }
+  // The sheet first, when the Export preferences ask for it; Cancel
+  // publishes nothing.
+  if (RunExportSettings(doc, nullptr, -1, true) != IDOK) return written;
   CString error;
   if (!PublishMovieFiles(*doc->GetDocObj(), base, written, &error)) {
     AfxMessageBox(CString(u"The movie cannot be published: ") + error, MB_OK | MB_ICONERROR);

@@ -13,6 +13,8 @@ class wxWindow;
 namespace publish_cmd {
 // Command ids of the File menu.
 enum : unsigned { kExportSettings = 33410, kPublish = 33411, kPublishFtp = 33412 };
+// The View menu's command that shows or hides the Export panel.
+enum : unsigned { kExportPanel = 34086 };
 }  // namespace publish_cmd
 
 // Where the movie's published files go: beside the movie file, named after

@@ -74,7 +74,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kRemoveAllGuides, "&Remove All Guides"}}},
         {kEffectPanel, "&Effect Panel"},
         {0},
-        {kScriptPanel, "S&cript Panel\tF9"}}},
+        {kScriptPanel, "S&cript Panel\tF9"},
+        {publish_cmd::kExportPanel, "E&xport Panel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},

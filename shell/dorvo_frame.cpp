@@ -25,6 +25,8 @@
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
+#include "files/file_tree.h"
+#include "publish/export_panel_window.h"
 #include "publish/export_sheet.h"
 #include "publish/publish_commands.h"
 #include "shell/command_table.h"
@@ -49,6 +51,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
+  ON_COMMAND(publish_cmd::kExportPanel, &CDorvoFrame::OnExportPanel)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kExportPanel, &CDorvoFrame::OnUpdateExportPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -173,6 +177,31 @@ void CDorvoFrame::OnScriptPanel() {
   UpdateScriptPanel();
 }
 
+namespace {
+CExportPanel* FindExportPanel() {
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* panel = dynamic_cast<CExportPanel*>(bar)) return panel;
+  return nullptr;
+}
+}  // namespace
+
+// Shows the Export panel, or hides it when it shows.
+void CDorvoFrame::OnExportPanel() {
+  CExportPanel* panel = FindExportPanel();
+  if (!panel || !GetDockManager()) return;
+  if (GetDockManager()->IsPanelVisible(panel->GetPanelKey())) {
+    HidePanelBar(panel);
+  } else {
+    ShowPanelBar(panel);
+    panel->RefreshPanel();
+  }
+}
+void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) {
+  CExportPanel* panel = FindExportPanel();
+  ui->Enable(panel != nullptr);
+  ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+}
+
 void CDorvoFrame::OnExportSettings() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) RunExportSettings(doc, this);
 }
@@ -223,8 +252,13 @@ int CDorvoFrame::CreateBars() {
   // The components browser and the parameters of the selected component.
   if (!CreateDockingPanel(new CComponentsPage, "Components", 0, 0)) return -1;
   if (!CreateDockingPanel(new CPropListPage, "Parameters", 0, 0)) return -1;
+  // The content the frame's menus list, read once now.
+  for (EContentTree kind : {EContentTree::kSamples, EContentTree::kLayouts, EContentTree::kEffects, EContentTree::kFilters})
+    ReloadContentTree(kind);
   // The component authoring panel, hidden until an object is authored.
-  return CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0) ? result : -1;
+  if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
+  // The Export panel, hidden until its command shows it.
+  return CreateDockingPanel(new CExportPanel, "Export", 0, 0) ? result : -1;
 }
 
 void CDorvoFrame::BuildDefaultLayout() {

@@ -100,6 +100,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();
+  void OnExportPanel();
+  void OnUpdateExportPanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();

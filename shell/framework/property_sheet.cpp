@@ -261,7 +261,8 @@ bool CPropertySheetWithTree::Create(wxWindow* parent) {
     for (int id : {kIdOk, kIdCancel, kIdApply})
       Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { PressButton(id); }, id);
   }
-  for (CXPropertyPage* page : m_pages) CreatePageWindow(page);
+  if (!m_bPagesWhenShown)
+    for (CXPropertyPage* page : m_pages) CreatePageWindow(page);
   OnInitDialog();
   return true;
 }
@@ -284,7 +285,7 @@ BOOL CPropertySheetWithTree::OnInitDialog() {
 }
 
 CSize CPropertySheetWithTree::ComputeClientSize() {
-  CSize page(0, 0);
+  CSize page = m_pageSizeHint;
   for (CXPropertyPage* p : m_pages) {
     if (!p->GetHandle()) continue;
     const CSize s = p->GetInitialClientSize();
@@ -468,7 +469,19 @@ bool CPropertySheetWithTree::SetActivePage(int index) {
   }
   m_active = index;
   CXPropertyPage* page = m_pages[size_t(index)];
+  const bool made = !page->GetHandle();
   CreatePageWindow(page);
+  // A page made now may need more room than the sheet was given.
+  if (made && m_bPagesWhenShown) {
+    const CSize need = page->GetInitialClientSize();
+    const CRect area = GetPageArea();
+    const int dx = std::max<int>(0, int(need.cx) - area.Width()), dy = std::max<int>(0, int(need.cy) - area.Height());
+    if (dx || dy) {
+      const wxSize client = GetClientSize() + wxSize(dx, dy);
+      SetClientSize(client);
+      if (m_pHost) m_pHost->SetClientSize(m_pHost->GetClientSize() + wxSize(dx, dy));
+    }
+  }
   LayoutPages();
   page->OnSetActive();
   RefreshNavigation();

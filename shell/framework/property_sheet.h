@@ -108,6 +108,14 @@ class CPropertySheetWithTree : public TXAutoToolTips<TXResizable<wxPanel>>, publ
 
   // Navigation tree instead of tabs, with a page header; before Create.
   void UseTreeLook();
+  // Before Create: a page's window is made when the page is first shown,
+  // not with the sheet (a sheet of many pages opens faster); the pages
+  // then take at least `pageSize`, as the sheet cannot measure pages it has
+  // not made.
+  void CreatePagesWhenShown(const CSize& pageSize) {
+    m_bPagesWhenShown = true;
+    m_pageSizeHint = pageSize;
+  }
   bool IsTreeLook() const { return m_bTreeLook; }
   virtual int GetTreeMargin() const { return 12; }
   wxTreeCtrl* GetTree() const { return m_pTree; }
@@ -138,6 +146,8 @@ class CPropertySheetWithTree : public TXAutoToolTips<TXResizable<wxPanel>>, publ
   virtual bool TabStripShown();
   // The client size that holds the largest page.
   CSize ComputeClientSize();
+  bool m_bPagesWhenShown = false;
+  CSize m_pageSizeHint{0, 0};
   void OnTreeSelection(wxTreeEvent& e);
   void CreatePageWindow(CXPropertyPage* page);
   int ButtonBandHeight() const;

@@ -210,6 +210,7 @@ const Row kRows[] = {
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
     {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
+    {publish_cmd::kExportPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},

@@ -15,6 +15,7 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/wx_services.h"
 #include "styles/solid_color.h"
 
 namespace app_test {

@@ -103,4 +103,29 @@ TEST(HtmlTemplateDefault, TheDefaultTemplateShips) {
   EXPECT_NE(text.Find(CString(u"[[movie]]")), -1);
 }
 
+// The installed default template declares its player parameters with
+// prompts and types; the page takes their values from the movie's own
+// HTML settings.
+TEST(HtmlTemplateDefault, TheDefaultTemplatesParametersHaveValues) {
+  TMovieDoc doc;
+  doc.root->SetStageSize(300, 200);
+  CString name;
+  const CString text = LoadHtmlTemplateText(name);
+  ASSERT_FALSE(text.IsEmpty());
+  CExportSettingsObj* node = doc.root->GetExportSettings();
+  ASSERT_TRUE(DeclareHtmlTemplateParameters(CString(), node));
+  const CComponentArrays& a = node->GetComponentArrays();
+  ASSERT_GE(a.paramNames.size(), 10u);
+  EXPECT_EQ(a.paramNames[0], CString(u"play"));
+  EXPECT_EQ(a.paramTexts2[0], CString(u"Play at start"));
+  EXPECT_EQ(a.paramTypes[0], 4);
+  const std::string page = WriteHtmlPage(*doc.root, text, CString(u"clip.swf")).ToUtf8();
+  kovrin::test::WriteArtifact(".html", page);
+  for (const char* expected : {"<!DOCTYPE html>", "data=\"clip.swf\" width=\"300\" height=\"200\"",
+                               "name=\"play\" value=\"true\"", "name=\"loop\" value=\"true\"",
+                               "name=\"quality\" value=\"high\"", "name=\"scale\" value=\"showall\""})
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
+  EXPECT_EQ(page.find("[["), std::string::npos);
+}
+
 }  // namespace
