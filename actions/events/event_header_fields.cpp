@@ -64,7 +64,7 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
     d.fields.push_back({1681, CString(u"After events for placed objects"), Field::kCheck,
                         [](const CEventObj& e) { return Bit(e.IsAfterPlacedObjectEvents()); },
                         [](CEventObj& e, const CString& v) { e.SetAfterPlacedObjectEvents(On(v), true); }});
-  } else if (event.IsMouseEvent() && !event.IsSpecial() && !event.IsFunction() && !event.IsDeclaration()) {
+  } else if (event.IsOnEvent() || event.IsOnSelfEvent()) {
     d.templateId = 5125;
     d.title = CString(u"on (...)");
     d.fields = {
