@@ -50,6 +50,7 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   };
   auto type = [&](wxWindow* field, const char* text) {
     click(field);
+    PumpUntil([&] { return field->HasFocus(); }, 3);
     sim.Char('A', wxMOD_CONTROL);
     Pump(0.05);
     sim.Text(text);
@@ -60,7 +61,8 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   SetModalHookForTesting([&](wxDialog& host) {
     ran = true;
     host.Show();
-    PumpUntil([&] { return host.IsShownOnScreen(); }, 3);
+    host.Raise();
+    PumpUntil([&] { return host.IsShownOnScreen() && host.IsActive(); }, 3);
     Pump(0.3);
     auto* size = dynamic_cast<wxTextCtrl*>(host.FindWindow(Page::kIdFontSize));
     auto* tabs = dynamic_cast<wxCheckBox*>(host.FindWindow(Page::kIdKeepTabs));
