@@ -1,5 +1,7 @@
 #include "action_editor/install.h"
 
+#include <wx/settings.h>
+
 #include "action_editor/debug_output.h"
 #include "script/compiler/compile_script.h"
 #include "script/frontend/script_edit_settings.h"
@@ -30,6 +32,20 @@ bool CheckFieldText(const CString& text, ScriptCheckMode mode, const CSymbolObj*
 
 void InstallActionEditor() {
   InstallScriptEventParser();
+  // The defaults that follow the desktop's colours, before the settings
+  // are read.
+  auto sys = [](wxSystemColour c) {
+    const wxColour w = wxSystemSettings::GetColour(c);
+    return RGB(w.Red(), w.Green(), w.Blue());
+  };
+  SScriptSystemColours colours;
+  colours.windowText = sys(wxSYS_COLOUR_WINDOWTEXT);
+  colours.window = sys(wxSYS_COLOUR_WINDOW);
+  colours.highlightText = sys(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  colours.highlight = sys(wxSYS_COLOUR_HIGHLIGHT);
+  colours.buttonFace = sys(wxSYS_COLOUR_BTNFACE);
+  colours.light3d = sys(wxSYS_COLOUR_3DLIGHT);
+  SetScriptSystemColours(colours);
   GetScriptEditSettings().Load();
   SetScriptIndentUnit(GetScriptEditSettings().indent);
   InstallDebugOutputSink();

@@ -1,6 +1,7 @@
 #include "action_editor/script_editor.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include <wx/menu.h>
@@ -39,7 +40,16 @@ const STemplate kTemplates[] = {
     {u"trace (...)", u"trace(|);"},
 };
 
-wxColour Colour(unsigned long rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+constexpr int kSidebarMargin = 1;
+constexpr int kSidebarWidth = 14;
+
+// The editors that exist, so that saved settings reach each of them.
+std::set<CScriptEditorCtrl*>& Editors() {
+  static std::set<CScriptEditorCtrl*> editors;
+  return editors;
+}
 
 }  // namespace
 
@@ -47,14 +57,16 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
     : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
   SetLexer(wxSTC_LEX_CONTAINER);
   SetCodePage(wxSTC_CP_UTF8);
-  const int width = std::max(1, GetScriptEditSettings().indent);
-  SetTabWidth(width);
-  SetIndent(width);
-  SetUseTabs(GetScriptEditSettings().keepTabs);
   SetMarginType(0, wxSTC_MARGIN_NUMBER);
-  SetMarginWidth(0, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
-  MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, *wxRED, wxColour(255, 200, 200));
-  ApplyColours(SScriptEditorColours());
+  SetMarginType(kSidebarMargin, wxSTC_MARGIN_COLOUR);
+  SetMarginMask(kSidebarMargin, ~wxSTC_MASK_FOLDERS);
+  ApplySettings();
+  Editors().insert(this);
+  static const bool hooked = [] {
+    SetScriptEditSettingsSaved(&CScriptEditorCtrl::ApplySettingsToAll);
+    return true;
+  }();
+  (void)hooked;
   UsePopUp(wxSTC_POPUP_NEVER);
   Bind(wxEVT_STC_STYLENEEDED, &CScriptEditorCtrl::OnStyleNeeded, this);
   Bind(wxEVT_STC_CHARADDED, &CScriptEditorCtrl::OnCharAdded, this);
@@ -67,19 +79,51 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   });
 }
 
-void CScriptEditorCtrl::ApplyColours(const SScriptEditorColours& colours) {
-  wxFont font(wxFontInfo(colours.fontSize).Family(wxFONTFAMILY_TELETYPE));
+CScriptEditorCtrl::~CScriptEditorCtrl() { Editors().erase(this); }
+
+void CScriptEditorCtrl::ApplySettingsToAll() {
+  for (CScriptEditorCtrl* e : Editors()) e->ApplySettings();
+}
+
+void CScriptEditorCtrl::ApplySettings() {
+  const ScriptEditSettings& s = GetScriptEditSettings();
+  const int width = std::max(1, s.indent);
+  SetTabWidth(width);
+  SetIndent(width);
+  SetUseTabs(s.keepTabs);
+  // The named font where the machine has it, else its fixed-width font.
+  wxFontInfo info(std::clamp(s.fontSize, 4, 96));
+  info.Family(wxFONTFAMILY_TELETYPE);
+  if (!s.fontName.IsEmpty()) info.FaceName(ToWx(s.fontName));
+  wxFont font(info);
+  if (!font.IsOk()) font = wxFont(wxFontInfo(std::clamp(s.fontSize, 4, 96)).Family(wxFONTFAMILY_TELETYPE));
   StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+  StyleSetForeground(wxSTC_STYLE_DEFAULT, Colour(s.textColour));
+  StyleSetBackground(wxSTC_STYLE_DEFAULT, Colour(s.backColour));
   StyleClearAll();
-  for (int s = 0; s < kScriptStyleCount; ++s) {
-    StyleSetFont(s, font);
-    StyleSetForeground(s, Colour(colours.colour[s]));
-  }
-  StyleSetBold(kScriptStyleKeyword, true);
+  // Keywords, built-in names and the user's words share the keyword colour.
+  const COLORREF byStyle[kScriptStyleCount] = {s.textColour,    s.keywordColour, s.keywordColour,
+                                               s.keywordColour, s.stringColour,  s.numberColour,
+                                               s.commentColour, s.operatorColour, s.keywordColour};
+  for (int i = 0; i < kScriptStyleCount; ++i) StyleSetForeground(i, Colour(byStyle[i]));
   StyleSetItalic(kScriptStyleComment, true);
-  StyleSetForeground(wxSTC_STYLE_BRACELIGHT, wxColour(0, 0, 255));
-  StyleSetBackground(wxSTC_STYLE_BRACELIGHT, wxColour(200, 230, 255));
-  StyleSetForeground(wxSTC_STYLE_BRACEBAD, wxColour(255, 0, 0));
+  SetSelForeground(true, Colour(s.activeSelText));
+  SetSelBackground(true, Colour(s.activeSelBack));
+  SetCaretForeground(Colour(s.textColour));
+  StyleSetForeground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberText));
+  StyleSetBackground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberBack));
+  SetMarginWidth(0, s.lineNumbers ? TextWidth(wxSTC_STYLE_LINENUMBER, "_99999") : 0);
+  SetMarginWidth(kSidebarMargin, s.margin ? kSidebarWidth : 0);
+  SetMarginBackground(kSidebarMargin, Colour(s.sidebarColour));
+  MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, Colour(s.errorText), Colour(s.errorBack));
+  StyleSetForeground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketText));
+  StyleSetBackground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketBack));
+  StyleSetForeground(wxSTC_STYLE_BRACEBAD, Colour(s.errorText));
+  if (!s.bracketMatching) {
+    m_braceA = m_braceB = -1;
+    BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
+  }
+  StartStyling(0);
   Colourise(0, -1);
 }
 
@@ -174,7 +218,8 @@ void CScriptEditorCtrl::OnUpdateUI(wxStyledTextEvent&) {
     return ch == '(' || ch == ')' || ch == '{' || ch == '}' || ch == '[' || ch == ']';
   };
   int at = -1;
-  if (pos > 0 && isBrace(pos - 1)) at = pos - 1;
+  if (!GetScriptEditSettings().bracketMatching) at = -1;
+  else if (pos > 0 && isBrace(pos - 1)) at = pos - 1;
   else if (isBrace(pos)) at = pos;
   if (at < 0) {
     m_braceA = m_braceB = -1;
@@ -273,10 +318,8 @@ void CScriptEditorCtrl::EditUserKeywords() {
   CustomScriptKeywordDialog dialog(this, settings.userKeywords);
   if (dialog.ShowModal() != wxID_OK) return;
   settings.userKeywords = dialog.GetKeywords();
+  // Saving has every editor colour its words again.
   settings.Save();
-  // The words change colour everywhere.
-  StartStyling(0);
-  Colourise(0, -1);
 }
 
 int CScriptEditorCtrl::GetTemplateCount() { return int(std::size(kTemplates)); }

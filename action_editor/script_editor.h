@@ -10,14 +10,6 @@
 
 #include "platform/cstring.h"
 
-struct SScriptEditorColours {
-  // By EScriptStyle: default, keyword, user keyword, class, string, number,
-  // comment, operator, property.
-  unsigned long colour[9] = {0x000000, 0x0000C0, 0x8000C0, 0x006080, 0x008000, 0x806000, 0x808080, 0x000000,
-                             0x0060C0};
-  int fontSize = 10;
-};
-
 struct SScriptFind {
   CString what;
   CString replacement;
@@ -30,10 +22,15 @@ struct SScriptFind {
 class CScriptEditorCtrl : public wxStyledTextCtrl {
  public:
   CScriptEditorCtrl(wxWindow* parent, wxWindowID id = wxID_ANY);
+  ~CScriptEditorCtrl() override;
 
   void SetScriptText(const CString& text);
   CString GetScriptText() const;
-  void ApplyColours(const SScriptEditorColours& colours);
+  // Takes the font, colours, margins, tabs and bracket matching of the
+  // current script editor settings (every editor does when they are saved).
+  void ApplySettings();
+  // Every editor of the program applies the settings again.
+  static void ApplySettingsToAll();
 
   // The indentation of a new line after `line` (spaces).
   int NewLineIndent(int line) const;

@@ -11,9 +11,11 @@
 #include <wx/treectrl.h>
 
 #include "action_editor/action_dialog.h"
+#include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
 #include "actions/action_factory.h"
 #include "actions/add_action_commands.h"
+#include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
 #include "model/action_factory.h"
 #include "model/action_obj.h"
@@ -97,6 +99,19 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
     return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
+  // A double click (or Return) on an event edits its header.
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
+    const wxTreeItemId root = m_tree->GetRootItem();
+    int index = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId i = m_tree->GetFirstChild(root, cookie); i.IsOk(); i = m_tree->GetNextChild(root, cookie), ++index) {
+      if (i == e.GetItem()) {
+        EditEventHeader(index);
+        return;
+      }
+    }
+    e.Skip();
+  });
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
   addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
@@ -215,17 +230,45 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   return true;
 }
 
-void CScriptPanel::SyncFromObject() {
-  if (!m_symbol || m_applyTimer.IsRunning()) return;
-  const CString text = m_symbol->GetScriptText();
-  if (text == m_editor->GetScriptText()) return;
+bool CScriptPanel::EditEventHeader(int index) {
+  if (!m_symbol) return false;
+  ApplyNow();
+  if (m_symbol->IsReadonlyScript()) return false;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  POSITION pos = events.FindIndex(index);
+  auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
+  if (!event) return false;
+  const SEventHeaderDialog fields = EventHeaderDialogFor(*event);
+  if (fields.templateId == 0) return false;
+  std::vector<CString> values;
+  {
+    CEventHeaderDialog dialog(this, fields, *event);
+    if (RunModalDialog(dialog) != wxID_OK) return false;
+    values = dialog.GetValues();
+  }
+  if (!CheckEventHeaderValues(fields, values, nullptr) || !EventHeaderValuesDiffer(fields, *event, values)) return false;
+  RunChange([&] {
+    ApplyEventHeaderValues(fields, *event, values, nullptr);
+    m_symbol->UpdateScriptText();
+  });
+  ReloadFromObject();
+  return true;
+}
+
+void CScriptPanel::ReloadFromObject() {
   const int pos = m_editor->GetCurrentPos();
   m_loading = true;
-  m_editor->SetScriptText(text);
+  m_editor->SetScriptText(m_symbol->GetScriptText());
   m_loading = false;
   m_editor->GotoPos(std::min(pos, m_editor->GetLength()));
   CheckSyntax();
   RebuildTree();
+}
+
+void CScriptPanel::SyncFromObject() {
+  if (!m_symbol || m_applyTimer.IsRunning()) return;
+  if (m_symbol->GetScriptText() == m_editor->GetScriptText()) return;
+  ReloadFromObject();
 }
 
 void CScriptPanel::RunChange(const std::function<void()>& change) {

@@ -48,6 +48,12 @@ class CScriptPanel : public wxPanel {
   // inserts its text on a new line after the caret's line.
   bool AddAction(unsigned commandId);
 
+  // Opens the header dialog of the object's event at `index` (a double
+  // click on the event in the tree does); OK rewrites the header as one
+  // undo entry. False when the event has no header dialog, nothing was
+  // changed or the dialog was cancelled.
+  bool EditEventHeader(int index);
+
   // Shows the object's script again when it changed outside the panel (an
   // undo, another window), unless typing is waiting to be applied.
   void SyncFromObject();
@@ -63,6 +69,7 @@ class CScriptPanel : public wxPanel {
 
  private:
   void RebuildTree();
+  void ReloadFromObject();
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);

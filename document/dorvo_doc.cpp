@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "script/frontend/script_source.h"
 
 IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
 
@@ -287,6 +288,8 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     if (error) *error = fileError.GetErrorMessage();
     return false;
   }
+  // Only what this load finds is reported after it.
+  TakeScriptLoadNotices();
   try {
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
@@ -312,6 +315,9 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   const CString title = CFile::TitleOfPath(path);
   if (root->GetName() != title) root->SetName(title);
   SetModifiedFlagRaw(false);
+  // Scripts that could not be read, or whose long lines were split.
+  const CString notices = TakeScriptLoadNotices();
+  if (!notices.IsEmpty()) AfxMessageBox(notices, MB_OK | MB_ICONWARNING);
   return true;
 }
 

@@ -43,6 +43,8 @@ class IScriptFrontEnd {
   virtual void SuppressScriptFixupNotice(bool /*on*/) {}
   // Raises the notice that a script was adjusted.
   virtual void RaiseScriptFixupNotice() {}
+  // Raises the notice that a script could not be read into events.
+  virtual void RaiseScriptErrorNotice() {}
   // Re-indents a whole script text as the script editor does.
   virtual CString ReindentScript(const CString& text) { return text; }
   // Rebuilds the symbol's script from its events' action objects in the

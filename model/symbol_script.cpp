@@ -137,8 +137,16 @@ bool CSymbolObj::SetScriptText(const CString& text, bool selectEvents) {
   m_syntaxCheckPending = true;
   UpdateScriptText();
   CString error;
-  if (ScriptFrontEnd().ParseScriptToEvents(*this, m_scriptText, GetFullPath(), false, error) < 0) {
-    ScriptFrontEnd().ShowStatusMessage(error);
+  // A script that cannot be read into events is reported once the load
+  // that brought it ends.
+  try {
+    if (ScriptFrontEnd().ParseScriptToEvents(*this, m_scriptText, GetFullPath(), false, error) < 0) {
+      ScriptFrontEnd().RaiseScriptErrorNotice();
+      ScriptFrontEnd().ShowStatusMessage(error);
+    }
+  } catch (...) {
+    ScriptFrontEnd().RaiseScriptErrorNotice();
+    throw;
   }
   if (selectEvents && !HasSelection() && !m_effects->HasSelection()) {
     CDorvoObj* parent = GetParentObj();

@@ -1052,7 +1052,11 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
     int result = 0;
     CString reported;
     int at = -1;
-    if (ParseOwnText(text, sourceName, run, exportList, result, reported, at)) error = reported;
+    if (ParseOwnText(text, sourceName, run, exportList, result, reported, at)) {
+      error = reported;
+      // A load that read this script reports it when it ends.
+      SetScriptErrorNotice();
+    }
     return result;
   }
 
@@ -1070,6 +1074,7 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
   }
 
   void RaiseScriptFixupNotice() override { SetScriptFixupNotice(true); }
+  void RaiseScriptErrorNotice() override { SetScriptErrorNotice(); }
 
   CString ReindentScript(const CString& text) override {
     CString out = text;

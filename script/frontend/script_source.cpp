@@ -10,6 +10,7 @@
 
 #include "model/model_services.h"
 #include "platform/file.h"
+#include "platform/resources.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_language.h"
 #include "script/frontend/script_lexer.h"
@@ -23,6 +24,7 @@ std::vector<CString>& IncludeNames() {
 
 bool g_fixupNoticeSuppressed = false;
 bool g_fixupNoticePending = false;
+bool g_errorNoticePending = false;
 
 const ScriptIncludeFolders* g_folderOverride = nullptr;
 
@@ -486,3 +488,23 @@ void SetScriptFixupNotice(bool pending) {
 }
 
 bool GetScriptFixupNotice() { return g_fixupNoticePending && !g_fixupNoticeSuppressed; }
+
+void SetScriptErrorNotice() {
+  if (!g_fixupNoticeSuppressed) g_errorNoticePending = true;
+}
+
+bool GetScriptErrorNotice() { return g_errorNoticePending; }
+
+void EndScriptNoticeSuppression() { SuppressScriptFixupNotice(false); }
+
+CString TakeScriptLoadNotices() {
+  constexpr unsigned kModified = 7689, kScriptErrors = 6025, kLineLimit = 7873;
+  const bool error = g_errorNoticePending, lines = GetScriptFixupNotice();
+  g_errorNoticePending = false;
+  g_fixupNoticePending = false;
+  if (!error && !lines) return CString();
+  CString text = LoadString(kModified);
+  if (error) text += LoadString(kScriptErrors) + u"\r\n";
+  if (lines) text += LoadString(kLineLimit) + u"\r\n";
+  return text;
+}

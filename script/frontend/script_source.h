@@ -109,6 +109,14 @@ int SplitLongScriptLines(CString& text);
 void SuppressScriptFixupNotice(bool suppress);
 void SetScriptFixupNotice(bool pending);
 bool GetScriptFixupNotice();
+// The script-error notice: a script could not be read into events (set
+// unless suppressed), and the end of a suppression a failed load leaves.
+void SetScriptErrorNotice();
+bool GetScriptErrorNotice();
+void EndScriptNoticeSuppression();
+// The text that tells the user about both notices after a load ("" when
+// neither is due); both are cleared.
+CString TakeScriptLoadNotices();
 
 // ---- searches over a reader's original text ----
 // The statement around `offset`: its text and the four bounds (outer start,

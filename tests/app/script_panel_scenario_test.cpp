@@ -13,6 +13,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "action_editor/action_dialog.h"
 #include "action_editor/debug_output.h"
+#include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
@@ -135,6 +137,38 @@ class ScriptPanelScenario : public testing::Test {
     }
     return nullptr;
   }
+  // A new movie; a square drawn with the rectangle tool and made a clip
+  // with F8 (selected).
+  CSymbolObj* MakeClip() {
+    MoveTo(Centre(m_frame));
+    Key('N', wxMOD_CONTROL);
+    if (!PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5))
+      return nullptr;
+    Click(StagePoint(175, 250));  // the stage takes the keyboard
+    Key('r');
+    MoveTo(StagePoint(40, 40));
+    m_sim.MouseDown();
+    Pump(0.05);
+    for (int i = 1; i <= 6; ++i) MoveTo(StagePoint(40 + 20 * i, 40 + 20 * i));
+    m_sim.MouseUp();
+    Pump(0.2);
+    Key('v');
+    Click(StagePoint(100, 100));
+    Key(WXK_F8);
+    if (!PumpUntil([&] { return Selected() && Selected()->IsSpriteObj(); }, 5)) return nullptr;
+    return Selected();
+  }
+  // The script panel by the View menu ("c" is also Customize's mnemonic:
+  // the second press reaches the panel's item).
+  CScriptPanel* OpenScriptPanel(CSymbolObj* object) {
+    CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
+    CScriptPanel* panel = bar ? bar->GetScriptPanel() : nullptr;
+    if (!panel) return nullptr;
+    MoveTo(Centre(m_frame));
+    MenuPick("vcc\n");
+    if (!PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetObject() == object; }, 5)) return nullptr;
+    return panel;
+  }
   CSymbolObj* Selected() {
     const auto s = m_stage->Controller().GetSelectedObjects();
     return s.size() == 1 ? s.front() : nullptr;
@@ -149,42 +183,20 @@ class ScriptPanelScenario : public testing::Test {
 };
 
 TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) {
-  // A new movie; a square drawn with the rectangle tool and made a clip
-  // with F8.
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
   CDorvoDoc* doc = ActiveMovie();
-  Click(StagePoint(300, 300));  // the stage takes the keyboard
-  Key('r');
-  MoveTo(StagePoint(40, 40));
-  m_sim.MouseDown();
-  Pump(0.05);
-  for (int i = 1; i <= 6; ++i) MoveTo(StagePoint(40 + 20 * i, 40 + 20 * i));
-  m_sim.MouseUp();
-  Pump(0.2);
-  Key('v');
-  Click(StagePoint(100, 100));
-  Key(WXK_F8);
-  ASSERT_TRUE(PumpUntil([&] { return Selected() && Selected()->IsSpriteObj(); }, 5)) << "the square became a clip";
-  CSymbolObj* clip = Selected();
-
   // Selected again with a click on it after a click beside it.
-  Click(StagePoint(400, 300));
+  Click(StagePoint(175, 250));
   ASSERT_TRUE(PumpUntil([&] { return Selected() == nullptr; }, 3));
   Click(StagePoint(100, 100));
   ASSERT_TRUE(PumpUntil([&] { return Selected() == clip; }, 3)) << "the click selects the clip";
   Screenshot(m_frame, "01-clip-selected");
 
-  // View > Script Panel shows the clip's script ("c" is also Customize's
-  // mnemonic: the second press reaches the panel's item).
-  CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
-  ASSERT_NE(bar, nullptr);
-  CScriptPanel* panel = bar->GetScriptPanel();
+  // View > Script Panel shows the clip's script.
+  CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
-  MoveTo(Centre(m_frame));
-  MenuPick("vcc\n");
-  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetObject() == clip; }, 5));
+  CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
   ClearDebugOutput();
   Screenshot(m_frame, "02-script-panel");
 
@@ -265,7 +277,7 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
 
   // Played in place with Ctrl+Return; a click on the clip runs its
   // handler, whose trace line reaches the debug output below the script.
-  Click(StagePoint(400, 300));
+  Click(StagePoint(175, 250));
   Click(StagePoint(100, 100));
   ASSERT_TRUE(PumpUntil([&] { return Selected() == clip; }, 3));
   Key(WXK_RETURN, wxMOD_CONTROL);
@@ -304,6 +316,48 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   ASSERT_NE(panel->GetObject(), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return panel->GetEditor()->GetScriptText() == panel->GetObject()->GetScriptText(); }, 3));
   Screenshot(m_frame, "09-undone");
+}
+
+
+TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  PopupPick(ButtonLabelled(panel, "Add &Event"), "p");
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
+  const size_t before = UndoCount(doc);
+
+  // A double click on the event in the tree; its dialog gets Release ticked
+  // with a click, then OK.
+  wxTreeCtrl* tree = panel->GetTree();
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  ASSERT_TRUE(item.IsOk());
+  wxRect r;
+  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    seen = true;
+    auto* header = dynamic_cast<CEventHeaderDialog*>(&dialog);
+    wxWindow* release = header ? header->GetFieldControl(2295) : nullptr;
+    if (!release) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    Click(Centre(release));
+    Screenshot(&dialog, "header-dialog");
+    if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+  };
+  MoveTo(tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press,release)")) >= 0; }, 8))
+      << "dialog seen " << seen << ": " << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(UndoCount(doc), before + 1);
+  EXPECT_NE(panel->GetEditor()->GetScriptText().Find(CString(u"on (press,release)")), -1)
+      << "the pane shows the new header";
+  Screenshot(m_frame, "header-changed");
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "action_editor/event_header_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+constexpr int kKeyMenuBase = 19700;  // the key menu's items
+
+}  // namespace
+
+CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event)
+    : wxDialog(parent, wxID_ANY, ToWx(fields.title)), m_fields(fields) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* checks = new wxGridSizer(2, 4, 12);
+  auto* rest = new wxBoxSizer(wxVERTICAL);
+  for (const SEventHeaderField& f : fields.fields) {
+    const CString value = f.get(event);
+    switch (f.kind) {
+      case SEventHeaderField::kCheck: {
+        auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
+        box->SetValue(value == CString(u"1"));
+        checks->Add(box);
+        break;
+      }
+      case SEventHeaderField::kText:
+      case SEventHeaderField::kInteger: {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticText(this, wxID_ANY, ToWx(f.label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        auto* text = new wxTextCtrl(this, f.id, ToWx(value), wxDefaultPosition, wxSize(120, -1));
+        row->Add(text, 1);
+        if (f.kind == SEventHeaderField::kText) {
+          // The key menu fills the key field.
+          auto* menuButton = new wxButton(this, kIdKeyMenu, wxString::FromUTF8("\u25BE"), wxDefaultPosition,
+                                          wxSize(28, -1), wxBU_EXACTFIT);
+          row->Add(menuButton, 0, wxLEFT, 2);
+          menuButton->Bind(wxEVT_BUTTON, [this, text, menuButton](wxCommandEvent&) {
+            wxMenu menu;
+            const std::vector<CString>& keys = EventKeyMenuTexts();
+            for (size_t i = 0; i < keys.size(); ++i) {
+              if (keys[i].IsEmpty()) menu.AppendSeparator();
+              else menu.Append(kKeyMenuBase + int(i), ToWx(keys[i]));
+            }
+            menu.Bind(wxEVT_MENU, [text](wxCommandEvent& e) {
+              const size_t i = size_t(e.GetId() - kKeyMenuBase);
+              if (i < EventKeyMenuTexts().size()) text->SetValue(ToWx(EventKeyMenuTexts()[i]));
+            });
+            menuButton->PopupMenu(&menu, 0, menuButton->GetSize().y);
+          });
+        }
+        rest->Add(row, 0, wxEXPAND | wxTOP, 6);
+        break;
+      }
+      case SEventHeaderField::kScope: {
+        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, "Scope");
+        auto* self = new wxRadioButton(box->GetStaticBox(), kIdThisObject, "This object", wxDefaultPosition,
+                                       wxDefaultSize, wxRB_GROUP);
+        auto* parentRadio = new wxRadioButton(box->GetStaticBox(), f.id, ToWx(f.label));
+        (value == CString(u"1") ? parentRadio : self)->SetValue(true);
+        box->Add(self, 0, wxALL, 4);
+        box->Add(parentRadio, 0, wxALL, 4);
+        rest->Add(box, 0, wxEXPAND | wxTOP, 6);
+        break;
+      }
+    }
+  }
+  if (checks->GetItemCount() > 0) sizer->Add(checks, 0, wxALL, 10);
+  sizer->Add(rest, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  SetSizerAndFit(sizer);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (e.GetId() != wxID_OK) {
+      e.Skip();
+      return;
+    }
+    CString message;
+    if (CheckEventHeaderValues(m_fields, GetValues(), &message)) EndModal(wxID_OK);
+    else wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
+  });
+}
+
+std::vector<CString> CEventHeaderDialog::GetValues() const {
+  std::vector<CString> values;
+  for (const SEventHeaderField& f : m_fields.fields) {
+    wxWindow* w = FindWindow(f.id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w)) values.emplace_back(box->GetValue() ? u"1" : u"0");
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) values.emplace_back(radio->GetValue() ? u"1" : u"0");
+    else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) values.push_back(FromWx(text->GetValue()));
+    else values.push_back(CString());
+  }
+  return values;
+}

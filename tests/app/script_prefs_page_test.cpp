@@ -1,0 +1,104 @@
+// The Script Editor page of the preferences in the application, by
+// simulated input: Reset to defaults keeps the keep-tabs choice, a tab size
+// of 0 is refused, line numbers turned off grey their colours, and OK
+// stores the settings, which the script panel's editor takes at once.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "action_editor/script_editor.h"
+#include "action_editor/script_panel.h"
+#include "action_editor/script_panel_bar.h"
+#include "action_editor/script_prefs_page.h"
+#include "app_env.h"
+#include "platform/profile.h"
+#include "script/frontend/script_edit_settings.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "shell/preferences.h"
+
+namespace app_test {
+namespace {
+
+using Page = CScriptEditorPrefsPage;
+
+TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesTheEditor) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  const ScriptEditSettings saved = GetScriptEditSettings();
+  ScriptEditSettings& current = GetScriptEditSettings();
+  current.keepTabs = true;
+  current.fontSize = 20;
+  current.lineNumbers = true;
+  current.Save();
+  WriteProfileInt(u"ScriptPanel", u"RefmtOnLoad", 1);
+  CScriptPanelBar* bar = Frame()->GetScriptPanelBar();
+  ASSERT_NE(bar, nullptr);
+  CScriptEditorCtrl* editor = bar->GetScriptPanel()->GetEditor();
+  ASSERT_GT(editor->GetMarginWidth(0), 0);
+
+  wxUIActionSimulator sim;
+  auto click = [&](wxWindow* w) {
+    ASSERT_NE(w, nullptr);
+    const wxRect r = w->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.05);
+    sim.MouseClick();
+    Pump(0.2);
+  };
+  auto type = [&](wxWindow* field, const char* text) {
+    click(field);
+    PumpUntil([&] { return field->HasFocus(); }, 3);
+    sim.Char('A', wxMOD_CONTROL);
+    Pump(0.05);
+    sim.Text(text);
+    Pump(0.2);
+  };
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CScriptEditorPrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    host.Show();
+    host.Raise();
+    PumpUntil([&] { return host.IsShownOnScreen() && host.IsActive(); }, 3);
+    Pump(0.3);
+    auto* size = dynamic_cast<wxTextCtrl*>(host.FindWindow(Page::kIdFontSize));
+    auto* tabs = dynamic_cast<wxCheckBox*>(host.FindWindow(Page::kIdKeepTabs));
+    auto* numbers = dynamic_cast<wxCheckBox*>(host.FindWindow(Page::kIdLineNumbers));
+    EXPECT_TRUE(size && tabs && numbers);
+    if (!size || !tabs || !numbers) return 0;
+    EXPECT_EQ(size->GetValue(), "20");
+    click(host.FindWindow(Page::kIdReset));
+    EXPECT_EQ(size->GetValue(), "9") << "the default size";
+    EXPECT_TRUE(tabs->GetValue()) << "keep tabs stays as it was";
+    type(host.FindWindow(Page::kIdTabSize), "0");
+    EXPECT_FALSE(dlg.PressButton(1)) << "a tab size of 0 is refused";
+    type(host.FindWindow(Page::kIdTabSize), "2");
+    click(numbers);
+    EXPECT_TRUE(PumpUntil([&] { return !numbers->GetValue(); }, 2));
+    EXPECT_FALSE(host.FindWindow(2124)->IsEnabled()) << "the line number colours follow their box";
+    Screenshot(&host, "script-editor-page");
+    EXPECT_TRUE(dlg.PressButton(1));
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(current.indent, 2);
+  EXPECT_EQ(current.fontSize, 9);
+  EXPECT_TRUE(current.keepTabs);
+  EXPECT_FALSE(current.lineNumbers);
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"Indent", 0), 2);
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"LNum", 1), 0);
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"RefmtOnLoad", 1), 0) << "applying writes reformat on load off";
+  EXPECT_EQ(editor->GetMarginWidth(0), 0) << "the editor hides its line numbers at once";
+  EXPECT_EQ(editor->GetTabWidth(), 2);
+
+  current = saved;
+  current.Save();
+}
+
+}  // namespace
+}  // namespace app_test
