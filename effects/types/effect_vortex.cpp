@@ -1,5 +1,7 @@
 #include "effects/types/effect_vortex.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/content/object_stream.h"
@@ -146,7 +148,9 @@ void CEffectCartwheel::Serialize(CArchive& ar) {
   }
   if (v <= 4) {
     const double f = ReadInt(ar);
-    m_playDirection = 1 - ReadInt(ar);
+    // Stored the other way round; a damaged value must not overflow.
+    const long long stored = ReadInt(ar);
+    m_playDirection = int(std::clamp(1 - stored, (long long)INT_MIN, (long long)INT_MAX));
     m_alpha.start = 100;
     m_alpha.end = 100 - f;
     if (m_playDirection != 0) std::swap(m_scale.start, m_scale.end);

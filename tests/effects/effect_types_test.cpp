@@ -367,6 +367,19 @@ TEST(OlderEffectRecords, VortexExplodeAndThreeDWave) {
     EXPECT_NEAR(e->GetTimingPercent(), 25, 1e-9);
   }
   {
+    // A damaged direction of version 3 loads without overflowing the
+    // reversal (the sanitizer run sees an overflow).
+    Record r(TextPart(20));
+    r.U8(3).I32(100).I32(50).I32(40).I32(INT_MIN);
+    r.I32(1).I32(5).I32(0);
+    for (int i = 0; i < 12; ++i) r.I32(0);
+    r.I32(0);
+    for (int i = 0; i < 22; ++i) r.I32(0);
+    r.I32(7).I32(7).I32(1);
+    auto e = LoadAs<CEffectCartwheel>(r.Get());
+    EXPECT_EQ(e->GetPlayDirection(), INT_MAX);
+  }
+  {
     // Explode version 4: scale 100 to 120, alpha 100 to 0.
     Record r(TextPart(20));
     r.U8(4).I32(3).I32(4).F64(180).F64(2).F64(5).I32(9).F64(0.5).F64(45).I32(10).I32(1).I32(1);
