@@ -65,7 +65,9 @@ void CEffectAlternate::GetLetterKeyValues(LetterKeys& k) {
     const unsigned tint = key == kMiddle ? MiddleTint() : m_tint[key];
     unsigned out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-      const double ch = std::trunc(std::fabs(h) * ((tint >> shift) & 0xFF));
+      double ch = std::trunc(std::fabs(h) * ((tint >> shift) & 0xFF));
+      // A damaged amount (not a number, or huge) gives no channel value.
+      if (!std::isfinite(ch) || ch < 0 || ch > 4294967295.0) ch = 0;
       out |= (unsigned(ch) & 0xFF) << shift;
     }
     k.colorKey[key] = out;
