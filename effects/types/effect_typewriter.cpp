@@ -51,7 +51,7 @@ std::vector<CSimpleSymbolObj*> CEffectTypewriter::GetLettersInOrder() const {
 }
 
 double CEffectTypewriter::IntervalAfter(const CSimpleSymbolObj* letter) const {
-  if (letter->IsCarriageReturn()) return 2 * m_lineEndFlashes * m_flashInterval;
+  if (letter->IsCarriageReturn()) return 2.0 * m_lineEndFlashes * m_flashInterval;
   if (letter->IsLineFeed()) return FirstStart();
   return m_characterInterval;
 }

@@ -42,6 +42,6 @@ class CEffectTypewriter : public CTextEffectObj {
 
  private:
   void InitTypewriter();
-  double FirstStart() const { return m_flashInterval + 2 * m_lineStartFlashes * m_flashInterval; }
+  double FirstStart() const { return m_flashInterval + 2.0 * m_lineStartFlashes * m_flashInterval; }
   double IntervalAfter(const CSimpleSymbolObj* letter) const;
 };
