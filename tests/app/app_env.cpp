@@ -40,6 +40,14 @@ void CloseEveryMovieUnasked() {
   App()->GetMovieDocuments()->CloseAllMovies();
 }
 
+CDorvoFrame* FrameWithNoMovies() {
+  CDorvoFrame* frame = Frame();
+  CloseEveryMovieUnasked();
+  frame->Raise();
+  PumpUntil([&] { return frame->IsShownOnScreen(); }, 5);
+  return frame;
+}
+
 bool OpenNewMovie() {
   App()->GetMovieDocuments()->OpenDocumentFile(CString());
   return PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5);

@@ -104,10 +104,7 @@ class ComponentBrowserScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     InstallComponentHookRunner();
     // The user's components folder holds the component and its thumbnail.
     CComponentsLocation location;

@@ -40,11 +40,7 @@ class ComponentPanelScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    // Movies changed by earlier tests close without a question.
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     PointAt(m_frame);
     m_sim.Char('N', wxMOD_CONTROL);
     ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));

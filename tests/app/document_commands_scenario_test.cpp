@@ -29,10 +29,7 @@ class DocumentCommandsScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     Pump(0.3);
     Key('N', wxMOD_CONTROL);
     ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));

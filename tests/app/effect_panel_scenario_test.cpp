@@ -56,10 +56,7 @@ class EffectPanelScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     ASSERT_TRUE(OpenNewMovie());
     m_doc = ActiveMovie();
     m_scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());

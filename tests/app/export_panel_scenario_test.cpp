@@ -43,10 +43,7 @@ class ExportPanelScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     ASSERT_TRUE(OpenNewMovie());
     m_movie = ActiveMovie();
     CDocObj* root = m_movie->GetDocObj();

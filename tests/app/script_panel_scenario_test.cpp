@@ -65,10 +65,7 @@ class ScriptPanelScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     m_stage = m_frame->GetStage();
     ASSERT_NE(m_stage, nullptr);
     m_later = std::make_unique<Later>();
