@@ -82,40 +82,18 @@ int LargestDifference(const kovrin::test::TRenderedMovie& movie, const TMadeImag
 // A JPEG in CMYK (or YCCK) as print programs save them: the Adobe marker
 // and inverted ink values, so that the full value 255 means no ink.
 ImageBytes MakeCmykJpeg(const TMadeImage& image, bool ycck) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(image.width);
-  cinfo.image_height = JDIMENSION(image.height);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(image.width) * 4);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t c = image.At(x, y);
-      const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
-      const int k = 255 - std::max({r, g, b});
-      const int rest = 255 - k;
-      auto ink = [&](int v) { return rest ? (rest - v) * 255 / rest : 0; };
-      JSAMPLE* p = &row[size_t(x) * 4];
-      p[0] = JSAMPLE(255 - ink(r)), p[1] = JSAMPLE(255 - ink(g)), p[2] = JSAMPLE(255 - ink(b)), p[3] = JSAMPLE(255 - k);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  ImageBytes out(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&cinfo);
-  return out;
+  return kovrin::test::CompressJpeg(
+      image, 4, JCS_CMYK, 95,
+      [&](jpeg_compress_struct& cinfo) {
+        if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+      },
+      [](uint32_t c, JSAMPLE* p) {
+        const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+        const int k = 255 - std::max({r, g, b});
+        const int rest = 255 - k;
+        auto ink = [&](int v) { return rest ? (rest - v) * 255 / rest : 0; };
+        p[0] = JSAMPLE(255 - ink(r)), p[1] = JSAMPLE(255 - ink(g)), p[2] = JSAMPLE(255 - ink(b)), p[3] = JSAMPLE(255 - k);
+      });
 }
 
 // Mean difference of a channel between two pictures of one size (a lossy

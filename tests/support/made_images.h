@@ -225,8 +225,11 @@ inline ImageBytes MakeBmp(const TMadeImage& image, int bits, bool topDown, const
   return b;
 }
 
-// A JPEG of the image's colour (baseline or progressive, colour or grey).
-inline ImageBytes MakeJpeg(const TMadeImage& image, int quality, bool progressive = false, bool grey = false) {
+// A JPEG of the image written by libjpeg: `configure` sets what the
+// defaults do not, `pixel` writes one pixel's `components` samples.
+template <typename Configure, typename Pixel>
+ImageBytes CompressJpeg(const TMadeImage& image, int components, J_COLOR_SPACE space, int quality,
+                        Configure configure, Pixel pixel) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -236,22 +239,15 @@ inline ImageBytes MakeJpeg(const TMadeImage& image, int quality, bool progressiv
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = JDIMENSION(image.width);
   cinfo.image_height = JDIMENSION(image.height);
-  cinfo.input_components = grey ? 1 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
+  configure(cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(image.width) * 3);
+  std::vector<JSAMPLE> row(size_t(image.width) * size_t(components));
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t c = image.At(x, y);
-      if (grey) {
-        row[size_t(x)] = JSAMPLE((c >> 8) & 0xFF);
-      } else {
-        row[size_t(x) * 3] = JSAMPLE(c >> 16), row[size_t(x) * 3 + 1] = JSAMPLE(c >> 8), row[size_t(x) * 3 + 2] = JSAMPLE(c);
-      }
-    }
+    for (int x = 0; x < image.width; ++x) pixel(image.At(x, y), &row[size_t(x) * size_t(components)]);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -260,6 +256,22 @@ inline ImageBytes MakeJpeg(const TMadeImage& image, int quality, bool progressiv
   std::free(buffer);
   jpeg_destroy_compress(&cinfo);
   return out;
+}
+
+// A JPEG of the image's colour (baseline or progressive, colour or grey).
+inline ImageBytes MakeJpeg(const TMadeImage& image, int quality, bool progressive = false, bool grey = false) {
+  return CompressJpeg(
+      image, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, quality,
+      [&](jpeg_compress_struct& cinfo) {
+        if (progressive) jpeg_simple_progression(&cinfo);
+      },
+      [&](uint32_t c, JSAMPLE* p) {
+        if (grey) {
+          p[0] = JSAMPLE((c >> 8) & 0xFF);
+        } else {
+          p[0] = JSAMPLE(c >> 16), p[1] = JSAMPLE(c >> 8), p[2] = JSAMPLE(c);
+        }
+      });
 }
 
 }  // namespace kovrin::test
