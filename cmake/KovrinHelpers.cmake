@@ -214,5 +214,35 @@ function(kovrin_test folder)
     target_link_libraries(test_${tname} PRIVATE kovrin_testsupport GTest::gmock GTest::gtest_main ${K_LIBS})
   endif()
   kovrin_use_pch(test_${tname} kovrin_testsupport)
-  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${tname})
+  kovrin_add_gtests(test_${tname} ${tname})
+endfunction()
+
+# kovrin_add_gtests(<program> <label> [SERIAL] [EACH] [OWN_DISPLAY]): registers
+# a GoogleTest program with CTest. By default the program is one CTest test that runs all
+# of its tests in one process: starting a process per test (loading the core
+# and the fonts again each time) cost five times what the tests themselves
+# do. EACH keeps a test per process for a program whose tests must not share
+# one (the application's windows), and KOVRIN_TEST_EACH does so for every
+# program, to pick single tests with ctest -R. The listing is read when ctest
+# starts, so switching the option needs no relink. OWN_DISPLAY runs a window
+# program on a virtual display of its own, so that two of them running side
+# by side never take each other's focus.
+option(KOVRIN_TEST_EACH "Register every GoogleTest test with CTest on its own" OFF)
+function(kovrin_add_gtests program label)
+  cmake_parse_arguments(K "SERIAL;EACH;OWN_DISPLAY" "" "" ${ARGN})
+  set(props LABELS ${label})
+  if(K_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(KOVRIN_TEST_EACH OR K_EACH)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  else()
+    if(K_OWN_DISPLAY)
+      add_test(NAME ${program} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh
+        $<TARGET_FILE:${program}> --gtest_brief=1)
+    else()
+      add_test(NAME ${program} COMMAND ${program} --gtest_brief=1)
+    endif()
+    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT 900)
+  endif()
 endfunction()
