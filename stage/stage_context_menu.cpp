@@ -11,6 +11,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "stage/stage_commands.h"
+#include "geometry/shape_record.h"
 #include "stage/stage_window.h"
 
 namespace {
@@ -127,9 +128,17 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   if (HasCapture() || IsPlaying()) return;
   CStageTool* tool = m_ctrl.GetTool();
   if (tool && tool->IsDragging()) return;
+  if (!m_ctrl.GetDocObj()) return;
+  // On a vertex or an edge of a selected shape (select or pen tool): that
+  // point's menu, carried out here.
+  const bool pointTool = m_ctrl.GetToolId() == EStageTool::kSelect || m_ctrl.GetToolId() == EStageTool::kPen;
+  if (CStageController::SPointMenu pm; pointTool && m_ctrl.PreparePointMenu(CDoublePoint(at.x, at.y), pm)) {
+    ShowPointMenu(at, pm);
+    return;
+  }
   // Other tools use the right button for nothing; the menu is the select
   // tool's.
-  if (m_ctrl.GetToolId() != EStageTool::kSelect || !m_ctrl.GetDocObj()) return;
+  if (m_ctrl.GetToolId() != EStageTool::kSelect) return;
   const int kind = m_ctrl.PrepareContextMenu(CDoublePoint(at.x, at.y));
   std::vector<UINT> dropped;
   if (kind == 1) {
@@ -149,4 +158,40 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   // The frame carries the command out once the menu has closed.
   wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
   if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+}
+
+void CStageWindow::ShowPointMenu(const wxPoint& at, const CStageController::SPointMenu& pm) {
+  using C = CStageController;
+  wxMenu menu;
+  auto add = [&](unsigned id, const char* text, bool enabled, bool radio, bool checked) {
+    wxMenuItem* item = menu.Append(WxIdFromCommand(id), wxString::FromUTF8(text), wxString(),
+                                   radio ? wxITEM_CHECK : wxITEM_NORMAL);
+    if (radio) item->Check(checked);
+    item->Enable(enabled);
+  };
+  if (pm.vertex) {
+    add(C::kPointCusp, "&Cusp", pm.canCusp, true, pm.vertexType == kVertexCusp);
+    add(C::kPointSmooth, "S&mooth", pm.canSmooth, true, pm.vertexType == kVertexSmooth);
+    add(C::kPointSymmetrical, "S&ymmetrical", pm.canSymmetrical, true, pm.vertexType == kVertexSymmetrical);
+    menu.AppendSeparator();
+    add(C::kPointSharpen, "&Sharpen", pm.canSharpen, false, false);
+    menu.AppendSeparator();
+    add(C::kPointRemove, "&Remove Vertex", true, false, false);
+    add(C::kPointInsert, "&Insert Vertex", true, false, false);
+  } else {
+    add(C::kEdgeLinear, "&Linear", true, true, pm.edgeKind == 1);
+    add(C::kEdgeQuadratic, "&Quadratic", true, true, pm.edgeKind == 2);
+    add(C::kEdgeCubic, "&Cubic", true, true, pm.edgeKind == 3);
+    menu.AppendSeparator();
+    add(C::kPointInsert, "&Insert Vertex", true, false, false);
+  }
+  menu.AppendSeparator();
+  add(C::kPointCloseShape, "Close S&hape", pm.canClose, false, false);
+  SetCursor(wxCursor(wxCURSOR_ARROW));
+  SetFocus();
+  const wxPoint screen = ClientToScreen(at);
+  XContextMenuManager manager;
+  const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+  if (chosen) m_ctrl.RunPointCommand(chosen);
+  ApplyCursor();
 }

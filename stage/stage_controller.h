@@ -22,6 +22,8 @@
 #include "stage/stage_view.h"
 
 class CDocObj;
+class CGraphicObj;
+class CShapeRecord;
 class CDorvoDoc;
 class CDorvoObj;
 class CSceneObj;
@@ -106,8 +108,33 @@ class CStageController {
   // guide is there or nothing changed.
   bool EditGuideAt(const CDoublePoint& window);
   std::function<bool(bool horizontal, double& pixels)> askGuidePosition;
+  // Runs work after the input event being handled has returned (a dialog
+  // opened from a double click must not run inside the mouse handler,
+  // where the pointer is still held). Unset: the work runs at once.
+  std::function<void(std::function<void()>)> afterInput;
   // Changes the movie itself (its guides): one update scope, one undo entry.
   bool EditMovie(const CString& label, const std::function<bool(CDocObj& movie)>& edit);
+
+  // ---- the menus of a point of a selected shape ----
+  // Commands of the vertex and edge menus (the right button on a vertex or
+  // an edge of a selected shape with the select or pen tool).
+  enum EPointCommand : unsigned {
+    kPointCusp = 33035, kPointRemove = 33036, kPointSharpen = 33037, kPointSmooth = 33038,
+    kPointSymmetrical = 33039, kEdgeCubic = 33295, kPointInsert = 33296, kEdgeLinear = 33297,
+    kEdgeQuadratic = 33298, kPointCloseShape = 33587
+  };
+  struct SPointMenu {
+    bool vertex = false;  // else a point on an edge
+    bool canCusp = false, canSmooth = false, canSymmetrical = false, canSharpen = false, canClose = false;
+    int vertexType = -1;  // 0 cusp, 1 smooth, 2 symmetrical; -1 none
+    int edgeKind = 0;     // 1 straight, 2 quadratic, 3 cubic
+  };
+  // Finds the vertex or edge point of a selected shape under a window
+  // point and what its menu offers; false when none is there.
+  bool PreparePointMenu(const CDoublePoint& window, SPointMenu& out);
+  // Carries out a menu command on the point PreparePointMenu found: one
+  // undo entry, none when nothing would change.
+  bool RunPointCommand(unsigned command);
 
   // ---- tools ----
   void SetTool(EStageTool tool);
@@ -231,4 +258,9 @@ class CStageController {
   CDoublePoint m_resizePress, m_resizeStart, m_resizeSize;
   CDoublePoint m_contextPoint;
   CSceneObj* m_opened = nullptr;  // the movie clip opened on the stage
+  // The point the last point menu was prepared for.
+  CGraphicObj* m_pointGraphic = nullptr;
+  CShapeRecord* m_pointRecord = nullptr;
+  double m_pointT = 0;
+  bool m_pointVertex = false;
 };

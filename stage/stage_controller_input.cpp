@@ -312,7 +312,9 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
   if (m_guides.showGuides && m_guides.HitGuide(m_view, m.window) >= 0) {
     CancelGuideGesture();
     m_pressed = false;
-    EditGuideAt(m.window);
+    const CDoublePoint at = m.window;
+    if (afterInput) afterInput([this, at] { EditGuideAt(at); });
+    else EditGuideAt(at);
     return true;
   }
   const CDoublePoint twips = m.window * 20.0;

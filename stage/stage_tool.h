@@ -34,12 +34,18 @@ class IStageOverlay {
   virtual void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool dashed) = 0;
   virtual void Handle(const CDoublePoint& center, uint32_t rgb, bool round) = 0;
   virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
+  // A filled area (a text selection's band), drawn see-through so the
+  // content stays readable under it.
+  virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
 };
 
 // Keys the tools answer (the window maps its own key codes to these).
 enum EStageKey : int {
   kStageKeyLeft = 1, kStageKeyRight, kStageKeyUp, kStageKeyDown, kStageKeyEscape, kStageKeyReturn, kStageKeyDelete,
-  kStageKeyBackspace, kStageKeyHome, kStageKeyEnd
+  kStageKeyBackspace, kStageKeyHome, kStageKeyEnd,
+  // Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V: a tool that edits text takes them
+  // before the frame's commands do.
+  kStageKeySelectAll, kStageKeyCopy, kStageKeyCut, kStageKeyPaste
 };
 
 class CStageTool {

@@ -37,6 +37,16 @@ class WxOverlay : public IStageOverlay {
     if (round) m_dc.DrawCircle(x, y, 3);
     else m_dc.DrawRectangle(x - 3, y - 3, 7, 7);
   }
+  void Fill(const std::vector<CDoublePoint>& points, uint32_t rgb) override {
+    if (points.size() < 3) return;
+    std::vector<wxPoint> p;
+    for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
+    // See-through, so the letters stay readable under the band.
+    const wxColour c = Colour(rgb);
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(wxBrush(wxColour(c.Red(), c.Green(), c.Blue(), 96)));
+    m_dc.DrawPolygon(int(p.size()), p.data());
+  }
   void Label(const CDoublePoint& at, const CString& text, uint32_t rgb) override {
     m_dc.SetTextForeground(Colour(rgb));
     m_dc.DrawText(ToWx(text), int(std::lround(at.x)) + 2, int(std::lround(at.y)));
@@ -110,9 +120,29 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     if (HasCapture()) ReleaseMouse();
     return RunEditGuideDialog(this, horizontal, pixels);
   };
+  m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
+  // A text edited in place takes the clipboard keys before the frame's
+  // menu accelerators do (they would copy the whole object).
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    int edit = 0;
+    if (e.ControlDown() && !e.AltDown() && m_ctrl.GetToolId() == EStageTool::kText && !m_playback->IsPlaying()) {
+      switch (e.GetKeyCode()) {
+        case 'A': edit = kStageKeySelectAll; break;
+        case 'C': edit = kStageKeyCopy; break;
+        case 'X': edit = kStageKeyCut; break;
+        case 'V': edit = kStageKeyPaste; break;
+        default: break;
+      }
+    }
+    if (edit) {
+      SyncDocument();
+      if (m_ctrl.KeyDown(edit, e.ShiftDown(), true, false)) return;
+    }
+    e.Skip();
+  });
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {

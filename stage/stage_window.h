@@ -34,6 +34,8 @@ class CStageWindow : public wxWindow {
   CStageCommands& Commands() { return m_commands; }
   // The stage's context menu at a window point, as a right click opens it.
   void ShowContextMenu(const wxPoint& at);
+  // The vertex or edge menu of a point of a selected shape.
+  void ShowPointMenu(const wxPoint& at, const CStageController::SPointMenu& menu);
   // Where the stage asks which movie it shows (the frame's active one).
   std::function<CDorvoDoc*()> activeDocument;
   // Follows the active movie now (and on every event).

@@ -165,6 +165,28 @@ class CTextContent {
 
   // ---- selection ------------------------------------------------------------------------------
   void GetSelRange(int& start, int& end, bool exact) const;
+  // Puts the caret and the anchor back in order. With `resolve`, an end
+  // after the last character of its line becomes an index before the next
+  // character (its line follows); without, an end past the text becomes
+  // the last character with its line-end flag (after edits and layouts).
+  void NormalizeCaret(bool resolve);
+  // Where the caret is drawn: the middle of its line across the lines, the
+  // edge of its character along it (own coordinates, twips); (0, 0)
+  // without a caret.
+  CDoublePoint GetCaretPoint();
+  // The word around the caret: back to the word stop at or before it,
+  // forward to the next word stop after it (or the text's ends).
+  void GetWordRangeAtCaret(int& start, int& end) const;
+  // The characters between the caret and the anchor; empty without a
+  // caret or with an empty selection.
+  CString GetSelectedText();
+  // The highlight of the characters [from, to): one rectangle per laid-out
+  // character (own coordinates, twips), clipped to the box and shifted by
+  // the field's scroll; axes exchanged for vertical text.
+  std::vector<CDoubleRect> GetRangeRects(int from, int to) const;
+  // The caret position nearest an own-coordinates point (twips): the
+  // character before which a click there puts the caret.
+  int CharIndexAtPoint(const CDoublePoint& own) const;
 
   // ---- range getters (mixed sentinels when the range is not uniform) ---------------------------
   CString GetFontNameInRange(int start, int end) const;

@@ -1,8 +1,15 @@
 #include "stage/tools/text_tool.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/values/matrix3.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "text/text_obj.h"
 
@@ -13,16 +20,39 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 void CTextTool::OnPress(const SStageMouse& m) {
+  // A press on the text being edited moves the caret (Shift extends the
+  // selection; a double click selects the word there).
+  if (m_active && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
+    SetCaret(CaretAt(m.window), m.shift);
+    if (m.clicks == 2) {
+      int from = 0, to = 0;
+      MirrorCaret();
+      m_edited->GetWordRangeAtCaret(from, to);
+      m_anchor = std::clamp(from, 0, m_text.GetLength());
+      m_caret = std::clamp(to, 0, m_text.GetLength());
+      MirrorCaret();
+    }
+    m_stage.InvalidateAllWindow();
+    return;
+  }
   Commit();
   // A click on a text of the timeline edits it.
   if (auto* text = dynamic_cast<CTextObj*>(m_stage.HitObject(m.window)); text && !text->IsLocked()) {
     EditExisting(text, m.window);
+    SetCaret(CaretAt(m.window), false);
     return;
   }
   m_active = true;
   m_at = m_stage.Snap(m_stage.WindowToDoc(m.window));
   m_text.Empty();
-  m_caret = 0;
+  m_caret = m_anchor = 0;
+  m_stage.InvalidateAllWindow();
+}
+
+void CTextTool::OnDrag(const SStageMouse& m) {
+  // Dragging over the edited text selects up to the pointer.
+  if (!m_active || !m_edited) return;
+  SetCaret(CaretAt(m.window), true);
   m_stage.InvalidateAllWindow();
 }
 
@@ -33,9 +63,83 @@ bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   m_edited = text;
   m_recorded = false;
   m_text = text->GetDisplayText();
-  m_caret = m_text.GetLength();
+  m_caret = m_anchor = m_text.GetLength();
+  MirrorCaret();
   m_stage.InvalidateAllWindow();
   return true;
+}
+
+bool CTextTool::EditedIsThere() const {
+  // An undo while typing may have replaced every object of the timeline.
+  CSymbolObj* timeline = m_edited ? m_stage.GetTimeline() : nullptr;
+  if (!timeline) return false;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+    if (timeline->GetChildren().GetNext(pos) == m_edited) return true;
+  return false;
+}
+
+void CTextTool::SetCaret(int caret, bool extend) {
+  m_caret = std::clamp(caret, 0, m_text.GetLength());
+  // Never between the two halves of a surrogate pair.
+  if (m_caret > 0 && m_caret < m_text.GetLength() && IsLowSurrogate(m_text[m_caret])) --m_caret;
+  if (!extend) m_anchor = m_caret;
+  MirrorCaret();
+}
+
+CString CTextTool::GetSelectedText() const {
+  const int from = std::min(m_caret, m_anchor), to = std::max(m_caret, m_anchor);
+  return m_text.Mid(from, to - from);
+}
+
+void CTextTool::MirrorCaret() {
+  if (!EditedIsThere()) return;
+  const int n = m_edited->text.GetLength();
+  m_edited->caretPos = std::clamp(m_caret, 0, n);
+  m_edited->anchorPos = std::clamp(m_anchor, 0, n);
+  m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
+  auto lineOf = [&](int pos) {
+    int line = 0;
+    for (size_t k = 0; k < m_edited->lineStarts.size(); ++k)
+      if (m_edited->lineStarts[k] <= pos) line = int(k);
+    return line;
+  };
+  m_edited->caretLine = lineOf(m_edited->caretPos);
+  m_edited->anchorLine = lineOf(m_edited->anchorPos);
+}
+
+int CTextTool::CaretAt(const CDoublePoint& window) const {
+  if (!EditedIsThere()) return m_caret;
+  m_edited->Relayout();
+  CMatrix3 view;
+  m_edited->GetViewMatrix(view, false);
+  const CDoublePoint own = view.InverseTransformPoint(window * 20.0);
+  if (!std::isfinite(own.x) || !std::isfinite(own.y)) return m_caret;
+  return m_edited->CharIndexAtPoint(own);
+}
+
+void CTextTool::Replace(int from, int to, const CString& with) {
+  from = std::clamp(from, 0, m_text.GetLength());
+  to = std::clamp(to, from, m_text.GetLength());
+  m_text = m_text.Left(from) + with + m_text.Mid(to);
+  m_caret = m_anchor = from + with.GetLength();
+  if (m_edited) ApplyToEdited();
+}
+
+bool CTextTool::DeleteSelection() {
+  if (m_caret == m_anchor) return false;
+  Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), CString());
+  return true;
+}
+
+bool CTextTool::CopySelection() {
+  const CString selected = GetSelectedText();
+  if (selected.IsEmpty()) return false;
+  const std::string utf8 = selected.ToUtf8();
+  std::vector<std::pair<CString, std::vector<BYTE>>> formats;
+  formats.emplace_back(CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end()));
+  if (Services().SetClipboard(formats)) return true;
+  AfxMessageBox(CString(u"Cannot open the Clipboard"), MB_OK);
+  return false;
 }
 
 void CTextTool::ApplyToEdited() {
@@ -54,11 +158,12 @@ void CTextTool::ApplyToEdited() {
     text->Invalidate();
     return true;
   }, first);
+  MirrorCaret();
   m_stage.Picture().InvalidateAllContent();
   m_stage.InvalidateAllWindow();
 }
 
-bool CTextTool::OnKey(int key, bool, bool) {
+bool CTextTool::OnKey(int key, bool shift, bool) {
   if (!m_active) return false;
   const int length = m_text.GetLength();
   switch (key) {
@@ -68,21 +173,52 @@ bool CTextTool::OnKey(int key, bool, bool) {
       else Commit();
       return true;
     case kStageKeyLeft:
-      if (m_caret > 0) m_caret -= (m_caret > 1 && IsLowSurrogate(m_text[m_caret - 1])) ? 2 : 1;
+    case kStageKeyRight: {
+      const bool left = key == kStageKeyLeft;
+      // Without Shift a selection collapses to its side first.
+      if (!shift && m_caret != m_anchor) {
+        SetCaret(left ? std::min(m_caret, m_anchor) : std::max(m_caret, m_anchor), false);
+        break;
+      }
+      int to = m_caret;
+      if (left && to > 0) to -= (to > 1 && IsLowSurrogate(m_text[to - 1])) ? 2 : 1;
+      else if (!left && to < length) to += (to + 1 < length && IsLowSurrogate(m_text[to + 1])) ? 2 : 1;
+      SetCaret(to, shift);
       break;
-    case kStageKeyRight:
-      if (m_caret < length) m_caret += (m_caret + 1 < length && IsLowSurrogate(m_text[m_caret + 1])) ? 2 : 1;
-      break;
+    }
     case kStageKeyHome:
     case kStageKeyUp:
-      m_caret = 0;
+      SetCaret(0, shift);
       break;
     case kStageKeyEnd:
     case kStageKeyDown:
-      m_caret = length;
+      SetCaret(length, shift);
       break;
+    case kStageKeySelectAll:
+      m_anchor = 0;
+      SetCaret(length, true);
+      break;
+    case kStageKeyCopy:
+      CopySelection();
+      return true;
+    case kStageKeyCut:
+      if (CopySelection()) DeleteSelection();
+      break;
+    case kStageKeyPaste: {
+      std::vector<BYTE> bytes;
+      if (!Services().GetClipboard(CString(kClipboardText), bytes) || bytes.empty()) return true;
+      CString pasted = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      // One line of text: line breaks and other controls are left out.
+      CString clean;
+      for (int i = 0; i < pasted.GetLength(); ++i)
+        if (pasted[i] >= 0x20 && pasted[i] != 0x7F) clean += CString(std::u16string(1, pasted[i]).c_str());
+      if (clean.IsEmpty()) return true;
+      Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), clean);
+      break;
+    }
     case kStageKeyBackspace:
     case kStageKeyDelete: {
+      if (DeleteSelection()) break;
       int from = m_caret, to = m_caret;
       if (key == kStageKeyBackspace) {
         if (m_caret == 0) return true;
@@ -91,9 +227,7 @@ bool CTextTool::OnKey(int key, bool, bool) {
         if (m_caret >= length) return true;
         to = m_caret + ((m_caret + 1 < length && IsLowSurrogate(m_text[m_caret + 1])) ? 2 : 1);
       }
-      m_text = m_text.Left(from) + m_text.Mid(to);
-      m_caret = from;
-      if (m_edited) ApplyToEdited();
+      Replace(from, to, CString());
       break;
     }
     default:
@@ -105,19 +239,24 @@ bool CTextTool::OnKey(int key, bool, bool) {
 
 bool CTextTool::OnChar(char16_t c) {
   if (!m_active || c < 0x20 || c == 0x7F) return false;
-  m_text = m_text.Left(m_caret) + CString(std::u16string(1, c).c_str()) + m_text.Mid(m_caret);
-  ++m_caret;
-  if (m_edited) ApplyToEdited();
+  Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), CString(std::u16string(1, c).c_str()));
   m_stage.InvalidateAllWindow();
   return true;
 }
 
+void CTextTool::EndCaret() {
+  if (!EditedIsThere()) return;
+  m_edited->caretPos = m_edited->anchorPos = m_edited->caretLine = m_edited->anchorLine = -1;
+  m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
+}
+
 void CTextTool::Cancel() {
   m_active = false;
+  EndCaret();
   m_edited = nullptr;
   m_recorded = false;
   m_text.Empty();
-  m_caret = 0;
+  m_caret = m_anchor = 0;
   m_stage.InvalidateAllWindow();
 }
 
@@ -126,9 +265,10 @@ bool CTextTool::Commit() {
   m_active = false;
   const CString text = m_text;
   m_text.Empty();
-  m_caret = 0;
+  m_caret = m_anchor = 0;
   m_stage.InvalidateAllWindow();
   if (m_edited) {
+    EndCaret();
     // Every change is already in the object.
     const bool changed = m_recorded;
     m_edited = nullptr;
@@ -157,15 +297,29 @@ bool CTextTool::Commit() {
 void CTextTool::DrawOverlay(IStageOverlay& overlay) {
   if (!m_active) return;
   if (m_edited) {
-    // The object shows the text itself; its box and an estimate of the
-    // caret's place (the share of the characters before it) go over it.
+    // The object shows the text itself; its box, the selection's bands and
+    // the caret where its layout puts it go over it.
     const CRect r = m_stage.GetObjectWindowRect(m_edited);
     if (r.right <= r.left) return;
     const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
     overlay.Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}}, true, 0x808080, true);
-    const int n = std::max(1, m_text.GetLength());
-    const double x = l + 4 + (rr - l - 8) * double(m_caret) / n;
-    overlay.Polyline({{x, t + 3}, {x, b - 3}}, false, 0x000000, false);
+    MirrorCaret();
+    m_edited->Relayout();
+    CMatrix3 view;
+    m_edited->GetViewMatrix(view, false);
+    auto toWindow = [&](const CDoublePoint& own) { return view.TransformPoint(own) / 20.0; };
+    for (const CDoubleRect& band : m_edited->GetRangeRects(m_caret, m_anchor))
+      overlay.Fill({toWindow({band.left, band.top}), toWindow({band.right, band.top}),
+                    toWindow({band.right, band.bottom}), toWindow({band.left, band.bottom})},
+                   0x3399FF);
+    const CDoublePoint caret = m_edited->GetCaretPoint();
+    const int line = std::clamp(m_edited->caretLine, 0, std::max(0, int(m_edited->lineOrigins.size()) - 1));
+    double half = 8 * 20;
+    if (size_t(line) < m_edited->lineOrigins.size())
+      half = std::fabs(m_edited->lineOrigins[size_t(line)].y - m_edited->lineOrigins[size_t(line)].x) / 2;
+    const bool vertical = m_edited->IsVerticalOrientation();
+    const CDoublePoint d = vertical ? CDoublePoint(half, 0) : CDoublePoint(0, half);
+    overlay.Polyline({toWindow(caret - d), toWindow(caret + d)}, false, 0x000000, false);
     return;
   }
   const CDoublePoint w = m_stage.DocToWindow(m_at);

@@ -494,6 +494,24 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   Shot("20-guide");
   Key('v');
 
+  // A real double click on the guide asks for its position; the dialog
+  // opens once the click's handling has returned, and the typed place is
+  // taken as one undo entry.
+  bool asked = false;
+  m_driver->Next([&](wxDialog& dlg) {
+    asked = true;
+    auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow("position"));
+    if (position) position->ChangeValue("150");
+    dlg.EndModal(position ? wxID_OK : wxID_CANCEL);
+  });
+  MoveTo(P(420, 170));
+  m_sim.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] { return asked && std::fabs(root->GetGuides()[0].position / 20 - 150) < 0.01; }, 10));
+  CString label;
+  ASSERT_TRUE(movie->CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  EXPECT_FALSE(Stage().IsPressed());
+
   // The context menu over empty stage: its Zoom In is carried out.
   std::vector<wxString> offered;
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
@@ -514,6 +532,22 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  // On the selected rectangle's top edge: the edge's menu; Cubic is taken.
+  offered.clear();
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    wxMenuItem* cubic = menu.FindItem(WxIdFromCommand(CStageController::kEdgeCubic));
+    return cubic && cubic->IsEnabled() ? cubic->GetId() : wxID_NONE;
+  });
+  MoveTo(P(120, 60));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] {
+    CString undo;
+    return movie->CanUndo(&undo) && undo.Find(CString(u"Undo Make cubic for ")) == 0;
+  }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Quadratic")), offered.end());
+  Shot("20b-edge-menu");
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
   EXPECT_EQ(Stage().View().GetZoom(), 1.0);
 

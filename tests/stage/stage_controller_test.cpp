@@ -19,6 +19,7 @@
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
+#include "platform/services.h"
 #include "player/frame_png.h"
 #include "support/artifacts.h"
 #include "stage/stage_commands.h"
@@ -659,6 +660,225 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   EXPECT_EQ(Timeline(), scene);
   EXPECT_EQ(m_stage.GetOpenedObject(), nullptr);
   EXPECT_TRUE(scene->IsChildObjectSelected(clip));
+}
+
+// A text edited in place: Shift with the caret keys, a drag over it or a
+// double click on a word selects; typing replaces the selection; the
+// clipboard keys copy, cut and paste plain text; all of it one undo entry.
+TEST_F(StageControllerTest, ATextEditedInPlaceSelectsCopiesCutsAndPastes) {
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 300});
+  for (char16_t c : std::u16string(u"Hallo Welt")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  // (Counting the undo entries reloads the objects: the text is taken after.)
+  const int before = UndoDepth(m_doc);
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  const CRect tb = Bounds(text);
+  ASSERT_GT(tb.right - tb.left, 20);
+  Click({tb.left + (tb.right - tb.left) * 0.9, (tb.top + tb.bottom) / 2.0});
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->GetEditedText(), text);
+  // The click put the caret inside "Welt", near where it was.
+  EXPECT_GE(tool->GetCaret(), 7);
+  EXPECT_LE(tool->GetCaret(), 10);
+  // The object carries the caret while it is edited, for its layout.
+  EXPECT_EQ(text->caretPos, tool->GetCaret());
+
+  const auto setClipboard = [](const char* utf8) {
+    const std::string s(utf8);
+    Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(s.begin(), s.end())}});
+  };
+  const auto clipboard = [] {
+    std::vector<BYTE> bytes;
+    if (!Services().GetClipboard(CString(kClipboardText), bytes)) return std::string("(none)");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  setClipboard("(old)");
+  struct Step {
+    int key;  // 0: type `c`
+    bool shift;
+    char16_t c;
+    const char16_t* text;
+    int caret, anchor;
+    const char* clip;
+  } steps[] = {
+      {kStageKeyEnd, false, 0, u"Hallo Welt", 10, 10, "(old)"},
+      {kStageKeyLeft, true, 0, u"Hallo Welt", 9, 10, "(old)"},
+      {kStageKeyLeft, true, 0, u"Hallo Welt", 8, 10, "(old)"},
+      {kStageKeyCopy, false, 0, u"Hallo Welt", 8, 10, "lt"},
+      // Without Shift a selection collapses to its side.
+      {kStageKeyRight, false, 0, u"Hallo Welt", 10, 10, "lt"},
+      // An empty selection copies nothing (the clipboard keeps its text).
+      {kStageKeyCopy, false, 0, u"Hallo Welt", 10, 10, "lt"},
+      {kStageKeyHome, true, 0, u"Hallo Welt", 0, 10, "lt"},
+      {kStageKeyRight, true, 0, u"Hallo Welt", 1, 10, "lt"},
+      // Typing replaces the selection.
+      {0, false, u'X', u"HX", 2, 2, "lt"},
+      {kStageKeyPaste, false, 0, u"HXlt", 4, 4, "lt"},
+      {kStageKeySelectAll, false, 0, u"HXlt", 4, 0, "lt"},
+      {kStageKeyCut, false, 0, u"", 0, 0, "HXlt"},
+      {kStageKeyPaste, false, 0, u"HXlt", 4, 4, "HXlt"},
+      {kStageKeyLeft, true, 0, u"HXlt", 3, 4, "HXlt"},
+      // Backspace and Delete take the selection, not a character beside it.
+      {kStageKeyBackspace, false, 0, u"HXl", 3, 3, "HXlt"},
+      {kStageKeyHome, false, 0, u"HXl", 0, 0, "HXlt"},
+      {kStageKeyRight, true, 0, u"HXl", 1, 0, "HXlt"},
+      {kStageKeyDelete, false, 0, u"Xl", 0, 0, "HXlt"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(CString(s.text).ToUtf8() + " " + std::to_string(s.caret));
+    if (s.key) m_stage.KeyDown(s.key, s.shift, s.key >= kStageKeySelectAll);
+    else m_stage.CharInput(s.c);
+    EXPECT_EQ(text->GetDisplayText(), CString(s.text));
+    EXPECT_EQ(tool->GetCaret(), s.caret);
+    EXPECT_EQ(tool->GetAnchor(), s.anchor);
+    EXPECT_EQ(clipboard(), s.clip);
+  }
+  // Pasted text is one line: its line breaks and controls stay out.
+  setClipboard("a\r\nb\tc");
+  m_stage.KeyDown(kStageKeyPaste, false, true);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"abcXl"));
+
+  // A double click on the second word selects it; a drag selects from the
+  // press to the pointer.
+  for (char16_t c : std::u16string(u" Welt")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"abc WeltXl"));
+  const CRect wb = Bounds(text);
+  const double middle = (wb.top + wb.bottom) / 2.0;
+  Click({wb.left + (wb.right - wb.left) * 0.6, middle}, false, 2);
+  EXPECT_EQ(tool->GetSelectedText(), CString(u"WeltXl"));
+  Drag({wb.left + (wb.right - wb.left) * 0.04, middle}, {wb.left + (wb.right - wb.left) * 0.25, middle});
+  EXPECT_EQ(tool->GetAnchor(), 0);
+  EXPECT_GE(tool->GetCaret(), 1);
+  EXPECT_LE(tool->GetCaret(), 4);
+
+  // The whole editing is one undo entry; the ended editing leaves the
+  // object without a caret (the panels read its whole text again).
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(text->caretPos, -1);
+  EXPECT_EQ(UndoDepth(m_doc), before + 1);
+  m_doc.OnEditUndo();
+  text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Hallo Welt"));
+  Services().SetClipboard({});
+}
+
+// The right button on a point of a selected shape: the vertex menu (type,
+// sharpen, remove, insert) and the edge menu (kind, insert), then closing
+// an open outline. Each change is one undo entry under its label; a
+// command that changes nothing makes none.
+TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  m_stage.SetTool(EStageTool::kSelect);
+  const int points = rect->GetOwnCore()->GetPointCount();
+  CStageController::SPointMenu menu;
+  // Nothing of a selected shape under the pointer: no point menu.
+  EXPECT_FALSE(m_stage.PreparePointMenu({250, 200}, menu));
+  ASSERT_TRUE(m_stage.PreparePointMenu({250, 150}, menu));
+  EXPECT_FALSE(menu.vertex);
+  EXPECT_EQ(menu.edgeKind, 1);
+  EXPECT_FALSE(menu.canClose);  // already closed
+
+  using C = CStageController;
+  struct Step {
+    CDoublePoint at;
+    unsigned command;
+    const char* label;  // null: no entry
+    int after;          // the edge's kind or the vertex's type at the point
+  } steps[] = {
+      {{250, 150}, C::kEdgeLinear, nullptr, 1},
+      {{250, 150}, C::kEdgeCubic, "Undo Make cubic for ", 3},
+      {{250, 150}, C::kEdgeQuadratic, "Undo Make quadratic for ", 2},
+      {{250, 150}, C::kEdgeLinear, "Undo Make linear for ", 1},
+      {{300, 150}, C::kPointSmooth, "Undo Make smooth for ", kVertexSmooth},
+      {{300, 150}, C::kPointSmooth, nullptr, kVertexSmooth},
+      {{300, 150}, C::kPointCusp, "Undo Make cusp for ", kVertexCusp},
+      // Smoothing gave the edges at the vertex handles: sharpening takes
+      // them; once straight there is nothing more to sharpen.
+      {{300, 150}, C::kPointSharpen, "Undo Make sharp for ", kVertexCusp},
+      {{300, 150}, C::kPointSharpen, nullptr, kVertexCusp},
+      {{250, 150}, C::kEdgeCubic, "Undo Make cubic for ", 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.command));
+    CString top, was;
+    m_doc.CanUndo(&was);
+    ASSERT_TRUE(m_stage.PreparePointMenu(s.at, menu));
+    EXPECT_EQ(m_stage.RunPointCommand(s.command), s.label != nullptr);
+    ASSERT_TRUE(m_stage.PreparePointMenu(s.at, menu));
+    EXPECT_EQ(menu.vertex ? menu.vertexType : menu.edgeKind, s.after);
+    ASSERT_TRUE(m_doc.CanUndo(&top));
+    if (s.label) EXPECT_EQ(top.Find(CString::FromUtf8(s.label)), 0) << top.ToUtf8();
+    else EXPECT_EQ(top, was);
+  }
+  // A corner of the curved edge is sharpened: the edge is straight again.
+  bool sharpened = false;
+  for (CDoublePoint corner : {CDoublePoint(200, 150), CDoublePoint(300, 150)}) {
+    ASSERT_TRUE(m_stage.PreparePointMenu(corner, menu));
+    if (!menu.canSharpen) continue;
+    EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSharpen));
+    sharpened = true;
+    break;
+  }
+  EXPECT_TRUE(sharpened);
+  ASSERT_TRUE(m_stage.PreparePointMenu({250, 150}, menu));
+  EXPECT_EQ(menu.edgeKind, 1);
+  rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  // The vertex menu shows the vertex's type and what it may become.
+  ASSERT_TRUE(m_stage.PreparePointMenu({300, 150}, menu));
+  EXPECT_TRUE(menu.vertex);
+  EXPECT_EQ(menu.vertexType, kVertexCusp);
+  EXPECT_TRUE(menu.canSmooth);
+  EXPECT_FALSE(menu.canSharpen);
+  // A vertex inserted on a corner, then removed again.
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointInsert));
+  rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + 1);
+  ASSERT_TRUE(m_stage.PreparePointMenu({300, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointRemove));
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points);
+  // On an edge a vertex goes where it was clicked.
+  ASSERT_TRUE(m_stage.PreparePointMenu({300, 200}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointInsert));
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + 1);
+  ASSERT_TRUE(m_stage.PreparePointMenu({300, 200}, menu));
+  EXPECT_TRUE(menu.vertex);
+
+  // An open outline of three points is closed by "Close Shape".
+  m_stage.SetTool(EStageTool::kPen);
+  Click({500, 100});
+  Click({600, 120});
+  Click({550, 200});
+  Click({550, 200}, false, 2);
+  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(path, rect);
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({600, 120});
+  ASSERT_TRUE(m_stage.PreparePointMenu({600, 120}, menu));
+  EXPECT_TRUE(menu.canClose);
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointCloseShape));
+  ASSERT_TRUE(m_stage.PreparePointMenu({600, 120}, menu));
+  EXPECT_FALSE(menu.canClose);
+
+  // Removing every vertex of a line deletes the shape.
+  m_stage.SetTool(EStageTool::kLine);
+  Drag({150, 400}, {350, 400});
+  const int shapes = Children();
+  m_stage.SetTool(EStageTool::kSelect);
+  for (int i = 0; i < 3 && Children() == shapes; ++i) {
+    if (!m_stage.PreparePointMenu({350, 400}, menu) && !m_stage.PreparePointMenu({150, 400}, menu)) break;
+    m_stage.RunPointCommand(C::kPointRemove);
+  }
+  EXPECT_EQ(Children(), shapes - 1);
 }
 
 // Arrow keys nudge the selection; a held key repeats with twice the step

@@ -1,0 +1,174 @@
+// The menus of a point of a selected shape: on a vertex its type (cusp,
+// smooth, symmetrical), sharpening, removing it, a vertex inserted on it
+// and closing the outline; on an edge its kind (straight, quadratic,
+// cubic), a vertex inserted there and closing the outline. Each command
+// is one undo entry; one that would change nothing makes none.
+#include <functional>
+#include <vector>
+
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "model/symbol_obj.h"
+#include "stage/stage_controller.h"
+
+bool CStageController::PreparePointMenu(const CDoublePoint& window, SPointMenu& out) {
+  m_pointGraphic = nullptr;
+  m_pointRecord = nullptr;
+  out = SPointMenu();
+  if (!GetTimeline()) return false;
+  SyncViewMatrix();
+  const CDoublePoint twips = window * 20.0;
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    // Auto shapes keep their outline to their parameters.
+    if (!g || g->IsAutoShape() || g->IsLocked() || !g->GetOwnCore()) continue;
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
+    if (!part || !record) continue;
+    if (code == kHitVertex) {
+      out.vertex = true;
+    } else if (code == kHitCurve && t > 1e-10 && record->IsEdge()) {
+      out.vertex = false;
+    } else {
+      continue;
+    }
+    m_pointGraphic = g;
+    m_pointRecord = record;
+    m_pointT = t;
+    m_pointVertex = out.vertex;
+    out.canClose = part->CanClose();
+    if (out.vertex) {
+      out.canCusp = record->CanMakeCusp();
+      out.canSmooth = record->CanMakeSmooth();
+      out.canSymmetrical = record->CanMakeSymmetrical();
+      out.canSharpen = record->CanMakeSharp();
+      out.vertexType = record->IsCusp() ? kVertexCusp
+                       : record->IsSmooth() ? kVertexSmooth
+                       : record->IsSymmetrical() ? kVertexSymmetrical
+                                                 : -1;
+    } else {
+      out.edgeKind = record->IsLine() ? 1 : record->IsQuadratic() ? 2 : 3;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CStageController::RunPointCommand(unsigned command) {
+  CGraphicObj* g = m_pointGraphic;
+  CShapeRecord* record = m_pointRecord;
+  const double t = m_pointT;
+  const bool vertex = m_pointVertex;
+  m_pointGraphic = nullptr;
+  m_pointRecord = nullptr;
+  // The shape must still be a selected one (the menu ran modally, but the
+  // document may have been replaced under it).
+  bool found = false;
+  for (CSymbolObj* o : GetSelectedObjects()) found = found || o == g;
+  if (!found || !record || record->GetShapeCore() != g->GetOwnCore()) return false;
+  const CString name = g->GetNameOrTypeName();
+  auto shapeEdit = [&](const char16_t* label, const std::function<bool(CSymbolObj& timeline)>& edit) {
+    return Edit(CString(label) + name, [&](CSymbolObj& timeline) {
+      if (!edit(timeline)) return false;
+      g->ResetShapeAtFrameCache();
+      return true;
+    });
+  };
+  auto* edge = record->IsEdge() ? static_cast<CEdge*>(record) : nullptr;
+  switch (command) {
+    case kPointCusp:
+    case kPointSmooth:
+    case kPointSymmetrical: {
+      if (!vertex) return false;
+      const int type = command == kPointCusp ? kVertexCusp : command == kPointSmooth ? kVertexSmooth : kVertexSymmetrical;
+      const bool same = type == kVertexCusp ? record->IsCusp()
+                        : type == kVertexSmooth ? record->IsSmooth()
+                                                : record->IsSymmetrical();
+      if (same) return false;
+      const bool allowed = type == kVertexCusp ? record->CanMakeCusp()
+                           : type == kVertexSmooth ? record->CanMakeSmooth()
+                                                   : record->CanMakeSymmetrical();
+      if (!allowed) return false;
+      const char16_t* label = type == kVertexCusp ? u"Make cusp for "
+                              : type == kVertexSmooth ? u"Make smooth for "
+                                                      : u"Make symmetrical for ";
+      return shapeEdit(label, [&](CSymbolObj&) {
+        record->SetVertexType(type, false);
+        return true;
+      });
+    }
+    case kPointSharpen:
+      if (!vertex || !record->CanMakeSharp()) return false;
+      return shapeEdit(u"Make sharp for ", [&](CSymbolObj&) {
+        // Edges that are straight already: nothing changes, no entry.
+        CShapeRecords* part = record->GetOwnerList();
+        auto controls = [&] {
+          int n = 0;
+          for (POSITION pos = part ? part->GetHeadPosition() : nullptr; pos;) n += part->GetNext(pos)->GetControlPointCount();
+          return n;
+        };
+        const int before = controls();
+        record->StraightenAtVertex();
+        return controls() != before;
+      });
+    case kPointRemove:
+      if (!vertex) return false;
+      return shapeEdit(u"Remove anchor from ", [&](CSymbolObj& timeline) {
+        CShapeRecords* part = record->GetOwnerList();
+        CShapeCore* core = g->GetOwnCore();
+        if (!part || !core) return false;
+        part->DeleteVertexLinked(record->GetListPosition(), true, true);
+        // A part left without an edge goes; a shape left without a part is
+        // deleted.
+        bool edges = false;
+        for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
+        if (!edges) core->RemoveShapeAt(part->GetPartPosition());
+        if (core->IsEmpty()) {
+          timeline.SelectChild(g);
+          timeline.DeleteSelectedChildren();
+        }
+        return true;
+      });
+    case kPointInsert:
+    case kPointCloseShape:
+      break;
+    case kEdgeLinear:
+    case kEdgeQuadratic:
+    case kEdgeCubic: {
+      if (vertex || !edge) return false;
+      const int kind = command == kEdgeLinear ? 1 : command == kEdgeQuadratic ? 2 : 3;
+      if ((kind == 1 && edge->IsLine()) || (kind == 2 && edge->IsQuadratic()) || (kind == 3 && edge->IsCubic()))
+        return false;
+      const char16_t* label = kind == 1 ? u"Make linear for " : kind == 2 ? u"Make quadratic for " : u"Make cubic for ";
+      return shapeEdit(label, [&](CSymbolObj&) {
+        if (kind == 1) edge->ConvertToLine();
+        else if (kind == 2) edge->ConvertToQuadratic();
+        else edge->ConvertToCubic();
+        return true;
+      });
+    }
+    default:
+      return false;
+  }
+  if (command == kPointCloseShape) {
+    CShapeRecords* part = record->GetOwnerList();
+    if (!part || !part->CanClose()) return false;
+    return shapeEdit(u"Close shape for ", [&](CSymbolObj&) {
+      part->Close();
+      return true;
+    });
+  }
+  // A vertex inserted: on an edge where it was clicked; on a vertex at the
+  // end of its edge (or, for the start of an outline, at the start of the
+  // edge after it), so that the new vertex lies on the old one.
+  return shapeEdit(vertex ? u"Inser anchor to " : u"End slice for ", [&](CSymbolObj&) {
+    if (!vertex) return edge && edge->SplitAt(t, nullptr, false);
+    if (edge) return edge->SplitAt(1.0, nullptr, true);
+    CShapeRecord* next = record->GetNext();
+    return next && next->IsEdge() && static_cast<CEdge*>(next)->SplitAt(0.0, nullptr, true);
+  });
+}

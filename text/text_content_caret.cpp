@@ -1,0 +1,168 @@
+// The caret and the selection of a text edited in place, read against the
+// last layout: where the caret is drawn, which characters a selection
+// covers and where they lie, the word around the caret, and which
+// character a point on the text is nearest to.
+#include <algorithm>
+#include <cmath>
+
+#include "text/text_content.h"
+#include "text/text_shaping.h"
+
+namespace {
+
+// The line (an index of `starts`) holding character `index`.
+int LineOf(const std::vector<int>& starts, int index) {
+  int line = 0;
+  for (size_t k = 0; k < starts.size(); ++k)
+    if (starts[k] <= index) line = int(k);
+  return line;
+}
+
+}  // namespace
+
+void CTextContent::NormalizeCaret(bool resolve) {
+  const int n = text.GetLength();
+  const int lastLineStart = lineStarts.empty() ? 0 : lineStarts.back();
+  auto fix = [&](int& pos, int& atEnd, int& line) {
+    if (pos < 0) return;
+    if (resolve) {
+      if (!atEnd) return;
+      atEnd = 0;
+      ++pos;
+      if (line >= 0 && size_t(line) + 1 < lineStarts.size() && pos == lineStarts[size_t(line) + 1]) ++line;
+      return;
+    }
+    if (pos > n - 1 && pos > lastLineStart) {
+      pos = n - 1;
+      atEnd = 1;
+    }
+  };
+  fix(caretPos, caretAtLineEnd, caretLine);
+  fix(anchorPos, anchorAtLineEnd, anchorLine);
+}
+
+CDoublePoint CTextContent::GetCaretPoint() {
+  if (caretPos < 0) return CDoublePoint(0, 0);
+  NormalizeCaret(false);
+  if (lineOrigins.empty() || charPositions.empty()) return CDoublePoint(0, 0);
+  const int n = text.GetLength();
+  const int i = std::max(0, caretPos);
+  const size_t line = size_t(std::min<int>(LineOf(lineStarts, i), int(lineOrigins.size()) - 1));
+  const double across = (lineOrigins[line].x + lineOrigins[line].y) / 2;
+  auto rtl = [&](int k) { return size_t(k) < logAttrs.size() && logAttrs[size_t(k)] >= kAttrRightToLeft; };
+  double along;
+  if (size_t(i) >= charPositions.size()) {
+    // Past the last laid-out character: after it.
+    const CDoublePoint& last = charPositions.back();
+    along = rtl(int(charPositions.size()) - 1) ? last.x : last.y;
+  } else if (caretAtLineEnd) {
+    along = rtl(i) ? charPositions[size_t(i)].x : charPositions[size_t(i)].y;
+  } else if (i < n) {
+    along = rtl(i) ? charPositions[size_t(i)].y : charPositions[size_t(i)].x;
+  } else {
+    along = charPositions[size_t(i)].x;
+  }
+  return IsVerticalOrientation() ? CDoublePoint(across, along) : CDoublePoint(along, across);
+}
+
+void CTextContent::GetWordRangeAtCaret(int& start, int& end) const {
+  const int n = text.GetLength();
+  const int c = caretPos < 0 ? 0 : std::clamp(caretPos + (caretAtLineEnd ? 1 : 0), 0, n);
+  auto stop = [&](int p) { return p < n && size_t(p) < logAttrs.size() && (logAttrs[size_t(p)] & kAttrWordStop); };
+  start = c;
+  while (start > 0 && !stop(start)) --start;
+  end = c;
+  if (c < n) {
+    end = c + 1;
+    while (end < n && !stop(end)) ++end;
+  }
+}
+
+CString CTextContent::GetSelectedText() {
+  if (caretPos < 0) return CString();
+  const int n = text.GetLength();
+  const int caret = std::clamp(caretPos + (caretAtLineEnd ? 1 : 0), 0, n);
+  const int anchor = anchorPos < 0 ? caret : std::clamp(anchorPos + (anchorAtLineEnd ? 1 : 0), 0, n);
+  const int from = std::min(caret, anchor), to = std::max(caret, anchor);
+  return text.Mid(from, to - from);
+}
+
+std::vector<CDoubleRect> CTextContent::GetRangeRects(int from, int to) const {
+  std::vector<CDoubleRect> out;
+  if (from > to) std::swap(from, to);
+  from = std::max(from, 0);
+  to = std::min({to, text.GetLength(), int(charPositions.size())});
+  if (from >= to || lineOrigins.empty()) return out;
+  const bool vertical = IsVerticalOrientation();
+  // The scroll of a field: along by scrollX, across by the lines above the
+  // first visible one.
+  double scrollAlong = 0, scrollAcross = 0;
+  if (!vertical) {
+    scrollAlong = scrollX;
+    const size_t first = size_t(std::clamp(firstVisibleLine, 0, int(lineOrigins.size()) - 1));
+    scrollAcross = lineOrigins[first].x - lineOrigins[0].x;
+  }
+  int lastLine = -1;
+  for (int i = from; i < to; ++i) {
+    const int line = std::min<int>(LineOf(lineStarts, i), int(lineOrigins.size()) - 1);
+    const CDoublePoint along = charPositions[size_t(i)];
+    const CDoublePoint across = lineOrigins[size_t(line)];
+    const double a0 = std::min(along.x, along.y) - scrollAlong, a1 = std::max(along.x, along.y) - scrollAlong;
+    const double c0 = std::min(across.x, across.y) - scrollAcross, c1 = std::max(across.x, across.y) - scrollAcross;
+    CDoubleRect r = vertical ? CDoubleRect(c0, a0, c1, a1) : CDoubleRect(a0, c0, a1, c1);
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
+      r.left = std::max(r.left, bounds.left);
+      r.top = std::max(r.top, bounds.top);
+      r.right = std::min(r.right, bounds.right);
+      r.bottom = std::min(r.bottom, bounds.bottom);
+    }
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    // Neighbours on one line make one band.
+    if (!out.empty() && line == lastLine) {
+      CDoubleRect& band = out.back();
+      const bool touches = vertical ? (r.top <= band.bottom + 1 && r.bottom >= band.top - 1)
+                                    : (r.left <= band.right + 1 && r.right >= band.left - 1);
+      if (touches) {
+        band.left = std::min(band.left, r.left);
+        band.top = std::min(band.top, r.top);
+        band.right = std::max(band.right, r.right);
+        band.bottom = std::max(band.bottom, r.bottom);
+        continue;
+      }
+    }
+    out.push_back(r);
+    lastLine = line;
+  }
+  return out;
+}
+
+int CTextContent::CharIndexAtPoint(const CDoublePoint& own) const {
+  const int n = text.GetLength();
+  if (n == 0 || lineOrigins.empty() || charPositions.empty()) return 0;
+  const bool vertical = IsVerticalOrientation();
+  const double across = vertical ? own.x : own.y;
+  const double along = (vertical ? own.y : own.x) + (vertical ? 0 : scrollX);
+  // The line across: the one containing the point, else the nearest.
+  size_t line = 0;
+  double best = 1e300;
+  for (size_t k = 0; k < lineOrigins.size() && k < std::max<size_t>(lineStarts.size(), 1); ++k) {
+    const double lo = std::min(lineOrigins[k].x, lineOrigins[k].y), hi = std::max(lineOrigins[k].x, lineOrigins[k].y);
+    const double d = across < lo ? lo - across : across > hi ? across - hi : 0;
+    if (d < best) {
+      best = d;
+      line = k;
+    }
+  }
+  const int first = lineStarts.empty() ? 0 : lineStarts[std::min(line, lineStarts.size() - 1)];
+  const bool lastLine = line + 1 >= lineStarts.size();
+  const int end = lastLine ? n : lineStarts[line + 1];
+  for (int i = first; i < end && size_t(i) < charPositions.size(); ++i) {
+    const CDoublePoint e = charPositions[size_t(i)];
+    const bool rtl = size_t(i) < logAttrs.size() && logAttrs[size_t(i)] >= kAttrRightToLeft;
+    const double mid = (e.x + e.y) / 2;
+    if (rtl ? along > mid : along < mid) return i;
+  }
+  // After the line's last character: the end of the text, or before the
+  // character that ends the line (its break).
+  return lastLine ? n : std::max(first, end - 1);
+}
