@@ -157,3 +157,52 @@ bool CDocObj::ApplyShapeOperation(int code, bool cutOthers, bool removeCuttingPa
   owner->InvalidateBoundsCache();
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Close Shape: every open outline of the selected shapes gets a straight
+// edge back to where it starts.
+
+std::vector<CGraphicObj*> CDocObj::GetOpenShapes() {
+  std::vector<CGraphicObj*> out;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
+  const CPosList& selection = owner->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
+    // A library instance's outline is its master's.
+    if (!g || g->IsReadonlyProperties() || g->IsLibraryInstance()) continue;
+    const CShapeCore* core = g->GetOwnCore();
+    if (!core) continue;
+    for (POSITION q = core->GetParts().GetHeadPosition(); q;) {
+      const CShapeWithStyle* part = core->GetParts().GetNext(q);
+      if (part && part->CanClose()) {
+        out.push_back(g);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+bool CDocObj::CloseSelectedShapes() {
+  const std::vector<CGraphicObj*> shapes = GetOpenShapes();
+  if (shapes.empty()) return false;
+  RecordCommandState(CString(u"Close shape"));
+  for (CGraphicObj* g : shapes) {
+    g->Invalidate();
+    CShapeCore* core = g->GetOwnCore();
+    for (POSITION q = core->GetParts().GetHeadPosition(); q;) {
+      CShapeWithStyle* part = core->GetParts().GetNext(q);
+      if (part && part->CanClose()) {
+        part->Close();
+        part->InvalidateCaches();
+      }
+    }
+    g->InvalidateBoundsCache();
+    g->ResetShapeAtFrameCache();
+    g->SetModifiedUp();
+    g->Invalidate();
+  }
+  UpdateAllViews();
+  return true;
+}
