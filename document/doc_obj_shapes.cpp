@@ -86,18 +86,25 @@ void Remove(CSymbolObj& owner, CGraphicObj* g) {
   }
 }
 
+// The selected shapes whose outlines may change, in the order of the
+// selection list (the first is the shape selected last); none inside a
+// button or a timeline whose children are locked.
+std::vector<CGraphicObj*> EditableSelectedShapes(CSymbolObj* owner) {
+  std::vector<CGraphicObj*> out;
+  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
+  const CPosList& selection = owner->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
+    if (g && !g->IsReadonlyProperties()) out.push_back(g);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<CGraphicObj*> CDocObj::GetShapeOperands(int code) {
   std::vector<CGraphicObj*> out;
-  CSymbolObj* owner = GetSelectionOwner();
-  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
-  // In the order of the selection list: the first is the shape selected
-  // last.
-  const CPosList& selection = owner->GetSelection();
-  for (POSITION p = selection.GetHeadPosition(); p;) {
-    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
-    if (!g || g->IsReadonlyProperties()) continue;
+  for (CGraphicObj* g : EditableSelectedShapes(GetSelectionOwner())) {
     const CShapeCore* core = g->GetOwnCore();
     if (!core || !HasRecords(*core) || HasShapeEffects(*g)) continue;
     if (code != kShapeCut && !AllPartsClosed(*core)) continue;
@@ -164,13 +171,9 @@ bool CDocObj::ApplyShapeOperation(int code, bool cutOthers, bool removeCuttingPa
 
 std::vector<CGraphicObj*> CDocObj::GetOpenShapes() {
   std::vector<CGraphicObj*> out;
-  CSymbolObj* owner = GetSelectionOwner();
-  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
-  const CPosList& selection = owner->GetSelection();
-  for (POSITION p = selection.GetHeadPosition(); p;) {
-    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
+  for (CGraphicObj* g : EditableSelectedShapes(GetSelectionOwner())) {
     // A library instance's outline is its master's.
-    if (!g || g->IsReadonlyProperties() || g->IsLibraryInstance()) continue;
+    if (g->IsLibraryInstance()) continue;
     const CShapeCore* core = g->GetOwnCore();
     if (!core) continue;
     for (POSITION q = core->GetParts().GetHeadPosition(); q;) {
