@@ -4,6 +4,7 @@
 
 #include "dialogs/cut_shapes_dialog.h"
 #include "dialogs/find_replace_dialog.h"
+#include "dialogs/library_insert_dialog.h"
 #include "dialogs/motion_path_dialog.h"
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/paste_dialogs.h"
@@ -84,6 +85,15 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       CAddMotionPathDlg dlg(root->ReadMotionPathOptions(), MainWindow());
       if (dlg.DoModal() != IDOK) return TRUE;
       CDocObj::WriteMotionPathOptions(dlg.m_options);
+      return FALSE;
+    }
+    case doccmd::kInsertLibrarySymbol: {
+      // The items first; the movie's handler then places them.
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      CLibraryInsertDlg dlg(root->GetInsertableLibraryNames(), MainWindow());
+      if (dlg.DoModal() != IDOK) return TRUE;
+      root->SetLibraryPick(dlg.m_picked);
       return FALSE;
     }
     case doccmd::kShapeCut: {

@@ -54,4 +54,9 @@ bool CanMergeScenes(CDocObj& root, UINT) { return root.CanMergeSelectedScenes();
 
 bool MergeScenes(CDocObj& root, UINT) { return root.MergeSelectedScenes(); }
 
+bool CanLibrarySymbol(CDocObj& root, UINT) { return !root.GetInsertableLibraryNames().empty(); }
+
+// The items the dialog picked (the frame shows it first).
+bool LibrarySymbol(CDocObj& root, UINT) { return !root.InsertLibraryItems(root.TakeLibraryPick()).empty(); }
+
 }  // namespace doccmd::insert

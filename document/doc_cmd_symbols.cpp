@@ -81,4 +81,8 @@ bool CanAddEffect(CDocObj& root, UINT id) { return rules::SelectionInside(root) 
 
 bool AddEffect(CDocObj& root, UINT id) { return root.AddEffectToSelection(int(id)); }
 
+bool CanCloseShape(CDocObj& root, UINT) { return rules::SelectionInside(root) && !root.GetOpenShapes().empty(); }
+
+bool CloseShape(CDocObj& root, UINT) { return root.CloseSelectedShapes(); }
+
 }  // namespace doccmd::symbols

@@ -1,6 +1,7 @@
 // Text commands of the movie document: bold, italic, the paragraph
 // justification (one command per value for horizontal and one for vertical
-// text) and the text flow, on every selected text.
+// text) and the text flow, on every selected text; the kind, the font
+// rendering, the margins and the auto height of the text being edited.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 
@@ -70,6 +71,59 @@ int Check(CDocObj& root, UINT id) {
     case CDocObj::kAttrTextFlow: return now == TextFlowOf(id) ? 1 : 0;
     default: return now == JustifyOf(id) ? 1 : 0;
   }
+}
+
+namespace {
+
+struct SKindCommand {
+  UINT id;
+  CDocObj::TextSetting setting;
+  int value;  // for the switches: -1, the value is the opposite of now
+};
+
+constexpr SKindCommand kKindCommands[] = {
+    {kTextStatic, CDocObj::kTextKind, 0},
+    {kTextDynamic, CDocObj::kTextKind, 1},
+    {kTextInput, CDocObj::kTextKind, 2},
+    {kTextVector, CDocObj::kTextRendering, 0},
+    {kTextVectorAligned, CDocObj::kTextRendering, 1},
+    {kTextPixelSharp, CDocObj::kTextRendering, 2},
+    {kTextPixelSmooth, CDocObj::kTextRendering, 3},
+    {kTextFlashType, CDocObj::kTextRendering, 4},
+    {kTextFlashTypeAligned, CDocObj::kTextRendering, 5},
+    {kTextDeviceFont, CDocObj::kTextRendering, 6},
+    {kTextMargins, CDocObj::kTextMargins, -1},
+    {kTextAutoHeight, CDocObj::kTextAutoHeight, -1},
+};
+
+const SKindCommand* KindCommand(UINT id) {
+  for (const SKindCommand& c : kKindCommands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+int ValueOf(CDocObj& root, const SKindCommand& c) {
+  return c.value >= 0 ? c.value : root.GetTextSetting(c.setting) == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+bool CanSetKind(CDocObj& root, UINT id) {
+  const SKindCommand* c = KindCommand(id);
+  return c && root.CanSetTextSetting(c->setting, ValueOf(root, *c));
+}
+
+bool SetKind(CDocObj& root, UINT id) {
+  const SKindCommand* c = KindCommand(id);
+  return c && root.SetTextSetting(c->setting, ValueOf(root, *c));
+}
+
+int KindCheck(CDocObj& root, UINT id) {
+  const SKindCommand* c = KindCommand(id);
+  if (!c) return -1;
+  const int now = root.GetTextSetting(c->setting);
+  if (now == -1) return 0;
+  return c->value >= 0 ? (now == c->value ? 1 : 0) : now;
 }
 
 }  // namespace doccmd::text

@@ -79,6 +79,19 @@ enum : UINT {
   kItalic = 33433,
   kTextFlowFirst = 33434,  // left to right
   kTextFlowLast = 33437,
+  // The text's kind and font rendering (radio marks), margins, auto height.
+  kTextAutoHeight = 34016,
+  kTextDeviceFont = 34017,
+  kTextDynamic = 34018,
+  kTextFlashType = 34019,
+  kTextInput = 34020,
+  kTextMargins = 34021,
+  kTextFlashTypeAligned = 34022,
+  kTextVectorAligned = 34023,
+  kTextPixelSharp = 34024,
+  kTextStatic = 34025,
+  kTextPixelSmooth = 34026,
+  kTextVector = 34027,
   kJustifyFirst = 33448,  // left, horizontal flow
   kJustifyLast = 33459,
   // ---- display ----
@@ -117,6 +130,7 @@ enum : UINT {
   kInsertScene = 33543,
   kInsertSecond = 33544,
   kInsertMovieClip = 33545,
+  kInsertLibrarySymbol = 33537,
   kMergeScenes = 33555,
   kAddMotionPath = 33557,
   kSplitScene = 33989,
@@ -133,6 +147,7 @@ enum : UINT {
   kUngroup = 33447,
   // Shape operations on the selected shapes.
   kShapeCut = 33553,
+  kCloseShape = 33587,
   kShapeAdd = 33981,
   kShapeExclude = 33982,
   kShapeIntersect = 33983,
@@ -158,6 +173,15 @@ enum : UINT {
   kClipMasked = 33993,
   kClipStopAtEnd = 33994,
   kButtonBoundsHit = 34049,
+  // The motion path of the selected effects: the joint at their keyframe
+  // and the path's order. Their ids lie among the add-effect ids, which
+  // leave them free.
+  kPathSymmetrical = 35009,
+  kPathLinear = 35011,
+  kPathQuadratic = 35012,
+  kPathCubic = 35013,
+  kPathCusp = 35015,
+  kPathSmooth = 35016,
   // Add the event or action bound to the id to the object being edited.
   kAddActionFirst = 35100,
   kAddActionLast = 35199,
@@ -245,6 +269,9 @@ UINT TextFlowCommand(int flow);
 bool Set(CDocObj&, UINT);
 bool CanSet(CDocObj&, UINT);
 int Check(CDocObj&, UINT);
+bool SetKind(CDocObj&, UINT);
+bool CanSetKind(CDocObj&, UINT);
+int KindCheck(CDocObj&, UINT);
 }  // namespace text
 namespace display {
 bool Hide(CDocObj&, UINT);
@@ -276,6 +303,8 @@ bool SplitScene(CDocObj&, UINT);
 bool CanSplitScene(CDocObj&, UINT);
 bool MergeScenes(CDocObj&, UINT);
 bool CanMergeScenes(CDocObj&, UINT);
+bool LibrarySymbol(CDocObj&, UINT);
+bool CanLibrarySymbol(CDocObj&, UINT);
 }  // namespace insert
 namespace symbols {
 bool Group(CDocObj&, UINT);
@@ -287,6 +316,8 @@ bool Convert(CDocObj&, UINT);
 bool Break(CDocObj&, UINT);
 bool AddEffect(CDocObj&, UINT);
 bool CanAddEffect(CDocObj&, UINT);
+bool CloseShape(CDocObj&, UINT);
+bool CanCloseShape(CDocObj&, UINT);
 }  // namespace symbols
 namespace library {
 bool AddToLibrary(CDocObj&, UINT);
@@ -308,6 +339,9 @@ namespace properties {
 bool Toggle(CDocObj&, UINT);
 bool CanToggle(CDocObj&, UINT);
 int Check(CDocObj&, UINT);
+bool SetPath(CDocObj&, UINT);
+bool CanSetPath(CDocObj&, UINT);
+int PathCheck(CDocObj&, UINT);
 }  // namespace properties
 
 }  // namespace doccmd

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <vector>
+#include <utility>
 
 #include "base/content/style_document.h"
 #include "base/values/color.h"
@@ -28,6 +29,7 @@ struct SMovieExportValues;
 class CSceneObj;
 class CSwf;
 class CSymbolObj;
+class CTextObj;
 class IDocRootOwner;
 struct SPieceSettings;
 
@@ -288,6 +290,11 @@ class CDocObj : public CDorvoObj,
   // puts the shapes back and says so.
   enum ShapeOperation { kShapeAdd, kShapeIntersect, kShapeSubtract, kShapeExclude, kShapeSlice, kShapeCut };
   std::vector<CGraphicObj*> GetShapeOperands(int code);
+  // The selected shapes with an open outline (not locked, not library
+  // instances), and "Close Shape" on them: each open outline gets a
+  // straight edge from its last point back to its first, in one undo step.
+  std::vector<CGraphicObj*> GetOpenShapes();
+  bool CloseSelectedShapes();
   bool CanApplyShapeOperation(int code);
   bool ApplyShapeOperation(int code, bool cutOthers = true, bool removeCuttingPaths = true);
 
@@ -397,6 +404,19 @@ class CDocObj : public CDorvoObj,
   bool AddSelectionToLibrary(const CString& name);
   // A new instance of the library symbol, at the centre of the stage.
   CSymbolObj* InsertLibraryInstance(const CString& name);
+  // One instance of each named library item placed into the timeline
+  // being edited, all of them selected after, in one undo state ("Multiple
+  // library insert", none when nothing is placed). An item that is the
+  // timeline or holds it is refused with a message and the others still
+  // go in. The instances made.
+  std::vector<CSymbolObj*> InsertLibraryItems(const std::vector<CString>& names);
+  // The names of the library's symbols that may be placed in the timeline
+  // being edited, in library order.
+  std::vector<CString> GetInsertableLibraryNames();
+  // The items the "Insert Library Symbol" dialog picked, which the
+  // command then places (taking them empties the pick).
+  void SetLibraryPick(std::vector<CString> names) { m_libraryPick = std::move(names); }
+  std::vector<CString> TakeLibraryPick() { return std::exchange(m_libraryPick, {}); }
   bool BreakSelectionLibraryLinks();
   // The selected objects lose their effects ("Clear Object Effects") or
   // their script ("Clear Object Script"); linked ones keep theirs.
@@ -436,6 +456,28 @@ class CDocObj : public CDorvoObj,
   int GetTargetFlag(TargetFlag flag);
   // One undo state; false, recording nothing, when nothing changes.
   bool SetTargetFlag(TargetFlag flag, bool on);
+  // The text being edited (the script target when it is a text whose
+  // properties may change), or null.
+  CTextObj* GetEditedText();
+  // Its kind (0 static, 1 dynamic, 2 input), its font rendering (0-5 the
+  // render modes, 6 device fonts; -2 when its runs differ), and the
+  // margins and auto-size height switches (1 on, 0 off); -1 without a text.
+  enum TextSetting { kTextKind, kTextRendering, kTextMargins, kTextAutoHeight };
+  int GetTextSetting(TextSetting which);
+  bool CanSetTextSetting(TextSetting which, int value);
+  // One undo state; false, recording nothing, when nothing changes.
+  bool SetTextSetting(TextSetting which, int value);
+  // The motion path of the selected effects of the object being edited:
+  // the joint at the keyframe that ends each (0 cusp, 1 smooth,
+  // 2 symmetrical) or the path's order (0 linear, 1 quadratic, 2 cubic).
+  // The value of the first selected effect (-1: none selected, or an
+  // order not yet set).
+  enum EffectPath { kPathAtKeyframe, kPathOrder };
+  bool HasSelectedPathEffects();
+  int GetEffectPath(EffectPath which);
+  // One undo state for all of them; false, recording nothing, when no
+  // selected effect changes.
+  bool SetEffectPath(EffectPath which, int value);
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
@@ -817,6 +859,7 @@ class CDocObj : public CDorvoObj,
   bool m_bImportBatch = false;
   bool m_bOpeningForeign = false;
   std::vector<CDorvoObj*> m_importBatch;
+  std::vector<CString> m_libraryPick;
 
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;

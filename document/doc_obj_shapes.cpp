@@ -86,18 +86,25 @@ void Remove(CSymbolObj& owner, CGraphicObj* g) {
   }
 }
 
+// The selected shapes whose outlines may change, in the order of the
+// selection list (the first is the shape selected last); none inside a
+// button or a timeline whose children are locked.
+std::vector<CGraphicObj*> EditableSelectedShapes(CSymbolObj* owner) {
+  std::vector<CGraphicObj*> out;
+  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
+  const CPosList& selection = owner->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
+    if (g && !g->IsReadonlyProperties()) out.push_back(g);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<CGraphicObj*> CDocObj::GetShapeOperands(int code) {
   std::vector<CGraphicObj*> out;
-  CSymbolObj* owner = GetSelectionOwner();
-  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
-  // In the order of the selection list: the first is the shape selected
-  // last.
-  const CPosList& selection = owner->GetSelection();
-  for (POSITION p = selection.GetHeadPosition(); p;) {
-    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
-    if (!g || g->IsReadonlyProperties()) continue;
+  for (CGraphicObj* g : EditableSelectedShapes(GetSelectionOwner())) {
     const CShapeCore* core = g->GetOwnCore();
     if (!core || !HasRecords(*core) || HasShapeEffects(*g)) continue;
     if (code != kShapeCut && !AllPartsClosed(*core)) continue;
@@ -155,5 +162,50 @@ bool CDocObj::ApplyShapeOperation(int code, bool cutOthers, bool removeCuttingPa
   for (size_t i = 1; i < operands.size(); ++i)
     if (code != kShapeCut || removeCuttingPaths) Remove(*owner, operands[i]);
   owner->InvalidateBoundsCache();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Close Shape: every open outline of the selected shapes gets a straight
+// edge back to where it starts.
+
+std::vector<CGraphicObj*> CDocObj::GetOpenShapes() {
+  std::vector<CGraphicObj*> out;
+  for (CGraphicObj* g : EditableSelectedShapes(GetSelectionOwner())) {
+    // A library instance's outline is its master's.
+    if (g->IsLibraryInstance()) continue;
+    const CShapeCore* core = g->GetOwnCore();
+    if (!core) continue;
+    for (POSITION q = core->GetParts().GetHeadPosition(); q;) {
+      const CShapeWithStyle* part = core->GetParts().GetNext(q);
+      if (part && part->CanClose()) {
+        out.push_back(g);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+bool CDocObj::CloseSelectedShapes() {
+  const std::vector<CGraphicObj*> shapes = GetOpenShapes();
+  if (shapes.empty()) return false;
+  RecordCommandState(CString(u"Close shape"));
+  for (CGraphicObj* g : shapes) {
+    g->Invalidate();
+    CShapeCore* core = g->GetOwnCore();
+    for (POSITION q = core->GetParts().GetHeadPosition(); q;) {
+      CShapeWithStyle* part = core->GetParts().GetNext(q);
+      if (part && part->CanClose()) {
+        part->Close();
+        part->InvalidateCaches();
+      }
+    }
+    g->InvalidateBoundsCache();
+    g->ResetShapeAtFrameCache();
+    g->SetModifiedUp();
+    g->Invalidate();
+  }
+  UpdateAllViews();
   return true;
 }

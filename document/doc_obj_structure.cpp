@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kMaxPieces = 2000;
 constexpr int kMaxPieceRows = 100;
+constexpr UINT kInstanceOfItself = 6010;
 
 CString TimelineName(CSymbolObj* s) { return s ? s->GetNameOrTypeName() : CString(); }
 
@@ -538,22 +539,69 @@ bool CDocObj::AddSelectionToLibrary(const CString& name) {
   return true;
 }
 
+namespace {
+
+// A new clip in `owner` linked to the library item `name`: the object the
+// link yields.
+CSymbolObj* PlaceLibraryInstance(CSymbolObj& owner, const CString& name) {
+  auto* instance = new CSpriteObj(&owner, false);
+  instance->SetName(name);
+  instance->SetStoredReferencePointKind(0);
+  instance->SetTransformationPointKind(0);
+  owner.InsertChild(instance, true);
+  CDorvoObj* linked = instance->SetLibraryLink(name);
+  auto* result = DYNAMIC_DOWNCAST(CSymbolObj, linked);
+  if (result) result->InvalidateBoundsCache();
+  return result;
+}
+
+}  // namespace
+
 CSymbolObj* CDocObj::InsertLibraryInstance(const CString& name) {
   CSymbolObj* owner = GetSelectionOwner();
   auto* master = DYNAMIC_DOWNCAST(CSymbolObj, FindLibrarySymbol(name));
   if (!owner || !master || owner->IsReadonlyChildren() || CDorvoObj::IsAncestorOf(master, owner)) return nullptr;
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Insert ") + name);
-  auto* instance = new CSpriteObj(owner, false);
-  instance->SetName(name);
-  instance->SetStoredReferencePointKind(0);
-  instance->SetTransformationPointKind(0);
   owner->ClearSelection();
-  owner->InsertChild(instance, true);
-  CDorvoObj* linked = instance->SetLibraryLink(name);
-  auto* result = DYNAMIC_DOWNCAST(CSymbolObj, linked);
-  if (result) result->InvalidateBoundsCache();
-  return result;
+  return PlaceLibraryInstance(*owner, name);
+}
+
+std::vector<CString> CDocObj::GetInsertableLibraryNames() {
+  std::vector<CString> out;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!m_pLibrary || !owner || owner->IsReadonlyChildren()) return out;
+  const CDorvoObjList& items = m_pLibrary->GetChildren();
+  for (POSITION pos = items.GetHeadPosition(); pos;) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, items.GetNext(pos));
+    if (!s || s->GetName().IsEmpty() || s == owner || CDorvoObj::IsAncestorOf(s, owner)) continue;
+    out.push_back(s->GetName());
+  }
+  return out;
+}
+
+std::vector<CSymbolObj*> CDocObj::InsertLibraryItems(const std::vector<CString>& names) {
+  std::vector<CSymbolObj*> created;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->IsReadonlyChildren()) return created;
+  CDocEditGroup group(this);
+  for (const CString& name : names) {
+    auto* master = DYNAMIC_DOWNCAST(CSymbolObj, FindLibrarySymbol(name));
+    if (!master) continue;
+    if (master == owner || CDorvoObj::IsAncestorOf(master, owner)) {
+      AfxMessageBox(LoadString(kInstanceOfItself), MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    if (created.empty()) RecordCommandState(CString(u"Multiple library insert"));
+    if (CSymbolObj* instance = PlaceLibraryInstance(*owner, name)) created.push_back(instance);
+  }
+  if (created.empty()) return created;
+  // The new instances are the selection, in the order they were made.
+  owner->ClearSelection();
+  for (CSymbolObj* instance : created)
+    if (instance->GetParentObj() == owner) owner->AddChildToSelection(instance, false);
+  UpdateAllViews();
+  return created;
 }
 
 bool CDocObj::BreakSelectionLibraryLinks() {

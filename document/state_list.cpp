@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "base/values/scalar.h"
 #include "document/doc_obj.h"
@@ -142,6 +144,50 @@ void SerializeEnclosingSymbols(CArchive& ar, CDorvoObj& target) {
     if (align == 10) s.SetReferencePointOffset(alignPoint);
     if (rotation == 10 || rotation == 0) s.StoreTransformationPointOffset(rotationPoint);
   }
+}
+
+// Which children the target's parent had selected. It is part of the
+// snapshot so that two states of one object taken with different
+// selections around it are not mistaken for duplicates (the second would
+// be dropped and its selection lost), and so that undo puts that selection
+// back. Indexes that no longer name a child are read and left.
+void SerializeParentSelection(CArchive& ar, CDorvoObj& parent) {
+  const CDorvoObjList& children = parent.GetChildren();
+  if (ar.IsStoring()) {
+    std::vector<std::int32_t> indexes;
+    const CPosList& selection = parent.GetSelection();
+    if (!selection.IsEmpty()) {
+      std::unordered_map<POSITION, std::int32_t> at;
+      std::int32_t i = 0;
+      for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) at.emplace(p, i++);
+      for (POSITION e = selection.GetHeadPosition(); e; e = selection.Next(e)) {
+        const auto found = at.find(selection.GetAt(e));
+        if (found != at.end()) indexes.push_back(found->second);
+      }
+    }
+    ar << std::int32_t(indexes.size());
+    for (std::int32_t index : indexes) ar << index;
+    return;
+  }
+  std::int32_t count = 0;
+  ar >> count;
+  if (count < 0) AfxThrowArchiveException(CArchiveException::badIndex);
+  ar.EnsureAvailable(ULONGLONG(count) * 4);
+  std::vector<POSITION> nodes;
+  for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) nodes.push_back(p);
+  std::vector<POSITION> chosen;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t index = 0;
+    ar >> index;
+    if (index >= 0 && size_t(index) < nodes.size()) chosen.push_back(nodes[size_t(index)]);
+  }
+  if (chosen.empty()) return;
+  // Put back as a load does: the list itself, touching no child's own
+  // selection (the target's was just read).
+  parent.ClearSelectionQuiet();
+  CPosList& selection = parent.GetSelection();
+  for (POSITION p : chosen)
+    if (!selection.Find(p)) selection.AddTail(p);
 }
 
 }  // namespace
@@ -462,6 +508,7 @@ CDorvoObj* CStateList::SerializeState(CArchive& ar, State& state) {
     // symbol stand alone; every other one carries its surroundings.
     const int kind = state.GetKind();
     if (kind != 1 && kind != 3) SerializeEnclosingSymbols(ar, *target);
+    if (parent) SerializeParentSelection(ar, *parent);
     // The selection chain up from the target.
     for (CDorvoObj *object = target, *up = parent; object && up && !object->GetSelection().IsEmpty();
          object = up, up = up->GetParentObj()) {

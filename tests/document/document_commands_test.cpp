@@ -191,6 +191,8 @@ struct SCommandCase {
   // Undo entries the command leaves (0 for those that change nothing).
   size_t entries = 1;
   std::function<void(SMovie&)> prepare = nullptr;
+  // Runs after the selection is made (selections inside the selected).
+  std::function<void(SMovie&)> selectInside = nullptr;
 };
 
 class DocumentCommandsTest : public ::testing::Test {
@@ -250,6 +252,19 @@ void AddPath(SMovie& m) {
   part->AddEdge(CPoint(2000, 1000), 1, 0, 0);
   // As drawn shapes are: the shape about its own origin.
   g->CenterSymbolOnOrigin();
+}
+
+// Two moves of "blue" one after the other.
+void AddTwoMoves(SMovie& m) {
+  MoveThenGoTo(m, u"blue", 0, 10, 0);
+  MoveThenGoTo(m, u"blue", 10, 10, 0);
+}
+
+// Both of them selected.
+void SelectTheMoves(SMovie& m) {
+  CEffectList& effects = m.Find(u"blue")->GetEffectList();
+  for (POSITION pos = effects.GetChildren().GetHeadPosition(); pos; pos = effects.GetChildren().Next(pos))
+    effects.AddToSelection(pos, false);
 }
 
 TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) {
@@ -535,6 +550,81 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          CTextObj* t = TextOf(m);
          m.noted = t->GetReferencePointOnStage(t->GetReferencePointKind(), false, false);
        }},
+      // The open path gets its closing edge; the rectangles are closed.
+      {kCloseShape, {u"path", u"red"}, [](SMovie& m) {
+         const CShapeCore& core = *DYNAMIC_DOWNCAST(CGraphicObj, m.Find(u"path"))->GetOwnCore();
+         const CShapeWithStyle* part = core.GetParts().GetHead();
+         EXPECT_TRUE(part->IsClosed());
+         EXPECT_EQ(part->GetTotalPointCount(), 4);
+         EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kCloseShape));
+       },
+       1, AddPath},
+      // The two picked library symbols placed once each, both selected.
+      {kInsertLibrarySymbol, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Star")).size(), 3u);
+         EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Moon")).size(), 1u);
+         const std::vector<CSymbolObj*> selected = m.root->GetSelectedObjects();
+         ASSERT_EQ(selected.size(), 2u);
+         EXPECT_NE(selected[0]->GetLibraryLinkName(), selected[1]->GetLibraryLinkName());
+         for (CSymbolObj* s : selected) EXPECT_TRUE(s->IsLibraryInstance());
+         EXPECT_EQ(m.UndoLabel(), CString(u"Multiple library insert"));
+       },
+       1, [](SMovie& m) {
+         auto* moon = new CSymbolObj(m.root);
+         moon->SetName(CString(u"Moon"));
+         moon->AddChildTail(CreateRectangleShapeObject(moon, CDoubleRect(0, 0, 80, 80), CColor(8, 8, 8), CString(u"disc")));
+         m.root->AddSymbolToLibrary(moon, 0);
+         m.root->SetLibraryPick({CString(u"Star"), CString(u"Moon")});
+       }},
+      // The text being edited: its kind, its font rendering and switches.
+      {kTextDynamic, {u"text"}, [](SMovie& m) { EXPECT_TRUE(TextOf(m)->IsDynamicText()); }},
+      {kTextInput, {u"text"}, [](SMovie& m) { EXPECT_TRUE(TextOf(m)->IsInputText()); }},
+      {kTextStatic, {u"text"}, [](SMovie& m) { EXPECT_TRUE(TextOf(m)->IsStaticText()); }, 1,
+       [](SMovie& m) { TextOf(m)->SetDynamicText(); }},
+      {kTextPixelSharp, {u"text"}, [](SMovie& m) {
+         EXPECT_EQ(TextOf(m)->GetFontTypeInRange(0, TextOf(m)->text.GetLength()), 2);
+         EXPECT_FALSE(TextOf(m)->UsesDeviceFonts());
+       }},
+      // Device fonts keep render mode 0, so that vector fonts are one step
+      // back.
+      {kTextDeviceFont, {u"text"}, [](SMovie& m) {
+         EXPECT_TRUE(TextOf(m)->UsesDeviceFonts());
+         EXPECT_EQ(TextOf(m)->GetFontTypeInRange(0, TextOf(m)->text.GetLength()), 0);
+       },
+       1, [](SMovie& m) { TextOf(m)->SetFontTypeInRange(0, TextOf(m)->text.GetLength(), 1); }},
+      {kTextVector, {u"text"}, [](SMovie& m) {
+         EXPECT_FALSE(TextOf(m)->UsesDeviceFonts());
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kTextVector), 1);
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kTextDeviceFont), 0);
+       },
+       1, [](SMovie& m) { TextOf(m)->SetUseDeviceFonts(true); }},
+      {kTextMargins, {u"text"}, [](SMovie& m) { EXPECT_TRUE(TextOf(m)->marginsEnabled); }},
+      {kTextAutoHeight, {u"text"}, [](SMovie& m) { EXPECT_EQ(TextOf(m)->autoSizeHeight, m.noted.x == 0); }, 1,
+       [](SMovie& m) { m.noted.x = TextOf(m)->autoSizeHeight ? 1 : 0; }},
+      // The motion path of the selected effects: two moves of "blue".
+      {kPathSymmetrical, {u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"blue")->GetEffectList().GetEffects().front()->GetKeyframePathType(), 2);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kPathCusp, {u"blue"}, [](SMovie& m) {
+         for (CEffectObj* e : m.Find(u"blue")->GetEffectList().GetEffects()) EXPECT_EQ(e->GetKeyframePathType(), 0);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kPathCubic, {u"blue"}, [](SMovie& m) {
+         for (CEffectObj* e : m.Find(u"blue")->GetEffectList().GetEffects())
+           EXPECT_EQ(dynamic_cast<CEffectBase*>(e)->GetMotionPathType(), 2);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kPathQuadratic, {u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(dynamic_cast<CEffectBase*>(m.Find(u"blue")->GetFirstSelectedEffect())->GetMotionPathType(), 1);
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kPathQuadratic), 1);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      // Already smooth: nothing changes and nothing is recorded.
+      {kPathSmooth, {u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"blue")->GetFirstSelectedEffect()->GetKeyframePathType(), 1);
+       },
+       0, AddTwoMoves, SelectTheMoves},
   };
   for (const SCommandCase& c : cases) {
     const SDocCommand* row = FindDocumentCommand(c.id);
@@ -544,6 +634,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
     static_cast<ScriptedServices&>(Services()).messages.clear();
     if (c.prepare) c.prepare(m);
     m.Select(c.selection);
+    if (c.selectInside) c.selectInside(m);
     m.doc.GetStateList()->Clear();
     ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, c.id));
     const std::vector<BYTE> before = m.Stored();
@@ -598,6 +689,11 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{}, kInsertScene, true},
       {{}, kInsertFrame, true},
       {{}, kPaste, false},  // nothing on the clipboard
+      {{u"red", u"blue"}, kCloseShape, false},  // closed already
+      {{u"text"}, kTextStatic, true},
+      {{u"red"}, kTextStatic, false},
+      {{u"text"}, kTextMargins, true},
+      {{u"blue"}, kPathCubic, false},  // no effect selected
       {{u"red"}, kHide, true},
       {{u"red"}, kShow, false},  // nothing hidden
       {{}, kHideAllExcept, false},
@@ -1018,6 +1114,50 @@ TEST_F(DocumentCommandsTest, AMotionPathNeedsAShapeSelectedLastAmongOthers) {
     EXPECT_NE(scripted.messages[0].text.ToUtf8().find(message), std::string::npos) << scripted.messages[0].text.ToUtf8();
     EXPECT_EQ(m.UndoCount(), 0u);
     EXPECT_TRUE(m.Stored() == before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Which font renderings and switches a text offers, and their marks.
+TEST_F(DocumentCommandsTest, TheTextOffersTheRenderingsItsSettingsAllow) {
+  struct SCase {
+    const char* what;
+    std::function<void(CTextObj&)> make;
+    UINT id;
+    bool enabled;
+    int check;
+  };
+  const std::vector<SCase> cases = {
+      {"a plain text", [](CTextObj&) {}, kTextPixelSharp, true, 0},
+      {"a plain text", [](CTextObj&) {}, kTextVector, true, 1},
+      {"letters above 1024", [](CTextObj& t) { t.SetFontSizeInRange(0, t.text.GetLength(), 1025); }, kTextPixelSmooth,
+       false, 0},
+      {"letters above 1024", [](CTextObj& t) { t.SetFontSizeInRange(0, t.text.GetLength(), 1025); }, kTextFlashType,
+       true, 0},
+      // HTML text always uses device fonts: no other rendering is offered.
+      {"HTML", [](CTextObj& t) { t.SetDynamicText(), t.SetHtml(true); }, kTextVector, false, 0},
+      {"HTML", [](CTextObj& t) { t.SetDynamicText(), t.SetHtml(true); }, kTextDeviceFont, true, 1},
+      // A field always has its margins; only static text switches them.
+      {"a field", [](CTextObj& t) { t.SetDynamicText(); }, kTextMargins, false, 1},
+      {"a field", [](CTextObj& t) { t.SetDynamicText(); }, kTextDynamic, true, 1},
+      {"a locked text", [](CTextObj& t) { t.SetReadonlyProperties(true); }, kTextInput, false, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + FindDocumentCommand(c.id)->name);
+    SMovie m;
+    c.make(*TextOf(m));
+    m.Select({u"text"});
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, c.id), c.enabled);
+    EXPECT_EQ(GetDocumentCommandCheck(*m.root, c.id), c.check);
+    if (!c.enabled) {
+      const std::vector<BYTE> before = m.Stored();
+      EXPECT_FALSE(RunDocumentCommand(m.doc, c.id));
+      EXPECT_TRUE(m.Stored() == before);
+      EXPECT_EQ(m.UndoCount(), 0u);
+    }
   }
 }
 

@@ -243,3 +243,31 @@ TEST_F(StateListTest, UndoInsideAGroupRestoresTheGroupAroundIt) {
 }
 
 }  // namespace
+
+
+// A state of one object holds the selection around it: taken again with
+// another selection (the object itself unchanged) it is a step of its own,
+// not a duplicate, and undo puts each selection back.
+TEST_F(StateListTest, TheSelectionAroundAnObjectTellsItsStatesApart) {
+  auto selectOnly = [&](int index) {
+    doc.root->ClearSelectionQuiet();
+    doc.root->AddToSelection(doc.root->FindChildPositionByIndex(index), false);
+  };
+  selectOnly(0);
+  Change(1, 5);
+  Change(1, 5);  // holds 5, selection {a}
+  selectOnly(1);
+  Change(1, 5);  // holds 5, selection {b}
+  ASSERT_EQ(doc.undo.GetCount(), 3u);
+  selectOnly(0);
+  doc.undo.Undo();
+  EXPECT_EQ(doc.root->GetFirstSelectedChild(), Node(1));
+  doc.undo.Undo();
+  EXPECT_EQ(doc.root->GetFirstSelectedChild(), Node(0));
+  EXPECT_EQ(Node(1)->value, 5);
+  // Equal selections still make duplicates (the second state and the
+  // third both hold the value 7).
+  doc.undo.Clear();
+  for (int i = 0; i < 3; ++i) Change(1, 7);
+  EXPECT_EQ(doc.undo.GetCount(), 2u);
+}
