@@ -1,5 +1,8 @@
 #include "shell/about_box.h"
 
+#include <wx/sizer.h>
+
+#include "controls/divider.h"
 #include "controls/link_controls.h"
 #include "shell/framework/wx_convert.h"
 
@@ -15,6 +18,16 @@ BOOL CDorvoAboutDlg::OnInitDialog() {
       link->SetURL(CString::FromUtf8(kProductAddress));
       link->InvalidateBestSize();
       link->FitToText();
+    }
+  // An etched line sets the OK button apart from the texts.
+  if (wxSizer* sizer = GetSizer(); sizer && !FindWindow(kIdDivider))
+    if (wxWindow* ok = FindWindow(kIdOk)) {
+      const wxSizerItemList& items = sizer->GetChildren();
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->GetWindow() == ok) {
+          sizer->Insert(i, new Divider(this, kIdDivider), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+          break;
+        }
     }
   Layout();
   Fit();
