@@ -200,7 +200,14 @@ void CMovieDocuments::OnBeforeUndoRedo(CDocument*) {
   // applies it when it loses the focus), so the undo takes back that change
   // too; the script editor keeps the focus and its own text.
   wxWindow* focus = wxWindow::FindFocus();
-  if (m_pFrame && IsEditControlWindow(focus) && !IsScriptEditorWindow(focus)) m_pFrame->SetFocus();
+  if (!m_pFrame || !IsEditControlWindow(focus) || IsScriptEditorWindow(focus)) return;
+  // The box hears that it lost the focus even where the toolkit hands it
+  // straight back (a frame passes its focus on to its first child).
+  wxFocusEvent lost(wxEVT_KILL_FOCUS, focus->GetId());
+  lost.SetEventObject(focus);
+  lost.SetWindow(m_pFrame);
+  focus->GetEventHandler()->ProcessEvent(lost);
+  m_pFrame->SetFocus();
 }
 
 void CMovieDocuments::OnAfterUndoRedo(CDocument* doc) {
