@@ -102,7 +102,7 @@ TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
 
   // No: nothing opens and nothing is kept.
   services->messageAnswers.push_back(MessageBoxResult{IDNO});
-  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1);
+  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1234);
   ASSERT_EQ(services->messages.size(), 1u);
   EXPECT_NE(services->messages[0].text.Find(u"Cannot find the help"), -1) << services->messages[0].text.ToUtf8();
   EXPECT_TRUE(services->opened.empty());
@@ -111,7 +111,7 @@ TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
   // Yes, and a file chosen: its default page for a control without topic.
   services->messageAnswers.push_back(MessageBoxResult{IDYES});
   services->fileAnswers.push_back({index});
-  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1);
+  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1234);
   ASSERT_EQ(services->opened.size(), 1u);
   EXPECT_EQ(services->opened.back(), index);
   // From then on: no question, Help Topics and Tutorials on, the tutorials'
