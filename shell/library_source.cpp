@@ -1,5 +1,7 @@
 #include "shell/library_source.h"
 
+#include <vector>
+
 #include <wx/image.h>
 
 #include "controls/library_picker.h"
@@ -40,16 +42,23 @@ wxBitmap SwatchOf(CDorvoObj& object, const wxSize& size) {
   return wxBitmap(image);
 }
 
-CDorvoObj* FindLibraryObject(CDocObj* root, std::uintptr_t identity) {
+// The library's content in library order, each item as its deepest master.
+std::vector<CDorvoObj*> LibraryObjects(CDocObj* root) {
+  std::vector<CDorvoObj*> objects;
   CContentList* library = root ? root->GetContentList() : nullptr;
-  if (!library || !identity) return nullptr;
+  if (!library) return objects;
   for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
     CDorvoObj* child = library->GetChildren().GetNext(pos);
     if (!child) continue;
     CDorvoObj* master = child->GetLibraryMasterDeep();
-    CDorvoObj* object = master ? master : child;
-    if (reinterpret_cast<std::uintptr_t>(object) == identity) return object;
+    objects.push_back(master ? master : child);
   }
+  return objects;
+}
+
+CDorvoObj* FindLibraryObject(CDocObj* root, std::uintptr_t identity) {
+  for (CDorvoObj* object : LibraryObjects(root))
+    if (reinterpret_cast<std::uintptr_t>(object) == identity) return object;
   return nullptr;
 }
 
@@ -74,14 +83,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {
     std::vector<LibraryPickerItem> items;
     CDorvoDoc* doc = activeMovie();
-    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-    CContentList* library = root ? root->GetContentList() : nullptr;
-    if (!library) return items;
-    for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
-      CDorvoObj* child = library->GetChildren().GetNext(pos);
-      if (!child) continue;
-      CDorvoObj* master = child->GetLibraryMasterDeep();
-      CDorvoObj* object = master ? master : child;
+    for (CDorvoObj* object : LibraryObjects(doc ? doc->GetDocObj() : nullptr)) {
       if (!IsOfKind(object, kind)) continue;
       LibraryPickerItem item;
       item.identity = reinterpret_cast<std::uintptr_t>(object);
