@@ -266,7 +266,7 @@ bool CLibraryPicker::OnContextMenu(const wxPoint& client) {
 CString CLibraryPicker::ToolTipTextAt(const wxPoint& client) const {
   const int hit = HitTest(client);
   if (hit >= 0 && (!m_bLocked || hit == m_nCurrent)) return m_items[size_t(hit)].name;
-  return GetId() > 0 ? LoadString(UINT(GetId())) : CString();
+  return GetId() > 0 && HasString(UINT(GetId())) ? LoadString(UINT(GetId())) : CString();
 }
 
 void CLibraryPicker::OnMouseMove(const wxPoint& client, bool leftDown) {

@@ -208,7 +208,11 @@ TEST_F(Scenario, ANewUserSession) {
     EXPECT_NE(dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink2)), nullptr);
     // An etched line above OK, across the box.
     auto* line = dynamic_cast<Divider*>(dlg.FindWindow(CDorvoAboutDlg::kIdDivider));
-    EXPECT_TRUE(line && line->IsHorizontal() && line->GetSize().x > dlg.GetClientSize().x / 2);
+    EXPECT_NE(line, nullptr);
+    if (line) {
+      EXPECT_TRUE(line->IsHorizontal());
+      EXPECT_GT(line->GetSize().x, dlg.GetClientSize().x / 2) << line->GetSize().x << " of " << dlg.GetClientSize().x;
+    }
     Screenshot(&dlg, "13-about");
     ClickOn(dlg.FindWindow(1));
   });
