@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -214,6 +215,9 @@ void ModalColourPickerDialog::CreateControls() {
   m_pSwatch = new XColorButton(this, kSwatch, wxString(), wxDefaultPosition, wxSize(150, 46));
   m_pSwatch->Enable(false);
   swatchRow->Add(m_pSwatch, 1, wxEXPAND | wxRIGHT, 6);
+  // Resting on a library colour shows it in the swatch until the mouse
+  // leaves or a click takes it.
+  m_pLibrary->LinkColorButton(m_pSwatch);
   auto* tools = new wxBoxSizer(wxVERTICAL);
   m_pEyedropper = new CXFlatButton(this, kEyedropper, wxString(), wxDefaultPosition, wxSize(24, 22));
   m_pEyedropper->SetNotifyParent(true);
@@ -415,6 +419,15 @@ void ModalColourPickerDialog::BindHandlers() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetEyedropper(!m_bEyedropper); }, kEyedropper);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { TakeListSelection(e.GetInt()); }, kList);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeLibraryChoice(); }, kLibrary);
+  // The library's context menu: the chosen colour's properties.
+  Bind(EVT_LIBPICKER_CONTEXTMENU, [this](wxContextMenuEvent& e) {
+    TakeLibraryChoice();
+    if (!m_pLibrary->CanEditCurrent()) return;
+    wxMenu menu;
+    menu.Append(kLibraryProperties, "&Properties...");
+    if (GetPopupMenuSelectionFromUser(menu, ScreenToClient(e.GetPosition())) == kLibraryProperties)
+      m_pLibrary->EditCurrent();
+  }, kLibrary);
   Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) {
     if (e.GetInt() >= 0) m_pSwatch->SetColorAndAlpha(m_pList->GetItemColor(size_t(e.GetInt())), CurrentAlpha());
     Apply();

@@ -34,6 +34,8 @@ inline constexpr int kHue = 1940, kSaturation = 2913, kBrightness = 1197;
 inline constexpr int kHex = 1937, kAlpha = 1070, kAlphaLabel = 1079, kAlphaPercentLabel = 1080;
 inline constexpr int kSwatch = 2994, kEyedropper = 1792, kAddDelete = 1797, kRecent = 2234;
 inline constexpr int kList = 2914, kField = 1001, kPalette = 2324, kSlider = 1000, kLibrary = 2113;
+// The library context menu's item.
+inline constexpr int kLibraryProperties = 2115;
 }  // namespace colour_picker_ids
 
 // The list of named colours, each item drawn with its swatch and name.

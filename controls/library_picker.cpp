@@ -5,14 +5,24 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
+#include "controls/color_button.h"
+#include "platform/resources.h"
 #include "shell/framework/wx_convert.h"
+
+wxDEFINE_EVENT(EVT_LIBPICKER_CONTEXTMENU, wxContextMenuEvent);
 
 namespace {
 
 LibraryPickerSource& Source() {
   static LibraryPickerSource source;
   return source;
+}
+
+LibraryPickerEditor& Editor() {
+  static LibraryPickerEditor editor;
+  return editor;
 }
 
 std::vector<CLibraryPicker*>& Pickers() {
@@ -37,6 +47,8 @@ void SetLibraryPickerSource(LibraryPickerSource source) {
 
 bool HasLibraryPickerSource() { return bool(Source()); }
 
+void SetLibraryPickerEditor(LibraryPickerEditor editor) { Editor() = std::move(editor); }
+
 CLibraryPicker::CLibraryPicker(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, id, pos, size, wxBORDER_SUNKEN | wxVSCROLL | wxWANTS_CHARS) {
   Pickers().push_back(this);
@@ -49,6 +61,16 @@ CLibraryPicker::CLibraryPicker(wxWindow* parent, int id, const wxPoint& pos, con
   });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnPress(e.GetPosition()); });
   Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnRelease(e.GetPosition()); });
+  Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnDoubleClick(e.GetPosition()); });
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    OnMouseMove(e.GetPosition(), e.LeftIsDown());
+    e.Skip();
+  });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    const wxPoint screen = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
+    OnContextMenu(ScreenToClient(screen));
+  });
+  m_preview.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PreviewStep(ScreenToClient(wxGetMousePosition())); });
   Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
     ScrollTo(m_nScroll - e.GetWheelRotation() / std::max(1, e.GetWheelDelta()) * (m_itemSize.y + 1));
   });
@@ -60,7 +82,10 @@ CLibraryPicker::CLibraryPicker(wxWindow* parent, int id, const wxPoint& pos, con
   Bind(wxEVT_SCROLLWIN_PAGEDOWN, [this](wxScrollWinEvent&) { ScrollTo(m_nScroll + GetClientSize().y); });
 }
 
-CLibraryPicker::~CLibraryPicker() { std::erase(Pickers(), this); }
+CLibraryPicker::~CLibraryPicker() {
+  m_preview.Stop();
+  std::erase(Pickers(), this);
+}
 
 void CLibraryPicker::InvalidateAll() {
   for (CLibraryPicker* p : Pickers()) {
@@ -149,6 +174,7 @@ const LibraryPickerItem* CLibraryPicker::GetCurrentItem() const {
 }
 
 void CLibraryPicker::SelectIdentity(std::uintptr_t identity) {
+  if (m_bApplying) return;
   m_nCurrent = -1;
   for (size_t i = 0; i < m_items.size() && identity; ++i)
     if (m_items[i].identity == identity) m_nCurrent = int(i);
@@ -158,6 +184,7 @@ void CLibraryPicker::SelectIdentity(std::uintptr_t identity) {
 
 bool CLibraryPicker::SelectColor(COLORREF color) {
   if (m_nKind != kColors) return false;
+  if (m_bApplying) return m_nCurrent >= 0;
   m_nCurrent = -1;
   for (size_t i = 0; i < m_items.size() && m_nCurrent < 0; ++i)
     if (m_items[i].hasColor && (m_items[i].color & 0xFFFFFF) == (color & 0xFFFFFF)) m_nCurrent = int(i);
@@ -167,6 +194,7 @@ bool CLibraryPicker::SelectColor(COLORREF color) {
 }
 
 void CLibraryPicker::SelectByName(const CString& name) {
+  if (m_bApplying) return;
   for (size_t i = 0; i < m_items.size(); ++i)
     if (m_items[i].name == name) m_nCurrent = int(i);
   EnsureVisible(m_nCurrent);
@@ -174,6 +202,7 @@ void CLibraryPicker::SelectByName(const CString& name) {
 }
 
 void CLibraryPicker::OnPress(const wxPoint& client) {
+  m_nHot = -1;
   if (m_bLocked) return;
   m_bPressed = true;
   const int hit = HitTest(client);
@@ -182,6 +211,8 @@ void CLibraryPicker::OnPress(const wxPoint& client) {
 }
 
 void CLibraryPicker::OnRelease(const wxPoint& client) {
+  m_preview.Stop();
+  m_bClicked = true;
   if (!m_bPressed || m_bLocked) return;
   m_bPressed = false;
   const int hit = HitTest(client);
@@ -194,6 +225,86 @@ void CLibraryPicker::OnRelease(const wxPoint& client) {
     e.SetInt(hit);
     parent->GetEventHandler()->AddPendingEvent(e);
   }
+}
+
+bool CLibraryPicker::OnDoubleClick(const wxPoint& client) {
+  if (m_nCurrent < 0 || m_bReadOnly || !Editor()) return false;
+  if (m_bLocked && HitTest(client) != m_nCurrent) return false;
+  return EditCurrent();
+}
+
+bool CLibraryPicker::EditCurrent() {
+  if (m_nCurrent < 0 || m_bReadOnly || !Editor()) return false;
+  const std::uintptr_t identity = m_items[size_t(m_nCurrent)].identity;
+  if (Editor()(m_nKind, identity, this)) Refill();
+  return true;
+}
+
+bool CLibraryPicker::CanEditCurrent() const { return m_nCurrent >= 0 && !m_bReadOnly && Editor(); }
+
+bool CLibraryPicker::OnContextMenu(const wxPoint& client) {
+  const int hit = HitTest(client);
+  if (hit < 0) return false;
+  if (m_bLocked && hit != m_nCurrent) {
+    wxBell();
+    return false;
+  }
+  if (hit != m_nCurrent) {
+    m_nCurrent = hit;
+    Refresh();
+  }
+  if (wxWindow* parent = GetParent()) {
+    auto* e = new wxContextMenuEvent(EVT_LIBPICKER_CONTEXTMENU, GetId(), ClientToScreen(client));
+    e->SetEventObject(this);
+    e->SetInt(hit);
+    parent->GetEventHandler()->QueueEvent(e);
+    return true;
+  }
+  return false;
+}
+
+CString CLibraryPicker::ToolTipTextAt(const wxPoint& client) const {
+  const int hit = HitTest(client);
+  if (hit >= 0 && (!m_bLocked || hit == m_nCurrent)) return m_items[size_t(hit)].name;
+  return GetId() > 0 && HasString(UINT(GetId())) ? LoadString(UINT(GetId())) : CString();
+}
+
+void CLibraryPicker::OnMouseMove(const wxPoint& client, bool leftDown) {
+  const int hit = HitTest(client);
+  if (m_pLinked && m_nKind == kColors && hit >= 0 && !leftDown && !m_preview.IsRunning()) {
+    m_savedColor = m_pLinked->GetColor();
+    m_preview.Start(100);
+  }
+  if (leftDown && m_bPressed && !m_bLocked && hit >= 0 && hit != m_nCurrent) {
+    m_nCurrent = hit;
+    Refresh();
+  }
+  const int tipItem = hit >= 0 && (!m_bLocked || hit == m_nCurrent) ? hit : -2;
+  if (tipItem != m_nToolTipItem) {
+    m_nToolTipItem = tipItem;
+    const CString text = ToolTipTextAt(client);
+    if (text.IsEmpty()) UnsetToolTip();
+    else SetToolTip(ToWx(text));
+  }
+}
+
+void CLibraryPicker::PreviewStep(const wxPoint& client) {
+  const bool inside = wxRect(GetClientSize()).Contains(client);
+  if (!inside) m_bClicked = false;
+  const int hit = inside ? HitTest(client) : -1;
+  const LibraryPickerItem* item = hit >= 0 ? &m_items[size_t(hit)] : nullptr;
+  if (m_pLinked && !m_bClicked) {
+    m_bApplying = true;
+    if (item && item->hasColor) m_pLinked->SetColor(CColor(item->color, BYTE(std::clamp(item->alpha, 0, 255))));
+    else m_pLinked->SetColor(m_savedColor);
+    m_bApplying = false;
+  }
+  if (hit != m_nHot) {
+    m_nHot = hit;
+    EnsureVisible(hit);
+    Refresh();
+  }
+  if (!inside) m_preview.Stop();
 }
 
 void CLibraryPicker::Paint() {
@@ -224,7 +335,7 @@ void CLibraryPicker::Paint() {
       const int h = dc.GetTextExtent(text).y;
       dc.DrawText(text, r.GetRight() + 3, r.y + (r.height - h) / 2);
     }
-    if (int(i) == m_nCurrent) {
+    if (int(i) == m_nCurrent || int(i) == m_nHot) {
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
       dc.SetPen(*wxWHITE_PEN);
       dc.DrawRectangle(r);

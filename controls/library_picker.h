@@ -13,10 +13,15 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/event.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
+#include "base/values/color.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
+
+class XColorButton;
 
 struct LibraryPickerItem {
   std::uintptr_t identity = 0;  // the library content (the same for one fill)
@@ -32,6 +37,17 @@ struct LibraryPickerItem {
 using LibraryPickerSource = std::function<std::vector<LibraryPickerItem>(int kind, const wxSize& itemSize)>;
 void SetLibraryPickerSource(LibraryPickerSource source);
 bool HasLibraryPickerSource();
+
+// Opens the properties of a library content for editing; true when it
+// changed. The program installs it (the controls know no movie); without
+// one a double click does nothing.
+using LibraryPickerEditor = std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)>;
+void SetLibraryPickerEditor(LibraryPickerEditor editor);
+
+// Sent to the picker's parent (posted) when the user asks for a context menu
+// over an item, with the point on the screen; the item is then the chosen
+// one.
+wxDECLARE_EVENT(EVT_LIBPICKER_CONTEXTMENU, wxContextMenuEvent);
 
 class CLibraryPicker : public wxWindow {
  public:
@@ -66,6 +82,15 @@ class CLibraryPicker : public wxWindow {
   // Clicks change nothing while locked.
   void SetLocked(bool on) { m_bLocked = on; Refresh(); }
   bool IsLocked() const { return m_bLocked; }
+  // A double click opens no properties while read-only.
+  void SetReadOnly(bool on) { m_bReadOnly = on; }
+
+  // While the mouse rests over solid colours, the linked colour button
+  // shows each one; leaving puts back the colour it had, a click keeps the
+  // clicked one.
+  void LinkColorButton(XColorButton* button) { m_pLinked = button; }
+  // The item under the mouse during that preview (-1: none).
+  int GetHotItem() const { return m_nHot; }
 
   // An item's rectangle in the content (before scrolling), and the item at
   // a point of the window (-1: none).
@@ -76,6 +101,25 @@ class CLibraryPicker : public wxWindow {
   // The mouse's press and release at a point of the window.
   void OnPress(const wxPoint& client);
   void OnRelease(const wxPoint& client);
+  // A double click: the chosen content's properties open (not while
+  // read-only; while locked only over the chosen item). True when they
+  // opened.
+  bool OnDoubleClick(const wxPoint& client);
+  // Opens the chosen content's properties; true when they opened.
+  bool EditCurrent();
+  bool CanEditCurrent() const;
+  // A context menu asked for at a point: the item there becomes the chosen
+  // one and the parent hears of it; while locked another item than the
+  // chosen one only beeps. True when the parent was told.
+  bool OnContextMenu(const wxPoint& client);
+  // The tooltip at a point: the item's name (while locked only the chosen
+  // item's), else the text of the picker's own id.
+  CString ToolTipTextAt(const wxPoint& client) const;
+  // The mouse moved to a point (the left button held or not).
+  void OnMouseMove(const wxPoint& client, bool leftDown);
+  // One step of the colour preview with the mouse at a point.
+  void PreviewStep(const wxPoint& client);
+  bool IsPreviewing() const { return m_preview.IsRunning(); }
 
  private:
   void Layout_();
@@ -91,6 +135,18 @@ class CLibraryPicker : public wxWindow {
   int m_nCurrent = -1;
   int m_nScroll = 0;
   bool m_bLocked = false;
+  bool m_bReadOnly = false;
   bool m_bRefill = true;
   bool m_bPressed = false;
+  // The colour preview: the linked button, its colour before, the item
+  // under the mouse, whether a click ended it, whether the picker is
+  // setting the button's colour itself.
+  XColorButton* m_pLinked = nullptr;
+  CColor m_savedColor;
+  int m_nHot = -1;
+  bool m_bClicked = false;
+  bool m_bApplying = false;
+  wxTimer m_preview;
+  // The item whose name the tooltip shows (-2: the picker's own text).
+  int m_nToolTipItem = -3;
 };

@@ -7,6 +7,8 @@
 class CDorvoAboutDlg : public CXAboutDlg {
  public:
   static constexpr UINT kTemplateId = 5219;
+  // The line above the OK button.
+  static constexpr int kIdDivider = 4920;
 
   explicit CDorvoAboutDlg(wxWindow* parent = nullptr) : CXAboutDlg(parent) {}
   UINT GetTemplateId() const override { return kTemplateId; }

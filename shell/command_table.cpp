@@ -264,7 +264,8 @@ const std::vector<Menu>& MainMenus() {
       // The window list fills this menu when it opens.
       {"&Window", {}},
       {"&Help",
-       {{kHelpFinder, "&Help Topics"}, {0}, {kWebSite, "Kovrin on the &Web"}, {kCheckForUpdate, "Check for &Update"},
+       {{kHelpFinder, "&Help Topics"}, {kTutorials, "&Tutorials"}, {0}, {kWebSite, "Kovrin on the &Web"},
+        {kSupportForum, "Support &Forum"}, {kMemberSite, "&Member Site"}, {kAboutSwf, "About Fla&sh"}, {kCheckForUpdate, "Check for &Update"},
         {kAppAbout, "&About Kovrin..."}}},
   };
   return menus;

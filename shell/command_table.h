@@ -53,6 +53,10 @@ enum : UINT {
   kResetSettings = 33965,
   kNewFromTemplate = 33392,
   kWebSite = 33500,
+  kSupportForum = 33499,
+  kMemberSite = 33497,
+  kAboutSwf = 33008,
+  kTutorials = 33503,
 };
 
 // One item of a menu: a command, a separator (0) or a submenu.

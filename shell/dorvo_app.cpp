@@ -22,6 +22,8 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/doc_manager.h"
+#include "shell/framework/tooltips.h"
+#include "shell/help_dispatch.h"
 #include "shell/language.h"
 #include "shell/library_source.h"
 #include "shell/movie_documents.h"
@@ -55,6 +57,11 @@ BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kResetSettings, &CDorvoApp::OnResetSettings)
   ON_UPDATE_COMMAND_UI(cmd::kResetSettings, &CDorvoApp::OnUpdateResetSettings)
   ON_COMMAND(cmd::kWebSite, &CDorvoApp::OnWebSite)
+  ON_COMMAND(cmd::kSupportForum, &CDorvoApp::OnSupportForum)
+  ON_COMMAND(cmd::kMemberSite, &CDorvoApp::OnMemberSite)
+  ON_COMMAND(cmd::kAboutSwf, &CDorvoApp::OnAboutSwf)
+  ON_COMMAND(cmd::kTutorials, &CDorvoApp::OnTutorials)
+  ON_UPDATE_COMMAND_UI(cmd::kTutorials, &CDorvoApp::OnUpdateTutorials)
   ON_COMMAND(cmd::kNewFromTemplate, &CDorvoApp::OnNewFromTemplate)
 END_COMMAND_MAP()
 
@@ -64,6 +71,7 @@ constexpr int kRecentSize = 7;
 // Set by the program's own start: the previous run's fault is offered.
 bool g_offerCrashRecovery = false;
 constexpr UINT kRevertQuestion = 6299;
+constexpr UINT kTutorialsTopic = 99039;
 
 // The messages the user may silence, made known at start-up so that the
 // preferences list them.
@@ -149,15 +157,14 @@ bool CDorvoApp::OnInit() {
   InstallEffectTypePrompt();
   // The design-time scripts reach the application as "_app".
   InstallAppScriptObject();
+  SetHelpDispatcher(&help::DispatchHelp);
+  help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->SetMovies(m_pMovies.get());
   // The library pickers list the active movie's library.
-  InstallLibraryPickerSource([this]() -> CDocObj* {
-    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-    return doc ? doc->GetDocObj() : nullptr;
-  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr; });
   m_pDocManager = std::make_unique<CXDocManager>();
   m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
   CXDocManager::AppHooks hooks;
@@ -201,6 +208,7 @@ int CDorvoApp::OnExit() {
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
   // The frame asked about every changed movie when it closed.
   InstallLibraryPickerSource(nullptr);
+  SetHelpDispatcher(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
   RemoveCrashHandler();
@@ -352,10 +360,27 @@ void CDorvoApp::OnNewFromTemplate() {
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->RefreshPanels();
 }
 
-void CDorvoApp::OnWebSite() {
-  // A link that cannot be opened is not worth a message.
-  Services().OpenWithDefault(CString::FromUtf8(CXAboutDlg::kProductAddress));
+CString WebLinkAddress(UINT command) {
+  // 38: the product's number in every link to its makers' pages.
+  constexpr int kProduct = 38;
+  switch (command) {
+    case cmd::kSupportForum: return FormatString(8003u, LoadString(7838), kProduct);
+    case cmd::kWebSite: return FormatString(8004u, LoadString(7838), kProduct);
+    case cmd::kMemberSite: return FormatString(8000u, LoadString(7840));
+    case cmd::kAboutSwf: return LoadString(7003);
+    default: return CString();
+  }
 }
+
+// A link that cannot be opened is not worth a message.
+void CDorvoApp::OnWebSite() { Services().OpenWithDefault(WebLinkAddress(cmd::kWebSite)); }
+void CDorvoApp::OnSupportForum() { Services().OpenWithDefault(WebLinkAddress(cmd::kSupportForum)); }
+void CDorvoApp::OnMemberSite() { Services().OpenWithDefault(WebLinkAddress(cmd::kMemberSite)); }
+void CDorvoApp::OnAboutSwf() { Services().OpenWithDefault(WebLinkAddress(cmd::kAboutSwf)); }
+
+// The tutorials are a topic of the help: the page of the command's topic.
+void CDorvoApp::OnTutorials() { help::DispatchHelp(help::kContext, GetMainFrame(), cmd::kTutorials); }
+void CDorvoApp::OnUpdateTutorials(CCmdUI* ui) { ui->Enable(!help::CurrentHelpFile().IsEmpty()); }
 
 void CDorvoApp::OnAbout() {
   CDorvoAboutDlg dlg(GetMainFrame());

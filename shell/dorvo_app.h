@@ -15,6 +15,10 @@ class CXDocManager;
 class CXRecentFileList;
 class CDorvoFrame;
 
+// The address a web link command of the Help menu opens; empty for any
+// other command.
+CString WebLinkAddress(UINT command);
+
 class CDorvoApp : public CXWinApp {
   DECLARE_COMMAND_MAP()
 
@@ -67,7 +71,13 @@ class CDorvoApp : public CXWinApp {
   // program; the next start begins from the default settings.
   void OnResetSettings();
   void OnUpdateResetSettings(CCmdUI* ui);
+  // The web pages of the Help menu, opened by the desktop's browser.
   void OnWebSite();
+  void OnSupportForum();
+  void OnMemberSite();
+  void OnAboutSwf();
+  void OnTutorials();
+  void OnUpdateTutorials(CCmdUI* ui);
   // A movie template chosen in the templates folder becomes a new, untitled
   // movie.
   void OnNewFromTemplate();

@@ -35,6 +35,7 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
@@ -440,18 +441,9 @@ void CDorvoFrame::OnUpdateSizePane(CCmdUI* ui) {
 
 void CDorvoFrame::OnUpdateToggleStatusBar(CCmdUI* ui) { ui->SetCheck(GetStatusBar() && GetStatusBar()->IsShown()); }
 
-CString CDorvoFrame::FindHelpFile() {
-  const CString folder = FindInstalledDataFolder(u"help");
-  if (folder.IsEmpty()) return CString();
-  const CString index = folder + (folder.Right(1) == u"/" ? u"" : u"/") + u"index.html";
-  std::error_code ec;
-  return std::filesystem::is_regular_file(index.ToUtf8(), ec) ? index : CString();
-}
+CString CDorvoFrame::FindHelpFile() { return help::CurrentHelpFile(); }
 
-void CDorvoFrame::OnHelpTopics() {
-  const CString help = FindHelpFile();
-  if (!help.IsEmpty()) Services().OpenWithDefault(help);
-}
+void CDorvoFrame::OnHelpTopics() { help::DispatchHelp(help::kFinder, this, 0); }
 
 // Help Topics opens the installed help; an install without help offers
 // nothing to open, so the command is disabled rather than silent.

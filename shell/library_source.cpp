@@ -1,13 +1,18 @@
 #include "shell/library_source.h"
 
+#include <vector>
+
 #include <wx/image.h>
 
 #include "controls/library_picker.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "geometry/gradient_obj.h"
 #include "model/content_obj.h"
 #include "platform/canvas.h"
+#include "properties/library/content_editing.h"
+#include "properties/library/stroke_style_dialog.h"
 #include "styles/solid_color.h"
 #include "text/lib_font_obj.h"
 
@@ -37,23 +42,48 @@ wxBitmap SwatchOf(CDorvoObj& object, const wxSize& size) {
   return wxBitmap(image);
 }
 
+// The library's content in library order, each item as its deepest master.
+std::vector<CDorvoObj*> LibraryObjects(CDocObj* root) {
+  std::vector<CDorvoObj*> objects;
+  CContentList* library = root ? root->GetContentList() : nullptr;
+  if (!library) return objects;
+  for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
+    CDorvoObj* child = library->GetChildren().GetNext(pos);
+    if (!child) continue;
+    CDorvoObj* master = child->GetLibraryMasterDeep();
+    objects.push_back(master ? master : child);
+  }
+  return objects;
+}
+
+CDorvoObj* FindLibraryObject(CDocObj* root, std::uintptr_t identity) {
+  for (CDorvoObj* object : LibraryObjects(root))
+    if (reinterpret_cast<std::uintptr_t>(object) == identity) return object;
+  return nullptr;
+}
+
 }  // namespace
 
-void InstallLibraryPickerSource(std::function<CDocObj*()> activeMovie) {
+void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   if (!activeMovie) {
     SetLibraryPickerSource(nullptr);
+    SetLibraryPickerEditor(nullptr);
     return;
   }
+  // The identity of an item is its library object; it is edited only while
+  // the active movie's library still holds it.
+  SetLibraryPickerEditor([activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
+    CDorvoDoc* doc = activeMovie();
+    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
+    if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(object)) return EditStrokeStyleItems(doc, {stroke}, parent);
+    if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
+      return content_edit::EditSolidColorItems(doc, {colour}, parent);
+    return false;
+  });
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {
     std::vector<LibraryPickerItem> items;
-    CDocObj* root = activeMovie();
-    CContentList* library = root ? root->GetContentList() : nullptr;
-    if (!library) return items;
-    for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
-      CDorvoObj* child = library->GetChildren().GetNext(pos);
-      if (!child) continue;
-      CDorvoObj* master = child->GetLibraryMasterDeep();
-      CDorvoObj* object = master ? master : child;
+    CDorvoDoc* doc = activeMovie();
+    for (CDorvoObj* object : LibraryObjects(doc ? doc->GetDocObj() : nullptr)) {
       if (!IsOfKind(object, kind)) continue;
       LibraryPickerItem item;
       item.identity = reinterpret_cast<std::uintptr_t>(object);

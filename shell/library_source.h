@@ -4,8 +4,9 @@
 
 #include <functional>
 
-class CDocObj;
+class CDorvoDoc;
 
-// Installs the pickers' source; `activeMovie` answers the root of the movie
-// the frame shows (null: none).
-void InstallLibraryPickerSource(std::function<CDocObj*()> activeMovie);
+// Installs the pickers' source and their properties editor (solid colours
+// and stroke styles have one); `activeMovie` answers the movie the frame
+// shows (null: none). An empty function removes both.
+void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wx/textctrl.h>
+
 #include "controls/library_picker.h"
 #include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
@@ -14,6 +16,7 @@
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
 #include "shell/framework/frame.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/recent_file_list.h"
 
@@ -192,11 +195,34 @@ void CMovieDocuments::OnDocumentListChanged() {
   if (m_pFrame) CMoviePanel::RefreshAll();
 }
 
+void CMovieDocuments::OnBeforeUndoRedo(CDocument*) {
+  // A text box that still holds typed text gives it up first (its panel
+  // applies it when it loses the focus), so the undo takes back that change
+  // too; the script editor keeps the focus and its own text.
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!m_pFrame || !IsEditControlWindow(focus) || IsScriptEditorWindow(focus)) return;
+  // The box hears that it lost the focus even where the toolkit hands it
+  // straight back (a frame passes its focus on to its first child).
+  wxFocusEvent lost(wxEVT_KILL_FOCUS, focus->GetId());
+  lost.SetEventObject(focus);
+  lost.SetWindow(m_pFrame);
+  focus->GetEventHandler()->ProcessEvent(lost);
+  m_pFrame->SetFocus();
+}
+
 void CMovieDocuments::OnAfterUndoRedo(CDocument* doc) {
-  if (doc == GetActiveMovieDocument() && !IsInUpdateScope()) {
+  if (doc != GetActiveMovieDocument()) return;
+  if (!IsInUpdateScope()) {
     ShowTitle();
     if (onMoviesChanged) onMoviesChanged();
   }
+  // The panels settle with the restored movie before the user's next input
+  // counts: keys and clicks that came meanwhile are dropped.
+  PumpMessagesExceptInput();
+}
+
+bool IsScriptEditorWindow(const wxWindow* w) {
+  return w && IsEditControlWindow(w) && !dynamic_cast<const wxTextCtrl*>(w);
 }
 
 bool CMovieDocuments::CloseAllMovies() { return m_pTemplate->CloseAllMovies(); }

@@ -23,6 +23,11 @@ class wxCloseEvent;
 class CXRecentFileList;
 class RedrawCover;
 class SavedFocus;
+class wxWindow;
+
+// Whether the window is the script editor (an editing control that keeps
+// its own text and undo).
+bool IsScriptEditorWindow(const wxWindow* w);
 
 class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObserver, public IDocumentSelectorHost {
  public:
@@ -85,6 +90,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   // ---- DocumentActivityObserver ----
   void OnModifiedChanged(CDocument* doc, BOOL modified) override;
   void OnDocumentListChanged() override;
+  void OnBeforeUndoRedo(CDocument* doc) override;
   void OnAfterUndoRedo(CDocument* doc) override;
 
  private:

@@ -238,6 +238,10 @@ const Row kRows[] = {
     {cmd::kResetSettings, {true, true, true, true, true}},
     {cmd::kNewFromTemplate, {true, true, true, true, true}},
     {cmd::kWebSite, {true, true, true, true, true}},
+    {cmd::kSupportForum, {true, true, true, true, true}},
+    {cmd::kMemberSite, {true, true, true, true, true}},
+    {cmd::kAboutSwf, {true, true, true, true, true}},
+    {cmd::kTutorials, {false, false, false, false, false}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},

@@ -3,6 +3,8 @@
 // that is not there.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -17,6 +19,7 @@
 #include "shell/framework/customize_dialogs.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
+#include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
 #include "support/artifacts.h"
 
@@ -84,6 +87,64 @@ TEST_F(NewUserFaults, TheKeyboardMapShowsTheKeysTheMenusShow) {
 TEST_F(NewUserFaults, HelpTopicsIsOffWithoutInstalledHelp) {
   ASSERT_TRUE(CDorvoFrame::FindHelpFile().IsEmpty());
   EXPECT_FALSE(IsEnabled(cmd::kHelpFinder));
+  EXPECT_FALSE(IsEnabled(cmd::kTutorials));
+}
+
+// Help asked for in a window without installed help offers to find the
+// file; the one found serves from then on, topics open their own pages;
+// the Help menu's web pages open in the browser.
+TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
+  ScopedServices<ScriptedServices> services;
+  kovrin::test::TempDir dir;
+  const CString index = CString::FromUtf8(dir.File("index.html"));
+  const CString tutorials = CString::FromUtf8(dir.File("99039.html"));
+  for (const CString& page : {index, tutorials}) std::ofstream(page.ToUtf8()) << "<html></html>";
+
+  // No: nothing opens and nothing is kept.
+  services->messageAnswers.push_back(MessageBoxResult{IDNO});
+  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1234);
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_NE(services->messages[0].text.Find(u"Cannot find the help"), -1) << services->messages[0].text.ToUtf8();
+  EXPECT_TRUE(services->opened.empty());
+  EXPECT_FALSE(IsEnabled(cmd::kTutorials));
+
+  // Yes, and a file chosen: its default page for a control without topic.
+  services->messageAnswers.push_back(MessageBoxResult{IDYES});
+  services->fileAnswers.push_back({index});
+  help::DispatchHelp(help::kContext, Frame(), 0x50000 + 1234);
+  ASSERT_EQ(services->opened.size(), 1u);
+  EXPECT_EQ(services->opened.back(), index);
+  // From then on: no question, Help Topics and Tutorials on, the tutorials'
+  // topic has its page.
+  EXPECT_TRUE(IsEnabled(cmd::kHelpFinder));
+  EXPECT_TRUE(IsEnabled(cmd::kTutorials));
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kTutorials));
+  EXPECT_EQ(services->opened.back(), tutorials);
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kHelpFinder));
+  EXPECT_EQ(services->opened.back(), index);
+  // Shift held: context help shows nothing.
+  services->modifierKeys = kModShift;
+  const size_t openedBefore = services->opened.size();
+  help::DispatchHelp(help::kContext, Frame(), cmd::kTutorials);
+  EXPECT_EQ(services->opened.size(), openedBefore);
+  services->modifierKeys = 0;
+  EXPECT_EQ(services->messages.size(), 2u);
+  help::ForgetChosenHelpFile();
+
+  const struct {
+    UINT command;
+    const char* address;
+  } links[] = {
+      {cmd::kWebSite, "https://kovrin.example.org/?partner=&p=38"},
+      {cmd::kSupportForum, "https://kovrin.example.org/forum/?partner=&p=38"},
+      {cmd::kMemberSite, "https://kovrin.example.org/members/?l="},
+      {cmd::kAboutSwf, "https://kovrin.example.org/swf/"},
+  };
+  for (const auto& link : links) {
+    EXPECT_TRUE(IsEnabled(link.command)) << link.command;
+    ASSERT_TRUE(Frame()->ExecuteCommand(link.command)) << link.command;
+    EXPECT_EQ(services->opened.back().ToUtf8(), link.address) << link.command;
+  }
 }
 
 TEST(MissingFileMessage, NamesThePathOnce) {

@@ -15,12 +15,14 @@
 #include <memory>
 
 #include "app_env.h"
+#include "controls/divider.h"
 #include "controls/link_controls.h"
 #include "shell/framework/about_dialog.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/profile.h"
+#include "shell/about_box.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -204,6 +206,13 @@ TEST_F(Scenario, ANewUserSession) {
     EXPECT_NE(link, nullptr);
     if (link) EXPECT_EQ(link->GetURL(), CString::FromUtf8(CXAboutDlg::kProductAddress));
     EXPECT_NE(dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink2)), nullptr);
+    // An etched line above OK, across the box.
+    auto* line = dynamic_cast<Divider*>(dlg.FindWindow(CDorvoAboutDlg::kIdDivider));
+    EXPECT_NE(line, nullptr);
+    if (line) {
+      EXPECT_TRUE(line->IsHorizontal());
+      EXPECT_GT(line->GetSize().x, dlg.GetClientSize().x / 2) << line->GetSize().x << " of " << dlg.GetClientSize().x;
+    }
     Screenshot(&dlg, "13-about");
     ClickOn(dlg.FindWindow(1));
   });

@@ -8,7 +8,9 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/tooltip.h>
 
+#include "controls/color_button.h"
 #include "controls/library_picker.h"
 #include "ui_env.h"
 
@@ -105,6 +107,93 @@ TEST_F(LibraryPickers, AClickTellsTheParentAndALockedPickerIgnoresIt) {
   const wxRect r = picker->ItemRect(29);
   EXPECT_LE(r.GetBottom() - picker->GetScrollOffset(), picker->GetClientSize().y);
   Screenshot(m_frame, "library-picker");
+}
+
+// A right click on an item chooses it and tells the parent; a locked picker
+// tells only for its chosen item. A double click opens the chosen content's
+// properties (not while read-only, while locked only over the chosen item).
+TEST_F(LibraryPickers, ContextMenuAndDoubleClickFollowTheLockAndTheReadOnlyFlag) {
+  auto* picker = new CLibraryPicker(m_panel, 502, wxPoint(0, 0), wxSize(110, 60));
+  picker->Fill(CLibraryPicker::kColors);
+  std::vector<int> menus;
+  m_panel->Bind(EVT_LIBPICKER_CONTEXTMENU, [&](wxContextMenuEvent& e) { menus.push_back(e.GetInt()); });
+  std::vector<std::uintptr_t> edited;
+  SetLibraryPickerEditor([&](int kind, std::uintptr_t identity, wxWindow*) {
+    EXPECT_EQ(kind, CLibraryPicker::kColors);
+    edited.push_back(identity);
+    return false;
+  });
+  const wxPoint first(2, 2), second(15, 2), nothing(100, 55);
+
+  EXPECT_FALSE(picker->OnDoubleClick(first)) << "nothing chosen yet";
+  EXPECT_FALSE(picker->OnContextMenu(nothing));
+  EXPECT_TRUE(picker->OnContextMenu(second));
+  EXPECT_EQ(picker->GetCurrent(), 1);
+  picker->SetLocked(true);
+  EXPECT_FALSE(picker->OnContextMenu(first)) << "locked: another item only beeps";
+  EXPECT_EQ(picker->GetCurrent(), 1);
+  EXPECT_TRUE(picker->OnContextMenu(second));
+  EXPECT_FALSE(picker->OnDoubleClick(first)) << "locked: only over the chosen item";
+  EXPECT_TRUE(picker->OnDoubleClick(second));
+  picker->SetLocked(false);
+  picker->SetReadOnly(true);
+  EXPECT_FALSE(picker->OnDoubleClick(second));
+  picker->SetReadOnly(false);
+  EXPECT_TRUE(picker->OnDoubleClick(first)) << "unlocked: the chosen content wherever the click is";
+  Pump(0.1);
+  EXPECT_EQ(menus, (std::vector<int>{1, 1}));
+  EXPECT_EQ(edited, (std::vector<std::uintptr_t>{101, 101}));
+  SetLibraryPickerEditor(nullptr);
+  EXPECT_FALSE(picker->OnDoubleClick(second)) << "no editor installed";
+}
+
+TEST_F(LibraryPickers, TooltipsNameTheItemUnderTheMouse) {
+  g_library[1].name = CString(u"Sea green");
+  auto* picker = new CLibraryPicker(m_panel, 503, wxPoint(0, 0), wxSize(110, 60));
+  picker->Fill(CLibraryPicker::kColors);
+  EXPECT_EQ(picker->ToolTipTextAt(wxPoint(15, 2)), CString(u"Sea green"));
+  EXPECT_EQ(picker->ToolTipTextAt(wxPoint(100, 55)), CString()) << "no item, and no text for the picker's id";
+  picker->SetLocked(true);
+  EXPECT_EQ(picker->ToolTipTextAt(wxPoint(15, 2)), CString()) << "locked: only the chosen item has a name";
+  picker->SetLocked(false);
+  picker->OnMouseMove(wxPoint(15, 2), false);
+  ASSERT_NE(picker->GetToolTip(), nullptr);
+  EXPECT_EQ(picker->GetToolTip()->GetTip(), "Sea green");
+}
+
+// Resting on the swatches previews each colour on the linked button; leaving
+// puts the button's colour back; a click keeps the clicked colour.
+TEST_F(LibraryPickers, HoverPreviewsColoursOnTheLinkedButton) {
+  auto* picker = new CLibraryPicker(m_panel, 504, wxPoint(0, 0), wxSize(110, 60));
+  auto* button = new XColorButton(m_panel, 505, wxString(), wxPoint(0, 80), wxSize(60, 30));
+  button->SetColor(CColor(RGB(9, 9, 9), 255));
+  picker->Fill(CLibraryPicker::kColors);
+  picker->LinkColorButton(button);
+  const wxPoint second(15, 2), third(28, 2), outside(-20, 5);
+
+  picker->OnMouseMove(second, false);
+  EXPECT_TRUE(picker->IsPreviewing());
+  picker->PreviewStep(second);
+  EXPECT_EQ(button->GetCOLORREF(), g_library[1].color);
+  EXPECT_EQ(picker->GetHotItem(), 1);
+  EXPECT_EQ(picker->GetCurrent(), -1) << "a preview chooses nothing";
+  picker->PreviewStep(third);
+  EXPECT_EQ(button->GetCOLORREF(), g_library[2].color);
+  picker->PreviewStep(outside);
+  EXPECT_EQ(button->GetCOLORREF(), RGB(9, 9, 9)) << "left: the colour from before";
+  EXPECT_FALSE(picker->IsPreviewing());
+
+  // A click ends the preview; the parent takes the clicked colour.
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { button->SetColor(CColor(g_library[2].color, 255)); }, 504);
+  picker->OnMouseMove(third, false);
+  picker->PreviewStep(third);
+  picker->OnPress(third);
+  picker->OnRelease(third);
+  Pump(0.1);
+  EXPECT_FALSE(picker->IsPreviewing());
+  EXPECT_EQ(picker->GetCurrent(), 2);
+  EXPECT_EQ(button->GetCOLORREF(), g_library[2].color);
+  Screenshot(m_frame, "library-preview");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "shell/framework/main_frame.h"
@@ -109,6 +112,33 @@ TEST_F(MovieDocumentsTest, ClosingTheFrameAsksAboutAChangedMovieAndCancelKeepsIt
   // The frame went with the last movie.
   m_frame = nullptr;
   EXPECT_EQ(m_movies->GetMainFrame(), nullptr);
+}
+
+// Undo first takes the focus from a text box, so that its panel applies the
+// typed text before the movie goes back; the script editor keeps its focus.
+TEST_F(MovieDocumentsTest, UndoTakesTheFocusFromATextBoxButNotFromTheScriptEditor) {
+  auto* doc = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(WriteMovieFile("focus.qmv", 12)));
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    const char* name;
+    bool givesUpFocus;
+  } cases[] = {{"text box", true}, {"script editor", false}};
+  for (const auto& c : cases) {
+    wxWindow* edit = c.givesUpFocus ? static_cast<wxWindow*>(new wxTextCtrl(m_frame, wxID_ANY, "typed"))
+                                    : new wxStyledTextCtrl(m_frame, wxID_ANY);
+    int focusLost = 0;
+    edit->Bind(wxEVT_KILL_FOCUS, [&](wxFocusEvent& e) {
+      ++focusLost;
+      e.Skip();
+    });
+    edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == edit; }, 3)) << c.name;
+    doc->OnEditUndo();
+    Pump(0.05);
+    EXPECT_EQ(focusLost > 0, c.givesUpFocus) << c.name;
+    edit->Destroy();
+    Pump(0.05);
+  }
 }
 
 }  // namespace
