@@ -51,7 +51,7 @@ bool ParseNumber(const CString& text, double& out) {
 }
 
 template <class T>
-Field Make(int id, const char16_t* label, Field::EKind kind, std::function<CString(const T&)> get,
+Field MakeField(int id, const char16_t* label, Field::EKind kind, std::function<CString(const T&)> get,
            std::function<void(T&, const CString&)> set, std::vector<CString> choices = {}) {
   Field f;
   f.id = id;
@@ -64,14 +64,14 @@ Field Make(int id, const char16_t* label, Field::EKind kind, std::function<CStri
 }
 
 Field Target() {
-  return Make<CActionObj>(
+  return MakeField<CActionObj>(
       1029, u"Target:", Field::kText, [](const CActionObj& a) { return a.GetTarget(); },
       [](CActionObj& a, const CString& v) { a.SetTarget(v); });
 }
 
 template <class T>
 Field Text(int id, const char16_t* label, const CString& (T::*get)() const, void (T::*set)(const CString&)) {
-  return Make<T>(
+  return MakeField<T>(
       id, label, Field::kText, [get](const T& a) { return (a.*get)(); }, [set](T& a, const CString& v) { (a.*set)(v); });
 }
 
@@ -131,7 +131,7 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
   if (dynamic_cast<const CActionAssign*>(a)) {
     f.push_back(Target());
     f.push_back(Text<CActionAssign>(1156, u"Name:", &CActionAssign::GetVariable, &CActionAssign::SetVariable));
-    f.push_back(Make<CActionAssign>(
+    f.push_back(MakeField<CActionAssign>(
         1159, u"Operator:", Field::kChoice, [](const CActionAssign& x) { return Int(x.GetOperator()); },
         [](CActionAssign& x, const CString& v) {
           int n = 0;
@@ -147,17 +147,17 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     f.push_back(Text<CActionDeclaration>(1161, u"Value:", &CActionDeclaration::GetValue, &CActionDeclaration::SetValue));
   } else if (dynamic_cast<const CActionCall*>(a)) {
     f.push_back(Target());
-    f.push_back(Make<CActionCall>(
+    f.push_back(MakeField<CActionCall>(
         1160, u"Frame:", Field::kText, [](const CActionCall& x) { return x.GetFrame(); },
         [](CActionCall& x, const CString& v) { x.SetFrame(v, x.IsFrameExpression()); }));
-    f.push_back(Make<CActionCall>(
+    f.push_back(MakeField<CActionCall>(
         1162, u"(e)", Field::kToggle, [](const CActionCall& x) { return Flag(x.IsFrameExpression()); },
         [](CActionCall& x, const CString& v) { x.SetFrame(x.GetFrame(), IsOn(v)); }));
   } else if (dynamic_cast<const CActionCallFunction*>(a)) {
     f.push_back(Target());
     f.push_back(Text<CActionCallFunction>(1156, u"Function:", &CActionCallFunction::GetFunctionName,
                                           &CActionCallFunction::SetFunctionName));
-    f.push_back(Make<CActionCallFunction>(
+    f.push_back(MakeField<CActionCallFunction>(
         1161, u"Arguments:", Field::kText,
         [](const CActionCallFunction& x) {
           std::vector<CString> args;
@@ -200,51 +200,51 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
   } else if (dynamic_cast<const CActionInclude*>(a)) {
     f.push_back(Text<CActionInclude>(1161, u"File:", &CActionInclude::GetFileName, &CActionInclude::SetFileName));
   } else if (dynamic_cast<const CActionImport*>(a)) {
-    f.push_back(Make<CActionImport>(
+    f.push_back(MakeField<CActionImport>(
         1161, u"Class:", Field::kText, [](const CActionImport& x) { return x.GetQualifiedName(); },
         [](CActionImport& x, const CString& v) { x.SetQualifiedName(v); }));
   } else if (dynamic_cast<const CActionLabel*>(a)) {
-    f.push_back(Make<CActionLabel>(
+    f.push_back(MakeField<CActionLabel>(
         1161, u"Label:", Field::kText, [](const CActionLabel& x) { return x.GetLabel(); },
         [](CActionLabel& x, const CString& v) { x.SetLabel(v); }));
-    f.push_back(Make<CActionLabel>(
+    f.push_back(MakeField<CActionLabel>(
         1162, u"Named anchor", Field::kToggle, [](const CActionLabel& x) { return Flag(x.IsAnchor()); },
         [](CActionLabel& x, const CString& v) { x.SetAnchor(IsOn(v)); }));
   } else if (dynamic_cast<const CActionGotoFrame*>(a)) {
     f.push_back(Target());
     f.push_back(Text<CActionGotoFrame>(1165, u"Scene:", &CActionGotoFrame::GetScene, &CActionGotoFrame::SetScene));
-    f.push_back(Make<CActionGotoFrame>(
+    f.push_back(MakeField<CActionGotoFrame>(
         1166, u"Go to:", Field::kChoice, [](const CActionGotoFrame& x) { return Int(x.GetFrameMode()); },
         [](CActionGotoFrame& x, const CString& v) {
           int n = 0;
           if (ParseInt(v, n) && n >= 0 && n <= 2) x.SetFrameMode(n);
         },
         Texts({u"Frame number", u"Frame label", u"Relative frame"})));
-    f.push_back(Make<CActionGotoFrame>(
+    f.push_back(MakeField<CActionGotoFrame>(
         1160, u"Frame:", Field::kText, [](const CActionGotoFrame& x) { return x.GetFrameText(); },
         [](CActionGotoFrame& x, const CString& v) { x.SetFrameText(v); }));
-    f.push_back(Make<CActionGotoFrame>(
+    f.push_back(MakeField<CActionGotoFrame>(
         1167, u"Play after going", Field::kToggle, [](const CActionGotoFrame& x) { return Flag(x.IsPlay()); },
         [](CActionGotoFrame& x, const CString& v) { x.SetPlay(IsOn(v)); }));
   } else if (dynamic_cast<const CActionGotoURL*>(a)) {
     const bool load = dynamic_cast<const CActionLoadMovie*>(a) != nullptr;
     if (load) f.push_back(Target());
-    f.push_back(Make<CActionGotoURL>(
+    f.push_back(MakeField<CActionGotoURL>(
         1161, u"URL:", Field::kText, [](const CActionGotoURL& x) { return x.GetURL(); },
         [](CActionGotoURL& x, const CString& v) { x.SetURL(v, x.IsURLExpression()); }));
-    f.push_back(Make<CActionGotoURL>(
+    f.push_back(MakeField<CActionGotoURL>(
         1162, u"URL is an expression", Field::kToggle, [](const CActionGotoURL& x) { return Flag(x.IsURLExpression()); },
         [](CActionGotoURL& x, const CString& v) { x.SetURL(x.GetURL(), IsOn(v)); }));
     if (load) {
-      f.push_back(Make<CActionLoadMovie>(
+      f.push_back(MakeField<CActionLoadMovie>(
           1163, u"Level:", Field::kText, [](const CActionLoadMovie& x) { return x.GetLevel(); },
           [](CActionLoadMovie& x, const CString& v) { x.SetLevel(v); }));
     } else {
-      f.push_back(Make<CActionGotoURL>(
+      f.push_back(MakeField<CActionGotoURL>(
           1163, u"Window:", Field::kText, [](const CActionGotoURL& x) { return x.GetWindow(); },
           [](CActionGotoURL& x, const CString& v) { x.SetWindow(v, x.IsWindowExpression()); }));
     }
-    f.push_back(Make<CActionGotoURL>(
+    f.push_back(MakeField<CActionGotoURL>(
         1164, u"Variables:", Field::kChoice, [](const CActionGotoURL& x) { return Int(x.GetMethod()); },
         [](CActionGotoURL& x, const CString& v) {
           int n = 0;
@@ -252,49 +252,49 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
         },
         Texts({u"Don't send", u"Send using GET", u"Send using POST"})));
   } else if (dynamic_cast<const CActionFSCommand*>(a)) {
-    f.push_back(Make<CActionFSCommand>(
+    f.push_back(MakeField<CActionFSCommand>(
         1161, u"Command:", Field::kText, [](const CActionFSCommand& x) { return x.GetCommand(); },
         [](CActionFSCommand& x, const CString& v) { x.SetCommand(v, x.IsCommandExpression()); }));
-    f.push_back(Make<CActionFSCommand>(
+    f.push_back(MakeField<CActionFSCommand>(
         1163, u"Arguments:", Field::kText, [](const CActionFSCommand& x) { return x.GetArguments(); },
         [](CActionFSCommand& x, const CString& v) { x.SetArguments(v, x.IsArgumentsExpression()); }));
   } else if (dynamic_cast<const CActionJavascript*>(a)) {
-    f.push_back(Make<CActionJavascript>(
+    f.push_back(MakeField<CActionJavascript>(
         1161, u"Javascript:", Field::kText, [](const CActionJavascript& x) { return x.GetScript(); },
         [](CActionJavascript& x, const CString& v) { x.SetScript(v, x.IsScriptExpression()); }));
   } else if (dynamic_cast<const CActionMailto*>(a)) {
     static const char16_t* const kLabels[] = {u"To:", u"CC:", u"Subject:", u"Body:"};
     for (int i = 0; i < CActionMailto::kFieldCount; ++i) {
       const auto field = CActionMailto::EField(i);
-      f.push_back(Make<CActionMailto>(
+      f.push_back(MakeField<CActionMailto>(
           1161 + i, kLabels[i], Field::kText, [field](const CActionMailto& x) { return x.GetField(field); },
           [field](CActionMailto& x, const CString& v) { x.SetField(field, v, x.IsFieldExpression(field)); }));
     }
   } else if (dynamic_cast<const CActionDuplicateSprite*>(a)) {
     f.push_back(Target());
-    f.push_back(Make<CActionDuplicateSprite>(
+    f.push_back(MakeField<CActionDuplicateSprite>(
         1156, u"New name:", Field::kText, [](const CActionDuplicateSprite& x) { return x.GetNewName(); },
         [](CActionDuplicateSprite& x, const CString& v) { x.SetNewName(v, x.IsNewNameExpression()); }));
     f.push_back(Text<CActionDuplicateSprite>(1161, u"Depth:", &CActionDuplicateSprite::GetDepth,
                                              &CActionDuplicateSprite::SetDepth));
   } else if (dynamic_cast<const CActionPlaySound*>(a)) {
-    f.push_back(Make<CActionPlaySound>(
+    f.push_back(MakeField<CActionPlaySound>(
         1161, u"Sound:", Field::kText, [](const CActionPlaySound& x) { return x.GetContentName(); },
         [](CActionPlaySound& x, const CString& v) { x.SetContentName(v); }));
     if (!static_cast<const CActionPlaySound*>(a)->IsStop()) {
-      f.push_back(Make<CActionPlaySound>(
+      f.push_back(MakeField<CActionPlaySound>(
           1170, u"Volume:", Field::kNumber, [](const CActionPlaySound& x) { return FormatScriptNumber(x.GetVolume()); },
           [](CActionPlaySound& x, const CString& v) {
             double d = 0;
             if (ParseNumber(v, d)) x.SetVolume(d);
           }));
-      f.push_back(Make<CActionPlaySound>(
+      f.push_back(MakeField<CActionPlaySound>(
           1171, u"Loops:", Field::kInteger, [](const CActionPlaySound& x) { return Int(x.GetLoopCount()); },
           [](CActionPlaySound& x, const CString& v) {
             int n = 0;
             if (ParseInt(v, n)) x.SetLoopCount(n);
           }));
-      f.push_back(Make<CActionPlaySound>(
+      f.push_back(MakeField<CActionPlaySound>(
           1172, u"Don't restart", Field::kToggle, [](const CActionPlaySound& x) { return Flag(x.IsDontRestart()); },
           [](CActionPlaySound& x, const CString& v) { x.SetDontRestart(IsOn(v)); }));
     }
@@ -302,12 +302,12 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     f.push_back(Target());
     f.push_back(Text<CActionStartDrag>(1156, u"Lock to centre:", &CActionStartDrag::GetLockCenter,
                                        &CActionStartDrag::SetLockCenter));
-    f.push_back(Make<CActionStartDrag>(
+    f.push_back(MakeField<CActionStartDrag>(
         1157, u"Constrain to rectangle", Field::kToggle, [](const CActionStartDrag& x) { return Flag(x.IsConstrained()); },
         [](CActionStartDrag& x, const CString& v) { x.SetConstrained(IsOn(v)); }));
     static const char16_t* const kSides[] = {u"Left:", u"Top:", u"Right:", u"Bottom:"};
     for (int i = 0; i < 4; ++i) {
-      f.push_back(Make<CActionStartDrag>(
+      f.push_back(MakeField<CActionStartDrag>(
           1180 + i, kSides[i], Field::kText,
           [i](const CActionStartDrag& x) {
             return i == 0 ? x.GetLeft() : i == 1 ? x.GetTop() : i == 2 ? x.GetRight() : x.GetBottom();
@@ -319,17 +319,17 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
           }));
     }
   } else if (dynamic_cast<const CActionIfFrameLoaded*>(a)) {
-    f.push_back(Make<CActionIfFrameLoaded>(
+    f.push_back(MakeField<CActionIfFrameLoaded>(
         1165, u"Scene:", Field::kText, [](const CActionIfFrameLoaded& x) { return x.GetScene(); },
         [](CActionIfFrameLoaded& x, const CString& v) { x.SetSceneName(v); }));
-    f.push_back(Make<CActionIfFrameLoaded>(
+    f.push_back(MakeField<CActionIfFrameLoaded>(
         1166, u"Frame is:", Field::kChoice, [](const CActionIfFrameLoaded& x) { return Int(x.GetFrameMode()); },
         [](CActionIfFrameLoaded& x, const CString& v) {
           int n = 0;
           if (ParseInt(v, n) && n >= 0 && n <= 2) x.SetFrameMode(n);
         },
         Texts({u"Frame number", u"Frame label", u"Relative frame"})));
-    f.push_back(Make<CActionIfFrameLoaded>(
+    f.push_back(MakeField<CActionIfFrameLoaded>(
         1160, u"Frame:", Field::kText, [](const CActionIfFrameLoaded& x) { return x.GetFrameText(); },
         [](CActionIfFrameLoaded& x, const CString& v) { x.SetFrameText(v); }));
   } else if (dynamic_cast<const CActionIfNear*>(a)) {
@@ -342,7 +342,7 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     f.push_back(Target());
   } else if (dynamic_cast<const CActionMethod*>(a)) {
     f.push_back(Text<CActionMethod>(1156, u"Name:", &CActionMethod::GetMethodName, &CActionMethod::SetMethodName));
-    f.push_back(Make<CActionMethod>(
+    f.push_back(MakeField<CActionMethod>(
         1161, u"Arguments:", Field::kText,
         [](const CActionMethod& x) {
           std::vector<CString> args;

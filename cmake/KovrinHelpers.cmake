@@ -70,12 +70,14 @@ function(kovrin_layer_targets out folder)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# kovrin_core_library(<name> [LIBS ...] [UI_LIBS ...]) in a core folder: every
-# .cpp of the folder (not of its ui/ subfolder) becomes the object library
-# kovrin_<name>, where <name> is the folder with "/" as "_"; the files of
-# ui/, when present, become kovrin_<name>_ui for the wx layer.
+# kovrin_core_library(<name> [LIBS ...] [UI_LIBS ...] [ALONE files...]) in a
+# core folder: every .cpp of the folder (not of its ui/ subfolder) becomes the
+# object library kovrin_<name>, where <name> is the folder with "/" as "_";
+# the files of ui/, when present, become kovrin_<name>_ui for the wx layer.
+# With KOVRIN_UNITY_CORE the files compile in groups; ALONE names files that
+# compile on their own (a file with source properties of its own).
 function(kovrin_core_library name)
-  cmake_parse_arguments(K "" "" "LIBS;UI_LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "" "LIBS;UI_LIBS;ALONE" ${ARGN})
   kovrin_current_folder(folder expected)
   if(NOT name STREQUAL expected)
     message(FATAL_ERROR "${folder}: the library is named ${expected}, not ${name}")
@@ -83,7 +85,17 @@ function(kovrin_core_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     kovrin_layer_targets(below ${folder})
-    add_library(kovrin_${name} OBJECT ${srcs})
+    set(alone "")
+    foreach(f IN LISTS K_ALONE)
+      list(APPEND alone ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+    add_library(kovrin_${name} OBJECT ${alone})
+    list(REMOVE_ITEM srcs ${alone})
+    if(KOVRIN_UNITY_CORE)
+      kovrin_grouped_sources(kovrin_${name} ${srcs})
+    else()
+      target_sources(kovrin_${name} PRIVATE ${srcs})
+    endif()
     target_include_directories(kovrin_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(kovrin_${name} PUBLIC ${below} ${K_LIBS})
     kovrin_core_pch(kovrin_${name})
@@ -235,7 +247,8 @@ function(kovrin_add_gtests program label)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(KOVRIN_TEST_EACH OR K_EACH)
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+    # A single test hung is stopped long before CI's own limit.
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ${props} TIMEOUT 180)
   else()
     if(K_OWN_DISPLAY)
       add_test(NAME ${program} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh
@@ -243,6 +256,6 @@ function(kovrin_add_gtests program label)
     else()
       add_test(NAME ${program} COMMAND ${program} --gtest_brief=1)
     endif()
-    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT 900)
+    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT 600)
   endif()
 endfunction()

@@ -22,8 +22,8 @@ IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
 
 namespace {
 
-constexpr UINT kUnableToReadText = 7814;
-constexpr UINT kStartupScreenText = 7761;
+constexpr UINT kDocUnableToReadText = 7814;
+constexpr UINT kDocStartupScreenText = 7761;
 // The do-not-show-again message of the start-up screen.
 constexpr int kStartupScreenMessage = 5168;
 
@@ -47,7 +47,7 @@ long long ModificationStamp(const CString& path) {
 }
 unsigned long long g_activationClock = 0;
 
-IMovieDocumentWindows& WindowsOf(CDocument* doc) {
+IMovieDocumentWindows& FrameWindowsOf(CDocument* doc) {
   if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(doc->GetDocTemplate())) return tmpl->GetWindows();
   static IMovieDocumentWindows* headless = new IMovieDocumentWindows;  // never destroyed: documents may close at exit
   return *headless;
@@ -356,7 +356,7 @@ bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
     root->ClearMovie();
     root->ResetToSingleScene();
   }
-  UINT reason = kUnableToReadText;
+  UINT reason = kDocUnableToReadText;
   root->SetOpeningForeignFile(true);
   const bool ok = root->ImportFile(-1, path, false, reason) != nullptr;
   root->SetOpeningForeignFile(false);
@@ -385,7 +385,7 @@ void CDorvoDoc::TouchActivationTime() { m_activationTime = ++g_activationClock; 
 CString CannotOpenMessage(const CString& path, const CString& reason) {
   // The message names the path once: a reason that names the file again
   // (as file errors do, in quotes) says "the file" instead.
-  CString why = reason.IsEmpty() ? LoadString(kUnableToReadText) : reason;
+  CString why = reason.IsEmpty() ? LoadString(kDocUnableToReadText) : reason;
   if (!path.IsEmpty()) {
     why.Replace(CString(u"\u201C") + path + CString(u"\u201D"), CString(u"the file"));
     if (why.Left(8) == u"the file") why = CString(u"The file") + why.Mid(8);
@@ -401,19 +401,19 @@ bool CDorvoDoc::OnFileClose() {
   if (!CanCloseMovie()) return false;
   // Closing a changed movie without asking would lose the changes.
   if (!SaveModified()) return false;
-  IMovieDocumentWindows& windows = WindowsOf(this);
+  IMovieDocumentWindows& windows = FrameWindowsOf(this);
   CloseDocument();
   windows.PostAutoShowProjectWizard();
   return true;
 }
 
 void CDorvoDoc::AfterOpen() {
-  WindowsOf(this).AfterOpen(this);
+  FrameWindowsOf(this).AfterOpen(this);
   if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
 }
 
 void CDorvoDoc::CloseDocument() {
-  IMovieDocumentWindows& windows = WindowsOf(this);
+  IMovieDocumentWindows& windows = FrameWindowsOf(this);
   auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate());
   if (m_pRoot) {
     windows.StopPlaying(this);
@@ -471,7 +471,7 @@ void CDorvoDoc::CloseDocument() {
     root->SetName(continuing->GetTitle());
     tmpl->CountUntitled();
   } else {
-    continuing->SetTitle(LoadString(kStartupScreenText));
+    continuing->SetTitle(LoadString(kDocStartupScreenText));
   }
   DocumentActivityObserver::BroadcastDocumentListChanged();
 }

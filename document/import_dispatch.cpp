@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kNotSupported = 7185;
+constexpr UINT kImportNotSupported = 7185;
 constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
@@ -76,7 +76,7 @@ CString CDocObj::MakeImportPathAbsolute(const CString& path) const {
 }
 
 CDorvoObj* CDocObj::ImportFile(int kind, const CString& path, bool toLibrary, UINT& messageId) {
-  messageId = kNotSupported;
+  messageId = kImportNotSupported;
   const CString full = MakeImportPathAbsolute(path);
   const CString ext = LowerExtension(full);
   bool batchSelect = true;
@@ -104,7 +104,7 @@ CDorvoObj* CDocObj::ImportFile(int kind, const CString& path, bool toLibrary, UI
     result = InsertPngFile(full, toLibrary, messageId);
   } else if ((kind == 2 || kind == -1) && ext == CString(u".psd")) {
     // Photoshop files are recognised and always refused.
-    messageId = kNotSupported;
+    messageId = kImportNotSupported;
     chosen = false;
   } else if (kind == 1 || kind == -1) {
     result = InsertVideoFile(full, toLibrary, messageId, batchSelect);
@@ -203,7 +203,7 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   if (!DecodeImageFile(full.ToUtf8(), kind, SImageLimits(), image))
     return Refuse(messageId, image.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
   CDorvoObj* target = toLibrary ? nullptr : GetImportTimeline();
-  if (!toLibrary && !target) return Refuse(messageId, kNotSupported);
+  if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, full, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   CSmartHandle<CBitsObj> pixelHandle;

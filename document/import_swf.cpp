@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr UINT kNotSupported = 7185;
+constexpr UINT kSwfNotSupported = 7185;
 constexpr UINT kOpeningText = 6194;
 constexpr UINT kOpenedText = 6193;
 constexpr UINT kInsertSwfLabel = 20410;  // "Insert SWF drawing "
@@ -98,7 +98,7 @@ CDorvoObj* CDocObj::AddImportToLibrary(CDorvoObj* object) {
 }
 
 CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId) {
-  messageId = kNotSupported;
+  messageId = kSwfNotSupported;
   InstallSwfMovieObjectFactory();
   // A constant pool of another file names nothing in this one.
   ClearImportConstantPool();

@@ -48,7 +48,7 @@ struct SCursor {
   }
 };
 
-void SetColour(CColor& c, DWORD argb) {
+void SetReadColour(CColor& c, DWORD argb) {
   c.SetARGB(argb);
   c.UpdateHSV();
 }
@@ -75,9 +75,9 @@ CFilter* ReadOne(SCursor& c) {
     case kFilterDropShadow:
     case kFilterBevel: {
       auto& f = static_cast<CGlowFilter&>(*made);
-      SetColour(f.m_color, c.Rgba());
+      SetReadColour(f.m_color, c.Rgba());
       auto* bevel = dynamic_cast<CBevelFilter*>(&f);
-      if (bevel) SetColour(bevel->m_highlight, c.Rgba());
+      if (bevel) SetReadColour(bevel->m_highlight, c.Rgba());
       f.m_blurX = c.Fixed();
       f.m_blurY = c.Fixed();
       if (auto* shadow = dynamic_cast<CDropShadowFilter*>(&f)) {
@@ -139,7 +139,7 @@ CFilter* ReadOne(SCursor& c) {
       f.m_matrix.assign(size_t(columns) * rows, 0.0f);
       for (float& v : f.m_matrix) v = c.Float();
       f.m_rowExpanded.assign(rows, 0);
-      SetColour(f.m_defaultColor, c.Rgba());
+      SetReadColour(f.m_defaultColor, c.Rgba());
       const DWORD flags = c.U8();
       f.m_clamp = (flags & 0x02) != 0;
       f.m_preserveAlpha = (flags & 0x01) != 0;

@@ -38,7 +38,7 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-unsigned Be(const BYTE* p, int n) {
+unsigned ReadBe(const BYTE* p, int n) {
   unsigned v = 0;
   for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
   return v;
@@ -116,7 +116,7 @@ UINT OpenMp3Bytes(CMediaObj& media, const BYTE* data, size_t size) {
 
 UINT OpenFlvBytes(CMediaObj& media, const BYTE* data, size_t size, bool withVideo) {
   if (!data || size < 9 || std::memcmp(data, "FLV", 3) != 0) return kMediaNotSupported;
-  size_t at = Be(data + 5, 4);
+  size_t at = ReadBe(data + 5, 4);
   // The body starts with the first previous-tag size.
   if (at > size || size - at < 4) return kMediaNotSupported;
   at += 4;
@@ -125,8 +125,8 @@ UINT OpenFlvBytes(CMediaObj& media, const BYTE* data, size_t size, bool withVide
   int largestSound = 0, largestVideo = 0;
   while (at + 11 <= size) {
     const int type = data[at];
-    const size_t dataSize = Be(data + at + 1, 3);
-    const double time = Be(data + at + 4, 3) / 1000.0;
+    const size_t dataSize = ReadBe(data + at + 1, 3);
+    const double time = ReadBe(data + at + 4, 3) / 1000.0;
     at += 11;
     if (dataSize == 0) {
       // No kind byte: nothing to keep.

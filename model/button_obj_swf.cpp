@@ -15,13 +15,13 @@ namespace {
 bool IsNormalExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
 
 // One BUTTONRECORD before it is written.
-struct SButtonRecord {
+struct SButtonStateRecord {
   int characterId = 0;
   int depth = 0;
   CDoublePoint position;
   CMatrix3 matrix;
   CColorTransform cx;
-  bool operator==(const SButtonRecord& o) const {
+  bool operator==(const SButtonStateRecord& o) const {
     return characterId == o.characterId && depth == o.depth && position == o.position &&
            o.matrix == matrix && cx == o.cx;
   }
@@ -29,7 +29,7 @@ struct SButtonRecord {
 
 struct SStateRecords {
   int flags = 0;
-  std::vector<SButtonRecord> records;
+  std::vector<SButtonStateRecord> records;
 };
 
 bool Excluded(const CSwf* writer, const CSymbolObj& o) {
@@ -39,7 +39,7 @@ bool Excluded(const CSwf* writer, const CSymbolObj& o) {
 // The objects inside a state as records, groups flattened into their
 // members.
 void CollectRecords(CSwf* writer, CSymbolObj& parent, const CMatrix3& parentMatrix, const CColorTransform& parentCx,
-                    std::vector<SButtonRecord>& out) {
+                    std::vector<SButtonStateRecord>& out) {
   const CDorvoObjList& children = parent.GetChildren();
   for (POSITION pos = children.GetTailPosition(); pos;) {
     auto* o = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
@@ -54,7 +54,7 @@ void CollectRecords(CSwf* writer, CSymbolObj& parent, const CMatrix3& parentMatr
     }
     if (!o->HasCharacter()) continue;
     const CPlaceInfo& info = o->GetPlaceInfo();
-    SButtonRecord r;
+    SButtonStateRecord r;
     r.characterId = info.characterId > 0 ? info.characterId : info.firstAltId;
     r.depth = int(out.size()) + 1;
     r.position = o->GetRegistrationOffset();
@@ -79,7 +79,7 @@ void DefineStateContent(CSwf* writer, CSymbolObj& parent) {
   }
 }
 
-void WriteRecord(CSwf& writer, int flags, const SButtonRecord& r) {
+void WriteRecord(CSwf& writer, int flags, const SButtonStateRecord& r) {
   writer.WriteU8(DWORD(flags));
   writer.WriteU16(DWORD(r.characterId));
   writer.WriteU16(DWORD(r.depth));
@@ -169,9 +169,9 @@ bool CButtonObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   const int id = writer->NewCharacterId();
   const LONG offsetPos = BeginDefineButton2(*writer, id, IsTrackAsMenu());
   for (const SStateRecords& list : lists)
-    for (const SButtonRecord& r : list.records) WriteRecord(*writer, list.flags, r);
+    for (const SButtonStateRecord& r : list.records) WriteRecord(*writer, list.flags, r);
   if (hitShape) {
-    SButtonRecord r;
+    SButtonStateRecord r;
     r.characterId = hitShape;
     r.depth = 1;
     writer->WriteU8(8);

@@ -18,13 +18,13 @@ namespace {
 
 constexpr UINT kScriptTooLongText = 6318;
 
-bool IsNormalExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
+bool IsPlainExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
 
 // The children of `symbol` that take part in this compile, bottom-most
 // (the end of the child list) first.
 template <class F>
 void ForEachExportedChildFromBottom(CSymbolObj& symbol, CSwf* writer, F f) {
-  const bool normal = IsNormalExport(writer);
+  const bool normal = IsPlainExport(writer);
   const CDorvoObjList& children = symbol.GetChildren();
   for (POSITION pos = children.GetTailPosition(); pos;) {
     auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
@@ -91,7 +91,7 @@ bool CSymbolObj::GetTargetDefault(CSwf*, bool requireName) {
   return IsTarget(0) && (!requireName || !GetName().IsEmpty());
 }
 
-bool CSymbolObj::IsExportTarget(CSwf* writer) { return IsNormalExport(writer) && IsTarget(0); }
+bool CSymbolObj::IsExportTarget(CSwf* writer) { return IsPlainExport(writer) && IsTarget(0); }
 
 void CSymbolObj::AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree) {
   ForEachExportedChildFromBottom(*this, writer, [&](CSymbolObj& child) {
@@ -145,7 +145,7 @@ int CSymbolObj::BeginExportTag(CSwf& writer, int frameCount) {
 int CSymbolObj::EndExportTag(CSwf& writer, int id, int frames) {
   writer.WriteFrameTags(frames);
   PopPlaceState(true);
-  if (IsNormalExport(&writer)) id = writer.FindDuplicateSprite();
+  if (IsPlainExport(&writer)) id = writer.FindDuplicateSprite();
   writer.EndDeferredOutput();
   return id;
 }
@@ -282,7 +282,7 @@ struct SEffectAt {
   CEffectObj* effect;
   POSITION position;
 };
-std::vector<SEffectAt> EffectsOf(const CEffectList& list) {
+std::vector<SEffectAt> ExportEffectsOf(const CEffectList& list) {
   std::vector<SEffectAt> out;
   for (POSITION pos = list.GetChildren().GetHeadPosition(); pos;) {
     POSITION at = pos;
@@ -339,7 +339,7 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
   int carriedBlend = blend;
   const int last = GetPresenceEnd() - 1;
   if (frame > last) return;
-  const std::vector<SEffectAt> effects = EffectsOf(GetEffectList());
+  const std::vector<SEffectAt> effects = ExportEffectsOf(GetEffectList());
   bool previousVisible = false;
   int videoStart = INT_MIN;
   bool firstStartSeen = false;
@@ -515,7 +515,7 @@ bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {
 void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool includeHidden) {
   if (m_compileStamp == GetCompileCounter()) return;
   CSimpleSymbolObj::UpdateCachedPlacement(writer, includeHidden);
-  const bool realExport = IsNormalExport(writer);
+  const bool realExport = IsPlainExport(writer);
   if (IsLibraryInstance()) {
     if (CSimpleSymbolObj* shown = GetSprite(); shown && shown != this) shown->UpdateCachedPlacement(writer, true);
   } else {

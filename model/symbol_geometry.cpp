@@ -50,7 +50,7 @@ int GridKindByName(const CString& name) {
   return 0;
 }
 
-IDocRoot* DocOf(const CDorvoObj* o) {
+IDocRoot* GeometryDocOf(const CDorvoObj* o) {
   CDorvoObj* root = o ? o->GetDocObj() : nullptr;
   return root ? root->AsDocRoot() : nullptr;
 }
@@ -360,7 +360,7 @@ CMatrix3& CSymbolObj::GetViewMatrix(CMatrix3& out, bool usePendingTransform) {
 
 CMatrix3& CSymbolObj::GetParentViewMatrix(CMatrix3& out) {
   if (CSymbolObj* parent = GetParentSymbol()) return parent->GetViewMatrix(out, false);
-  if (IDocRoot* doc = DocOf(this)) {
+  if (IDocRoot* doc = GeometryDocOf(this)) {
     doc->GetViewMatrix(out);
     return out;
   }
@@ -377,7 +377,7 @@ CDoublePoint CSymbolObj::GetOriginOnStage() {
 CColorTransform& CSymbolObj::AccumulateColorTransform(CDorvoObj* object, CColorTransform& out,
                                                       bool stopAtOpenSprite) {
   out.SetIdentity();
-  IDocRoot* doc = DocOf(object);
+  IDocRoot* doc = GeometryDocOf(object);
   CDorvoObj* open = doc ? doc->GetCurrentTimelineOpen() : nullptr;
   for (CDorvoObj* o = object; o && !o->IsSceneObj(); o = o->GetParentObj()) {
     if (stopAtOpenSprite && o == open && o->IsSpriteObj()) break;
@@ -417,7 +417,7 @@ CDoublePoint CSymbolObj::GetMotionStartPoint() const {
 CDoublePoint CSymbolObj::GetLocalPoint(const CDoublePoint* viewPoint) {
   CDoublePoint p;
   if (!viewPoint) {
-    IDocRoot* doc = DocOf(this);
+    IDocRoot* doc = GeometryDocOf(this);
     if (!IsTimelineObj() || !doc || !doc->GetDefaultInsertionPoint(p)) return {};
   } else {
     CMatrix3 m;
@@ -443,7 +443,7 @@ void CSymbolObj::DrawToMetafile(CCanvas& dc, int option) {
 int CSymbolObj::GetReferencePointKind() const {
   if (IsSymbolEditor()) return 0;
   if (IsSpriteObj() && !IsEmptyForBounds()) {
-    IDocRoot* doc = DocOf(this);
+    IDocRoot* doc = GeometryDocOf(this);
     if (doc && doc->GetExportSubject() && doc->IsEditingInContext()) return 0;
   }
   return m_refKind;
@@ -453,7 +453,7 @@ void CSymbolObj::SetReferencePointOffset(const CDoublePoint& offset) { m_refOffs
 
 int CSymbolObj::GetTransformationPointKind() const {
   if (IsSpriteObj()) {
-    IDocRoot* doc = DocOf(this);
+    IDocRoot* doc = GeometryDocOf(this);
     if (doc && doc->GetExportSubject() && doc->IsEditingInContext()) return 0;
   }
   return m_transformKind;
@@ -642,7 +642,7 @@ CDoublePoint CSymbolObj::GetReferencePointOnStage(int kind, bool includeView, bo
   CMatrix3 m;
   AccumulateMatrix(this, m, includeView, true, usePendingTransform);
   if (usePendingTransform) {
-    IDocRoot* doc = DocOf(this);
+    IDocRoot* doc = GeometryDocOf(this);
     if (doc && doc->IsSelectionMovable()) r = MapPointToPendingGeometry(r, kind);
     r = RoundToHalf(r);
   }
@@ -654,7 +654,7 @@ CDoublePoint CSymbolObj::GetTransformationPointOnStage(int kind, bool includeVie
   CMatrix3 m;
   AccumulateMatrix(this, m, includeView, true, usePendingTransform);
   if (usePendingTransform) {
-    IDocRoot* doc = DocOf(this);
+    IDocRoot* doc = GeometryDocOf(this);
     if (doc && doc->IsSelectionMovable()) r = MapPointToPendingGeometry(r, kind);
     r = RoundToHalf(r);
   }
@@ -801,7 +801,7 @@ void CSymbolObj::SetReferencePointByName(const CString& name) {
 
 bool CSymbolObj::RecentreIfAllowed() {
   if (IsSceneObj()) return false;
-  IDocRoot* doc = DocOf(this);
+  IDocRoot* doc = GeometryDocOf(this);
   if (doc && doc->IsEditingInContext()) return false;
   return MoveOriginToReferencePoint();
 }
@@ -809,7 +809,7 @@ bool CSymbolObj::RecentreIfAllowed() {
 void CSymbolObj::MoveReferencePointToInContext(double x, double y, CSymbolObj* sprite) {
   int remembered = -1;
   if (sprite) {
-    IDocRoot* doc = DocOf(sprite);
+    IDocRoot* doc = GeometryDocOf(sprite);
     if (doc && doc->IsEditingInContext() && sprite->GetReferencePointKind() != 0) {
       remembered = sprite->m_refKind;
       sprite->m_refKind = 0;
@@ -826,7 +826,7 @@ void CSymbolObj::MoveReferencePointToInContext(double x, double y, CSymbolObj* s
 CDoublePoint CSymbolObj::GetReferencePointOnStageInContext(int kind, CSymbolObj* sprite) {
   int remembered = -1;
   if (sprite) {
-    IDocRoot* doc = DocOf(sprite);
+    IDocRoot* doc = GeometryDocOf(sprite);
     if (doc && doc->IsEditingInContext() && sprite->GetReferencePointKind() != 0) {
       remembered = sprite->m_refKind;
       sprite->m_refKind = 0;
@@ -1128,7 +1128,7 @@ void CSymbolObj::GetHandlePointsOnStage(CDoublePoint* points, int count, int opt
 }
 
 void CSymbolObj::GetStageHandlePoints(CDoublePoint* points, int count) {
-  IDocRoot* doc = DocOf(this);
+  IDocRoot* doc = GeometryDocOf(this);
   if (!doc) return;
   const CSize stage = doc->GetStageSize();
   CDoubleRect r(0.0, 0.0, stage.cx * 20.0, stage.cy * 20.0);
@@ -1165,7 +1165,7 @@ void CSymbolObj::InflateForHandles(CRect& rect) {
 
 bool CSymbolObj::IsAbsentAtCurrentFrame() {
   if (IsBeingDrawn() || !HasEffectsList()) return false;
-  IDocRoot* doc = DocOf(this);
+  IDocRoot* doc = GeometryDocOf(this);
   if (!doc || !doc->IsEditingInContext()) return false;
   auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, doc->GetCurrentTimelineOpen());
   if (!timeline || timeline == this) return false;
@@ -1332,7 +1332,7 @@ CDoublePoint HandleOffset(const CDoublePoint* h, int i, double pixels) {
 }  // namespace
 
 int CSymbolObj::HitTestHandle(const CDoublePoint& point, bool withTransformationPoint) {
-  IDocRoot* doc = DocOf(this);
+  IDocRoot* doc = GeometryDocOf(this);
   CDoublePoint handles[8];
   GetHandlePointsOnStage(handles, 8, 0);
   const bool fillEditing = doc && doc->IsFillTransformEditing() && IsGraphicObj();

@@ -207,7 +207,7 @@ void AddToLibraryAsCopyMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValu
   s->AddToLibraryAsCopy(!args.empty() ? args[0].ToString() : s->GetName(), 0);
 }
 
-constexpr NativeScriptMethod kMethods[] = {
+constexpr NativeScriptMethod kPropertyMethods[] = {
     {u"resize", &ResizeMethod},
     {u"rotateVertices", &RotateVerticesMethod},
     {u"skewVertices", &SkewVerticesMethod},
@@ -225,7 +225,7 @@ constexpr NativeScriptMethod kMethods[] = {
 };
 
 bool GetSymbolMethod(const CString& name, CQJValue& out) {
-  static NativeScriptMethodTable table(kMethods);
+  static NativeScriptMethodTable table(kPropertyMethods);
   return table.Find(name, out) || GetSymbolConversionMethod(name, out);
 }
 

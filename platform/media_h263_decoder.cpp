@@ -47,7 +47,7 @@ inline int ChromaOfSum(int sum) {
   return kRound[sum & 15] + (sum >> 4) * 2;
 }
 
-inline BYTE Clamp255(int v) { return BYTE(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline BYTE ClampPixel(int v) { return BYTE(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace
 
@@ -362,9 +362,9 @@ void CH263Decoder::GetPicture(std::vector<BYTE>& bgra) const {
     BYTE* d = bgra.data() + size_t(y) * size_t(m_width) * 4;
     for (int x = 0; x < m_width; ++x, d += 4) {
       const int c = 298 * (ly[x] - 16) + 128, u = lcb[x >> 1] - 128, v = lcr[x >> 1] - 128;
-      d[0] = Clamp255((c + 516 * u) >> 8);
-      d[1] = Clamp255((c - 100 * u - 208 * v) >> 8);
-      d[2] = Clamp255((c + 409 * v) >> 8);
+      d[0] = ClampPixel((c + 516 * u) >> 8);
+      d[1] = ClampPixel((c - 100 * u - 208 * v) >> 8);
+      d[2] = ClampPixel((c + 409 * v) >> 8);
     }
   }
 }

@@ -92,13 +92,13 @@ struct Tables {
   std::set<UINT> reportedMissing;
 };
 
-Tables& State() {
+Tables& LoadedTables() {
   static Tables t;
   return t;
 }
 
 std::shared_ptr<const Table> English() {
-  Tables& t = State();
+  Tables& t = LoadedTables();
   if (!t.english) t.english = BuildTable(kovrin_strings_en, nullptr);
   return t.english;
 }
@@ -185,7 +185,7 @@ std::vector<std::string> CheckBuiltInStrings() {
 }
 
 CString LoadString(UINT id) {
-  Tables& t = State();
+  Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.language) {
     auto it = t.language->find(id);
@@ -199,7 +199,7 @@ CString LoadString(UINT id) {
 }
 
 bool HasString(UINT id) {
-  Tables& t = State();
+  Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
   return (t.language && t.language->count(id)) || English()->count(id);
 }
@@ -230,14 +230,14 @@ bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* erro
   }
   auto table = BuildTable(all, errors);
   if (table->empty()) return false;
-  Tables& t = State();
+  Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.language = std::move(table);
   return true;
 }
 
 void ResetLanguageStrings() {
-  Tables& t = State();
+  Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.language.reset();
 }

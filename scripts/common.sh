@@ -47,6 +47,18 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# timed <step> <command...>: runs the command; when KOVRIN_PHASE_LOG names a
+# file, adds how long the step took to it (CI prints them at the end).
+timed() {
+  local step="$1" start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  if [ -n "${KOVRIN_PHASE_LOG:-}" ]; then
+    printf '%-10s %5d s%s\n' "$step" $((SECONDS - start)) "$([ $rc -eq 0 ] || echo " (failed: $rc)")" >> "$KOVRIN_PHASE_LOG"
+  fi
+  return $rc
+}
+
 # KOVRIN_JOBS caps the build and test parallelism on a shared machine.
 jobs() {
   if [ -n "${KOVRIN_JOBS:-}" ]; then echo "$KOVRIN_JOBS"; return; fi

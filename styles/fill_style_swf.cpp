@@ -14,7 +14,7 @@
 #include "swf/format/swf_writer.h"
 
 namespace {
-CMatrix3 ScaleMatrix(const CDoublePoint& s) { return CMatrix3(s.x, 0, 0, 0, s.y, 0, 0, 0, 1); }
+CMatrix3 ExportScaleMatrix(const CDoublePoint& s) { return CMatrix3(s.x, 0, 0, 0, s.y, 0, 0, 0, 1); }
 
 CDoublePoint ExportOffsetOf(const CChild* record) {
   IShapeStyleHost* host = FindShapeStyleHost(record);
@@ -44,7 +44,7 @@ void WriteSolidColor(CSwf& writer, const CFillSolid* fill, const CFillSolid* hol
 
 BYTE CFillGrad::GetSwfMatrix(int swfVersion, CMatrix3& out) const {
   out = m_matrix;
-  out *= ScaleMatrix(GetShapeMatrixScale(this));
+  out *= ExportScaleMatrix(GetShapeMatrixScale(this));
   out.Translate(ExportOffsetOf(this));
   return GetSwfFillTypeForVersion(swfVersion);
 }
@@ -68,7 +68,7 @@ BYTE CFillBitmap::GetSwfMatrix(CMatrix3& out, bool adjust) const {
     m0 = CMatrix3(20.0, 0, 0, 0, 20.0, 0, -ew * 20.0 * 0.5, -eh * 20.0 * 0.5, 1);
   }
   CMatrix3 g = m_matrix;
-  g *= ScaleMatrix(GetShapeMatrixScale(this));
+  g *= ExportScaleMatrix(GetShapeMatrixScale(this));
   if (adjust && g.IsIdentity() && sx == 1.0 && sy == 1.0) {
     out = m0;
     out.Translate(CDoublePoint(-1, -1));

@@ -14,7 +14,7 @@
 
 namespace {
 
-LONG Rnd(double x) { return ClampRound(x); }
+LONG RoundTwips(double x) { return ClampRound(x); }
 
 // The value a signed field of n bits holds after the writer's clamping.
 LONG ClampToBits(LONG v, int n) {
@@ -47,8 +47,8 @@ void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>
   LONG largest = 1, smallestStep = 0, largestStep = 0;
   for (size_t k = 0; k < placed.size(); ++k) {
     largest = std::max(largest, glyphIndex(placed[k]));
-    if (k + 1 < placed.size() && Rnd(placed[k + 1]->position.y) == Rnd(placed[k]->position.y)) {
-      const LONG step = Rnd(placed[k + 1]->position.x) - Rnd(placed[k]->position.x);
+    if (k + 1 < placed.size() && RoundTwips(placed[k + 1]->position.y) == RoundTwips(placed[k]->position.y)) {
+      const LONG step = RoundTwips(placed[k + 1]->position.x) - RoundTwips(placed[k]->position.x);
       smallestStep = std::min(smallestStep, step);
       largestStep = std::max(largestStep, step);
     }
@@ -58,7 +58,7 @@ void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>
 
   w.BeginTag(text2 ? SwfTag::kDefineText2 : SwfTag::kDefineText);
   w.WriteU16(DWORD(characterId));
-  w.WriteRect(Rnd(bounds.left), Rnd(bounds.top), Rnd(bounds.right), Rnd(bounds.bottom));
+  w.WriteRect(RoundTwips(bounds.left), RoundTwips(bounds.top), RoundTwips(bounds.right), RoundTwips(bounds.bottom));
   w.WriteIdentityMatrix();
   w.WriteU8(DWORD(glyphBits));
   w.WriteU8(DWORD(advanceBits));
@@ -78,7 +78,7 @@ void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>
     const int fontId = size_t(run) < fontIds.size() ? fontIds[size_t(run)] : 0;
     const int size = fontRuns[size_t(run)].size;
     const CColor colour = GetExportColor(l->charIndex, l->charIndex + 1, false);
-    const LONG x = Rnd(l->position.x), y = Rnd(l->position.y);
+    const LONG x = RoundTwips(l->position.x), y = RoundTwips(l->position.y);
     const bool newFont = fontId != lastFont || size != lastSize;
     const bool newColour = !colour.IsEqual(lastColor);
     if (first || y != lastY || newFont || newColour || count == 255) {
@@ -107,7 +107,7 @@ void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>
       lastY = y;
       first = false;
     }
-    const LONG advance = k + 1 < placed.size() ? Rnd(placed[k + 1]->position.x) - x : 0;
+    const LONG advance = k + 1 < placed.size() ? RoundTwips(placed[k + 1]->position.x) - x : 0;
     w.WriteBits(glyphIndex(l), glyphBits, false);
     w.WriteBits(advance, advanceBits, true);
     pen = x + ClampToBits(advance, advanceBits);
@@ -130,12 +130,12 @@ int CTextContent::GetEditTextLeading() const {
       const int size = fontRuns.empty() ? 0 : fontRuns[0].size;
       leading = sys ? ClampRound(sys->GetMetrics().externalLeading * double(size) / sys->GetMetrics().emSquare) * 20.0 : 0;
     } else {
-      leading = Rnd(m->externalLeading * s0);
+      leading = RoundTwips(m->externalLeading * s0);
     }
   }
   const double spacing = GetSelLineSpacing();
   const int size = GetSelFontSize();
-  if (spacing != kMixedDouble) leading += Rnd(spacing * size * 20 / 100);
+  if (spacing != kMixedDouble) leading += RoundTwips(spacing * size * 20 / 100);
   return int(std::clamp(leading, -32768.0, 32767.0));
 }
 
@@ -144,7 +144,7 @@ void CTextContent::FillEditText(const CSwf& w, CEditTextCore& e, int characterId
   const int version = w.GetSwfVersion();
   const bool html5 = html && version > 4;
   e.SetCharacterId(WORD(characterId));
-  LONG left = Rnd(bounds.left), top = Rnd(bounds.top), right = Rnd(bounds.right), bottom = Rnd(bounds.bottom);
+  LONG left = RoundTwips(bounds.left), top = RoundTwips(bounds.top), right = RoundTwips(bounds.right), bottom = RoundTwips(bounds.bottom);
   if (html5 || (textType != kStatic && !UsesDeviceFonts())) {
     right -= left;
     bottom -= top;

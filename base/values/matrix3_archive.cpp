@@ -11,7 +11,7 @@ namespace {
 constexpr BYTE kStoredScaleValid = 1;
 constexpr BYTE kStoredRotationValid = 2;
 
-double AngleOf(double x, double y) { return NormalizeAngle(std::atan2(y, x) * kDegreesPerRadian); }
+double StoredAngleOf(double x, double y) { return NormalizeAngle(std::atan2(y, x) * kDegreesPerRadian); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void CMatrix3::Serialize(CArchive& ar) {
   }
   if (matrix.m_flags & CMatrix3::kRotationValid) {
     if (!IsNearZero(matrix.m_scaleX) && !IsNearZero(matrix.m_scaleY)) {
-      const double r = AngleOf(m[0], m[1]), k = AngleOf(m[3], m[4]);
+      const double r = StoredAngleOf(m[0], m[1]), k = StoredAngleOf(m[3], m[4]);
       if (!IsNearValue(NormalizeAngle(matrix.m_rotation), r)) matrix.m_rotation = r;
       if (!IsNearValue(NormalizeAngle(matrix.m_skew), k)) matrix.m_skew = k;
     }

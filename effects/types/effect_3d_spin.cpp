@@ -5,12 +5,13 @@
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffect3dSpin, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 10)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 }  // namespace
 
 void CEffect3dSpin::ResetSpin() {

@@ -9,12 +9,13 @@
 #include "model/simple_symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffect3dWave, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 13)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 constexpr double kPi = std::numbers::pi;
 enum { kMirrorHorz, kMirrorVert, kFixLeft, kFixRight, kFixTop, kFixBottom, kHasX, kHasY, kHasZ, kHasColor, kHasAlpha };
 const char16_t* const kChannelNames[5] = {u"x", u"y", u"z", u"color", u"alpha"};

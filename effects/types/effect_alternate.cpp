@@ -6,12 +6,13 @@
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectAlternate, CEffectScaleLetter, VERSIONABLE_SCHEMA | 11)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 const char16_t* const kModeNames[CEffectScaleLetter::kChannelCount] = {
     u"_xoffsetalt", u"_yoffsetalt", u"_xspacingalt", u"_yspacingalt", u"_xscalealt",
     u"_yscalealt",  u"_xanglealt",  u"_yanglealt",   u"_alphaalt",    u"_coloralt"};

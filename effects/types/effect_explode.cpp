@@ -7,12 +7,13 @@
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectExplode, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 9)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 // More letters than any text holds: a larger count is not a real frame.
 constexpr int kMaxLetters = 1 << 20;
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/content/object_stream.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectScaleLetter, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 11)
 
@@ -12,9 +13,9 @@ namespace {
 
 constexpr double kNeutral[CEffectScaleLetter::kChannelCount] = {0, 0, 100, 100, 100, 100, 0, 0, 100, 0};
 
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadDouble;
 
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
+using effect_archive::ReadInt;
 
 }  // namespace
 

@@ -10,12 +10,13 @@
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectSnake, CEffectScaleLetter, VERSIONABLE_SCHEMA | 12)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 bool NearZero(double v) { return std::fabs(v) < 1e-10; }
 const char16_t* const kWords[CEffectScaleLetter::kChannelCount] = {
     u"xoffset", u"yoffset", u"xspacing", u"yspacing", u"xscale", u"yscale", u"xangle", u"yangle", u"alpha", u"color"};

@@ -9,12 +9,13 @@
 #include "platform/archive.h"
 #include "platform/archive_read.h"
 #include "swf/format/swf_writer.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectCartwheel, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 8)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 
 // Which axes of the path run straight, by midpoint choice (x, y, z).
 bool IsStraight(int midpoint, int axis) {

@@ -11,12 +11,13 @@
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
+#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectWave, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 9)
 
 namespace {
-int32_t ReadInt(CArchive& ar) { return ReadArchived<int32_t>(ar); }
-double ReadDouble(CArchive& ar) { return ReadArchived<double>(ar); }
+using effect_archive::ReadInt;
+using effect_archive::ReadDouble;
 constexpr double kRad = std::numbers::pi / 180;
 double Small(double v) { return std::fabs(v) < 1e-10 ? 0 : v; }
 const char16_t* const kPhaseNames[CEffectWave::kPhaseCount] = {

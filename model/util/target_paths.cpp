@@ -22,7 +22,7 @@ const ClipProperty kProperties[] = {
 };
 constexpr int kPropertyCount = int(sizeof kProperties / sizeof kProperties[0]);
 
-bool EqualsNoCase(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
+bool PathEqualsNoCase(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
 
 enum class Notation { kSingle, kSlash, kDot };
 
@@ -124,8 +124,8 @@ CString MakeSlashTargetPath(const CString& pathIn, bool clean) {
   CString path = pathIn;
   path.Trim();
   if (path.IsEmpty() || Classify(path) != Notation::kDot) {
-    if (EqualsNoCase(path, u"_root")) return CString(u"/");
-    if (EqualsNoCase(path, u"_parent")) return CString(u"..");
+    if (PathEqualsNoCase(path, u"_root")) return CString(u"/");
+    if (PathEqualsNoCase(path, u"_parent")) return CString(u"..");
     // Only a single name is cleaned: ".", ".." and "./x" keep their dots.
     if (clean && !path.IsEmpty() && Classify(path) == Notation::kSingle) return MakeMemberIdentifierOrEmpty(path);
     return path;
@@ -138,11 +138,11 @@ CString MakeSlashTargetPath(const CString& pathIn, bool clean) {
     CString seg = path.Mid(start, dot - start);
     start = dot + 1;
     if (seg.IsEmpty()) continue;
-    if (EqualsNoCase(seg, u"_root")) {
+    if (PathEqualsNoCase(seg, u"_root")) {
       result = u"/";
       continue;
     }
-    CString part = EqualsNoCase(seg, u"_parent") ? CString(u"..") : (clean ? MakeMemberIdentifier(seg) : seg);
+    CString part = PathEqualsNoCase(seg, u"_parent") ? CString(u"..") : (clean ? MakeMemberIdentifier(seg) : seg);
     if (!result.IsEmpty() && result[result.GetLength() - 1] != u'/') result += u'/';
     result += part;
   }

@@ -22,7 +22,7 @@ bool NamesEqual(const CScriptCompileContext* ctx, const CString& a, const char16
   return ScriptNamesEqualInContext(a, CString(b), ctx);
 }
 
-bool NameInList(const CScriptCompileContext* ctx, const CString& name, std::initializer_list<const char16_t*> list) {
+bool NameInCallList(const CScriptCompileContext* ctx, const CString& name, std::initializer_list<const char16_t*> list) {
   for (const char16_t* b : list)
     if (NamesEqual(ctx, name, b)) return true;
   return false;
@@ -173,7 +173,7 @@ CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const 
   }
   if (NamesEqual(ctx, name, u"getProperty"))
     return m_arguments.empty() ? CString() : m_arguments.back()->GetStaticTypeName(ctx);
-  if (NameInList(ctx, name,
+  if (NameInCallList(ctx, name,
                  {u"abs",      u"acos",       u"acosdeg",  u"approach",  u"asin",          u"asindeg",
                   u"atan",     u"atandeg",    u"atan2",    u"atan2deg",  u"chance",        u"clamp",
                   u"cos",      u"cosdeg",     u"degrees",  u"distance",  u"distancesq",    u"exp",
@@ -183,7 +183,7 @@ CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const 
                   u"tandeg",   u"push",       u"unshift",  u"getDate",   u"getTime",       u"getTimezoneOffset",
                   u"getUTCDate"}))
     return u"Number";
-  if (NameInList(ctx, name,
+  if (NameInCallList(ctx, name,
                  {u"ceil",        u"floor",        u"charCodeAt",     u"getBytesLoaded", u"getBytesTotal",
                   u"getDepth",    u"getTimer",     u"indexOf",        u"int",            u"lastIndexOf",
                   u"mbord",       u"ord",          u"parseInt",       u"randomInt",      u"sign",
@@ -192,16 +192,16 @@ CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const 
                   u"getUTCFullYear", u"getUTCHours", u"getUTCMilliseconds", u"getUTCMinutes", u"getUTCMonth",
                   u"getUTCSeconds", u"getYear"}))
     return u"int";
-  if (NameInList(ctx, name, {u"length", u"mblength", u"ticks"})) return u"uint";
-  if (NameInList(ctx, name,
+  if (NameInCallList(ctx, name, {u"length", u"mblength", u"ticks"})) return u"uint";
+  if (NameInCallList(ctx, name,
                  {u"Boolean", u"frameLoaded", u"isNaN", u"isFinite", u"isNearTarget", u"isNearThis",
                   u"sceneFrameLoaded"}))
     return u"Boolean";
-  if (NameInList(ctx, name,
+  if (NameInCallList(ctx, name,
                  {u"charAt", u"chr", u"fromCharCode", u"getVersion", u"mbchr", u"String", u"substr", u"substring",
                   u"targetPath", u"toString", u"toLowerCase", u"toUpperCase", u"trim", u"trimLeft", u"trimRight"}))
     return u"String";
-  if (NameInList(ctx, name, {u"concat", u"slice"})) {
+  if (NameInCallList(ctx, name, {u"concat", u"slice"})) {
     if (m_arguments.empty()) return CString();
     const CString first = m_arguments[0]->GetStaticTypeName(ctx);
     return first == u"Array" || first == u"String" ? first : CString();
@@ -238,13 +238,13 @@ int CScript_MethodCall::Emit(CScriptCompileContext& ctx) {
 // Compile-time values of the pure built-ins
 
 bool IsPureBuiltinName(const CScriptCompileContext* ctx, const CString& name) {
-  return NameInList(ctx, name, kPureBuiltins);
+  return NameInCallList(ctx, name, kPureBuiltins);
 }
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kCallDegreesPerRadian = 57.29577951308232;
+constexpr double kCallRadiansPerDegree = 0.017453292519943295;
 
 // Positions of the string functions: the integer, brought into [0, length].
 int ClampPosition(double v, int length, bool fromEnd) {
@@ -372,14 +372,14 @@ bool EvaluateMath(const CScriptCompileContext* ctx, const CString& name, const s
       {u"round", [](double v) { return std::floor(v + 0.5); }},
       {u"ceil", [](double v) { return std::ceil(v); }},
       {u"floor", [](double v) { return std::floor(v); }},
-      {u"degrees", [](double v) { return v * kDegreesPerRadian; }},
-      {u"radians", [](double v) { return v * kRadiansPerDegree; }},
-      {u"sindeg", [](double v) { return std::sin(v * kRadiansPerDegree); }},
-      {u"cosdeg", [](double v) { return std::cos(v * kRadiansPerDegree); }},
-      {u"tandeg", [](double v) { return std::tan(v * kRadiansPerDegree); }},
-      {u"asindeg", [](double v) { return std::asin(v) * kDegreesPerRadian; }},
-      {u"acosdeg", [](double v) { return std::acos(v) * kDegreesPerRadian; }},
-      {u"atandeg", [](double v) { return std::atan(v) * kDegreesPerRadian; }},
+      {u"degrees", [](double v) { return v * kCallDegreesPerRadian; }},
+      {u"radians", [](double v) { return v * kCallRadiansPerDegree; }},
+      {u"sindeg", [](double v) { return std::sin(v * kCallRadiansPerDegree); }},
+      {u"cosdeg", [](double v) { return std::cos(v * kCallRadiansPerDegree); }},
+      {u"tandeg", [](double v) { return std::tan(v * kCallRadiansPerDegree); }},
+      {u"asindeg", [](double v) { return std::asin(v) * kCallDegreesPerRadian; }},
+      {u"acosdeg", [](double v) { return std::acos(v) * kCallDegreesPerRadian; }},
+      {u"atandeg", [](double v) { return std::atan(v) * kCallDegreesPerRadian; }},
       {u"log10", [](double v) { return std::log(v) / 2.302585092994046; }},
   };
   for (const One& f : kOne) {
@@ -391,7 +391,7 @@ bool EvaluateMath(const CScriptCompileContext* ctx, const CString& name, const s
   if (NamesEqual(ctx, name, u"atan2") || NamesEqual(ctx, name, u"atan2deg")) {
     if (a.size() != 2) return false;
     double r = std::atan2(x, y);
-    if (NamesEqual(ctx, name, u"atan2deg")) r *= kDegreesPerRadian;
+    if (NamesEqual(ctx, name, u"atan2deg")) r *= kCallDegreesPerRadian;
     out = CQJValue(r);
     return true;
   }
@@ -539,7 +539,7 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     return true;
   }
   // The string functions with the string first.
-  if (count >= 1 && NameInList(ctx, name,
+  if (count >= 1 && NameInCallList(ctx, name,
                                {u"charAt", u"charCodeAt", u"concat", u"indexOf", u"lastIndexOf", u"slice",
                                 u"substr", u"toLowerCase", u"toUpperCase", u"toString", u"trim", u"trimLeft",
                                 u"trimRight"})) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kLoadTarget = 64;
-constexpr int kLoadVariables = 128;
+constexpr int kMethodLoadTarget = 64;
+constexpr int kMethodLoadVariables = 128;
 
 // The generic method call on the object (a node, or a path).
 int GenericMethodCall(CScriptCompileContext& ctx, const CString& path, CScript* object, const CString& name,
@@ -367,9 +367,9 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
     CScript* method = count == lowest + 1 ? args[size_t(count - 1)].GetPointer() : nullptr;
     if (!GetCheckedURLMethodCode(ctx, call, method, code)) return GiveNoValue(ctx);
     int flags = 0;
-    if (loadMovie) flags = kLoadTarget;
-    if (loadVariables || is(u"loadVariablesTarget")) flags = kLoadTarget | kLoadVariables;
-    if (is(u"loadVariablesNum")) flags = kLoadVariables;
+    if (loadMovie) flags = kMethodLoadTarget;
+    if (loadVariables || is(u"loadVariablesTarget")) flags = kMethodLoadTarget | kMethodLoadVariables;
+    if (is(u"loadVariablesNum")) flags = kMethodLoadVariables;
     current([&] {
       BuiltinEmitter inner(ctx);
       inner.n += EmitUnescapedUrl(ctx, *args[0]);
@@ -500,7 +500,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
     if (swf5) return generic(name);
     e.Str(CString());
     e.n += EmitTargetExpression(ctx, path, object);
-    e.n += e.w.ActionGetURL2(kLoadTarget);
+    e.n += e.w.ActionGetURL2(kMethodLoadTarget);
     return none();
   }
   for (const char16_t* global : kGlobalOnly)

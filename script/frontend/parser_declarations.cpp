@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsWord(const CScriptToken& t, std::initializer_list<const char16_t*> words) {
+bool IsDeclarationWord(const CScriptToken& t, std::initializer_list<const char16_t*> words) {
   if (!t.IsIdentifier()) return false;
   for (const char16_t* w : words)
     if (t.IsIdentifier(w)) return true;
@@ -146,16 +146,16 @@ CScriptHandle CScriptParser::ParseClassMember() {
   bool accessSeen = false, attributeSeen = false, isStatic = false, isIntrinsic = false;
   while (Tok().kind == CScriptToken::kIdentifier) {
     const CScriptToken& m = Tok();
-    if (IsWord(m, {u"function", u"var", u"const"})) break;
-    if (IsWord(m, {u"public", u"protected", u"private", u"internal"})) {
+    if (IsDeclarationWord(m, {u"function", u"var", u"const"})) break;
+    if (IsDeclarationWord(m, {u"public", u"protected", u"private", u"internal"})) {
       if (accessSeen || attributeSeen) {
         ReportUnexpected(m_lexer, m.GetText());
         return CScriptHandle();
       }
       accessSeen = true;
-    } else if (IsWord(m, {u"intrinsic", u"native"})) {
+    } else if (IsDeclarationWord(m, {u"intrinsic", u"native"})) {
       isIntrinsic = true;
-    } else if (IsWord(m, {u"final", u"override"})) {
+    } else if (IsDeclarationWord(m, {u"final", u"override"})) {
     } else if (m.IsIdentifier(u"static")) {
       isStatic = true;
     } else {
@@ -169,7 +169,7 @@ CScriptHandle CScriptParser::ParseClassMember() {
   }
   CScriptHandle member;
   bool isFunction = false;
-  if (IsWord(Tok(), {u"var", u"const"})) {
+  if (IsDeclarationWord(Tok(), {u"var", u"const"})) {
     member = ParseVariableDeclarations();
   } else if (Tok().IsIdentifier(u"function")) {
     member = ParseFunctionDeclaration(true, false);

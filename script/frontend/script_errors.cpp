@@ -5,6 +5,7 @@
 
 #include "model/util/script_text.h"
 #include "platform/resources.h"
+#include "script/frontend/parser_internal.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_source.h"
 
@@ -25,7 +26,6 @@ CString LineBreaksToSpaces(CString text) {
   return text;
 }
 
-CString Phrase(UINT id) { return LoadString(id); }
 
 }  // namespace
 
