@@ -530,14 +530,7 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       break;
     case TimelineHitKind::Flag: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      // Presses on one flag are counted, so that a double click there can
-      // take back what its presses toggled.
-      if (object != m_flagObject || hit.flag != m_flagColumn) {
-        m_flagObject = object;
-        m_flagColumn = hit.flag;
-        m_flagToggles = 0;
-        m_undoBeforeFlag = doc ? doc->GetStateList()->GetCount() : 0;
-      }
+      TrackFlagPresses(object, hit.flag);
       if (timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
       return;
     }
@@ -680,12 +673,7 @@ void CTimelineCtrl::OnDoubleClick(wxMouseEvent& e) {
       // toggles once more) and their undo entries are dropped unrestored;
       // then the object's attributes open.
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      if (object != m_flagObject || hit.flag != m_flagColumn) {
-        m_flagObject = object;
-        m_flagColumn = hit.flag;
-        m_flagToggles = 0;
-        m_undoBeforeFlag = doc->GetStateList()->GetCount();
-      }
+      TrackFlagPresses(object, hit.flag);
       if (m_flagToggles % 2 == 1 && timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
       for (int i = 0; i < m_flagToggles && doc->GetStateList()->GetCount() > m_undoBeforeFlag; ++i)
         doc->DropLastUndoState();
@@ -723,6 +711,17 @@ void CTimelineCtrl::OnDoubleClick(wxMouseEvent& e) {
   }
 }
 
+void CTimelineCtrl::TrackFlagPresses(CDorvoObj* object, int column) {
+  // Presses on one flag are counted, so that a double click there can take
+  // back what its presses toggled.
+  if (object == m_flagObject && column == m_flagColumn) return;
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  m_flagObject = object;
+  m_flagColumn = column;
+  m_flagToggles = 0;
+  m_undoBeforeFlag = doc ? doc->GetStateList()->GetCount() : 0;
+}
+
 bool CTimelineCtrl::SendFrameCommand(UINT command) {
   CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
   return target && target->ExecuteCommand(command);
@@ -755,6 +754,12 @@ void CTimelineCtrl::StepFrames(int steps, bool seconds) {
   const int current = timeline->GetCurrentFrame();
   const int frame = timeline_edit::SteppedFrame(current, steps);
   if (frame != current) GoToFrame(frame);
+}
+
+bool CTimelineCtrl::DeleteEffectsOfSelection() {
+  CSceneObj* timeline = m_model.GetTimeline();
+  auto* child = timeline ? dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild()) : nullptr;
+  return child && timeline_edit::DeleteSelectedEffects(m_movie(), *child);
 }
 
 void CTimelineCtrl::ExpandSelected(bool expand) {
@@ -863,10 +868,11 @@ void CTimelineCtrl::OnKey(wxKeyEvent& e) {
       return;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE: {
-      // The selected objects go; an effect selected in them is left to the
-      // effect commands.
+      // The selected effects of the selected object go, else the selected
+      // objects.
       auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
-      if (child && !child->GetFirstSelectedEffect()) SendFrameCommand(57632);
+      if (child && child->GetFirstSelectedEffect()) DeleteEffectsOfSelection();
+      else if (child) SendFrameCommand(57632);
       return;
     }
     default:
@@ -976,7 +982,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         menu->AppendSeparator();
         AppendCommand(*menu, 33314, "Cu&t Effect");
         AppendCommand(*menu, 33310, "&Copy Effect");
-        AppendCommand(*menu, 33301, "&Delete Effect");
+        AppendCommand(*menu, kDeleteEffectCommand, "&Delete Effect");
       }
       break;
     default:
@@ -1017,6 +1023,7 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
   Refresh(false);
   if (command == kToggleOverlapsCommand) SetShowSceneOverlaps(!m_showOverlaps);
   else if (command == kToggleSecondsCommand) SetShowSeconds(!m_showSeconds);
+  else if (command == kDeleteEffectCommand) DeleteEffectsOfSelection();
   else if (command != 0) SendFrameCommand(command);
   // The range a right drag marked lasts while the menu and its command
   // run (Insert and Delete Frame(s) work on it), and goes after.

@@ -74,6 +74,7 @@ class CTimelineCtrl : public wxWindow {
   static constexpr UINT kExpandCommand = 33321;
   static constexpr UINT kContractCommand = 33309;
   static constexpr UINT kObjectAttributesCommand = 33336;
+  static constexpr UINT kDeleteEffectCommand = 33301;
   // The frame rate the ruler's seconds use: the movie's, else the one new
   // movies get, within 1..255.
   double GetRulerFrameRate() const;
@@ -102,6 +103,9 @@ class CTimelineCtrl : public wxWindow {
   void GoToFrame(int frame);
   void FrameMoved();
   void ExpandSelected(bool expand);
+  void TrackFlagPresses(CDorvoObj* object, int column);
+  // Deletes the selected effects of the first selected object.
+  bool DeleteEffectsOfSelection();
   void UpdateToolTip(int x, int y);
   void ViewChanged();
   void EndDrag(bool commit);

@@ -128,6 +128,16 @@ bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down) {
   return true;
 }
 
+bool DeleteSelectedEffects(CDorvoDoc* doc, CSymbolObj& owner) {
+  CEffectList& effects = owner.GetEffectList();
+  if (!effects.HasSelection()) return false;
+  DocUpdateScope scope(doc);
+  owner.LogChange(CString(u"Delete effect from ") + owner.GetNameOrTypeName());
+  effects.DeleteSelectedChildren();
+  owner.SetModifiedUp();
+  return true;
+}
+
 int SteppedFrame(int current, int steps) {
   if (steps < 0 && current <= 0) return current;
   const int frame = current + steps;

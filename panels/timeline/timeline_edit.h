@@ -42,6 +42,9 @@ bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand);
 // selected in a movie clip closes the clip and selects it in its parent.
 // Answers whether the selection changed.
 bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down);
+// Deletes the selected effects of an object: one undo entry "Delete effect
+// from " and its name; false when none is selected.
+bool DeleteSelectedEffects(CDorvoDoc* doc, CSymbolObj& owner);
 // The frame `steps` frames from the current one (a step back from frame 0
 // stays; one that passes frame 0 gives -1, no frame).
 int SteppedFrame(int current, int steps);

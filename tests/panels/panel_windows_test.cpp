@@ -985,7 +985,19 @@ TEST_F(PanelWindows, TheTimelinesKeysStepTheFrameAndMoveTheSelection) {
   Screenshot(m_frame, "timeline_clip_open");
   in.Char('-');
   EXPECT_FALSE(clip->IsExpanded());
-  // Delete removes the selected object (one undo entry).
+  // Delete with an effect of the selected object selected removes the
+  // effect, not the object (one undo entry).
+  Edit([&] {
+    m_scene->SelectChild(a);
+    a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect());
+  });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  const size_t beforeEffect = m_doc->GetStateList()->GetCount();
+  in.Key(WXK_DELETE);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), 4);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEffect + 1);
+  // Without one it removes the selected object (one undo entry).
   Edit([&] { m_scene->SelectChild(c); });
   const size_t beforeDelete = m_doc->GetStateList()->GetCount();
   in.Key(WXK_DELETE);
