@@ -1,6 +1,7 @@
 #include "panels/timeline/timeline_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <wx/dcbuffer.h>
@@ -9,6 +10,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/state_list.h"
 #include "model/effect_obj.h"
 #include "media/media_obj.h"
 #include "model/event_obj.h"
@@ -223,12 +225,38 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
   while (labelStep * m.frameWidth < 30) labelStep *= 2;
   dc.SetPen(wxPen(wxColour(120, 120, 120)));
   dc.SetTextForeground(wxColour(40, 40, 40));
+  // With seconds shown the band is split: seconds above, frame numbers
+  // below, both in a smaller face, and the frame ticks shrink.
+  const bool seconds = state.secondsRate > 0;
+  const int bandTop = m.OverlapStripHeight();
+  if (seconds) {
+    wxFont small = dc.GetFont();
+    small.SetPixelSize(wxSize(0, std::max(7, m.rulerHeight / 2 - 1)));
+    dc.SetFont(small);
+  }
+  const int numbersY = seconds ? bandTop + m.rulerHeight / 2 - 1 : bandTop + 1;
   for (int f = firstFrame; f <= lastFrame; ++f) {
     const int x = m.XFromFrame(f);
     const bool major = (f + 1) % labelStep == 0 || f == 0;
-    dc.DrawLine(x, header - (major ? 8 : 4), x, header);
-    if (major && m.frameWidth * labelStep >= 20) dc.DrawText(wxString::Format("%d", f + 1), x + 2, m.OverlapStripHeight() + 1);
+    if (seconds) dc.DrawLine(x, header - 3, x, header);
+    else dc.DrawLine(x, header - (major ? 8 : 4), x, header);
+    if (major && m.frameWidth * labelStep >= 20) dc.DrawText(wxString::Format("%d", f + 1), x + 2, numbersY);
   }
+  if (seconds) {
+    const SecondsRuler ruler = LayoutSeconds(m, state.secondsRate);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    dc.SetPen(wxPen(highlight));
+    for (const SecondsMark& mark : ruler.marks)
+      if (mark.x >= framesLeft) dc.DrawLine(mark.x, bandTop, mark.x, bandTop + 3);
+    dc.SetTextForeground(highlight);
+    for (const SecondsMark& label : ruler.labels) {
+      const wxString text = ToWx(SecondsLabelText(label.seconds));
+      const int w = dc.GetTextExtent(text).x;
+      if (label.x - w / 2 >= framesLeft) dc.DrawText(text, label.x - w / 2, bandTop);
+    }
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  }
+  dc.SetPen(wxPen(wxColour(120, 120, 120)));
   dc.DrawLine(0, header - 1, right, header - 1);
 
   // Rows: row 0, then the visible child rows.
@@ -294,6 +322,46 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
   for (int i = std::max(1, m.firstRow); i < int(rows.size()); ++i)
     if (!paintRow(i)) break;
 
+  const CRect frames(framesLeft, header, right, bottom);
+  // Each whole second as a line through the rows.
+  if (seconds && !rows.empty()) {
+    dc.SetClippingRegion(Wx(frames));
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+    const int firstSecond = std::max(1, int(std::ceil(firstFrame / state.secondsRate)));
+    for (int k = firstSecond;; ++k) {
+      const double f = k * state.secondsRate;
+      if (f > lastFrame + 1) break;
+      const int x = int(std::lround(m.nameColumnRight + (f - firstFrame) * m.frameWidth));
+      dc.DrawLine(x, header, x, std::min(bottom, m.YFromRow(int(rows.size()) - 1) + m.rowHeight));
+    }
+    dc.DestroyClippingRegion();
+  }
+  // The frame range a right drag marks: in row 0 when no object is
+  // selected, else in each selected object's row, with its length.
+  if (state.rangeStart >= 0 && state.rangeEnd >= 0 && !rows.empty()) {
+    const int lo = std::min(state.rangeStart, state.rangeEnd), hi = std::max(state.rangeStart, state.rangeEnd);
+    std::vector<int> marked;
+    for (int i = 1; i < int(rows.size()); ++i)
+      if (rows[size_t(i)].selected) marked.push_back(i);
+    if (marked.empty()) marked.push_back(0);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    dc.SetClippingRegion(Wx(frames));
+    for (int row : marked) {
+      if (row > 0 && (row < m.firstRow || m.YFromRow(row) >= bottom)) continue;
+      CRect band = m.BarRect(row, lo, hi - lo + 1);
+      dc.SetPen(wxPen(highlightText));
+      dc.SetBrush(wxBrush(highlight));
+      dc.DrawRectangle(band.left + 1, band.top + 1, band.Width() - 1, band.Height() - 2);
+      const wxString length = wxString::Format("%d", hi - lo + 1);
+      const CRect middle = m.CellRect(row, lo + (hi - lo + 1) / 2);
+      const wxSize ext = dc.GetTextExtent(length);
+      dc.SetTextForeground(highlightText);
+      dc.DrawText(length, middle.left + (middle.Width() - ext.x) / 2, middle.top + (middle.Height() - ext.y) / 2);
+    }
+    dc.DestroyClippingRegion();
+  }
+
   if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame);
   if (state.scenes && m.OverlapStripHeight() > 0) PaintOverlapStrip(dc, m, *state.scenes);
 
@@ -319,7 +387,10 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_PAINT, &CTimelineCtrl::OnPaint, this);
   Bind(wxEVT_SIZE, &CTimelineCtrl::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &CTimelineCtrl::OnLeftDown, this);
-  Bind(wxEVT_LEFT_DCLICK, &CTimelineCtrl::OnLeftDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CTimelineCtrl::OnDoubleClick, this);
+  Bind(wxEVT_RIGHT_DOWN, &CTimelineCtrl::OnRightDown, this);
+  Bind(wxEVT_RIGHT_UP, &CTimelineCtrl::OnRightUp, this);
+  Bind(wxEVT_CHAR, &CTimelineCtrl::OnChar, this);
   Bind(wxEVT_MOTION, &CTimelineCtrl::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &CTimelineCtrl::OnLeftUp, this);
   Bind(wxEVT_MOUSEWHEEL, &CTimelineCtrl::OnWheel, this);
@@ -327,6 +398,21 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
   Bind(wxEVT_CONTEXT_MENU, &CTimelineCtrl::OnContextMenu, this);
   m_showOverlaps = GetProfileInt(CString(u"Timeline"), CString(u"ShowSceneOverlaps"), 0) != 0;
+  m_showSeconds = GetProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), 0) != 0;
+}
+
+void CTimelineCtrl::SetShowSeconds(bool on) {
+  if (on == m_showSeconds) return;
+  m_showSeconds = on;
+  WriteProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), on ? 1 : 0);
+  Refresh(false);
+}
+
+double CTimelineCtrl::GetRulerFrameRate() const {
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  if (CDocObj* root = doc ? doc->GetDocObj() : nullptr) return root->GetFrameRate();
+  const int rate = GetProfileInt(CString(u"Movie"), CString(u"FrameRate"), 12);
+  return std::clamp(rate, 1, 255);
 }
 
 void CTimelineCtrl::SetShowSceneOverlaps(bool on) {
@@ -390,6 +476,8 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
     state.pendingSpan = m_pending;
   }
   state.cells = &m_cells;
+  if (m_showSeconds) state.secondsRate = GetRulerFrameRate();
+  if (timeline) timeline->GetFrameSelection(state.rangeStart, state.rangeEnd);
   std::vector<SceneSpan> scenes;
   if (m_metrics.OverlapStripHeight() > 0) {
     scenes = m_drag == Drag::Overlap ? SceneSpans(timeline, m_overlapScene, m_overlapNow) : SceneSpans(timeline);
@@ -407,11 +495,20 @@ void CTimelineCtrl::Scrub(int x) {
 
 void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
   SetFocus();
+  m_rightDrag = false;
   EndDrag(false);
   CSceneObj* timeline = m_model.GetTimeline();
   if (!timeline) return;
   const TimelineHit hit = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
   CDorvoDoc* doc = m_movie();
+  // A left press drops the frame range a right drag marked.
+  int rangeStart = -1, rangeEnd = -1;
+  timeline->GetFrameSelection(rangeStart, rangeEnd);
+  if (rangeStart >= 0 || rangeEnd >= 0) timeline->SetFrameSelection(-1, -1);
+  if (hit.kind != TimelineHitKind::Flag) {
+    m_flagObject = nullptr;
+    m_flagToggles = 0;
+  }
   switch (hit.kind) {
     case TimelineHitKind::Ruler:
       m_drag = Drag::Ruler;
@@ -431,9 +528,12 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::Gutter:
       m_drag = Drag::Gutter;
       break;
-    case TimelineHitKind::Flag:
-      timeline_edit::ToggleFlag(doc, *m_model.GetRows()[size_t(hit.row)].object, hit.flag);
+    case TimelineHitKind::Flag: {
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      TrackFlagPresses(object, hit.flag);
+      if (timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
       return;
+    }
     case TimelineHitKind::Name:
     case TimelineHitKind::Cell: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
@@ -476,6 +576,20 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
 }
 
 void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
+  if (m_rightDrag && e.RightIsDown()) {
+    // The marked range follows the pointer over the frames.
+    CSceneObj* timeline = m_model.GetTimeline();
+    int start = -1, end = -1;
+    if (timeline) timeline->GetFrameSelection(start, end);
+    if (timeline && start >= 0 && e.GetX() >= m_metrics.nameColumnRight) {
+      const int frame = std::max(0, m_metrics.FrameFromX(e.GetX()));
+      if (frame != end) {
+        timeline->SetFrameSelection(start, frame);
+        Refresh(false);
+      }
+    }
+    return;
+  }
   if (m_drag == Drag::None) UpdateToolTip(e.GetX(), e.GetY());
   if (m_drag == Drag::None || !e.LeftIsDown()) return;
   const int frame = m_metrics.FrameFromX(e.GetX());
@@ -507,7 +621,182 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
 
 void CTimelineCtrl::OnLeftUp(wxMouseEvent&) { EndDrag(true); }
 
-void CTimelineCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(false); }
+void CTimelineCtrl::OnRightDown(wxMouseEvent& e) {
+  SetFocus();
+  EndDrag(false);
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) {
+    e.Skip();
+    return;
+  }
+  // A right press on the frames of a row starts a frame range there; the
+  // context menu that the release opens works on it.
+  const TimelineHit hit = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
+  const bool onFrames = hit.row >= 0 && e.GetX() >= m_metrics.nameColumnRight && e.GetY() >= m_metrics.HeaderHeight();
+  if (!onFrames) {
+    // Elsewhere the toolkit's own context menu event follows the press.
+    e.Skip();
+    return;
+  }
+  // Taken here, so the menu waits for the release (toolkits that open it
+  // at the press would leave no drag).
+  const int frame = std::max(0, m_metrics.FrameFromX(e.GetX()));
+  timeline->SetFrameSelection(frame, frame);
+  m_rightDrag = true;
+  if (!HasCapture()) CaptureMouse();
+  Refresh(false);
+}
+
+void CTimelineCtrl::OnRightUp(wxMouseEvent& e) {
+  if (!m_rightDrag) {
+    e.Skip();
+    return;
+  }
+  m_rightDrag = false;
+  if (HasCapture()) ReleaseMouse();
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(e.GetPosition()));
+  menu.SetEventObject(this);
+  GetEventHandler()->ProcessEvent(menu);
+}
+
+void CTimelineCtrl::OnDoubleClick(wxMouseEvent& e) {
+  // The second press of the double click came as a press first (and may
+  // have started a drag): it ends here.
+  EndDrag(false);
+  CSceneObj* timeline = m_model.GetTimeline();
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  if (!timeline || !doc) return;
+  const TimelineHit hit = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
+  switch (hit.kind) {
+    case TimelineHitKind::Flag: {
+      // The flag stays as it was: the presses toggled it (an odd count
+      // toggles once more) and their undo entries are dropped unrestored;
+      // then the object's attributes open.
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      TrackFlagPresses(object, hit.flag);
+      if (m_flagToggles % 2 == 1 && timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
+      for (int i = 0; i < m_flagToggles && doc->GetStateList()->GetCount() > m_undoBeforeFlag; ++i)
+        doc->DropLastUndoState();
+      m_flagObject = nullptr;
+      m_flagToggles = 0;
+      CallAfter([this] { SendFrameCommand(kObjectAttributesCommand); });
+      return;
+    }
+    case TimelineHitKind::Name:
+    case TimelineHitKind::Corner: {
+      if (hit.row < 0) return;
+      CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      if (hit.row > 0 && object)
+        timeline_edit::SelectRow(doc, *timeline, object, e.ControlDown(), e.ControlDown() || e.ShiftDown());
+      if (object) SendPanelCommand(object->IsExpanded() ? kContractCommand : kExpandCommand);
+      SendPanelCommand(kPropertiesCommand);
+      return;
+    }
+    case TimelineHitKind::Cell:
+    case TimelineHitKind::Bar:
+    case TimelineHitKind::BarStart:
+    case TimelineHitKind::BarEnd:
+    case TimelineHitKind::EndMark: {
+      // With an object selected and no effect of it: a keyframe at the
+      // current frame; otherwise the properties (of the effect, or of the
+      // timeline when nothing is selected).
+      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+      if (child && !child->GetFirstSelectedEffect()) SendFrameCommand(33538);
+      else SendPanelCommand(kPropertiesCommand);
+      RefreshFromDocument();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CTimelineCtrl::TrackFlagPresses(CDorvoObj* object, int column) {
+  // Presses on one flag are counted, so that a double click there can take
+  // back what its presses toggled.
+  if (object == m_flagObject && column == m_flagColumn) return;
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  m_flagObject = object;
+  m_flagColumn = column;
+  m_flagToggles = 0;
+  m_undoBeforeFlag = doc ? doc->GetStateList()->GetCount() : 0;
+}
+
+bool CTimelineCtrl::SendFrameCommand(UINT command) {
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+  return target && target->ExecuteCommand(command);
+}
+
+bool CTimelineCtrl::SendPanelCommand(UINT command) {
+  if (m_panelCommand && m_panelCommand(command)) return true;
+  return SendFrameCommand(command);
+}
+
+void CTimelineCtrl::FrameMoved() {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (timeline && m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) {
+    SyncViewState();
+    ViewChanged();
+  }
+  Refresh(false);
+}
+
+void CTimelineCtrl::GoToFrame(int frame) {
+  if (CSceneObj* timeline = m_model.GetTimeline()) timeline_edit::SetCurrentFrame(m_movie(), *timeline, frame);
+  FrameMoved();
+}
+
+void CTimelineCtrl::StepFrames(int steps, bool seconds) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) return;
+  // Ctrl steps by a second's frames.
+  if (seconds) steps *= std::max(1, int(std::lround(GetRulerFrameRate())));
+  const int current = timeline->GetCurrentFrame();
+  const int frame = timeline_edit::SteppedFrame(current, steps);
+  if (frame != current) GoToFrame(frame);
+}
+
+bool CTimelineCtrl::DeleteEffectsOfSelection() {
+  CSceneObj* timeline = m_model.GetTimeline();
+  auto* child = timeline ? dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild()) : nullptr;
+  return child && timeline_edit::DeleteSelectedEffects(m_movie(), *child);
+}
+
+void CTimelineCtrl::ExpandSelected(bool expand) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  if (!timeline) return;
+  // The first selected object, else the timeline itself.
+  CDorvoObj* object = timeline->GetFirstSelectedChild();
+  if (!object || object->IsExpanded() == expand) object = timeline;
+  timeline_edit::SetExpanded(m_movie(), *object, expand);
+  EndDrag(false);
+}
+
+void CTimelineCtrl::OnChar(wxKeyEvent& e) {
+  switch (e.GetUnicodeKey()) {
+    case ',':
+    case '<':
+      StepFrames(-1, false);
+      return;
+    case '.':
+    case '>':
+      StepFrames(1, false);
+      return;
+    case '+':
+      ExpandSelected(true);
+      return;
+    case '-':
+      ExpandSelected(false);
+      return;
+    default:
+      e.Skip();
+  }
+}
+
+void CTimelineCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  m_rightDrag = false;
+  EndDrag(false);
+}
 
 void CTimelineCtrl::EndDrag(bool commit) {
   const Drag drag = m_drag;
@@ -543,26 +832,53 @@ void CTimelineCtrl::OnKey(wxKeyEvent& e) {
     e.Skip();
     return;
   }
-  const int current = timeline->GetCurrentFrame();
+  const bool control = e.ControlDown();
   switch (e.GetKeyCode()) {
     case WXK_LEFT:
-      if (current > 0) timeline_edit::SetCurrentFrame(m_movie(), *timeline, current - 1);
-      break;
+    case WXK_NUMPAD_LEFT:
+      StepFrames(-1, control);
+      return;
     case WXK_RIGHT:
-      timeline_edit::SetCurrentFrame(m_movie(), *timeline, current + 1);
-      break;
+    case WXK_NUMPAD_RIGHT:
+      StepFrames(1, control);
+      return;
     case WXK_HOME:
-      timeline_edit::SetCurrentFrame(m_movie(), *timeline, 0);
-      break;
+    case WXK_NUMPAD_HOME:
+      GoToFrame(0);
+      return;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+      GoToFrame(std::max(0, timeline->GetFrameCountForExport() - 1));
+      return;
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN: {
+      const bool down = e.GetKeyCode() == WXK_DOWN || e.GetKeyCode() == WXK_NUMPAD_DOWN;
+      // Ctrl moves the selected objects in the stacking order.
+      if (control) SendFrameCommand(down ? 33464 : 33462);
+      else timeline_edit::StepSelection(m_movie(), *timeline, down);
+      return;
+    }
+    case WXK_NUMPAD_ADD:
+      ExpandSelected(true);
+      return;
+    case WXK_NUMPAD_SUBTRACT:
+      ExpandSelected(false);
+      return;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: {
+      // The selected effects of the selected object go, else the selected
+      // objects.
+      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+      if (child && child->GetFirstSelectedEffect()) DeleteEffectsOfSelection();
+      else if (child) SendFrameCommand(57632);
+      return;
+    }
     default:
       e.Skip();
       return;
   }
-  if (m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) {
-    SyncViewState();
-    ViewChanged();
-  }
-  Refresh(false);
 }
 
 void CTimelineCtrl::ViewChanged() {
@@ -624,8 +940,9 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       AppendCommand(*menu, 33544, "&Insert Second");
       AppendCommand(*menu, 33083, "Delete Sec&ond");
       AppendCommand(*menu, 33538, "Insert &Keyframe");
+      menu->AppendSeparator();
+      menu->AppendCheckItem(WxIdFromCommand(kToggleSecondsCommand), "Show &Seconds")->Check(m_showSeconds);
       if (!timeline->IsSpriteObj()) {
-        menu->AppendSeparator();
         menu->AppendCheckItem(WxIdFromCommand(kToggleOverlapsCommand), "Show Scene &Overlaps")->Check(m_showOverlaps);
       }
       break;
@@ -665,7 +982,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         menu->AppendSeparator();
         AppendCommand(*menu, 33314, "Cu&t Effect");
         AppendCommand(*menu, 33310, "&Copy Effect");
-        AppendCommand(*menu, 33301, "&Delete Effect");
+        AppendCommand(*menu, kDeleteEffectCommand, "&Delete Effect");
       }
       break;
     default:
@@ -696,16 +1013,20 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
   if (hit.row > 0 && !m_model.GetRows()[size_t(hit.row)].selected)
     timeline_edit::SelectRow(doc, *timeline, m_model.GetRows()[size_t(hit.row)].object, false, false);
   std::unique_ptr<wxMenu> menu(BuildContextMenu(p));
-  if (!menu) return;
-  XContextMenuManager manager;
-  const UINT command = manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
-  // The range the right press marked goes when the menu closes.
-  m_cells.Clear();
-  Refresh(false);
-  if (command == 0) return;
-  if (command == kToggleOverlapsCommand) {
-    SetShowSceneOverlaps(!m_showOverlaps);
+  if (!menu) {
+    if (CSceneObj* t = GetTimeline()) t->SetFrameSelection(-1, -1);
     return;
   }
-  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
+  XContextMenuManager manager;
+  const UINT command = manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
+  m_cells.Clear();
+  Refresh(false);
+  if (command == kToggleOverlapsCommand) SetShowSceneOverlaps(!m_showOverlaps);
+  else if (command == kToggleSecondsCommand) SetShowSeconds(!m_showSeconds);
+  else if (command == kDeleteEffectCommand) DeleteEffectsOfSelection();
+  else if (command != 0) SendFrameCommand(command);
+  // The range a right drag marked lasts while the menu and its command
+  // run (Insert and Delete Frame(s) work on it), and goes after.
+  if (CSceneObj* t = GetTimeline()) t->SetFrameSelection(-1, -1);
+  Refresh(false);
 }

@@ -26,6 +26,10 @@ struct TimelinePaintState {
   const CellSelection* cells = nullptr;
   // The scene bars of the overlap strip (when it shows).
   const std::vector<SceneSpan>* scenes = nullptr;
+  // The ruler marks seconds at this frame rate (0: it does not).
+  double secondsRate = 0;
+  // The frame range a right drag marks (-1: none), in either order.
+  int rangeStart = -1, rangeEnd = -1;
 };
 
 // Paints the visible part of the timeline: only the rows and frame columns
@@ -58,6 +62,22 @@ class CTimelineCtrl : public wxWindow {
   void SetShowSceneOverlaps(bool on);
   bool IsShowingSceneOverlaps() const { return m_showOverlaps; }
   static constexpr UINT kToggleOverlapsCommand = 39910;
+  // The ruler marks seconds ("Timeline"/"ShowSeconds").
+  void SetShowSeconds(bool on);
+  bool IsShowingSeconds() const { return m_showSeconds; }
+  static constexpr UINT kToggleSecondsCommand = 34038;
+  // The commands a double click or a key sends to the panel that holds the
+  // control (properties, expand and contract): the handler answers whether
+  // it ran the command.
+  void SetPanelCommandHandler(std::function<bool(UINT)> handler) { m_panelCommand = std::move(handler); }
+  static constexpr UINT kPropertiesCommand = 33344;
+  static constexpr UINT kExpandCommand = 33321;
+  static constexpr UINT kContractCommand = 33309;
+  static constexpr UINT kObjectAttributesCommand = 33336;
+  static constexpr UINT kDeleteEffectCommand = 33301;
+  // The frame rate the ruler's seconds use: the movie's, else the one new
+  // movies get, within 1..255.
+  double GetRulerFrameRate() const;
 
  private:
   enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap };
@@ -70,6 +90,22 @@ class CTimelineCtrl : public wxWindow {
   void OnKey(wxKeyEvent& e);
   void OnCaptureLost(wxMouseCaptureLostEvent& e);
   void OnContextMenu(wxContextMenuEvent& e);
+  void OnDoubleClick(wxMouseEvent& e);
+  void OnRightDown(wxMouseEvent& e);
+  void OnRightUp(wxMouseEvent& e);
+  void OnChar(wxKeyEvent& e);
+  // Sends a command to the frame (through the panel's command routing).
+  bool SendFrameCommand(UINT command);
+  bool SendPanelCommand(UINT command);
+  // The current frame moves by `steps` (Ctrl: by seconds), or to a frame;
+  // the view follows it.
+  void StepFrames(int steps, bool seconds);
+  void GoToFrame(int frame);
+  void FrameMoved();
+  void ExpandSelected(bool expand);
+  void TrackFlagPresses(CDorvoObj* object, int column);
+  // Deletes the selected effects of the first selected object.
+  bool DeleteEffectsOfSelection();
   void UpdateToolTip(int x, int y);
   void ViewChanged();
   void EndDrag(bool commit);
@@ -78,7 +114,17 @@ class CTimelineCtrl : public wxWindow {
 
   std::function<CDorvoDoc*()> m_movie;
   std::function<void()> m_viewChanged;
+  std::function<bool(UINT)> m_panelCommand;
   bool m_showOverlaps = false;
+  bool m_showSeconds = false;
+  // The right press that marks a frame range is held until release.
+  bool m_rightDrag = false;
+  // Flag-column toggles of the presses that led to a double click: the
+  // object and column, how many toggled, and the undo count before.
+  CDorvoObj* m_flagObject = nullptr;
+  int m_flagColumn = -1;
+  int m_flagToggles = 0;
+  size_t m_undoBeforeFlag = 0;
   CString m_tip;
   TimelineMetrics m_metrics;
   TimelineModel m_model;

@@ -86,4 +86,62 @@ bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag) {
   return true;
 }
 
+bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand) {
+  if (object.IsExpanded() == expand || (expand && !object.CanExpand())) return false;
+  DocUpdateScope scope(doc);
+  object.Expand(expand, false);
+  return object.IsExpanded() == expand;
+}
+
+bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down) {
+  const CDorvoObjList& children = timeline.GetChildren();
+  CDorvoObj* head = children.IsEmpty() ? nullptr : children.GetHead();
+  CDorvoObj* first = timeline.IsSymbolEditor() ? head : timeline.GetFirstSelectedChild();
+  CDorvoObj* target = nullptr;
+  bool selectTimeline = false;
+  if (first && first->GetParent() == &timeline) {
+    const POSITION at = timeline.FindChild(first);
+    const POSITION to = down ? timeline.GetChildAfter(at) : timeline.GetChildBefore(at);
+    if (to) target = timeline.GetChildAt(to);
+    else if (!down && !timeline.IsSymbolEditor()) selectTimeline = true;
+  } else if (down) {
+    target = head;
+  } else if (!timeline.IsSceneObj() && !timeline.IsSymbolEditor() && timeline.GetParent()) {
+    // Up out of a movie clip: the clip closes and is selected in its parent.
+    DocUpdateScope scope(doc);
+    CDorvoObj* parent = timeline.GetParent();
+    if (timeline.IsExpanded()) timeline.Expand(false, false);
+    parent->SelectChild(&timeline);
+    return true;
+  }
+  if (selectTimeline) {
+    if (!timeline.HasSelection()) return false;
+    DocUpdateScope scope(doc);
+    timeline.ClearSelection();
+    return true;
+  }
+  if (!target || (timeline.IsChildObjectSelected(target) && timeline.GetFirstSelectedChild() == target)) return false;
+  DocUpdateScope scope(doc);
+  // An open clip closes before the selection moves onto it.
+  if (target->IsExpanded() && target->IsSpriteObj()) target->Expand(false, false);
+  timeline.SelectChild(target);
+  return true;
+}
+
+bool DeleteSelectedEffects(CDorvoDoc* doc, CSymbolObj& owner) {
+  CEffectList& effects = owner.GetEffectList();
+  if (!effects.HasSelection()) return false;
+  DocUpdateScope scope(doc);
+  owner.LogChange(CString(u"Delete effect from ") + owner.GetNameOrTypeName());
+  effects.DeleteSelectedChildren();
+  owner.SetModifiedUp();
+  return true;
+}
+
+int SteppedFrame(int current, int steps) {
+  if (steps < 0 && current <= 0) return current;
+  const int frame = current + steps;
+  return frame < 0 ? -1 : frame;
+}
+
 }  // namespace timeline_edit

@@ -32,4 +32,21 @@ bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames);
 // Toggles a flag column (0 hidden, 1 locked, 2 outline view); one undo entry.
 bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
 
+// Expands or collapses an object (a movie clip opens in the timeline);
+// false when it already was so or cannot be.
+bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand);
+// Up and Down in the timeline: the selection moves to the previous or next
+// sibling of the timeline's first selected child. Down with nothing
+// selected selects the first child; Up from the first child selects the
+// timeline itself (its own selection is cleared), and Up with nothing
+// selected in a movie clip closes the clip and selects it in its parent.
+// Answers whether the selection changed.
+bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down);
+// Deletes the selected effects of an object: one undo entry "Delete effect
+// from " and its name; false when none is selected.
+bool DeleteSelectedEffects(CDorvoDoc* doc, CSymbolObj& owner);
+// The frame `steps` frames from the current one (a step back from frame 0
+// stays; one that passes frame 0 gives -1, no frame).
+int SteppedFrame(int current, int steps);
+
 }  // namespace timeline_edit

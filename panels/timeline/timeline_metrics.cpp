@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -122,4 +123,40 @@ void TimelineMetrics::SetNameColumnFromDrag(int x) {
   const int lowest = 7 * rowHeight + gutter;
   nameColumnRight = std::max(lowest, x + gutter / 2);
   if (clientWidth > lowest) nameColumnRight = std::min(nameColumnRight, clientWidth);
+}
+
+int SubSecondSteps(double rate) { return rate > 10 ? 10 : rate > 5 ? 5 : rate > 2 ? 2 : 1; }
+
+int SecondLabelStep(double rate) { return rate > 5.5 ? 1 : rate > 2.5 ? 2 : 5; }
+
+SecondsRuler LayoutSeconds(const TimelineMetrics& m, double rate) {
+  SecondsRuler out;
+  if (!(rate > 0) || m.frameWidth <= 0) return out;
+  const double sub = rate / SubSecondSteps(rate);
+  const double labelPeriod = SecondLabelStep(rate) * rate;
+  const int columns = m.VisibleFrameCount() + 1;
+  for (int c = 0; c <= columns; ++c) {
+    const int frame = m.firstFrame + c;
+    const int left = m.XFromFrame(frame);
+    // A mark lies where the sub-second boundary falls inside the column
+    // before this one's left edge (the remainder, in frames).
+    const double r = std::fmod(double(frame), sub);
+    if (c > 0 && r <= 1) {
+      // A boundary on a column edge is reached from both of its columns.
+      const int x = int(std::lround(left - m.frameWidth * r));
+      if (out.marks.empty() || out.marks.back().x != x) out.marks.push_back({x, -1});
+    }
+    const double lr = std::fmod(double(frame), labelPeriod);
+    if (c > 1 && lr < 1) {
+      const int seconds = int(std::lround((frame - lr) / rate));
+      out.labels.push_back({int(std::lround(left - m.frameWidth * lr)), seconds});
+    }
+  }
+  return out;
+}
+
+CString SecondsLabelText(int seconds) {
+  std::string text = std::to_string(seconds);
+  if (seconds >= 1) text += ".0";
+  return CString(text);
 }

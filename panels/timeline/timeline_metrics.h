@@ -9,6 +9,9 @@
 // header: tests use it without a display.
 #pragma once
 
+#include <vector>
+
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 struct TimelineMetrics {
@@ -87,3 +90,26 @@ struct TimelineMetrics {
   // The name column's width from a drag of the gutter to x.
   void SetNameColumnFromDrag(int x);
 };
+
+// The seconds the ruler marks when it shows time: tenth (or fifth, half,
+// whole) seconds as small marks at the band's top and labelled seconds
+// ("1.0", "2.0", ... every 1, 2 or 5 seconds as the rate falls). Positions
+// are pixels of the ruler at a fractional frame, so marks fall between
+// columns when a second is not a whole number of frames.
+struct SecondsMark {
+  int x = 0;
+  // The seconds a label shows, -1 for a plain sub-second mark.
+  int seconds = -1;
+};
+struct SecondsRuler {
+  std::vector<SecondsMark> marks;
+  std::vector<SecondsMark> labels;
+};
+// How many marks a second gets at `rate` frames per second (10, 5, 2, 1).
+int SubSecondSteps(double rate);
+// Every how many seconds a label falls (1, 2 or 5).
+int SecondLabelStep(double rate);
+// The marks and labels of the visible columns (nothing for a rate of 0).
+SecondsRuler LayoutSeconds(const TimelineMetrics& m, double rate);
+// The text of a second label: "1.0" from one second on, "0" before.
+CString SecondsLabelText(int seconds);

@@ -23,6 +23,10 @@ class CTimelinePage : public CMoviePanel {
   wxScrollBar* GetScrollBar(bool horizontal) const { return horizontal ? m_pHorizontal : m_pVertical; }
   // The scroll bars show the control's view: its first frame and row.
   void UpdateScrollBars();
+  // The commands the control sends to its panel: the properties of the
+  // selection (the effect settings when an effect is selected, else the
+  // object panel), and expanding or contracting the selected object.
+  bool RunPanelCommand(UINT command);
 
  private:
   CTimelineCtrl* m_pCtrl = nullptr;

@@ -1,5 +1,6 @@
 #include "properties/pages/media_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/doc_obj.h"
@@ -112,6 +113,67 @@ bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const 
     stream->Invalidate();
     stream->SetModifiedUp();
   }
+  return true;
+}
+
+namespace {
+
+std::vector<CMediaCharacter*> VideoCharacters(const std::vector<CMediaStreamObj*>& streams) {
+  std::vector<CMediaCharacter*> out;
+  for (CMediaStreamObj* stream : streams)
+    if (CMediaCharacter* c = stream && stream->IsVideoObj() ? CharacterOf(*stream) : nullptr)
+      if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+VideoSettingsValues ReadVideoSettings(const std::vector<CMediaStreamObj*>& streams) {
+  VideoSettingsValues v;
+  for (CMediaCharacter* c : VideoCharacters(streams)) {
+    ++v.videos;
+    v.codec.Take(c->GetVideoCodec());
+    v.compression.Take(c->GetQualityMode());
+    v.quality.Take(c->GetQuality());
+    v.bitRate.Take(c->GetBitRate());
+    v.keyframeSeconds.Take(c->GetKeyframeInterval());
+    v.exhaustiveSearch.Take(c->IsDeepMotion());
+  }
+  return v;
+}
+
+bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const VideoSettingsEdits& edits) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const std::vector<CMediaCharacter*> videos = VideoCharacters(streams);
+  if (!root || videos.empty()) return false;
+  const int codec = edits.codec.value == CMediaCharacter::kCodecScreen ? int(CMediaCharacter::kCodecScreen)
+                                                                         : int(CMediaCharacter::kCodecH263);
+  const int compression = std::clamp(edits.compression.value, 0, 6);
+  const int quality = std::clamp(edits.quality.value, 0, 100);
+  const int bitRate = std::clamp(edits.bitRate.value, 1, 100000);
+  const double keyframes = std::isfinite(edits.keyframeSeconds.value)
+                               ? std::clamp(edits.keyframeSeconds.value, 0.01, 3600.0)
+                               : 1.0;
+  auto differs = [&](const CMediaCharacter& c) {
+    return (edits.codec.set && c.GetVideoCodec() != codec) ||
+           (edits.compression.set && c.GetQualityMode() != compression) ||
+           (edits.quality.set && c.GetQuality() != quality) || (edits.bitRate.set && c.GetBitRate() != bitRate) ||
+           (edits.keyframeSeconds.set && c.GetKeyframeInterval() != keyframes) ||
+           (edits.exhaustiveSearch.set && c.IsDeepMotion() != edits.exhaustiveSearch.value);
+  };
+  if (std::none_of(videos.begin(), videos.end(), [&](CMediaCharacter* c) { return differs(*c); })) return false;
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Change video settings"));
+  for (CMediaCharacter* c : videos) {
+    if (edits.codec.set) c->SetVideoCodec(codec);
+    if (edits.compression.set) c->SetQualityMode(compression);
+    if (edits.quality.set) c->SetQuality(quality);
+    if (edits.bitRate.set) c->SetBitRate(bitRate);
+    if (edits.keyframeSeconds.set) c->SetKeyframeInterval(keyframes);
+    if (edits.exhaustiveSearch.set) c->SetDeepMotion(edits.exhaustiveSearch.value);
+  }
+  for (CMediaStreamObj* stream : streams)
+    if (stream && stream->IsVideoObj()) stream->SetModifiedUp();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "properties/page_values.h"
 
 class CDorvoDoc;
 class CDorvoObj;
@@ -29,5 +30,31 @@ bool Reload(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams);
 // Opens `path` into every object's media (one undo entry "Import media");
 // false and a message when the file cannot be read, nothing changed then.
 bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const CString& path);
+
+// How the selected videos' pictures are compressed for the movie: the
+// codec (H.263 or screen video), the compression (0 a quality, 1 a bit
+// rate, 2..6 fixed rates), the quality (0..100), the bit rate (kbit/s), the
+// time between key frames and whether motion vectors are searched
+// exhaustively. Fields the videos differ in are undetermined.
+struct VideoSettingsValues {
+  int videos = 0;
+  Mixed<int> codec, compression, quality, bitRate;
+  Mixed<double> keyframeSeconds;
+  Mixed<bool> exhaustiveSearch;
+};
+struct VideoSettingsEdits {
+  Edit<int> codec, compression, quality, bitRate;
+  Edit<double> keyframeSeconds;
+  Edit<bool> exhaustiveSearch;
+};
+// The fixed rates of the compression choice, in its order after the first
+// two (bytes per second).
+inline constexpr int kVideoFixedRates[] = {7000, 8000, 64000, 192000, 384000};
+VideoSettingsValues ReadVideoSettings(const std::vector<CMediaStreamObj*>& streams);
+// Writes the set fields to every video's media, within their ranges
+// (quality 0..100, bit rate 1..100000, key frames 0.01..3600 s, codec H.263
+// or screen video): one undo entry "Change video settings"; false and no
+// entry when no value changes.
+bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const VideoSettingsEdits& edits);
 
 }  // namespace media_page

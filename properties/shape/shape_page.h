@@ -29,6 +29,8 @@ class CGradientBar;
 class wxCheckBox;
 class wxChoice;
 class wxPanel;
+class wxSizer;
+class wxWindow;
 class CColorMenuButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -70,6 +72,14 @@ class CObjectPage : public CMoviePanel {
     kMediaInfo = 1780,
     kMediaImport = 1377,
     kMediaReload = 1381,
+    // The video settings of the media page.
+    kVideoBox = 1117,
+    kVideoCodec = 1791,
+    kVideoCompression = 1792,
+    kVideoQuality = 1793,
+    kVideoBitRate = 1794,
+    kVideoKeyframes = 1795,
+    kVideoAdvanced = 1796,
     // The button page's options and the group page's one.
     kHasOver = 1914,
     kTrackAsMenu = 3094,
@@ -100,6 +110,17 @@ class CObjectPage : public CMoviePanel {
   void RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams);
   wxPanel* m_pMediaBox = nullptr;
   wxStaticText* m_pMediaInfo = nullptr;
+  // The video settings (shown for videos only).
+  void CreateVideoBox(wxWindow* parent, wxSizer* sizer);
+  void RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams);
+  bool ApplyVideoEdits(const media_page::VideoSettingsEdits& edits);
+  wxPanel* m_pVideoBox = nullptr;
+  wxChoice* m_pVideoCodec = nullptr;
+  wxChoice* m_pVideoCompression = nullptr;
+  wxTextCtrl* m_pVideoQuality = nullptr;
+  wxTextCtrl* m_pVideoBitRate = nullptr;
+  wxTextCtrl* m_pVideoKeyframes = nullptr;
+  media_page::VideoSettingsValues m_videoValues;
   void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
 
   wxPanel* m_pButtonBox = nullptr;

@@ -4,11 +4,14 @@
 // recorded for a refused import).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
+#include "media/video_obj.h"
 #include "panel_fixtures.h"
 #include "properties/pages/media_page.h"
 #include "support/artifacts.h"
@@ -74,6 +77,85 @@ TEST(MediaPage, UnreadableFilesKeepTheMediaAndSayWhy) {
   EXPECT_FALSE(media_page::Reload(&movie.doc, {movie.audio}));
   EXPECT_NEAR(movie.Seconds(), 1.0, 0.01);
   EXPECT_EQ(movie.answers->messages.size(), 2u);
+}
+
+struct VideoMovie : Movie {
+  VideoMovie() {
+    for (CVideoObj*& v : videos) {
+      v = new CVideoObj(scene);
+      v->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+      scene->AddChildTail(v);
+    }
+  }
+  // The scene's videos (an undo puts new objects in place of the old).
+  std::vector<CMediaStreamObj*> Streams() {
+    CDorvoObj* now = root->GetChildren().IsEmpty() ? nullptr : root->GetChildren().GetHead();
+    std::vector<CDorvoObj*> all;
+    if (now)
+      for (POSITION p = now->GetChildren().GetHeadPosition(); p;) all.push_back(now->GetChildren().GetNext(p));
+    return media_page::Streams(all);
+  }
+  static CMediaCharacter* Of(CMediaStreamObj* s) {
+    return dynamic_cast<CMediaCharacter*>(s->GetMediaCore().GetPointer());
+  }
+  CVideoObj* videos[2] = {};
+};
+
+TEST(MediaPage, VideoSettingsReadMixedAndApplyWithinRangeAsOneEntry) {
+  VideoMovie movie;
+  std::vector<CMediaStreamObj*> streams = movie.Streams();
+  ASSERT_EQ(streams.size(), 2u);
+  VideoMovie::Of(streams[1])->SetQuality(40);
+  media_page::VideoSettingsValues v = media_page::ReadVideoSettings(streams);
+  EXPECT_EQ(v.videos, 2);
+  EXPECT_TRUE(v.codec.Is(CMediaCharacter::kCodecH263));
+  EXPECT_FALSE(v.quality.determined);
+  EXPECT_TRUE(v.exhaustiveSearch.Is(false));
+
+  // Each edit: what is stored, by field; values out of range are clamped.
+  struct Case {
+    const char* what;
+    void (*set)(media_page::VideoSettingsEdits&);
+    bool (*stored)(const CMediaCharacter&);
+  } cases[] = {
+      {"exhaustive search", [](media_page::VideoSettingsEdits& e) { e.exhaustiveSearch = true; },
+       [](const CMediaCharacter& c) { return c.IsDeepMotion(); }},
+      {"quality above 100", [](media_page::VideoSettingsEdits& e) { e.quality = 250; },
+       [](const CMediaCharacter& c) { return c.GetQuality() == 100; }},
+      {"bit rate below 1", [](media_page::VideoSettingsEdits& e) { e.bitRate = -5; },
+       [](const CMediaCharacter& c) { return c.GetBitRate() == 1; }},
+      {"key frames not a number", [](media_page::VideoSettingsEdits& e) { e.keyframeSeconds = std::nan(""); },
+       [](const CMediaCharacter& c) { return c.GetKeyframeInterval() == 1.0; }},
+      {"key frames", [](media_page::VideoSettingsEdits& e) { e.keyframeSeconds = 2.5; },
+       [](const CMediaCharacter& c) { return c.GetKeyframeInterval() == 2.5; }},
+      {"an unknown codec is H.263", [](media_page::VideoSettingsEdits& e) { e.codec = 99; },
+       [](const CMediaCharacter& c) { return c.GetVideoCodec() == CMediaCharacter::kCodecH263; }},
+      {"screen video", [](media_page::VideoSettingsEdits& e) { e.codec = int(CMediaCharacter::kCodecScreen); },
+       [](const CMediaCharacter& c) { return c.GetVideoCodec() == CMediaCharacter::kCodecScreen; }},
+      {"compression", [](media_page::VideoSettingsEdits& e) { e.compression = 5; },
+       [](const CMediaCharacter& c) { return c.GetQualityMode() == 5 && c.GetVideoByteRate() == 192000; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    streams = movie.Streams();
+    media_page::VideoSettingsEdits edits;
+    c.set(edits);
+    const int before = movie.UndoCount();
+    const bool changed = media_page::ApplyVideoSettings(&movie.doc, streams, edits);
+    for (CMediaStreamObj* s : streams) EXPECT_TRUE(c.stored(*VideoMovie::Of(s)));
+    EXPECT_EQ(movie.UndoCount(), before + (changed ? 1 : 0));
+    // The same edit again changes nothing and records nothing.
+    EXPECT_FALSE(media_page::ApplyVideoSettings(&movie.doc, streams, edits));
+    EXPECT_EQ(movie.UndoCount(), before + (changed ? 1 : 0));
+  }
+  // Undo takes an edit back.
+  movie.doc.Undo();
+  streams = movie.Streams();
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_NE(VideoMovie::Of(streams[0])->GetQualityMode(), 5);
+  EXPECT_TRUE(VideoMovie::Of(streams[0])->IsDeepMotion());
+  // Sounds have no video settings.
+  EXPECT_EQ(media_page::ReadVideoSettings({}).videos, 0);
 }
 
 }  // namespace

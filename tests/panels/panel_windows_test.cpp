@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -50,6 +52,8 @@
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
 #include "properties/shape/shape_page.h"
+#include "properties/pages/video_advanced_dialog.h"
+#include "media/video_obj.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
 #include "shell/dorvo_frame.h"
@@ -878,6 +882,304 @@ TEST_F(PanelWindows, ALibraryItemIsRenamedInPlace) {
   tree->GetEventHandler()->ProcessEvent(edit);
   EXPECT_TRUE(test_support::PumpUntil([&] { return star->GetName() == CString(u"Sun"); }, 2));
   EXPECT_TRUE(content->FindItem(star).IsOk());
+}
+
+// Input to the timeline control as the toolkit delivers it: presses,
+// moves and releases at client points, keys and characters.
+struct TimelineInput {
+  CTimelineCtrl* ctrl;
+  void Mouse(wxEventType type, const wxPoint& p, bool left, bool right = false) const {
+    wxMouseEvent e(type);
+    e.SetPosition(p);
+    e.m_leftDown = left;
+    e.m_rightDown = right;
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  }
+  // A double click as GTK reports it: press, release, press, double
+  // click, release.
+  void DoubleClick(const wxPoint& p) const {
+    Mouse(wxEVT_LEFT_DOWN, p, true);
+    Mouse(wxEVT_LEFT_UP, p, false);
+    Mouse(wxEVT_LEFT_DOWN, p, true);
+    Mouse(wxEVT_LEFT_DCLICK, p, true);
+    Mouse(wxEVT_LEFT_UP, p, false);
+  }
+  void Key(int code, bool control = false) const {
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = code;
+    e.m_controlDown = control;
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  }
+  void Char(wxChar c) const {
+    wxKeyEvent e(wxEVT_CHAR);
+    e.m_keyCode = int(c);
+    e.m_uniChar = c;
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+  }
+  wxPoint Name(int row) const { return wxPoint(12, ctrl->PointOfCell(row, 0).y); }
+};
+
+TEST_F(PanelWindows, TheTimelinesKeysStepTheFrameAndMoveTheSelection) {
+  CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
+  CSpriteObj* clip = nullptr;
+  Edit([&] {
+    m_doc->GetDocObj()->SetFrameRate(12);
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c");
+    AddEffect(*a, 0, 40);
+    clip = new CSpriteObj(m_scene);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    AddEffect(*AddShape(*clip, CColor(9, 9, 9), 0, u"inner"), 0, 5);
+    m_scene->ClearSelection();
+    m_scene->SetCurrentFrame(5, false);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineInput in{ctrl};
+  // The frame: one step, a second's worth with Ctrl, the comma and full
+  // stop keys, both ends; never before frame 0.
+  struct Step {
+    int key;
+    bool control;
+    wxChar character;
+    int frame;
+  };
+  const int last = m_scene->GetFrameCountForExport() - 1;
+  ASSERT_GE(last, 39);
+  const Step steps[] = {
+      {WXK_RIGHT, false, 0, 6}, {WXK_LEFT, false, 0, 5},  {WXK_RIGHT, true, 0, 17}, {WXK_LEFT, true, 0, 5},
+      {0, false, ',', 4},       {0, false, '<', 3},       {0, false, '.', 4},       {0, false, '>', 5},
+      {WXK_END, false, 0, last}, {WXK_HOME, false, 0, 0}, {WXK_LEFT, false, 0, 0},  {WXK_LEFT, true, 0, 0},
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  for (const Step& s : steps) {
+    if (s.character) in.Char(s.character);
+    else in.Key(s.key, s.control);
+    EXPECT_EQ(m_scene->GetCurrentFrame(), s.frame) << "key " << s.key << " char " << char(s.character);
+  }
+  // Up and Down walk the selection; nothing of it is an edit.
+  in.Key(WXK_UP);
+  EXPECT_FALSE(m_scene->HasSelection());
+  in.Key(WXK_DOWN);
+  EXPECT_EQ(m_scene->GetFirstSelectedChild(), a);
+  in.Key(WXK_DOWN);
+  EXPECT_EQ(m_scene->GetFirstSelectedChild(), b);
+  EXPECT_TRUE(ctrl->GetModel().GetRows()[size_t(ctrl->GetModel().FindRow(b))].selected);
+  in.Key(WXK_UP);
+  EXPECT_EQ(m_scene->GetFirstSelectedChild(), a);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+  // Ctrl+Down sends the selected object backward: one undo entry.
+  in.Key(WXK_DOWN, true);
+  EXPECT_EQ(m_scene->GetChildren().GetHead(), b);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  in.Key(WXK_UP, true);
+  EXPECT_EQ(m_scene->GetChildren().GetHead(), a);
+  // Plus expands the selected clip, minus collapses it again.
+  Edit([&] { m_scene->SelectChild(clip); });
+  in.Char('+');
+  EXPECT_TRUE(clip->IsExpanded());
+  Screenshot(m_frame, "timeline_clip_open");
+  in.Char('-');
+  EXPECT_FALSE(clip->IsExpanded());
+  // Delete with an effect of the selected object selected removes the
+  // effect, not the object (one undo entry).
+  Edit([&] {
+    m_scene->SelectChild(a);
+    a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect());
+  });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  const size_t beforeEffect = m_doc->GetStateList()->GetCount();
+  in.Key(WXK_DELETE);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), 4);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEffect + 1);
+  // Without one it removes the selected object (one undo entry).
+  Edit([&] { m_scene->SelectChild(c); });
+  const size_t beforeDelete = m_doc->GetStateList()->GetCount();
+  in.Key(WXK_DELETE);
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDelete + 1);
+}
+
+TEST_F(PanelWindows, TheTimelinesDoubleClicksAddAKeyframeOpenAClipAndKeepFlags) {
+  CGraphicObj* a = nullptr;
+  CSpriteObj* clip = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddEffect(*a, 0, 20);
+    clip = new CSpriteObj(m_scene);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    AddShape(*clip, CColor(9, 9, 9), 0, u"inner");
+    m_scene->ClearSelection();
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineInput in{ctrl};
+  const int rowA = ctrl->GetModel().FindRow(a);
+  ASSERT_GE(rowA, 1);
+
+  // On a flag column: the flag stays as it was and no undo entry is left.
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  const CRect hide = ctrl->GetMetrics().FlagColumnRect(rowA, 0);
+  in.DoubleClick(wxPoint(hide.left + hide.Width() / 2, hide.top + hide.Height() / 2));
+  EXPECT_FALSE(a->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+  // A single press still toggles it, as one entry.
+  in.Mouse(wxEVT_LEFT_DOWN, wxPoint(hide.left + hide.Width() / 2, hide.top + hide.Height() / 2), true);
+  in.Mouse(wxEVT_LEFT_UP, wxPoint(hide.left + hide.Width() / 2, hide.top + hide.Height() / 2), false);
+  EXPECT_TRUE(a->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+
+  // On the frames of a selected object with no effect selected: a keyframe
+  // at that frame, one undo entry.
+  const size_t effects = a->GetEffectList().GetEffects().size();
+  const size_t beforeKey = m_doc->GetStateList()->GetCount();
+  in.DoubleClick(ctrl->PointOfCell(rowA, 30));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 30);
+  EXPECT_GT(a->GetEffectList().GetEffects().size(), effects);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeKey + 1);
+
+  // On a name: the object is selected and its properties show.
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  m_frame->HidePanelBar(object);
+  ASSERT_FALSE(m_frame->IsPanelVisible(object));
+  in.DoubleClick(in.Name(ctrl->GetModel().FindRow(clip)));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(clip));
+  EXPECT_TRUE(m_frame->IsPanelVisible(object));
+  Screenshot(m_frame, "timeline_double_clicked");
+}
+
+TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSeconds) {
+  CGraphicObj* a = nullptr;
+  Edit([&] {
+    m_doc->GetDocObj()->SetFrameRate(12);
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddEffect(*a, 0, 30);
+    m_scene->ClearSelection();
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineInput in{ctrl};
+  const int row = ctrl->GetModel().FindRow(a);
+  const int frames = m_scene->GetFrameCountForExport();
+  // Pressed on frame 3, dragged to frame 7: five frames marked.
+  in.Mouse(wxEVT_RIGHT_DOWN, ctrl->PointOfCell(row, 3), false, true);
+  in.Mouse(wxEVT_MOTION, ctrl->PointOfCell(row, 7), false, true);
+  int start = -1, end = -1;
+  m_scene->GetFrameSelection(start, end);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 7);
+  ctrl->Update();
+  Screenshot(m_frame, "timeline_right_drag");
+  // The release opens the menu with the range still marked; Insert
+  // Frame(s) inserts as many frames as it holds; then the range goes.
+  MenuAnswers menus;
+  menus.choose = WxIdFromCommand(33536);
+  int shownStart = -1, shownEnd = -1;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    m_scene->GetFrameSelection(shownStart, shownEnd);
+    menus.offered.clear();
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) menus.offered.push_back(int(CommandFromWxId(item->GetId())));
+    return menus.choose;
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  in.Mouse(wxEVT_RIGHT_UP, ctrl->PointOfCell(row, 7), false, false);
+  EXPECT_EQ(shownStart, 3);
+  EXPECT_EQ(shownEnd, 7);
+  EXPECT_TRUE(menus.Offered(33536));
+  EXPECT_EQ(m_scene->GetFrameCountForExport(), frames + 5);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  m_scene->GetFrameSelection(start, end);
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(end, -1);
+  // A left press also drops a marked range.
+  in.Mouse(wxEVT_RIGHT_DOWN, ctrl->PointOfCell(row, 2), false, true);
+  in.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(row, 9), true, false);
+  in.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(row, 9), false, false);
+  m_scene->GetFrameSelection(start, end);
+  EXPECT_EQ(start, -1);
+
+  // The ruler's menu shows seconds on the ruler, kept in the settings.
+  menus.choose = WxIdFromCommand(CTimelineCtrl::kToggleSecondsCommand);
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(wxPoint(ctrl->PointOfCell(0, 3).x, 3)));
+  menu.SetEventObject(ctrl);
+  ctrl->GetEventHandler()->ProcessEvent(menu);
+  EXPECT_TRUE(ctrl->IsShowingSeconds());
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), 0), 1);
+  ctrl->Update();
+  Screenshot(m_frame, "timeline_seconds");
+  ctrl->SetShowSeconds(false);
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), 1), 0);
+}
+
+TEST_F(PanelWindows, TheVideoPagesAdvancedDialogSetsTheExhaustiveSearch) {
+  CVideoObj* video = nullptr;
+  CMediaCharacter* character = nullptr;
+  Edit([&] {
+    video = new CVideoObj(m_scene);
+    character = new CMediaCharacter();
+    video->SetOwnCore(CSmartHandle<CMediaCore>(character));
+    m_scene->AddChildTail(video);
+    m_scene->SelectChild(video);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* box = object->FindWindow(CObjectPage::kVideoBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsShown());
+  auto* advanced = dynamic_cast<wxButton*>(object->FindWindow(CObjectPage::kVideoAdvanced));
+  ASSERT_NE(advanced, nullptr);
+  auto press = [&] {
+    wxCommandEvent click(wxEVT_BUTTON, advanced->GetId());
+    click.SetEventObject(advanced);
+    advanced->GetEventHandler()->ProcessEvent(click);
+  };
+  // The box is ticked and the dialog ends with `answer`.
+  int answer = wxID_CANCEL;
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CVideoAdvancedDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    EXPECT_FALSE(dialog->GetExhaustive());
+    auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CVideoAdvancedDlg::kExhaustive));
+    EXPECT_NE(check, nullptr);
+    if (check) Click(check, wxCHK_CHECKED);
+    dialog->Show();
+    Pump(0.05);
+    Screenshot(dialog, "video_advanced_dialog");
+    dialog->Hide();
+    return answer;
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  press();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(character->IsDeepMotion());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+  answer = wxID_OK;
+  press();
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(character->IsDeepMotion());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  // The compression choice: a fixed rate, one entry; quality then is not
+  // typed.
+  auto* compression = dynamic_cast<wxChoice*>(object->FindWindow(CObjectPage::kVideoCompression));
+  ASSERT_NE(compression, nullptr);
+  compression->SetSelection(5);
+  wxCommandEvent pick(wxEVT_CHOICE, compression->GetId());
+  pick.SetEventObject(compression);
+  pick.SetInt(5);
+  compression->GetEventHandler()->ProcessEvent(pick);
+  EXPECT_EQ(character->GetQualityMode(), 5);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  EXPECT_FALSE(object->FindWindow(CObjectPage::kVideoQuality)->IsEnabled());
+  Screenshot(m_frame, "video_page");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // selection helper, and the edits (one undo entry each).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "panel_fixtures.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_model.h"
@@ -277,6 +280,110 @@ TEST(TimelineEdit, FrameCursorRearrangeAndFlags) {
   EXPECT_TRUE(timeline_edit::ToggleFlag(&movie.doc, *movie.c, 0));
   EXPECT_TRUE(movie.c->IsHiddenOwn());
   EXPECT_EQ(movie.UndoCount(), before + 2);
+}
+
+TEST(TimelineMetrics, TheRulerMarksSecondsAtTheMoviesRate) {
+  // Sub-second marks and labelled seconds, by rate: the steps, the frames
+  // (fractional) at which the marks and labels of the first 40 columns fall.
+  struct Case {
+    double rate;
+    int subSteps, labelStep;
+    std::vector<double> firstMarks;   // in frames, the first few
+    std::vector<double> labelFrames;  // every label in view
+    std::vector<int> labelSeconds;
+  };
+  const Case cases[] = {
+      {12, 10, 1, {0, 1.2, 2.4, 3.6, 4.8, 6.0}, {12, 24, 36}, {1, 2, 3}},
+      {25, 10, 1, {0, 2.5, 5.0, 7.5}, {25}, {1}},
+      {8, 5, 1, {0, 1.6, 3.2, 4.8}, {8, 16, 24, 32, 40}, {1, 2, 3, 4, 5}},
+      {4, 2, 2, {0, 2, 4, 6}, {8, 16, 24, 32, 40}, {2, 4, 6, 8, 10}},
+      {2, 1, 5, {0, 2, 4, 6}, {10, 20, 30, 40}, {5, 10, 15, 20}},
+      {1, 1, 5, {1, 2, 3}, {5, 10, 15, 20, 25, 30, 35, 40}, {5, 10, 15, 20, 25, 30, 35, 40}},
+  };
+  TimelineMetrics m = Metrics(2.0, 1.0);
+  m.clientWidth = m.nameColumnRight + 40 * m.frameWidth;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.rate);
+    EXPECT_EQ(SubSecondSteps(c.rate), c.subSteps);
+    EXPECT_EQ(SecondLabelStep(c.rate), c.labelStep);
+    const SecondsRuler ruler = LayoutSeconds(m, c.rate);
+    auto xOf = [&](double frame) { return int(std::lround(m.nameColumnRight + frame * m.frameWidth)); };
+    ASSERT_GE(ruler.marks.size(), c.firstMarks.size());
+    for (size_t i = 0; i < c.firstMarks.size(); ++i) EXPECT_EQ(ruler.marks[i].x, xOf(c.firstMarks[i])) << i;
+    // Marks never go backwards and each falls on its own place.
+    for (size_t i = 1; i < ruler.marks.size(); ++i) EXPECT_GT(ruler.marks[i].x, ruler.marks[i - 1].x);
+    ASSERT_EQ(ruler.labels.size(), c.labelFrames.size());
+    for (size_t i = 0; i < c.labelFrames.size(); ++i) {
+      EXPECT_EQ(ruler.labels[i].x, xOf(c.labelFrames[i]));
+      EXPECT_EQ(ruler.labels[i].seconds, c.labelSeconds[i]);
+    }
+  }
+  // Scrolled: the first visible column gets no mark, the first two no label.
+  m.firstFrame = 24;
+  const SecondsRuler scrolled = LayoutSeconds(m, 12);
+  ASSERT_FALSE(scrolled.labels.empty());
+  EXPECT_EQ(scrolled.labels.front().seconds, 3);
+  ASSERT_FALSE(scrolled.marks.empty());
+  EXPECT_GT(scrolled.marks.front().x, m.XFromFrame(24));
+  // No rate, no marks.
+  EXPECT_TRUE(LayoutSeconds(m, 0).marks.empty());
+  EXPECT_TRUE(LayoutSeconds(m, 0).labels.empty());
+  EXPECT_EQ(SecondsLabelText(1), CString(u"1.0"));
+  EXPECT_EQ(SecondsLabelText(15), CString(u"15.0"));
+  EXPECT_EQ(SecondsLabelText(0), CString(u"0"));
+}
+
+TEST(TimelineEdit, SteppingTheFrameStopsAtNoFrame) {
+  struct Case {
+    int current, steps, expected;
+  } cases[] = {
+      {5, 1, 6}, {5, -1, 4}, {0, -1, 0}, {-1, -1, -1}, {5, -12, -1}, {5, 12, 17}, {-1, 1, 0}, {0, 12, 12},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(timeline_edit::SteppedFrame(c.current, c.steps), c.expected) << c.current << " + " << c.steps;
+}
+
+TEST(TimelineEdit, UpAndDownMoveTheSelectionAmongSiblings) {
+  EffectMovie movie;
+  const int before = movie.UndoCount();
+  movie.scene->ClearSelection();
+  // In a scene with nothing selected Up does nothing, Down takes the first.
+  EXPECT_FALSE(timeline_edit::StepSelection(&movie.doc, *movie.scene, false));
+  EXPECT_FALSE(movie.scene->HasSelection());
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, true));
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), movie.a);
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, true));
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), movie.b);
+  EXPECT_FALSE(movie.scene->IsChildObjectSelected(movie.a));
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, true));
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), movie.c);
+  // Down on the last stays.
+  EXPECT_FALSE(timeline_edit::StepSelection(&movie.doc, *movie.scene, true));
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), movie.c);
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, false));
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, false));
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), movie.a);
+  // Up from the first selects the timeline itself.
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *movie.scene, false));
+  EXPECT_FALSE(movie.scene->HasSelection());
+  // Selecting is no edit.
+  EXPECT_EQ(movie.UndoCount(), before);
+
+  // Up with nothing selected inside a movie clip closes it and selects it.
+  auto* clip = new CSpriteObj(movie.scene);
+  movie.scene->AddChildTail(clip);
+  AddShape(*clip, CColor(1, 2, 3), 0, u"inner");
+  movie.scene->SelectChild(clip);
+  clip->Expand(true, false);
+  ASSERT_TRUE(clip->IsExpanded());
+  clip->ClearSelection();
+  EXPECT_TRUE(timeline_edit::StepSelection(&movie.doc, *clip, false));
+  EXPECT_FALSE(clip->IsExpanded());
+  EXPECT_EQ(movie.scene->GetFirstSelectedChild(), clip);
+  // Expanding and collapsing: false when nothing changes.
+  EXPECT_TRUE(timeline_edit::SetExpanded(&movie.doc, *clip, true));
+  EXPECT_FALSE(timeline_edit::SetExpanded(&movie.doc, *clip, true));
+  EXPECT_TRUE(timeline_edit::SetExpanded(&movie.doc, *clip, false));
 }
 
 }  // namespace
