@@ -9,10 +9,15 @@
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/small_dialogs.h"
+// The library and report dialogs.
+#include "dialogs/library_dialogs.h"
+#include "dialogs/report_window.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "model/symbol_obj.h"
 #include "platform/command.h"
 #include "platform/services.h"
 
@@ -103,6 +108,35 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       if (dlg.DoModal() != IDOK) return TRUE;
       CDocObj::WriteCutOptions(dlg.m_options);
       return FALSE;
+    }
+    case doccmd::kAddToLibrary: {
+      // The name, the way in and the linkage first; then the items go in as
+      // one undo step.
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      const std::vector<CSymbolObj*> selected = root->GetSelectedObjects();
+      CAddToLibraryDlg dlg(root, MainWindow());
+      if (!selected.empty()) dlg.m_values.name = selected.front()->GetNameOrTypeName();
+      if (dlg.DoModal() != IDOK) return TRUE;
+      DocUpdateScope scope(doc);
+      dlg.m_values.Apply(*root);
+      return TRUE;
+    }
+    case doccmd::kExportReport: {
+      // What an export would write, in the report window (it follows this
+      // movie while it stays in front).
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      CString report, error;
+      if (!BuildExportSizeReport(*root, report, &error)) {
+        AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+      }
+      CDetailsDlg::SetDocumentReport(doc, report);
+      CDetailsDlg* window = CDetailsDlg::GetReportWindow(doc);
+      window->SetReportText(report);
+      window->ShowReportWindow();
+      return TRUE;
     }
     case doccmd::kBreakIntoPieces: {
       // The settings first; the movie's handler then breaks the selection.

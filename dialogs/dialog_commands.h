@@ -12,6 +12,12 @@ inline constexpr UINT kMovieProperties = 33588;
 inline constexpr UINT kGotoFrame = 33767;
 inline constexpr UINT kFind = 57636;
 inline constexpr UINT kReplace = 57641;
+// Shows or hides the Align panel (the main frame's command).
+inline constexpr UINT kAlignPanel = 34076;
+// A new project, or a new movie or project, from a template (the main
+// frame's commands).
+inline constexpr UINT kNewProject = 33394;
+inline constexpr UINT kNewMovieOrProject = 33393;
 }  // namespace dialog_commands
 
 // Runs (code CN_COMMAND) or updates (CN_UPDATE_COMMAND_UI) a command that

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_values.h"
 
 #include <wx/button.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 
 #include <wx/textctrl.h>
@@ -59,6 +60,17 @@ void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision) {
   if (!ParseWholeReal(TextOf(w), value)) {
     AfxMessageBox(EnterNumberMessage(), MB_ICONEXCLAMATION);
     pDX->Fail(id);
+  }
+}
+
+void DDX_RadioGroup(CDataExchange* pDX, std::initializer_list<int> ids, int& index) {
+  int i = 0;
+  for (int id : ids) {
+    if (auto* r = dynamic_cast<wxRadioButton*>(pDX->Control(id))) {
+      if (!pDX->m_bSaveAndValidate) r->SetValue(i == index);
+      else if (r->GetValue()) index = i;
+    }
+    ++i;
   }
 }
 

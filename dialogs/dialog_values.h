@@ -2,6 +2,8 @@
 // framework's messages, and keep the dialog open on the field.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/cstring.h"
 
 class CDataExchange;
@@ -19,6 +21,10 @@ CString EnterNumberMessage();   // "Enter a number."
 // message, and the exchange fails on that control.
 void DDX_WholeInt(CDataExchange* pDX, int id, int& value);
 void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision = 15);
+
+// A group of radio buttons bound to the index of the one that is on; into
+// the controls an index outside the group turns them all off.
+void DDX_RadioGroup(CDataExchange* pDX, std::initializer_list<int> ids, int& index);
 
 // The OK and Cancel buttons of a dialog, side by side, for the bottom of
 // its sizer.

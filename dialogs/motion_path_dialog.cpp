@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_values.h"
 #include "platform/services.h"
+#include "shell/framework/wx_convert.h"
 
 void CAddMotionPathDlg::CreateControls() {
   SetTitle("Convert to Motion Path");
@@ -31,6 +32,37 @@ void CAddMotionPathDlg::CreateControls() {
     s->Add(new wxCheckBox(this, id, label), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
+  // The enabling rules follow what is ticked and typed.
+  auto reread = [this](wxCommandEvent& e) {
+    e.Skip();
+    if (IsInitialised()) EnableForValues(ReadEnablingValues());
+  };
+  Bind(wxEVT_CHECKBOX, reread, kIdOrient);
+  Bind(wxEVT_TEXT, reread, kIdEaseStart);
+  Bind(wxEVT_TEXT, reread, kIdEaseEnd);
+}
+
+// What the enabling rules read, taken from the controls without refusing
+// anything (a half-typed number is no reason for a message).
+CDocObj::SMotionPathOptions CAddMotionPathDlg::ReadEnablingValues() const {
+  CDocObj::SMotionPathOptions v = m_options;
+  if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(kIdOrient))) v.orientToPath = c->GetValue();
+  auto number = [this](int id, double& out) {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
+      double d = 0;
+      out = ParseWholeReal(FromWx(t->GetValue()), d) ? d : 0;
+    }
+  };
+  number(kIdEaseStart, v.easeStart);
+  number(kIdEaseEnd, v.easeEnd);
+  return v;
+}
+
+// "Override angle" only while the objects turn along the path; the
+// acceleration only while they ease at an end.
+void CAddMotionPathDlg::EnableForValues(const CDocObj::SMotionPathOptions& v) {
+  EnableItem(kIdOverrideAngle, v.orientToPath);
+  EnableItem(kIdAcceleration, v.easeStart != 0 || v.easeEnd != 0);
 }
 
 void CAddMotionPathDlg::DoDataExchange(CDataExchange* pDX) {
@@ -43,6 +75,7 @@ void CAddMotionPathDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdOverrideAngle, m_options.overrideAngle);
   DDX_Check(pDX, kIdRemovePath, m_options.removePath);
   CXDialog::DoDataExchange(pDX);
+  EnableForValues(m_options);
 }
 
 void CAddMotionPathDlg::OnOK() {

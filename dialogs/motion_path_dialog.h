@@ -19,4 +19,8 @@ class CAddMotionPathDlg : public CXDialog {
   void OnOK() override;
 
   CDocObj::SMotionPathOptions m_options;
+
+ private:
+  CDocObj::SMotionPathOptions ReadEnablingValues() const;
+  void EnableForValues(const CDocObj::SMotionPathOptions& v);
 };

@@ -372,3 +372,51 @@ void NotifyContentTreeListeners(EContentTree kind) {
   for (CommonFileBaseTree* tree : list)
     if (tree != &GetContentTree(kind)) tree->OnTreeReloaded();
 }
+
+// ---- tree controls -----------------------------------------------------------------------------
+
+SFileTreeFill CFileTree::BuildTreeItems(bool atRoot, int flags, bool withImages,
+                                        const std::vector<CString>& filter) const {
+  SFileTreeFill fill;
+  const bool expanded = (flags & kTreeExpanded) != 0;
+  if ((flags & kTreeParentRecord) && !(m_subFolders.empty() && (flags & kTreeNoLeafFolders))) {
+    fill.parentRecord = true;
+    fill.parentImage = withImages && expanded ? 1 : 0;
+  }
+  if ((flags & kTreeNoneItem) && atRoot) {
+    SFileTreeItem none;
+    none.text = LoadString(7545);
+    none.bold = true;
+    none.expanded = expanded;
+    none.selected = true;
+    none.image = withImages && expanded ? 1 : 0;
+    fill.items.push_back(std::move(none));
+  }
+  for (size_t i = 0; i < m_subFolders.size(); ++i) {
+    const std::unique_ptr<CFileTree>& sub = m_subFolders[i];
+    const CString name = GetSubFolderName(int(i));
+    if (atRoot && !filter.empty() && std::find(filter.begin(), filter.end(), name) == filter.end()) continue;
+    if ((flags & kTreeNoLeafFolders) && sub->m_subFolders.empty()) continue;
+    if ((flags & kTreeNoFolderWithFiles) && !sub->m_files.empty()) continue;
+    SFileTreeItem item;
+    item.text = name;
+    item.image = withImages && expanded ? 1 : 0;
+    item.bold = !(flags & kTreeNoFiles);
+    item.expanded = expanded;
+    item.folder = sub.get();
+    const int inner = flags & (kTreeExpanded | kTreeNoFiles | kTreeNoLeafFolders | kTreeNoFolderWithFiles);
+    item.children = sub->BuildTreeItems(false, inner, withImages).items;
+    fill.items.push_back(std::move(item));
+  }
+  if (!(flags & kTreeNoFiles) && !((flags & kTreeNoRootFiles) && atRoot)) {
+    for (const CFileSpec& file : m_files) {
+      SFileTreeItem item;
+      item.text = file.GetName();
+      item.image = withImages ? -1 : 0;
+      item.expanded = expanded;
+      item.path = file.GetFullPath();
+      fill.items.push_back(std::move(item));
+    }
+  }
+  return fill;
+}

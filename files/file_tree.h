@@ -31,8 +31,41 @@ struct SFileMenu {
   bool HasCommand(UINT id) const;
 };
 
+// The items a tree puts into a tree control, as the user interface inserts
+// them: each folder item carries its sub-folder's tree, each file item its
+// full path; "None" carries nothing.
+class CFileTree;
+struct SFileTreeItem {
+  CString text;
+  bool bold = false;
+  bool expanded = false;
+  bool selected = false;       // the control selects this item
+  int image = 0;               // -1: the control's own image for the file
+  const CFileTree* folder = nullptr;  // a folder item's tree
+  CString path;                // a file item's full path
+  bool HasRecord() const { return folder || !path.IsEmpty(); }
+  std::vector<SFileTreeItem> children;
+};
+struct SFileTreeFill {
+  // The parent item gets this tree itself as its record (and the image).
+  bool parentRecord = false;
+  int parentImage = 0;
+  std::vector<SFileTreeItem> items;
+};
+
 class CFileTree {
  public:
+  // How a tree fills a tree control.
+  enum TreeFlags : int {
+    kTreeNoneItem = 0x01,       // at the root: a bold, selected "None" first
+    kTreeNoRootFiles = 0x02,    // at the root: no file items
+    kTreeExpanded = 0x04,       // folders expanded (image 1 with images)
+    kTreeNoFiles = 0x08,        // no file items anywhere; folders not bold
+    kTreeParentRecord = 0x10,   // the parent item stands for this tree
+    kTreeNoLeafFolders = 0x20,  // leave out folders without folders of their own
+    kTreeNoFolderWithFiles = 0x40,  // leave out folders that hold files directly
+  };
+
   explicit CFileTree(const CString& extension = CString()) : m_extension(extension) {}
   virtual ~CFileTree() { Clear(); }
   CFileTree(const CFileTree&) = delete;
@@ -72,6 +105,14 @@ class CFileTree {
   // tree, with the commands first..last (their old map entries go first);
   // false when the placeholder is 0 or not in the menu.
   bool FillMenu(SFileMenu& menu, UINT placeholder, UINT first, UINT last);
+
+  // ---- tree controls ----
+  // The items under a parent item (`atRoot`: the control's root), with the
+  // flags above; `withImages` when the control's items carry images. At the
+  // root, a non-empty filter keeps only the top-level folders it names
+  // (exactly); deeper folders are not filtered.
+  SFileTreeFill BuildTreeItems(bool atRoot, int flags, bool withImages,
+                               const std::vector<CString>& filter = {}) const;
 
  private:
   CString m_extension;

@@ -47,15 +47,43 @@ std::map<CString, CString> TemplateInfoFile::Parse(std::string_view bytes) {
   return entries;
 }
 
-void TemplateInfoFile::Load() {
-  m_bLoaded = true;
-  std::ifstream in(m_path.ToUtf8(), std::ios::binary);
-  if (!in) return;
-  std::string bytes;
+namespace {
+
+// The bytes of a file of at most kMaxBytes; false otherwise.
+bool ReadSmallFile(const CString& path, std::string& bytes) {
+  std::ifstream in(path.ToUtf8(), std::ios::binary);
+  if (!in) return false;
   bytes.resize(kMaxBytes + 1);
   in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(size_t(in.gcount()));
-  if (bytes.size() > kMaxBytes) return;
+  return bytes.size() <= kMaxBytes;
+}
+
+}  // namespace
+
+CString ReadTemplateText(const CString& path) {
+  std::string bytes;
+  if (!ReadSmallFile(path, bytes)) return CString();
+  const CString text = Decode(bytes);
+  // Lines end in CR LF, LF CR, LF or CR; each becomes one CR LF.
+  std::u16string out;
+  const std::u16string_view v = text.view();
+  for (size_t i = 0; i < v.size(); ++i) {
+    const char16_t c = v[i];
+    if (c == u'\r' || c == u'\n') {
+      if (i + 1 < v.size() && (v[i + 1] == u'\r' || v[i + 1] == u'\n') && v[i + 1] != c) ++i;
+      out += u"\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return CString(out);
+}
+
+void TemplateInfoFile::Load() {
+  m_bLoaded = true;
+  std::string bytes;
+  if (!ReadSmallFile(m_path, bytes)) return;
   m_entries = Parse(bytes);
 }
 

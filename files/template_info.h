@@ -10,6 +10,11 @@
 
 #include "platform/cstring.h"
 
+// A template's description text file (at most 1 MB, encoded as a
+// description file may be): its lines joined with CR LF; empty when it
+// cannot be read.
+CString ReadTemplateText(const CString& path);
+
 class TemplateInfoFile {
  public:
   explicit TemplateInfoFile(const CString& path) : m_path(path) {}

@@ -12,6 +12,7 @@ const std::vector<Menu>& MainMenus() {
       {"&File",
        {{kFileNew, "&New\tCtrl+N"},
         {kNewFromTemplate, "New from &Template..."},
+        {dialog_commands::kNewProject, "New Pro&ject..."},
         {kFileOpen, "&Open...\tCtrl+O"},
         {kOpenProject, "Open &Project..."},
         {kRecentMoviesPlaceholder, "Recent &Movies", false, {}},
@@ -75,7 +76,8 @@ const std::vector<Menu>& MainMenus() {
         {kEffectPanel, "&Effect Panel"},
         {0},
         {kScriptPanel, "S&cript Panel\tF9"},
-        {publish_cmd::kExportPanel, "E&xport Panel", true}}},
+        {publish_cmd::kExportPanel, "E&xport Panel", true},
+        {dialog_commands::kAlignPanel, "&Align Panel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},

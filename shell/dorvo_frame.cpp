@@ -13,7 +13,9 @@
 #include "components/ui/components_page.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/document_selector.h"
+#include "dialogs/align_panel.h"
 #include "dialogs/dialog_commands.h"
+#include "dialogs/new_project_dialog.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -22,6 +24,7 @@
 #include "panels/content/content_drag.h"
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
+#include "platform/docview.h"
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
@@ -54,6 +57,10 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(publish_cmd::kExportPanel, &CDorvoFrame::OnExportPanel)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportPanel, &CDorvoFrame::OnUpdateExportPanel)
+  ON_COMMAND(dialog_commands::kAlignPanel, &CDorvoFrame::OnAlignPanel)
+  ON_COMMAND(dialog_commands::kNewProject, &CDorvoFrame::OnNewProject)
+  ON_COMMAND(dialog_commands::kNewMovieOrProject, &CDorvoFrame::OnNewMovieOrProject)
+  ON_UPDATE_COMMAND_UI(dialog_commands::kAlignPanel, &CDorvoFrame::OnUpdateAlignPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -179,16 +186,58 @@ void CDorvoFrame::OnScriptPanel() {
 }
 
 namespace {
-CExportPanel* FindExportPanel() {
+template <class P>
+P* FindPanelOf() {
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* panel = dynamic_cast<CExportPanel*>(bar)) return panel;
+    if (auto* panel = dynamic_cast<P*>(bar)) return panel;
   return nullptr;
 }
+CExportPanel* FindExportPanel() { return FindPanelOf<CExportPanel>(); }
 }  // namespace
 
-// Shows the Export panel, or hides it when it shows.
-void CDorvoFrame::OnExportPanel() {
-  CExportPanel* panel = FindExportPanel();
+void CDorvoFrame::OnNewProject() { NewFromTemplates(NewProjectValues::kProjects); }
+void CDorvoFrame::OnNewMovieOrProject() { NewFromTemplates(NewProjectValues::kBoth); }
+
+// The new-project dialog; then a movie template opens as a new untitled
+// movie, and a project template is copied into its new folder and its movie
+// opened from there.
+void CDorvoFrame::NewFromTemplates(int mode) {
+  if (!m_pMovies) return;
+  CNewProjectDialog dlg(mode, this);
+  if (dlg.DoModal() != IDOK || !dlg.m_values.templateSelected) return;
+  const NewProjectValues& v = dlg.m_values;
+  if (!v.isProject) {
+    auto* doc = dynamic_cast<CDorvoDoc*>(m_pMovies->OpenDocumentFile(CString()));
+    if (!doc) return;
+    CString error;
+    if (!doc->OpenAsUntitled(v.templatePath, &error))
+      AfxMessageBox(error.IsEmpty() ? CString(u"The template could not be read:\n") + v.templatePath : error,
+                    MB_OK | MB_ICONWARNING);
+    m_pMovies->ActivateDocument(doc, true);
+    RefreshPanels();
+    return;
+  }
+  const int slash = v.templatePath.ReverseFind(u'/');
+  const CString source = slash >= 0 ? v.templatePath.Left(slash + 1) : CString();
+  CString error;
+  if (!CreateProjectFromTemplate(source, v.targetFolder, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CString movie = v.targetFolder + CString(u"/") + v.openName;
+  movie.Replace(u'\\', u'/');
+  if (ExtensionOfPath(movie).IsEmpty()) movie += CString(u".qmv");
+  auto* opened = dynamic_cast<CDorvoDoc*>(m_pMovies->OpenDocumentFile(movie));
+  if (!opened) {
+    AfxMessageBox(CString(u"Could not open the project"), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_pMovies->ActivateDocument(opened, true);
+  RefreshPanels();
+}
+
+// Shows a movie panel, or hides it when it shows.
+void CDorvoFrame::TogglePanel(CMoviePanel* panel) {
   if (!panel || !GetDockManager()) return;
   if (GetDockManager()->IsPanelVisible(panel->GetPanelKey())) {
     HidePanelBar(panel);
@@ -197,11 +246,15 @@ void CDorvoFrame::OnExportPanel() {
     panel->RefreshPanel();
   }
 }
-void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) {
-  CExportPanel* panel = FindExportPanel();
+void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
   ui->Enable(panel != nullptr);
   ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
 }
+void CDorvoFrame::OnAlignPanel() { TogglePanel(FindPanelOf<CAlignPage>()); }
+void CDorvoFrame::OnUpdateAlignPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CAlignPage>()); }
+
+void CDorvoFrame::OnExportPanel() { TogglePanel(FindExportPanel()); }
+void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindExportPanel()); }
 
 void CDorvoFrame::OnExportSettings() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) RunExportSettings(doc, this);
@@ -258,6 +311,8 @@ int CDorvoFrame::CreateBars() {
     ReloadContentTree(kind);
   // The component authoring panel, hidden until an object is authored.
   if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
+  // The Align panel, hidden until its command shows it.
+  if (!CreateDockingPanel(new CAlignPage, "Align", CAlignPage::kTemplateId, 0)) return -1;
   // The Export panel, hidden until its command shows it.
   return CreateDockingPanel(new CExportPanel, "Export", 0, 0) ? result : -1;
 }

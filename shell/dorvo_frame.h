@@ -102,6 +102,13 @@ class CDorvoFrame : public CXMainFrame {
   void OnScriptPanel();
   void OnExportPanel();
   void OnUpdateExportPanel(CCmdUI* ui);
+  void TogglePanel(class CMoviePanel* panel);
+  void UpdateTogglePanel(CCmdUI* ui, class CMoviePanel* panel);
+  void OnAlignPanel();
+  void OnNewProject();
+  void OnNewMovieOrProject();
+  void NewFromTemplates(int mode);
+  void OnUpdateAlignPanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();

@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/statbox.h>
 #include <wx/toplevel.h>
 
 #include "platform/profile.h"
@@ -24,6 +25,19 @@ CRect ClientRectOf(wxWindow* w) {
 // parent's client area for a child (pages and sheets are often laid out
 // before their frame shows).
 CRect WindowRectOf(wxWindow* w) { return FromWx(w->IsTopLevel() ? w->GetScreenRect() : w->GetRect()); }
+
+// A static box sizer deletes its box with itself: the boxes are released
+// first, so that they stay with their titles once the sizer has placed them.
+void KeepStaticBoxes(wxSizer* sizer) {
+  if (!sizer) return;
+  if (auto* boxed = dynamic_cast<wxStaticBoxSizer*>(sizer))
+    if (wxStaticBox* box = boxed->GetStaticBox()) {
+      boxed->Detach(box);
+      box->SetContainingSizer(nullptr);
+    }
+  for (wxSizerItem* item : sizer->GetChildren())
+    if (item->IsSizer()) KeepStaticBoxes(item->GetSizer());
+}
 
 }  // namespace
 
@@ -119,6 +133,7 @@ void CXResizable::InitResizable() {
       m_pWnd->SetSize(s);
     }
     m_pWnd->Layout();
+    KeepStaticBoxes(sizer);
     m_pWnd->SetSizer(nullptr);
   }
   CaptureInitialRects();

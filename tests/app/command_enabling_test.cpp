@@ -233,10 +233,12 @@ const Row kRows[] = {
     {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {publish_cmd::kExportPanel, {true, true, true, true, true}},
+    {dialog_commands::kAlignPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},
     {cmd::kNewFromTemplate, {true, true, true, true, true}},
+    {dialog_commands::kNewProject, {true, true, true, true, true}},
     {cmd::kWebSite, {true, true, true, true, true}},
     {cmd::kSupportForum, {true, true, true, true, true}},
     {cmd::kMemberSite, {true, true, true, true, true}},

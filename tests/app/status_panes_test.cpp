@@ -5,6 +5,7 @@
 
 #include <wx/event.h>
 
+#include "dialogs/report_window.h"
 #include "app_env.h"
 #include "document/doc_command_table.h"
 #include "platform/services.h"
@@ -98,7 +99,9 @@ TEST(StatusPanes, TheSizeReportShowsTheCompiledSizeAndOpeningAMovieForgetsIt) {
   ScopedServices<ScriptedServices> services;
   ASSERT_TRUE(frame->ExecuteCommand(cmd::kFileNew));
   ASSERT_TRUE(frame->ExecuteCommand(doccmd::kExportReport));
-  EXPECT_EQ(services->messages.size(), 1u) << "the report itself";
+  EXPECT_TRUE(services->messages.empty());
+  ASSERT_NE(CDetailsDlg::Existing(), nullptr) << "the report itself, in the report window";
+  EXPECT_FALSE(CDetailsDlg::Existing()->GetReportText().IsEmpty());
   EXPECT_TRUE(PumpUntil([&] { return bar->GetPaneText(size).EndsWith(" bytes"); }, 5)) << bar->GetPaneText(size);
   EXPECT_NE(bar->GetPaneText(size), "0 bytes");
   Screenshot(frame, "status-size");
@@ -106,6 +109,7 @@ TEST(StatusPanes, TheSizeReportShowsTheCompiledSizeAndOpeningAMovieForgetsIt) {
   EXPECT_TRUE(PumpUntil([&] { return bar->GetPaneText(size) == "Unknown Size"; }, 5)) << bar->GetPaneText(size);
   frame->ExecuteCommand(cmd::kFileClose);
   frame->ExecuteCommand(cmd::kFileClose);
+  CDetailsDlg::CloseReportWindow();
   Pump(0.1);
 }
 

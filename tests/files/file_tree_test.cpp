@@ -76,6 +76,62 @@ TEST(FileTree, ScansFilesOfItsExtensionAndFoldersThatHoldSome) {
   EXPECT_FALSE(tree.ScanIfEmpty(Folder(dir.path())));
 }
 
+// A tree's items for a tree control, one row per item: depth, text and
+// the marks the control gets.
+std::vector<std::string> Rows(const std::vector<SFileTreeItem>& items, int depth = 0) {
+  std::vector<std::string> out;
+  for (const SFileTreeItem& item : items) {
+    std::string row = std::string(size_t(depth) * 2, ' ') + item.text.ToUtf8();
+    if (item.bold) row += " [b]";
+    if (item.expanded) row += " [e]";
+    if (item.selected) row += " [s]";
+    if (item.folder) row += " (folder)";
+    if (!item.path.IsEmpty()) row += " (file)";
+    out.push_back(row);
+    for (const std::string& r : Rows(item.children, depth + 1)) out.push_back(r);
+  }
+  return out;
+}
+
+TEST(FileTree, FillsATreeControlByItsFlags) {
+  TempDir dir;
+  for (const char* f : {"top.qpj", "Basic/plain.qpj", "Games/Quiz/quiz.qpj", "Games/Maze/maze.qpj",
+                        "Games/readme.qpj", "Sites/Shop/Cart/cart.qpj"})
+    Touch(dir.File(f));
+  CFileTree tree(CString(u".qpj"));
+  tree.Scan(Folder(dir.path()), true, false);
+  using T = CFileTree;
+  struct Case {
+    int flags;
+    std::vector<CString> filter;
+    std::vector<std::string> rows;
+    bool parentRecord;
+  };
+  const Case cases[] = {
+      {0, {}, {"Basic [b] (folder)", "  plain (file)", "Games [b] (folder)", "  Maze [b] (folder)", "    maze (file)",
+               "  Quiz [b] (folder)", "    quiz (file)", "  readme (file)", "Sites [b] (folder)",
+               "  Shop [b] (folder)", "    Cart [b] (folder)", "      cart (file)", "top (file)"},
+       false},
+      // "None" first and files only inside folders.
+      {T::kTreeNoneItem | T::kTreeNoRootFiles, {CString(u"Basic")}, {"None [b] [s]", "Basic [b] (folder)", "  plain (file)"},
+       false},
+      // The project categories: folders only, expanded, the leaves and the
+      // folders holding projects left out.
+      {T::kTreeExpanded | T::kTreeNoFiles | T::kTreeParentRecord | T::kTreeNoLeafFolders | T::kTreeNoFolderWithFiles,
+       {}, {"Sites [e] (folder)", "  Shop [e] (folder)"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const SFileTreeFill fill = tree.BuildTreeItems(true, c.flags, false, c.filter);
+    EXPECT_EQ(Rows(fill.items), c.rows);
+    EXPECT_EQ(fill.parentRecord, c.parentRecord);
+  }
+  // Below the root the filter and the root-only flags do not apply.
+  const SFileTreeFill inner = tree.GetSubFolders()[0]->BuildTreeItems(false, T::kTreeNoneItem | T::kTreeNoRootFiles,
+                                                                      false, {CString(u"Nothing")});
+  EXPECT_EQ(Rows(inner.items), std::vector<std::string>{"plain (file)"});
+}
+
 TEST(FileTree, MenuColumnHeights) {
   const std::pair<int, int> cases[] = {{0, 0}, {5, 5}, {16, 16}, {31, 31}, {32, 16}, {33, 11}, {40, 14},
                                        {64, 22}, {100, 25}, {200, 40}, {1000, 84}};

@@ -1,0 +1,229 @@
+#include "dialogs/library_dialogs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "dialogs/dialog_values.h"
+#include "document/doc_obj.h"
+#include "model/symbol_obj.h"
+#include "model/util/script_text.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "shell/framework/ddx.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+const CString kSection(u"AddToLibDlg");
+
+CString ModeValueName(bool fillMode) { return CString(fillMode ? u"FillMode" : u"Mode"); }
+
+// The library item `name` names directly (the library's own children).
+CDorvoObj* LibraryItem(CDocObj& root, const CString& name) {
+  CDorvoObj* library = root.GetLibrary();
+  return library ? library->FindChildByName(name, nullptr) : nullptr;
+}
+
+}  // namespace
+
+void AddToLibraryValues::LoadMode() {
+  if (!HasApplicationObject()) return;
+  mode = GetProfileInt(kSection, ModeValueName(fillMode), fillMode ? kCopy : kLink);
+  if (mode < kLink || mode > kMove) mode = fillMode ? kCopy : kLink;
+}
+
+bool AddToLibraryValues::OkEnabled() const { return !name.IsEmpty() && name != CString(u"_"); }
+
+bool AddToLibraryValues::Confirm(CDocObj* root) {
+  if (!copyOnly && HasApplicationObject()) WriteProfileInt(kSection, ModeValueName(fillMode), mode);
+  if (!fillMode) name = MakeObjectName(name);
+  if (!root || !root->FindLibraryContent(name, nullptr)) return true;
+  if (clashIsError) {
+    AfxMessageBox(FormatString(6176, name), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return AfxMessageBox(FormatString(6177, name), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool AddToLibraryValues::Apply(CDocObj& root) const {
+  CSymbolObj* owner = root.GetSelectionOwner();
+  if (!owner || owner->IsReadonlyChildren()) return false;
+  std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  std::erase_if(selected, [](CSymbolObj* s) { return s->IsLibraryInstance(); });
+  if (selected.empty()) return false;
+  CDocEditGroup group(&root);
+  root.RecordCommandState(CString(u"Add to library ") + owner->GetNameOrTypeName());
+  // The user agreed to replace an item of this name: it goes first, so that
+  // the new one takes its name rather than "name_Copy".
+  if (CDorvoObj* old = LibraryItem(root, name)) {
+    if (CDorvoObj* library = old->GetParentObj())
+      if (POSITION pos = library->FindChild(old)) {
+        library->RemoveChildAtPosition(pos);
+        CDorvoObj::DeleteLater(old);
+      }
+  }
+  if (mode == kLink) {
+    owner->ClearSelection();
+    for (CSymbolObj* s : selected) {
+      CSymbolObj* linked = s->AddToLibraryAsLink(name);
+      if (linked && linked->GetParentObj() == owner) owner->AddChildToSelection(linked, true);
+    }
+  } else {
+    if (mode == kMove) owner->ClearSelection();
+    for (CSymbolObj* s : selected) {
+      if (mode == kMove) s->MoveToLibrary(name, 0);
+      else s->AddToLibraryAsCopy(name, 0);
+    }
+  }
+  // The linkage goes to the item that took the name.
+  if (CDorvoObj* item = LibraryItem(root, name)) {
+    item->SetAssetName(identifier);
+    item->SetAssetEnabled(exportForScript && !identifier.IsEmpty());
+    item->SetAssetClassName(className);
+    if (exportInFirstFrame) item->SetDefineFrame(1);
+    item->SetAssetSwfFile(url);
+    item->SetAssetImportName(importForSharing ? identifier : CString());
+    item->SetImportEnabled(importForSharing && !url.IsEmpty() && !identifier.IsEmpty());
+  }
+  return true;
+}
+
+// ---- the dialog ----------------------------------------------------------------------------------
+
+CAddToLibraryDlg::CAddToLibraryDlg(CDocObj* root, wxWindow* parent, bool hideAdvanced, bool fillMode,
+                                   bool clashIsError)
+    : CXDialog(kTemplateId, parent), m_root(root) {
+  m_values.hideAdvanced = hideAdvanced;
+  m_values.fillMode = fillMode;
+  m_values.clashIsError = clashIsError;
+  m_values.LoadMode();
+}
+
+void CAddToLibraryDlg::CreateControls() {
+  SetTitle("Add To Library");
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(this, wxID_ANY, "&Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  row->Add(new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(260, -1)), 1);
+  s->Add(row, 0, wxEXPAND | wxALL, 8);
+  s->Add(new wxRadioButton(this, kIdLink, "Add to Library and create a &link", wxDefaultPosition, wxDefaultSize,
+                           wxRB_GROUP),
+         0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new wxRadioButton(this, kIdCopy, "Add a &copy to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new wxRadioButton(this, kIdMove, "Move to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdAdvanced, "Advanced"), 0, wxRIGHT, 12);
+  buttons->AddStretchSpacer();
+  buttons->Add(MakeOkCancelRow(this));
+  s->Add(buttons, 0, wxEXPAND | wxALL, 8);
+  // The linkage, below everything else: collapsing cuts it off.
+  auto* box = new wxStaticBoxSizer(new wxStaticBox(this, kIdLinkage, "Linkage"), wxVERTICAL);
+  wxWindow* in = this;
+  auto* grid = new wxFlexGridSizer(2, 4, 6);
+  grid->AddGrowableCol(1);
+  auto field = [&](int labelId, const char* label, int id) {
+    grid->Add(new wxStaticText(in, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(in, id, wxString(), wxDefaultPosition, wxSize(220, -1)), 1, wxEXPAND);
+  };
+  field(kIdIdentifierLabel, "&Identifier:", kIdIdentifier);
+  field(kIdClassLabel, "AS 2.0 &Class:", kIdClass);
+  box->Add(grid, 0, wxEXPAND | wxALL, 4);
+  box->Add(new wxStaticText(in, kIdFlagsLabel, "Linkage:"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new wxCheckBox(in, kIdExportScript, "Export for ActionScript"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new wxCheckBox(in, kIdExportSharing, "Export for runtime sharing"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new wxCheckBox(in, kIdImportSharing, "Import for runtime sharing"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new wxCheckBox(in, kIdFirstFrame, "Export in first frame"), 0, wxLEFT | wxTOP, 4);
+  auto* urlRow = new wxBoxSizer(wxHORIZONTAL);
+  urlRow->Add(new wxStaticText(in, kIdUrlLabel, "&URL:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  urlRow->Add(new wxTextCtrl(in, kIdUrl, wxString(), wxDefaultPosition, wxSize(220, -1)), 1);
+  box->Add(urlRow, 0, wxEXPAND | wxALL, 4);
+  s->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  SetSizer(s);
+  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateOk(); }, kIdName);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleAdvanced(); }, kIdAdvanced);
+}
+
+BOOL CAddToLibraryDlg::OnInitDialog() {
+  const BOOL result = CXDialog::OnInitDialog();
+  if (m_values.fixedName) EnableItem(kIdName, FALSE);
+  m_collapsed = false;
+  ToggleAdvanced();  // starts collapsed
+  if (m_values.hideAdvanced || m_values.copyOnly) {
+    ShowItem(kIdAdvanced, FALSE);
+    EnableItem(kIdAdvanced, FALSE);
+  }
+  if (m_values.copyOnly) {
+    EnableItem(kIdLink, FALSE);
+    EnableItem(kIdMove, FALSE);
+  }
+  UpdateOk();
+  return result;
+}
+
+namespace {
+
+// The Linkage group and every control in it.
+constexpr int kLinkageIds[] = {CAddToLibraryDlg::kIdLinkage,       CAddToLibraryDlg::kIdIdentifierLabel,
+                               CAddToLibraryDlg::kIdIdentifier,    CAddToLibraryDlg::kIdClassLabel,
+                               CAddToLibraryDlg::kIdClass,         CAddToLibraryDlg::kIdFlagsLabel,
+                               CAddToLibraryDlg::kIdExportScript,  CAddToLibraryDlg::kIdExportSharing,
+                               CAddToLibraryDlg::kIdImportSharing, CAddToLibraryDlg::kIdFirstFrame,
+                               CAddToLibraryDlg::kIdUrlLabel,      CAddToLibraryDlg::kIdUrl};
+
+}  // namespace
+
+void CAddToLibraryDlg::ToggleAdvanced() {
+  wxWindow* box = FindWindow(kIdLinkage);
+  wxWindow* advanced = FindWindow(kIdAdvanced);
+  if (!box || !advanced) return;
+  if (m_expandedHeight == 0) {
+    // The two sizes: all of it, and down to the "Advanced" button with the
+    // margin the group keeps below itself.
+    m_expandedHeight = GetSize().y;
+    const int below = GetClientSize().y - box->GetRect().GetBottom();
+    m_collapsedHeight = m_expandedHeight - GetClientSize().y + advanced->GetRect().GetBottom() + below;
+    SetSizeHints(wxSize(GetSize().x, m_collapsedHeight), wxSize(-1, m_expandedHeight));
+  }
+  m_collapsed = !m_collapsed;
+  for (int id : kLinkageIds)
+    if (wxWindow* w = FindWindow(id)) w->Show(!m_collapsed);
+  SetSize(GetSize().x, m_collapsed ? m_collapsedHeight : m_expandedHeight);
+}
+
+void CAddToLibraryDlg::UpdateOk() {
+  AddToLibraryValues typed = m_values;
+  if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName))) typed.name = FromWx(t->GetValue());
+  EnableItem(kIdOk, typed.OkEnabled());
+}
+
+void CAddToLibraryDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, kIdName, m_values.name);
+  DDX_Text(pDX, kIdIdentifier, m_values.identifier);
+  DDX_Text(pDX, kIdClass, m_values.className);
+  DDX_Text(pDX, kIdUrl, m_values.url);
+  DDX_RadioGroup(pDX, {kIdLink, kIdCopy, kIdMove}, m_values.mode);
+  DDX_Check(pDX, kIdExportScript, m_values.exportForScript);
+  DDX_Check(pDX, kIdExportSharing, m_values.exportForSharing);
+  DDX_Check(pDX, kIdImportSharing, m_values.importForSharing);
+  DDX_Check(pDX, kIdFirstFrame, m_values.exportInFirstFrame);
+  CXDialog::DoDataExchange(pDX);
+}
+
+void CAddToLibraryDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_values.Confirm(m_root)) {
+    EndDialog(IDOK);
+    return;
+  }
+  UpdateData(FALSE);  // the name as it was made safe
+  if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName))) {
+    t->SetFocus();
+    t->SelectAll();
+  }
+}

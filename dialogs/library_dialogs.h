@@ -1,0 +1,63 @@
+// "Add To Library": the name under which the selected objects go into the
+// movie's library, whether they stay linked to the new item, leave a copy
+// there or move into it, and (behind "Advanced") the item's linkage. The
+// rules live in AddToLibraryValues so that they run without a window.
+#pragma once
+
+#include "platform/cstring.h"
+#include "shell/framework/dialog.h"
+
+class CDocObj;
+
+struct AddToLibraryValues {
+  enum Mode { kLink = 0, kCopy = 1, kMove = 2 };
+  CString name;
+  CString identifier, className, url;  // linkage
+  int mode = kLink;
+  bool exportForScript = false, exportForSharing = false, importForSharing = false, exportInFirstFrame = false;
+  // The caller's choices.
+  bool hideAdvanced = false;
+  bool fillMode = false;      // another profile value; the name is kept as typed
+  bool clashIsError = false;  // a name in use is refused rather than replaced
+  bool copyOnly = false;      // link and move are not possible; the choice is not stored
+  bool fixedName = false;     // the name is given and cannot be edited
+
+  // The mode the profile keeps for this kind of call.
+  void LoadMode();
+  // OK needs a name, and "_" alone is no name.
+  bool OkEnabled() const;
+  // OK pressed: stores the mode, makes the name a script-safe one (unless
+  // fill mode) and looks it up in `root`'s library. A name in use is refused
+  // with a message, or replaced when the user answers Yes. True when the
+  // dialog may close.
+  bool Confirm(CDocObj* root);
+  // The selected objects go to the library as chosen, one undo step.
+  bool Apply(CDocObj& root) const;
+};
+
+class CAddToLibraryDlg : public CXDialog {
+ public:
+  static constexpr UINT kTemplateId = 5043;
+  static constexpr int kIdName = 2171, kIdLink = 1044, kIdCopy = 1043, kIdMove = 3286, kIdAdvanced = 1194,
+                       kIdLinkage = 2129, kIdIdentifier = 1957, kIdClass = 1141, kIdUrl = 3133,
+                       kIdIdentifierLabel = 1956, kIdClassLabel = 1140, kIdUrlLabel = 3134, kIdFlagsLabel = 2128,
+                       kIdExportScript = 1729, kIdExportSharing = 1730, kIdImportSharing = 1994,
+                       kIdFirstFrame = 1739;
+
+  CAddToLibraryDlg(CDocObj* root, wxWindow* parent, bool hideAdvanced = false, bool fillMode = false,
+                   bool clashIsError = false);
+  void CreateControls() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  bool IsCollapsed() const { return m_collapsed; }
+  void ToggleAdvanced();
+
+  AddToLibraryValues m_values;
+
+ private:
+  void UpdateOk();
+  CDocObj* m_root;
+  bool m_collapsed = true;
+  int m_expandedHeight = 0, m_collapsedHeight = 0;
+};

@@ -1,0 +1,376 @@
+// The dialogs and panels of this folder in Kovrin's own main frame under
+// Xvfb, each opened the way the user opens it: "Add to Library" by its
+// command (typed name, Advanced shows the linkage, OK puts the item in the
+// library as one undo step), the size report in the report window (which
+// closes when another movie comes to the front), and the Align panel from
+// the View menu's command (its buttons follow the selection and align it).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/listctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "dialogs/align_panel.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/library_dialogs.h"
+#include "dialogs/motion_path_dialog.h"
+#include "dialogs/new_project_dialog.h"
+#include "dialogs/report_window.h"
+#include "document/doc_command_table.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
+#include "files/temp_files.h"
+#include "support/artifacts.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/command.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+
+namespace {
+
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::Screenshot;
+
+class DialogApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+class DialogWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    // As in the program: settings are read and written.
+    SetApplicationObject(true);
+    ASSERT_TRUE(test_support::StartToolkit("dialogs-test", [] { return new DialogApp(); }))
+        << "no display to run window tests on";
+    m_frame = new CDorvoFrame;
+    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
+    m_movies = std::make_unique<CMovieDocuments>(m_frame);
+    m_frame->SetMovies(m_movies.get());
+    m_frame->Show();
+    m_frame->ResetToDefaultLayout();
+    m_frame->GetDockManager()->Realize();
+    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
+    ASSERT_NE(m_doc, nullptr);
+    m_movies->ActivateDocument(m_doc, true);
+    // A movie of one empty scene, whatever the new movie template holds.
+    CDocObj* root = m_doc->GetDocObj();
+    root->ClearMovie();
+    auto* scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    root->ClearSelection();
+    root->AddChildToSelection(scene, false);
+    Pump(0.2);
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    CDetailsDlg::CloseReportWindow();
+    if (m_frame) m_frame->SetMovies(nullptr);
+    m_movies.reset();
+    if (m_frame) m_frame->Destroy();
+    Pump(0.05);
+    CDorvoObj::DeletePendingObjects();
+    SetApplicationObject(false);
+  }
+  CDocObj* Root() { return m_doc->GetDocObj(); }
+  CSceneObj* Scene() {
+    CDocObj* root = Root();
+    return DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->GetChildren().GetHeadPosition()));
+  }
+  // Shapes of the given left edges, all selected.
+  void AddSelectedShapes(std::initializer_list<double> lefts) {
+    CSceneObj* scene = Scene();
+    ASSERT_NE(scene, nullptr);
+    DocUpdateScopeFor([&] {
+      int i = 0;
+      for (double x : lefts) {
+        CSymbolObj* shape = CreateRectangleShapeObject(scene, CDoubleRect(x * 20, i * 1000, x * 20 + 800 + i * 400,
+                                                                          i * 1000 + 600),
+                                                       CColor(40 * i, 90, 200), CString(u"Box") + CString::FromInt(i));
+        scene->AddChildTail(shape);
+        scene->AddChildToSelection(shape, true);
+        ++i;
+      }
+    });
+  }
+  template <class F>
+  void DocUpdateScopeFor(F&& f) {
+    DocUpdateScope scope(m_doc);
+    f();
+  }
+  bool Enabled(UINT command) {
+    CCmdUIState ui(command);
+    ui.DoUpdate(m_frame, true);
+    return ui.enabled.value_or(false);
+  }
+
+  ScopedAppProfile m_profile;
+  CDorvoFrame* m_frame = nullptr;
+  std::unique_ptr<CMovieDocuments> m_movies;
+  CDorvoDoc* m_doc = nullptr;
+};
+
+TEST_F(DialogWindows, AddToLibraryTakesTheTypedNameAndShowsTheLinkageOnAdvanced) {
+  AddSelectedShapes({10});
+  ASSERT_TRUE(Enabled(doccmd::kAddToLibrary));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    seen = true;
+    auto* dlg = dynamic_cast<CAddToLibraryDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    auto* name = dynamic_cast<wxTextCtrl*>(host.FindWindow(CAddToLibraryDlg::kIdName));
+    EXPECT_NE(name, nullptr);
+    if (!name) return int(IDCANCEL);
+    EXPECT_EQ(name->GetValue(), "Box0") << "the selected object's name to start with";
+    wxWindow* linkage = host.FindWindow(CAddToLibraryDlg::kIdLinkage);
+    EXPECT_TRUE(dlg->IsCollapsed());
+    EXPECT_FALSE(linkage->IsShown());
+    const int collapsed = host.GetSize().y;
+    // "_" alone is no name: OK goes grey while it is typed.
+    name->SetValue("_");
+    EXPECT_FALSE(host.FindWindow(kIdOk)->IsEnabled());
+    name->SetValue("Star shape");
+    EXPECT_TRUE(host.FindWindow(kIdOk)->IsEnabled());
+    dynamic_cast<wxRadioButton*>(host.FindWindow(CAddToLibraryDlg::kIdCopy))->SetValue(true);
+    dlg->ToggleAdvanced();
+    Pump(0.2);
+    EXPECT_TRUE(linkage->IsShown());
+    EXPECT_GT(host.GetSize().y, collapsed);
+    dynamic_cast<wxTextCtrl*>(host.FindWindow(CAddToLibraryDlg::kIdIdentifier))->SetValue("star");
+    dynamic_cast<wxCheckBox*>(host.FindWindow(CAddToLibraryDlg::kIdExportScript))->SetValue(true);
+    Pump(0.2);
+    Screenshot(&host, "advanced");
+    dlg->ToggleAdvanced();
+    dlg->ToggleAdvanced();
+    dlg->ToggleAdvanced();
+    Pump(0.1);
+    EXPECT_EQ(host.GetSize().y, collapsed) << "collapsing again returns to the same height";
+    dlg->OnOK();
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  EXPECT_TRUE(m_frame->ExecuteCommand(doccmd::kAddToLibrary));
+  EXPECT_TRUE(seen);
+  CDorvoObj* library = Root()->GetLibrary();
+  ASSERT_NE(library, nullptr);
+  CDorvoObj* item = library->FindChildByName(CString(u"Star_shape"), nullptr);
+  ASSERT_NE(item, nullptr) << "the name made script-safe";
+  EXPECT_EQ(item->GetAssetName(), CString(u"star"));
+  EXPECT_TRUE(item->IsAssetEnabled());
+  EXPECT_EQ(GetProfileInt(u"AddToLibDlg", u"Mode", -1), 1) << "the copy choice is remembered";
+  EXPECT_TRUE(m_doc->CanUndo());
+}
+
+TEST_F(DialogWindows, TheSizeReportShowsInTheReportWindowUntilAnotherMovieComesToTheFront) {
+  AddSelectedShapes({10});
+  ASSERT_TRUE(Enabled(doccmd::kExportReport));
+  EXPECT_TRUE(m_frame->ExecuteCommand(doccmd::kExportReport));
+  CDetailsDlg* window = CDetailsDlg::Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }, 5));
+  auto* box = dynamic_cast<wxTextCtrl*>(window->FindWindow(CDetailsDlg::kIdText));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->IsEditable());
+  EXPECT_FALSE(box->GetValue().IsEmpty());
+  EXPECT_EQ(box->GetValue().Find("\r"), wxNOT_FOUND) << "no doubled line ends in the box";
+  EXPECT_EQ(window->GetDocument(), m_doc);
+  Pump(0.2);
+  Screenshot(window, "report");
+  // The same movie again keeps the window; another one closes it.
+  m_movies->ActivateDocument(m_doc, true);
+  EXPECT_EQ(CDetailsDlg::Existing(), window);
+  auto* other = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
+  ASSERT_NE(other, nullptr);
+  m_movies->ActivateDocument(other, true);
+  EXPECT_EQ(CDetailsDlg::Existing(), nullptr);
+  // Back to the movie with a report: a new request shows it again.
+  m_movies->ActivateDocument(m_doc, true);
+  EXPECT_TRUE(m_frame->ExecuteCommand(doccmd::kExportReport));
+  EXPECT_NE(CDetailsDlg::Existing(), nullptr);
+}
+
+TEST_F(DialogWindows, TheAlignPanelFollowsTheSelectionAndAlignsAsOneUndoStep) {
+  ASSERT_TRUE(Enabled(dialog_commands::kAlignPanel));
+  EXPECT_TRUE(m_frame->ExecuteCommand(dialog_commands::kAlignPanel));
+  CAlignPage* panel = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CAlignPage*>(bar)) panel = p;
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5)) << "the View command shows the panel";
+  CCmdUIState check(dialog_commands::kAlignPanel);
+  check.DoUpdate(m_frame, true);
+  EXPECT_EQ(check.check.value_or(0), 1);
+
+  // One object: aligning needs two (against all selected), distributing three.
+  AddSelectedShapes({10});
+  Pump(0.1);
+  EXPECT_FALSE(panel->GetButton(doccmd::kAlignLeft)->IsEnabled());
+  Scene()->ClearSelection();
+  AddSelectedShapes({40, 90, 150});
+  EXPECT_TRUE(PumpUntil([&] { return panel->GetButton(doccmd::kDistributeLeft)->IsEnabled(); }, 3));
+  EXPECT_TRUE(panel->GetButton(doccmd::kAlignLeft)->IsEnabled());
+  EXPECT_FALSE(panel->GetButton(33559)->IsEnabled()) << "no reference-point alignment in this movie model";
+  Pump(0.2);
+  Screenshot(m_frame, "panel");
+
+  // "Align to: Stage" is the movie-wide option; the same choice again
+  // writes nothing.
+  auto* to = dynamic_cast<wxChoice*>(panel->FindWindow(CAlignPage::kIdAlignTo));
+  ASSERT_NE(to, nullptr);
+  EXPECT_EQ(to->GetSelection(), 0);
+
+  auto lefts = [&] {
+    std::vector<double> out;
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      CDoubleRect r;
+      s->GetBoundsInParent(r, nullptr, true);
+      out.push_back(r.left);
+    }
+    return out;
+  };
+  const std::vector<double> before = lefts();
+  ASSERT_EQ(before.size(), 3u);
+  const double leftmost = *std::min_element(before.begin(), before.end());
+  const size_t undoBefore = m_doc->GetStateList()->GetCount();
+  wxCommandEvent click(wxEVT_BUTTON, panel->GetButton(doccmd::kAlignLeft)->GetId());
+  click.SetEventObject(panel->GetButton(doccmd::kAlignLeft));
+  panel->GetButton(doccmd::kAlignLeft)->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undoBefore + 1) << "one undo step";
+  for (double left : lefts()) EXPECT_NEAR(left, leftmost, 0.5) << "against the leftmost of the selection";
+
+  EXPECT_TRUE(m_frame->ExecuteCommand(dialog_commands::kAlignPanel));
+  EXPECT_TRUE(PumpUntil([&] { return !panel->IsShownOnScreen(); }, 5)) << "the command hides it again";
+}
+
+TEST_F(DialogWindows, NewProjectCopiesTheChosenTemplateAndOpensItsMovie) {
+  namespace fs = std::filesystem;
+  kovrin::test::TempDir dir;
+  auto write = [](const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  // A project template: a category folder holding one folder per project.
+  write(dir.File("projects/Sites/Shop/shop.qpj"), "open=shop.qmv\ndescriptiontext=A small shop with a cart.\n");
+  // Its movie: a saved blank movie.
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(dir.File("projects/Sites/Shop/shop.qmv"))));
+  CProjectTemplateLocation projects;
+  projects.SetFolder(CString::FromUtf8(dir.File("projects")));
+  projects.SetMode(1);
+  const std::string where = dir.File("work");
+  fs::create_directories(where);
+  SetWorkingFolder(9, CString::FromUtf8(where));
+
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    seen = true;
+    auto* dlg = dynamic_cast<CNewProjectDialog*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    EXPECT_EQ(host.GetTitle(), "New Project");
+    wxTreeCtrl* tree = dlg->GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId top = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    EXPECT_TRUE(top.IsOk());
+    if (!top.IsOk()) return int(IDCANCEL);
+    EXPECT_EQ(tree->GetItemText(top), "Project Templates") << "projects only";
+    EXPECT_FALSE(tree->GetNextSibling(top).IsOk());
+    // The category "Sites" holds the project "Shop".
+    const wxTreeItemId sites = tree->GetFirstChild(top, cookie);
+    EXPECT_TRUE(sites.IsOk()) << "the category";
+    if (!sites.IsOk()) return int(IDCANCEL);
+    EXPECT_EQ(tree->GetItemText(sites), "Sites");
+    tree->SelectItem(sites);
+    EXPECT_TRUE(PumpUntil([&] { return dlg->GetList()->GetItemCount() == 1; }, 3));
+    EXPECT_EQ(dlg->GetList()->GetItemText(0), "shop");
+    EXPECT_TRUE(dlg->m_values.templateSelected);
+    auto* name = dynamic_cast<wxTextCtrl*>(host.FindWindow(CNewProjectDialog::kIdName));
+    EXPECT_NE(name, nullptr);
+    if (!name) return int(IDCANCEL);
+    EXPECT_EQ(name->GetValue(), "shop");
+    name->SetValue("My Shop");
+    Pump(0.1);
+    EXPECT_NE(dynamic_cast<wxStaticText*>(host.FindWindow(CNewProjectDialog::kIdMessage))->GetLabel().Find("My Shop"),
+              wxNOT_FOUND);
+    EXPECT_TRUE(host.FindWindow(kIdOk)->IsEnabled());
+    EXPECT_EQ(dlg->m_values.description, CString(u"A small shop with a cart."));
+    Pump(0.2);
+    Screenshot(&host, "project");
+    dlg->OnOK();
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  EXPECT_TRUE(m_frame->ExecuteCommand(dialog_commands::kNewProject));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(fs::exists(where + "/My Shop/shop.qpj"));
+  EXPECT_TRUE(fs::exists(where + "/My Shop/shop.qmv"));
+  auto* active = m_movies->GetActiveMovieDocument();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetPathName(), CString::FromUtf8(where + "/My Shop/shop.qmv")) << "the project's movie opens";
+  projects.SetMode(0);
+  ResetWorkingFolderCacheForTests();
+  ReloadContentTree(EContentTree::kProjectTemplates);
+}
+
+TEST_F(DialogWindows, MotionPathOptionsEnableWhatTheTickedChoicesUse) {
+  CDocObj::SMotionPathOptions options;
+  options.orientToPath = false;
+  options.easeStart = options.easeEnd = 0;
+  CAddMotionPathDlg dlg(options, m_frame);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    seen = true;
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    wxWindow* overrideAngle = host.FindWindow(CAddMotionPathDlg::kIdOverrideAngle);
+    wxWindow* acceleration = host.FindWindow(CAddMotionPathDlg::kIdAcceleration);
+    EXPECT_FALSE(overrideAngle->IsEnabled()) << "no turning along the path";
+    EXPECT_FALSE(acceleration->IsEnabled()) << "no easing";
+    auto* orient = dynamic_cast<wxCheckBox*>(host.FindWindow(CAddMotionPathDlg::kIdOrient));
+    orient->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, CAddMotionPathDlg::kIdOrient);
+    click.SetEventObject(orient);
+    click.SetInt(1);
+    orient->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(overrideAngle->IsEnabled());
+    dynamic_cast<wxTextCtrl*>(host.FindWindow(CAddMotionPathDlg::kIdEaseEnd))->SetValue("40");
+    EXPECT_TRUE(acceleration->IsEnabled());
+    dynamic_cast<wxTextCtrl*>(host.FindWindow(CAddMotionPathDlg::kIdEaseEnd))->SetValue("0");
+    EXPECT_FALSE(acceleration->IsEnabled());
+    host.Hide();
+    return int(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
