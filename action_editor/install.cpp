@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include "action_editor/debug_output.h"
+#include "model/symbol_obj.h"
 #include "script/compiler/compile_script.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_errors.h"
@@ -15,7 +16,17 @@ namespace {
 
 // Script fields of the dialogs turn red when their text does not parse: an
 // expression as the argument of a call, statements as they are.
-bool CheckFieldText(const CString& text, ScriptCheckMode mode, const CSymbolObj*, CString* message) {
+bool CheckFieldText(const CString& text, ScriptCheckMode mode, const CSymbolObj* symbol, CString* message) {
+  if (mode == ScriptCheckMode::WholeScript) {
+    // A whole script: its events and their bodies, under a report of its
+    // own that leaves a waiting one as it was.
+    const ScriptErrorState saved = GetScriptErrorState();
+    ClearScriptError();
+    const bool ok = CheckScriptSyntax(text, true, true, const_cast<CSymbolObj*>(symbol));
+    if (!ok && message) *message = GetScriptErrorState().errorMessage;
+    RestoreScriptErrorState(saved);
+    return ok;
+  }
   const CString checked = mode == ScriptCheckMode::Expression ? CString(u"trace(") + text + u"\n);" : text;
   const bool earlier = HasScriptError();
   CScriptSourceReader reader(checked);

@@ -844,7 +844,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     }
     case kInitObject: {
       // Each property is a value with its name above it; the last pushed
-      // property is on top.
+      // property is on top. The literal lists them as they come off the
+      // stack: compiled again, its last property is pushed first, so the
+      // properties are made (and enumerate) in the original's order.
       if (!Has(s, 1)) return;
       const int n = CountOf(Peek(s, 0));
       if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
@@ -853,8 +855,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       for (int i = 0; i < n; ++i) {
         const SEntry value = Pop(s);
         const SEntry name = Pop(s);
-        entries = (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value) +
-                  (i ? u"," + entries : CString());
+        if (i) entries += u",";
+        entries += (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value);
       }
       Push(s, u"{" + entries + u"}", kImportPrimary);
       return;
@@ -962,6 +964,17 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
       }
       break;
+    }
+    case kCastOp: {
+      // The object when it is an instance of the class, else null; the
+      // class is worked out before the object, and each only once.
+      if (!Has(s, 2)) return;
+      const SEntry object = Pop(s);
+      const SEntry type = Pop(s);
+      Push(s,
+           u"(function (o, c) { return o instanceof c ? o : null; })(" + Operand(object) + u", " + Operand(type) + u")",
+           kImportPrimary);
+      return;
     }
     case kExtends: {
       // The subclass's prototype is a new object that inherits the

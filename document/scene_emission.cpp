@@ -10,6 +10,7 @@
 #include "script/compiler/scene_lookup.h"
 #include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
+#include "text/swf_font_sharing.h"
 
 namespace {
 
@@ -56,6 +57,28 @@ class CMovieSoundtrack : public CSwfFrameSound {
   CSoundStreamBuilder m_builder;
   int m_lastFrame = -1;
 };
+
+// The texts share the output's fonts: when the first scene with static
+// text starts, the fonts of the static texts shared across the movie are
+// collected; each scene adds those of its own static texts shared across
+// the scene and of its dynamic texts. The fonts are written ahead of every
+// frame, before the texts that use them are defined.
+void WriteSharedFonts(CSwf& w, const std::vector<CSceneObj*>& scenes, size_t i, bool& staticCollected) {
+  CTextContent* owner = nullptr;
+  auto keep = [&](CTextContent* first) {
+    if (!owner) owner = first;
+  };
+  if (!staticCollected && HasTextNeedingFonts(*scenes[i], true, false, true)) {
+    staticCollected = true;
+    for (CSceneObj* scene : scenes) keep(CollectFontsInTree(w, *scene, true, false, true));
+  }
+  keep(CollectFontsInTree(w, *scenes[i], true, false, false));
+  keep(CollectFontsInTree(w, *scenes[i], false, true, false));
+  if (!owner) return;
+  w.SelectBuffer(CSwf::kHeader);
+  WritePendingFonts(w, owner);
+  w.SelectBuffer(CSwf::kMainTimeline);
+}
 
 // The compiler's scene lookup: the scene of the movie that holds `from`,
 // by name (no case) or as the scene after or before the one `from` is in.
@@ -145,6 +168,7 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   };
   int movieFrames = 0;
   for (size_t i = 0; i < scenes.size(); ++i) movieFrames = std::max(movieFrames, ends[i] + 1);
+  bool staticFontsCollected = false;
   for (int n = 0; n < movieFrames; ++n) {
     for (size_t i = 0; i < scenes.size(); ++i)
       if (showing[i] && ends[i] < n) end(i);
@@ -158,6 +182,7 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
         for (size_t j = 0; j < scenes.size(); ++j)
           if (showing[j]) contentDepth = std::max(contentDepth, scenes[j]->GetFinalDepth());
         showing[i] = true;
+        WriteSharedFonts(w, scenes, i, staticFontsCollected);
       }
       const bool last = i + 1 == scenes.size();
       if (!scene->WriteTimeline(&w, nullptr, n, false, contentDepth, firstDepth + int(i), last && stopAtEnd, -1, -1,

@@ -59,6 +59,12 @@ class CSceneObj : public CSymbolObj {
   bool HasAudioStream() const override;
   void UpdateCachedPlacement(CSwf* writer, bool force = false) override;
   void Scale(double x, double y) override;
+  // A scene with a click action, or a clip whose frame labels name button
+  // states, is written with a button over it.
+  bool ActsAsButton(CSwf* writer) override;
+  // The click action and the jumps to the labelled button states, as
+  // condition records of that button.
+  void WriteButtonStateHandlers(CSwf* writer, LONG& codePos, int& arg) override;
 
   // ================= virtual operations added by scenes =================
   virtual bool GetTimelineProperty(const CString& name, CQJValue& out);

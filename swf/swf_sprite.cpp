@@ -44,7 +44,7 @@ bool IsSupportedAction(const CActionRecord& r) {
     case kEnumerate2: case kSetTarget: case kSetTarget2: case kWith: case kTry: case kJump: case kIf: case kNewMethod:
     // Stack copies and swaps, clip and URL actions, calls and inheritance.
     case kPushDuplicate: case kStackSwap: case kCloneSprite: case kRemoveSprite: case kCall: case kGetURL2:
-    case kExtends:
+    case kExtends: case kCastOp:
       return true;
     default:
       return false;

@@ -7,6 +7,7 @@
 #include "text/font_style.h"
 #include "text/swf_font.h"
 #include "text/text_content.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -92,4 +93,49 @@ bool FillSharedFonts(CSwf& writer, CTextContent& text, std::vector<CSwfFont*>& p
   for (CSwfFont* f : perRun)
     if (!f) return false;
   return true;
+}
+
+namespace {
+
+bool NeedsSharedFonts(CTextObj& text, bool staticTexts, bool dynamicTexts, bool movieWide) {
+  if (text.UsesDeviceFonts() || text.fontRuns.empty() || text.GetDisplayText().IsEmpty()) return false;
+  const int share = text.GetShareFontsSetting();
+  if (share == 0) return false;
+  if (text.IsStaticText()) {
+    // Defined as shapes, a text needs no font.
+    if (!staticTexts || text.IsTextDefinedAsShapes(true)) return false;
+    return (share == 2) == movieWide;
+  }
+  return dynamicTexts;
+}
+
+template <class Visit>
+bool AnyTextInTree(CDorvoObj& object, Visit visit, int depth = 0) {
+  // Trees are shallow; the bound only keeps a damaged one from looping.
+  if (depth > 256) return false;
+  if (auto* text = DYNAMIC_DOWNCAST(CTextObj, &object); text && visit(*text)) return true;
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (child && AnyTextInTree(*child, visit, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasTextNeedingFonts(CDorvoObj& object, bool staticTexts, bool dynamicTexts, bool movieWide) {
+  return AnyTextInTree(object, [&](CTextObj& t) { return NeedsSharedFonts(t, staticTexts, dynamicTexts, movieWide); });
+}
+
+CTextContent* CollectFontsInTree(CSwf& writer, CDorvoObj& object, bool staticTexts, bool dynamicTexts,
+                                 bool movieWide) {
+  CTextContent* first = nullptr;
+  AnyTextInTree(object, [&](CTextObj& t) {
+    if (!NeedsSharedFonts(t, staticTexts, dynamicTexts, movieWide)) return false;
+    CollectTextFonts(writer, t, true, nullptr);
+    if (!first) first = &t;
+    return false;
+  });
+  return first;
 }

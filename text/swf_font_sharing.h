@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class CDorvoObj;
 class CSwf;
 class CSwfFont;
 class CTextContent;
@@ -20,3 +21,14 @@ int GetWrittenFontCount(CSwf& writer);
 // The output's fonts for the runs of a text, without adding any; false
 // when the output has no shared fonts.
 bool FillSharedFonts(CSwf& writer, CTextContent& text, std::vector<CSwfFont*>& perRun);
+
+// The texts of an object's tree that share the output's fonts: embedded
+// glyphs (no device text, not defined as shapes), font sharing on, static
+// texts (`staticTexts`) or dynamic and input texts (`dynamicTexts`), and
+// letters to show. A static text of sharing "across movie" counts only when
+// `movieWide`, one of "across scene" only when not.
+bool HasTextNeedingFonts(CDorvoObj& object, bool staticTexts, bool dynamicTexts, bool movieWide);
+// Collects the fonts of those texts (new pending fonts as needed); answers
+// the first text collected, the owner of the fonts' definitions (null: none).
+CTextContent* CollectFontsInTree(CSwf& writer, CDorvoObj& object, bool staticTexts, bool dynamicTexts,
+                                 bool movieWide);

@@ -385,7 +385,11 @@ class CTextContent {
   bool NeedsDefineText2() const;
   // The DefineText or DefineText2 tag of the letters; `fontIds` gives the
   // character id of each font run's font.
-  void WriteTextTag(CSwf& writer, int characterId, const std::vector<int>& fontIds);
+  // `runFonts` (optional): the font each run is written with, when it is
+  // not the run's own (a font the output shares); its glyph numbers are
+  // that font's.
+  void WriteTextTag(CSwf& writer, int characterId, const std::vector<int>& fontIds,
+                    const std::vector<CSwfFont*>* runFonts = nullptr);
   // The DefineEditText record of a file output: flags, font, colour, limit,
   // layout and texts (the variable name as the caller resolved it).
   void FillEditText(const CSwf& writer, CEditTextCore& edit, int characterId, int fontId,

@@ -30,12 +30,17 @@ bool CTextContent::NeedsDefineText2() const {
   return std::any_of(colorRuns.begin(), colorRuns.end(), [](const CColorStyle& r) { return r.color.GetAlpha() != 255; });
 }
 
-void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>& fontIds) {
+void CTextContent::WriteTextTag(CSwf& w, int characterId, const std::vector<int>& fontIds,
+                                const std::vector<CSwfFont*>* runFonts) {
   const bool text2 = NeedsDefineText2();
   std::vector<const STextLetter*> placed;
   for (const STextLetter& l : letters)
     if (l.glyph) placed.push_back(&l);
-  auto fontOf = [&](const STextLetter* l) -> CSwfFont* { return fontRuns[size_t(l->runIndex)].swfFont; };
+  auto fontOf = [&](const STextLetter* l) -> CSwfFont* {
+    const size_t run = size_t(l->runIndex);
+    if (runFonts && run < runFonts->size() && (*runFonts)[run]) return (*runFonts)[run];
+    return fontRuns[run].swfFont;
+  };
   auto glyphIndex = [&](const STextLetter* l) -> LONG {
     CSwfFont* font = fontOf(l);
     const CGlyphCore* core = l->glyph->GetCore();

@@ -169,7 +169,7 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
     edit.WriteToSwf(w);
     if (fileOutput) id = w.FindDuplicateText();
   } else if (fileOutput) {
-    WriteTextTag(w, id, fontIds);
+    WriteTextTag(w, id, fontIds, useShared ? &shared : nullptr);
     id = w.FindDuplicateText();
   } else {
     // The built-in player lays out and draws the live object, named by a

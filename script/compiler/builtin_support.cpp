@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/emit_blocks.h"
+#include "script/compiler/emit_support.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
@@ -224,7 +225,16 @@ int EmitNewExpression(CScriptCompileContext& ctx, const CScript& call, const CSc
   CSwf& w = *ctx.writer;
   CScript& cls = *args[0];
   int n = EmitArgumentsFrom(ctx, args, 1);
-  if (cls.IsIdentifier() && !cls.IsProperty()) {
+  CString qualified;
+  const bool imported = cls.IsIdentifier() && !cls.IsProperty() && w.FindImportAlias(cls.GetName(), qualified) &&
+                        qualified.ReverseFind(u'.') > 0;
+  if (imported) {
+    // An imported class is made as a member of its package.
+    const int dot = qualified.ReverseFind(u'.');
+    n += PushQualifiedNameValue(w, qualified.Left(dot));
+    n += w.ActionPushString(qualified.Mid(dot + 1));
+    n += w.ActionNewMethod();
+  } else if (cls.IsIdentifier() && !cls.IsProperty()) {
     CString target, name(cls.GetName());
     n += w.ActionPushString(w.JoinTargetAndName(CString(), name));
     n += w.ActionNewObject();

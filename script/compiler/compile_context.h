@@ -47,6 +47,9 @@ class CScriptCompileContext {
   // object as its target: a call must name what it calls there.
   bool inTargetBody = false;
   bool foldingDisabled = false;
+  // The imports of the owning symbol's script are open around the
+  // outermost statement list being compiled.
+  bool symbolImportsOpen = false;
   CQJValue returnValue;
   std::vector<CString> names;
   // Mode 4: the labels among `names` that are named anchors.

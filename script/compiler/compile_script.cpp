@@ -1,12 +1,16 @@
 #include "script/compiler/compile_script.h"
 
+#include "actions/goto_action.h"
+#include "components/values/qj_scope.h"
 #include "components/values/qj_value.h"
 #include "model/dorvo_obj.h"
 #include "platform/resources.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "model/symbol_obj.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_event_parser.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_nodes.h"
 #include "script/frontend/script_parser.h"
@@ -49,7 +53,8 @@ int PatchReturnJumps(CScriptCompileContext& ctx) {
 // declaration passes), compile, and report a failure once with " in
 // statement:".
 template <class Parse, class Compile>
-int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse parse, Compile compile) {
+int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse parse, Compile compile,
+                     bool expression = false) {
   if (!lexer) return 0;
   lexer->Reset();
   ResetScriptErrorState();
@@ -60,7 +65,7 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
     ReportUnexpected(lexer, lexer->Token().GetText());
     tree.Reset();
   }
-  const CString suffix = LoadString(8834);
+  const CString suffix = LoadString(expression ? 8831 : 8834);
   if (tree.IsNull()) {
     if (!HasScriptError()) ReportUnexpected(lexer, CString(u"EOF"));
     ReportPendingScriptError(suffix, lexer);
@@ -71,11 +76,11 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
   ctx.ok = true;
   int n = compile(*tree);
   n += PatchReturnJumps(ctx);
-  if (ctx.writer && ctx.writer->HasOverflow()) {
+  if (!expression && ctx.writer && ctx.writer->HasOverflow()) {
     ctx.ok = false;
     ctx.valueCount = 0;
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    ReportScriptTooComplex(lexer, CString());
+    ReportScriptTooComplex(lexer, ctx.owner ? ctx.owner->GetFullPath() : CString());
   } else if (!ctx.ok && !HasScriptError()) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
     ReportUnknownScriptError(lexer);
@@ -90,6 +95,12 @@ int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) 
   return CompileFromLexer(
       lexer, ctx, [](CScriptParser& parser) { return parser.ParseStatementList(); },
       [&ctx](CScript& tree) { return tree.EmitDiscard(ctx); });
+}
+
+int CompileExpressionFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
+  return CompileFromLexer(
+      lexer, ctx, [](CScriptParser& parser) { return parser.ParseExpression(false); },
+      [&ctx](CScript& tree) { return tree.EmitValue(ctx); }, true);
 }
 
 int CompileEventBodyFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, int kind) {
@@ -202,6 +213,84 @@ int CompileStatementsText(const CString& text, CScriptCompileContext& ctx) {
   return CompileStatementsFromLexer(&lexer, ctx);
 }
 
+int CompileExpressionText(const CString& text, CScriptCompileContext& ctx) {
+  if (text.IsEmpty()) return 0;
+  CScriptSourceReader reader(text);
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  return CompileExpressionFromLexer(&lexer, ctx);
+}
+
+int CompileStatementsForObject(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, bool* ok) {
+  CScriptCompileContext ctx(writer, 0);
+  SetOwner(ctx, owner);
+  const int n = CompileStatementsFromLexer(lexer, ctx);
+  if (ok) *ok = ctx.ok;
+  return n;
+}
+
+int CompileExpressionForObject(const CString& text, CSwf* writer, CDorvoObj* owner, bool* ok) {
+  CScriptCompileContext ctx(writer, 0);
+  SetOwner(ctx, owner);
+  const int n = CompileExpressionText(text, ctx);
+  if (ok) *ok = ctx.ok;
+  return n;
+}
+
+int CompileScriptMode0(const CString& text, CSwf* writer, CDorvoObj* owner, bool* ok) {
+  CScriptCompileContext ctx(writer, 0);
+  SetOwner(ctx, owner);
+  const int n = CompileStatementsText(text, ctx);
+  if (ok) *ok = ctx.ok;
+  return n;
+}
+
+bool CheckScriptSyntax(const CString& text, bool asStatements, bool asObjectScript, CDorvoObj* object) {
+  ResetScriptErrorState();
+  if (text.IsEmpty()) return true;
+  CScriptSourceReader reader(text);
+  reader.Reload(object ? object->GetFullPath() : CString());
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  bool valid = false;
+  if (asObjectScript) {
+    // The events are parsed with their bodies and kept nowhere.
+    SScriptEventRun run;
+    run.checkOnly = true;
+    run.object = dynamic_cast<CSymbolObj*>(object);
+    valid = ParseEventsInContext(&lexer, run, false) >= 0 && run.ok;
+  } else {
+    CScriptParser parser(&lexer);
+    valid = !(asStatements ? parser.ParseStatementList() : parser.ParseExpression(false)).IsNull();
+  }
+  if (!lexer.Token().IsEnd()) {
+    if (!HasScriptError()) ReportUnexpected(&lexer, lexer.Token().GetText());
+    valid = false;
+  }
+  if (!valid && !HasScriptError()) ReportUnexpected(&lexer, CString(u"EOF"));
+  return valid;
+}
+
+CString ParameterNameOf(const CString& text) {
+  CScriptSourceReader reader(text);
+  reader.m_expandIncludes = false;
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  const CScriptToken name = lexer.Token();
+  if (!name.IsIdentifier()) return CString();
+  lexer.NextToken();
+  if (lexer.Token().IsPunctuator(u':')) {
+    // The type: a qualified name.
+    do {
+      lexer.NextToken();
+      if (!lexer.Token().IsIdentifier()) return CString();
+      lexer.NextToken();
+    } while (lexer.Token().IsPunctuator(u'.'));
+  }
+  return lexer.Token().IsEnd() ? name.GetText() : CString();
+}
+
 namespace {
 
 // The text parsed whole as an expression or as statements; null after an
@@ -283,7 +372,89 @@ namespace {
 // The writer's target expressions are compiled wherever the compiler is
 // part of the program.
 const bool g_targetExpressionsInstalled = (SetSwfTargetExpressionCompiler(&CompileTargetExpression), true);
+// So are the parameter names of the functions it writes.
+const bool g_parameterNamesInstalled = (SetSwfParameterNameReader(&ParameterNameOf), true);
 }  // namespace
+
+namespace {
+
+// The constant evaluation runs in one context and scope of its own that no
+// compile shares: a constant needs no names.
+CScriptCompileContext& ConstantContext() {
+  static CScriptCompileContext* ctx = [] {
+    static CQJScope scope;
+    auto* c = new CScriptCompileContext();
+    c->scope = &scope;
+    return c;
+  }();
+  return *ctx;
+}
+
+bool ConstantInt(const CString& text, int& value) {
+  CQJValue v;
+  if (!IsConstantText(text, &v) || !v.IsInteger()) return false;
+  value = v.ToInt();
+  return true;
+}
+
+// The actions read their constant fields (frame numbers, levels) through
+// the compiler wherever it is part of the program.
+const bool g_constantEvaluatorInstalled = (SetScriptConstantEvaluator(&ConstantInt), true);
+
+}  // namespace
+
+bool IsConstantText(const CString& text, CQJValue* out) {
+  if (text.IsEmpty()) return false;
+  // A check of a field must not disturb the report of a compile around it.
+  const ScriptErrorState saved = GetScriptErrorState();
+  CScriptSourceReader reader(text);
+  reader.m_expandIncludes = false;
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  CScriptHandle tree;
+  {
+    CScriptParser parser(&lexer);
+    tree = parser.ParseExpression(false);
+  }
+  // The shared context knows no constants, so only literals and their
+  // operators are constant.
+  CScriptCompileContext& ctx = ConstantContext();
+  ctx.ok = true;
+  ctx.evaluationSteps = 0;
+  ctx.evaluationDepth = 0;
+  bool constant = !tree.IsNull() && lexer.Token().IsEnd() && tree->IsConstant(&ctx);
+  if (constant && out) {
+    const ConversionRules rules(ctx);
+    *out = CQJValue();
+    tree->Evaluate(*out, &ctx);
+    constant = ctx.ok;
+  }
+  RestoreScriptErrorState(saved);
+  return constant;
+}
+
+bool EvaluateScriptConstantString(const CString& text, CString& out) {
+  CQJValue v;
+  if (!IsConstantText(text, &v)) return false;
+  out = v.ToString();
+  return true;
+}
+
+void EvaluateScriptInScope(CQJValue& out, const CString& text, CQJScope* scope, bool& ok) {
+  CScriptCompileContext ctx;
+  ctx.scope = scope;
+  ctx.ok = false;
+  EvaluateExpressionText(out, text, ctx);
+  ok = ctx.ok;
+}
+
+void EvaluateStatementsInScope(CQJValue& out, const CString& text, CQJScope* scope, bool& ok) {
+  CScriptCompileContext ctx;
+  ctx.scope = scope;
+  EvaluateStatementsText(out, text, ctx);
+  ok = ctx.ok;
+}
 
 void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx) {
   EvaluateText(out, text, ctx, false, true);

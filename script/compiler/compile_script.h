@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 class CDorvoObj;
+class CQJScope;
 class CQJValue;
 class CScriptCompileContext;
 class CScriptLexer;
@@ -57,6 +58,31 @@ bool CompileClassDefinition(const CString& text, const SScriptClassDeclaration& 
 
 // The same for script text (an empty text compiles to nothing).
 int CompileStatementsText(const CString& text, CScriptCompileContext& ctx);
+// One expression whose value is left on the stack; errors are reported once
+// with " in expression:".
+int CompileExpressionFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx);
+int CompileExpressionText(const CString& text, CScriptCompileContext& ctx);
+// The compiles of an object's script or expression into the writer (mode
+// 0), the context made here; `ok` receives the outcome.
+int CompileStatementsForObject(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, bool* ok = nullptr);
+int CompileExpressionForObject(const CString& text, CSwf* writer, CDorvoObj* owner, bool* ok = nullptr);
+int CompileScriptMode0(const CString& text, CSwf* writer, CDorvoObj* owner, bool* ok = nullptr);
+
+// True when the text parses completely: as statements, as one expression,
+// or (asObjectScript) as the whole script of `object`, its events with their
+// bodies (nothing is installed in the object). An empty text is valid. The
+// first error is left in the diagnostics.
+bool CheckScriptSyntax(const CString& text, bool asStatements, bool asObjectScript, CDorvoObj* object);
+// The name a parameter text declares ("x" or "x:Type"); empty when the text
+// is no such declaration.
+CString ParameterNameOf(const CString& text);
+
+// True when the text is one expression of constants only (literals,
+// constant operators, Math constants); `out` (when given) receives its
+// value, worked out by the rules of SWF 5 and later. The diagnostics stay as
+// they were. Installed as the actions' evaluator of constant fields.
+bool IsConstantText(const CString& text, CQJValue* out);
+bool EvaluateScriptConstantString(const CString& text, CString& out);
 
 // The passes of an event's script other than code (Parts of the event's
 // compile): each parses the statements and runs them in its mode. Mode 1
@@ -83,6 +109,10 @@ void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx
                   bool resetDiagnostics);
 void EvaluateExpressionText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
 void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileContext& ctx);
+// The same in a scope of the design-time engine: `ok` tells the outcome (an
+// empty expression fails, empty statements succeed).
+void EvaluateScriptInScope(CQJValue& out, const CString& text, CQJScope* scope, bool& ok);
+void EvaluateStatementsInScope(CQJValue& out, const CString& text, CQJScope* scope, bool& ok);
 
 // Compiles the text of an expression that names a target (a drag target,
 // for instance) into the writer's current action block: a path the compiler

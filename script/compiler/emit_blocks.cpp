@@ -6,6 +6,9 @@
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
+
+#include "model/event_obj.h"
+#include "model/symbol_obj.h"
 #include "script/compiler/emit_support.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
@@ -311,6 +314,27 @@ int CScript_Try::Emit(CScriptCompileContext& ctx) {
 CString QualifiedImportName(const CScript_PackageAndClass& node) {
   if (node.GetPackageName().IsEmpty()) return node.GetClassName();
   return node.GetPackageName() + u"." + node.GetClassName();
+}
+
+void AddImportByName(CScriptNodeArray& list, const CString& name) {
+  if (name.IsEmpty()) return;
+  for (const CScriptHandle& h : list) {
+    const auto* node = dynamic_cast<const CScript_PackageAndClass*>(h.GetPointer());
+    if (node && QualifiedImportName(*node) == name) return;
+  }
+  list.push_back(CScriptHandle(new CScript_PackageAndClass(name)));
+}
+
+CScriptNodeArray SymbolImportNodes(CScriptCompileContext& ctx) {
+  CScriptNodeArray nodes;
+  CSymbolObj* symbol = nullptr;
+  if (auto* event = DYNAMIC_DOWNCAST(CEventObj, ctx.owner)) symbol = event->GetOwnerSymbol();
+  else symbol = DYNAMIC_DOWNCAST(CSymbolObj, ctx.owner);
+  if (!symbol) return nodes;
+  symbol->CollectImportsOnce();
+  for (bool wildcard : {true, false})
+    for (const CString& name : symbol->GetImportedNames(wildcard)) AddImportByName(nodes, name);
+  return nodes;
 }
 
 int EmitImports(CScriptCompileContext& ctx, const CScriptNodeArray& statements, SScriptImports& imports) {

@@ -32,6 +32,12 @@ int EmitSetTargetFor(CScriptCompileContext& ctx, const CString& path, CScript* t
 
 // "package.Class" of an import node (the class alone without a package).
 CString QualifiedImportName(const CScript_PackageAndClass& node);
+// Appends an import node for the qualified name ("a.b.C" or "a.b.*")
+// unless the list holds one of that name; an empty name adds nothing.
+void AddImportByName(CScriptNodeArray& list, const CString& name);
+// The imports the script of the compiled object's symbol declares (its
+// import statements and classes), as import nodes.
+CScriptNodeArray SymbolImportNodes(CScriptCompileContext& ctx);
 
 // What the import statements of a statement list opened: a With block per
 // package imported with ".*", and the short class names registered.

@@ -118,6 +118,13 @@ int CScript_Variable::Emit(CScriptCompileContext& ctx) {
     return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushIntAsFloat(11) +
            ctx.writer->ActionGetProperty();
   }
+  // A class the script imports is read by its full name (a static call,
+  // instanceof, a class passed as a value).
+  CString qualified;
+  if (ctx.writer->FindImportAlias(m_name, qualified) && qualified != m_name) {
+    ctx.valueCount = 1;
+    return PushQualifiedNameValue(*ctx.writer, qualified);
+  }
   int n = ctx.writer->ActionPushString(m_name);
   return n + EmitLoad(ctx);
 }

@@ -141,8 +141,18 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
     ctx.valueCount = 0;
     return n;
   }
+  // The outermost list also opens the imports the rest of its symbol's
+  // script declares (each event is compiled on its own).
   SScriptImports imports;
-  n += EmitImports(ctx, m_statements, imports);
+  const bool outermost = !ctx.symbolImportsOpen;
+  if (outermost) {
+    ctx.symbolImportsOpen = true;
+    CScriptNodeArray all = SymbolImportNodes(ctx);
+    all.insert(all.end(), m_statements.begin(), m_statements.end());
+    n += EmitImports(ctx, all, imports);
+  } else {
+    n += EmitImports(ctx, m_statements, imports);
+  }
   const bool folding = ctx.foldingDisabled;
   for (const CScriptHandle& s : m_statements)
     if (s->IsPragma() || IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
@@ -152,6 +162,7 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
   ctx.foldingDisabled = folding;
   n += EndImports(ctx, imports);
+  if (outermost) ctx.symbolImportsOpen = false;
   ctx.valueCount = 0;
   return n;
 }

@@ -78,3 +78,18 @@ int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body) {
 }
 
 int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }
+
+int PushQualifiedNameValue(CSwf& w, const CString& qualified) {
+  const LONG before = w.GetActionsBegun();
+  int start = 0;
+  for (bool first = true;; first = false) {
+    const int dot = qualified.Find(u'.', start);
+    const CString part = dot < 0 ? qualified.Mid(start) : qualified.Mid(start, dot - start);
+    w.ActionPushString(part);
+    if (first) w.ActionGetVariable();
+    else w.ActionGetMember();
+    if (dot < 0) break;
+    start = dot + 1;
+  }
+  return ActionsSince(w, before);
+}

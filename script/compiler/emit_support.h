@@ -86,3 +86,7 @@ int EmitClassPass(CScriptCompileContext& ctx, CScript& node, ClassPass pass);
 // A parsed class body compiled for one declaration pass `kind` 1 to 6;
 // other kinds write nothing. Leaves no value.
 int EmitEventBody(CScriptCompileContext& ctx, CScript& body, int kind);
+
+// The value of a dotted name ("a.b.C"): the first part as a variable, each
+// further part as a member of the one before. Answers the actions begun.
+int PushQualifiedNameValue(CSwf& w, const CString& qualified);

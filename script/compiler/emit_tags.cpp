@@ -5,6 +5,7 @@
 #include "model/doc_root.h"
 #include "model/media_core.h"
 #include "model/dorvo_obj.h"
+#include "model/scene_obj.h"
 #include "script/compiler/compile_context.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
@@ -43,10 +44,21 @@ int CScript_SetLabel::Emit(CScriptCompileContext& ctx) {
     // A named anchor carries the anchor byte after its label.
     if (m_isAnchor) w.WriteU8(1);
     w.EndTag();
+    CDorvoObj* timeline = ctx.owner ? ctx.owner->GetEnclosingTimeline() : nullptr;
     // Anchors of the main timeline need SWF 6: the document keeps them.
-    CDorvoObj* timeline = m_isAnchor && ctx.owner ? ctx.owner->GetEnclosingTimeline() : nullptr;
-    if (timeline && !timeline->IsSpriteObj()) {
+    if (m_isAnchor && timeline && !timeline->IsSpriteObj()) {
       if (IDocRoot* doc = ctx.owner->GetDocRootInterface()) doc->AddNamedAnchor(label);
+    }
+    // A label names one frame: of its clip, or of the whole movie for a
+    // scene (a jump to it could not tell which).
+    bool unique = true;
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, timeline)) scene->FindLabelInMovie(label, &unique);
+    if (!unique) {
+      RecordFirstScriptError(GetScriptErrorState().nodeText);
+      ReportScriptErrorArgs(nullptr, 8601, QuoteScriptText(label, kQuoteLimitTwo),
+                            QuoteScriptText(GetText(), kQuoteLimitTwo));
+      ctx.valueCount = 0;
+      ctx.ok = false;
     }
   }
   return 1;
@@ -57,7 +69,10 @@ int CScript_PreloadContent::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   if (ctx.mode == 0) return EmitStatementPrologue(ctx);
   if (ctx.mode == 4) ctx.usesPreloadContent = true;
-  return 0;
+  if (ctx.mode != 1 || !ctx.writer) return 0;
+  // The definitions that wait for the preload frame go into this frame.
+  ctx.writer->SetPreloadFrame();
+  return 1;
 }
 
 namespace {

@@ -31,6 +31,7 @@ CString LineBreaksToSpaces(CString text) {
 
 const ScriptErrorState& GetScriptErrorState() { return g_state; }
 bool HasScriptError() { return !g_state.errorMessage.IsEmpty() || !g_state.pendingMessage.IsEmpty(); }
+void RestoreScriptErrorState(const ScriptErrorState& saved) { g_state = saved; }
 
 TraceMessageSink SetTraceMessageSink(TraceMessageSink sink) {
   TraceMessageSink old = g_traceSink;

@@ -32,6 +32,9 @@ struct ScriptErrorState {
 
 const ScriptErrorState& GetScriptErrorState();
 bool HasScriptError();
+// Puts back a state taken earlier: a quiet check inside a compile leaves
+// the compile's report as it found it.
+void RestoreScriptErrorState(const ScriptErrorState& saved);
 
 // ---- trace output ----
 // Every emitted error is written through TraceMessage; a program installs its

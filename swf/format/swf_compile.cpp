@@ -197,7 +197,8 @@ int CSwf::SelectStream(int type, int frame) {
         SelectBuffer(kHeader);
         return m_nCurrentFrameIndex;
       }
-      const int f = std::min(m_nCurrentFrameIndex, int(m_frameBuffers.size()) - 1);
+      int f = std::min(m_nCurrentFrameIndex, int(m_frameBuffers.size()) - 1);
+      if (m_nPreloadFrame >= 0) f = std::min(f, m_nPreloadFrame);
       SelectBufferOf(kFrame, f);
       return f;
     }

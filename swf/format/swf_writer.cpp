@@ -61,6 +61,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_sectionPositions.clear();
   m_nHeaderEnd = 0;
   m_nCurrentFrameIndex = -1;
+  m_nPreloadFrame = -1;
   m_remembered = {-1, -1};
   m_bJpegTablesWritten = false;
   m_nButtonWrapperId = 0;

@@ -215,6 +215,11 @@ class CSwf {
   void RememberSelection();
   void SelectHeaderStream();
   int GetCurrentFrameIndex() const { return m_nCurrentFrameIndex; }
+  // The frame being compiled becomes the preload frame: definitions that
+  // wait for it (define setting "at the preload frame") go there from now
+  // on, unless their first use comes earlier.
+  void SetPreloadFrame() { m_nPreloadFrame = m_nCurrentFrameIndex < 0 ? 0 : m_nCurrentFrameIndex; }
+  int GetPreloadFrame() const { return m_nPreloadFrame; }
   void UpdateCurrentFrameIndex();
   // At nesting level 0 of a whole-movie compile: the main timeline's next
   // frame starts here.
@@ -877,6 +882,7 @@ class CSwf {
   CompileError m_nCompileError = kNoError;
   LONG m_nOutputEstimate = 0;
   int m_nCurrentFrameIndex = -1;
+  int m_nPreloadFrame = -1;
   std::pair<int, int> m_remembered{-1, -1};
   bool m_bJpegTablesWritten = false;
   int m_nButtonWrapperId = 0;
@@ -894,6 +900,12 @@ class CSwf {
 using SwfTargetExpressionCompiler = bool (*)(CSwf& writer, const CString& expression);
 // Answers the previous one.
 SwfTargetExpressionCompiler SetSwfTargetExpressionCompiler(SwfTargetExpressionCompiler compiler);
+
+// The name a function's parameter text declares ("x" of "x:Number"),
+// written as the parameter's name; empty for a text that declares none. The
+// script compiler installs it; without one the text is written as it is.
+using SwfParameterNameReader = CString (*)(const CString& text);
+SwfParameterNameReader SetSwfParameterNameReader(SwfParameterNameReader reader);
 
 // "_t<n>": the temporary in "_level0" that stands in for register n below
 // SWF 5.

@@ -531,6 +531,16 @@ int CSwf::JumpOverAndPatchLast() {
 
 // ---- functions --------------------------------------------------------------------------------
 
+namespace {
+SwfParameterNameReader g_parameterNameReader = nullptr;
+}
+
+SwfParameterNameReader SetSwfParameterNameReader(SwfParameterNameReader reader) {
+  const SwfParameterNameReader previous = g_parameterNameReader;
+  g_parameterNameReader = reader;
+  return previous;
+}
+
 int CSwf::ActionDefineFunction(const CString& name, const std::vector<CString>& parameters,
                                LONG& codeSizePosition) {
   if (!Writable()) return 0;
@@ -538,7 +548,7 @@ int CSwf::ActionDefineFunction(const CString& name, const std::vector<CString>& 
   const int n = BeginAction(SwfAction::kDefineFunction);
   WriteString(name);
   WriteU16(DWORD(std::min<size_t>(parameters.size(), 0xFFFF)));
-  for (const CString& p : parameters) WriteString(p);
+  for (const CString& p : parameters) WriteString(g_parameterNameReader ? g_parameterNameReader(p) : p);
   codeSizePosition = GetPosition();
   WriteU16(0);
   EndAction();

@@ -241,7 +241,7 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"array literal", {Var("r"), PushStrings({"3", "2", "1", "3"}), Op(A::kInitArray), Op(A::kSetVariable)},
        "r = [1,2,3];"},
       {"object literal", {Var("r"), PushStrings({"a", "1", "b", "x", "2"}), Op(A::kInitObject), Op(A::kSetVariable)},
-       "r = {a:1,b:\"x\"};"},
+       "r = {b:\"x\",a:1};"},
       {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
@@ -515,6 +515,9 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
       {"extends", Join({Read("A"), Read("B"), {Op(A::kExtends)}}),
        "A.prototype = new Object();\nA.prototype.__proto__ = B.prototype;\nA.prototype.__constructor__ = B;\n"
        "ASSetPropFlags(A.prototype, \"__constructor__\", 1);"},
+      // A cast works out the class, then the object, each once.
+      {"cast", Join({{Var("r")}, Read("C"), {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kCastOp), Op(A::kSetVariable)}}),
+       "r = (function (o, c) { return o instanceof c ? o : null; })(f(), C);"},
       // A frame's script may not return a value: the value runs first when
       // it does something.
       {"return of a frame", {PushStrings({"x"}), Op(A::kReturn)}, "return;"},

@@ -176,6 +176,15 @@ const RunCase kRunCases[] = {
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
     {"ReturnEndsTheScript", 6, "for (i = 0; i < 3; i++) { trace(i); if (i == 1) return; }\ntrace(\"after\");", "0\n1"},
+    // A class imported by its full name is reached by its short name in
+    // new, instanceof, static calls and as a value.
+    {"ImportedClassByItsShortName", 6,
+     "_global.pk = new Object(); pk.sub = new Object();\n"
+     "pk.sub.Shape = function (s) { this.side = s; };\n"
+     "pk.sub.Shape.unit = function () { return \"unit\"; };\n"
+     "import pk.sub.Shape;\n"
+     "var s = new Shape(4); trace(s.side); trace(s instanceof Shape); trace(Shape.unit()); var k = Shape; trace(k == pk.sub.Shape);",
+     "4\ntrue\nunit\ntrue"},
     {"Swf4Basics", 4, "a = 3; b = a + 4; trace(b); if (b > 5) { trace(\"big\"); } i = 0; while (i < 3) { i = i + 1; } "
                       "trace(i);",
      "7\nbig\n3"},

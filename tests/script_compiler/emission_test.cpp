@@ -303,6 +303,14 @@ const EmitCase kEmitCases[] = {
      "ConstantPool 'a.b'; Push c:0; GetVariable; PushDuplicate; Push undefined; Equals2; If 10; With 15; Jump 1; Pop; "
      "Push 1; Trace"},
     {"import a.b.C; import a.b.C; trace(1);", 6, "Push 1; Trace"},
+    // An imported class is made as a member of its package and read by its
+    // full name.
+    {"import a.b.C; x = new C(1);", 6,
+     "ConstantPool 'x' 'a' 'b' 'C'; Push c:0 1 1 c:1; GetVariable; Push c:2; GetMember; Push c:3; NewMethod; "
+     "SetVariable"},
+    {"import a.b.C; t = C.make(y);", 5,
+     "ConstantPool 't' 'y' 'a' 'b' 'C' 'make'; Push c:0 c:1; GetVariable; Push 1 c:2; GetVariable; Push c:3; "
+     "GetMember; Push c:4; GetMember; Push c:5; CallMethod; SetVariable"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, EmissionTest, ::testing::ValuesIn(kEmitCases));

@@ -87,6 +87,28 @@ TEST(FrameTagPass, WritesFrameLabels) {
   EXPECT_EQ(got, want);
 }
 
+// preloadContent makes the frame being written the preload frame: only
+// the frame tag pass does, and it counts as work done there.
+TEST(FrameTagPass, PreloadContentMarksThePreloadFrame) {
+  CSwf writer;
+  writer.SetSwfVersion(6);
+  EXPECT_EQ(writer.GetPreloadFrame(), -1);
+  for (int mode : {4, 1}) {
+    CScriptSourceReader reader(CString(u"x = 1; preloadContent();"));
+    reader.Restart();
+    CScriptLexer lexer(&reader);
+    if (mode == 4) {
+      Scan s;
+      CompileEventScriptMode4(&lexer, s.names, s.usesStop, s.usesFrameNavigation, s.usesPreloadContent, nullptr);
+      EXPECT_TRUE(s.usesPreloadContent);
+      EXPECT_EQ(writer.GetPreloadFrame(), -1);
+    } else {
+      EXPECT_EQ(CompileEventScriptMode1(&lexer, &writer, nullptr), 1);
+      EXPECT_EQ(writer.GetPreloadFrame(), 0);
+    }
+  }
+}
+
 TEST(CheckPass, ReportsOnlyWhetherTheScriptParses) {
   for (const char* good : {"stop();", "if (a) { b(); }", "setLabel(\"x\");"}) {
     CScriptSourceReader reader(CString::FromUtf8(good));

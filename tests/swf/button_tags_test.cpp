@@ -264,7 +264,7 @@ TEST(ButtonTagsTest, FileCountsButtonActions) {
                                      ButtonRecordBytes(0x01, 1, 1, TranslateMatrix(0, 0), kIdentityCxform),
                                      {0x00},
                                      {8, 0, 0x08, 0x00, 0x07, 0x00},           // release: stop
-                                     {0, 0, 0x01, 0x00, 0x2B, 0x06, 0x00}})));  // roll over: cast, play
+                                     {0, 0, 0x01, 0x00, 0x2C, 0x06, 0x00}})));  // roll over: implements, play
   PutTag(tags, 1, {});
   PutTag(tags, 0, {});
   const Bytes movie = Movie(6, 1, tags);
