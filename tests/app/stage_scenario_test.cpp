@@ -48,7 +48,9 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
+#include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "text/text_obj.h"
@@ -563,6 +565,19 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   m_sim.Text("A");
   Pump(0.2);
   EXPECT_EQ(text->GetDisplayText(), CString(u"AWord"));
+  // Shift+End selects the rest; Ctrl+X and Ctrl+V reach the text, not the
+  // frame's Cut and Paste of whole objects.
+  m_sim.Char(WXK_END, wxMOD_SHIFT);
+  auto* textTool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(textTool, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return textTool->GetSelectedText() == CString(u"Word"); }, 5));
+  Shot("21a-text-selected");
+  m_sim.Char('x', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"A"); }, 5));
+  EXPECT_EQ(Children(), 2);
+  m_sim.Char('v', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"AWord"); }, 5));
+  EXPECT_EQ(Children(), 2);
   Shot("21-text-edited");
   Key(WXK_RETURN);
   movie->OnEditUndo();
