@@ -285,8 +285,10 @@ void CTextContent::LoadFields(CArchive& ar, BYTE v, bool editing) {
     CFontStyle& run = fontRuns[r];
     if (!IsFontInstalled(run.GetFaceName())) CreateFontForRun(int(r), true, true);
     if (IsPixelFontType(run.fontType) && run.size > 1024) run.fontType = 1;
-    if (run.fontType == 4) run.fontType = 0;
-    else if (run.fontType == 5) run.fontType = 1;
+    // FlashType (4) and FlashType Aligned (5) stay: they are render modes
+    // the text's settings offer and the export writes, and turning them into
+    // Vector and Vector Aligned here lost the user's choice on every reopen
+    // and every whole-movie Undo.
   }
   const size_t paragraphs = paragraphStarts.size();
   if (v <= 36) {

@@ -46,6 +46,7 @@ TEST(TextArchive, CurrentVersionReadsBackEverything) {
   ArchiveText t;
   t.ResetContent(u"first\rsecond line");
   t.fontRuns[0].SetFaceName(u"DejaVu Sans");
+  t.fontRuns[0].fontType = 5;  // FlashType Aligned, kept by every run split below
   t.SetBoldInRange(0, 3, true);
   t.SetColorInRange(6, 12, CColor(200, 10, 10, 128));
   t.SetCharacterSpacingInRange(2, 4, 3.5);
@@ -69,6 +70,7 @@ TEST(TextArchive, CurrentVersionReadsBackEverything) {
     Load(back, std::vector<uint8_t>(stored.begin(), stored.end()), CTextContent::kSchema, editing);
     EXPECT_EQ(back.text, t.text);
     EXPECT_TRUE(back.FontRunsEqual(t));
+    for (const CFontStyle& run : back.fontRuns) EXPECT_EQ(run.fontType, 5);
     EXPECT_TRUE(back.KernRunsEqual(t));
     EXPECT_TRUE(back.ColorRunsEqual(t));
     EXPECT_EQ(back.paraIndent, t.paraIndent);
