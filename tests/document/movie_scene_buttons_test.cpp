@@ -17,21 +17,14 @@
 #include "player/script_engine.h"
 #include "support/artifacts.h"
 #include "movie_compile.h"
+#include "support/player_traces.h"
 
 namespace {
 
 using kovrin::test::AddScene;
 using kovrin::test::Compile;
 
-class TraceLines : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override {
-    out.append(text.data(), text.size());
-    out.push_back('\n');
-  }
-  void Report(std::string_view, bool, bool) override {}
-  std::string out;
-};
+using TraceLines = playertest::TraceText;
 
 // A 100 x 100 pixel stage played on a clock of its own; the mouse acts in
 // stage pixels.

@@ -31,6 +31,7 @@
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "support/player_traces.h"
 
 namespace reexport_play {
 
@@ -44,15 +45,7 @@ constexpr int kMaxSide = 400;
 // A file of swf/ (without a frame count of its own) runs this many frames.
 constexpr int kDefaultFrames = 12;
 
-class TraceLines : public SPlayerMessageSink {
- public:
-  void Trace(std::string_view text) override {
-    out.append(text.data(), text.size());
-    out.push_back('\n');
-  }
-  void Report(std::string_view, bool, bool) override {}
-  std::string out;
-};
+using TraceLines = playertest::TraceText;
 
 struct SRun {
   bool loaded = false;
