@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "base/content/object_stream.h"
-#include "platform/archive.h"
-#include "platform/archive_read.h"
 #include "effects/types/effect_archive_values.h"
+#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffect3dSpin, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 10)
 

@@ -6,10 +6,9 @@
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
+#include "effects/types/effect_archive_values.h"
 #include "model/simple_symbol_obj.h"
 #include "platform/archive.h"
-#include "platform/archive_read.h"
-#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffect3dWave, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 13)
 

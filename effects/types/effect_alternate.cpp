@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "base/content/object_stream.h"
-#include "platform/archive.h"
-#include "platform/archive_read.h"
 #include "effects/types/effect_archive_values.h"
+#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectAlternate, CEffectScaleLetter, VERSIONABLE_SCHEMA | 11)
 

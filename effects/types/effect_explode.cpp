@@ -5,9 +5,8 @@
 #include <numbers>
 
 #include "base/content/object_stream.h"
-#include "platform/archive.h"
-#include "platform/archive_read.h"
 #include "effects/types/effect_archive_values.h"
+#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectExplode, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 9)
 

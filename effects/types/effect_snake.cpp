@@ -7,10 +7,9 @@
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
+#include "effects/types/effect_archive_values.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
-#include "platform/archive_read.h"
-#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectSnake, CEffectScaleLetter, VERSIONABLE_SCHEMA | 12)
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "base/content/object_stream.h"
-#include "platform/archive.h"
-#include "platform/archive_read.h"
 #include "effects/types/effect_archive_values.h"
+#include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectSqueeze, CEffectScaleLetter, VERSIONABLE_SCHEMA | 12)
 

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "base/content/object_stream.h"
+#include "effects/types/effect_archive_values.h"
 #include "model/simple_symbol_obj.h"
 #include "platform/archive.h"
-#include "platform/archive_read.h"
 #include "swf/format/swf_writer.h"
-#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectCartwheel, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 8)
 

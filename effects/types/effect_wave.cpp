@@ -6,12 +6,11 @@
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
+#include "effects/types/effect_archive_values.h"
 #include "effects/types/effect_show.h"
 #include "model/effect_list.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
-#include "platform/archive_read.h"
-#include "effects/types/effect_archive_values.h"
 
 IMPLEMENT_SERIAL(CEffectWave, CTextEffectWithCascadeObj, VERSIONABLE_SCHEMA | 9)
 
