@@ -1,5 +1,6 @@
 #include "shell/command_table.h"
 
+#include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "publish/publish_commands.h"
@@ -117,6 +118,7 @@ const std::vector<Menu>& MainMenus() {
           {35154, "&trace"}}}}},
       {"&Modify",
        {{dialog_commands::kMovieProperties, "Movie &Properties..."},
+        {component_commands::kObjectAttributes, "Ob&ject Attributes..."},
         {0},
         {doccmd::kGroup, "&Group\tCtrl+G"},
         {doccmd::kGroupAsMovieClip, "Group as Movie &Clip"},

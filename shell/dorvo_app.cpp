@@ -3,6 +3,7 @@
 #include <wx/init.h>
 
 #include "action_editor/install.h"
+#include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
 #include "dialogs/crash_dialog.h"
 #include "dialogs/save_documents_dialog.h"
@@ -157,6 +158,8 @@ bool CDorvoApp::OnInit() {
   InstallEffectTypePrompt();
   // The design-time scripts reach the application as "_app".
   InstallAppScriptObject();
+  // Protected attributes of objects unlock with the user's known passwords.
+  InstallKnownPasswords();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

@@ -10,6 +10,7 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
+#include "components/ui/component_commands.h"
 #include "components/ui/components_page.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/document_selector.h"
@@ -380,6 +381,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   // The commands that open a dialog first (a dialog may also hand its
   // command on to the movie).
   if (m_pMovies && RouteDialogCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
+  if (m_pMovies && RouteComponentCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
   if (m_pStage && m_pStage->Commands().OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   if (!m_pActiveView && m_pMovies)
     if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app_env.h"
+#include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
@@ -64,6 +65,8 @@ const Row kRows[] = {
     // The dialogs: a movie with a scene has properties and a timeline.
     {dialog_commands::kGotoFrame, {false, true, true, false, true}},
     {dialog_commands::kMovieProperties, {false, true, true, true, true}},
+    // The selected object's attributes, else the open timeline's.
+    {component_commands::kObjectAttributes, {false, true, true, true, true}},
     // Insert: what a movie with a scene always allows.
     {doccmd::kInsertScene, {false, true, true, true, true}},
     {doccmd::kInsertFrame, {false, true, true, true, true}},

@@ -1,0 +1,331 @@
+#include "components/known_passwords.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+
+#include "components/xml_tag.h"
+#include "model/util/text_files.h"
+#include "platform/file.h"
+#include "platform/profile.h"
+#include "platform/sha1.h"
+
+namespace {
+
+constexpr const char16_t* kSection = u"Passwords";
+// Rounds of the stretch: slow enough to make guessing from a stolen profile
+// costly, fast enough that checking a movie's few digests is not felt.
+constexpr int kStretchRounds = 2048;
+// A passwords file larger than this is not a list of passwords.
+constexpr ULONGLONG kMaxXmlBytes = 8u << 20;
+
+using Salt = std::array<BYTE, 16>;
+using Hash = CSha1::Digest;
+
+struct Entry {
+  CString description;
+  bool set = false;
+  Salt salt{};
+  Hash hash{};
+};
+
+struct KnownList {
+  bool loaded = false;
+  int generation = 1;
+  std::vector<Entry> entries;
+  std::vector<Entry> snapshot;
+  bool hasSnapshot = false;
+  // Digests already checked against the entries, for this generation and
+  // this content.
+  std::map<std::array<BYTE, 20>, int> found;
+};
+
+KnownList& List() {
+  static KnownList list;
+  return list;
+}
+
+Hash Stretch(const Salt& salt, const CPassword& digest) {
+  CSha1 sha;
+  sha.Update(salt.data(), salt.size());
+  sha.Update(digest.GetDigest().data(), digest.GetDigest().size());
+  Hash h = sha.Finish();
+  for (int i = 1; i < kStretchRounds; ++i) {
+    sha.Update(h.data(), h.size());
+    sha.Update(salt.data(), salt.size());
+    h = sha.Finish();
+  }
+  return h;
+}
+
+Salt NewSalt() {
+  static std::random_device device;
+  Salt s;
+  for (size_t i = 0; i < s.size(); i += 4) {
+    const unsigned v = device();
+    for (size_t k = 0; k < 4; ++k) s[i + k] = BYTE(v >> (8 * k));
+  }
+  return s;
+}
+
+Entry MakeEntry(const CString& password, const CString& description) {
+  Entry e;
+  e.description = description;
+  if (password.IsEmpty()) return e;
+  e.set = true;
+  e.salt = NewSalt();
+  e.hash = Stretch(e.salt, HashComponentPassword(password));
+  return e;
+}
+
+CString ToHex(const BYTE* p, size_t n) {
+  static const char16_t digits[] = u"0123456789abcdef";
+  CString s;
+  for (size_t i = 0; i < n; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+bool FromHex(const CString& text, int from, BYTE* out, size_t n) {
+  if (text.GetLength() < from + int(n) * 2) return false;
+  auto nibble = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const int hi = nibble(text[from + int(i) * 2]), lo = nibble(text[from + int(i) * 2 + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out[i] = BYTE(hi * 16 + lo);
+  }
+  return true;
+}
+
+CString EncodeKey(const Entry& e) { return ToHex(e.salt.data(), e.salt.size()) + u"$" + ToHex(e.hash.data(), e.hash.size()); }
+
+bool DecodeKey(const CString& text, Entry& e) {
+  const int salt = int(Salt().size()) * 2;
+  if (text.GetLength() != salt + 1 + int(Hash().size()) * 2 || text[salt] != u'$') return false;
+  return FromHex(text, 0, e.salt.data(), e.salt.size()) && FromHex(text, salt + 1, e.hash.data(), e.hash.size());
+}
+
+CString Numbered(const char16_t* name, int n) { return CString(name) + CString::FromInt(n); }
+
+bool Matches(const Entry& e, const CPassword& digest) {
+  if (digest.IsEmpty()) return !e.set;
+  return e.set && Stretch(e.salt, digest) == e.hash;
+}
+
+void Changed() {
+  KnownList& list = List();
+  list.found.clear();
+  ++list.generation;
+  if (list.generation <= 0) list.generation = 1;
+}
+
+class InstalledList : public IKnownPasswords {
+ public:
+  bool IsKnownPassword(const CPassword& digest) override {
+    return !digest.IsEmpty() && FindKnownPassword(digest) >= 0;
+  }
+  int GetGeneration() override { return GetKnownPasswordsGenerationNow(); }
+};
+
+}  // namespace
+
+void EnsureKnownPasswordsLoaded() {
+  if (!List().loaded) LoadKnownPasswords();
+}
+
+bool LoadKnownPasswords() {
+  KnownList& list = List();
+  list.entries.clear();
+  list.loaded = true;
+  if (!GetAppProfile()) {
+    Changed();
+    return false;
+  }
+  const int count = GetProfileInt(kSection, u"Count", 0);
+  bool older = false;
+  // Count comes from the file: entries are read only where values exist.
+  for (int n = 1; n <= count && n <= 100000; ++n) {
+    const CString description = GetProfileString(kSection, Numbered(u"Description_", n));
+    Entry e;
+    if (DecodeKey(GetProfileString(kSection, Numbered(u"Key_", n)), e)) {
+      e.set = true;
+      e.description = description;
+      list.entries.push_back(e);
+      continue;
+    }
+    const CString text = GetProfileString(kSection, Numbered(u"Password_", n));
+    if (text.IsEmpty()) continue;
+    older = true;
+    list.entries.push_back(MakeEntry(text, description));
+  }
+  Changed();
+  // Texts of the older form leave the profile at once.
+  if (older) return SaveKnownPasswords();
+  return true;
+}
+
+bool SaveKnownPasswords() {
+  if (!GetAppProfile()) return false;
+  KnownList& list = List();
+  const int oldCount = GetProfileInt(kSection, u"Count", 0);
+  {
+    ProfileStore::Batch batch(*GetAppProfile());
+    int n = 0;
+    for (const Entry& e : list.entries) {
+      if (!e.set) continue;
+      ++n;
+      WriteProfileString(kSection, Numbered(u"Key_", n), EncodeKey(e));
+      WriteProfileString(kSection, Numbered(u"Description_", n), e.description);
+      GetAppProfile()->DeleteValue(CString(kSection), Numbered(u"Password_", n));
+    }
+    for (int k = n + 1; k <= oldCount && k <= 100000; ++k) {
+      for (const char16_t* name : {u"Key_", u"Password_", u"Description_"})
+        GetAppProfile()->DeleteValue(CString(kSection), Numbered(name, k));
+    }
+    WriteProfileInt(kSection, u"Count", int(list.entries.size()));
+  }
+  return LoadKnownPasswords();
+}
+
+void ClearKnownPasswords(bool save) {
+  EnsureKnownPasswordsLoaded();
+  List().entries.clear();
+  Changed();
+  if (save) SaveKnownPasswords();
+}
+
+void AddKnownPassword(const CString& password, const CString& description, bool save) {
+  EnsureKnownPasswordsLoaded();
+  KnownList& list = List();
+  const int known = FindKnownPasswordText(password);
+  if (known >= 0) {
+    list.entries[size_t(known)].description = description;
+  } else {
+    Entry e = MakeEntry(password, description);
+    auto place = std::find_if(list.entries.begin(), list.entries.end(), [](const Entry& x) { return !x.set; });
+    if (place != list.entries.end())
+      *place = e;
+    else
+      list.entries.push_back(e);
+  }
+  Changed();
+  if (save) SaveKnownPasswords();
+}
+
+int FindKnownPassword(const CPassword& digest) {
+  EnsureKnownPasswordsLoaded();
+  KnownList& list = List();
+  if (!digest.IsEmpty()) {
+    auto it = list.found.find(digest.GetDigest());
+    if (it != list.found.end()) return it->second;
+  }
+  int index = -1;
+  for (size_t i = 0; i < list.entries.size() && index < 0; ++i)
+    if (Matches(list.entries[i], digest)) index = int(i);
+  if (!digest.IsEmpty()) list.found[digest.GetDigest()] = index;
+  return index;
+}
+
+int FindKnownPasswordText(const CString& password) { return FindKnownPassword(HashComponentPassword(password)); }
+
+int GetKnownPasswordCount() {
+  EnsureKnownPasswordsLoaded();
+  return int(List().entries.size());
+}
+
+CString GetKnownPasswordDescription(int index) {
+  EnsureKnownPasswordsLoaded();
+  const auto& entries = List().entries;
+  return index >= 0 && index < int(entries.size()) ? entries[size_t(index)].description : CString();
+}
+
+bool KnownPasswordIsSet(int index) {
+  EnsureKnownPasswordsLoaded();
+  const auto& entries = List().entries;
+  return index >= 0 && index < int(entries.size()) && entries[size_t(index)].set;
+}
+
+int GetKnownPasswordsGenerationNow() {
+  EnsureKnownPasswordsLoaded();
+  return List().generation;
+}
+
+void SaveKnownPasswordsSnapshot() {
+  EnsureKnownPasswordsLoaded();
+  List().snapshot = List().entries;
+  List().hasSnapshot = true;
+}
+
+void RestoreKnownPasswordsSnapshot() {
+  KnownList& list = List();
+  if (!list.hasSnapshot) return;
+  list.entries = list.snapshot;
+  // Objects must ask again: their cached answers may come from the entries
+  // that are gone now.
+  Changed();
+}
+
+bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CString>>& out) {
+  out.clear();
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
+  if (file.GetLength() > kMaxXmlBytes) return false;
+  CString text;
+  try {
+    text = ReadTextFileWithBOM(file);
+  } catch (...) {
+    return false;
+  }
+  std::unique_ptr<CXMLTag> root = ParseXMLText(text, CString(u"passwords"));
+  if (!root || root->GetName() != CString(u"passwords")) return true;
+  for (int i = 0; i < root->GetChildCount(); ++i) {
+    const CXMLTag* tag = root->GetChild(i);
+    if (tag->GetName() != CString(u"password")) continue;
+    CString id = tag->GetAttribute(CString(u"id")), desc = tag->GetAttribute(CString(u"desc"));
+    for (int k = 0; k < tag->GetChildCount(); ++k) {
+      const CXMLTag* child = tag->GetChild(k);
+      if (child->GetChildCount() == 0 || !child->GetChild(0)->IsTextNode()) continue;
+      if (child->GetName() == CString(u"id")) id = child->GetChild(0)->GetText();
+      if (child->GetName() == CString(u"desc")) desc = child->GetChild(0)->GetText();
+    }
+    if (!id.IsEmpty()) out.emplace_back(id, desc);
+  }
+  return true;
+}
+
+int ImportPasswordsXml(const CString& path, bool* readable) {
+  std::vector<std::pair<CString, CString>> pairs;
+  const bool ok = ReadPasswordsXml(path, pairs);
+  if (readable) *readable = ok;
+  int added = 0;
+  for (const auto& [password, description] : pairs) {
+    const int known = FindKnownPasswordText(password);
+    if (known >= 0 && GetKnownPasswordDescription(known) == description) continue;
+    AddKnownPassword(password, description, false);
+    ++added;
+  }
+  if (added) SaveKnownPasswords();
+  return added;
+}
+
+void InstallKnownPasswords() {
+  static InstalledList installed;
+  SetKnownPasswords(&installed);
+}
+
+void ForgetKnownPasswordsForTesting() {
+  KnownList& list = List();
+  list.loaded = false;
+  list.entries.clear();
+  list.snapshot.clear();
+  list.hasSnapshot = false;
+  Changed();
+}

@@ -1,0 +1,59 @@
+// The user's list of known passwords: a protected attribute of a movie
+// object counts as unlocked when its digest belongs to a password of this
+// list. The list is process-wide and lives in the profile's "Passwords"
+// section.
+//
+// Password texts are never written anywhere. Each entry keeps, in the
+// profile, a random salt and a salted, stretched hash of the password's
+// digest ("Key_<n>" = salt hex, '$', hash hex); a movie's digest is checked
+// by stretching it with each entry's salt. The descriptions stay readable.
+// A profile written in the older form, with "Password_<n>" texts, is turned
+// into the new form the first time it is read and the texts are deleted.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "model/password.h"
+#include "platform/cstring.h"
+
+// Loads the list on the first use; every operation below does so.
+void EnsureKnownPasswordsLoaded();
+// Reads the list from the profile and moves the generation counter.
+bool LoadKnownPasswords();
+// Writes the list, deletes the values of entries that no longer exist and
+// reads it again. False when no profile is open.
+bool SaveKnownPasswords();
+void ClearKnownPasswords(bool save);
+// A password already known only gets the new description; otherwise the
+// entry takes the first place left by an empty password, or goes last.
+void AddKnownPassword(const CString& password, const CString& description, bool save);
+// The index of the entry whose password has this digest, or -1 (an empty
+// digest finds an entry left without a password).
+int FindKnownPassword(const CPassword& digest);
+int FindKnownPasswordText(const CString& password);
+int GetKnownPasswordCount();
+CString GetKnownPasswordDescription(int index);
+// Whether the entry has a password (entries left empty count but match
+// nothing).
+bool KnownPasswordIsSet(int index);
+// Moves the counter that objects compare their cached answers with.
+int GetKnownPasswordsGenerationNow();
+
+// A copy of the list that a dialog's caller restores when it is cancelled
+// (the profile keeps what was saved meanwhile).
+void SaveKnownPasswordsSnapshot();
+void RestoreKnownPasswordsSnapshot();
+
+// The passwords XML file: root "passwords", one "password" element per
+// entry with the attributes "id" (the password) and "desc", or child
+// elements of those names. False when the file cannot be read; a file
+// without the root gives an empty list.
+bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CString>>& out);
+// Adds what the file holds; the number of entries that were new.
+int ImportPasswordsXml(const CString& path, bool* readable = nullptr);
+
+// Makes the movie model ask this list.
+void InstallKnownPasswords();
+// Tests: the next use reads the profile again, and the snapshot is dropped.
+void ForgetKnownPasswordsForTesting();

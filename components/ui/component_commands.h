@@ -1,0 +1,22 @@
+// The commands of the component and attribute windows, for the main
+// frame's command routing (asked before the active movie).
+#pragma once
+
+#include "platform/types.h"
+
+class CCmdUI;
+class CDorvoDoc;
+class CSymbolObj;
+
+namespace component_commands {
+// Edits the attributes and passwords of the selected object.
+inline constexpr UINT kObjectAttributes = 33336;
+}  // namespace component_commands
+
+// The object the attributes command edits: the first selected object, else
+// the open timeline; null without one.
+CSymbolObj* ObjectForAttributes(CDorvoDoc* doc);
+
+// Runs (CN_COMMAND) or updates (CN_UPDATE_COMMAND_UI) one of the commands;
+// false when the command is not one of them.
+BOOL RouteComponentCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc);

@@ -1,0 +1,221 @@
+#include "components/ui/object_attributes_dialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clrpicker.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "components/known_passwords.h"
+#include "dialogs/password_dialogs.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+// A padlock drawn in place of an icon resource: the shackle stands open
+// while the attribute may be changed.
+wxBitmap Padlock(bool open) {
+  wxBitmap bmp(16, 16, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxColour(90, 90, 90), 2));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  const int left = open ? 8 : 4;
+  dc.DrawLine(left, 8, left, 4);
+  dc.DrawLine(left, 4, left + 2, 2);
+  dc.DrawLine(left + 2, 2, left + 4, 2);
+  dc.DrawLine(left + 4, 2, left + 6, 4);
+  if (!open) dc.DrawLine(left + 6, 4, left + 6, 8);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(open ? wxColour(40, 150, 40) : wxColour(190, 140, 20)));
+  dc.DrawRectangle(2, 8, 12, 7);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+constexpr int kOpenTag = 760, kClosedTag = 758;
+
+wxColour ToWxColour(int bgr) { return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+int FromWxColour(const wxColour& c) { return c.Red() | (c.Green() << 8) | (c.Blue() << 16); }
+
+}  // namespace
+
+bool PadlockShowsOpen(wxStaticBitmap* icon) { return icon && icon->GetClientData() == reinterpret_cast<void*>(kOpenTag); }
+
+CObjAttributeDlg::CObjAttributeDlg(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent)
+    : CXDialog(5184, parent), m_values(object), m_doc(doc) {}
+
+void CObjAttributeDlg::CreateControls() {
+  SetTitle("Object Attributes");
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+  nameRow->Add(new wxStaticText(this, wxID_ANY, "&Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  nameRow->Add(new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(220, -1)), 1, wxEXPAND);
+  top->Add(nameRow, 0, wxEXPAND | wxALL, 8);
+
+  auto box = [&](wxSizer* into, int which) {
+    const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(which);
+    auto* check = new wxCheckBox(this, info.id, info.caption);
+    check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+      if (m_exchanging) return;
+      UpdateData(TRUE);
+      ShowStates();
+    });
+    if (info.slot < 0) {
+      into->Add(check, 0, wxALL, 3);
+      return;
+    }
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* icon = new wxStaticBitmap(this, info.iconId, Padlock(false));
+    row->Add(icon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(check, 1, wxALIGN_CENTER_VERTICAL);
+    auto* key = new wxButton(this, info.keyId, "Change Password...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    const int slot = info.slot;
+    key->Bind(wxEVT_BUTTON, [this, slot](wxCommandEvent&) { OnKeyButton(slot); });
+    row->Add(key, 0, wxLEFT, 6);
+    into->Add(row, 0, wxEXPAND | wxALL, 2);
+  };
+  auto group = [&](const char* title) {
+    auto* s = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    top->Add(s, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    return s;
+  };
+
+  wxStaticBoxSizer* editing = group(" Editing ");
+  box(editing, ObjectAttributes::kOutline);
+  auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
+  colourRow->Add(new wxStaticText(this, kIdColourLabel, "Outline &color"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 22);
+  auto* colour = new wxColourPickerCtrl(this, kIdColour);
+  colour->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent&) { UpdateData(TRUE); });
+  colourRow->Add(colour, 0, wxLEFT, 8);
+  editing->Add(colourRow, 0, wxALL, 2);
+  for (int b : {ObjectAttributes::kHide, ObjectAttributes::kLock, ObjectAttributes::kAspectResize,
+                ObjectAttributes::kAspectScale})
+    box(editing, b);
+  wxStaticBoxSizer* access = group(" Access ");
+  for (int b : {ObjectAttributes::kReadonlyScript, ObjectAttributes::kReadonlyChildren,
+                ObjectAttributes::kReadonlyProperties, ObjectAttributes::kReadonlyParameters})
+    box(access, b);
+  wxStaticBoxSizer* visibility = group(" Visibility ");
+  for (int b : {ObjectAttributes::kConcealScript, ObjectAttributes::kConcealChildren}) box(visibility, b);
+  wxStaticBoxSizer* general = group(" General ");
+  for (int b : {ObjectAttributes::kExclude, ObjectAttributes::kExpose}) box(general, b);
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
+  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizer(top);
+}
+
+BOOL CObjAttributeDlg::OnInitDialog() {
+  CXDialog::OnInitDialog();
+  ShowStates();
+  return TRUE;
+}
+
+void CObjAttributeDlg::DoDataExchange(CDataExchange* pDX) {
+  m_exchanging = true;
+  DDX_Text(pDX, kIdName, m_values.m_name);
+  for (int b = 0; b < ObjectAttributes::kBoxCount; ++b) DDX_Check(pDX, ObjectAttributes::Info(b).id, m_values.m_checks[b]);
+  if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(FindWindow(kIdColour))) {
+    if (pDX->m_bSaveAndValidate)
+      m_values.m_outlineColor = FromWxColour(picker->GetColour());
+    else
+      picker->SetColour(ToWxColour(m_values.m_outlineColor));
+  }
+  m_exchanging = false;
+  CXDialog::DoDataExchange(pDX);
+}
+
+void CObjAttributeDlg::ShowStates() {
+  auto enable = [this](int id, bool on) {
+    if (wxWindow* w = FindWindow(id)) w->Enable(on);
+  };
+  const bool live = m_values.GetObject() && m_doc;
+  if (!live) {
+    enable(kIdName, false);
+    enable(kIdColour, false);
+    for (int b = 0; b < ObjectAttributes::kBoxCount; ++b) {
+      enable(ObjectAttributes::Info(b).id, false);
+      if (ObjectAttributes::Info(b).iconId) enable(ObjectAttributes::Info(b).iconId, false);
+    }
+    return;
+  }
+  enable(kIdName, m_values.m_nameEditable);
+  enable(kIdColour, m_values.IsVisual());
+  enable(kIdColourLabel, m_values.IsVisual());
+  for (int b = 0; b < ObjectAttributes::kBoxCount; ++b) {
+    const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(b);
+    enable(info.id, m_values.IsBoxEnabled(b));
+    if (info.slot < 0) continue;
+    const bool open = m_values.IsSlotFree(info.slot) || m_values.IsSlotKnown(info.slot);
+    if (auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(info.iconId))) {
+      icon->SetBitmap(Padlock(open));
+      icon->SetClientData(reinterpret_cast<void*>(open ? kOpenTag : kClosedTag));
+      icon->Enable(!m_values.IsSlotFree(info.slot));
+    }
+    if (wxWindow* key = FindWindow(info.keyId)) key->SetLabel(ToWx(m_values.KeyCaption(info.slot)));
+  }
+  Layout();
+}
+
+void CObjAttributeDlg::OnKeyButton(int slot) {
+  UpdateData(TRUE);
+  const ObjectAttributes::KeyDialog kind = m_values.DialogFor(slot);
+  std::unique_ptr<CPasswordDlg> dlg;
+  switch (kind) {
+    case ObjectAttributes::KeyDialog::Set: dlg = std::make_unique<CPasswordSetDlg>(this); break;
+    case ObjectAttributes::KeyDialog::Change: dlg = std::make_unique<CPasswordChangeDlg>(this); break;
+    case ObjectAttributes::KeyDialog::Enter: dlg = std::make_unique<CPasswordEnterDlg>(this); break;
+  }
+  const int box = ObjectAttributes::BoxOfSlot(slot);
+  CString caption;
+  for (const char* p = ObjectAttributes::Info(box).caption; *p; ++p)
+    if (*p != '&') caption += char16_t(*p);
+  dlg->m_strCaption = caption;
+  dlg->m_current.Assign(m_values.m_slots[slot].digest);
+  if (kind == ObjectAttributes::KeyDialog::Change) {
+    dlg->m_strDescription = GetKnownPasswordDescription(FindKnownPassword(m_values.m_slots[slot].digest));
+  } else {
+    dlg->m_strDescription = m_values.DefaultDescription(slot);
+  }
+  if (dlg->DoModal() == IDOK) {
+    CString error;
+    if (!m_values.TakeKeyResult(slot, kind, dlg->m_strPassword, dlg->m_strDescription, &error)) {
+      AfxMessageBox(error, MB_OK);
+    }
+  }
+  dlg.reset();
+  UpdateData(FALSE);
+  ShowStates();
+}
+
+void CObjAttributeDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+int CObjAttributeDlg::EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent) {
+  SaveKnownPasswordsSnapshot();
+  CObjAttributeDlg dlg(object, doc, parent);
+  const int result = dlg.DoModal();
+  if (result != IDOK) {
+    RestoreKnownPasswordsSnapshot();
+    return result;
+  }
+  dlg.m_values.Apply(doc);
+  return result;
+}

@@ -1,0 +1,39 @@
+// The "Object Attributes" dialog: the name, the editing, access, visibility
+// and export attributes of a movie object, and the passwords that guard
+// seven of them (set, changed or entered through the password dialogs).
+// Nothing reaches the object before OK; OK applies in one undo step.
+#pragma once
+
+#include "components/ui/object_attributes.h"
+#include "shell/framework/dialog.h"
+
+class CDorvoDoc;
+class wxStaticBitmap;
+
+class CObjAttributeDlg : public CXDialog {
+ public:
+  static constexpr int kIdName = 2245, kIdColour = 2309, kIdColourLabel = 2310;
+
+  CObjAttributeDlg(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent = nullptr);
+
+  void CreateControls() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+  // Runs the dialog and, on OK, applies what changed; the known passwords
+  // go back to how they were when the dialog is cancelled (what was saved
+  // meanwhile stays saved).
+  static int EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent);
+
+  ObjectAttributes m_values;
+
+ private:
+  void OnKeyButton(int slot);
+  void ShowStates();
+  CDorvoDoc* m_doc;
+  bool m_exchanging = false;
+};
+
+// Whether a padlock picture shows the open state (tests read it back).
+bool PadlockShowsOpen(wxStaticBitmap* icon);

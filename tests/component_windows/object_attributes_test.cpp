@@ -1,0 +1,248 @@
+// The Object Attributes dialog: its values applied to one or several
+// selected objects in one undo step, the passwords that guard seven of the
+// attributes, and the dialog itself opened by its command in the real
+// frame, driven through its controls and the password dialogs.
+#include <wx/statbmp.h>
+
+#include "components/known_passwords.h"
+#include "components/ui/component_commands.h"
+#include "components/ui/object_attributes.h"
+#include "components/ui/object_attributes_dialog.h"
+#include "dialogs/password_dialogs.h"
+#include "media/audio_obj.h"
+#include "support/wx_screenshot.h"
+#include "window_fixture.h"
+
+namespace component_windows {
+namespace {
+
+using test_support::Pump;
+using test_support::Screenshot;
+
+class ObjectAttributesTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ForgetKnownPasswordsForTesting();
+    m_previous = SetKnownPasswords(nullptr);
+    InstallKnownPasswords();
+  }
+  void TearDown() override {
+    SetKnownPasswords(m_previous);
+    ForgetKnownPasswordsForTesting();
+    FrameTest::TearDown();
+  }
+  void Select(const std::vector<CDorvoObj*>& objects) {
+    m_scene->ClearSelection();
+    for (CDorvoObj* o : objects) m_scene->AddChildToSelection(o, false);
+  }
+  std::string LastUndoLabel() {
+    CString label;
+    m_doc->CanUndo(&label);
+    return label.ToUtf8();
+  }
+  IKnownPasswords* m_previous = nullptr;
+};
+
+TEST_F(ObjectAttributesTest, SeveralSelectedObjectsTakeOnlyWhatChanged) {
+  CGraphicObj* a = AddShape(*m_scene, u"a");
+  CGraphicObj* b = AddShape(*m_scene, u"b");
+  CGraphicObj* c = AddShape(*m_scene, u"c");
+  a->SetHidden(true);
+  Select({a, b, c});
+  const int undo = UndoCount();
+  {
+    ObjectAttributes v(a);
+    EXPECT_FALSE(v.m_nameEditable) << "three different names";
+    EXPECT_TRUE(v.IsVisual());
+    v.m_outlineColor = 0x0000FF;
+    ASSERT_TRUE(v.Apply(m_doc));
+  }
+  EXPECT_EQ(UndoCount(), undo + 1);
+  EXPECT_EQ(LastUndoLabel(), "Undo Edit attributes within Scene 1");
+  EXPECT_TRUE(a->IsHiddenOwn());
+  EXPECT_FALSE(b->IsHiddenOwn());
+  EXPECT_FALSE(c->IsHiddenOwn());
+  for (CGraphicObj* o : {a, b, c}) EXPECT_EQ(o->GetOutlineColor(), 0x0000FF);
+  {
+    ObjectAttributes v(a);
+    v.m_checks[ObjectAttributes::kHide] = 0;
+    v.m_checks[ObjectAttributes::kLock] = 1;
+    ASSERT_TRUE(v.Apply(m_doc));
+  }
+  for (CGraphicObj* o : {a, b, c}) {
+    EXPECT_FALSE(o->IsHiddenOwn()) << o->GetName().ToUtf8();
+    EXPECT_TRUE(o->IsLockedOwn()) << o->GetName().ToUtf8();
+  }
+  // Nothing changed: no undo entry.
+  EXPECT_FALSE(ObjectAttributes(a).Apply(m_doc));
+  EXPECT_EQ(UndoCount(), undo + 2);
+  // One object alone: its own name, its own label.
+  Select({b});
+  ObjectAttributes v(b);
+  EXPECT_TRUE(v.m_nameEditable);
+  v.m_name = u"renamed";
+  v.m_checks[ObjectAttributes::kExclude] = 1;
+  ASSERT_TRUE(v.Apply(m_doc));
+  EXPECT_EQ(b->GetName(), CString(u"renamed"));
+  EXPECT_TRUE(b->GetProtectionFlag(7));
+  EXPECT_FALSE(c->GetProtectionFlag(7));
+  EXPECT_EQ(LastUndoLabel(), "Undo Edit attributes for b") << "the name before the change";
+}
+
+TEST_F(ObjectAttributesTest, EnablingFollowsContentAndPasswords) {
+  // A sound has nothing drawn on the stage.
+  auto* empty = new CAudioObj(m_scene);
+  m_scene->AddChildTail(empty);
+  CGraphicObj* shape = AddShape(*m_scene, u"shape");
+  shape->SetPassword(CSymbolObj::kReadonlyScriptPassword, u"pw");
+  shape->SetPassword(CSymbolObj::kConcealScriptPassword, u"known");
+  AddKnownPassword(u"known", u"mine", true);
+
+  const ObjectAttributes none(nullptr);
+  const ObjectAttributes sprite(empty);
+  const ObjectAttributes guarded(shape);
+  struct Case {
+    int box;
+    bool none, sprite, guarded;
+  };
+  const Case cases[] = {
+      {ObjectAttributes::kOutline, false, false, true},
+      {ObjectAttributes::kHide, false, false, true},
+      {ObjectAttributes::kAspectScale, false, false, true},
+      {ObjectAttributes::kExpose, false, true, true},
+      {ObjectAttributes::kReadonlyScript, false, true, false},
+      {ObjectAttributes::kConcealScript, false, true, true},
+      {ObjectAttributes::kExclude, false, true, true},
+  };
+  for (const Case& c : cases) {
+    const char* caption = ObjectAttributes::Info(c.box).caption;
+    EXPECT_EQ(none.IsBoxEnabled(c.box), c.none) << caption;
+    EXPECT_EQ(sprite.IsBoxEnabled(c.box), c.sprite) << caption;
+    EXPECT_EQ(guarded.IsBoxEnabled(c.box), c.guarded) << caption;
+  }
+  EXPECT_EQ(guarded.DialogFor(CSymbolObj::kReadonlyScriptPassword), ObjectAttributes::KeyDialog::Enter);
+  EXPECT_EQ(guarded.DialogFor(CSymbolObj::kConcealScriptPassword), ObjectAttributes::KeyDialog::Change);
+  EXPECT_EQ(guarded.DialogFor(CSymbolObj::kExcludedPassword), ObjectAttributes::KeyDialog::Set);
+  EXPECT_EQ(guarded.KeyCaption(CSymbolObj::kExcludedPassword), CString(u"Set Password..."));
+  EXPECT_EQ(guarded.KeyCaption(CSymbolObj::kReadonlyScriptPassword), CString(u"Change Password..."));
+  const CString description = guarded.DefaultDescription(CSymbolObj::kReadonlyScriptPassword);
+  EXPECT_NE(description.Find(u"shape"), -1) << description.ToUtf8();
+  EXPECT_NE(description.Find(u":"), -1) << description.ToUtf8();
+  EXPECT_NE(description.Find(u" Read only script"), -1) << description.ToUtf8();
+}
+
+TEST_F(ObjectAttributesTest, KeyResultsSetClearAndUnlock) {
+  CGraphicObj* shape = AddShape(*m_scene, u"shape");
+  shape->SetPassword(CSymbolObj::kReadonlyScriptPassword, u"pw");
+  Select({shape});
+  ObjectAttributes v(shape);
+  CString error;
+  // A wrong password changes nothing.
+  EXPECT_FALSE(v.TakeKeyResult(CSymbolObj::kReadonlyScriptPassword, ObjectAttributes::KeyDialog::Enter, u"PW",
+                               u"d", &error));
+  EXPECT_EQ(error, CString(u"Incorrect password entered"));
+  EXPECT_FALSE(v.IsBoxEnabled(ObjectAttributes::kReadonlyScript));
+  EXPECT_FALSE(v.IsModified());
+  EXPECT_EQ(FindKnownPasswordText(u"PW"), -1);
+  // The right one unlocks at once and is known from now on.
+  EXPECT_TRUE(v.TakeKeyResult(CSymbolObj::kReadonlyScriptPassword, ObjectAttributes::KeyDialog::Enter, u"pw", u"d",
+                              &error));
+  EXPECT_TRUE(v.IsBoxEnabled(ObjectAttributes::kReadonlyScript));
+  EXPECT_FALSE(v.IsModified()) << "entering a password changes nothing on the object";
+  EXPECT_GE(FindKnownPasswordText(u"pw"), 0);
+  // A new password on another attribute, and the known one cleared.
+  EXPECT_TRUE(v.TakeKeyResult(CSymbolObj::kExcludedPassword, ObjectAttributes::KeyDialog::Set, u"x,1", u"e", &error));
+  EXPECT_TRUE(v.TakeKeyResult(CSymbolObj::kReadonlyScriptPassword, ObjectAttributes::KeyDialog::Change, CString(),
+                              CString(), &error));
+  EXPECT_TRUE(v.IsModified());
+  ASSERT_TRUE(v.Apply(m_doc));
+  EXPECT_FALSE(shape->HasPassword(CSymbolObj::kReadonlyScriptPassword));
+  ASSERT_TRUE(shape->HasPassword(CSymbolObj::kExcludedPassword));
+  CPassword digest;
+  shape->GetPassword(CSymbolObj::kExcludedPassword, digest);
+  EXPECT_TRUE(digest.Matches(u"x_1"));
+  // Undo brings the old password back.
+  m_doc->OnEditUndo();
+  CSymbolObj* restored = DYNAMIC_DOWNCAST(CSymbolObj, m_scene->GetChildren().GetHead());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_TRUE(restored->HasPassword(CSymbolObj::kReadonlyScriptPassword));
+  EXPECT_FALSE(restored->HasPassword(CSymbolObj::kExcludedPassword));
+}
+
+TEST_F(ObjectAttributesTest, TheDialogUnlocksWithAnEnteredPasswordAndAppliesOnOk) {
+  CGraphicObj* shape = AddShape(*m_scene, u"guarded");
+  shape->SetPassword(CSymbolObj::kReadonlyScriptPassword, u"pw");
+  Select({shape});
+  const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(ObjectAttributes::kReadonlyScript);
+  ASSERT_TRUE(m_frame->OnCmdMsg(component_commands::kObjectAttributes, CN_UPDATE_COMMAND_UI, nullptr));
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    ++dialogs;
+    if (auto* enter = dynamic_cast<CPasswordEnterDlg*>(&dlg)) {
+      dlg.Show();
+      Type(dlg, CPasswordDlg::kIdPassword, "pw");
+      Screenshot(&dlg, "enter");
+      Click(dlg, kIdOk);
+      dlg.Hide();
+      return int(wxID_OK);
+    }
+    EXPECT_NE(dynamic_cast<CObjAttributeDlg*>(&dlg), nullptr);
+    dlg.Show();
+    test_support::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    EXPECT_FALSE(Enabled(dlg, info.id));
+    EXPECT_FALSE(PadlockShowsOpen(dynamic_cast<wxStaticBitmap*>(dlg.FindWindow(info.iconId))));
+    EXPECT_EQ(dlg.FindWindow(info.keyId)->GetLabel(), "Change Password...");
+    EXPECT_EQ(dlg.FindWindow(CObjAttributeDlg::kIdName)->IsEnabled(), true);
+    Screenshot(&dlg, "locked");
+    Click(dlg, info.keyId);
+    EXPECT_TRUE(Enabled(dlg, info.id));
+    EXPECT_TRUE(PadlockShowsOpen(dynamic_cast<wxStaticBitmap*>(dlg.FindWindow(info.iconId))));
+    Click(dlg, info.id);
+    Pump(0.1);
+    Screenshot(&dlg, "unlocked");
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  const int undo = UndoCount();
+  EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kObjectAttributes));
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_TRUE(shape->GetProtectionFlag(3)) << "read only script ticked";
+  EXPECT_EQ(UndoCount(), undo + 1);
+  EXPECT_GE(FindKnownPasswordText(u"pw"), 0);
+  EXPECT_EQ(GetAppProfile()->ExportText().find("\"pw\""), std::string::npos);
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 1);
+}
+
+TEST_F(ObjectAttributesTest, ACancelledDialogLeavesTheObjectAndRestoresTheList) {
+  CGraphicObj* shape = AddShape(*m_scene, u"plain");
+  Select({shape});
+  const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(ObjectAttributes::kConcealScript);
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    if (auto* set = dynamic_cast<CPasswordSetDlg*>(&dlg)) {
+      dlg.Show();
+      Type(dlg, CPasswordDlg::kIdPassword, "fresh");
+      Type(dlg, CPasswordDlg::kIdVerify, "fresh");
+      Click(dlg, kIdOk);
+      dlg.Hide();
+      return int(wxID_OK);
+    }
+    dlg.Show();
+    EXPECT_EQ(dlg.FindWindow(info.keyId)->GetLabel(), "Set Password...");
+    Click(dlg, info.keyId);
+    EXPECT_EQ(dlg.FindWindow(info.keyId)->GetLabel(), "Change Password...");
+    Click(dlg, kIdCancel);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  const int undo = UndoCount();
+  EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kObjectAttributes));
+  EXPECT_FALSE(shape->HasPassword(CSymbolObj::kConcealScriptPassword));
+  EXPECT_EQ(UndoCount(), undo);
+  EXPECT_EQ(FindKnownPasswordText(u"fresh"), -1) << "the list is back as it was";
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 1) << "the profile keeps what was saved";
+}
+
+}  // namespace
+}  // namespace component_windows

@@ -1,0 +1,163 @@
+// The user's known passwords: what the profile holds (never a password's
+// text), how entries are numbered and collapsed, the snapshot a cancelled
+// dialog restores, the passwords XML import, and the movie objects that
+// unlock through the list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "components/known_passwords.h"
+#include "model/password.h"
+#include "model/symbol_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KnownPasswords : public testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetKnownPasswordsForTesting();
+    m_previous = SetKnownPasswords(nullptr);
+    InstallKnownPasswords();
+    m_dir = fs::temp_directory_path() / ("known-passwords-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    SetKnownPasswords(m_previous);
+    ForgetKnownPasswordsForTesting();
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  static CString Profile(const char16_t* name) { return GetProfileString(u"Passwords", name); }
+  std::string Write(const char* name, const std::string& bytes) {
+    const fs::path p = m_dir / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+
+  ScopedAppProfile m_profile;
+  IKnownPasswords* m_previous = nullptr;
+  fs::path m_dir;
+};
+
+TEST_F(KnownPasswords, TheProfileHoldsSaltedKeysAndNeverTheTexts) {
+  AddKnownPassword(u"Open,Sesame", u"the cave", true);
+  AddKnownPassword(u"second", CString(), true);
+  const std::string text = GetAppProfile()->ExportText();
+  EXPECT_EQ(text.find("Sesame"), std::string::npos) << text;
+  EXPECT_EQ(text.find("second"), std::string::npos) << text;
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 2);
+  EXPECT_EQ(Profile(u"Description_1"), CString(u"the cave"));
+  EXPECT_EQ(Profile(u"Key_1").GetLength(), 32 + 1 + 40);
+  // The digest's own rule: a comma and an underscore are one password.
+  LoadKnownPasswords();
+  EXPECT_EQ(FindKnownPasswordText(u"Open_Sesame"), 0);
+  EXPECT_EQ(FindKnownPasswordText(u"open,sesame"), -1);
+  EXPECT_EQ(FindKnownPasswordText(u"second"), 1);
+  // The same password again gets its own salt.
+  const CString key = Profile(u"Key_1");
+  ClearKnownPasswords(true);
+  AddKnownPassword(u"Open,Sesame", u"the cave", true);
+  EXPECT_NE(Profile(u"Key_1"), key);
+  EXPECT_EQ(FindKnownPasswordText(u"Open,Sesame"), 0);
+}
+
+TEST_F(KnownPasswords, OlderProfilesLoseTheirTextsAndKeepTheirEntries) {
+  // Count 3 with the second value missing: two entries, renumbered.
+  WriteProfileInt(u"Passwords", u"Count", 3);
+  WriteProfileString(u"Passwords", u"Password_1", u"alpha");
+  WriteProfileString(u"Passwords", u"Description_1", u"first");
+  WriteProfileString(u"Passwords", u"Password_3", u"gamma");
+  WriteProfileString(u"Passwords", u"Description_3", u"third");
+  EXPECT_EQ(GetKnownPasswordCount(), 2);
+  EXPECT_EQ(FindKnownPasswordText(u"alpha"), 0);
+  EXPECT_EQ(FindKnownPasswordText(u"gamma"), 1);
+  EXPECT_EQ(GetKnownPasswordDescription(1), CString(u"third"));
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 2);
+  for (const char16_t* gone : {u"Password_1", u"Password_3", u"Description_3", u"Key_3"})
+    EXPECT_FALSE(GetAppProfile()->GetValue(CString(u"Passwords"), CString(gone)).has_value()) << CString(gone).ToUtf8();
+  EXPECT_EQ(GetAppProfile()->ExportText().find("alpha"), std::string::npos);
+}
+
+TEST_F(KnownPasswords, EmptyRowsCollapseAndGiveWayToTheNextPassword) {
+  AddKnownPassword(CString(), u"one", false);
+  AddKnownPassword(CString(), u"two", false);
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(GetKnownPasswordDescription(0), CString(u"two"));
+  // Counted, not written, gone after the reload.
+  SaveKnownPasswords();
+  EXPECT_EQ(GetKnownPasswordCount(), 0);
+  AddKnownPassword(CString(), u"empty", false);
+  AddKnownPassword(u"pw", u"takes its place", false);
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_TRUE(KnownPasswordIsSet(0));
+  // A known password only changes its description.
+  AddKnownPassword(u"pw", u"renamed", false);
+  EXPECT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(GetKnownPasswordDescription(0), CString(u"renamed"));
+}
+
+TEST_F(KnownPasswords, ObjectsUnlockThroughTheListAndFollowTheSnapshot) {
+  CSpriteObj sprite(nullptr);
+  sprite.SetPassword(CSymbolObj::kReadonlyScriptPassword, u"secret");
+  sprite.SetReadonlyScript(false);
+  EXPECT_FALSE(sprite.IsPasswordUnlocked(CSymbolObj::kReadonlyScriptPassword));
+  SaveKnownPasswordsSnapshot();
+  AddKnownPassword(u"secret", u"script", true);
+  EXPECT_TRUE(sprite.IsPasswordUnlocked(CSymbolObj::kReadonlyScriptPassword));
+  // A cancelled dialog puts the list back; the profile keeps the entry.
+  RestoreKnownPasswordsSnapshot();
+  EXPECT_FALSE(sprite.IsPasswordUnlocked(CSymbolObj::kReadonlyScriptPassword));
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 1);
+  LoadKnownPasswords();
+  EXPECT_TRUE(sprite.IsPasswordUnlocked(CSymbolObj::kReadonlyScriptPassword));
+}
+
+TEST_F(KnownPasswords, ImportReadsAttributesAndChildElementsOnce) {
+  const std::string file = Write("list.xml",
+                                 "\xEF\xBB\xBF<passwords>\n"
+                                 "\t<password id=\"one\" desc=\"first\"/>\n"
+                                 "\t<password id=\"ignored\"><id>two</id><desc>second</desc></password>\n"
+                                 "\t<password desc=\"no id\"/>\n"
+                                 "\t<other id=\"three\"/>\n"
+                                 "</passwords>\n");
+  std::vector<std::pair<CString, CString>> pairs;
+  ASSERT_TRUE(ReadPasswordsXml(CString::FromUtf8(file), pairs));
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0], std::make_pair(CString(u"one"), CString(u"first")));
+  EXPECT_EQ(pairs[1], std::make_pair(CString(u"two"), CString(u"second")));
+  EXPECT_EQ(ImportPasswordsXml(CString::FromUtf8(file)), 2);
+  EXPECT_EQ(ImportPasswordsXml(CString::FromUtf8(file)), 0) << "the same file twice adds its entries once";
+  EXPECT_GE(FindKnownPasswordText(u"two"), 0);
+  EXPECT_EQ(GetAppProfile()->ExportText().find("two"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"another root", "other.xml", "<list><password id=\"x\"/></list>", true},
+      {"not XML", "junk.xml", std::string("\x00\xFF<<password", 12), true},
+      {"empty", "empty.xml", "", true},
+  };
+  for (const Case& c : cases) {
+    bool readable = false;
+    EXPECT_EQ(ImportPasswordsXml(CString::FromUtf8(Write(c.name, c.bytes)), &readable), 0) << c.what;
+    EXPECT_EQ(readable, c.readable) << c.what;
+  }
+  bool readable = true;
+  EXPECT_EQ(ImportPasswordsXml(CString::FromUtf8((m_dir / "missing.xml").string()), &readable), 0);
+  EXPECT_FALSE(readable);
+  EXPECT_EQ(GetKnownPasswordCount(), 2);
+}
+
+}  // namespace
