@@ -123,8 +123,8 @@ void CScriptEditorCtrl::ApplySettings() {
   SetCaretForeground(Colour(s.textColour));
   StyleSetForeground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberText));
   StyleSetBackground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberBack));
-  SetMarginWidth(0, s.lineNumbers ? TextWidth(wxSTC_STYLE_LINENUMBER, "_99999") : 0);
-  SetMarginWidth(kSidebarMargin, s.margin ? kSidebarWidth : 0);
+  SetMarginWidth(0, s.lineNumbers && !m_compact ? TextWidth(wxSTC_STYLE_LINENUMBER, "_99999") : 0);
+  SetMarginWidth(kSidebarMargin, s.margin && !m_compact ? kSidebarWidth : 0);
   SetMarginBackground(kSidebarMargin, Colour(s.sidebarColour));
   MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, Colour(s.errorText), Colour(s.errorBack));
   StyleSetForeground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketText));
@@ -143,6 +143,11 @@ void CScriptEditorCtrl::ApplySettings() {
   }
   StartStyling(0);
   Colourise(0, -1);
+}
+
+void CScriptEditorCtrl::SetCompact(bool compact) {
+  m_compact = compact;
+  ApplySettings();
 }
 
 void CScriptEditorCtrl::SetScriptText(const CString& text) {

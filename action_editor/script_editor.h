@@ -34,6 +34,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // Takes the font, colours, margins, tabs and bracket matching of the
   // current script editor settings (every editor does when they are saved).
   void ApplySettings();
+  // A compact editor (the expression editor's): no line numbers, no
+  // sidebar.
+  void SetCompact(bool compact);
   // Every editor of the program applies the settings again.
   static void ApplySettingsToAll();
 
@@ -87,6 +90,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void SearchBounds(const SScriptFind& find, int& start, int& end) const;
   void ColourFrom(int startLine, int endPos);
 
+  bool m_compact = false;
   int m_errorLine = -1;
   CString m_errorMessage;
   int m_braceA = -1, m_braceB = -1;
