@@ -8,7 +8,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "action_editor/expression_editor.h"
 #include "model/action_obj.h"
+#include "platform/resources.h"
+#include "shell/framework/wx_services.h"
 #include "shell/framework/wx_convert.h"
 
 CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
@@ -46,8 +49,23 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
       }
     }
     control->SetName(ToWx(f.label));
-    grid->Add(control, 1, wxEXPAND);
+    wxWindow* expressionButton = nullptr;
+    if (f.multiline) {
+      // A small button beside the field opens the expression editor.
+      auto* row = new wxBoxSizer(wxHORIZONTAL);
+      row->Add(control, 1, wxEXPAND);
+      auto* button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      button->SetToolTip(ToWx(LoadString(2693)));
+      const int index = int(i);
+      button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { EditExpression(index); });
+      row->Add(button, 0, wxLEFT, 2);
+      grid->Add(row, 1, wxEXPAND);
+      expressionButton = button;
+    } else {
+      grid->Add(control, 1, wxEXPAND);
+    }
     m_controls.push_back(control);
+    m_expressionButtons.push_back(expressionButton);
   }
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
   sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
@@ -69,6 +87,23 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
 wxWindow* CActionDialog::GetFieldControl(const CString& label) const {
   const int i = m_model->FindField(label);
   return i >= 0 ? m_controls[size_t(i)] : nullptr;
+}
+
+wxWindow* CActionDialog::GetExpressionButton(const CString& label) const {
+  const int i = m_model->FindField(label);
+  return i >= 0 ? m_expressionButtons[size_t(i)] : nullptr;
+}
+
+bool CActionDialog::EditExpression(int field) {
+  if (field < 0 || field >= int(m_controls.size()) || !m_expressionButtons[size_t(field)]) return false;
+  auto* text = dynamic_cast<wxTextCtrl*>(m_controls[size_t(field)]);
+  if (!text) return false;
+  const CString before = FromWx(text->GetValue());
+  ExpressionEditDialog popup(this, before, text->GetScreenRect(), m_symbol);
+  if (RunModalDialog(popup) != wxID_OK) return false;
+  const CString after = popup.GetText();
+  if (after != before) text->ChangeValue(ToWx(after));
+  return true;
 }
 
 void CActionDialog::ReadControls() {

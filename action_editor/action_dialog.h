@@ -12,6 +12,7 @@
 #include "actions/action_dialog_model.h"
 
 class CActionObj;
+class CSymbolObj;
 class wxWindow;
 
 class CActionDialog : public wxDialog {
@@ -25,11 +26,22 @@ class CActionDialog : public wxDialog {
   // the message shown in the dialog) when a value is refused.
   bool ApplyToAction();
   const CString& GetLastMessage() const { return m_message; }
+  // The object whose script the action goes into (the expression editor
+  // checks expressions against it).
+  void SetSymbol(CSymbolObj* symbol) { m_symbol = symbol; }
+  // The expression editor's button beside a field that may span lines
+  // (null for other fields).
+  wxWindow* GetExpressionButton(const CString& label) const;
+  // Opens the expression editor over the field; OK puts its text in the
+  // field. False when cancelled or the field has no editor.
+  bool EditExpression(int field);
 
  private:
   void ReadControls();
   CActionObj& m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
+  std::vector<wxWindow*> m_expressionButtons;
+  CSymbolObj* m_symbol = nullptr;
   CString m_message;
 };

@@ -15,7 +15,25 @@ CDebugOutputPanel* g_panel = nullptr;
 
 }  // namespace
 
-void DebugOutput(const CString& line) {
+// A compile message names its place as "<source>, line N: <text>" on a line
+// of its own; the script's own source has no name, so that line would begin
+// with ", line N:" cut off from the script name on the line before it. The
+// two parts are shown as one line; other line breaks stay.
+namespace {
+CString JoinLocationLines(const CString& text) {
+  std::u16string out;
+  const std::u16string& in = text.str();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') continue;
+    if (in[i] == u'\n' && in.compare(i + 1, 7, u", line ") == 0) continue;
+    out += in[i];
+  }
+  return CString(out);
+}
+}  // namespace
+
+void DebugOutput(const CString& text) {
+  const CString line = JoinLocationLines(text);
   if (g_lines.size() >= kMaxKeptLines) g_lines.erase(g_lines.begin(), g_lines.begin() + kMaxKeptLines / 10);
   g_lines.push_back(line);
   if (g_panel) g_panel->Append(line);

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "action_editor/keyword_dialog.h"
+#include "action_editor/script_find_dialog.h"
 #include "platform/status_report.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
@@ -16,9 +17,15 @@
 namespace {
 
 constexpr int kErrorMarker = 1;
+// The range of a "Selected Script" search: its background and its text.
+constexpr int kFindRangeBack = 8;
+constexpr int kFindRangeText = 9;
 // Window and menu ids of the program stay below 20000.
 constexpr int kTemplateMenuBase = 19800;
 constexpr int kKeywordsMenuId = 19790;
+constexpr int kFindMenuId = 19791;
+constexpr int kReplaceMenuId = 19792;
+constexpr int kFindNextMenuId = 19793;
 
 struct STemplate {
   const char16_t* label;
@@ -72,6 +79,7 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_STC_CHARADDED, &CScriptEditorCtrl::OnCharAdded, this);
   Bind(wxEVT_STC_UPDATEUI, &CScriptEditorCtrl::OnUpdateUI, this);
   Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
+  Bind(wxEVT_CHAR_HOOK, &CScriptEditorCtrl::OnCharHook, this);
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     const int index = e.GetId() - kTemplateMenuBase;
     if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
@@ -79,7 +87,10 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   });
 }
 
-CScriptEditorCtrl::~CScriptEditorCtrl() { Editors().erase(this); }
+CScriptEditorCtrl::~CScriptEditorCtrl() {
+  Editors().erase(this);
+  CustomFindReplaceDialog::EditorClosing(this);
+}
 
 void CScriptEditorCtrl::ApplySettingsToAll() {
   for (CScriptEditorCtrl* e : Editors()) e->ApplySettings();
@@ -112,19 +123,31 @@ void CScriptEditorCtrl::ApplySettings() {
   SetCaretForeground(Colour(s.textColour));
   StyleSetForeground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberText));
   StyleSetBackground(wxSTC_STYLE_LINENUMBER, Colour(s.lineNumberBack));
-  SetMarginWidth(0, s.lineNumbers ? TextWidth(wxSTC_STYLE_LINENUMBER, "_99999") : 0);
-  SetMarginWidth(kSidebarMargin, s.margin ? kSidebarWidth : 0);
+  SetMarginWidth(0, s.lineNumbers && !m_compact ? TextWidth(wxSTC_STYLE_LINENUMBER, "_99999") : 0);
+  SetMarginWidth(kSidebarMargin, s.margin && !m_compact ? kSidebarWidth : 0);
   SetMarginBackground(kSidebarMargin, Colour(s.sidebarColour));
   MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, Colour(s.errorText), Colour(s.errorBack));
   StyleSetForeground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketText));
   StyleSetBackground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketBack));
   StyleSetForeground(wxSTC_STYLE_BRACEBAD, Colour(s.errorText));
+  IndicatorSetStyle(kFindRangeBack, wxSTC_INDIC_FULLBOX);
+  IndicatorSetForeground(kFindRangeBack, Colour(s.findSelBack));
+  IndicatorSetAlpha(kFindRangeBack, 255);
+  IndicatorSetOutlineAlpha(kFindRangeBack, 255);
+  IndicatorSetUnder(kFindRangeBack, true);
+  IndicatorSetStyle(kFindRangeText, wxSTC_INDIC_TEXTFORE);
+  IndicatorSetForeground(kFindRangeText, Colour(s.findSelText));
   if (!s.bracketMatching) {
     m_braceA = m_braceB = -1;
     BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
   }
   StartStyling(0);
   Colourise(0, -1);
+}
+
+void CScriptEditorCtrl::SetCompact(bool compact) {
+  m_compact = compact;
+  ApplySettings();
 }
 
 void CScriptEditorCtrl::SetScriptText(const CString& text) {
@@ -248,69 +271,145 @@ int CScriptEditorCtrl::SearchFlags(const SScriptFind& find) const {
   return flags;
 }
 
+void CScriptEditorCtrl::SearchBounds(const SScriptFind& find, int& start, int& end) const {
+  start = 0;
+  end = GetLength();
+  int a = 0, b = 0;
+  if (find.inFindRange && GetFindRange(a, b)) {
+    start = a;
+    end = b;
+  }
+}
+
 bool CScriptEditorCtrl::FindNext(const SScriptFind& find) {
   if (find.what.IsEmpty()) return false;
+  int lo = 0, hi = 0;
+  SearchBounds(find, lo, hi);
+  if (find.inFindRange && lo >= hi) return false;
   SetSearchFlags(SearchFlags(find));
   const wxString what = ToWx(find.what);
+  // From the selection towards the end of the range in the direction, then
+  // once round from the other end.
+  int start = -1, end = -1;
   if (find.down) {
-    SetTargetStart(GetSelectionEnd());
-    SetTargetEnd(GetLength());
-  } else {
-    SetTargetStart(GetSelectionStart());
-    SetTargetEnd(0);
-  }
-  int found = SearchInTarget(what);
-  if (found < 0) {
-    // Wrap round once.
-    if (find.down) {
-      SetTargetStart(0);
-      SetTargetEnd(GetLength());
-    } else {
-      SetTargetStart(GetLength());
-      SetTargetEnd(0);
+    SetTargetStart(std::clamp(GetSelectionEnd(), lo, hi));
+    SetTargetEnd(hi);
+    if (SearchInTarget(what) < 0) {
+      SetTargetStart(lo);
+      SetTargetEnd(hi);
+      if (SearchInTarget(what) < 0) return false;
     }
-    found = SearchInTarget(what);
+    start = GetTargetStart();
+    end = GetTargetEnd();
+  } else {
+    // The last match that ends before the selection, else the last of all.
+    const std::vector<std::pair<int, int>> all = FindAllMatches(find);
+    if (all.empty()) return false;
+    const int anchor = std::clamp(GetSelectionStart(), lo, hi);
+    auto it = std::find_if(all.rbegin(), all.rend(), [&](const auto& m) { return m.first < anchor; });
+    const auto& match = it != all.rend() ? *it : all.back();
+    start = match.first;
+    end = match.second;
   }
-  if (found < 0) return false;
-  SetSelection(GetTargetStart(), GetTargetEnd());
+  SetSelection(start, end);
   EnsureCaretVisible();
   return true;
 }
 
+bool CScriptEditorCtrl::IsMatchSelected(const SScriptFind& find) {
+  const int start = GetSelectionStart(), end = GetSelectionEnd();
+  if (find.what.IsEmpty() || start == end) return false;
+  SetTargetStart(start);
+  SetTargetEnd(end);
+  SetSearchFlags(SearchFlags(find));
+  return SearchInTarget(ToWx(find.what)) == start && GetTargetEnd() == end;
+}
+
 bool CScriptEditorCtrl::ReplaceNext(const SScriptFind& find) {
-  if (GetSelectionStart() != GetSelectionEnd()) {
-    SetTargetStart(GetSelectionStart());
-    SetTargetEnd(GetSelectionEnd());
-    SetSearchFlags(SearchFlags(find));
-    if (SearchInTarget(ToWx(find.what)) == GetSelectionStart() && GetTargetEnd() == GetSelectionEnd()) {
-      const int length = find.regularExpression ? ReplaceTargetRE(ToWx(find.replacement))
-                                                : ReplaceTarget(ToWx(find.replacement));
-      SetSelection(GetTargetStart(), GetTargetStart() + length);
-    }
+  if (IsMatchSelected(find)) {
+    const int oldLength = GetTargetEnd() - GetTargetStart();
+    const int length = find.regularExpression ? ReplaceTargetRE(ToWx(find.replacement))
+                                              : ReplaceTarget(ToWx(find.replacement));
+    int lo = 0, hi = 0;
+    if (find.inFindRange && GetFindRange(lo, hi)) SetFindRange(lo, hi + length - oldLength);
+    // Going up, the next match lies before the replacement.
+    if (find.down) SetSelection(GetTargetStart() + length, GetTargetStart() + length);
+    else SetSelection(GetTargetStart(), GetTargetStart());
   }
   return FindNext(find);
 }
 
+std::vector<std::pair<int, int>> CScriptEditorCtrl::FindAllMatches(const SScriptFind& find) {
+  std::vector<std::pair<int, int>> matches;
+  if (find.what.IsEmpty()) return matches;
+  int lo = 0, hi = 0;
+  SearchBounds(find, lo, hi);
+  SetSearchFlags(SearchFlags(find));
+  const wxString what = ToWx(find.what);
+  int from = lo;
+  while (from <= hi) {
+    SetTargetStart(from);
+    SetTargetEnd(hi);
+    if (SearchInTarget(what) < 0) break;
+    const int start = GetTargetStart(), end = GetTargetEnd();
+    matches.emplace_back(start, end);
+    // An empty match steps on by one character so the search ends.
+    from = end > start ? end : PositionAfter(end);
+    if (from == end && end >= hi) break;
+  }
+  return matches;
+}
+
 int CScriptEditorCtrl::ReplaceAll(const SScriptFind& find) {
   if (find.what.IsEmpty()) return 0;
+  int lo = 0, hi = 0;
+  SearchBounds(find, lo, hi);
   SetSearchFlags(SearchFlags(find));
   const wxString what = ToWx(find.what), with = ToWx(find.replacement);
   int count = 0;
   BeginUndoAction();
-  SetTargetStart(0);
-  SetTargetEnd(GetLength());
-  while (SearchInTarget(what) >= 0) {
-    const int start = GetTargetStart();
+  int from = lo;
+  while (from <= hi) {
+    SetTargetStart(from);
+    SetTargetEnd(hi);
+    if (SearchInTarget(what) < 0) break;
+    const int start = GetTargetStart(), oldEnd = GetTargetEnd();
     const int length = find.regularExpression ? ReplaceTargetRE(with) : ReplaceTarget(with);
     ++count;
-    // An empty match steps on by one so the loop ends.
-    const int next = start + length + (GetTargetEnd() == start && length == 0 ? 1 : 0);
-    if (next > GetLength()) break;
-    SetTargetStart(next);
-    SetTargetEnd(GetLength());
+    hi += length - (oldEnd - start);
+    // An empty match steps on by one character so the loop ends.
+    from = start + length;
+    if (oldEnd == start) {
+      if (from >= hi) break;
+      from = PositionAfter(from);
+    }
   }
   EndUndoAction();
+  if (find.inFindRange && count) SetFindRange(lo, hi);
   return count;
+}
+
+void CScriptEditorCtrl::SetFindRange(int start, int end) {
+  for (int indicator : {kFindRangeBack, kFindRangeText}) {
+    SetIndicatorCurrent(indicator);
+    IndicatorClearRange(0, GetLength());
+    if (end > start) IndicatorFillRange(start, end - start);
+  }
+}
+
+bool CScriptEditorCtrl::GetFindRange(int& start, int& end) const {
+  auto* self = const_cast<CScriptEditorCtrl*>(this);
+  const int length = GetLength();
+  // The first run of the indicator (a range is one run).
+  int at = 0;
+  if (self->IndicatorValueAt(kFindRangeBack, 0) == 0) {
+    at = self->IndicatorEnd(kFindRangeBack, 0);
+    if (at <= 0 || at >= length) return false;
+  }
+  start = at;
+  end = self->IndicatorEnd(kFindRangeBack, at);
+  if (end <= start) end = length;
+  return end > start;
 }
 
 void CScriptEditorCtrl::EditUserKeywords() {
@@ -351,6 +450,21 @@ void CScriptEditorCtrl::InsertTemplate(int index) {
   GotoPos(at + caretInText);
 }
 
+// Find and replace keys, before the frame's own accelerators see them.
+void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
+  const int key = e.GetKeyCode();
+  const int modifiers = e.GetModifiers();
+  if (modifiers == wxMOD_CONTROL && (key == 'F' || key == 'H')) {
+    CustomFindReplaceDialog::Open(this, key == 'F');
+    return;
+  }
+  if (key == WXK_F3 && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) {
+    CustomFindReplaceDialog::FindAgain(this, modifiers == wxMOD_SHIFT);
+    return;
+  }
+  e.Skip();
+}
+
 void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
   wxMenu menu;
   menu.Append(wxID_UNDO, "&Undo");
@@ -364,6 +478,10 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
   for (int i = 0; i < GetTemplateCount(); ++i) templates->Append(kTemplateMenuBase + i, ToWx(GetTemplateLabel(i)));
   menu.AppendSubMenu(templates, "Insert &Template");
   menu.AppendSeparator();
+  menu.Append(kFindMenuId, "&Find...\tCtrl+F");
+  menu.Append(kReplaceMenuId, "R&eplace...\tCtrl+H");
+  menu.Append(kFindNextMenuId, "Find &Next\tF3");
+  menu.AppendSeparator();
   menu.Append(kKeywordsMenuId, "Custom &Keywords...");
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     switch (e.GetId()) {
@@ -373,6 +491,9 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
       case wxID_COPY: Copy(); break;
       case wxID_PASTE: Paste(); break;
       case kKeywordsMenuId: EditUserKeywords(); break;
+      case kFindMenuId: CustomFindReplaceDialog::Open(this, true); break;
+      case kReplaceMenuId: CustomFindReplaceDialog::Open(this, false); break;
+      case kFindNextMenuId: CustomFindReplaceDialog::FindAgain(this, false); break;
       default: {
         const int index = e.GetId() - kTemplateMenuBase;
         if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);

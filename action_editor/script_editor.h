@@ -8,6 +8,9 @@
 
 #include <wx/stc/stc.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/cstring.h"
 
 struct SScriptFind {
@@ -17,6 +20,8 @@ struct SScriptFind {
   bool wholeWord = false;
   bool regularExpression = false;
   bool down = true;
+  // Search only the editor's find range (a "Selected Script" search).
+  bool inFindRange = false;
 };
 
 class CScriptEditorCtrl : public wxStyledTextCtrl {
@@ -29,6 +34,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // Takes the font, colours, margins, tabs and bracket matching of the
   // current script editor settings (every editor does when they are saved).
   void ApplySettings();
+  // A compact editor (the expression editor's): no line numbers, no
+  // sidebar.
+  void SetCompact(bool compact);
   // Every editor of the program applies the settings again.
   static void ApplySettingsToAll();
 
@@ -46,6 +54,16 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   bool ReplaceNext(const SScriptFind& find);
   // Replaces every match; answers their number (one undo step).
   int ReplaceAll(const SScriptFind& find);
+  // Every match, in text order, as [start, end) positions.
+  std::vector<std::pair<int, int>> FindAllMatches(const SScriptFind& find);
+  // True when the selection is exactly one match (what Replace replaces).
+  bool IsMatchSelected(const SScriptFind& find);
+
+  // The range a "Selected Script" search keeps to, shown in the find
+  // selection colours; it follows the text as it is edited. Empty: none.
+  void SetFindRange(int start, int end);
+  bool GetFindRange(int& start, int& end) const;
+  void ClearFindRange() { SetFindRange(0, 0); }
 
   // The templates of the context menu, and their insertion at the caret
   // (the caret goes where the template's first blank is to be filled).
@@ -66,9 +84,13 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void OnCharAdded(wxStyledTextEvent& e);
   void OnUpdateUI(wxStyledTextEvent& e);
   void OnContextMenu(wxContextMenuEvent& e);
+  void OnCharHook(wxKeyEvent& e);
   int SearchFlags(const SScriptFind& find) const;
+  // The part of the text a search covers.
+  void SearchBounds(const SScriptFind& find, int& start, int& end) const;
   void ColourFrom(int startLine, int endPos);
 
+  bool m_compact = false;
   int m_errorLine = -1;
   CString m_errorMessage;
   int m_braceA = -1, m_braceB = -1;

@@ -96,6 +96,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   SetSizer(sizer);
   m_editAction = [this](CActionObj& action) {
     CActionDialog dialog(this, action);
+    dialog.SetSymbol(m_symbol);
     return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });

@@ -140,11 +140,13 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
         Texts({u"=", u"+=", u"-=", u"*=", u"/=", u"%=", u"", u"++", u"--", u"|=", u"&=", u"^=", u"<<=", u">>=",
                u">>>=", u"++ (before)", u"-- (before)"})));
     f.push_back(Text<CActionAssign>(1161, u"Expression:", &CActionAssign::GetExpression, &CActionAssign::SetExpression));
+    f.back().multiline = true;
   } else if (dynamic_cast<const CActionDeclaration*>(a)) {
     f.push_back(Text<CActionDeclaration>(1156, u"Name:", &CActionDeclaration::GetVariableName,
                                          &CActionDeclaration::SetVariableName));
     f.push_back(Text<CActionDeclaration>(1157, u"Type:", &CActionDeclaration::GetType, &CActionDeclaration::SetType));
     f.push_back(Text<CActionDeclaration>(1161, u"Value:", &CActionDeclaration::GetValue, &CActionDeclaration::SetValue));
+    f.back().multiline = true;
   } else if (dynamic_cast<const CActionCall*>(a)) {
     f.push_back(Target());
     f.push_back(MakeField<CActionCall>(

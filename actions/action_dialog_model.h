@@ -19,6 +19,9 @@ struct SActionDialogField {
   CString label;    // "Target:", "Frame:" ...
   EKind kind = kText;
   std::vector<CString> choices;  // kChoice: the entries, by index
+  // An expression that may span lines: the dialog offers the expression
+  // editor beside it.
+  bool multiline = false;
   // The field's value as the control shows it (a toggle "0" or "1", a
   // choice its index).
   std::function<CString(const CActionObj&)> get;

@@ -22,6 +22,7 @@
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/sprite_obj.h"
+#include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
@@ -173,6 +174,12 @@ TEST_F(ScriptPanelTest, TraceLinesReachTheDebugOutput) {
   EXPECT_EQ(panel->GetText().ToUtf8(), "first\nsecond\n");
   ASSERT_EQ(GetDebugOutputLines().size(), 2u);
   EXPECT_EQ(GetDebugOutputLines()[1].ToUtf8(), "second");
+  // A compile message of the object's own script (a source without a
+  // name): its place stays on the script name's line.
+  ClearDebugOutput();
+  DebugOutput(CString(u"')' expected") + LoadString(8832) + CString(u"clip\r\n") +
+              FormatString(8632, CString(), 3, CString(u"trace(\"pressed\";")));
+  EXPECT_EQ(panel->GetText().ToUtf8(), "')' expected in script:\nclip, line 3: trace(\"pressed\";\n");
   Screenshot(Frame());
   ClearDebugOutput();
   EXPECT_TRUE(panel->GetText().IsEmpty());

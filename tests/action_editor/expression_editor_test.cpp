@@ -1,0 +1,188 @@
+// The expression editor: where its popup opens and the size it keeps,
+// typing and closing it with Esc or Tab, the check of simplified scripting
+// (refuse, edit on or give up), and the button beside an assignment's
+// expression in its action dialog.
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "action_editor/action_dialog.h"
+#include "action_editor/expression_editor.h"
+#include "action_editor/script_editor.h"
+#include "actions/statement_actions.h"
+#include "editor_env.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "script/frontend/script_edit_settings.h"
+#include "shell/framework/wx_convert.h"
+
+namespace editor_test {
+namespace {
+
+class ExpressionEditor : public EditorWindowTest {
+ protected:
+  void TearDown() override {
+    GetScriptEditSettings().simplifiedScripting = false;
+    EditorWindowTest::TearDown();
+  }
+  std::unique_ptr<ExpressionEditDialog> Popup(const char* text, CSymbolObj* symbol = nullptr) {
+    auto popup = std::make_unique<ExpressionEditDialog>(Frame(), CString::FromUtf8(text),
+                                                        wxRect(Frame()->GetScreenPosition() + wxPoint(40, 60), wxSize(240, 24)),
+                                                        symbol);
+    popup->Show();
+    popup->InitDialog();
+    return popup;
+  }
+  void PointAt(wxWindow* w) {
+    m_sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
+    Pump(0.02);
+    m_sim.MouseClick();
+  }
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(ExpressionEditor, OpensOverTheFieldAtTheSizeLastLeft) {
+  const wxRect area(0, 0, 1280, 1000);
+  struct Case {
+    wxRect field;
+    int storedW, storedH;
+    wxRect expected;
+  } const cases[] = {
+      {{100, 100, 200, 20}, 0, 0, {100, 100, 200, 100}},     // first use: five times as tall
+      {{100, 100, 200, 20}, 400, 200, {100, 100, 400, 200}},  // the size last left
+      {{100, 100, 200, 20}, 20, 15, {100, 100, 200, 100}},    // 20 pixels or less: ignored
+      {{1200, 100, 200, 20}, 0, 0, {1080, 100, 200, 100}},    // kept left of the right edge
+      {{100, 950, 200, 20}, 0, 0, {100, 900, 200, 100}},      // and above the bottom
+      {{-50, -10, 200, 20}, 0, 0, {0, 0, 200, 100}},          // and inside at the top left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpressionEditDialog::PopupRect(c.field, c.storedW, c.storedH, area), c.expected)
+        << c.field.x << "," << c.field.y << " stored " << c.storedW << "x" << c.storedH;
+  }
+}
+
+TEST_F(ExpressionEditor, EscKeepsWhatWasTypedAndTheSizeIsRemembered) {
+  auto popup = Popup("");
+  CScriptEditorCtrl* editor = popup->GetEditor();
+  PointAt(editor);
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 5));
+  m_sim.Text("a +");
+  m_sim.Char(WXK_RETURN);
+  m_sim.Text("b");
+  ASSERT_TRUE(PumpUntil([&] { return editor->GetText() == "a +\nb"; }, 5)) << editor->GetText();
+  Screenshot(popup.get(), "typed");
+  popup->SetSize(400, 200);
+  Pump();
+  m_sim.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !popup->IsShown(); }, 5)) << "Esc closes";
+  EXPECT_EQ(popup->GetReturnCode(), wxID_OK) << "Esc commits";
+  EXPECT_EQ(popup->GetText().ToUtf8(), "a +\nb");
+  EXPECT_EQ(GetProfileInt(CString(u"ScriptPanel"), CString(u"ExpW"), 0), 400);
+  EXPECT_EQ(GetProfileInt(CString(u"ScriptPanel"), CString(u"ExpH"), 0), 200);
+  auto again = Popup("x");
+  EXPECT_EQ(again->GetSize(), wxSize(400, 200)) << "opens at the size last left";
+  // Tab closes too.
+  PointAt(again->GetEditor());
+  ASSERT_TRUE(PumpUntil([&] { return again->GetEditor()->HasFocus(); }, 5));
+  m_sim.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !again->IsShown(); }, 5)) << "Tab closes";
+  EXPECT_EQ(again->GetText().ToUtf8(), "x");
+}
+
+TEST_F(ExpressionEditor, SimplifiedScriptingRefusesAnExpressionThatDoesNotParse) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"onSelfEvent (load) {\n    x = 1;\n}\n"), false);
+  auto popup = Popup("a +", &clip);
+  // Without simplified scripting anything goes.
+  EXPECT_EQ(popup->ValidateExpression(), ExpressionEditDialog::kAccept);
+  GetScriptEditSettings().simplifiedScripting = true;
+  // Retry: the popup stays open with the text.
+  (*m_services)->messageAnswers.push_back({IDRETRY, false});
+  popup->Decide();
+  ASSERT_EQ((*m_services)->messages.size(), 1u);
+  EXPECT_EQ((*m_services)->messages[0].text.Left(53).ToUtf8(), "This action would result in script containing errors.");
+  EXPECT_NE((*m_services)->messages[0].text.Find(CString(u"The error was \"")), -1);
+  EXPECT_TRUE(popup->IsShown());
+  // Cancel gives up: closed without the text.
+  (*m_services)->messageAnswers.push_back({IDCANCEL, false});
+  popup->Decide();
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(popup->GetReturnCode(), wxID_CANCEL);
+  EXPECT_EQ(popup->GetText().ToUtf8(), "a +");
+
+  struct Case {
+    const char* expression;
+    const char* script;  // the object's script
+    int expected;
+  } const cases[] = {
+      {"a + 1", "onSelfEvent (load) {\n}\n", ExpressionEditDialog::kAccept},
+      {"  \n\t", "onSelfEvent (load) {\n}\n", ExpressionEditDialog::kAccept},  // empty
+      {"a +", "onSelfEvent (load) {\n  x = ;\n}\n", ExpressionEditDialog::kAccept},  // broken already
+      {"f(1,\n  2)", "onSelfEvent (load) {\n}\n", ExpressionEditDialog::kAccept},
+      {")", "onSelfEvent (load) {\n}\n", ExpressionEditDialog::kGiveUp},
+  };
+  for (const Case& c : cases) {
+    clip.SetScriptText(CString::FromUtf8(c.script), false);
+    auto p = Popup(c.expression, &clip);
+    (*m_services)->messageAnswers.push_back({IDCANCEL, false});
+    EXPECT_EQ(p->ValidateExpression(), c.expected) << c.expression;
+  }
+}
+
+// The "..." button beside an assignment's expression opens the popup over
+// the field; what is typed there and closed with Esc lands in the field and
+// in the action.
+TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
+  CActionAssign assign;
+  assign.SetVariable(CString(u"total"));
+  assign.SetExpression(CString(u"0"));
+  auto* dialog = new CActionDialog(Frame(), assign);
+  dialog->Show();
+  Pump();
+  wxWindow* button = dialog->GetExpressionButton(CString(u"Expression:"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(dialog->GetExpressionButton(CString(u"Name:")), nullptr);
+  EXPECT_EQ(button->GetToolTipText(), "Click here to edit an expression spanning multiple lines");
+  // While the popup runs its own loop, a timer plays the user.
+  int step = 0;
+  ExpressionEditDialog* seen = nullptr;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    auto* popup = dynamic_cast<ExpressionEditDialog*>(wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus()) : nullptr);
+    if (!popup) return;
+    seen = popup;
+    CScriptEditorCtrl* editor = popup->GetEditor();
+    if (step == 0 && editor->HasFocus()) {
+      m_sim.MouseMove(editor->GetScreenRect().GetPosition() + wxPoint(20, 10));
+      m_sim.Text("a +");
+      m_sim.Char(WXK_RETURN);
+      m_sim.Text("b");
+      step = 1;
+    } else if (step == 1 && editor->GetText().EndsWith("b")) {
+      Screenshot(popup, "over-the-field");
+      m_sim.Char(WXK_ESCAPE);
+      step = 2;
+    }
+  });
+  timer.Start(50);
+  m_sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+  Pump(0.02);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return step == 2 && wxGetTopLevelParent(wxWindow::FindFocus()) != seen; }, 10)) << step;
+  timer.Stop();
+  auto* field = dynamic_cast<wxTextCtrl*>(dialog->GetFieldControl(CString(u"Expression:")));
+  ASSERT_TRUE(PumpUntil([&] { return field->GetValue().StartsWith("a +"); }, 5)) << field->GetValue();
+  EXPECT_EQ(FromWx(field->GetValue()).ToUtf8(), "a +\nb") << "the line break stays in the field";
+  ASSERT_TRUE(dialog->ApplyToAction());
+  EXPECT_EQ(assign.GetExpression().ToUtf8(), "a +\nb");
+  dialog->Destroy();
+}
+
+}  // namespace
+}  // namespace editor_test
