@@ -340,6 +340,8 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     const int id = BeginExportTag(*writer, count);
     const std::unique_ptr<CSwfFrameSound> sound = MakeTimelineSound(*this);
     for (int f = 0; f < count && !writer->IsAborted(); ++f) {
+      // The labels its frame scripts set name the clip's own frames.
+      WriteFrameScriptLabels(writer, *this, f);
       if (sound) sound->WriteFrameSound(*writer, f);
       WriteFrameActions(writer, [&] {
         if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();

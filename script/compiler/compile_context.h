@@ -10,6 +10,7 @@
 #include "components/values/qj_value.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "script/compiler/compile_script.h"
 #include "script/frontend/script_node.h"
 
 class CDorvoObj;
@@ -28,6 +29,8 @@ class CScriptCompileContext {
 
   bool ok = true;
   bool objectScript = false;
+  // Where the parsed statements sit (an event's body, or none).
+  SScriptPlace place;
   CSwf* writer = nullptr;
   CDorvoObj* owner = nullptr;
   CDorvoObj* timelineParent = nullptr;

@@ -38,6 +38,13 @@ class ConversionRules {
 
 namespace {
 
+// A parser for statements in the context's place.
+void PlaceParser(CScriptParser& parser, const SScriptPlace& place) {
+  parser.m_inFunction = place.function;
+  parser.m_inFrameEvent = place.frameEvent;
+  parser.m_inFrameOrMouseEvent = place.frameOrMouseEvent;
+}
+
 // The returns of a script below SWF 5 end it: their jumps land after its
 // last action.
 int PatchReturnJumps(CScriptCompileContext& ctx) {
@@ -60,6 +67,7 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
   ResetScriptErrorState();
   const ConversionRules rules(ctx);
   CScriptParser parser(lexer);
+  PlaceParser(parser, ctx.place);
   CScriptHandle tree = parse(parser);
   if (!tree.IsNull() && !lexer->Token().IsEnd()) {
     ReportUnexpected(lexer, lexer->Token().GetText());
@@ -127,6 +135,7 @@ int RunModeFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
   lexer->Reset();
   const ConversionRules rules(ctx);
   CScriptParser parser(lexer);
+  PlaceParser(parser, ctx.place);
   CScriptHandle tree = parser.ParseStatementList();
   if (!tree.IsNull() && !lexer->Token().IsEnd()) tree.Reset();
   if (tree.IsNull()) {
@@ -145,9 +154,10 @@ int RunModeFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
   return n;
 }
 
-int RunMode(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, int mode) {
+int RunMode(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, int mode, const SScriptPlace& place) {
   CScriptCompileContext ctx(writer, mode);
   SetOwner(ctx, owner);
+  ctx.place = place;
   return RunModeFromLexer(lexer, ctx);
 }
 
@@ -164,23 +174,24 @@ int CompileEventBody(CScriptLexer* lexer, CSwf* writer, CDorvoObj* event, const 
   return n;
 }
 
-int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
-  return RunMode(lexer, writer, owner, 1);
+int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place) {
+  return RunMode(lexer, writer, owner, 1, place);
 }
 
-int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
-  return RunMode(lexer, writer, owner, 2);
+int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place) {
+  return RunMode(lexer, writer, owner, 2, place);
 }
 
-int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner) {
-  return RunMode(lexer, writer, owner, 3);
+int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place) {
+  return RunMode(lexer, writer, owner, 3, place);
 }
 
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
                             bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
-                            std::vector<CString>* anchors) {
+                            std::vector<CString>* anchors, const SScriptPlace& place) {
   CScriptCompileContext ctx(nullptr, 4);
   SetOwner(ctx, owner);
+  ctx.place = place;
   const int n = RunModeFromLexer(lexer, ctx);
   names = std::move(ctx.names);
   if (anchors) *anchors = std::move(ctx.anchorNames);
@@ -190,17 +201,20 @@ int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bo
   return n;
 }
 
-int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner) {
+int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner,
+                            const SScriptPlace& place) {
   CScriptCompileContext ctx(nullptr, 5);
   SetOwner(ctx, owner);
+  ctx.place = place;
   const int n = RunModeFromLexer(lexer, ctx);
   declaredNames = std::move(ctx.declaredNames);
   return n;
 }
 
-bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner) {
+bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner, const SScriptPlace& place) {
   CScriptCompileContext ctx(nullptr, 6);
   SetOwner(ctx, owner);
+  ctx.place = place;
   RunModeFromLexer(lexer, ctx);
   return ctx.ok;
 }

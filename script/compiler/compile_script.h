@@ -14,6 +14,14 @@ class CScriptCompileContext;
 class CScriptLexer;
 class CSwf;
 
+// Where the statements being compiled sit in their script: some statements
+// belong only in a function, a frame event, or a frame or mouse event.
+struct SScriptPlace {
+  bool function = false;
+  bool frameEvent = false;
+  bool frameOrMouseEvent = false;
+};
+
 // Parses the lexer's text as statements and compiles them into the
 // context's writer (mode 0). Errors are reported once, with the suffix
 // " in statement:"; the context's ok flag tells the outcome. Answers the
@@ -90,15 +98,17 @@ bool EvaluateScriptConstantString(const CString& text, CString& out);
 // state, 3 only defines sounds; 4 collects labels and the use of stop,
 // frame navigation and preloading; 5 the declared variable names; 6 checks
 // without a writer. Errors of modes 1 to 3 are reported once; 4 to 6 report
-// nothing. Answer the work done (or false for a failed check).
-int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
-int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
-int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner);
+// nothing. Answer the work done (or false for a failed check). The place
+// tells the parser which event the statements are the body of.
+int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
+int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
+int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
                             bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
-                            std::vector<CString>* anchors = nullptr);
-int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner);
-bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner);
+                            std::vector<CString>* anchors = nullptr, const SScriptPlace& place = {});
+int CompileEventScriptMode5(CScriptLexer* lexer, std::vector<CString>& declaredNames, CDorvoObj* owner,
+                            const SScriptPlace& place = {});
+bool CheckEventScript(CScriptLexer* lexer, CDorvoObj* owner, const SScriptPlace& place = {});
 
 // The compile-time run of script text, as an expression or as statements
 // (no code is written; the context's writer only sets the version rules).

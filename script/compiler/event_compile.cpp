@@ -44,28 +44,41 @@ CDorvoObj* OwnerOf(const CEventObj& event) {
   return symbol ? static_cast<CDorvoObj*>(symbol) : const_cast<CEventObj*>(&event);
 }
 
+// The statements of an event's body may use what its kind allows (setLabel
+// in a frame event, stopSound in a frame or mouse event, return in a
+// function), as the script check of the editor lets them.
+SScriptPlace PlaceOf(const CEventObj& event) {
+  SScriptPlace place;
+  place.function = event.IsFunction();
+  place.frameEvent = event.IsAtFrame();
+  place.frameOrMouseEvent = event.IsAtFrame() || event.IsOnEvent() || event.IsOnSelfEvent();
+  return place;
+}
+
 class CCompilerForEvents : public IEventCompiler {
  public:
   int CompileEvent(CEventObj& event, CSwf* writer, int pass, bool fromHeader, std::vector<CString>* names) override {
     CEventLexer lexer(event, fromHeader);
     CDorvoObj* owner = OwnerOf(event);
+    const SScriptPlace place = PlaceOf(event);
     switch (pass) {
       case 0: {
         // Without a writer only whether the body holds any code.
-        if (!writer) return !lexer->Token().IsEnd() && CheckEventScript(lexer.get(), owner) ? 1 : 0;
+        if (!writer) return !lexer->Token().IsEnd() && CheckEventScript(lexer.get(), owner, place) ? 1 : 0;
         CScriptCompileContext ctx(writer, 0);
         ctx.owner = owner;
         ctx.enclosingSymbol = owner->GetEnclosingSymbol();
         ctx.timelineParent = event.GetTimelineParent();
+        ctx.place = place;
         const int n = CompileStatementsFromLexer(lexer.get(), ctx);
         return ctx.ok && n > 0 ? 1 : 0;
       }
-      case 1: return writer ? CompileEventScriptMode1(lexer.get(), writer, owner) : 0;
-      case 2: return writer ? CompileEventScriptMode2(lexer.get(), writer, owner) : 0;
-      case 3: return writer ? CompileEventScriptMode3(lexer.get(), writer, owner) : 0;
+      case 1: return writer ? CompileEventScriptMode1(lexer.get(), writer, owner, place) : 0;
+      case 2: return writer ? CompileEventScriptMode2(lexer.get(), writer, owner, place) : 0;
+      case 3: return writer ? CompileEventScriptMode3(lexer.get(), writer, owner, place) : 0;
       case 5: {
         std::vector<CString> declared;
-        const int n = CompileEventScriptMode5(lexer.get(), declared, owner);
+        const int n = CompileEventScriptMode5(lexer.get(), declared, owner, place);
         if (names) *names = std::move(declared);
         return n;
       }
@@ -76,12 +89,12 @@ class CCompilerForEvents : public IEventCompiler {
   int CollectKeyOptions(CEventObj& event, CEventObj::SKeyOptions& out) override {
     CEventLexer lexer(event, false);
     return CompileEventScriptMode4(lexer.get(), out.names, out.flags[0], out.flags[1], out.flags[2], OwnerOf(event),
-                                   &out.anchors);
+                                   &out.anchors, PlaceOf(event));
   }
 
   bool CheckEvent(CEventObj& event) override {
     CEventLexer lexer(event, false);
-    return CheckEventScript(lexer.get(), OwnerOf(event));
+    return CheckEventScript(lexer.get(), OwnerOf(event), PlaceOf(event));
   }
 
   void ResetErrors() override { ResetScriptErrorState(); }

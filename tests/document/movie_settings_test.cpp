@@ -14,8 +14,10 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "script/frontend/script_errors.h"
 #include "text/text_obj.h"
 #include "movie_compile.h"
+#include "support/swf_tags.h"
 
 namespace {
 
@@ -176,6 +178,83 @@ TEST_F(MovieSettings, NamedAnchorsDecideTheVersion) {
     }
     EXPECT_EQ(root.HasNamedAnchors(), c.anchors);
   }
+}
+
+// The compiler's messages during one export.
+std::string g_exportMessages;
+void KeepExportMessage(const CString& text) { g_exportMessages += text.ToUtf8() + "\n"; }
+
+// setLabel belongs in frame scripts: exporting one reports nothing, and the
+// same label on two scenes' frames is reported by name (a jump to it could
+// not tell which frame); like every script error it does not stop the export.
+TEST_F(MovieSettings, FrameScriptLabelsExportAndADuplicateIsNamed) {
+  struct LabelCase {
+    const char* name;
+    const char16_t* first;
+    const char16_t* second;  // nullptr: one scene
+    bool made;  // script errors are reported; the movie is still written
+    const char* message;  // in the messages, or nullptr for none at all
+  };
+  const LabelCase cases[] = {
+      {"one label", u"onFrame (1) {\nsetLabel(\"top\");\n}\n", nullptr, true, nullptr},
+      {"labels on two frames", u"onFrame (1) {\nsetLabel(\"a\");\n}\nonFrame (2) {\nsetLabel(\"b\");\n}\n", nullptr,
+       true, nullptr},
+      {"one label on each of two scenes", u"onFrame (1) {\nsetLabel(\"a\");\n}\n",
+       u"onFrame (1) {\nsetLabel(\"b\");\n}\n", true, nullptr},
+      {"a label twice", u"onFrame (1) {\nsetLabel(\"same\");\n}\n", u"onFrame (1) {\nsetLabel(\"same\");\n}\n", true,
+       "more than one frame labelled \"same\""},
+  };
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.ClearMovie();
+    AddScene(root, u"One")->SetScriptText(CString(c.first), false);
+    if (c.second) AddScene(root, u"Two")->SetScriptText(CString(c.second), false);
+    root.SetCompressSwf(0);
+    g_exportMessages.clear();
+    const TraceMessageSink old = SetTraceMessageSink(&KeepExportMessage);
+    std::vector<BYTE> swf;
+    CString error;
+    const bool made = CompileMovieToSwf(root, CString(u"/tmp/labels.swf"), swf, &error);
+    SetTraceMessageSink(old);
+    const std::string all = g_exportMessages + error.ToUtf8();
+    EXPECT_EQ(made, c.made) << all;
+    EXPECT_EQ(all.find("Can only have"), std::string::npos) << all;
+    if (c.message)
+      EXPECT_NE(all.find(c.message), std::string::npos) << all;
+    else
+      EXPECT_EQ(g_exportMessages, "");
+  }
+}
+
+// A movie clip's frame scripts label the clip's own frames: the labels are
+// written inside its definition, each before the ShowFrame of its frame, so
+// gotoAndStop("label") inside the clip finds them.
+TEST_F(MovieSettings, AClipsFrameLabelsAreWrittenInItsDefinition) {
+  CSceneObj* scene = AddScene(root, u"Main");
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetName(CString(u"clip"));
+  clip->SetScriptText(CString(u"onFrame (1) {\n  setLabel(\"first\");\n}\n"
+                              u"onFrame (3) {\n  setLabel(\"third\");\n  stop();\n}\n"),
+                      false);
+  root.SetCompressSwf(0);
+  const std::vector<BYTE> swf = kovrin::test::Compile(root);
+  const auto tags = kovrin::test::ParseSwfMovieTags(swf);
+  const kovrin::test::SSwfTagNode* sprite = nullptr;
+  for (const auto& t : tags)
+    if (t.code == 39) sprite = &t;
+  ASSERT_NE(sprite, nullptr);
+  // Each label with the number of the frame it names (ShowFrames before it).
+  std::vector<std::pair<std::string, int>> labels;
+  int frame = 1;
+  for (const auto& t : sprite->children) {
+    if (t.code == 1) ++frame;
+    if (t.code == 43) labels.emplace_back(std::string(reinterpret_cast<const char*>(t.body.data())), frame);
+  }
+  const std::vector<std::pair<std::string, int>> expected = {{"first", 1}, {"third", 3}};
+  EXPECT_EQ(labels, expected);
+  // The main timeline does not get them.
+  for (const auto& t : tags) EXPECT_NE(t.code, 43);
 }
 
 }  // namespace
