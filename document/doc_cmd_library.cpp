@@ -1,7 +1,8 @@
 // Library commands of the movie document: adding the selection to the
 // library, breaking library links, clearing the effects and scripts of the
 // selected objects, adding events and actions to the object being edited,
-// taking component authoring off the selection.
+// taking component authoring off the selection, and the library's own
+// clipboard.
 #include <algorithm>
 
 #include "document/doc_command_table.h"
@@ -54,5 +55,21 @@ bool AddEvent(CDocObj& root, UINT id) { return root.AddEventByCommand(int(id)); 
 bool CanAddAction(CDocObj& root, UINT id) { return root.CanAddActionByCommand(id); }
 
 bool AddAction(CDocObj& root, UINT id) { return root.AddActionByCommand(id); }
+
+// The library's clipboard. Copy changes nothing in the movie.
+bool CanCopyContent(CDocObj& root, UINT) { return root.CanCopyLibrarySelection(); }
+
+bool CopyContent(CDocObj& root, UINT) {
+  root.CopyLibrarySelectionToClipboard();
+  return false;
+}
+
+bool CanCutContent(CDocObj& root, UINT) { return root.CanCutLibrarySelection(); }
+
+bool CutContent(CDocObj& root, UINT) { return root.CutLibrarySelectionToClipboard(); }
+
+bool CanPasteContent(CDocObj& root, UINT) { return root.CanPasteLibraryItems(); }
+
+bool PasteContent(CDocObj& root, UINT) { return root.PasteLibraryItemsFromClipboard(); }
 
 }  // namespace doccmd::library

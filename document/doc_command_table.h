@@ -159,6 +159,10 @@ enum : UINT {
   kAddToLibrary = 33333,
   kAddSelectionToLibrary = 33640,
   kBreakLink = 34153,
+  // The library's own clipboard: the library's selected items.
+  kLibraryCopy = 33069,
+  kLibraryCut = 33070,
+  kLibraryPaste = 33074,
   kDeleteEffects = 34917,
   kDeleteScript = 34918,
   kRemoveAuthoring = 33347,
@@ -334,6 +338,12 @@ bool AddEvent(CDocObj&, UINT);
 bool CanAddEvent(CDocObj&, UINT);
 bool AddAction(CDocObj&, UINT);
 bool CanAddAction(CDocObj&, UINT);
+bool CopyContent(CDocObj&, UINT);
+bool CanCopyContent(CDocObj&, UINT);
+bool CutContent(CDocObj&, UINT);
+bool CanCutContent(CDocObj&, UINT);
+bool PasteContent(CDocObj&, UINT);
+bool CanPasteContent(CDocObj&, UINT);
 }  // namespace library
 namespace properties {
 bool Toggle(CDocObj&, UINT);

@@ -236,6 +236,25 @@ class CDocObj : public CDorvoObj,
   // a new text object.
   std::vector<CString> GetPasteSpecialFormats();
   bool PasteSpecial(const CString& format);
+  // The library's clipboard ("Dorvo.Content"): the library items the
+  // commands act on are the library's selected children. A copy carries
+  // the items with the library symbols their contents link to; a paste adds
+  // them to the library under names no item has ("name_Copy", ...) as one
+  // undo entry; damaged or foreign data changes nothing and answers false
+  // with the reason in `error`. Cut copies and takes the items out of the
+  // library as one entry: what used them keeps a copy of its own (placed
+  // instances become plain copies, fills and strokes unnamed copies).
+  std::vector<CDorvoObj*> GetSelectedLibraryItems();
+  void SelectLibraryItems(const std::vector<CDorvoObj*>& items);
+  std::vector<BYTE> CopyLibraryItemsToBytes(const std::vector<CDorvoObj*>& items);
+  bool PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString* error);
+  bool CanCopyLibrarySelection();
+  bool CopyLibrarySelectionToClipboard();
+  bool CanCutLibrarySelection();
+  bool CutLibrarySelectionToClipboard();
+  bool CanPasteLibraryItems();
+  // A refusal is shown in a message box.
+  bool PasteLibraryItemsFromClipboard();
   // Every place the text occurs (FindFlags), scenes, clips and library.
   std::vector<SFindHit> FindInMovie(const CString& text, unsigned flags);
   // Replaces every occurrence with one undo state ("Find/replace all");
@@ -418,6 +437,9 @@ class CDocObj : public CDorvoObj,
   void SetLibraryPick(std::vector<CString> names) { m_libraryPick = std::move(names); }
   std::vector<CString> TakeLibraryPick() { return std::exchange(m_libraryPick, {}); }
   bool BreakSelectionLibraryLinks();
+  // Every instance linked to the library item `master` becomes an
+  // independent copy of it, its clip points settled as a loaded clip's.
+  void UnlinkInstancesOf(CDorvoObj& master);
   // The selected objects lose their effects ("Clear Object Effects") or
   // their script ("Clear Object Script"); linked ones keep theirs.
   bool ClearSelectionEffects();

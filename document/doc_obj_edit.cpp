@@ -6,6 +6,9 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "geometry/gradient_obj.h"
+#include "geometry/image_obj.h"
+#include "model/content_obj.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/scene_obj.h"
@@ -14,6 +17,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/services.h"
+#include "text/lib_font_obj.h"
 #include "text/text_obj.h"
 
 namespace {
@@ -29,15 +33,16 @@ constexpr double kPasteShift = 200;
 const char16_t kObjectFormat[] = u"Dorvo.Object";
 
 // The copies read from clipboard data: library symbols the objects link to
-// and the objects; deleted unless taken.
-struct SPastedObjects {
+// and the objects (movie objects or library items); deleted unless taken.
+template <class T>
+struct TPastedObjects {
   std::vector<CSymbolObj*> masters;
-  std::vector<CSymbolObj*> objects;
-  ~SPastedObjects() {
+  std::vector<T*> objects;
+  ~TPastedObjects() {
     for (CSymbolObj* o : masters) Discard(o);
-    for (CSymbolObj* o : objects) Discard(o);
+    for (T* o : objects) Discard(o);
   }
-  static void Discard(CSymbolObj* o) {
+  static void Discard(CDorvoObj* o) {
     if (!o) return;
     o->DeleteContents();
     CDorvoObj::DeleteLater(o);
@@ -102,6 +107,79 @@ std::vector<BYTE> BytesOf(CMemFile& file) {
   file.SeekToBegin();
   if (!out.empty()) file.Read(out.data(), UINT(out.size()));
   return out;
+}
+
+// Reads transfer data written as `mark`, a version, the linked library
+// symbols and the objects (each of class `cls`). Everything is read before
+// anything changes: data that does not read to its end leaves the movie as
+// it was. Null when it read; else the reason (empty: damaged data).
+template <class T>
+const char16_t* ReadTransfer(CDocObj& root, const std::vector<BYTE>& bytes, const char (&mark)[8], CRuntimeClass* cls,
+                             TPastedObjects<T>& pasted) {
+  if (bytes.size() < sizeof mark + 4 || std::memcmp(bytes.data(), mark, sizeof mark) != 0) return u"";
+  std::vector<BYTE> copy(bytes);
+  CMemFile file(copy.data(), UINT(copy.size()));
+  CTransferScope transfer(root);
+  CArchive ar(&file, CArchive::load, 4096);
+  SetArchiveDocument(ar, &root);
+  try {
+    char read[sizeof mark];
+    ar.Read(read, sizeof read);
+    DWORD version = 0, count = 0;
+    ar >> version;
+    if (version != kClipboardVersion) return u"The clipboard holds movie objects of a newer version.";
+    for (int list = 0; list < 2; ++list) {
+      ar >> count;
+      if (count > kMaxClipboardObjects || count > copy.size()) return u"";
+      for (DWORD i = 0; i < count; ++i) {
+        CObject* o = ar.ReadObject(list == 0 ? RUNTIME_CLASS(CSymbolObj) : cls);
+        if (!o) return u"";
+        if (list == 0) pasted.masters.push_back(static_cast<CSymbolObj*>(o));
+        else pasted.objects.push_back(static_cast<T*>(o));
+      }
+    }
+    ar.Close();
+    if (file.GetPosition() != file.GetLength()) return u"";
+  } catch (...) {
+    CLoadFailObjs::DeletePartlyLoaded(0);
+    return u"";
+  }
+  return pasted.objects.empty() ? u"" : nullptr;
+}
+
+// Writes transfer data as `mark`, the version, the library symbols that the
+// links below the objects name and the objects.
+// Library symbols this movie lacks come with a paste; a symbol of the same
+// name already there serves the links. Those taken leave `masters`.
+void AdoptLinkedMasters(CDocObj& root, std::vector<CSymbolObj*>& masters) {
+  for (CSymbolObj*& m : masters) {
+    if (root.FindLibrarySymbol(m->GetName())) continue;
+    CDorvoObj* kept = root.AddSymbolToLibrary(m, 0);
+    if (kept == m) m = nullptr;
+  }
+}
+
+template <class T>
+std::vector<BYTE> WriteTransfer(CDocObj& root, const char (&mark)[8], const std::vector<T*>& objects) {
+  if (objects.empty()) return {};
+  std::vector<CSymbolObj*> masters;
+  for (T* o : objects) CollectLinkedMasters(o, root, masters, 0);
+  // An object that travels itself is no linked master beside it.
+  std::erase_if(masters, [&](CSymbolObj* m) { return std::find(objects.begin(), objects.end(), m) != objects.end(); });
+  CMemFile file(64 * 1024);
+  {
+    CTransferScope transfer(root);
+    CArchive ar(&file, CArchive::store, 4096);
+    SetArchiveDocument(ar, &root);
+    ar.Write(mark, sizeof mark);
+    ar << kClipboardVersion;
+    ar << DWORD(masters.size());
+    for (CSymbolObj* m : masters) ar.WriteObject(m);
+    ar << DWORD(objects.size());
+    for (T* o : objects) ar.WriteObject(o);
+    ar.Close();
+  }
+  return BytesOf(file);
 }
 
 bool IsWordChar(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c > 0x7F; }
@@ -197,26 +275,7 @@ bool CDocObj::DeselectAllObjects() {
 
 bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty(); }
 
-std::vector<BYTE> CDocObj::CopySelectionToBytes() {
-  const std::vector<CSymbolObj*> objects = GetSelectedObjects();
-  if (objects.empty()) return {};
-  std::vector<CSymbolObj*> masters;
-  for (CSymbolObj* o : objects) CollectLinkedMasters(o, *this, masters, 0);
-  CMemFile file(64 * 1024);
-  {
-    CTransferScope transfer(*this);
-    CArchive ar(&file, CArchive::store, 4096);
-    SetArchiveDocument(ar, this);
-    ar.Write(kClipboardMark, sizeof kClipboardMark);
-    ar << kClipboardVersion;
-    ar << DWORD(masters.size());
-    for (CSymbolObj* m : masters) ar.WriteObject(m);
-    ar << DWORD(objects.size());
-    for (CSymbolObj* o : objects) ar.WriteObject(o);
-    ar.Close();
-  }
-  return BytesOf(file);
-}
+std::vector<BYTE> CDocObj::CopySelectionToBytes() { return WriteTransfer(*this, kClipboardMark, GetSelectedObjects()); }
 
 bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* error) {
   auto fail = [&](const char16_t* why) {
@@ -227,52 +286,13 @@ bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* 
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline) return fail(u"There is no scene to paste into.");
   if (timeline->IsReadonlyChildren()) return fail(u"The objects of this timeline cannot be changed.");
-  if (bytes.size() < sizeof kClipboardMark + 4 || std::memcmp(bytes.data(), kClipboardMark, sizeof kClipboardMark) != 0)
-    return fail(kDamaged);
-
-  // Everything is read before anything changes: data that does not read to
-  // its end leaves the movie as it was.
-  SPastedObjects pasted;
-  {
-    std::vector<BYTE> copy(bytes);
-    CMemFile file(copy.data(), UINT(copy.size()));
-    CTransferScope transfer(*this);
-    CArchive ar(&file, CArchive::load, 4096);
-    SetArchiveDocument(ar, this);
-    try {
-      char mark[sizeof kClipboardMark];
-      ar.Read(mark, sizeof mark);
-      DWORD version = 0, count = 0;
-      ar >> version;
-      if (version != kClipboardVersion) return fail(u"The clipboard holds movie objects of a newer version.");
-      for (int list = 0; list < 2; ++list) {
-        ar >> count;
-        if (count > kMaxClipboardObjects || count > copy.size()) return fail(kDamaged);
-        for (DWORD i = 0; i < count; ++i) {
-          CObject* o = ar.ReadObject(RUNTIME_CLASS(CSymbolObj));
-          auto* s = static_cast<CSymbolObj*>(o);
-          if (!s) return fail(kDamaged);
-          (list == 0 ? pasted.masters : pasted.objects).push_back(s);
-        }
-      }
-      ar.Close();
-      if (file.GetPosition() != file.GetLength()) return fail(kDamaged);
-    } catch (...) {
-      CLoadFailObjs::DeletePartlyLoaded(0);
-      return fail(kDamaged);
-    }
-  }
-  if (pasted.objects.empty()) return fail(kDamaged);
+  TPastedObjects<CSymbolObj> pasted;
+  if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
+    return fail(*why ? why : kDamaged);
 
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste into ") + timeline->GetNameOrTypeName());
-  // Library symbols this movie lacks come with the paste; a symbol of the
-  // same name already there serves the links.
-  for (CSymbolObj*& m : pasted.masters) {
-    if (FindLibrarySymbol(m->GetName())) continue;
-    CDorvoObj* kept = AddSymbolToLibrary(m, 0);
-    if (kept == m) m = nullptr;
-  }
+  AdoptLinkedMasters(*this, pasted.masters);
   CDoublePoint shift;
   if (mode == kPasteOffset) shift = CDoublePoint(kPasteShift, kPasteShift);
   if (mode == kPasteCentered) {
@@ -375,6 +395,134 @@ bool CDocObj::PasteSpecial(const CString& format) {
   timeline->ClearSelection();
   timeline->InsertChild(object, true);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The library's clipboard
+
+namespace {
+
+constexpr char kLibraryMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'L', 'b'};
+const char16_t kContentFormat[] = u"Dorvo.Content";
+
+// What can stand in the library: symbols (not scenes) and content items.
+bool IsLibraryKind(const CDorvoObj* o) { return o && (o->IsContentObj() || (o->IsSymbolObj() && !o->IsSceneObj())); }
+
+// Cuts what uses the library item loose from it, each user keeping a copy
+// of its own; false when the item's users cannot be cut loose (images and
+// media in use).
+bool FreeLibraryItemUsers(CDocObj& root, CDorvoObj& item, bool apply) {
+  if (auto* colour = DYNAMIC_DOWNCAST(CSolidColorObj, &item)) {
+    const auto h = colour->GetSolidColor();
+    if (apply && !h.IsNull() && root.UsesSolidColor(h)) root.ReplaceSolidColor(h, false);
+  } else if (auto* stroke = DYNAMIC_DOWNCAST(CStrokeStyleObj, &item)) {
+    const auto h = stroke->GetStrokeStyle();
+    if (apply && !h.IsNull() && root.UsesStrokeStyle(h)) root.ReplaceStrokeStyle(h, false);
+  } else if (auto* gradient = DYNAMIC_DOWNCAST(CGradientObj, &item)) {
+    const auto h = gradient->GetGradient();
+    if (apply && !h.IsNull() && root.UsesGradient(h)) root.ReplaceGradient(h, false);
+  } else if (auto* font = DYNAMIC_DOWNCAST(CLibFontObj, &item)) {
+    const auto h = font->GetFontStyle();
+    if (apply && !h.IsNull() && root.UsesFontStyleCore(h)) root.ReplaceFontStyleCore(h, false);
+  } else if (auto* image = DYNAMIC_DOWNCAST(CImageObj, &item)) {
+    const auto h = image->GetBits();
+    return h.IsNull() || !root.UsesBitsJPEG(h);
+  } else if (item.IsMediaStreamObj()) {
+    return !root.IsLinkedTo(&item);
+  } else if (item.IsSymbolObj()) {
+    if (apply) root.UnlinkInstancesOf(item);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<CDorvoObj*> CDocObj::GetSelectedLibraryItems() {
+  std::vector<CDorvoObj*> out;
+  if (!m_pLibrary || !m_pLibrary->HasSelection()) return out;
+  const CDorvoObjList& items = m_pLibrary->GetChildren();
+  for (POSITION pos = items.GetHeadPosition(); pos;) {
+    CDorvoObj* item = items.GetNext(pos);
+    if (m_pLibrary->IsChildObjectSelected(item) && IsLibraryKind(item)) out.push_back(item);
+  }
+  return out;
+}
+
+void CDocObj::SelectLibraryItems(const std::vector<CDorvoObj*>& items) {
+  if (!m_pLibrary) return;
+  m_pLibrary->ClearSelectionQuiet();
+  for (CDorvoObj* item : items)
+    if (POSITION pos = m_pLibrary->FindChild(item)) m_pLibrary->AddToSelection(pos, false);
+}
+
+std::vector<BYTE> CDocObj::CopyLibraryItemsToBytes(const std::vector<CDorvoObj*>& items) {
+  return WriteTransfer(*this, kLibraryMark, items);
+}
+
+bool CDocObj::PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  const char16_t* const kDamaged = u"The clipboard holds no library content that can be pasted.";
+  TPastedObjects<CDorvoObj> pasted;
+  const char16_t* why = ReadTransfer(*this, bytes, kLibraryMark, RUNTIME_CLASS(CDorvoObj), pasted);
+  if (!why && !std::all_of(pasted.objects.begin(), pasted.objects.end(), IsLibraryKind)) why = u"";
+  if (why) {
+    if (error) *error = CString(*why ? why : kDamaged);
+    return false;
+  }
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Paste to library"));
+  AdoptLinkedMasters(*this, pasted.masters);
+  std::vector<CDorvoObj*> added;
+  for (CDorvoObj*& item : pasted.objects) {
+    // A name the library holds already becomes "name_Copy", ...
+    added.push_back(AddSymbolToLibrary(item, 0));
+    item = nullptr;
+  }
+  for (CDorvoObj* item : added) RelinkTree(item, 0);
+  SelectLibraryItems(added);
+  SetModifiedUp();
+  return true;
+}
+
+bool CDocObj::CanCopyLibrarySelection() { return !GetSelectedLibraryItems().empty(); }
+
+bool CDocObj::CopyLibrarySelectionToClipboard() {
+  std::vector<BYTE> bytes = CopyLibraryItemsToBytes(GetSelectedLibraryItems());
+  if (bytes.empty()) return false;
+  std::vector<std::pair<CString, std::vector<BYTE>>> formats;
+  formats.emplace_back(CString(kContentFormat), std::move(bytes));
+  return Services().SetClipboard(formats);
+}
+
+bool CDocObj::CanCutLibrarySelection() {
+  const std::vector<CDorvoObj*> items = GetSelectedLibraryItems();
+  return !items.empty() &&
+         std::all_of(items.begin(), items.end(), [&](CDorvoObj* item) { return FreeLibraryItemUsers(*this, *item, false); });
+}
+
+bool CDocObj::CutLibrarySelectionToClipboard() {
+  if (!CanCutLibrarySelection() || !CopyLibrarySelectionToClipboard()) return false;
+  const std::vector<CDorvoObj*> items = GetSelectedLibraryItems();
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Cut from library"));
+  m_pLibrary->ClearSelectionQuiet();
+  for (CDorvoObj* item : items) {
+    FreeLibraryItemUsers(*this, *item, true);
+    if (POSITION pos = m_pLibrary->FindChild(item)) m_pLibrary->DeleteChildAt(pos);
+  }
+  SetModifiedUp();
+  return true;
+}
+
+bool CDocObj::CanPasteLibraryItems() { return Services().HasClipboardFormat(CString(kContentFormat)); }
+
+bool CDocObj::PasteLibraryItemsFromClipboard() {
+  std::vector<BYTE> bytes;
+  CString error(u"The clipboard holds no library content that can be pasted.");
+  if (Services().GetClipboard(CString(kContentFormat), bytes) && PasteLibraryItemsFromBytes(bytes, &error)) return true;
+  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 // ---------------------------------------------------------------------------

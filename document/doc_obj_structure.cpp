@@ -619,6 +619,14 @@ bool CDocObj::BreakSelectionLibraryLinks() {
   return true;
 }
 
+void CDocObj::UnlinkInstancesOf(CDorvoObj& master) {
+  for (CSymbolObj* s : FindLibraryInstances(master.GetName())) {
+    if (s == &master || s->GetLibraryMaster() != &master) continue;
+    CDorvoObj* unlinked = s->SetLibraryLink(CString());
+    SettleClipPoints(unlinked ? unlinked : s, 0);
+  }
+}
+
 std::vector<CSymbolObj*> CDocObj::FindLibraryInstances(const CString& name) {
   std::vector<CSymbolObj*> out;
   std::vector<CDorvoObj*> stack;

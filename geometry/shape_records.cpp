@@ -10,6 +10,8 @@
 #include "geometry/shape_owner.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
+#include "model/archive_document.h"
+#include "model/dorvo_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 
@@ -61,7 +63,9 @@ void CShapeRecords::Serialize(CArchive& ar) {
     record->SetParent(this);
   }
   AdoptRecords();
-  ConvertQuadraticsToCubic();
+  // A loaded movie holds only straight and cubic edges; an undo state gives
+  // back the shape exactly as it was, quadratic edges and all.
+  if (!CDorvoObj::IsSnapshotArchive(GetArchiveDocRoot(ar))) ConvertQuadraticsToCubic();
   RefreshPathTool();
 }
 

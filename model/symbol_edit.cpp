@@ -615,6 +615,25 @@ void LinkPastedSymbolsToLibrary(CDorvoObj& container, const std::vector<CString>
   walk.Walk(container, stopAt);
 }
 
+namespace {
+
+// Deep copies of the source's children join the target's children.
+void CopyMasterChildrenInto(CSymbolObj& target, CSymbolObj& source) {
+  std::vector<CSymbolObj*> children;
+  const CDorvoObjList& list = source.GetChildren();
+  for (POSITION pos = list.GetHeadPosition(); pos;)
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, list.GetNext(pos))) children.push_back(s);
+  for (CSymbolObj* child : children) {
+    CSymbolObj* copy = child->DuplicateThroughArchive();
+    if (!copy) continue;
+    target.AddChildTail(copy);
+    copy->SetParent(&target);
+  }
+  target.InvalidateBoundsCache();
+}
+
+}  // namespace
+
 CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster) {
   if (IsMarkedOrBeingDeleted()) return this;
   auto* master = DYNAMIC_DOWNCAST(CSymbolObj, newMaster);
@@ -644,5 +663,15 @@ CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster
       return wrapper;
     }
   }
+  // Unlinked from a master it drew: the object keeps the look it had, as
+  // an independent copy of the master's children and script.
+  auto* former = DYNAMIC_DOWNCAST(CSymbolObj, oldMaster);
+  if (!newMaster && former && former != this && !former->IsMarkedOrBeingDeleted() && !HasChildren()) {
+    CDorvoObj* result = CSimpleSymbolObj::AttachToMaster(oldMaster, nullptr);
+    CopyMasterChildrenInto(*this, *former);
+    if (IsSpriteObj() && GetRawScriptText().IsEmpty()) SetScriptText(former->GetRawScriptText(), false);
+    return result;
+  }
   return CSimpleSymbolObj::AttachToMaster(oldMaster, newMaster);
 }
+

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/dorvo_obj.h"
@@ -119,7 +120,14 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
   const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item);
-  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj(), editable));
+  // The library commands act on the library's selection: the item.
+  CDocObj& root = *GetMovie()->GetDocObj();
+  root.SelectLibraryItems({item});
+  tree_menu::SContentClipboard clipboard;
+  clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
+  clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
+  clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
+  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
@@ -127,8 +135,12 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
 void CContentPage::OnTreeKey(wxTreeEvent& e) {
   const int key = e.GetKeyEvent().GetKeyCode();
   CDorvoObj* item = ObjectOf(m_pTree->GetSelection());
+  const bool control = e.GetKeyEvent().ControlDown();
   const UINT command = key == WXK_DELETE || key == WXK_NUMPAD_DELETE ? tree_menu::kDeleteContent
                        : key == WXK_F2                               ? tree_menu::kRename
+                       : control && key == 'C'                       ? doccmd::kLibraryCopy
+                       : control && key == 'X'                       ? doccmd::kLibraryCut
+                       : control && key == 'V'                       ? doccmd::kLibraryPaste
                                                                       : 0;
   if (!item || command == 0) {
     e.Skip();
@@ -141,7 +153,10 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || m_model.Find(item) < 0) return;
-  if (command == tree_menu::kDeleteContent) {
+  if (command == doccmd::kLibraryCut || command == doccmd::kLibraryCopy || command == doccmd::kLibraryPaste) {
+    root->SelectLibraryItems({item});
+    doccmd::RunDocumentCommand(*doc, command);
+  } else if (command == tree_menu::kDeleteContent) {
     content_edit::DeleteContent(doc, {item});
   } else if (command == tree_menu::kRename) {
     const wxTreeItemId id = FindItem(item);

@@ -4,6 +4,8 @@
 // symbol in the middle of the stage, deletes an item (Delete does too) and
 // opens a stroke style or a colour in its dialog (a double click does too);
 // an item is renamed in place (F2), and the instances that name it follow.
+// Cut, Copy and Paste (the menu, Ctrl+X/C/V) are the document's library
+// clipboard commands on the item.
 #pragma once
 
 #include <wx/treebase.h>

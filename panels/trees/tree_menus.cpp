@@ -3,6 +3,7 @@
 #include <wx/defs.h>
 #include <wx/menu.h>
 
+#include "document/doc_command_table.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 
@@ -36,12 +37,15 @@ wxMenu* BuildOutlineMenu(bool nested) {
   return menu;
 }
 
-wxMenu* BuildContentMenu(bool symbol, bool editable) {
+wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard) {
   auto* menu = new wxMenu;
   if (symbol) {
     Add(*menu, kPlaceOnStage, "P&lace on Stage");
     menu->AppendSeparator();
   }
+  if (clipboard.cut) Add(*menu, doccmd::kLibraryCut, "Cu&t");
+  if (clipboard.copy) Add(*menu, doccmd::kLibraryCopy, "&Copy");
+  if (clipboard.paste) Add(*menu, doccmd::kLibraryPaste, "&Paste");
   Add(*menu, kDeleteContent, "&Delete\tDel");
   Add(*menu, kRename, "Re&name\tF2");
   if (editable) {

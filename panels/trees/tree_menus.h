@@ -3,7 +3,8 @@
 // library, properties): they run through the panel's command route as the
 // menus of the main frame run them; renaming starts the tree's in-place
 // edit. The content tree deletes library content through the content
-// editing of the property panels.
+// editing of the property panels; its cut, copy and paste are the
+// document's library commands.
 #pragma once
 
 #include "platform/types.h"
@@ -23,8 +24,12 @@ inline constexpr UINT kContentProperties = 39904;
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
 // The content tree's menu for a library item (`symbol`: it can be placed;
-// `editable`: its properties open in a dialog).
-wxMenu* BuildContentMenu(bool symbol, bool editable);
+// `editable`: its properties open in a dialog). The library clipboard's
+// commands (the document's) show where they can run.
+struct SContentClipboard {
+  bool cut = false, copy = false, paste = false;
+};
+wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard = {});
 // Shows the menu at a screen point over `window` and answers the command
 // chosen (0 for none).
 UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);

@@ -19,9 +19,11 @@
 #include "document/state_list.h"
 #include "effects/effect_base.h"
 #include "geometry/graphic_obj.h"
+#include "geometry/shape_record.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/button_obj.h"
+#include "model/content_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -31,6 +33,7 @@
 #include "platform/profile.h"
 #include "platform/random.h"
 #include "platform/services.h"
+#include "styles/solid_color.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "text/text_obj.h"
@@ -267,6 +270,9 @@ void SelectTheMoves(SMovie& m) {
     effects.AddToSelection(pos, false);
 }
 
+// The library symbol "Star" alone selected in the library.
+void SelectStarInLibrary(SMovie& m) { m.root->SelectLibraryItems({m.root->FindLibrarySymbol(CString(u"Star"))}); }
+
 TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) {
   const std::vector<SCommandCase> cases = {
       {kGroup, {u"red", u"blue"}, [](SMovie& m) {
@@ -391,8 +397,13 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_NE(m.root->FindLibrarySymbol(CString(u"green")), nullptr);
          EXPECT_EQ(m.root->FindLibraryInstances(CString(u"green")).size(), 1u);
        }},
+      // The unlinked object keeps its look: a copy of the master's contents.
       {kBreakLink, {u"star1"}, [](SMovie& m) {
          EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Star")).size(), 1u);
+         CSymbolObj* copy = m.Find(u"star1");
+         ASSERT_NE(copy, nullptr);
+         EXPECT_FALSE(copy->IsLibraryInstance());
+         EXPECT_EQ(copy->GetChildCount(), 1);
        }},
       {kDeleteScript, {u"clip"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"clip")->GetRawScriptText().IsEmpty()); }},
       {kEffectFirst + (kCommandMoveEffect - kEffectFirst), {u"red"}, [](SMovie& m) {
@@ -625,6 +636,31 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_EQ(m.Find(u"blue")->GetFirstSelectedEffect()->GetKeyframePathType(), 1);
        },
        0, AddTwoMoves, SelectTheMoves},
+      // The library's clipboard acts on the library's selected items.
+      {kLibraryCopy, {}, [](SMovie&) { EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Content"))); }, 0,
+       SelectStarInLibrary},
+      {kLibraryPaste, {}, [](SMovie& m) {
+         CDorvoObj* copy = m.root->FindLibrarySymbol(CString(u"Star_Copy"));
+         ASSERT_NE(copy, nullptr);
+         EXPECT_EQ(m.root->GetSelectedLibraryItems(), std::vector<CDorvoObj*>{copy});
+         EXPECT_EQ(copy->GetChildCount(), 1);
+         EXPECT_EQ(m.UndoLabel(), CString(u"Paste to library"));
+       },
+       1, [](SMovie& m) {
+         SelectStarInLibrary(m);
+         m.root->CopyLibrarySelectionToClipboard();
+       }},
+      // The placed instances of a cut symbol stay, as copies of their own.
+      {kLibraryCut, {}, [](SMovie& m) {
+         EXPECT_EQ(m.root->FindLibrarySymbol(CString(u"Star")), nullptr);
+         EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Content")));
+         for (const char16_t* name : {u"star1", u"star2"}) {
+           ASSERT_NE(m.Find(name), nullptr);
+           EXPECT_FALSE(m.Find(name)->IsLibraryInstance());
+           EXPECT_EQ(m.Find(name)->GetChildCount(), 1);
+         }
+       },
+       1, SelectStarInLibrary},
   };
   for (const SCommandCase& c : cases) {
     const SDocCommand* row = FindDocumentCommand(c.id);
@@ -651,6 +687,30 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
     const std::vector<BYTE> redone = m.Stored();
     EXPECT_TRUE(redone == after) << FirstDifference(redone, after);
   }
+}
+
+// An edge made quadratic, undone and redone, comes back quadratic: only a
+// movie being loaded turns quadratic edges cubic, a restored undo state
+// gives the shape back as the edit left it.
+TEST_F(DocumentCommandsTest, UndoAndRedoGiveAQuadraticEdgeBackUnchanged) {
+  SMovie m;
+  AddPath(m);
+  m.doc.GetStateList()->Clear();
+  auto firstEdge = [&] {
+    const CShapeCore& core = *DYNAMIC_DOWNCAST(CGraphicObj, m.Find(u"path"))->GetOwnCore();
+    return static_cast<CEdge*>(core.GetParts().GetHead()->GetHead()->GetNext());
+  };
+  ASSERT_TRUE(firstEdge()->IsLine());
+  // As the stage's edge menu records it: a state of the timeline.
+  m.scene->LogChange(CString(u"Make quadratic for path"));
+  firstEdge()->ConvertToQuadratic();
+  const CDoublePoint end = firstEdge()->GetPoint(0), control = firstEdge()->GetPoint(1);
+  m.doc.Undo();
+  EXPECT_TRUE(firstEdge()->IsLine());
+  m.doc.Redo();
+  ASSERT_EQ(firstEdge()->GetControlPointCount(), 1);
+  EXPECT_EQ(firstEdge()->GetPoint(0), end);
+  EXPECT_EQ(firstEdge()->GetPoint(1), control);
 }
 
 }  // namespace
@@ -832,6 +892,76 @@ TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNot
   EXPECT_FALSE(m.root->PasteFromClipboard(CDocObj::kPasteOffset));
   ASSERT_EQ(scripted.messages.size(), 1u);
   EXPECT_EQ(m.Stored(), before);
+}
+
+// Library content copied in one movie goes into another's library with
+// the library symbols its symbols link to, as one undo entry; data that is
+// not library content (damaged, foreign, movie objects) changes nothing.
+TEST_F(DocumentCommandsTest, LibraryContentTravelsToAnotherMovieAndBadDataIsRefused) {
+  SMovie from;
+  auto* orbit = new CSymbolObj(from.root);
+  orbit->SetName(CString(u"Orbit"));
+  auto* moon = new CSpriteObj(orbit, false);
+  orbit->AddChildTail(moon);
+  moon->SetLibraryLink(CString(u"Star"));
+  from.root->AddSymbolToLibrary(orbit, 0);
+  auto* sky = new CSolidColorObj();
+  sky->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(10, 20, 30, 255))));
+  from.root->EnsureLibrary()->AddChildTail(sky);
+  sky->SetParent(from.root->GetContentList());
+  sky->SetName(CString(u"Sky"));
+  from.root->SelectLibraryItems({from.root->FindLibrarySymbol(CString(u"Orbit")), sky});
+  ASSERT_EQ(from.root->GetSelectedLibraryItems().size(), 2u);
+  const std::vector<BYTE> bytes = from.root->CopyLibraryItemsToBytes(from.root->GetSelectedLibraryItems());
+
+  SMovie to;
+  to.root->GetContentList()->DeleteAllChildren();
+  to.scene->DeleteAllChildren();
+  to.doc.GetStateList()->Clear();
+  const std::vector<BYTE> before = to.Stored();
+  CString error;
+  ASSERT_TRUE(to.root->PasteLibraryItemsFromBytes(bytes, &error)) << error.ToUtf8();
+  EXPECT_EQ(to.UndoCount(), 1u);
+  CDorvoObj* star = to.root->FindLibrarySymbol(CString(u"Star"));
+  auto* pastedOrbit = DYNAMIC_DOWNCAST(CSymbolObj, to.root->FindLibrarySymbol(CString(u"Orbit")));
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(pastedOrbit, nullptr);
+  CDorvoObj* link = pastedOrbit->GetChildAt(pastedOrbit->GetChildren().GetHeadPosition());
+  EXPECT_EQ(link->GetLibraryMaster(), star);
+  auto* pastedSky = DYNAMIC_DOWNCAST(CSolidColorObj, to.root->FindLibraryContent(CString(u"Sky"), nullptr));
+  ASSERT_NE(pastedSky, nullptr);
+  EXPECT_EQ(pastedSky->GetSolidColor()->GetColor(), CColor(10, 20, 30, 255));
+  EXPECT_EQ(to.root->GetSelectedLibraryItems().size(), 2u) << "the pasted items, not their linked symbol";
+  kovrin::test::WriteArtifact(".qmv", to.Stored());
+  to.doc.Undo();
+  EXPECT_TRUE(to.Stored() == before);
+  to.doc.Redo();
+  // The same again: the names are taken now, a linked symbol is not added twice.
+  ASSERT_TRUE(to.root->PasteLibraryItemsFromBytes(bytes, &error));
+  EXPECT_NE(to.root->FindLibrarySymbol(CString(u"Orbit_Copy")), nullptr);
+  EXPECT_NE(to.root->FindLibraryContent(CString(u"Sky_Copy"), nullptr), nullptr);
+  EXPECT_EQ(to.root->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+
+  std::vector<BYTE> cutShort(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  std::vector<BYTE> flipped = bytes;
+  for (size_t i = 40; i < flipped.size(); i += 7) flipped[i] ^= 0x5A;
+  from.Select({u"red"});
+  const std::vector<std::pair<const char*, std::vector<BYTE>>> bad = {
+      {"empty", {}},
+      {"cut short", cutShort},
+      {"damaged", flipped},
+      {"movie objects", from.root->CopySelectionToBytes()},
+  };
+  to.doc.GetStateList()->Clear();
+  const std::vector<BYTE> kept = to.Stored();
+  for (const auto& [what, data] : bad) {
+    SCOPED_TRACE(what);
+    error.Empty();
+    EXPECT_FALSE(to.root->PasteLibraryItemsFromBytes(data, &error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(to.UndoCount(), 0u);
+    EXPECT_TRUE(to.Stored() == kept);
+  }
 }
 
 TEST_F(DocumentCommandsTest, FindAndReplaceReachNamesScriptsTextsAndTheLibraryInOneUndoEntry) {

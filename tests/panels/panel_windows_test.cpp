@@ -42,6 +42,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 
+#include "document/doc_command_table.h"
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
 #include "panel_fixtures.h"
@@ -545,6 +546,22 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance() ||
               m_scene->GetChildren().GetTail()->IsLibraryInstance());
   Screenshot(m_frame, "tree_menu");
+  // Copy and Paste from the menu make a second library symbol as one undo
+  // entry; Cut takes it out again as one more.
+  menus.choose = WxIdFromCommand(doccmd::kLibraryCopy);
+  menuOn(content->GetTree(), content->FindItem(star));
+  EXPECT_TRUE(has(doccmd::kLibraryCut));
+  const size_t before = m_doc->GetStateList()->GetCount();
+  menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
+  menuOn(content->GetTree(), content->FindItem(star));
+  CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+  menus.choose = WxIdFromCommand(doccmd::kLibraryCut);
+  menuOn(content->GetTree(), content->FindItem(copy));
+  EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(tree_menu::kDeleteContent);
