@@ -11,6 +11,7 @@
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
+#include "components/ui/component_stage_tool.h"
 #include "components/ui/components_page.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/document_selector.h"
@@ -109,6 +110,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   SetDropTarget(new CFrameDropTarget(*this));
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
+    // The stage carries the component tools beside its own.
+    InstallComponentTools();
     m_pStage = new CStageWindow(host);
     // The pointer's place on the stage, in movie pixels.
     m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {

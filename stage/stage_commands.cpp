@@ -50,6 +50,10 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kRectangleTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kHandTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kZoomTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kStandardComponentTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kCustomComponentTool, &CStageCommands::OnTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kStandardComponentTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kCustomComponentTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kSelectTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kLineTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPencilTool, &CStageCommands::OnUpdateTool)
@@ -70,7 +74,9 @@ bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
                 {kPencilTool, EStageTool::kPencil},   {kKnifeTool, EStageTool::kKnife},
                 {kPenTool, EStageTool::kPen},         {kTextTool, EStageTool::kText},
                 {kEllipseTool, EStageTool::kEllipse}, {kRectangleTool, EStageTool::kRectangle},
-                {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom}};
+                {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom},
+                {kStandardComponentTool, EStageTool::kStandardComponent},
+                {kCustomComponentTool, EStageTool::kCustomComponent}};
   for (const auto& t : kTools) {
     if (t.id == id) {
       tool = t.tool;
@@ -226,6 +232,8 @@ BOOL CStageCommands::OnTool(UINT id) {
 
 void CStageCommands::OnUpdateTool(CCmdUI* ui) {
   EStageTool tool;
-  ui->Enable(TRUE);
-  ui->SetCheck(stage_cmd::ToolOfCommand(ui->m_nID, tool) && tool == m_stage.GetToolId() ? 1 : 0);
+  const bool known = stage_cmd::ToolOfCommand(ui->m_nID, tool);
+  // The component tools exist only where the program installed them.
+  ui->Enable(known && m_stage.GetTool(tool) != nullptr);
+  ui->SetCheck(known && tool == m_stage.GetToolId() ? 1 : 0);
 }

@@ -39,6 +39,8 @@ enum : UINT {
   kRectangleTool = 33542,
   kHandTool = 34111,
   kZoomTool = 34133,
+  kStandardComponentTool = 34157,
+  kCustomComponentTool = 33531,
 };
 // The tool a command makes current; false for other commands.
 bool ToolOfCommand(UINT id, EStageTool& tool);

@@ -19,7 +19,14 @@
 namespace {
 // Antialiasing and strokes reach a little beyond an object's bounds.
 constexpr int kDirtyGrow = 4;
+
+CStageController::ExtraToolFactory& ExtraFactory() {
+  static CStageController::ExtraToolFactory factory = nullptr;
+  return factory;
 }
+}  // namespace
+
+void CStageController::SetExtraToolFactory(ExtraToolFactory factory) { ExtraFactory() = factory; }
 
 CStageController::CStageController() {
   m_tools[EStageTool::kSelect] = std::make_unique<CSelectTool>(*this);
@@ -32,6 +39,9 @@ CStageController::CStageController() {
   m_tools[EStageTool::kKnife] = std::make_unique<CKnifeTool>(*this);
   m_tools[EStageTool::kHand] = std::make_unique<CHandTool>(*this);
   m_tools[EStageTool::kZoom] = std::make_unique<CZoomTool>(*this);
+  if (ExtraFactory())
+    for (EStageTool id : {EStageTool::kStandardComponent, EStageTool::kCustomComponent})
+      if (std::unique_ptr<CStageTool> tool = ExtraFactory()(*this, id)) m_tools[id] = std::move(tool);
   m_tool = m_tools[EStageTool::kSelect].get();
 }
 

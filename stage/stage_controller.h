@@ -29,7 +29,9 @@ class CDorvoObj;
 class CSceneObj;
 class CSymbolObj;
 
-enum class EStageTool { kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom };
+enum class EStageTool {
+  kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent
+};
 
 class CStageController {
  public:
@@ -137,6 +139,10 @@ class CStageController {
   bool RunPointCommand(unsigned command);
 
   // ---- tools ----
+  // Tools that live above the stage (the component tools): made by the
+  // factory the program installs, for the ids it knows (null: none).
+  using ExtraToolFactory = std::unique_ptr<CStageTool> (*)(CStageController&, EStageTool);
+  static void SetExtraToolFactory(ExtraToolFactory factory);
   void SetTool(EStageTool tool);
   EStageTool GetToolId() const { return m_toolId; }
   CStageTool* GetTool() const { return m_tool; }

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_window.h"
 
@@ -44,6 +45,8 @@ const SToolButton kTools[] = {
     {stage_cmd::kRectangleTool, "Rectangle Tool (R)\nDraws a rectangle or square", 'r'},
     {stage_cmd::kKnifeTool, "Knife Tool (K)\nCuts a shape by a freehand sketch", 'k'},
     {0, nullptr, 0},
+    {stage_cmd::kStandardComponentTool, "Autoshape Tool (C)\nDraws an autoshape component", 'c'},
+    {stage_cmd::kCustomComponentTool, "Component Tool (X)\nDraws a Component", 'x'},
     {stage_cmd::kHandTool, "Hand Tool (H)\nPans the layout window by dragging", 'h'},
     {stage_cmd::kZoomTool, "Zoom Tool (Z)\nZooms using the mouse, Alt key to zoom out, Drag to zoom to an area", 'z'},
 };
@@ -99,6 +102,18 @@ wxBitmap ToolIcon(char icon) {
       dc.DrawLine(4, 13, 2, 10);
       break;
     }
+    case 'c': {
+      const wxPoint star[] = {{10, 2}, {12, 8}, {18, 8}, {13, 12}, {15, 18}, {10, 14}, {5, 18}, {7, 12}, {2, 8}, {8, 8}};
+      dc.SetBrush(*wxLIGHT_GREY_BRUSH);
+      dc.DrawPolygon(10, star);
+      break;
+    }
+    case 'x': {
+      dc.DrawRectangle(3, 6, 10, 10);
+      dc.SetBrush(*wxLIGHT_GREY_BRUSH);
+      dc.DrawRectangle(8, 3, 9, 9);
+      break;
+    }
     case 'z': {
       dc.DrawCircle(8, 8, 5);
       dc.SetPen(wxPen(*wxBLACK, 2));
@@ -129,7 +144,15 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     // A click chooses the tool and leaves the keyboard with the stage.
     button->SetCanFocus(false);
     const unsigned command = t.command;
-    button->Bind(wxEVT_TOGGLEBUTTON, [this, command](wxCommandEvent&) { Run(command); });
+    button->Bind(wxEVT_TOGGLEBUTTON, [this, command, button](wxCommandEvent&) {
+      Run(command);
+      // A tool with nothing to work with offers its menu at once.
+      if (CStageTool* tool = ToolOfButton(command); tool && tool->WantsMenuOnClick()) ShowToolMenu(command, button);
+    });
+    // The right button opens a tool's menu, where it has one.
+    button->Bind(wxEVT_RIGHT_DOWN, [this, command, button](wxMouseEvent& e) {
+      if (!ShowToolMenu(command, button)) e.Skip();
+    });
     grid->Add(button, 0);
   }
   column->Add(grid, 0, wxALL, 2);
@@ -184,7 +207,13 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     }
     EStageTool tool;
     if (stage_cmd::ToolOfCommand(command, tool)) {
+      CStageTool* t = m_stage->Controller().GetTool(tool);
+      e.Enable(t != nullptr);
       e.Check(tool == m_stage->Controller().GetToolId());
+      // A tool may say more than the palette (the component it places).
+      if (t && !t->GetToolTip().IsEmpty())
+        if (wxWindow* w = FindWindow(e.GetId()); w && w->GetToolTipText() != ToWx(t->GetToolTip()))
+          w->SetToolTip(ToWx(t->GetToolTip()));
       return;
     }
     e.Enable(m_stage->Controller().GetDocObj() != nullptr);
@@ -228,4 +257,37 @@ void CStagePalette::ApplyTypedZoom() {
     return;
   }
   SetZoomFactor(percent / 100.0);
+}
+
+CStageTool* CStagePalette::ToolOfButton(unsigned command) const {
+  EStageTool id;
+  if (!m_stage || !stage_cmd::ToolOfCommand(command, id)) return nullptr;
+  return m_stage->Controller().GetTool(id);
+}
+
+bool CStagePalette::ShowToolMenu(unsigned command, wxWindow* button) {
+  CStageTool* tool = ToolOfButton(command);
+  if (!tool) return false;
+  const std::vector<CStageTool::SMenuItem> items = tool->GetMenu();
+  if (items.empty()) return false;
+  Run(command);
+  wxMenu menu;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].command) {
+      menu.AppendSeparator();
+      continue;
+    }
+    // Menu ids are the items' places: the tools' own numbers may lie
+    // beyond what the toolkit takes.
+    if (items[i].checked)
+      menu.AppendCheckItem(int(i) + 1, ToWx(items[i].text))->Check(true);
+    else
+      menu.Append(int(i) + 1, ToWx(items[i].text));
+  }
+  const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
+  if (chosen >= 1 && chosen <= int(items.size())) {
+    tool->RunMenuCommand(items[size_t(chosen) - 1].command);
+    m_stage->Refresh();
+  }
+  return true;
 }

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CStageTool;
 class CStageWindow;
 class wxTextCtrl;
 
@@ -23,6 +24,10 @@ class CStagePalette : public wxPanel {
   wxTextCtrl* ZoomBox() const { return m_zoom; }
   // Zooms the stage about its middle.
   void SetZoomFactor(double zoom);
+  // The menu of the tool behind a button, under the button; false when the
+  // tool has none.
+  bool ShowToolMenu(unsigned command, wxWindow* button);
+  CStageTool* ToolOfButton(unsigned command) const;
 
  private:
   void Run(unsigned command);

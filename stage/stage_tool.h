@@ -74,6 +74,22 @@ class CStageTool {
   virtual void DrawOverlay(IStageOverlay&) {}
   virtual EStageCursor GetCursor() const { return EStageCursor::kArrow; }
 
+  // A tool that offers a menu under its palette button (the component
+  // tools: the components to place).
+  struct SMenuItem {
+    unsigned command = 0;  // 0: a separator
+    CString text;
+    bool checked = false;
+  };
+  virtual std::vector<SMenuItem> GetMenu() { return {}; }
+  // Runs a command of that menu; false when it is not the tool's.
+  virtual bool RunMenuCommand(unsigned) { return false; }
+  // A click on the button opens the menu at once (the tool has nothing to
+  // work with yet).
+  virtual bool WantsMenuOnClick() { return false; }
+  // The palette button's tooltip; empty: the palette's own.
+  virtual CString GetToolTip() { return CString(); }
+
  protected:
   CStageController& m_stage;
 };

@@ -1,5 +1,7 @@
 #include "properties/pages/editing_prefs_page.h"
 
+#include "components/authoring_options.h"
+
 #include <algorithm>
 #include <string>
 
@@ -112,7 +114,7 @@ BOOL CSpritePrefsPage::OnInitDialog() {
   m_bWebSafe = ReadOption(u"ForceWebSafe", 0) != 0;
   m_bChangeLog = CDorvoObj::GetAlwaysSaveLogOption();
   m_nUndoMegabytes = GetMaxUndoRedoBufferSize() >> 20;
-  m_bAuthoring = ReadOption(u"AllowComponentAuthoring", 0) != 0;
+  m_bAuthoring = IsComponentAuthoringAllowed();
   return CXPropertyPage::OnInitDialog();
 }
 
@@ -166,7 +168,7 @@ void CSpritePrefsPage::SaveOptions() {
   WriteOption(u"SelectCompletelyWithin", m_nCompletelyWithin);
   CDorvoObj::SetAlwaysSaveLogOption(m_bChangeLog);
   SetMaxUndoRedoBufferSize(m_nUndoMegabytes);
-  WriteOption(u"AllowComponentAuthoring", m_bAuthoring ? 1 : 0);
+  SetComponentAuthoringAllowed(m_bAuthoring);
   // The movie objects keep these options in memory: they read them again.
   ReloadCachedOptions();
   if (m_bAuthoring) return;

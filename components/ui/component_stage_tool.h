@@ -1,0 +1,42 @@
+// The component tools on the stage: a click places the active component
+// with its reference point there, a dragged rectangle places it fitted to
+// the rectangle (in its own proportions with Shift, or when its aspect is
+// locked). Without a component the press does nothing and the palette
+// offers the tool's menu of components.
+#pragma once
+
+#include <memory>
+
+#include "components/ui/component_tool.h"
+#include "stage/stage_tool.h"
+
+class CComponentStageTool : public CStageTool {
+ public:
+  CComponentStageTool(CStageController& stage, std::unique_ptr<CComponentTool> tool);
+  ~CComponentStageTool() override;
+
+  const char* GetName() const override;
+  void OnPress(const SStageMouse& m) override;
+  void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void Cancel() override { m_active = false; }
+  bool IsDragging() const override { return m_active; }
+  void DrawOverlay(IStageOverlay& overlay) override;
+  EStageCursor GetCursor() const override;
+
+  std::vector<SMenuItem> GetMenu() override;
+  bool RunMenuCommand(unsigned command) override;
+  bool WantsMenuOnClick() override { return !m_tool->HasActiveComponent(); }
+  CString GetToolTip() override { return m_tool->GetToolTip(); }
+
+  CComponentTool& Tool() { return *m_tool; }
+
+ private:
+  CDoublePoint DragPoint(const SStageMouse& m) const;
+  std::unique_ptr<CComponentTool> m_tool;
+  bool m_active = false;
+  CDoublePoint m_start, m_end;  // document twips
+};
+
+// Makes every stage of the program carry the two component tools.
+void InstallComponentTools();

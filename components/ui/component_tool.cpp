@@ -1,0 +1,348 @@
+#include "components/ui/component_tool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "files/file_location.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+#include "script/frontend/script_source.h"
+
+namespace {
+
+constexpr const char16_t* kActive = u"ActiveComponent";
+
+CString Numbered(const char16_t* name, int n) { return CString(name) + CString::FromInt(n); }
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The placed objects' bounds in their parent.
+CDoubleRect BoundsOf(const std::vector<CSymbolObj*>& objects) {
+  CDoubleRect all;
+  bool first = true;
+  for (CSymbolObj* o : objects) {
+    CDoubleRect b;
+    o->GetBoundsInParent(b, nullptr, true);
+    if (first) all = b;
+    else all.UnionWith(b);
+    first = false;
+  }
+  return all;
+}
+
+void OffsetAll(const std::vector<CSymbolObj*>& objects, const CDoublePoint& shift) {
+  if (shift.IsZero()) return;
+  for (CSymbolObj* o : objects) o->OffsetWithEffects(shift);
+}
+
+// The file's name without its folder and extension.
+CString TitleOf(const CString& path) { return CFileSpec(path).GetName(); }
+
+class FixupNoticeOff {
+ public:
+  FixupNoticeOff() { SuppressScriptFixupNotice(true); }
+  ~FixupNoticeOff() { SuppressScriptFixupNotice(false); }
+};
+
+}  // namespace
+
+CComponentTool::~CComponentTool() = default;
+
+void CComponentTool::Unload() {
+  m_held.reset();
+  m_activePath.Empty();
+  m_bounds = CDoubleRect();
+  m_aspectLocked = false;
+}
+
+bool CComponentTool::LoadComponent(const CString& path) {
+  FixupNoticeOff noNotice;
+  m_held.reset();
+  std::unique_ptr<CDorvoDoc> loaded = path.IsEmpty() ? nullptr : CDorvoDoc::LoadComponentFile(path);
+  Unload();
+  bool ok = false;
+  if (loaded) {
+    CDocObj* root = loaded->GetDocObj();
+    auto* scene = root && !root->GetChildren().IsEmpty() ? DYNAMIC_DOWNCAST(CSymbolObj, root->GetChildren().GetHead())
+                                                         : nullptr;
+    auto* first = scene && !scene->GetChildren().IsEmpty()
+                      ? DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetHead())
+                      : nullptr;
+    if (first) {
+      m_activePath = path;
+      first->GetBoundsInParent(m_bounds, nullptr, true);
+      m_aspectLocked = first->IsAspectLockedForScaling();
+      m_held = std::move(loaded);
+      m_firstUse = false;
+      OnComponentLoaded(path);
+      WriteProfileString(GetProfileSection(), kActive, path);
+      ok = true;
+    }
+  }
+  if (!ok) RemoveComponent(path);
+  return ok;
+}
+
+void CComponentTool::RemoveComponent(const CString& path) {
+  if (!path.IsEmpty()) {
+    OnComponentRemoved(path);
+    if (path == m_activePath) Unload();
+  } else if (m_held) {
+    Unload();
+  }
+  SaveToolState();
+}
+
+void CComponentTool::RestoreActiveComponent() {
+  if (!m_firstUse) return;
+  m_firstUse = false;
+  if (m_held) return;
+  const CString path = GetProfileString(GetProfileSection(), kActive);
+  if (!path.IsEmpty()) LoadComponent(path);
+}
+
+const CString& CComponentTool::GetActiveComponentPath() {
+  RestoreActiveComponent();
+  return m_activePath;
+}
+
+bool CComponentTool::HasActiveComponent() { return !GetActiveComponentPath().IsEmpty() && m_held; }
+
+bool CComponentTool::LoadComponentForCommand(UINT command) {
+  const CString path = GetComponentPathForCommand(command);
+  return !path.IsEmpty() && LoadComponent(path);
+}
+
+void CComponentTool::Shutdown() {
+  if (m_held) m_held.reset();
+  else WriteProfileString(GetProfileSection(), kActive, CString());
+  SaveToolState();
+}
+
+void CComponentTool::RemoveActiveFromList() {
+  RemoveComponent(GetActiveComponentPath());
+  const std::vector<MenuItem> items = GetMenuItems();
+  if (!items.empty() && items.front().command >= kFirstCommand) LoadComponentForCommand(items.front().command);
+}
+
+CDoublePoint CComponentTool::ConstrainDragPoint(const CDoublePoint& point, const CDoublePoint& anchor) const {
+  const double w = m_bounds.Width(), h = m_bounds.Height();
+  if (!(w > 1e-10) || !(h > 1e-10)) return point;
+  return CDoublePoint(point.x, double(int64_t(anchor.y + h * (point.x - anchor.x) / w)));
+}
+
+CSymbolObj* CComponentTool::PlaceAtPoint(CDocObj& root, const CDoublePoint& pointTwips) {
+  RestoreActiveComponent();
+  if (!m_held) return nullptr;
+  CSymbolObj* object = root.InsertComponent(*m_held->GetDocObj(), nullptr, false);
+  if (!object) {
+    RemoveComponent(m_activePath);
+    return nullptr;
+  }
+  const std::vector<CSymbolObj*> placed = root.GetSelectedObjects();
+  // 100 %: the scale goes, the rotation stays.
+  CMatrix3 m;
+  object->GetMatrix(m);
+  const CDoublePoint scale = m.GetScale();
+  if (scale.x != 1 || scale.y != 1) {
+    m.SetScale(1, 1);
+    object->SetMatrix(m);
+  }
+  const CDoubleRect before = BoundsOf({object});
+  // The stage's own position is in pixels; the point is a whole twip.
+  object->MoveReferencePointTo(
+      CDoublePoint(std::round(pointTwips.x) / 20.0, std::round(pointTwips.y) / 20.0));
+  const CDoubleRect after = BoundsOf({object});
+  std::vector<CSymbolObj*> others;
+  for (CSymbolObj* o : placed)
+    if (o != object) others.push_back(o);
+  OffsetAll(others, CDoublePoint(after.left - before.left, after.top - before.top));
+  return object;
+}
+
+CSymbolObj* CComponentTool::PlaceInRect(CDocObj& root, const CDoubleRect& rectTwips, bool shiftHeld) {
+  RestoreActiveComponent();
+  if (!m_held) return nullptr;
+  CSymbolObj* object = root.InsertComponent(*m_held->GetDocObj(), nullptr, true);
+  if (!object) {
+    RemoveComponent(m_activePath);
+    return nullptr;
+  }
+  OnComponentLoaded(m_activePath);
+  const std::vector<CSymbolObj*> placed = root.GetSelectedObjects();
+  CDoubleRect r = rectTwips;
+  r.Normalize();
+  const CDoubleRect b = BoundsOf(placed);
+  if (b.Width() > 1e-10 && b.Height() > 1e-10 && r.Width() > 0) {
+    const double fx = r.Width() / b.Width();
+    const double fy = IsProportional(shiftHeld) || !(r.Height() > 0) ? fx : r.Height() / b.Height();
+    const CMatrix3 scale(fx, 0, 0, 0, fy, 0, 0, 0, 1);
+    for (CSymbolObj* o : placed) {
+      CMatrix3 m;
+      o->GetMatrix(m);
+      m *= scale;
+      o->SetMatrix(m);
+    }
+  }
+  const CDoubleRect now = BoundsOf(placed);
+  OffsetAll(placed, CDoublePoint(r.left - now.left, r.top - now.top));
+  return object;
+}
+
+// ---- the Autoshape Tool ------------------------------------------------------------------------
+
+namespace {
+
+void CollectFiles(const CFileTree& tree, std::vector<CString>& out) {
+  for (const CFileSpec& f : tree.GetFiles()) out.push_back(f.GetFullPath());
+  for (const auto& sub : tree.GetSubFolders()) CollectFiles(*sub, out);
+}
+
+}  // namespace
+
+void CStandardComponentTool::InitComponentList() {
+  CComponentsLocation location;
+  const CString folder = location.GetStandardComponentsPath();
+  const CString builtIn = location.GetBuiltInStandardComponentsPath();
+  CFileTree tree(CString(u".qmv"));
+  tree.Scan(CFileSpec(folder), true, false);
+  if (builtIn.CompareNoCase(folder) != 0) tree.Scan(CFileSpec(builtIn), true, true);
+  m_files.clear();
+  CollectFiles(tree, m_files);
+  m_root = folder;
+  m_emptyMessage.Empty();
+  if (m_files.empty())
+    m_emptyMessage = CString(u"Could not find any components in folder\n") + folder + u"\nor\n" + builtIn;
+}
+
+CString CStandardComponentTool::GetComponentPathForCommand(UINT command) {
+  if (command < kFirstCommand) return CString();
+  const size_t index = command - kFirstCommand;
+  return index < m_files.size() && index < 499 ? m_files[index] : CString();
+}
+
+std::vector<CComponentTool::MenuItem> CStandardComponentTool::GetMenuItems() {
+  RestoreActiveComponent();
+  std::vector<MenuItem> items;
+  for (size_t i = 0; i < m_files.size() && i < 499; ++i) {
+    CString text = MakeRelativePath(m_files[i], m_root);
+    if (text.GetLength() >= m_files[i].GetLength()) text = TitleOf(m_files[i]);
+    items.push_back({kFirstCommand + UINT(i), text, m_files[i] == m_activePath});
+  }
+  return items;
+}
+
+CString CStandardComponentTool::GetToolTip() {
+  const CString& path = GetActiveComponentPath();
+  if (path.IsEmpty()) return CString(u"Draws an autoshape component\nAutoshape Tool (C)\nPress and hold to select");
+  return CString(u"Draws an autoshape component\nAutoshape Tool (C)\n") + TitleOf(path) + u"\nPress and hold to select";
+}
+
+// ---- the Component Tool ------------------------------------------------------------------------
+
+void CCustomComponentTool::SortByPath() {
+  std::stable_sort(m_recent.begin(), m_recent.end(),
+                   [](const RecentComponent& a, const RecentComponent& b) { return a.path < b.path; });
+}
+
+void CCustomComponentTool::InitComponentList() {
+  Unload();
+  m_recent.clear();
+  const CString section(GetProfileSection());
+  for (int n = 0; int(m_recent.size()) < kMaxRecent && n < 1000; ++n) {
+    const CString path = GetProfileString(section, Numbered(u"MRUComp", n));
+    if (path.IsEmpty()) break;
+    if (!FileExists(path)) continue;
+    std::vector<BYTE> time;
+    if (!GetProfileBinary(section, Numbered(u"MRUTime", n), time) || time.size() != 8) continue;
+    int64_t t = 0;
+    for (int k = 7; k >= 0; --k) t = (t << 8) | time[size_t(k)];
+    m_recent.push_back({t, path});
+  }
+  SortByPath();
+}
+
+CString CCustomComponentTool::GetComponentPathForCommand(UINT command) {
+  if (command < kFirstCommand) return CString();
+  const size_t index = command - kFirstCommand;
+  return index < 10 && index < m_recent.size() ? m_recent[index].path : CString();
+}
+
+void CCustomComponentTool::SaveToolState() {
+  SortByPath();
+  const CString section(GetProfileSection());
+  int n = 0;
+  for (; n < int(m_recent.size()) && n < 10; ++n) {
+    WriteProfileString(section, Numbered(u"MRUComp", n), m_recent[size_t(n)].path);
+    std::vector<BYTE> time(8);
+    for (int k = 0; k < 8; ++k) time[size_t(k)] = BYTE(uint64_t(m_recent[size_t(n)].time) >> (8 * k));
+    WriteProfileBinary(section, Numbered(u"MRUTime", n), time);
+  }
+  WriteProfileString(section, Numbered(u"MRUComp", n), CString());
+  WriteProfileBinary(section, Numbered(u"MRUTime", n), std::vector<BYTE>(8, 0));
+}
+
+void CCustomComponentTool::OnComponentLoaded(const CString& path) {
+  const int64_t now = m_clock ? m_clock() : Now();
+  auto same = std::find_if(m_recent.begin(), m_recent.end(),
+                           [&](const RecentComponent& r) { return r.path.CompareNoCase(path) == 0; });
+  if (same != m_recent.end()) {
+    same->time = now;
+  } else if (int(m_recent.size()) < kMaxRecent) {
+    m_recent.push_back({now, path});
+  } else {
+    auto oldest = std::min_element(m_recent.begin(), m_recent.end(),
+                                   [](const RecentComponent& a, const RecentComponent& b) { return a.time < b.time; });
+    *oldest = {now, path};
+  }
+  SortByPath();
+  SaveToolState();
+}
+
+void CCustomComponentTool::OnComponentRemoved(const CString& path) {
+  if (!path.IsEmpty()) {
+    auto it = std::find_if(m_recent.begin(), m_recent.end(),
+                           [&](const RecentComponent& r) { return r.path.CompareNoCase(path) == 0; });
+    if (it != m_recent.end()) m_recent.erase(it);
+  }
+  SaveToolState();
+}
+
+void CCustomComponentTool::ClearRecentComponents() {
+  Unload();
+  m_recent.clear();
+  SaveToolState();
+}
+
+std::vector<CComponentTool::MenuItem> CCustomComponentTool::GetMenuItems() {
+  RestoreActiveComponent();
+  std::vector<MenuItem> items;
+  CComponentsLocation location;
+  const CString active = location.GetActiveFolder(), builtIn = location.GetBuiltInFolder();
+  for (size_t i = 0; i < m_recent.size() && i < 10; ++i) {
+    const CString& path = m_recent[i].path;
+    const CString fromActive = MakeRelativePath(path, active), fromBuiltIn = MakeRelativePath(path, builtIn);
+    items.push_back({kFirstCommand + UINT(i), fromBuiltIn.GetLength() <= fromActive.GetLength() ? fromBuiltIn : fromActive,
+                     path == m_activePath});
+  }
+  if (!m_recent.empty()) items.push_back({0, CString(), false});
+  items.push_back({kAddComponentCommand, CString(u"Add Component to Component Tool..."), false});
+  if (!m_recent.empty()) items.push_back({kClearListCommand, CString(u"Remove all components from list"), false});
+  if (!m_activePath.IsEmpty())
+    items.push_back({kRemoveActiveCommand, CString(u"Remove selected component from list"), false});
+  return items;
+}
+
+CString CCustomComponentTool::GetToolTip() {
+  const CString& path = GetActiveComponentPath();
+  if (path.IsEmpty()) return CString(u"Draws a Component\nComponent Tool (X)\nPress and hold to select");
+  return CString(u"Draws a Component\nComponent Tool (X)\n") + TitleOf(path) + u"\nPress and hold to select";
+}

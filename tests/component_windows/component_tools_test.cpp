@@ -1,0 +1,217 @@
+// The component tools: the Component Tool's list of recent components (nine
+// at most, by path, the oldest replaced), the active component kept across
+// a restart and dropped when its file goes, the rectangle's proportions, and
+// the tools on the real frame's stage: a click places the component's
+// reference point there at 100 %, a drag fits it to the rectangle, each as
+// one undo entry.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/values/matrix3.h"
+#include "components/ui/component_stage_tool.h"
+#include "components/ui/component_tool.h"
+#include "files/file_spec.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+#include "support/wx_screenshot.h"
+#include "window_fixture.h"
+
+namespace component_windows {
+namespace {
+
+using kovrin::test::TempDir;
+
+// A component file: a movie whose scene holds one filled rectangle of
+// `w` x `h` pixels.
+std::string WriteComponent(const TempDir& dir, const std::string& name, int w = 20, int h = 10) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, root->GetChildren().GetHead());
+  if (!scene) return std::string();
+  CGraphicObj* g = AddShape(*scene, u"box");
+  if (w != 20 || h != 10) {
+    CMatrix3 m;
+    g->GetMatrix(m);
+    m.SetScale(w / 20.0, h / 10.0);
+    g->SetMatrix(m);
+  }
+  const std::string path = dir.File(name);
+  if (!doc.OnSaveDocument(CString::FromUtf8(path), nullptr)) return std::string();
+  return path;
+}
+
+int64_t g_now = 0;
+int64_t TestClock() { return ++g_now; }
+
+class ComponentToolModel : public testing::Test {
+ protected:
+  ScopedAppProfile m_profile;
+  ScopedServices<ScriptedServices> m_services;
+  TempDir m_dir;
+};
+
+TEST_F(ComponentToolModel, TheRecentListKeepsNineByPathAndReplacesTheOldest) {
+  std::vector<std::string> files;
+  // Loaded in this order: "c9" first, so it is the oldest.
+  for (const char* name : {"c9.qmv", "c1.qmv", "c2.qmv", "c3.qmv", "c4.qmv", "c5.qmv", "c6.qmv", "c7.qmv", "c8.qmv",
+                           "c0.qmv"})
+    files.push_back(WriteComponent(m_dir, name));
+  CCustomComponentTool tool;
+  tool.SetClockForTesting(&TestClock);
+  tool.InitComponentList();
+  for (const std::string& f : files) ASSERT_TRUE(tool.LoadComponent(CString::FromUtf8(f))) << f;
+  ASSERT_EQ(tool.GetRecent().size(), 9u);
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_EQ(CFileSpec(tool.GetRecent()[i].path).GetName(), CString::FromUtf8("c" + std::to_string(i))) << i;
+  EXPECT_EQ(tool.GetActiveComponentPath(), CString::FromUtf8(files.back()));
+  const std::vector<CComponentTool::MenuItem> menu = tool.GetMenuItems();
+  ASSERT_EQ(menu.size(), 9u + 4u);
+  EXPECT_TRUE(menu[0].checked) << "c0 is active";
+  EXPECT_FALSE(menu[1].checked);
+  EXPECT_EQ(menu[9].command, 0u);
+  EXPECT_EQ(menu[10].text, CString(u"Add Component to Component Tool..."));
+  EXPECT_EQ(menu[11].command, CComponentTool::kClearListCommand);
+  EXPECT_EQ(menu[12].command, CComponentTool::kRemoveActiveCommand);
+  EXPECT_EQ(tool.GetComponentPathForCommand(CComponentTool::kFirstCommand + 3), tool.GetRecent()[3].path);
+  EXPECT_TRUE(tool.GetComponentPathForCommand(CComponentTool::kFirstCommand + 9).IsEmpty());
+
+  // A restart: the list and the active component come back; a file that
+  // went away and a damaged time value are dropped.
+  tool.Shutdown();
+  std::filesystem::remove(files[3]);  // c3
+  WriteProfileBinary(u"CompTool", u"MRUTime5", std::vector<BYTE>(7, 1));
+  CCustomComponentTool again;
+  again.InitComponentList();
+  ASSERT_EQ(again.GetRecent().size(), 7u);
+  EXPECT_EQ(again.GetActiveComponentPath(), CString::FromUtf8(files.back()));
+  EXPECT_TRUE(again.HasActiveComponent());
+  EXPECT_TRUE(again.GetToolTip().Find(u"\nc0\n") >= 0) << again.GetToolTip().ToUtf8();
+
+  // A component whose file went away: no component, out of the list.
+  std::filesystem::remove(files[2]);  // c2
+  EXPECT_FALSE(again.LoadComponentForCommand(CComponentTool::kFirstCommand + 2));
+  EXPECT_FALSE(again.HasActiveComponent());
+  EXPECT_EQ(again.GetRecent().size(), 6u);
+  again.ClearRecentComponents();
+  EXPECT_TRUE(again.GetRecent().empty());
+  EXPECT_EQ(again.GetMenuItems().size(), 1u) << "only Add Component is left";
+}
+
+TEST_F(ComponentToolModel, FilesWithoutAComponentAreRefused) {
+  const std::string junk = m_dir.File("junk.qmv");
+  std::ofstream(junk) << "not a movie";
+  CDorvoDoc doc;
+  doc.GetDocObj()->ResetToSingleScene();
+  const std::string empty = m_dir.File("empty.qmv");
+  ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(empty), nullptr));
+  CCustomComponentTool tool;
+  tool.InitComponentList();
+  for (const std::string& f : {junk, empty, m_dir.File("missing.qmv")}) {
+    EXPECT_FALSE(tool.LoadComponent(CString::FromUtf8(f))) << f;
+    EXPECT_FALSE(tool.HasActiveComponent());
+    EXPECT_TRUE(tool.GetRecent().empty());
+  }
+}
+
+TEST_F(ComponentToolModel, DraggedRectanglesKeepTheComponentsProportions) {
+  CCustomComponentTool tool;
+  tool.InitComponentList();
+  // No component: nothing to follow.
+  EXPECT_EQ(tool.ConstrainDragPoint(CDoublePoint(50, 70), CDoublePoint(0, 0)), CDoublePoint(50, 70));
+  ASSERT_TRUE(tool.LoadComponent(CString::FromUtf8(WriteComponent(m_dir, "wide.qmv", 40, 10))));
+  const CDoubleRect b = tool.GetBounds();
+  ASSERT_GT(b.Width(), 0);
+  const double ratio = b.Height() / b.Width();
+  const CDoublePoint p = tool.ConstrainDragPoint(CDoublePoint(1100, 5000), CDoublePoint(100, 200));
+  EXPECT_EQ(p.x, 1100);
+  EXPECT_NEAR(p.y, 200 + 1000 * ratio, 1);
+  // Dragging left: the rectangle grows upwards.
+  EXPECT_LT(tool.ConstrainDragPoint(CDoublePoint(-900, 0), CDoublePoint(100, 200)).y, 200);
+  EXPECT_TRUE(tool.IsProportional(true));
+  EXPECT_FALSE(tool.IsProportional(false));
+}
+
+class ComponentToolsOnStage : public FrameTest {
+ protected:
+  CStageController& Stage() { return m_frame->GetStage()->Controller(); }
+  CComponentStageTool* CustomTool() {
+    return dynamic_cast<CComponentStageTool*>(Stage().GetTool(EStageTool::kCustomComponent));
+  }
+  void Drag(const CDoublePoint& fromDoc, const CDoublePoint& toDoc, bool shift) {
+    SStageMouse m;
+    m.window = Stage().DocToWindow(fromDoc);
+    m.shift = shift;
+    Stage().MouseDown(m);
+    m.window = Stage().DocToWindow(toDoc);
+    Stage().MouseMove(m, true);
+    Stage().MouseUp(m);
+  }
+  TempDir m_dir;
+};
+
+TEST_F(ComponentToolsOnStage, AClickAndADragPlaceTheComponentAsOneUndoEntryEach) {
+  ASSERT_NE(m_frame->GetStage(), nullptr);
+  ASSERT_NE(CustomTool(), nullptr) << "the frame's stage carries the component tools";
+  ASSERT_NE(Stage().GetTool(EStageTool::kStandardComponent), nullptr);
+  EXPECT_TRUE(m_frame->ExecuteCommand(stage_cmd::kCustomComponentTool));
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kCustomComponent);
+  EXPECT_TRUE(CustomTool()->WantsMenuOnClick()) << "no component yet";
+  EXPECT_EQ(CustomTool()->GetCursor(), EStageCursor::kNotAllowed);
+  const std::string file = WriteComponent(m_dir, "box.qmv", 40, 20);
+  ASSERT_TRUE(CustomTool()->Tool().LoadComponent(CString::FromUtf8(file)));
+  EXPECT_FALSE(CustomTool()->WantsMenuOnClick());
+  const std::vector<CStageTool::SMenuItem> menu = CustomTool()->GetMenu();
+  ASSERT_FALSE(menu.empty());
+  EXPECT_TRUE(menu.front().checked);
+
+  // A click: the reference point where it was clicked, at 100 %.
+  const int undo = UndoCount();
+  const CDoublePoint click(2000, 1600);
+  Drag(click, click, false);
+  ASSERT_EQ(UndoCount(), undo + 1);
+  ASSERT_EQ(m_scene->GetChildren().GetCount(), 1);
+  auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, m_scene->GetChildren().GetTail());
+  ASSERT_NE(placed, nullptr);
+  CMatrix3 m;
+  placed->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1, 1e-9);
+  EXPECT_NEAR(m.GetScale().y, 1, 1e-9);
+  const CDoublePoint ref = placed->GetCurrentReferencePointOnStage(false);
+  EXPECT_NEAR(ref.x * 20, click.x, 1);
+  EXPECT_NEAR(ref.y * 20, click.y, 1);
+  CDoubleRect b;
+  placed->GetBoundsInParent(b, nullptr, true);
+  EXPECT_TRUE(b.left <= click.x + 1 && click.x - 1 <= b.right && b.top <= click.y + 1 && click.y - 1 <= b.bottom)
+      << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+
+  // A drag: fitted to the rectangle, one more entry.
+  Drag(CDoublePoint(400, 400), CDoublePoint(2400, 1400), false);
+  ASSERT_EQ(UndoCount(), undo + 2);
+  ASSERT_EQ(m_scene->GetChildren().GetCount(), 2);
+  CSymbolObj* fitted = m_doc->GetDocObj()->GetSelectedObjects().front();
+  fitted->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.left, 400, 2);
+  EXPECT_NEAR(b.top, 400, 2);
+  EXPECT_NEAR(b.Width(), 2000, 4);
+  EXPECT_NEAR(b.Height(), 1000, 4);
+  // With Shift: the component's own proportions (2:1).
+  Drag(CDoublePoint(3000, 3000), CDoublePoint(5000, 3100), true);
+  CSymbolObj* proportional = m_doc->GetDocObj()->GetSelectedObjects().front();
+  proportional->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.Width() / b.Height(), 2, 0.05);
+  test_support::Pump(0.2);
+  test_support::Screenshot(m_frame->GetStage(), "placed");
+  // Undo takes the last placement away.
+  m_doc->OnEditUndo();
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetChildren().GetCount(), 2);
+}
+
+}  // namespace
+}  // namespace component_windows
