@@ -329,6 +329,23 @@ class CDocObj : public CDorvoObj,
   }
   // Every guide goes ("Remove all guidelines from ").
   bool RemoveAllGuides();
+  // The values the Guides panel edits (no undo of their own: the caller
+  // records the change). Colours keep their alpha; the tolerance is in
+  // window pixels; the grid position is 0 below the objects, 1 above.
+  void SetGridSpacing(double x, double y) {
+    m_gridH = x;
+    m_gridV = y;
+  }
+  CColor GetGridColor() const { return m_gridColour; }
+  void SetGridColor(const CColor& c) { m_gridColour = c; }
+  CColor GetGuideColor() const { return m_guideColour; }
+  void SetGuideColor(const CColor& c) { m_guideColour = c; }
+  double GetSnapTolerance() const { return m_snapTolerance; }
+  void SetSnapTolerance(double pixels) { m_snapTolerance = pixels; }
+  int GetGridPosition() const { return m_gridPosition; }
+  void SetGridPosition(int position) { m_gridPosition = position; }
+  bool IsSnapToObjectHandles() const { return m_snapHandles; }
+  bool IsSnapToPixels() const { return m_snapPixels; }
 
   // doc_obj_display.cpp: hidden, locked and outline flags while editing.
   enum FlagChange { kFlagSet, kFlagClear, kFlagToggle };

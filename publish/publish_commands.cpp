@@ -2,7 +2,11 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
 #include "document/upload_publish.h"
+#include "files/browsers.h"
+#include "files/temp_files.h"
+#include "model/util/text_files.h"
 #include "platform/services.h"
 #include "publish/export_sheet.h"
 
@@ -29,6 +33,28 @@ std::vector<CString> PublishMovie(CDorvoDoc* doc) {
   }
   Services().SetStatusText(CString(u"Published ") + written.front());
   return written;
+}
+
+CString TestMovieInBrowser(CDorvoDoc* doc) {
+  if (!doc || !doc->GetDocObj()) return CString();
+  CDocObj& movie = *doc->GetDocObj();
+  // A folder of its own per test, so that a browser still showing the last
+  // one keeps its files; the program's scratch folder goes at exit.
+  const CString folder = GetAppTempFileName(CString(u"TEST"));
+  if (folder.IsEmpty()) {
+    AfxMessageBox(CString(u"The movie cannot be tested: no scratch folder can be made."), MB_OK | MB_ICONERROR);
+    return CString();
+  }
+  CString name = movie.GetName();
+  if (name.IsEmpty()) name = CString(u"movie");
+  const CString html = folder + MakeValidFileName(name) + CString(u".html");
+  CString error;
+  if (!ExportMovieToHtml(movie, html, &error)) {
+    AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
+    return CString();
+  }
+  browsers::OpenInTestBrowser(html);
+  return html;
 }
 
 bool CanPublishByFtp() { return CUpwinchModule::Instance().IsLoaded(); }

@@ -12,7 +12,7 @@ class wxWindow;
 
 namespace publish_cmd {
 // Command ids of the File menu.
-enum : unsigned { kExportSettings = 33410, kPublish = 33411, kPublishFtp = 33412 };
+enum : unsigned { kExportSettings = 33410, kPublish = 33411, kPublishFtp = 33412, kTestInBrowser = 33405 };
 // The View menu's command that shows or hides the Export panel.
 enum : unsigned { kExportPanel = 34086 };
 }  // namespace publish_cmd
@@ -27,3 +27,7 @@ std::vector<CString> PublishMovie(CDorvoDoc* doc);
 // library and opens its dialog.
 void PublishMovieByFtp(CDorvoDoc* doc);
 bool CanPublishByFtp();
+// Writes the movie's HTML page and SWF into a scratch folder of the program
+// and opens the page in the test browser (the Browsers preferences); the
+// page's path, empty when nothing was written.
+CString TestMovieInBrowser(CDorvoDoc* doc);

@@ -30,6 +30,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kExportSettings, "Export Settin&gs..."},
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
+        {publish_cmd::kTestInBrowser, "Test in &Browser"},
         {doccmd::kExportReport, "Si&ze Report"},
         {0},
         {kAppExit, "E&xit"}}},
@@ -78,7 +79,9 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {kScriptPanel, "S&cript Panel\tF9"},
         {publish_cmd::kExportPanel, "E&xport Panel", true},
-        {dialog_commands::kAlignPanel, "&Align Panel", true}}},
+        {dialog_commands::kAlignPanel, "&Align Panel", true},
+        {dialog_commands::kTintPanel, "T&int Panel", true},
+        {dialog_commands::kGuidesPanel, "Guides &Panel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},

@@ -17,6 +17,8 @@
 #include "controls/document_selector.h"
 #include "dialogs/align_panel.h"
 #include "dialogs/dialog_commands.h"
+#include "dialogs/guides_panel.h"
+#include "dialogs/tint_panel.h"
 #include "dialogs/new_project_dialog.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "document/dorvo_doc.h"
@@ -63,6 +65,10 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(dialog_commands::kNewProject, &CDorvoFrame::OnNewProject)
   ON_COMMAND(dialog_commands::kNewMovieOrProject, &CDorvoFrame::OnNewMovieOrProject)
   ON_UPDATE_COMMAND_UI(dialog_commands::kAlignPanel, &CDorvoFrame::OnUpdateAlignPanel)
+  ON_COMMAND(dialog_commands::kTintPanel, &CDorvoFrame::OnTintPanel)
+  ON_UPDATE_COMMAND_UI(dialog_commands::kTintPanel, &CDorvoFrame::OnUpdateTintPanel)
+  ON_COMMAND(dialog_commands::kGuidesPanel, &CDorvoFrame::OnGuidesPanel)
+  ON_UPDATE_COMMAND_UI(dialog_commands::kGuidesPanel, &CDorvoFrame::OnUpdateGuidesPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -74,6 +80,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettings, &CDorvoFrame::OnUpdatePublish)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublish, &CDorvoFrame::OnUpdatePublish)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
+  ON_COMMAND(publish_cmd::kTestInBrowser, &CDorvoFrame::OnTestInBrowser)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kTestInBrowser, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
 END_COMMAND_MAP()
 
@@ -256,6 +264,10 @@ void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
 }
 void CDorvoFrame::OnAlignPanel() { TogglePanel(FindPanelOf<CAlignPage>()); }
 void CDorvoFrame::OnUpdateAlignPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CAlignPage>()); }
+void CDorvoFrame::OnTintPanel() { TogglePanel(FindPanelOf<CColorXformPage>()); }
+void CDorvoFrame::OnUpdateTintPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CColorXformPage>()); }
+void CDorvoFrame::OnGuidesPanel() { TogglePanel(FindPanelOf<CGuidePage>()); }
+void CDorvoFrame::OnUpdateGuidesPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CGuidePage>()); }
 
 void CDorvoFrame::OnExportPanel() { TogglePanel(FindExportPanel()); }
 void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindExportPanel()); }
@@ -265,6 +277,9 @@ void CDorvoFrame::OnExportSettings() {
 }
 void CDorvoFrame::OnPublish() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovie(doc);
+}
+void CDorvoFrame::OnTestInBrowser() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) TestMovieInBrowser(doc);
 }
 void CDorvoFrame::OnPublishFtp() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);
@@ -317,6 +332,9 @@ int CDorvoFrame::CreateBars() {
   if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
   // The Align panel, hidden until its command shows it.
   if (!CreateDockingPanel(new CAlignPage, "Align", CAlignPage::kTemplateId, 0)) return -1;
+  // The Tint and Guides panels, hidden until their commands show them.
+  if (!CreateDockingPanel(new CColorXformPage, "Tint", CColorXformPage::kTemplateId, 0)) return -1;
+  if (!CreateDockingPanel(new CGuidePage, "Guides", CGuidePage::kTemplateId, 0)) return -1;
   // The Export panel, hidden until its command shows it.
   return CreateDockingPanel(new CExportPanel, "Export", 0, 0) ? result : -1;
 }

@@ -109,10 +109,15 @@ class CDorvoFrame : public CXMainFrame {
   void OnNewMovieOrProject();
   void NewFromTemplates(int mode);
   void OnUpdateAlignPanel(CCmdUI* ui);
+  void OnTintPanel();
+  void OnUpdateTintPanel(CCmdUI* ui);
+  void OnGuidesPanel();
+  void OnUpdateGuidesPanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();
   void OnPublishFtp();
+  void OnTestInBrowser();
   void OnUpdatePublish(CCmdUI* ui);
   void OnUpdatePublishFtp(CCmdUI* ui);
 

@@ -169,6 +169,10 @@ void CStageController::SyncGuidesWithMovie() {
   m_guides.showGuides = root->GetLayoutAid(CDocObj::kAidShowGuides);
   m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
   m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
+  if (root->GetSnapTolerance() > 0) m_guides.snapTolerance = root->GetSnapTolerance();
+  const CColor grid = root->GetGridColor(), guide = root->GetGuideColor();
+  m_guides.gridColour = (uint32_t(grid.GetRed()) << 16) | (uint32_t(grid.GetGreen()) << 8) | grid.GetBlue();
+  m_guides.guideColour = (uint32_t(guide.GetRed()) << 16) | (uint32_t(guide.GetGreen()) << 8) | guide.GetBlue();
   double x = 0, y = 0;
   root->GetGridSpacing(x, y);
   // Pixels in the movie, twips on the stage; a spacing too fine to draw or

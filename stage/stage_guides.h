@@ -4,6 +4,7 @@
 // with a step that keeps their marks at least 5 window pixels apart.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/values/double_rect.h"
@@ -32,6 +33,9 @@ class CStageGuides {
   bool lockGuides = false;
   bool showRulers = false;
   double snapTolerance = 6;  // window pixels
+  // Line colours as 0xRRGGBB.
+  uint32_t gridColour = 0xCC9966;
+  uint32_t guideColour = 0x4F80FF;
 
   // ---- guides ----
   const std::vector<SStageGuide>& GetGuides() const { return m_guides; }

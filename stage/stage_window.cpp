@@ -265,12 +265,12 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   if (guides.showGrid) {
     std::vector<double> xs, ys;
     guides.GridLines(m_ctrl.View(), xs, ys);
-    dc.SetPen(wxPen(wxColour(204, 153, 102), 1, wxPENSTYLE_DOT));
+    dc.SetPen(wxPen(Colour(guides.gridColour), 1, wxPENSTYLE_DOT));
     for (double x : xs) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
     for (double y : ys) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
   }
   if (guides.showGuides || m_ctrl.IsGuideGesture()) {
-    dc.SetPen(wxPen(wxColour(0, 204, 255)));
+    dc.SetPen(wxPen(Colour(guides.guideColour)));
     for (const SStageGuide& g : guides.GetGuides()) {
       const CDoublePoint w = m_ctrl.DocToWindow(CDoublePoint(g.position, g.position));
       if (g.horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));

@@ -47,6 +47,7 @@ const Row kRows[] = {
     // The application loads the upload library built beside it at start-up,
     // so publishing by FTP is there whenever a movie is.
     {publish_cmd::kPublishFtp, {false, true, true, true, true}},
+    {publish_cmd::kTestInBrowser, {false, true, true, true, true}},
     {doccmd::kExportReport, {false, true, true, true, true}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
@@ -237,6 +238,8 @@ const Row kRows[] = {
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {publish_cmd::kExportPanel, {true, true, true, true, true}},
     {dialog_commands::kAlignPanel, {true, true, true, true, true}},
+    {dialog_commands::kTintPanel, {true, true, true, true, true}},
+    {dialog_commands::kGuidesPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},

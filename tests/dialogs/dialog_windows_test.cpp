@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -23,12 +24,17 @@
 #include <vector>
 
 #include "dialogs/align_panel.h"
+#include "dialogs/browser_prefs_page.h"
+#include "dialogs/guides_panel.h"
+#include "dialogs/tint_panel.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/library_dialogs.h"
 #include "dialogs/motion_path_dialog.h"
 #include "dialogs/new_project_dialog.h"
 #include "dialogs/report_window.h"
+#include "controls/color_menu.h"
 #include "document/doc_command_table.h"
+#include "files/browsers.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "files/temp_files.h"
@@ -46,6 +52,8 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "shell/preferences.h"
+#include "publish/publish_commands.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -122,6 +130,48 @@ class DialogWindows : public testing::Test {
   void DocUpdateScopeFor(F&& f) {
     DocUpdateScope scope(m_doc);
     f();
+  }
+  // Shows a docked panel by its View command and answers it.
+  template <class Panel>
+  Panel* ShowPanel(UINT command) {
+    EXPECT_TRUE(Enabled(command));
+    EXPECT_TRUE(m_frame->ExecuteCommand(command));
+    Panel* panel = nullptr;
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      if (auto* p = dynamic_cast<Panel*>(bar)) panel = p;
+    EXPECT_NE(panel, nullptr);
+    if (panel) {
+      EXPECT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5)) << "the View command shows it";
+    }
+    return panel;
+  }
+  // A list choice as the user makes it.
+  static void Choose(wxWindow* parent, int id, int index) {
+    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, id);
+    e.SetEventObject(choice);
+    e.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(e);
+  }
+  // A value typed into an edit and Enter pressed.
+  static void Type(wxWindow* parent, int id, const char* text) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->ChangeValue(text);
+    wxCommandEvent e(wxEVT_TEXT_ENTER, id);
+    e.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(e);
+  }
+  static wxString Text(wxWindow* parent, int id) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
+    return edit ? edit->GetValue() : wxString("(none)");
+  }
+  CString UndoLabel() {
+    CString label;
+    m_doc->CanUndo(&label);
+    return label;
   }
   bool Enabled(UINT command) {
     CCmdUIState ui(command);
@@ -371,6 +421,222 @@ TEST_F(DialogWindows, MotionPathOptionsEnableWhatTheTickedChoicesUse) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(seen);
+}
+
+TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUndoStep) {
+  Root()->SetSwfVersion(8);
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  DocUpdateScopeFor([&] { shape->SetColorTransform(CColorTransform(128, 256, 256, 256, 0, 0, 0, 0)); });
+  auto* panel = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetValues().alphaMode == 2; }, 3)) << "50 % alpha shows as Custom";
+  EXPECT_EQ(Text(panel, 1078), "50");
+  EXPECT_TRUE(panel->FindWindow(1078)->IsShown());
+  EXPECT_FALSE(panel->FindWindow(1071)->IsShown()) << "no alpha offset in Custom";
+  EXPECT_FALSE(panel->FindWindow(2428)->IsShown()) << "no colour terms while the colour is unchanged";
+  EXPECT_TRUE(panel->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+
+  auto cx = [&] {
+    CColorTransform c;
+    Root()->GetSelectedObjects().front()->GetDisplayColorTransform(c);
+    return c;
+  };
+  size_t steps = m_doc->GetStateList()->GetCount();
+  Choose(panel, CColorXformPage::kIdAlphaMode, 1);
+  EXPECT_EQ(cx().GetMult(CColorTransform::kAlpha), 0) << "Transparent";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change tint for Box0");
+
+  // "Advanced" colour shows the six colour terms; ten clicks on one spin
+  // are one step, a click on another spin starts the next.
+  Choose(panel, CColorXformPage::kIdColourMode, 4);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "choosing Advanced changes no value";
+  EXPECT_TRUE(PumpUntil([&] { return panel->FindWindow(2428)->IsShown(); }, 3));
+  auto spin = [&](int id) {
+    auto* button = dynamic_cast<wxSpinButton*>(panel->FindWindow(id));
+    ASSERT_NE(button, nullptr);
+    wxSpinEvent e(wxEVT_SPIN_UP, id);
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+  };
+  for (int i = 0; i < 10; ++i) spin(3144);
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kRed), 10);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  spin(3145);
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kGreen), 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+
+  // A typed multiplier; text that is no integer is refused and writes nothing.
+  Type(panel, 1896, "50");
+  EXPECT_EQ(cx().GetMult(CColorTransform::kGreen), 128);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(panel, 1896, "half");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter an integer.");
+  }
+  EXPECT_EQ(cx().GetMult(CColorTransform::kGreen), 128);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  Choose(panel, CColorXformPage::kIdBlend, 2);
+  EXPECT_EQ(Root()->GetSelectedObjects().front()->GetDisplayBlendMode(), 3) << "Multiply";
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel");
+
+  // Blend modes need SWF 8.
+  Root()->SetSwfVersion(7);
+  CMoviePanel::RefreshAll();
+  EXPECT_FALSE(panel->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+}
+
+TEST_F(DialogWindows, TheGuidesPanelRunsTheViewCommandsAndChangesTheGuidesAsOneUndoStep) {
+  auto* panel = ShowPanel<CGuidePage>(dialog_commands::kGuidesPanel);
+  ASSERT_NE(panel, nullptr);
+  CMoviePanel::RefreshAll();
+  wxCheckBox* showGrid = panel->GetBox(34099);
+  ASSERT_NE(showGrid, nullptr);
+  EXPECT_FALSE(showGrid->GetValue());
+  EXPECT_TRUE(panel->GetBox(33492)->GetValue()) << "guides are shown in a new movie";
+  // The box runs the View menu's command.
+  showGrid->SetValue(true);
+  wxCommandEvent click(wxEVT_CHECKBOX, showGrid->GetId());
+  click.SetEventObject(showGrid);
+  showGrid->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(Root()->GetLayoutAid(CDocObj::kAidShowGrid));
+  EXPECT_TRUE(showGrid->GetValue());
+  CCmdUIState check(doccmd::kShowGridFirst);
+  check.DoUpdate(m_frame, true);
+  EXPECT_EQ(check.check.value_or(0), 1) << "the menu item agrees";
+
+  // A preset takes effect at once and records nothing.
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Choose(panel, CGuidePage::kIdTolerancePresets, 3);
+  EXPECT_EQ(Root()->GetSnapTolerance(), 12);
+  EXPECT_EQ(Text(panel, CGuidePage::kIdTolerance), "12");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  // A typed 0 is stored as 6, as one step.
+  Type(panel, CGuidePage::kIdTolerance, "0");
+  EXPECT_EQ(Root()->GetSnapTolerance(), 6);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change guides");
+  // The grid's colour (opaque) and place, and its spacing.
+  auto* colour = dynamic_cast<CColorMenuButton*>(panel->FindWindow(CGuidePage::kIdGridColour));
+  ASSERT_NE(colour, nullptr);
+  colour->SetColor(CColor(10, 20, 30, 40));
+  wxCommandEvent picked(wxEVT_BUTTON, CGuidePage::kIdGridColour);
+  picked.SetEventObject(colour);
+  colour->GetEventHandler()->ProcessEvent(picked);
+  EXPECT_EQ(Root()->GetGridColor(), CColor(10, 20, 30, 255));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 2);
+  Choose(panel, CGuidePage::kIdGridPosition, 1);
+  EXPECT_EQ(Root()->GetGridPosition(), 1);
+  Type(panel, CGuidePage::kIdGridH, "35");
+  double h = 0, v = 0;
+  Root()->GetGridSpacing(h, v);
+  EXPECT_EQ(h, 35);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 4);
+  Type(panel, CGuidePage::kIdGridV, "20");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 4) << "the same value again records nothing";
+  Pump(0.2);
+  Screenshot(m_frame, "guides-panel");
+
+  // Undo brings the colour back; the panel shows it.
+  m_doc->Undo();
+  m_doc->Undo();
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(Root()->GetGridColor(), CColor(10, 20, 30, 255));
+  EXPECT_EQ(Root()->GetGridPosition(), 0);
+  m_doc->Undo();
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(Root()->GetGridColor().GetCOLORREF(), colour->GetColor().GetCOLORREF());
+  EXPECT_NE(Root()->GetGridColor(), CColor(10, 20, 30, 255));
+}
+
+TEST_F(DialogWindows, TheBrowsersPageChoosesTheBrowserThatTestInBrowserStarts) {
+  namespace fs = std::filesystem;
+  kovrin::test::TempDir dir;
+  fs::create_directories(dir.File("apps"));
+  std::ofstream(dir.File("apps/firefox.desktop")) << "[Desktop Entry]\nExec=firefox --new-tab %u\nIcon=firefox\n";
+  std::ofstream(dir.File("apps/chromium.desktop")) << "[Desktop Entry]\nExec=chromium %U\nIcon=chromium\n";
+  std::ofstream(dir.File("mimeapps.list")) << "[Default Applications]\ntext/html=chromium.desktop\n";
+  BrowserSources sources;
+  sources.applicationFolders = {CString::FromUtf8(dir.File("apps"))};
+  sources.mimeAppsFiles = {CString::FromUtf8(dir.File("mimeapps.list"))};
+  browsers::BuildBrowserList(sources);
+  struct Forget {
+    ~Forget() { browsers::ResetBrowserList(); }
+  } forget;
+
+  CToolsOptionsDialog dlg(m_frame, RUNTIME_CLASS(CBrowserPrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    auto* page = dynamic_cast<CBrowserPrefsPage*>(dlg.PageAt(dlg.GetActiveIndex()));
+    EXPECT_NE(page, nullptr) << "the Browsers page is one of the preferences";
+    if (!page) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    auto* useSystem = dynamic_cast<wxCheckBox*>(page->FindWindow(CBrowserPrefsPage::kIdUseSystem));
+    EXPECT_NE(useSystem, nullptr);
+    if (!useSystem) return int(IDCANCEL);
+    EXPECT_EQ(useSystem->GetLabel(), "Use the system default browser (currently Chromium)");
+    EXPECT_TRUE(useSystem->GetValue());
+    EXPECT_EQ(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->GetLabel(), "Mozilla Firefox");
+    EXPECT_TRUE(page->FindWindow(CBrowserPrefsPage::kRowIds[1])->IsShown());
+    EXPECT_FALSE(page->FindWindow(CBrowserPrefsPage::kRowIds[2])->IsShown()) << "two browsers: two rows";
+    EXPECT_FALSE(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->IsEnabled()) << "the system default is in use";
+    // Off with the system default; Firefox chosen.
+    useSystem->SetValue(false);
+    wxCommandEvent box(wxEVT_CHECKBOX, CBrowserPrefsPage::kIdUseSystem);
+    box.SetEventObject(useSystem);
+    useSystem->GetEventHandler()->ProcessEvent(box);
+    EXPECT_TRUE(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->IsEnabled());
+    auto* firefox = dynamic_cast<wxRadioButton*>(page->FindWindow(CBrowserPrefsPage::kRowIds[0]));
+    firefox->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, CBrowserPrefsPage::kRowIds[0]);
+    radio.SetEventObject(firefox);
+    firefox->GetEventHandler()->ProcessEvent(radio);
+    EXPECT_EQ(page->m_values.selection, 0);
+    // "Other" without a program asks for one; none chosen: Firefox stays.
+    {
+      ScopedServices<ScriptedServices> services;
+      wxCommandEvent other(wxEVT_RADIOBUTTON, CBrowserPrefsPage::kIdOther);
+      page->FindWindow(CBrowserPrefsPage::kIdOther)->GetEventHandler()->ProcessEvent(other);
+      EXPECT_EQ(services->fileRequests.size(), 1u);
+    }
+    EXPECT_EQ(page->m_values.selection, 0);
+    EXPECT_TRUE(firefox->GetValue());
+    Pump(0.2);
+    Screenshot(&host, "browsers-page");
+    dlg.PressButton(1);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(GetUseSysDefBrowser());
+  ASSERT_NE(browsers::GetTestBrowser(), nullptr);
+  EXPECT_EQ(browsers::GetTestBrowser()->name.ToUtf8(), "Mozilla Firefox");
+
+  // Test in Browser writes the page and its SWF and starts Firefox on it.
+  ScopedServices<ScriptedServices> services;
+  ASSERT_TRUE(Enabled(publish_cmd::kTestInBrowser));
+  EXPECT_TRUE(m_frame->ExecuteCommand(publish_cmd::kTestInBrowser));
+  ASSERT_EQ(services->processes.size(), 1u);
+  const std::vector<std::string>& argv = services->processes[0].argv;
+  ASSERT_EQ(argv.size(), 3u);
+  EXPECT_EQ(argv[0], "firefox");
+  EXPECT_EQ(argv[1], "--new-tab");
+  EXPECT_EQ(fs::path(argv[2]).extension(), ".html");
+  ASSERT_TRUE(fs::exists(argv[2]));
+  fs::path swf = argv[2];
+  swf.replace_extension(".swf");
+  EXPECT_TRUE(fs::exists(swf)) << "the SWF beside the page";
+  const std::string html = kovrin::test::ReadFileText(argv[2]);
+  EXPECT_NE(html.find(swf.filename().string()), std::string::npos) << "the page names its SWF";
+  kovrin::test::WriteArtifact(".html", html);
+  kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(swf.string()));
 }
 
 }  // namespace

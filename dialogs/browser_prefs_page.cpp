@@ -1,0 +1,177 @@
+#include "dialogs/browser_prefs_page.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include "files/browsers.h"
+#include "platform/services.h"
+#include "shell/framework/preference_pages.h"
+#include "shell/framework/wx_convert.h"
+
+IMPLEMENT_DYNCREATE(CBrowserPrefsPage, CXPropertyPage)
+KOVRIN_PREFERENCE_PAGE(prefpage::kBrowsers, CBrowserPrefsPage);
+
+namespace {
+
+CString BrowserPageFileTitle(const CString& path) {
+  std::u16string p(path.c_str());
+  const size_t slash = p.find_last_of(u'/');
+  if (slash != std::u16string::npos) p = p.substr(slash + 1);
+  const size_t dot = p.find_last_of(u'.');
+  if (dot != std::u16string::npos && dot > 0) p.resize(dot);
+  return CString(p.c_str());
+}
+
+}  // namespace
+
+void BrowserPrefsValues::Load() {
+  *this = BrowserPrefsValues();
+  const BrowserInfo* test = browsers::GetTestBrowser();
+  for (const BrowserInfo& b : browsers::GetBrowserList()) {
+    if (b.custom) {
+      customPath = b.command;
+      customName = b.name;
+      if (test && test->command == b.command) selection = kOther;
+    } else if (int(rows.size()) < kRows) {
+      if (test && test->command == b.command) selection = int(rows.size());
+      rows.push_back(b.name);
+    }
+  }
+  if (const BrowserInfo* d = browsers::GetSystemDefaultBrowser()) systemDefaultName = d->name;
+  showDialog = GetShowDlgOnTestInBrowser();
+  useSystemDefault = GetUseSysDefBrowser();
+}
+
+void BrowserPrefsValues::ChooseCustom(const CString& path) {
+  if (path.IsEmpty()) return;
+  customPath = path;
+  customName = BrowserPageFileTitle(path);
+}
+
+bool BrowserPrefsValues::ChooseRow(int row) {
+  if (row == kOther && customPath.IsEmpty()) return false;
+  if (row < 0 || row > kOther || (row < kOther && row >= int(rows.size()))) return false;
+  selection = row;
+  return true;
+}
+
+CString BrowserPrefsValues::SystemDefaultText() const {
+  if (systemDefaultName.IsEmpty()) return CString(u"Use system default browser");
+  return CString(u"Use the system default browser (currently ") + systemDefaultName + CString(u")");
+}
+
+void BrowserPrefsValues::Apply() const {
+  if (!customPath.IsEmpty()) {
+    browsers::SetCustomBrowser(customPath);
+    if (selection == kOther) browsers::SetDefaultBrowser(customName);
+  }
+  if (selection >= 0 && selection < kOther && selection < int(browsers::GetBrowserList().size()))
+    browsers::SetDefaultBrowser(browsers::GetBrowserList()[size_t(selection)].name);
+  SetShowDlgOnTestInBrowser(showDialog);
+  SetUseSysDefBrowser(useSystemDefault);
+}
+
+// ---- the page ----------------------------------------------------------------------------------
+
+void CBrowserPrefsPage::CreateControls() {
+  SetTitle("Browsers");
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxCheckBox(this, kIdUseSystem, "Use system default browser"), 0, wxALL, 6);
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Select browser");
+  for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
+    group->Add(new wxRadioButton(this, kRowIds[i], wxString::Format("Browser%d", i + 1), wxDefaultPosition,
+                                 wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
+               0, wxALL, 3);
+  auto* other = new wxBoxSizer(wxHORIZONTAL);
+  other->Add(new wxRadioButton(this, kIdOther, "Other"), 0, wxALIGN_CENTER_VERTICAL);
+  other->Add(new wxTextCtrl(this, kIdPath, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_READONLY), 1,
+             wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
+  other->Add(new wxButton(this, kIdBrowse, "Browse..."), 0, wxLEFT, 4);
+  group->Add(other, 0, wxEXPAND | wxALL, 3);
+  top->Add(group, 0, wxEXPAND | wxALL, 6);
+  top->Add(new wxCheckBox(this, kIdShowDialog, "Show this dialog each time when testing in browser"), 0, wxALL, 6);
+  SetSizer(top);
+
+  auto row = [this](int index) {
+    return [this, index](wxCommandEvent&) {
+      const int previous = m_values.selection;
+      // "Other" without a program asks for one first; still none: the
+      // previous choice comes back.
+      if (index == BrowserPrefsValues::kOther && m_values.customPath.IsEmpty()) Browse();
+      if (!m_values.ChooseRow(index)) m_values.selection = previous;
+      Push();
+    };
+  };
+  for (int i = 0; i < BrowserPrefsValues::kRows; ++i) Bind(wxEVT_RADIOBUTTON, row(i), kRowIds[i]);
+  Bind(wxEVT_RADIOBUTTON, row(BrowserPrefsValues::kOther), kIdOther);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    Browse();
+    Push();
+  }, kIdBrowse);
+  auto box = [this](wxCommandEvent&) {
+    if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) m_values.useSystemDefault = b->GetValue();
+    if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdShowDialog))) m_values.showDialog = b->GetValue();
+    Push();
+  };
+  Bind(wxEVT_CHECKBOX, box, kIdUseSystem);
+  Bind(wxEVT_CHECKBOX, box, kIdShowDialog);
+}
+
+bool CBrowserPrefsPage::Browse() {
+  FileChooserRequest request;
+  request.title = CString(u"Browse");
+  request.filter = CString(u"Programs (*)|*|All Files (*.*)|*.*||");
+  std::u16string folder(m_values.customPath.c_str());
+  const size_t slash = folder.find_last_of(u'/');
+  if (slash != std::u16string::npos) request.folder = CString(folder.substr(0, slash + 1).c_str());
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  if (chosen.empty() || chosen.front().IsEmpty()) return false;
+  m_values.ChooseCustom(chosen.front());
+  return true;
+}
+
+BOOL CBrowserPrefsPage::OnInitDialog() {
+  m_values.Load();
+  // Rows without a browser are hidden; "Other" follows the last one shown.
+  for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
+    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kRowIds[i]))) {
+      const bool used = i < int(m_values.rows.size());
+      if (used) r->SetLabel(ToWx(m_values.rows[size_t(i)]));
+      r->Show(used);
+      r->Enable(used);
+    }
+  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) b->SetLabel(ToWx(m_values.SystemDefaultText()));
+  Layout();
+  return CXPropertyPage::OnInitDialog();
+}
+
+void CBrowserPrefsPage::Push() {
+  for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
+    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kRowIds[i]))) {
+      r->SetValue(m_values.selection == i);
+      if (i < int(m_values.rows.size())) r->Enable(m_values.RadiosEnabled());
+    }
+  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdOther))) {
+    r->SetValue(m_values.selection == BrowserPrefsValues::kOther);
+    r->Enable(m_values.RadiosEnabled());
+  }
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdPath))) edit->ChangeValue(ToWx(m_values.customPath));
+  EnableItem(kIdPath, m_values.PathEnabled());
+  EnableItem(kIdBrowse, m_values.PathEnabled());
+  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) b->SetValue(m_values.useSystemDefault);
+  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdShowDialog))) b->SetValue(m_values.showDialog);
+}
+
+void CBrowserPrefsPage::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  if (!pDX->m_bSaveAndValidate) Push();
+}
+
+BOOL CBrowserPrefsPage::OnApply() {
+  m_values.Apply();
+  return TRUE;
+}
