@@ -75,6 +75,16 @@ void WriteClassRegistrations(const CDorvoObjList& scenes, CSwf& w) {
   for (int i : order) classes[i]->EmitClassRegistration(&w);
 }
 
+// The first frame's actions: _lockroot = true.
+void WriteLockRoot(CSwf& w) {
+  w.BeginActionBuffer();
+  w.ActionPushString(CString(u"_lockroot"));
+  w.ActionPushBoolean(true);
+  w.ActionSetVariable();
+  w.RestoreSavedBuffer();
+  w.WriteDoActionTag();
+}
+
 }  // namespace
 
 bool CDocObj::AcceptVersionForAnchors(CSwf& w) {
@@ -149,6 +159,9 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     PlaceMathClip(w, &depth);
     PlacePhysicsClip(w, &depth);
     PlaceShadowPropertyClip(w, &depth);
+    // Loaded into a clip of another movie, this movie's scene navigation
+    // still addresses its own main timeline.
+    if (m_sceneNavigation && w.GetSwfVersion() >= 7) WriteLockRoot(w);
   }
 
   if (w.IsStage()) {

@@ -16,8 +16,6 @@ namespace {
 
 const char16_t* const kStateNames[] = {u"Group", u"Up", u"Over", u"Down", u"Hit"};
 
-LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
-
 }  // namespace
 
 CButtonObj::CButtonObj() { ResetButton(); }
@@ -277,15 +275,15 @@ void CButtonObj::Serialize(CArchive& ar) {
     SetTrackAsMenu(b != 0);
   }
   if (v >= 3) {
-    m_autoHit = ReadInt(ar) != 0 ? 1 : 0;
-    m_useBoundingBox = ReadInt(ar) != 0 ? 1 : 0;
+    m_autoHit = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
+    m_useBoundingBox = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
   } else {
     m_autoHit = 0;
     m_useBoundingBox = 1;
   }
   if (v >= 4) {
-    m_autoOver = ReadInt(ar) != 0 ? 1 : 0;
-    m_autoDown = ReadInt(ar) != 0 ? 1 : 0;
+    m_autoOver = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
+    m_autoDown = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
   } else {
     m_autoOver = m_autoDown = 0;
   }
@@ -340,5 +338,5 @@ void CButtonObj::Serialize(CArchive& ar) {
     SetAutoDownState(down);
     SetAutoHitState(hit);
   }
-  if (v >= 9) m_showAllStates = ReadInt(ar) != 0 ? 1 : 0;
+  if (v >= 9) m_showAllStates = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
 }

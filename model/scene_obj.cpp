@@ -23,8 +23,6 @@ IMPLEMENT_SERIAL(CSceneObj, CSymbolObj, VERSIONABLE_SCHEMA | CSceneObj::kSchema)
 
 namespace {
 
-LONG ReadInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
-
 double ReadFiniteDouble(CArchive& ar) {
   double v = 0;
   ar >> v;
@@ -562,36 +560,36 @@ void CSceneObj::SerializeScene(CArchive& ar) {
   }
   const BYTE v = ReadSchemaVersion(ar, kSchema);
   if (v >= 1) {
-    m_firstFrame = ReadInt(ar);
-    m_currentFrame = ReadInt(ar);
-    if (v < 7) ReadInt(ar);
+    m_firstFrame = ReadArchived<LONG>(ar);
+    m_currentFrame = ReadArchived<LONG>(ar);
+    if (v < 7) ReadArchived<LONG>(ar);
     ar >> m_clickLinkUrl >> m_clickLinkFrame;
   }
-  if (v >= 2) m_firstTimelineRow = ReadInt(ar);
+  if (v >= 2) m_firstTimelineRow = ReadArchived<LONG>(ar);
   if (v >= 3 && v <= 15) {
-    if (ReadInt(ar) != 0 && (!IsSpriteObj() || IsExpanded())) {
+    if (ReadArchived<LONG>(ar) != 0 && (!IsSpriteObj() || IsExpanded())) {
       CDorvoObj* root = GetArchiveDocRoot(ar);
       if (!root) root = GetDocObj();
       if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) doc->SetLegacyFlag(true);
     }
   }
-  if (v >= 4) m_shareFonts = ReadInt(ar);
+  if (v >= 4) m_shareFonts = ReadArchived<LONG>(ar);
   if (v >= 6) {
-    const LONG stored = ReadInt(ar);
+    const LONG stored = ReadArchived<LONG>(ar);
     m_textAsShapes = v < 14 ? (stored == 0 ? 0 : stored == 4 ? 2 : 1) : stored;
   } else {
     m_textAsShapes = 2;
   }
   if (v >= 9) {
-    m_clickAdvance = ReadInt(ar) != 0;
-    m_stopAtEnd = ReadInt(ar) != 0;
+    m_clickAdvance = ReadArchived<LONG>(ar) != 0;
+    m_stopAtEnd = ReadArchived<LONG>(ar) != 0;
   } else {
     m_clickAdvance = m_stopAtEnd = false;
   }
-  m_background = v >= 10 ? ReadInt(ar) != 0 : false;
+  m_background = v >= 10 ? ReadArchived<LONG>(ar) != 0 : false;
   if (v >= 11) {
-    m_labelScene = ReadInt(ar) != 0;
-    m_anchor = ReadInt(ar) != 0;
+    m_labelScene = ReadArchived<LONG>(ar) != 0;
+    m_anchor = ReadArchived<LONG>(ar) != 0;
   } else {
     m_labelScene = m_anchor = false;
   }
@@ -607,7 +605,7 @@ void CSceneObj::SerializeScene(CArchive& ar) {
   } else {
     m_reductions[0] = m_reductions[1] = m_reductions[2] = 0;
   }
-  m_overlap = v >= 18 ? ReadInt(ar) : 0;
+  m_overlap = v >= 18 ? ReadArchived<LONG>(ar) : 0;
   if (v >= 5) m_backgroundColor.Serialize(ar);
   if (v >= 8 && v <= 14) {
     const int lists = v >= 12 ? 2 : 1;
@@ -649,7 +647,7 @@ void CSceneObj::SerializeScene(CArchive& ar) {
   }
   if (v >= 17) {
     ClearGuidelines();
-    LONG n = ReadInt(ar);
+    LONG n = ReadArchived<LONG>(ar);
     if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex);
     ar.EnsureAvailable(ULONGLONG(n) * 12);
     m_guides.reserve(size_t(n));
@@ -661,6 +659,6 @@ void CSceneObj::SerializeScene(CArchive& ar) {
   }
   if (v == 19 && !IsLibraryInstance()) {
     const int n = IsSpriteObj() ? 7 : 6;
-    for (int i = 0; i < n; ++i) ReadInt(ar);
+    for (int i = 0; i < n; ++i) ReadArchived<LONG>(ar);
   }
 }

@@ -24,8 +24,6 @@ namespace {
 constexpr char16_t kSprite[] = u"Sprite";
 constexpr char16_t kSoundtrack[] = u"Soundtrack";
 
-LONG ReadSpriteInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -466,21 +464,21 @@ void CSpriteObj::Serialize(CArchive& ar) {
     return;
   }
   const BYTE v = ReadSchemaVersion(ar, kSchema);
-  if (v >= 12) ReadSpriteInt(ar);
+  if (v >= 12) ReadArchived<LONG>(ar);
   if (v >= 2) m_spriteMatrix.Serialize(ar);
-  m_checkerboard = v >= 3 ? (ReadSpriteInt(ar) != 0 ? 1 : 0) : 0;
+  m_checkerboard = v >= 3 ? (ReadArchived<LONG>(ar) != 0 ? 1 : 0) : 0;
   if (v >= 4) {
-    if (v < 8) CSceneObj::SetStopAtEnd(ReadSpriteInt(ar) == 0);
-    m_masked = ReadSpriteInt(ar) != 0 ? 1 : 0;
+    if (v < 8) CSceneObj::SetStopAtEnd(ReadArchived<LONG>(ar) == 0);
+    m_masked = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
   } else {
     CSceneObj::SetStopAtEnd(false);
     m_masked = 0;
   }
-  m_showAsIcon = v >= 5 ? (ReadSpriteInt(ar) != 0 ? 1 : 0) : 0;
-  m_showFirstFrame = v >= 6 ? (ReadSpriteInt(ar) != 0 ? 1 : 0) : 0;
-  if (v >= 7 && v <= 13) ReadSpriteInt(ar);
+  m_showAsIcon = v >= 5 ? (ReadArchived<LONG>(ar) != 0 ? 1 : 0) : 0;
+  m_showFirstFrame = v >= 6 ? (ReadArchived<LONG>(ar) != 0 ? 1 : 0) : 0;
+  if (v >= 7 && v <= 13) ReadArchived<LONG>(ar);
   if (v >= 10) {
-    m_ownTimeline = ReadSpriteInt(ar) != 0 ? 1 : 0;
+    m_ownTimeline = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
     // A whole document is read: clips start closed; snapshots and pasted
     // clips keep the flag.
     if (doc && doc->IsReadingDocument()) m_ownTimeline = 0;
@@ -519,22 +517,22 @@ void CSpriteObj::Serialize(CArchive& ar) {
   int bytesPerSecond = 0, flags = -1;
   CString driver;
   if (v >= 16) {
-    m_sampleRateIndex = ReadSpriteInt(ar);
-    m_channelsIndex = ReadSpriteInt(ar);
-    m_bytesPerSampleIndex = ReadSpriteInt(ar);
-    m_compression = ReadSpriteInt(ar);
-    m_adpcmBits = ReadSpriteInt(ar);
-    m_useLame = ReadSpriteInt(ar) != 0 ? 1 : 0;
+    m_sampleRateIndex = ReadArchived<LONG>(ar);
+    m_channelsIndex = ReadArchived<LONG>(ar);
+    m_bytesPerSampleIndex = ReadArchived<LONG>(ar);
+    m_compression = ReadArchived<LONG>(ar);
+    m_adpcmBits = ReadArchived<LONG>(ar);
+    m_useLame = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
     if (v == 17) {
-      ReadSpriteInt(ar);
+      ReadArchived<LONG>(ar);
       m_mp3Format = FindNearestMP3Format(m_sampleRateIndex, m_channelsIndex);
     } else if (v >= 18) {
-      bytesPerSecond = ReadSpriteInt(ar);
+      bytesPerSecond = ReadArchived<LONG>(ar);
       ar >> driver;
-      flags = ReadSpriteInt(ar);
+      flags = ReadArchived<LONG>(ar);
       m_mp3Format = FindMP3FormatByDescription(driver, bytesPerSecond, flags, m_sampleRateIndex, m_channelsIndex);
     }
-    m_useParentSettings = ReadSpriteInt(ar) != 0 ? 1 : 0;
+    m_useParentSettings = ReadArchived<LONG>(ar) != 0 ? 1 : 0;
   }
   const CMp3Format* format = GetMP3Format(m_mp3Format);
   if (!format || format->sampleRate != GetSoundtrackSampleRate() || format->channels != GetSoundtrackChannels()) {

@@ -54,8 +54,6 @@ bool ReadFlagInt(CArchive& ar) {
   return v != 0;
 }
 
-LONG ReadSymbolInt(CArchive& ar) { return ReadArchived<LONG>(ar); }
-
 CDoublePoint ReadDoublePoint(CArchive& ar) {
   double x = 0, y = 0;
   ar >> x >> y;
@@ -90,7 +88,7 @@ void WriteStringArray(CArchive& ar, const std::vector<CString>& v) {
 void ReadIntArray(CArchive& ar, std::vector<int>& out) {
   const DWORD_PTR n = ar.ReadCountFor(4);
   out.assign(size_t(n), 0);
-  for (DWORD_PTR i = 0; i < n; ++i) out[size_t(i)] = ReadSymbolInt(ar);
+  for (DWORD_PTR i = 0; i < n; ++i) out[size_t(i)] = ReadArchived<LONG>(ar);
 }
 
 void WriteIntArray(CArchive& ar, const std::vector<int>& v) {
@@ -111,7 +109,7 @@ void WritePointArray(CArchive& ar, const std::vector<CDoublePoint>& v) {
 
 // A count of 32-bit records stored as an int: checked against what remains.
 LONG ReadRecordCount(CArchive& ar, ULONGLONG bytesPerRecord) {
-  const LONG n = ReadSymbolInt(ar);
+  const LONG n = ReadArchived<LONG>(ar);
   if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex);
   ar.EnsureAvailable(ULONGLONG(n) * bytesPerRecord);
   return n;
@@ -368,7 +366,7 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   if (clipboard && s >= 53) ReadClipboardItems(ar, root);
   LONG snapshotFlag = 0;
   if (s >= 40) {
-    snapshotFlag = ReadSymbolInt(ar);
+    snapshotFlag = ReadArchived<LONG>(ar);
     if (snapshotFlag != 0) InvalidateBoundsCache();
   }
   if (s >= 1) {
@@ -407,11 +405,11 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   m_structuredView = true;
   for (PasswordSlot& slot : m_passwords) slot.digest = CPassword();
   LONG selector = -1;
-  if (s >= 20) selector = ReadSymbolInt(ar);
+  if (s >= 20) selector = ReadArchived<LONG>(ar);
 
   if (selector == 0) ReadProtectionGroup(ar, s);
   // Visibility word and the old expanded flag.
-  int visibility = s >= 2 ? int(ReadSymbolInt(ar)) : 0;
+  int visibility = s >= 2 ? int(ReadArchived<LONG>(ar)) : 0;
   if (s < 19) {
     if (visibility == 2) {
       visibility = 0;
@@ -427,9 +425,9 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     SetExpandedFlagRaw(1);
   }
   if (s >= 12) {
-    m_refKind = ReadSymbolInt(ar);
+    m_refKind = ReadArchived<LONG>(ar);
   } else if (s >= 4) {
-    const int k = ReadSymbolInt(ar);
+    const int k = ReadArchived<LONG>(ar);
     m_refKind = k >= 5 ? k + 1 : k;
   } else {
     m_refKind = 5;
@@ -441,7 +439,7 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     m_colorTransform.SetIdentity();
   }
   ResetCachedColorTransforms();
-  m_blendMode = s >= 58 ? int(ReadSymbolInt(ar)) : 0;
+  m_blendMode = s >= 58 ? int(ReadArchived<LONG>(ar)) : 0;
   m_filters.Reset();
   if (s >= 59) {
     bool created = false;
@@ -451,7 +449,7 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     if (o) m_filters.SetPointer(static_cast<CFilterList*>(o));
   }
   if (selector == 2) ReadProtectionGroup(ar, s);
-  m_preloadMode = s >= 7 ? int(ReadSymbolInt(ar)) : kPreloadInherit;
+  m_preloadMode = s >= 7 ? int(ReadArchived<LONG>(ar)) : kPreloadInherit;
   m_targetable = s >= 9 ? (ReadFlagInt(ar) ? 1 : 0) : 0;
   m_physics = s >= 15 ? (ReadFlagInt(ar) ? 1 : 0) : 0;
   if (s >= 24) {
@@ -470,7 +468,7 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     m_trackAsMenu = false;
     m_makeHotspot = 0;
   }
-  m_buttonStateKind = s >= 13 ? int(ReadSymbolInt(ar)) : 0;
+  m_buttonStateKind = s >= 13 ? int(ReadArchived<LONG>(ar)) : 0;
   CString script;
   if (s >= 40) {
     CSharedArray<BYTE> bytes;
@@ -480,7 +478,7 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     ar >> script;
   }
   if (s == 16) {
-    if (ReadSymbolInt(ar) != 0 && doc) doc->SetEditingMode(1);
+    if (ReadArchived<LONG>(ar) != 0 && doc) doc->SetEditingMode(1);
   }
   if (IsTarget(0)) SetName(GetName());
   {
@@ -499,13 +497,13 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
       SortEffects();
     }
   }
-  if (s >= 18 && s <= 39) snapshotFlag = ReadSymbolInt(ar);
+  if (s >= 18 && s <= 39) snapshotFlag = ReadArchived<LONG>(ar);
   if (selector == 3) ReadProtectionGroup(ar, s);
   if (s >= 19) {
-    m_outlineColor = ReadSymbolInt(ar);
+    m_outlineColor = ReadArchived<LONG>(ar);
     m_outline = ReadFlagInt(ar) ? 1 : 0;
     if (s <= 33) {
-      const LONG v = ReadSymbolInt(ar);
+      const LONG v = ReadArchived<LONG>(ar);
       m_excluded = (s >= 25 ? v != 0 : v == 0) ? 1 : 0;
       if (s >= 33) {
         m_readonlyScript = m_readonlyChildren = m_readonlyProperties = m_readonlyParameters =
@@ -514,11 +512,11 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     }
   }
   if (s >= 24) {
-    m_transformKind = ReadSymbolInt(ar);
+    m_transformKind = ReadArchived<LONG>(ar);
     m_transformOffset = ReadDoublePoint(ar);
     if (s <= 34 && m_transformKind != 10) m_transformOffset = CDoublePoint();
   } else if (s == 23) {
-    m_transformKind = ReadSymbolInt(ar);
+    m_transformKind = ReadArchived<LONG>(ar);
     m_transformOffset = ReadIntPoint(ar);
     if (m_transformKind != 10) m_transformOffset = CDoublePoint();
   } else {
@@ -536,30 +534,30 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   } else {
     m_ownAspectScale = 0;
   }
-  m_scriptViewPos = s >= 27 ? int(ReadSymbolInt(ar)) : 0;
+  m_scriptViewPos = s >= 27 ? int(ReadArchived<LONG>(ar)) : 0;
   if (s >= 28) {
-    m_scriptSelStart = ReadSymbolInt(ar);
-    m_scriptSelEnd = ReadSymbolInt(ar);
+    m_scriptSelStart = ReadArchived<LONG>(ar);
+    m_scriptSelEnd = ReadArchived<LONG>(ar);
   } else {
     m_scriptSelStart = m_scriptSelEnd = 0;
   }
   m_foldRegions.clear();
   if (s >= 30) {
-    ReadSymbolInt(ar);
+    ReadArchived<LONG>(ar);
     const LONG n = ReadRecordCount(ar, 16);
     for (LONG i = 0; i < n; ++i) {
-      ReadSymbolInt(ar);
+      ReadArchived<LONG>(ar);
       CFoldRegion r;
-      r.start = ReadSymbolInt(ar);
-      r.end = ReadSymbolInt(ar);
+      r.start = ReadArchived<LONG>(ar);
+      r.end = ReadArchived<LONG>(ar);
       r.collapsed = ReadFlagInt(ar);
       m_foldRegions.insert(r);
     }
   }
   if (s >= 31) {
-    m_savedSelStart = ReadSymbolInt(ar);
-    m_savedSelEnd = ReadSymbolInt(ar);
-    m_savedScriptViewPos = ReadSymbolInt(ar);
+    m_savedSelStart = ReadArchived<LONG>(ar);
+    m_savedSelEnd = ReadArchived<LONG>(ar);
+    m_savedScriptViewPos = ReadArchived<LONG>(ar);
   } else {
     m_savedSelStart = m_savedSelEnd = m_savedScriptViewPos = 0;
   }
@@ -613,12 +611,12 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   if (s >= 46) {
     const LONG n = ReadRecordCount(ar, 4);
     m_rememberedEvents.reserve(size_t(n));
-    for (LONG i = 0; i < n; ++i) m_rememberedEvents.push_back(ReadSymbolInt(ar));
+    for (LONG i = 0; i < n; ++i) m_rememberedEvents.push_back(ReadArchived<LONG>(ar));
   }
   const int pairs = s >= 49 ? 3 : s == 48 ? 2 : s == 47 ? 1 : 0;
   for (int i = 0; i < pairs; ++i) {
-    m_textRanges[i][0] = ReadSymbolInt(ar);
-    m_textRanges[i][1] = ReadSymbolInt(ar);
+    m_textRanges[i][0] = ReadArchived<LONG>(ar);
+    m_textRanges[i][1] = ReadArchived<LONG>(ar);
   }
   bool simple = false;
   if (s >= 51) {
@@ -628,8 +626,8 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   if (s >= 52) ar >> simple;
   m_gridKind[0] = m_gridKind[1] = 0;
   if (s >= 57) {
-    m_gridKind[0] = ReadSymbolInt(ar);
-    m_gridKind[1] = ReadSymbolInt(ar);
+    m_gridKind[0] = ReadArchived<LONG>(ar);
+    m_gridKind[1] = ReadArchived<LONG>(ar);
   }
 
   // Fix-ups after the record.

@@ -6,19 +6,15 @@
 #include <cmath>
 
 #include "text/text_content.h"
+#include "text/text_lines.h"
 #include "text/text_shaping.h"
 
-namespace {
-
-// The line (an index of `starts`) holding character `index`.
-int LineOf(const std::vector<int>& starts, int index) {
+int LineHoldingIndex(const std::vector<int>& starts, int index) {
   int line = 0;
   for (size_t k = 0; k < starts.size(); ++k)
     if (starts[k] <= index) line = int(k);
   return line;
 }
-
-}  // namespace
 
 void CTextContent::NormalizeCaret(bool resolve) {
   const int n = text.GetLength();
@@ -47,7 +43,7 @@ CDoublePoint CTextContent::GetCaretPoint() {
   if (lineOrigins.empty() || charPositions.empty()) return CDoublePoint(0, 0);
   const int n = text.GetLength();
   const int i = std::max(0, caretPos);
-  const size_t line = size_t(std::min<int>(LineOf(lineStarts, i), int(lineOrigins.size()) - 1));
+  const size_t line = size_t(std::min<int>(LineHoldingIndex(lineStarts, i), int(lineOrigins.size()) - 1));
   const double across = (lineOrigins[line].x + lineOrigins[line].y) / 2;
   auto rtl = [&](int k) { return size_t(k) < logAttrs.size() && logAttrs[size_t(k)] >= kAttrRightToLeft; };
   double along;
@@ -104,7 +100,7 @@ std::vector<CDoubleRect> CTextContent::GetRangeRects(int from, int to) const {
   }
   int lastLine = -1;
   for (int i = from; i < to; ++i) {
-    const int line = std::min<int>(LineOf(lineStarts, i), int(lineOrigins.size()) - 1);
+    const int line = std::min<int>(LineHoldingIndex(lineStarts, i), int(lineOrigins.size()) - 1);
     const CDoublePoint along = charPositions[size_t(i)];
     const CDoublePoint across = lineOrigins[size_t(line)];
     const double a0 = std::min(along.x, along.y) - scrollAlong, a1 = std::max(along.x, along.y) - scrollAlong;

@@ -11,6 +11,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
+#include "text/text_lines.h"
 #include "text/text_obj.h"
 
 namespace {
@@ -97,14 +98,8 @@ void CTextTool::MirrorCaret() {
   m_edited->caretPos = std::clamp(m_caret, 0, n);
   m_edited->anchorPos = std::clamp(m_anchor, 0, n);
   m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
-  auto lineOf = [&](int pos) {
-    int line = 0;
-    for (size_t k = 0; k < m_edited->lineStarts.size(); ++k)
-      if (m_edited->lineStarts[k] <= pos) line = int(k);
-    return line;
-  };
-  m_edited->caretLine = lineOf(m_edited->caretPos);
-  m_edited->anchorLine = lineOf(m_edited->anchorPos);
+  m_edited->caretLine = LineHoldingIndex(m_edited->lineStarts, m_edited->caretPos);
+  m_edited->anchorLine = LineHoldingIndex(m_edited->lineStarts, m_edited->anchorPos);
 }
 
 int CTextTool::CaretAt(const CDoublePoint& window) const {

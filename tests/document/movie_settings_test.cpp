@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/dorvo_doc.h"
+#include "document/export_settings.h"
 #include "document/movie_export.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
@@ -255,6 +256,40 @@ TEST_F(MovieSettings, AClipsFrameLabelsAreWrittenInItsDefinition) {
   EXPECT_EQ(labels, expected);
   // The main timeline does not get them.
   for (const auto& t : tags) EXPECT_NE(t.code, 43);
+}
+
+// "Scene navigation when loaded" makes the first frame set _lockroot, so a
+// movie loaded into a clip keeps addressing its own scenes; only SWF 7 and
+// later know _lockroot.
+TEST_F(MovieSettings, SceneNavigationLocksTheRootFromSwf7) {
+  struct LockCase {
+    int version;
+    int sceneNavigation;
+    bool written;
+  };
+  for (const LockCase& c : {LockCase{7, 1, true}, LockCase{8, 1, true}, LockCase{6, 1, false}, LockCase{7, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "SWF " << c.version << ", option " << c.sceneNavigation);
+    root.ClearMovie();
+    AddScene(root, u"Main")->SetScriptText(CString(u"onFrame (1) {\ntrace(\"x\");\n}\n"), false);
+    SMovieExportValues v;
+    root.ReadExportValues(v);
+    v.sceneNavigation = c.sceneNavigation;
+    root.WriteExportValues(v);
+    root.SetSwfVersion(c.version);
+    root.SetCompressSwf(0);
+    const std::vector<BYTE> swf = kovrin::test::Compile(root);
+    // The actions of the first frame, in the order of their tags.
+    std::string firstFrame;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (t.code == 1) break;
+      if (t.code == 12) firstFrame.append(t.body.begin(), t.body.end());
+    }
+    // The name "_lockroot" (pushed, or from the constant pool), then true
+    // pushed and SetVariable.
+    const bool named = firstFrame.find(std::string("_lockroot\0", 10)) != std::string::npos;
+    const bool set = firstFrame.find(std::string("\x05\x01\x1d", 3)) != std::string::npos;
+    EXPECT_EQ(named && set, c.written);
+  }
 }
 
 }  // namespace
