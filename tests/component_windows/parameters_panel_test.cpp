@@ -2,7 +2,7 @@
 // parameters are rows that are painted on the screen, also after a value
 // typed into the list has rebuilt them.
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
@@ -18,18 +18,20 @@
 namespace component_windows {
 namespace {
 
-// Pixels of the window's on-screen picture darker than mid grey: text and
-// lines the grid painted (a blank panel has none).
+// Pixels of the window's picture darker than mid grey: text and lines the
+// grid painted (a blank window has none).
 int DarkPixelsOnScreen(wxWindow* w) {
   w->Refresh();
   w->Update();
   test_support::Pump(0.1);
-  const wxRect r = w->GetScreenRect();
-  wxBitmap bmp(r.width, r.height, 24);
+  const wxSize size = w->GetClientSize();
+  wxBitmap bmp(size.x, size.y, 24);
   {
-    wxScreenDC from;
+    wxClientDC from(w);
     wxMemoryDC to(bmp);
-    to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
+    to.SetBackground(*wxWHITE_BRUSH);
+    to.Clear();
+    to.Blit(0, 0, size.x, size.y, &from, 0, 0);
   }
   const wxImage image = bmp.ConvertToImage();
   int dark = 0;
@@ -40,6 +42,7 @@ int DarkPixelsOnScreen(wxWindow* w) {
 }
 
 class ParametersPanelTest : public FrameTest {};
+
 
 TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   CGraphicObj* shape = AddShape(*m_scene, u"comp");
@@ -66,7 +69,7 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   CPropGrid* list = panel->GetList();
   ASSERT_EQ(list->GetCount(), 2u);
   EXPECT_EQ(list->GetGrid()->GetSize(), panel->GetClientSize()) << "the grid fills the panel";
-  EXPECT_GT(DarkPixelsOnScreen(panel), 50) << "the rows' names are painted";
+  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "the rows' names are painted";
 
   wxPropertyGrid* grid = list->GetGrid();
   grid->SelectProperty(list->GetRow(0), true);
@@ -82,7 +85,7 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*shape, CString(u"count")).ToInt() == 5; }, 5));
   test_support::Pump(0.2);
   EXPECT_EQ(list->GetCount(), 2u);
-  EXPECT_GT(DarkPixelsOnScreen(panel), 50) << "still painted after the rows were built again";
+  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "still painted after the rows were built again";
   test_support::Screenshot(m_frame);
 }
 
