@@ -316,6 +316,33 @@ int ImportPasswordsXml(const CString& path, bool* readable) {
   return added;
 }
 
+std::vector<KnownPasswordRow> GetKnownPasswordRows() {
+  EnsureKnownPasswordsLoaded();
+  std::vector<KnownPasswordRow> rows;
+  const auto& entries = List().entries;
+  for (size_t i = 0; i < entries.size(); ++i) rows.push_back({int(i), CString(), entries[i].description});
+  return rows;
+}
+
+void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows) {
+  EnsureKnownPasswordsLoaded();
+  KnownList& list = List();
+  const std::vector<Entry> old = list.entries;
+  std::vector<Entry> next;
+  for (const KnownPasswordRow& row : rows) {
+    if (row.entry >= 0 && row.entry < int(old.size())) {
+      Entry e = old[size_t(row.entry)];
+      e.description = row.description;
+      next.push_back(e);
+    } else {
+      next.push_back(MakeEntry(row.password, row.description));
+    }
+  }
+  list.entries = std::move(next);
+  Changed();
+  SaveKnownPasswords();
+}
+
 void InstallKnownPasswords() {
   static InstalledList installed;
   SetKnownPasswords(&installed);

@@ -53,6 +53,18 @@ bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CStrin
 // Adds what the file holds; the number of entries that were new.
 int ImportPasswordsXml(const CString& path, bool* readable = nullptr);
 
+// The rows the Passwords preferences page edits: an entry of the list as
+// it stands (`entry` its index; its password stays unknown to the page) or
+// a password typed or imported on the page (`entry` -1).
+struct KnownPasswordRow {
+  int entry = -1;
+  CString password;
+  CString description;
+};
+std::vector<KnownPasswordRow> GetKnownPasswordRows();
+// Replaces the list by the rows, in order, and saves it.
+void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows);
+
 // Makes the movie model ask this list.
 void InstallKnownPasswords();
 // Tests: the next use reads the profile again, and the snapshot is dropped.

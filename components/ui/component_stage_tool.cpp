@@ -1,14 +1,24 @@
 #include "components/ui/component_stage_tool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/doc_obj.h"
+#include "files/file_location.h"
+#include "platform/services.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 
 namespace {
 
 constexpr uint32_t kFeedback = 0x000000;
+
+// The Component Tools of the stages that exist, the newest last.
+std::vector<CCustomComponentTool*>& LiveCustomTools() {
+  static std::vector<CCustomComponentTool*> tools;
+  return tools;
+}
 
 std::unique_ptr<CStageTool> MakeComponentTool(CStageController& stage, EStageTool id) {
   std::unique_ptr<CComponentTool> tool;
@@ -24,10 +34,31 @@ std::unique_ptr<CStageTool> MakeComponentTool(CStageController& stage, EStageToo
 void InstallComponentTools() { CStageController::SetExtraToolFactory(&MakeComponentTool); }
 
 CComponentStageTool::CComponentStageTool(CStageController& stage, std::unique_ptr<CComponentTool> tool)
-    : CStageTool(stage), m_tool(std::move(tool)) {}
+    : CStageTool(stage), m_tool(std::move(tool)) {
+  if (auto* custom = dynamic_cast<CCustomComponentTool*>(m_tool.get())) LiveCustomTools().push_back(custom);
+}
 
 // The active component is remembered for the next start.
-CComponentStageTool::~CComponentStageTool() { m_tool->Shutdown(); }
+CComponentStageTool::~CComponentStageTool() {
+  auto& live = LiveCustomTools();
+  live.erase(std::remove(live.begin(), live.end(), m_tool.get()), live.end());
+  m_tool->Shutdown();
+}
+
+CCustomComponentTool* GetProgramComponentTool() {
+  return LiveCustomTools().empty() ? nullptr : LiveCustomTools().back();
+}
+
+int ChooseComponentsForTool(CComponentTool& tool) {
+  FileChooserRequest request;
+  request.multiple = true;
+  request.title = u"Add Component to Component Tool";
+  request.filter = u"Components (*.qmv)|*.qmv|All files (*.*)|*.*||";
+  request.folder = CComponentsLocation().GetActiveFolder();
+  int added = 0;
+  for (const CString& path : Services().ChooseFiles(request)) added += tool.LoadComponent(path) ? 1 : 0;
+  return added;
+}
 
 const char* CComponentStageTool::GetName() const {
   return dynamic_cast<const CStandardComponentTool*>(m_tool.get()) ? "autoshape" : "component";
@@ -93,6 +124,10 @@ bool CComponentStageTool::RunMenuCommand(unsigned command) {
       return true;
     case CComponentTool::kRemoveActiveCommand:
       m_tool->RemoveActiveFromList();
+      return true;
+    case CComponentTool::kAddComponentCommand:
+      if (!custom) return false;
+      ChooseComponentsForTool(*custom);
       return true;
     default:
       if (command >= CComponentTool::kFirstCommand) return m_tool->LoadComponentForCommand(command);

@@ -40,3 +40,8 @@ class CComponentStageTool : public CStageTool {
 
 // Makes every stage of the program carry the two component tools.
 void InstallComponentTools();
+// The Component Tool of the program's stage (the newest one), or null.
+CCustomComponentTool* GetProgramComponentTool();
+// Asks for component files and makes each the Component Tool's active one
+// in turn (the last stays active): the number added.
+int ChooseComponentsForTool(CComponentTool& tool);

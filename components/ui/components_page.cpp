@@ -1,5 +1,7 @@
 #include "components/ui/components_page.h"
 
+#include "components/ui/component_stage_tool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -258,6 +260,8 @@ void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
   menu.AppendSeparator();
   menu.Append(kAddToStage, "Add Component to Stage");
   menu.Enable(kAddToStage, !path.IsEmpty() && GetMovie());
+  menu.Append(kAddToComponentTool, "Add to Component Tool");
+  menu.Enable(kAddToComponentTool, !path.IsEmpty() && GetProgramComponentTool());
   menu.AppendSeparator();
   menu.Append(kReload, "Reload");
   const int chosen = m_pTree->GetPopupMenuSelectionFromUser(menu);
@@ -271,10 +275,18 @@ void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
     case kAddToStage:
       AddToStage(path);
       break;
+    case kAddToComponentTool:
+      AddToComponentTool(path);
+      break;
     case kReload:
       Reload();
       break;
     default:
       break;
   }
+}
+
+bool CComponentsPage::AddToComponentTool(const CString& path) {
+  CCustomComponentTool* tool = GetProgramComponentTool();
+  return tool && !path.IsEmpty() && tool->LoadComponent(path);
 }

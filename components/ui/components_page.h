@@ -31,6 +31,7 @@ class CComponentsPage : public CMoviePanel {
   static constexpr int kCollapseAll = 33681;
   static constexpr int kExpandAll = 33739;
   static constexpr int kAddToStage = 33031;
+  static constexpr int kAddToComponentTool = 34050;
   static constexpr int kReload = 33825;
 
   CComponentsPage();
@@ -56,6 +57,9 @@ class CComponentsPage : public CMoviePanel {
   // Places the file's component at the centre of the active movie's stage;
   // null when there is no movie or the component does not load.
   CSymbolObj* AddToStage(const CString& path);
+  // Makes the file the Component Tool's active component (it joins the
+  // tool's list); false without a stage tool or when it does not load.
+  bool AddToComponentTool(const CString& path);
   // Whether the preview shows the file's thumbnail.
   bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
 

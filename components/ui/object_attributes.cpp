@@ -59,6 +59,10 @@ CString WithoutMnemonics(const char* caption) {
 
 const ObjectAttributes::BoxInfo& ObjectAttributes::Info(int box) { return kBoxes[box]; }
 
+CString ObjectAttributes::PlainCaption(int box) {
+  return box >= 0 && box < kBoxCount ? WithoutMnemonics(kBoxes[box].caption) : CString();
+}
+
 int ObjectAttributes::BoxOfSlot(int slot) {
   for (int b = 0; b < kBoxCount; ++b)
     if (kBoxes[b].slot == slot) return b;
@@ -216,10 +220,10 @@ CString ObjectAttributes::DefaultDescription(int slot) const {
   CString text = root ? root->GetNameOrTypeName() : CString();
   text += u":";
   text += m_object->GetFullPath();
-  const int box = BoxOfSlot(slot);
-  if (box >= 0) {
+  const CString caption = PlainCaption(BoxOfSlot(slot));
+  if (!caption.IsEmpty()) {
     text += u" ";
-    text += WithoutMnemonics(kBoxes[box].caption);
+    text += caption;
   }
   return text;
 }

@@ -42,6 +42,8 @@ class ObjectAttributes {
   static const BoxInfo& Info(int box);
   // The box a password slot guards.
   static int BoxOfSlot(int slot);
+  // A box's caption without its mnemonic.
+  static CString PlainCaption(int box);
 
   struct Slot {
     CString text;      // the new password (only while `changed`)

@@ -181,11 +181,7 @@ void CObjAttributeDlg::OnKeyButton(int slot) {
     case ObjectAttributes::KeyDialog::Change: dlg = std::make_unique<CPasswordChangeDlg>(this); break;
     case ObjectAttributes::KeyDialog::Enter: dlg = std::make_unique<CPasswordEnterDlg>(this); break;
   }
-  const int box = ObjectAttributes::BoxOfSlot(slot);
-  CString caption;
-  for (const char* p = ObjectAttributes::Info(box).caption; *p; ++p)
-    if (*p != '&') caption += char16_t(*p);
-  dlg->m_strCaption = caption;
+  dlg->m_strCaption = ObjectAttributes::PlainCaption(ObjectAttributes::BoxOfSlot(slot));
   dlg->m_current.Assign(m_values.m_slots[slot].digest);
   if (kind == ObjectAttributes::KeyDialog::Change) {
     dlg->m_strDescription = GetKnownPasswordDescription(FindKnownPassword(m_values.m_slots[slot].digest));

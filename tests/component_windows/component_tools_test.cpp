@@ -12,6 +12,8 @@
 #include "base/values/matrix3.h"
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/component_tool.h"
+#include "components/ui/components_page.h"
+#include "shell/framework/dock_panel.h"
 #include "files/file_spec.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
@@ -211,6 +213,35 @@ TEST_F(ComponentToolsOnStage, AClickAndADragPlaceTheComponentAsOneUndoEntryEach)
   auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, m_doc->GetDocObj()->GetChildren().GetHead());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetChildren().GetCount(), 2);
+}
+
+TEST_F(ComponentToolsOnStage, TheBrowserAndTheToolMenuAddComponentsToTheTool) {
+  ASSERT_NE(CustomTool(), nullptr);
+  EXPECT_EQ(GetProgramComponentTool(), &CustomTool()->Tool());
+  CComponentsPage* browser = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
+  ASSERT_NE(browser, nullptr);
+  const std::string a = WriteComponent(m_dir, "a.qmv"), b = WriteComponent(m_dir, "b.qmv");
+  EXPECT_TRUE(browser->AddToComponentTool(CString::FromUtf8(a)));
+  EXPECT_EQ(CustomTool()->Tool().GetActiveComponentPath(), CString::FromUtf8(a));
+  EXPECT_FALSE(browser->AddToComponentTool(CString::FromUtf8(m_dir.File("none.qmv"))));
+  // "Add Component to Component Tool...": the files chosen join the list,
+  // the last one active.
+  m_services->fileAnswers.push_back({CString::FromUtf8(b), CString::FromUtf8(a)});
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kAddComponentCommand));
+  ASSERT_EQ(m_services->fileRequests.size(), 1u);
+  EXPECT_TRUE(m_services->fileRequests[0].multiple);
+  auto* custom = dynamic_cast<CCustomComponentTool*>(&CustomTool()->Tool());
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetRecent().size(), 2u);
+  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(a));
+  // "Remove selected component from list": the next one becomes active.
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kRemoveActiveCommand));
+  EXPECT_EQ(custom->GetRecent().size(), 1u);
+  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(b));
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kClearListCommand));
+  EXPECT_FALSE(custom->HasActiveComponent());
 }
 
 }  // namespace

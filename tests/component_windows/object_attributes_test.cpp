@@ -179,7 +179,7 @@ TEST_F(ObjectAttributesTest, TheDialogUnlocksWithAnEnteredPasswordAndAppliesOnOk
   int dialogs = 0;
   SetModalHookForTesting([&](wxDialog& dlg) {
     ++dialogs;
-    if (auto* enter = dynamic_cast<CPasswordEnterDlg*>(&dlg)) {
+    if (dynamic_cast<CPasswordEnterDlg*>(&dlg)) {
       dlg.Show();
       Type(dlg, CPasswordDlg::kIdPassword, "pw");
       Screenshot(&dlg, "enter");
@@ -220,7 +220,7 @@ TEST_F(ObjectAttributesTest, ACancelledDialogLeavesTheObjectAndRestoresTheList) 
   Select({shape});
   const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(ObjectAttributes::kConcealScript);
   SetModalHookForTesting([&](wxDialog& dlg) {
-    if (auto* set = dynamic_cast<CPasswordSetDlg*>(&dlg)) {
+    if (dynamic_cast<CPasswordSetDlg*>(&dlg)) {
       dlg.Show();
       Type(dlg, CPasswordDlg::kIdPassword, "fresh");
       Type(dlg, CPasswordDlg::kIdVerify, "fresh");

@@ -1,0 +1,93 @@
+// The Parameters panel in the real frame: the selected component's
+// parameters are rows that are painted on the screen, also after a value
+// typed into the list has rebuilt them.
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/uiaction.h>
+
+#include "components/component_definition.h"
+#include "components/component_parameters.h"
+#include "components/ui/parameters_panel.h"
+#include "controls/prop_item.h"
+#include "shell/framework/dock_panel.h"
+#include "support/wx_screenshot.h"
+#include "window_fixture.h"
+
+namespace component_windows {
+namespace {
+
+// Pixels of the window's picture darker than mid grey: text and lines the
+// grid painted (a blank window has none).
+int DarkPixelsOnScreen(wxWindow* w) {
+  w->Refresh();
+  w->Update();
+  test_support::Pump(0.1);
+  const wxSize size = w->GetClientSize();
+  wxBitmap bmp(size.x, size.y, 24);
+  {
+    wxClientDC from(w);
+    wxMemoryDC to(bmp);
+    to.SetBackground(*wxWHITE_BRUSH);
+    to.Clear();
+    to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+  }
+  const wxImage image = bmp.ConvertToImage();
+  int dark = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) ++dark;
+  return dark;
+}
+
+class ParametersPanelTest : public FrameTest {};
+
+
+TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
+  CGraphicObj* shape = AddShape(*m_scene, u"comp");
+  std::vector<SComponentParameter> params(2);
+  params[0].name = u"count";
+  params[0].displayName = u"Count";
+  params[0].type = 1;
+  params[0].control = 4;
+  params[1].name = u"caption";
+  params[1].displayName = u"Caption";
+  params[1].type = 3;
+  params[1].control = 1;
+  ApplyParameterDefinitions(*shape, params);
+  m_scene->ClearSelection();
+  m_scene->AddChildToSelection(shape, false);
+  CPropListPage* panel = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CPropListPage*>(bar)) panel = p;
+  ASSERT_NE(panel, nullptr);
+  m_frame->ShowPanelBar(panel);
+  m_frame->RefreshPanels();
+  ASSERT_TRUE(
+      test_support::PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetShownObject() == shape; }, 5));
+  CPropGrid* list = panel->GetList();
+  ASSERT_EQ(list->GetCount(), 2u);
+  EXPECT_EQ(list->GetGrid()->GetSize(), panel->GetClientSize()) << "the grid fills the panel";
+  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "the rows' names are painted";
+
+  wxPropertyGrid* grid = list->GetGrid();
+  grid->SelectProperty(list->GetRow(0), true);
+  test_support::Pump(0.2);
+  wxUIActionSimulator sim;
+  if (wxWindow* editor = grid->GetEditorControl()) {
+    editor->SetFocus();
+    test_support::Pump(0.1);
+    sim.Char('a', wxMOD_CONTROL);
+  }
+  sim.Text("5");
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*shape, CString(u"count")).ToInt() == 5; }, 5));
+  test_support::Pump(0.2);
+  EXPECT_EQ(list->GetCount(), 2u);
+  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "still painted after the rows were built again";
+  test_support::Screenshot(m_frame);
+}
+
+}  // namespace
+}  // namespace component_windows
