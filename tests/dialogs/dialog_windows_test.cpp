@@ -33,6 +33,8 @@
 #include "dialogs/new_project_dialog.h"
 #include "dialogs/report_window.h"
 #include "controls/color_menu.h"
+#include "controls/handles_ctrl.h"
+#include "properties/transform/transform_page.h"
 #include "document/doc_command_table.h"
 #include "files/browsers.h"
 #include "files/file_location.h"
@@ -637,6 +639,45 @@ TEST_F(DialogWindows, TheBrowsersPageChoosesTheBrowserThatTestInBrowserStarts) {
   EXPECT_NE(html.find(swf.filename().string()), std::string::npos) << "the page names its SWF";
   kovrin::test::WriteArtifact(".html", html);
   kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(swf.string()));
+}
+
+TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUndoStep) {
+  AddSelectedShapes({10, 60});
+  CTransformPage* panel = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+  ASSERT_NE(panel, nullptr);
+  m_frame->ShowPanelBar(panel);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
+  CMoviePanel::RefreshAll();
+  CHandlesCtrl* handles = panel->GetHandles();
+  ASSERT_NE(handles, nullptr);
+  EXPECT_TRUE(handles->IsEnabled());
+  const int before = Root()->GetSelectionAttribute(CDocObj::kAttrRotationPoint);
+  EXPECT_EQ(handles->GetSelection(), before >= 1 && before <= 9 ? before : 0);
+
+  // A click in the bottom right third: handle 9 for both objects.
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  const wxSize size = handles->GetClientSize();
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetPosition(wxPoint(size.x - 2, size.y - 2));
+  down.SetEventObject(handles);
+  handles->GetEventHandler()->ProcessEvent(down);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1) << "one undo step for both";
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Set rotation point within Scene 1");
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(handles->GetSelection(), 9);
+  // The same handle again changes nothing.
+  handles->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  Pump(0.2);
+  Screenshot(m_frame, "transform-handles");
+
+  // Nothing selected: the control rests.
+  Scene()->ClearSelection();
+  CMoviePanel::RefreshAll();
+  EXPECT_FALSE(handles->IsEnabled());
 }
 
 }  // namespace
