@@ -116,6 +116,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateTintPanel(CCmdUI* ui);
   void OnGuidesPanel();
   void OnUpdateGuidesPanel(CCmdUI* ui);
+  void OnReshapePanel();
+  void OnUpdateReshapePanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();

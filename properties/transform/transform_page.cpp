@@ -7,9 +7,6 @@
 #include <wx/textctrl.h>
 
 #include "controls/handles_ctrl.h"
-#include "document/doc_obj.h"
-#include "document/doc_update_scope.h"
-#include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "properties/page_values.h"
 
@@ -68,10 +65,7 @@ void CTransformPage::Commit(Field f) {
 }
 
 void CTransformPage::SetTransformationPoint(int handle) {
-  CDorvoDoc* doc = GetMovie();
-  if (m_bFilling || !doc || !doc->GetDocObj() || handle < 1 || handle > 9) return;
-  DocUpdateScope scope(doc);
-  doc->GetDocObj()->SetSelectionAttribute(CDocObj::kAttrRotationPoint, handle);
+  if (!m_bFilling) transform_panel::SetTransformationPoint(GetMovie(), handle);
 }
 
 void CTransformPage::RefreshPanel() {
@@ -86,12 +80,7 @@ void CTransformPage::RefreshPanel() {
                                                      : wxString("---"));
   }
   if (m_handles) {
-    CDorvoDoc* doc = GetMovie();
-    const int kind = doc && doc->GetDocObj() && m_values.objectCount > 0
-                         ? doc->GetDocObj()->GetSelectionAttribute(CDocObj::kAttrRotationPoint)
-                         : 0;
-    // A point of its own (not on a handle) shows no handle.
-    m_handles->SetSelection(kind >= 1 && kind <= 9 ? kind : 0);
+    m_handles->SetSelection(m_values.objectCount > 0 ? transform_panel::TransformationPoint(GetMovie()) : 0);
     m_handles->Enable(m_values.objectCount > 0);
   }
 }

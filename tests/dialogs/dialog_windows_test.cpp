@@ -26,6 +26,7 @@
 #include "dialogs/align_panel.h"
 #include "dialogs/browser_prefs_page.h"
 #include "dialogs/guides_panel.h"
+#include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/library_dialogs.h"
@@ -678,6 +679,82 @@ TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUn
   Scene()->ClearSelection();
   CMoviePanel::RefreshAll();
   EXPECT_FALSE(handles->IsEnabled());
+}
+
+TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {
+  AddSelectedShapes({10, 60});
+  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  ASSERT_NE(panel, nullptr);
+  CMoviePanel::RefreshAll();
+  auto widths = [&] {
+    std::vector<double> out;
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      CDoubleRect r;
+      s->GetBoundsInParent(r, nullptr, true);
+      out.push_back((r.right - r.left) / 20);
+    }
+    return out;
+  };
+  auto heights = [&] {
+    std::vector<double> out;
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      CDoubleRect r;
+      s->GetBoundsInParent(r, nullptr, true);
+      out.push_back((r.bottom - r.top) / 20);
+    }
+    return out;
+  };
+  ASSERT_EQ(widths().size(), 2u);
+  EXPECT_GT(panel->GetWidth(), 0);
+  // A typed width: each object gets it (its own factor), one undo step.
+  size_t steps = m_doc->GetStateList()->GetCount();
+  const std::vector<double> heightsBefore = heights();
+  Type(panel, CReshapePage::kIdWidth, "40");
+  for (double w : widths()) EXPECT_NEAR(w, 40, 0.1);
+  EXPECT_EQ(heights(), heightsBefore) << "the lock is off: heights stay";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape within Scene 1");
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
+  Type(panel, CReshapePage::kIdWidth, "40");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "the same width again records nothing";
+  // With the lock the height follows the shown proportions.
+  auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
+  ASSERT_NE(lock, nullptr);
+  lock->SetValue(true);
+  const double ratio = panel->GetHeight() / panel->GetWidth();
+  Type(panel, CReshapePage::kIdWidth, "80");
+  EXPECT_NEAR(panel->GetHeight(), 80 * ratio, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  lock->SetValue(false);
+  // Copy the size, change it, paste it back.
+  const double w0 = panel->GetWidth(), h0 = panel->GetHeight();
+  auto click = [&](int id) {
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(panel->FindWindow(id));
+    panel->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+  };
+  click(CReshapePage::kIdCopy);
+  EXPECT_TRUE(CReshapePage::HasCopiedSize());
+  Type(panel, CReshapePage::kIdHeight, "12");
+  for (double h : heights()) EXPECT_NEAR(h, 12, 0.1);
+  click(CReshapePage::kIdPaste);
+  for (double h : heights()) EXPECT_NEAR(h, h0, 0.1);
+  for (double w : widths()) EXPECT_NEAR(w, w0, 0.1);
+  steps = m_doc->GetStateList()->GetCount();
+  // A quarter turn swaps each object's width and height.
+  const std::vector<double> before = widths();
+  click(CReshapePage::kIdRotate90);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(heights()[i], before[i], 0.1);
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(panel, CReshapePage::kIdRotateBy, "abc");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "no number: nothing turns";
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel");
 }
 
 }  // namespace
