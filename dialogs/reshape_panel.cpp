@@ -25,6 +25,7 @@ struct SSizeClipboard {
   bool valid = false;
 };
 SSizeClipboard g_sizeClipboard;
+constexpr double kMaxSize = 100000;  // pixels
 
 // Pixels to a twentieth, as the stage keeps them.
 double ToTwip(double pixels) { return std::floor(pixels * 20 + 0.5) / 20; }
@@ -162,7 +163,8 @@ void CReshapePage::CommitEdit(int id) {
     RefreshPanel();
     return;
   }
-  if (v <= 0) {
+  // A size below a twip or beyond any stage cannot be set.
+  if (v < 0.05 || v > kMaxSize) {
     RefreshPanel();
     return;
   }
@@ -171,6 +173,10 @@ void CReshapePage::CommitEdit(int id) {
   if (m_lock->GetValue() && m_width > 0 && m_height > 0) {
     if (id == kIdWidth) h = v * m_height / m_width;
     else w = v * m_width / m_height;
+    if (w > kMaxSize || h > kMaxSize) {
+      RefreshPanel();
+      return;
+    }
   }
   if (!ApplySize(w, h)) RefreshPanel();
 }

@@ -482,6 +482,13 @@ TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUnd
   }
   EXPECT_EQ(cx().GetMult(CColorTransform::kGreen), 128);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  // A typed value is written as it is; a spin click brings it into the
+  // spin's range.
+  Type(panel, 2428, "2147483647");
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kRed), 2147483647);
+  spin(3144);
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kRed), 16383);
+  steps = m_doc->GetStateList()->GetCount();
   Choose(panel, CColorXformPage::kIdBlend, 2);
   EXPECT_EQ(Root()->GetSelectedObjects().front()->GetDisplayBlendMode(), 3) << "Multiply";
   Pump(0.2);
@@ -715,8 +722,11 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
   EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape within Scene 1");
   EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
-  Type(panel, CReshapePage::kIdWidth, "40");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "the same width again records nothing";
+  for (const char* same : {"40", "1e308", "0.01", "-5"}) {
+    Type(panel, CReshapePage::kIdWidth, same);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << same << ": the same width, or one that cannot be set";
+    EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << same;
+  }
   // With the lock the height follows the shown proportions.
   auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
   ASSERT_NE(lock, nullptr);
