@@ -8,25 +8,13 @@
 #include <wx/textctrl.h>
 
 #include "files/browsers.h"
+#include "files/file_spec.h"
 #include "platform/services.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
 
 IMPLEMENT_DYNCREATE(CBrowserPrefsPage, CXPropertyPage)
 KOVRIN_PREFERENCE_PAGE(prefpage::kBrowsers, CBrowserPrefsPage);
-
-namespace {
-
-CString BrowserPageFileTitle(const CString& path) {
-  std::u16string p(path.c_str());
-  const size_t slash = p.find_last_of(u'/');
-  if (slash != std::u16string::npos) p = p.substr(slash + 1);
-  const size_t dot = p.find_last_of(u'.');
-  if (dot != std::u16string::npos && dot > 0) p.resize(dot);
-  return CString(p.c_str());
-}
-
-}  // namespace
 
 void BrowserPrefsValues::Load() {
   *this = BrowserPrefsValues();
@@ -49,7 +37,7 @@ void BrowserPrefsValues::Load() {
 void BrowserPrefsValues::ChooseCustom(const CString& path) {
   if (path.IsEmpty()) return;
   customPath = path;
-  customName = BrowserPageFileTitle(path);
+  customName = CFileSpec(path).GetName();
 }
 
 bool BrowserPrefsValues::ChooseRow(int row) {

@@ -14,9 +14,10 @@ inline constexpr UINT kFind = 57636;
 inline constexpr UINT kReplace = 57641;
 // Shows or hides the Align panel (the main frame's command).
 inline constexpr UINT kAlignPanel = 34076;
-// Show or hide the Tint and Guides panels.
+// Show or hide the Tint, Guides and Reshape panels.
 inline constexpr UINT kTintPanel = 34079;
 inline constexpr UINT kGuidesPanel = 34088;
+inline constexpr UINT kReshapePanel = 34093;
 // A new project, or a new movie or project, from a template (the main
 // frame's commands).
 inline constexpr UINT kNewProject = 33394;

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/html/htmlwin.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -19,12 +20,12 @@
 #include <system_error>
 
 #include "dialogs/dialog_values.h"
+#include "dialogs/template_picture.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "files/gallery_entry.h"
 #include "files/temp_files.h"
 #include "files/template_info.h"
-#include "imaging/image_files.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
@@ -35,6 +36,27 @@ namespace {
 
 constexpr int kProjectFolders = 9;  // the working folder of project files
 constexpr int kPreviewSize = 160;
+constexpr int kThumbSize = 96;
+
+// A picture centred on a white square.
+wxBitmap OnSquare(const STemplatePicture& picture, int size) {
+  wxImage shown(size, size);
+  shown.SetRGB(wxRect(0, 0, size, size), 255, 255, 255);
+  if (picture.width > 0 && picture.height > 0) {
+    wxImage image(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      }
+    const double scale = std::min(double(size) / image.GetWidth(), double(size) / image.GetHeight());
+    if (scale < 1)
+      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                    wxIMAGE_QUALITY_HIGH);
+    shown.Paste(image, (size - image.GetWidth()) / 2, (size - image.GetHeight()) / 2);
+  }
+  return wxBitmap(shown);
+}
 
 bool IsFile(const CString& path) {
   std::error_code ec;
@@ -263,7 +285,9 @@ void CNewProjectDialog::CreateControls() {
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(new wxStaticText(this, wxID_ANY, "Template:"), 0, wxBOTTOM, 2);
-  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(480, 240), wxLC_LIST | wxLC_SINGLE_SEL);
+  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(480, 240), wxLC_ICON | wxLC_SINGLE_SEL);
+  m_thumbs = new wxImageList(kThumbSize, kThumbSize, false);
+  m_list->AssignImageList(m_thumbs, wxIMAGE_LIST_NORMAL);
   right->Add(m_list, 1, wxEXPAND);
   auto* grid = new wxFlexGridSizer(3, 4, 6);
   grid->AddGrowableCol(1);
@@ -372,7 +396,14 @@ void CNewProjectDialog::FillList() {
   m_values.isProject = m_values.mode == NewProjectValues::kProjects || (data && data->project);
   m_templates = m_values.ListTemplates(data ? data->folder : nullptr, m_values.isProject);
   m_list->DeleteAllItems();
-  for (size_t i = 0; i < m_templates.size(); ++i) m_list->InsertItem(long(i), ToWx(NameOf(m_templates[i])));
+  m_thumbs->RemoveAll();
+  for (size_t i = 0; i < m_templates.size(); ++i) {
+    // Each template's thumbnail is the picture its preview shows.
+    NewProjectValues item = m_values;
+    item.SelectTemplate(m_templates[i]);
+    const int image = m_thumbs->Add(OnSquare(Picture(item.previewPath), kThumbSize));
+    m_list->InsertItem(long(i), ToWx(NameOf(m_templates[i])), image);
+  }
   m_lastSelected = -2;
   m_filling = false;
   if (!m_templates.empty()) m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -390,30 +421,17 @@ void CNewProjectDialog::OnListSelection() {
   UpdateData(FALSE);
 }
 
-void CNewProjectDialog::ShowPreview() {
-  wxImage shown(kPreviewSize, kPreviewSize);
-  shown.SetRGB(wxRect(0, 0, kPreviewSize, kPreviewSize), 255, 255, 255);
-  SDecodedImage decoded;
-  EImageFileKind kind;
-  std::string ext = LowerCopy(m_values.previewPath).ToUtf8();
-  ext = ext.substr(std::min(ext.size(), ext.rfind('.') == std::string::npos ? ext.size() : ext.rfind('.')));
-  if (ImageKindOfExtension(ext, kind) &&
-      DecodeImageFile(m_values.previewPath.ToUtf8(), int(kind), SImageLimits(), decoded) && decoded.width > 0 &&
-      decoded.height > 0) {
-    wxImage image(int(decoded.width), int(decoded.height));
-    for (int y = 0; y < image.GetHeight(); ++y)
-      for (int x = 0; x < image.GetWidth(); ++x) {
-        const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
-        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      }
-    const double scale = std::min(double(kPreviewSize) / image.GetWidth(), double(kPreviewSize) / image.GetHeight());
-    if (scale < 1)
-      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                    wxIMAGE_QUALITY_HIGH);
-    shown.Paste(image, (kPreviewSize - image.GetWidth()) / 2, (kPreviewSize - image.GetHeight()) / 2);
+const STemplatePicture& CNewProjectDialog::Picture(const CString& path) {
+  auto it = m_pictures.find(path);
+  if (it == m_pictures.end()) {
+    STemplatePicture picture;
+    RenderTemplatePicture(path, kPreviewSize, picture);
+    it = m_pictures.emplace(path, std::move(picture)).first;
   }
-  m_preview->SetBitmap(wxBitmap(shown));
+  return it->second;
 }
+
+void CNewProjectDialog::ShowPreview() { m_preview->SetBitmap(OnSquare(Picture(m_values.previewPath), kPreviewSize)); }
 
 void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {

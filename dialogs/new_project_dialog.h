@@ -6,12 +6,16 @@
 // movie template or makes the project (CreateProjectFromTemplate).
 #pragma once
 
+#include <map>
 #include <vector>
+
+#include "dialogs/template_picture.h"
 
 #include "platform/cstring.h"
 #include "shell/framework/dialog.h"
 
 class CFileTree;
+class wxImageList;
 class wxListCtrl;
 class wxStaticBitmap;
 class wxTreeCtrl;
@@ -80,11 +84,15 @@ class CNewProjectDialog : public CXDialog {
  private:
   void FillTree();
   void ShowPreview();
+  // A template's picture at the preview's size, made once per dialog.
+  const STemplatePicture& Picture(const CString& path);
   wxTreeCtrl* m_tree = nullptr;
   wxListCtrl* m_list = nullptr;
   wxStaticBitmap* m_preview = nullptr;
   wxHtmlWindow* m_html = nullptr;
   std::vector<CString> m_templates;
+  wxImageList* m_thumbs = nullptr;  // owned by the list
+  std::map<CString, STemplatePicture> m_pictures;
   bool m_filling = false;
   int m_lastSelected = -2;
 };

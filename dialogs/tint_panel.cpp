@@ -191,7 +191,7 @@ void CColorXformPage::OnSpin(int spin, int delta) {
   if (m_bFilling || spin < 0 || spin >= kSpinCount || !ReadEdits()) return;
   const Range r = SpinRange(m_values, spin);
   int& v = SpinValue(m_values, spin);
-  v = std::min(std::max(v + delta, r.low), r.high);
+  v = int(std::min<long long>(std::max<long long>(static_cast<long long>(v) + delta, r.low), r.high));
   LoadControls();
   // A run of clicks on one spin is one undo step.
   const bool record = spin != m_lastSpin;

@@ -12,8 +12,12 @@ namespace tint_panel {
 
 namespace {
 
-// Halves round up, as the panel's readers expect.
-int TintRound(double v) { return int(std::floor(v + 0.5)); }
+// Halves round up; a typed value too large for a term stops at the
+// term's limit instead of overflowing it.
+int TintRound(double v) {
+  const double r = std::floor(v + 0.5);
+  return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? -2147483647 - 1 : int(r);
+}
 
 int TintClamp(int v, int low, int high) { return std::min(std::max(v, low), high); }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "files/file_spec.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 
@@ -132,15 +133,6 @@ std::string BrowserCommandFromExec(const std::string& exec) {
     line += BrowserQuote(converted);
   }
   return placed ? line : std::string();
-}
-
-CString BrowserFileTitle(const CString& path) {
-  std::u16string p(path.c_str());
-  const size_t slash = p.find_last_of(u'/');
-  if (slash != std::u16string::npos) p = p.substr(slash + 1);
-  const size_t dot = p.find_last_of(u'.');
-  if (dot != std::u16string::npos && dot > 0) p.resize(dot);
-  return CString(p.c_str());
 }
 
 std::vector<BrowserInfo> g_browserList;
@@ -308,7 +300,7 @@ void SetCustomBrowser(const CString& path) {
     }
   }
   BrowserInfo custom;
-  custom.name = BrowserFileTitle(path);
+  custom.name = CFileSpec(path).GetName();
   custom.command = path;
   custom.custom = true;
   custom.selected = custom.name == GetProfileString(kBrowserSettings, CString(u"DefaultBrowser"));

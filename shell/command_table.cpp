@@ -81,7 +81,8 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kExportPanel, "E&xport Panel", true},
         {dialog_commands::kAlignPanel, "&Align Panel", true},
         {dialog_commands::kTintPanel, "T&int Panel", true},
-        {dialog_commands::kGuidesPanel, "Guides &Panel", true}}},
+        {dialog_commands::kGuidesPanel, "Guides &Panel", true},
+        {dialog_commands::kReshapePanel, "Reshape Pa&nel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},

@@ -6,6 +6,7 @@
 #include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
 #include "dialogs/crash_dialog.h"
+#include "dialogs/new_project_dialog.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -342,25 +343,8 @@ void CDorvoApp::OnResetSettings() {
 void CDorvoApp::OnUpdateResetSettings(CCmdUI* ui) { ui->Enable(!m_bResetPending); }
 
 void CDorvoApp::OnNewFromTemplate() {
-  if (!m_pMovies) return;
-  CMovieTemplateLocation templates;
-  FileChooserRequest request;
-  request.title = CString(u"New Movie from Template");
-  request.filter = CString(u"Movie Templates (*.qmv)|*.qmv||");
-  request.folder = templates.GetActiveFolder();
-  const std::vector<CString> chosen = Services().ChooseFiles(request);
-  if (chosen.empty()) return;
-  if (!m_pMovies->OpenDocumentFile(CString())) return;
-  // The movie opened last takes the template's content and stays untitled.
-  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, true);
-  if (open.empty()) return;
-  CString error;
-  if (!open.back()->OpenAsUntitled(chosen.front(), &error))
-    AfxMessageBox(error.IsEmpty() ? CString(u"The template could not be read:\n") + chosen.front() : error,
-                  MB_OK | MB_ICONWARNING);
-  // The stage and the panels show the movie's new content.
-  m_pMovies->ActivateDocument(open.back(), true);
-  if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->RefreshPanels();
+  // A new movie from a movie template, chosen in the templates dialog.
+  if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->NewFromTemplates(NewProjectValues::kMovies);
 }
 
 CString WebLinkAddress(UINT command) {

@@ -18,6 +18,7 @@
 #include "dialogs/align_panel.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/guides_panel.h"
+#include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "dialogs/new_project_dialog.h"
 #include "effect_editor/effect_sheet_dlg.h"
@@ -69,6 +70,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(dialog_commands::kTintPanel, &CDorvoFrame::OnUpdateTintPanel)
   ON_COMMAND(dialog_commands::kGuidesPanel, &CDorvoFrame::OnGuidesPanel)
   ON_UPDATE_COMMAND_UI(dialog_commands::kGuidesPanel, &CDorvoFrame::OnUpdateGuidesPanel)
+  ON_COMMAND(dialog_commands::kReshapePanel, &CDorvoFrame::OnReshapePanel)
+  ON_UPDATE_COMMAND_UI(dialog_commands::kReshapePanel, &CDorvoFrame::OnUpdateReshapePanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -268,6 +271,8 @@ void CDorvoFrame::OnTintPanel() { TogglePanel(FindPanelOf<CColorXformPage>()); }
 void CDorvoFrame::OnUpdateTintPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CColorXformPage>()); }
 void CDorvoFrame::OnGuidesPanel() { TogglePanel(FindPanelOf<CGuidePage>()); }
 void CDorvoFrame::OnUpdateGuidesPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CGuidePage>()); }
+void CDorvoFrame::OnReshapePanel() { TogglePanel(FindPanelOf<CReshapePage>()); }
+void CDorvoFrame::OnUpdateReshapePanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CReshapePage>()); }
 
 void CDorvoFrame::OnExportPanel() { TogglePanel(FindExportPanel()); }
 void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindExportPanel()); }
@@ -335,6 +340,7 @@ int CDorvoFrame::CreateBars() {
   // The Tint and Guides panels, hidden until their commands show them.
   if (!CreateDockingPanel(new CColorXformPage, "Tint", CColorXformPage::kTemplateId, 0)) return -1;
   if (!CreateDockingPanel(new CGuidePage, "Guides", CGuidePage::kTemplateId, 0)) return -1;
+  if (!CreateDockingPanel(new CReshapePage, "Reshape", CReshapePage::kTemplateId, 0)) return -1;
   // The Export panel, hidden until its command shows it.
   return CreateDockingPanel(new CExportPanel, "Export", 0, 0) ? result : -1;
 }

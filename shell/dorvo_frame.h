@@ -25,6 +25,10 @@ class CDorvoFrame : public CXMainFrame {
   DECLARE_COMMAND_MAP()
 
  public:
+  // The new-movie-or-project dialog in one of its modes (NewProjectValues:
+  // movie templates, project templates or both), then the movie or project
+  // the user chose.
+  void NewFromTemplates(int mode);
   CDorvoFrame();
   ~CDorvoFrame() override;
 
@@ -107,12 +111,13 @@ class CDorvoFrame : public CXMainFrame {
   void OnAlignPanel();
   void OnNewProject();
   void OnNewMovieOrProject();
-  void NewFromTemplates(int mode);
   void OnUpdateAlignPanel(CCmdUI* ui);
   void OnTintPanel();
   void OnUpdateTintPanel(CCmdUI* ui);
   void OnGuidesPanel();
   void OnUpdateGuidesPanel(CCmdUI* ui);
+  void OnReshapePanel();
+  void OnUpdateReshapePanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();

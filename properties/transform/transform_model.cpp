@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/values/matrix3.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
@@ -76,6 +77,18 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const Transf
     o->SetModifiedUp();
   }
   return true;
+}
+
+int TransformationPoint(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const int kind = root ? root->GetSelectionAttribute(CDocObj::kAttrRotationPoint) : 0;
+  return kind >= 1 && kind <= 9 ? kind : 0;
+}
+
+bool SetTransformationPoint(CDorvoDoc* doc, int handle) {
+  if (!doc || !doc->GetDocObj() || handle < 1 || handle > 9) return false;
+  DocUpdateScope scope(doc);
+  return doc->GetDocObj()->SetSelectionAttribute(CDocObj::kAttrRotationPoint, handle);
 }
 
 }  // namespace transform_panel

@@ -33,5 +33,11 @@ namespace transform_panel {
 std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects);
 TransformValues Read(const std::vector<CSymbolObj*>& objects);
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
+// The handle (1-9) the selected objects' transformation point sits on; 0
+// for none, a point of its own, or no selection.
+int TransformationPoint(CDorvoDoc* doc);
+// Moves every selected object's transformation point to handle 1-9, as
+// one undo step; false when nothing changed.
+bool SetTransformationPoint(CDorvoDoc* doc, int handle);
 
 }  // namespace transform_panel

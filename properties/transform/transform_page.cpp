@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/handles_ctrl.h"
 #include "model/symbol_obj.h"
 #include "properties/page_values.h"
 
@@ -35,7 +36,14 @@ void CTransformPage::OnCreatePanel() {
   }
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(grid, 0, wxEXPAND | wxALL, 4);
-  s->SetMinSize(wxSize(180, 170));
+  // The transformation point: one of the nine handles of the bounds.
+  auto* point = new wxBoxSizer(wxHORIZONTAL);
+  point->Add(new wxStaticText(this, wxID_ANY, "Transformation point:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_handles = new CHandlesCtrl(this, 0);
+  point->Add(m_handles, 0);
+  s->Add(point, 0, wxALL, 4);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { SetTransformationPoint(e.GetInt()); }, CHandlesCtrl::kNotifyId);
+  s->SetMinSize(wxSize(180, 230));
   SetSizer(s);
 }
 
@@ -56,6 +64,10 @@ void CTransformPage::Commit(Field f) {
   transform_panel::Apply(GetMovie(), objects, e);
 }
 
+void CTransformPage::SetTransformationPoint(int handle) {
+  if (!m_bFilling) transform_panel::SetTransformationPoint(GetMovie(), handle);
+}
+
 void CTransformPage::RefreshPanel() {
   if (!m_fields[0]) return;
   PanelFillGuard guard(m_bFilling);
@@ -66,5 +78,9 @@ void CTransformPage::RefreshPanel() {
     m_fields[f]->ChangeValue(m_values.objectCount == 0 ? wxString()
                              : v.determined          ? wxString::Format("%g", v.value)
                                                      : wxString("---"));
+  }
+  if (m_handles) {
+    m_handles->SetSelection(m_values.objectCount > 0 ? transform_panel::TransformationPoint(GetMovie()) : 0);
+    m_handles->Enable(m_values.objectCount > 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "properties/movie_panel.h"
 #include "properties/transform/transform_model.h"
 
+class CHandlesCtrl;
 class wxTextCtrl;
 
 class CTransformPage : public CMoviePanel {
@@ -22,9 +23,13 @@ class CTransformPage : public CMoviePanel {
   bool CanArrange() override { return false; }
   const TransformValues& GetValues() const { return m_values; }
   wxTextCtrl* GetField(Field f) const { return m_fields[f]; }
+  // The handle the selected objects' transformation point sits on.
+  CHandlesCtrl* GetHandles() const { return m_handles; }
 
  private:
   void Commit(Field f);
+  void SetTransformationPoint(int handle);
   wxTextCtrl* m_fields[kFieldCount] = {};
+  CHandlesCtrl* m_handles = nullptr;
   TransformValues m_values;
 };

@@ -3,6 +3,10 @@
 // that leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,11 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "model/shape_object_factory.h"
+#include "model/symbol_obj.h"
+#include "dialogs/new_project_dialog.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "platform/profile.h"
@@ -21,6 +30,7 @@
 #include "shell/app_settings.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
 
 namespace app_test {
@@ -165,20 +175,76 @@ TEST(NewFromTemplate, AChosenTemplateBecomesANewUntitledMovieAndCancelMakesNone)
   kovrin::test::TempDir dir;
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
   ActiveMovie()->GetDocObj()->SetStageSize(321, 123);
+  // Something to see in its thumbnail.
+  {
+    CDocObj* root = ActiveMovie()->GetDocObj();
+    auto* scene = dynamic_cast<CSymbolObj*>(root->GetChildAt(root->GetChildren().GetHeadPosition()));
+    ASSERT_NE(scene, nullptr);
+    scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(40 * 20, 20 * 20, 280 * 20, 100 * 20),
+                                                   CColor(220, 30, 30), CString(u"Band")));
+  }
   const CString path = CString::FromUtf8(dir.File("banner.qmv"));
   ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
   Frame()->ExecuteCommand(cmd::kFileClose);
   Pump(0.2);
+  // The user's movie templates are that folder.
+  CMovieTemplateLocation templates;
+  const int oldMode = templates.GetMode();
+  const CString oldFolder = templates.GetFolder();
+  templates.SetFolder(CString::FromUtf8(dir.path()));
+  templates.SetMode(1);
+  struct Restore {
+    int mode;
+    CString folder;
+    ~Restore() {
+      CMovieTemplateLocation t;
+      t.SetFolder(folder);
+      t.SetMode(mode);
+      ReloadContentTree(EContentTree::kMovieTemplates);
+    }
+  } restore{oldMode, oldFolder};
 
+  // The templates dialog in its "New Movie" mode: Cancel makes nothing.
   const size_t before = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true).size();
-  services->fileAnswers.push_back({});
+  int shown = 0;
+  bool choose = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ++shown;
+    auto* dlg = dynamic_cast<CNewProjectDialog*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    EXPECT_EQ(host.GetTitle(), "New Movie");
+    EXPECT_EQ(dlg->m_values.mode, NewProjectValues::kMovies);
+    if (!choose) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    wxListCtrl* list = dlg->GetList();
+    long banner = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i) == "banner") banner = i;
+    EXPECT_GE(banner, 0) << "the folder's template is listed";
+    if (banner < 0) return int(IDCANCEL);
+    EXPECT_NE(list->GetImageList(wxIMAGE_LIST_NORMAL), nullptr) << "templates show as thumbnails";
+    if (list->GetImageList(wxIMAGE_LIST_NORMAL))
+      EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_NORMAL)->GetImageCount(), list->GetItemCount());
+    list->SetItemState(banner, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dlg->OnListSelection();
+    EXPECT_EQ(dlg->m_values.templatePath, path);
+    Pump(0.2);
+    Screenshot(&host, "new-movie-dialog");
+    dlg->OnOK();
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kNewFromTemplate));
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(GetOpenMovieDocuments(MovieDocumentOrder::Listed, true).size(), before) << "cancelled: no movie";
-  ASSERT_EQ(services->fileRequests.size(), 1u);
-  EXPECT_EQ(services->fileRequests[0].filter.Left(16), u"Movie Templates ");
+  EXPECT_TRUE(services->fileRequests.empty()) << "no file chooser";
 
-  services->fileAnswers.push_back({path});
+  choose = true;
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kNewFromTemplate));
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(shown, 2);
   CDorvoDoc* made = ActiveMovie();
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->GetPathName().IsEmpty()) << "the template stays untouched: the movie is untitled";

@@ -26,6 +26,7 @@
 #include "dialogs/align_panel.h"
 #include "dialogs/browser_prefs_page.h"
 #include "dialogs/guides_panel.h"
+#include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/library_dialogs.h"
@@ -33,6 +34,8 @@
 #include "dialogs/new_project_dialog.h"
 #include "dialogs/report_window.h"
 #include "controls/color_menu.h"
+#include "controls/handles_ctrl.h"
+#include "properties/transform/transform_page.h"
 #include "document/doc_command_table.h"
 #include "files/browsers.h"
 #include "files/file_location.h"
@@ -479,6 +482,13 @@ TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUnd
   }
   EXPECT_EQ(cx().GetMult(CColorTransform::kGreen), 128);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  // A typed value is written as it is; a spin click brings it into the
+  // spin's range.
+  Type(panel, 2428, "2147483647");
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kRed), 2147483647);
+  spin(3144);
+  EXPECT_EQ(cx().GetAdd(CColorTransform::kRed), 16383);
+  steps = m_doc->GetStateList()->GetCount();
   Choose(panel, CColorXformPage::kIdBlend, 2);
   EXPECT_EQ(Root()->GetSelectedObjects().front()->GetDisplayBlendMode(), 3) << "Multiply";
   Pump(0.2);
@@ -637,6 +647,124 @@ TEST_F(DialogWindows, TheBrowsersPageChoosesTheBrowserThatTestInBrowserStarts) {
   EXPECT_NE(html.find(swf.filename().string()), std::string::npos) << "the page names its SWF";
   kovrin::test::WriteArtifact(".html", html);
   kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(swf.string()));
+}
+
+TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUndoStep) {
+  AddSelectedShapes({10, 60});
+  CTransformPage* panel = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+  ASSERT_NE(panel, nullptr);
+  m_frame->ShowPanelBar(panel);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
+  CMoviePanel::RefreshAll();
+  CHandlesCtrl* handles = panel->GetHandles();
+  ASSERT_NE(handles, nullptr);
+  EXPECT_TRUE(handles->IsEnabled());
+  const int before = Root()->GetSelectionAttribute(CDocObj::kAttrRotationPoint);
+  EXPECT_EQ(handles->GetSelection(), before >= 1 && before <= 9 ? before : 0);
+
+  // A click in the bottom right third: handle 9 for both objects.
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  const wxSize size = handles->GetClientSize();
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetPosition(wxPoint(size.x - 2, size.y - 2));
+  down.SetEventObject(handles);
+  handles->GetEventHandler()->ProcessEvent(down);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1) << "one undo step for both";
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Set rotation point within Scene 1");
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(handles->GetSelection(), 9);
+  // The same handle again changes nothing.
+  handles->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  Pump(0.2);
+  Screenshot(m_frame, "transform-handles");
+
+  // Nothing selected: the control rests.
+  Scene()->ClearSelection();
+  CMoviePanel::RefreshAll();
+  EXPECT_FALSE(handles->IsEnabled());
+}
+
+TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {
+  AddSelectedShapes({10, 60});
+  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  ASSERT_NE(panel, nullptr);
+  CMoviePanel::RefreshAll();
+  auto widths = [&] {
+    std::vector<double> out;
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      CDoubleRect r;
+      s->GetBoundsInParent(r, nullptr, true);
+      out.push_back((r.right - r.left) / 20);
+    }
+    return out;
+  };
+  auto heights = [&] {
+    std::vector<double> out;
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      CDoubleRect r;
+      s->GetBoundsInParent(r, nullptr, true);
+      out.push_back((r.bottom - r.top) / 20);
+    }
+    return out;
+  };
+  ASSERT_EQ(widths().size(), 2u);
+  EXPECT_GT(panel->GetWidth(), 0);
+  // A typed width: each object gets it (its own factor), one undo step.
+  size_t steps = m_doc->GetStateList()->GetCount();
+  const std::vector<double> heightsBefore = heights();
+  Type(panel, CReshapePage::kIdWidth, "40");
+  for (double w : widths()) EXPECT_NEAR(w, 40, 0.1);
+  EXPECT_EQ(heights(), heightsBefore) << "the lock is off: heights stay";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape within Scene 1");
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
+  for (const char* same : {"40", "1e308", "0.01", "-5"}) {
+    Type(panel, CReshapePage::kIdWidth, same);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << same << ": the same width, or one that cannot be set";
+    EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << same;
+  }
+  // With the lock the height follows the shown proportions.
+  auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
+  ASSERT_NE(lock, nullptr);
+  lock->SetValue(true);
+  const double ratio = panel->GetHeight() / panel->GetWidth();
+  Type(panel, CReshapePage::kIdWidth, "80");
+  EXPECT_NEAR(panel->GetHeight(), 80 * ratio, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  lock->SetValue(false);
+  // Copy the size, change it, paste it back.
+  const double w0 = panel->GetWidth(), h0 = panel->GetHeight();
+  auto click = [&](int id) {
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(panel->FindWindow(id));
+    panel->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+  };
+  click(CReshapePage::kIdCopy);
+  EXPECT_TRUE(CReshapePage::HasCopiedSize());
+  Type(panel, CReshapePage::kIdHeight, "12");
+  for (double h : heights()) EXPECT_NEAR(h, 12, 0.1);
+  click(CReshapePage::kIdPaste);
+  for (double h : heights()) EXPECT_NEAR(h, h0, 0.1);
+  for (double w : widths()) EXPECT_NEAR(w, w0, 0.1);
+  steps = m_doc->GetStateList()->GetCount();
+  // A quarter turn swaps each object's width and height.
+  const std::vector<double> before = widths();
+  click(CReshapePage::kIdRotate90);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(heights()[i], before[i], 0.1);
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(panel, CReshapePage::kIdRotateBy, "abc");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "no number: nothing turns";
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel");
 }
 
 }  // namespace

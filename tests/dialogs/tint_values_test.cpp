@@ -111,6 +111,13 @@ TEST(TintValues, ChoicesSetTheirValuesAndTheTransformRoundsHalfUp) {
     Load(t, CColorTransform(), mode);
     EXPECT_EQ(t.blendIndex, index) << mode;
   }
+  // A typed percentage too large for a term stops at the term's limit.
+  TintValues huge;
+  huge.alphaMult = 2147483647;
+  huge.redMult = -2147483647 - 1;
+  EXPECT_EQ(ToTransform(huge).GetMult(CColorTransform::kAlpha), 2147483647);
+  EXPECT_EQ(ToTransform(huge).GetMult(CColorTransform::kRed), -2147483647 - 1);
+
   // The alpha multiplier's spin stays within 0..100 in Custom alpha.
   t.alphaMode = 2;
   EXPECT_EQ(SpinRange(t, kAlphaMult).high, 100);

@@ -1,0 +1,133 @@
+#include "dialogs/template_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_frames.h"
+#include "imaging/image_files.h"
+#include "player/offscreen.h"
+#include "player/player.h"
+
+namespace {
+
+// A template's SWF is small; anything larger is not read for a picture.
+constexpr std::uintmax_t kMaxSwfBytes = 32u << 20;
+
+void FitInto(int box, int width, int height, int& w, int& h) {
+  const double scale = std::min(double(box) / std::max(1, width), double(box) / std::max(1, height));
+  w = std::clamp(int(std::lround(width * scale)), 1, box);
+  h = std::clamp(int(std::lround(height * scale)), 1, box);
+}
+
+// Straight or premultiplied ARGB over white, opaque.
+uint32_t OverWhite(uint32_t p, bool premultiplied) {
+  const uint32_t a = p >> 24;
+  auto channel = [&](int shift) {
+    const uint32_t c = (p >> shift) & 0xFF;
+    const uint32_t shown = premultiplied ? c + (255 - a) : (c * a + 255 * (255 - a) + 127) / 255;
+    return std::min<uint32_t>(shown, 255) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+bool PictureFromImage(const std::string& path, const std::string& ext, int box, STemplatePicture& out) {
+  EImageFileKind kind;
+  if (!ImageKindOfExtension(ext, kind)) return false;
+  SDecodedImage decoded;
+  if (!DecodeImageFile(path, int(kind), SImageLimits(), decoded) || decoded.width <= 0 || decoded.height <= 0)
+    return false;
+  int w = 0, h = 0;
+  FitInto(box, int(decoded.width), int(decoded.height), w, h);
+  // Never enlarged.
+  if (w > decoded.width || h > decoded.height) {
+    w = int(decoded.width);
+    h = int(decoded.height);
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t sx = size_t(x) * size_t(decoded.width) / size_t(w);
+      const size_t sy = size_t(y) * size_t(decoded.height) / size_t(h);
+      out.pixels[size_t(y) * size_t(w) + size_t(x)] = OverWhite(decoded.pixels[sy * size_t(decoded.width) + sx], false);
+    }
+  return true;
+}
+
+bool PictureFromSwf(const std::string& path, int box, STemplatePicture& out) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > kMaxSwfBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  NativePlayerWnd probe;
+  if (!probe.LoadMovieFromBytes(bytes.data(), bytes.size(), "preview.swf")) return false;
+  const SFixedRect& r = probe.rootLevel.frameRect;
+  int w = 0, h = 0;
+  FitInto(box, int((r.xhi - r.xlo) / 20), int((r.yhi - r.ylo) / 20), w, h);
+  NativePlayerWnd player;
+  player.noHttp = true;
+  player.SetLoop(false);
+  player.UseVirtualClock();
+  player.SetClientRect({0, w, 0, h});
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFFFFFFFFu);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = w;
+  target.height = h;
+  target.stride = w;
+  player.target = &target;
+  if (!player.LoadMovieFromBytes(bytes.data(), bytes.size(), "preview.swf")) return false;
+  player.RenderArea(player.GetClientRect());
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(pixels.size());
+  std::transform(pixels.begin(), pixels.end(), out.pixels.begin(), [](uint32_t p) { return OverWhite(p, true); });
+  return true;
+}
+
+bool PictureFromMovie(const CString& path, int box, STemplatePicture& out) {
+  // The template is read into a document of its own, which stays untitled
+  // and leaves the working folders alone.
+  CDorvoDoc doc;
+  CString error;
+  if (!doc.OpenAsUntitled(path, &error) || !doc.GetDocObj()) return false;
+  double sw = 0, sh = 0;
+  doc.GetDocObj()->GetStageSize(sw, sh);
+  int w = 0, h = 0;
+  FitInto(box, int(sw), int(sh), w, h);
+  CMovieFrameRenderer renderer;
+  if (!renderer.Open(*doc.GetDocObj(), CString(), w, h, &error)) return false;
+  const uint32_t* pixels = renderer.Render();
+  out.width = renderer.Width();
+  out.height = renderer.Height();
+  out.pixels.assign(pixels, pixels + size_t(out.width) * size_t(out.height));
+  for (uint32_t& p : out.pixels) p = OverWhite(p, true);
+  return true;
+}
+
+}  // namespace
+
+bool RenderTemplatePicture(const CString& path, int box, STemplatePicture& out) {
+  out = STemplatePicture();
+  if (path.IsEmpty() || box <= 0) return false;
+  const std::string file = path.ToUtf8();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::string ext = std::filesystem::path(file).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  bool ok = false;
+  if (ext == ".swf") ok = PictureFromSwf(file, box, out);
+  else if (ext == ".qmv") ok = PictureFromMovie(path, box, out);
+  else ok = PictureFromImage(file, ext, box, out);
+  if (!ok) out = STemplatePicture();
+  return ok;
+}

@@ -1,0 +1,80 @@
+// The pictures of templates in the templates dialog: a movie template's
+// and a SWF's first frame, fitted into the box with their proportions, and
+// nothing (no crash) for a missing file or a SWF that is not one.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dialogs/template_picture.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+
+namespace {
+
+class TemplatePictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetApplicationObject(true);
+    m_doc.OnNewDocument();
+    CDocObj* root = m_doc.GetDocObj();
+    root->ClearMovie();
+    root->SetStageSize(400, 200);
+    auto* scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    // A red band over the middle of a white stage.
+    scene->AddChildTail(
+        CreateRectangleShapeObject(scene, CDoubleRect(100 * 20, 50 * 20, 300 * 20, 150 * 20), CColor(255, 0, 0),
+                                   CString(u"Band")));
+  }
+  void TearDown() override {
+    SetApplicationObject(false);
+    CDorvoObj::DeletePendingObjects();
+  }
+  static uint32_t At(const STemplatePicture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)]; }
+
+  ScopedAppProfile m_profile;
+  ScopedServices<ScriptedServices> m_services;
+  CDorvoDoc m_doc;
+  kovrin::test::TempDir m_dir;
+};
+
+TEST_F(TemplatePictures, AMovieTemplateAndASwfShowTheirFirstFrameFittedIntoTheBox) {
+  const std::string qmv = m_dir.File("band.qmv"), swf = m_dir.File("band.swf");
+  ASSERT_TRUE(m_doc.OnSaveDocument(CString::FromUtf8(qmv)));
+  std::vector<BYTE> bytes;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m_doc.GetDocObj(), CString::FromUtf8(swf), bytes, &error)) << error.ToUtf8();
+  kovrin::test::WriteFileText(swf, std::string(bytes.begin(), bytes.end()));
+  for (const std::string& path : {qmv, swf}) {
+    STemplatePicture picture;
+    ASSERT_TRUE(RenderTemplatePicture(CString::FromUtf8(path), 160, picture)) << path;
+    EXPECT_EQ(picture.width, 160) << path;
+    EXPECT_EQ(picture.height, 80) << path << ": the stage's proportions";
+    EXPECT_EQ(At(picture, 80, 40), 0xFFFF0000u) << path << ": the band in the middle";
+    EXPECT_EQ(At(picture, 5, 5), 0xFFFFFFFFu) << path << ": the white stage";
+  }
+}
+
+TEST_F(TemplatePictures, AMissingOrBrokenFileHasNoPicture) {
+  const std::string broken = m_dir.File("broken.swf");
+  kovrin::test::WriteFileText(broken, "FWS\x08 this is no movie");
+  const std::string text = m_dir.File("notes.qmv");
+  kovrin::test::WriteFileText(text, "not a movie either");
+  for (const std::string& path : {m_dir.File("missing.swf"), broken, text, m_dir.path()}) {
+    STemplatePicture picture;
+    picture.width = 3;
+    EXPECT_FALSE(RenderTemplatePicture(CString::FromUtf8(path), 160, picture)) << path;
+    EXPECT_EQ(picture.width, 0);
+    EXPECT_TRUE(picture.pixels.empty());
+  }
+  EXPECT_TRUE(m_services->messages.empty()) << "a picture that cannot be made is no message";
+}
+
+}  // namespace
