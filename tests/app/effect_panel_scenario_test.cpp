@@ -270,25 +270,30 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   wxWindow* stop = settings->FindWindow(CEffectSettingsPanel::kStopId);
   ASSERT_TRUE(play && stop);
   EXPECT_FALSE(stop->IsShown());
-  GoToFrame(zoom->GetStartFrame());
   undos = Undos();
-  Click(play);
-  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() > zoom->GetStartFrame() + 1; }, 3));
-  EXPECT_TRUE(stop->IsShown());
-  EXPECT_FALSE(play->IsShown());
-  Screenshot(m_frame, "04b-playing");
-  ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 6));
-  EXPECT_EQ(m_scene->GetCurrentFrame(), zoom->GetLastFrame());
-  EXPECT_TRUE(play->IsShown());
+  // At two frames a second the effect plays for 15 seconds: long enough
+  // for the checks and "Stop" to come first on a busy machine.
+  const double rate = m_doc->GetDocObj()->GetFrameRate();
+  m_doc->GetDocObj()->SetFrameRate(2);
   GoToFrame(zoom->GetStartFrame());
   Click(play);
   ASSERT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() > zoom->GetStartFrame(); }, 3));
+  EXPECT_TRUE(stop->IsShown());
+  EXPECT_FALSE(play->IsShown());
+  Screenshot(m_frame, "04b-playing");
   Click(stop);
   ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 3));
   const int stoppedAt = m_scene->GetCurrentFrame();
   EXPECT_LT(stoppedAt, zoom->GetLastFrame());
-  Pump(0.3);
+  EXPECT_TRUE(play->IsShown());
+  Pump(0.6);
   EXPECT_EQ(m_scene->GetCurrentFrame(), stoppedAt) << "stopped where it was";
+  // At the movie's own rate it plays to the end.
+  m_doc->GetDocObj()->SetFrameRate(rate);
+  GoToFrame(zoom->GetStartFrame());
+  Click(play);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 10));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), zoom->GetLastFrame());
   EXPECT_EQ(Undos(), undos) << "playing changes nothing in the movie";
   GoToFrame(zoom->GetStartFrame() + 4);
 
