@@ -54,6 +54,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   InstallEffectFactory();
   // "Browse..." of the effect menus asks for a preset file.
   SetEffectFileChooser(&effect_preset_files::ChoosePresetFileToAdd);
+  SetPresetEffectFileLookup(&effect_preset_files::PresetFileOfCommand);
   // And its actions through the action model (the add-action commands).
   InstallActionFactory();
   // Its scripts become events through the script front end.

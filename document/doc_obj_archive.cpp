@@ -411,6 +411,9 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
   if (withLibrary) RelinkLibraryFills();
   for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));
+  // Older movies started their sounds with play effects: each becomes a
+  // move effect as long as its sound.
+  if (v < 51) ConvertSoundPlayEffects();
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {

@@ -6,6 +6,8 @@
 // Browse...) asks for a preset file in the effects folder.
 #pragma once
 
+#include <vector>
+
 #include "platform/cstring.h"
 
 class CEffectBase;
@@ -27,5 +29,13 @@ CString ChoosePresetFile(const CString& title);
 // The same for the effect menus' "Browse..." (the document installs it as
 // the effect factory's file chooser).
 CString ChoosePresetFileToAdd();
+
+// The preset files of the effects folder and its subfolders (folders that
+// are links are not entered), by their path below the folder in name
+// order: the files of the preset commands, 38000 for the first.
+std::vector<CString> ListPresetFiles();
+// The file of a preset command (the document installs it into the effect
+// factory); empty when there is none.
+CString PresetFileOfCommand(int commandId);
 
 }  // namespace effect_preset_files

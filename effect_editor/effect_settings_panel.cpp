@@ -1,6 +1,7 @@
 #include "effect_editor/effect_settings_panel.h"
 
 #include <cmath>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,7 +16,10 @@
 #include <wx/wrapsizer.h>
 
 #include "effects/effect_base.h"
+#include "effects/effect_options.h"
+#include "document/effect_preset_files.h"
 #include "effects/types/effect_factory.h"
+#include "model/symbol_obj.h"
 #include "platform/resources.h"
 
 namespace {
@@ -48,8 +52,21 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   m_save->SetToolTip("Save effect settings to file");
   m_load = new wxButton(this, kLoadId, "Load...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_load->SetToolTip("Load effect settings from file");
+  m_play = new wxButton(this, kPlayId, "Play", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_play->SetToolTip("Play effect");
+  m_stop = new wxButton(this, kStopId, "Stop", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_stop->SetToolTip("Stop effect");
+  m_moreTabs = new wxButton(this, kMoreTabsId, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_moreTabs->SetToolTip("Show more options");
+  m_fewerTabs = new wxButton(this, kFewerTabsId, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_fewerTabs->SetToolTip("Show fewer options");
   browse->Add(m_save, 0, wxRIGHT, 2);
-  browse->Add(m_load, 0);
+  browse->Add(m_load, 0, wxRIGHT, 2);
+  // Play and Stop share a place, as do >> and <<.
+  browse->Add(m_play, 0, wxRIGHT, 2);
+  browse->Add(m_stop, 0, wxRIGHT, 2);
+  browse->Add(m_moreTabs, 0);
+  browse->Add(m_fewerTabs, 0);
   top->Add(browse, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
 
   auto* general = new wxBoxSizer(wxHORIZONTAL);
@@ -63,12 +80,14 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   general->Add(m_duration, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(general, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
   auto* flags = new wxWrapSizer(wxHORIZONTAL);
-  m_startFromCurrent = new wxCheckBox(this, wxID_ANY, "New start");
+  m_startFromCurrent = new wxCheckBox(this, kNewStartId, "New start");
   m_startFromCurrent->SetToolTip("Continue on from the position at the end of the previous effects");
-  m_resetAtStart = new wxCheckBox(this, wxID_ANY, "Reset elem.");
+  m_resetAtStart = new wxCheckBox(this, kResetElementsId, "Reset elem.");
   m_resetAtStart->SetToolTip("Reset elements to their original positions at the start of the effect");
   m_filters = new wxCheckBox(this, kFilterId, "Filter");
-  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_filters}) flags->Add(c, 0, wxRIGHT | wxTOP, 4);
+  m_morphing = new wxCheckBox(this, kMorphingId, "Morphing");
+  m_morphing->SetToolTip("Morph the shape into a shape edited at the effect's start");
+  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_morphing, m_filters}) flags->Add(c, 0, wxRIGHT | wxTOP, 4);
   top->Add(flags, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   m_pages = new wxNotebook(this, wxID_ANY);
   top->Add(m_pages, 1, wxEXPAND | wxALL, 4);
@@ -76,8 +95,13 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
 
   m_browser->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     const auto types = GetEffectTypeTable();
-    if (e.GetSelection() >= 0 && size_t(e.GetSelection()) < types.size() && m_onAdd)
-      m_onAdd(types[size_t(e.GetSelection())].typeNameId);
+    if (e.GetSelection() < 0) return;
+    const size_t at = size_t(e.GetSelection());
+    if (at < types.size()) {
+      if (m_onAdd) m_onAdd(types[at].typeNameId);
+    } else if (at - types.size() < m_presetFiles.size() && m_onAddCommand) {
+      m_onAddCommand(kFirstPresetEffectCommand + int(at - types.size()));
+    }
   });
   m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The name as typed, even without Enter.
@@ -93,6 +117,17 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   m_startFromCurrent->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Start from current state"); });
   m_resetAtStart->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Reset at start"); });
   m_filters->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Filter"); });
+  m_morphing->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Morphing"); });
+  m_play->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_effect && m_onPlay) m_onPlay();
+    UpdatePlayButtons();
+  });
+  m_stop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_onStop) m_onStop();
+    UpdatePlayButtons();
+  });
+  m_moreTabs->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMoreTabs(true); });
+  m_fewerTabs->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMoreTabs(false); });
   Fill();
 }
 
@@ -130,13 +165,69 @@ wxVariant VariantOf(const EffectPageValue& v, const wxPGProperty& p) {
 void CEffectSettingsPanel::UpdateButtons() {
   m_save->Enable(m_effect && !m_name->GetValue().IsEmpty());
   m_load->Enable(m_effect != nullptr);
+  const bool more = IsShowMoreTabs();
+  bool changed = false;
+  auto show = [&](wxWindow* w, bool on) {
+    if (w->IsShown() != on) changed = true;
+    w->Show(on);
+  };
+  show(m_moreTabs, m_effect && !more);
+  show(m_fewerTabs, m_effect && more);
+  CSymbolObj* target = m_effect ? m_effect->GetTarget() : nullptr;
+  // "New start" and "Reset elem." are among the more options; morphing is
+  // for shapes.
+  show(m_startFromCurrent, !m_effect || (more && !m_effect->IsInstantaneous() && !m_effect->RepeatsFrames()));
+  show(m_resetAtStart, !m_effect || (more && !(target && target->IsGraphicObj())));
+  show(m_morphing, target && target->IsGraphicObj());
+  UpdatePlayButtons();
+  if (changed) Layout();
+}
+
+void CEffectSettingsPanel::UpdateBrowser() {
+  // The preset files after the types, by their titles; a file saved or
+  // removed meanwhile shows the next time the panel is filled.
+  std::vector<CString> files = effect_preset_files::ListPresetFiles();
+  if (files == m_presetFiles) return;
+  m_presetFiles = std::move(files);
+  const auto types = GetEffectTypeTable();
+  while (m_browser->GetCount() > types.size()) m_browser->Delete(m_browser->GetCount() - 1);
+  for (const CString& f : m_presetFiles) {
+    std::string title = f.ToUtf8();
+    const size_t slash = title.rfind('/');
+    if (slash != std::string::npos) title = title.substr(slash + 1);
+    if (title.size() > 4) title.resize(title.size() - 4);
+    m_browser->Append(wxString::FromUTF8(("Preset: " + title).c_str()));
+  }
+}
+
+void CEffectSettingsPanel::UpdatePlayButtons() {
+  const bool playing = m_isPlaying && m_isPlaying();
+  m_play->Enable(m_effect && m_onPlay);
+  m_stop->Enable(m_effect != nullptr);
+  const bool changed = m_play->IsShown() == playing;
+  m_play->Show(!playing);
+  m_stop->Show(playing);
+  if (changed) Layout();
+}
+
+void CEffectSettingsPanel::ShowMoreTabs(bool on) {
+  const bool changed = on ? ShowMoreTabsOn() : ShowMoreTabsOff();
+  if (!changed) return;
+  UpdateButtons();
+  if (m_effect && !m_changing) BuildPages();
+}
+
+std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesOfEffect() const {
+  return ShownPages(*m_effect, IsShowMoreTabs());
 }
 
 void CEffectSettingsPanel::Fill() {
   m_filling = true;
+  UpdateBrowser();
   m_snapshot.reset();
   const bool any = m_effect != nullptr;
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_name, m_duration, m_startFromCurrent, m_resetAtStart, m_filters})
+  for (wxWindow* w :
+       std::initializer_list<wxWindow*>{m_name, m_duration, m_startFromCurrent, m_resetAtStart, m_filters, m_morphing})
     w->Enable(any);
   if (!m_effect) {
     m_pages->DeleteAllPages();
@@ -155,6 +246,7 @@ void CEffectSettingsPanel::Fill() {
   m_startFromCurrent->SetValue(state.startFromCurrent);
   m_resetAtStart->SetValue(state.resetAtStart);
   m_filters->SetValue(state.hasFilters);
+  m_morphing->SetValue(state.hasMorph);
   UpdateButtons();
   if (!FillInPlace()) {
     if (m_changing) {
@@ -175,7 +267,7 @@ void CEffectSettingsPanel::Fill() {
 }
 
 bool CEffectSettingsPanel::FillInPlace() {
-  std::vector<EffectSettingsPage> pages = CopyToPages(*m_effect);
+  std::vector<EffectSettingsPage> pages = PagesOfEffect();
   if (m_grids.size() != m_model.size() || !SameLayout(pages, m_model)) return false;
   for (size_t i = 0; i < pages.size(); ++i) {
     for (const EffectPageValue& v : pages[i].values) {
@@ -192,7 +284,7 @@ void CEffectSettingsPanel::BuildPages() {
   const wxString frontCaption = front >= 0 ? m_pages->GetPageText(size_t(front)) : wxString();
   m_pages->DeleteAllPages();
   m_grids.clear();
-  m_model = CopyToPages(*m_effect);
+  m_model = PagesOfEffect();
   int select = -1;
   for (const EffectSettingsPage& page : m_model) {
     auto* grid = new wxPropertyGrid(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -248,6 +340,7 @@ bool CEffectSettingsPanel::WriteInto(CEffectBase& effect, bool apply) const {
   state.startFromCurrent = m_startFromCurrent->GetValue();
   state.resetAtStart = m_resetAtStart->GetValue();
   state.hasFilters = m_filters->GetValue();
+  if (m_morphing->IsShown()) state.hasMorph = m_morphing->GetValue();
   const std::vector<EffectSettingsPage> pages = PagesFromGrids();
   if (!apply) return SheetStateWouldChange(effect, state, *m_snapshot) || PagesWouldChange(effect, pages, *m_snapshot);
   const bool changed = ApplySheetState(effect, state, *m_snapshot);

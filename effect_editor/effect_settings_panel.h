@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 
 #include "effects/effect_settings.h"
+#include "platform/cstring.h"
 
 class CEffectBase;
 class wxButton;
@@ -39,7 +40,21 @@ class CEffectSettingsPanel : public wxPanel {
   using AddHook = std::function<void(unsigned typeNameId)>;
 
   // The controls' ids: the name, the duration and the effects browser.
-  enum : int { kNameId = 1484, kDurationId = 1521, kBrowserId = 2139, kSaveId = 2520, kLoadId = 2140, kFilterId = 1648 };
+  enum : int {
+    kNameId = 1484,
+    kDurationId = 1521,
+    kBrowserId = 2139,
+    kSaveId = 2520,
+    kLoadId = 2140,
+    kFilterId = 1648,
+    kPlayId = 2356,
+    kStopId = 2984,
+    kMoreTabsId = 2211,
+    kFewerTabsId = 2110,
+    kMorphingId = 3293,
+    kNewStartId = 2354,
+    kResetElementsId = 2467,
+  };
 
   CEffectSettingsPanel(wxWindow* parent, wxWindowID id = wxID_ANY);
   ~CEffectSettingsPanel() override;
@@ -52,12 +67,26 @@ class CEffectSettingsPanel : public wxPanel {
   CEffectBase* GetEffect() const { return m_effect; }
   void SetChangeRunner(ChangeRunner runner) { m_runChange = std::move(runner); }
   void SetAddHook(AddHook hook) { m_onAdd = std::move(hook); }
+  // Told when the browser's choice is a preset file of the effects folder
+  // (its command, 38000 for the first file).
+  void SetAddCommandHook(std::function<void(int commandId)> hook) { m_onAddCommand = std::move(hook); }
   // "Save..." (the effect's settings to a preset file, under the name in
   // the name field) and "Load..." (a preset file in place of the effect).
   void SetPresetHooks(std::function<void(const CString& name)> save, std::function<void()> load) {
     m_onSave = std::move(save);
     m_onLoad = std::move(load);
   }
+
+  // "Play" plays the shown effect on the stage, "Stop" stops it; `playing`
+  // tells which of the two the header shows.
+  void SetPlayHooks(std::function<void()> play, std::function<void()> stop, std::function<bool()> playing) {
+    m_onPlay = std::move(play);
+    m_onStop = std::move(stop);
+    m_isPlaying = std::move(playing);
+    UpdateButtons();
+  }
+  // Shows "Play" or "Stop" as the owner's playing state says.
+  void UpdatePlayButtons();
 
   // ---- for tests and the keyboard: what a user does ----
   int GetPageCount() const;
@@ -73,6 +102,9 @@ class CEffectSettingsPanel : public wxPanel {
  private:
   void Fill();
   void UpdateButtons();
+  // ">>" and "<<": the option changes and the pages are built again.
+  void ShowMoreTabs(bool on);
+  std::vector<EffectSettingsPage> PagesOfEffect() const;
   // The pages' values again in the grids that show them already; false
   // when the grids show another set of pages.
   bool FillInPlace();
@@ -91,8 +123,19 @@ class CEffectSettingsPanel : public wxPanel {
   std::vector<wxPropertyGrid*> m_grids;
   ChangeRunner m_runChange;
   AddHook m_onAdd;
+  std::function<void(int)> m_onAddCommand;
+  // The preset files the browser lists after the types.
+  std::vector<CString> m_presetFiles;
+  void UpdateBrowser();
   std::function<void(const CString&)> m_onSave;
   std::function<void()> m_onLoad;
+  std::function<void()> m_onPlay, m_onStop;
+  std::function<bool()> m_isPlaying;
+  wxButton* m_play = nullptr;
+  wxButton* m_stop = nullptr;
+  wxButton* m_moreTabs = nullptr;
+  wxButton* m_fewerTabs = nullptr;
+  wxCheckBox* m_morphing = nullptr;
   wxButton* m_save = nullptr;
   wxButton* m_load = nullptr;
   wxChoice* m_browser = nullptr;

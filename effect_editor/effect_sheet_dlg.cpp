@@ -1,6 +1,10 @@
 #include "effect_editor/effect_sheet_dlg.h"
 
 #include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -13,6 +17,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "properties/page_values.h"
 
@@ -22,11 +27,75 @@ void CEffectSheetDlg::OnCreatePanel() {
     RunChange(effect, label, change);
   });
   m_settings->SetAddHook([this](unsigned typeNameId) { AddEffectOfType(typeNameId); });
+  m_settings->SetAddCommandHook([this](int commandId) {
+    CDorvoDoc* doc = GetMovie();
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    if (!root) return;
+    DocUpdateScope scope(doc);
+    root->AddEffectToSelection(commandId);
+  });
   m_settings->SetPresetHooks([this](const CString& name) { SavePreset(name); }, [this] { LoadPreset(); });
+  m_settings->SetPlayHooks([this] { PlayEffect(); }, [this] { StopEffect(); }, [this] { return m_playing; });
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_settings, 1, wxEXPAND);
   s->SetMinSize(wxSize(220, 300));
   SetSizer(s);
+}
+
+CEffectSheetDlg::~CEffectSheetDlg() {
+  if (m_playTimer) m_playTimer->Stop();
+}
+
+namespace {
+
+CSceneObj* TimelineOf(CEffectBase& effect) {
+  CSymbolObj* target = effect.GetTarget();
+  CDorvoObj* parent = target ? target->GetParentObj() : nullptr;
+  return DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
+}
+
+}  // namespace
+
+void CEffectSheetDlg::PlayEffect() {
+  StopEffect();
+  CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!effect || !root || !TimelineOf(*effect)) return;
+  m_playFrame = std::max(0, effect->GetStartFrame());
+  m_playLast = std::max(m_playFrame, effect->GetLastFrame());
+  m_playing = true;
+  if (!m_playTimer) {
+    m_playTimer = std::make_unique<wxTimer>();
+    m_playTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PlayStep(); });
+  }
+  const double rate = root->GetFrameRate();
+  const int interval = rate > 0 && std::isfinite(rate) ? std::clamp(int(std::lround(1000 / rate)), 1, 1000) : 83;
+  PlayStep();
+  if (m_playing) m_playTimer->Start(interval);
+  if (m_settings) m_settings->UpdatePlayButtons();
+}
+
+void CEffectSheetDlg::StopEffect() {
+  if (m_playTimer) m_playTimer->Stop();
+  if (!m_playing) return;
+  m_playing = false;
+  if (m_settings) m_settings->UpdatePlayButtons();
+}
+
+void CEffectSheetDlg::PlayStep() {
+  // The effect (or the movie) may have gone since the last step.
+  CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
+  CSceneObj* scene = effect ? TimelineOf(*effect) : nullptr;
+  if (!m_playing || !scene || m_playFrame > m_playLast) {
+    StopEffect();
+    return;
+  }
+  {
+    DocUpdateScope scope(GetMovie());
+    scene->SetCurrentFrame(m_playFrame, true);
+  }
+  if (++m_playFrame > m_playLast) StopEffect();
 }
 
 CEffectBase* CEffectSheetDlg::FindShownEffect(CDorvoDoc* doc, std::vector<CEffectBase*>* companions) {

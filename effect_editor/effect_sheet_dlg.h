@@ -9,10 +9,12 @@
 // objects through the type's add-effect command, replacing the selected
 // effect that covers the current frame. "Save..." writes the effect to a
 // preset file; "Load..." puts the effect of a preset file in its place, with
-// its start and duration, as one undo entry.
+// its start and duration, as one undo entry. "Play" plays the effect on the
+// stage, "Stop" stops it.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "properties/movie_panel.h"
@@ -22,6 +24,7 @@ class CString;
 class CEffectBase;
 class CEffectSettingsPanel;
 class wxString;
+class wxTimer;
 
 class CEffectSheetDlg : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(CEffectSheetDlg, CMoviePanel, "CEffectSheetDlg")
@@ -33,6 +36,14 @@ class CEffectSheetDlg : public CMoviePanel {
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
   CEffectSettingsPanel* GetSettings() const { return m_settings; }
+  ~CEffectSheetDlg() override;
+
+  // "Play": the stage steps through the shown effect's frames at the
+  // movie's frame rate and stays at its last frame; "Stop" ends it where it
+  // is.
+  void PlayEffect();
+  void StopEffect();
+  bool IsPlayingEffect() const { return m_playing; }
 
   // The effect the panel shows for the movie (null: none) and the other
   // selected effects of its object, which a change reaches too.
@@ -44,5 +55,10 @@ class CEffectSheetDlg : public CMoviePanel {
   void SavePreset(const CString& name);
   void LoadPreset();
 
+  void PlayStep();
+
   CEffectSettingsPanel* m_settings = nullptr;
+  std::unique_ptr<wxTimer> m_playTimer;
+  bool m_playing = false;
+  int m_playFrame = 0, m_playLast = 0;
 };

@@ -224,7 +224,12 @@ void CEffectBase::CopyFrom(const CEffectBase& o) {
 
 CString CEffectBase::GetTypeName() const { return LoadString(GetTypeNameId()); }
 
-CString CEffectBase::GetSummaryText() const { return LoadString(GetDisplayNameId()); }
+CString CEffectBase::GetSummaryText() const {
+  // On a sound the trees show what the effect does to the volume.
+  CSymbolObj* target = GetTarget();
+  if (target && target->IsAudioObj()) return GetVolumeSummary();
+  return LoadString(GetDisplayNameId());
+}
 
 CString CEffectBase::GetName() const {
   CString own = CEffectObj::GetName();

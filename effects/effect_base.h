@@ -15,6 +15,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "effects/effect_key.h"
+#include "effects/effect_media.h"
 #include "effects/effect_variables.h"
 #include "geometry/shape_morph_effect.h"
 #include "model/effect_obj.h"
@@ -294,11 +295,60 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   void FindPreviousEffectPoints(CSimpleSymbolObj& target, CDoublePoint& start, CDoublePoint& leaves) const;
   CEffectBase* GetNextEffect() const;
 
+  // ---- sound and video of a media target (effect_media.cpp) ----
+  // Volumes (fractions, 1 = full) as resolved along the target's effects.
+  StereoVolume GetPreviousVolume() const;
+  StereoVolume ResolveStartVolume(const StereoVolume& previous) const;
+  StereoVolume ResolveEndVolume() const;
+  // The volume at the start of `step` and at its end (the ramp the sound
+  // writer applies across one frame).
+  void VolumeAtStep(int step, StereoVolume& at, StereoVolume& next) const;
+  // The stored volume settings: start left, right, end left, right.
+  void GetVolumeSettings(double out[4]) const;
+  void SetVolumeSettings(const double values[4]);
+  // Video adjustments resolved against the media's current ones.
+  VideoAdjustments ResolveStartVideo(const VideoAdjustments& current) const;
+  VideoAdjustments ResolveEndVideo(const VideoAdjustments& current) const;
+  VideoAdjustments ResolveVideoAfter(const VideoAdjustments& current) const;
+  VideoAdjustments VideoAtStep(int step, const VideoAdjustments& current) const;
+  // The encoding overrides: this effect's when set, else the nearest
+  // previous effect's that sets it, else the media's own setting.
+  int GetKeyframeInterval() const;
+  int GetKeyframeQuality() const;
+  int GetInterframeQuality() const;
+  int GetKeyframeBlock() const;
+  int GetInterframeBlock() const;
+  int GetVideoOption() const;
+  int GetVideoOptionFlag() const;
+  void SetKeyframeIntervalSetting(int frames) { m_keyframeInterval = frames; }
+  void SetQualitySettings(int keyframe, int interframe) {
+    m_keyframeQuality = keyframe;
+    m_interframeQuality = interframe;
+  }
+  // The stored picture adjustments of the start or the end key (unset
+  // values as stored) and the background colour.
+  double GetVideoSetting(bool end, int index) const { return (end ? m_endVideo : m_startVideo)[index]; }
+  void SetVideoSetting(bool end, int index, double v) { (end ? m_endVideo : m_startVideo)[index] = v; }
+  DWORD GetBackgroundSetting(bool end) const { return end ? m_endBackground : m_startBackground; }
+  void SetBackgroundSetting(bool end, DWORD c) { (end ? m_endBackground : m_startBackground) = c; }
+  bool IsVideoStartAsKeyframe() const { return m_videoStartAsKeyframe != 0; }
+  void SetVideoStartAsKeyframe(bool on) { m_videoStartAsKeyframe = on ? 1 : 0; }
+  bool IsRestartMedia() const { return m_restartMedia != 0; }
+  void SetRestartMedia(bool on) { m_restartMedia = on ? 1 : 0; }
+  // The target is silent at the effect's end: a remove effect, or both end
+  // volumes resolve to 0.
+  bool SilencesTarget() const override;
+  bool GetVolumeRampAtOffset(int offset, double& startLeft, double& startRight, double& endLeft,
+                             double& endRight) const override;
+  // The one-line summary of the volume envelope (a sound target).
+  CString GetVolumeSummary() const;
+
   // Full opacity of the target in percent (255/256 for a graphic with a
   // bitmap fill, which a multiplier of 256 would show wrongly).
   double GetFullOpacity() const;
 
  protected:
+  friend struct EffectEncodingFields;
   // The record of a type that adds no fields: the effect part, then the
   // type's own schema byte.
   void SerializeWithTypeSchema(CArchive& ar, BYTE schema);

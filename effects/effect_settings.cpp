@@ -1,7 +1,12 @@
 #include "effects/effect_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -70,10 +75,177 @@ CString PageCaption(CEffectBase& e, EffectVariable::Page page) {
     case EffectVariable::kCascadePage: return CString(u"Cascade");
     case EffectVariable::kCameraPage: return CString(u"Camera");
     case EffectVariable::kEasingPage: return CString(u"Easing");
+    case EffectVariable::kAudioPage: return CString(u"Audio");
+    case EffectVariable::kVideoPage: return CString(u"Video");
     default: return e.GetTypeName();
   }
 }
 
+
+// ---------------------------------------------------------------------------
+// The audio and video pages: shown when the target has sound or video.
+// Volumes show in percent with the list of volume effects; the picture
+// adjustments as a "_has..." box and a value per key (fractions in percent,
+// hue in degrees, the background as 0xBBGGRR).
+
+const char16_t* const kVideoRows[] = {u"contrast", u"brightness", u"saturation", u"hue", u"resolution"};
+
+double VideoScale(int index) { return index == VideoAdjustments::kHue ? 1.0 : 100.0; }
+
+bool TargetHasSound(CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  return t && t->HasAudioStream();
+}
+
+bool TargetHasVideo(CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  return t && t->GetVideoFrames() > 0;
+}
+
+bool MonoSoundtrackOf(CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  CDorvoObj* parent = t ? t->GetParentObj() : nullptr;
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
+  return timeline && timeline->GetSoundtrackChannels() == 1;
+}
+
+EffectSettingsPage AudioPage(CEffectBase& e) {
+  EffectSettingsPage page;
+  page.kind = EffectVariable::kAudioPage;
+  page.caption = PageCaption(e, page.kind);
+  double v[4];
+  e.GetVolumeSettings(v);
+  const StereoVolume start = e.ResolveStartVolume(e.GetPreviousVolume()), end = e.ResolveEndVolume();
+  const bool mono = MonoSoundtrackOf(e);
+  auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value) {
+    page.values.push_back({CString(name), kind, value, {}});
+  };
+  add(u"_isrestart", EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
+  add(u"_volumeeffect", EffectVariable::kInteger, VolumePresetOf(v));
+  add(u"_startleft", EffectVariable::kNumber, start.left * 100);
+  add(u"_startright", EffectVariable::kNumber, start.right * 100);
+  add(u"_isstartuniform", EffectVariable::kInteger, mono || start.left == start.right ? 1 : 0);
+  add(u"_endleft", EffectVariable::kNumber, end.left * 100);
+  add(u"_endright", EffectVariable::kNumber, end.right * 100);
+  add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0);
+  return page;
+}
+
+EffectSettingsPage VideoPage(CEffectBase& e) {
+  EffectSettingsPage page;
+  page.kind = EffectVariable::kVideoPage;
+  page.caption = PageCaption(e, page.kind);
+  auto add = [&](const CString& name, EffectVariable::Kind kind, double value) {
+    page.values.push_back({name, kind, value, {}});
+  };
+  add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
+  add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0);
+  for (const bool end : {false, true}) {
+    const CString key(end ? u"end" : u"start");
+    const DWORD bg = e.GetBackgroundSetting(end);
+    add(u"_has" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? 1 : 0);
+    add(u"_" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? double(bg) : 0xFFFFFF);
+    for (int i = 0; i < VideoAdjustments::kCount; ++i) {
+      const double stored = e.GetVideoSetting(end, i);
+      const bool set = IsVideoValueSet(i, stored);
+      add(u"_has" + key + kVideoRows[i], EffectVariable::kInteger, set ? 1 : 0);
+      add(u"_" + key + kVideoRows[i], EffectVariable::kNumber,
+          set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0));
+    }
+  }
+  return page;
+}
+
+double ValueOn(const EffectSettingsPage& page, const char16_t* name, double otherwise = 0) {
+  const EffectPageValue* v = page.Find(CString(name));
+  return v ? v->value : otherwise;
+}
+
+bool SameValues(const EffectSettingsPage& a, const EffectSettingsPage& b, const CString& skip) {
+  for (const EffectPageValue& v : a.values) {
+    if (v.name == skip) continue;
+    const EffectPageValue* o = b.Find(v.name);
+    if (!o || !(o->value == v.value)) return false;
+  }
+  return true;
+}
+
+// The restart box, shared by both pages, by the rule.
+bool RestartRule(CEffectBase& e, const EffectSettingsPage& page, const EffectSettingsPage& before, bool apply) {
+  const bool on = ValueOn(page, u"_isrestart") != 0;
+  if (on == (ValueOn(before, u"_isrestart") != 0) || on == e.IsRestartMedia()) return false;
+  if (apply) e.SetRestartMedia(on);
+  return true;
+}
+
+bool AudioPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+  const EffectSettingsPage before = AudioPage(snapshot);
+  bool changed = RestartRule(e, page, before, apply);
+  if (SameValues(page, before, CString(u"_isrestart"))) return changed;
+  // The volumes were touched: the list and the fields give the four values.
+  auto percent = [](double v) { return v / 100; };
+  StereoVolume start{percent(ValueOn(page, u"_startleft")), percent(ValueOn(page, u"_startright"))};
+  StereoVolume end{percent(ValueOn(page, u"_endleft")), percent(ValueOn(page, u"_endright"))};
+  if (ValueOn(page, u"_isstartuniform") != 0) start.right = start.left;
+  if (ValueOn(page, u"_isenduniform") != 0) end.right = end.left;
+  double values[4], now[4];
+  int preset = int(ValueOn(page, u"_volumeeffect", kVolumeCustom));
+  // A volume typed under a fixed entry of the list makes it a custom one
+  // (the grid has no disabled fields).
+  if (preset < kVolumeJumpTo && ValueOn(page, u"_volumeeffect") == ValueOn(before, u"_volumeeffect"))
+    preset = kVolumeCustom;
+  VolumePresetValues(preset, start, end, values);
+  e.GetVolumeSettings(now);
+  if (std::equal(values, values + 4, now)) return changed;
+  if (apply) e.SetVolumeSettings(values);
+  return true;
+}
+
+bool VideoPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+  const EffectSettingsPage before = VideoPage(snapshot);
+  bool changed = RestartRule(e, page, before, apply);
+  auto touched = [&](const CString& name) {
+    const EffectPageValue* a = page.Find(name);
+    const EffectPageValue* b = before.Find(name);
+    return a && b && !(a->value == b->value);
+  };
+  const bool keyframe = ValueOn(page, u"_isstartkeyframe") != 0;
+  if (touched(CString(u"_isstartkeyframe")) && keyframe != e.IsVideoStartAsKeyframe()) {
+    if (apply) e.SetVideoStartAsKeyframe(keyframe);
+    changed = true;
+  }
+  for (const bool end : {false, true}) {
+    const CString key(end ? u"end" : u"start");
+    {
+      const CString has = u"_has" + key + u"background", value = u"_" + key + u"background";
+      if (touched(has) || touched(value)) {
+        const double typed = page.Find(value)->value;
+        const DWORD colour = page.Find(has)->value != 0 && typed >= 0 && typed < double(kFirstUnsetBackground)
+                                 ? DWORD(typed)
+                                 : 0xFFFFFFFF;
+        if (colour != e.GetBackgroundSetting(end)) {
+          if (apply) e.SetBackgroundSetting(end, colour);
+          changed = true;
+        }
+      }
+    }
+    for (int i = 0; i < VideoAdjustments::kCount; ++i) {
+      const CString has = u"_has" + key + kVideoRows[i], value = u"_" + key + kVideoRows[i];
+      if (!touched(has) && !touched(value)) continue;
+      double stored = kVideoUnset[i];
+      if (page.Find(has)->value != 0) {
+        const double v = page.Find(value)->value / VideoScale(i);
+        const double low = i == VideoAdjustments::kHue ? -180 : i == VideoAdjustments::kResolution ? 0 : -1;
+        const double high = i == VideoAdjustments::kHue ? 180 : 1;
+        if (std::isfinite(v)) stored = std::clamp(v, low, high);
+      }
+      if (stored == e.GetVideoSetting(end, i)) continue;
+      if (apply) e.SetVideoSetting(end, i, stored);
+      changed = true;
+    }
+  }
+  return changed;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,6 +343,8 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     }
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
+  if (TargetHasSound(e)) pages.push_back(AudioPage(e));
+  if (TargetHasVideo(e)) pages.push_back(VideoPage(e));
   if (e.HasDuration()) {
     EffectSettingsPage easing;
     easing.kind = EffectVariable::kEasingPage;
@@ -178,6 +352,19 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     AddEasing(e, easing);
     pages.push_back(std::move(easing));
   }
+  return pages;
+}
+
+std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
+  std::vector<EffectSettingsPage> pages = CopyToPages(e);
+  CSymbolObj* target = e.GetTarget();
+  const bool soundOnly = target && target->HasAudioStream() && target->GetVideoFrames() <= 0;
+  std::erase_if(pages, [&](const EffectSettingsPage& p) {
+    const bool own = p.kind == EffectVariable::kTypePage || p.kind == EffectVariable::kCascadePage ||
+                     p.kind == EffectVariable::kCameraPage;
+    if (soundOnly) return p.kind != EffectVariable::kAudioPage && p.kind != EffectVariable::kEasingPage;
+    return !own && !moreTabs && e.HidesTransformPages();
+  });
   return pages;
 }
 
@@ -192,6 +379,7 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   bool changed = false;
   for (const EffectSettingsPage& page : pages) {
     for (const EffectPageValue& pv : page.values) {
+      if (page.kind == EffectVariable::kAudioPage || page.kind == EffectVariable::kVideoPage) continue;
       if (page.kind == EffectVariable::kEasingPage) {
         const double s = GetEasing(snapshot, pv.name), now = GetEasing(e, pv.name);
         if (pv.value != s && pv.value != now) changed = (!apply || SetEasing(e, pv.name, pv.value)) || changed;
@@ -215,6 +403,10 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
         changed = true;
       }
     }
+  }
+  for (const EffectSettingsPage& page : pages) {
+    if (page.kind == EffectVariable::kAudioPage) changed = AudioPageRule(e, page, snapshot, apply) || changed;
+    if (page.kind == EffectVariable::kVideoPage) changed = VideoPageRule(e, page, snapshot, apply) || changed;
   }
   if (changed && apply) {
     // The expressions see the new values and give theirs back.

@@ -59,6 +59,10 @@ struct EffectSettingsPage {
 // The pages of the effect in the order the sheet shows them: the type's own
 // page first, then the letter pages (cascade, camera), then easing.
 std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
+// The pages the sheet shows. With `moreTabs` off an effect whose type
+// hides the transform pages shows only its own pages (the type's, cascade,
+// camera); a sound without video takes only the audio and easing pages.
+std::vector<EffectSettingsPage> ShownPages(CEffectBase& effect, bool moreTabs);
 // Reads the pages back by the rule against `snapshot`; answers whether
 // anything changed (the effect's expressions included).
 bool ReadFromPages(CEffectBase& effect, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot);

@@ -11,7 +11,7 @@
 struct EffectVariable {
   enum Kind { kInteger, kNumber };
   // The settings page that shows the variable.
-  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage };
+  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage };
   CString name;
   Kind kind = kNumber;
   Page page = kTypePage;

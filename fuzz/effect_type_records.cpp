@@ -10,6 +10,7 @@
 
 #include "base/content/object_stream.h"
 #include "effects/types/effect_factory.h"
+#include "effects/types/effect_sound_play.h"
 #include "effects/types/text_effect.h"
 #include "model/effect_list.h"
 #include "platform/archive.h"
@@ -34,9 +35,13 @@ bool Load(CEffectObj& effect, BYTE* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 16)) return 0;
+  // The types the program makes, and the Play effect of older movies.
   const auto types = GetEffectTypeTable();
-  const EffectTypeEntry& type = types[data[0] % types.size()];
-  CEffectObj* effect = type.make(nullptr);
+  const size_t choice = data[0] % (types.size() + 1);
+  auto make = [&]() -> CEffectObj* {
+    return choice < types.size() ? types[choice].make(nullptr) : new CEffectSoundPlay(nullptr);
+  };
+  CEffectObj* effect = make();
   if (!Load(*effect, const_cast<BYTE*>(data + 1), size - 1)) {
     bool guarded = false;
     for (int i = 0; i < CLoadFailObjs::GetStackSize(); ++i) guarded = guarded || CLoadFailObjs::GetEntry(i) == effect;
@@ -45,8 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDorvoObj::DeletePendingObjects();
     return 0;
   }
-  // The duration and the letters' state over a few steps.
+  // The duration, the volume handed to the sound writer, and the letters'
+  // state over a few steps.
   effect->GetDuration();
+  double volume[4];
+  if (effect->GetVolumeRampAtOffset(1, volume[0], volume[1], volume[2], volume[3]))
+    for (double v : volume)
+      if (!std::isfinite(v) || v < 0) __builtin_trap();
   if (auto* text = dynamic_cast<CTextEffectWithCascadeObj*>(effect)) {
     for (int step = -1; step < 6; ++step) {
       CMatrix3 m;
@@ -64,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     effect->Serialize(ar);
     ar.Close();
   }
-  std::unique_ptr<CEffectObj> again(type.make(nullptr));
+  std::unique_ptr<CEffectObj> again(make());
   Load(*again, out.GetData(), size_t(out.GetLength()));
   delete effect;
   CDorvoObj::DeletePendingObjects();

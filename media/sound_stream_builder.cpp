@@ -70,6 +70,10 @@ CSoundStreamBuilder::CSoundStreamBuilder(CMediaStreamObj& object)
   const int last = object.GetLastFrame(nullptr, false, true) - 1;
   // The sprite plays the sound from its own first frame: always active.
   AddSound(nullptr, object.GetMediaCore().GetPointer(), first, std::max(first, last));
+  if (!m_mixed.empty()) {
+    m_mixed.back().volumeOf = &object;
+    m_mixed.back().movieFrames = false;
+  }
 }
 
 CSoundStreamBuilder::~CSoundStreamBuilder() = default;
@@ -78,6 +82,7 @@ void CSoundStreamBuilder::AddSound(CSymbolObj* object, CMediaCore* core, int fir
   if (!core || lastFrame < firstFrame) return;
   SSound s;
   s.object = object;
+  s.volumeOf = object;
   s.core = core;
   s.first = firstFrame;
   s.last = lastFrame;
@@ -181,6 +186,29 @@ bool CSoundStreamBuilder::WriteStreamHead(CSwf* swf) {
   return true;
 }
 
+namespace {
+
+// The effects' volume ramp across one frame, sample by sample.
+void ApplyEffectVolume(CSymbolObj& object, bool movieFrames, int frame, int channels, int n, int count,
+                       short* samples) {
+  double ramp[4];
+  if (!object.GetVolumeRampAt(frame, movieFrames, ramp)) return;
+  if (ramp[0] == 1 && ramp[1] == 1 && ramp[2] == 1 && ramp[3] == 1) return;
+  for (int i = 0; i < n; ++i) {
+    const double t = count > 0 ? double(i) / count : 0;
+    for (int c = 0; c < channels; ++c) {
+      // A mono stream takes the louder channel's volume.
+      const int left = c == 0 || channels == 1 ? 0 : 1;
+      double gain = ramp[left] + (ramp[2 + left] - ramp[left]) * t;
+      if (channels == 1) gain = std::max(gain, ramp[1] + (ramp[3] - ramp[1]) * t);
+      short& v = samples[size_t(i) * size_t(channels) + size_t(c)];
+      v = short(std::clamp(std::lround(v * gain), -32768L, 32767L));
+    }
+  }
+}
+
+}  // namespace
+
 bool CSoundStreamBuilder::MixFrame(int frame, int count, std::vector<short>& out, bool pad) {
   const int channels = m_format.channels;
   std::vector<int> sums(size_t(std::max(count, 0)) * size_t(channels), 0);
@@ -199,6 +227,7 @@ bool CSoundStreamBuilder::MixFrame(int frame, int count, std::vector<short>& out
     const CMediaObj* media = MediaOf(s.core);
     const int n = media ? media->ReadPcm(s.readPosition, count, m_format.sampleRate, channels, buffer.data()) : 0;
     s.readPosition += n;
+    if (s.volumeOf) ApplyEffectVolume(*s.volumeOf, s.movieFrames, frame, channels, n, count, buffer.data());
     for (size_t k = 0; k < size_t(n) * size_t(channels); ++k) sums[k] += buffer[k];
     largest = std::max(largest, n);
     sound = true;

@@ -78,6 +78,10 @@ class CSoundStreamBuilder {
     int first = 0, last = 0;
     std::int64_t readPosition = 0;  // sample frames at the stream rate
     size_t mp3Position = 0;         // bytes into the MP3 source
+    // The symbol whose effects set the sound's volume (frames counted in
+    // the movie, or in its own scene for a sound's own sprite).
+    CSymbolObj* volumeOf = nullptr;
+    bool movieFrames = true;
   };
   void SettleMp3();
   int Due(int frame) const;

@@ -199,6 +199,17 @@ class CEffectObj : public CDorvoObj {
   virtual int GetTrailingDepthNeed(CSwf* /*writer*/) { return 0; }
   virtual int GetPostDepthNeed(CSwf* writer) { return GetTrailingDepthNeed(writer); }
 
+  // ---- sound of a media target ----
+  // The target is silent at the effect's end (a remove effect does so).
+  virtual bool SilencesTarget() const { return IsRemoveEffect(); }
+  // The volume of each channel (fractions of the source) at the start and
+  // the end of frame `offset` of the effect; false when the effect leaves
+  // the volume alone.
+  virtual bool GetVolumeRampAtOffset(int /*offset*/, double& /*startLeft*/, double& /*startRight*/,
+                                     double& /*endLeft*/, double& /*endRight*/) const {
+    return false;
+  }
+
   // ---- target shape of a shape morph ----
   virtual bool HasTargetShape() const = 0;
   virtual void ClearTargetShape() = 0;

@@ -6,6 +6,18 @@
 
 #include "swf/format/swf_tag.h"
 
+// The video encoding settings of a media: keyframe interval (frames),
+// keyframe and interframe quality, block sizes and the option pair.
+struct MediaEncodingSettings {
+  int keyframeInterval = 0;
+  int keyframeQuality = 8;
+  int interframeQuality = 0;
+  int keyframeBlock = 0;
+  int interframeBlock = 0;
+  int videoOption = 0;
+  int videoOptionFlag = 0;
+};
+
 class CMediaCore : public CCharacter {
   DECLARE_DYNAMIC_INLINE(CMediaCore, CCharacter, "CMediaCore")
  public:
@@ -32,6 +44,8 @@ class CMediaCore : public CCharacter {
   virtual DWORD GetExportedSampleCount() const { return 0; }
   // The background of the video picture (white unless set).
   virtual COLORREF GetBackgroundColor() const { return 0xFFFFFF; }
+  // The encoding settings effects inherit when they set none.
+  virtual MediaEncodingSettings GetEncodingSettings() const { return {}; }
   // The handle registry calls it when the last counted handle goes.
   virtual void Destroy() { delete this; }
 };

@@ -146,6 +146,28 @@ bool CSymbolObj::HasColourEffectOnMedia() {
   return false;
 }
 
+bool CSymbolObj::GetVolumeRampAt(int frame, bool movieFrame, double ramp[4]) {
+  if (movieFrame) {
+    if (auto* s = DYNAMIC_DOWNCAST(CSceneObj, GetEnclosingScene())) frame -= s->GetSwfFrame();
+  }
+  CEffectObj* covering = nullptr;
+  CEffectObj* before = nullptr;
+  for (CEffectObj* e : Effects(*m_effects)) {
+    if (e->GetStartFrame() > frame) break;
+    if (frame <= e->GetLastFrame()) covering = e;
+    else before = e;
+  }
+  if (covering)
+    return covering->GetVolumeRampAtOffset(frame - covering->GetStartFrame(), ramp[0], ramp[1], ramp[2], ramp[3]);
+  if (!before || before->GetDuration() <= 0) return false;
+  // After its last frame an effect's end volume holds.
+  double skip[2];
+  if (!before->GetVolumeRampAtOffset(before->GetDuration() - 1, skip[0], skip[1], ramp[2], ramp[3])) return false;
+  ramp[0] = ramp[2];
+  ramp[1] = ramp[3];
+  return true;
+}
+
 bool CSymbolObj::IsSoundPlayingAt(int frame) {
   if (CDorvoObj* scene = GetEnclosingScene()) {
     if (auto* s = DYNAMIC_DOWNCAST(CSceneObj, scene)) frame -= s->GetSwfFrame();

@@ -335,6 +335,12 @@ class CSymbolObj : public CSimpleSymbolObj {
   int GetMediaFrames() const;
   int GetPresenceEnd() const;
   bool IsSoundPlayingAt(int frame);
+  // The volume of the sound's channels across `frame` (its start left and
+  // right, its end left and right) as the effects give it: the effect that
+  // covers the frame ramps it, after an effect its end volume stays. False
+  // when no effect sets a volume (the sound plays as it is). `movieFrame`:
+  // the frame is counted in the movie rather than in the symbol's scene.
+  bool GetVolumeRampAt(int frame, bool movieFrame, double ramp[4]);
   // ---- bounds, outlines and handles ----
   virtual CDoubleRect GetReferenceBoundsPixels();
   virtual void GetBoundsThroughMatrix(CDoubleRect& out, CSwf* writer, const CMatrix3& matrix, bool usePlacement);

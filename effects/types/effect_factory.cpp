@@ -93,6 +93,12 @@ const EffectTypeEntry kEffectTypes[] = {
 constexpr int kFirstSlideIn = 35022, kFirstSlideOut = 35030, kLastSlideOut = 35037;
 
 CString (*g_chooseEffectFile)() = nullptr;
+CString (*g_presetFileOf)(int) = nullptr;
+
+CString PresetFileOf(int id) {
+  if (id < kFirstPresetEffectCommand || id > kLastPresetEffectCommand || !g_presetFileOf) return {};
+  return g_presetFileOf(id);
+}
 
 const SEffectCommand* FindEffectCommand(int id) {
   for (const SEffectCommand& c : kEffectCommands)
@@ -112,8 +118,14 @@ class CEffectFactory : public IEffectFactory {
 
 void SetEffectFileChooser(CString (*chooser)()) { g_chooseEffectFile = chooser; }
 
+void SetPresetEffectFileLookup(CString (*fileOfCommand)(int)) { g_presetFileOf = fileOfCommand; }
+
 bool CanMakeEffectForCommand(int id) {
   if (id == kBrowseEffectCommand) return g_chooseEffectFile != nullptr;
+  if (id >= kFirstPresetEffectCommand && id <= kLastPresetEffectCommand) {
+    const CString path = PresetFileOf(id);
+    return !path.IsEmpty() && CanLoadEffectFile(path);
+  }
   return FindEffectCommand(id) || (id >= kFirstSlideIn && id <= kLastSlideOut);
 }
 
@@ -121,6 +133,10 @@ CEffectObj* MakeEffectForCommand(int id, CEffectList* owner) {
   if (const SEffectCommand* c = FindEffectCommand(id)) return c->make(owner);
   if (id == kBrowseEffectCommand) {
     const CString path = g_chooseEffectFile ? g_chooseEffectFile() : CString();
+    return path.IsEmpty() ? nullptr : LoadEffectFile(owner, path);
+  }
+  if (id >= kFirstPresetEffectCommand && id <= kLastPresetEffectCommand) {
+    const CString path = PresetFileOf(id);
     return path.IsEmpty() ? nullptr : LoadEffectFile(owner, path);
   }
   if (id >= kFirstSlideIn && id < kFirstSlideOut)

@@ -23,6 +23,12 @@ bool CanMakeEffectForCommand(int commandId);
 inline constexpr int kBrowseEffectCommand = 35048;
 void SetEffectFileChooser(CString (*chooser)());
 
+// Commands 38000 to 39999 stand for the preset files of the effects
+// folder, in the order the document lists them; the document installs the
+// lookup of a command's file (empty: no file). Without it they make nothing.
+inline constexpr int kFirstPresetEffectCommand = 38000, kLastPresetEffectCommand = 39999;
+void SetPresetEffectFileLookup(CString (*fileOfCommand)(int commandId));
+
 // One effect type: the string id of its language-neutral name ("Move",
 // "3D Spin", ...), the add-effect command that makes one, and how a new one
 // is made.

@@ -137,6 +137,24 @@ CEffectObj* LoadEffectFile(CEffectList* owner, const CString& path) {
   return made;
 }
 
+bool CanLoadEffectFile(const CString& path) {
+  std::vector<BYTE> bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  CEffectList list;
+  CString typeName = FolderName(path);
+  std::unique_ptr<CEffectObj> made;
+  try {
+    ReadPreset(bytes, nullptr, typeName, [&](CArchive& ar, const CString& type) {
+      made.reset(MakeEffectOfTypeName(type, &list));
+      if (made) made->Serialize(ar);
+    });
+  } catch (const CException&) {
+    // A damaged record: what was made of it goes (as in LoadEffectFile).
+    return false;
+  }
+  return made != nullptr;
+}
+
 bool LoadEffectSettingsFromFile(CEffectBase& effect, const CString& name, const CString& path) {
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(path, bytes)) {

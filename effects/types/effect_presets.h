@@ -23,6 +23,9 @@ bool SaveEffectFile(CEffectBase& effect, const CString& path);
 // the file; null when the file cannot be read, names no known type or holds
 // a damaged record.
 CEffectObj* LoadEffectFile(CEffectList* owner, const CString& path);
+// Whether the file loads as an effect without asking the user anything (a
+// file whose type must be asked for does not).
+bool CanLoadEffectFile(const CString& path);
 // Asks the user for the type of a file whose type name is no type of this
 // program (an old file in a folder not named after its type); an empty
 // answer loads nothing. The application installs one; without it such a

@@ -25,6 +25,7 @@
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "effects/effect_base.h"
+#include "effects/effect_options.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
@@ -66,6 +67,7 @@ class EffectPanelScenario : public testing::Test {
   // program must not meet a "save changes?" box.
   void TearDown() override {
     if (App()) CloseEveryMovieUnasked();
+    ShowMoreTabsOff();
   }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
   CEffectSheetDlg* Panel() {
@@ -208,6 +210,19 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   picture = now;
   Screenshot(m_frame, "02-duration");
 
+  // A Zoom shows only its own page until ">>" asks for more options;
+  // "<<" is shown in its place then.
+  EXPECT_EQ(Page(settings, "Easing"), nullptr);
+  wxWindow* more = settings->FindWindow(CEffectSettingsPanel::kMoreTabsId);
+  wxWindow* fewer = settings->FindWindow(CEffectSettingsPanel::kFewerTabsId);
+  ASSERT_TRUE(more && fewer);
+  EXPECT_TRUE(more->IsShown());
+  EXPECT_FALSE(fewer->IsShown());
+  undos = Undos();
+  Click(more);
+  ASSERT_TRUE(PumpUntil([&] { return fewer->IsShown() && !more->IsShown(); }, 3));
+  EXPECT_EQ(Undos(), undos) << "an option of the panel, not of the movie";
+
   // The easing of the scale on the Easing page: ease at the start, then
   // its acceleration.
   wxPropertyGrid* easing = Page(settings, "Easing");
@@ -226,6 +241,18 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   picture = now;
   Screenshot(m_frame, "03-easing");
 
+  // "Morphing" (offered for a shape) gives the effect a shape to morph to,
+  // and takes it away again: one undo entry each.
+  wxWindow* morphing = settings->FindWindow(CEffectSettingsPanel::kMorphingId);
+  ASSERT_TRUE(morphing && morphing->IsShown());
+  undos = Undos();
+  Click(morphing);
+  ASSERT_TRUE(PumpUntil([&] { return zoom->HasMorph(); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  Click(morphing);
+  ASSERT_TRUE(PumpUntil([&] { return !zoom->HasMorph(); }, 3));
+  EXPECT_EQ(Undos(), undos + 2);
+
   // The type's own setting: zoom out instead of in.
   wxPropertyGrid* own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
@@ -236,6 +263,39 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the zoom out";
   Screenshot(m_frame, "04-zoom-out");
+
+  // "Play" steps the stage through the effect's frames and leaves it at the
+  // last one; "Stop", shown in its place meanwhile, ends it early.
+  wxWindow* play = settings->FindWindow(CEffectSettingsPanel::kPlayId);
+  wxWindow* stop = settings->FindWindow(CEffectSettingsPanel::kStopId);
+  ASSERT_TRUE(play && stop);
+  EXPECT_FALSE(stop->IsShown());
+  undos = Undos();
+  // At two frames a second the effect plays for 15 seconds: long enough
+  // for the checks and "Stop" to come first on a busy machine.
+  const double rate = m_doc->GetDocObj()->GetFrameRate();
+  m_doc->GetDocObj()->SetFrameRate(2);
+  GoToFrame(zoom->GetStartFrame());
+  Click(play);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() > zoom->GetStartFrame(); }, 3));
+  EXPECT_TRUE(stop->IsShown());
+  EXPECT_FALSE(play->IsShown());
+  Screenshot(m_frame, "04b-playing");
+  Click(stop);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 3));
+  const int stoppedAt = m_scene->GetCurrentFrame();
+  EXPECT_LT(stoppedAt, zoom->GetLastFrame());
+  EXPECT_TRUE(play->IsShown());
+  Pump(0.6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), stoppedAt) << "stopped where it was";
+  // At the movie's own rate it plays to the end.
+  m_doc->GetDocObj()->SetFrameRate(rate);
+  GoToFrame(zoom->GetStartFrame());
+  Click(play);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 10));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), zoom->GetLastFrame());
+  EXPECT_EQ(Undos(), undos) << "playing changes nothing in the movie";
+  GoToFrame(zoom->GetStartFrame() + 4);
 
   // Undo takes the last change back; the panel shows the movie's effect
   // again (a new object after the undo) with the old setting.
@@ -290,6 +350,11 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   EXPECT_EQ(Undos(), undos + 1);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == loaded(); }, 3));
   Screenshot(m_frame, "06-preset-loaded");
+
+  // "<<" goes back to fewer options: a Fade shows only its own page.
+  Click(fewer);
+  ASSERT_TRUE(PumpUntil([&] { return more->IsShown(); }, 3));
+  EXPECT_EQ(Page(settings, "Easing"), nullptr);
 }
 
 // Every type the browser offers, chosen on a text, with a picture of each
@@ -310,6 +375,8 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
   CEffectSettingsPanel* settings = panel->GetSettings();
   auto* browser = dynamic_cast<wxChoice*>(settings->FindWindow(CEffectSettingsPanel::kBrowserId));
   ASSERT_NE(browser, nullptr);
+  // Every page, with more options.
+  ShowMoreTabsOn();
   for (const EffectTypeEntry& t : GetEffectTypeTable()) {
     const std::string type = LoadString(t.typeNameId).ToUtf8();
     if (!text->IsAddEffectCommandEnabled(t.commandId)) continue;

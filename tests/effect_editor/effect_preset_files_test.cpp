@@ -3,6 +3,7 @@
 // saved that way loads again as the same record; Cancel writes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,8 +12,10 @@
 
 #include "document/effect_preset_files.h"
 #include "effects/effect_base.h"
+#include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_presets.h"
+#include "effects/types/effect_zoom.h"
 #include "files/file_location.h"
 #include "model/effect_list.h"
 #include "platform/profile.h"
@@ -118,6 +121,56 @@ TEST_F(PresetCommands, EveryTypeSavesAndLoadsAgain) {
       if (x[i] != y[i]) x[i] = y[i] = want[i];
     EXPECT_TRUE(kovrin::test::SameBytes(x, want)) << type;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The preset commands 38000 on stand for the files of the effects folder
+// and its subfolders in name order: each makes its file's effect and is
+// enabled exactly when it does; a damaged file makes nothing.
+TEST_F(PresetCommands, PresetCommandsMakeTheEffectsOfTheFolderFiles) {
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(m_effects) / "letters");
+  CEffectZoom zoom(&m_list, true);
+  ASSERT_TRUE(SaveEffectFile(zoom, CString::FromUtf8(m_effects + "/b zoom.qfx")));
+  std::unique_ptr<CEffectObj> spin(MakeEffectForCommand(35001, &m_list));
+  ASSERT_TRUE(SaveEffectFile(*dynamic_cast<CEffectBase*>(spin.get()), CString::FromUtf8(m_effects + "/letters/spin.qfx")));
+  {
+    std::FILE* f = std::fopen((m_effects + "/c damaged.qfx").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not an effect", f);
+    std::fclose(f);
+  }
+  std::FILE* other = std::fopen((m_effects + "/a notes.txt").c_str(), "wb");
+  ASSERT_NE(other, nullptr);
+  std::fclose(other);
+  // A link to a folder is not entered (it could lead anywhere).
+  std::error_code ec;
+  fs::create_directory_symlink("/", fs::path(m_effects) / "root", ec);
+
+  const std::vector<CString> files = effect_preset_files::ListPresetFiles();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(fs::path(files[0].ToUtf8()).filename(), "b zoom.qfx");
+  EXPECT_EQ(fs::path(files[1].ToUtf8()).filename(), "c damaged.qfx");
+  EXPECT_EQ(fs::path(files[2].ToUtf8()).filename(), "spin.qfx");
+
+  SetPresetEffectFileLookup(&effect_preset_files::PresetFileOfCommand);
+  for (int id = kFirstPresetEffectCommand; id < kFirstPresetEffectCommand + 5; ++id) {
+    std::unique_ptr<CEffectObj> made(MakeEffectForCommand(id, &m_list));
+    EXPECT_EQ(CanMakeEffectForCommand(id), made != nullptr) << id;
+    if (id == kFirstPresetEffectCommand) {
+      auto* z = dynamic_cast<CEffectZoom*>(made.get());
+      ASSERT_NE(z, nullptr);
+      EXPECT_TRUE(z->IsZoomOut());
+      EXPECT_EQ(z->CEffectObj::GetName(), CString(u"b zoom"));
+    }
+    if (id == kFirstPresetEffectCommand + 2) EXPECT_NE(dynamic_cast<CEffect3dSpin*>(made.get()), nullptr);
+    if (id == kFirstPresetEffectCommand + 1 || id > kFirstPresetEffectCommand + 2) EXPECT_EQ(made, nullptr) << id;
+  }
+  SetPresetEffectFileLookup(nullptr);
+  EXPECT_FALSE(CanMakeEffectForCommand(kFirstPresetEffectCommand)) << "no lookup, no preset effects";
 }
 
 }  // namespace

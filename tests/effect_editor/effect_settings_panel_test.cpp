@@ -17,6 +17,7 @@
 
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
+#include "effects/effect_options.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
@@ -42,6 +43,9 @@ class EffectSettingsPanelTest : public testing::Test {
   void SetUp() override {
     if (!wxTheApp) test_support::StartToolkit("effect-editor-test", [] { return new TestApp(); });
     ASSERT_NE(wxTheApp, nullptr) << "no display to run window tests on";
+    // Every page: the more options of the sheet (">>") are on.
+    ResetEffectOptionsCache();
+    ShowMoreTabsOn();
     // A modeless dialog: pictured from its own window.
     frame = new wxDialog(nullptr, wxID_ANY, "Effect", wxDefaultPosition, wxSize(420, 560),
                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
@@ -55,6 +59,7 @@ class EffectSettingsPanelTest : public testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     test_support::Pump(0.02);
+    ResetEffectOptionsCache();
   }
   ScopedAppProfile profile;
   ScopedServices<ScriptedServices> services;
