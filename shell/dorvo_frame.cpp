@@ -42,6 +42,7 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
+#include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
 #include "shell/framework/dock_layout.h"
@@ -53,6 +54,11 @@
 #include "stage/stage_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
+
+namespace {
+// "Properties" of the stage's object menu.
+constexpr UINT kObjectPropertiesCommand = 33344;
+}  // namespace
 
 BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
@@ -83,6 +89,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(publish_cmd::kTestInBrowser, &CDorvoFrame::OnTestInBrowser)
   ON_UPDATE_COMMAND_UI(publish_cmd::kTestInBrowser, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
+  ON_COMMAND(kObjectPropertiesCommand, &CDorvoFrame::OnObjectProperties)
+  ON_UPDATE_COMMAND_UI(kObjectPropertiesCommand, &CDorvoFrame::OnUpdateObjectProperties)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
@@ -262,6 +270,13 @@ void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
   ui->Enable(panel != nullptr);
   ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
 }
+void CDorvoFrame::OnObjectProperties() {
+  if (m_pMovies) EditSelectedImages(m_pMovies->GetActiveMovieDocument(), this);
+}
+void CDorvoFrame::OnUpdateObjectProperties(CCmdUI* ui) {
+  ui->Enable(m_pMovies && HasSelectedImages(m_pMovies->GetActiveMovieDocument()));
+}
+
 void CDorvoFrame::OnAlignPanel() { TogglePanel(FindPanelOf<CAlignPage>()); }
 void CDorvoFrame::OnUpdateAlignPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CAlignPage>()); }
 void CDorvoFrame::OnTintPanel() { TogglePanel(FindPanelOf<CColorXformPage>()); }
