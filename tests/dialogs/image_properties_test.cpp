@@ -10,11 +10,13 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +30,13 @@
 #include "geometry/shape_core.h"
 #include "imaging/bitmap_tags.h"
 #include "imaging/bits_core.h"
+#include "imaging/image_files.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/images/gif_import_dialog.h"
 #include "properties/images/image_edit_set.h"
 #include "properties/images/image_properties_dialog.h"
 #include "properties/images/picture_preview.h"
@@ -358,6 +363,74 @@ TEST_F(ImageProperties, TheObjectMenusPropertiesOpensTheSelectedImages) {
   EXPECT_TRUE(m_frame->ExecuteCommand(kProperties));
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(Target()->GetHue(), 0) << "Cancel keeps the movie";
+  EXPECT_EQ(Undos(), before);
+}
+
+TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
+  // Three frames of a 4 x 4 picture.
+  const std::vector<unsigned char> indexes(16, 1);
+  const auto bytes = kovrin::test::MakeGif(4, 4, {0xFF0000, 0x00FF00}, indexes, -1, false, 3);
+  const std::string path = m_dir.File("spin.gif");
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  WriteProfileInt(CString(u"InsertGIF"), CString(u"ImportAsSprite"), 0);
+  wxUIActionSimulator sim;
+  bool imported = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* dialog = dynamic_cast<CGifImportDialog*>(&host);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(wxID_CANCEL);
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    auto* frames = dynamic_cast<wxListBox*>(host.FindWindow(CGifImportDialog::kIdFrames));
+    EXPECT_TRUE(frames && frames->GetCount() == 3u);
+    if (!frames) return int(wxID_CANCEL);
+    wxArrayInt selected;
+    EXPECT_EQ(frames->GetSelections(selected), 3) << "every frame starts selected";
+    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CGifImportDialog::kIdGroup));
+    EXPECT_TRUE(group && group->GetValue()) << "the stored choice: a group";
+    EXPECT_FALSE(host.FindWindow(CGifImportDialog::kIdMasked)->IsEnabled()) << "a mask needs a movie clip";
+    frames->Deselect(1);
+    // A click on "Animated Movie Clip", then on Import.
+    auto click = [&](wxWindow* w) {
+      const wxRect r = w->GetScreenRect();
+      sim.MouseMove(r.GetLeft() + std::min(10, r.GetWidth() / 2), r.GetTop() + r.GetHeight() / 2);
+      Pump(0.05);
+      sim.MouseClick();
+    };
+    wxWindow* clip = host.FindWindow(CGifImportDialog::kIdClip);
+    click(clip);
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<wxRadioButton*>(clip)->GetValue(); }, 5));
+    Screenshot(&host, "gif-options");
+    wxWindow* ok = host.FindWindow(wxID_OK);
+    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+      imported = true;
+      e.Skip();
+    });
+    click(ok);
+    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
+    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  UINT message = 0;
+  CDorvoObj* clip = m_doc->GetDocObj()->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_TRUE(imported);
+  ASSERT_NE(clip, nullptr) << message;
+  EXPECT_NE(dynamic_cast<CSpriteObj*>(clip), nullptr) << "a movie clip, as chosen";
+  EXPECT_EQ(clip->GetChildren().GetCount(), 2) << "the two chosen frames";
+  EXPECT_EQ(GetProfileInt(CString(u"InsertGIF"), CString(u"ImportAsSprite"), 0), 1) << "the choice is kept";
+
+  // The description "Show File Information..." gives.
+  SGifAnimation gif;
+  ASSERT_TRUE(DecodeGifAnimation(bytes.data(), bytes.size(), SImageLimits(), gif));
+  const std::string info = GifInformationText(CString::FromUtf8(path), gif).ToUtf8();
+  EXPECT_NE(info.find("Global frame size: 4 x 4 pixels\r\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Total number of frames: 3 frames\r\n"), std::string::npos);
+  EXPECT_NE(info.find("\r\n* Frame 3\r\n  + Image position: (0, 0)"), std::string::npos);
+
+  // Cancel imports nothing.
+  const size_t before = Undos();
+  SetModalHookForTesting([&](wxDialog&) { return int(wxID_CANCEL); });
+  EXPECT_EQ(m_doc->GetDocObj()->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr);
+  EXPECT_EQ(message, 7102u);
   EXPECT_EQ(Undos(), before);
 }
 
