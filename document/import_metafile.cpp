@@ -12,6 +12,8 @@
 #include "geometry/shape_with_style.h"
 #include "imaging/image_files.h"
 #include "imaging/metafile_reader.h"
+#include "model/scene_obj.h"
+#include "platform/profile.h"
 #include "platform/file.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style_array.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr UINT kMetafileNotSupported = 7185;
+constexpr UINT kMetafileCancelled = 7102;
 
 LONG RoundTwips(double v) { return LONG(std::floor(v + 0.5)); }
 
@@ -64,15 +67,60 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
   return graphic;
 }
 
+MetafileImportChooser& MetafileChooser() {
+  static MetafileImportChooser chooser;
+  return chooser;
+}
+
+const CString kMetafileSection(u"InsertEMF");
+
+// A graphic of every figure, each figure a part of it.
+CGraphicObj* MergeFigures(CDocObj& doc, CDorvoObj* parent, const SMetafile& file, const SMetaPoint& centre) {
+  CGraphicObj* merged = nullptr;
+  for (const SMetaFigure& f : file.figures) {
+    CGraphicObj* one = MakeFigure(doc, parent, f, centre);
+    if (!merged) {
+      merged = one;
+      continue;
+    }
+    // The figure's part moves into the merged graphic, in front.
+    CShapeWithStyle* part = one->GetOwnCore()->GetFirstShape();
+    if (part) {
+      auto* copy = new CShapeWithStyle();
+      copy->CopyFromPart(*part);
+      merged->GetOwnCore()->AddShape(copy);
+    }
+    delete one;
+  }
+  return merged;
+}
+
 }  // namespace
+
+void SetMetafileImportChooser(MetafileImportChooser chooser) { MetafileChooser() = std::move(chooser); }
 
 CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibrary, UINT& messageId) {
   messageId = kMetafileNotSupported;
   std::vector<BYTE> bytes;
   SMetafile file;
   if (!ReadImageFileBytes(full.ToUtf8(), bytes) || !ReadMetafile(bytes.data(), bytes.size(), file)) return nullptr;
-  CDorvoObj* target = toLibrary ? nullptr : doc.GetImportTimeline();
-  if (!toLibrary && !target) return nullptr;
+  SMetafileImportChoice options;
+  options.mergeAsOneShape = GetProfileInt(kMetafileSection, CString(u"MergeAsOneShape"), 0) != 0;
+  options.textAsShape = GetProfileInt(kMetafileSection, CString(u"TextAsShape"), 0) != 0;
+  options.newScene = GetProfileInt(kMetafileSection, CString(u"NewScene"), 0) != 0;
+  if (toLibrary) {
+    options = SMetafileImportChoice{true, true, false};
+  } else if (MetafileChooser() && !doc.IsOpeningForeignFile()) {
+    if (!MetafileChooser()(options)) {
+      messageId = kMetafileCancelled;
+      return nullptr;
+    }
+    WriteProfileInt(kMetafileSection, CString(u"MergeAsOneShape"), options.mergeAsOneShape);
+    WriteProfileInt(kMetafileSection, CString(u"TextAsShape"), options.textAsShape);
+    WriteProfileInt(kMetafileSection, CString(u"NewScene"), options.newScene);
+  }
+  CDorvoObj* target = toLibrary || options.newScene ? nullptr : doc.GetImportTimeline();
+  if (!toLibrary && !options.newScene && !target) return nullptr;
   // The drawing's centre goes where an image's centre would.
   double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
   auto grow = [&](const SMetaPoint& p) {
@@ -86,10 +134,21 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     }
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
-  if (!toLibrary && !doc.IsOpeningForeignFile()) doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  if (!toLibrary && !doc.IsOpeningForeignFile()) {
+    if (options.newScene) doc.SaveUndoStateWithoutLibrary(CString(u"Insert EMF drawing ") + full, false, 0);
+    else doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  }
+  CSceneObj* scene = nullptr;
+  if (options.newScene) {
+    scene = new CSceneObj(&doc);
+    scene->SetName(name);
+    target = scene;
+  }
   CSymbolObj* holder = nullptr;
   if (file.figures.size() == 1) {
     holder = MakeFigure(doc, target, file.figures.front(), centre);
+  } else if (options.mergeAsOneShape) {
+    holder = MergeFigures(doc, target, file, centre);
   } else {
     holder = new CSymbolObj(target);
     for (const SMetaFigure& f : file.figures) {
@@ -105,7 +164,13 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     return doc.AddImportToLibrary(holder);
   }
   CMatrix3 place;
-  if (target->GetParentObj() == &doc) {
+  if (scene) {
+    // In a scene of its own the drawing's top left is the stage's.
+    place.SetTranslation(CDoublePoint(centre.x - left, centre.y - top));
+    scene->SetParent(&doc);
+    doc.AddChildTail(scene);
+    doc.SelectOnly(scene, true);
+  } else if (target->GetParentObj() == &doc) {
     double stageWidth = 0, stageHeight = 0;
     doc.GetStageSize(stageWidth, stageHeight);
     place.SetTranslation(CDoublePoint(stageWidth * 10.0, stageHeight * 10.0));

@@ -42,7 +42,7 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
-#include "properties/images/gif_import_dialog.h"
+#include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
@@ -107,7 +107,7 @@ CDorvoFrame::~CDorvoFrame() {
   m_pStage = nullptr;
   SetScriptCaretSink(nullptr);
   SetMovieSizeSink(nullptr);
-  UninstallGifImportDialog();
+  UninstallImportOptionsDialogs();
 }
 
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -126,8 +126,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   });
   // Files dropped from the desktop open or are imported.
   SetDropTarget(new CFrameDropTarget(*this));
-  // An animated GIF's import asks its options.
-  InstallGifImportDialog();
+  // The animated GIF and metafile imports ask their options.
+  InstallImportOptionsDialogs();
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
     // The stage carries the component tools beside its own.

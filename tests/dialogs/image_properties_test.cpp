@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -36,7 +37,7 @@
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
-#include "properties/images/gif_import_dialog.h"
+#include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_edit_set.h"
 #include "properties/images/image_properties_dialog.h"
 #include "properties/images/picture_preview.h"
@@ -47,6 +48,7 @@
 #include "styles/fill_style.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "support/made_metafiles.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 #include "imaging_windows.h"
@@ -238,6 +240,15 @@ TEST_F(ImageProperties, AnUnreadableSourceFileChangesNothing) {
   EXPECT_EQ(Target()->GetWidth(), 30);
 }
 
+// A simulated click near the left of a control (where a check box or radio
+// button has its box), vertically centred.
+void ClickOn(wxUIActionSimulator& sim, wxWindow* w) {
+  const wxRect r = w->GetScreenRect();
+  sim.MouseMove(r.GetLeft() + std::min(10, r.GetWidth() / 2), r.GetTop() + r.GetHeight() / 2);
+  Pump(0.05);
+  sim.MouseClick();
+}
+
 CImagePropertiesDialog* SheetOf(wxWindow& host) {
   for (wxWindow* child : host.GetChildren())
     if (auto* sheet = dynamic_cast<CImagePropertiesDialog*>(child)) return sheet;
@@ -391,12 +402,7 @@ TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
     EXPECT_FALSE(host.FindWindow(CGifImportDialog::kIdMasked)->IsEnabled()) << "a mask needs a movie clip";
     frames->Deselect(1);
     // A click on "Animated Movie Clip", then on Import.
-    auto click = [&](wxWindow* w) {
-      const wxRect r = w->GetScreenRect();
-      sim.MouseMove(r.GetLeft() + std::min(10, r.GetWidth() / 2), r.GetTop() + r.GetHeight() / 2);
-      Pump(0.05);
-      sim.MouseClick();
-    };
+    auto click = [&](wxWindow* w) { ClickOn(sim, w); };
     wxWindow* clip = host.FindWindow(CGifImportDialog::kIdClip);
     click(clip);
     EXPECT_TRUE(PumpUntil([&] { return static_cast<wxRadioButton*>(clip)->GetValue(); }, 5));
@@ -432,6 +438,44 @@ TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
   EXPECT_EQ(m_doc->GetDocObj()->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr);
   EXPECT_EQ(message, 7102u);
   EXPECT_EQ(Undos(), before);
+}
+
+TEST_F(ImageProperties, AMetafileAsksItsOptions) {
+  kovrin::test::TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x0000FF, 0}).Add(37, {1}).Add(43, {0, 0, 40, 40}).Add(42, {50, 0, 90, 40});
+  const kovrin::test::MetaBytes bytes = emf.Bytes();
+  const std::string path = m_dir.File("pair.emf");
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  wxUIActionSimulator sim;
+  bool imported = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    EXPECT_NE(dynamic_cast<CMetafileImportDialog*>(&host), nullptr);
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    auto* merge = dynamic_cast<wxCheckBox*>(host.FindWindow(CMetafileImportDialog::kIdMerge));
+    EXPECT_TRUE(merge && !merge->GetValue());
+    if (!merge) return int(wxID_CANCEL);
+    ClickOn(sim, merge);
+    EXPECT_TRUE(PumpUntil([&] { return merge->GetValue(); }, 5));
+    Screenshot(&host, "metafile-options");
+    wxWindow* ok = host.FindWindow(wxID_OK);
+    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+      imported = true;
+      e.Skip();
+    });
+    ClickOn(sim, ok);
+    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
+    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  UINT message = 0;
+  CDorvoObj* drawing = m_doc->GetDocObj()->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_TRUE(imported);
+  ASSERT_NE(drawing, nullptr) << message;
+  EXPECT_NE(dynamic_cast<CGraphicObj*>(drawing), nullptr) << "merged into one shape";
+  EXPECT_EQ(GetProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 0), 1);
+  SetModalHookForTesting([&](wxDialog&) { return int(wxID_CANCEL); });
+  EXPECT_EQ(m_doc->GetDocObj()->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr);
+  EXPECT_EQ(message, 7102u);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "document_fixtures.h"
 #include "movie_compile.h"
 #include "movie_render.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
 #include "support/artifacts.h"
@@ -91,6 +94,39 @@ TEST(MetafileImport, ADrawingBecomesAGroupOfShapesThePlayerShows) {
   ASSERT_NE(single, nullptr) << message;
   EXPECT_EQ(single->GetChildren().GetCount(), 0);
   EXPECT_EQ(single->GetName().ToUtf8(), "square");
+}
+
+TEST(MetafileImport, TheStoredOptionsMergeTheFiguresOrMakeANewScene) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x0000FF, 0}).Add(37, {1}).Add(43, {0, 0, 40, 40}).Add(42, {50, 0, 90, 40});
+  const std::string path = WriteFile(dir, "pair.emf", emf.Bytes());
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 1);
+  UINT message = 0;
+  CDorvoObj* merged = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(merged, nullptr) << message;
+  auto* graphic = dynamic_cast<CGraphicObj*>(merged);
+  ASSERT_NE(graphic, nullptr) << "one shape";
+  EXPECT_EQ(int(graphic->GetOwnCore()->GetPartCount()), 2);
+  EXPECT_EQ(merged->GetParentObj(), scene);
+
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 0);
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"NewScene"), 1);
+  const int scenes = int(doc.root->GetChildren().GetCount());
+  CDorvoObj* group = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(group, nullptr) << message;
+  EXPECT_EQ(int(doc.root->GetChildren().GetCount()), scenes + 1);
+  CDorvoObj* newScene = group->GetParentObj();
+  ASSERT_NE(newScene, nullptr);
+  EXPECT_EQ(newScene->GetName().ToUtf8(), "pair");
+  EXPECT_EQ(newScene->GetParentObj(), doc.root.get());
+  CString label;
+  ASSERT_TRUE(doc.undo.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Insert EMF drawing " + path);
 }
 
 TEST(MetafileImport, ADamagedFilePlacesNothing) {

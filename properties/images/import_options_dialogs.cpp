@@ -1,4 +1,4 @@
-#include "properties/images/gif_import_dialog.h"
+#include "properties/images/import_options_dialogs.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -7,6 +7,8 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+
+#include <utility>
 
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
@@ -97,13 +99,55 @@ void CGifImportDialog::Read(SGifImportChoice& choice) const {
     if (m_frames->IsSelected(i)) choice.frames.push_back(i);
 }
 
-void InstallGifImportDialog() {
-  SetGifImportChooser([](SGifImportChoice& choice) {
-    CGifImportDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, choice);
-    if (RunModalDialog(dialog) != wxID_OK) return false;
-    dialog.Read(choice);
-    return true;
-  });
+CMetafileImportDialog::CMetafileImportDialog(wxWindow* parent, const SMetafileImportChoice& choice)
+    : wxDialog(parent, wxID_ANY, "Import EMF/WMF") {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  const std::pair<int, const char*> boxes[3] = {{kIdMerge, "&Merge imported objects into one shape"},
+                                                {kIdTextAsShapes, "Import text objects as &shapes"},
+                                                {kIdNewScene, "Import objects into a new s&cene"}};
+  const bool values[3] = {choice.mergeAsOneShape, choice.textAsShape, choice.newScene};
+  for (int i = 0; i < 3; ++i) {
+    auto* box = new wxCheckBox(this, boxes[i].first, boxes[i].second);
+    box->SetValue(values[i]);
+    top->Add(box, 0, wxALL, 5);
+  }
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(new wxButton(this, wxID_OK, "&Import"), 0, wxALL, 4);
+  buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+  top->Add(buttons, 0, wxEXPAND | wxALL, 3);
+  SetSizerAndFit(top);
 }
 
-void UninstallGifImportDialog() { SetGifImportChooser(nullptr); }
+void CMetafileImportDialog::Read(SMetafileImportChoice& choice) const {
+  auto value = [this](int id) {
+    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id));
+    return box && box->GetValue();
+  };
+  choice.mergeAsOneShape = value(kIdMerge);
+  choice.textAsShape = value(kIdTextAsShapes);
+  choice.newScene = value(kIdNewScene);
+}
+
+namespace {
+
+// An options dialog of type D run modally over the top window.
+template <class D, class C>
+bool AskOptions(C& choice) {
+  D dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, choice);
+  if (RunModalDialog(dialog) != wxID_OK) return false;
+  dialog.Read(choice);
+  return true;
+}
+
+}  // namespace
+
+void InstallImportOptionsDialogs() {
+  SetGifImportChooser([](SGifImportChoice& choice) { return AskOptions<CGifImportDialog>(choice); });
+  SetMetafileImportChooser([](SMetafileImportChoice& choice) { return AskOptions<CMetafileImportDialog>(choice); });
+}
+
+void UninstallImportOptionsDialogs() {
+  SetGifImportChooser(nullptr);
+  SetMetafileImportChooser(nullptr);
+}
