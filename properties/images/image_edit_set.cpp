@@ -217,23 +217,18 @@ void CImageEditSet::AddImage(CDorvoObj* object, const CSmartHandle<CBitsJPEG>& t
   m_images.push_back(std::move(image));
 }
 
-CBitsJPEG* CImageEditSet::GetEditBits(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].working.GetPointer() : nullptr;
+const CImageEditSet::SImage* CImageEditSet::At(int i) const {
+  return i >= 0 && i < GetCount() ? &m_images[size_t(i)] : nullptr;
 }
-CBitsJPEG* CImageEditSet::GetSavedBits(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].saved.GetPointer() : nullptr;
-}
-CBitsJPEG* CImageEditSet::GetOriginalBits(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].target.GetPointer() : nullptr;
-}
-CFillBitmap* CImageEditSet::GetBitmapFill(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].fill : nullptr;
-}
+CBitsJPEG* CImageEditSet::GetEditBits(int i) const { return At(i) ? At(i)->working.GetPointer() : nullptr; }
+CBitsJPEG* CImageEditSet::GetSavedBits(int i) const { return At(i) ? At(i)->saved.GetPointer() : nullptr; }
+CBitsJPEG* CImageEditSet::GetOriginalBits(int i) const { return At(i) ? At(i)->target.GetPointer() : nullptr; }
+CFillBitmap* CImageEditSet::GetBitmapFill(int i) const { return At(i) ? At(i)->fill : nullptr; }
 std::pair<double, double> CImageEditSet::GetStartSize(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].startSize : std::pair<double, double>{0, 0};
+  return At(i) ? At(i)->startSize : std::pair<double, double>{0, 0};
 }
 std::pair<double, double> CImageEditSet::GetFillScale(int i) const {
-  return i >= 0 && i < GetCount() ? m_images[size_t(i)].fillScale : std::pair<double, double>{0, 0};
+  return At(i) ? At(i)->fillScale : std::pair<double, double>{0, 0};
 }
 
 void CImageEditSet::RescaleFill(const SImage& image) const {

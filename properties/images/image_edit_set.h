@@ -133,6 +133,7 @@ class CImageEditSet {
 
  private:
   struct SImage;
+  const SImage* At(int index) const;
   void RescaleFill(const SImage& image) const;
   void CopyIntoTargets(bool working);
 
