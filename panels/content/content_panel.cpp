@@ -49,7 +49,7 @@ void CContentPage::OnCreatePanel() {
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item))
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });

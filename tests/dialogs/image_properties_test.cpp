@@ -15,6 +15,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -37,12 +38,14 @@
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "panels/content/content_panel.h"
 #include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_edit_set.h"
 #include "properties/images/image_properties_dialog.h"
 #include "properties/images/picture_preview.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "styles/fill_style.h"
@@ -343,6 +346,25 @@ TEST_F(ImageProperties, TypedValuesOnEachPageApplyAsOneUndoEntry) {
   ASSERT_NE(Target(), nullptr);
   EXPECT_EQ(Target()->GetBrightness(), 0);
   EXPECT_EQ(Target()->GetCropLeft(), 0);
+}
+
+TEST_F(ImageProperties, ADoubleClickOnTheLibraryImageOpensItsDetails) {
+  CContentPage* library = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* page = dynamic_cast<CContentPage*>(bar)) library = page;
+  ASSERT_NE(library, nullptr);
+  library->RefreshPanel();
+  const wxTreeItemId id = library->FindItem(Item());
+  ASSERT_TRUE(id.IsOk());
+  int opened = 0;
+  SetModalHookForTesting([&](wxDialog& host) {
+    CImagePropertiesDialog* sheet = SheetOf(host);
+    if (sheet && sheet->Images().GetOriginalBits(0) == Target()) ++opened;
+    return int(IDCANCEL);
+  });
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, library->GetTree(), id);
+  library->GetTree()->GetEventHandler()->ProcessEvent(activated);
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(ImageProperties, TheObjectMenusPropertiesOpensTheSelectedImages) {
