@@ -6,6 +6,7 @@
 #include "files/file_dialog.h"
 #include "geometry/graphic_obj.h"
 #include "document/import_images.h"
+#include "document/import_metafile.h"
 #include "geometry/image_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
@@ -24,7 +25,6 @@ constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
 constexpr UINT kTextUnavailable = 20013;
-constexpr UINT kMetafileUnavailable = 20014;
 constexpr UINT kMovieUnavailable = 20015;
 // An image file that is damaged or not of a kind we read, and one too
 // large to import.
@@ -248,10 +248,10 @@ CDorvoObj* CDocObj::InsertTextFile(const CString&, bool, UINT& messageId) {
 }
 
 CDorvoObj* CDocObj::InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId) {
-  return InsertMetafile(path, toLibrary, messageId);
+  return InsertMetafile(WithImageExtension(path, u".wmf"), toLibrary, messageId);
 }
 
-CDorvoObj* CDocObj::InsertMetafile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kMetafileUnavailable);
+CDorvoObj* CDocObj::InsertMetafile(const CString& path, bool toLibrary, UINT& messageId) {
+  return InsertMetafileDrawing(*this, WithImageExtension(path, u".emf"), toLibrary, messageId);
 }
 

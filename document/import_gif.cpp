@@ -3,6 +3,7 @@
 // disposal methods say, inside a movie clip, a scene or a group.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "document/doc_obj.h"
 #include "document/import_images.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr UINT kFrameName = 6203;
 constexpr UINT kNotSupported = 7185;
+constexpr UINT kGifCancelled = 7102;
 
 struct SGifInsertOptions {
   bool includeBackground = false;
@@ -167,10 +169,96 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
   return target;
 }
 
-CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& gif, bool toLibrary,
+namespace {
+
+GifImportChooser& GifChooser() {
+  static GifImportChooser chooser;
+  return chooser;
+}
+
+void StoreGifOptions(const SGifInsertOptions& o, bool toLibrary) {
+  const CString section(u"InsertGIF");
+  WriteProfileInt(section, CString(u"IncludeBackground"), o.includeBackground);
+  if (!toLibrary) {
+    WriteProfileInt(section, CString(u"ImportAsScene"), o.importAsScene);
+    WriteProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite);
+  }
+  WriteProfileInt(section, CString(u"Masked"), o.masked);
+  WriteProfileInt(section, CString(u"SingleImage"), o.singleImage);
+  WriteProfileInt(section, CString(u"MixedImage"), o.mixedImage);
+}
+
+}  // namespace
+
+void SetGifImportChooser(GifImportChooser chooser) { GifChooser() = std::move(chooser); }
+
+CString GifInformationText(const CString& path, const SGifAnimation& gif) {
+  CString text = FormatString(CString(u"Filename: %1\r\n"), path);
+  text += FormatString(CString(u"Global frame size: %1!d! x %2!d! pixels\r\n"), int(gif.width), int(gif.height));
+  text += FormatString(CString(u"Bits per color for Global Color Map: %1!d! bits\r\n"), gif.bitsPerColour);
+  text += FormatString(CString(u"Background color index: %1!d!\r\n"), gif.backgroundIndex);
+  text += FormatString(CString(u"Has Global Color Map: %1\r\n"), CString(gif.globalColourMap ? u"Yes" : u"No"));
+  text += FormatString(CString(u"Total number of frames: %1!d! frames\r\n\r\n"), int(gif.frames.size()));
+  for (size_t i = 0; i < gif.frames.size(); ++i) {
+    const SGifFrame& f = gif.frames[i];
+    text += FormatString(CString(u"\r\n* Frame %1!d!\r\n"), int(i) + 1);
+    text += FormatString(CString(u"  + Image position: (%1!d!, %2!d!)\r\n"), int(f.left), int(f.top));
+    text += FormatString(CString(u"  + Image size: %1!d! x %2!d! pixels\r\n"), int(f.width), int(f.height));
+    text += FormatString(CString(u"  + Has Local Color Map: %1\r\n"), CString(f.localColourMap ? u"Yes" : u"No"));
+    text += FormatString(CString(u"  + Image Interlaced: %1\r\n"), CString(f.interlaced ? u"Yes" : u"No"));
+    text += FormatString(CString(u"  + ExtensionBlock count: %1!d!\r\n"), f.extensionCount);
+    if (f.transparent >= 0) text += FormatString(CString(u"    + Transparent color index: %1!d!\r\n"), f.transparent);
+    if (f.delay != 0) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", f.delay / 100.0);
+      text += FormatString(CString(u"    + Duration: %1 seconds\r\n"), CString::FromUtf8(seconds));
+    }
+    static const char16_t* const kEffects[4] = {u"", u"Leave image for overwrite", u"Restore background",
+                                                 u"Restore previous"};
+    if (f.disposal >= 1 && f.disposal <= 3)
+      text += FormatString(CString(u"    + Effect: %1\r\n"), CString(kEffects[f.disposal]));
+  }
+  return text;
+}
+
+CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& all, bool toLibrary,
                              UINT& messageId) {
   messageId = kNotSupported;
-  const SGifInsertOptions options = ReadGifOptions();
+  SGifInsertOptions options = ReadGifOptions();
+  const SGifAnimation* chosen = &all;
+  SGifAnimation subset;
+  if (GifChooser() && !doc.IsOpeningForeignFile()) {
+    SGifImportChoice choice;
+    choice.kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+    choice.imageMode = options.mixedImage ? 1 : options.singleImage ? 2 : 0;
+    choice.includeBackground = options.includeBackground;
+    choice.masked = options.masked;
+    choice.toLibrary = toLibrary;
+    choice.frameCount = int(all.frames.size());
+    for (int i = 0; i < choice.frameCount; ++i) choice.frames.push_back(i);
+    choice.information = GifInformationText(full, all);
+    if (!GifChooser()(choice)) {
+      messageId = kGifCancelled;
+      return nullptr;
+    }
+    options.importAsSprite = choice.kind == 1;
+    options.importAsScene = choice.kind == 2;
+    options.singleImage = choice.imageMode == 2;
+    options.mixedImage = choice.imageMode == 1;
+    options.includeBackground = choice.includeBackground;
+    options.masked = choice.masked;
+    StoreGifOptions(options, toLibrary);
+    // Only the chosen images.
+    if (choice.frames.size() != all.frames.size()) {
+      subset = all;
+      subset.frames.clear();
+      for (int i : choice.frames)
+        if (i >= 0 && i < int(all.frames.size())) subset.frames.push_back(all.frames[size_t(i)]);
+      if (subset.frames.empty()) return nullptr;
+      chosen = &subset;
+    }
+  }
+  const SGifAnimation& gif = *chosen;
   const int kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
   CDorvoObj* target = kind == 2 || toLibrary ? nullptr : doc.GetImportTimeline();
   if (kind != 2 && !toLibrary && !target) return nullptr;

@@ -75,7 +75,7 @@ void SettingsSize(int useMovieSize, int width, int height, int& outWidth, int& o
   }
 }
 
-bool Fail(CString* error, const CString& why) {
+bool FailFrames(CString* error, const CString& why) {
   if (error) *error = why;
   return false;
 }
@@ -129,12 +129,12 @@ bool ExportMovieToGif(CDocObj& movie, const CString& path, CString* error) {
   std::string why;
   for (int f = 0; f < total; ++f) {
     if (!encoder.AddFrame(renderer.Render(), renderer.Width(), clock.Next(), why))
-      return Fail(error, CString::FromUtf8(why));
-    if (!progress.Step(f + 1)) return Fail(error, CString(u"The export was cancelled."));
+      return FailFrames(error, CString::FromUtf8(why));
+    if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
     if (f + 1 < total) renderer.Advance();
   }
   const std::vector<uint8_t> bytes = encoder.Finish(why);
-  if (bytes.empty()) return Fail(error, CString::FromUtf8(why));
+  if (bytes.empty()) return FailFrames(error, CString::FromUtf8(why));
   return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
@@ -153,14 +153,14 @@ bool ExportMovieToPngSequence(CDocObj& movie, const CString& path, CString* erro
   CFrameProgress progress(u"Exporting PNG sequence", total);
   for (int f = 0; f < total; ++f) {
     const std::vector<uint8_t> png = EncodeFramePng(renderer.Render(), renderer.Width(), renderer.Height(), renderer.Width());
-    if (png.empty()) return Fail(error, CString(u"A frame cannot be encoded as PNG."));
+    if (png.empty()) return FailFrames(error, CString(u"A frame cannot be encoded as PNG."));
     char number[16];
     std::snprintf(number, sizeof number, "%04d.png", f + 1);
     const CString file = CString(base.c_str()) + CString::FromUtf8(number);
-    if (IsSameFile(file, movie.GetMoviePath())) return Fail(error, CString(u"The export would write over the movie."));
+    if (IsSameFile(file, movie.GetMoviePath())) return FailFrames(error, CString(u"The export would write over the movie."));
     if (!WriteFileAtomically(file, png.data(), png.size(), error)) return false;
     if (written) written->push_back(file);
-    if (!progress.Step(f + 1)) return Fail(error, CString(u"The export was cancelled."));
+    if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
     if (f + 1 < total) renderer.Advance();
   }
   return true;

@@ -21,9 +21,9 @@ void Put32(std::vector<BYTE>& b, unsigned long v) {
   for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
 }
 
-bool EncodeJpeg(const CBitsObj& bits, const std::vector<DWORD>& pixels, bool alpha, int quality, SBitmapTag& out) {
-  std::vector<BYTE> jpeg = bits.GetJpegBytes();
-  if (jpeg.empty() && !EncodeJpegPixels(pixels.data(), bits.GetWidth(), bits.GetHeight(), quality, jpeg)) return false;
+bool EncodeJpeg(std::vector<BYTE> jpeg, LONG width, LONG height, const std::vector<DWORD>& pixels, bool alpha,
+                int quality, SBitmapTag& out) {
+  if (jpeg.empty() && !EncodeJpegPixels(pixels.data(), width, height, quality, jpeg)) return false;
   if (!alpha) {
     out.code = 21;
     out.body = std::move(jpeg);
@@ -85,26 +85,52 @@ bool EncodeLossless(LONG width, LONG height, const std::vector<DWORD>& pixels, b
 
 }  // namespace
 
-bool EncodeBitmapTag(const CBitsObj& bits, int quality, SBitmapTag& out) {
+namespace {
+
+bool EncodeAnyTag(const std::vector<DWORD>& pixels, LONG width, LONG height, bool asJpeg, const std::vector<BYTE>* jpeg,
+               int quality, SBitmapTag& out) {
   out = SBitmapTag();
-  const LONG width = bits.GetWidth(), height = bits.GetHeight();
-  const std::vector<DWORD>& pixels = bits.GetPixelWords();
   // SWF sizes are 16-bit.
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || pixels.size() != size_t(width) * size_t(height))
     return false;
   const bool alpha = std::any_of(pixels.begin(), pixels.end(), [](DWORD w) { return (w >> 24) != 0xFF; });
-  const bool ok = bits.IsFromJpeg() ? EncodeJpeg(bits, pixels, alpha, quality, out)
-                                    : EncodeLossless(width, height, pixels, alpha, out);
+  const bool ok = asJpeg ? EncodeJpeg(jpeg ? *jpeg : std::vector<BYTE>(), width, height, pixels, alpha, quality, out)
+                         : EncodeLossless(width, height, pixels, alpha, out);
   if (!ok) out = SBitmapTag();
   return ok;
 }
 
-void CBitsCore::WriteToSwf(CSwf& writer) const {
+}  // namespace
+
+bool EncodeBitmapTag(const CBitsObj& bits, int quality, SBitmapTag& out) {
+  return EncodeAnyTag(bits.GetPixelWords(), bits.GetWidth(), bits.GetHeight(), bits.IsFromJpeg(), &bits.GetJpegBytes(),
+                   quality, out);
+}
+
+bool EncodePixelsTag(const std::vector<DWORD>& pixels, LONG width, LONG height, bool asJpeg, int quality,
+                     SBitmapTag& out) {
+  return EncodeAnyTag(pixels, width, height, asJpeg, nullptr, quality, out);
+}
+
+bool CBitsCore::EncodeTag(SBitmapTag& tag) const {
+  tag = SBitmapTag();
   const CBitsObj* bits = m_bits.GetPointer();
+  if (!bits) return false;
+  // Forcing JPEG encodes any source as JPEG; forcing a lossless kind, or
+  // automatic for a lossless source, keeps it lossless.
+  const bool jpeg = m_compression == 0 || (bits->IsFromJpeg() && (m_compression == 255 || m_compression == 254));
+  if (!HasProcessing() && jpeg == bits->IsFromJpeg()) return EncodeBitmapTag(*bits, m_quality, tag);
+  std::vector<DWORD> pixels;
+  LONG width = 0, height = 0;
+  GetProcessedPixels(pixels, width, height);
+  return EncodePixelsTag(pixels, width, height, jpeg, m_quality, tag);
+}
+
+void CBitsCore::WriteToSwf(CSwf& writer) const {
   SBitmapTag tag;
   // Nothing written leaves the writer's tag start cleared, so the
   // character gets no id.
-  if (!bits || !EncodeBitmapTag(*bits, m_quality, tag)) return;
+  if (!EncodeTag(tag)) return;
   writer.BeginTag(tag.code);
   writer.WriteU16(GetCharacterId());
   writer.WriteBytes(tag.body.data(), tag.body.size());

@@ -20,3 +20,8 @@ struct SBitmapTag {
 // DefineBitsLossless2 with premultiplied colour when any pixel is not
 // opaque, else in DefineBitsLossless.
 bool EncodeBitmapTag(const CBitsObj& bits, int quality, SBitmapTag& out);
+
+// Pixels (0xAARRGGBB words, width x height) as a JPEG tag encoded at
+// `quality`, or as a lossless tag, by the same rules.
+bool EncodePixelsTag(const std::vector<DWORD>& pixels, LONG width, LONG height, bool asJpeg, int quality,
+                     SBitmapTag& out);

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -11,7 +12,9 @@
 #include "base/content/object_stream.h"
 #include "base/content/style_document.h"
 #include "base/values/scalar.h"
+#include "imaging/bitmap_tags.h"
 #include "imaging/compressed_bytes.h"
+#include "imaging/pixel_ops.h"
 #include "imaging/jpeg_pixels.h"
 #include "swf/format/value_records.h"
 #include "platform/archive.h"
@@ -87,6 +90,14 @@ DWORD CPixels::GetPixel(LONG x, LONG y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_pixels) return 0;
   const size_t i = size_t(y) * size_t(m_width) + size_t(x);
   return i < m_pixels->size() ? (*m_pixels)[i] : 0;
+}
+
+CString CPixels::GetFullInfoText() const {
+  if (m_width <= 0 || m_height <= 0) return CString();
+  char text[200];
+  std::snprintf(text, sizeof text, "%dx%d %s %d bpp Size: %d bytes", int(m_width), int(m_height),
+                m_formatText.ToUtf8().substr(0, 64).c_str(), int(m_sourceBits), int(m_sourceSize));
+  return CString::FromUtf8(text);
 }
 
 bool CPixels::IsSamePixels(const CPixels& other) const {
@@ -542,6 +553,117 @@ void CBitsCore::SetCrop(LONG left, LONG top, LONG right, LONG bottom) {
   if (std::equal(crop, crop + 4, m_crop)) return;
   InvalidateCache();
   std::copy(crop, crop + 4, m_crop);
+}
+
+void CBitsCore::SetTry8Bit(bool on) { SetSetting(m_try8Bit, BYTE(on ? 1 : 0)); }
+void CBitsCore::SetTry16Bit(bool on) { SetSetting(m_try16Bit, BYTE(on ? 1 : 0)); }
+void CBitsCore::SetIgnoreQualityOverrides(bool on) { SetSetting(m_ignoreOverrides, LONG(on ? 1 : 0)); }
+void CBitsCore::SetUseTransparentColor(bool on) { SetSetting(m_useTransparentColor, BYTE(on ? 1 : 0)); }
+void CBitsCore::SetTransparentColor(DWORD word) { SetSetting(m_transparentColor, word); }
+
+COLORREF CBitsCore::GetTransparentCOLORREF() const {
+  const DWORD w = m_transparentColor;
+  return COLORREF(((w >> 16) & 0xFF) | (w & 0xFF00) | ((w & 0xFF) << 16));
+}
+
+void CBitsCore::SetTransparentColorAndTolerance(COLORREF colour, int tolerance) {
+  tolerance = std::clamp(tolerance, 0, 255);
+  const DWORD red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+  SetTransparentColor(blue | green << 8 | red << 16 | DWORD(255 - tolerance) << 24);
+}
+
+void CBitsCore::ResetSettings() {
+  m_useTransparentColor = 0;
+  m_smoothing = 0;
+  m_tiled = 0;
+  m_brightness = m_contrast = m_midtone = m_hue = m_lightness = m_saturation = 0;
+  m_invert = 0;
+  std::fill(m_crop, m_crop + 4, 0);
+  m_resolution = 100;
+  m_effect = 0;
+  m_effectBlend = 100;
+  m_bitsPerChannel = 8;
+  m_colourCount = 0;
+  m_quality = 100;
+  InvalidateCache();
+}
+
+bool CBitsCore::HasProcessing() const {
+  if (m_compression == 254) return false;
+  const bool cropped = std::any_of(m_crop, m_crop + 4, [](LONG v) { return v > 0; });
+  const bool adjusted = m_contrast || m_brightness || m_midtone || m_hue || m_lightness || m_saturation || m_invert ||
+                        (m_effect > 0 && m_effect <= kImageEffectCount && m_effectBlend != 0) ||
+                        m_useTransparentColor || (m_bitsPerChannel >= 1 && m_bitsPerChannel <= 7) ||
+                        (m_colourCount >= 1 && m_colourCount <= 256);
+  return cropped || std::clamp<LONG>(m_resolution, 0, 100) < 100 || adjusted;
+}
+
+void CBitsCore::GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height) const {
+  pixels.clear();
+  width = height = 0;
+  const CBitsObj* bits = m_bits.GetPointer();
+  if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return;
+  pixels = bits->GetPixelWords();
+  width = bits->GetWidth();
+  height = bits->GetHeight();
+  if (m_compression == 254) return;
+  CropPixels(pixels, width, height, m_crop[0], m_crop[1], m_crop[2], m_crop[3]);
+  const LONG r = std::max<LONG>(1, std::clamp<LONG>(m_resolution, 0, 100));
+  if (r < 100)
+    ResizePixels(pixels, width, height, std::max<LONG>(1, ClampRound(double(width) * r / 100.0)),
+                 std::max<LONG>(1, ClampRound(double(height) * r / 100.0)), m_smoothing != 0);
+  if (m_effect > 0 && m_effect <= kImageEffectCount && m_effectBlend != 0)
+    ApplyImageEffect(pixels.data(), width, height, m_effectBlend / 100.0, int(m_effect));
+  AdjustColours(pixels.data(), pixels.size(), m_brightness / 100.0, m_contrast / 100.0, m_midtone / 100.0,
+                m_invert != 0, double(m_hue), m_saturation / 100.0, m_lightness / 100.0);
+  KeyOutColour(pixels.data(), pixels.size(), m_useTransparentColor != 0, m_transparentColor);
+  PosterizePixels(pixels.data(), pixels.size(), int(m_bitsPerChannel));
+  if (m_colourCount >= 1 && m_colourCount <= 256) ReduceColours(pixels.data(), pixels.size(), int(m_colourCount));
+}
+
+void CBitsCore::BakeSettings() {
+  if (!HasProcessing()) return;
+  std::vector<DWORD> pixels;
+  LONG width = 0, height = 0;
+  GetProcessedPixels(pixels, width, height);
+  const LONG quality = m_quality;
+  CBitsObj* own = GetBitsForWrite();
+  // The new pixels are no longer the imported JPEG's.
+  own->SetJpegBytes({});
+  own->SetPixelData(pixels.data(), width, height);
+  ResetSettings();
+  StoreQuality(quality);
+}
+
+CString CBitsCore::GetImportedInfoText() const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  return bits ? bits->GetFullInfoText() : CString();
+}
+
+CString CBitsCore::GetFullInfoText() const {
+  SBitmapTag tag;
+  if (!EncodeTag(tag)) return CString();
+  // The encoded size follows from the tag: the format byte of a lossless
+  // body, the sizes of the processed image.
+  LONG width = GetEncodedWidth(), height = GetEncodedHeight();
+  if (m_compression == 254 || !HasProcessing()) {
+    width = GetWidth();
+    height = GetHeight();
+  }
+  const bool jpeg = tag.code == 21 || tag.code == 35;
+  const bool alpha = tag.code == 35 || tag.code == 36;
+  const bool asImported = jpeg && !HasProcessing() && m_bits.GetPointer() && !m_bits.GetPointer()->GetJpegBytes().empty();
+  const CString format = jpeg ? CString(asImported ? u"As-Imported JPEG" : u"Recompressed JPEG")
+                         : (!tag.body.empty() && tag.body[0] == 3) ? CString(u"GIF")
+                                                                  : CString(u"PNG");
+  const int bpp = jpeg ? (alpha ? 32 : 24) : (!tag.body.empty() && tag.body[0] == 3) ? 8 : 32;
+  // The SWF long tag header and the character id.
+  const size_t bytes = tag.body.size() + 8;
+  const double raw = double(width) * double(height) * 4.0;
+  char text[200];
+  std::snprintf(text, sizeof text, "%dx%d %s %d bpp Size: %d bytes %4.1f%%", int(width), int(height),
+                format.ToUtf8().c_str(), bpp, int(bytes), raw > 0 ? double(bytes) * 100.0 / raw : 0.0);
+  return CString::FromUtf8(text);
 }
 
 CBitsObj* CBitsCore::GetBitsForWrite() {

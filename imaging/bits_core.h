@@ -17,6 +17,7 @@ class CArchive;
 class CSwf;
 class IStyleDocument;
 struct SDecodedImage;
+struct SBitmapTag;
 
 // A 32-bit raster: rows of pixels, top row first; each pixel a little-endian
 // word 0xAARRGGBB (bytes blue, green, red, alpha), alpha not premultiplied.
@@ -36,6 +37,8 @@ class CPixels {
   const CString& GetFormatText() const { return m_formatText; }
   void SetFormatText(const CString& text) { m_formatText = text; }
   const std::vector<DWORD>& GetPixelWords() const;
+  // "640x480 JPEG 24 bpp Size: 48213 bytes"; empty without pixels.
+  CString GetFullInfoText() const;
   DWORD GetPixel(LONG x, LONG y) const;
   bool IsSamePixels(const CPixels& other) const;
 
@@ -147,9 +150,11 @@ class CBitsCore : public CCharacter {
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
   void Copy(const CBitsCore& other);
-  // The bitmap tag of the pixels (see EncodeBitmapTag); nothing for a
-  // character without pixels.
+  // The bitmap tag of the processed pixels (see EncodeBitmapTag); nothing
+  // for a character without pixels.
   void WriteToSwf(CSwf& writer) const override;
+  // The tag WriteToSwf writes; false when nothing can be written.
+  bool EncodeTag(SBitmapTag& tag) const;
 
   IStyleDocument* GetDocument() const { return m_pDocument; }
   // Sets the owning document when a non-null, different one is given.
@@ -178,17 +183,92 @@ class CBitsCore : public CCharacter {
   int GetResolutionPercent() const { return m_resolution; }
   void SetResolutionPercent(int resolution);
   void SetCrop(LONG left, LONG top, LONG right, LONG bottom);
+  LONG GetCropLeft() const { return m_crop[0]; }
+  LONG GetCropTop() const { return m_crop[1]; }
+  LONG GetCropRight() const { return m_crop[2]; }
+  LONG GetCropBottom() const { return m_crop[3]; }
+  void SetCropLeft(LONG v) { SetCrop(v, m_crop[1], m_crop[2], m_crop[3]); }
+  void SetCropTop(LONG v) { SetCrop(m_crop[0], v, m_crop[2], m_crop[3]); }
+  void SetCropRight(LONG v) { SetCrop(m_crop[0], m_crop[1], v, m_crop[3]); }
+  void SetCropBottom(LONG v) { SetCrop(m_crop[0], m_crop[1], m_crop[2], v); }
+
+  // Colour adjustments in percent (hue in degrees) and the 3x3 effect
+  // (0 none, 1..9 the effect table) with its blend in percent.
+  LONG GetBrightness() const { return m_brightness; }
+  LONG GetContrast() const { return m_contrast; }
+  LONG GetMidtone() const { return m_midtone; }
+  LONG GetHue() const { return m_hue; }
+  LONG GetSaturation() const { return m_saturation; }
+  LONG GetLightness() const { return m_lightness; }
+  LONG GetEffect() const { return m_effect; }
+  LONG GetEffectBlend() const { return m_effectBlend; }
+  void SetBrightness(LONG v) { SetSetting(m_brightness, v); }
+  void SetContrast(LONG v) { SetSetting(m_contrast, v); }
+  void SetMidtone(LONG v) { SetSetting(m_midtone, v); }
+  void SetHue(LONG v) { SetSetting(m_hue, v); }
+  void SetSaturation(LONG v) { SetSetting(m_saturation, v); }
+  void SetLightness(LONG v) { SetSetting(m_lightness, v); }
+  void SetEffect(LONG v) { SetSetting(m_effect, v); }
+  void SetEffectBlend(LONG v) { SetSetting(m_effectBlend, v); }
+
+  // 255 automatic, 254 as imported (no processing), 0 JPEG, 3 colour-mapped,
+  // 4 15-bit, 5 32-bit lossless.
+  LONG GetCompression() const { return m_compression; }
+  void SetCompression(LONG compression) { SetSetting(m_compression, compression); }
+  bool GetTry8Bit() const { return m_try8Bit != 0; }
+  bool GetTry16Bit() const { return m_try16Bit != 0; }
+  void SetTry8Bit(bool on);
+  void SetTry16Bit(bool on);
+  bool GetIgnoreQualityOverrides() const { return m_ignoreOverrides != 0; }
+  void SetIgnoreQualityOverrides(bool on);
+
+  // The key colour: a word of blue, green, red and 255 - tolerance.
+  bool GetUseTransparentColor() const { return m_useTransparentColor != 0; }
+  void SetUseTransparentColor(bool on);
+  DWORD GetTransparentColor() const { return m_transparentColor; }
+  void SetTransparentColor(DWORD word);
+  // Red in the low byte, as colour buttons hold it.
+  COLORREF GetTransparentCOLORREF() const;
+  int GetTolerance() const { return 255 - int(m_transparentColor >> 24); }
+  // The tolerance is clamped to 0..255.
+  void SetTransparentColorAndTolerance(COLORREF colour, int tolerance);
+
+  // Adjustments, crop, resolution, effect, key colour, smoothing, tiling
+  // and quality back to their defaults; compression, its two tries and the
+  // ignore-overrides flag stay.
+  void ResetSettings();
+  // Any setting that changes the pixels (crop and resolution included).
+  bool HasProcessing() const;
+  // The source pixels cropped, scaled by the resolution, then the effect,
+  // the colour adjustments and the key colour; as imported (compression
+  // 254) the source itself. Empty and 0 x 0 without pixels.
+  void GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height) const;
+  // The processed pixels become the private source pixels; the settings are
+  // reset, the quality kept.
+  void BakeSettings();
+  // "640x480 JPEG 24 bpp Size: 48213 bytes" of the source; empty without one.
+  CString GetImportedInfoText() const;
+  // The same of the image as it is exported, with the tag's share of the
+  // raw size ("... Size: 1234 bytes  5.2%"); empty when nothing is exported.
+  CString GetFullInfoText() const;
+
   // Drops the encoded data (none is kept here yet).
   void InvalidateCache();
   // The pixels become an 8 x 8 hatch pattern (see CPixels::MakeHatchPattern).
   bool MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor);
 
- protected:
   // The pixel object to change: a private copy when it is shared.
   CBitsObj* GetBitsForWrite();
+
+ protected:
   void StoreQuality(LONG quality) { m_quality = quality; }
-  void SetCompression(LONG compression) { m_compression = compression; }
   void SetIgnoreOverrides(LONG ignore) { m_ignoreOverrides = ignore; }
+  template <class T, class V>
+  void SetSetting(T& field, V value) {
+    if (field == T(value)) return;
+    InvalidateCache();
+    field = T(value);
+  }
 
  private:
   // The stored forms of older versions.

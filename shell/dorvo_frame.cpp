@@ -43,6 +43,8 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
+#include "properties/images/import_options_dialogs.h"
+#include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
 #include "shell/framework/dock_layout.h"
@@ -54,6 +56,11 @@
 #include "stage/stage_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
+
+namespace {
+// "Properties" of the stage's object menu.
+constexpr UINT kObjectPropertiesCommand = 33344;
+}  // namespace
 
 BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
@@ -86,6 +93,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(publish_cmd::kTestInBrowser, &CDorvoFrame::OnTestInBrowser)
   ON_UPDATE_COMMAND_UI(publish_cmd::kTestInBrowser, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
+  ON_COMMAND(kObjectPropertiesCommand, &CDorvoFrame::OnObjectProperties)
+  ON_UPDATE_COMMAND_UI(kObjectPropertiesCommand, &CDorvoFrame::OnUpdateObjectProperties)
 END_COMMAND_MAP()
 
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
@@ -101,6 +110,7 @@ CDorvoFrame::~CDorvoFrame() {
   m_pStage = nullptr;
   SetScriptCaretSink(nullptr);
   SetMovieSizeSink(nullptr);
+  UninstallImportOptionsDialogs();
 }
 
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -119,6 +129,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   });
   // Files dropped from the desktop open or are imported.
   SetDropTarget(new CFrameDropTarget(*this));
+  // The animated GIF and metafile imports ask their options.
+  InstallImportOptionsDialogs();
   // The stage fills the document view below its tab row.
   if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) {
     // The stage carries the component tools beside its own.
@@ -265,6 +277,13 @@ void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
   ui->Enable(panel != nullptr);
   ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
 }
+void CDorvoFrame::OnObjectProperties() {
+  if (m_pMovies) EditSelectedImages(m_pMovies->GetActiveMovieDocument(), this);
+}
+void CDorvoFrame::OnUpdateObjectProperties(CCmdUI* ui) {
+  ui->Enable(m_pMovies && HasSelectedImages(m_pMovies->GetActiveMovieDocument()));
+}
+
 void CDorvoFrame::OnAlignPanel() { TogglePanel(FindPanelOf<CAlignPage>()); }
 void CDorvoFrame::OnUpdateAlignPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CAlignPage>()); }
 void CDorvoFrame::OnTintPanel() { TogglePanel(FindPanelOf<CColorXformPage>()); }

@@ -101,6 +101,9 @@ class CDorvoFrame : public CXMainFrame {
   void OnHelpTopics();
   // Shows the effect settings panel with the selected effect.
   void OnEffectPanel();
+  // Properties of the selection: the image details of selected images.
+  void OnObjectProperties();
+  void OnUpdateObjectProperties(CCmdUI* ui);
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();

@@ -15,6 +15,7 @@
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
 #include "model/content_obj.h"
+#include "properties/images/image_properties_dialog.h"
 #include "properties/library/content_editing.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "shell/framework/wx_convert.h"
@@ -48,7 +49,7 @@ void CContentPage::OnCreatePanel() {
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item))
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
@@ -119,7 +120,8 @@ void CContentPage::EndDrag() {
 void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
-  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item);
+  const bool editable =
+      dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item);
   // The library commands act on the library's selection: the item.
   CDocObj& root = *GetMovie()->GetDocObj();
   root.SelectLibraryItems({item});
@@ -164,6 +166,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
+    EditLibraryImage(doc, item, this);
   } else if (command == tree_menu::kPlaceOnStage) {
     auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
     double width = 0, height = 0;

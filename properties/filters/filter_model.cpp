@@ -1,5 +1,6 @@
 #include "properties/filters/filter_model.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "properties/page_values.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
+#include "model/util/text_files.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 
 namespace filter_panel {
 
@@ -136,6 +142,58 @@ bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SF
     filter->SetPresetName(CString());
     return true;
   });
+}
+
+bool SaveFilterPreset(const CFilter& filter, CString& path) {
+  CString start = filter.GetPresetName();
+  const CString folderOf = [&] {
+    CFiltersLocation location;
+    return location.GetActiveFolder();
+  }();
+  std::error_code ec;
+  std::filesystem::path where(start.ToUtf8());
+  if (start.IsEmpty() || !std::filesystem::is_directory(where.parent_path(), ec)) {
+    // A new preset is named after its kind, in the filters folder.
+    const CString name = start.IsEmpty() ? MakeValidFileName(GetFilterDisplayName(filter)) + CString(u".qft")
+                                         : CString::FromUtf8(where.filename().string());
+    std::filesystem::create_directories(std::filesystem::path(folderOf.ToUtf8()), ec);
+    where = std::filesystem::path(folderOf.ToUtf8()) / std::filesystem::path(name.ToUtf8());
+  }
+  FileChooserRequest request;
+  request.save = true;
+  request.title = CString::FromUtf8(where.stem().string());
+  request.filter = LoadString(7865);
+  request.folder = CString::FromUtf8(where.parent_path().string());
+  request.fileName = CString::FromUtf8(where.filename().string());
+  request.defaultExtension = CString(u".qft");
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  if (chosen.empty() || chosen.front().IsEmpty()) return false;
+  path = chosen.front();
+  const bool written = WriteFilterPresetFile(filter, path);
+  if (!written) {
+    MessageBoxRequest message;
+    message.text = FormatString(6333, GetFilterDisplayName(filter), path);
+    message.style = MB_OK | MB_ICONERROR;
+    Services().ShowMessageBox(message);
+  }
+  ReloadContentTree(EContentTree::kFilters);
+  return written;
+}
+
+bool SavePresetAs(CDorvoDoc* doc, CSymbolObj* object, int index) {
+  const CFilterList* current = object ? object->GetFilterList().GetPointer() : nullptr;
+  const CFilter* filter = current ? current->GetAt(index) : nullptr;
+  CString path;
+  if (!filter || !SaveFilterPreset(*filter, path)) return false;
+  if (filter->GetPresetName() == path) return true;
+  Edit(doc, object, [index, &path](const CFilterList& now, CFilterList& list) {
+    CopyInOrder(now, AllOf(now), list);
+    CFilter* named = list.GetAt(index);
+    if (!named) return false;
+    named->SetPresetName(path);
+    return true;
+  });
+  return true;
 }
 
 }  // namespace filter_panel

@@ -27,4 +27,13 @@ bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta);
 // when the value is the one it has or does not fit the property.
 bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value);
 
+// Asks for a preset file (a save dialog starting at the filter's preset
+// file, else its display name in the filters folder) and writes the filter
+// there; a file that cannot be written gives message 6333. True when it
+// was written; `path` receives the file. The presets are rescanned.
+bool SaveFilterPreset(const CFilter& filter, CString& path);
+// "Save As...": the filter at `index` saved as a preset; when saved under
+// another name, the filter takes it as its preset name (one undo entry).
+bool SavePresetAs(CDorvoDoc* doc, CSymbolObj* object, int index);
+
 }  // namespace filter_panel

@@ -1,7 +1,6 @@
 #include "properties/filters/filter_page.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
@@ -9,15 +8,20 @@
 #include <wx/stattext.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
 #include "imaging/filter_list.h"
 #include "imaging/filter_properties.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 #include "properties/filters/filter_model.h"
+#include "shell/framework/command_ids.h"
 
 namespace {
 
@@ -203,7 +207,14 @@ void CFilterListPage::OnCreatePanel() {
   });
   m_up->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(-1); });
   m_down->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(1); });
-  Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnInsertCommand(e.GetId()); }, kFirstKind, kBrowse);
+  // The menu's items carry the toolkit ids of the commands.
+  Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    const int command = int(CommandFromWxId(e.GetId()));
+    if ((command >= kFirstKind && command <= kSaveAs) || (command >= kFirstPreset && command <= kLastPreset))
+      OnInsertCommand(command);
+    else
+      e.Skip();
+  });
   m_grid->Bind(wxEVT_PG_CHANGED, &CFilterListPage::OnChanged, this);
   m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent&) {
     if (m_bFilling) return;
@@ -232,15 +243,49 @@ void CFilterListPage::MoveSelected(int delta) {
   if (!filter_panel::MoveFilter(GetMovie(), m_shown, i, delta)) m_pendingSelection = false;
 }
 
-void CFilterListPage::ShowInsertMenu() {
-  wxMenu menu;
-  menu.Append(kBrowse, "Browse...");
-  menu.AppendSeparator();
+namespace {
+
+// The preset tree's menu items into a wx menu, folders as submenus.
+void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
+  for (const SFileMenuItem& item : items.items) {
+    if (item.popup) {
+      auto* sub = new wxMenu;
+      AppendFileMenu(*sub, *item.popup);
+      menu.AppendSubMenu(sub, wxString::FromUTF8(item.text.ToUtf8()));
+    } else if (item.IsSeparator()) {
+      menu.AppendSeparator();
+    } else {
+      menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()));
+    }
+  }
+}
+
+}  // namespace
+
+wxMenu* CFilterListPage::BuildInsertMenu() {
+  auto* menu = new wxMenu;
+  menu->Append(WxIdFromCommand(kBrowse), "Browse...");
+  if (GetSelectedFilterIndex() >= 0) menu->Append(WxIdFromCommand(kSaveAs), "Save As...");
+  menu->AppendSeparator();
   for (int kind = 0; kind < 8; ++kind) {
     std::unique_ptr<CFilter> sample(CreateFilterOfKind(kind));
-    menu.Append(kFirstKind + kind, wxString::FromUTF8(GetFilterDisplayName(*sample).ToUtf8()));
+    menu->Append(WxIdFromCommand(kFirstKind + kind), wxString::FromUTF8(GetFilterDisplayName(*sample).ToUtf8()));
   }
-  PopupMenu(&menu, m_insert->GetPosition() + wxPoint(0, m_insert->GetSize().y));
+  LoadContentTreeIfEmpty(EContentTree::kFilters);
+  SFileMenu presets;
+  presets.Add(CString(u"Tree Placeholder"), kTreePlaceholder);
+  GetContentTree(EContentTree::kFilters).FillMenu(presets, kTreePlaceholder, kFirstPreset, kLastPreset);
+  if (presets.HasCommand(kTreePlaceholder)) presets.items.clear();
+  if (!presets.items.empty()) {
+    menu->AppendSeparator();
+    AppendFileMenu(*menu, presets);
+  }
+  return menu;
+}
+
+void CFilterListPage::ShowInsertMenu() {
+  std::unique_ptr<wxMenu> menu(BuildInsertMenu());
+  PopupMenu(menu.get(), m_insert->GetPosition() + wxPoint(0, m_insert->GetSize().y));
 }
 
 void CFilterListPage::OnInsertCommand(int command) {
@@ -251,14 +296,26 @@ void CFilterListPage::OnInsertCommand(int command) {
   bool done = false;
   // The new filter's row becomes the selected one.
   SelectAfterEdit(count, 0);
+  if (command == kSaveAs) {
+    const int index = GetSelectedFilterIndex();
+    SelectAfterEdit(index, 0);
+    if (!filter_panel::SavePresetAs(GetMovie(), object, index)) m_pendingSelection = false;
+    return;
+  }
   if (command == kBrowse) {
-    wxFileDialog chooser(this, "Browse", wxEmptyString, wxEmptyString,
-                         "Filter settings (*.qft)|*.qft", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chooser.ShowModal() != wxID_OK) {
+    FileChooserRequest request;
+    request.title = CString(u"Browse");
+    request.filter = LoadString(7865);
+    request.folder = GetContentTreeActiveFolder(EContentTree::kFilters);
+    const std::vector<CString> files = Services().ChooseFiles(request);
+    if (files.empty()) {
       m_pendingSelection = false;
       return;
     }
-    done = filter_panel::InsertPreset(GetMovie(), object, CString::FromUtf8(chooser.GetPath().ToStdString(wxConvUTF8)));
+    done = filter_panel::InsertPreset(GetMovie(), object, files.front());
+  } else if (command >= kFirstPreset && command <= kLastPreset) {
+    CFileSpec file;
+    done = GetFileForCommand(UINT(command), file) && filter_panel::InsertPreset(GetMovie(), object, file.GetFullPath());
   } else if (command >= kFirstKind && command < kFirstKind + 8) {
     done = filter_panel::InsertFilter(GetMovie(), object, command - kFirstKind);
   }

@@ -1,7 +1,8 @@
 // CFilterListPage: the Filters panel. A property grid shows each filter of
 // the selected object as a category row whose rows are its properties;
-// Insert drops a menu of the filter kinds and "Browse..." for a preset
-// file; Delete, Up and Down act on the filter of the selected row. Every
+// Insert drops a menu of the filter kinds, the preset files of the filter
+// folders, "Browse..." for another preset file and "Save As..." for the
+// selected filter; Delete, Up and Down act on the filter of the selected row. Every
 // change is one undo entry "Change filter for <name>" (filter_model.h).
 #pragma once
 
@@ -9,6 +10,7 @@
 
 class CSymbolObj;
 class wxButton;
+class wxMenu;
 class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
@@ -27,7 +29,11 @@ class CFilterListPage : public CMoviePanel {
     kGrid = 2404,
     kSwfVersionNote = 3250,
     kBrowse = 34509,
+    kSaveAs = 34510,
     kFirstKind = 34501,  // + the SWF filter id, to 34508
+    kTreePlaceholder = 33413,
+    kFirstPreset = 34600,  // the preset files of the filter folders, to 34799
+    kLastPreset = 34799,
   };
   void OnCreatePanel() override;
   void RefreshPanel() override;
@@ -39,8 +45,13 @@ class CFilterListPage : public CMoviePanel {
   // Index of the filter whose row (or one of whose property rows) is
   // selected; -1 without a selection.
   int GetSelectedFilterIndex() const;
-  // The command of the Insert menu (a kind or "Browse...").
+  // The command of the Insert menu (a kind, a preset file, "Browse..." or
+  // "Save As..." of the selected filter).
   void OnInsertCommand(int command);
+  // The Insert menu as it pops up: "Browse...", "Save As..." (with a
+  // filter selected), the kinds, then the preset files by folder; its
+  // items carry the commands' toolkit ids (WxIdFromCommand).
+  wxMenu* BuildInsertMenu();
 
  private:
   void OnChanged(wxPropertyGridEvent& e);

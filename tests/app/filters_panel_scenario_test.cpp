@@ -27,6 +27,7 @@
 #include "properties/filters/filter_page.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/movie_documents.h"
@@ -147,7 +148,7 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
     SCOPED_TRACE(s.kind);
     // Insert: the panel's menu command for the kind.
     size_t before = Undos();
-    wxCommandEvent pick(wxEVT_MENU, CFilterListPage::kFirstKind + s.kind);
+    wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + s.kind));
     pick.SetEventObject(page);
     page->GetEventHandler()->ProcessEvent(pick);
     ASSERT_TRUE(PumpUntil([&] { return FilterCount() == s.kind + 1; }, 3));

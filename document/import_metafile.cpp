@@ -1,0 +1,184 @@
+#include "document/import_metafile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/image_files.h"
+#include "imaging/metafile_reader.h"
+#include "model/scene_obj.h"
+#include "platform/profile.h"
+#include "platform/file.h"
+#include "styles/fill_style_array.h"
+#include "styles/line_style_array.h"
+
+namespace {
+
+constexpr UINT kMetafileNotSupported = 7185;
+constexpr UINT kMetafileCancelled = 7102;
+
+LONG RoundTwips(double v) { return LONG(std::floor(v + 0.5)); }
+
+CColor MetafileColour(COLORREF c) { return CColor(BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF), 255); }
+
+// Twice the signed area: positive for the turn of a rectangle drawn left,
+// right, down, left (the fill then lies on the edges' first side).
+double Turn(const SMetaPath& path) {
+  double sum = 0;
+  SMetaPoint a = path.start;
+  auto add = [&](const SMetaPoint& b) {
+    sum += a.x * b.y - b.x * a.y;
+    a = b;
+  };
+  for (const SMetaPath::Segment& s : path.segments) add(s.end);
+  add(path.start);
+  return sum;
+}
+
+// A graphic of one figure, its points moved by -centre.
+CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figure, const SMetaPoint& centre) {
+  auto* graphic = new CGraphicObj(parent);
+  auto* part = new CShapeWithStyle();
+  graphic->GetOwnCore()->AddShape(part);
+  IStyleDocument* styles = static_cast<IStyleDocument*>(&doc);
+  const int fill = figure.filled ? part->GetFillStyles().AddSolidFill(styles, MetafileColour(figure.fill)) : 0;
+  const int line = figure.stroked
+                       ? part->GetLineStyles().AddSolid(styles, MetafileColour(figure.line),
+                                                        WORD(std::clamp(RoundTwips(figure.lineWidth), LONG(1), LONG(65535))))
+                       : 0;
+  auto at = [&](const SMetaPoint& p) { return CPoint(RoundTwips(p.x - centre.x), RoundTwips(p.y - centre.y)); };
+  for (const SMetaPath& path : figure.paths) {
+    const bool first = Turn(path) >= 0;
+    const int fill0 = path.closed && first ? fill : 0, fill1 = path.closed && !first ? fill : 0;
+    part->AddMoveTo(at(path.start));
+    for (const SMetaPath::Segment& s : path.segments) {
+      if (s.cubic) part->AddCubicEdge(at(s.end), at(s.c0), at(s.c1), line, fill0, fill1);
+      else part->AddEdge(at(s.end), line, fill0, fill1);
+    }
+    const CPoint end = path.segments.empty() ? at(path.start) : at(path.segments.back().end);
+    if (path.closed && end != at(path.start)) part->AddEdge(at(path.start), line, fill0, fill1);
+  }
+  return graphic;
+}
+
+MetafileImportChooser& MetafileChooser() {
+  static MetafileImportChooser chooser;
+  return chooser;
+}
+
+const CString kMetafileSection(u"InsertEMF");
+
+// A graphic of every figure, each figure a part of it.
+CGraphicObj* MergeFigures(CDocObj& doc, CDorvoObj* parent, const SMetafile& file, const SMetaPoint& centre) {
+  CGraphicObj* merged = nullptr;
+  for (const SMetaFigure& f : file.figures) {
+    CGraphicObj* one = MakeFigure(doc, parent, f, centre);
+    if (!merged) {
+      merged = one;
+      continue;
+    }
+    // The figure's part moves into the merged graphic, in front.
+    CShapeWithStyle* part = one->GetOwnCore()->GetFirstShape();
+    if (part) {
+      auto* copy = new CShapeWithStyle();
+      copy->CopyFromPart(*part);
+      merged->GetOwnCore()->AddShape(copy);
+    }
+    delete one;
+  }
+  return merged;
+}
+
+}  // namespace
+
+void SetMetafileImportChooser(MetafileImportChooser chooser) { MetafileChooser() = std::move(chooser); }
+
+CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibrary, UINT& messageId) {
+  messageId = kMetafileNotSupported;
+  std::vector<BYTE> bytes;
+  SMetafile file;
+  if (!ReadImageFileBytes(full.ToUtf8(), bytes) || !ReadMetafile(bytes.data(), bytes.size(), file)) return nullptr;
+  SMetafileImportChoice options;
+  options.mergeAsOneShape = GetProfileInt(kMetafileSection, CString(u"MergeAsOneShape"), 0) != 0;
+  options.textAsShape = GetProfileInt(kMetafileSection, CString(u"TextAsShape"), 0) != 0;
+  options.newScene = GetProfileInt(kMetafileSection, CString(u"NewScene"), 0) != 0;
+  if (toLibrary) {
+    options = SMetafileImportChoice{true, true, false};
+  } else if (MetafileChooser() && !doc.IsOpeningForeignFile()) {
+    if (!MetafileChooser()(options)) {
+      messageId = kMetafileCancelled;
+      return nullptr;
+    }
+    WriteProfileInt(kMetafileSection, CString(u"MergeAsOneShape"), options.mergeAsOneShape);
+    WriteProfileInt(kMetafileSection, CString(u"TextAsShape"), options.textAsShape);
+    WriteProfileInt(kMetafileSection, CString(u"NewScene"), options.newScene);
+  }
+  CDorvoObj* target = toLibrary || options.newScene ? nullptr : doc.GetImportTimeline();
+  if (!toLibrary && !options.newScene && !target) return nullptr;
+  // The drawing's centre goes where an image's centre would.
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  auto grow = [&](const SMetaPoint& p) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  };
+  for (const SMetaFigure& f : file.figures)
+    for (const SMetaPath& p : f.paths) {
+      grow(p.start);
+      for (const SMetaPath::Segment& s : p.segments) grow(s.end);
+    }
+  const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
+  const CString name = CFile::TitleOfPath(full);
+  if (!toLibrary && !doc.IsOpeningForeignFile()) {
+    if (options.newScene) doc.SaveUndoStateWithoutLibrary(CString(u"Insert EMF drawing ") + full, false, 0);
+    else doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  }
+  CSceneObj* scene = nullptr;
+  if (options.newScene) {
+    scene = new CSceneObj(&doc);
+    scene->SetName(name);
+    target = scene;
+  }
+  CSymbolObj* holder = nullptr;
+  if (file.figures.size() == 1) {
+    holder = MakeFigure(doc, target, file.figures.front(), centre);
+  } else if (options.mergeAsOneShape) {
+    holder = MergeFigures(doc, target, file, centre);
+  } else {
+    holder = new CSymbolObj(target);
+    for (const SMetaFigure& f : file.figures) {
+      CGraphicObj* graphic = MakeFigure(doc, holder, f, centre);
+      graphic->SetParent(holder);
+      // Later figures lie in front (the player draws the list in order).
+      holder->AddChildTail(graphic);
+    }
+  }
+  holder->SetName(name);
+  if (toLibrary) {
+    holder->SetParent(nullptr);
+    return doc.AddImportToLibrary(holder);
+  }
+  CMatrix3 place;
+  if (scene) {
+    // In a scene of its own the drawing's top left is the stage's.
+    place.SetTranslation(CDoublePoint(centre.x - left, centre.y - top));
+    scene->SetParent(&doc);
+    doc.AddChildTail(scene);
+    doc.SelectOnly(scene, true);
+  } else if (target->GetParentObj() == &doc) {
+    double stageWidth = 0, stageHeight = 0;
+    doc.GetStageSize(stageWidth, stageHeight);
+    place.SetTranslation(CDoublePoint(stageWidth * 10.0, stageHeight * 10.0));
+  }
+  holder->SetPlacementMatrix(place);
+  holder->SetParent(target);
+  target->AddChildHead(holder);
+  target->SelectOnly(holder, true);
+  doc.UpdateAllViews();
+  return holder;
+}

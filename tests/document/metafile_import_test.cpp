@@ -1,0 +1,149 @@
+// Metafiles imported into a movie: a WMF of a blue rectangle under a red
+// ellipse becomes a group of two graphics named after the file, centred on
+// the stage as one undo entry; the exported SWF passes the checker and the
+// built-in player shows the ellipse over the rectangle. An EMF of one
+// figure stands alone. A damaged file places nothing and says so.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document_fixtures.h"
+#include "movie_compile.h"
+#include "movie_render.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "player/frame_png.h"
+#include "support/artifacts.h"
+#include "support/made_metafiles.h"
+#include "support/produced_swf.h"
+
+namespace metafile_import_test {
+namespace {
+
+using kovrin::test::MetaBytes;
+using kovrin::test::TempDir;
+using kovrin::test::TEmfMaker;
+using kovrin::test::TMovieDoc;
+using kovrin::test::TWmfMaker;
+
+constexpr int kStageWidth = 400, kStageHeight = 300;
+
+std::string WriteFile(const TempDir& dir, const std::string& name, const MetaBytes& bytes) {
+  const std::string path = dir.File(name);
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return path;
+}
+
+CSceneObj* NewMovie(TMovieDoc& doc) {
+  doc.root->ClearMovie();
+  doc.root->SetStageSize(kStageWidth, kStageHeight);
+  doc.root->SetSwfVersion(8);
+  doc.root->SetCompressSwf(0);
+  return kovrin::test::AddScene(*doc.root, u"Scene 1");
+}
+
+TEST(MetafileImport, ADrawingBecomesAGroupOfShapesThePlayerShows) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  // 1440 units per inch: a unit is a twip; the box is 100 x 50 pixels.
+  TWmfMaker wmf;
+  wmf.Add(0x02FC, {0, 0x0000, 0x00FF, 0})   // blue brush (slot 0)
+      .Add(0x02FA, {5, 0, 0, 0, 0})         // null pen (slot 1)
+      .Add(0x012D, {0})
+      .Add(0x012D, {1})
+      .Add(0x041B, {1000, 2000, 0, 0})      // rectangle
+      .Add(0x02FC, {0, 0x00FF, 0x0000, 0})  // red brush (slot 2)
+      .Add(0x012D, {2})
+      .Add(0x0418, {1000, 2000, 0, 0});     // ellipse in front
+  const std::string path = WriteFile(dir, "drawing.wmf", wmf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_EQ(placed->GetName().ToUtf8(), "drawing");
+  EXPECT_EQ(placed->GetParentObj(), scene);
+  EXPECT_EQ(placed->GetChildren().GetCount(), 2);
+  CString label;
+  ASSERT_TRUE(doc.undo.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Insert drawing");
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-drawing");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < kStageHeight; ++y)
+    for (int x = 0; x < kStageWidth; ++x) pixels.push_back(0xFF000000u | movie.Pixel(x, y));
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(pixels.data(), kStageWidth, kStageHeight, kStageWidth),
+                              "metafile-drawing-stage");
+  const int cx = kStageWidth / 2, cy = kStageHeight / 2;
+  EXPECT_EQ(movie.Pixel(cx, cy) & 0xFFFFFF, 0xFF0000u) << "the ellipse in front";
+  EXPECT_EQ(movie.Pixel(cx - 46, cy - 22) & 0xFFFFFF, 0x0000FFu) << "the rectangle's corner behind it";
+  EXPECT_EQ(movie.Pixel(cx - 60, cy) & 0xFFFFFF, movie.Pixel(0, 0) & 0xFFFFFF) << "nothing beside it";
+
+  // An EMF of one figure stands alone.
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x00FF00, 0}).Add(37, {1}).Add(43, {0, 0, 40, 40});
+  CDorvoObj* single = doc.root->ImportFile(-1, CString::FromUtf8(WriteFile(dir, "square.emf", emf.Bytes())), false,
+                                           message);
+  ASSERT_NE(single, nullptr) << message;
+  EXPECT_EQ(single->GetChildren().GetCount(), 0);
+  EXPECT_EQ(single->GetName().ToUtf8(), "square");
+}
+
+TEST(MetafileImport, TheStoredOptionsMergeTheFiguresOrMakeANewScene) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x0000FF, 0}).Add(37, {1}).Add(43, {0, 0, 40, 40}).Add(42, {50, 0, 90, 40});
+  const std::string path = WriteFile(dir, "pair.emf", emf.Bytes());
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 1);
+  UINT message = 0;
+  CDorvoObj* merged = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(merged, nullptr) << message;
+  auto* graphic = dynamic_cast<CGraphicObj*>(merged);
+  ASSERT_NE(graphic, nullptr) << "one shape";
+  EXPECT_EQ(int(graphic->GetOwnCore()->GetPartCount()), 2);
+  EXPECT_EQ(merged->GetParentObj(), scene);
+
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 0);
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"NewScene"), 1);
+  const int scenes = int(doc.root->GetChildren().GetCount());
+  CDorvoObj* group = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(group, nullptr) << message;
+  EXPECT_EQ(int(doc.root->GetChildren().GetCount()), scenes + 1);
+  CDorvoObj* newScene = group->GetParentObj();
+  ASSERT_NE(newScene, nullptr);
+  EXPECT_EQ(newScene->GetName().ToUtf8(), "pair");
+  EXPECT_EQ(newScene->GetParentObj(), doc.root.get());
+  CString label;
+  ASSERT_TRUE(doc.undo.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Insert EMF drawing " + path);
+}
+
+TEST(MetafileImport, ADamagedFilePlacesNothing) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  const size_t undos = doc.undo.GetCount();
+  for (const MetaBytes& bytes : {TWmfMaker().AddRaw(90000, 0x041B, {1, 1, 0, 0}).Bytes(),
+                                 TEmfMaker().Add(39, {99, 0, 0, 0}).Add(43, {0, 0, 9, 9}).Bytes(), MetaBytes(5, 1)}) {
+    UINT message = 0;
+    EXPECT_EQ(doc.root->ImportFile(-1, CString::FromUtf8(WriteFile(dir, "bad.emf", bytes)), false, message), nullptr);
+    EXPECT_EQ(message, 7185u);
+  }
+  EXPECT_EQ(scene->GetChildren().GetCount(), 0);
+  EXPECT_EQ(doc.undo.GetCount(), undos);
+}
+
+}  // namespace
+}  // namespace metafile_import_test
