@@ -4,6 +4,7 @@
 // current timeline that plays the library item.
 #include "document/doc_obj.h"
 #include "media/audio_obj.h"
+#include "media/import_settings.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
@@ -11,6 +12,9 @@
 #include "platform/resources.h"
 
 namespace {
+
+// The import's answer when the user cancelled: no message.
+constexpr UINT kVideoImportCancelled = 7102;
 
 CString TitleOf(const CString& path) {
   const int slash = path.ReverseFind(u'/');
@@ -84,6 +88,15 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   // video and exported as Sorenson H.263; VP6 can only pass through.
   const int source = core->GetMedia().GetVideoCodec();
   core->SetVideoCodec(source == CMediaCharacter::kCodecVp6 ? source : int(CMediaCharacter::kCodecH263));
+  // The user chooses the format and settings first (one file at a time:
+  // a batch of files keeps each source's own settings).
+  if (const auto& ask = import_settings::GetVideoImportAsker(); ask && !m_bImportBatch) {
+    import_settings::SVideoImportAnswer answer;
+    if (!ask(*core, path, answer)) {
+      messageId = kVideoImportCancelled;
+      return nullptr;
+    }
+  }
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
 
   auto* item = new CVideoObj();

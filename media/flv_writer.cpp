@@ -124,7 +124,10 @@ bool ConvertToFlv(const CMediaCharacter& core, double frameRate, const std::stri
   CMediaObj converted;
   if (frameRate <= 0) frameRate = 12;
   double videoDuration = 0;
-  if (source.GetVideoSampleCount() > 0) {
+  // The media flags say which of the two streams the file carries.
+  const bool withVideo = (core.GetMediaFlags() & CMediaCharacter::kExportVideo) != 0;
+  const bool withSound = (core.GetMediaFlags() & CMediaCharacter::kExportAudio) != 0;
+  if (withVideo && source.GetVideoSampleCount() > 0) {
     const SVideoExport* video = core.GetVideoExport(frameRate);
     if (!video || video->frames.empty()) {
       error = "The video cannot be decoded.";
@@ -139,9 +142,9 @@ bool ConvertToFlv(const CMediaCharacter& core, double frameRate, const std::stri
     }
     videoDuration = double(video->frames.size()) / frameRate;
   }
-  for (int i = 0; i < source.GetSoundSampleCount(); ++i)
+  for (int i = 0; withSound && i < source.GetSoundSampleCount(); ++i)
     converted.AddSoundSample(std::make_unique<CFLVTag>(*source.GetSoundSample(i)));
   converted.SetSoundRate(source.GetSampleRate());
-  converted.SetDurations(videoDuration, source.GetAudioDuration(), frameRate);
+  converted.SetDurations(videoDuration, withSound ? source.GetAudioDuration() : 0, frameRate);
   return WriteFlvFile(converted, path, error);
 }

@@ -143,6 +143,14 @@ class CMediaCharacter : public CMediaCore {
   int GetCuePointMode() const { return m_cuePointMode; }
   double GetCuePointInterval() const { return m_cuePointInterval; }
   const CString& GetLinkText() const { return m_linkText; }
+  int GetStageWidthUnit() const { return int(m_stageWidthUnit); }
+  int GetStageHeightUnit() const { return int(m_stageHeightUnit); }
+  int GetStageWidthSetting() const { return int(m_stageWidth); }
+  int GetStageHeightSetting() const { return int(m_stageHeight); }
+  bool IsStageSizeLocked() const { return m_lockStageSize != 0; }
+  int GetFrameWidthPercent() const { return int(m_frameWidthPercent); }
+  int GetFrameHeightPercent() const { return int(m_frameHeightPercent); }
+  bool IsFrameSizeLocked() const { return m_lockFrameSize != 0; }
   void SetDocument(IDocRoot* document) { m_document = document; }
   IDocRoot* GetDocument() const { return m_document; }
   // Sample frames of the last sound definition written.

@@ -3,6 +3,7 @@
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
+#include "media/ui/media_commands.h"
 #include "publish/publish_commands.h"
 #include "stage/stage_commands.h"
 
@@ -31,6 +32,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
         {doccmd::kExportReport, "Si&ze Report"},
+        {media_commands::kConvertVideoToFlv, "Convert Video to &FLV..."},
         {0},
         {kAppExit, "E&xit"}}},
       {"&Edit",

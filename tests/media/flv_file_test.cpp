@@ -232,3 +232,32 @@ TEST(FlvFile, ConversionBesideTheMovieCodesSorensonVideoThatFfmpegPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlvFile, ConversionCarriesOnlyTheStreamsTheMediaFlagsKeep) {
+  // The Import Video dialog's "Import audio" and "Audio only" end in the
+  // media flags: the file holds what they keep, nothing else.
+  struct Case {
+    int flags;
+    int videoPackets, audioPackets;
+  };
+  for (const Case& c : {Case{CMediaCharacter::kExportVideo, 19, 0}, Case{CMediaCharacter::kExportAudio, 0, 10},
+                        Case{CMediaCharacter::kExportAudio | CMediaCharacter::kExportVideo, 19, 10}}) {
+    SCOPED_TRACE(c.flags);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetMediaFlags(c.flags);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("flags.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.videoPackets, c.videoPackets);
+    EXPECT_EQ(probe.audioPackets, c.audioPackets);
+  }
+}
+
+}  // namespace
