@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +259,134 @@ TEST(FlvFile, ConversionCarriesOnlyTheStreamsTheMediaFlagsKeep) {
     ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
     EXPECT_EQ(probe.videoPackets, c.videoPackets);
     EXPECT_EQ(probe.audioPackets, c.audioPackets);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The onMetaData values of an FLV file as our own reading of its AMF gives
+// them: numbers, booleans and strings by name, and the cue points' times.
+struct SMetadata {
+  std::map<std::string, double> numbers;
+  std::map<std::string, std::string> texts;
+  bool cueArray = false;
+  std::vector<double> cueTimes;
+  std::vector<std::string> order;
+};
+
+bool ReadMetadata(const std::vector<BYTE>& file, SMetadata& meta) {
+  size_t p = 13 + 11;  // header, previous size, tag header
+  if (file.size() < p || file[13] != 18) return false;
+  auto u16 = [&](size_t at) { return size_t(file[at]) << 8 | file[at + 1]; };
+  auto number = [&](size_t at) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits = bits << 8 | file[at + size_t(k)];
+    double v = 0;
+    std::memcpy(&v, &bits, 8);
+    return v;
+  };
+  if (file[p] != 2 || u16(p + 1) != 10) return false;
+  p += 3 + 10;
+  if (file[p] != 8) return false;
+  p += 5;
+  // Entries until the end marker; the cue point array's entries hold
+  // "name", "time" and "type".
+  std::function<bool(int, std::string)> entries = [&](int depth, std::string parent) -> bool {
+    while (p + 3 <= file.size()) {
+      const size_t n = u16(p);
+      if (n == 0 && file[p + 2] == 9) {
+        p += 3;
+        return true;
+      }
+      const std::string key(reinterpret_cast<const char*>(&file[p + 2]), n);
+      p += 2 + n;
+      const BYTE type = file[p++];
+      if (depth == 0) meta.order.push_back(key);
+      if (type == 0) {
+        const double v = number(p);
+        p += 8;
+        if (depth == 0) meta.numbers[key] = v;
+        if (depth == 2 && key == "time") meta.cueTimes.push_back(v);
+      } else if (type == 1) {
+        if (depth == 0) meta.numbers[key] = file[p];
+        p += 1;
+      } else if (type == 2) {
+        const size_t len = u16(p);
+        if (depth == 0) meta.texts[key] = std::string(reinterpret_cast<const char*>(&file[p + 2]), len);
+        if (depth == 2 && key == "type" && std::string(reinterpret_cast<const char*>(&file[p + 2]), len) != "navigation")
+          return false;
+        p += 2 + len;
+      } else if (type == 11) {
+        if (depth == 0) meta.numbers[key] = number(p);
+        p += 10;
+      } else if (type == 8) {
+        p += 4;
+        if (depth == 0 && key == "cuePoints") meta.cueArray = true;
+        if (!entries(depth + 1, key)) return false;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  };
+  return entries(0, std::string());
+}
+
+TEST(FlvFile, ConversionWritesFullMetadataAndTheCuePointsOfItsNavigationMode) {
+  struct Case {
+    int mode;
+    double interval;
+    bool cueArray;
+    std::vector<double> times;
+  };
+  // 19 frames at 20 a second, key frames every 0.5 s (10 frames).
+  const Case cases[] = {
+      {0, 0, true, {0, 0.5, 0.9}},
+      {1, 0.3, true, {0, 0.3, 0.6, 0.9}},
+      {1, 0, false, {}},
+      {2, 1, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " interval " << c.interval);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetKeyframeInterval(0.5);
+    core.SetCuePoints(c.mode, c.interval);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("cues.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    const std::vector<BYTE> file = kovrin::test::ReadFileBytes(path);
+    SMetadata meta;
+    ASSERT_TRUE(ReadMetadata(file, meta));
+    EXPECT_EQ(meta.cueArray, c.cueArray);
+    ASSERT_EQ(meta.cueTimes.size(), c.times.size());
+    for (size_t i = 0; i < c.times.size(); ++i) EXPECT_NEAR(meta.cueTimes[i], c.times[i], 1e-9) << i;
+    EXPECT_EQ(meta.texts["dvTitle"], "cues");
+    EXPECT_EQ(meta.texts["metadatacreator"], "Kovrin");
+    EXPECT_EQ(meta.numbers["canSeekToEnd"], 1);
+    EXPECT_EQ(meta.numbers["filesize"], double(file.size()));
+    EXPECT_NEAR(meta.numbers["lasttimestamp"], 0.9, 1e-9);
+    EXPECT_NEAR(meta.numbers["lastkeyframetimestamp"], 0.5, 1e-9);
+    EXPECT_GT(meta.numbers["videosize"], 0);
+    EXPECT_GT(meta.numbers["audiosize"], 0);
+    EXPECT_GT(meta.numbers["datasize"], 0);
+    EXPECT_NEAR(meta.numbers["videodatarate"], meta.numbers["videosize"] * 8 / meta.numbers["duration"] / 1000, 1e-9);
+    EXPECT_EQ(std::fmod(meta.numbers["metadatadate"], 1000), 0) << "whole seconds";
+    const std::vector<std::string> first(meta.order.begin(), meta.order.begin() + 4);
+    EXPECT_EQ(first, (std::vector<std::string>{"metadatacreator", "metadatadate", "creationdate", "duration"}));
+    // FFmpeg reads the file and the values it keeps.
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.videoPackets, 19);
+    EXPECT_EQ(probe.metadata["metadatacreator"], "Kovrin");
+    EXPECT_EQ(probe.metadata["canSeekToEnd"], "true");
+    EXPECT_EQ(probe.metadata["dvTitle"], "cues");
+    if (c.mode == 0)
+      kovrin::test::WriteArtifact(".flv", file, "FlvFile.ConversionWritesFullMetadataAndCuePoints");
   }
 }
 
