@@ -12,7 +12,9 @@
 #include "media/flv_tag.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
+#include "media/sound_encoders.h"
 #include "media/video_stream.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -89,6 +91,79 @@ void PatchDouble(std::vector<BYTE>& out, size_t at, double value) {
 }
 
 double RoundToMs(double t) { return std::floor(t * 1000 + 0.5) / 1000; }
+
+void AddSound(CMediaObj& out, BYTE flags, double time, const BYTE* data, size_t size) {
+  auto tag = std::make_unique<CFLVTag>(size, data);
+  tag->SetKind(flags);
+  tag->SetTime(time);
+  out.AddSoundSample(std::move(tag));
+}
+
+// The sound of `core` encoded as its settings ask, as FLV audio tags: PCM
+// in tenths of a second, SWF ADPCM in packets of 4096 sample frames (each
+// tag starts with its code size), MP3 a frame a tag. A source whose MP3
+// frames fit is copied as it is; MP3 without an encoder falls back to PCM.
+void EncodeFlvSound(const CMediaCharacter& core, CMediaObj& out) {
+  const CMediaObj& source = core.GetMedia();
+  int compression = core.GetCompression();
+  if (compression == CMediaCharacter::kMp3 && core.CanReuseSourceMp3()) {
+    for (int i = 0; i < source.GetSoundSampleCount(); ++i) out.AddSoundSample(std::make_unique<CFLVTag>(*source.GetSoundSample(i)));
+    out.SetSoundRate(source.GetSampleRate());
+    return;
+  }
+  int rateIndex = 0, rate = 0, channels = 0;
+  core.GetSoundExportFormat(rateIndex, rate, channels);
+  std::unique_ptr<IMp3Encoder> encoder;
+  if (compression == CMediaCharacter::kMp3) {
+    if (GetMp3Encoder()) encoder.reset(GetMp3Encoder()->Create(rate, channels, core.GetMp3FormatIndex()));
+    if (!encoder) compression = CMediaCharacter::kPcm;
+  }
+  const bool eightBit = compression == CMediaCharacter::kPcm && core.IsSound8Bit();
+  const int format = compression == CMediaCharacter::kPcm ? 3 : compression == CMediaCharacter::kAdpcm ? 1 : 2;
+  const BYTE flags = BYTE(format << 4 | rateIndex << 2 | (eightBit ? 0 : 2) | (channels > 1 ? 1 : 0));
+  const int chunk = compression == CMediaCharacter::kPcm ? std::max(1, rate / 10) : compression == CMediaCharacter::kAdpcm ? 4096 : 0x12000;
+  std::vector<short> buffer(size_t(chunk) * size_t(channels));
+  std::vector<BYTE> mp3;
+  int delay = 0;
+  std::int64_t position = 0;
+  for (;;) {
+    const int n = source.ReadPcm(position, chunk, rate, channels, buffer.data());
+    const bool last = n < chunk;
+    const double time = double(position) / rate;
+    if (n > 0 && compression == CMediaCharacter::kPcm) {
+      const size_t values = size_t(n) * size_t(channels);
+      std::vector<BYTE> bytes(eightBit ? values : values * 2);
+      for (size_t i = 0; i < values; ++i) {
+        if (eightBit) {
+          bytes[i] = BYTE((int(buffer[i]) + 0x8000) >> 8);
+        } else {
+          bytes[2 * i] = BYTE(WORD(buffer[i]));
+          bytes[2 * i + 1] = BYTE(WORD(buffer[i]) >> 8);
+        }
+      }
+      AddSound(out, flags, time, bytes.data(), bytes.size());
+    } else if (n > 0 && compression == CMediaCharacter::kAdpcm) {
+      CSwf bits;
+      EncodeAdpcm(bits, n, channels, buffer.data(), core.GetAdpcmBits(), true);
+      bits.FlushBits();
+      AddSound(out, flags, time, bits.GetBufferData(), size_t(bits.GetPosition()));
+    } else if (encoder) {
+      encoder->Encode(buffer.data(), n, last, mp3, delay);
+    }
+    position += n;
+    if (last || n <= 0) break;
+  }
+  // The MP3 stream split into its frames.
+  std::int64_t samples = 0;
+  for (size_t at = 0; at + 4 <= mp3.size();) {
+    int length = 0, frameSamples = 0;
+    if (!CMediaObj::ParseMp3Header(&mp3[at], length, frameSamples) || length <= 0 || at + size_t(length) > mp3.size()) break;
+    AddSound(out, flags, double(samples) / rate, &mp3[at], size_t(length));
+    samples += frameSamples;
+    at += size_t(length);
+  }
+  out.SetSoundRate(rate);
+}
 
 }  // namespace
 
@@ -257,9 +332,7 @@ bool ConvertToFlv(const CMediaCharacter& core, double frameRate, const std::stri
     }
     videoDuration = double(video->frames.size()) / frameRate;
   }
-  for (int i = 0; withSound && i < source.GetSoundSampleCount(); ++i)
-    converted.AddSoundSample(std::make_unique<CFLVTag>(*source.GetSoundSample(i)));
-  converted.SetSoundRate(source.GetSampleRate());
+  if (withSound && source.HasAudio()) EncodeFlvSound(core, converted);
   converted.SetDurations(videoDuration, withSound ? source.GetAudioDuration() : 0, frameRate);
   SFlvMetadata metadata;
   const size_t slash = path.rfind('/');

@@ -160,6 +160,9 @@ class CMediaCharacter : public CMediaCore {
   // The source's MP3 frames can be copied as they are: an MP3 source at an
   // SWF rate, exported at no lower rate and channel count.
   bool CanReuseSourceMp3() const;
+  // The rate (and its index) and channels the sound is encoded at: the
+  // settings', for MP3 the chosen encoder format's (never 5512 Hz).
+  void GetSoundExportFormat(int& rateIndex, int& rate, int& channels) const;
   // One DefineSound (tag 14) with this character's id.
   void WriteSound(CSwf& swf) const;
   // The video stream definition (DefineVideoStream).

@@ -19,7 +19,9 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "model/mp3_formats.h"
 #include "platform/media_screen_video.h"
+#include "support/mp3_catalog.h"
 #include "support/artifacts.h"
 #include "platform/media_decoding.h"
 #include "support/video_files.h"
@@ -387,6 +389,72 @@ TEST(FlvFile, ConversionWritesFullMetadataAndTheCuePointsOfItsNavigationMode) {
     EXPECT_EQ(probe.metadata["dvTitle"], "cues");
     if (c.mode == 0)
       kovrin::test::WriteArtifact(".flv", file, "FlvFile.ConversionWritesFullMetadataAndCuePoints");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Correlation of `b` against `a` shifted by the best of `lags` samples.
+double BestCorrelation(const std::vector<short>& a, const std::vector<short>& b, int lags, size_t length) {
+  double best = -1;
+  for (int lag = 0; lag <= lags; ++lag) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < length && i + size_t(lag) < b.size() && i < a.size(); ++i) {
+      const double x = a[i], y = b[i + size_t(lag)];
+      ab += x * y, aa += x * x, bb += y * y;
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+TEST(FlvFile, SoundGoesIntoTheFileAsItsSettingsAsk) {
+  // The Audio page's compression reaches the FLV audio tags: FFmpeg names
+  // the codec and decodes a sound that follows the source.
+  kovrin::test::TLameMp3 lame;
+  struct Case {
+    int compression;
+    bool eightBit;
+    const char* codec;
+    double correlation;
+    int lags;
+  };
+  const Case cases[] = {
+      {CMediaCharacter::kPcm, false, "pcm_s16le", 0.9999, 0},
+      {CMediaCharacter::kPcm, true, "pcm_u8", 0.99, 0},
+      {CMediaCharacter::kAdpcm, false, "adpcm_swf", 0.95, 0},
+      {CMediaCharacter::kMp3, false, "mp3", 0.9, 2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetCompression(c.compression);
+    core.SetSound8Bit(c.eightBit);
+    core.SetAdpcmBits(4);
+    core.SetSampleRateIndex(2);
+    core.SetMono(true);
+    core.SetMp3FormatIndex(FindBestMP3Format(22050, 1, 0, CString(), -1));
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("sound.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.audioCodec, c.codec);
+    EXPECT_GT(probe.audioPackets, 0);
+    SDecodedAudio decoded;
+    ASSERT_TRUE(DecodeAudioFile(path, decoded, error)) << error;
+    EXPECT_EQ(decoded.rate, 22050);
+    EXPECT_EQ(decoded.channels, 1);
+    const std::vector<short>& source = core.GetMedia().GetDecodedPcm();
+    ASSERT_GE(decoded.samples.size(), 20000u);
+    EXPECT_GT(BestCorrelation(source, decoded.samples, c.lags, 8000), c.correlation);
+    kovrin::test::WriteArtifact(".flv", kovrin::test::ReadFileBytes(path),
+                                std::string("FlvFile.SoundGoesIntoTheFile_") + c.codec);
   }
 }
 
