@@ -153,7 +153,8 @@ OutputCheck CheckOutputFile(const std::string& path, bool createFolder, std::str
 // The video import asks the user how to import (the application installs
 // its dialog; without one a video is embedded with the settings of its
 // source). The asker edits the character's settings and answers false when
-// the user cancelled.
+// the user cancelled; for an external FLV it has written the file at
+// `flvPath` (the import then places an external media object).
 struct SVideoImportAnswer {
   int importAs = kEmbeddedVideo;
   CString flvPath;

@@ -94,6 +94,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kInsertMovieClip, "&Movie Clip"},
         {doccmd::kInsertButton, "&Button"},
         {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
+        {media_commands::kInsertExternalMedia, "E&xternal Media"},
         {0},
         {doccmd::kSplitScene, "S&plit Into Smaller Scenes"},
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"},

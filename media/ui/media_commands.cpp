@@ -3,8 +3,10 @@
 #include <wx/app.h>
 
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "files/file_dialog.h"
+#include "media/external_obj.h"
 #include "media/flv_writer.h"
 #include "media/import_settings.h"
 #include "media/media_character.h"
@@ -65,13 +67,40 @@ bool ConvertVideoFileToFlv(const CString& path, CDorvoDoc* doc, wxWindow* parent
   return true;
 }
 
+CExternalObj* InsertExternalMedia(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CSymbolObj* owner = root ? root->GetSelectionOwner() : nullptr;
+  if (!owner || owner->IsReadonlyChildren()) return nullptr;
+  DocUpdateScope scope(doc);
+  CDocEditGroup group(root);
+  root->RecordCommandState(LoadString(7380));
+  auto* external = new CExternalObj(owner);
+  external->SetName(LoadString(7380));
+  owner->ClearSelection();
+  owner->InsertChild(external, true);
+  // In the middle of the stage.
+  double width = 0, height = 0;
+  root->GetStageSize(width, height);
+  CMatrix3 m;
+  m.SetTranslation(CDoublePoint(width * 10, height * 10));
+  external->SetMatrix(m);
+  return external;
+}
+
 BOOL RouteMediaCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
-  if (id != media_commands::kConvertVideoToFlv) return FALSE;
+  if (id != media_commands::kConvertVideoToFlv && id != media_commands::kInsertExternalMedia) return FALSE;
   if (code == CN_UPDATE_COMMAND_UI) {
-    if (ui) ui->Enable(TRUE);
+    if (ui) {
+      CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+      ui->Enable(id == media_commands::kConvertVideoToFlv || (root && root->GetSelectionOwner()));
+    }
     return TRUE;
   }
   if (code != CN_COMMAND) return FALSE;
+  if (id == media_commands::kInsertExternalMedia) {
+    InsertExternalMedia(doc);
+    return TRUE;
+  }
   CFileDialogEx chooser(true, CString(), CString(), false, LoadString(7852), CFileDialogEx::kRememberFilter);
   chooser.SetTitle(LoadString(7207));
   chooser.SetLocationId(media_commands::kConvertLocation);
@@ -84,14 +113,25 @@ BOOL RouteMediaCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
 void InstallVideoImportDialog() {
   import_settings::SetVideoImportAsker(
       [](CMediaCharacter& core, const CString&, import_settings::SVideoImportAnswer& answer) {
-        // Videos are embedded in the movie: the FLV beside it needs the
-        // external media object, which the import does not place.
-        CInsertVideoDlg dlg(MainWindow(), import_settings::kImport, true);
+        CInsertVideoDlg dlg(MainWindow(), import_settings::kImport, false);
         CSmartHandle<CMediaCore> handle(&core);
         dlg.SetMedia(handle, handle);
         if (dlg.DoModal() != IDOK) return false;
         answer.importAs = dlg.GetImportAs();
         answer.frameRate = dlg.GetFrameRate();
+        if (answer.importAs != import_settings::kExternalFlv) return true;
+        // The FLV file is written before anything is placed.
+        answer.flvPath = dlg.GetOutputFileName();
+        std::string error;
+        Services().BeginWaitCursor();
+        const bool written = ConvertToFlv(core, answer.frameRate, answer.flvPath.ToUtf8(), error);
+        Services().EndWaitCursor();
+        if (!written) {
+          Warn(FormatString(6062, answer.flvPath));
+          return false;
+        }
+        CImportVideoSuccessDlg success(MainWindow(), answer.flvPath);
+        success.DoModal();
         return true;
       });
 }

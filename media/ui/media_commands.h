@@ -14,6 +14,8 @@ class wxWindow;
 
 namespace media_commands {
 inline constexpr UINT kConvertVideoToFlv = 33080;
+// Insert > External Media: a placeholder for a video streamed at run time.
+inline constexpr UINT kInsertExternalMedia = 33535;
 // The dialogs' remembered folder of the video files to convert.
 inline constexpr int kConvertLocation = 41014;
 }  // namespace media_commands
@@ -27,5 +29,10 @@ BOOL RouteMediaCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc);
 // written (cancelled, unreadable, or the conversion failed: each reported).
 bool ConvertVideoFileToFlv(const CString& path, CDorvoDoc* doc, wxWindow* parent);
 
-// Makes the document's video import ask with the Import Video dialog.
+// Makes the document's video import ask with the Import Video dialog; an
+// external FLV is converted there and reported by the success dialog.
 void InstallVideoImportDialog();
+// The command's work: a new external media object in the open timeline,
+// selected, as one undo step; null without a timeline.
+class CExternalObj;
+CExternalObj* InsertExternalMedia(CDorvoDoc* doc);

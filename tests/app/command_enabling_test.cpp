@@ -51,6 +51,8 @@ const Row kRows[] = {
     {doccmd::kExportReport, {false, true, true, true, true}},
     // A video file is converted with or without a movie.
     {media_commands::kConvertVideoToFlv, {true, true, true, true, true}},
+    // With a timeline open.
+    {media_commands::kInsertExternalMedia, {false, true, true, true, true}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},

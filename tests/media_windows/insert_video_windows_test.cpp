@@ -27,6 +27,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "media/external_obj.h"
 #include "media/flv_tag.h"
 #include "media/flv_writer.h"
 #include "media/import_settings.h"
@@ -319,8 +320,14 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_EQ(host.GetTitle(), "Import Video");
     EXPECT_TRUE(Shown(host, CInsertVideoDlg::kIdImport));
     EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdConvert));
-    EXPECT_FALSE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->IsEnabled());
-    EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded)->GetValue());
+    // An FLV file beside the movie first; embedded, the output page goes.
+    EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    auto* embedded = Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
+    embedded->SetValue(true);
+    wxCommandEvent choice(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdEmbedded);
+    choice.SetEventObject(embedded);
+    embedded->GetEventHandler()->ProcessEvent(choice);
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio"}));
     CImportVideoVideoPage& video = *dlg->GetVideoPage();
     EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdStageWidth)) << "embedded video has a size on the stage";
@@ -347,6 +354,7 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_TRUE(Shown(audio, CImportVideoAudioPage::kIdSampleSize));
     EXPECT_FALSE(Shown(audio, CImportVideoAudioPage::kIdBitRate));
     Choose(audio, CImportVideoAudioPage::kIdRate, 1);
+    Choose(audio, CImportVideoAudioPage::kIdChannels, 0);
     Choose(audio, CImportVideoAudioPage::kIdSampleSize, 1);
     EXPECT_EQ(Text(audio, CImportVideoAudioPage::kIdExported).substr(0, 22), "PCM 16 bit mono  11.0 ");
     Click(audio, CImportVideoAudioPage::kIdPlay);
@@ -368,6 +376,79 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
   EXPECT_FALSE(core->IsSound8Bit());
   EXPECT_EQ(core->GetMediaFlags(), CMediaCharacter::kExportAudio | CMediaCharacter::kExportVideo);
   EXPECT_EQ(core->GetVideoCodec(), CMediaCharacter::kCodecH263);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  InstallVideoImportDialog();
+  CDocObj* root = m_doc->GetDocObj();
+  const std::string output = dir.File("out") + "/moving.flv";
+  ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDYES, false});  // make the folder
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ++dialogs;
+    if (dynamic_cast<CImportVideoSuccessDlg*>(&host)) return int(IDOK);
+    auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+    EXPECT_TRUE(external->IsEnabled());
+    external->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
+    e.SetEventObject(external);
+    external->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    CImportVideoFLVPage& page = *dlg->GetFlvPage();
+    ShowPage(*dlg, &page);
+    Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
+    Click(page, CImportVideoFLVPage::kIdRepeating);
+    auto* repeating = Find<wxRadioButton>(page, CImportVideoFLVPage::kIdRepeating);
+    repeating->SetValue(true);
+    Type(page, CImportVideoFLVPage::kIdInterval, "0.5");
+    Screenshot(&host, "flv");
+    Click(host, CInsertVideoDlg::kIdImport);
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  UINT messageId = 0;
+  CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+  EXPECT_EQ(dialogs, 2) << "the dialog, then the success dialog";
+  auto* external = dynamic_cast<CExternalObj*>(placed);
+  ASSERT_NE(external, nullptr) << messageId;
+  EXPECT_EQ(external->GetUrl().ToUtf8(), output) << "a movie without a folder keeps the whole path";
+  EXPECT_EQ(external->GetWidth(), 96);
+  EXPECT_EQ(external->GetHeight(), 64);
+  kovrin::test::SFfmpegProbe probe;
+  ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(output, probe));
+  EXPECT_EQ(probe.videoCodec, "flv1");
+  EXPECT_GT(probe.audioPackets, 0);
+  EXPECT_EQ(probe.metadata["dvTitle"], "moving");
+}
+
+TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
+  wxMenuItem* item = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(media_commands::kInsertExternalMedia));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), "External Media");
+  ASSERT_TRUE(m_frame->ExecuteCommand(media_commands::kInsertExternalMedia));
+  CDocObj* root = m_doc->GetDocObj();
+  CDorvoObj* timeline = root->GetCurrentTimelineOpen();
+  ASSERT_NE(timeline, nullptr);
+  CExternalObj* external = nullptr;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CExternalObj*>(timeline->GetChildren().GetNext(pos))) external = e;
+  ASSERT_NE(external, nullptr);
+  EXPECT_TRUE(timeline->HasSingleSelection()) << "the new object alone is selected";
+  EXPECT_TRUE(m_doc->CanUndo());
+  Pump(0.5);
+  Screenshot(m_frame, "stage");
 }
 
 }  // namespace
