@@ -4,13 +4,28 @@
 // current timeline that plays the library item.
 #include "document/doc_obj.h"
 #include "media/audio_obj.h"
+#include "media/external_obj.h"
+#include "media/import_settings.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/video_obj.h"
 #include "platform/resources.h"
+#include "script/compiler/compile_script.h"
 
 namespace {
+
+// The player class of external videos is written from its script by the
+// script compiler, which sits above the media objects that need it.
+const bool kExternalPlayerClassCompilerInstalled = [] {
+  SetExternalPlayerClassCompiler([](const CString& script, int swfVersion, std::vector<BYTE>& actions) {
+    return CompileScriptActions(script, swfVersion, actions);
+  });
+  return true;
+}();
+
+// The import's answer when the user cancelled: no message.
+constexpr UINT kVideoImportCancelled = 7102;
 
 CString TitleOf(const CString& path) {
   const int slash = path.ReverseFind(u'/');
@@ -84,6 +99,34 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   // video and exported as Sorenson H.263; VP6 can only pass through.
   const int source = core->GetMedia().GetVideoCodec();
   core->SetVideoCodec(source == CMediaCharacter::kCodecVp6 ? source : int(CMediaCharacter::kCodecH263));
+  // The user chooses the format and settings first (one file at a time:
+  // a batch of files keeps each source's own settings).
+  if (const auto& ask = import_settings::GetVideoImportAsker(); ask && !m_bImportBatch) {
+    import_settings::SVideoImportAnswer answer;
+    if (!ask(*core, path, answer)) {
+      messageId = kVideoImportCancelled;
+      return nullptr;
+    }
+    // The asker converted the video into an FLV file beside the movie: an
+    // external media object of the video's size plays it.
+    if (answer.importAs == import_settings::kExternalFlv && !toLibrary) {
+      int width = 0, height = 0;
+      core->GetMedia().GetFrameSize(width, height);
+      SaveUndoStateWithoutLibrary(CString(u"Import ") + path, false, 0);
+      auto* external = new CExternalObj(target);
+      external->SetSize(width, height);
+      CString folder = m_movieFolder;
+      if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
+      external->SetUrlRelativeTo(answer.flvPath, folder);
+      external->SetName(TitleOf(answer.flvPath));
+      external->SetParent(target);
+      target->AddChildHead(external);
+      target->SelectOnly(external, true);
+      batchSelect = true;
+      messageId = 0;
+      return external;
+    }
+  }
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
 
   auto* item = new CVideoObj();

@@ -648,6 +648,24 @@ void CMediaCharacter::WriteToSwf(CSwf& writer) const {
   }
 }
 
+void CMediaCharacter::GetSoundExportFormat(int& rateIndex, int& rate, int& channels) const {
+  rateIndex = std::clamp(m_sampleRateIndex, 0, 3);
+  if (m_compression == kMp3 && rateIndex <= 0) rateIndex = 1;
+  rate = SampleRateFromIndex(rateIndex);
+  channels = m_mono ? 1 : 2;
+  if (m_compression != kMp3) return;
+  const CMp3Format* format = GetMP3Format(m_mp3FormatIndex);
+  if (!format || format->sampleRate != rate || format->channels != channels) {
+    const int found = FindBestMP3Format(rate, channels, format ? format->averageBytesPerSecond : 0, CString(), -1);
+    format = GetMP3Format(found);
+  }
+  if (format) {
+    rate = format->sampleRate;
+    channels = format->channels;
+    rateIndex = SampleRateIndexFor(rate);
+  }
+}
+
 void CMediaCharacter::WriteSound(CSwf& swf) const {
   const CMediaObj& media = GetMedia();
   if (!media.HasAudio()) return;
@@ -676,23 +694,8 @@ void CMediaCharacter::WriteSound(CSwf& swf) const {
     return;
   }
   const LONG bodyStart = swf.GetPosition();
-  int rateIndex = std::clamp(m_sampleRateIndex, 0, 3);
-  if (m_compression == kMp3 && rateIndex <= 0) rateIndex = 1;
-  int rate = SampleRateFromIndex(rateIndex);
-  int channels = m_mono ? 1 : 2;
-  if (m_compression == kMp3) {
-    const CMp3Format* format = GetMP3Format(m_mp3FormatIndex);
-    if (!format || format->sampleRate != rate || format->channels != channels) {
-      const int found =
-          FindBestMP3Format(rate, channels, format ? format->averageBytesPerSecond : 0, CString(), -1);
-      format = GetMP3Format(found);
-    }
-    if (format) {
-      rate = format->sampleRate;
-      channels = format->channels;
-      rateIndex = SampleRateIndexFor(rate);
-    }
-  }
+  int rateIndex = 0, rate = 0, channels = 0;
+  GetSoundExportFormat(rateIndex, rate, channels);
   const int soundFormat = m_compression == kPcm ? 3 : m_compression == kAdpcm ? 1 : 2;
   const bool eightBit = m_compression == kPcm && m_sound8Bit;
   swf.WriteBits(soundFormat, 4, false);

@@ -143,6 +143,14 @@ class CMediaCharacter : public CMediaCore {
   int GetCuePointMode() const { return m_cuePointMode; }
   double GetCuePointInterval() const { return m_cuePointInterval; }
   const CString& GetLinkText() const { return m_linkText; }
+  int GetStageWidthUnit() const { return int(m_stageWidthUnit); }
+  int GetStageHeightUnit() const { return int(m_stageHeightUnit); }
+  int GetStageWidthSetting() const { return int(m_stageWidth); }
+  int GetStageHeightSetting() const { return int(m_stageHeight); }
+  bool IsStageSizeLocked() const { return m_lockStageSize != 0; }
+  int GetFrameWidthPercent() const { return int(m_frameWidthPercent); }
+  int GetFrameHeightPercent() const { return int(m_frameHeightPercent); }
+  bool IsFrameSizeLocked() const { return m_lockFrameSize != 0; }
   void SetDocument(IDocRoot* document) { m_document = document; }
   IDocRoot* GetDocument() const { return m_document; }
   // Sample frames of the last sound definition written.
@@ -152,6 +160,9 @@ class CMediaCharacter : public CMediaCore {
   // The source's MP3 frames can be copied as they are: an MP3 source at an
   // SWF rate, exported at no lower rate and channel count.
   bool CanReuseSourceMp3() const;
+  // The rate (and its index) and channels the sound is encoded at: the
+  // settings', for MP3 the chosen encoder format's (never 5512 Hz).
+  void GetSoundExportFormat(int& rateIndex, int& rate, int& channels) const;
   // One DefineSound (tag 14) with this character's id.
   void WriteSound(CSwf& swf) const;
   // The video stream definition (DefineVideoStream).

@@ -3,6 +3,7 @@
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
+#include "media/ui/media_commands.h"
 #include "publish/publish_commands.h"
 #include "stage/stage_commands.h"
 
@@ -32,6 +33,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
         {publish_cmd::kTestInBrowser, "Test in &Browser"},
         {doccmd::kExportReport, "Si&ze Report"},
+        {media_commands::kConvertVideoToFlv, "Convert Video to &FLV..."},
         {0},
         {kAppExit, "E&xit"}}},
       {"&Edit",
@@ -96,6 +98,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kInsertMovieClip, "&Movie Clip"},
         {doccmd::kInsertButton, "&Button"},
         {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
+        {media_commands::kInsertExternalMedia, "E&xternal Media"},
         {0},
         {doccmd::kSplitScene, "S&plit Into Smaller Scenes"},
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"},

@@ -13,6 +13,7 @@
 #include "document/upload_publish.h"
 #include "files/file_dialog.h"
 #include "files/file_location.h"
+#include "media/ui/media_commands.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
@@ -161,6 +162,8 @@ bool CDorvoApp::OnInit() {
   InstallAppScriptObject();
   // Protected attributes of objects unlock with the user's known passwords.
   InstallKnownPasswords();
+  // A video import asks how to import first.
+  InstallVideoImportDialog();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

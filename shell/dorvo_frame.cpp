@@ -25,6 +25,7 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
+#include "media/ui/media_commands.h"
 #include "model/scene_obj.h"
 #include "panels/content/content_drag.h"
 #include "panels/panel_set.h"
@@ -428,6 +429,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   // command on to the movie).
   if (m_pMovies && RouteDialogCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
   if (m_pMovies && RouteComponentCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
+  if (m_pMovies && RouteMediaCommand(nID, nCode, pCmdUI, m_pMovies->GetActiveMovieDocument())) return TRUE;
   if (m_pStage && m_pStage->Commands().OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   if (!m_pActiveView && m_pMovies)
     if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;

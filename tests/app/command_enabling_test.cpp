@@ -11,6 +11,7 @@
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
+#include "media/ui/media_commands.h"
 #include "platform/services.h"
 #include "publish/publish_commands.h"
 #include "shell/command_table.h"
@@ -49,6 +50,10 @@ const Row kRows[] = {
     {publish_cmd::kPublishFtp, {false, true, true, true, true}},
     {publish_cmd::kTestInBrowser, {false, true, true, true, true}},
     {doccmd::kExportReport, {false, true, true, true, true}},
+    // A video file is converted with or without a movie.
+    {media_commands::kConvertVideoToFlv, {true, true, true, true, true}},
+    // With a timeline open.
+    {media_commands::kInsertExternalMedia, {false, true, true, true, true}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},

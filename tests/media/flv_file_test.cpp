@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "model/mp3_formats.h"
 #include "platform/media_screen_video.h"
+#include "support/mp3_catalog.h"
 #include "support/artifacts.h"
 #include "platform/media_decoding.h"
 #include "support/video_files.h"
@@ -228,6 +232,229 @@ TEST(FlvFile, ConversionBesideTheMovieCodesSorensonVideoThatFfmpegPlays) {
     EXPECT_EQ(decoded, 19);
     kovrin::test::WriteArtifact(".flv", kovrin::test::ReadFileBytes(path),
                                 "FlvFile.ConversionBesideTheMovie_codec" + std::to_string(codec));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlvFile, ConversionCarriesOnlyTheStreamsTheMediaFlagsKeep) {
+  // The Import Video dialog's "Import audio" and "Audio only" end in the
+  // media flags: the file holds what they keep, nothing else.
+  struct Case {
+    int flags;
+    int videoPackets, audioPackets;
+  };
+  for (const Case& c : {Case{CMediaCharacter::kExportVideo, 19, 0}, Case{CMediaCharacter::kExportAudio, 0, 10},
+                        Case{CMediaCharacter::kExportAudio | CMediaCharacter::kExportVideo, 19, 10}}) {
+    SCOPED_TRACE(c.flags);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetMediaFlags(c.flags);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("flags.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.videoPackets, c.videoPackets);
+    EXPECT_EQ(probe.audioPackets, c.audioPackets);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The onMetaData values of an FLV file as our own reading of its AMF gives
+// them: numbers, booleans and strings by name, and the cue points' times.
+struct SMetadata {
+  std::map<std::string, double> numbers;
+  std::map<std::string, std::string> texts;
+  bool cueArray = false;
+  std::vector<double> cueTimes;
+  std::vector<std::string> order;
+};
+
+bool ReadMetadata(const std::vector<BYTE>& file, SMetadata& meta) {
+  size_t p = 13 + 11;  // header, previous size, tag header
+  if (file.size() < p || file[13] != 18) return false;
+  auto u16 = [&](size_t at) { return size_t(file[at]) << 8 | file[at + 1]; };
+  auto number = [&](size_t at) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits = bits << 8 | file[at + size_t(k)];
+    double v = 0;
+    std::memcpy(&v, &bits, 8);
+    return v;
+  };
+  if (file[p] != 2 || u16(p + 1) != 10) return false;
+  p += 3 + 10;
+  if (file[p] != 8) return false;
+  p += 5;
+  // Entries until the end marker; the cue point array's entries hold
+  // "name", "time" and "type".
+  std::function<bool(int, std::string)> entries = [&](int depth, std::string parent) -> bool {
+    while (p + 3 <= file.size()) {
+      const size_t n = u16(p);
+      if (n == 0 && file[p + 2] == 9) {
+        p += 3;
+        return true;
+      }
+      const std::string key(reinterpret_cast<const char*>(&file[p + 2]), n);
+      p += 2 + n;
+      const BYTE type = file[p++];
+      if (depth == 0) meta.order.push_back(key);
+      if (type == 0) {
+        const double v = number(p);
+        p += 8;
+        if (depth == 0) meta.numbers[key] = v;
+        if (depth == 2 && key == "time") meta.cueTimes.push_back(v);
+      } else if (type == 1) {
+        if (depth == 0) meta.numbers[key] = file[p];
+        p += 1;
+      } else if (type == 2) {
+        const size_t len = u16(p);
+        if (depth == 0) meta.texts[key] = std::string(reinterpret_cast<const char*>(&file[p + 2]), len);
+        if (depth == 2 && key == "type" && std::string(reinterpret_cast<const char*>(&file[p + 2]), len) != "navigation")
+          return false;
+        p += 2 + len;
+      } else if (type == 11) {
+        if (depth == 0) meta.numbers[key] = number(p);
+        p += 10;
+      } else if (type == 8) {
+        p += 4;
+        if (depth == 0 && key == "cuePoints") meta.cueArray = true;
+        if (!entries(depth + 1, key)) return false;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  };
+  return entries(0, std::string());
+}
+
+TEST(FlvFile, ConversionWritesFullMetadataAndTheCuePointsOfItsNavigationMode) {
+  struct Case {
+    int mode;
+    double interval;
+    bool cueArray;
+    std::vector<double> times;
+  };
+  // 19 frames at 20 a second, key frames every 0.5 s (10 frames).
+  const Case cases[] = {
+      {0, 0, true, {0, 0.5, 0.9}},
+      {1, 0.3, true, {0, 0.3, 0.6, 0.9}},
+      {1, 0, false, {}},
+      {2, 1, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " interval " << c.interval);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetKeyframeInterval(0.5);
+    core.SetCuePoints(c.mode, c.interval);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("cues.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    const std::vector<BYTE> file = kovrin::test::ReadFileBytes(path);
+    SMetadata meta;
+    ASSERT_TRUE(ReadMetadata(file, meta));
+    EXPECT_EQ(meta.cueArray, c.cueArray);
+    ASSERT_EQ(meta.cueTimes.size(), c.times.size());
+    for (size_t i = 0; i < c.times.size(); ++i) EXPECT_NEAR(meta.cueTimes[i], c.times[i], 1e-9) << i;
+    EXPECT_EQ(meta.texts["dvTitle"], "cues");
+    EXPECT_EQ(meta.texts["metadatacreator"], "Kovrin");
+    EXPECT_EQ(meta.numbers["canSeekToEnd"], 1);
+    EXPECT_EQ(meta.numbers["filesize"], double(file.size()));
+    EXPECT_NEAR(meta.numbers["lasttimestamp"], 0.9, 1e-9);
+    EXPECT_NEAR(meta.numbers["lastkeyframetimestamp"], 0.5, 1e-9);
+    EXPECT_GT(meta.numbers["videosize"], 0);
+    EXPECT_GT(meta.numbers["audiosize"], 0);
+    EXPECT_GT(meta.numbers["datasize"], 0);
+    EXPECT_NEAR(meta.numbers["videodatarate"], meta.numbers["videosize"] * 8 / meta.numbers["duration"] / 1000, 1e-9);
+    EXPECT_EQ(std::fmod(meta.numbers["metadatadate"], 1000), 0) << "whole seconds";
+    const std::vector<std::string> first(meta.order.begin(), meta.order.begin() + 4);
+    EXPECT_EQ(first, (std::vector<std::string>{"metadatacreator", "metadatadate", "creationdate", "duration"}));
+    // FFmpeg reads the file and the values it keeps.
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.videoPackets, 19);
+    EXPECT_EQ(probe.metadata["metadatacreator"], "Kovrin");
+    EXPECT_EQ(probe.metadata["canSeekToEnd"], "true");
+    EXPECT_EQ(probe.metadata["dvTitle"], "cues");
+    if (c.mode == 0)
+      kovrin::test::WriteArtifact(".flv", file, "FlvFile.ConversionWritesFullMetadataAndCuePoints");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Correlation of `b` against `a` shifted by the best of `lags` samples.
+double BestCorrelation(const std::vector<short>& a, const std::vector<short>& b, int lags, size_t length) {
+  double best = -1;
+  for (int lag = 0; lag <= lags; ++lag) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < length && i + size_t(lag) < b.size() && i < a.size(); ++i) {
+      const double x = a[i], y = b[i + size_t(lag)];
+      ab += x * y, aa += x * x, bb += y * y;
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+TEST(FlvFile, SoundGoesIntoTheFileAsItsSettingsAsk) {
+  // The Audio page's compression reaches the FLV audio tags: FFmpeg names
+  // the codec and decodes a sound that follows the source.
+  kovrin::test::TLameMp3 lame;
+  struct Case {
+    int compression;
+    bool eightBit;
+    const char* codec;
+    double correlation;
+    int lags;
+  };
+  const Case cases[] = {
+      {CMediaCharacter::kPcm, false, "pcm_s16le", 0.9999, 0},
+      {CMediaCharacter::kPcm, true, "pcm_u8", 0.99, 0},
+      {CMediaCharacter::kAdpcm, false, "adpcm_swf", 0.95, 0},
+      {CMediaCharacter::kMp3, false, "mp3", 0.9, 2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    CMediaCharacter core;
+    FillMedia(core.EditMedia());
+    core.SetVideoCodec(2);
+    core.SetCompression(c.compression);
+    core.SetSound8Bit(c.eightBit);
+    core.SetAdpcmBits(4);
+    core.SetSampleRateIndex(2);
+    core.SetMono(true);
+    core.SetMp3FormatIndex(FindBestMP3Format(22050, 1, 0, CString(), -1));
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("sound.flv");
+    std::string error;
+    ASSERT_TRUE(ConvertToFlv(core, 20, path, error)) << error;
+    kovrin::test::SFfmpegProbe probe;
+    ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(path, probe));
+    EXPECT_EQ(probe.audioCodec, c.codec);
+    EXPECT_GT(probe.audioPackets, 0);
+    SDecodedAudio decoded;
+    ASSERT_TRUE(DecodeAudioFile(path, decoded, error)) << error;
+    EXPECT_EQ(decoded.rate, 22050);
+    EXPECT_EQ(decoded.channels, 1);
+    const std::vector<short>& source = core.GetMedia().GetDecodedPcm();
+    ASSERT_GE(decoded.samples.size(), 20000u);
+    EXPECT_GT(BestCorrelation(source, decoded.samples, c.lags, 8000), c.correlation);
+    kovrin::test::WriteArtifact(".flv", kovrin::test::ReadFileBytes(path),
+                                std::string("FlvFile.SoundGoesIntoTheFile_") + c.codec);
   }
 }
 

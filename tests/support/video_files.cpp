@@ -152,6 +152,8 @@ bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe) {
     avformat_close_input(&f);
     return false;
   }
+  const AVDictionaryEntry* tag = nullptr;
+  while ((tag = av_dict_get(f->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) probe.metadata[tag->key] = tag->value;
   for (unsigned i = 0; i < f->nb_streams; ++i) {
     const AVCodecParameters* p = f->streams[i]->codecpar;
     if (p->codec_type == AVMEDIA_TYPE_VIDEO) {

@@ -4,6 +4,7 @@
 // with ours.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct SFfmpegProbe {
   int width = 0, height = 0;
   int videoPackets = 0, audioPackets = 0;
   double lastVideoTime = -1;
+  // The container's own tags (an FLV file's onMetaData values it keeps).
+  std::map<std::string, std::string> metadata;
 };
 bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe);
 // A planar 4:2:0 picture of the visible size (chroma rounded up).

@@ -1,0 +1,454 @@
+// The Import Video dialog in Kovrin's own main frame under Xvfb, opened the
+// ways the user opens it: File > "Convert Video to FLV..." (a silent AVI:
+// the video and FLV pages, a typed quality checked, the format switched,
+// a folder that does not exist made after the question, the FLV file that
+// FFmpeg reads, the success dialog), and the video import of a movie (a
+// video with sound: the sound page with its waveform, its settings written
+// into the library video; Cancel places nothing). Screenshots of the pages
+// with the video picture and the waveform go to the artifacts.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "media/external_obj.h"
+#include "media/flv_tag.h"
+#include "media/flv_writer.h"
+#include "media/import_settings.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_stream_obj.h"
+#include "media/ui/insert_video_dialog.h"
+#include "media/ui/media_commands.h"
+#include "model/scene_obj.h"
+#include "platform/media_screen_video.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+#include "support/artifacts.h"
+#include "support/video_files.h"
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+
+namespace {
+
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::Screenshot;
+
+class MediaApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+template <class W>
+W* Find(const wxWindow& parent, int id) {
+  return dynamic_cast<W*>(parent.FindWindow(id));
+}
+
+// A choice made as the user makes it: the selection, then its event.
+void Choose(const wxWindow& parent, int id, int index) {
+  auto* c = Find<wxChoice>(parent, id);
+  ASSERT_NE(c, nullptr) << id;
+  c->SetSelection(index);
+  wxCommandEvent e(wxEVT_CHOICE, id);
+  e.SetEventObject(c);
+  e.SetInt(index);
+  c->GetEventHandler()->ProcessEvent(e);
+}
+
+// Text typed into an edit, then the focus leaves it.
+void Type(const wxWindow& parent, int id, const char* text) {
+  auto* t = Find<wxTextCtrl>(parent, id);
+  ASSERT_NE(t, nullptr) << id;
+  t->SetValue(wxString::FromUTF8(text));
+  wxFocusEvent e(wxEVT_KILL_FOCUS, id);
+  e.SetEventObject(t);
+  t->GetEventHandler()->ProcessEvent(e);
+}
+
+void Click(const wxWindow& parent, int id) {
+  wxWindow* w = parent.FindWindow(id);
+  ASSERT_NE(w, nullptr) << id;
+  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    box->SetValue(!box->GetValue());
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(w);
+    e.SetInt(box->GetValue());
+    w->GetEventHandler()->ProcessEvent(e);
+    return;
+  }
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  e.SetEventObject(w);
+  w->GetEventHandler()->ProcessEvent(e);
+}
+
+std::string Text(const wxWindow& parent, int id) {
+  auto* t = Find<wxTextCtrl>(parent, id);
+  return t ? std::string(t->GetValue().utf8_str()) : std::string("<none>");
+}
+
+bool Shown(const wxWindow& parent, int id) {
+  wxWindow* w = parent.FindWindow(id);
+  return w && w->IsShown();
+}
+
+std::vector<std::string> PageTitles(const CInsertVideoDlg& dlg) {
+  std::vector<std::string> titles;
+  for (size_t i = 0; i < dlg.GetSheet()->GetPageCount(); ++i)
+    titles.push_back(std::string(dlg.GetSheet()->GetPageText(i).utf8_str()));
+  return titles;
+}
+
+void ShowPage(CInsertVideoDlg& dlg, wxWindow* page) {
+  for (size_t i = 0; i < dlg.GetSheet()->GetPageCount(); ++i)
+    if (dlg.GetSheet()->GetPage(i) == page) dlg.GetSheet()->SetSelection(i);
+  PumpUntil([&] { return page->IsShownOnScreen(); }, 5);
+  Pump(0.2);
+}
+
+// An FLV file of a second: Sorenson video of a moving pattern at 10
+// pictures a second and a sound of rising and falling tone.
+std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
+  CMediaCharacter core;
+  CMediaObj& media = core.EditMedia();
+  CScreenVideoEncoder encoder(32, 32);
+  for (int i = 0; i < 10; ++i) {
+    const std::vector<BYTE> picture = kovrin::test::PatternPicture(96, 64, i);
+    std::vector<BYTE> packet;
+    EXPECT_TRUE(encoder.Encode(picture.data(), 96, 64, i == 0, packet));
+    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+    tag->SetKind(BYTE((i == 0 ? 0x10 : 0x20) | 3));
+    tag->SetTime(i / 10.0);
+    media.AddVideoSample(std::move(tag));
+  }
+  std::vector<short> sound(11025);
+  for (size_t i = 0; i < sound.size(); ++i)
+    sound[i] = short(12000.0 * std::sin(double(i) * 0.07) * std::sin(double(i) * 3.14159 / 11025));
+  CMediaObj pcm;
+  pcm.OpenPcm(sound.data(), int(sound.size()), 11025, 1, 2);
+  for (int i = 0; i < pcm.GetSoundSampleCount(); ++i)
+    media.AddSoundSample(std::make_unique<CFLVTag>(*pcm.GetSoundSample(i)));
+  media.SetSoundRate(11025);
+  media.SetDurations(1.0, 1.0, 10);
+  core.SetVideoCodec(CMediaCharacter::kCodecH263);
+  const std::string path = dir.File("moving.flv");
+  std::string error;
+  EXPECT_TRUE(ConvertToFlv(core, 10, path, error)) << error;
+  return path;
+}
+
+class MediaWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetApplicationObject(true);
+    ASSERT_TRUE(test_support::StartToolkit("media-windows-test", [] { return new MediaApp(); }))
+        << "no display to run window tests on";
+    m_frame = new CDorvoFrame;
+    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
+    m_movies = std::make_unique<CMovieDocuments>(m_frame);
+    m_frame->SetMovies(m_movies.get());
+    m_frame->Show();
+    m_frame->ResetToDefaultLayout();
+    m_frame->GetDockManager()->Realize();
+    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
+    ASSERT_NE(m_doc, nullptr);
+    m_movies->ActivateDocument(m_doc, true);
+    CDocObj* root = m_doc->GetDocObj();
+    root->ClearMovie();
+    auto* scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    root->ClearSelection();
+    root->AddChildToSelection(scene, false);
+    Pump(0.2);
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    import_settings::SetVideoImportAsker({});
+    if (m_frame) m_frame->SetMovies(nullptr);
+    m_movies.reset();
+    if (m_frame) m_frame->Destroy();
+    Pump(0.05);
+    CDorvoObj::DeletePendingObjects();
+    SetApplicationObject(false);
+  }
+
+  ScopedAppProfile m_profile;
+  ScopedServices<ScriptedServices> m_services;
+  CDorvoFrame* m_frame = nullptr;
+  std::unique_ptr<CMovieDocuments> m_movies;
+  CDorvoDoc* m_doc = nullptr;
+};
+
+TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
+  kovrin::test::TempDir dir;
+  const std::string avi = dir.File("clip.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(avi, "mpeg4", 96, 64, 10, 10));
+  ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.fileAnswers.push_back({CString::FromUtf8(avi)});
+  // The folder typed for the output does not exist: the question is answered Yes.
+  services.messageAnswers.push_back({IDYES, false});
+  wxMenuItem* item = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(media_commands::kConvertVideoToFlv));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), "Convert Video to FLV...");
+
+  const std::string output = dir.File("made") + "/clip.flv";
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ++dialogs;
+    if (auto* success = dynamic_cast<CImportVideoSuccessDlg*>(&host)) {
+      host.Show();
+      PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+      auto* text = Find<wxStaticText>(host, CImportVideoSuccessDlg::kIdText);
+      EXPECT_NE(text, nullptr);
+      if (text) EXPECT_NE(std::string(text->GetLabel().utf8_str()).find(output), std::string::npos);
+      Screenshot(&host, "success");
+      Click(host, kIdOk);
+      host.Hide();
+      return int(IDOK);
+    }
+    auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    EXPECT_EQ(host.GetTitle(), "Convert Video to FLV");
+    EXPECT_TRUE(Shown(host, CInsertVideoDlg::kIdConvert));
+    EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdImport));
+    EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdImportAudio)) << "the AVI has no sound";
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "FLV Export"}));
+    CImportVideoVideoPage& video = *dlg->GetVideoPage();
+    ShowPage(*dlg, &video);
+    EXPECT_NE(Text(video, CImportVideoVideoPage::kIdImported).find("96x64"), std::string::npos);
+    // The first picture of the source in the preview.
+    auto* preview = Find<CMediaPreview>(video, CImportVideoVideoPage::kIdPreview);
+    EXPECT_TRUE(preview && preview->HasPicture());
+    // A quality of 0 is shown as 1 once the edit is left.
+    Type(video, CImportVideoVideoPage::kIdQuality, "0");
+    EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdQuality), "1");
+    // Screen video trades the quality controls for block sizes.
+    Choose(host, CInsertVideoDlg::kIdFormat, import_settings::kScreenVideo);
+    EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdBlockWidth));
+    EXPECT_FALSE(Shown(video, CImportVideoVideoPage::kIdQualityMenu));
+    EXPECT_FALSE(Find<wxCheckBox>(video, CImportVideoVideoPage::kIdDeepMotion)->IsEnabled());
+    Type(video, CImportVideoVideoPage::kIdBlockWidth, "17");
+    EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdBlockWidth), "15");
+    Choose(host, CInsertVideoDlg::kIdFormat, import_settings::kMxVideo);
+    EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdQualityMenu));
+    EXPECT_FALSE(Shown(video, CImportVideoVideoPage::kIdBlockWidth));
+    EXPECT_FALSE(Shown(video, CImportVideoVideoPage::kIdStageWidth)) << "no size on the stage for a file";
+    Choose(video, CImportVideoVideoPage::kIdQualityMenu, 0);
+    Type(video, CImportVideoVideoPage::kIdQuality, "70");
+    EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdExported), "MX Video 96x64 Size: unknown");
+    // Playing shows the later pictures.
+    Click(video, CImportVideoVideoPage::kIdPlay);
+    EXPECT_TRUE(PumpUntil([&] { return video.m_player.m_position >= 0.4; }, 5));
+    Screenshot(&host, "video");
+    Click(video, CImportVideoVideoPage::kIdStop);
+    EXPECT_FALSE(video.m_player.IsPlaying());
+
+    CImportVideoFLVPage& flv = *dlg->GetFlvPage();
+    ShowPage(*dlg, &flv);
+    Type(flv, CImportVideoFLVPage::kIdFileName, (dir.File("made") + "/").c_str());
+    EXPECT_EQ(Text(flv, CImportVideoFLVPage::kIdFileName), output) << "a folder takes the source's name";
+    Type(flv, CImportVideoFLVPage::kIdFrameRate, "20");
+    Screenshot(&host, "flv");
+    Click(host, CInsertVideoDlg::kIdConvert);
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  EXPECT_TRUE(m_frame->ExecuteCommand(media_commands::kConvertVideoToFlv));
+  EXPECT_EQ(dialogs, 2) << "the dialog, then the success dialog";
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_NE(services.messages[0].text.ToUtf8().find("does not exist"), std::string::npos);
+  kovrin::test::SFfmpegProbe probe;
+  ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(output, probe));
+  EXPECT_EQ(probe.videoCodec, "flv1");
+  EXPECT_EQ(probe.width, 96);
+  EXPECT_EQ(probe.height, 64);
+  EXPECT_EQ(probe.audioPackets, 0);
+  EXPECT_GE(probe.videoPackets, 19);
+  kovrin::test::WriteArtifact(".flv", kovrin::test::ReadFileBytes(output), "MediaWindows.ConvertVideoFromTheFileMenu");
+}
+
+TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  InstallVideoImportDialog();
+  CDocObj* root = m_doc->GetDocObj();
+
+  // Cancel: nothing is placed and nothing is reported.
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (dlg) Click(host, kIdCancel);
+    return int(IDCANCEL);
+  });
+  UINT messageId = 0;
+  EXPECT_EQ(root->ImportFile(1, CString::FromUtf8(flv), false, messageId), nullptr);
+  EXPECT_EQ(root->GetLibrary() ? root->GetLibrary()->GetChildCount() : 0, 0);
+
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    seen = true;
+    auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    EXPECT_EQ(host.GetTitle(), "Import Video");
+    EXPECT_TRUE(Shown(host, CInsertVideoDlg::kIdImport));
+    EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdConvert));
+    // An FLV file beside the movie first; embedded, the output page goes.
+    EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    auto* embedded = Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
+    embedded->SetValue(true);
+    wxCommandEvent choice(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdEmbedded);
+    choice.SetEventObject(embedded);
+    embedded->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio"}));
+    CImportVideoVideoPage& video = *dlg->GetVideoPage();
+    EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdStageWidth)) << "embedded video has a size on the stage";
+    // Without sound the page goes, and comes back with it.
+    Click(host, CInsertVideoDlg::kIdImportAudio);
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video"}));
+    Click(host, CInsertVideoDlg::kIdImportAudio);
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio"}));
+
+    CImportVideoAudioPage& audio = *dlg->GetAudioPage();
+    ShowPage(*dlg, &audio);
+    auto* waveform = Find<CMediaPreview>(audio, CImportVideoAudioPage::kIdPreview);
+    EXPECT_TRUE(waveform && waveform->HasPicture());
+    if (!waveform || !waveform->HasPicture()) return int(IDCANCEL);
+    // The sound's band is drawn: some dark pixels in the middle column.
+    int dark = 0;
+    const auto& pixels = waveform->GetPicture();
+    for (int y = 0; y < waveform->GetPictureHeight(); ++y)
+      if (pixels[(size_t(y) * size_t(waveform->GetPictureWidth()) + size_t(waveform->GetPictureWidth() / 2)) * 4] !=
+          255)
+        ++dark;
+    EXPECT_GT(dark, 10);
+    Choose(audio, CImportVideoAudioPage::kIdCompression, 0);
+    EXPECT_TRUE(Shown(audio, CImportVideoAudioPage::kIdSampleSize));
+    EXPECT_FALSE(Shown(audio, CImportVideoAudioPage::kIdBitRate));
+    Choose(audio, CImportVideoAudioPage::kIdRate, 1);
+    Choose(audio, CImportVideoAudioPage::kIdChannels, 0);
+    Choose(audio, CImportVideoAudioPage::kIdSampleSize, 1);
+    EXPECT_EQ(Text(audio, CImportVideoAudioPage::kIdExported).substr(0, 22), "PCM 16 bit mono  11.0 ");
+    Click(audio, CImportVideoAudioPage::kIdPlay);
+    EXPECT_TRUE(PumpUntil([&] { return audio.m_player.m_position >= 0.4; }, 5));
+    Screenshot(&host, "audio");
+    Click(host, CInsertVideoDlg::kIdImport);
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+  EXPECT_TRUE(seen);
+  ASSERT_NE(placed, nullptr) << messageId;
+  auto* object = dynamic_cast<CMediaStreamObj*>(placed);
+  ASSERT_NE(object, nullptr);
+  auto* core = dynamic_cast<CMediaCharacter*>(object->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->GetCompression(), CMediaCharacter::kPcm);
+  EXPECT_EQ(core->GetSampleRateIndexSetting(), 1);
+  EXPECT_FALSE(core->IsSound8Bit());
+  EXPECT_EQ(core->GetMediaFlags(), CMediaCharacter::kExportAudio | CMediaCharacter::kExportVideo);
+  EXPECT_EQ(core->GetVideoCodec(), CMediaCharacter::kCodecH263);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  InstallVideoImportDialog();
+  CDocObj* root = m_doc->GetDocObj();
+  const std::string output = dir.File("out") + "/moving.flv";
+  ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDYES, false});  // make the folder
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ++dialogs;
+    if (dynamic_cast<CImportVideoSuccessDlg*>(&host)) return int(IDOK);
+    auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+    EXPECT_TRUE(external->IsEnabled());
+    external->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
+    e.SetEventObject(external);
+    external->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    CImportVideoFLVPage& page = *dlg->GetFlvPage();
+    ShowPage(*dlg, &page);
+    Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
+    Click(page, CImportVideoFLVPage::kIdRepeating);
+    auto* repeating = Find<wxRadioButton>(page, CImportVideoFLVPage::kIdRepeating);
+    repeating->SetValue(true);
+    Type(page, CImportVideoFLVPage::kIdInterval, "0.5");
+    Screenshot(&host, "flv");
+    Click(host, CInsertVideoDlg::kIdImport);
+    host.Hide();
+    return dlg->GetReturnCode();
+  });
+  UINT messageId = 0;
+  CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+  EXPECT_EQ(dialogs, 2) << "the dialog, then the success dialog";
+  auto* external = dynamic_cast<CExternalObj*>(placed);
+  ASSERT_NE(external, nullptr) << messageId;
+  EXPECT_EQ(external->GetUrl().ToUtf8(), output) << "a movie without a folder keeps the whole path";
+  EXPECT_EQ(external->GetWidth(), 96);
+  EXPECT_EQ(external->GetHeight(), 64);
+  kovrin::test::SFfmpegProbe probe;
+  ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(output, probe));
+  EXPECT_EQ(probe.videoCodec, "flv1");
+  EXPECT_GT(probe.audioPackets, 0);
+  EXPECT_EQ(probe.metadata["dvTitle"], "moving");
+}
+
+TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
+  wxMenuItem* item = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(media_commands::kInsertExternalMedia));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), "External Media");
+  ASSERT_TRUE(m_frame->ExecuteCommand(media_commands::kInsertExternalMedia));
+  CDocObj* root = m_doc->GetDocObj();
+  CDorvoObj* timeline = root->GetCurrentTimelineOpen();
+  ASSERT_NE(timeline, nullptr);
+  CExternalObj* external = nullptr;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CExternalObj*>(timeline->GetChildren().GetNext(pos))) external = e;
+  ASSERT_NE(external, nullptr);
+  EXPECT_TRUE(timeline->HasSingleSelection()) << "the new object alone is selected";
+  EXPECT_TRUE(m_doc->CanUndo());
+  Pump(0.5);
+  Screenshot(m_frame, "stage");
+}
+
+}  // namespace
