@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -29,6 +30,13 @@
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+// The panels that exist, so that an object's event selection reaches the
+// one showing it.
+std::set<CScriptPanel*>& OpenPanels() {
+  static std::set<CScriptPanel*> panels;
+  return panels;
+}
 
 // The add-action menu as the enabling walk sees it.
 class CWxAddActionMenu : public IAddActionMenu {
@@ -113,6 +121,12 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
     }
     e.Skip();
   });
+  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { OnTreeSelection(e.GetItem()); });
+  OpenPanels().insert(this);
+  CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
+    for (CScriptPanel* panel : OpenPanels())
+      if (panel->GetObject() == &symbol) panel->ShowEventSelection();
+  });
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
   addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
@@ -135,7 +149,58 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   Enable(false);
 }
 
-CScriptPanel::~CScriptPanel() { m_applyTimer.Stop(); }
+CScriptPanel::~CScriptPanel() {
+  m_applyTimer.Stop();
+  OpenPanels().erase(this);
+}
+
+void CScriptPanel::ShowEventSelection() {
+  if (!m_symbol) return;
+  SelectTreeItemOfEvent();
+  if (m_selectingEvent) return;
+  // The caret goes to the selected event's header, when the pane shows the
+  // object's text as it is (typing waiting to be applied keeps its caret).
+  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
+  if (!event || !event->HasSourceRange() || m_applyTimer.IsRunning()) return;
+  const int offset = event->GetHeaderBeginOffset();
+  if (offset < 0 || offset > m_editor->GetScriptText().GetLength()) return;
+  if (m_editor->GetScriptText() != m_symbol->GetScriptText()) return;
+  const int at = m_editor->PositionRelative(0, offset);
+  m_editor->SetSelection(at, at);
+  m_editor->EnsureCaretVisible();
+}
+
+void CScriptPanel::SelectTreeItemOfEvent() {
+  if (!m_symbol || m_syncingTree) return;
+  CDorvoObj* selected = m_symbol->GetEditEvents().GetFirstSelectedChild();
+  m_syncingTree = true;
+  bool found = false;
+  for (const auto& [item, event] : m_eventItems) {
+    if (event == selected) {
+      m_tree->SelectItem(item);
+      found = true;
+    }
+  }
+  if (!found) m_tree->UnselectAll();
+  m_syncingTree = false;
+}
+
+void CScriptPanel::OnTreeSelection(const wxTreeItemId& clicked) {
+  if (m_syncingTree || !m_symbol || !clicked.IsOk()) return;
+  // An action's item stands for its event.
+  wxTreeItemId item = clicked;
+  while (item.IsOk() && m_tree->GetItemParent(item) != m_tree->GetRootItem()) item = m_tree->GetItemParent(item);
+  for (const auto& [eventItem, event] : m_eventItems) {
+    if (eventItem != item) continue;
+    m_selectingEvent = true;
+    m_syncingTree = true;
+    m_symbol->GetEditEvents().SelectChild(event);
+    m_syncingTree = false;
+    m_selectingEvent = false;
+    ShowEventSelection();
+    return;
+  }
+}
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
@@ -320,7 +385,10 @@ void CScriptPanel::CheckSyntax() {
 }
 
 void CScriptPanel::RebuildTree() {
+  m_syncingTree = true;
   m_tree->DeleteAllItems();
+  m_eventItems.clear();
+  m_syncingTree = false;
   const wxTreeItemId root = m_tree->AddRoot("script");
   if (!m_symbol) return;
   const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
@@ -330,6 +398,7 @@ void CScriptPanel::RebuildTree() {
     CString header = e->GetHeaderText();
     header.Trim();
     const wxTreeItemId item = m_tree->AppendItem(root, ToWx(header));
+    m_eventItems.emplace_back(item, e);
     // The tree shows the body as actions; a body that cannot be shown so
     // stays text.
     try {
@@ -340,4 +409,5 @@ void CScriptPanel::RebuildTree() {
     AddTreeItems(m_tree, item, *e);
     m_tree->Expand(item);
   }
+  SelectTreeItemOfEvent();
 }

@@ -7,15 +7,19 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/treebase.h>
 
 #include "platform/cstring.h"
 
 class CScriptEditorCtrl;
 class CSymbolObj;
 class CActionObj;
+class CEventObj;
 class wxStaticText;
 class wxTreeCtrl;
 class wxMenu;
@@ -61,6 +65,11 @@ class CScriptPanel : public wxPanel {
   // typing); false when nothing changed.
   bool ApplyNow();
 
+  // Shows the object's selected event: its tree item selected, the caret
+  // at its header (the object calls it when an event is selected or
+  // deselected). Selecting an event in the tree selects it in the object.
+  void ShowEventSelection();
+
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
   wxTreeCtrl* GetTree() const { return m_tree; }
   CString GetStatusText() const;
@@ -73,6 +82,8 @@ class CScriptPanel : public wxPanel {
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
+  void OnTreeSelection(const wxTreeItemId& item);
+  void SelectTreeItemOfEvent();
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
@@ -80,6 +91,11 @@ class CScriptPanel : public wxPanel {
   wxStaticText* m_status = nullptr;
   wxTimer m_applyTimer;
   bool m_loading = false;
+  // Set while the panel itself moves a selection (no echo back).
+  bool m_syncingTree = false;
+  bool m_selectingEvent = false;
+  // The tree's event items and their events (rebuilt with the tree).
+  std::vector<std::pair<wxTreeItemId, CEventObj*>> m_eventItems;
   std::function<void(const CString&)> m_beforeChange;
   std::function<bool(CActionObj&)> m_editAction;
   ChangeRunner m_runChange;

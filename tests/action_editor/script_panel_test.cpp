@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "actions/action_factory.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
+#include "model/event_list.h"
 #include "model/sprite_obj.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
@@ -103,6 +105,41 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
   Pump(0.2);
   Screenshot(Frame(), "fixed");
+  panel->SetObject(nullptr);
+}
+
+// The tree and the object share the selected event: the object's choice
+// selects the tree item and puts the caret at the event's header (and a
+// frame event moves the frame cursor); a click on a tree item selects its
+// event in the object.
+TEST_F(ScriptPanelTest, TheTreeAndTheObjectShareTheSelectedEvent) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\nonFrame (3) {\n    stop();\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  wxTreeCtrl* tree = panel->GetTree();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  auto eventAt = [&](int i) { return clip.GetEditEvents().GetChildAt(clip.GetEditEvents().GetChildren().FindIndex(i)); };
+  clip.GetEditEvents().SelectChild(eventAt(1));
+  ASSERT_TRUE(tree->GetSelection().IsOk());
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("onFrame (3)"));
+  EXPECT_EQ(editor->GetCurrentPos(), editor->GetText().Find("onFrame"));
+  EXPECT_EQ(clip.GetCurrentFrame(), 2);
+  Pump(0.1);
+  Screenshot(Frame(), "frame-event");
+
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId press = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(press, rect, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetEditEvents().GetFirstSelectedChild() == eventAt(0); }, 5))
+      << "the click selects on (press) in the object";
+  EXPECT_EQ(editor->GetCurrentPos(), 0);
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("on (press)"));
   panel->SetObject(nullptr);
 }
 
