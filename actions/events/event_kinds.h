@@ -245,6 +245,7 @@ class CEventClass : public CEventAtFrame {
   void SetInternal(bool on) { SetHeaderField(m_internal, on); }
   bool IsInterface() const { return m_interface; }
   bool IsIntrinsic() const { return m_intrinsic; }
+  bool IsDynamic() const { return m_dynamic; }
 
   // Writes the class's registration into the movie: an empty sprite
   // exported as "__Packages." + qualified name whose DoInitAction defines

@@ -27,6 +27,7 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/wx_services.h"
 
 namespace editor_test {
 namespace {
@@ -140,6 +141,43 @@ TEST_F(ScriptPanelTest, TheTreeAndTheObjectShareTheSelectedEvent) {
       << "the click selects on (press) in the object";
   EXPECT_EQ(editor->GetCurrentPos(), 0);
   EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("on (press)"));
+  panel->SetObject(nullptr);
+}
+
+// A class's header dialog: its name (with the package), extends,
+// implements and the three flags, written back as one change.
+TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"class a.b.C extends D {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    seen = true;
+    dialog.Show();
+    Pump(0.05);
+    auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1523));
+    auto* implements = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1527));
+    auto* dynamic = dynamic_cast<wxCheckBox*>(dialog.FindWindow(1524));
+    EXPECT_TRUE(name && implements && dynamic && dialog.FindWindow(1525) && dialog.FindWindow(1529) &&
+                dialog.FindWindow(1530));
+    if (!name || !implements || !dynamic) return int(wxID_CANCEL);
+    EXPECT_EQ(name->GetValue(), "a.b.C");
+    name->ChangeValue("x.Shape");
+    implements->ChangeValue("IDrawable");
+    dynamic->SetValue(true);
+    Screenshot(&dialog, "class");
+    dialog.Hide();
+    return int(wxID_OK);
+  });
+  const bool edited = panel->EditEventHeader(0);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(seen);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "dynamic class x.Shape extends D implements IDrawable {\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
   panel->SetObject(nullptr);
 }
 
