@@ -24,6 +24,7 @@
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
@@ -84,7 +85,8 @@ void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj&
 
 }  // namespace
 
-CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_applyTimer(this) {
+CScriptPanel::CScriptPanel(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY), m_applyTimer(this), m_assistTimer(this) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
@@ -99,6 +101,17 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   split->SplitVertically(m_tree, m_editor, 180);
   split->SetMinimumPaneSize(40);
   sizer->Add(split, 1, wxEXPAND);
+  auto* assist = new wxBoxSizer(wxHORIZONTAL);
+  m_assistCaption = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxST_ELLIPSIZE_END);
+  auto* editStatement = new wxButton(this, wxID_ANY, "&Edit statement...", wxDefaultPosition, wxDefaultSize,
+                                     wxBU_EXACTFIT);
+  editStatement->Enable(false);
+  m_assistEdit = editStatement;
+  assist->Add(m_assistCaption, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  assist->Add(editStatement, 0, wxALL, 2);
+  sizer->Add(assist, 0, wxEXPAND);
+  editStatement->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditStatement(); });
   m_status = new wxStaticText(this, wxID_ANY, wxString());
   sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
   SetSizer(sizer);
@@ -127,7 +140,15 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
     for (CScriptPanel* panel : OpenPanels())
       if (panel->GetObject() == &symbol) panel->ShowEventSelection();
   });
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
+  Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+    if (&e.GetTimer() == &m_assistTimer) UpdateAssistant();
+    else ApplyNow();
+  });
+  // The assistant follows the caret a moment after it stops.
+  m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& e) {
+    m_assistTimer.StartOnce(150);
+    e.Skip();
+  });
   addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddAction(unsigned(CommandFromWxId(e.GetId()))); });
@@ -151,6 +172,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
 
 CScriptPanel::~CScriptPanel() {
   m_applyTimer.Stop();
+  m_assistTimer.Stop();
   OpenPanels().erase(this);
 }
 
@@ -410,4 +432,74 @@ void CScriptPanel::RebuildTree() {
     m_tree->Expand(item);
   }
   SelectTreeItemOfEvent();
+}
+
+CString CScriptPanel::GetAssistantCaption() const { return FromWx(m_assistCaption->GetLabel()); }
+
+// Only statements of a handler's body are actions; the pane must show the
+// object's text as it is (typing not yet applied waits).
+bool CScriptPanel::IsInsideEventBody(int start, int end) const {
+  if (!m_symbol || m_editor->GetScriptText() != m_symbol->GetScriptText()) return false;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  for (POSITION p = events.GetHeadPosition(); p;) {
+    auto* e = dynamic_cast<CEventObj*>(events.GetNext(p));
+    if (e && e->HasBodyRange() && start > e->GetBodyBeginOffset() && end <= e->GetBodyEndOffset()) return true;
+  }
+  return false;
+}
+
+void CScriptPanel::UpdateAssistant() {
+  m_assistTimer.Stop();
+  m_assistStart = m_assistEnd = -1;
+  m_assistEditable = false;
+  CString caption;
+  const CString text = m_symbol ? m_editor->GetScriptText() : CString();
+  IScriptFrontEnd::Statement statement;
+  const int caret = m_editor->CountCharacters(0, m_editor->GetCurrentPos());
+  if (m_symbol && !text.IsEmpty() && ScriptFrontEnd().FindScriptStatementAt(text, caret, statement) &&
+      statement.start < statement.terminatorEnd && caret >= statement.start && caret <= statement.terminatorEnd) {
+    const CString source = text.Mid(statement.start, statement.terminatorEnd - statement.start);
+    std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
+    if (action) {
+      m_assistStart = statement.start;
+      m_assistEnd = statement.terminatorEnd;
+      caption = action->GetName();
+      const int br = caption.Find(u'\n');
+      if (br >= 0) caption = caption.Mid(br + 1);
+      // A statement that opens or closes a block is written with its block.
+      m_assistEditable = !action->IsBlock() && !action->IsCloseBlock() && action->HasSettings() &&
+                         source.Find(u'{') < 0 && source.Find(u'}') < 0 && !m_symbol->IsReadonlyScript() &&
+                         IsInsideEventBody(statement.start, statement.terminatorEnd);
+    }
+  }
+  m_assistCaption->SetLabel(ToWx(caption));
+  m_assistEdit->Enable(m_assistEditable);
+  // The statement shows in the assistant's colour when the settings ask.
+  if (m_assistStart >= 0 && GetScriptEditSettings().assistantHighlight)
+    m_editor->SetAssistantRange(m_editor->PositionRelative(0, m_assistStart), m_editor->PositionRelative(0, m_assistEnd));
+  else
+    m_editor->SetAssistantRange(0, 0);
+}
+
+bool CScriptPanel::EditStatement() {
+  UpdateAssistant();
+  if (!m_assistEditable) return false;
+  const CString text = m_editor->GetScriptText();
+  const int start = m_assistStart, end = m_assistEnd;
+  const CString source = text.Mid(start, end - start);
+  std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
+  if (!action || (m_editAction && !m_editAction(*action))) return false;
+  CString replacement = action->GetIndentedScriptText(0);
+  replacement.Remove(u'\r');
+  replacement.TrimRight();
+  if (replacement.IsEmpty() || replacement == source) return false;
+  // The statement is replaced in the pane and applied at once: one undo
+  // entry.
+  m_editor->SetTargetStart(m_editor->PositionRelative(0, start));
+  m_editor->SetTargetEnd(m_editor->PositionRelative(0, end));
+  m_editor->ReplaceTarget(ToWx(replacement));
+  m_editor->GotoPos(m_editor->PositionRelative(0, start));
+  ApplyNow();
+  UpdateAssistant();
+  return true;
 }

@@ -70,6 +70,20 @@ class CScriptPanel : public wxPanel {
   // deselected). Selecting an event in the tree selects it in the object.
   void ShowEventSelection();
 
+  // The script assistant: the statement under the caret, named in the bar
+  // below the pane and highlighted when the settings ask; Edit opens that
+  // statement's action dialog and writes the result back over the
+  // statement as one undo entry. Statements that open or close a block
+  // are named but not edited here.
+  void UpdateAssistant();
+  bool EditStatement();
+  CString GetAssistantCaption() const;
+  bool CanEditStatement() const { return m_assistEditable; }
+  wxWindow* GetAssistantButton() const { return m_assistEdit; }
+  // The statement shown: [start, end) in the script text (-1: none).
+  int GetAssistantStart() const { return m_assistStart; }
+  int GetAssistantEnd() const { return m_assistEnd; }
+
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
   wxTreeCtrl* GetTree() const { return m_tree; }
   CString GetStatusText() const;
@@ -83,12 +97,18 @@ class CScriptPanel : public wxPanel {
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
   void OnTreeSelection(const wxTreeItemId& item);
+  bool IsInsideEventBody(int start, int end) const;
   void SelectTreeItemOfEvent();
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
   wxTreeCtrl* m_tree = nullptr;
   wxStaticText* m_status = nullptr;
+  wxStaticText* m_assistCaption = nullptr;
+  wxWindow* m_assistEdit = nullptr;
+  wxTimer m_assistTimer;
+  int m_assistStart = -1, m_assistEnd = -1;
+  bool m_assistEditable = false;
   wxTimer m_applyTimer;
   bool m_loading = false;
   // Set while the panel itself moves a selection (no echo back).

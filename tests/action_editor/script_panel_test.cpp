@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "script/frontend/script_edit_settings.h"
 
 namespace editor_test {
 namespace {
@@ -178,6 +180,59 @@ TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
   ASSERT_TRUE(edited);
   EXPECT_EQ(clip.GetScriptText().ToUtf8(), "dynamic class x.Shape extends D implements IDrawable {\n}\n");
   EXPECT_EQ(undo.size(), 1u);
+  panel->SetObject(nullptr);
+}
+
+// The script assistant follows the caret: a click in a statement names it
+// and highlights it; its button opens the statement's dialog and writes the
+// result over the statement as one change. A block's header is not edited
+// there.
+TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) {
+  GetScriptEditSettings().assistantHighlight = true;
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetActionEditor([](CActionObj& action) {
+    CActionDialog dialog(nullptr, action);
+    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
+    if (frame) frame->ChangeValue("7");
+    return frame && dialog.ApplyToAction();
+  });
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  const int go = editor->GetText().Find("gotoAndPlay");
+  wxUIActionSimulator sim;
+  sim.MouseMove(editor->ClientToScreen(editor->PointFromPosition(go + 3)) + wxPoint(2, 4));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetAssistantStart() == go; }, 5)) << panel->GetAssistantStart();
+  EXPECT_EQ(panel->GetAssistantEnd(), go + int(strlen("gotoAndPlay(2);")));
+  EXPECT_FALSE(panel->GetAssistantCaption().IsEmpty());
+  EXPECT_TRUE(panel->CanEditStatement());
+  int start = 0, end = 0;
+  ASSERT_TRUE(editor->GetAssistantRange(start, end)) << "highlighted";
+  EXPECT_EQ(start, go);
+  Pump(0.1);
+  Screenshot(Frame(), "assistant");
+  wxWindow* button = panel->GetAssistantButton();
+  ASSERT_TRUE(button->IsEnabled());
+  sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"gotoAndPlay(7);")) >= 0; }, 5))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    gotoAndPlay(7);\n    trace(\"x\");\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  // On the handler's header the assistant names it without editing it.
+  editor->GotoPos(2);
+  panel->UpdateAssistant();
+  EXPECT_FALSE(panel->CanEditStatement());
+  EXPECT_FALSE(panel->EditStatement());
+  EXPECT_EQ(undo.size(), 1u);
+  GetScriptEditSettings().assistantHighlight = false;
   panel->SetObject(nullptr);
 }
 
