@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,16 @@ class ScriptPanelTest : public EditorWindowTest {
     Pump();
     return panel;
   }
+  // An action's dialog answered as a person would: a frame typed into its
+  // "Frame:" field (when it has one), then OK.
+  static std::function<bool(CActionObj&)> AnswerWithFrame(const char* typed) {
+    return [typed](CActionObj& action) {
+      CActionDialog dialog(nullptr, action);
+      if (auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:"))))
+        frame->ChangeValue(typed);
+      return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
+    };
+  }
 };
 
 TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErrors) {
@@ -55,12 +66,7 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
   // The dialog of each new action is answered as a person would: the goto
   // takes frame 5.
-  panel->SetActionEditor([](CActionObj& action) {
-    CActionDialog dialog(nullptr, action);
-    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
-    if (frame) frame->ChangeValue("5");
-    return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
-  });
+  panel->SetActionEditor(AnswerWithFrame("5"));
   panel->SetObject(&clip);
   EXPECT_TRUE(panel->IsEnabled());
 
@@ -195,12 +201,7 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
   CScriptPanel* panel = Make();
   std::vector<CString> undo;
   panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
-  panel->SetActionEditor([](CActionObj& action) {
-    CActionDialog dialog(nullptr, action);
-    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
-    if (frame) frame->ChangeValue("7");
-    return frame && dialog.ApplyToAction();
-  });
+  panel->SetActionEditor(AnswerWithFrame("7"));
   panel->SetObject(&clip);
   CScriptEditorCtrl* editor = panel->GetEditor();
   const int go = editor->GetText().Find("gotoAndPlay");
