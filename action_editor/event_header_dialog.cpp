@@ -33,10 +33,12 @@ CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialo
         break;
       }
       case SEventHeaderField::kText:
+      case SEventHeaderField::kPlainText:
       case SEventHeaderField::kInteger: {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(this, wxID_ANY, ToWx(f.label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* text = new wxTextCtrl(this, f.id, ToWx(value), wxDefaultPosition, wxSize(120, -1));
+        auto* text = new wxTextCtrl(this, f.id, ToWx(value), wxDefaultPosition,
+                                    wxSize(f.kind == SEventHeaderField::kPlainText ? 220 : 120, -1));
         row->Add(text, 1);
         if (f.kind == SEventHeaderField::kText) {
           // The key menu fills the key field.

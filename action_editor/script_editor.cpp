@@ -20,6 +20,7 @@ constexpr int kErrorMarker = 1;
 // The range of a "Selected Script" search: its background and its text.
 constexpr int kFindRangeBack = 8;
 constexpr int kFindRangeText = 9;
+constexpr int kAssistantRange = 10;
 // Window and menu ids of the program stay below 20000.
 constexpr int kTemplateMenuBase = 19800;
 constexpr int kKeywordsMenuId = 19790;
@@ -135,6 +136,11 @@ void CScriptEditorCtrl::ApplySettings() {
   IndicatorSetAlpha(kFindRangeBack, 255);
   IndicatorSetOutlineAlpha(kFindRangeBack, 255);
   IndicatorSetUnder(kFindRangeBack, true);
+  IndicatorSetStyle(kAssistantRange, wxSTC_INDIC_FULLBOX);
+  IndicatorSetForeground(kAssistantRange, Colour(s.assistantBack));
+  IndicatorSetAlpha(kAssistantRange, 255);
+  IndicatorSetOutlineAlpha(kAssistantRange, 255);
+  IndicatorSetUnder(kAssistantRange, true);
   IndicatorSetStyle(kFindRangeText, wxSTC_INDIC_TEXTFORE);
   IndicatorSetForeground(kFindRangeText, Colour(s.findSelText));
   if (!s.bracketMatching) {
@@ -397,19 +403,34 @@ void CScriptEditorCtrl::SetFindRange(int start, int end) {
   }
 }
 
-bool CScriptEditorCtrl::GetFindRange(int& start, int& end) const {
-  auto* self = const_cast<CScriptEditorCtrl*>(this);
-  const int length = GetLength();
-  // The first run of the indicator (a range is one run).
+namespace {
+// The first run of an indicator (a range is one run).
+bool IndicatorRun(CScriptEditorCtrl& editor, int indicator, int& start, int& end) {
+  const int length = editor.GetLength();
   int at = 0;
-  if (self->IndicatorValueAt(kFindRangeBack, 0) == 0) {
-    at = self->IndicatorEnd(kFindRangeBack, 0);
+  if (editor.IndicatorValueAt(indicator, 0) == 0) {
+    at = editor.IndicatorEnd(indicator, 0);
     if (at <= 0 || at >= length) return false;
   }
   start = at;
-  end = self->IndicatorEnd(kFindRangeBack, at);
+  end = editor.IndicatorEnd(indicator, at);
   if (end <= start) end = length;
   return end > start;
+}
+}  // namespace
+
+bool CScriptEditorCtrl::GetFindRange(int& start, int& end) const {
+  return IndicatorRun(*const_cast<CScriptEditorCtrl*>(this), kFindRangeBack, start, end);
+}
+
+void CScriptEditorCtrl::SetAssistantRange(int start, int end) {
+  SetIndicatorCurrent(kAssistantRange);
+  IndicatorClearRange(0, GetLength());
+  if (end > start) IndicatorFillRange(start, end - start);
+}
+
+bool CScriptEditorCtrl::GetAssistantRange(int& start, int& end) const {
+  return IndicatorRun(*const_cast<CScriptEditorCtrl*>(this), kAssistantRange, start, end);
 }
 
 void CScriptEditorCtrl::EditUserKeywords() {

@@ -64,6 +64,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void SetFindRange(int start, int end);
   bool GetFindRange(int& start, int& end) const;
   void ClearFindRange() { SetFindRange(0, 0); }
+  // The script assistant's statement, in its highlight colour (empty: none).
+  void SetAssistantRange(int start, int end);
+  bool GetAssistantRange(int& start, int& end) const;
 
   // The templates of the context menu, and their insertion at the caret
   // (the caret goes where the template's first blank is to be filled).

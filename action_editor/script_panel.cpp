@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -23,12 +24,20 @@
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+// The panels that exist, so that an object's event selection reaches the
+// one showing it.
+std::set<CScriptPanel*>& OpenPanels() {
+  static std::set<CScriptPanel*> panels;
+  return panels;
+}
 
 // The add-action menu as the enabling walk sees it.
 class CWxAddActionMenu : public IAddActionMenu {
@@ -76,7 +85,8 @@ void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj&
 
 }  // namespace
 
-CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_applyTimer(this) {
+CScriptPanel::CScriptPanel(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY), m_applyTimer(this), m_assistTimer(this) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
@@ -91,6 +101,17 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   split->SplitVertically(m_tree, m_editor, 180);
   split->SetMinimumPaneSize(40);
   sizer->Add(split, 1, wxEXPAND);
+  auto* assist = new wxBoxSizer(wxHORIZONTAL);
+  m_assistCaption = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxST_ELLIPSIZE_END);
+  auto* editStatement = new wxButton(this, wxID_ANY, "&Edit statement...", wxDefaultPosition, wxDefaultSize,
+                                     wxBU_EXACTFIT);
+  editStatement->Enable(false);
+  m_assistEdit = editStatement;
+  assist->Add(m_assistCaption, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  assist->Add(editStatement, 0, wxALL, 2);
+  sizer->Add(assist, 0, wxEXPAND);
+  editStatement->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditStatement(); });
   m_status = new wxStaticText(this, wxID_ANY, wxString());
   sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
   SetSizer(sizer);
@@ -113,7 +134,21 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
     }
     e.Skip();
   });
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyNow(); });
+  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { OnTreeSelection(e.GetItem()); });
+  OpenPanels().insert(this);
+  CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
+    for (CScriptPanel* panel : OpenPanels())
+      if (panel->GetObject() == &symbol) panel->ShowEventSelection();
+  });
+  Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+    if (&e.GetTimer() == &m_assistTimer) UpdateAssistant();
+    else ApplyNow();
+  });
+  // The assistant follows the caret a moment after it stops.
+  m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& e) {
+    m_assistTimer.StartOnce(150);
+    e.Skip();
+  });
   addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddAction(unsigned(CommandFromWxId(e.GetId()))); });
@@ -135,7 +170,59 @@ CScriptPanel::CScriptPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_appl
   Enable(false);
 }
 
-CScriptPanel::~CScriptPanel() { m_applyTimer.Stop(); }
+CScriptPanel::~CScriptPanel() {
+  m_applyTimer.Stop();
+  m_assistTimer.Stop();
+  OpenPanels().erase(this);
+}
+
+void CScriptPanel::ShowEventSelection() {
+  if (!m_symbol) return;
+  SelectTreeItemOfEvent();
+  if (m_selectingEvent) return;
+  // The caret goes to the selected event's header, when the pane shows the
+  // object's text as it is (typing waiting to be applied keeps its caret).
+  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
+  if (!event || !event->HasSourceRange() || m_applyTimer.IsRunning()) return;
+  const int offset = event->GetHeaderBeginOffset();
+  if (offset < 0 || offset > m_editor->GetScriptText().GetLength()) return;
+  if (m_editor->GetScriptText() != m_symbol->GetScriptText()) return;
+  const int at = m_editor->PositionRelative(0, offset);
+  m_editor->SetSelection(at, at);
+  m_editor->EnsureCaretVisible();
+}
+
+void CScriptPanel::SelectTreeItemOfEvent() {
+  if (!m_symbol || m_syncingTree) return;
+  CDorvoObj* selected = m_symbol->GetEditEvents().GetFirstSelectedChild();
+  m_syncingTree = true;
+  bool found = false;
+  for (const auto& [item, event] : m_eventItems) {
+    if (event == selected) {
+      m_tree->SelectItem(item);
+      found = true;
+    }
+  }
+  if (!found) m_tree->UnselectAll();
+  m_syncingTree = false;
+}
+
+void CScriptPanel::OnTreeSelection(const wxTreeItemId& clicked) {
+  if (m_syncingTree || !m_symbol || !clicked.IsOk()) return;
+  // An action's item stands for its event.
+  wxTreeItemId item = clicked;
+  while (item.IsOk() && m_tree->GetItemParent(item) != m_tree->GetRootItem()) item = m_tree->GetItemParent(item);
+  for (const auto& [eventItem, event] : m_eventItems) {
+    if (eventItem != item) continue;
+    m_selectingEvent = true;
+    m_syncingTree = true;
+    m_symbol->GetEditEvents().SelectChild(event);
+    m_syncingTree = false;
+    m_selectingEvent = false;
+    ShowEventSelection();
+    return;
+  }
+}
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
@@ -320,7 +407,10 @@ void CScriptPanel::CheckSyntax() {
 }
 
 void CScriptPanel::RebuildTree() {
+  m_syncingTree = true;
   m_tree->DeleteAllItems();
+  m_eventItems.clear();
+  m_syncingTree = false;
   const wxTreeItemId root = m_tree->AddRoot("script");
   if (!m_symbol) return;
   const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
@@ -330,6 +420,7 @@ void CScriptPanel::RebuildTree() {
     CString header = e->GetHeaderText();
     header.Trim();
     const wxTreeItemId item = m_tree->AppendItem(root, ToWx(header));
+    m_eventItems.emplace_back(item, e);
     // The tree shows the body as actions; a body that cannot be shown so
     // stays text.
     try {
@@ -340,4 +431,75 @@ void CScriptPanel::RebuildTree() {
     AddTreeItems(m_tree, item, *e);
     m_tree->Expand(item);
   }
+  SelectTreeItemOfEvent();
+}
+
+CString CScriptPanel::GetAssistantCaption() const { return FromWx(m_assistCaption->GetLabel()); }
+
+// Only statements of a handler's body are actions; the pane must show the
+// object's text as it is (typing not yet applied waits).
+bool CScriptPanel::IsInsideEventBody(int start, int end) const {
+  if (!m_symbol || m_editor->GetScriptText() != m_symbol->GetScriptText()) return false;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  for (POSITION p = events.GetHeadPosition(); p;) {
+    auto* e = dynamic_cast<CEventObj*>(events.GetNext(p));
+    if (e && e->HasBodyRange() && start > e->GetBodyBeginOffset() && end <= e->GetBodyEndOffset()) return true;
+  }
+  return false;
+}
+
+void CScriptPanel::UpdateAssistant() {
+  m_assistTimer.Stop();
+  m_assistStart = m_assistEnd = -1;
+  m_assistEditable = false;
+  CString caption;
+  const CString text = m_symbol ? m_editor->GetScriptText() : CString();
+  IScriptFrontEnd::Statement statement;
+  const int caret = m_editor->CountCharacters(0, m_editor->GetCurrentPos());
+  if (m_symbol && !text.IsEmpty() && ScriptFrontEnd().FindScriptStatementAt(text, caret, statement) &&
+      statement.start < statement.terminatorEnd && caret >= statement.start && caret <= statement.terminatorEnd) {
+    const CString source = text.Mid(statement.start, statement.terminatorEnd - statement.start);
+    std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
+    if (action) {
+      m_assistStart = statement.start;
+      m_assistEnd = statement.terminatorEnd;
+      caption = action->GetName();
+      const int br = caption.Find(u'\n');
+      if (br >= 0) caption = caption.Mid(br + 1);
+      // A statement that opens or closes a block is written with its block.
+      m_assistEditable = !action->IsBlock() && !action->IsCloseBlock() && action->HasSettings() &&
+                         source.Find(u'{') < 0 && source.Find(u'}') < 0 && !m_symbol->IsReadonlyScript() &&
+                         IsInsideEventBody(statement.start, statement.terminatorEnd);
+    }
+  }
+  m_assistCaption->SetLabel(ToWx(caption));
+  m_assistEdit->Enable(m_assistEditable);
+  // The statement shows in the assistant's colour when the settings ask.
+  if (m_assistStart >= 0 && GetScriptEditSettings().assistantHighlight)
+    m_editor->SetAssistantRange(m_editor->PositionRelative(0, m_assistStart), m_editor->PositionRelative(0, m_assistEnd));
+  else
+    m_editor->SetAssistantRange(0, 0);
+}
+
+bool CScriptPanel::EditStatement() {
+  UpdateAssistant();
+  if (!m_assistEditable) return false;
+  const CString text = m_editor->GetScriptText();
+  const int start = m_assistStart, end = m_assistEnd;
+  const CString source = text.Mid(start, end - start);
+  std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
+  if (!action || (m_editAction && !m_editAction(*action))) return false;
+  CString replacement = action->GetIndentedScriptText(0);
+  replacement.Remove(u'\r');
+  replacement.TrimRight();
+  if (replacement.IsEmpty() || replacement == source) return false;
+  // The statement is replaced in the pane and applied at once: one undo
+  // entry.
+  m_editor->SetTargetStart(m_editor->PositionRelative(0, start));
+  m_editor->SetTargetEnd(m_editor->PositionRelative(0, end));
+  m_editor->ReplaceTarget(ToWx(replacement));
+  m_editor->GotoPos(m_editor->PositionRelative(0, start));
+  ApplyNow();
+  UpdateAssistant();
+  return true;
 }

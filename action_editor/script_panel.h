@@ -7,15 +7,19 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/treebase.h>
 
 #include "platform/cstring.h"
 
 class CScriptEditorCtrl;
 class CSymbolObj;
 class CActionObj;
+class CEventObj;
 class wxStaticText;
 class wxTreeCtrl;
 class wxMenu;
@@ -61,6 +65,25 @@ class CScriptPanel : public wxPanel {
   // typing); false when nothing changed.
   bool ApplyNow();
 
+  // Shows the object's selected event: its tree item selected, the caret
+  // at its header (the object calls it when an event is selected or
+  // deselected). Selecting an event in the tree selects it in the object.
+  void ShowEventSelection();
+
+  // The script assistant: the statement under the caret, named in the bar
+  // below the pane and highlighted when the settings ask; Edit opens that
+  // statement's action dialog and writes the result back over the
+  // statement as one undo entry. Statements that open or close a block
+  // are named but not edited here.
+  void UpdateAssistant();
+  bool EditStatement();
+  CString GetAssistantCaption() const;
+  bool CanEditStatement() const { return m_assistEditable; }
+  wxWindow* GetAssistantButton() const { return m_assistEdit; }
+  // The statement shown: [start, end) in the script text (-1: none).
+  int GetAssistantStart() const { return m_assistStart; }
+  int GetAssistantEnd() const { return m_assistEnd; }
+
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
   wxTreeCtrl* GetTree() const { return m_tree; }
   CString GetStatusText() const;
@@ -73,13 +96,26 @@ class CScriptPanel : public wxPanel {
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
+  void OnTreeSelection(const wxTreeItemId& item);
+  bool IsInsideEventBody(int start, int end) const;
+  void SelectTreeItemOfEvent();
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
   wxTreeCtrl* m_tree = nullptr;
   wxStaticText* m_status = nullptr;
+  wxStaticText* m_assistCaption = nullptr;
+  wxWindow* m_assistEdit = nullptr;
+  wxTimer m_assistTimer;
+  int m_assistStart = -1, m_assistEnd = -1;
+  bool m_assistEditable = false;
   wxTimer m_applyTimer;
   bool m_loading = false;
+  // Set while the panel itself moves a selection (no echo back).
+  bool m_syncingTree = false;
+  bool m_selectingEvent = false;
+  // The tree's event items and their events (rebuilt with the tree).
+  std::vector<std::pair<wxTreeItemId, CEventObj*>> m_eventItems;
   std::function<void(const CString&)> m_beforeChange;
   std::function<bool(CActionObj&)> m_editAction;
   ChangeRunner m_runChange;

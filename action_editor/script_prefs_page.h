@@ -23,6 +23,12 @@ class CScriptEditorPrefsPage : public CXPropertyPage {
   static constexpr int kIdCustomKeywords = 1437;
   static constexpr int kIdReset = 2466;
   static constexpr int kIdSimplified = 2717;
+  static constexpr int kIdFontSizeMenu = 2647;
+  static constexpr int kIdConvertTabs = 1395;
+  // The note beside the tab size when a value is refused.
+  static constexpr int kIdTabSizeNote = 2650;
+  // The sizes of the font-size menu.
+  static constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 80, 88, 96};
 
   // A row of the colour table: its label and its foreground and background
   // buttons (0: none) with the settings they edit.
@@ -45,11 +51,20 @@ class CScriptEditorPrefsPage : public CXPropertyPage {
   // Every value but keep tabs back to its default.
   void ResetToDefaults();
   // Whether every open movie's scripts parse (simplified scripting needs
-  // it); the program's movies answer, none means yes.
+  // it). Without a query of its own the page asks every open movie, hidden
+  // ones included; none open means yes.
   static void SetAllScriptsValidQuery(bool (*query)());
+  static bool AllOpenScriptsValid();
+  // The font-size menu's choice.
+  void ChooseFontSize(int size);
+  // Expands the tabs of every script of the active movie (one undo step
+  // "Untabify"; the current settings' tab width); the button is disabled
+  // afterwards. Answers how many scripts changed.
+  int ConvertTabsToSpaces();
 
   ScriptEditSettings m_settings;  // the working copy
   bool m_rememberedHighlight = false;
+  bool m_tabsConverted = false;
 
  private:
   void OnControl();

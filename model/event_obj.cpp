@@ -619,3 +619,14 @@ bool CEventObj::EmitFrameActionsAt(CSwf* writer, int frame) {
 bool CEventObj::EmitConditionRecord(CSwf* writer, bool defaultForm, int /*handlerArg*/) {
   return EmitHandlerCode(writer, true, true, false, defaultForm ? 1 : 0, nullptr);
 }
+
+void CEventObj::OnSelected() {
+  CSymbolObj* owner = GetOwnerSymbol();
+  if (!owner) return;
+  if (IDocRoot* root = owner->GetDocRootInterface()) root->RefreshPanels();
+  owner->RefreshScriptView();
+}
+
+void CEventObj::OnDeselected() {
+  if (CSymbolObj* owner = GetOwnerSymbol()) owner->RefreshScriptView();
+}

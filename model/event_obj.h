@@ -250,6 +250,10 @@ class CEventObj : public CActionParentObj {
   }
 
   // ================= CDorvoObj =================
+  // Selecting an event tells the document first, then the owner's script
+  // view shows the selection; deselecting refreshes that view.
+  void OnSelected() override;
+  void OnDeselected() override;
   CString GetName() const override;
   bool CanBeChildOf(const CDorvoObj* parent) const override;
   CDorvoObj* GetTimelineParent() override;

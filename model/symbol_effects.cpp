@@ -141,6 +141,16 @@ void CSymbolObj::DropSubListSelections() {
 
 void CSymbolObj::OnSelected() { RestoreEventSelection(); }
 
+namespace {
+void (*g_scriptViewHook)(CSymbolObj&) = nullptr;
+}  // namespace
+
+void CSymbolObj::SetScriptViewHook(void (*hook)(CSymbolObj&)) { g_scriptViewHook = hook; }
+
+void CSymbolObj::RefreshScriptView() {
+  if (g_scriptViewHook) g_scriptViewHook(*this);
+}
+
 void CSymbolObj::OnDeselected() {
   RememberEventSelection();
   m_scriptEditPos = 0;

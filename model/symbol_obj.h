@@ -146,6 +146,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   CDorvoObj* GetSelectedSubList() override;
   void OnDeselected() override;
   void OnSelected() override;
+  // An event of this object was selected or deselected: the script view
+  // that shows this object follows (the UI installs the hook).
+  void RefreshScriptView();
+  static void SetScriptViewHook(void (*hook)(CSymbolObj& symbol));
   void AfterChildAddedAtHead() override;
   bool CanBeTarget() const override;
   bool AcceptsEventCategory2() const override { return !IsButtonState(); }

@@ -64,6 +64,30 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
     d.fields.push_back({1681, CString(u"After events for placed objects"), Field::kCheck,
                         [](const CEventObj& e) { return Bit(e.IsAfterPlacedObjectEvents()); },
                         [](CEventObj& e, const CString& v) { e.SetAfterPlacedObjectEvents(On(v), true); }});
+  } else if (event.IsKindOf(RUNTIME_CLASS(CEventClass))) {
+    // The setters run in this order: the name, extends, implements, then
+    // the dynamic, interface and intrinsic flags.
+    d.templateId = 5128;
+    d.title = CString(u"class");
+    auto text = [](int id, const char16_t* label, CString (CEventClass::*get)() const,
+                   void (CEventClass::*set)(const CString&)) {
+      return Field{id, CString(label), Field::kPlainText,
+                   [get](const CEventObj& e) { return (static_cast<const CEventClass&>(e).*get)(); },
+                   [set](CEventObj& e, const CString& v) { (static_cast<CEventClass&>(e).*set)(v); }};
+    };
+    auto flag = [](int id, const char16_t* label, bool (CEventClass::*get)() const, void (CEventClass::*set)(bool)) {
+      return Field{id, CString(label), Field::kCheck,
+                   [get](const CEventObj& e) { return Bit((static_cast<const CEventClass&>(e).*get)()); },
+                   [set](CEventObj& e, const CString& v) { (static_cast<CEventClass&>(e).*set)(On(v)); }};
+    };
+    d.fields = {
+        text(1523, u"Class:", &CEventClass::GetQualifiedName, &CEventClass::SetQualifiedName),
+        text(1525, u"Extends:", &CEventClass::GetExtends, &CEventClass::SetExtends),
+        text(1527, u"Implements:", &CEventClass::GetImplements, &CEventClass::SetImplements),
+        flag(1524, u"Dynamic", &CEventClass::IsDynamic, &CEventClass::SetDynamic),
+        flag(1529, u"Interface", &CEventClass::IsInterface, &CEventClass::SetInterface),
+        flag(1530, u"Intrinsic", &CEventClass::IsIntrinsic, &CEventClass::SetIntrinsic),
+    };
   } else if (event.IsOnEvent() || event.IsOnSelfEvent()) {
     d.templateId = 5125;
     d.title = CString(u"on (...)");

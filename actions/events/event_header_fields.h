@@ -15,7 +15,9 @@
 class CEventObj;
 
 struct SEventHeaderField {
-  enum EKind { kCheck, kText, kInteger, kScope };
+  // kText is the key of a mouse handler (with the key menu); kPlainText
+  // any other text.
+  enum EKind { kCheck, kText, kInteger, kScope, kPlainText };
   int id = 0;      // the control id
   CString label;   // "&Press", "Key: ", "On Frame:" ...
   EKind kind = kCheck;

@@ -4,6 +4,7 @@
 
 #include "base/content/object_stream.h"
 #include "model/model_services.h"
+#include "model/scene_obj.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
 #include "platform/resources.h"
@@ -94,6 +95,13 @@ CString CEventAtFrame::GetHeaderText() const {
 
 void CEventAtFrame::RefreshTrees(bool refresh) {
   if (refresh && GetParentObj()) ModelServices().TreesRefreshObject(this);
+}
+
+void CEventAtFrame::OnSelected() {
+  CEventObj::OnSelected();
+  // The kinds derived from the frame event keep no frame of their own.
+  if (!IsAtFrame() || m_frame < 0) return;
+  if (auto* timeline = dynamic_cast<CSceneObj*>(GetOwnerSymbol())) timeline->SetCurrentFrame(m_frame, true);
 }
 
 void CEventAtFrame::SetFrame(int frame, bool refresh) {

@@ -39,6 +39,8 @@ class CEventAtFrame : public CEventObj {
   void SetFrame(int frame) override;
   bool IsAfterPlacedObjectEvents() const override { return m_afterPlaced; }
   void SetAfterPlacedObjectEvents(bool on, bool refresh) override;
+  // A frame event selected also moves its timeline's frame cursor to it.
+  void OnSelected() override;
   // Only the plain frame event: the kinds derived from it are not.
   bool IsAtFrame() const override { return GetRuntimeClass() == RUNTIME_CLASS(CEventAtFrame); }
   bool IsOnEvent() const override { return false; }
@@ -243,6 +245,7 @@ class CEventClass : public CEventAtFrame {
   void SetInternal(bool on) { SetHeaderField(m_internal, on); }
   bool IsInterface() const { return m_interface; }
   bool IsIntrinsic() const { return m_intrinsic; }
+  bool IsDynamic() const { return m_dynamic; }
 
   // Writes the class's registration into the movie: an empty sprite
   // exported as "__Packages." + qualified name whose DoInitAction defines

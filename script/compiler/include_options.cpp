@@ -77,6 +77,8 @@ void SetIncludesFolder(const CString& folder) {
   WriteProfileString(kSection, u"IncludesFolder", folder);
 }
 
+CString GetDefaultIncludesFolder() { return DefaultIncludesFolder(); }
+
 void ResetIncludeOptionsCache() {
   g_modeCached = g_folderCached = false;
 }

@@ -12,5 +12,7 @@ void SetIncludesMode(int mode);
 // The chosen folder; by default the documents folder followed by "includes".
 CString GetIncludesFolder();
 void SetIncludesFolder(const CString& folder);
+// The documents folder followed by "includes".
+CString GetDefaultIncludesFolder();
 // Forgets the cached values (tests that install a fresh profile).
 void ResetIncludeOptionsCache();

@@ -326,6 +326,31 @@ TEST_F(FindReplace, TheChoicesAndThePlaceOutliveTheWindow) {
   EXPECT_EQ(d->GetScope(), int(Dialog::kScopeCurrentScript));
 }
 
+// The editor closing under an open window leaves it searching nothing;
+// F3 with nothing searched yet opens Find.
+TEST_F(FindReplace, AClosedEditorLeavesTheWindowWithNothingToSearch) {
+  CScriptEditorCtrl* e = Make("a = 1;");
+  Dialog* d = Dialog::Open(e, false);
+  Set(d, "a", "b");
+  ASSERT_TRUE(Enabled(d, Dialog::kIdFindNext));
+  e->Destroy();
+  Pump(0.05);
+  EXPECT_EQ(d->GetEditor(), nullptr);
+  EXPECT_FALSE(Enabled(d, Dialog::kIdFindNext));
+  EXPECT_FALSE(d->FindNext());
+  EXPECT_EQ(d->ReplaceAll(), 0);
+  EXPECT_EQ(d->FindAll(), 0);
+  d->Close();
+  Pump(0.05);
+  CScriptEditorCtrl* other = Make("x");
+  Set(Dialog::Open(other, true), "");
+  Dialog::GetOpen()->Close();
+  Pump(0.05);
+  EXPECT_FALSE(Dialog::FindAgain(other, false));
+  ASSERT_NE(Dialog::GetOpen(), nullptr) << "F3 with nothing to find opens Find";
+  EXPECT_TRUE(Dialog::GetOpen()->IsFindOnly());
+}
+
 // In the script panel, Replace All reaches the object as one undo entry.
 TEST_F(FindReplace, ReplaceAllInTheScriptPanelIsOneChangeOfTheObject) {
   CSpriteObj clip;

@@ -10,7 +10,10 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,10 +24,13 @@
 #include "actions/action_factory.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
+#include "model/event_list.h"
 #include "model/sprite_obj.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/wx_services.h"
+#include "script/frontend/script_edit_settings.h"
 
 namespace editor_test {
 namespace {
@@ -40,6 +46,16 @@ class ScriptPanelTest : public EditorWindowTest {
     Pump();
     return panel;
   }
+  // An action's dialog answered as a person would: a frame typed into its
+  // "Frame:" field (when it has one), then OK.
+  static std::function<bool(CActionObj&)> AnswerWithFrame(const char* typed) {
+    return [typed](CActionObj& action) {
+      CActionDialog dialog(nullptr, action);
+      if (auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:"))))
+        frame->ChangeValue(typed);
+      return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
+    };
+  }
 };
 
 TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErrors) {
@@ -50,12 +66,7 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
   // The dialog of each new action is answered as a person would: the goto
   // takes frame 5.
-  panel->SetActionEditor([](CActionObj& action) {
-    CActionDialog dialog(nullptr, action);
-    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:")));
-    if (frame) frame->ChangeValue("5");
-    return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
-  });
+  panel->SetActionEditor(AnswerWithFrame("5"));
   panel->SetObject(&clip);
   EXPECT_TRUE(panel->IsEnabled());
 
@@ -103,6 +114,126 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
   Pump(0.2);
   Screenshot(Frame(), "fixed");
+  panel->SetObject(nullptr);
+}
+
+// The tree and the object share the selected event: the object's choice
+// selects the tree item and puts the caret at the event's header (and a
+// frame event moves the frame cursor); a click on a tree item selects its
+// event in the object.
+TEST_F(ScriptPanelTest, TheTreeAndTheObjectShareTheSelectedEvent) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\nonFrame (3) {\n    stop();\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  wxTreeCtrl* tree = panel->GetTree();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  auto eventAt = [&](int i) { return clip.GetEditEvents().GetChildAt(clip.GetEditEvents().GetChildren().FindIndex(i)); };
+  clip.GetEditEvents().SelectChild(eventAt(1));
+  ASSERT_TRUE(tree->GetSelection().IsOk());
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("onFrame (3)"));
+  EXPECT_EQ(editor->GetCurrentPos(), editor->GetText().Find("onFrame"));
+  EXPECT_EQ(clip.GetCurrentFrame(), 2);
+  Pump(0.1);
+  Screenshot(Frame(), "frame-event");
+
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId press = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(press, rect, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetEditEvents().GetFirstSelectedChild() == eventAt(0); }, 5))
+      << "the click selects on (press) in the object";
+  EXPECT_EQ(editor->GetCurrentPos(), 0);
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("on (press)"));
+  panel->SetObject(nullptr);
+}
+
+// A class's header dialog: its name (with the package), extends,
+// implements and the three flags, written back as one change.
+TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"class a.b.C extends D {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    seen = true;
+    dialog.Show();
+    Pump(0.05);
+    auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1523));
+    auto* implements = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1527));
+    auto* dynamic = dynamic_cast<wxCheckBox*>(dialog.FindWindow(1524));
+    EXPECT_TRUE(name && implements && dynamic && dialog.FindWindow(1525) && dialog.FindWindow(1529) &&
+                dialog.FindWindow(1530));
+    if (!name || !implements || !dynamic) return int(wxID_CANCEL);
+    EXPECT_EQ(name->GetValue(), "a.b.C");
+    name->ChangeValue("x.Shape");
+    implements->ChangeValue("IDrawable");
+    dynamic->SetValue(true);
+    Screenshot(&dialog, "class");
+    dialog.Hide();
+    return int(wxID_OK);
+  });
+  const bool edited = panel->EditEventHeader(0);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(seen);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "dynamic class x.Shape extends D implements IDrawable {\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  panel->SetObject(nullptr);
+}
+
+// The script assistant follows the caret: a click in a statement names it
+// and highlights it; its button opens the statement's dialog and writes the
+// result over the statement as one change. A block's header is not edited
+// there.
+TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) {
+  GetScriptEditSettings().assistantHighlight = true;
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetActionEditor(AnswerWithFrame("7"));
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  const int go = editor->GetText().Find("gotoAndPlay");
+  wxUIActionSimulator sim;
+  sim.MouseMove(editor->ClientToScreen(editor->PointFromPosition(go + 3)) + wxPoint(2, 4));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetAssistantStart() == go; }, 5)) << panel->GetAssistantStart();
+  EXPECT_EQ(panel->GetAssistantEnd(), go + int(strlen("gotoAndPlay(2);")));
+  EXPECT_FALSE(panel->GetAssistantCaption().IsEmpty());
+  EXPECT_TRUE(panel->CanEditStatement());
+  int start = 0, end = 0;
+  ASSERT_TRUE(editor->GetAssistantRange(start, end)) << "highlighted";
+  EXPECT_EQ(start, go);
+  Pump(0.1);
+  Screenshot(Frame(), "assistant");
+  wxWindow* button = panel->GetAssistantButton();
+  ASSERT_TRUE(button->IsEnabled());
+  sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"gotoAndPlay(7);")) >= 0; }, 5))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    gotoAndPlay(7);\n    trace(\"x\");\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  // On the handler's header the assistant names it without editing it.
+  editor->GotoPos(2);
+  panel->UpdateAssistant();
+  EXPECT_FALSE(panel->CanEditStatement());
+  EXPECT_FALSE(panel->EditStatement());
+  EXPECT_EQ(undo.size(), 1u);
+  GetScriptEditSettings().assistantHighlight = false;
   panel->SetObject(nullptr);
 }
 

@@ -26,6 +26,7 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
+#include "action_editor/script_find_dialog.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "app_env.h"
@@ -271,6 +272,25 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   EXPECT_EQ(UndoCount(doc), before + 4);
   EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"pressed\");")), -1) << clip->GetScriptText().ToUtf8();
   Screenshot(m_frame, "07-fixed");
+
+  // Ctrl+H in the pane opens the script's own Replace window, not the
+  // movie's (which the frame's menu key would open).
+  bool movieDialog = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    movieDialog = true;
+    dialog.EndModal(wxID_CANCEL);
+  };
+  m_sim.Char('H', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return CustomFindReplaceDialog::GetOpen() != nullptr; }, 5));
+  EXPECT_FALSE(movieDialog);
+  if (CustomFindReplaceDialog* find = CustomFindReplaceDialog::GetOpen()) {
+    EXPECT_FALSE(find->IsFindOnly());
+    EXPECT_EQ(find->GetEditor(), editor);
+    find->Close();
+  }
+  m_onDialog = nullptr;
+  Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
 
   // Played in place with Ctrl+Return; a click on the clip runs its
   // handler, whose trace line reaches the debug output below the script.

@@ -1,7 +1,9 @@
 // The Script Editor page of the preferences in the application, by
-// simulated input: Reset to defaults keeps the keep-tabs choice, a tab size
-// of 0 is refused, line numbers turned off grey their colours, and OK
-// stores the settings, which the script panel's editor takes at once.
+// simulated input: Convert tabs to spaces turns the tabs of the movie's
+// scripts into blanks as one undo step, Reset to defaults keeps the
+// keep-tabs choice, a tab size of 0 is refused with a note, line numbers
+// turned off grey their colours, and OK stores the settings, which the
+// script panel's editor takes at once.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
@@ -14,6 +16,10 @@
 #include "action_editor/script_panel_bar.h"
 #include "action_editor/script_prefs_page.h"
 #include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
@@ -34,6 +40,15 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   current.lineNumbers = true;
   current.Save();
   WriteProfileInt(u"ScriptPanel", u"RefmtOnLoad", 1);
+  // A movie whose scene script is indented with a tab.
+  ASSERT_TRUE(FrameWithNoMovies());
+  ASSERT_TRUE(OpenNewMovie());
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* scene = dynamic_cast<CSymbolObj*>(root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  scene->SetScriptText(CString(u"onFrame (1) {\n\ttrace(1);\n}\n"), false);
+  auto undoCount = [] { return ActiveMovie()->GetStateList() ? ActiveMovie()->GetStateList()->GetCount() : 0; };
+  const size_t undoBefore = undoCount();
   CScriptPanelBar* bar = Frame()->GetScriptPanelBar();
   ASSERT_NE(bar, nullptr);
   CScriptEditorCtrl* editor = bar->GetScriptPanel()->GetEditor();
@@ -70,11 +85,27 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
     EXPECT_TRUE(size && tabs && numbers);
     if (!size || !tabs || !numbers) return 0;
     EXPECT_EQ(size->GetValue(), "20");
+    EXPECT_TRUE(host.FindWindow(Page::kIdSimplified)->IsEnabled()) << "every open script parses";
+    // Convert tabs to spaces is offered while keep tabs is off, once.
+    wxWindow* convert = host.FindWindow(Page::kIdConvertTabs);
+    EXPECT_FALSE(convert->IsEnabled()) << "keep tabs is on";
+    click(tabs);
+    EXPECT_TRUE(PumpUntil([&] { return convert->IsEnabled(); }, 2));
+    click(convert);
+    EXPECT_TRUE(PumpUntil([&] { return !convert->IsEnabled(); }, 2)) << "converted once";
+    EXPECT_EQ(scene->GetRawScriptText().ToUtf8(), "onFrame (1) {\n    trace(1);\n}\n");
+    click(tabs);
+    EXPECT_TRUE(PumpUntil([&] { return tabs->GetValue(); }, 2));
+    EXPECT_FALSE(convert->IsEnabled());
+    // The size menu's choice shows in the size field.
+    dynamic_cast<Page*>(host.FindWindow(Page::kIdFontSize)->GetParent())->ChooseFontSize(14);
+    EXPECT_EQ(size->GetValue(), "14");
     click(host.FindWindow(Page::kIdReset));
     EXPECT_EQ(size->GetValue(), "9") << "the default size";
     EXPECT_TRUE(tabs->GetValue()) << "keep tabs stays as it was";
     type(host.FindWindow(Page::kIdTabSize), "0");
     EXPECT_FALSE(dlg.PressButton(1)) << "a tab size of 0 is refused";
+    EXPECT_EQ(host.FindWindow(Page::kIdTabSizeNote)->GetLabel(), "Enter an integer between 1 and 99.");
     type(host.FindWindow(Page::kIdTabSize), "2");
     click(numbers);
     EXPECT_TRUE(PumpUntil([&] { return !numbers->GetValue(); }, 2));
@@ -95,6 +126,16 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"RefmtOnLoad", 1), 0) << "applying writes reformat on load off";
   EXPECT_EQ(editor->GetMarginWidth(0), 0) << "the editor hides its line numbers at once";
   EXPECT_EQ(editor->GetTabWidth(), 2);
+  EXPECT_EQ(undoCount(), undoBefore + 1) << "the conversion is one undo step";
+  CString undoText;
+  EXPECT_TRUE(ActiveMovie()->CanUndo(&undoText));
+  EXPECT_NE(undoText.Find(CString(u"Untabify")), -1) << undoText.ToUtf8();
+
+  // A script that does not parse in an open movie keeps simplified
+  // scripting off.
+  EXPECT_TRUE(Page::AllOpenScriptsValid());
+  scene->SetScriptText(CString(u"onFrame (1) {\n    x = ;\n}\n"), false);
+  EXPECT_FALSE(Page::AllOpenScriptsValid());
 
   current = saved;
   current.Save();

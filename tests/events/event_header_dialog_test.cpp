@@ -54,6 +54,13 @@ TEST_F(EventHeaderDialog, EachKindShowsItsFieldsAndWritesItsHeader) {
        {u"0", u"0", u"0", u"1", u"0", u"0", u"0", u"Left", u"1"}, "on (rollOver,keyPress(\"<Left>\")) {\n}\n"},
       {u"onFrame (2) {\n}\n", 5126, {"2", "0"}, {u"7", u"1"}, "onFrame (7, afterPlacedObjectEvents) {\n}\n"},
       {u"onSelfEvent (enterFrame) {\n}\n", 5129, {"0"}, {u"1"}, "onSelfEvent (enterFrame, includingFirstFrame) {\n}\n"},
+      // Class: name (package included), extends, implements, dynamic,
+      // interface, intrinsic; a dotted name is split into package and name.
+      {u"class a.b.C extends D {\n}\n", 5128, {"a.b.C", "D", "", "0", "0", "0"},
+       {u"x.y.Shape", u"Base", u"IOne, ITwo", u"1", u"0", u"0"},
+       "dynamic class x.y.Shape extends Base implements IOne, ITwo {\n}\n"},
+      {u"class Plain {\n}\n", 5128, {"Plain", "", "", "0", "0", "0"}, {u"Plain", u"", u"", u"0", u"1", u"0"},
+       "interface Plain {\n}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.script).ToUtf8());

@@ -229,4 +229,27 @@ TEST(EventClasses, AClassIsRegisteredOnceInItsOwnSprite) {
   EXPECT_NE(std::search(code.begin(), code.end(), made.begin(), made.end()), code.end());
 }
 
+// Selecting an event: the object's script view hears of it (selected and
+// deselected), and a frame event moves its timeline's frame cursor to its
+// frame; the kinds that run like frame events keep the cursor where it is.
+TEST_F(EventScript, SelectingAnEventShowsItAndAFrameEventMovesTheFrameCursor) {
+  static std::vector<CSymbolObj*> heard;
+  heard.clear();
+  CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) { heard.push_back(&symbol); });
+  SetScript(u"on (press) {\n}\nonFrame (5) {\n  stop();\n}\nonSelfEvent (enterFrame) {\n}\n");
+  ASSERT_EQ(clip.GetEditEvents().GetChildren().GetCount(), 3);
+  EXPECT_EQ(clip.GetCurrentFrame(), 0);
+  clip.GetEditEvents().SelectChild(EventAt(1));
+  EXPECT_EQ(clip.GetCurrentFrame(), 4) << "onFrame (5) is the fifth frame";
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), &clip);
+  heard.clear();
+  clip.GetEditEvents().SelectChild(EventAt(2));
+  EXPECT_EQ(clip.GetCurrentFrame(), 4) << "enterFrame has no frame of its own";
+  EXPECT_GE(heard.size(), 2u) << "the deselected event and the selected one";
+  clip.GetEditEvents().SelectChild(EventAt(0));
+  EXPECT_EQ(clip.GetCurrentFrame(), 4);
+  CSymbolObj::SetScriptViewHook(nullptr);
+}
+
 }  // namespace
