@@ -11,6 +11,7 @@
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
+#include "components/ui/component_drop.h"
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/components_page.h"
 #include "components/ui/parameters_panel.h"
@@ -137,6 +138,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     // The stage carries the component tools beside its own.
     InstallComponentTools();
     m_pStage = new CStageWindow(host);
+    // Components dragged from the browser are placed where they drop.
+    InstallComponentDropTarget(m_pStage);
     // The pointer's place on the stage, in movie pixels.
     m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
       e.Skip();

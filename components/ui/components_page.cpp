@@ -1,5 +1,6 @@
 #include "components/ui/components_page.h"
 
+#include "components/ui/component_drop.h"
 #include "components/ui/component_stage_tool.h"
 
 #include <algorithm>
@@ -91,6 +92,11 @@ void CComponentsPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CComponentsPage::OnActivated, this);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &CComponentsPage::OnSelChanged, this);
   m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CComponentsPage::OnContextMenu, this);
+  // A file dragged onto the stage is placed where it drops.
+  m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+    const CString path = GetItemPath(e.GetItem());
+    if (!path.IsEmpty()) DragComponentFile(m_pTree, path);
+  });
   // Labels are not edited in place; F5 reloads.
   m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {

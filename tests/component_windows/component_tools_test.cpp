@@ -4,12 +4,15 @@
 // the tools on the real frame's stage: a click places the component's
 // reference point there at 100 %, a drag fits it to the rectangle, each as
 // one undo entry.
+#include <wx/dnd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "base/values/matrix3.h"
+#include "components/ui/component_drop.h"
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/component_tool.h"
 #include "components/ui/components_page.h"
@@ -242,6 +245,24 @@ TEST_F(ComponentToolsOnStage, TheBrowserAndTheToolMenuAddComponentsToTheTool) {
   EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(b));
   EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kClearListCommand));
   EXPECT_FALSE(custom->HasActiveComponent());
+}
+
+TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
+  ASSERT_NE(m_frame->GetStage(), nullptr);
+  EXPECT_NE(m_frame->GetStage()->GetDropTarget(), nullptr) << "the stage takes drops";
+  const std::string file = WriteComponent(m_dir, "drop.qmv", 40, 20);
+  const int undo = UndoCount();
+  const CDoublePoint window = Stage().DocToWindow(CDoublePoint(3000, 2000));
+  CSymbolObj* placed =
+      PlaceDroppedComponent(*m_frame->GetStage(), CString::FromUtf8(file), int(window.x), int(window.y));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(UndoCount(), undo + 1);
+  CDoubleRect b;
+  placed->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.CenterPoint().x, 3000, 25);
+  EXPECT_NEAR(b.CenterPoint().y, 2000, 25);
+  EXPECT_EQ(PlaceDroppedComponent(*m_frame->GetStage(), CString::FromUtf8(m_dir.File("gone.qmv")), 10, 10), nullptr);
+  EXPECT_EQ(UndoCount(), undo + 1) << "nothing placed, nothing to undo";
 }
 
 }  // namespace
