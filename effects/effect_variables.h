@@ -9,9 +9,10 @@
 #include "platform/cstring.h"
 
 struct EffectVariable {
-  enum Kind { kInteger, kNumber };
+  // kText: a text value of a settings page (the custom parameters).
+  enum Kind { kInteger, kNumber, kText };
   // The settings page that shows the variable.
-  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage };
+  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage, kAuthorPage, kCustomPage };
   CString name;
   Kind kind = kNumber;
   Page page = kTypePage;
