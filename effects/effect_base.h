@@ -280,8 +280,10 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   virtual void GetScriptVariables(EffectVariables& out);
   // Sets every variable without an expression to its setting.
   void PushScriptParameters(IEffectScriptScope& scope);
-  // Reads back every variable bound to an expression.
+  // Reads back every variable bound to an expression (the published-only
+  // ones through PullPublishedVariables).
   void PullScriptParameters(IEffectScriptScope& scope);
+  virtual void PullPublishedVariables(IEffectScriptScope& /*scope*/) {}
   // Push, run the installed engine's expressions, pull; nothing without an
   // engine or without expressions.
   void RunScriptParameters();

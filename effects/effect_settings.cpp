@@ -533,7 +533,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     page.kind = kind;
     page.caption = PageCaption(e, kind);
     for (const EffectVariable& v : vars) {
-      if (v.page != kind) continue;
+      if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
     if (!page.values.empty()) pages.push_back(std::move(page));

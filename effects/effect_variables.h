@@ -18,6 +18,10 @@ struct EffectVariable {
   Page page = kTypePage;
   int* integer = nullptr;
   double* number = nullptr;
+  // Computed from the settings and published to formulas, but no setting
+  // of its own: no page shows it, and the type reads a formula's value
+  // back its own way.
+  bool publishedOnly = false;
 
   double Get() const { return kind == kInteger ? double(*integer) : *number; }
   // Integers take the script engine's integer conversion: truncated toward

@@ -35,10 +35,11 @@ TEST(EffectSettingsPages, EachTypeShowsItsOwnPageFirst) {
     const std::vector<EffectSettingsPage> pages = CopyToPages(*e);
     EffectVariables vars;
     e->GetScriptVariables(vars);
-    size_t shown = 0;
+    size_t shown = 0, settings = 0;
     for (const EffectSettingsPage& p : pages)
       if (p.kind != EffectVariable::kEasingPage) shown += p.values.size();
-    EXPECT_EQ(shown, vars.size()) << "every variable on one page: " << e->GetTypeName().ToUtf8();
+    for (const EffectVariable& v : vars) settings += v.publishedOnly ? 0 : 1;
+    EXPECT_EQ(shown, settings) << "every setting on one page: " << e->GetTypeName().ToUtf8();
     if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage)
       EXPECT_EQ(pages[0].caption, LoadString(t.typeNameId));
   }
