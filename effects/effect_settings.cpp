@@ -550,6 +550,10 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   return pages;
 }
 
+EffectSettingsPage CopyMediaPage(CEffectBase& e, EffectVariable::Page kind) {
+  return kind == EffectVariable::kVideoPage ? VideoPage(e) : AudioPage(e);
+}
+
 std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
   std::vector<EffectSettingsPage> pages = CopyToPages(e);
   CSymbolObj* target = e.GetTarget();

@@ -67,6 +67,9 @@ struct EffectSettingsPage {
 // custom parameters the "Custom" page; the type's own page, then the letter
 // pages (cascade, camera), then easing, audio and video.
 std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
+// The "Audio" or "Video" page of an effect (the kind of page), as the sheet
+// shows it for a target with sound or video.
+EffectSettingsPage CopyMediaPage(CEffectBase& effect, EffectVariable::Page kind);
 // The pages the sheet shows. With `moreTabs` off an effect whose type
 // hides the transform pages shows only its own pages (the type's, cascade,
 // camera); a sound without video takes only the audio and easing pages.

@@ -189,6 +189,38 @@ TEST(EffectVideo, AdjustmentsResolveAgainstTheMediaAndRampWithTheVideoEasing) {
   EXPECT_FALSE(IsVideoValueSet(VideoAdjustments::kResolution, -1));
 }
 
+// The video page: a "_has..." box and a value per adjustment and key, in
+// percent (hue in degrees); a value beyond its range is clamped, a box
+// cleared makes the value unset again.
+TEST(EffectVideo, TheVideoPageSetsAndClearsAdjustments) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectTransform e(&list);
+  auto edit = [&](std::vector<std::pair<const char16_t*, double>> typed) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(e);
+    std::vector<EffectSettingsPage> pages{CopyMediaPage(e, EffectVariable::kVideoPage)};
+    EXPECT_EQ(pages[0].caption, CString(u"Video"));
+    for (const auto& [name, value] : typed) {
+      EffectPageValue* v = pages[0].Find(CString(name));
+      EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+      if (v) v->value = value;
+    }
+    return ReadFromPages(e, pages, *snapshot);
+  };
+  ASSERT_TRUE(edit({{u"_hasstarthue", 1}, {u"_starthue", -180}, {u"_hasendcontrast", 1}, {u"_endcontrast", 150},
+                    {u"_hasendbackground", 1}, {u"_endbackground", 0x00FF00}, {u"_isstartkeyframe", 1}}));
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kHue), -180);
+  EXPECT_EQ(e.GetVideoSetting(true, VideoAdjustments::kContrast), 1) << "150 % is clamped to 100 %";
+  EXPECT_EQ(e.GetBackgroundSetting(true), 0x00FF00u);
+  EXPECT_TRUE(e.IsVideoStartAsKeyframe());
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kBrightness), -2) << "untouched: unset";
+  VideoAdjustments media;
+  EXPECT_EQ(e.VideoAtStep(e.GetDuration() - 1, media).values[VideoAdjustments::kContrast], 1);
+  EXPECT_FALSE(edit({})) << "nothing typed, nothing written";
+  ASSERT_TRUE(edit({{u"_hasstarthue", 0}}));
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kHue), -181);
+}
+
 // The encoding overrides walk back through the list to the first effect
 // that sets them; quality and block sizes go in pairs.
 TEST(EffectVideo, EncodingOverridesAreInheritedFromThePreviousEffects) {
