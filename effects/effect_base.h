@@ -342,6 +342,8 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   bool SilencesTarget() const override;
   bool GetVolumeRampAtOffset(int offset, double& startLeft, double& startRight, double& endLeft,
                              double& endRight) const override;
+  // The soundtrack of the timeline that holds the target has one channel.
+  bool IsOnMonoSoundtrack() const;
   // The one-line summary of the volume envelope (a sound target).
   CString GetVolumeSummary() const;
 

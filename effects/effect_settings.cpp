@@ -107,13 +107,6 @@ bool TargetHasVideo(CEffectBase& e) {
   return t && t->GetVideoFrames() > 0;
 }
 
-bool MonoSoundtrackOf(CEffectBase& e) {
-  CSymbolObj* t = e.GetTarget();
-  CDorvoObj* parent = t ? t->GetParentObj() : nullptr;
-  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
-  return timeline && timeline->GetSoundtrackChannels() == 1;
-}
-
 EffectSettingsPage AudioPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kAudioPage;
@@ -121,7 +114,7 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   double v[4];
   e.GetVolumeSettings(v);
   const StereoVolume start = e.ResolveStartVolume(e.GetPreviousVolume()), end = e.ResolveEndVolume();
-  const bool mono = MonoSoundtrackOf(e);
+  const bool mono = e.IsOnMonoSoundtrack();
   auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value) {
     page.values.push_back({CString(name), kind, value, {}});
   };
