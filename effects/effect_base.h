@@ -70,6 +70,9 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   virtual int GetDisplayNameId() const { return kUnknownTypeNameId; }
   CString GetTypeName() const;
   virtual CString GetSummaryText() const;
+  // The effect shows settings pages (the Play effect of older movies has
+  // none).
+  virtual bool HasPages() const { return true; }
   // The tooltip text: name, type, frames.
   CString GetDescriptionText() const;
   static constexpr int kUnknownTypeNameId = 7816;

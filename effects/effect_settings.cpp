@@ -548,6 +548,7 @@ EffectSettingsPage CopyMediaPage(CEffectBase& e, EffectVariable::Page kind) {
 }
 
 std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
+  if (!e.HasPages()) return {};
   std::vector<EffectSettingsPage> pages = CopyToPages(e);
   CSymbolObj* target = e.GetTarget();
   const bool soundOnly = target && target->HasAudioStream() && target->GetVideoFrames() <= 0;

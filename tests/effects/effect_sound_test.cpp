@@ -321,6 +321,12 @@ TEST(PlayEffect, StoresItsStartTwiceAndTheSecondWins) {
   EXPECT_EQ(play.GetTypeName(), CString(u"unknown"));
 }
 
+std::vector<CString> Captions(const std::vector<EffectSettingsPage>& pages) {
+  std::vector<CString> out;
+  for (const EffectSettingsPage& p : pages) out.push_back(p.caption);
+  return out;
+}
+
 // A sound movie: a PCM sound of constant level 8000, 2.5 seconds at 12
 // frames a second (30 frames), streamed at 22050 Hz mono.
 struct SSoundMovie {
@@ -367,6 +373,12 @@ TEST(PlayEffect, BecomesAMoveAsLongAsTheSound) {
   EXPECT_NE(dynamic_cast<CEffectTransform*>(effects[0]), nullptr);
   EXPECT_EQ(effects[0]->GetStartFrame(), 12);
   EXPECT_EQ(effects[0]->GetDuration(), 30);
+  // The Move that took its place shows the audio page; a Play effect shows
+  // no page at all.
+  auto* move = dynamic_cast<CEffectBase*>(effects[0]);
+  EXPECT_EQ(Captions(ShownPages(*move, false)), (std::vector<CString>{CString(u"Audio"), CString(u"Easing")}));
+  CEffectSoundPlay again(&movie.sound->GetEffectList());
+  EXPECT_TRUE(ShownPages(again, true).empty());
 }
 
 // The samples of each frame of the sound's own sprite in the exported
