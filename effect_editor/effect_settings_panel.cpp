@@ -85,9 +85,13 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   m_resetAtStart = new wxCheckBox(this, kResetElementsId, "Reset elem.");
   m_resetAtStart->SetToolTip("Reset elements to their original positions at the start of the effect");
   m_filters = new wxCheckBox(this, kFilterId, "Filter");
+  m_author = new wxCheckBox(this, kAuthorId, "Author");
+  m_author->SetToolTip(
+      "Author a custom effect by defining custom pages and formulas for effect setting values");
   m_morphing = new wxCheckBox(this, kMorphingId, "Morphing");
   m_morphing->SetToolTip("Morph the shape into a shape edited at the effect's start");
-  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_morphing, m_filters}) flags->Add(c, 0, wxRIGHT | wxTOP, 4);
+  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_morphing, m_filters, m_author})
+    flags->Add(c, 0, wxRIGHT | wxTOP, 4);
   top->Add(flags, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   m_pages = new wxNotebook(this, wxID_ANY);
   top->Add(m_pages, 1, wxEXPAND | wxALL, 4);
@@ -118,6 +122,11 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   m_resetAtStart->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Reset at start"); });
   m_filters->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Filter"); });
   m_morphing->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadBack("Morphing"); });
+  // Authoring is the program's mode, not the effect's: the pages change.
+  m_author->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    if (SetEffectCustomEditing(m_author->GetValue()) && m_effect && !m_changing) BuildPages();
+    m_author->SetValue(IsEffectCustomEditingEnabled());
+  });
   m_play->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_effect && m_onPlay) m_onPlay();
     UpdatePlayButtons();
@@ -155,6 +164,7 @@ bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<Effe
 
 wxVariant VariantOf(const EffectPageValue& v, const wxPGProperty& p) {
   const wxString type = p.GetValue().GetType();
+  if (v.kind == EffectVariable::kText) return wxVariant(ToWx(v.text));
   if (type == "bool") return wxVariant(v.value != 0);
   if (type == "long") return wxVariant(long(v.value));
   return wxVariant(v.value);
@@ -179,6 +189,8 @@ void CEffectSettingsPanel::UpdateButtons() {
   show(m_startFromCurrent, !m_effect || (more && !m_effect->IsInstantaneous() && !m_effect->RepeatsFrames()));
   show(m_resetAtStart, !m_effect || (more && !(target && target->IsGraphicObj())));
   show(m_morphing, target && target->IsGraphicObj());
+  show(m_author, IsAuthoringAllowed());
+  m_author->SetValue(IsEffectCustomEditingEnabled());
   UpdatePlayButtons();
   if (changed) Layout();
 }
@@ -249,7 +261,7 @@ void CEffectSettingsPanel::Fill() {
   m_morphing->SetValue(state.hasMorph);
   UpdateButtons();
   if (!FillInPlace()) {
-    if (m_changing) {
+    if (m_changing || m_inGridEvent) {
       // The grid whose change runs now must outlive its handler: the new
       // pages come once it returned.
       if (!m_rebuildPending) {
@@ -290,15 +302,18 @@ void CEffectSettingsPanel::BuildPages() {
     auto* grid = new wxPropertyGrid(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
     for (const EffectPageValue& v : page.values) {
-      const wxString label = ToWx(v.name);
+      const wxString name = ToWx(v.name);
+      const wxString label = v.label.IsEmpty() ? name : ToWx(v.label);
       wxPGProperty* p = nullptr;
-      if (v.kind == EffectVariable::kInteger && IsFlag(v.name)) {
-        p = new wxBoolProperty(label, label, v.value != 0);
+      if (v.kind == EffectVariable::kText) {
+        p = new wxStringProperty(label, name, ToWx(v.text));
+      } else if (v.kind == EffectVariable::kInteger && (v.flag || IsFlag(v.name))) {
+        p = new wxBoolProperty(label, name, v.value != 0);
         p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
       } else if (v.kind == EffectVariable::kInteger) {
-        p = new wxIntProperty(label, label, long(v.value));
+        p = new wxIntProperty(label, name, long(v.value));
       } else {
-        p = new wxFloatProperty(label, label, v.value);
+        p = new wxFloatProperty(label, name, v.value);
       }
       grid->Append(p);
     }
@@ -319,7 +334,9 @@ std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
       wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
       if (!p) continue;
       const wxVariant value = p->GetValue();
-      if (value.GetType() == "bool") {
+      if (v.kind == EffectVariable::kText) {
+        v.text = FromWx(value.GetString());
+      } else if (value.GetType() == "bool") {
         v.value = value.GetBool() ? 1 : 0;
       } else if (value.GetType() == "long") {
         v.value = double(value.GetLong());
@@ -331,7 +348,14 @@ std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
   return pages;
 }
 
-void CEffectSettingsPanel::OnGridChanged(wxPropertyGridEvent& event) { ReadBack(event.GetPropertyName()); }
+void CEffectSettingsPanel::OnGridChanged(wxPropertyGridEvent& event) {
+  // The grid that reports must outlive its event, even when the change
+  // gives the effect another set of pages.
+  const bool outer = !m_inGridEvent;
+  m_inGridEvent = true;
+  ReadBack(event.GetPropertyName());
+  if (outer) m_inGridEvent = false;
+}
 
 bool CEffectSettingsPanel::WriteInto(CEffectBase& effect, bool apply) const {
   EffectSheetState state = FillSheetState(*m_snapshot);
@@ -397,6 +421,17 @@ bool CEffectSettingsPanel::SetPageValue(const wxString& name, double value) {
     // As the user's edit: the grid reports the change (read once: a second
     // reading finds nothing new).
     grid->ChangePropertyValue(p, v);
+    ReadBack(name);
+    return true;
+  }
+  return false;
+}
+
+bool CEffectSettingsPanel::SetPageText(const wxString& name, const wxString& text) {
+  for (wxPropertyGrid* grid : m_grids) {
+    wxPGProperty* p = grid->GetPropertyByName(name);
+    if (!p) continue;
+    grid->ChangePropertyValue(p, wxVariant(text));
     ReadBack(name);
     return true;
   }

@@ -54,6 +54,7 @@ class CEffectSettingsPanel : public wxPanel {
     kMorphingId = 3293,
     kNewStartId = 2354,
     kResetElementsId = 2467,
+    kAuthorId = 1645,
   };
 
   CEffectSettingsPanel(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -95,6 +96,7 @@ class CEffectSettingsPanel : public wxPanel {
   // Sets a value on a page as the user would type it; false when the page
   // has no such value.
   bool SetPageValue(const wxString& name, double value);
+  bool SetPageText(const wxString& name, const wxString& text);
   void SetDuration(int frames);
   void ChooseType(unsigned typeNameId);
   wxNotebook* GetNotebook() const { return m_pages; }
@@ -136,6 +138,7 @@ class CEffectSettingsPanel : public wxPanel {
   wxButton* m_moreTabs = nullptr;
   wxButton* m_fewerTabs = nullptr;
   wxCheckBox* m_morphing = nullptr;
+  wxCheckBox* m_author = nullptr;
   wxButton* m_save = nullptr;
   wxButton* m_load = nullptr;
   wxChoice* m_browser = nullptr;
@@ -150,4 +153,6 @@ class CEffectSettingsPanel : public wxPanel {
   // event is being handled.
   bool m_changing = false;
   bool m_rebuildPending = false;
+  // Set while a grid's change event is handled.
+  bool m_inGridEvent = false;
 };

@@ -222,6 +222,23 @@ void CEffectBase::CopyFrom(const CEffectBase& o) {
 // ---------------------------------------------------------------------------
 // Names
 
+// Trailing rows that hold nothing go: no name, prompt or value, and no
+// entry in the integer columns (stored as -1).
+void CEffectBase::TrimCustomTable() {
+  while (!m_custom.empty()) {
+    const CustomParameter& last = m_custom.back();
+    if (!last.name.IsEmpty() || !last.text.IsEmpty() || !last.value.IsEmpty()) break;
+    if (last.a != -1 || last.b != -1 || last.c != -1) break;
+    m_custom.pop_back();
+  }
+}
+
+bool CEffectBase::HasCustomParameters() const {
+  for (const CustomParameter& p : m_custom)
+    if (!p.name.IsEmpty()) return true;
+  return false;
+}
+
 CString CEffectBase::GetTypeName() const { return LoadString(GetTypeNameId()); }
 
 CString CEffectBase::GetSummaryText() const {
@@ -691,14 +708,7 @@ void CEffectBase::Serialize(CArchive& ar) {
         ar >> p.value;
         m_custom.push_back(p);
       }
-      // Trailing rows that hold nothing go: no name, prompt or value, and no
-      // entry in the integer columns (stored as -1).
-      while (!m_custom.empty()) {
-        const CustomParameter& last = m_custom.back();
-        if (!last.name.IsEmpty() || !last.text.IsEmpty() || !last.value.IsEmpty()) break;
-        if (last.a != -1 || last.b != -1 || last.c != -1) break;
-        m_custom.pop_back();
-      }
+      TrimCustomTable();
       // The script scope's expressions; each pair takes at least two bytes.
       const uint32_t count = ReadUInt32(ar);
       ar.EnsureAvailable(ULONGLONG(count) * 2);

@@ -70,6 +70,9 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   virtual int GetDisplayNameId() const { return kUnknownTypeNameId; }
   CString GetTypeName() const;
   virtual CString GetSummaryText() const;
+  // The effect shows settings pages (the Play effect of older movies has
+  // none).
+  virtual bool HasPages() const { return true; }
   // The tooltip text: name, type, frames.
   CString GetDescriptionText() const;
   static constexpr int kUnknownTypeNameId = 7816;
@@ -280,8 +283,10 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   virtual void GetScriptVariables(EffectVariables& out);
   // Sets every variable without an expression to its setting.
   void PushScriptParameters(IEffectScriptScope& scope);
-  // Reads back every variable bound to an expression.
+  // Reads back every variable bound to an expression (the published-only
+  // ones through PullPublishedVariables).
   void PullScriptParameters(IEffectScriptScope& scope);
+  virtual void PullPublishedVariables(IEffectScriptScope& /*scope*/) {}
   // Push, run the installed engine's expressions, pull; nothing without an
   // engine or without expressions.
   void RunScriptParameters();
@@ -340,8 +345,30 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   bool SilencesTarget() const override;
   bool GetVolumeRampAtOffset(int offset, double& startLeft, double& startRight, double& endLeft,
                              double& endRight) const override;
+  // The soundtrack of the timeline that holds the target has one channel.
+  bool IsOnMonoSoundtrack() const;
   // The one-line summary of the volume envelope (a sound target).
   CString GetVolumeSummary() const;
+
+  // ---- custom parameters (up to nine rows the formulas use by name) ----
+  // A row: variable name, prompt, kind (0 edit, 1 check, 2 slider, 3
+  // colour; -1 none), the slider's lower and upper bound (-1: none), and
+  // the value as formula text.
+  struct CustomParameter {
+    CString name, text;
+    int a = -1, b = -1, c = -1;
+    CString value;
+  };
+  static constexpr int kCustomRows = 9;
+  std::vector<CustomParameter>& CustomParameters() { return m_custom; }
+  const std::vector<CustomParameter>& CustomParameters() const { return m_custom; }
+  // Drops the rows at the end that hold nothing.
+  void TrimCustomTable();
+  bool HasCustomParameters() const;
+  // The author's "Only show the Custom page": outside authoring the sheet
+  // leaves out the type's own page.
+  bool IsOnlyCustomPages() const { return m_customEditing != 0; }
+  void SetOnlyCustomPages(bool on) { m_customEditing = on ? 1 : 0; }
 
   // Full opacity of the target in percent (255/256 for a graphic with a
   // bitmap fill, which a multiplier of 256 would show wrongly).
@@ -378,12 +405,6 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   int m_continueFromPrevious = 1;
   CSmartHandle<CShapeCore> m_morphShape;
   std::map<CString, CString> m_expressions;
-  // Custom parameters: name, second text, three integers, value text.
-  struct CustomParameter {
-    CString name, text;
-    int a = -1, b = -1, c = -1;
-    CString value;
-  };
   std::vector<CustomParameter> m_custom;
   int m_customEditing = 0;
   int m_motionPathType = -1;

@@ -83,14 +83,6 @@ CString PairText(double left, double right, bool mono) {
   return CString::FromInt(Percent(left)) + u"%:" + CString::FromInt(Percent(right)) + u"%";
 }
 
-// The soundtrack of the timeline that holds the target has one channel.
-bool MonoSoundtrack(const CEffectBase& e) {
-  CSymbolObj* target = e.GetTarget();
-  CDorvoObj* parent = target ? target->GetParentObj() : nullptr;
-  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
-  return timeline && timeline->GetSoundtrackChannels() == 1;
-}
-
 // The media of a video or sound target (a clip's own stream inside it).
 CSmartHandle<CMediaCore> MediaOf(const CEffectBase& e) {
   CSymbolObj* target = e.GetTarget();
@@ -218,10 +210,17 @@ bool CEffectBase::SilencesTarget() const {
   return Near(end.left, 0) && Near(end.right, 0);
 }
 
+bool CEffectBase::IsOnMonoSoundtrack() const {
+  CSymbolObj* target = GetTarget();
+  CDorvoObj* parent = target ? target->GetParentObj() : nullptr;
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
+  return timeline && timeline->GetSoundtrackChannels() == 1;
+}
+
 CString CEffectBase::GetVolumeSummary() const {
   double v[4];
   GetVolumeSettings(v);
-  const bool mono = MonoSoundtrack(*this);
+  const bool mono = IsOnMonoSoundtrack();
   switch (ClassifyVolumes(v)) {
     case kVolumeUnchanged: return LoadString(33218);
     case kVolumeReset: return LoadString(33237);

@@ -25,6 +25,8 @@ bool IsShowMoreTabs() {
 bool ShowMoreTabsOn() { return SetShowMoreTabs(true); }
 bool ShowMoreTabsOff() { return SetShowMoreTabs(false); }
 
+bool IsAuthoringAllowed() { return AllowsAuthoring(); }
+
 bool IsEffectCustomEditingEnabled() { return g_customEditing && AllowsAuthoring(); }
 
 bool SetEffectCustomEditing(bool on) {

@@ -10,6 +10,8 @@ bool IsShowMoreTabs();
 bool ShowMoreTabsOn();
 bool ShowMoreTabsOff();
 bool IsEffectCustomEditingEnabled();
+// "Options"/"AllowAuthoring": custom effects may be authored.
+bool IsAuthoringAllowed();
 // Sets the flag (forced off without "AllowAuthoring"); answers whether the
 // effective state changed, so the sheet rebuilds its pages.
 bool SetEffectCustomEditing(bool on);

@@ -33,8 +33,9 @@ void CEffectBase::PullScriptParameters(IEffectScriptScope& scope) {
   GetScriptVariables(vars);
   for (const EffectVariable& v : vars) {
     double value = 0;
-    if (HasExpression(v.name) && scope.GetValue(v.name, value)) v.Set(value);
+    if (!v.publishedOnly && HasExpression(v.name) && scope.GetValue(v.name, value)) v.Set(value);
   }
+  PullPublishedVariables(scope);
 }
 
 void CEffectBase::RunScriptParameters() {

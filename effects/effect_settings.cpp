@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
+#include "effects/effect_options.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
@@ -77,6 +80,8 @@ CString PageCaption(CEffectBase& e, EffectVariable::Page page) {
     case EffectVariable::kEasingPage: return CString(u"Easing");
     case EffectVariable::kAudioPage: return CString(u"Audio");
     case EffectVariable::kVideoPage: return CString(u"Video");
+    case EffectVariable::kAuthorPage: return CString(u"Author");
+    case EffectVariable::kCustomPage: return CString(u"Custom");
     default: return e.GetTypeName();
   }
 }
@@ -102,13 +107,6 @@ bool TargetHasVideo(CEffectBase& e) {
   return t && t->GetVideoFrames() > 0;
 }
 
-bool MonoSoundtrackOf(CEffectBase& e) {
-  CSymbolObj* t = e.GetTarget();
-  CDorvoObj* parent = t ? t->GetParentObj() : nullptr;
-  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
-  return timeline && timeline->GetSoundtrackChannels() == 1;
-}
-
 EffectSettingsPage AudioPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kAudioPage;
@@ -116,7 +114,7 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   double v[4];
   e.GetVolumeSettings(v);
   const StereoVolume start = e.ResolveStartVolume(e.GetPreviousVolume()), end = e.ResolveEndVolume();
-  const bool mono = MonoSoundtrackOf(e);
+  const bool mono = e.IsOnMonoSoundtrack();
   auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value) {
     page.values.push_back({CString(name), kind, value, {}});
   };
@@ -246,6 +244,194 @@ bool VideoPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& 
   }
   return changed;
 }
+
+// ---------------------------------------------------------------------------
+// The author and custom pages: the nine rows of custom parameters, defined
+// on the first, given values on the second.
+
+enum CustomKind { kCustomEdit, kCustomCheck, kCustomSlider, kCustomColor };
+
+CString RowName(const char16_t* field, int row) { return CString(field) + CString::FromInt(row + 1); }
+
+// A text read as a whole number: blanks around it, any number of leading
+// signs (each "-" flips it), then decimal digits, or hexadecimal ones after
+// "0x" when `hex` allows them. Out of the 32-bit range: its nearest end.
+long long ParseSignedInteger(const CString& text, bool hex) {
+  const std::string t = text.ToUtf8();
+  size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  bool negative = false;
+  while (i < t.size() && (t[i] == '-' || t[i] == '+')) negative ^= t[i++] == '-';
+  int base = 10;
+  if (hex && i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) break;
+    v = std::min(v * base + d, 0x1FFFFFFFFLL);
+  }
+  v = negative ? -v : v;
+  return std::clamp(v, hex ? -0xFFFFFFFFLL : -2147483648LL, hex ? 0xFFFFFFFFLL : 2147483647LL);
+}
+
+// A bound as the pages show it: -1 (none stored) reads 0.
+int Bound(int stored) { return stored == -1 ? 0 : stored; }
+
+// The slider's range of a row.
+std::pair<long long, long long> SliderRange(const CEffectBase::CustomParameter& p) {
+  const long long a = Bound(p.b), b = Bound(p.c);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+const CEffectBase::CustomParameter* Row(const CEffectBase& e, int row) {
+  const auto& rows = e.CustomParameters();
+  return size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr;
+}
+
+EffectSettingsPage AuthorPage(CEffectBase& e) {
+  EffectSettingsPage page;
+  page.kind = EffectVariable::kAuthorPage;
+  page.caption = PageCaption(e, page.kind);
+  for (int row = 0; row < CEffectBase::kCustomRows; ++row) {
+    const CEffectBase::CustomParameter* p = Row(e, row);
+    EffectPageValue prompt{RowName(u"prompt", row), EffectVariable::kText};
+    prompt.text = p ? p->text : CString();
+    EffectPageValue name{RowName(u"variable", row), EffectVariable::kText};
+    name.text = p ? p->name : CString();
+    page.values.push_back(prompt);
+    page.values.push_back(name);
+    page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? p->a : -1)});
+    // The bounds matter to sliders only.
+    if (p && p->a == kCustomSlider) {
+      page.values.push_back({RowName(u"lower", row), EffectVariable::kInteger, double(Bound(p->b))});
+      page.values.push_back({RowName(u"upper", row), EffectVariable::kInteger, double(Bound(p->c))});
+    }
+  }
+  EffectPageValue only{CString(u"_isonlycustompage"), EffectVariable::kInteger, e.IsOnlyCustomPages() ? 1.0 : 0.0};
+  only.flag = true;
+  only.label = CString(u"Only show the \"Custom\" page");
+  page.values.push_back(only);
+  return page;
+}
+
+// The value shown for a row by its kind.
+EffectPageValue CustomValue(const CEffectBase::CustomParameter& p, int row) {
+  EffectPageValue v{RowName(u"value", row), EffectVariable::kText};
+  v.label = p.text.IsEmpty() ? p.name : p.text;
+  switch (p.a) {
+    case kCustomCheck:
+      v.kind = EffectVariable::kInteger;
+      v.flag = true;
+      v.value = ParseSignedInteger(p.value, false) != 0 ? 1 : 0;
+      break;
+    case kCustomSlider: {
+      v.kind = EffectVariable::kInteger;
+      const auto [low, high] = SliderRange(p);
+      v.value = double(std::clamp(ParseSignedInteger(p.value, false), low, high));
+      break;
+    }
+    case kCustomColor:
+      v.kind = EffectVariable::kInteger;
+      v.value = double(uint32_t(ParseSignedInteger(p.value, true)) | 0xFF000000u);
+      break;
+    default: v.text = p.value; break;
+  }
+  return v;
+}
+
+EffectSettingsPage CustomPage(CEffectBase& e) {
+  EffectSettingsPage page;
+  page.kind = EffectVariable::kCustomPage;
+  page.caption = PageCaption(e, page.kind);
+  const auto& rows = e.CustomParameters();
+  for (int row = 0; row < CEffectBase::kCustomRows && size_t(row) < rows.size(); ++row) {
+    // A row without a variable name is not in use.
+    if (!rows[size_t(row)].name.IsEmpty()) page.values.push_back(CustomValue(rows[size_t(row)], row));
+  }
+  return page;
+}
+
+bool PageValueDiffers(const EffectPageValue& a, const EffectPageValue& b) {
+  return a.kind == EffectVariable::kText ? a.text != b.text : !(a.value == b.value);
+}
+
+bool AuthorPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+  const EffectSettingsPage before = AuthorPage(snapshot), now = AuthorPage(e);
+  bool changed = false;
+  for (const EffectPageValue& v : page.values) {
+    const EffectPageValue* was = before.Find(v.name);
+    const EffectPageValue* is = now.Find(v.name);
+    // A bound the snapshot did not show (not a slider then) counts as 0.
+    EffectPageValue zero{v.name, v.kind, 0};
+    if (!was) was = &zero;
+    if (!is) is = &zero;
+    if (!PageValueDiffers(v, *was) || !PageValueDiffers(v, *is)) continue;
+    changed = true;
+    if (!apply) continue;
+    if (v.name == CString(u"_isonlycustompage")) {
+      e.SetOnlyCustomPages(v.value != 0);
+      continue;
+    }
+    const std::string n = v.name.ToUtf8();
+    const size_t digit = n.find_first_of("0123456789");
+    const int row = digit == std::string::npos ? 0 : std::atoi(n.c_str() + digit) - 1;
+    if (row < 0 || row >= CEffectBase::kCustomRows) continue;
+    auto& rows = e.CustomParameters();
+    if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
+    CEffectBase::CustomParameter& p = rows[size_t(row)];
+    const std::string field = n.substr(0, digit);
+    const int number = int(std::clamp(v.value, -2147483648.0, 2147483647.0));
+    if (field == "prompt") p.text = v.text;
+    if (field == "variable") p.name = v.text;
+    if (field == "type") p.a = std::clamp(number, -1, int(kCustomColor));
+    if (field == "lower") p.b = number;
+    if (field == "upper") p.c = number;
+  }
+  if (changed && apply) e.TrimCustomTable();
+  return changed;
+}
+
+// The value text a row's control gives, by the row's kind.
+CString CustomText(const EffectPageValue& v, int kind) {
+  switch (kind) {
+    case kCustomCheck: return CString(v.value != 0 ? u"1" : u"0");
+    case kCustomColor: return CString::FromUInt(uint32_t(std::clamp(v.value, 0.0, 4294967295.0)));
+    case kCustomSlider: return CString::FromInt(std::llround(std::clamp(v.value, -2147483648.0, 2147483647.0)));
+    default: return v.text;
+  }
+}
+
+bool CustomPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+  bool changed = false;
+  for (const EffectPageValue& v : page.values) {
+    const std::string n = v.name.ToUtf8();
+    const int row = std::atoi(n.c_str() + std::min(n.size(), size_t(5))) - 1;
+    const CEffectBase::CustomParameter* mine = Row(e, row);
+    const CEffectBase::CustomParameter* was = Row(snapshot, row);
+    if (!mine || mine->name.IsEmpty()) continue;
+    EffectPageValue typed = v;
+    if (mine->a == kCustomSlider) {
+      const auto [low, high] = SliderRange(*mine);
+      typed.value = std::clamp(v.value, double(low), double(high));
+    }
+    const CString text = CustomText(typed, mine->a);
+    // What the control shows for the snapshot's text: a value the user did
+    // not touch reads back as it was shown.
+    const CString shown = was ? CustomText(CustomValue(*was, row), was->a) : CString();
+    if (text == shown || text == mine->value) continue;
+    changed = true;
+    if (apply) e.CustomParameters()[size_t(row)].value = text;
+  }
+  if (changed && apply) e.TrimCustomTable();
+  return changed;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -333,12 +519,14 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   EffectVariables vars;
   e.GetScriptVariables(vars);
   std::vector<EffectSettingsPage> pages;
+  if (IsEffectCustomEditingEnabled()) pages.push_back(AuthorPage(e));
+  if (IsEffectCustomEditingEnabled() || e.HasCustomParameters()) pages.push_back(CustomPage(e));
   for (EffectVariable::Page kind : {EffectVariable::kTypePage, EffectVariable::kCascadePage, EffectVariable::kCameraPage}) {
     EffectSettingsPage page;
     page.kind = kind;
     page.caption = PageCaption(e, kind);
     for (const EffectVariable& v : vars) {
-      if (v.page != kind) continue;
+      if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
     if (!page.values.empty()) pages.push_back(std::move(page));
@@ -355,13 +543,23 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   return pages;
 }
 
+EffectSettingsPage CopyMediaPage(CEffectBase& e, EffectVariable::Page kind) {
+  return kind == EffectVariable::kVideoPage ? VideoPage(e) : AudioPage(e);
+}
+
 std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
+  if (!e.HasPages()) return {};
   std::vector<EffectSettingsPage> pages = CopyToPages(e);
   CSymbolObj* target = e.GetTarget();
   const bool soundOnly = target && target->HasAudioStream() && target->GetVideoFrames() <= 0;
+  // Outside authoring an effect that shows only its custom page leaves out
+  // the type's own pages.
+  const bool onlyCustom = e.IsOnlyCustomPages() && !IsEffectCustomEditingEnabled();
   std::erase_if(pages, [&](const EffectSettingsPage& p) {
-    const bool own = p.kind == EffectVariable::kTypePage || p.kind == EffectVariable::kCascadePage ||
-                     p.kind == EffectVariable::kCameraPage;
+    const bool typePages = p.kind == EffectVariable::kTypePage || p.kind == EffectVariable::kCascadePage ||
+                           p.kind == EffectVariable::kCameraPage;
+    if (typePages && onlyCustom) return true;
+    const bool own = typePages || p.kind == EffectVariable::kAuthorPage || p.kind == EffectVariable::kCustomPage;
     if (soundOnly) return p.kind != EffectVariable::kAudioPage && p.kind != EffectVariable::kEasingPage;
     return !own && !moreTabs && e.HidesTransformPages();
   });
@@ -379,7 +577,9 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   bool changed = false;
   for (const EffectSettingsPage& page : pages) {
     for (const EffectPageValue& pv : page.values) {
-      if (page.kind == EffectVariable::kAudioPage || page.kind == EffectVariable::kVideoPage) continue;
+      if (page.kind == EffectVariable::kAudioPage || page.kind == EffectVariable::kVideoPage ||
+          page.kind == EffectVariable::kAuthorPage || page.kind == EffectVariable::kCustomPage)
+        continue;
       if (page.kind == EffectVariable::kEasingPage) {
         const double s = GetEasing(snapshot, pv.name), now = GetEasing(e, pv.name);
         if (pv.value != s && pv.value != now) changed = (!apply || SetEasing(e, pv.name, pv.value)) || changed;
@@ -407,6 +607,8 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   for (const EffectSettingsPage& page : pages) {
     if (page.kind == EffectVariable::kAudioPage) changed = AudioPageRule(e, page, snapshot, apply) || changed;
     if (page.kind == EffectVariable::kVideoPage) changed = VideoPageRule(e, page, snapshot, apply) || changed;
+    if (page.kind == EffectVariable::kAuthorPage) changed = AuthorPageRule(e, page, snapshot, apply) || changed;
+    if (page.kind == EffectVariable::kCustomPage) changed = CustomPageRule(e, page, snapshot, apply) || changed;
   }
   if (changed && apply) {
     // The expressions see the new values and give theirs back.

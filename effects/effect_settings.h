@@ -46,6 +46,12 @@ struct EffectPageValue {
   double value = 0;
   // The expression bound to the variable (empty: none).
   CString expression;
+  // A text value (kind kText).
+  CString text;
+  // Shown as a check box; the label shown in place of the name (empty:
+  // the name).
+  bool flag = false;
+  CString label;
 };
 
 struct EffectSettingsPage {
@@ -56,9 +62,14 @@ struct EffectSettingsPage {
   EffectPageValue* Find(const CString& name);
 };
 
-// The pages of the effect in the order the sheet shows them: the type's own
-// page first, then the letter pages (cascade, camera), then easing.
+// The pages of the effect in the order the sheet shows them: while custom
+// effects are authored the "Author" page, and then or while the effect has
+// custom parameters the "Custom" page; the type's own page, then the letter
+// pages (cascade, camera), then easing, audio and video.
 std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
+// The "Audio" or "Video" page of an effect (the kind of page), as the sheet
+// shows it for a target with sound or video.
+EffectSettingsPage CopyMediaPage(CEffectBase& effect, EffectVariable::Page kind);
 // The pages the sheet shows. With `moreTabs` off an effect whose type
 // hides the transform pages shows only its own pages (the type's, cascade,
 // camera); a sound without video takes only the audio and easing pages.

@@ -9,14 +9,19 @@
 #include "platform/cstring.h"
 
 struct EffectVariable {
-  enum Kind { kInteger, kNumber };
+  // kText: a text value of a settings page (the custom parameters).
+  enum Kind { kInteger, kNumber, kText };
   // The settings page that shows the variable.
-  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage };
+  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage, kAuthorPage, kCustomPage };
   CString name;
   Kind kind = kNumber;
   Page page = kTypePage;
   int* integer = nullptr;
   double* number = nullptr;
+  // Computed from the settings and published to formulas, but no setting
+  // of its own: no page shows it, and the type reads a formula's value
+  // back its own way.
+  bool publishedOnly = false;
 
   double Get() const { return kind == kInteger ? double(*integer) : *number; }
   // Integers take the script engine's integer conversion: truncated toward

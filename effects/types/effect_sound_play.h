@@ -37,6 +37,7 @@ class CEffectSoundPlay : public CSoundEffectObj {
   int GetDisplayNameId() const override { return 7609; }
   bool HasDuration() const override { return false; }
   bool HidesTransformPages() const override { return false; }
+  bool HasPages() const override { return false; }
   // The sound's length in frames; 0 on anything but a sound object.
   int GetDuration() const override;
   // The colour of its bar in the timeline (0x00BBGGRR).

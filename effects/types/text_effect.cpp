@@ -113,6 +113,26 @@ CDoublePoint CTextEffectWithCascadeObj::GetLetterPosition(const CSimpleSymbolObj
   return letter->GetPlacementMatrix().TransformPoint(GetLetterCentreOffset(letter));
 }
 
+namespace {
+
+// A letter that takes part in the effect: one with a glyph that shows.
+bool IsTableLetter(CSimpleSymbolObj& c) {
+  return c.IsLetter() && c.HasGlyph() && c.HasVisibleContent() && c.GetPlaceInfo().characterId != -1;
+}
+
+}  // namespace
+
+int CTextEffectWithCascadeObj::CountTableLetters(CSimpleSymbolObj* target) const {
+  if (!target || !IsTextEffect()) return 1;
+  int n = 0;
+  const CDorvoObjList& children = target->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+    if (child && child != target && IsTableLetter(*child)) ++n;
+  }
+  return n;
+}
+
 int CTextEffectWithCascadeObj::BuildLetterTable(CSimpleSymbolObj* target) {
   const double duration = GetDuration();
   m_letters.clear();
@@ -130,9 +150,7 @@ int CTextEffectWithCascadeObj::BuildLetterTable(CSimpleSymbolObj* target) {
   for (POSITION pos = children.GetTailPosition(); pos;) {
     auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetPrev(pos));
     if (!child || child == target) continue;
-    const bool visible =
-        child->IsLetter() && child->HasGlyph() && child->HasVisibleContent() && child->GetPlaceInfo().characterId != -1;
-    if (!visible) {
+    if (!IsTableLetter(*child)) {
       // With "All chars" spaces and breaks take a place in the timing.
       if (m_include != kVisibleOnly) ++places;
       continue;
@@ -442,7 +460,26 @@ void CTextEffectWithCascadeObj::GetScriptVariables(EffectVariables& out) {
   AddVariable(out, u"_cinclude", m_include);
   AddVariable(out, u"_ctimingmode", m_timingMode);
   AddVariable(out, u"_ctimingpercent", m_timingPercent);
+  const CascadeTiming q = GetCascadeTiming(CountTableLetters(GetTarget()), GetDuration());
+  m_published[0] = q.delay;
+  m_published[1] = q.overlap;
+  m_published[2] = q.letter;
+  const size_t published = out.size();
+  AddVariable(out, u"_cdelay", m_published[0]);
+  AddVariable(out, u"_coverlap", m_published[1]);
+  AddVariable(out, u"_cduration", m_published[2]);
+  for (size_t i = published; i < out.size(); ++i) out[i].publishedOnly = true;
   SetVariablesPage(out, first, EffectVariable::kCascadePage);
+}
+
+void CTextEffectWithCascadeObj::PullPublishedVariables(IEffectScriptScope& scope) {
+  static const char16_t* const kByMode[] = {u"_cdelay", u"_coverlap", u"_cduration"};
+  if (m_timingMode < 0 || m_timingMode > 2) return;
+  const CString name(kByMode[m_timingMode]);
+  double frames = 0;
+  if (!HasExpression(name) || !scope.GetValue(name, frames) || !std::isfinite(frames)) return;
+  const double D = GetDuration();
+  m_timingPercent = D > 0 ? frames / D * 100 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -201,8 +201,16 @@ class CTextEffectWithCascadeObj : public CTextEffectObj {
   void SetTimingPercent(double v) { m_timingPercent = v; }
 
   // "_iswholeobject", "_iscascading", "_isloop", "_cdirection",
-  // "_cisinterleaved", "_catstart", "_catend", "_cinclude".
+  // "_cisinterleaved", "_catstart", "_catend", "_cinclude", the timing
+  // mode and percentage, and published for formulas the three quantities
+  // in frames, "_cdelay", "_coverlap" and "_cduration", computed for the
+  // letters of the target without touching the table of the export.
   void GetScriptVariables(EffectVariables& out) override;
+  // A formula of the quantity the timing mode gives sets the percentage.
+  void PullPublishedVariables(IEffectScriptScope& scope) override;
+  // The number of letters the table of the target would hold (1 for an
+  // effect on the whole object or without a target).
+  int CountTableLetters(CSimpleSymbolObj* target) const;
 
   // The table of the last application.
   const std::vector<LetterRecord>& GetLetterTable() const { return m_letters; }
@@ -221,6 +229,8 @@ class CTextEffectWithCascadeObj : public CTextEffectObj {
   double m_timingPercent = 10;
   int m_loop = 0;
 
+  // The quantities published to formulas (frames); never stored.
+  double m_published[3] = {0, 0, 0};
   // Rebuilt at every application; never stored.
   std::vector<LetterRecord> m_letters;
   double m_letterDuration = 0;

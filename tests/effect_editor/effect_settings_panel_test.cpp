@@ -8,7 +8,9 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/checkbox.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_zoom.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
 #include "platform/profile.h"
@@ -153,6 +156,63 @@ TEST_F(EffectSettingsPanelTest, TheBrowserAsksForAnEffectOfTheChosenType) {
   panel->SetAddHook([&](unsigned id) { asked.push_back(id); });
   panel->ChooseType(8117);
   EXPECT_EQ(asked, std::vector<unsigned>{8117});
+}
+
+}  // namespace
+}  // namespace effect_editor_test
+
+namespace effect_editor_test {
+namespace {
+
+// With authoring allowed, a click on "Author" puts the Author and Custom
+// pages in front; a row defined on the first gets its value on the second,
+// each one change; another click leaves authoring, and the Custom page
+// stays for the effect that has custom parameters now.
+TEST_F(EffectSettingsPanelTest, AuthorIsAClickAwayAndDefinesCustomRows) {
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  ResetEffectOptionsCache();
+  panel->SetEffect(nullptr);
+  CEffectZoom zoom(&list, false);
+  int changes = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++changes;
+    change();
+  });
+  panel->SetEffect(&zoom);
+  auto* author = dynamic_cast<wxCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_NE(author, nullptr);
+  ASSERT_TRUE(author->IsShown());
+  EXPECT_NE(panel->GetPageCaption(0), "Author");
+  frame->Raise();
+  test_support::Pump(0.1);
+  wxUIActionSimulator sim;
+  auto click = [&] {
+    const wxRect r = author->GetScreenRect();
+    sim.MouseMove(wxPoint(r.x + 8, r.y + r.height / 2));
+    test_support::Pump(0.05);
+    sim.MouseClick();
+  };
+  click();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetPageCount() > 0 && panel->GetPageCaption(0) == "Author"; }, 3));
+  EXPECT_EQ(panel->GetPageCaption(1), "Custom");
+  EXPECT_EQ(changes, 0) << "authoring is no change of the effect";
+
+  ASSERT_TRUE(panel->SetPageText("variable1", "speed"));
+  ASSERT_TRUE(panel->SetPageText("prompt1", "Speed"));
+  ASSERT_EQ(zoom.CustomParameters().size(), 1u);
+  EXPECT_EQ(zoom.CustomParameters()[0].name, CString(u"speed"));
+  EXPECT_EQ(zoom.CustomParameters()[0].text, CString(u"Speed"));
+  test_support::Pump(0.1);
+  ASSERT_TRUE(panel->SetPageText("value1", "_eduration * 2"));
+  EXPECT_EQ(zoom.CustomParameters()[0].value, CString(u"_eduration * 2"));
+  EXPECT_EQ(changes, 3);
+  panel->SelectPage(1);
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "custom-page");
+
+  click();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetPageCaption(0) == "Custom"; }, 3));
+  EXPECT_FALSE(IsEffectCustomEditingEnabled());
 }
 
 }  // namespace

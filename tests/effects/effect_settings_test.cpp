@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "effects/effect_options.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -33,10 +35,11 @@ TEST(EffectSettingsPages, EachTypeShowsItsOwnPageFirst) {
     const std::vector<EffectSettingsPage> pages = CopyToPages(*e);
     EffectVariables vars;
     e->GetScriptVariables(vars);
-    size_t shown = 0;
+    size_t shown = 0, settings = 0;
     for (const EffectSettingsPage& p : pages)
       if (p.kind != EffectVariable::kEasingPage) shown += p.values.size();
-    EXPECT_EQ(shown, vars.size()) << "every variable on one page: " << e->GetTypeName().ToUtf8();
+    for (const EffectVariable& v : vars) settings += v.publishedOnly ? 0 : 1;
+    EXPECT_EQ(shown, settings) << "every setting on one page: " << e->GetTypeName().ToUtf8();
     if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage)
       EXPECT_EQ(pages[0].caption, LoadString(t.typeNameId));
   }
@@ -215,6 +218,133 @@ TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
   EXPECT_TRUE(other->HasFilters());
   EXPECT_TRUE(zoom->HasFilters());
   EXPECT_FALSE(ApplySheetState(*zoom, sheet, *snapshot)) << "nothing more to write";
+}
+
+// Custom effects: while authoring, the "Author" page defines the rows of
+// custom parameters and the "Custom" page gives them values by their kind;
+// an effect that shows only its custom page leaves out its type's pages
+// outside authoring.
+struct SAuthoring {
+  ScopedAppProfile profile;
+  SAuthoring() {
+    WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+    ResetEffectOptionsCache();
+  }
+  ~SAuthoring() { ResetEffectOptionsCache(); }
+};
+
+EffectSettingsPage* PageOf(std::vector<EffectSettingsPage>& pages, EffectVariable::Page kind) {
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == kind) return &p;
+  return nullptr;
+}
+
+// Types the page values into the effect as the sheet reads them back.
+template <class Edit>
+bool EditPage(CEffectBase& e, EffectVariable::Page kind, Edit edit) {
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(e);
+  std::vector<EffectSettingsPage> pages = CopyToPages(e);
+  EffectSettingsPage* page = PageOf(pages, kind);
+  if (!page || !snapshot) return false;
+  edit(*page);
+  return ReadFromPages(e, pages, *snapshot);
+}
+
+void Set(EffectSettingsPage& page, const char16_t* name, double value) {
+  EffectPageValue* v = page.Find(CString(name));
+  ASSERT_NE(v, nullptr) << CString(name).ToUtf8();
+  v->value = value;
+}
+
+void SetText(EffectSettingsPage& page, const char16_t* name, const char16_t* text) {
+  EffectPageValue* v = page.Find(CString(name));
+  ASSERT_NE(v, nullptr) << CString(name).ToUtf8();
+  v->text = CString(text);
+}
+
+TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
+  ScopedServices<> services;
+  SAuthoring authoring;
+  CEffectList list;
+  CEffectZoom zoom(&list, false);
+  EXPECT_EQ(Captions(CopyToPages(zoom)).front(), CString(u"Zoom")) << "no custom pages outside authoring";
+  EXPECT_FALSE(SetEffectCustomEditing(false));
+  ASSERT_TRUE(SetEffectCustomEditing(true));
+  std::vector<EffectSettingsPage> pages = CopyToPages(zoom);
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[0].caption, CString(u"Author"));
+  EXPECT_EQ(pages[1].caption, CString(u"Custom"));
+  EXPECT_TRUE(pages[1].values.empty()) << "no row in use yet";
+
+  // Four rows: an edit, a check box, a slider and a colour.
+  ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
+    SetText(p, u"prompt1", u"Speed");
+    SetText(p, u"variable1", u"speed");
+    Set(p, u"type1", 0);
+    SetText(p, u"variable2", u"fast");
+    Set(p, u"type2", 1);
+    SetText(p, u"variable3", u"steps");
+    Set(p, u"type3", 2);
+    SetText(p, u"variable4", u"tint");
+    Set(p, u"type4", 3);
+  }));
+  ASSERT_EQ(zoom.CustomParameters().size(), 4u);
+  EXPECT_EQ(zoom.CustomParameters()[0].name, CString(u"speed"));
+  EXPECT_EQ(zoom.CustomParameters()[0].text, CString(u"Speed"));
+  EXPECT_EQ(zoom.CustomParameters()[2].a, 2);
+  // The slider's bounds show once the row is a slider.
+  ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
+    EXPECT_EQ(p.Find(CString(u"lower1")), nullptr);
+    Set(p, u"lower3", -10);
+    Set(p, u"upper3", 10);
+  }));
+  EXPECT_EQ(zoom.CustomParameters()[2].b, -10);
+  EXPECT_EQ(zoom.CustomParameters()[2].c, 10);
+
+  // Values by the row's kind; the slider's text is kept within its range.
+  zoom.CustomParameters()[2].value = CString(u" --7 ");
+  pages = CopyToPages(zoom);
+  EffectSettingsPage* custom = PageOf(pages, EffectVariable::kCustomPage);
+  ASSERT_NE(custom, nullptr);
+  ASSERT_EQ(custom->values.size(), 4u);
+  EXPECT_EQ(custom->values[0].label, CString(u"Speed"));
+  EXPECT_EQ(custom->values[2].value, 7) << "two minus signs";
+  ASSERT_TRUE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage& p) {
+    SetText(p, u"value1", u"_eduration / 2");
+    Set(p, u"value2", 1);
+    Set(p, u"value3", 25);
+    Set(p, u"value4", double(0xFF336699u));
+  }));
+  EXPECT_EQ(zoom.CustomParameters()[0].value, CString(u"_eduration / 2"));
+  EXPECT_EQ(zoom.CustomParameters()[1].value, CString(u"1"));
+  EXPECT_EQ(zoom.CustomParameters()[2].value, CString(u"10")) << "the slider's upper end";
+  EXPECT_EQ(zoom.CustomParameters()[3].value, CString(u"4281558681"));
+  EXPECT_FALSE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage&) {})) << "untouched: no change";
+
+  // A row whose name is taken away is no longer shown, and rows that hold
+  // nothing at the end go.
+  ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
+    SetText(p, u"variable4", u"");
+    Set(p, u"type4", -1);
+    Set(p, u"_isonlycustompage", 1);
+  }));
+  EXPECT_EQ(zoom.CustomParameters().size(), 4u) << "its value is still there";
+  pages = CopyToPages(zoom);
+  EXPECT_EQ(PageOf(pages, EffectVariable::kCustomPage)->values.size(), 3u);
+
+  // The record keeps the rows and the flag.
+  std::unique_ptr<CEffectBase> copy = CloneEffect(zoom);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsOnlyCustomPages());
+  EXPECT_EQ(copy->CustomParameters()[0].value, CString(u"_eduration / 2"));
+
+  // Outside authoring: the Custom page, and no page of the type.
+  ASSERT_TRUE(SetEffectCustomEditing(false));
+  EXPECT_EQ(Captions(ShownPages(zoom, true)), (std::vector<CString>{CString(u"Custom"), CString(u"Easing")}));
+  // Without "AllowAuthoring" authoring cannot be turned on.
+  WriteProfileInt(u"Options", u"AllowAuthoring", 0);
+  EXPECT_FALSE(SetEffectCustomEditing(true));
+  EXPECT_FALSE(IsEffectCustomEditingEnabled());
 }
 
 }  // namespace

@@ -189,6 +189,38 @@ TEST(EffectVideo, AdjustmentsResolveAgainstTheMediaAndRampWithTheVideoEasing) {
   EXPECT_FALSE(IsVideoValueSet(VideoAdjustments::kResolution, -1));
 }
 
+// The video page: a "_has..." box and a value per adjustment and key, in
+// percent (hue in degrees); a value beyond its range is clamped, a box
+// cleared makes the value unset again.
+TEST(EffectVideo, TheVideoPageSetsAndClearsAdjustments) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectTransform e(&list);
+  auto edit = [&](std::vector<std::pair<const char16_t*, double>> typed) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(e);
+    std::vector<EffectSettingsPage> pages{CopyMediaPage(e, EffectVariable::kVideoPage)};
+    EXPECT_EQ(pages[0].caption, CString(u"Video"));
+    for (const auto& [name, value] : typed) {
+      EffectPageValue* v = pages[0].Find(CString(name));
+      EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+      if (v) v->value = value;
+    }
+    return ReadFromPages(e, pages, *snapshot);
+  };
+  ASSERT_TRUE(edit({{u"_hasstarthue", 1}, {u"_starthue", -180}, {u"_hasendcontrast", 1}, {u"_endcontrast", 150},
+                    {u"_hasendbackground", 1}, {u"_endbackground", 0x00FF00}, {u"_isstartkeyframe", 1}}));
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kHue), -180);
+  EXPECT_EQ(e.GetVideoSetting(true, VideoAdjustments::kContrast), 1) << "150 % is clamped to 100 %";
+  EXPECT_EQ(e.GetBackgroundSetting(true), 0x00FF00u);
+  EXPECT_TRUE(e.IsVideoStartAsKeyframe());
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kBrightness), -2) << "untouched: unset";
+  VideoAdjustments media;
+  EXPECT_EQ(e.VideoAtStep(e.GetDuration() - 1, media).values[VideoAdjustments::kContrast], 1);
+  EXPECT_FALSE(edit({})) << "nothing typed, nothing written";
+  ASSERT_TRUE(edit({{u"_hasstarthue", 0}}));
+  EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kHue), -181);
+}
+
 // The encoding overrides walk back through the list to the first effect
 // that sets them; quality and block sizes go in pairs.
 TEST(EffectVideo, EncodingOverridesAreInheritedFromThePreviousEffects) {
@@ -289,6 +321,12 @@ TEST(PlayEffect, StoresItsStartTwiceAndTheSecondWins) {
   EXPECT_EQ(play.GetTypeName(), CString(u"unknown"));
 }
 
+std::vector<CString> Captions(const std::vector<EffectSettingsPage>& pages) {
+  std::vector<CString> out;
+  for (const EffectSettingsPage& p : pages) out.push_back(p.caption);
+  return out;
+}
+
 // A sound movie: a PCM sound of constant level 8000, 2.5 seconds at 12
 // frames a second (30 frames), streamed at 22050 Hz mono.
 struct SSoundMovie {
@@ -335,6 +373,12 @@ TEST(PlayEffect, BecomesAMoveAsLongAsTheSound) {
   EXPECT_NE(dynamic_cast<CEffectTransform*>(effects[0]), nullptr);
   EXPECT_EQ(effects[0]->GetStartFrame(), 12);
   EXPECT_EQ(effects[0]->GetDuration(), 30);
+  // The Move that took its place shows the audio page; a Play effect shows
+  // no page at all.
+  auto* move = dynamic_cast<CEffectBase*>(effects[0]);
+  EXPECT_EQ(Captions(ShownPages(*move, false)), (std::vector<CString>{CString(u"Audio"), CString(u"Easing")}));
+  CEffectSoundPlay again(&movie.sound->GetEffectList());
+  EXPECT_TRUE(ShownPages(again, true).empty());
 }
 
 // The samples of each frame of the sound's own sprite in the exported

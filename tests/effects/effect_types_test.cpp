@@ -591,12 +591,17 @@ TEST(EffectTypes, PresetOfEveryTypeSavesAndLoads) {
     auto* back = dynamic_cast<CEffectBase*>(loaded.get());
     ASSERT_NE(back, nullptr) << TypeName(t);
     EXPECT_EQ(back->GetRuntimeClass(), e->GetRuntimeClass()) << TypeName(t);
-    // The identity number: where two loads of the file differ.
+    // The identity number: the eight bytes from where two loads of the
+    // file first differ (a serial further off, as the saved effect's, may
+    // differ in more of them than two consecutive ones do).
     std::unique_ptr<CEffectObj> again(LoadEffectFile(&list, CString::FromUtf8(path)));
     const Bytes x = Store(*back), y = Store(*dynamic_cast<CEffectBase*>(again.get()));
     std::vector<size_t> identity;
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-      if (x[i] != y[i]) identity.push_back(i);
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+      if (x[i] == y[i]) continue;
+      for (size_t k = 0; k < sizeof(ULONGLONG); ++k) identity.push_back(i + k);
+      break;
+    }
     EXPECT_EQ(FirstDifference(Masked(x, identity), Masked(Store(*e), identity)), "") << TypeName(t);
   }
 }

@@ -4,12 +4,16 @@
 // Transform moves into place over the frames of an exported movie.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "effects/effect_settings.h"
+#include "effects/effect_variables.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_scale_letter.h"
 #include "model/char_obj.h"
@@ -188,6 +192,50 @@ TEST_F(TextEffectTest, SpacesTakeAPlaceOnlyWithAllChars) {
   CTextObj* spaces = MakeText(other, u"   ");
   spaces->MakeLetterChildren();
   EXPECT_EQ(AddTransform(*spaces, 20)->BuildLetterTable(spaces), 0);
+}
+
+// Formulas see the cascade's three quantities in frames, for the letters
+// of the text (a space takes no letter); working them out leaves the table
+// of the export as it was. A formula of the quantity the timing mode gives
+// sets the percentage.
+TEST_F(TextEffectTest, FormulasSeeTheCascadeQuantitiesWithoutTheTableChanging) {
+  CSceneObj scene;
+  CTextObj* text = MakeText(scene, u"AB C");
+  text->MakeLetterChildren();
+  CEffectScaleLetter* e = AddTransform(*text, 20);
+  e->SetInclude(CTextEffectWithCascadeObj::kAllChars);
+  ASSERT_EQ(e->BuildLetterTable(text), 3);
+  const std::vector<double> starts = Starts(*e);
+  const double inUse = e->GetLetterDurationInUse();
+  EXPECT_EQ(e->CountTableLetters(text), 3);
+
+  CEffectVariableTable scope;
+  e->PushScriptParameters(scope);
+  double delay = 0, overlap = 0, letter = 0;
+  ASSERT_TRUE(scope.GetValue(CString(u"_cdelay"), delay));
+  ASSERT_TRUE(scope.GetValue(CString(u"_coverlap"), overlap));
+  ASSERT_TRUE(scope.GetValue(CString(u"_cduration"), letter));
+  // Overlap 10 % of 20 frames over three letters.
+  EXPECT_NEAR(overlap, 2, 1e-9);
+  EXPECT_NEAR(delay, 6, 1e-9);
+  EXPECT_NEAR(letter, 8, 1e-9);
+  ExpectNear(Starts(*e), starts, "the table of the export");
+  EXPECT_EQ(e->GetLetterDurationInUse(), inUse);
+
+  // No page shows them: they are no settings of their own.
+  for (const EffectSettingsPage& page : CopyToPages(*e)) EXPECT_EQ(page.Find(CString(u"_cdelay")), nullptr);
+
+  // A formula for the overlap (the mode's quantity) gives 5 frames: 25 %.
+  e->Expressions()[CString(u"_coverlap")] = CString(u"5");
+  scope.SetNumber(CString(u"_coverlap"), 5);
+  e->PullScriptParameters(scope);
+  EXPECT_NEAR(e->GetTimingPercent(), 25, 1e-9);
+  // A formula of another quantity is read no way back.
+  e->Expressions()[CString(u"_cdelay")] = CString(u"1");
+  scope.SetNumber(CString(u"_cdelay"), 1);
+  scope.SetNumber(CString(u"_coverlap"), std::numeric_limits<double>::quiet_NaN());
+  e->PullScriptParameters(scope);
+  EXPECT_NEAR(e->GetTimingPercent(), 25, 1e-9) << "NaN from a formula changes nothing";
 }
 
 // The letter time around a letter's turn: "Add" hides a letter only below
