@@ -194,7 +194,8 @@ void BM_WaveformOfFiveMinutes(benchmark::State& state) {
 BENCHMARK(BM_WaveformOfFiveMinutes)->Unit(benchmark::kMillisecond);
 
 // Goal: the waveform of a 5-minute MP3 within 200 ms, its decoding
-// included.
+// included (a half-rate decoding made for the picture; BM_DecodeFiveMinuteMp3
+// is the full one).
 void BM_WaveformOfFiveMinuteMp3(benchmark::State& state) {
   const std::string& path = FiveMinuteMp3();
   CMediaObj media;

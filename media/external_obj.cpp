@@ -225,7 +225,8 @@ void SetExternalPlayerClassCompiler(ExternalPlayerClassCompiler compiler) { Comp
 
 const CString& ExternalPlayerClassScript() {
   static const CString script(uR"(_global.ExternalFLV = function() {};
-ExternalFLV.prototype = new MovieClip();
+ExternalFLV.prototype = new Object();
+ExternalFLV.prototype.__proto__ = MovieClip.prototype;
 ExternalFLV.prototype.seekToPrevOffset = 0.25;
 ExternalFLV.prototype._volume = 100;
 ExternalFLV.prototype._muted = false;

@@ -483,9 +483,23 @@ void CMediaObj::BuildWaveform() const {
   m_waveformStale = false;
   m_waveLows.clear();
   m_waveHighs.clear();
-  const std::vector<short>& pcm = GetDecodedPcm();
   const int channels = GetChannels();
-  const int rate = GetSampleRate();
+  int rate = GetSampleRate();
+  // An MP3 sound not decoded yet is decoded for its picture at half its
+  // rate: half the filter bank's work and output, and the peaks of each
+  // slot (a 1024th of a second) still come from twenty samples; what is
+  // lost is the sound above the half rate's band.
+  SDecodedAudio quick;
+  const std::vector<short>* source = nullptr;
+  if (!m_pcmDecoded && GetSoundFormat() == kFormatMp3 && !IsRawSource()) {
+    const std::vector<BYTE>& mp3 = Mp3Bytes();
+    if (DecodeMp3Bytes(mp3.data(), mp3.size(), quick, 0, true) && quick.channels == channels && quick.rate > 0) {
+      rate = quick.rate;
+      quick.samples.resize(quick.samples.size() - quick.samples.size() % size_t(std::max(1, channels)));
+      source = &quick.samples;
+    }
+  }
+  const std::vector<short>& pcm = source ? *source : GetDecodedPcm();
   if (pcm.empty() || channels < 1 || rate <= 0) return;
   const size_t frames = pcm.size() / size_t(channels);
   const size_t slots = size_t(std::ceil(double(frames) * 1024.0 / rate));

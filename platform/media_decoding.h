@@ -29,7 +29,9 @@ struct SVideoInfo {
 // MP3 frames in memory to 16-bit samples; false when nothing decodes. A
 // long sound is decoded in pieces on up to `threads` threads (0: one per
 // processor, at most 8), with the same samples as one decoding gives.
-bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads = 0);
+// `halfRate` decodes MPEG-1 frames at half their rate (a cheaper decoding,
+// for pictures of the sound); other frames at their own.
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads = 0, bool halfRate = false);
 
 // The sound of a file, decoded. False with a reason when the file cannot be
 // read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds

@@ -175,21 +175,63 @@ void CMediaPreview::OnPaint(wxPaintEvent&) {
   }
 }
 
-// ---- the Video page ------------------------------------------------------
+// ---- the pages with a preview ----------------------------------------------
 
-CImportVideoVideoPage::CImportVideoVideoPage(CInsertVideoDlg* dialog) : CXPropertyPage(kTemplateId), m_dialog(dialog) {}
+CImportMediaPage::CImportMediaPage(UINT templateId, CInsertVideoDlg* dialog)
+    : CXPropertyPage(templateId), m_dialog(dialog) {}
 
-CImportVideoVideoPage::~CImportVideoVideoPage() {
+CImportMediaPage::~CImportMediaPage() {
   if (m_timer) m_timer->Stop();
   delete m_timer;
 }
 
-void CImportVideoVideoPage::CreateControls() {
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+wxBoxSizer* CImportMediaPage::BeginColumns(const char* importedTitle, int importedId) {
   auto* left = new wxBoxSizer(wxVERTICAL);
-  auto* importedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Imported video properties");
-  importedBox->Add(MakeReadOnly(this, kIdImported), 0, wxEXPAND);
+  auto* importedBox = new wxStaticBoxSizer(wxVERTICAL, this, importedTitle);
+  importedBox->Add(MakeReadOnly(this, importedId), 0, wxEXPAND);
   left->Add(importedBox, 0, wxEXPAND | wxBOTTOM, 4);
+  return left;
+}
+
+void CImportMediaPage::EndColumns(wxBoxSizer* left, int previewId, int stopId, int playId) {
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(left, 1, wxEXPAND | wxALL, 4);
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  m_preview = new CMediaPreview(this, previewId);
+  right->Add(m_preview, 1, wxEXPAND);
+  right->Add(Row({new wxButton(this, stopId, "Stop"), new wxButton(this, playId, "Play")}), 0, wxTOP, 4);
+  columns->Add(right, 1, wxEXPAND | wxALL, 4);
+  SetSizer(columns);
+  m_playId = playId;
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlayPause(); }, playId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StopPreview(); }, stopId);
+  m_timer = new wxTimer();
+  m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+}
+
+void CImportMediaPage::PlayPause() {
+  if (auto* play = Find<wxButton>(this, m_playId)) play->SetLabel(m_player.m_playing ? "Play" : "Pause");
+  if (!m_dialog->GetWorkingCore() || !m_timer) return;
+  if (m_player.m_playing) {
+    m_timer->Stop();
+    m_player.m_playing = false;
+    return;
+  }
+  m_player.m_started = m_player.m_playing = true;
+  m_timer->Start(200);
+}
+
+void CImportMediaPage::StopPreview() {
+  if (m_timer) m_timer->Stop();
+  m_player = CPreviewPlayer();
+  if (auto* play = Find<wxButton>(this, m_playId)) play->SetLabel("Play");
+  OnPreviewStopped();
+}
+
+// ---- the Video page ------------------------------------------------------
+
+void CImportVideoVideoPage::CreateControls() {
+  wxBoxSizer* left = BeginColumns("Imported video properties", kIdImported);
 
   auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, "Export settings for video");
   settings->Add(Row({Label(this, "Quality:", kIdQualityLabel),
@@ -220,14 +262,7 @@ void CImportVideoVideoPage::CreateControls() {
   auto* exportedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Exported video properties");
   exportedBox->Add(MakeReadOnly(this, kIdExported), 0, wxEXPAND);
   left->Add(exportedBox, 0, wxEXPAND);
-  columns->Add(left, 1, wxEXPAND | wxALL, 4);
-
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  m_preview = new CMediaPreview(this, kIdPreview);
-  right->Add(m_preview, 1, wxEXPAND);
-  right->Add(Row({new wxButton(this, kIdStop, "Stop"), new wxButton(this, kIdPlay, "Play")}), 0, wxTOP, 4);
-  columns->Add(right, 1, wxEXPAND | wxALL, 4);
-  SetSizer(columns);
+  EndColumns(left, kIdPreview, kIdStop, kIdPlay);
 
   for (int id : {int(kIdBlockWidth), int(kIdBlockHeight), int(kIdBitRate), int(kIdQuality), int(kIdFrameWidth),
                  int(kIdFrameHeight), int(kIdStageWidth), int(kIdStageHeight), int(kIdKeyframe)}) {
@@ -273,10 +308,6 @@ void CImportVideoVideoPage::CreateControls() {
     m_values.keyframeInterval = std::clamp(double(e.GetPosition()), 0.0, 1000.0);
     ShowDouble(this, kIdKeyframe, m_values.keyframeInterval);
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlayPause(); }, kIdPlay);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StopPreview(); }, kIdStop);
-  m_timer = new wxTimer();
-  m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
 }
 
 void CImportVideoVideoPage::OnEditDone(wxFocusEvent& e) {
@@ -377,37 +408,15 @@ void CImportVideoVideoPage::ShowFrame() {
   if (core->GetMedia().DecodeVideoFrame(m_player.m_position, bgra, w, h)) m_preview->SetPicture(bgra, w, h);
 }
 
-void CImportVideoVideoPage::PlayPause() {
-  if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel(m_player.m_playing ? "Play" : "Pause");
-  if (!m_dialog->GetWorkingCore()) return;
-  if (m_player.m_playing) {
-    m_timer->Stop();
-    m_player.m_playing = false;
-    return;
-  }
-  m_player.m_started = true;
-  m_player.m_playing = true;
-  m_timer->Start(200);
-}
-
 void CImportVideoVideoPage::Tick() {
   CMediaCharacter* core = m_dialog->GetWorkingCore();
   if (!core) return;
   m_player.m_position += 0.2;
+  // At the end the preview waits at the start again.
   if (m_player.m_position >= core->GetMedia().GetVideoDuration()) {
-    // At the end the preview pauses at the start again.
-    m_timer->Stop();
-    m_player.m_playing = false;
-    m_player.m_position = 0;
-    if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel("Play");
+    StopPreview();
+    return;
   }
-  ShowFrame();
-}
-
-void CImportVideoVideoPage::StopPreview() {
-  if (m_timer) m_timer->Stop();
-  m_player = CPreviewPlayer();
-  if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel("Play");
   ShowFrame();
 }
 
@@ -419,19 +428,8 @@ void CImportVideoVideoPage::Apply() {
 
 // ---- the Audio page ------------------------------------------------------
 
-CImportVideoAudioPage::CImportVideoAudioPage(CInsertVideoDlg* dialog) : CXPropertyPage(kTemplateId), m_dialog(dialog) {}
-
-CImportVideoAudioPage::~CImportVideoAudioPage() {
-  if (m_timer) m_timer->Stop();
-  delete m_timer;
-}
-
 void CImportVideoAudioPage::CreateControls() {
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  auto* importedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Imported sound properties");
-  importedBox->Add(MakeReadOnly(this, kIdImported), 0, wxEXPAND);
-  left->Add(importedBox, 0, wxEXPAND | wxBOTTOM, 4);
+  wxBoxSizer* left = BeginColumns("Imported sound properties", kIdImported);
   auto* group = new wxStaticBoxSizer(new wxStaticBox(this, kIdGroup, "Export settings for sound"), wxVERTICAL);
   group->Add(Row({Label(this, "Compression:"), MakeChoice(this, kIdCompression, {"None", "ADPCM", "MP3"})}));
   group->Add(Row({Label(this, "Channels:"), MakeChoice(this, kIdChannels, {"1 = Mono", "2 = Stereo"})}));
@@ -448,21 +446,11 @@ void CImportVideoAudioPage::CreateControls() {
   left->Add(Label(this, "!", kIdWarningIcon));
   left->Add(Label(this, "Sample rate 44.1kHz is unavailable.", kIdRateWarning));
   left->Add(Label(this, "No MP3 codec is found which is required for sound export.", kIdNoEncoder));
-  columns->Add(left, 1, wxEXPAND | wxALL, 4);
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  m_preview = new CMediaPreview(this, kIdPreview);
-  right->Add(m_preview, 1, wxEXPAND);
-  right->Add(Row({new wxButton(this, kIdStop, "Stop"), new wxButton(this, kIdPlay, "Play")}), 0, wxTOP, 4);
-  columns->Add(right, 1, wxEXPAND | wxALL, 4);
-  SetSizer(columns);
+  EndColumns(left, kIdPreview, kIdStop, kIdPlay);
 
   for (int id : {int(kIdCompression), int(kIdChannels), int(kIdRate), int(kIdSampleSize), int(kIdAdpcmBits),
                  int(kIdBitRate)})
     Bind(wxEVT_CHOICE, &CImportVideoAudioPage::OnChoice, this, id);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlayPause(); }, kIdPlay);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StopPreview(); }, kIdStop);
-  m_timer = new wxTimer();
-  m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
 }
 
 void CImportVideoAudioPage::ReadValues() {
@@ -549,18 +537,6 @@ void CImportVideoAudioPage::RefreshValues() {
   Layout();
 }
 
-void CImportVideoAudioPage::PlayPause() {
-  if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel(m_player.m_playing ? "Play" : "Pause");
-  if (!m_dialog->GetWorkingCore()) return;
-  if (m_player.m_playing) {
-    m_timer->Stop();
-    m_player.m_playing = false;
-    return;
-  }
-  m_player.m_started = m_player.m_playing = true;
-  m_timer->Start(200);
-}
-
 void CImportVideoAudioPage::Tick() {
   CMediaCharacter* core = m_dialog->GetWorkingCore();
   if (!core) return;
@@ -573,10 +549,7 @@ void CImportVideoAudioPage::Tick() {
   if (m_preview) m_preview->SetPosition(m_player.m_position / duration);
 }
 
-void CImportVideoAudioPage::StopPreview() {
-  if (m_timer) m_timer->Stop();
-  m_player = CPreviewPlayer();
-  if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel("Play");
+void CImportVideoAudioPage::OnPreviewStopped() {
   if (m_preview) m_preview->SetPosition(-1);
 }
 

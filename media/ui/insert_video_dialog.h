@@ -20,6 +20,7 @@ class CInsertVideoDlg;
 class wxNotebook;
 class wxTimer;
 class wxTimerEvent;
+class wxBoxSizer;
 
 // A picture of the media: a video frame or the waveform of the sound,
 // scaled to fit, with the playing position as a line over a waveform.
@@ -52,7 +53,37 @@ class CPreviewPlayer {
   double m_position = 0;
 };
 
-class CImportVideoVideoPage : public CXPropertyPage {
+// What the Video and Audio pages share: the source's properties on top of
+// the left column, a preview on the right with its stop and play buttons,
+// and the preview's 200 ms timer.
+class CImportMediaPage : public CXPropertyPage {
+ public:
+  CImportMediaPage(UINT templateId, CInsertVideoDlg* dialog);
+  ~CImportMediaPage() override;
+  void PlayPause();
+  void StopPreview();
+  // One step of the preview's timer.
+  virtual void Tick() = 0;
+
+  CPreviewPlayer m_player;
+
+ protected:
+  // The left column with the imported-properties box at its top.
+  wxBoxSizer* BeginColumns(const char* importedTitle, int importedId);
+  // The preview column and the page's sizer.
+  void EndColumns(wxBoxSizer* left, int previewId, int stopId, int playId);
+  // The preview's picture after a stop.
+  virtual void OnPreviewStopped() {}
+
+  CInsertVideoDlg* m_dialog;
+  CMediaPreview* m_preview = nullptr;
+  wxTimer* m_timer = nullptr;
+
+ private:
+  int m_playId = 0;
+};
+
+class CImportVideoVideoPage : public CImportMediaPage {
  public:
   static constexpr UINT kTemplateId = 5166;
   enum {
@@ -64,8 +95,7 @@ class CImportVideoVideoPage : public CXPropertyPage {
     kIdBlockWidthLabel = 1217, kIdBlockHeightLabel = 1215, kIdBitRateLabel = 1207, kIdBitRateUnit = 1210,
     kIdLow = 2412, kIdHigh = 2410
   };
-  explicit CImportVideoVideoPage(CInsertVideoDlg* dialog);
-  ~CImportVideoVideoPage() override;
+  explicit CImportVideoVideoPage(CInsertVideoDlg* dialog) : CImportMediaPage(kTemplateId, dialog) {}
   UINT GetTemplateId() const override { return kTemplateId; }
   void CreateControls() override;
 
@@ -75,25 +105,19 @@ class CImportVideoVideoPage : public CXPropertyPage {
   // Reads the controls, checks the values, shows them again.
   void ValidateValues();
   void RefreshValues();
-  void StopPreview();
-  void PlayPause();
-  // One step of the preview's timer.
-  void Tick();
+  void Tick() override;
 
   import_settings::SVideoPageValues m_values;
-  CPreviewPlayer m_player;
 
  private:
+  void OnPreviewStopped() override { ShowFrame(); }
   void ReadValues();
   void ShowValues();
   void ShowFrame();
   void OnEditDone(wxFocusEvent& e);
-  CInsertVideoDlg* m_dialog;
-  CMediaPreview* m_preview = nullptr;
-  wxTimer* m_timer = nullptr;
 };
 
-class CImportVideoAudioPage : public CXPropertyPage {
+class CImportVideoAudioPage : public CImportMediaPage {
  public:
   static constexpr UINT kTemplateId = 5163;
   enum {
@@ -102,30 +126,24 @@ class CImportVideoAudioPage : public CXPropertyPage {
     kIdExported = 1169, kIdStop = 2986, kIdPlay = 2357, kIdWarningIcon = 2094, kIdRateWarning = 2083,
     kIdNoEncoder = 2084, kIdPreview = 2390
   };
-  explicit CImportVideoAudioPage(CInsertVideoDlg* dialog);
-  ~CImportVideoAudioPage() override;
+  explicit CImportVideoAudioPage(CInsertVideoDlg* dialog) : CImportMediaPage(kTemplateId, dialog) {}
   UINT GetTemplateId() const override { return kTemplateId; }
   void CreateControls() override;
 
   void Fill();
   void Apply();
   void RefreshValues();
-  void StopPreview();
-  void PlayPause();
-  void Tick();
+  void Tick() override;
 
   import_settings::SAudioPageValues m_values;
   std::vector<int> m_mp3Formats;  // format index of each bit-rate entry
-  CPreviewPlayer m_player;
 
  private:
+  void OnPreviewStopped() override;
   void ReadValues();
   void ShowValues();
   void FillMp3List();
   void OnChoice(wxCommandEvent& e);
-  CInsertVideoDlg* m_dialog;
-  CMediaPreview* m_preview = nullptr;
-  wxTimer* m_timer = nullptr;
 };
 
 class CImportVideoFLVPage : public CXPropertyPage {

@@ -6,6 +6,8 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "base/values/scalar.h"
+#include "media/external_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
@@ -174,6 +176,74 @@ bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& str
   }
   for (CMediaStreamObj* stream : streams)
     if (stream && stream->IsVideoObj()) stream->SetModifiedUp();
+  return true;
+}
+
+std::vector<CExternalObj*> Externals(const std::vector<CDorvoObj*>& objects) {
+  std::vector<CExternalObj*> out;
+  for (CDorvoObj* o : objects)
+    if (auto* e = dynamic_cast<CExternalObj*>(o)) out.push_back(e);
+  return out;
+}
+
+namespace {
+
+double Twentieths(double pixels) { return ClampRound(pixels * 20) / 20.0; }
+
+}  // namespace
+
+ExternalValues ReadExternal(const CExternalObj& edited) {
+  ExternalValues v;
+  v.url = edited.GetUrl();
+  v.width = Twentieths(edited.GetDisplayWidth());
+  v.height = Twentieths(edited.GetDisplayHeight());
+  v.autoPlay = edited.IsAutoPlay();
+  v.automatic = edited.IsAutomaticScript();
+  v.readOnly = edited.ArePropertiesReadonlyOrLinked();
+  return v;
+}
+
+ExternalLook ExternalLookOf(const ExternalValues& v) {
+  ExternalLook look;
+  look.automaticEnabled = look.sizeEnabled = !v.readOnly;
+  look.urlEnabled = v.automatic && !v.readOnly;
+  look.autoPlayEnabled = look.urlEnabled && !v.url.IsEmpty();
+  return look;
+}
+
+bool IsExternalModified(const ExternalValues& v, const CExternalObj& edited) {
+  return v.url != edited.GetUrl() || std::fabs(v.width - edited.GetDisplayWidth()) > 1e-10 ||
+         std::fabs(v.height - edited.GetDisplayHeight()) > 1e-10 || v.autoPlay != edited.IsAutoPlay() ||
+         v.automatic != edited.IsAutomaticScript();
+}
+
+bool ApplyExternal(CDorvoDoc* doc, const std::vector<CExternalObj*>& objects, CExternalObj& edited,
+                   const ExternalValues& v) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || v.readOnly || !IsExternalModified(v, edited)) return false;
+  // What the page changed, measured against the edited object before any
+  // object takes it.
+  const bool url = v.url != edited.GetUrl();
+  const bool width = std::fabs(v.width - edited.GetDisplayWidth()) > 1e-10;
+  const bool height = std::fabs(v.height - edited.GetDisplayHeight()) > 1e-10;
+  const bool autoPlay = v.autoPlay != edited.IsAutoPlay();
+  CString folder = root->GetMovieFolder();
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Changes to ") + edited.GetName());
+  std::vector<CExternalObj*> targets;
+  for (CExternalObj* o : objects)
+    if (o && o != &edited) targets.push_back(o);
+  targets.push_back(&edited);
+  for (CExternalObj* o : targets) {
+    if (o->ArePropertiesReadonlyOrLinked()) continue;
+    if (url) o->SetUrlRelativeTo(v.url, folder);
+    if (width) o->SetDisplayWidth(v.width);
+    if (height) o->SetDisplayHeight(v.height);
+    o->SetAutomaticScript(v.automatic);
+    if (autoPlay) o->SetAutoPlay(v.autoPlay);
+    o->SetModifiedUp();
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 class CDorvoDoc;
 class CDorvoObj;
+class CExternalObj;
 class CMediaStreamObj;
 
 namespace media_page {
@@ -56,5 +57,36 @@ VideoSettingsValues ReadVideoSettings(const std::vector<CMediaStreamObj*>& strea
 // or screen video): one undo entry "Change video settings"; false and no
 // entry when no value changes.
 bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const VideoSettingsEdits& edits);
+
+// The external media page: the URL, auto-play, automatic scripting and
+// the size on the stage of the external media objects selected, shown from
+// the one being edited (the first). The size is in pixels, rounded to
+// twentieths.
+std::vector<CExternalObj*> Externals(const std::vector<CDorvoObj*>& objects);
+struct ExternalValues {
+  CString url;
+  double width = 0, height = 0;
+  bool autoPlay = true;
+  bool automatic = true;
+  // The object's properties are locked or linked: nothing can be changed.
+  bool readOnly = false;
+};
+ExternalValues ReadExternal(const CExternalObj& edited);
+// What the page lets the user change: without automatic scripting the URL
+// and auto-play rest (the object is no script target then); auto-play
+// needs a URL.
+struct ExternalLook {
+  bool urlEnabled = false, autoPlayEnabled = false, sizeEnabled = false, automaticEnabled = false;
+};
+ExternalLook ExternalLookOf(const ExternalValues& v);
+bool IsExternalModified(const ExternalValues& v, const CExternalObj& edited);
+// Writes the page into the objects, `edited` last, as one undo entry
+// "Changes to " and the edited object's name: the URL (relative to the
+// movie's folder when inside it), the size and auto-play reach an object
+// only where the page changed them from `edited`; automatic scripting
+// reaches every one. Locked objects are left alone. False when nothing
+// changed.
+bool ApplyExternal(CDorvoDoc* doc, const std::vector<CExternalObj*>& objects, CExternalObj& edited,
+                   const ExternalValues& v);
 
 }  // namespace media_page

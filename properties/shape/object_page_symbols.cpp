@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "media/external_obj.h"
 #include "media/media_stream_obj.h"
 #include "model/button_obj.h"
 #include "platform/services.h"
@@ -251,4 +252,97 @@ void CObjectPage::RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams) 
   m_pVideoQuality->Enable(v.compression.Is(0));
   m_pVideoBitRate->Enable(v.compression.Is(1));
   m_pVideoBox->Layout();
+}
+
+// ---- the external media page ----
+
+void CObjectPage::CreateExternalBox() {
+  m_pExternalBox = new wxPanel(this, kExternalBox);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  auto* automatic = new wxCheckBox(m_pExternalBox, kExternalAutomatic, "Use automatic scripting");
+  col->Add(automatic, 0, wxTOP, 4);
+  col->Add(new wxStaticText(m_pExternalBox, wxID_ANY, "External filename or URL:"), 0, wxTOP, 6);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* url = new wxTextCtrl(m_pExternalBox, kExternalUrl, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_PROCESS_ENTER);
+  row->Add(url, 1, wxEXPAND);
+  auto* browse = new wxButton(m_pExternalBox, kExternalBrowse, "...", wxDefaultPosition, wxSize(44, -1));
+  row->Add(browse, 0, wxLEFT, 4);
+  col->Add(row, 0, wxEXPAND | wxTOP, 2);
+  col->Add(new wxCheckBox(m_pExternalBox, kExternalAutoPlay, "Auto-play"), 0, wxTOP, 4);
+  auto* grid = new wxFlexGridSizer(3, 4, 6);
+  auto size = [&](const char* label, int id) {
+    grid->Add(new wxStaticText(m_pExternalBox, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(m_pExternalBox, id, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxTE_PROCESS_ENTER));
+    grid->Add(new wxStaticText(m_pExternalBox, wxID_ANY, "pixels"), 0, wxALIGN_CENTER_VERTICAL);
+  };
+  size("Width:", kExternalWidth);
+  size("Height:", kExternalHeight);
+  col->Add(grid, 0, wxTOP, 6);
+  m_pExternalBox->SetSizer(col);
+  m_pExternalBox->Hide();
+
+  auto apply = [this] {
+    if (m_bFilling) return;
+    if (!ApplyExternalBox()) RefreshPanel();
+  };
+  for (int id : {int(kExternalAutomatic), int(kExternalAutoPlay)})
+    m_pExternalBox->Bind(wxEVT_CHECKBOX, [apply](wxCommandEvent&) { apply(); }, id);
+  for (int id : {int(kExternalUrl), int(kExternalWidth), int(kExternalHeight)}) {
+    wxWindow* field = m_pExternalBox->FindWindow(id);
+    field->Bind(wxEVT_TEXT_ENTER, [apply](wxCommandEvent&) { apply(); });
+    field->Bind(wxEVT_KILL_FOCUS, [apply](wxFocusEvent& e) {
+      e.Skip();
+      apply();
+    });
+  }
+  browse->Bind(wxEVT_BUTTON, [this, url](wxCommandEvent&) {
+    FileChooserRequest request;
+    request.title = CString(u"Browse for external video");
+    request.filter = CString(u"Adobe Flash Video (*.flv)|*.flv||");
+    const std::vector<CString> files = Services().ChooseFiles(request);
+    if (files.empty()) return;
+    url->ChangeValue(ToWx(files.front()));
+    if (!ApplyExternalBox()) RefreshPanel();
+  });
+}
+
+bool CObjectPage::ApplyExternalBox() {
+  if (m_externals.empty()) return false;
+  CExternalObj& edited = *m_externals.front();
+  media_page::ExternalValues v = media_page::ReadExternal(edited);
+  auto* url = dynamic_cast<wxTextCtrl*>(m_pExternalBox->FindWindow(kExternalUrl));
+  auto* width = dynamic_cast<wxTextCtrl*>(m_pExternalBox->FindWindow(kExternalWidth));
+  auto* height = dynamic_cast<wxTextCtrl*>(m_pExternalBox->FindWindow(kExternalHeight));
+  v.url = FromWx(url->GetValue());
+  double number = 0;
+  if (width->GetValue().ToCDouble(&number) && number >= 0) v.width = number;
+  if (height->GetValue().ToCDouble(&number) && number >= 0) v.height = number;
+  v.autoPlay = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay))->GetValue();
+  v.automatic = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic))->GetValue();
+  return media_page::ApplyExternal(GetMovie(), m_externals, edited, v);
+}
+
+void CObjectPage::RefreshExternalBox(const std::vector<CExternalObj*>& externals) {
+  m_externals = externals;
+  if (externals.empty()) return;
+  const media_page::ExternalValues v = media_page::ReadExternal(*externals.front());
+  const media_page::ExternalLook look = media_page::ExternalLookOf(v);
+  auto text = [&](int id, const wxString& value, bool enabled) {
+    auto* t = dynamic_cast<wxTextCtrl*>(m_pExternalBox->FindWindow(id));
+    t->ChangeValue(value);
+    t->Enable(enabled);
+  };
+  text(kExternalUrl, ToWx(v.url), look.urlEnabled);
+  m_pExternalBox->FindWindow(kExternalUrl)->SetToolTip(v.url.IsEmpty() ? wxString() : ToWx(v.url));
+  m_pExternalBox->FindWindow(kExternalBrowse)->Enable(look.urlEnabled);
+  text(kExternalWidth, wxString::Format("%.15g", v.width), look.sizeEnabled);
+  text(kExternalHeight, wxString::Format("%.15g", v.height), look.sizeEnabled);
+  auto* autoPlay = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay));
+  autoPlay->SetValue(v.autoPlay);
+  autoPlay->Enable(look.autoPlayEnabled);
+  auto* automatic = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic));
+  automatic->SetValue(v.automatic);
+  automatic->Enable(look.automaticEnabled);
+  m_pExternalBox->Layout();
 }

@@ -84,6 +84,7 @@ void CObjectPage::OnCreatePanel() {
   CreateClipBox();
   CreateButtonBox();
   CreateGroupBox();
+  CreateExternalBox();
   CreateMediaBox();
   m_pSummary = new wxStaticText(this, kSummary, "No selection");
   auto* s = new wxBoxSizer(wxVERTICAL);
@@ -94,6 +95,7 @@ void CObjectPage::OnCreatePanel() {
   s->Add(m_pClipBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pButtonBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pGroupBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  s->Add(m_pExternalBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pMediaBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->SetMinSize(wxSize(200, 170));
   SetSizer(s);
@@ -209,15 +211,18 @@ void CObjectPage::RefreshPanel() {
   const std::vector<CButtonObj*> buttons = button_page::Buttons(selection);
   const std::vector<CSymbolObj*> groups = group_page::Groups(selection);
   const std::vector<CMediaStreamObj*> streams = media_page::Streams(selection);
+  const std::vector<CExternalObj*> externals = media_page::Externals(selection);
   const auto all = [&](size_t n) { return !selection.empty() && n == selection.size(); };
   const bool scenePage = scene && selection.empty();
   const bool clipPage = !scenePage && all(clips.size());
   const bool buttonPage = !scenePage && all(buttons.size());
   const bool groupPage = !scenePage && all(groups.size());
   const bool mediaPage = !scenePage && all(streams.size());
+  const bool externalPage = !scenePage && all(externals.size());
   const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
   const bool emptyPage = !scenePage && selection.empty();
-  const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !textPage && !emptyPage;
+  const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
+                         !emptyPage;
   m_pShapeBox->Show(shapePage);
   m_pTextBox->Show(textPage);
   m_pSceneBox->Show(scenePage);
@@ -225,6 +230,7 @@ void CObjectPage::RefreshPanel() {
   m_pButtonBox->Show(buttonPage);
   m_pGroupBox->Show(groupPage);
   m_pMediaBox->Show(mediaPage);
+  m_pExternalBox->Show(externalPage);
   const auto count = [](size_t n, const char* one, const char* many) {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
@@ -256,6 +262,12 @@ void CObjectPage::RefreshPanel() {
   if (groupPage) {
     RefreshGroupBox(groups);
     m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
+    Layout();
+    return;
+  }
+  if (externalPage) {
+    RefreshExternalBox(externals);
+    m_pSummary->SetLabel(count(externals.size(), "external media", "external media"));
     Layout();
     return;
   }

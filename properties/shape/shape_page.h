@@ -80,6 +80,14 @@ class CObjectPage : public CMoviePanel {
     kVideoBitRate = 1794,
     kVideoKeyframes = 1795,
     kVideoAdvanced = 1796,
+    // The external media page.
+    kExternalBox = 1118,
+    kExternalAutomatic = 1174,
+    kExternalUrl = 1789,
+    kExternalBrowse = 1790,
+    kExternalAutoPlay = 1786,
+    kExternalWidth = 2791,  // the video codec's choice has 1791 here
+    kExternalHeight = 1787,
     // The button page's options and the group page's one.
     kHasOver = 1914,
     kTrackAsMenu = 3094,
@@ -106,6 +114,12 @@ class CObjectPage : public CMoviePanel {
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);
   void CreateGroupBox();
+  void CreateExternalBox();
+  void RefreshExternalBox(const std::vector<CExternalObj*>& externals);
+  // Applies the external box's controls; false when nothing changed.
+  bool ApplyExternalBox();
+  wxPanel* m_pExternalBox = nullptr;
+  std::vector<CExternalObj*> m_externals;
   void CreateMediaBox();
   void RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams);
   wxPanel* m_pMediaBox = nullptr;

@@ -289,3 +289,58 @@ TEST(ExternalMedia, PlaceholderIsAHairlineBoxWithItsDiagonals) {
 }
 
 }  // namespace
+
+#include "player/player.h"
+#include "player/script_engine.h"
+#include "support/player_traces.h"
+
+namespace {
+
+TEST(ExternalMedia, PlayerClassSeeksWithinTheVideoAndByCuePoints) {
+  // The class's code runs in the built-in player (which does not run
+  // initialisation blocks, so the class and the calls run as one script): a
+  // stand-in stream and sound record the calls the methods make.
+  const CString calls(uR"(
+trace(typeof _global.ExternalFLV);
+var o = new ExternalFLV();
+o._ns = new Object();
+o._ns.seek = function(t) { trace("seek " + t); };
+o.lastFrameTime = 10;
+o.totalTime = 12;
+o.seek(-1);
+o.seek(20);
+o.seek(4.5);
+o.seekPercentage(50);
+o.cuePoints = [{type: "navigation", time: 4}, {type: "navigation", time: 10}, {type: "event", time: 7}];
+o.lastKeyFrameTime = 11;
+o.seekToPrevNavCuePoint(10.1);
+o.seekToPrevNavCuePoint(12);
+o.seekToNextNavCuePoint(5);
+trace(o.seekSeconds == o.seek);
+)");
+  std::vector<BYTE> actions;
+  ASSERT_TRUE(CompileScriptActions(ExternalPlayerClassScript() + calls, 8, actions));
+  const std::vector<BYTE> swf = BuildScriptMovie(8, actions);
+  playertest::TraceLines sink;
+  std::vector<uint32_t> pixels(100 * 100, 0);
+  NativePlayerWnd player;
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = target.height = target.stride = 100;
+  player.SetClientRect({0, 100, 0, 100});
+  player.target = &target;
+  player.UseVirtualClock();
+  player.SetMessageSink(&sink);
+  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf"));
+  player.DoVirtualFrame();
+  // Seeks are clamped to 0 .. lastFrameTime; a percentage is of totalTime;
+  // a request just after a navigation point goes to the one before it, the
+  // next one after a time is the nearest later navigation point. (The
+  // properties made with addProperty on the prototype are not run by the
+  // built-in player, so volume and mute are not checked here.)
+  const std::vector<std::string> expected = {"function", "seek 0",  "seek 10", "seek 4.5", "seek 6",
+                                             "seek 4",   "seek 10", "seek 10", "true"};
+  EXPECT_EQ(sink.lines, expected);
+}
+
+}  // namespace

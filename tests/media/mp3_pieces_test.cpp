@@ -92,3 +92,38 @@ TEST(Mp3Pieces, ThreadedDecodingGivesTheSamplesOfOneDecoding) {
   ASSERT_TRUE(DecodeMp3Bytes(mp3.data(), mp3.size() * 2 / 3 + 77, cut, 4));
   EXPECT_NEAR(double(cut.samples.size()) / 2 / 44100, 20.0, 0.5);
 }
+
+#include "media/media_obj.h"
+#include "media/media_open.h"
+
+TEST(Mp3Pieces, WaveformOfAnMp3FollowsItsFullDecoding) {
+  // The picture of an MP3 sound is made from a half-rate decoding: its
+  // lows and highs stay close to those of the full sound, slot by slot, and
+  // the sound itself is still decoded whole when it is asked for.
+  for (const int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::vector<unsigned char> bytes = EncodeMp3(50, channels, false);
+    CMediaObj quick;
+    ASSERT_EQ(OpenMp3Bytes(quick, bytes.data(), bytes.size()), 0u);
+    const std::vector<signed char> lows = quick.GetWaveformLows(), highs = quick.GetWaveformHighs();
+    EXPECT_EQ(quick.GetDecodedPcm().size() / size_t(channels), size_t(quick.GetSampleCount()))
+        << "the sound keeps its full rate";
+    CMediaObj full;
+    ASSERT_EQ(OpenMp3Bytes(full, bytes.data(), bytes.size()), 0u);
+    (void)full.GetDecodedPcm();
+    const std::vector<signed char>& fullLows = full.GetWaveformLows();
+    const std::vector<signed char>& fullHighs = full.GetWaveformHighs();
+    ASSERT_NEAR(double(lows.size()), double(fullLows.size()), 2.0 * channels);
+    const size_t n = std::min(lows.size(), fullLows.size());
+    double sum = 0;
+    size_t far = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const int d = std::max(std::abs(lows[i] - fullLows[i]), std::abs(highs[i] - fullHighs[i]));
+      sum += d;
+      far += d > 12;
+    }
+    // The noise above the half rate's band is what the picture loses.
+    EXPECT_LT(sum / double(n), 3.0) << "mean difference of 127";
+    EXPECT_LT(double(far) / double(n), 0.01) << far << " slots of " << n << " differ by more than 12";
+  }
+}

@@ -40,6 +40,7 @@
 #include "platform/media_screen_video.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
@@ -447,6 +448,17 @@ TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
   ASSERT_NE(external, nullptr);
   EXPECT_TRUE(timeline->HasSingleSelection()) << "the new object alone is selected";
   EXPECT_TRUE(m_doc->CanUndo());
+  // The Object panel shows the external media page: a typed URL and width
+  // reach the object.
+  auto* url = dynamic_cast<wxTextCtrl*>(m_frame->FindWindow(CObjectPage::kExternalUrl));
+  ASSERT_TRUE(PumpUntil([&] { return url && url->IsShownOnScreen(); }, 5));
+  auto* autoPlay = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(CObjectPage::kExternalAutoPlay));
+  EXPECT_FALSE(autoPlay->IsEnabled()) << "no URL yet";
+  Type(*url->GetParent(), CObjectPage::kExternalUrl, "clips/intro.flv");
+  Type(*url->GetParent(), CObjectPage::kExternalWidth, "320");
+  EXPECT_EQ(external->GetUrl(), CString(u"clips/intro.flv"));
+  EXPECT_EQ(external->GetWidth(), 320);
+  EXPECT_TRUE(PumpUntil([&] { return autoPlay->IsEnabled(); }, 5));
   Pump(0.5);
   Screenshot(m_frame, "stage");
 }

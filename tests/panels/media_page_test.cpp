@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/audio_obj.h"
+#include "media/external_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
@@ -156,6 +157,68 @@ TEST(MediaPage, VideoSettingsReadMixedAndApplyWithinRangeAsOneEntry) {
   EXPECT_TRUE(VideoMovie::Of(streams[0])->IsDeepMotion());
   // Sounds have no video settings.
   EXPECT_EQ(media_page::ReadVideoSettings({}).videos, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct ExternalMovie : Movie {
+  CExternalObj* Add(const char16_t* url, bool autoPlay) {
+    auto* e = new CExternalObj(scene);
+    e->SetName(CString(u"Video"));
+    e->SetUrl(CString(url));
+    e->SetAutoPlay(autoPlay);
+    scene->AddChildTail(e);
+    return e;
+  }
+};
+
+TEST(MediaPage, ExternalMediaEditsReachTheSelectedObjectsOnlyWhereChanged) {
+  ExternalMovie movie;
+  CExternalObj* a = movie.Add(u"a.flv", true);
+  CExternalObj* b = movie.Add(u"b.flv", false);
+  CExternalObj* c = movie.Add(u"", true);
+  ASSERT_EQ(media_page::Externals({movie.scene, a, b, c}).size(), 3u);
+
+  // What the page shows and lets the user change.
+  media_page::ExternalValues v = media_page::ReadExternal(*a);
+  EXPECT_EQ(v.url, CString(u"a.flv"));
+  EXPECT_EQ(v.width, 160);
+  EXPECT_TRUE(media_page::ExternalLookOf(v).autoPlayEnabled);
+  v.automatic = false;
+  EXPECT_FALSE(media_page::ExternalLookOf(v).urlEnabled) << "no automatic scripting, no URL";
+  EXPECT_FALSE(media_page::ExternalLookOf(v).autoPlayEnabled);
+  EXPECT_FALSE(media_page::ExternalLookOf(media_page::ReadExternal(*c)).autoPlayEnabled) << "auto-play needs a URL";
+  // A display width of 80.03 pixels shows in twentieths.
+  CMatrix3 half;
+  half.SetScale(0.50019, 1);
+  c->SetMatrix(half);
+  EXPECT_DOUBLE_EQ(media_page::ReadExternal(*c).width, 80.05);
+
+  // Only the width edited, with all three selected: every width changes,
+  // each URL and auto-play stays; one undo entry.
+  const int before = movie.UndoCount();
+  v = media_page::ReadExternal(*a);
+  v.width = 200;
+  ASSERT_TRUE(media_page::ApplyExternal(&movie.doc, {a, b, c}, *a, v));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(a->GetWidth(), 200);
+  EXPECT_EQ(b->GetWidth(), 200);
+  EXPECT_NEAR(c->GetDisplayWidth(), 200, 0.5) << "whole pixels under its scale";
+  EXPECT_EQ(b->GetUrl(), CString(u"b.flv"));
+  EXPECT_FALSE(b->IsAutoPlay());
+  EXPECT_TRUE(c->GetUrl().IsEmpty());
+  // Clearing automatic scripting clears it on all three.
+  v = media_page::ReadExternal(*a);
+  v.automatic = false;
+  ASSERT_TRUE(media_page::ApplyExternal(&movie.doc, {a, b, c}, *a, v));
+  EXPECT_FALSE(a->IsAutomaticScript());
+  EXPECT_FALSE(b->IsAutomaticScript());
+  EXPECT_FALSE(c->IsAutomaticScript());
+  // Nothing changed: no entry.
+  EXPECT_FALSE(media_page::ApplyExternal(&movie.doc, {a, b, c}, *a, media_page::ReadExternal(*a)));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 
 }  // namespace
