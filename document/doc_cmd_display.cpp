@@ -72,7 +72,7 @@ bool ToggleAid(CDocObj& root, UINT id) {
 
 int AidCheck(CDocObj& root, UINT id) { return root.GetLayoutAid(AidOf(id)) ? 1 : 0; }
 
-bool CanRemoveGuides(CDocObj& root, UINT) { return rules::HasScene(root) && !root.GetGuides().empty(); }
+bool CanRemoveGuides(CDocObj& root, UINT) { return rules::HasScene(root) && root.HasAnyGuides(); }
 
 bool RemoveGuides(CDocObj& root, UINT) { return root.RemoveAllGuides(); }
 

@@ -327,8 +327,16 @@ class CDocObj : public CDorvoObj,
     x = m_gridH;
     y = m_gridV;
   }
-  // Every guide goes ("Remove all guidelines from ").
+  // Every guide goes, the movie's and those of the timeline the commands
+  // work in, as one undo entry ("Remove all guidelines from ").
   bool RemoveAllGuides();
+  bool HasAnyGuides();
+  // A guide of the movie (movieWide) or of the scene open for editing;
+  // `record` records "Add guideline to " / "Remove guideline from " and the
+  // movie's name first. False when nothing changed (no open scene, an
+  // index out of range).
+  bool AddGuide(bool horizontal, double position, bool record, bool movieWide);
+  bool RemoveGuide(int index, bool movieWide, bool record);
   // The values the Guides panel edits (no undo of their own: the caller
   // records the change). Colours keep their alpha; the tolerance is in
   // window pixels; the grid position is 0 below the objects, 1 above.

@@ -412,28 +412,25 @@ bool IsLibraryKind(const CDorvoObj* o) { return o && (o->IsContentObj() || (o->I
 // of its own; false when the item's users cannot be cut loose (images and
 // media in use).
 bool FreeLibraryItemUsers(CDocObj& root, CDorvoObj& item, bool apply) {
-  if (auto* colour = DYNAMIC_DOWNCAST(CSolidColorObj, &item)) {
-    const auto h = colour->GetSolidColor();
-    if (apply && !h.IsNull() && root.UsesSolidColor(h)) root.ReplaceSolidColor(h, false);
-  } else if (auto* stroke = DYNAMIC_DOWNCAST(CStrokeStyleObj, &item)) {
-    const auto h = stroke->GetStrokeStyle();
-    if (apply && !h.IsNull() && root.UsesStrokeStyle(h)) root.ReplaceStrokeStyle(h, false);
-  } else if (auto* gradient = DYNAMIC_DOWNCAST(CGradientObj, &item)) {
-    const auto h = gradient->GetGradient();
-    if (apply && !h.IsNull() && root.UsesGradient(h)) root.ReplaceGradient(h, false);
-  } else if (auto* font = DYNAMIC_DOWNCAST(CLibFontObj, &item)) {
-    const auto h = font->GetFontStyle();
-    if (apply && !h.IsNull() && root.UsesFontStyleCore(h)) root.ReplaceFontStyleCore(h, false);
-  } else if (auto* image = DYNAMIC_DOWNCAST(CImageObj, &item)) {
+  auto freeShared = [&](const auto& h, auto uses, auto replace) {
+    if (apply && !h.IsNull() && (root.*uses)(h)) (root.*replace)(h, false);
+    return true;
+  };
+  if (auto* colour = DYNAMIC_DOWNCAST(CSolidColorObj, &item))
+    return freeShared(colour->GetSolidColor(), &CDocObj::UsesSolidColor, &CDocObj::ReplaceSolidColor);
+  if (auto* stroke = DYNAMIC_DOWNCAST(CStrokeStyleObj, &item))
+    return freeShared(stroke->GetStrokeStyle(), &CDocObj::UsesStrokeStyle, &CDocObj::ReplaceStrokeStyle);
+  if (auto* gradient = DYNAMIC_DOWNCAST(CGradientObj, &item))
+    return freeShared(gradient->GetGradient(), &CDocObj::UsesGradient, &CDocObj::ReplaceGradient);
+  if (auto* font = DYNAMIC_DOWNCAST(CLibFontObj, &item))
+    return freeShared(font->GetFontStyle(), &CDocObj::UsesFontStyleCore, &CDocObj::ReplaceFontStyleCore);
+  if (auto* image = DYNAMIC_DOWNCAST(CImageObj, &item)) {
     const auto h = image->GetBits();
     return h.IsNull() || !root.UsesBitsJPEG(h);
-  } else if (item.IsMediaStreamObj()) {
-    return !root.IsLinkedTo(&item);
-  } else if (item.IsSymbolObj()) {
-    if (apply) root.UnlinkInstancesOf(item);
-  } else {
-    return false;
   }
+  if (item.IsMediaStreamObj()) return !root.IsLinkedTo(&item);
+  if (!item.IsSymbolObj()) return false;
+  if (apply) root.UnlinkInstancesOf(item);
   return true;
 }
 

@@ -27,6 +27,11 @@ CString GuideHint(bool horizontal, double twips) {
   return CString(horizontal ? u"Horizontal guide at:" : u"Vertical guide at:") + CString::FromUtf8(buf);
 }
 
+// The undo label of a guide added to or removed from the movie.
+CString GuideLabel(const CDocObj* root, const char16_t* prefix) {
+  return CString(prefix) + (root ? root->GetNameOrTypeName() : CString());
+}
+
 }  // namespace
 
 int CStageController::RulerAt(const CDoublePoint& w) const {
@@ -57,10 +62,9 @@ bool CStageController::EditMovie(const CString& label, const std::function<bool(
 bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
   const CDoublePoint doc = WindowToDoc(window);
   const double position = std::round(horizontal ? doc.y : doc.x);
-  return EditMovie(CString(u"Add Guideline"), [&](CDocObj& movie) {
+  return EditMovie(GuideLabel(GetDocObj(), u"Add guideline to "), [&](CDocObj& movie) {
     if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
-    movie.GetGuidesMutable().push_back(SMovieGuide{horizontal, position});
-    return true;
+    return movie.AddGuide(horizontal, position, false, true);
   });
 }
 
@@ -182,10 +186,9 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
       InvalidateAllWindow();
       return;
     }
-    EditMovie(CString(u"Add Guideline"), [&](CDocObj& movie) {
+    EditMovie(GuideLabel(GetDocObj(), u"Add guideline to "), [&](CDocObj& movie) {
       if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
-      movie.GetGuidesMutable().push_back(SMovieGuide{g.horizontal, g.position});
-      return true;
+      return movie.AddGuide(g.horizontal, g.position, false, true);
     });
     return;
   }
@@ -196,11 +199,7 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
   }
   if (onRuler) {
     // Dropped back onto a ruler: the guide goes (Undo brings it back).
-    EditMovie(CString(u"Remove Guideline"), [&](CDocObj& movie) {
-      auto& list = movie.GetGuidesMutable();
-      list.erase(list.begin() + index);
-      return true;
-    });
+    EditMovie(GuideLabel(GetDocObj(), u"Remove guideline from "), [&](CDocObj& movie) { return movie.RemoveGuide(index, true, false); });
     return;
   }
   if (root->GetGuides()[size_t(index)].position == g.position) {

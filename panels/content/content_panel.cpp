@@ -31,6 +31,23 @@ void CContentPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
   m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CContentPage::OnItemMenu, this);
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CContentPage::OnTreeKey, this);
+  // Away from the items the menu offers Paste alone (an empty library
+  // too); over an item the item's menu comes instead.
+  m_pTree->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    int flags = 0;
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(0, 0) : m_pTree->ScreenToClient(e.GetPosition());
+    if (m_pTree->HitTest(at, flags).IsOk() || !GetMovie()) {
+      e.Skip();
+      return;
+    }
+    CDocObj& root = *GetMovie()->GetDocObj();
+    root.SelectLibraryItems({});
+    if (!doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste)) return;
+    std::unique_ptr<wxMenu> menu(tree_menu::BuildContentPasteMenu());
+    const wxPoint screen = m_pTree->ClientToScreen(at);
+    if (tree_menu::Track(*menu, m_pTree, screen.x, screen.y) == doccmd::kLibraryPaste)
+      doccmd::RunDocumentCommand(*GetMovie(), doccmd::kLibraryPaste);
+  });
   // Only the library's own items are renamed in place, not the library.
   m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());

@@ -55,6 +55,12 @@ wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& cl
   return menu;
 }
 
+wxMenu* BuildContentPasteMenu() {
+  auto* menu = new wxMenu;
+  Add(*menu, doccmd::kLibraryPaste, "&Paste");
+  return menu;
+}
+
 UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY) {
   XContextMenuManager manager;
   return manager.ShowPopupMenu(&menu, screenX, screenY, window);

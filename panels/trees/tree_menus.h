@@ -30,6 +30,8 @@ struct SContentClipboard {
   bool cut = false, copy = false, paste = false;
 };
 wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard = {});
+// The content tree's menu away from its items: Paste alone.
+wxMenu* BuildContentPasteMenu();
 // Shows the menu at a screen point over `window` and answers the command
 // chosen (0 for none).
 UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);

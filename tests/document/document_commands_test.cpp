@@ -27,6 +27,7 @@
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
@@ -450,10 +451,15 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_EQ(static_cast<ScriptedServices&>(Services()).messages.size(), 1u);
        },
        0},
-      {kRemoveAllGuides, {}, [](SMovie& m) { EXPECT_TRUE(m.root->GetGuides().empty()); },
+      // The movie's guides and the scene's own go together.
+      {kRemoveAllGuides, {}, [](SMovie& m) {
+         EXPECT_TRUE(m.root->GetGuides().empty());
+         EXPECT_TRUE(m.scene->GetGuideLines().empty());
+       },
        1, [](SMovie& m) {
          m.root->GetGuidesMutable().push_back(SMovieGuide{true, 2000});
          m.root->GetGuidesMutable().push_back(SMovieGuide{false, 400});
+         m.scene->AddGuideline(true, 300, false);
        }},
       {kGroupAsShape, {u"red", u"blue"}, [](SMovie& m) {
          // Two shapes became one, where the upper one stood.
@@ -962,6 +968,38 @@ TEST_F(DocumentCommandsTest, LibraryContentTravelsToAnotherMovieAndBadDataIsRefu
     EXPECT_EQ(to.UndoCount(), 0u);
     EXPECT_TRUE(to.Stored() == kept);
   }
+}
+
+// Guides of the movie and of the scene open for editing, each added or
+// removed as one undo entry with its label, or silently when not recorded.
+TEST_F(DocumentCommandsTest, GuidesAreAddedAndRemovedWithTheirLabels) {
+  SMovie m;
+  auto labelStartsWith = [&](const char16_t* prefix) { return m.UndoLabel().Find(CString(prefix)) == 0; };
+  ASSERT_TRUE(m.root->AddGuide(true, 100, true, true));
+  EXPECT_EQ(m.UndoCount(), 1u);
+  EXPECT_TRUE(labelStartsWith(u"Add guideline to ")) << m.UndoLabel().ToUtf8();
+  ASSERT_TRUE(m.root->AddGuide(false, 50, false, true));
+  EXPECT_EQ(m.UndoCount(), 1u);
+  ASSERT_EQ(m.root->GetGuides().size(), 2u);
+  EXPECT_FALSE(m.root->RemoveGuide(2, true, true));
+  EXPECT_EQ(m.UndoCount(), 1u);
+  ASSERT_TRUE(m.root->RemoveGuide(0, true, true));
+  EXPECT_EQ(m.UndoCount(), 2u);
+  EXPECT_TRUE(labelStartsWith(u"Remove guideline from ")) << m.UndoLabel().ToUtf8();
+  ASSERT_EQ(m.root->GetGuides().size(), 1u);
+  EXPECT_FALSE(m.root->GetGuides()[0].horizontal);
+  m.doc.Undo();
+  EXPECT_EQ(m.root->GetGuides().size(), 2u);
+  // The scene selected in the movie (restored by the undo) is the one open
+  // for editing.
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, m.root->GetCurrentTimelineOpen());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(m.root->AddGuide(true, 70, true, false));
+  EXPECT_EQ(scene->GetGuideLines().size(), 1u);
+  EXPECT_TRUE(labelStartsWith(u"Add guideline to ")) << m.UndoLabel().ToUtf8();
+  EXPECT_FALSE(m.root->RemoveGuide(1, false, true));
+  ASSERT_TRUE(m.root->RemoveGuide(0, false, true));
+  EXPECT_TRUE(scene->GetGuideLines().empty());
 }
 
 TEST_F(DocumentCommandsTest, FindAndReplaceReachNamesScriptsTextsAndTheLibraryInOneUndoEntry) {

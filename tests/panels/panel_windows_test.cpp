@@ -562,6 +562,18 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   menuOn(content->GetTree(), content->FindItem(copy));
   EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
+  // Away from the items the menu offers Paste alone: the cut symbol comes
+  // back.
+  wxTreeCtrl* tree = content->GetTree();
+  ASSERT_GT(tree->GetClientSize().y, 60);
+  const wxPoint away = tree->ClientToScreen(wxPoint(4, tree->GetClientSize().y - 4));
+  wxContextMenuEvent below(wxEVT_CONTEXT_MENU, tree->GetId(), away);
+  below.SetEventObject(tree);
+  menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
+  tree->GetEventHandler()->ProcessEvent(below);
+  EXPECT_EQ(menus.offered, std::vector<int>{int(doccmd::kLibraryPaste)});
+  EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 3);
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(tree_menu::kDeleteContent);
