@@ -190,7 +190,7 @@ SYuvPicture MovingYuvPicture(int width, int height, int index, int speed) {
   p.cr.resize(p.cb.size());
   // A fixed pseudo-random texture, a drifting background and two objects
   // moving in different directions.
-  auto noise = [](int x, int y) { return int((unsigned(x * 73856093) ^ unsigned(y * 19349663)) % 23u); };
+  auto noise = [](int x, int y) { return int(((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u)) % 23u); };
   const int shift = index * speed;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
