@@ -382,6 +382,10 @@ void ExpectRoundTrip(T* original, const char* artifact) {
 
 TEST_F(SymbolStreamTest, EveryKindRoundTripsByteForByte) {
   {
+    Owned<CSymbolObj> plain;
+    ExpectRoundTrip(plain.get(), ".plain-symbol.qmv");
+  }
+  {
     Owned<CSymbolObj> s;
     FillSymbol(*s.get());
     ExpectRoundTrip(s.get(), ".symbol.qmv");
