@@ -27,14 +27,10 @@
 #include "shell/movie_documents.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
+#include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
 
 namespace component_windows {
-
-class WindowsApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 // A filled rectangle of 20 x 10 pixels.
 inline CGraphicObj* AddShape(CSymbolObj& parent, const char16_t* name) {
@@ -80,46 +76,16 @@ inline bool Checked(wxWindow& dlg, int id) {
   return box && box->GetValue();
 }
 
-class FrameTest : public testing::Test {
+class FrameTest : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(test_support::StartToolkit("component-windows-test", [] { return new WindowsApp(); }))
-        << "no display to run window tests on";
-    m_frame = new CDorvoFrame;
-    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
-    m_movies = std::make_unique<CMovieDocuments>(m_frame);
-    m_frame->SetMovies(m_movies.get());
-    m_frame->Show();
-    m_frame->ResetToDefaultLayout();
-    m_frame->GetDockManager()->Realize();
-    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
-    ASSERT_NE(m_doc, nullptr);
-    m_movies->ActivateDocument(m_doc, true);
-    CDocObj* root = m_doc->GetDocObj();
-    root->ClearMovie();
-    m_scene = new CSceneObj(root);
-    root->AddChildTail(m_scene);
-    m_scene->SetName(CString(u"Scene 1"));
-    root->ClearSelection();
-    root->AddChildToSelection(m_scene, false);
+    OpenFrame("component-windows-test");
     test_support::Pump(0.1);
   }
-  void TearDown() override {
-    SetModalHookForTesting(nullptr);
-    if (m_frame) m_frame->SetMovies(nullptr);
-    m_movies.reset();
-    if (m_frame) m_frame->Destroy();
-    test_support::Pump(0.05);
-    CDorvoObj::DeletePendingObjects();
-  }
+  void TearDown() override { CloseFrame(); }
   int UndoCount() { return int(m_doc->GetStateList()->GetCount()); }
 
-  ScopedAppProfile m_profile;
   ScopedServices<ScriptedServices> m_services;
-  CDorvoFrame* m_frame = nullptr;
-  std::unique_ptr<CMovieDocuments> m_movies;
-  CDorvoDoc* m_doc = nullptr;
-  CSceneObj* m_scene = nullptr;
 };
 
 }  // namespace component_windows

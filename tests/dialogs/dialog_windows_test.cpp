@@ -57,6 +57,7 @@
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "publish/publish_commands.h"
+#include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -66,47 +67,15 @@ using test_support::Pump;
 using test_support::PumpUntil;
 using test_support::Screenshot;
 
-class DialogApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
-
-class DialogWindows : public testing::Test {
+class DialogWindows : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
-    // As in the program: settings are read and written.
-    SetApplicationObject(true);
-    ASSERT_TRUE(test_support::StartToolkit("dialogs-test", [] { return new DialogApp(); }))
-        << "no display to run window tests on";
-    m_frame = new CDorvoFrame;
-    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
-    m_movies = std::make_unique<CMovieDocuments>(m_frame);
-    m_frame->SetMovies(m_movies.get());
-    m_frame->Show();
-    m_frame->ResetToDefaultLayout();
-    m_frame->GetDockManager()->Realize();
-    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
-    ASSERT_NE(m_doc, nullptr);
-    m_movies->ActivateDocument(m_doc, true);
-    // A movie of one empty scene, whatever the new movie template holds.
-    CDocObj* root = m_doc->GetDocObj();
-    root->ClearMovie();
-    auto* scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Scene 1"));
-    root->ClearSelection();
-    root->AddChildToSelection(scene, false);
+    OpenFrame("dialogs-test", true);
     Pump(0.2);
   }
   void TearDown() override {
-    SetModalHookForTesting(nullptr);
     CDetailsDlg::CloseReportWindow();
-    if (m_frame) m_frame->SetMovies(nullptr);
-    m_movies.reset();
-    if (m_frame) m_frame->Destroy();
-    Pump(0.05);
-    CDorvoObj::DeletePendingObjects();
-    SetApplicationObject(false);
+    CloseFrame();
   }
   CDocObj* Root() { return m_doc->GetDocObj(); }
   CSceneObj* Scene() {
@@ -182,10 +151,6 @@ class DialogWindows : public testing::Test {
     return ui.enabled.value_or(false);
   }
 
-  ScopedAppProfile m_profile;
-  CDorvoFrame* m_frame = nullptr;
-  std::unique_ptr<CMovieDocuments> m_movies;
-  CDorvoDoc* m_doc = nullptr;
 };
 
 TEST_F(DialogWindows, AddToLibraryTakesTheTypedNameAndShowsTheLinkageOnAdvanced) {

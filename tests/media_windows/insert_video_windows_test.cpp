@@ -48,6 +48,7 @@
 #include "shell/movie_documents.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"
+#include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -56,11 +57,6 @@ namespace {
 using test_support::Pump;
 using test_support::PumpUntil;
 using test_support::Screenshot;
-
-class MediaApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 template <class W>
 W* Find(const wxWindow& parent, int id) {
@@ -159,47 +155,18 @@ std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
   return path;
 }
 
-class MediaWindows : public testing::Test {
+class MediaWindows : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
-    SetApplicationObject(true);
-    ASSERT_TRUE(test_support::StartToolkit("media-windows-test", [] { return new MediaApp(); }))
-        << "no display to run window tests on";
-    m_frame = new CDorvoFrame;
-    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
-    m_movies = std::make_unique<CMovieDocuments>(m_frame);
-    m_frame->SetMovies(m_movies.get());
-    m_frame->Show();
-    m_frame->ResetToDefaultLayout();
-    m_frame->GetDockManager()->Realize();
-    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
-    ASSERT_NE(m_doc, nullptr);
-    m_movies->ActivateDocument(m_doc, true);
-    CDocObj* root = m_doc->GetDocObj();
-    root->ClearMovie();
-    auto* scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Scene 1"));
-    root->ClearSelection();
-    root->AddChildToSelection(scene, false);
+    OpenFrame("media-windows-test", true);
     Pump(0.2);
   }
   void TearDown() override {
-    SetModalHookForTesting(nullptr);
     import_settings::SetVideoImportAsker({});
-    if (m_frame) m_frame->SetMovies(nullptr);
-    m_movies.reset();
-    if (m_frame) m_frame->Destroy();
-    Pump(0.05);
-    CDorvoObj::DeletePendingObjects();
-    SetApplicationObject(false);
+    CloseFrame();
   }
 
-  ScopedAppProfile m_profile;
   ScopedServices<ScriptedServices> m_services;
-  CDorvoFrame* m_frame = nullptr;
-  std::unique_ptr<CMovieDocuments> m_movies;
-  CDorvoDoc* m_doc = nullptr;
 };
 
 TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {

@@ -62,6 +62,7 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -72,11 +73,6 @@ using panels_test::AddShape;
 using test_support::Pump;
 using test_support::Screenshot;
 
-class PanelApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
-
 template <class P>
 P* FindPanel() {
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -84,37 +80,13 @@ P* FindPanel() {
   return nullptr;
 }
 
-class PanelWindows : public testing::Test {
+class PanelWindows : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(test_support::StartToolkit("panels-test", [] { return new PanelApp(); }))
-        << "no display to run window tests on";
-    m_frame = new CDorvoFrame;
-    ASSERT_TRUE(m_frame->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(1100, 800)));
-    m_movies = std::make_unique<CMovieDocuments>(m_frame);
-    m_frame->SetMovies(m_movies.get());
-    m_frame->Show();
-    m_frame->ResetToDefaultLayout();
-    m_frame->GetDockManager()->Realize();
-    m_doc = dynamic_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
-    ASSERT_NE(m_doc, nullptr);
-    m_movies->ActivateDocument(m_doc, true);
-    CDocObj* root = m_doc->GetDocObj();
-    root->ClearMovie();
-    m_scene = new CSceneObj(root);
-    root->AddChildTail(m_scene);
-    m_scene->SetName(CString(u"Scene 1"));
-    root->ClearSelection();
-    root->AddChildToSelection(m_scene, false);
+    OpenFrame("panels-test");
     Pump(0.2);
   }
-  void TearDown() override {
-    if (m_frame) m_frame->SetMovies(nullptr);
-    m_movies.reset();
-    if (m_frame) m_frame->Destroy();
-    Pump(0.05);
-    CDorvoObj::DeletePendingObjects();
-  }
+  void TearDown() override { CloseFrame(); }
   // An edit of the document as a command makes it: inside one scope.
   template <class F>
   void Edit(F&& f) {
@@ -122,12 +94,7 @@ class PanelWindows : public testing::Test {
     f();
   }
 
-  ScopedAppProfile m_profile;
   ScopedServices<ScriptedServices> m_services;
-  CDorvoFrame* m_frame = nullptr;
-  std::unique_ptr<CMovieDocuments> m_movies;
-  CDorvoDoc* m_doc = nullptr;
-  CSceneObj* m_scene = nullptr;
 };
 
 TEST_F(PanelWindows, SelectingAThousandObjectsRefreshesEachPanelOnce) {
