@@ -38,6 +38,14 @@ const CCommandMap* CCmdTarget::GetCommandMap() const { return GetThisCommandMap(
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) { return DispatchOwnCommand(nID, nCode, pCmdUI); }
 
+// The map's handlers are members of derived classes stored as members of
+// CCmdTarget, which the language allows to be called on an object that has
+// them; the sanitizer's type check of such a call looks for CCmdTarget at the
+// start of the object (where the frames keep their toolkit base) and would
+// report every frame's command.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
 BOOL CCmdTarget::DispatchOwnCommand(UINT nID, int nCode, CCmdUI* pCmdUI) {
   for (const CCommandMap* map = GetCommandMap(); map; map = map->base) {
     for (const CCommandMapEntry* e = map->entries; e->kind != CCommandMapEntry::kEnd; ++e) {
