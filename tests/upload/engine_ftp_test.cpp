@@ -232,6 +232,11 @@ TEST_F(UploadFtp, ServerStoppedMidRunEndsTheRunWithFailures) {
   EXPECT_GT(s.failed + s.notSent, 0);
   EXPECT_EQ(s.sent + s.failed + s.notSent, 12);
   EXPECT_FALSE(s.stopped);
+  // The dispatcher closes the run first and then tells the user, outside
+  // its lock: the message may come a moment after the run's end.
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!SawMessageContaining("files could not be uploaded") && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(SawMessageContaining("files could not be uploaded"));
 }
 
