@@ -46,7 +46,7 @@ TEST(FileSpec, SplitsIntoFolderNameAndExtensionExactlyAsGiven) {
   EXPECT_EQ(U(drive.GetFileName()), "f.txt");
 }
 
-TEST(FileSpec, APartOverItsLimitEmptiesTheWholeSpecification) {
+TEST(FileSpec, APartOverItsLimitEmptiesTheWholePath) {
   const std::string name(256, 'n');
   EXPECT_TRUE(CFileSpec(CString::FromUtf8("/tmp/" + name + ".txt")).IsEmpty());
   EXPECT_FALSE(CFileSpec(CString::FromUtf8("/tmp/" + std::string(255, 'n') + ".txt")).IsEmpty());
