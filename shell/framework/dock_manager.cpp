@@ -245,7 +245,6 @@ CustomDockManager::CustomDockManager(wxFrame* frame, CCmdTarget* commandTarget)
 
 CustomDockManager::~CustomDockManager() {
   m_bDestroying = true;
-  for (XDockingDialogBar* p : m_panels) p->m_pManager = nullptr;
   // The floating frames are top-level windows of their own.
   for (XMultiMiniFrame* f : m_floatFrames) {
     for (XTabControlBar* g : f->GetGroups())
@@ -256,8 +255,12 @@ CustomDockManager::~CustomDockManager() {
   }
   m_floatFrames.clear();
   // The site goes with everything in it, panels included, while the
-  // windows' pointers to this manager are still good.
+  // windows' pointers to this manager are still good: each panel leaves
+  // the list as it goes, so a tab strip that looks up its panels later in
+  // the teardown never finds one that is gone.
   m_pSite->Destroy();
+  for (XDockingDialogBar* p : m_panels) p->m_pManager = nullptr;
+  m_panels.clear();
 }
 
 wxWindow* CustomDockManager::GetDockSite() const { return m_pSite; }

@@ -173,9 +173,17 @@ CString WxServices::ChooseFolder(const CString& title, const CString& initialFol
   return FromWx(dlg.GetPath());
 }
 
+// Reading the clipboard waits for its owner's answer in a nested event loop.
+// A timer or a posted event handled inside that wait (a menu's Paste
+// enabling, say) must not open it again: the toolkit refuses, with an
+// assertion, and the outer reader's answer would be lost. Such a caller gets
+// "nothing there" and asks again on its next update.
+static bool ClipboardBusy() { return wxTheClipboard->IsOpened(); }
+
 bool WxServices::SetClipboard(const std::vector<std::pair<CString, std::vector<BYTE>>>& formats) {
   HeadlessServices::SetClipboard(formats);
-  if (!wxTheApp || !wxTheClipboard->Open()) return wxTheApp == nullptr;
+  if (!wxTheApp) return true;
+  if (ClipboardBusy() || !wxTheClipboard->Open()) return false;
   auto* composite = new wxDataObjectComposite;
   for (const auto& [name, bytes] : formats) {
     if (name == kClipboardText) {
@@ -193,7 +201,7 @@ bool WxServices::SetClipboard(const std::vector<std::pair<CString, std::vector<B
 
 bool WxServices::GetClipboard(const CString& format, std::vector<BYTE>& out) {
   if (!wxTheApp) return HeadlessServices::GetClipboard(format, out);
-  if (!wxTheClipboard->Open()) return false;
+  if (ClipboardBusy() || !wxTheClipboard->Open()) return false;
   bool ok = false;
   if (format == kClipboardText) {
     wxTextDataObject text;
@@ -216,7 +224,7 @@ bool WxServices::GetClipboard(const CString& format, std::vector<BYTE>& out) {
 
 bool WxServices::HasClipboardFormat(const CString& format) {
   if (!wxTheApp) return HeadlessServices::HasClipboardFormat(format);
-  if (!wxTheClipboard->Open()) return false;
+  if (ClipboardBusy() || !wxTheClipboard->Open()) return false;
   const bool has = wxTheClipboard->IsSupported(FormatOf(format));
   wxTheClipboard->Close();
   return has;

@@ -154,6 +154,7 @@ TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
   ExpressionEditDialog* seen = nullptr;
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (test_support::InsideToolkitWait()) return;
     auto* popup = dynamic_cast<ExpressionEditDialog*>(wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus()) : nullptr);
     if (!popup) return;
     seen = popup;

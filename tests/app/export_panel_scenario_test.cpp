@@ -158,6 +158,7 @@ TEST_F(ExportPanelScenario, FollowsTheSelectionAndWritesWhatIsTyped) {
   bool opened = false;
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (test_support::InsideToolkitWait()) return;
     ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
     if (!sheet || opened || !sheet->IsShownOnScreen()) return;
     opened = true;
@@ -190,6 +191,7 @@ TEST_F(ExportPanelScenario, PublishAsksFirstUntilToldNotTo) {
   bool shown = false, hadCheck = false;
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (test_support::InsideToolkitWait()) return;
     ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
     if (!sheet || shown || !sheet->IsShownOnScreen()) return;
     shown = true;
@@ -213,7 +215,8 @@ TEST_F(ExportPanelScenario, PublishAsksFirstUntilToldNotTo) {
   timer.Stop();
   ASSERT_TRUE(shown) << "Publish did not show the sheet first";
   EXPECT_TRUE(hadCheck);
-  EXPECT_FALSE(IsShowExportSettingsOn());
+  // Still on, the next Publish would wait on a sheet nobody closes.
+  ASSERT_FALSE(IsShowExportSettingsOn());
   const std::string swf = dir.File("asked.swf");
   Pump(0.5);
   EXPECT_TRUE(kovrin::test::ReadFileText(swf).empty()) << "a cancelled sheet published";

@@ -118,6 +118,7 @@ class ExportSheetScenario : public testing::Test {
     bool ran = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (test_support::InsideToolkitWait()) return;
       ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
       if (!sheet || ran || !sheet->IsShownOnScreen()) return;
       ran = true;

@@ -320,5 +320,45 @@ TEST_F(Docking, DamagedLayoutFilesAreRefusedAndTheDefaultUsed) {
   EXPECT_EQ(Where(u"CTransformPage").side, int(DockSide::Right));
 }
 
+// Closing the frame after a tab was chosen: each panel leaves the manager's
+// list as it goes, so nothing that runs later in the teardown (a tab strip
+// looking up its active panel, say) finds a panel that is already gone.
+TEST_F(Docking, PanelsLeaveTheManagerAsTheClosingFrameDestroysThem) {
+  Settle();
+  XTabControlBar* outline = dock->GetGroupWnd(u"COutlinePage");
+  ASSERT_NE(outline, nullptr);
+  ASSERT_GE(outline->GetTabWnd()->GetTabRects().size(), 2u);
+  const CPoint second = outline->GetTabWnd()->GetTabRects()[1].CenterPoint();
+  MouseDown(outline->GetTabWnd(), ToWx(second));
+  MouseUp(outline->GetTabWnd(), ToWx(second));
+  Settle();
+
+  std::vector<std::string> stillListed;
+  int destroyed = 0;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars()) {
+    const CString key = bar->GetPanelKey();
+    CustomDockManager* manager = dock;
+    // A panel's children go after its own destructor has run.
+    ASSERT_FALSE(bar->GetChildren().empty()) << key.ToUtf8();
+    wxWindow* child = bar->GetChildren().front();
+    child->Bind(wxEVT_DESTROY, [&, key, manager, child](wxWindowDestroyEvent& e) {
+      if (e.GetEventObject() == child) {
+        ++destroyed;
+        if (manager->FindPanel(key)) stillListed.push_back(key.ToUtf8());
+      }
+      e.Skip();
+    });
+  }
+  const int bars = int(XDockingDialogBar::AllBars().size());
+  ASSERT_GT(bars, 2);
+  CloseFrame(frame);
+  frame = nullptr;
+  dock = nullptr;
+  PumpUntil([&] { return destroyed == bars; }, 5);
+  EXPECT_EQ(destroyed, bars);
+  EXPECT_TRUE(stillListed.empty()) << "listed after destruction: " << stillListed.size() << ", first "
+                                   << (stillListed.empty() ? "" : stillListed[0]);
+}
+
 }  // namespace
 }  // namespace fw_test

@@ -1018,10 +1018,19 @@ TEST_F(PanelWindows, TheTimelinesDoubleClicksAddAKeyframeOpenAClipAndKeepFlags) 
   const int rowA = ctrl->GetModel().FindRow(a);
   ASSERT_GE(rowA, 1);
 
-  // On a flag column: the flag stays as it was and no undo entry is left.
+  // On a flag column: the flag stays as it was, no undo entry is left and
+  // the object's attributes dialog opens (answered here with Cancel).
   const size_t undo = m_doc->GetStateList()->GetCount();
   const CRect hide = ctrl->GetMetrics().FlagColumnRect(rowA, 0);
+  wxString asked;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    asked = dlg.GetTitle();
+    return int(wxID_CANCEL);
+  });
   in.DoubleClick(wxPoint(hide.left + hide.Width() / 2, hide.top + hide.Height() / 2));
+  EXPECT_TRUE(test_support::PumpUntil([&] { return !asked.empty(); }, 5)) << "no dialog after a double click on a flag";
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(asked, "Object Attributes");
   EXPECT_FALSE(a->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
   // A single press still toggles it, as one entry.

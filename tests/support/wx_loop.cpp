@@ -1,6 +1,7 @@
 #include "support/wx_loop.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include <chrono>
@@ -36,6 +37,11 @@ bool PumpUntil(const std::function<bool()>& done, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+bool InsideToolkitWait() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop && loop->IsYielding();
 }
 
 void Pump(double seconds) {

@@ -20,4 +20,10 @@ bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
 // Runs the event loop for `seconds`.
 void Pump(double seconds = 0.05);
 
+// True while the toolkit waits inside a nested loop of its own (the clipboard
+// waiting for its owner's answer): a timer that fires there cannot run the
+// event loop, so simulated clicks and keys stay queued until it returns.
+// Timer handlers that drive a dialog return and try on their next tick.
+bool InsideToolkitWait();
+
 }  // namespace test_support
