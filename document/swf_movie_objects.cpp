@@ -15,12 +15,15 @@
 #include "actions/action_factory.h"
 #include "actions/events/event_import.h"
 #include "document/swf_text_objects.h"
+#include "effects/effect_base.h"
 #include "geometry/font_tags.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/morph_shape_tags.h"
 #include "geometry/shape_core.h"
 #include "geometry/text_tags.h"
 #include "model/button_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
 #include "model/sprite_obj.h"
 #include "platform/resources.h"
 #include "swf/button_tags.h"
@@ -299,7 +302,15 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
       LogNotImported(map, *character, kKindMorph);
       return nullptr;
     }
-    return MakeGraphic(*shape, parent, name, matrix, cx);
+    // The key shapes of later ratios keep the file's coordinates: the
+    // graphic's origin stays the registration point, as a clip's does.
+    auto* graphic = new CGraphicObj(parent);
+    graphic->SetStoredReferencePointKind(0);
+    if (!name.IsEmpty()) graphic->SetName(name);
+    shape->CollectStyles();
+    graphic->AssignShape(shape.get());
+    ApplyPlacement(*graphic, matrix, cx);
+    return graphic;
   }
   if (IsStaticTextCode(code)) {
     auto* text = DYNAMIC_DOWNCAST(CTextCore, character);
@@ -377,8 +388,60 @@ CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChar
   return object;
 }
 
+namespace {
+
+// A morph shown at another ratio: a move effect that holds the placement
+// and morphs to the shape at that ratio.
+CEffectObj* ImportMorphStep(CSymbolObj& symbol, CEffectObj* extend, int frame, int duration, WORD characterId,
+                            WORD fromRatio, WORD ratio, const CMatrix3& matrix, const CColorTransform& cx,
+                            CCharacterMap& map) {
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, &symbol);
+  auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, map.Lookup(characterId));
+  if (!graphic || !morph || duration < 1) return nullptr;
+  // Key shapes keep the colour of a line while its width is 0: the morph
+  // written from them blends the colour as the original does.
+  std::unique_ptr<CShapeCore> shape = morph->ShapeAtRatio(ratio, true);
+  if (!shape) return nullptr;
+  shape->CollectStyles();
+  if (!graphic->HasShapeMorph()) {
+    std::unique_ptr<CShapeCore> start = morph->ShapeAtRatio(fromRatio, true);
+    if (!start) return nullptr;
+    start->CollectStyles();
+    graphic->AssignShape(start.get());
+  }
+  CEffectBase* effect = extend ? dynamic_cast<CEffectBase*>(extend) : nullptr;
+  if (extend && !effect) return nullptr;
+  if (!effect) {
+    CEffectObj* made = ::CreateEffectForCommand(kCommandMoveEffect, &symbol.GetEffectList());
+    effect = dynamic_cast<CEffectBase*>(made);
+    if (!effect) {
+      delete made;
+      return nullptr;
+    }
+    effect->SetStartFrame(frame);
+    effect->SetDuration(duration);
+    effect->SetStartTransform(matrix, false);
+    effect->SetStartColor(cx);
+    effect->SetEndTransform(matrix, false);
+    effect->SetEndColor(cx);
+    symbol.AddEffect(effect);
+    effect->SetHasMorph(true);
+  } else {
+    effect->SetDuration(duration);
+  }
+  CShapeCore* target = effect->GetMorphTargetShape().GetPointer();
+  if (!target) return nullptr;
+  target->CopyFrom(shape.get());
+  target->SetOwner(effect);
+  graphic->ResetShapeAtFrameCache();
+  return effect;
+}
+
+}  // namespace
+
 void InstallSwfMovieObjectFactory() {
   SetSwfMovieObjectFactory(&CreateMovieObject);
+  SetSwfMorphStepImporter(&ImportMorphStep);
   // The action import makes its actions through the factory.
   InstallActionFactory();
   InstallSwfFrameScriptImport();

@@ -2,6 +2,7 @@
 // placement at the step, or its removal when the effect leaves it invisible.
 #include "base/values/scalar.h"
 #include "effects/effect_base.h"
+#include "geometry/graphic_obj.h"
 #include "model/symbol_obj.h"
 #include "model/util/script_text.h"
 #include "swf/format/swf_writer.h"
@@ -72,7 +73,10 @@ bool CEffectBase::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, c
   }
   // A morph starts as a new character: the shape placed before goes first.
   if (step == 0 && HasTargetShape()) RemoveTargetFromDisplay(writer);
-  target->ExportFrame(writer, matrix, cx, blend, filters, false, ratio);
+  // A graphic with several key shapes places the morph this step shows.
+  double shown = ratio;
+  if (auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, target)) shown = graphic->SelectMorphForEffect(writer, this, ratio);
+  target->ExportFrame(writer, matrix, cx, blend, filters, false, shown);
   return true;
 }
 

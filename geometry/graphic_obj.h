@@ -123,6 +123,11 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   // The character id, inner shape id and scale of the last emission.
   int GetInnerShapeId() const { return m_innerShapeId; }
   int GetEmittedExportScale() const { return m_emittedScale; }
+  // Before `effect` places the graphic at a frame of an export: the morph
+  // character that frame shows becomes the one placed, and the ratio the
+  // effect computed comes back, or 1 where an effect without a morph of its
+  // own follows a morph (the shape it ended on stays).
+  double SelectMorphForEffect(CSwf* writer, const CEffectObj* effect, double ratio);
 
   // ================= script =================
   CString GetAutoshapeKeyword();
@@ -232,6 +237,13 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   // Emission results that the placement reads.
   int m_innerShapeId = 0;
   int m_emittedScale = 1;
+  // The morph shape each morph effect places, in effect order, from the
+  // last emission of a chain of key shapes.
+  struct SMorphCharacter {
+    const CEffectObj* effect;
+    int id;
+  };
+  std::vector<SMorphCharacter> m_morphCharacters;
 };
 
 // The graphic that owns a node, or null.

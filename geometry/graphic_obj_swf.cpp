@@ -2,6 +2,9 @@
 // shape's resolved id, a DefineShape, a one-glyph text, a chain of morph
 // shapes, or a movie clip that wraps a scaled shape.
 #include "geometry/graphic_obj.h"
+
+#include <vector>
+
 #include "geometry/shape_core.h"
 #include "geometry/shape_morph_effect.h"
 #include "model/effect_list.h"
@@ -9,6 +12,18 @@
 #include "swf/format/swf_writer.h"
 
 namespace {
+
+// The symbol's effects in list order.
+std::vector<CEffectObj*> EffectsInListOrder(const CSymbolObj& symbol) {
+  std::vector<CEffectObj*> out;
+  const CEffectList& list = symbol.GetEffectList();
+  for (POSITION pos = list.GetChildren().GetHeadPosition(); pos;) {
+    POSITION at = pos;
+    list.GetChildren().GetNext(pos);
+    if (CEffectObj* effect = list.GetEffectAt(at)) out.push_back(effect);
+  }
+  return out;
+}
 
 // The symbol's define setting, inherited settings resolved up the tree.
 int ResolvedPreloadMode(CSymbolObj* symbol) {
@@ -79,6 +94,7 @@ bool CGraphicObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
     }
   }
   const bool asGlyph = c->GetFillOverlaps() && c->AllContoursClosed();
+  m_morphCharacters.clear();
 
   if (wrap) {
     if (exporting) c->SetExportOffset(offset.x, offset.y);
@@ -123,16 +139,26 @@ bool CGraphicObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
         const int kind = GetReferencePointKind();
         CDoublePoint ref = cores[0]->GetReferencePoint(kind);
         cores[0]->SetExportOffset(-ref.x, -ref.y);
+        std::vector<int> ids;
         for (size_t j = 0; j < cores.size(); ++j) {
           cores[j]->WriteDependencies(*writer);
           if (j == 0) continue;
           ref = cores[j]->GetReferencePoint(kind);
           cores[j]->SetExportOffset(-ref.x, -ref.y);
-          cores[j - 1]->WriteMorphShape(*writer, cores[j]);
+          ids.push_back(cores[j - 1]->WriteMorphShape(*writer, cores[j]));
           cores[j - 1]->SetExportOffset(0, 0);
         }
         cores.back()->SetExportOffset(0, 0);
         place.characterId = cores[1]->GetCharacterId();
+        // Each morph effect places the morph from the key shape before it
+        // to its own.
+        size_t next = 0;
+        for (CEffectObj* effect : EffectsInListOrder(*this)) {
+          CShapeCore* target = GetMorphTargetCore(effect);
+          if (!target || target == c || next >= ids.size()) continue;
+          if (ids[next] != 0) m_morphCharacters.push_back({effect, ids[next]});
+          ++next;
+        }
       }
     }
     c->SetExportOffset(0, 0);
@@ -142,4 +168,30 @@ bool CGraphicObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   c->SetScaleFactor(1);
   writer->SelectBuffer(savedKind, savedFrame);
   return true;
+}
+
+double CGraphicObj::SelectMorphForEffect(CSwf* writer, const CEffectObj* effect, double ratio) {
+  if (!writer || writer->GetMode() != CSwf::kModeExport || m_morphCharacters.empty() || !effect) return ratio;
+  // The morph of this effect, or the last one finished before it.
+  const SMorphCharacter* shown = nullptr;
+  bool own = false;
+  bool reached = false;
+  for (CEffectObj* e : EffectsInListOrder(*this)) {
+    for (const SMorphCharacter& m : m_morphCharacters) {
+      if (m.effect != e) continue;
+      shown = &m;
+      own = e == effect;
+    }
+    if (e == effect) {
+      reached = true;
+      break;
+    }
+  }
+  if (!reached) return ratio;
+  if (!shown) {
+    GetPlaceInfo().characterId = m_morphCharacters.front().id;
+    return ratio;
+  }
+  GetPlaceInfo().characterId = shown->id;
+  return own ? ratio : 1.0;
 }

@@ -174,12 +174,13 @@ bool TranscodeFill(CSwfArchive& ar, CBitOut& out, WORD ratio, bool shape4) {
 
 // A MORPHLINESTYLE (or MORPHLINESTYLE2) as the LINESTYLE (LINESTYLE2). A
 // morph draws no line while its width is 0, where a shape would draw a
-// hairline: such a line is written without ink.
-bool TranscodeLine(CSwfArchive& ar, CBitOut& out, WORD ratio, bool shape4) {
+// hairline: such a line is written without ink, unless `keepInk` asks for
+// the colour (a key shape of a morph written again keeps it to blend from).
+bool TranscodeLine(CSwfArchive& ar, CBitOut& out, WORD ratio, bool shape4, bool keepInk) {
   WORD w0 = 0, w1 = 0;
   if (!ar.ReadU16(w0) || !ar.ReadU16(w1)) return false;
   const LONG width = Lerp(w0, w1, ratio);
-  const bool ink = width > 0;
+  const bool ink = width > 0 || keepInk;
   out.U16(int(width));
   const BYTE none[4] = {0, 0, 0, 0};
   if (shape4) {
@@ -328,7 +329,7 @@ bool CDefineMorphShape::ReadFromSwf(CSwfArchive& ar) {
   return WriteShapeBody(0, check);
 }
 
-bool CDefineMorphShape::WriteShapeBody(WORD ratio, std::vector<BYTE>& result) const {
+bool CDefineMorphShape::WriteShapeBody(WORD ratio, std::vector<BYTE>& result, bool keepInk) const {
   if (m_body.empty()) return false;
   CSwfArchive ar(nullptr, CString(), m_body.data(), m_body.size());
   const bool two = GetCode() == SwfTag::kDefineMorphShape2;
@@ -366,7 +367,7 @@ bool CDefineMorphShape::WriteShapeBody(WORD ratio, std::vector<BYTE>& result) co
     if (!ReadCount(ar, lines)) return false;
     out.Count(lines);
     for (int i = 0; i < lines; ++i)
-      if (!TranscodeLine(ar, out, ratio, two)) return false;
+      if (!TranscodeLine(ar, out, ratio, two, keepInk)) return false;
     const LONGLONG bitsAt = ar.GetPosition();
     if (!ReadRecords(ar, start)) return false;
     ar.PopLimit(limit);
@@ -454,9 +455,9 @@ bool CDefineMorphShape::WriteShapeBody(WORD ratio, std::vector<BYTE>& result) co
   return true;
 }
 
-std::unique_ptr<CShapeCore> CDefineMorphShape::ShapeAtRatio(WORD ratio) const {
+std::unique_ptr<CShapeCore> CDefineMorphShape::ShapeAtRatio(WORD ratio, bool keepInk) const {
   std::vector<BYTE> body;
-  if (!WriteShapeBody(ratio, body)) return nullptr;
+  if (!WriteShapeBody(ratio, body, keepInk)) return nullptr;
   auto core = std::make_unique<CShapeCore>(ShapeCode());
   // Bitmap fills look their bitmaps up in the file's characters.
   core->SetParent(GetParent());

@@ -23,10 +23,13 @@ class CDefineMorphShape : public CCharacter {
   // The shape between the start (ratio 0) and the end (65535) at `ratio`,
   // as a DefineShape3 (or, for a DefineMorphShape2, DefineShape4)
   // character with this id; null when the tag's body does not make one.
-  std::unique_ptr<CShapeCore> ShapeAtRatio(WORD ratio) const;
+  // A line of width 0 draws nothing in a morph: it has no colour in the
+  // shape, unless `keepInk` keeps it (for a key shape of a morph written
+  // again, which blends its line's colour from it).
+  std::unique_ptr<CShapeCore> ShapeAtRatio(WORD ratio, bool keepInk = false) const;
 
   // The body of that shape tag (id first), for ShapeAtRatio and its tests.
-  bool WriteShapeBody(WORD ratio, std::vector<BYTE>& out) const;
+  bool WriteShapeBody(WORD ratio, std::vector<BYTE>& out, bool keepInk = false) const;
   // The shape tag code ShapeAtRatio makes.
   WORD ShapeCode() const;
 

@@ -3,6 +3,7 @@
 #include "model/swf_timeline_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,11 @@ SwfFrameScriptImporter& FrameScriptImporter() {
   return importer;
 }
 
+SwfMorphStepImporter& MorphStepImporter() {
+  static SwfMorphStepImporter importer = nullptr;
+  return importer;
+}
+
 thread_local int g_nesting = 0;
 // The characters being converted, outermost first (at most the nesting cap
 // deep, so a plain list).
@@ -43,7 +49,31 @@ struct SPlaceCharacter {
   WORD depth = 0;
   WORD ratio = 0;
   CSymbolObj* symbol = nullptr;
+  // The morph effect the frames just before made, the frame it starts on,
+  // the ratio shown the frame before it and the state it holds.
+  CEffectObj* run = nullptr;
+  int runStart = 0;
+  WORD runFrom = 0;
+  CMatrix3 runMatrix;
+  CColorTransform runCx;
 };
+
+bool IsMorphCode(int code) { return code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineMorphShape2; }
+
+// Whether `ratio` at frame `f` carries on the even steps of the run that
+// ended the frame before, at the same matrix and colour: one effect then
+// shows them all. A step of the file's ratios is rounded to a whole number,
+// so a ratio may stray a little from the line.
+bool ContinuesRun(const SPlaceCharacter& p, int f, WORD ratio, const CMatrix3& m, const CColorTransform& cx) {
+  if (!p.run || p.run->GetLastFrame() != f - 1) return false;
+  if (m != p.runMatrix || cx.IsDifferent(p.runCx)) return false;
+  const int n = f - p.runStart;  // frames the run has
+  if (n <= 0) return false;
+  const double step = (double(p.ratio) - double(p.runFrom)) / n;
+  if (step == 0) return false;
+  const double expected = double(p.runFrom) + step * (n + 1);
+  return std::abs(expected - double(ratio)) <= 2.0;
+}
 
 WORD RatioOf(const CPlaceObject& place) {
   const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
@@ -56,8 +86,33 @@ bool IsSamePlacement(const SPlaceCharacter& placed, WORD id, WORD ratio, CCharac
   if (placed.characterId != id) return false;
   if (placed.ratio == ratio) return true;
   const CCharacter* character = map.Lookup(id);
-  const int code = character ? character->GetCode() : 0;
-  return code != SwfTag::kDefineMorphShape && code != SwfTag::kDefineMorphShape2;
+  return !IsMorphCode(character ? character->GetCode() : 0);
+}
+
+// The placement at frame `f` shows the morph of `placed` at another ratio:
+// the symbol takes a morph effect for it (or the last one grows). False when
+// the symbol cannot show it so.
+bool AddMorphStep(SPlaceCharacter& placed, int f, WORD ratio, const CMatrix3& m, const CColorTransform& cx,
+                  CCharacterMap& map) {
+  SwfMorphStepImporter importer = MorphStepImporter();
+  const CCharacter* character = map.Lookup(placed.characterId);
+  if (!importer || !character || !IsMorphCode(character->GetCode())) return false;
+  if (ContinuesRun(placed, f, ratio, m, cx)) {
+    if (importer(*placed.symbol, placed.run, placed.runStart, f - placed.runStart + 1, placed.characterId,
+                 placed.runFrom, ratio, m, cx, map)) {
+      placed.ratio = ratio;
+      return true;
+    }
+  }
+  CEffectObj* run = importer(*placed.symbol, nullptr, f, 1, placed.characterId, placed.ratio, ratio, m, cx, map);
+  if (!run) return false;
+  placed.run = run;
+  placed.runStart = f;
+  placed.runFrom = placed.ratio;
+  placed.runMatrix = m;
+  placed.runCx = cx;
+  placed.ratio = ratio;
+  return true;
 }
 
 }  // namespace
@@ -72,6 +127,12 @@ CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* 
                                           bool applyPlacement, const SSwfImportOptions& options, int holdingFrame) {
   SwfMovieObjectFactory factory = Factory();
   return factory ? factory(place, parent, map, applyPlacement, options, holdingFrame) : nullptr;
+}
+
+SwfMorphStepImporter SetSwfMorphStepImporter(SwfMorphStepImporter importer) {
+  SwfMorphStepImporter old = MorphStepImporter();
+  MorphStepImporter() = importer;
+  return old;
 }
 
 SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer) {
@@ -203,9 +264,19 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       }
       const CColorTransform cx = record->GetCxform().ToColorTransform();
       if (at < placed.size() && placed[at].depth == depth) {
-        if (IsSamePlacement(placed[at], id, RatioOf(*record), map)) {
-          CSymbolObj* symbol = placed[at].symbol;
-          const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
+        const WORD ratio = RatioOf(*record);
+        CSymbolObj* symbol = placed[at].symbol;
+        const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
+        const bool morphStep =
+            placed[at].characterId == id && placed[at].ratio != ratio && AddMorphStep(placed[at], f, ratio, m, cx, map);
+        if (morphStep) {
+          symbol->GetPlaceInfo().startMatrix = m;
+          symbol->GetPlaceInfo().startCx = cx;
+          ++at;
+          continue;
+        }
+        if (IsSamePlacement(placed[at], id, ratio, map)) {
+          placed[at].run = nullptr;
           symbol->AddShowKeyframe(f, m, cx, false);
           symbol->GetPlaceInfo().startMatrix = m;
           symbol->GetPlaceInfo().startCx = cx;
@@ -230,7 +301,12 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       symbol->GetPlaceInfo().startMatrix = m;
       symbol->GetPlaceInfo().startCx = cx;
       first.push_back({symbol, m, cx});
-      placed.insert(placed.begin() + ptrdiff_t(at), SPlaceCharacter{id, depth, RatioOf(*record), symbol});
+      SPlaceCharacter entry;
+      entry.characterId = id;
+      entry.depth = depth;
+      entry.ratio = RatioOf(*record);
+      entry.symbol = symbol;
+      placed.insert(placed.begin() + ptrdiff_t(at), entry);
       ++at;
     }
     while (at < placed.size()) {

@@ -10,6 +10,9 @@
 #include "platform/types.h"
 
 class CCharacterMap;
+class CColorTransform;
+class CEffectObj;
+class CMatrix3;
 class CDefineSprite;
 class CDorvoObj;
 class CFrame;
@@ -43,6 +46,20 @@ using SwfFrameScriptImporter = bool (*)(CSymbolObj& timeline, int frame, const s
 SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer);
 // False without an installed importer.
 bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
+
+// A morph shape placed again at another ratio: `symbol` (made by the factory
+// from the same morph character) shows the morph at `ratio` from `frame` on,
+// over `duration` frames that step evenly from the shape the frame before
+// showed (at `fromRatio`), at `matrix` and `cx`. With `extend` (the effect an
+// earlier call made, ending on the frame before) that effect grows to
+// `duration` and ends on the new ratio instead. The effect, or null when the
+// symbol cannot show the morph that way (the timeline then places the shape
+// as a new object).
+using SwfMorphStepImporter = CEffectObj* (*)(CSymbolObj& symbol, CEffectObj* extend, int frame, int duration,
+                                             WORD characterId, WORD fromRatio, WORD ratio,
+                                             const CMatrix3& matrix, const CColorTransform& cx,
+                                             CCharacterMap& map);
+SwfMorphStepImporter SetSwfMorphStepImporter(SwfMorphStepImporter importer);
 
 // Nested sprites are converted inside the conversion of the sprite that
 // places them; a file whose sprites place each other would never end. The

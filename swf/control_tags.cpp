@@ -114,7 +114,8 @@ bool CPlaceObject2::ReadFromSwf(CSwfArchive& ar) {
   if (m_bHasCxform && !cxform.ReadFromSwf(ar)) return false;
   SetCxform(cxform);
   m_nRatio = 0;
-  if ((flags & 0x10) && !ar.ReadU16(m_nRatio)) return false;
+  m_bHasRatio = flags & 0x10;
+  if (m_bHasRatio && !ar.ReadU16(m_nRatio)) return false;
   m_strName.Empty();
   if ((flags & 0x20) && !ar.ReadString(m_strName)) return false;
   m_nClipDepth = 0;
@@ -178,7 +179,7 @@ void CPlaceObject2::WriteToSwf(CSwf& writer) const {
   if (m_bHasCharacter) flags |= 0x02;
   if (m_bHasMatrix) flags |= 0x04;
   if (m_bHasCxform) flags |= 0x08;
-  if (m_nRatio != 0) flags |= 0x10;
+  if (HasRatio()) flags |= 0x10;
   if (!m_strName.IsEmpty()) flags |= 0x20;
   if (m_nClipDepth != 0) flags |= 0x40;
   writer.BeginTag(SwfTag::kPlaceObject2);
@@ -187,7 +188,7 @@ void CPlaceObject2::WriteToSwf(CSwf& writer) const {
   if (m_bHasCharacter) writer.WriteU16(GetCharacterId());
   if (m_bHasMatrix) WriteMatrixOf(writer, GetMatrix());
   if (m_bHasCxform) GetCxform().WriteToSwf(writer);
-  if (m_nRatio != 0) writer.WriteU16(m_nRatio);
+  if (HasRatio()) writer.WriteU16(m_nRatio);
   if (!m_strName.IsEmpty()) writer.WriteString(m_strName);
   if (m_nClipDepth != 0) writer.WriteU16(m_nClipDepth);
   writer.EndTag();
@@ -202,6 +203,7 @@ void CPlaceObject2::CopyFrom(const CChild* other) {
   m_bHasCxform = p->m_bHasCxform;
   m_bMove = p->m_bMove;
   m_nRatio = p->m_nRatio;
+  m_bHasRatio = p->m_bHasRatio;
   m_nClipDepth = p->m_nClipDepth;
   m_strName = p->m_strName;
 }
@@ -475,10 +477,11 @@ void Modify(CPlaceObject* entry, const CPlaceObject* p) {
     entry->SetCxform(p->GetCxform());
     if (auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry)) e2->SetHasCxform(true);
   }
-  // A move of a morph shape carries its new ratio (a written ratio is never 0).
+  // A move of a morph shape carries its new ratio, 0 when it goes back to
+  // the start shape.
   const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, p);
   auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry);
-  if (p2 && e2 && p2->GetRatio() != 0) e2->SetRatio(p2->GetRatio());
+  if (p2 && e2 && p2->HasRatio()) e2->SetRatio(p2->GetRatio());
 }
 }  // namespace
 

@@ -76,7 +76,13 @@ class CPlaceObject2 : public CPlaceObject {
   virtual void SetHasCxform(bool on) { m_bHasCxform = on; }
   virtual void SetMove(bool on) { m_bMove = on; }
   virtual WORD GetRatio() const { return m_nRatio; }
-  virtual void SetRatio(WORD ratio) { m_nRatio = ratio; }
+  virtual void SetRatio(WORD ratio) {
+    m_nRatio = ratio;
+    m_bHasRatio = true;
+  }
+  // Whether the record sets a ratio: a morph moved back to its start writes
+  // ratio 0, which a move must not read as "no ratio".
+  bool HasRatio() const { return m_bHasRatio || m_nRatio != 0; }
   virtual WORD GetClipDepth() const { return m_nClipDepth; }
   virtual void SetClipDepth(WORD depth) { m_nClipDepth = depth; }
   virtual CString GetName() const { return m_strName; }
@@ -97,6 +103,7 @@ class CPlaceObject2 : public CPlaceObject {
   bool m_bHasMatrix = false;
   bool m_bHasCxform = false;
   bool m_bMove = false;
+  bool m_bHasRatio = false;
   WORD m_nRatio = 0;
   WORD m_nClipDepth = 0;
   CString m_strName;

@@ -369,15 +369,17 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
     const CPlaceObject& pb = **b.entries[i];
     CCharacter* ca = wantMap.Lookup(pa.GetCharacterId());
     CCharacter* cb = gotMap.Lookup(pb.GetCharacterId());
-    // A morph shape stands for its shape at the placement's ratio.
-    std::unique_ptr<CShapeCore> atRatio;
-    if (auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, ca)) {
-      auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &pa);
-      atRatio = morph->ShapeAtRatio(p2 ? p2->GetRatio() : 0);
-      ASSERT_NE(atRatio, nullptr) << "a morph shape without a shape at " << i;
-    }
-    if (auto* shape = atRatio ? atRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, ca)) {
-      auto* other = DYNAMIC_DOWNCAST(CShapeCore, cb);
+    // A morph shape, in either file, stands for its shape at the
+    // placement's ratio.
+    auto atRatio = [](CCharacter* character, const CPlaceObject& place) {
+      auto* morph = DYNAMIC_DOWNCAST(CDefineMorphShape, character);
+      auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+      return morph ? morph->ShapeAtRatio(p2 ? p2->GetRatio() : 0) : std::unique_ptr<CShapeCore>();
+    };
+    std::unique_ptr<CShapeCore> wantAtRatio = atRatio(ca, pa), gotAtRatio = atRatio(cb, pb);
+    if (DYNAMIC_DOWNCAST(CDefineMorphShape, ca)) ASSERT_NE(wantAtRatio, nullptr) << "a morph shape without a shape at " << i;
+    if (auto* shape = wantAtRatio ? wantAtRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, ca)) {
+      auto* other = gotAtRatio ? gotAtRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, cb);
       ASSERT_NE(other, nullptr) << "a shape became something else at " << i;
       const ::testing::AssertionResult same = SamePlacement({Signature(*shape), pa.GetMatrix().Multiply(wantParent)},
                                                             {Signature(*other), pb.GetMatrix().Multiply(gotParent)});

@@ -21,7 +21,9 @@
 #include "player/player.h"
 #include "support/artifacts.h"
 #include "support/player_movie.h"
+#include "support/swf_tags.h"
 #include "swf/character_map.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 
 namespace {
@@ -31,10 +33,13 @@ using playertest::Movie;
 
 constexpr int kSide = 100;
 
-// A PlaceObject2 that changes only the ratio of what stands at `depth`.
-Movie& MoveRatio(Movie& m, int depth, int ratio) {
+// A PlaceObject2 that moves what stands at `depth`: a new ratio (or none,
+// -1) and a new horizontal offset (or none, -1).
+Movie& MoveStep(Movie& m, int depth, int ratio, int tx) {
   playertest::BitWriter b;
-  b.U8(0x01 | 0x10).U16(unsigned(depth)).U16(unsigned(ratio));
+  b.U8(unsigned(0x01 | (tx >= 0 ? 0x04 : 0) | (ratio >= 0 ? 0x10 : 0))).U16(unsigned(depth));
+  if (tx >= 0) b.Matrix(0x10000, 0, 0, 0x10000, tx, 0);
+  if (ratio >= 0) b.U16(unsigned(ratio));
   return m.Tag(26, b.Bytes());
 }
 
@@ -69,31 +74,52 @@ double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
   return sum / double(a.size() * 4);
 }
 
-TEST(SwfMorphImport, ReexportDrawsEachRatioAsTheOriginal) {
+TEST(SwfMorphImport, ReexportKeepsTheMorphAndDrawsEachFrameAsTheOriginal) {
+  // Each frame after the first: the ratio it shows and where it stands
+  // (-1: as the frame before).
+  struct SStep {
+    int ratio;
+    int tx;
+  };
   struct SCase {
     const char* name;
     bool second;  // DefineMorphShape2 with a line of its own
-  } cases[] = {{"DefineMorphShape", false}, {"DefineMorphShape2", true}};
+    std::vector<SStep> steps;
+  } cases[] = {
+      // Halfway, to the end, then a frame that keeps it.
+      {"DefineMorphShape", false, {{0x8000, -1}, {0xFFFF, -1}, {-1, -1}}},
+      {"DefineMorphShape2", true, {{0x8000, -1}, {0xFFFF, -1}, {-1, -1}}},
+      // Even steps to the end, a move while the end shape holds, then back
+      // to the start in uneven steps.
+      {"EvenStepsHoldAndBack",
+       false,
+       {{13107, -1}, {26214, -1}, {39321, -1}, {52428, -1}, {65535, -1}, {-1, 300}, {-1, -1}, {20000, -1}, {0, 0}}},
+      // The shape changes and moves on every frame.
+      {"MorphWhileMoving", true, {{16384, 100}, {32768, 200}, {49152, 300}, {65535, 400}}},
+  };
   ScopedServices<> services;
   services->headless = true;
   CDocObj::SetInteractive(false);
   TempDir dir;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // Red square in the corner to a blue one further down, in three frames;
-    // the last frame keeps the ratio of the one before.
+    // A red square in the corner to a blue one further down.
     Movie m(8, kSide, kSide);
     if (c.second)
       m.MorphRect2(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF, 0, 80, 0x00FF00FF, 0x00FF00FF);
     else
       m.MorphRect(1, 0, 0, 400, 400, 0xFF0000FF, 1200, 1200, 2000, 2000, 0x0000FFFF);
     m.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, {}, 0).ShowFrame();
-    MoveRatio(m, 1, 0x8000).ShowFrame();
-    MoveRatio(m, 1, 0xFFFF).ShowFrame();
-    m.ShowFrame();
-    const std::vector<uint8_t> original = m.Bytes(4);
+    for (const SStep& step : c.steps) {
+      if (step.ratio >= 0 || step.tx >= 0) MoveStep(m, 1, step.ratio, step.tx);
+      m.ShowFrame();
+    }
+    const int frames = int(c.steps.size()) + 1;
+    const std::vector<uint8_t> original = m.Bytes(frames);
     const std::string path = dir.File(std::string(c.name) + ".swf");
     kovrin::test::WriteFileText(path, std::string(original.begin(), original.end()));
+    kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(original.begin(), original.end()),
+                                std::string("SwfMorphImport.") + c.name + ".original");
 
     CDorvoDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
@@ -103,20 +129,32 @@ TEST(SwfMorphImport, ReexportDrawsEachRatioAsTheOriginal) {
     for (size_t i = before; i < services->messages.size(); ++i)
       EXPECT_EQ(services->messages[i].text.ToUtf8().find("could not be imported"), std::string::npos)
           << services->messages[i].text.ToUtf8();
-    // One graphic per ratio shown.
+    // One graphic whose effects morph it.
     auto* scene = DYNAMIC_DOWNCAST(CSceneObj, doc.GetDocObj()->GetChildAt(doc.GetDocObj()->GetChildren().GetTailPosition()));
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetChildCount(), 3);
+    ASSERT_EQ(scene->GetChildCount(), 1);
+    auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_TRUE(graphic->HasShapeMorph());
 
     std::vector<BYTE> again;
     ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
         << error.ToUtf8();
     kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(again.begin(), again.end()),
                                 std::string("SwfMorphImport.") + c.name);
-    const auto want = Frames(original, 4);
-    const auto got = Frames(std::vector<uint8_t>(again.begin(), again.end()), 4);
-    ASSERT_EQ(want.size(), 4u);
-    ASSERT_EQ(got.size(), 4u);
+    // The shapes go out as morph shapes again, not as a shape per frame.
+    bool morphTag = false;
+    for (const auto& tag : kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(again.begin(), again.end()))) {
+      const bool shapeTag = tag.code == SwfTag::kDefineShape || tag.code == SwfTag::kDefineShape2 ||
+                            tag.code == SwfTag::kDefineShape3 || tag.code == SwfTag::kDefineShape4;
+      EXPECT_FALSE(shapeTag) << "shape tag " << tag.code;
+      morphTag = morphTag || tag.code == SwfTag::kDefineMorphShape || tag.code == SwfTag::kDefineMorphShape2;
+    }
+    EXPECT_TRUE(morphTag);
+    const auto want = Frames(original, frames);
+    const auto got = Frames(std::vector<uint8_t>(again.begin(), again.end()), frames);
+    ASSERT_EQ(want.size(), size_t(frames));
+    ASSERT_EQ(got.size(), size_t(frames));
     for (size_t f = 0; f < want.size(); ++f) EXPECT_LE(MeanDifference(want[f], got[f]), 1.5) << "frame " << f + 1;
     // The halfway picture is neither the start nor the end.
     EXPECT_GT(MeanDifference(want[0], want[1]), 5.0);
