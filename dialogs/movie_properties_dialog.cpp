@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/values/color.h"
+#include "controls/control_utils.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "dialogs/dialog_values.h"
@@ -138,7 +139,8 @@ void MoviePropertiesDialog::CreateControls() {
   grid->Add(new wxCheckBox(this, kIdLock, "Lock aspect ratio"), 0, wxALIGN_CENTER_VERTICAL);
   label("Height:");
   edit(kIdHeight, kIdHeightSpin, int(MovieProperties::kMaxSize), "pixels");
-  grid->Add(new wxStaticText(this, kIdLink, wxString::FromUTF8("\xE2\x94\x98")), 0, wxALIGN_CENTER_VERTICAL);
+  // The bracket that joins width and height while the aspect is locked.
+  grid->Add(new DrawLinkStatic(this, kIdLink), 0, wxALIGN_CENTER_VERTICAL);
   label("Frame rate:");
   edit(kIdFrameRate, kIdFrameRateSpin, int(MovieProperties::kMaxSpin), "frames/sec");
   grid->AddSpacer(0);

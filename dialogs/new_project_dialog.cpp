@@ -19,6 +19,7 @@
 #include <functional>
 #include <system_error>
 
+#include "controls/link_controls.h"
 #include "dialogs/dialog_values.h"
 #include "dialogs/template_picture.h"
 #include "files/file_location.h"
@@ -302,7 +303,7 @@ void CNewProjectDialog::CreateControls() {
   right->Add(new wxStaticText(this, kIdMessage, wxString()), 0, wxEXPAND | wxTOP, 4);
   auto* plain = new wxStaticText(this, kIdDescription, wxString(), wxDefaultPosition, wxSize(-1, 110));
   right->Add(plain, 0, wxEXPAND | wxTOP, 4);
-  m_html = new wxHtmlWindow(this, kIdHtml, wxDefaultPosition, wxSize(-1, 110));
+  m_html = new CHtmlCtrl(this, kIdHtml, wxDefaultPosition, wxSize(-1, 110));
   right->Add(m_html, 0, wxEXPAND | wxTOP, 4);
   columns->Add(right, 1, wxEXPAND | wxALL, 6);
   top->Add(columns, 1, wxEXPAND);
@@ -450,7 +451,7 @@ void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (wxWindow* msg = FindWindow(kIdMessage)) msg->SetLabel(ToWx(m_values.message));
   if (wxWindow* plain = FindWindow(kIdDescription))
     plain->SetLabel(m_values.descriptionKind == NewProjectValues::kPlainText ? ToWx(m_values.description) : wxString());
-  if (m_values.descriptionKind == NewProjectValues::kHtml) m_html->SetPage(ToWx(m_values.description));
+  if (m_values.descriptionKind == NewProjectValues::kHtml) m_html->SetHTML(m_values.description);
   ShowItem(kIdDescription, m_values.descriptionKind == NewProjectValues::kPlainText);
   ShowItem(kIdHtml, m_values.descriptionKind == NewProjectValues::kHtml);
   const bool project = m_values.isProject;

@@ -19,7 +19,7 @@ class wxImageList;
 class wxListCtrl;
 class wxStaticBitmap;
 class wxTreeCtrl;
-class wxHtmlWindow;
+class CHtmlCtrl;
 
 struct NewProjectValues {
   enum Mode { kMovies = 0, kProjects = 1, kBoth = 2 };
@@ -89,7 +89,8 @@ class CNewProjectDialog : public CXDialog {
   wxTreeCtrl* m_tree = nullptr;
   wxListCtrl* m_list = nullptr;
   wxStaticBitmap* m_preview = nullptr;
-  wxHtmlWindow* m_html = nullptr;
+  // The description when it is HTML: its links open in the browser.
+  CHtmlCtrl* m_html = nullptr;
   std::vector<CString> m_templates;
   wxImageList* m_thumbs = nullptr;  // owned by the list
   std::map<CString, STemplatePicture> m_pictures;

@@ -229,6 +229,7 @@ void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
   m_scrollX = m_scrollY = 0;
   for (CString& f : m_folders) f.Empty();
   m_reservedText.Empty();
+  m_templateOrigin.Empty();
   m_changedParams.clear();
   m_namedAnchors.clear();
   m_specifiedSwf.Empty();

@@ -92,7 +92,7 @@ class CDocObj : public CDorvoObj,
   DECLARE_SERIAL(CDocObj)
 
  public:
-  static constexpr BYTE kSchema = 80;
+  static constexpr BYTE kSchema = 81;
 
   CDocObj();
   explicit CDocObj(IDocRootOwner* owner);
@@ -613,6 +613,19 @@ class CDocObj : public CDorvoObj,
   const CString& GetMovieFolder() const { return m_movieFolder; }
   void SetMoviePath(const CString& path);
   const CString& GetMoviePath() const { return m_moviePath; }
+  // The movie file this movie's content came from (the template a project
+  // or a new movie was made from, or the file its content was replaced
+  // with); empty when none is known. Updating a project replaces the
+  // content from it.
+  CString GetTemplateOrigin() const { return m_templateOrigin; }
+  void SetTemplateOrigin(const CString& path) { m_templateOrigin = path; }
+  // Copies the values the wizard set on this movie (its root's parameters,
+  // and what scripts stored on its script object) to another movie's root;
+  // false when one cannot be taken.
+  bool CopyWizardValues(CDocObj& other);
+  // A JPEG picture of the first frame, fitted into width x height; false,
+  // with `error`, when the movie cannot be played or the file not written.
+  bool WriteThumbnail(const CString& path, int width, int height, int quality, CString* error);
   const std::vector<CString>& GetChangedParameterNames() const { return m_changedParams; }
   std::vector<CString> TakeChangedParameterNames();
 
@@ -973,6 +986,7 @@ class CDocObj : public CDorvoObj,
   // ---- publishing ----
   CString m_folders[7];
   CString m_reservedText;
+  CString m_templateOrigin;
   std::vector<CString> m_changedParams;
   std::vector<CString> m_fsCommandNames;
   std::vector<CString> m_namedAnchors;

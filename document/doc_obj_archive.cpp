@@ -156,6 +156,7 @@ void CDocObj::SerializeStore(CArchive& ar, bool withLibrary) {
   ar << BYTE(m_flashLite);
   ar << BYTE(m_actionScript3) << m_hardwareAcceleration << BYTE(m_hasMetadata) << BYTE(m_localPlaybackNetwork);
   ar << m_suppressPlacementOffset;
+  ar << m_templateOrigin;
 }
 
 void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
@@ -408,6 +409,8 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
     m_localPlaybackNetwork = ReadByte(ar) != 0;
   }
   m_suppressPlacementOffset = v >= 80 ? ReadInt(ar) : 0;
+  if (v >= 81) m_templateOrigin = ReadString(ar);
+  else m_templateOrigin.Empty();
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
   if (withLibrary) RelinkLibraryFills();
   for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));

@@ -244,6 +244,9 @@ bool CDorvoDoc::OpenAsUntitled(const CString& path, CString* error) {
   const bool ok = OnOpenDocument(path, error);
   if (ok) {
     if (!name.IsEmpty()) m_pRoot->SetName(name);
+    // A movie made from a template remembers it: Update Project and
+    // Replace Content take the newer template's content from there.
+    m_pRoot->SetTemplateOrigin(path);
     ClearPathName();
     SetTitle(title);
     TouchActivationTime();

@@ -79,6 +79,31 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool OpenAsUntitled(const CString& path, CString* error = nullptr);
   // The movie-template folder's default file; false when there is none.
   static bool FindDefaultTemplate(CString& path);
+
+  // ---- movies beside the open ones ----
+  // A movie file loaded into a document that no window shows (its file
+  // does not join the recent list); null, with `error`, when it cannot be
+  // read.
+  static std::unique_ptr<CDorvoDoc> LoadMovieFile(const CString& path, CString* error = nullptr);
+  // Writes the movie to `path` with a picture of its first frame beside it
+  // (the same name with ".jpg"); the document keeps its own path, title
+  // and modified flag. False, with `error`, when the movie is not written.
+  bool SaveCopy(const CString& path, bool refreshTrees, CString* error = nullptr);
+  // This document takes the other's movie, carrying its own wizard values
+  // (the values of its root's parameters) over to it first; the other
+  // document is left without a movie. False, and nothing changed, when
+  // either has none.
+  bool AdoptContentOf(CDorvoDoc& other);
+  // Replaces the movie's content by that of another movie file, keeping
+  // the wizard values, and records the file as the movie's template
+  // origin. An empty path asks for the file; a missing one asks whether to
+  // choose another. `path` comes back as the file used (empty when none).
+  bool ReplaceContentFrom(CString& path);
+  // Asks for the file (starting at the movie's own file or its template
+  // origin), then ReplaceContentFrom.
+  bool BrowseReplaceContent(CString& path);
+  // ReplaceContentFrom with the movie's own folder as the current folder.
+  bool ReplaceContent(CString& path);
   // The next new movie does not load the default template.
   static void SuppressDefaultTemplateOnce();
   BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(path, nullptr); }

@@ -52,6 +52,8 @@ enum : UINT {
   kCheckForUpdateToo = 33061,
   kResetSettings = 33965,
   kNewFromTemplate = 33392,
+  kUpdateProject = 34045,
+  kReplaceContent = 34044,
   kWebSite = 33500,
   kSupportForum = 33499,
   kMemberSite = 33497,

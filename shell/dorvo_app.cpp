@@ -5,6 +5,7 @@
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/dialog_commands.h"
 #include "dialogs/crash_dialog.h"
 #include "dialogs/new_project_dialog.h"
 #include "dialogs/save_documents_dialog.h"
@@ -33,6 +34,7 @@
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
 #include "shell/single_instance.h"
+#include "shell/template_updates.h"
 #include "shell/update_check.h"
 
 BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
@@ -66,6 +68,8 @@ BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kTutorials, &CDorvoApp::OnTutorials)
   ON_UPDATE_COMMAND_UI(cmd::kTutorials, &CDorvoApp::OnUpdateTutorials)
   ON_COMMAND(cmd::kNewFromTemplate, &CDorvoApp::OnNewFromTemplate)
+  ON_COMMAND(cmd::kUpdateProject, &CDorvoApp::OnUpdateProject)
+  ON_COMMAND(cmd::kReplaceContent, &CDorvoApp::OnReplaceContent)
 END_COMMAND_MAP()
 
 namespace {
@@ -191,7 +195,23 @@ bool CDorvoApp::OnInit() {
         RecentListSuppressScope noRecent;
         return dynamic_cast<CDorvoDoc*>(m_pMovies ? m_pMovies->OpenDocumentFile(path) : nullptr);
       });
+      // After the recovery question: one modal window at a time.
+      OfferTemplatesAtStartup();
     });
+  else if (g_programStart)
+    OfferTemplatesAtStartup();
+  return true;
+}
+
+bool CDorvoApp::OfferTemplatesAtStartup() {
+  auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame());
+  if (!frame) return false;
+  // A document named on the command line is what the user came for.
+  if (m_info.m_nShellCommand != CDorvoCommandLineInfo::FileNew) return false;
+  if (!CMovieTemplateLocation().GetShowOnStartup()) return false;
+  CallAfter([this] {
+    if (auto* shown = dynamic_cast<CDorvoFrame*>(GetMainFrame())) shown->ExecuteCommand(dialog_commands::kNewMovieOrProject);
+  });
   return true;
 }
 
@@ -349,6 +369,19 @@ void CDorvoApp::OnNewFromTemplate() {
   // A new movie from a movie template, chosen in the templates dialog.
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->NewFromTemplates(NewProjectValues::kMovies);
 }
+
+namespace {
+// The template updates work on movie files, not on open movies: they refuse
+// while a movie with content is open.
+bool AnyMovieWithContentOpen() {
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+    if (HasContent(doc)) return true;
+  return false;
+}
+}  // namespace
+
+void CDorvoApp::OnUpdateProject() { RunUpdateProject(AnyMovieWithContentOpen()); }
+void CDorvoApp::OnReplaceContent() { RunReplaceContent(AnyMovieWithContentOpen()); }
 
 CString WebLinkAddress(UINT command) {
   // 38: the product's number in every link to its makers' pages.

@@ -47,6 +47,11 @@ class CDorvoApp : public CXWinApp {
 
   // Reads both recent lists and registers the suppressible messages.
   void LoadRecentFileLists();
+  // The templates dialog (New Movie or Project) at start-up: posted to the
+  // main window unless the command line named a document or the user
+  // turned it off (in the dialog or the Templates preferences). True when
+  // it was posted.
+  bool OfferTemplatesAtStartup();
 
  protected:
   void OnFileNew();
@@ -81,6 +86,10 @@ class CDorvoApp : public CXWinApp {
   // A movie template chosen in the templates folder becomes a new, untitled
   // movie.
   void OnNewFromTemplate();
+  // Update Project and Replace Content: movies made from templates take
+  // their template's newer content, keeping their wizard values.
+  void OnUpdateProject();
+  void OnReplaceContent();
   // The warnings after the window shows (the log-changes option) and the
   // automatic update check when it is due.
   void ShowStartupWarnings();

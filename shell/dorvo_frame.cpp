@@ -49,6 +49,7 @@
 #include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
+#include "shell/template_updates.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
@@ -255,6 +256,9 @@ void CDorvoFrame::NewFromTemplates(int mode) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // Each copied movie remembers its template, so that Update Project can
+  // bring newer templates into the project later.
+  UpdateMovieOrigins(source, v.targetFolder);
   CString movie = v.targetFolder + CString(u"/") + v.openName;
   movie.Replace(u'\\', u'/');
   if (ExtensionOfPath(movie).IsEmpty()) movie += CString(u".qmv");

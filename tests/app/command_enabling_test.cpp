@@ -250,6 +250,9 @@ const Row kRows[] = {
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},
     {cmd::kNewFromTemplate, {true, true, true, true, true}},
+    // They refuse with a message while a movie is open, so they stay on.
+    {cmd::kUpdateProject, {true, true, true, true, true}},
+    {cmd::kReplaceContent, {true, true, true, true, true}},
     {dialog_commands::kNewProject, {true, true, true, true, true}},
     {cmd::kWebSite, {true, true, true, true, true}},
     {cmd::kSupportForum, {true, true, true, true, true}},

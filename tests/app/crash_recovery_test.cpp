@@ -47,6 +47,11 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   kovrin::test::TempDir home;
   for (const char* d : {"Documents", "run", "config", "data"}) std::filesystem::create_directories(home.File(d));
+  // The program starts without the templates dialog: the keys below go to
+  // its main window.
+  std::filesystem::create_directories(home.File("config/Corvane/Tessal4"));
+  kovrin::test::WriteFileText(home.File("config/Corvane/Tessal4/settings.reg"),
+                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
   // The test's own application runs first, below the program's window.
   ASSERT_NE(App(), nullptr);
   std::vector<std::string> env;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "controls/control_utils.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/password_dialogs.h"
@@ -118,7 +119,11 @@ TEST_F(DialogWindows, MoviePropertiesKeepsTheAspectAndAppliesAsOneUndoStep) {
     ShowAndPaint(dlg);
     EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdWidth), "550");
     EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdHeight), "400");
+    // The bracket between width and height shows the lock.
+    auto* bracket = dynamic_cast<DrawLinkStatic*>(dlg.FindWindow(MoviePropertiesDialog::kIdLink));
+    EXPECT_TRUE(bracket && !bracket->IsEnabled());
     Click(dlg, MoviePropertiesDialog::kIdLock);
+    EXPECT_TRUE(bracket && bracket->IsEnabled()) << "joined while the aspect is locked";
     Type(dlg, MoviePropertiesDialog::kIdWidth, "1100");
     EXPECT_EQ(Text(dlg, MoviePropertiesDialog::kIdHeight), "800") << "at once, while typing";
     Type(dlg, MoviePropertiesDialog::kIdFrameRate, "30");

@@ -106,6 +106,11 @@ TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
   const std::string runtime = dir.File("run"), config = dir.File("config");
   std::filesystem::create_directories(runtime);
   std::filesystem::create_directories(config);
+  // The first copy starts without the templates dialog, which would wait
+  // for an answer.
+  std::filesystem::create_directories(config + "/Corvane/Tessal4");
+  kovrin::test::WriteFileText(config + "/Corvane/Tessal4/settings.reg",
+                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
   const std::string movie = dir.File("handed.qmv");
   {
     CDorvoDoc doc;

@@ -354,6 +354,9 @@ TEST_F(DialogWindows, NewProjectCopiesTheChosenTemplateAndOpensItsMovie) {
   auto* active = m_movies->GetActiveMovieDocument();
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->GetPathName(), CString::FromUtf8(where + "/My Shop/shop.qmv")) << "the project's movie opens";
+  // The copy remembers the template it came from, for Update Project.
+  EXPECT_EQ(active->GetDocObj()->GetTemplateOrigin(), CString::FromUtf8(dir.File("projects/Sites/Shop/shop.qmv")));
+  EXPECT_TRUE(fs::exists(where + "/My Shop/shop.jpg")) << "with its picture beside it";
   projects.SetMode(0);
   ResetWorkingFolderCacheForTests();
   ReloadContentTree(EContentTree::kProjectTemplates);

@@ -127,10 +127,15 @@ TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
   }
 }
 
+// The bytes a text takes in a movie file.
+size_t StoredTextSize(const CString& text) {
+  return kovrin::test::StoreWith([&](CArchive& ar) { ar << text; }).size();
+}
+
 TEST(DocObjTest, ThePlacementOffsetOptionIsStoredAndOlderFilesLoadWithoutIt) {
-  // The option is the last int of the root's part: a movie stored with it
-  // opens with it; the same movie in the form before it (version 79, the
-  // int absent) opens with the option off.
+  // The option is the last int of the root's part before the template
+  // origin: a movie stored with it opens with it; the same movie in the
+  // form before it (version 79, the int absent) opens with the option off.
   ScopedServices<> services;
   TMovieDoc doc;
   doc.root->SetSuppressPlacementOffset(1);
@@ -139,12 +144,52 @@ TEST(DocObjTest, ThePlacementOffsetOptionIsStoredAndOlderFilesLoadWithoutIt) {
   loaded.Load(saved);
   EXPECT_TRUE(loaded.root->IsPlacementOffsetSuppressed());
   EXPECT_TRUE(loaded.root->IsEquivalentTo(doc.root.get()));
-  std::vector<BYTE> older(saved.begin(), saved.end() - 4);
+  std::vector<BYTE> older(saved.begin(), saved.end() - LONG(4 + StoredTextSize(CString())));
   older[RootVersionOffset(saved, doc)] = 79;
   TMovieDoc old;
   ASSERT_NO_THROW(old.Load(older));
   EXPECT_FALSE(old.root->IsPlacementOffsetSuppressed());
   EXPECT_EQ(old.root->GetChildCount(), doc.root->GetChildCount());
+}
+
+TEST(DocObjTest, TheTemplateOriginIsStoredAndOlderFilesLoadWithoutOne) {
+  // The template a movie was made from is the last text of the root's part;
+  // files of the versions before it load with none recorded, whatever the
+  // movie held before the load.
+  ScopedServices<> services;
+  struct Case {
+    const char* name;
+    const char16_t* origin;
+  };
+  const Case cases[] = {{"none", u""},
+                        {"a path", u"/home/someone/Templates/Shop/shop.qmv"},
+                        {"beyond ASCII", u"/m\u00fcnchen/\u6a21\u677f.qmv"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovieDoc doc;
+    doc.root->SetTemplateOrigin(CString(c.origin));
+    doc.root->SetSuppressPlacementOffset(1);
+    const std::vector<BYTE> saved = doc.Save();
+    TMovieDoc loaded;
+    loaded.root->SetTemplateOrigin(CString(u"/left/over.qmv"));
+    loaded.Load(saved);
+    EXPECT_EQ(loaded.root->GetTemplateOrigin(), CString(c.origin));
+    EXPECT_TRUE(loaded.root->IsPlacementOffsetSuppressed());
+
+    // Version 80: the same movie without the text.
+    std::vector<BYTE> v80(saved.begin(), saved.end() - LONG(StoredTextSize(CString(c.origin))));
+    v80[RootVersionOffset(saved, doc)] = 80;
+    TMovieDoc old;
+    old.root->SetTemplateOrigin(CString(u"/left/over.qmv"));
+    ASSERT_NO_THROW(old.Load(v80));
+    EXPECT_TRUE(old.root->GetTemplateOrigin().IsEmpty());
+    EXPECT_TRUE(old.root->IsPlacementOffsetSuppressed()) << "the rows before it read as they were";
+  }
+  // A movie cleared for a new one has none.
+  TMovieDoc fresh;
+  fresh.root->SetTemplateOrigin(CString(u"/x.qmv"));
+  fresh.root->ClearMovie();
+  EXPECT_TRUE(fresh.root->GetTemplateOrigin().IsEmpty());
 }
 
 TEST(DocObjTest, StoredZoomIsKeptWithinTheViewLimits) {
