@@ -28,6 +28,7 @@ namespace {
 constexpr int kMaxPieces = 2000;
 constexpr int kMaxPieceRows = 100;
 constexpr UINT kInstanceOfItself = 6010;
+constexpr UINT kDefaultSceneText = 6303;
 
 CString TimelineName(CSymbolObj* s) { return s ? s->GetNameOrTypeName() : CString(); }
 
@@ -98,13 +99,37 @@ CSceneObj* CDocObj::InsertScene() {
   CDorvoObj* current = GetCommandTimeline();
   while (current && current->GetParentObj() != this) current = current->GetParentObj();
   auto* scene = new CSceneObj(this);
-  // A name no other scene has: "Scene n".
-  int n = GetChildCount() + 1;
-  while (FindChildByName(FormatString(CString(u"Scene %1!d!"), n), nullptr)) ++n;
-  scene->SetName(FormatString(CString(u"Scene %1!d!"), n));
+  scene->SetName(GetDefaultSceneName());
   POSITION at = current ? FindChild(current) : nullptr;
   if (at) InsertChildAfter(at, scene);
   else AddChildTail(scene);
+  ClearSelectionQuiet();
+  SelectChild(scene);
+  return scene;
+}
+
+CString CDocObj::GetDefaultSceneName() {
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  auto named = [&](const CString& name) {
+    for (POSITION pos = scenes.GetHeadPosition(); pos;)
+      if (scenes.GetNext(pos)->GetName() == name) return true;
+    return false;
+  };
+  CString name;
+  for (int n = int(scenes.GetCount()) + 1;; ++n) {
+    name = FormatString(kDefaultSceneText, n);
+    if (!name.IsEmpty() && name[0] >= u'0' && name[0] <= u'9') name = CString(u"_") + name;
+    name.Replace(u'.', u'_');
+    name.Replace(u'/', u'_');
+    name.Replace(u':', u'_');
+    if (!named(name)) return name;
+  }
+}
+
+CSceneObj* CDocObj::AddNewScene() {
+  auto* scene = new CSceneObj(this);
+  scene->SetName(GetDefaultSceneName());
+  AddChildTail(scene);
   ClearSelectionQuiet();
   SelectChild(scene);
   return scene;
