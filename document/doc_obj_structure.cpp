@@ -496,10 +496,23 @@ int CDocObj::SplitCurrentScene() {
   return made;
 }
 
+// Scenes merge when two or more are selected,
+// one after the other with no scene between them left out, all of the same
+// kind (background or not), none the symbol editor's.
 bool CDocObj::CanMergeSelectedScenes() {
+  if (IsReadonlyChildren()) return false;
   int selected = 0;
-  for (CSceneObj* s : ScenesOf(*this))
-    if (IsChildObjectSelected(s)) ++selected;
+  bool gap = false, background = false;
+  for (CSceneObj* s : ScenesOf(*this)) {
+    if (!IsChildObjectSelected(s)) {
+      gap = selected > 0;
+      continue;
+    }
+    if (gap || s->IsSymbolEditor()) return false;
+    if (selected == 0) background = s->IsBackgroundScene();
+    else if (s->IsBackgroundScene() != background) return false;
+    ++selected;
+  }
   return selected >= 2;
 }
 
@@ -511,9 +524,14 @@ bool CDocObj::MergeSelectedScenes() {
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Merge scenes"));
   CSceneObj* first = selected.front();
+  // Each scene starts where the one before ends, less the frames it
+  // overlaps the next by.
+  int at = first->GetFrameCountForExport() - first->GetOverlap();
   for (size_t i = 1; i < selected.size(); ++i) {
     CSceneObj* other = selected[i];
-    first->AppendScene(other, first->GetFrameCountForExport());
+    const int next = at + other->GetFrameCountForExport() - other->GetOverlap();
+    first->AppendScene(other, at);
+    at = next;
     if (POSITION pos = FindChild(other)) {
       DeselectPosition(pos);
       DeleteChildAt(pos);

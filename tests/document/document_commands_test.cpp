@@ -1541,4 +1541,66 @@ TEST_F(DocumentCommandsTest, FrameCommandsFollowTheTimelineAndItsEffects) {
   EXPECT_EQ(m.scene->GetCurrentFrame(), 3);
 }
 
+// Scenes of 10, 20 and 5 frames overlapping the next by 0, 2 and 0 merge
+// into one: the second starts at frame 10, the third at 28. Only a run of
+// selected scenes of one kind merges.
+TEST_F(DocumentCommandsTest, MergedScenesFollowEachOtherLessTheirOverlap) {
+  struct SLength {
+    int frames, overlap;
+  };
+  auto build = [](SMovie& m, const std::vector<SLength>& lengths) {
+    std::vector<CSceneObj*> scenes{m.scene};
+    while (scenes.size() < lengths.size()) scenes.push_back(m.root->InsertScene());
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      CSceneObj* scene = scenes[i];
+      auto* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(1, 1, 1),
+                                               CString(u"piece") + CString::FromInt(int(i)));
+      scene->AddChildTail(shape);
+      CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &shape->GetEffectList());
+      e->SetStartFrame(0);
+      e->SetDuration(lengths[i].frames);
+      shape->AddEffect(e);
+      scene->SetOverlap(lengths[i].overlap);
+    }
+    return scenes;
+  };
+  {
+    SMovie m;
+    std::vector<CSceneObj*> scenes = build(m, {{10, 0}, {20, 2}, {5, 0}});
+    m.root->ClearSelectionQuiet();
+    for (CSceneObj* s : scenes) m.root->AddChildToSelection(s, false);
+    m.doc.GetStateList()->Clear();
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kMergeScenes));
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kMergeScenes));
+    EXPECT_EQ(m.root->GetChildCount(), 1);
+    EXPECT_EQ(m.Find(u"piece1")->GetEffectList().GetEffects().front()->GetStartFrame(), 10);
+    EXPECT_EQ(m.Find(u"piece2")->GetEffectList().GetEffects().front()->GetStartFrame(), 28);
+    EXPECT_EQ(m.UndoCount(), 1u);
+    m.doc.Undo();
+    EXPECT_TRUE(m.Stored() == before);
+  }
+  struct SRule {
+    const char* what;
+    std::vector<int> selected;
+    int backgroundScene;  // -1: none
+    bool enabled;
+  };
+  const std::vector<SRule> rules = {
+      {"a run of three", {0, 1, 2}, -1, true},
+      {"one scene", {1}, -1, false},
+      {"a gap between them", {0, 2}, -1, false},
+      {"a background scene among them", {0, 1}, 1, false},
+  };
+  for (const SRule& r : rules) {
+    SCOPED_TRACE(r.what);
+    SMovie m;
+    std::vector<CSceneObj*> scenes = build(m, {{4, 0}, {4, 0}, {4, 0}});
+    if (r.backgroundScene >= 0) scenes[size_t(r.backgroundScene)]->SetBackgroundScene(true);
+    m.root->ClearSelectionQuiet();
+    for (int i : r.selected) m.root->AddChildToSelection(scenes[size_t(i)], false);
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kMergeScenes), r.enabled);
+  }
+}
+
 }  // namespace
