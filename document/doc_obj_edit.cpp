@@ -17,6 +17,8 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/services.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "text/lib_font_obj.h"
 #include "text/text_obj.h"
 
