@@ -25,6 +25,8 @@ namespace {
 
 constexpr UINT kDocUnableToReadText = 7814;
 constexpr UINT kDocStartupScreenText = 7761;
+constexpr UINT kChangeReportTitle = 6217;
+constexpr UINT kUntitledText = 7822;
 // The do-not-show-again message of the start-up screen.
 constexpr int kStartupScreenMessage = 5168;
 
@@ -321,7 +323,13 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   // the readers note for the report.
   NoteReservedObjectNames(*root);
   const CString report = BuildChangeReport();
-  if (!report.IsEmpty()) AfxMessageBox(report, MB_OK | MB_ICONWARNING);
+  if (!report.IsEmpty()) {
+    MessageBoxRequest request;
+    request.text = report;
+    request.caption = FormatString(kChangeReportTitle, title.IsEmpty() ? LoadString(kUntitledText) : title);
+    request.style = MB_OK | MB_ICONWARNING;
+    Services().ShowMessageBox(request);
+  }
   return true;
 }
 

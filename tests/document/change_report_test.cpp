@@ -97,6 +97,7 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   const CString& text = services->messages[0].text;
   EXPECT_EQ(text.Find(LoadString(7689)), 0) << text.ToUtf8();
   EXPECT_GE(text.Find(FormatString(6297, CString(u"hitArea"))), 0) << text.ToUtf8();
+  EXPECT_EQ(services->messages[0].caption, FormatString(6217, CString(u"movie")));
   // Opened again: reported again, once.
   services->messages.clear();
   CDorvoDoc again;
