@@ -283,6 +283,12 @@ bool CDocObj::DeleteSelectedScenes(bool ask) {
 
 bool CDocObj::SelectAllObjects() {
   CSymbolObj* owner = GetSelectionOwner();
+  // A single selected group opened in place (expanded) with children of its
+  // own: Select All selects inside it.
+  if (owner && owner->HasSingleSelection()) {
+    auto* inner = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetFirstSelectedChild());
+    if (inner && inner->HasChildren() && inner->GetExpandedFlag() && !inner->IsReadonlyChildren()) owner = inner;
+  }
   if (!owner || !owner->HasChildren()) return false;
   owner->SelectAllChildren(false);
   return owner->HasSelection();

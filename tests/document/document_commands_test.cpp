@@ -1603,4 +1603,19 @@ TEST_F(DocumentCommandsTest, MergedScenesFollowEachOtherLessTheirOverlap) {
   }
 }
 
+// Select All with one selected group that is open in place selects the
+// group's children; with a closed group, the timeline's.
+TEST_F(DocumentCommandsTest, SelectAllStepsIntoAnOpenSelectedGroup) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    SMovie m;
+    CSymbolObj* group = m.Find(u"group");
+    m.Select({u"group"});
+    group->SetExpandedFlagRaw(open ? 1 : 0);
+    RunDocumentCommand(m.doc, kSelectAll);
+    EXPECT_EQ(group->HasSelection(), open);
+    EXPECT_EQ(m.scene->IsChildObjectSelected(m.Find(u"red")), !open);
+  }
+}
+
 }  // namespace
