@@ -1,6 +1,8 @@
 // Running author-component hooks in the design-time script engine.
 #include "components/component_hook_runner.h"
 
+#include <optional>
+
 #include "components/script_engine.h"
 #include "components/values/qj_scope.h"
 #include "model/component_hooks.h"
@@ -86,9 +88,7 @@ CString ContextName(CDorvoObj& o, int hook) {
 }
 
 // Runs one hook's code in the scope; an empty code succeeds.
-bool RunHookText(CDorvoObj& o, CQJScope& scope, int hook, const CString& text, bool applyEpilogue,
-                 bool updatePreamble) {
-  const CString code = BuildHookCode(o, text, applyEpilogue, updatePreamble);
+bool RunHookCode(CDorvoObj& o, CQJScope& scope, int hook, const CString& code) {
   bool ok = true;
   if (!code.IsEmpty()) {
     RunningFlag running;
@@ -105,12 +105,17 @@ bool RunHookText(CDorvoObj& o, CQJScope& scope, int hook, const CString& text, b
 
 bool ScopedStep(CDorvoObj& o, CQJScope& scope, int hook) {
   if (o.HooksFailed()) return false;
+  const bool epilogue = hook != HOOK_UPDATE && hook != HOOK_APPLY_AFTER && hook != HOOK_WHEN_IDLE;
+  const CString code = BuildHookCode(o, o.GetHookText(hook), epilogue, hook == HOOK_UPDATE);
   // The hook's changes to the object's content are one change of the
   // object: its reference and transformation points are kept once around
-  // the run, not around each child the hook adds or removes.
-  const SymbolChangeGuard oneChange(&o);
-  const bool epilogue = hook != HOOK_UPDATE && hook != HOOK_APPLY_AFTER && hook != HOOK_WHEN_IDLE;
-  const bool ok = RunHookText(o, scope, hook, o.GetHookText(hook), epilogue, hook == HOOK_UPDATE);
+  // the run, not around each child the hook adds or removes. Without code
+  // nothing changes and the points are left alone: taking them off and
+  // putting them back is not free of traces on the object and on every
+  // instance of its library master (the origin an empty instance keeps).
+  std::optional<SymbolChangeGuard> oneChange;
+  if (!code.IsEmpty()) oneChange.emplace(&o);
+  const bool ok = RunHookCode(o, scope, hook, code);
   o.SetHooksFailed(!ok);
   return ok;
 }

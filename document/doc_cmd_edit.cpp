@@ -5,7 +5,11 @@
 
 namespace doccmd::edit {
 
-bool CanDelete(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanDeleteSelection(); }
+// Cut takes what Copy can take: placed objects, not scenes.
+bool CanDelete(CDocObj& root, UINT id) {
+  if ((id == kCut || id == kCutObject) && !root.CanCopySelection()) return false;
+  return rules::HasScene(root) && root.CanDeleteSelection();
+}
 
 bool Delete(CDocObj& root, UINT) { return root.DeleteSelection(); }
 

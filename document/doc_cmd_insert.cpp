@@ -1,32 +1,110 @@
 // Insert commands of the movie document: scenes, frames and seconds,
 // keyframes and motion paths, empty movie clips and buttons, splitting and merging scenes.
+#include <algorithm>
 #include <cmath>
 
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "effects/types/effect_transform.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 
 namespace doccmd::insert {
 
 bool Scene(CDocObj& root, UINT) { return root.InsertScene() != nullptr; }
 
-bool CanFrames(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanEditFrames(); }
+namespace {
 
-// Frames: as many as the selected frame range holds, at its first frame,
-// or one at the current frame; seconds: the frame rate, halves up.
+// The timeline the frame commands work in (never the symbol editor's).
+CSceneObj* FrameTarget(CDocObj& root) {
+  auto* t = DYNAMIC_DOWNCAST(CSceneObj, root.GetCommandTimeline());
+  return t && !t->IsSymbolEditor() ? t : nullptr;
+}
+
+// An effect of the children considered ends on the timeline's last frame:
+// all children while nothing inside the timeline is selected, else the
+// selected ones.
+bool AnEffectEndsOnLastFrame(CSceneObj& t, int frameCount) {
+  const CDorvoObjList& children = t.GetChildren();
+  const bool all = !t.HasSelection();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (!s || (!all && !t.IsChildSelected(here))) continue;
+    for (CEffectObj* e : s->GetEffectList().GetEffects())
+      if (e->GetLastFrame() + 1 == frameCount) return true;
+  }
+  return false;
+}
+
+// The selected frame range in order, or -1, -1.
+void OrderedRange(const CSceneObj& t, int& first, int& last) {
+  t.GetFrameSelection(first, last);
+  if (first > last) std::swap(first, last);
+  if (first < 0) first = last = -1;
+}
+
+}  // namespace
+
+// Frames go in where the timeline has content: at a frame before its end,
+// or at its end when an effect ends there; frames go out where there are
+// frames.
+bool CanFrames(CDocObj& root, UINT id) {
+  if (!rules::HasScene(root) || !root.CanEditFrames()) return false;
+  CSceneObj* t = FrameTarget(root);
+  if (!t) return false;
+  const int count = t->GetFrameCountForExport();
+  const int current = t->GetCurrentFrame();
+  int first = -1, last = -1;
+  OrderedRange(*t, first, last);
+  const bool range = first >= 0;
+  if (id == kDeleteFrame || id == kDeleteSecond) return (!range || first < count) && (range || current < count);
+  if (t->HasChildren() && current >= count && !AnEffectEndsOnLastFrame(*t, count)) return false;
+  return range ? first < count : current < count;
+}
+
+// Frames: as many as the selected frame range holds (in either direction),
+// at its first frame, or one at the current frame; seconds: the frame
+// rate, halves up.
 bool Frames(CDocObj& root, UINT id) {
   int count = 1;
   if (id == kInsertSecond || id == kDeleteSecond) {
     count = std::max(1, int(std::floor(root.GetFrameRate() + 0.5)));
-  } else if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root.GetCommandTimeline())) {
-    int start = -1, end = -1;
-    scene->GetFrameSelection(start, end);
-    if (start >= 0 && end >= start) {
-      count = end - start + 1;
-      scene->SetCurrentFrame(start, false);
+  } else if (CSceneObj* scene = FrameTarget(root)) {
+    int first = -1, last = -1;
+    OrderedRange(*scene, first, last);
+    if (first >= 0) {
+      count = last - first + 1;
+      scene->SetCurrentFrame(first, false);
     }
   }
   return id == kInsertFrame || id == kInsertSecond ? root.InsertFramesAtCursor(count) : root.DeleteFramesAtCursor(count);
+}
+
+// A keyframe can go where a selected object has no effect yet, where its
+// effects are all over, before an effect that starts later, or inside a
+// move; not where an effect ends or inside another kind of effect.
+bool CanKeyframe(CDocObj& root, UINT) {
+  CSceneObj* t = FrameTarget(root);
+  if (!t || t->GetCurrentFrame() == -1 || !rules::SelectionInside(root)) return false;
+  const int frame = t->GetCurrentFrame();
+  for (CSymbolObj* s : root.GetSelectedObjects()) {
+    bool enables = true;
+    for (CEffectObj* e : s->GetEffectList().GetEffects()) {
+      if (e->GetLastFrame() == frame) {
+        enables = false;
+        break;
+      }
+      if (e->GetStartFrame() > frame) break;
+      if (e->GetLastFrame() > frame) {
+        enables = DYNAMIC_DOWNCAST(CEffectTransform, e) != nullptr;
+        break;
+      }
+    }
+    if (enables) return true;
+  }
+  return false;
 }
 
 bool Keyframe(CDocObj& root, UINT) { return root.InsertKeyframeAtCursor(); }

@@ -149,7 +149,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kInsertSecond, "Insert Second", insert::CanFrames, insert::Frames),
       One(kDeleteFrame, "Delete Frame", insert::CanFrames, insert::Frames),
       One(kDeleteSecond, "Delete Second", insert::CanFrames, insert::Frames),
-      One(kInsertKeyframe, "Insert Keyframe", SelectionInside, insert::Keyframe),
+      One(kInsertKeyframe, "Insert Keyframe", insert::CanKeyframe, insert::Keyframe),
       One(kAddMotionPath, "Convert to Motion Path", insert::CanMotionPath, insert::MotionPath),
       One(kInsertMovieClip, "Movie Clip", EditableTarget, insert::MovieClip),
       One(kInsertButton, "Button", insert::CanButton, insert::Button),

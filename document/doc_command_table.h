@@ -298,6 +298,7 @@ bool Scene(CDocObj&, UINT);
 bool Frames(CDocObj&, UINT);
 bool CanFrames(CDocObj&, UINT);
 bool Keyframe(CDocObj&, UINT);
+bool CanKeyframe(CDocObj&, UINT);
 bool MotionPath(CDocObj&, UINT);
 bool CanMotionPath(CDocObj&, UINT);
 bool MovieClip(CDocObj&, UINT);

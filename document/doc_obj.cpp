@@ -439,11 +439,17 @@ void CDocObj::AddNamedAnchor(const CString& label) {
     m_namedAnchors.push_back(label);
 }
 
-bool CDocObj::NeedsSwf6() const { return HasNamedAnchors(); }
-
 int CDocObj::GetSwfVersion() const {
   if (m_swfVersion != -1) return m_swfVersion;
-  return NeedsSwf6() ? 6 : 4;
+  // A compile asks for every shape: the movie does not change while it
+  // runs, so the derived version is found once per compile.
+  if (m_pActiveWriter && m_derivedVersionWriter == m_pActiveWriter) return m_derivedVersion;
+  const int derived = NeedsSwf6() ? 6 : 4;
+  if (m_pActiveWriter) {
+    m_derivedVersionWriter = m_pActiveWriter;
+    m_derivedVersion = derived;
+  }
+  return derived;
 }
 
 int CDocObj::GetTextDefinition(int asked) const {

@@ -211,6 +211,9 @@ class CDocObj : public CDorvoObj,
   // doc_obj_edit.cpp: delete, select, clipboard, find and replace.
   bool CanDeleteSelection();
   bool DeleteSelection();
+  // Deletes the selected scenes (after asking, with `ask`) as one undo
+  // entry; the last one gives way to a new empty scene.
+  bool DeleteSelectedScenes(bool ask);
   bool SelectAllObjects();
   bool DeselectAllObjects();
   // The selection in the clipboard's own form (see CopySelectionToBytes).
@@ -371,6 +374,11 @@ class CDocObj : public CDorvoObj,
   // scenes, effects and library instances.
   bool CanInsertScene();
   CSceneObj* InsertScene();
+  // A new scene with the default name, appended and alone selected.
+  CSceneObj* AddNewScene();
+  // "Scene_n" for the scene after the last, n counting the scenes, made a
+  // name scripts can use; a name a scene has already counts on.
+  CString GetDefaultSceneName();
   bool CanEditFrames();
   bool InsertFramesAtCursor(int count);
   bool DeleteFramesAtCursor(int count);
@@ -542,8 +550,19 @@ class CDocObj : public CDorvoObj,
   // The effective version: a stored -1 derives 6 or 4 from the movie.
   int GetSwfVersion() const override;
   int GetStoredSwfVersion() const { return m_swfVersion; }
-  void SetSwfVersion(int version) { m_swfVersion = version; }
-  bool NeedsSwf6() const;
+  // Stores the version unless it is the effective one already; answers
+  // the effective version before the call.
+  int SetSwfVersion(int version);
+  // What the movie uses that needs SWF 6 (doc_obj_version.cpp): named
+  // anchors, or the first object of the tree that needs it. The reason is
+  // kept for the messages (GetSwf6Reason): what it is and, for an object,
+  // a line with the object's path.
+  bool NeedsSwf6() const { return HasSwf6Reason(); }
+  bool HasSwf6Reason() const;
+  static bool FindSwf6Reason(const CDorvoObj* object, bool recursive);
+  static const CString& GetSwf6Reason();
+  // The export version carries what the movie uses.
+  bool IsSwfVersionSufficient() const { return GetSwfVersion() > 5 || !HasSwf6Reason(); }
   int GetStopAtEnd() const { return m_stopAtEnd; }
   void SetStopAtEnd(int on) { m_stopAtEnd = on; }
   // The movie properties keep the stage's width to height when set.
@@ -733,7 +752,10 @@ class CDocObj : public CDorvoObj,
 
   // ================= compile =================
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
-  void SetActiveWriter(CSwf* writer) { m_pActiveWriter = writer; }
+  void SetActiveWriter(CSwf* writer) {
+    m_derivedVersionWriter = nullptr;
+    m_pActiveWriter = writer;
+  }
   void AbortActiveCompile();
   bool IsAbortRequested() const { return m_bAbort; }
   void SetAbortRequested(bool on) { m_bAbort = on; }
@@ -910,6 +932,9 @@ class CDocObj : public CDorvoObj,
   bool m_bKeepLibrary = false;
   CUndoStateContext* m_pCapture = nullptr;
   CSwf* m_pActiveWriter = nullptr;
+  // The derived SWF version found for the compile of this writer.
+  mutable const CSwf* m_derivedVersionWriter = nullptr;
+  mutable int m_derivedVersion = 0;
   bool m_bAbort = false;
   int m_nCompiles = 0;
   int m_supportClipIds[4] = {0, 0, 0, 0};

@@ -67,18 +67,32 @@ CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* poi
     return nullptr;
   }
 
-  // A component made for a newer player raises the movie's version.
+  // A component made for a newer player, or one that needs the SWF 6 or the
+  // physics properties exposed, adjusts the movie's settings: quietly, or
+  // when the user agrees.
   const int wanted = component.GetSwfVersion(), have = GetSwfVersion();
+  const bool needsSwf6Properties = component.GetExposeSwf6Properties() != 0 && GetExposeSwf6Properties() == 0;
+  const bool needsPhysics = component.GetPhysicsSupport() != 0 && GetPhysicsSupport() == 0;
+  CString lines;
+  if (wanted > have)
+    lines += CString(("The component requires export to SWF" + std::to_string(wanted) + ", but the movie exports to SWF" +
+                      std::to_string(have) + ".")
+                         .c_str());
+  if (needsSwf6Properties) {
+    if (!lines.IsEmpty()) lines += u"\r\n";
+    lines += u"The component requires that SWF6 properties be exposed, but the movie does not expose them.";
+  }
+  if (needsPhysics) {
+    if (!lines.IsEmpty()) lines += u"\r\n";
+    lines += u"The component requires that Physics properties be exposed, but the movie does not expose them.";
+  }
   bool raise = false;
-  if (wanted > have) {
+  if (!lines.IsEmpty()) {
     raise = quiet;
     if (!quiet) {
       MessageBoxRequest box;
       box.text = CString(u"This component was saved with settings which are incompatible with the current movie.\r\n") +
-                 CString(("The component requires export to SWF" + std::to_string(wanted) +
-                          ", but the movie exports to SWF" + std::to_string(have) + ".")
-                             .c_str()) +
-                 CString(u"\r\n\r\nDo you want the movie's settings updated accordingly?");
+                 lines + CString(u"\r\n\r\nDo you want the movie's settings updated accordingly?");
       box.style = MB_YESNO | MB_ICONWARNING;
       raise = Services().ShowMessageBox(box).answer == IDYES;
     }
@@ -89,7 +103,11 @@ CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* poi
     if (error) *error = why;
     return nullptr;
   }
-  if (raise) SetSwfVersion(wanted);
+  if (raise) {
+    if (wanted > have) SetSwfVersion(wanted);
+    if (needsSwf6Properties) SetExposeSwf6Properties(1);
+    if (needsPhysics) SetPhysicsSupport(1);
+  }
   CSymbolObj* timeline = GetCommandTimeline();
   const std::vector<CSymbolObj*> placed = GetSelectedObjects();
   if (!timeline || placed.empty()) return nullptr;

@@ -17,6 +17,8 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/services.h"
+#include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "text/lib_font_obj.h"
 #include "text/text_obj.h"
 
@@ -29,6 +31,8 @@ constexpr DWORD kClipboardVersion = 1;
 constexpr DWORD kMaxClipboardObjects = 1u << 20;
 // The plain paste moves the copies this far (twips) from where they stood.
 constexpr double kPasteShift = 200;
+constexpr const char16_t* kDeleteScenesText =
+    u"Delete selected scene(s) including their contents?\n\nNOTE: If you delete all scenes\na new default scene is created for you";
 
 const char16_t kObjectFormat[] = u"Dorvo.Object";
 
@@ -232,8 +236,9 @@ bool CDocObj::CanDeleteSelection() {
   CSymbolObj* owner = GetSelectionOwner();
   if (!owner) return false;
   if (owner->HasSelection()) return !owner->IsReadonlyChildren();
-  // No object selected: the selected scene goes, unless it is the last.
-  return GetChildCount() > 1 && GetFirstSelectedChild() == owner && owner->IsSceneObj();
+  // No object selected: the selected scenes go (the last one gives way to
+  // a new empty scene).
+  return !IsReadonlyChildren() && GetFirstSelectedChild() == owner && owner->IsSceneObj();
 }
 
 bool CDocObj::DeleteSelection() {
@@ -245,19 +250,45 @@ bool CDocObj::DeleteSelection() {
     owner->DeleteSelectedChildren();
     return true;
   }
-  RecordCommandState(CString(u"Delete scene"));
-  POSITION pos = FindChild(owner);
-  POSITION next = GetChildAfter(pos);
-  if (!next) next = GetChildBefore(pos);
-  CDorvoObj* other = GetChildAt(next);
+  return DeleteSelectedScenes(true);
+}
+
+bool CDocObj::DeleteSelectedScenes(bool ask) {
+  if (!HasSelection() || IsReadonlyChildren()) return false;
+  if (ask && AfxMessageBox(CString(kDeleteScenesText), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  CDocEditGroup group(this);
+  SaveUndoStateWithoutLibrary(CString(u"Delete scene"), false, 0);
+  // The scene after the last deleted one (else the one before the first)
+  // is selected afterwards.
+  CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  std::vector<POSITION> doomed;
+  for (POSITION pos = scenes.GetHeadPosition(); pos; pos = scenes.Next(pos))
+    if (IsChildSelected(pos)) doomed.push_back(pos);
+  CDorvoObj* other = nullptr;
+  if (!doomed.empty()) {
+    for (POSITION p = scenes.Next(doomed.back()); p && !other; p = scenes.Next(p))
+      if (!IsChildSelected(p)) other = scenes.GetAt(p);
+    for (POSITION p = scenes.Prev(doomed.front()); p && !other; p = scenes.Prev(p))
+      if (!IsChildSelected(p)) other = scenes.GetAt(p);
+  }
   ClearSelectionQuiet();
-  DeleteChildAt(pos);
-  if (other) SelectChild(other);
+  for (POSITION p : doomed) DeleteChildAt(p);
+  if (!HasChildren()) {
+    AddNewScene();
+  } else if (other) {
+    SelectChild(other);
+  }
   return true;
 }
 
 bool CDocObj::SelectAllObjects() {
   CSymbolObj* owner = GetSelectionOwner();
+  // A single selected group opened in place (expanded) with children of its
+  // own: Select All selects inside it.
+  if (owner && owner->HasSingleSelection()) {
+    auto* inner = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetFirstSelectedChild());
+    if (inner && inner->HasChildren() && inner->GetExpandedFlag() && !inner->IsReadonlyChildren()) owner = inner;
+  }
   if (!owner || !owner->HasChildren()) return false;
   owner->SelectAllChildren(false);
   return owner->HasSelection();

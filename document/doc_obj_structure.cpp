@@ -28,6 +28,7 @@ namespace {
 constexpr int kMaxPieces = 2000;
 constexpr int kMaxPieceRows = 100;
 constexpr UINT kInstanceOfItself = 6010;
+constexpr UINT kDefaultSceneText = 6303;
 
 CString TimelineName(CSymbolObj* s) { return s ? s->GetNameOrTypeName() : CString(); }
 
@@ -98,13 +99,37 @@ CSceneObj* CDocObj::InsertScene() {
   CDorvoObj* current = GetCommandTimeline();
   while (current && current->GetParentObj() != this) current = current->GetParentObj();
   auto* scene = new CSceneObj(this);
-  // A name no other scene has: "Scene n".
-  int n = GetChildCount() + 1;
-  while (FindChildByName(FormatString(CString(u"Scene %1!d!"), n), nullptr)) ++n;
-  scene->SetName(FormatString(CString(u"Scene %1!d!"), n));
+  scene->SetName(GetDefaultSceneName());
   POSITION at = current ? FindChild(current) : nullptr;
   if (at) InsertChildAfter(at, scene);
   else AddChildTail(scene);
+  ClearSelectionQuiet();
+  SelectChild(scene);
+  return scene;
+}
+
+CString CDocObj::GetDefaultSceneName() {
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  auto named = [&](const CString& name) {
+    for (POSITION pos = scenes.GetHeadPosition(); pos;)
+      if (scenes.GetNext(pos)->GetName() == name) return true;
+    return false;
+  };
+  CString name;
+  for (int n = int(scenes.GetCount()) + 1;; ++n) {
+    name = FormatString(kDefaultSceneText, n);
+    if (!name.IsEmpty() && name[0] >= u'0' && name[0] <= u'9') name = CString(u"_") + name;
+    name.Replace(u'.', u'_');
+    name.Replace(u'/', u'_');
+    name.Replace(u':', u'_');
+    if (!named(name)) return name;
+  }
+}
+
+CSceneObj* CDocObj::AddNewScene() {
+  auto* scene = new CSceneObj(this);
+  scene->SetName(GetDefaultSceneName());
+  AddChildTail(scene);
   ClearSelectionQuiet();
   SelectChild(scene);
   return scene;
@@ -471,10 +496,23 @@ int CDocObj::SplitCurrentScene() {
   return made;
 }
 
+// Scenes merge when two or more are selected,
+// one after the other with no scene between them left out, all of the same
+// kind (background or not), none the symbol editor's.
 bool CDocObj::CanMergeSelectedScenes() {
+  if (IsReadonlyChildren()) return false;
   int selected = 0;
-  for (CSceneObj* s : ScenesOf(*this))
-    if (IsChildObjectSelected(s)) ++selected;
+  bool gap = false, background = false;
+  for (CSceneObj* s : ScenesOf(*this)) {
+    if (!IsChildObjectSelected(s)) {
+      gap = selected > 0;
+      continue;
+    }
+    if (gap || s->IsSymbolEditor()) return false;
+    if (selected == 0) background = s->IsBackgroundScene();
+    else if (s->IsBackgroundScene() != background) return false;
+    ++selected;
+  }
   return selected >= 2;
 }
 
@@ -486,9 +524,14 @@ bool CDocObj::MergeSelectedScenes() {
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Merge scenes"));
   CSceneObj* first = selected.front();
+  // Each scene starts where the one before ends, less the frames it
+  // overlaps the next by.
+  int at = first->GetFrameCountForExport() - first->GetOverlap();
   for (size_t i = 1; i < selected.size(); ++i) {
     CSceneObj* other = selected[i];
-    first->AppendScene(other, first->GetFrameCountForExport());
+    const int next = at + other->GetFrameCountForExport() - other->GetOverlap();
+    first->AppendScene(other, at);
+    at = next;
     if (POSITION pos = FindChild(other)) {
       DeselectPosition(pos);
       DeleteChildAt(pos);

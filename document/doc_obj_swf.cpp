@@ -106,6 +106,7 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
   m_namedAnchors.clear();
   if (exporting && !AcceptVersionForAnchors(w)) return false;
   if (m_bAbort || w.IsAborted()) return false;
+  m_derivedVersionWriter = nullptr;
   m_pActiveWriter = &w;
   std::fill(std::begin(m_supportClipIds), std::end(m_supportClipIds), 0);
 

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "document/change_report.h"
 #include "script/frontend/script_source.h"
 
 IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
@@ -24,6 +25,8 @@ namespace {
 
 constexpr UINT kDocUnableToReadText = 7814;
 constexpr UINT kDocStartupScreenText = 7761;
+constexpr UINT kChangeReportTitle = 6217;
+constexpr UINT kUntitledText = 7822;
 // The do-not-show-again message of the start-up screen.
 constexpr int kStartupScreenMessage = 5168;
 
@@ -292,7 +295,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     return false;
   }
   // Only what this load finds is reported after it.
-  TakeScriptLoadNotices();
+  ClearChangeReportNotes();
   try {
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
@@ -318,9 +321,18 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   const CString title = CFile::TitleOfPath(path);
   if (root->GetName() != title) root->SetName(title);
   SetModifiedFlagRaw(false);
-  // Scripts that could not be read, or whose long lines were split.
-  const CString notices = TakeScriptLoadNotices();
-  if (!notices.IsEmpty()) AfxMessageBox(notices, MB_OK | MB_ICONWARNING);
+  // What the load had to change: scripts that could not be read or whose
+  // long lines were split, object names that are reserved words, and what
+  // the readers note for the report.
+  NoteReservedObjectNames(*root);
+  const CString report = BuildChangeReport();
+  if (!report.IsEmpty()) {
+    MessageBoxRequest request;
+    request.text = report;
+    request.caption = FormatString(kChangeReportTitle, title.IsEmpty() ? LoadString(kUntitledText) : title);
+    request.style = MB_OK | MB_ICONWARNING;
+    Services().ShowMessageBox(request);
+  }
   return true;
 }
 

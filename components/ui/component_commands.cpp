@@ -2,11 +2,29 @@
 
 #include <wx/app.h>
 
+#include "components/authoring_options.h"
+#include "components/ui/author_component_panel.h"
 #include "components/ui/object_attributes_dialog.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "platform/command.h"
+#include "shell/framework/main_frame.h"
+
+namespace {
+
+// Shows the Author Component panel of the main frame and authors `object`
+// in it; false without the panel.
+bool AuthorInPanel(CDorvoObj* object) {
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CAuthorComponentPanel"));
+  auto* panel = dynamic_cast<CAuthorComponentPanel*>(bar);
+  if (!panel || !object) return false;
+  if (auto* frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)) frame->ShowPanelBar(bar);
+  panel->EditObject(object);
+  return true;
+}
+
+}  // namespace
 
 CSymbolObj* ObjectForAttributes(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
@@ -27,6 +45,26 @@ BOOL RouteComponentCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
         return TRUE;
       }
       if (object) CObjAttributeDlg::EditObject(object, doc, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+      return TRUE;
+    }
+    case component_commands::kAuthorComponent: {
+      CSymbolObj* object = ObjectForAttributes(doc);
+      const bool can = IsComponentAuthoringAllowed() && object && !object->IsReadonlyProperties();
+      if (update) {
+        if (ui) ui->Enable(can);
+        return TRUE;
+      }
+      if (can) AuthorInPanel(object);
+      return TRUE;
+    }
+    case component_commands::kAuthorWizard: {
+      CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+      const bool can = IsComponentAuthoringAllowed() && root;
+      if (update) {
+        if (ui) ui->Enable(can);
+        return TRUE;
+      }
+      if (can) AuthorInPanel(root);
       return TRUE;
     }
     default:

@@ -11,6 +11,11 @@ class CSymbolObj;
 namespace component_commands {
 // Edits the attributes and passwords of the selected object.
 inline constexpr UINT kObjectAttributes = 33336;
+// Authors the selected object (else the open timeline) as a component in
+// the Author Component panel, while component authoring is allowed.
+inline constexpr UINT kAuthorComponent = 33300;
+// Authors the movie itself there (its wizard values), likewise.
+inline constexpr UINT kAuthorWizard = 33041;
 }  // namespace component_commands
 
 // The object the attributes command edits: the first selected object, else

@@ -65,7 +65,8 @@ const Row kRows[] = {
     {doccmd::kPasteInPlace, {false, false, false, false, false}},
     {doccmd::kPasteCentered, {false, false, false, false, false}},
     {doccmd::kPasteSpecial, {false, false, false, false, false}},
-    {cmd::kEditClear, {false, false, false, false, false}},
+    // Where the current scene is selected, Delete offers to delete it.
+    {cmd::kEditClear, {false, true, true, false, true}},
     {cmd::kEditSelectAll, {false, true, true, true, true}},
     {doccmd::kDeselectAll, {false, false, false, false, false}},
     // The dialogs: a movie with a scene has properties and a timeline.

@@ -12,16 +12,19 @@
 #include "document/state_list.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "support/artifacts.h"
 
 namespace kovrin::test {
 namespace {
 
-std::string WriteComponent(const TempDir& dir, int swfVersion) {
+std::string WriteComponent(const TempDir& dir, int swfVersion, bool swf6Properties = false, bool physics = false) {
   CDorvoDoc doc;
   CDocObj* root = doc.GetDocObj();
   root->ResetToSingleScene();
   root->SetSwfVersion(swfVersion);
+  root->SetExposeSwf6Properties(swf6Properties ? 1 : 0);
+  root->SetPhysicsSupport(physics ? 1 : 0);
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
   CSymbolObj* box = scene->AddRectangleShape(CRect(0, 0, 400, 200));
   box->SetName(CString(u"box"));
@@ -62,6 +65,42 @@ TEST(ComponentInsert, PlacesACopyCentredWithAUniqueName) {
   CSymbolObj* again = root->InsertComponent(*component->GetDocObj(), nullptr, true, &error);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetName(), CString(u"box3"));
+}
+
+// A component that needs more of the movie says what in one question; Yes
+// adjusts the settings with the insert (one undo entry), No inserts it as it
+// is.
+TEST(ComponentInsert, IncompatibleSettingsAreNamedAndAdjustedWhenTheUserAgrees) {
+  TempDir dir;
+  const std::string file = WriteComponent(dir, 8, true, true);
+  std::unique_ptr<CDorvoDoc> component = CDorvoDoc::LoadComponentFile(CString::FromUtf8(file));
+  ASSERT_NE(component, nullptr);
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    ScopedServices<> services;
+    services->messageAnswers.push_back({answer, false});
+    CDorvoDoc movie;
+    CDocObj* root = movie.GetDocObj();
+    root->ResetToSingleScene();
+    root->SetSwfVersion(6);
+    const size_t undos = movie.GetStateList()->GetCount();
+    CString error;
+    ASSERT_NE(root->InsertComponent(*component->GetDocObj(), nullptr, false, &error), nullptr) << error.ToUtf8();
+    ASSERT_EQ(services->messages.size(), 1u);
+    const CString& text = services->messages[0].text;
+    for (const char16_t* line : {u"requires export to SWF8, but the movie exports to SWF6",
+                                 u"requires that SWF6 properties be exposed", u"requires that Physics properties be exposed"})
+      EXPECT_GE(text.Find(CString(line)), 0) << text.ToUtf8();
+    const bool yes = answer == IDYES;
+    EXPECT_EQ(root->GetSwfVersion(), yes ? 8 : 6);
+    EXPECT_EQ(root->GetExposeSwf6Properties(), yes ? 1 : 0);
+    EXPECT_EQ(root->GetPhysicsSupport(), yes ? 1 : 0);
+    EXPECT_EQ(movie.GetStateList()->GetCount(), undos + 1);
+    movie.Undo();
+    EXPECT_EQ(root->GetSwfVersion(), 6);
+    EXPECT_EQ(root->GetExposeSwf6Properties(), 0);
+    EXPECT_EQ(root->GetPhysicsSupport(), 0);
+  }
 }
 
 TEST(ComponentInsert, FilesThatAreNoComponentAreRefused) {

@@ -411,7 +411,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_TRUE(m.Find(u"red")->HasEffectsList());
        }},
       // A move over the frame splits there; past the last effect a move
-      // fills the gap; where an effect ends already nothing changes.
+      // fills the gap (where an effect ends already the command is off).
       {kInsertKeyframe, {u"red"}, [](SMovie& m) {
          EXPECT_EQ(EffectSpans(m, u"red"), (std::vector<std::pair<int, int>>{{0, 4}, {5, 9}}));
        },
@@ -420,8 +420,6 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_EQ(EffectSpans(m, u"red"), (std::vector<std::pair<int, int>>{{0, 9}, {10, 15}}));
        },
        1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, 15); }},
-      {kInsertKeyframe, {u"red"}, [](SMovie& m) { EXPECT_EQ(EffectSpans(m, u"red").size(), 1u); },
-       0, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, 9); }},
       {kAddMotionPath, {u"blue", u"path"}, [](SMovie& m) {
          // One move per stroked edge; the path shape is gone.
          EXPECT_EQ(EffectSpans(m, u"blue").size(), 2u);
@@ -734,7 +732,7 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
   const std::vector<SRuleCase> cases = {
       {{}, kGroup, false},
       {{u"red"}, kGroup, true},
-      {{}, kDelete, false},  // the only scene stays
+      {{}, kDelete, true},  // the only scene gives way to a new one
       {{u"red"}, kDelete, true},
       {{u"red"}, kBringToFront, false},  // already in front
       {{u"red"}, kSendToBack, true},
@@ -1388,6 +1386,236 @@ TEST_F(DocumentCommandsTest, TheSizeReportShowsTheExportWithoutChangingTheMovie)
   const std::vector<BYTE> compiled = m.Stored();
   EXPECT_TRUE(compiled == before) << FirstDifference(compiled, before);
   EXPECT_FALSE(m.doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// What a placed instance of a library symbol stores about its own points:
+// the reference and transformation point offsets and the origin it keeps
+// for an empty box.
+struct SInstancePoints {
+  CDoublePoint reference, transformation, emptyOrigin[2];
+  bool operator==(const SInstancePoints&) const = default;
+};
+
+SInstancePoints PointsOf(CSymbolObj* s) {
+  return {s->GetReferencePointOffset(), s->GetTransformationPointOffset(), {s->GetEmptyOrigin(0), s->GetEmptyOrigin(1)}};
+}
+
+std::string Describe(const SInstancePoints& p) {
+  auto pt = [](const CDoublePoint& q) { return std::to_string(q.x) + "," + std::to_string(q.y) + " "; };
+  return pt(p.reference) + pt(p.transformation) + pt(p.emptyOrigin[0]) + pt(p.emptyOrigin[1]);
+}
+
+
+// A state of the scene or of the whole movie, undone and redone, gives the
+// placed instances of a library symbol back exactly: reading them again
+// must not take the master's box for their own.
+TEST_F(DocumentCommandsTest, UndoAndRedoKeepTheStoredPointsOfLibraryInstances) {
+  struct SStateCase {
+    const char* what;
+    std::function<void(SMovie&)> record;
+  };
+  const std::vector<SStateCase> cases = {
+      {"scene", [](SMovie& m) { m.scene->LogChange(CString(u"Change within Main")); }},
+      {"movie", [](SMovie& m) { m.root->SaveUndoStateWithLibrary(CString(u"Change movie"), false, 0); }},
+      {"movie without library", [](SMovie& m) { m.root->SaveUndoStateWithoutLibrary(CString(u"Change movie"), false, 0); }},
+  };
+  for (const SStateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SMovie m;
+    const SInstancePoints before = PointsOf(m.Find(u"star1"));
+    c.record(m);
+    m.Find(u"red")->SetPlacementTranslation(CDoublePoint(700, 700));
+    m.doc.Undo();
+    for (const char16_t* name : {u"star1", u"star2"})
+      EXPECT_EQ(PointsOf(m.Find(name)), before) << Describe(PointsOf(m.Find(name))) << "vs " << Describe(before);
+    m.doc.Redo();
+    for (const char16_t* name : {u"star1", u"star2"})
+      EXPECT_EQ(PointsOf(m.Find(name)), before) << Describe(PointsOf(m.Find(name))) << "vs " << Describe(before);
+  }
+}
+
+// Deleting scenes asks first; deleting every scene leaves one new scene of
+// the default name, and either way it is one undo entry.
+TEST_F(DocumentCommandsTest, DeletingScenesAsksAndLeavesAtLeastOne) {
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  {
+    SCOPED_TRACE("cancelled");
+    SMovie m;
+    scripted.messages.clear();
+    scripted.messageAnswers.push_back({IDCANCEL, false});
+    const std::vector<BYTE> before = m.Stored();
+    EXPECT_FALSE(RunDocumentCommand(m.doc, kDelete));
+    EXPECT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(m.UndoCount(), 0u);
+    EXPECT_TRUE(m.Stored() == before);
+  }
+  {
+    SCOPED_TRACE("every scene");
+    SMovie m;
+    m.root->InsertScene();
+    m.root->InsertScene();
+    ASSERT_EQ(m.root->GetChildCount(), 3);
+    m.doc.GetStateList()->Clear();
+    m.root->SelectAllChildren(false);
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kDelete));
+    EXPECT_TRUE(RunDocumentCommand(m.doc, kDelete));
+    ASSERT_EQ(m.root->GetChildCount(), 1);
+    CDorvoObj* fresh = m.root->GetChildAt(m.root->GetSceneList().GetHeadPosition());
+    EXPECT_EQ(fresh->GetName(), CString(u"Scene_1"));
+    EXPECT_FALSE(fresh->HasChildren());
+    EXPECT_EQ(m.root->GetFirstSelectedChild(), fresh);
+    EXPECT_EQ(m.UndoCount(), 1u);
+    EXPECT_EQ(m.UndoLabel(), CString(u"Delete scene"));
+    m.doc.Undo();
+    EXPECT_EQ(m.root->GetChildCount(), 3);
+    EXPECT_TRUE(m.Stored() == before);
+  }
+  {
+    SCOPED_TRACE("one of two");
+    SMovie m;
+    CSceneObj* second = m.root->InsertScene();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetName(), CString(u"Scene_2"));
+    m.root->ClearSelectionQuiet();
+    m.root->SelectChild(m.scene);
+    m.doc.GetStateList()->Clear();
+    EXPECT_TRUE(RunDocumentCommand(m.doc, kDelete));
+    ASSERT_EQ(m.root->GetChildCount(), 1);
+    EXPECT_EQ(m.root->GetFirstSelectedChild(), second);
+  }
+}
+
+// Where frames and keyframes can go: frames where the timeline has frames
+// (or at its end, when an effect ends there), keyframes where no effect
+// ends and no other kind of effect runs; a range selected backwards counts
+// from its first frame.
+TEST_F(DocumentCommandsTest, FrameCommandsFollowTheTimelineAndItsEffects) {
+  struct SCase {
+    const char* what;
+    std::function<void(SMovie&)> prepare;
+    UINT id;
+    bool enabled;
+  };
+  auto moveOfRed = [](int frame) { return [frame](SMovie& m) { MoveThenGoTo(m, u"red", 0, 10, frame); }; };
+  auto range = [](int first, int last) {
+    return [first, last](SMovie& m) {
+      MoveThenGoTo(m, u"red", 0, 10, 0);
+      m.scene->SetFrameSelection(first, last);
+    };
+  };
+  const std::vector<SCase> cases = {
+      {"inside a move", moveOfRed(4), kInsertKeyframe, true},
+      {"where the move ends", moveOfRed(9), kInsertKeyframe, false},
+      {"after the move", moveOfRed(15), kInsertKeyframe, true},
+      {"frame inside", moveOfRed(4), kInsertFrame, true},
+      {"frame just past the end", moveOfRed(10), kInsertFrame, false},
+      {"range over the end", [](SMovie& m) {
+         MoveThenGoTo(m, u"red", 0, 10, 12);
+         m.scene->SetFrameSelection(12, 5);
+       },
+       kInsertFrame, true},
+      {"frame past the end", moveOfRed(12), kInsertFrame, false},
+      {"delete past the end", moveOfRed(12), kDeleteFrame, false},
+      {"delete inside", moveOfRed(3), kDeleteFrame, true},
+      {"range past the end", range(14, 11), kInsertFrame, false},
+      {"range backwards inside", range(7, 3), kDeleteFrame, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SMovie m;
+    m.Select({u"red"});
+    c.prepare(m);
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, c.id), c.enabled);
+  }
+  // A range from frame 7 back to frame 3 deletes the five frames from 3.
+  SMovie m;
+  m.Select({u"red"});
+  range(7, 3)(m);
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kDeleteFrame));
+  EXPECT_EQ(m.scene->GetFrameCountForExport(), 5);
+  EXPECT_EQ(m.scene->GetCurrentFrame(), 3);
+}
+
+// Scenes of 10, 20 and 5 frames overlapping the next by 0, 2 and 0 merge
+// into one: the second starts at frame 10, the third at 28. Only a run of
+// selected scenes of one kind merges.
+TEST_F(DocumentCommandsTest, MergedScenesFollowEachOtherLessTheirOverlap) {
+  struct SLength {
+    int frames, overlap;
+  };
+  auto build = [](SMovie& m, const std::vector<SLength>& lengths) {
+    std::vector<CSceneObj*> scenes{m.scene};
+    while (scenes.size() < lengths.size()) scenes.push_back(m.root->InsertScene());
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      CSceneObj* scene = scenes[i];
+      auto* shape = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(1, 1, 1),
+                                               CString(u"piece") + CString::FromInt(int(i)));
+      scene->AddChildTail(shape);
+      CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &shape->GetEffectList());
+      e->SetStartFrame(0);
+      e->SetDuration(lengths[i].frames);
+      shape->AddEffect(e);
+      scene->SetOverlap(lengths[i].overlap);
+    }
+    return scenes;
+  };
+  {
+    SMovie m;
+    std::vector<CSceneObj*> scenes = build(m, {{10, 0}, {20, 2}, {5, 0}});
+    m.root->ClearSelectionQuiet();
+    for (CSceneObj* s : scenes) m.root->AddChildToSelection(s, false);
+    m.doc.GetStateList()->Clear();
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kMergeScenes));
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kMergeScenes));
+    EXPECT_EQ(m.root->GetChildCount(), 1);
+    EXPECT_EQ(m.Find(u"piece1")->GetEffectList().GetEffects().front()->GetStartFrame(), 10);
+    EXPECT_EQ(m.Find(u"piece2")->GetEffectList().GetEffects().front()->GetStartFrame(), 28);
+    EXPECT_EQ(m.UndoCount(), 1u);
+    m.doc.Undo();
+    EXPECT_TRUE(m.Stored() == before);
+  }
+  struct SRule {
+    const char* what;
+    std::vector<int> selected;
+    int backgroundScene;  // -1: none
+    bool enabled;
+  };
+  const std::vector<SRule> rules = {
+      {"a run of three", {0, 1, 2}, -1, true},
+      {"one scene", {1}, -1, false},
+      {"a gap between them", {0, 2}, -1, false},
+      {"a background scene among them", {0, 1}, 1, false},
+  };
+  for (const SRule& r : rules) {
+    SCOPED_TRACE(r.what);
+    SMovie m;
+    std::vector<CSceneObj*> scenes = build(m, {{4, 0}, {4, 0}, {4, 0}});
+    if (r.backgroundScene >= 0) scenes[size_t(r.backgroundScene)]->SetBackgroundScene(true);
+    m.root->ClearSelectionQuiet();
+    for (int i : r.selected) m.root->AddChildToSelection(scenes[size_t(i)], false);
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kMergeScenes), r.enabled);
+  }
+}
+
+// Select All with one selected group that is open in place selects the
+// group's children; with a closed group, the timeline's.
+TEST_F(DocumentCommandsTest, SelectAllStepsIntoAnOpenSelectedGroup) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    SMovie m;
+    CSymbolObj* group = m.Find(u"group");
+    m.Select({u"group"});
+    group->SetExpandedFlagRaw(open ? 1 : 0);
+    RunDocumentCommand(m.doc, kSelectAll);
+    EXPECT_EQ(group->HasSelection(), open);
+    EXPECT_EQ(m.scene->IsChildObjectSelected(m.Find(u"red")), !open);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The change report after a movie file was read: what the readers had to
+// change so that the movie works here (replaced fonts, renamed variables
+// and objects, object names that are reserved words, rewritten scripts,
+// audio settings, scripts that could not be read or whose lines were cut).
+#pragma once
+
+#include "platform/cstring.h"
+
+class CDorvoObj;
+
+// Builds the report from what the last load noted and empties those notes;
+// empty when the load changed nothing.
+CString BuildChangeReport();
+// Notes the objects below `root` whose names are words of the script
+// language: the movie keeps them, the report warns about them.
+void NoteReservedObjectNames(CDorvoObj& root);
+// Forgets what earlier loads noted (before a load).
+void ClearChangeReportNotes();

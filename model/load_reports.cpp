@@ -1,0 +1,8 @@
+#include "model/load_reports.h"
+
+SLoadReports& LoadReports() {
+  static SLoadReports reports;
+  return reports;
+}
+
+void ClearLoadReports() { LoadReports() = SLoadReports(); }

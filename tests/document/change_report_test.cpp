@@ -1,0 +1,108 @@
+// The change report after a movie is read: what the readers noted, in its
+// order, each section only when it has entries; a movie whose object names
+// are reserved words reports them after it is opened.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "document/change_report.h"
+#include "document/dorvo_doc.h"
+#include "model/load_reports.h"
+#include "model/util/script_text.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "movie_compile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "script/compiler/script_names.h"
+#include "support/artifacts.h"
+
+namespace {
+
+using kovrin::test::TempDir;
+
+TEST(ChangeReport, EachSectionShowsOnlyWhatTheLoadChanged) {
+  struct SCase {
+    const char* what;
+    std::function<void(SLoadReports&)> note;
+    std::vector<UINT> shown;  // string ids the report holds, in order
+    std::vector<UINT> absent;
+  };
+  const std::vector<SCase> cases = {
+      {"nothing", [](SLoadReports&) {}, {}, {7689}},
+      {"one replaced font", [](SLoadReports& r) { r.replacedFonts.emplace_back(u"Gone Sans", u"Arial"); },
+       {7689, 7688}, {7690, 7125, 7687, 7691, 7124}},
+      {"a reserved word kept", [](SLoadReports& r) { r.renamedObjects.emplace_back(u"hitArea", CString()); },
+       {7689}, {7690, 7125}},
+      {"a renamed object", [](SLoadReports& r) { r.renamedObjects.emplace_back(u"old", u"old_1"); },
+       {7689, 7690, 7125}, {7688}},
+      {"a renamed variable and a changed script", [](SLoadReports& r) {
+         r.renamedVariables.emplace_back(u"field", u"field_var");
+         r.changedScripts.emplace_back(u"a()", u"b()");
+       },
+       {7689, 7687, 7125, 7691}, {7690}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearChangeReportNotes();
+    c.note(LoadReports());
+    const CString report = BuildChangeReport();
+    int at = -1;
+    for (UINT id : c.shown) {
+      const CString heading = LoadString(id).Trim();
+      const int found = report.Find(heading);
+      EXPECT_GT(found, at) << id << "\n" << report.ToUtf8();
+      at = found;
+    }
+    for (UINT id : c.absent) EXPECT_LT(report.Find(LoadString(id).Trim()), 0) << id;
+    // The notes are taken: a second report is empty.
+    EXPECT_TRUE(BuildChangeReport().IsEmpty());
+  }
+  ClearChangeReportNotes();
+  LoadReports().replacedFonts.emplace_back(u"Gone Sans", u"Arial");
+  EXPECT_GE(BuildChangeReport().Find(FormatString(6214, CString(u"Gone Sans"), CString(u"Arial"))), 0);
+  ClearChangeReportNotes();
+  LoadReports().renamedObjects.emplace_back(u"hitArea", CString());
+  EXPECT_GE(BuildChangeReport().Find(FormatString(6297, CString(u"hitArea"))), 0);
+}
+
+TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
+  // As the program does when it starts; the tests after this one find the
+  // word tests as they were.
+  struct SWordTests {
+    ScriptWordTests before = GetScriptWordTests();
+    SWordTests() { RegisterScriptWordTests(); }
+    ~SWordTests() { SetScriptWordTests(before); }
+  } words;
+  TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("movie.qmv"));
+  {
+    ScopedServices<> quiet;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    clip->SetName(CString(u"hitArea"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+  ScopedServices<> services;
+  CDorvoDoc loaded;
+  CString error;
+  ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+  ASSERT_EQ(services->messages.size(), 1u);
+  const CString& text = services->messages[0].text;
+  EXPECT_EQ(text.Find(LoadString(7689)), 0) << text.ToUtf8();
+  EXPECT_GE(text.Find(FormatString(6297, CString(u"hitArea"))), 0) << text.ToUtf8();
+  EXPECT_EQ(services->messages[0].caption, FormatString(6217, CString(u"movie")));
+  // Opened again: reported again, once.
+  services->messages.clear();
+  CDorvoDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(path, &error));
+  EXPECT_EQ(services->messages.size(), 1u);
+}
+
+}  // namespace
