@@ -21,6 +21,9 @@ constexpr int kErrorMarker = 1;
 constexpr int kFindRangeBack = 8;
 constexpr int kFindRangeText = 9;
 constexpr int kAssistantRange = 10;
+// The selected-action highlight: its background and its text.
+constexpr int kSelectedActionBack = 11;
+constexpr int kSelectedActionText = 12;
 // Window and menu ids of the program stay below 20000.
 constexpr int kTemplateMenuBase = 19800;
 constexpr int kKeywordsMenuId = 19790;
@@ -81,6 +84,7 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_STC_UPDATEUI, &CScriptEditorCtrl::OnUpdateUI, this);
   Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
   Bind(wxEVT_CHAR_HOOK, &CScriptEditorCtrl::OnCharHook, this);
+  Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     const int index = e.GetId() - kTemplateMenuBase;
     if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
@@ -141,6 +145,13 @@ void CScriptEditorCtrl::ApplySettings() {
   IndicatorSetAlpha(kAssistantRange, 255);
   IndicatorSetOutlineAlpha(kAssistantRange, 255);
   IndicatorSetUnder(kAssistantRange, true);
+  IndicatorSetStyle(kSelectedActionBack, wxSTC_INDIC_FULLBOX);
+  IndicatorSetForeground(kSelectedActionBack, Colour(s.inactiveSelBack));
+  IndicatorSetAlpha(kSelectedActionBack, 255);
+  IndicatorSetOutlineAlpha(kSelectedActionBack, 255);
+  IndicatorSetUnder(kSelectedActionBack, true);
+  IndicatorSetStyle(kSelectedActionText, wxSTC_INDIC_TEXTFORE);
+  IndicatorSetForeground(kSelectedActionText, Colour(s.inactiveSelText));
   IndicatorSetStyle(kFindRangeText, wxSTC_INDIC_TEXTFORE);
   IndicatorSetForeground(kFindRangeText, Colour(s.findSelText));
   if (!s.bracketMatching) {
@@ -471,10 +482,99 @@ void CScriptEditorCtrl::InsertTemplate(int index) {
   GotoPos(at + caretInText);
 }
 
+int CScriptEditorCtrl::OffsetToPosition(int offset) const {
+  return const_cast<CScriptEditorCtrl*>(this)->PositionRelative(0, std::max(0, offset));
+}
+
+int CScriptEditorCtrl::PositionToOffset(int position) const {
+  return const_cast<CScriptEditorCtrl*>(this)->CountCharacters(0, std::clamp(position, 0, GetLength()));
+}
+
+void CScriptEditorCtrl::SetCaretOffset(int offset) {
+  const int at = OffsetToPosition(offset);
+  SetSelection(at, at);
+  EnsureCaretVisible();
+}
+
+void CScriptEditorCtrl::DrawActionRange(int indicatorBack, int indicatorText, const SActionRange& range) {
+  int from = -1, to = -1;
+  if (!range.IsEmpty()) {
+    from = OffsetToPosition(range.start);
+    to = OffsetToPosition(range.end);
+    if (range.wholeStart) from = PositionFromLine(LineFromPosition(from));
+    if (range.wholeEnd) to = GetLineEndPosition(LineFromPosition(to));
+  }
+  for (int indicator : {indicatorBack, indicatorText}) {
+    if (indicator < 0) continue;
+    SetIndicatorCurrent(indicator);
+    IndicatorClearRange(0, GetLength());
+    if (to > from && from >= 0) IndicatorFillRange(from, to - from);
+  }
+}
+
+void CScriptEditorCtrl::SetInactiveActionRange(const SActionRange& range) {
+  m_inactive = range;
+  DrawActionRange(kAssistantRange, -1, range);
+}
+
+void CScriptEditorCtrl::SetSelectedActionRange(const SActionRange& range) {
+  m_selectedAction = range;
+  DrawActionRange(kSelectedActionBack, kSelectedActionText, range);
+}
+
+void CScriptEditorCtrl::ClearActionRanges() {
+  SetInactiveActionRange(SActionRange());
+  SetSelectedActionRange(SActionRange());
+  m_savedStart = m_savedEnd = -1;
+}
+
+bool CScriptEditorCtrl::IsGuided() const { return GetScriptEditSettings().simplifiedScripting && m_guidedKey; }
+
+int CScriptEditorCtrl::GuidedCodeOfKey(int key, int modifiers) {
+  const bool shift = (modifiers & wxMOD_SHIFT) != 0;
+  const int rest = modifiers & ~wxMOD_SHIFT;
+  if (modifiers == wxMOD_NONE && key == WXK_DELETE) return kGuidedDelete;
+  if (modifiers == wxMOD_CONTROL) {
+    if (key == 'X') return kGuidedCut;
+    if (key == 'C') return kGuidedCopy;
+    if (key == 'V') return kGuidedPaste;
+  }
+  int code = 0;
+  if (rest == wxMOD_NONE && key == WXK_UP) code = kGuidedUp;
+  else if (rest == wxMOD_NONE && key == WXK_DOWN) code = kGuidedDown;
+  else if (rest == wxMOD_CONTROL && key == WXK_UP) code = kGuidedBlockUp;
+  else if (rest == wxMOD_CONTROL && key == WXK_DOWN) code = kGuidedBlockDown;
+  return code && shift ? code | kGuidedShift : code;
+}
+
+void CScriptEditorCtrl::OnLeftDown(wxMouseEvent& e) {
+  if (!IsGuided() || !m_guidedClick) {
+    e.Skip();
+    return;
+  }
+  if (e.ShiftDown()) {
+    // The caret stays; the statement selection grows to the click.
+    SetFocus();
+    const int at = PositionFromPoint(e.GetPosition());
+    m_guidedClick(PositionToOffset(at), 1);
+    return;
+  }
+  e.Skip();
+  CallAfter([this] {
+    if (m_guidedClick) m_guidedClick(GetCaretOffset(), 0);
+  });
+}
+
 // Find and replace keys, before the frame's own accelerators see them.
 void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
   const int key = e.GetKeyCode();
   const int modifiers = e.GetModifiers();
+  if (IsGuided()) {
+    if (const int code = GuidedCodeOfKey(key, modifiers)) {
+      m_guidedKey(code);
+      return;
+    }
+  }
   if (modifiers == wxMOD_CONTROL && (key == 'F' || key == 'H')) {
     CustomFindReplaceDialog::Open(this, key == 'F');
     return;

@@ -8,6 +8,7 @@
 
 #include <wx/stc/stc.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,61 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void SetAssistantRange(int start, int end);
   bool GetAssistantRange(int& start, int& end) const;
 
+  // ---- script offsets (UTF-16 units of the script text) ----
+  int OffsetToPosition(int offset) const;
+  int PositionToOffset(int position) const;
+  int GetCaretOffset() const { return PositionToOffset(GetCurrentPos()); }
+  // Puts the caret at a script offset (an empty selection) and shows it.
+  void SetCaretOffset(int offset);
+
+  // ---- the statement highlights of guided editing ----
+  // The inactive highlight (the statement the assistant edits) and the
+  // selected-action highlight (the statements a guided command acts on),
+  // in script offsets, -1 when empty; a whole-line flag widens its end to
+  // the start or the end of its line. The saved selection is the range a
+  // guided delete, cut or copy takes.
+  struct SActionRange {
+    int start = -1, end = -1;
+    bool wholeStart = false, wholeEnd = false;
+    bool operator==(const SActionRange&) const = default;
+    bool IsEmpty() const { return start < 0 || end < start; }
+  };
+  void SetInactiveActionRange(const SActionRange& range);
+  void SetSelectedActionRange(const SActionRange& range);
+  const SActionRange& GetInactiveActionRange() const { return m_inactive; }
+  const SActionRange& GetSelectedActionRange() const { return m_selectedAction; }
+  void SaveSelection(int start, int end) { m_savedStart = start, m_savedEnd = end; }
+  int GetSavedSelectionStart() const { return m_savedStart; }
+  int GetSavedSelectionEnd() const { return m_savedEnd; }
+  // Clears both highlights and the saved selection.
+  void ClearActionRanges();
+
+  // ---- guided editing ----
+  // In simplified scripting the editor hands these keys to its panel
+  // instead of editing the text: Delete, Ctrl+X, Ctrl+C and Ctrl+V act on
+  // whole statements; Up and Down step from statement to statement and
+  // Ctrl+Up and Ctrl+Down over whole blocks and events; with Shift the
+  // statement selection grows or shrinks instead.
+  enum : int {
+    kGuidedDelete = 1,
+    kGuidedCut = 2,
+    kGuidedCopy = 4,
+    kGuidedPaste = 8,
+    kGuidedUp = 16,
+    kGuidedDown = 32,
+    kGuidedBlockUp = 64,
+    kGuidedBlockDown = 128,
+    kGuidedShift = 0x8000,
+  };
+  // The guided code of a key (0: not a guided key).
+  static int GuidedCodeOfKey(int keyCode, int modifiers);
+  // Clicks: mode 1 a click with Shift (at the clicked offset; the caret
+  // stays), mode 0 a plain click (at the new caret, after it moved).
+  void SetGuidedHandlers(std::function<bool(int code)> key, std::function<bool(int offset, int mode)> click) {
+    m_guidedKey = std::move(key);
+    m_guidedClick = std::move(click);
+  }
+
   // The templates of the context menu, and their insertion at the caret
   // (the caret goes where the template's first blank is to be filled).
   static int GetTemplateCount();
@@ -92,9 +148,16 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // The part of the text a search covers.
   void SearchBounds(const SScriptFind& find, int& start, int& end) const;
   void ColourFrom(int startLine, int endPos);
+  void OnLeftDown(wxMouseEvent& e);
+  bool IsGuided() const;
+  void DrawActionRange(int indicatorBack, int indicatorText, const SActionRange& range);
 
   bool m_compact = false;
   int m_errorLine = -1;
   CString m_errorMessage;
   int m_braceA = -1, m_braceB = -1;
+  SActionRange m_inactive, m_selectedAction;
+  int m_savedStart = -1, m_savedEnd = -1;
+  std::function<bool(int)> m_guidedKey;
+  std::function<bool(int, int)> m_guidedClick;
 };

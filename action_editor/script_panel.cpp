@@ -24,6 +24,7 @@
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
@@ -86,13 +87,22 @@ void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj&
 }  // namespace
 
 CScriptPanel::CScriptPanel(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY), m_applyTimer(this), m_assistTimer(this) {
+    : wxPanel(parent, wxID_ANY), m_assistTimer(this), m_context(std::make_unique<CScriptEditContext>()),
+      m_applyTimer(this) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
   auto* addAction = new wxButton(this, wxID_ANY, "Add &Action");
   bar->Add(addEvent, 0, wxALL, 2);
   bar->Add(addAction, 0, wxALL, 2);
+  m_addEventButton = addEvent;
+  m_addActionButton = addAction;
+  // Simplified scripting deletes whole statements with "Del".
+  m_delete = new wxButton(this, wxID_ANY, "Del", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_delete->SetToolTip("Delete the statement or event at the caret");
+  m_delete->Show(GetScriptEditSettings().simplifiedScripting);
+  m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteStatements(CScriptEditorCtrl::kGuidedDelete); });
+  bar->Add(m_delete, 0, wxALL, 2);
   sizer->Add(bar, 0);
   auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   m_tree = new wxTreeCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -141,9 +151,22 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
       if (panel->GetObject() == &symbol) panel->ShowEventSelection();
   });
   Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
-    if (&e.GetTimer() == &m_assistTimer) UpdateAssistant();
-    else ApplyNow();
+    if (&e.GetTimer() != &m_assistTimer) {
+      ApplyNow();
+      return;
+    }
+    // A caret moved out of the statements a guided command would act on
+    // leaves them: the statement at the new place is taken afresh.
+    if (m_symbol && !m_guiding) {
+      int start = -1, end = -1;
+      m_symbol->GetTextRange(2, start, end);
+      const int caret = m_editor->GetCaretOffset();
+      if (start < 0 || end <= start || caret < start || caret > end) ClearRanges();
+    }
+    UpdateAssistant();
   });
+  m_editor->SetGuidedHandlers([this](int code) { return GuidedKey(code); },
+                              [this](int offset, int mode) { return GuidedClick(offset, mode); });
   // The assistant follows the caret a moment after it stops.
   m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& e) {
     m_assistTimer.StartOnce(150);
@@ -448,58 +471,155 @@ bool CScriptPanel::IsInsideEventBody(int start, int end) const {
   return false;
 }
 
+int CScriptPanel::GetStatementKind() const { return m_context->GetKind(); }
+
 void CScriptPanel::UpdateAssistant() {
   m_assistTimer.Stop();
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  m_addMode = simplified ? kAddEvent : kAddScript;
   m_assistStart = m_assistEnd = -1;
   m_assistEditable = false;
+  m_headerIndex = -1;
+  m_context->Clear();
   CString caption;
-  const CString text = m_symbol ? m_editor->GetScriptText() : CString();
-  IScriptFrontEnd::Statement statement;
-  const int caret = m_editor->CountCharacters(0, m_editor->GetCurrentPos());
-  if (m_symbol && !text.IsEmpty() && ScriptFrontEnd().FindScriptStatementAt(text, caret, statement) &&
-      statement.start < statement.terminatorEnd && caret >= statement.start && caret <= statement.terminatorEnd) {
-    const CString source = text.Mid(statement.start, statement.terminatorEnd - statement.start);
-    std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
-    if (action) {
-      m_assistStart = statement.start;
-      m_assistEnd = statement.terminatorEnd;
-      caption = action->GetName();
+  // The pane must show the object's text as it is (typing not yet applied
+  // waits); simplified scripting works on scripts kept as statements.
+  const bool current = m_symbol && m_editor->GetScriptText() == m_symbol->GetScriptText();
+  if (!current || (simplified && !m_symbol->IsStructuredView())) {
+    m_editor->SetInactiveActionRange({});
+    m_editor->SetSelectedActionRange({});
+    m_editor->SaveSelection(-1, -1);
+  } else {
+    m_context->LocateAt(m_editor->GetCaretOffset(), *m_symbol);
+    const int kind = m_context->GetKind();
+    const bool writable = !m_symbol->IsReadonlyScript();
+    if (CActionObj* edited = m_context->GetEditedAction()) {
+      if (simplified) m_addMode = kAddAction;
+      caption = edited->GetName();
       const int br = caption.Find(u'\n');
       if (br >= 0) caption = caption.Mid(br + 1);
-      // A statement that opens or closes a block is written with its block.
-      m_assistEditable = !action->IsBlock() && !action->IsCloseBlock() && action->HasSettings() &&
-                         source.Find(u'{') < 0 && source.Find(u'}') < 0 && !m_symbol->IsReadonlyScript() &&
-                         IsInsideEventBody(statement.start, statement.terminatorEnd);
+      m_assistStart = m_context->GetStatementStart();
+      m_assistEnd = m_context->GetStatementEnd();
+      // A closing brace stands for its block, which is edited on its own
+      // line.
+      const bool own = m_context->GetReplaceStart() >= m_context->GetTextStart() &&
+                       m_context->GetReplaceEnd() <= m_context->GetTextEnd();
+      m_assistEditable = own && edited->HasSettings() && writable;
+    } else if (m_context->IsEventLevel() && m_context->GetEventCopy()) {
+      if (simplified) m_addMode = kind == CScriptEditContext::kEventClose ? kAddEvent : kAddAction;
+      caption = m_context->GetEventCopy()->GetName();
+      m_assistStart = m_context->GetTextStart();
+      m_assistEnd = m_context->GetTextEnd();
+      if (kind != CScriptEditContext::kEventClose && writable &&
+          EventHeaderDialogFor(*m_context->GetEvent()).templateId != 0) {
+        const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+        int index = 0;
+        for (POSITION p = events.GetHeadPosition(); p; ++index) {
+          if (events.GetNext(p) == m_context->GetEvent()) {
+            m_headerIndex = index;
+            break;
+          }
+        }
+        m_assistEditable = m_headerIndex >= 0;
+      }
+    } else if (simplified && kind == CScriptEditContext::kOutside) {
+      m_addMode = kAddAction;
     }
+    UpdateHighlights();
   }
-  m_assistCaption->SetLabel(ToWx(caption));
+  // The caption: its first line, "&" shown as itself.
+  const int br = caption.Find(u'\n');
+  if (br >= 0) caption = caption.Left(br);
+  caption.Replace(CString(u"&"), CString(u"&&"));
+  m_assistCaption->SetLabel(caption.IsEmpty() ? wxString() : ToWx(CString(u" ") + caption));
   m_assistEdit->Enable(m_assistEditable);
-  // The statement shows in the assistant's colour when the settings ask.
-  if (m_assistStart >= 0 && GetScriptEditSettings().assistantHighlight)
-    m_editor->SetAssistantRange(m_editor->PositionRelative(0, m_assistStart), m_editor->PositionRelative(0, m_assistEnd));
-  else
-    m_editor->SetAssistantRange(0, 0);
+  if (m_addEventButton) m_addEventButton->Enable(!simplified || m_addMode != kAddAction || !m_symbol);
+  if (m_delete->IsShown() != simplified) {
+    m_delete->Show(simplified);
+    Layout();
+  }
+  m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
+}
+
+void CScriptPanel::UpdateHighlights() {
+  const ScriptEditSettings& settings = GetScriptEditSettings();
+  const bool simplified = settings.simplifiedScripting;
+  const CScriptEditContext& c = *m_context;
+  const int kind = c.GetKind();
+  if (kind == CScriptEditContext::kNoText) {
+    m_editor->ClearActionRanges();
+    return;
+  }
+  // The inactive highlight: the statement a commit replaces (on a closing
+  // brace in simplified scripting, the caret's range).
+  CScriptEditorCtrl::SActionRange inactive{c.GetReplaceStart(), c.GetReplaceEnd()};
+  if (simplified && (kind == CScriptEditContext::kEventClose || kind == CScriptEditContext::kBlockClose) &&
+      m_symbol->GetScriptSelStart() >= 0)
+    inactive = {m_symbol->GetScriptSelStart(), m_symbol->GetScriptSelEnd()};
+  const auto empty = [](int start, int end) { return start < 0 || end <= start; };
+  int start = -1, end = -1;
+  m_symbol->GetTextRange(1, start, end);
+  if (empty(start, end)) {
+    start = c.GetTextStart();
+    end = c.GetTextEnd();
+    if (end == c.GetInsertOffset() && end - start > 1) --end;
+    if (c.GetStatementObject() && c.GetStatementObject()->IsCloseBlock()) end = start;
+    m_symbol->SetTextRange(1, start, end);
+  }
+  CScriptEditorCtrl::SActionRange selected;
+  int savedStart = -1, savedEnd = -1;
+  if (simplified) {
+    m_symbol->GetTextRange(0, start, end);
+    if (empty(start, end)) m_symbol->SetTextRange(0, c.GetStatementStart(), c.GetStatementEnd());
+    m_symbol->GetTextRange(2, start, end);
+    if (empty(start, end)) m_symbol->SetTextRange(2, c.GetFullStart(), c.GetFullEnd());
+    m_symbol->GetTextRange(0, selected.start, selected.end);
+    m_symbol->GetTextRange(2, savedStart, savedEnd);
+  }
+  if (!m_editor->GetSelectedActionRange().IsEmpty() && m_editor->GetSelectedActionRange().start == selected.start &&
+      m_editor->GetSelectedActionRange().end == selected.end)
+    selected = m_editor->GetSelectedActionRange();  // keeps its whole-line flags
+  m_editor->SetInactiveActionRange(simplified || settings.assistantHighlight ? inactive
+                                                                              : CScriptEditorCtrl::SActionRange());
+  m_editor->SetSelectedActionRange(selected);
+  m_editor->SaveSelection(savedStart, savedEnd);
 }
 
 bool CScriptPanel::EditStatement() {
+  ApplyNow();
   UpdateAssistant();
   if (!m_assistEditable) return false;
-  const CString text = m_editor->GetScriptText();
-  const int start = m_assistStart, end = m_assistEnd;
-  const CString source = text.Mid(start, end - start);
-  std::unique_ptr<CActionObj> action(ParseScriptStatementText(source, nullptr));
+  if (m_headerIndex >= 0) {
+    const bool edited = EditEventHeader(m_headerIndex);
+    UpdateAssistant();
+    return edited;
+  }
+  CActionObj* action = m_context->GetEditedAction();
   if (!action || (m_editAction && !m_editAction(*action))) return false;
-  CString replacement = action->GetIndentedScriptText(0);
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  // The statement's new text without its ";", "{" and trailing blanks.
+  CString replacement = simplified ? action->GetShortListText() : action->GetScriptText();
   replacement.Remove(u'\r');
-  replacement.TrimRight();
-  if (replacement.IsEmpty() || replacement == source) return false;
-  // The statement is replaced in the pane and applied at once: one undo
-  // entry.
-  m_editor->SetTargetStart(m_editor->PositionRelative(0, start));
-  m_editor->SetTargetEnd(m_editor->PositionRelative(0, end));
-  m_editor->ReplaceTarget(ToWx(replacement));
-  m_editor->GotoPos(m_editor->PositionRelative(0, start));
-  ApplyNow();
+  const int br = replacement.Find(u'\n');
+  if (br >= 0 && action->HasChildren()) replacement = replacement.Left(br);
+  for (;;) {
+    const int n = replacement.GetLength();
+    if (n == 0) break;
+    const char16_t last = replacement[n - 1];
+    if (last != u';' && last != u'{' && last != u' ' && last != u'\t' && last != u'\n') break;
+    replacement = replacement.Left(n - 1);
+  }
+  const CString text = m_editor->GetScriptText();
+  const int start = m_context->GetReplaceStart(), end = m_context->GetReplaceEnd();
+  if (replacement.IsEmpty() || start < 0 || end < start || end > text.GetLength()) return false;
+  if (replacement == text.Mid(start, end - start)) return false;
+  const CString changed = text.Left(start) + replacement + text.Mid(end);
+  if (!CheckScriptSyntax(changed)) return false;
+  // A caret at or after the old statement's end goes to the statement's
+  // start.
+  const int caret = m_editor->GetCaretOffset();
+  ClearRanges();
+  ChangeScript(changed, caret >= end ? start : std::min(caret, changed.GetLength()));
   UpdateAssistant();
   return true;
 }

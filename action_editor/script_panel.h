@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ class CScriptEditorCtrl;
 class CSymbolObj;
 class CActionObj;
 class CEventObj;
+class CScriptEditContext;
+class wxButton;
 class wxStaticText;
 class wxTreeCtrl;
 class wxMenu;
@@ -72,9 +75,10 @@ class CScriptPanel : public wxPanel {
 
   // The script assistant: the statement under the caret, named in the bar
   // below the pane and highlighted when the settings ask; Edit opens that
-  // statement's action dialog and writes the result back over the
-  // statement as one undo entry. Statements that open or close a block
-  // are named but not edited here.
+  // statement's action dialog (an event header's dialog on a header) and
+  // writes the result back over the statement as one undo entry. An
+  // event's closing brace and a block's closing brace are named but not
+  // edited here.
   void UpdateAssistant();
   bool EditStatement();
   CString GetAssistantCaption() const;
@@ -83,6 +87,34 @@ class CScriptPanel : public wxPanel {
   // The statement shown: [start, end) in the script text (-1: none).
   int GetAssistantStart() const { return m_assistStart; }
   int GetAssistantEnd() const { return m_assistEnd; }
+  // The kind of place the caret is at (CScriptEditContext's kinds).
+  int GetStatementKind() const;
+  // What adding offers at the caret: 0 a script, 1 an action, 2 an event
+  // (simplified scripting offers only what fits there).
+  enum { kAddScript = 0, kAddAction = 1, kAddEvent = 2 };
+  int GetAddButtonMode() const { return m_addMode; }
+
+  // ---- guided editing (simplified scripting) ----
+  // The editor's guided keys (CScriptEditorCtrl::kGuided...): delete, cut,
+  // copy and paste whole statements and events, step the caret from
+  // statement to statement, grow the statement selection. Each change of
+  // the script is one undo entry; what cannot be done beeps and changes
+  // nothing.
+  bool GuidedKey(int code);
+  // Mode 1: a Shift click grows the statement selection to `offset`;
+  // mode 0: a plain click (the caret at `offset`) clears it.
+  bool GuidedClick(int offset, int mode);
+  // Delete, cut or copy (kGuidedDelete, kGuidedCut, kGuidedCopy) the
+  // statements selected, or the event at the caret.
+  bool DeleteStatements(int code);
+  bool PasteStatements();
+  bool StepStatement(bool backwards, bool larger);
+  bool ExtendStatementSelection(bool backwards, bool larger);
+  bool ExtendSelectionTo(int target);
+  // Refuses (with its message) a script text that would break a script
+  // that parses now; only in simplified scripting.
+  bool CheckScriptSyntax(const CString& text);
+  wxWindow* GetDeleteButton() const;
 
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
   wxTreeCtrl* GetTree() const { return m_tree; }
@@ -99,6 +131,16 @@ class CScriptPanel : public wxPanel {
   void OnTreeSelection(const wxTreeItemId& item);
   bool IsInsideEventBody(int start, int end) const;
   void SelectTreeItemOfEvent();
+  // The assistant's highlights from the context and the object's saved
+  // ranges; the editor's ranges stored in the object.
+  void UpdateHighlights();
+  void StoreRangesInObject();
+  void ClearRanges();
+  bool IsGuidedEditable() const;
+  // Replaces the pane's and the object's text as one undo entry, the caret
+  // at `caret`.
+  void ChangeScript(const CString& text, int caret);
+  void Beep() const;
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
@@ -109,6 +151,15 @@ class CScriptPanel : public wxPanel {
   wxTimer m_assistTimer;
   int m_assistStart = -1, m_assistEnd = -1;
   bool m_assistEditable = false;
+  std::unique_ptr<CScriptEditContext> m_context;
+  int m_addMode = kAddScript;
+  // The event whose header the assistant's Edit opens (-1: a statement).
+  int m_headerIndex = -1;
+  wxButton* m_delete = nullptr;
+  wxButton* m_addEventButton = nullptr;
+  wxButton* m_addActionButton = nullptr;
+  // Set while guided editing changes the pane itself.
+  bool m_guiding = false;
   wxTimer m_applyTimer;
   bool m_loading = false;
   // Set while the panel itself moves a selection (no echo back).

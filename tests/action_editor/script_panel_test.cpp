@@ -30,6 +30,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 
 namespace editor_test {
@@ -227,12 +228,19 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
       << clip.GetScriptText().ToUtf8();
   EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    gotoAndPlay(7);\n    trace(\"x\");\n}\n");
   EXPECT_EQ(undo.size(), 1u);
-  // On the handler's header the assistant names it without editing it.
-  editor->GotoPos(2);
+  // On the handler's closing brace the assistant names the handler
+  // without editing it; on its header Edit opens the header's dialog.
+  editor->GotoPos(editor->GetText().Find("}\n"));
   panel->UpdateAssistant();
+  EXPECT_EQ(panel->GetStatementKind(), CScriptEditContext::kEventClose);
+  EXPECT_EQ(panel->GetAssistantCaption().ToUtf8(), " on (press)");
   EXPECT_FALSE(panel->CanEditStatement());
   EXPECT_FALSE(panel->EditStatement());
   EXPECT_EQ(undo.size(), 1u);
+  editor->GotoPos(2);
+  panel->UpdateAssistant();
+  EXPECT_EQ(panel->GetStatementKind(), CScriptEditContext::kOnlyEventHeader);
+  EXPECT_TRUE(panel->CanEditStatement());
   GetScriptEditSettings().assistantHighlight = false;
   panel->SetObject(nullptr);
 }

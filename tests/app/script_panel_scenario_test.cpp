@@ -32,7 +32,11 @@
 #include "app_env.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "model/event_list.h"
 #include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "script/frontend/script_edit_context.h"
+#include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_services.h"
@@ -335,6 +339,133 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   Screenshot(m_frame, "09-undone");
 }
 
+
+// Simplified scripting: whole statements by keys and clicks. A click puts
+// the caret in a statement; Down steps to the next statement, Shift+Down
+// grows the statement selection and Shift+Up shrinks it; Ctrl+C copies the
+// statements, Delete removes them and Ctrl+V pastes them after the
+// statement at the caret; a Shift click on another handler's header
+// selects both handlers; Ctrl+Up steps over a whole block. Each change is
+// one undo entry; steps and selections change nothing in the movie.
+TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClicks) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  clip->SetScriptText(CString(u"on (press) {\n"
+                              u"    x = 1;\n"
+                              u"    if (x) {\n"
+                              u"        trace(x);\n"
+                              u"    }\n"
+                              u"    gotoAndPlay(5);\n"
+                              u"}\n"
+                              u"onFrame (1) {\n"
+                              u"    stop();\n"
+                              u"}\n"),
+                      false);
+  panel->SyncFromObject();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_EQ(editor->GetScriptText(), clip->GetScriptText());
+  const auto offsetOf = [&](const char* what) { return clip->GetScriptText().Find(CString::FromUtf8(what)); };
+  const auto clickAt = [&](int offset, int modifiers = wxMOD_NONE) {
+    const int position = editor->OffsetToPosition(offset);
+    const wxPoint p = editor->PointFromPosition(position);
+    MoveTo(editor->ClientToScreen(p + wxPoint(2, editor->TextHeight(0) / 2)));
+    if (modifiers & wxMOD_SHIFT) m_sim.KeyDown(WXK_SHIFT);
+    m_sim.MouseClick();
+    if (modifiers & wxMOD_SHIFT) m_sim.KeyUp(WXK_SHIFT);
+    Pump(0.3);
+  };
+  const auto selected = [&]() -> std::string {
+    const auto& r = editor->GetSelectedActionRange();
+    return r.IsEmpty() ? std::string("<none>") : editor->GetScriptText().Mid(r.start, r.end - r.start).ToUtf8();
+  };
+  const size_t before = UndoCount(doc);
+
+  // A click into "x = 1": the assistant takes the statement; the Del
+  // button shows.
+  clickAt(offsetOf("x = 1") + 2);
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus() && panel->GetStatementKind() == CScriptEditContext::kFirstStatement; }, 5))
+      << panel->GetStatementKind();
+  EXPECT_EQ(panel->GetAddButtonMode(), CScriptPanel::kAddAction);
+  ASSERT_NE(panel->GetDeleteButton(), nullptr);
+  EXPECT_TRUE(panel->GetDeleteButton()->IsShownOnScreen());
+  EXPECT_EQ(selected(), "x = 1;");
+
+  // Down: the caret steps to the if; Shift+Down takes the goto in too,
+  // Shift+Up gives it back, Shift+Down again.
+  Key(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return editor->GetCaretOffset() == offsetOf("if (x)"); }, 3)) << editor->GetCaretOffset();
+  ASSERT_TRUE(PumpUntil([&] { return selected().rfind("if (x) {", 0) == 0; }, 3)) << selected();
+  Key(WXK_DOWN, wxMOD_SHIFT);
+  EXPECT_EQ(selected(), "if (x) {\n        trace(x);\n    }\n    gotoAndPlay(5);");
+  Screenshot(m_frame, "guided-01-two-statements");
+  Key(WXK_UP, wxMOD_SHIFT);
+  EXPECT_EQ(selected(), "if (x) {\n        trace(x);\n    }");
+  Key(WXK_DOWN, wxMOD_SHIFT);
+  // The selection never leaves the handler's body.
+  Key(WXK_DOWN, wxMOD_SHIFT);
+  EXPECT_EQ(selected(), "if (x) {\n        trace(x);\n    }\n    gotoAndPlay(5);");
+  EXPECT_EQ(UndoCount(doc), before) << "steps and selections change nothing";
+
+  // Ctrl+C copies both statements; Delete removes them: one undo entry.
+  Key('C', wxMOD_CONTROL);
+  EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Action")));
+  Key(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"gotoAndPlay")) < 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().ToUtf8(), "on (press) {\n    x = 1;\n}\nonFrame (1) {\n    stop();\n}\n");
+  EXPECT_EQ(UndoCount(doc), before + 1);
+  Screenshot(m_frame, "guided-02-deleted");
+
+  // A click on stop(), Ctrl+V: the statements follow it, indented as it is.
+  clickAt(offsetOf("stop()") + 1);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetStatementKind() == CScriptEditContext::kOnlyStatement; }, 5));
+  Key('V', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"gotoAndPlay")) >= 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().ToUtf8(),
+            "on (press) {\n    x = 1;\n}\nonFrame (1) {\n    stop();\n    if (x) {\n        trace(x);\n    }\n"
+            "    gotoAndPlay(5);\n}\n");
+  EXPECT_EQ(UndoCount(doc), before + 2);
+  Screenshot(m_frame, "guided-03-pasted");
+
+  // Ctrl+Up from the goto steps over the whole if block.
+  clickAt(offsetOf("gotoAndPlay") + 2);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetStatementKind() == CScriptEditContext::kLastStatement; }, 5));
+  Key(WXK_UP, wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetCaretOffset() == offsetOf("if (x)"); }, 3)) << editor->GetCaretOffset();
+
+  // On a header (Ctrl+Home): a Shift click on the other handler's header
+  // selects both handlers in the object.
+  Key(WXK_HOME, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetStatementKind() == CScriptEditContext::kFirstEventHeader; }, 5))
+      << panel->GetStatementKind() << " caret " << editor->GetCaretOffset() << " first line " << editor->GetFirstVisibleLine();
+  EXPECT_EQ(panel->GetAddButtonMode(), CScriptPanel::kAddAction);
+  clickAt(offsetOf("onFrame") + 2, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == clip->GetScriptText().Left(clip->GetScriptText().GetLength() - 1).ToUtf8(); }, 3))
+      << selected();
+  int selectedEvents = 0;
+  const CDorvoObjList& events = clip->GetEditEvents().GetChildren();
+  for (POSITION p = events.GetHeadPosition(); p;)
+    if (clip->GetEditEvents().IsChildObjectSelected(events.GetNext(p))) ++selectedEvents;
+  EXPECT_EQ(selectedEvents, 2);
+  Screenshot(m_frame, "guided-04-both-handlers");
+  EXPECT_EQ(UndoCount(doc), before + 2);
+
+  // The Del button deletes the handler at the caret.
+  Click(Centre(panel->GetDeleteButton()));
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) < 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().Left(11).ToUtf8(), "onFrame (1)");
+  EXPECT_EQ(UndoCount(doc), before + 3);
+  Screenshot(m_frame, "guided-05-handler-deleted");
+}
 
 TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   CSymbolObj* clip = MakeClip();
