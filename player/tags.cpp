@@ -1,6 +1,9 @@
 // Tag dispatch: definitions add characters to the level's dictionary
 // (pointing into the level's bytes), placements change the display, action
 // tags queue actions.
+#include <algorithm>
+#include <vector>
+
 #include "player/display.h"
 #include "player/editor_objects.h"
 #include "player/level.h"
@@ -199,6 +202,24 @@ int DispatchMovieTag(SSpriteThread* t) {
         t->display->actions.Push(e);
       }
       break;
+    case SwfTag::kDoInitAction: {
+      // A sprite's initialisation (class registrations) runs once, the first
+      // time the main timeline reaches it, also when a goto passes over it.
+      if (t != level || !t->display) break;
+      const uint16_t sprite = c.ReadU16();
+      std::vector<uint16_t>& run = level->initActionsRun;
+      if (std::find(run.begin(), run.end(), sprite) != run.end()) break;
+      run.push_back(sprite);
+      SActionEntry e;
+      e.actions = c.data + c.pos;
+      e.length = c.RemainingInTag();
+      e.data = c.data;
+      e.dataLength = c.End();
+      e.thread = t;
+      if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
+      t->display->initActions.Push(e);
+      break;
+    }
     case SwfTag::kDefineSound: {
       const uint16_t id = c.ReadU16();
       SSoundInfo sound;

@@ -81,3 +81,34 @@ TEST(FrameActions, AHeadlessRunsClockAdvancesOneFrameTimePerFrame) {
   m.Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame();
   EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"0", "83", "166"}));
 }
+
+TEST(FrameActions, ASpritesInitialisationRunsOnceBeforeTheFrameActions) {
+  // Frame 1 holds the frame's actions, then (later in the file, as a
+  // compiler writes them) the DoInitAction of sprite 1; frame 2 goes back to
+  // frame 1, which reaches the DoInitAction again.
+  Actions frame, init, back;
+  frame.PushString("frame").Trace();
+  init.PushString("init").Trace();
+  back.PushString("back").Trace().Record(0x81, {0, 0});  // GotoFrame 1
+  std::vector<uint8_t> initTag = {1, 0};
+  const std::vector<uint8_t> code = init.Bytes();
+  initTag.insert(initTag.end(), code.begin(), code.end());
+  Movie m(6);
+  m.Tag(12, frame.Bytes()).Tag(59, initTag).ShowFrame();
+  m.Tag(12, back.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"init", "frame", "back", "frame"}));
+}
+
+TEST(FrameActions, TextsCompareByCodePoint) {
+  // U+FF61 against U+10002 (a surrogate pair): the character beyond U+FFFF
+  // is the greater, though its first UTF-16 unit is smaller.
+  const std::string halfwidth = "\xEF\xBD\xA1", beyond = "\xF0\x90\x80\x82";
+  Actions a;
+  a.PushString(halfwidth).PushString(beyond).Op(0x48).Trace();   // Less2
+  a.PushString(beyond).PushString(halfwidth).Op(0x67).Trace();   // Greater
+  a.PushString("A").PushString("B").Op(0x48).Trace();
+  a.PushString(halfwidth).PushString(beyond).Op(0x29).Trace();   // StringLess
+  Movie m(6);
+  m.Tag(12, a.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"true", "true", "true", "true"}));
+}
