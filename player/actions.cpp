@@ -1126,6 +1126,12 @@ bool SActionContext::Execute() {
             bool r;
             if (ka != kValueString || kb != kValueString) {
               const double x = e->ToNumber(a), y = e->ToNumber(b);
+              // A comparison of plain values with NaN has no answer:
+              // undefined (from SWF 5, as the reference player pushes it).
+              if ((std::isnan(x) || std::isnan(y)) && ka >= 0 && kb >= 0 && e->Version() >= 5) {
+                st.Push(SValue());
+                break;
+              }
               r = code == SwfAction::kLess2 ? x < y : x > y;
             } else {
               const int order = CodePointOrder(e->ToWide(a), e->ToWide(b));
