@@ -169,9 +169,19 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   int movieFrames = 0;
   for (size_t i = 0; i < scenes.size(); ++i) movieFrames = std::max(movieFrames, ends[i] + 1);
   bool staticFontsCollected = false;
+  // A background scene stays on the stage after its last frame, until the
+  // next background scene starts.
+  int background = -1;
   for (int n = 0; n < movieFrames; ++n) {
-    for (size_t i = 0; i < scenes.size(); ++i)
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      if (scenes[i]->IsBackgroundScene()) {
+        if (n != starts[i]) continue;
+        if (background >= 0 && showing[size_t(background)]) end(size_t(background));
+        background = int(i);
+        continue;
+      }
       if (showing[i] && ends[i] < n) end(i);
+    }
     for (size_t i = 0; i < scenes.size(); ++i) {
       if (n < starts[i] || n > ends[i]) continue;
       if (w.IsAborted() || m_root.IsAbortRequested()) return false;

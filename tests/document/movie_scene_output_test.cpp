@@ -523,3 +523,43 @@ TEST(MovieSceneOutputTest, AMovieAtTheFrameLimitIsRefusedWithTheFrameMessage) {
     }
   }
 }
+
+// A background scene's objects stay on the stage after its last frame,
+// under the scenes that follow, until the next background scene starts; a
+// normal scene's objects go the frame after its last.
+TEST(MovieSceneOutputTest, ABackgroundSceneStaysUntilTheNextOneStarts) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj& root = *doc.GetDocObj();
+  PrepareMovie(root, 6);
+  // Frames 1-2 the first background, 3-4 a normal scene, 5 the second
+  // background, 6 another normal scene.
+  struct SScene {
+    const char16_t* name;
+    bool background;
+    int frames;
+  } scenes[] = {{u"Sky", true, 2}, {u"Walk", false, 2}, {u"Night", true, 1}, {u"End", false, 1}};
+  for (const SScene& s : scenes) {
+    CSceneObj* scene = AddScene(root, s.name);
+    scene->SetBackgroundScene(s.background);
+    CSymbolObj* box = AddBox(*scene);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddShowKeyframe(0, box->GetPlacementMatrix(), CColorTransform(), true));
+    if (s.frames > 1) ASSERT_TRUE(box->AddShowKeyframe(s.frames - 1, box->GetPlacementMatrix(), CColorTransform(), true));
+  }
+  const std::vector<BYTE> swf = Compile(root, "MovieSceneOutputTest.ABackgroundSceneStaysUntilTheNextOneStarts");
+  const auto frames = Frames(ParseSwfMovieTags(swf));
+  ASSERT_GE(frames.size(), 6u);
+  const std::vector<SPlace> sky = PlacesIn(frames[0]);
+  const std::vector<SPlace> walk = PlacesIn(frames[2]);
+  ASSERT_FALSE(sky.empty());
+  ASSERT_FALSE(walk.empty());
+  const int skyBox = sky.back().depth, walkBox = walk.back().depth;
+  auto removedAt = [&](size_t frame, int depth) {
+    const std::vector<int> removed = RemovedIn(frames[frame]);
+    return std::find(removed.begin(), removed.end(), depth) != removed.end();
+  };
+  for (size_t f = 1; f < 4; ++f) EXPECT_FALSE(removedAt(f, skyBox)) << "the background goes in frame " << f + 1;
+  EXPECT_TRUE(removedAt(4, walkBox)) << "the normal scene stays after its last frame";
+  EXPECT_TRUE(removedAt(4, skyBox)) << "the next background scene does not replace the first";
+}
