@@ -2,6 +2,7 @@
 // (pointing into the level's bytes), placements change the display, action
 // tags queue actions.
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "player/display.h"
@@ -38,6 +39,26 @@ SCharacter* DefineCharacter(SMovieLevel* level, SStreamCursor& c, int code, uint
 void SetData(SCharacter* ch, const SStreamCursor& c) {
   ch->data = c.data + c.pos;
   ch->dataLength = c.tagEnd > c.pos ? c.tagEnd - c.pos : 0;
+}
+
+// The sprites that a test compile adds for the stand-alone player (its
+// trace channel, its local file names), known by their frame label: this
+// player traces and loads by itself, and their scripts hook classes it does
+// not have.
+bool IsStandalonePlayerGlue(const SCharacter* sprite) {
+  if (!sprite || sprite->type != kCharSprite || !sprite->data) return false;
+  SStreamCursor c;
+  c.Attach(sprite->data, sprite->dataLength, 0, sprite->dataLength);
+  for (int tags = 0; tags < 4; ++tags) {
+    const int code = c.ReadTagHeader(sprite->dataLength);
+    if (code <= 0) return false;
+    if (code == SwfTag::kFrameLabel) {
+      const std::string_view label = c.ReadString();
+      return label == "SWFDEBUGGINGOBJECT" || label == "SWFNETSTREAMFIX";
+    }
+    c.pos = c.tagEnd;
+  }
+  return false;
 }
 
 }  // namespace
@@ -209,6 +230,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       const uint16_t sprite = c.ReadU16();
       std::vector<uint16_t>& run = level->initActionsRun;
       if (std::find(run.begin(), run.end(), sprite) != run.end()) break;
+      if (IsStandalonePlayerGlue(level->FindCharacter(sprite))) break;
       run.push_back(sprite);
       SActionEntry e;
       e.actions = c.data + c.pos;

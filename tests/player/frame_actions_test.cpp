@@ -3,6 +3,8 @@
 // run's clock advances one frame time per frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/player_actions.h"
@@ -111,4 +113,31 @@ TEST(FrameActions, TextsCompareByCodePoint) {
   Movie m(6);
   m.Tag(12, a.Bytes()).ShowFrame();
   EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"true", "true", "true", "true"}));
+}
+
+TEST(FrameActions, TheStandalonePlayersGlueSpritesAreNotInitialised) {
+  // A test compile carries sprites for the stand-alone player, known by
+  // their frame label; their initialisation hooks classes this player does
+  // not have and is left alone. Another sprite's runs.
+  Actions glue, own;
+  glue.PushString("glue").Trace();
+  own.PushString("own").Trace();
+  auto initTag = [](int sprite, const Actions& a) {
+    std::vector<uint8_t> tag = {uint8_t(sprite), 0};
+    const std::vector<uint8_t> code = a.Bytes();
+    tag.insert(tag.end(), code.begin(), code.end());
+    return tag;
+  };
+  for (const char* label : {"SWFDEBUGGINGOBJECT", "SWFNETSTREAMFIX"}) {
+    SCOPED_TRACE(label);
+    Movie labelled(6);
+    std::vector<uint8_t> text(label, label + std::strlen(label) + 1);
+    labelled.Tag(43, text).ShowFrame();
+    Movie plain(6);
+    plain.ShowFrame();
+    Movie m(6);
+    m.Sprite(1, labelled, 1).Sprite(2, plain, 1);
+    m.Tag(59, initTag(1, glue)).Tag(59, initTag(2, own)).ShowFrame();
+    EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"own"}));
+  }
 }
