@@ -171,10 +171,15 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
   } else {
     w.SelectBuffer(CSwf::kMainTimeline);
     if (object) result = scenes.EmitObject(w, object, second, frames, depth, firstFrame, lastFrame);
-    else result = scenes.EmitMovie(w, frames, depth, m_stopAtEnd != 0);
+    // An export to a file from a movie with a window shows its progress
+    // when it takes long, and can be cancelled there.
+    else result = scenes.EmitMovie(w, frames, depth, m_stopAtEnd != 0, !inMemory && IsInteractive());
     w.SelectBuffer(CSwf::kHeader);
   }
-  if (m_bAbort || w.IsAborted()) result = false;
+  if (m_bAbort || w.IsAborted()) {
+    result = false;
+    if (m_exportRefusal.IsEmpty()) m_exportRefusal = CString(u"The export was cancelled.");
+  }
 
   m_pActiveWriter = nullptr;
   if (exporting && w.HasOverflow()) {

@@ -1,18 +1,54 @@
 #include "document/scene_emission.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include "document/doc_obj.h"
 #include "media/sound_stream_builder.h"
 #include "model/scene_obj.h"
 #include "model/simple_symbol_obj.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "script/compiler/scene_lookup.h"
 #include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 #include "text/swf_font_sharing.h"
 
 namespace {
+
+constexpr UINT kGeneratingSwfText = 7360;
+int g_progressDelayMs = 500;
+
+// The progress of a long export: shown once the delay has passed, moved on
+// frame by frame.
+class CEmissionProgress {
+ public:
+  CEmissionProgress(bool on, int frames) : m_on(on), m_frames(frames), m_start(std::chrono::steady_clock::now()) {}
+  // False once the user cancelled.
+  bool Step(int frame) {
+    if (!m_on) return true;
+    if (!m_display) {
+      const auto waited = std::chrono::steady_clock::now() - m_start;
+      if (waited < std::chrono::milliseconds(g_progressDelayMs)) return true;
+      m_display = Services().BeginProgress(LoadString(kGeneratingSwfText), true);
+      if (!m_display) {
+        m_on = false;
+        return true;
+      }
+      m_display->SetRange(0, m_frames);
+    }
+    m_display->SetPos(frame);
+    return !m_display->IsCancelled();
+  }
+
+ private:
+  bool m_on;
+  int m_frames;
+  std::chrono::steady_clock::time_point m_start;
+  std::unique_ptr<ProgressDisplay> m_display;
+};
 
 std::vector<CSceneObj*> Scenes(CDocObj& root) {
   std::vector<CSceneObj*> scenes;
@@ -129,7 +165,9 @@ int CSceneEmission::GetObjectFrameCount(CDorvoObj* object) const {
   return 1;
 }
 
-bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd) const {
+void SetExportProgressDelay(int milliseconds) { g_progressDelayMs = std::max(0, milliseconds); }
+
+bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd, bool showProgress) const {
   const std::vector<CSceneObj*> scenes = Scenes(m_root);
   // Clips stream the sounds of their own timelines.
   SetTimelineSoundFactory(&MakeTimelineSoundtrack);
@@ -169,9 +207,24 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   int movieFrames = 0;
   for (size_t i = 0; i < scenes.size(); ++i) movieFrames = std::max(movieFrames, ends[i] + 1);
   bool staticFontsCollected = false;
+  // A background scene stays on the stage after its last frame, until the
+  // next background scene starts.
+  int background = -1;
+  CEmissionProgress progress(showProgress, movieFrames);
   for (int n = 0; n < movieFrames; ++n) {
-    for (size_t i = 0; i < scenes.size(); ++i)
+    if (!progress.Step(n)) {
+      m_root.SetAbortRequested(true);
+      return false;
+    }
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      if (scenes[i]->IsBackgroundScene()) {
+        if (n != starts[i]) continue;
+        if (background >= 0 && showing[size_t(background)]) end(size_t(background));
+        background = int(i);
+        continue;
+      }
       if (showing[i] && ends[i] < n) end(i);
+    }
     for (size_t i = 0; i < scenes.size(); ++i) {
       if (n < starts[i] || n > ends[i]) continue;
       if (w.IsAborted() || m_root.IsAbortRequested()) return false;

@@ -7,6 +7,10 @@ class CDocObj;
 class CDorvoObj;
 class CSwf;
 
+// How long an export runs before its progress shows (500 ms; a short
+// export shows none).
+void SetExportProgressDelay(int milliseconds);
+
 class CSceneEmission {
  public:
   explicit CSceneEmission(CDocObj& root) : m_root(root) {}
@@ -16,7 +20,10 @@ class CSceneEmission {
   int GetMovieFrameCount() const;
   int GetObjectFrameCount(CDorvoObj* object) const;
 
-  bool EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd) const;
+  // With `showProgress`, an emission that takes longer than the progress
+  // delay shows how far it got; a cancel there stops it (false, with the
+  // document's abort requested).
+  bool EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd, bool showProgress = false) const;
   bool EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj* second, int frames, int firstDepth, int firstFrame,
                   int lastFrame) const;
   bool EmitStage(CSwf& w, CDorvoObj* object) const;

@@ -58,6 +58,19 @@ struct SPlaceCharacter {
   CColorTransform runCx;
 };
 
+// The frame's script: the sprites' initialisations the frame carries
+// (DoInitAction) come first, as the player runs them before the frame's
+// actions, then the frame's own actions.
+CActionRecords FrameScriptRecords(const CFrame& frame) {
+  if (frame.GetInitActions().empty()) return frame.GetActions();
+  CActionRecords out;
+  for (const auto& init : frame.GetInitActions())
+    for (const CActionRecord& record : init.second)
+      if (record.code != 0) out.push_back(record);
+  out.insert(out.end(), frame.GetActions().begin(), frame.GetActions().end());
+  return out;
+}
+
 bool IsMorphCode(int code) { return code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineMorphShape2; }
 
 // Whether `ratio` at frame `f` carries on the even steps of the run that
@@ -243,7 +256,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   for (int f = 0; f <= last; ++f) {
     const CFrame* frame = frames[size_t(f)];
     if (!frame) continue;
-    if (options.importEvents && ImportSwfFrameScript(*this, f, frame->GetActions())) scripts = true;
+    if (options.importEvents && ImportSwfFrameScript(*this, f, FrameScriptRecords(*frame))) scripts = true;
     const std::vector<CFrame::Entry>& records = frame->GetDisplayList();
     if (records.empty()) {
       // The entries stay on the list: an object placed again at its depth

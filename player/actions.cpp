@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/stack_room.h"
 #include "player/display.h"
@@ -13,6 +15,22 @@
 #include "swf/format/swf_codes.h"
 
 namespace {
+
+// Texts compare by code point: a character beyond U+FFFF (a surrogate pair)
+// sorts after every other one, as the player's UTF-8 texts do.
+int CodePointOrder(const std::u16string& a, const std::u16string& b) {
+  auto key = [](char16_t u) -> unsigned {
+    if (u >= 0xD800 && u <= 0xDFFF) return unsigned(u) + 0x2000;
+    if (u >= 0xE000) return unsigned(u) - 0x800;
+    return u;
+  };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    return key(a[i]) < key(b[i]) ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
 
 constexpr int kMaxUrlRequests = 32;
 constexpr int kMaxArguments = 1024;
@@ -513,7 +531,8 @@ bool SActionContext::Execute() {
           case SwfAction::kStringLess:
           case 0x68: {
             const std::u16string b = e->ToWide(st.Pop()), a = e->ToWide(st.Pop());
-            st.PushBool(code == SwfAction::kStringEquals ? a == b : (code == SwfAction::kStringLess ? a < b : a > b));
+            const int order = CodePointOrder(a, b);
+            st.PushBool(code == SwfAction::kStringEquals ? a == b : (code == SwfAction::kStringLess ? order < 0 : order > 0));
             break;
           }
           case SwfAction::kStringAdd: {
@@ -1107,10 +1126,16 @@ bool SActionContext::Execute() {
             bool r;
             if (ka != kValueString || kb != kValueString) {
               const double x = e->ToNumber(a), y = e->ToNumber(b);
+              // A comparison of plain values with NaN has no answer:
+              // undefined (from SWF 5, as the reference player pushes it).
+              if ((std::isnan(x) || std::isnan(y)) && ka >= 0 && kb >= 0 && e->Version() >= 5) {
+                st.Push(SValue());
+                break;
+              }
               r = code == SwfAction::kLess2 ? x < y : x > y;
             } else {
-              const std::u16string x = e->ToWide(a), y = e->ToWide(b);
-              r = code == SwfAction::kLess2 ? x < y : x > y;
+              const int order = CodePointOrder(e->ToWide(a), e->ToWide(b));
+              r = code == SwfAction::kLess2 ? order < 0 : order > 0;
             }
             st.PushBool(r);
             break;
@@ -1458,18 +1483,15 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
   return ok;
 }
 
-void RunQueuedActions(SPlayer* p) {
+namespace {
+
+void RunQueue(SPlayer* p, SActionQueue& queue) {
   SScriptEngine* e = p->Engine();
-  SActionQueue& main = p->display.actions;
-  if (p->abortFlag) {
-    main.Clear();
-    return;
-  }
   e->depth = 1;
   e->actionCount = 0;
   e->throwing = false;
   SCallFrame* first = e->frames[1].get();
-  first->queue = &main;
+  first->queue = &queue;
   first->functionBody = false;
   first->locals.reset();
   first->targetOverride = nullptr;
@@ -1482,7 +1504,29 @@ void RunQueuedActions(SPlayer* p) {
   e->depth = 0;
   // An aborted list leaves its values behind too.
   e->stack.clear();
-  if (p->abortFlag) main.Clear();
+}
+
+}  // namespace
+
+void RunQueuedActions(SPlayer* p) {
+  SActionQueue& main = p->display.actions;
+  SActionQueue& init = p->display.initActions;
+  if (p->abortFlag) {
+    main.Clear();
+    init.Clear();
+    return;
+  }
+  // Initialisations first: the frame actions use the classes they register.
+  // A frame that the frame actions reach may queue more of them.
+  do {
+    if (!init.Empty()) RunQueue(p, init);
+    if (p->abortFlag || !p->Engine()->runPermission) break;
+    RunQueue(p, main);
+  } while (!init.Empty() && !p->abortFlag && p->Engine()->runPermission);
+  if (p->abortFlag) {
+    main.Clear();
+    init.Clear();
+  }
 }
 
 void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry) {

@@ -719,6 +719,7 @@ void SPlayerDisplay::AddThread(SSpriteThread* t) {
 
 void SPlayerDisplay::RemoveThread(SSpriteThread* t) {
   actions.PurgeThread(t);
+  initActions.PurgeThread(t);
   if (player && player->Engine()) player->Engine()->ForgetThread(t);
   if (!t->inThreadList) return;
   if (stepNext == t) stepNext = t->nextThread;

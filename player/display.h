@@ -181,6 +181,8 @@ class SPlayerDisplay {
   SBlockPool objectPool;
   SBlockPool fillPool;
   SActionQueue actions;
+  // DoInitAction lists: they run before the frame actions queued with them.
+  SActionQueue initActions;
   SOffscreen* bitmap = nullptr;
   bool deviceFontMessageShown = false;
 

@@ -398,6 +398,7 @@ void SMovieLevel::ClearLevel() {
   label = {};
   atEnd = false;
   jpegTables = SJpegTables();
+  initActionsRun.clear();
 }
 
 void SMovieLevel::FreeLevel() {

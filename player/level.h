@@ -223,6 +223,9 @@ struct SMovieLevel : SSpriteThread {
   std::vector<uint8_t> variablesText;
   SCharacter* buckets[128] = {};
   SBlockPool characterPool;
+  // The sprites whose DoInitAction ran: each runs once while the movie is
+  // loaded, however often its frame is reached again.
+  std::vector<uint16_t> initActionsRun;
   // Only the in-memory stream that the stage hands over resolves private
   // tags; null everywhere else.
   SEditorObjects* editorObjects = nullptr;

@@ -29,6 +29,7 @@ SPlayer::SPlayer()
 SPlayer::~SPlayer() {
   RemoveAllLevels();
   display.actions.Clear();
+  display.initActions.Clear();
   m_mixer->Shutdown();
   m_mixer.reset();
   m_engine.reset();

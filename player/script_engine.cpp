@@ -1,6 +1,7 @@
 #include "player/script_engine.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/util/script_text.h"
 #include "player/level.h"
@@ -167,8 +168,12 @@ void SScriptEngine::BuildSpecials() {
   for (int i = 0; i < kSpecialCount; ++i) {
     SObjectInstance* o = m_specials[i];
     for (const auto& [name, id] : kMethods) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
-    if (i == kSpecialGlobal)
+    if (i == kSpecialGlobal) {
       for (const auto& [name, id] : kGlobal) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
+      // The two numbers every movie may name.
+      o->SetHiddenMember("NaN", SValue::Number(std::numeric_limits<double>::quiet_NaN()));
+      o->SetHiddenMember("Infinity", SValue::Number(std::numeric_limits<double>::infinity()));
+    }
     if (i == kSpecialMath)
       for (int k = 0; k < 20; ++k) o->SetHiddenMember(kMath[k], SValue::Object(m_specials[12 + k]));
     if (i == kSpecialDate) o->SetHiddenMember("UTC", SValue::Object(m_specials[33]));

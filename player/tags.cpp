@@ -1,6 +1,10 @@
 // Tag dispatch: definitions add characters to the level's dictionary
 // (pointing into the level's bytes), placements change the display, action
 // tags queue actions.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "player/display.h"
 #include "player/editor_objects.h"
 #include "player/level.h"
@@ -35,6 +39,26 @@ SCharacter* DefineCharacter(SMovieLevel* level, SStreamCursor& c, int code, uint
 void SetData(SCharacter* ch, const SStreamCursor& c) {
   ch->data = c.data + c.pos;
   ch->dataLength = c.tagEnd > c.pos ? c.tagEnd - c.pos : 0;
+}
+
+// The sprites that a test compile adds for the stand-alone player (its
+// trace channel, its local file names), known by their frame label: this
+// player traces and loads by itself, and their scripts hook classes it does
+// not have.
+bool IsStandalonePlayerGlue(const SCharacter* sprite) {
+  if (!sprite || sprite->type != kCharSprite || !sprite->data) return false;
+  SStreamCursor c;
+  c.Attach(sprite->data, sprite->dataLength, 0, sprite->dataLength);
+  for (int tags = 0; tags < 4; ++tags) {
+    const int code = c.ReadTagHeader(sprite->dataLength);
+    if (code <= 0) return false;
+    if (code == SwfTag::kFrameLabel) {
+      const std::string_view label = c.ReadString();
+      return label == "SWFDEBUGGINGOBJECT" || label == "SWFNETSTREAMFIX";
+    }
+    c.pos = c.tagEnd;
+  }
+  return false;
 }
 
 }  // namespace
@@ -199,6 +223,25 @@ int DispatchMovieTag(SSpriteThread* t) {
         t->display->actions.Push(e);
       }
       break;
+    case SwfTag::kDoInitAction: {
+      // A sprite's initialisation (class registrations) runs once, the first
+      // time the main timeline reaches it, also when a goto passes over it.
+      if (t != level || !t->display) break;
+      const uint16_t sprite = c.ReadU16();
+      std::vector<uint16_t>& run = level->initActionsRun;
+      if (std::find(run.begin(), run.end(), sprite) != run.end()) break;
+      if (IsStandalonePlayerGlue(level->FindCharacter(sprite))) break;
+      run.push_back(sprite);
+      SActionEntry e;
+      e.actions = c.data + c.pos;
+      e.length = c.RemainingInTag();
+      e.data = c.data;
+      e.dataLength = c.End();
+      e.thread = t;
+      if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
+      t->display->initActions.Push(e);
+      break;
+    }
     case SwfTag::kDefineSound: {
       const uint16_t id = c.ReadU16();
       SSoundInfo sound;

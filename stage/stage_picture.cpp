@@ -115,6 +115,10 @@ void CStagePicture::Render(const CRect& rect, const CStageView& view) {
 bool CStagePicture::Update(CDocObj& doc, CDorvoObj* timeline, int frame, const CStageView& view,
                            std::vector<CRect>* changed) {
   m_lastArea = 0;
+  // While the movie compiles for an export (whose progress display lets the
+  // window repaint), the picture stays as it was: a compile for the stage
+  // would run inside the export's.
+  if (doc.GetActiveWriter()) return true;
   Resize(view.GetWindowWidth(), view.GetWindowHeight());
   const CDoubleRect visible = view.GetVisibleDocRect();
   if (!(visible == m_visible)) m_fullRender = true;

@@ -13,6 +13,7 @@
 #include "../swf/swf_test_util.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "document/scene_emission.h"
 #include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -522,4 +523,94 @@ TEST(MovieSceneOutputTest, AMovieAtTheFrameLimitIsRefusedWithTheFrameMessage) {
       EXPECT_NE(error.Find(CString(u"more than the Flash Player limit of 16000")), -1) << error.ToUtf8();
     }
   }
+}
+
+// A background scene's objects stay on the stage after its last frame,
+// under the scenes that follow, until the next background scene starts; a
+// normal scene's objects go the frame after its last.
+TEST(MovieSceneOutputTest, ABackgroundSceneStaysUntilTheNextOneStarts) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj& root = *doc.GetDocObj();
+  PrepareMovie(root, 6);
+  // Frames 1-2 the first background, 3-4 a normal scene, 5 the second
+  // background, 6 another normal scene.
+  struct SScene {
+    const char16_t* name;
+    bool background;
+    int frames;
+  } scenes[] = {{u"Sky", true, 2}, {u"Walk", false, 2}, {u"Night", true, 1}, {u"End", false, 1}};
+  for (const SScene& s : scenes) {
+    CSceneObj* scene = AddScene(root, s.name);
+    scene->SetBackgroundScene(s.background);
+    CSymbolObj* box = AddBox(*scene);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddShowKeyframe(0, box->GetPlacementMatrix(), CColorTransform(), true));
+    if (s.frames > 1) ASSERT_TRUE(box->AddShowKeyframe(s.frames - 1, box->GetPlacementMatrix(), CColorTransform(), true));
+  }
+  const std::vector<BYTE> swf = Compile(root, "MovieSceneOutputTest.ABackgroundSceneStaysUntilTheNextOneStarts");
+  const auto frames = Frames(ParseSwfMovieTags(swf));
+  ASSERT_GE(frames.size(), 6u);
+  const std::vector<SPlace> sky = PlacesIn(frames[0]);
+  const std::vector<SPlace> walk = PlacesIn(frames[2]);
+  ASSERT_FALSE(sky.empty());
+  ASSERT_FALSE(walk.empty());
+  const int skyBox = sky.back().depth, walkBox = walk.back().depth;
+  auto removedAt = [&](size_t frame, int depth) {
+    const std::vector<int> removed = RemovedIn(frames[frame]);
+    return std::find(removed.begin(), removed.end(), depth) != removed.end();
+  };
+  for (size_t f = 1; f < 4; ++f) EXPECT_FALSE(removedAt(f, skyBox)) << "the background goes in frame " << f + 1;
+  EXPECT_TRUE(removedAt(4, walkBox)) << "the normal scene stays after its last frame";
+  EXPECT_TRUE(removedAt(4, skyBox)) << "the next background scene does not replace the first";
+}
+
+// An export to a file from a movie with a window shows its progress over
+// the frames once it runs longer than the delay; a cancel there stops the
+// export, which then fails.
+TEST(MovieSceneOutputTest, ALongExportShowsItsProgressAndACancelStopsIt) {
+  ScopedServices<> services;
+  struct SSettings {
+    SSettings() {
+      CDocObj::SetInteractive(true);
+      SetExportProgressDelay(0);
+    }
+    ~SSettings() {
+      CDocObj::SetInteractive(false);
+      SetExportProgressDelay(500);
+    }
+  } settings;
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 6);
+    CSceneObj* scene = AddScene(root, u"Scene 1");
+    CSymbolObj* box = AddBox(*scene);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddShowKeyframe(0, box->GetPlacementMatrix(), CColorTransform(), true));
+    ASSERT_TRUE(box->AddShowKeyframe(9, box->GetPlacementMatrix(), CColorTransform(), true));
+    services->progress.clear();
+    services->cancelProgressAfter = cancel ? 3 : -1;
+    std::vector<BYTE> swf;
+    CString error;
+    EXPECT_EQ(CompileMovieToSwf(root, CString(u"/tmp/progress_movie.swf"), swf, &error), !cancel) << error.ToUtf8();
+    if (cancel) EXPECT_EQ(error, CString(u"The export was cancelled."));
+    ASSERT_EQ(services->progress.size(), 1u);
+    const ScriptedServices::Progress& p = *services->progress.front();
+    EXPECT_EQ(p.title, CString(u"Generating SWF"));
+    EXPECT_TRUE(p.canCancel);
+    EXPECT_EQ(p.upper, 10);
+    EXPECT_TRUE(p.closed);
+    EXPECT_EQ(p.pos, cancel ? 3 : 9);
+  }
+  // An export in memory (the stage, a test run) shows none.
+  services->progress.clear();
+  CDorvoDoc doc;
+  PrepareMovie(*doc.GetDocObj(), 6);
+  AddBox(*AddScene(*doc.GetDocObj(), u"Scene 1"));
+  std::vector<BYTE> swf;
+  CString error;
+  EXPECT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString(), swf, &error)) << error.ToUtf8();
+  EXPECT_TRUE(services->progress.empty());
 }

@@ -3,6 +3,8 @@
 // run's clock advances one frame time per frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/player_actions.h"
@@ -80,4 +82,62 @@ TEST(FrameActions, AHeadlessRunsClockAdvancesOneFrameTimePerFrame) {
   Movie m(6);
   m.Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame().Tag(12, a.Bytes()).ShowFrame();
   EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"0", "83", "166"}));
+}
+
+TEST(FrameActions, ASpritesInitialisationRunsOnceBeforeTheFrameActions) {
+  // Frame 1 holds the frame's actions, then (later in the file, as a
+  // compiler writes them) the DoInitAction of sprite 1; frame 2 goes back to
+  // frame 1, which reaches the DoInitAction again.
+  Actions frame, init, back;
+  frame.PushString("frame").Trace();
+  init.PushString("init").Trace();
+  back.PushString("back").Trace().Record(0x81, {0, 0});  // GotoFrame 1
+  std::vector<uint8_t> initTag = {1, 0};
+  const std::vector<uint8_t> code = init.Bytes();
+  initTag.insert(initTag.end(), code.begin(), code.end());
+  Movie m(6);
+  m.Tag(12, frame.Bytes()).Tag(59, initTag).ShowFrame();
+  m.Tag(12, back.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 3), (std::vector<std::string>{"init", "frame", "back", "frame"}));
+}
+
+TEST(FrameActions, TextsCompareByCodePoint) {
+  // U+FF61 against U+10002 (a surrogate pair): the character beyond U+FFFF
+  // is the greater, though its first UTF-16 unit is smaller.
+  const std::string halfwidth = "\xEF\xBD\xA1", beyond = "\xF0\x90\x80\x82";
+  Actions a;
+  a.PushString(halfwidth).PushString(beyond).Op(0x48).Trace();   // Less2
+  a.PushString(beyond).PushString(halfwidth).Op(0x67).Trace();   // Greater
+  a.PushString("A").PushString("B").Op(0x48).Trace();
+  a.PushString(halfwidth).PushString(beyond).Op(0x29).Trace();   // StringLess
+  Movie m(6);
+  m.Tag(12, a.Bytes()).ShowFrame();
+  EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"true", "true", "true", "true"}));
+}
+
+TEST(FrameActions, TheStandalonePlayersGlueSpritesAreNotInitialised) {
+  // A test compile carries sprites for the stand-alone player, known by
+  // their frame label; their initialisation hooks classes this player does
+  // not have and is left alone. Another sprite's runs.
+  Actions glue, own;
+  glue.PushString("glue").Trace();
+  own.PushString("own").Trace();
+  auto initTag = [](int sprite, const Actions& a) {
+    std::vector<uint8_t> tag = {uint8_t(sprite), 0};
+    const std::vector<uint8_t> code = a.Bytes();
+    tag.insert(tag.end(), code.begin(), code.end());
+    return tag;
+  };
+  for (const char* label : {"SWFDEBUGGINGOBJECT", "SWFNETSTREAMFIX"}) {
+    SCOPED_TRACE(label);
+    Movie labelled(6);
+    std::vector<uint8_t> text(label, label + std::strlen(label) + 1);
+    labelled.Tag(43, text).ShowFrame();
+    Movie plain(6);
+    plain.ShowFrame();
+    Movie m(6);
+    m.Sprite(1, labelled, 1).Sprite(2, plain, 1);
+    m.Tag(59, initTag(1, glue)).Tag(59, initTag(2, own)).ShowFrame();
+    EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"own"}));
+  }
 }

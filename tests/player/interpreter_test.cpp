@@ -615,3 +615,15 @@ TEST(Interpreter, CallsMakeAnArgumentsArrayOnlyForBodiesThatNameIt) {
   naming.PushString("arguments").Op(0x1C).PushString("length").Op(0x4E).Op(0x3E);
   EXPECT_GE(objectsAfterCalls(naming), objectsAfterCalls(plain) + 50);
 }
+
+// NaN and Infinity are global names; a comparison of plain values with NaN
+// has no answer from SWF 5 on.
+TEST(Interpreter, GlobalNumbersAndComparisonsWithNaN) {
+  Actions a;
+  a.PushString("NaN").Op(0x1C).Op(0x44).Trace();        // typeof NaN
+  a.PushString("Infinity").Op(0x1C).Trace();             // Infinity
+  a.PushInt(1).PushString("x").Op(0x48).Trace();        // 1 < "x"
+  a.PushString("x").PushInt(1).Op(0x67).Trace();        // "x" > 1
+  a.PushInt(1).PushInt(2).Op(0x48).Trace();             // 1 < 2
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"number", "Infinity", "undefined", "undefined", "true"}));
+}
