@@ -8,6 +8,7 @@
 // edited in the colour picker.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class CColor;
@@ -36,5 +37,20 @@ bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, c
 // item's colour and gives every item the colour picked with OK. False for
 // an empty list; true otherwise, also when the user cancels.
 bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, wxWindow* parent);
+
+// "Duplicate...": a copy of a library item joins the library under a name
+// the user confirms. `askName` shows the proposed name (the item's own
+// while free, else "name_Copy", "name_Copy_2", ...) and answers false on
+// Cancel; an empty name is refused with "Content name must not be empty!"
+// and asked again with the proposal. One undo entry "Add <name> to
+// library"; false on Cancel or without a document.
+bool AddToLibrary(CDorvoDoc* doc, CDorvoObj& item, const std::function<bool(CString& name)>& askName);
+
+// Reads library images again from their source files, so that a changed
+// file reaches every object that shows them; one undo entry "Reload
+// content". An image without a known source file says so; one whose file
+// no longer reads keeps its pixels. False (and no undo entry) when nothing
+// was reloaded.
+bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items);
 
 }  // namespace content_edit

@@ -17,6 +17,9 @@
 #include <wx/treectrl.h>
 
 #include "model/button_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
@@ -57,7 +60,9 @@
 #include "media/video_obj.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
+#include "dialogs/library_dialogs.h"
 #include "shell/dorvo_frame.h"
+#include "shell/library_source.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
@@ -1185,6 +1190,155 @@ TEST_F(PanelWindows, TheVideoPagesAdvancedDialogSetsTheExhaustiveSearch) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
   EXPECT_FALSE(object->FindWindow(CObjectPage::kVideoQuality)->IsEnabled());
   Screenshot(m_frame, "video_page");
+}
+
+// Every command of a menu and its submenus.
+void CollectCommands(wxMenu& menu, std::vector<int>& out) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->GetSubMenu()) CollectCommands(*item->GetSubMenu(), out);
+    else if (!item->IsSeparator()) out.push_back(int(CommandFromWxId(item->GetId())));
+  }
+}
+
+// The timeline's menus add effects to the selected object and events to the
+// timeline, and its keys and menus copy, cut and paste the selected effect:
+// each change one undo entry.
+TEST_F(PanelWindows, TheTimelinesMenusAddEffectsAndEventsAndPasteEffects) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    AddEffect(*a, 0, 10);
+    m_scene->ClearSelection();
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  const TimelineInput in{ctrl};
+  std::vector<int> offered;
+  int choose = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    CollectCommands(menu, offered);
+    return choose;
+  });
+  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  auto rightClick = [&](const wxPoint& client) {
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(client));
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    Pump(0.1);
+  };
+  auto undos = [&] { return m_doc->GetStateList()->GetCount(); };
+  auto selectOnly = [&](CSymbolObj* o) {
+    Edit([&] {
+      m_scene->ClearSelection();
+      m_scene->SelectChild(o);
+      o->GetEffectList().ClearSelectionTree(true);
+    });
+  };
+
+  // An object without a selected effect: the effects to add.
+  selectOnly(b);
+  size_t before = undos();
+  choose = WxIdFromCommand(doccmd::kEffectFirst + (kCommandMoveEffect - doccmd::kEffectFirst));
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(b), 4));
+  EXPECT_TRUE(has(35021)) << "Place";
+  EXPECT_TRUE(has(35008)) << "Fade In";
+  EXPECT_TRUE(has(33538)) << "the frame commands too";
+  EXPECT_FALSE(has(33310)) << "no effect to copy";
+  ASSERT_EQ(b->GetEffectList().GetEffects().size(), 1u);
+  EXPECT_EQ(undos(), before + 1);
+  Screenshot(m_frame, "timeline_added_effect");
+
+  // The selected effect of "a": Ctrl+C copies it, and the menu of "b"
+  // offers to paste it there.
+  selectOnly(a);
+  Edit([&] { a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect()); });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  before = undos();
+  in.Key('C', true);
+  EXPECT_TRUE(m_services->HasClipboardFormat(CString(u"Dorvo.Effect")));
+  EXPECT_EQ(undos(), before) << "a copy changes nothing";
+  choose = 0;
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(a), 5));
+  EXPECT_TRUE(has(33310));
+  EXPECT_TRUE(has(33314));
+  selectOnly(b);
+  Edit([&] { m_scene->SetCurrentFrame(20, false); });
+  choose = WxIdFromCommand(57637);
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(b), 20));
+  ASSERT_EQ(b->GetEffectList().GetEffects().size(), 2u);
+  EXPECT_EQ(b->GetEffectList().GetEffects().back()->GetStartFrame(), 20);
+  EXPECT_EQ(undos(), before + 1);
+
+  // Ctrl+X cuts the selected effect of "a".
+  selectOnly(a);
+  Edit([&] { a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect()); });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  in.Key('X', true);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(undos(), before + 2);
+
+  // Nothing selected: the timeline's own events.
+  Edit([&] { m_scene->ClearSelection(); });
+  choose = WxIdFromCommand(35301);
+  rightClick(ctrl->PointOfCell(0, 3));
+  EXPECT_TRUE(has(35404)) << "on (press)";
+  EXPECT_GE(m_scene->GetScriptText().Find(CString(u"onFrame")), 0) << m_scene->GetScriptText().ToUtf8();
+  EXPECT_EQ(undos(), before + 3);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  Screenshot(m_frame, "timeline_pasted_effect");
+}
+
+// "Duplicate..." in the content tree asks the copy's name in the Add to
+// Library dialog, proposing a free one; OK adds the copy as one undo entry.
+TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
+  CSpriteObj* star = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    star = new CSpriteObj(library, true);
+    library->AddChildTail(star);
+    star->SetName(CString(u"Star"));
+    AddShape(*star, CColor(9, 9, 9), 0, u"point");
+  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  MenuAnswers menus;
+  menus.choose = WxIdFromCommand(tree_menu::kDuplicateContent);
+  wxString proposed;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* name = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CAddToLibraryDlg::kIdName));
+    if (!name) return int(wxID_CANCEL);
+    dlg.Show();
+    Pump(0.2);
+    proposed = name->GetValue();
+    name->SetValue("Nova");
+    Screenshot(&dlg, "duplicate_dialog");
+    dlg.Hide();
+    if (auto* add = dynamic_cast<CAddToLibraryDlg*>(&dlg)) add->OnOK();
+    return 0;
+  });
+  const size_t before = m_doc->GetStateList()->GetCount();
+  wxTreeCtrl* tree = content->GetTree();
+  const wxTreeItemId item = content->FindItem(star);
+  ASSERT_TRUE(item.IsOk());
+  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
+  wxRect r;
+  tree->GetBoundingRect(item, r);
+  e.SetPoint(r.GetPosition());
+  tree->GetEventHandler()->ProcessEvent(e);
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_TRUE(menus.Offered(tree_menu::kDuplicateContent));
+  EXPECT_FALSE(menus.Offered(tree_menu::kReloadContent)) << "a symbol is not read from a file";
+  EXPECT_EQ(proposed, "Star_Copy");
+  CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Nova"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+  Screenshot(m_frame, "duplicated_item");
 }
 
 }  // namespace
