@@ -1,5 +1,6 @@
 #include "panels/content/content_panel.h"
 
+#include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 
@@ -69,7 +70,8 @@ void CContentPage::OnCreatePanel() {
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item))
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
+        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
@@ -140,8 +142,8 @@ void CContentPage::EndDrag() {
 void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
-  const bool editable =
-      dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item);
+  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
+                        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item);
   // The library commands act on the library's selection: the item.
   CDocObj& root = *GetMovie()->GetDocObj();
   root.SelectLibraryItems({item});
@@ -193,6 +195,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
+    if (auto* gradient = dynamic_cast<CGradientObj*>(item)) content_edit::EditGradientItems(doc, {gradient}, this);
     EditLibraryImage(doc, item, this);
   } else if (command == tree_menu::kDuplicateContent) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });

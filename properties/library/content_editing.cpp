@@ -16,6 +16,8 @@
 #include "model/symbol_obj.h"
 #include "controls/color_picker.h"
 #include "platform/services.h"
+#include "properties/library/gradient_dialog.h"
+#include "shell/framework/wx_services.h"
 #include "styles/gradient.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
@@ -183,6 +185,32 @@ bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& ite
   picker.m_bHideLibrary = true;
   const int result = picker.DoModal();
   if (result == IDOK || result == wxID_OK) SetSolidColors(doc, items, picker.m_resultColor);
+  return true;
+}
+
+bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const CGradient& gradient) {
+  std::vector<CGradient*> changed;
+  for (CGradientObj* item : items) {
+    const CSmartHandle<CGradient> h = item ? item->GetGradient() : CSmartHandle<CGradient>();
+    if (!h.IsNull() && !h->IsEqual(&gradient)) changed.push_back(h.GetPointer());
+  }
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || changed.empty()) return false;
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Edit library gradient ") + items.front()->GetName());
+  // In place: every fill that shares a gradient shows the new one.
+  for (CGradient* g : changed) g->CopyFrom(&gradient, false);
+  for (CGradientObj* item : items)
+    if (item) item->SetModifiedUp();
+  root->SetModifiedUp();
+  root->UpdateAllViews();
+  return true;
+}
+
+bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent) {
+  if (items.empty() || !items.front() || items.front()->GetGradient().IsNull()) return false;
+  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName());
+  if (RunModalDialog(dialog) == wxID_OK) SetGradients(doc, items, dialog.GetGradient());
   return true;
 }
 

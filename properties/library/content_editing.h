@@ -15,6 +15,8 @@ class CColor;
 class CString;
 class CDorvoDoc;
 class CDorvoObj;
+class CGradient;
+class CGradientObj;
 class CSolidColorObj;
 class wxWindow;
 
@@ -37,6 +39,15 @@ bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, c
 // item's colour and gives every item the colour picked with OK. False for
 // an empty list; true otherwise, also when the user cancels.
 bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, wxWindow* parent);
+
+// Every item's shared gradient takes `gradient` (stops, kind and spread),
+// one undo entry "Edit library gradient " and the first item's name; false
+// without items or change.
+bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const CGradient& gradient);
+// Opens the gradient's properties on the first item's gradient and gives
+// every item the gradient set with OK. False for an empty list; true
+// otherwise, also when the user cancels.
+bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent);
 
 // "Duplicate...": a copy of a library item joins the library under a name
 // the user confirms. `askName` shows the proposed name (the item's own

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "document/content_list.h"
+#include "geometry/gradient_obj.h"
 #include "geometry/graphic_obj.h"
+#include "styles/gradient.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 #include "support/artifacts.h"
@@ -240,6 +242,40 @@ TEST(ReloadContent, ALibraryImageReadsItsFileAgain) {
   EXPECT_EQ(movie.UndoCount(), states);
   // Nothing that reads from a file: nothing to do.
   EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {movie.star}));
+}
+
+// A library gradient edited in its dialog: the shared gradient takes the
+// new stops, kind and spread as one undo entry named after the item; the
+// same gradient again changes nothing.
+TEST(EditGradients, TheSharedGradientTakesTheEditedOne) {
+  LibraryMovie movie;
+  auto* item = new CGradientObj;
+  CDorvoObj* library = movie.root->GetLibrary();
+  library->AddChildTail(item);
+  item->SetParent(library);
+  item->SetName(CString(u"Dawn"));
+  const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+  const BYTE ratios[] = {0, 255};
+  CSmartHandle<CGradient> shared;
+  shared.SetPointer(new CGradient(false, two, ratios, 2));
+  item->SetGradient(shared);
+  CSmartHandle<CGradient> user = item->GetGradient();
+
+  const CColor three[] = {CColor(255, 255, 0, 255), CColor(0, 128, 0, 255), CColor(0, 0, 0, 128)};
+  const BYTE ratios3[] = {0, 100, 255};
+  CGradient edited(true, three, ratios3, 3);
+  edited.SetSpreadMode(CGradient::kSpreadReflect);
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(content_edit::SetGradients(&movie.doc, {item}, edited));
+  EXPECT_TRUE(user->IsEqual(&edited)) << "the gradient the fills share";
+  EXPECT_EQ(user->GetRecordCount(), 3);
+  EXPECT_TRUE(user->IsRadial());
+  EXPECT_EQ(user->GetSpreadMode(), int(CGradient::kSpreadReflect));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Edit library gradient Dawn"));
+  EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {item}, edited));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {}, edited));
 }
 
 }  // namespace

@@ -29,7 +29,11 @@
 #include <wx/mstream.h>
 #include "support/artifacts.h"
 #include "model/cached_options.h"
+#include "controls/color_menu.h"
+#include "properties/library/gradient_dialog.h"
 #include "properties/library/stroke_style_dialog.h"
+#include "geometry/gradient_obj.h"
+#include "styles/gradient.h"
 #include "controls/color_picker.h"
 #include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
@@ -1339,6 +1343,75 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
   EXPECT_TRUE(content->FindItem(copy).IsOk());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   Screenshot(m_frame, "duplicated_item");
+}
+
+// A library gradient opens in its dialog from the content tree: the user
+// makes it radial, spreading by reflection, and gives the selected stop
+// another colour; OK changes the shared gradient as one undo entry.
+TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
+  CGradientObj* item = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    item = new CGradientObj;
+    const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+    const BYTE ratios[] = {0, 255};
+    item->SetGradient(CSmartHandle<CGradient>(new CGradient(false, two, ratios, 2)));
+    library->AddChildTail(item);
+    item->SetParent(library);
+    item->SetName(CString(u"Dawn"));
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(content->FindItem(item).IsOk());
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    dialog->Show();
+    Pump(0.1);
+    auto choose = [&](int id, int index) {
+      auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
+      ASSERT_NE(choice, nullptr);
+      choice->SetSelection(index);
+      wxCommandEvent pick(wxEVT_CHOICE, id);
+      pick.SetEventObject(choice);
+      pick.SetInt(index);
+      choice->GetEventHandler()->ProcessEvent(pick);
+    };
+    choose(CGradientPropertiesDlg::kKind, 1);
+    choose(CGradientPropertiesDlg::kSpread, 1);
+    auto* colour = dynamic_cast<CColorMenuButton*>(dialog->FindWindow(CGradientPropertiesDlg::kStopColor));
+    EXPECT_TRUE(colour && colour->IsEnabled()) << "the first stop is selected";
+    if (colour) {
+      colour->SetColor(CColor(0, 200, 0, 255));
+      wxCommandEvent chosen(wxEVT_BUTTON, colour->GetId());
+      chosen.SetEventObject(colour);
+      colour->GetEventHandler()->ProcessEvent(chosen);
+    }
+    Pump(0.1);
+    Screenshot(dialog, "gradient_dialog");
+    dialog->Hide();
+    return int(wxID_OK);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    wxTreeCtrl* tree = content->GetTree();
+    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+    tree->GetEventHandler()->ProcessEvent(e);
+    EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+  }
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  const CGradient& g = *item->GetGradient();
+  EXPECT_TRUE(g.IsRadial());
+  EXPECT_EQ(g.GetSpreadMode(), int(CGradient::kSpreadReflect));
+  ASSERT_EQ(g.GetRecordCount(), 2);
+  EXPECT_EQ(g.GetRecord(0)->GetColor(), CColor(0, 200, 0, 255));
+  EXPECT_EQ(g.GetRecord(1)->GetColor(), CColor(0, 0, 255, 255));
 }
 
 }  // namespace
