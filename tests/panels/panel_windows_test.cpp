@@ -65,6 +65,7 @@
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
 #include "dialogs/library_dialogs.h"
+#include "media/ui/insert_video_dialog.h"
 #include "shell/dorvo_frame.h"
 #include "shell/library_source.h"
 #include "styles/ui/gradient_bar.h"
@@ -812,6 +813,59 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
   Screenshot(m_frame, "sound_page");
+
+  // "Details..." opens the media settings on a copy of the sound: Cancel
+  // changes nothing; OK with another channel setting is one undo entry.
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* live = dynamic_cast<CMediaCharacter*>(sound->GetMediaCore().GetPointer());
+  ASSERT_NE(live, nullptr);
+  const bool mono = live->IsMono();
+  bool changeChannels = false;
+  int shown = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CInsertVideoDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    ++shown;
+    dialog->Show();
+    Pump(0.2);
+    if (changeChannels) {
+      auto* channels = dynamic_cast<wxChoice*>(dialog->FindWindow(CImportVideoAudioPage::kIdChannels));
+      EXPECT_NE(channels, nullptr);
+      if (channels && channels->GetCount() > 1) {
+        const int other = channels->GetSelection() == 0 ? 1 : 0;
+        channels->SetSelection(other);
+        wxCommandEvent pick(wxEVT_CHOICE, channels->GetId());
+        pick.SetEventObject(channels);
+        pick.SetInt(other);
+        channels->GetEventHandler()->ProcessEvent(pick);
+      }
+    } else {
+      Screenshot(dialog, "sound_details");
+      dialog->Hide();
+      return int(wxID_CANCEL);
+    }
+    dialog->OnOK();
+    dialog->Hide();
+    return 0;
+  });
+  wxWindow* details = page->FindWindow(CObjectPage::kMediaDetails);
+  ASSERT_NE(details, nullptr);
+  const size_t beforeDetails = m_doc->GetStateList()->GetCount();
+  auto press = [&] {
+    wxCommandEvent e(wxEVT_BUTTON, details->GetId());
+    e.SetEventObject(details);
+    details->GetEventHandler()->ProcessEvent(e);
+  };
+  press();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails);
+  changeChannels = true;
+  press();
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(live->IsMono(), !mono);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 1);
 }
 
 TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
