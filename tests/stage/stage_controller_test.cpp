@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
+#include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -1092,6 +1094,30 @@ TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   EXPECT_EQ(n.straight, 0);
 }
 
+
+// The stage smooths edges unless the user turned it off: a circle's rim
+// then shows only the stage's, the fill's and the outline's colours.
+TEST_F(StageControllerTest, EdgesAreSmoothedUnlessTheOptionIsOff) {
+  ASSERT_NE(Timeline()->AddEllipseShape(CRect(2000, 2000, 6000, 6000)), nullptr);
+  m_stage.OnDocumentChanged();
+  // The circle covers window (200, 150) to (400, 350).
+  // The colours around it: the stage's, the fill's, the outline's, and
+  // the blends between them where edges are smoothed.
+  auto blends = [&] {
+    std::set<uint32_t> colours;
+    for (int y = 140; y < 360; ++y)
+      for (int x = 190; x < 410; ++x) colours.insert(Pixel(x, y));
+    return int(colours.size());
+  };
+  ASSERT_TRUE(GetSmoothEdgesAndImages());
+  const int smooth = blends();
+  SetSmoothEdgesAndImages(false);
+  m_stage.OnDocumentChanged();
+  const int sharp = blends();
+  SetSmoothEdgesAndImages(true);
+  EXPECT_GT(smooth, 10) << "blends all round the rim";
+  EXPECT_LE(sharp, 3);
+}
 
 // What a tool draws over the stage, counted.
 struct SOverlayCount : IStageOverlay {
