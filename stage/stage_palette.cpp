@@ -255,6 +255,9 @@ void CStagePalette::UpdateOptionPage() {
     return;
   }
   if (m_optionPage) {
+    // The keyboard leaves the page before it goes.
+    if (wxWindow* focus = wxWindow::FindFocus(); focus && (focus == m_optionPage || m_optionPage->IsDescendant(focus)))
+      m_stage->SetFocus();
     m_optionsArea->GetSizer()->Detach(m_optionPage);
     m_optionPage->Destroy();
     m_optionPage = nullptr;

@@ -39,7 +39,9 @@ CToolPencilDlg::CToolPencilDlg(wxWindow* parent, Host host) : CToolSubDlg(parent
   });
   m_pSmoothing->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
-    if (!m_bLoading && FromWx(m_pSmoothing->GetValue()) != CString::FromInt(m_smoothing)) ApplyPage();
+    // Not while the page goes (the palette shows another tool's options).
+    if (m_bLoading || IsBeingDeleted()) return;
+    if (FromWx(m_pSmoothing->GetValue()) != CString::FromInt(m_smoothing)) ApplyPage();
   });
   m_pAfter->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (!m_bLoading) ApplyPage();

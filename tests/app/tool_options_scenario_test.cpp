@@ -179,8 +179,14 @@ TEST_F(ToolOptionsScenario, ThePencilPageEditsTheMovieSmoothingAndAfterAsksForIt
   Tool('k', EStageTool::kKnife);
   EXPECT_EQ(Page(), page);
   EXPECT_EQ(Amount()->GetValue(), "75");
-  Tool('r', EStageTool::kRectangle);
-  EXPECT_EQ(m_palette->GetOptionPage(), nullptr);
+  // Another tool's button while the amount is being typed: the page goes
+  // with the keyboard in it.
+  ClickMiddle(Amount());
+  m_sim.Text("33");
+  Pump(0.1);
+  ClickMiddle(wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kRectangleTool), m_frame));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return m_palette->GetOptionPage() == nullptr; }, 5));
 
   // "After": the next stroke asks for its smoothing.
   Tool('n', EStageTool::kPencil);
