@@ -1,7 +1,8 @@
 // Edit commands of the movie document: delete, copy, cut, the pastes,
-// select and deselect all.
+// select and deselect all, and the copy, cut and paste of effects.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "platform/services.h"
 
 namespace doccmd::edit {
 
@@ -23,9 +24,16 @@ bool Copy(CDocObj& root, UINT) {
 
 bool Cut(CDocObj& root, UINT) { return root.CutSelectionToClipboard(); }
 
-bool CanPaste(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteFromClipboard(); }
+// Effects on the clipboard go to the selected objects; everything else
+// into the timeline.
+bool CanPaste(CDocObj& root, UINT) {
+  if (!rules::HasScene(root)) return false;
+  if (Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.CanPasteEffectsHere();
+  return root.CanPasteFromClipboard();
+}
 
 bool Paste(CDocObj& root, UINT id) {
+  if (id == kPaste && Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.PasteEffectsFromClipboard();
   const int mode = id == kPasteInPlace ? CDocObj::kPasteInPlace
                    : id == kPasteCentered ? CDocObj::kPasteCentered
                                           : CDocObj::kPasteOffset;
@@ -50,5 +58,19 @@ bool DeselectAll(CDocObj& root, UINT) {
   root.DeselectAllObjects();
   return false;
 }
+
+bool CanCopyEffect(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanCopyEffects(); }
+
+bool CopyEffect(CDocObj& root, UINT) {
+  root.CopyEffectsToClipboard();
+  // The movie itself does not change.
+  return false;
+}
+
+bool CutEffect(CDocObj& root, UINT) { return root.CutEffectsToClipboard(); }
+
+bool CanPasteEffect(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteEffects(); }
+
+bool PasteEffect(CDocObj& root, UINT) { return root.PasteEffectsFromClipboard(); }
 
 }  // namespace doccmd::edit

@@ -63,6 +63,9 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kPasteInPlace, "Paste In Place", edit::CanPaste, edit::Paste),
       One(kPasteCentered, "Paste Centered", edit::CanPaste, edit::Paste),
       One(kPasteSpecial, "Paste Special...", edit::CanPasteSpecial, edit::PasteSpecial),
+      One(kCopyEffect, "Copy Effect", edit::CanCopyEffect, edit::CopyEffect),
+      One(kCutEffect, "Cut Effect", edit::CanCopyEffect, edit::CutEffect),
+      One(kPasteEffect, "Paste Effect", edit::CanPasteEffect, edit::PasteEffect),
       One(kSelectAll, "Select All", HasScene, edit::SelectAll),
       One(kDeselectAll, "Deselect All", SelectionInside, edit::DeselectAll),
       // ---- arrange ----

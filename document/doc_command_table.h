@@ -31,6 +31,10 @@ enum : UINT {
   kDeselectAll = 33318,
   kPasteInPlace = 33342,
   kPasteCentered = 33343,
+  // The effects the timeline selects.
+  kCopyEffect = 33310,
+  kCutEffect = 33314,
+  kPasteEffect = 33338,
   // ---- arrange, align, transform ----
   kBringForward = 33462,
   kBringToFront = 33463,
@@ -246,6 +250,11 @@ bool PasteSpecial(CDocObj&, UINT);
 bool CanPasteSpecial(CDocObj&, UINT);
 bool SelectAll(CDocObj&, UINT);
 bool DeselectAll(CDocObj&, UINT);
+bool CopyEffect(CDocObj&, UINT);
+bool CanCopyEffect(CDocObj&, UINT);
+bool CutEffect(CDocObj&, UINT);
+bool PasteEffect(CDocObj&, UINT);
+bool CanPasteEffect(CDocObj&, UINT);
 }  // namespace edit
 namespace arrange {
 bool Arrange(CDocObj&, UINT);

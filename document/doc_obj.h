@@ -239,6 +239,24 @@ class CDocObj : public CDorvoObj,
   // a new text object.
   std::vector<CString> GetPasteSpecialFormats();
   bool PasteSpecial(const CString& format);
+  // The effects' clipboard ("Dorvo.Effect"): a copy holds the selected
+  // effects of the first selected object that has some (the effects the
+  // timeline selects). A paste gives every selected object that can carry
+  // effects its own copy of them, moved so that the first starts at the
+  // current frame of the object's timeline ("Paste effect into <name>", one
+  // undo entry); damaged or foreign data changes nothing and answers false
+  // with the reason in `error`. Cut copies and deletes the effects as one
+  // entry.
+  CSymbolObj* GetEffectSelectionOwner();
+  bool CanCopyEffects();
+  std::vector<BYTE> CopyEffectsToBytes();
+  bool CanPasteEffectsHere();
+  bool PasteEffectsFromBytes(const std::vector<BYTE>& bytes, CString* error);
+  bool CopyEffectsToClipboard();
+  bool CutEffectsToClipboard();
+  bool CanPasteEffects();
+  // A refusal is shown in a message box.
+  bool PasteEffectsFromClipboard();
   // The library's clipboard ("Dorvo.Content"): the library items the
   // commands act on are the library's selected children. A copy carries
   // the items with the library symbols their contents link to; a paste adds
@@ -251,6 +269,14 @@ class CDocObj : public CDorvoObj,
   void SelectLibraryItems(const std::vector<CDorvoObj*>& items);
   std::vector<BYTE> CopyLibraryItemsToBytes(const std::vector<CDorvoObj*>& items);
   bool PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString* error);
+  // A copy of a library item (and of what it holds) joins the library
+  // under `name` ("Add <name> to library", one undo entry); a name another
+  // item has becomes "name_Copy", ... Null for no item, an empty name or an
+  // item that is not the library's content.
+  CDorvoObj* DuplicateLibraryItem(CDorvoObj* item, const CString& name);
+  // The name a copy of the item would take: its own while no library item
+  // has it, else "name_Copy", "name_Copy_2", ...
+  CString ProposeLibraryCopyName(const CString& name);
   bool CanCopyLibrarySelection();
   bool CopyLibrarySelectionToClipboard();
   bool CanCutLibrarySelection();
@@ -418,6 +444,14 @@ class CDocObj : public CDorvoObj,
   // The velocity the last motion path used (stored with the movie).
   double GetMotionPathVelocity() const { return m_keyframeToolValue; }
   void SetMotionPathVelocity(double pixelsPerFrame) { m_keyframeToolValue = pixelsPerFrame; }
+  // How strongly the pencil and the knife smooth a freehand stroke (the
+  // fit's tolerance in window twips; a new movie has 50, a negative amount
+  // is kept as 0), and whether they offer to adjust it after each stroke.
+  // Both are stored with the movie.
+  int GetPencilSmoothing() const { return m_pencilSmoothing; }
+  void SetPencilSmoothing(int amount) { m_pencilSmoothing = amount < 0 ? 0 : amount; }
+  int GetPencilOption() const { return m_pencilValue; }
+  void SetPencilOption(int adjustAfter) { m_pencilValue = adjustAfter; }
   CSymbolObj* InsertEmptyMovieClip();
   // Refused (null) inside a button.
   CSymbolObj* InsertEmptyButton();

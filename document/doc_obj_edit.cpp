@@ -3,12 +3,15 @@
 // movie.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
 #include "model/content_obj.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/scene_obj.h"
@@ -16,6 +19,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
@@ -513,6 +517,37 @@ bool CDocObj::PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString
   return true;
 }
 
+CString CDocObj::ProposeLibraryCopyName(const CString& name) {
+  CContentList* library = EnsureLibrary();
+  if (!library->FindChildByName(name, nullptr)) return name;
+  CString proposal = FormatString(CString(u"%1_Copy"), name);
+  for (int i = 2; library->FindChildByName(proposal, nullptr); ++i)
+    proposal = FormatString(CString(u"%1_Copy_%2!d!"), name, i);
+  return proposal;
+}
+
+CDorvoObj* CDocObj::DuplicateLibraryItem(CDorvoObj* item, const CString& name) {
+  if (!item || name.IsEmpty() || item->GetParentObj() != m_pLibrary) return nullptr;
+  // The copy travels as the library's clipboard data does, with the
+  // library symbols it links to (this library has them already).
+  const std::vector<BYTE> bytes = CopyLibraryItemsToBytes({item});
+  TPastedObjects<CDorvoObj> pasted;
+  if (ReadTransfer(*this, bytes, kLibraryMark, RUNTIME_CLASS(CDorvoObj), pasted) || pasted.objects.size() != 1 ||
+      !IsLibraryKind(pasted.objects.front()))
+    return nullptr;
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Add ") + name + CString(u" to library"));
+  AdoptLinkedMasters(*this, pasted.masters);
+  CDorvoObj* copy = pasted.objects.front();
+  pasted.objects.front() = nullptr;
+  copy->SetName(name);
+  CDorvoObj* added = AddSymbolToLibrary(copy, 0);
+  RelinkTree(added, 0);
+  SelectLibraryItems({added});
+  SetModifiedUp();
+  return added;
+}
+
 bool CDocObj::CanCopyLibrarySelection() { return !GetSelectedLibraryItems().empty(); }
 
 bool CDocObj::CopyLibrarySelectionToClipboard() {
@@ -625,4 +660,128 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
   }
   if (count == 0 && group.HasRecorded()) UndoLastState();
   return count;
+}
+
+// ---------------------------------------------------------------------------
+// The effects' clipboard
+
+namespace {
+
+constexpr char kEffectMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'E', 'f'};
+const char16_t kEffectFormat[] = u"Dorvo.Effect";
+
+// The selected effects of a symbol, in list order.
+std::vector<CEffectObj*> SelectedEffects(CSymbolObj& owner) {
+  std::vector<CEffectObj*> out;
+  const CEffectList& list = owner.GetEffectList();
+  const CDorvoObjList& effects = list.GetChildren();
+  for (POSITION pos = effects.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    auto* e = DYNAMIC_DOWNCAST(CEffectObj, effects.GetNext(pos));
+    if (e && list.IsChildSelected(at)) out.push_back(e);
+  }
+  return out;
+}
+
+// The objects a paste of effects goes to.
+std::vector<CSymbolObj*> EffectPasteTargets(CDocObj& root) {
+  std::vector<CSymbolObj*> out;
+  for (CSymbolObj* s : root.GetSelectedObjects())
+    if (s->CanBeTarget() && !s->ArePropertiesReadonlyOrLinked()) out.push_back(s);
+  return out;
+}
+
+// The current frame of the timeline an object stands in (0 when none).
+int CurrentFrameOf(CSymbolObj& object) {
+  CDorvoObj* parent = object.GetParentObj();
+  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, parent ? parent->GetEnclosingTimeline() : nullptr);
+  return timeline ? std::max(0, timeline->GetCurrentFrame()) : 0;
+}
+
+}  // namespace
+
+CSymbolObj* CDocObj::GetEffectSelectionOwner() {
+  for (CSymbolObj* s : GetSelectedObjects())
+    if (s->GetEffectList().HasSelection()) return s;
+  return nullptr;
+}
+
+bool CDocObj::CanCopyEffects() {
+  CSymbolObj* owner = GetEffectSelectionOwner();
+  return owner && !SelectedEffects(*owner).empty();
+}
+
+std::vector<BYTE> CDocObj::CopyEffectsToBytes() {
+  CSymbolObj* owner = GetEffectSelectionOwner();
+  if (!owner) return {};
+  const std::vector<CEffectObj*> effects = SelectedEffects(*owner);
+  return WriteTransfer(*this, kEffectMark, std::vector<CDorvoObj*>(effects.begin(), effects.end()));
+}
+
+bool CDocObj::CanPasteEffectsHere() { return !EffectPasteTargets(*this).empty(); }
+
+bool CDocObj::PasteEffectsFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  auto fail = [&](const char16_t* why) {
+    if (error) *error = CString(why);
+    return false;
+  };
+  const char16_t* const kDamaged = u"The clipboard holds no effects that can be pasted.";
+  const std::vector<CSymbolObj*> targets = EffectPasteTargets(*this);
+  if (targets.empty()) return fail(u"Select the objects the effects are pasted into.");
+  // Every object gets its own copy: the data is read once for each, and
+  // all of it before anything changes.
+  std::vector<std::unique_ptr<TPastedObjects<CEffectObj>>> copies;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    copies.push_back(std::make_unique<TPastedObjects<CEffectObj>>());
+    if (const char16_t* why = ReadTransfer(*this, bytes, kEffectMark, RUNTIME_CLASS(CEffectObj), *copies.back()))
+      return fail(*why ? why : kDamaged);
+  }
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Paste effect into ") +
+                     (targets.size() == 1 ? targets.front()->GetNameOrTypeName() : (GetSelectionOwner() ? GetSelectionOwner()->GetNameOrTypeName() : CString())));
+  for (size_t i = 0; i < targets.size(); ++i) {
+    CSymbolObj* target = targets[i];
+    std::vector<CEffectObj*>& effects = copies[i]->objects;
+    int first = effects.front()->GetStartFrame();
+    for (CEffectObj* e : effects) first = std::min(first, e->GetStartFrame());
+    const int shift = CurrentFrameOf(*target) - first;
+    for (CEffectObj* e : effects) e->SetStartFrame(e->GetStartFrame() + shift);
+    target->Invalidate();
+    target->AddEffects(effects);
+    target->ResetFrameMatrixCache();
+    target->Invalidate();
+    target->SetModifiedUp();
+  }
+  return true;
+}
+
+bool CDocObj::CopyEffectsToClipboard() {
+  std::vector<BYTE> bytes = CopyEffectsToBytes();
+  if (bytes.empty()) return false;
+  std::vector<std::pair<CString, std::vector<BYTE>>> formats;
+  formats.emplace_back(CString(kEffectFormat), std::move(bytes));
+  return Services().SetClipboard(formats);
+}
+
+bool CDocObj::CutEffectsToClipboard() {
+  CSymbolObj* owner = GetEffectSelectionOwner();
+  if (!owner || !CopyEffectsToClipboard()) return false;
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Cut effect from ") + owner->GetNameOrTypeName());
+  owner->Invalidate();
+  owner->GetEffectList().DeleteSelectedChildren();
+  owner->ResetFrameMatrixCache();
+  owner->Invalidate();
+  owner->SetModifiedUp();
+  return true;
+}
+
+bool CDocObj::CanPasteEffects() { return Services().HasClipboardFormat(CString(kEffectFormat)) && CanPasteEffectsHere(); }
+
+bool CDocObj::PasteEffectsFromClipboard() {
+  std::vector<BYTE> bytes;
+  CString error(u"The clipboard holds no effects that can be pasted.");
+  if (Services().GetClipboard(CString(kEffectFormat), bytes) && PasteEffectsFromBytes(bytes, &error)) return true;
+  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }

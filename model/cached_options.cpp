@@ -70,3 +70,18 @@ COLORREF GetOptionHighlightColor() {
   static CachedOption option(u"HighlightColor", int(kDefaultHighlightColor));
   return COLORREF(option.Get());
 }
+
+namespace {
+CachedOption& SmoothEdgesOption() {
+  static CachedOption option(u"SmoothEdgesAndImages", 1);
+  return option;
+}
+}  // namespace
+
+bool GetSmoothEdgesAndImages() { return SmoothEdgesOption().Get() != 0; }
+
+void SetSmoothEdgesAndImages(bool smooth) {
+  if (GetSmoothEdgesAndImages() == smooth || !GetAppProfile()) return;
+  WriteProfileInt(u"Options", u"SmoothEdgesAndImages", smooth ? 1 : 0);
+  ReloadCachedOptions();
+}

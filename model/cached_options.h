@@ -31,3 +31,9 @@ bool IsSelectByBoundingBoxOn();
 bool GetOpenSpriteOnDoubleClick();
 // "Options"/"HighlightColor": handles, bounding boxes and symbol outlines.
 COLORREF GetOptionHighlightColor();
+// "Options"/"SmoothEdgesAndImages": the stage draws edges and images
+// smoothed (anti-aliased); on in a fresh installation.
+bool GetSmoothEdgesAndImages();
+// Stores the option; the same value again writes nothing. The stage takes
+// it up when it next compiles its picture.
+void SetSmoothEdgesAndImages(bool smooth);

@@ -1,4 +1,5 @@
 #include "shell/dorvo_frame.h"
+#include "shell/tool_options.h"
 
 #include <filesystem>
 #include <system_error>
@@ -164,6 +165,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     });
     // The tools palette stands at the stage's left edge.
     auto* palette = new CStagePalette(host, m_pStage);
+    m_pPalette = palette;
+    InstallToolOptions(*palette, *m_pStage);
     m_pStage->Controller().onViewChanged = [palette] { palette->UpdateZoomReadout(); };
     auto layout = [this, host, palette] {
       const wxSize s = host->GetClientSize();
@@ -337,6 +340,8 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
           m_pStage->Controller().SetCurrentFrame(timeline->GetCurrentFrame());
         m_pStage->OnDocumentChanged();
       }
+      // The tool's options show the movie's settings.
+      if (m_pPalette) m_pPalette->UpdateOptionPage();
       UpdateScriptPanel();
     };
   }

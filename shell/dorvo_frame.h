@@ -13,6 +13,7 @@
 #include "shell/status_panes.h"
 
 class CMovieDocuments;
+class CStagePalette;
 class CStageWindow;
 class CScriptPanelBar;
 class CXRecentFileList;
@@ -136,6 +137,7 @@ class CDorvoFrame : public CXMainFrame {
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
+  CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
   StatusPanes m_status;
   std::unique_ptr<FrameMessages> m_pMessages;

@@ -2,16 +2,22 @@
 
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/image.h>
 
 #include "controls/library_picker.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "dialogs/library_dialogs.h"
 #include "document/dorvo_doc.h"
 #include "geometry/gradient_obj.h"
+#include "media/media_character.h"
+#include "media/ui/insert_video_dialog.h"
 #include "model/content_obj.h"
+#include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
+#include "properties/pages/media_page.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "styles/solid_color.h"
 #include "text/lib_font_obj.h"
@@ -68,8 +74,31 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   if (!activeMovie) {
     SetLibraryPickerSource(nullptr);
     SetLibraryPickerEditor(nullptr);
+    CContentPage::SetLibraryNameAsker(nullptr);
+    media_page::SetDetailsEditor(nullptr);
     return;
   }
+  // "Details..." of the sound and video pages: the media settings dialog
+  // on working copies of the media.
+  media_page::SetDetailsEditor([](const std::vector<CMediaCharacter*>& live, const std::vector<CMediaCharacter*>& working) {
+    CInsertVideoDlg dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, import_settings::kDetails, false);
+    for (size_t i = 0; i < live.size() && i < working.size(); ++i)
+      dlg.SetMedia(CSmartHandle<CMediaCore>(live[i]), CSmartHandle<CMediaCore>(working[i]));
+    return dlg.DoModal() == IDOK;
+  });
+  // "Duplicate..." in the content tree asks the copy's name in the Add to
+  // Library dialog: a copy only, and a name in use is refused there rather
+  // than replacing the item that has it.
+  CContentPage::SetLibraryNameAsker([activeMovie](wxWindow* parent, CString& name) {
+    CDorvoDoc* doc = activeMovie();
+    CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, false, true);
+    dlg.m_values.copyOnly = true;
+    dlg.m_values.mode = AddToLibraryValues::kCopy;
+    dlg.m_values.name = name;
+    if (dlg.DoModal() != IDOK) return false;
+    name = dlg.m_values.name;
+    return true;
+  });
   // The identity of an item is its library object; it is edited only while
   // the active movie's library still holds it.
   SetLibraryPickerEditor([activeMovie](int, std::uintptr_t identity, wxWindow* parent) {

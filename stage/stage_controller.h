@@ -114,6 +114,23 @@ class CStageController {
   // opened from a double click must not run inside the mouse handler,
   // where the pointer is still held). Unset: the work runs at once.
   std::function<void(std::function<void()>)> afterInput;
+  // A freehand stroke just drawn, whose smoothing the user adjusts before
+  // its shape is made (the pencil's "After" option).
+  struct SStrokeSmoothing {
+    std::vector<CDoublePoint> points;  // window twips
+    std::vector<BYTE> breaks;          // 1 where a new run starts
+    int amount = 50;                   // the movie's; after OK, the one chosen
+    // After OK: the smoothed path in window twips, 1 for an anchor and 0 for
+    // a control point.
+    std::vector<CPoint> result;
+    std::vector<BYTE> flags;
+    // Shows a smoothed path over the stage while the user chooses; an empty
+    // path shows none.
+    std::function<void(const std::vector<CPoint>&, const std::vector<BYTE>&)> preview;
+  };
+  // Asks for the smoothing (the program installs the dialog): true after OK.
+  // Unset: the stroke is smoothed with the movie's amount.
+  std::function<bool(SStrokeSmoothing&)> adjustSmoothing;
   // Changes the movie itself (its guides): one update scope, one undo entry.
   bool EditMovie(const CString& label, const std::function<bool(CDocObj& movie)>& edit);
 

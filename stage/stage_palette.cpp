@@ -156,6 +156,11 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     grid->Add(button, 0);
   }
   column->Add(grid, 0, wxALL, 2);
+  column->Add(new wxStaticText(this, wxID_ANY, "Options"), 0, wxLEFT | wxTOP, 3);
+  m_optionsArea = new wxPanel(this, wxID_ANY);
+  m_optionsArea->SetName("tool options");
+  m_optionsArea->SetSizer(new wxBoxSizer(wxVERTICAL));
+  column->Add(m_optionsArea, 0, wxEXPAND | wxALL, 2);
   column->AddStretchSpacer();
   column->Add(new wxStaticText(this, wxID_ANY, "View"), 0, wxLEFT, 3);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
@@ -218,7 +223,56 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     }
     e.Enable(m_stage->Controller().GetDocObj() != nullptr);
   });
+  // The Options area follows the current tool and movie, however they
+  // changed (a button, a key on the stage, another movie).
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (!m_stage) return;
+    CStageTool* tool = m_stage->Controller().GetTool();
+    const std::string name = tool ? tool->GetName() : "";
+    if (m_optionStale || name != m_optionTool || m_stage->Controller().GetDocument() != m_optionMovie)
+      UpdateOptionPage();
+  });
   UpdateZoomReadout();
+}
+
+void CStagePalette::RegisterOptionPage(const std::string& tool, SOptionPage page) {
+  m_optionPages[tool] = std::move(page);
+  m_optionStale = true;  // shown anew at the next idle time
+}
+
+void CStagePalette::UpdateOptionPage() {
+  if (!m_stage || !m_optionsArea) return;
+  CStageTool* tool = m_stage->Controller().GetTool();
+  m_optionStale = false;
+  m_optionTool = tool ? tool->GetName() : "";
+  m_optionMovie = m_stage->Controller().GetDocument();
+  const auto found = m_optionPages.find(m_optionTool);
+  const SOptionPage* page = found != m_optionPages.end() && found->second.create ? &found->second : nullptr;
+  const std::string kind = page ? page->kind : std::string();
+  if (m_optionPage && kind == m_optionKind) {
+    if (page && page->load) page->load(m_optionPage);
+    return;
+  }
+  if (m_optionPage) {
+    // The keyboard leaves the page before it goes.
+    if (wxWindow* focus = wxWindow::FindFocus(); focus && (focus == m_optionPage || m_optionPage->IsDescendant(focus)))
+      m_stage->SetFocus();
+    m_optionsArea->GetSizer()->Detach(m_optionPage);
+    m_optionPage->Destroy();
+    m_optionPage = nullptr;
+  }
+  m_optionKind = kind;
+  if (page) {
+    m_optionPage = page->create(m_optionsArea);
+    if (m_optionPage) {
+      m_optionsArea->GetSizer()->Add(m_optionPage, 0, wxEXPAND);
+      if (page->load) page->load(m_optionPage);
+    }
+  }
+  Layout();
+  // The keyboard stays with the stage.
+  if (m_optionPage) m_stage->SetFocus();
 }
 
 int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }

@@ -1,5 +1,7 @@
 // CStagePalette: the column beside the stage with a button per tool (the
-// current one pressed), and the view group below them: the zoom factor
+// current one pressed), the Options area below them, where the current
+// tool's option page shows (tools without options show none), and the
+// view group at the bottom: the zoom factor
 // (typed, or chosen from the list beside it), Fit Stage, Fit Selection and 100 %.
 // The buttons carry the tools' and view commands' ids and run them
 // through the stage's commands; clicking them leaves the keyboard on the
@@ -8,6 +10,9 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 class CStageTool;
@@ -29,9 +34,33 @@ class CStagePalette : public wxPanel {
   bool ShowToolMenu(unsigned command, wxWindow* button);
   CStageTool* ToolOfButton(unsigned command) const;
 
+  // ---- the Options area ----
+  // A tool's option page. Tools of one kind share their page: switching
+  // between them only loads it again.
+  struct SOptionPage {
+    std::string kind;
+    std::function<wxWindow*(wxWindow* parent)> create;
+    std::function<void(wxWindow* page)> load;
+  };
+  // The page of the tool of that name (CStageTool::GetName).
+  void RegisterOptionPage(const std::string& tool, SOptionPage page);
+  // Shows the current tool's page: a new one when the kind changed (the
+  // keyboard stays with the stage), else the page loaded again; none for a
+  // tool without options.
+  void UpdateOptionPage();
+  wxWindow* GetOptionPage() const { return m_optionPage; }
+
  private:
   void Run(unsigned command);
   void ApplyTypedZoom();
   CStageWindow* m_stage;
   wxTextCtrl* m_zoom = nullptr;
+  std::map<std::string, SOptionPage> m_optionPages;
+  wxWindow* m_optionsArea = nullptr;
+  wxWindow* m_optionPage = nullptr;
+  std::string m_optionKind;
+  // What the page was last shown for: the tool and the movie.
+  std::string m_optionTool;
+  const void* m_optionMovie = nullptr;
+  bool m_optionStale = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/doc_obj.h"
+#include "model/cached_options.h"
 #include "model/scene_obj.h"
 #include "platform/exceptions.h"
 #include "player/script_engine.h"
@@ -54,7 +55,8 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame) {
   m_error.Empty();
   m_swf = std::move(swf);
   m_player = std::make_unique<NativePlayerWnd>();
-  m_player->highQuality = true;
+  // Smoothed edges and images unless the user chose speed over quality.
+  m_player->highQuality = GetSmoothEdgesAndImages();
   m_player->SetLoop(false);
   m_player->UseVirtualClock();
   m_player->SetClientRect({0, m_width, 0, m_height});

@@ -462,3 +462,24 @@ int FitCurve(const CDoublePoint* points, int n, std::vector<CPoint>& out, std::v
   flags.insert(flags.begin() + std::ptrdiff_t(at), fl.begin(), fl.end());
   return int(pts.size());
 }
+
+void SmoothStroke(const CDoublePoint* points, int count, const BYTE* breaks, int amount, std::vector<CPoint>& out,
+                  std::vector<BYTE>& flags) {
+  if (!points || count <= 0) return;
+  const double tolerance = double(std::max(amount, 0)) * double(std::max(amount, 0));
+  int first = 0;
+  while (first < count) {
+    int last = first;
+    while (last + 1 < count && !(breaks && breaks[last + 1])) ++last;
+    const int n = last - first + 1;
+    out.push_back(points[first].ToPoint());
+    flags.push_back(1);
+    if (n >= 2) {
+      out.push_back(points[last].ToPoint());
+      flags.push_back(1);
+    }
+    // The fitted points go between the run's two anchors.
+    if (n >= 3) FitCubicBezier(points + first, n, out, flags, int(out.size()) - 1, tolerance);
+    first = last + 1;
+  }
+}

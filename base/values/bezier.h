@@ -62,6 +62,16 @@ inline int FitCubicBezier(const CDoublePoint* points, int n, std::vector<CPoint>
   return FitCurve(points, n, out, flags, index, tol, tanStart, tanEnd);
 }
 
+// Smooths a drawn stroke of `count` points (twips). `breaks`, when given,
+// holds one byte per point: a non-zero byte at k > 0 starts a new run there
+// (the pen was lifted). Each run becomes its first point and, from two
+// points on, its last point (flag 1), with the cubics fitted between them
+// within the squared tolerance amount * amount (their control points flag
+// 0, their split points flag 1). The results are appended; amount below 0
+// counts as 0.
+void SmoothStroke(const CDoublePoint* points, int count, const BYTE* breaks, int amount, std::vector<CPoint>& out,
+                  std::vector<BYTE>& flags);
+
 // One cubic through the points with the parameters u (updated in place);
 // false for n < 2.
 bool FitCubicSegment(const CDoublePoint* points, int n, double* u, CDoublePoint cubic[4],

@@ -1,5 +1,9 @@
 #include "panels/content/content_panel.h"
 
+#include "geometry/gradient_obj.h"
+#include "geometry/image_obj.h"
+#include "imaging/bits_core.h"
+
 #include <memory>
 
 #include <wx/menu.h>
@@ -66,7 +70,8 @@ void CContentPage::OnCreatePanel() {
   // A double click opens the item's properties where it has a dialog.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item))
+    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
+        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
@@ -137,8 +142,8 @@ void CContentPage::EndDrag() {
 void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
-  const bool editable =
-      dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) || IsEditableImage(item);
+  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
+                        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item);
   // The library commands act on the library's selection: the item.
   CDocObj& root = *GetMovie()->GetDocObj();
   root.SelectLibraryItems({item});
@@ -146,7 +151,8 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
   clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
   clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
-  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard));
+  std::unique_ptr<wxMenu> menu(
+      tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard, dynamic_cast<CImageObj*>(item) != nullptr));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
@@ -168,6 +174,12 @@ void CContentPage::OnTreeKey(wxTreeEvent& e) {
   RunCommand(item, command);
 }
 
+std::function<bool(wxWindow*, CString&)> CContentPage::s_askLibraryName;
+
+void CContentPage::SetLibraryNameAsker(std::function<bool(wxWindow* parent, CString& name)> ask) {
+  s_askLibraryName = std::move(ask);
+}
+
 void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
@@ -183,7 +195,12 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
+    if (auto* gradient = dynamic_cast<CGradientObj*>(item)) content_edit::EditGradientItems(doc, {gradient}, this);
     EditLibraryImage(doc, item, this);
+  } else if (command == tree_menu::kDuplicateContent) {
+    content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
+  } else if (command == tree_menu::kReloadContent) {
+    content_edit::ReloadContent(doc, {item});
   } else if (command == tree_menu::kPlaceOnStage) {
     auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
     double width = 0, height = 0;

@@ -17,6 +17,7 @@
 #include "model/scene_obj.h"
 #include "controls/menu_button.h"
 #include "panels/timeline/timeline_edit.h"
+#include "panels/timeline/timeline_menus.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "platform/profile.h"
@@ -868,11 +869,30 @@ void CTimelineCtrl::OnKey(wxKeyEvent& e) {
       return;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE: {
+      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+      // Shift+Delete cuts the selected effects.
+      if (e.ShiftDown() && child && child->GetFirstSelectedEffect()) {
+        SendFrameCommand(33314);
+        return;
+      }
       // The selected effects of the selected object go, else the selected
       // objects.
-      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
       if (child && child->GetFirstSelectedEffect()) DeleteEffectsOfSelection();
       else if (child) SendFrameCommand(57632);
+      return;
+    }
+    case 'C':
+    case 'X':
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT: {
+      // With a selected effect, Ctrl+C (Ctrl+Insert) copies and Ctrl+X cuts
+      // it; otherwise the keys go on to the frame.
+      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+      if (!control || !child || !child->GetFirstSelectedEffect()) {
+        e.Skip();
+        return;
+      }
+      SendFrameCommand(e.GetKeyCode() == 'X' ? 33314 : 33310);
       return;
     }
     default:
@@ -918,6 +938,15 @@ void AppendFrameCommands(wxMenu& menu) {
   AppendCommand(menu, 33083, "Delete Sec&ond");
 }
 
+// The script and effects that can be added to an object of the timeline
+// (the timeline's own row takes events only).
+void AppendAddMenus(wxMenu& menu, CSymbolObj* object, bool child) {
+  if (!object) return;
+  menu.AppendSeparator();
+  menu.AppendSubMenu(timeline_menus::BuildAddEventMenu(), "Add &Event");
+  if (child) menu.AppendSubMenu(timeline_menus::BuildAddEffectMenu(object), "Add E&ffect");
+}
+
 }  // namespace
 
 wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
@@ -957,6 +986,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         menu = own;
         // No pasting at a point of the stage from here.
         if (wxMenuItem* here = menu->FindItem(WxIdFromCommand(33341))) menu->Destroy(here);
+        AppendAddMenus(*menu, symbol, hit.row > 0);
         break;
       }
       AppendCommand(*menu, 57635, "Cu&t");
@@ -970,21 +1000,37 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         menu->AppendSeparator();
       }
       AppendCommand(*menu, 33344, "P&roperties");
+      AppendAddMenus(*menu, symbol, hit.row > 0);
       break;
     }
     case TimelineHitKind::Cell:
     case TimelineHitKind::Bar:
     case TimelineHitKind::BarStart:
     case TimelineHitKind::BarEnd:
-    case TimelineHitKind::EndMark:
-      AppendFrameCommands(*menu);
-      if (hit.effect) {
+    case TimelineHitKind::EndMark: {
+      // The selected object's effects, or the timeline's own events.
+      auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+      CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+      CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+      const bool effectSelected = child && child->GetFirstSelectedEffect();
+      if (child && !effectSelected && root && root->CanPasteEffects()) {
+        AppendCommand(*menu, 57637, "&Paste Effect\tCtrl+V");
         menu->AppendSeparator();
+      }
+      AppendFrameCommands(*menu);
+      menu->AppendSeparator();
+      if (effectSelected) {
         AppendCommand(*menu, 33314, "Cu&t Effect");
         AppendCommand(*menu, 33310, "&Copy Effect");
+        if (root && root->CanPasteEffects()) AppendCommand(*menu, 57637, "&Paste");
         AppendCommand(*menu, kDeleteEffectCommand, "&Delete Effect");
+      } else if (child) {
+        menu->AppendSubMenu(timeline_menus::BuildAddEffectMenu(child), "Add E&ffect");
+      } else {
+        menu->AppendSubMenu(timeline_menus::BuildAddEventMenu(), "Add &Event");
       }
       break;
+    }
     default:
       delete menu;
       return nullptr;

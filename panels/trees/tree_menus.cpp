@@ -37,7 +37,7 @@ wxMenu* BuildOutlineMenu(bool nested) {
   return menu;
 }
 
-wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard) {
+wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard, bool reloadable) {
   auto* menu = new wxMenu;
   if (symbol) {
     Add(*menu, kPlaceOnStage, "P&lace on Stage");
@@ -48,6 +48,8 @@ wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& cl
   if (clipboard.paste) Add(*menu, doccmd::kLibraryPaste, "&Paste");
   Add(*menu, kDeleteContent, "&Delete\tDel");
   Add(*menu, kRename, "Re&name\tF2");
+  Add(*menu, kDuplicateContent, "D&uplicate...");
+  if (reloadable) Add(*menu, kReloadContent, "Re&load");
   if (editable) {
     menu->AppendSeparator();
     Add(*menu, kContentProperties, "P&roperties...");

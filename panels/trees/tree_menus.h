@@ -20,16 +20,19 @@ inline constexpr UINT kRename = 39901;
 inline constexpr UINT kDeleteContent = 39902;
 inline constexpr UINT kPlaceOnStage = 39903;
 inline constexpr UINT kContentProperties = 39904;
+inline constexpr UINT kDuplicateContent = 33734;
+inline constexpr UINT kReloadContent = 33076;
 
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
 // The content tree's menu for a library item (`symbol`: it can be placed;
-// `editable`: its properties open in a dialog). The library clipboard's
-// commands (the document's) show where they can run.
+// `editable`: its properties open in a dialog; `reloadable`: it is read
+// from a source file). The library clipboard's commands (the document's)
+// show where they can run; "Duplicate..." copies the item in the library.
 struct SContentClipboard {
   bool cut = false, copy = false, paste = false;
 };
-wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard = {});
+wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard = {}, bool reloadable = false);
 // The content tree's menu away from its items: Paste alone.
 wxMenu* BuildContentPasteMenu();
 // Shows the menu at a screen point over `window` and answers the command

@@ -5,13 +5,19 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/state_list.h"
 #include "geometry/gradient_obj.h"
+#include "geometry/image_obj.h"
+#include "imaging/bits_core.h"
+#include "imaging/bits_files.h"
 #include "model/content_obj.h"
 #include "model/effect_obj.h"
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "controls/color_picker.h"
 #include "platform/services.h"
+#include "properties/library/gradient_dialog.h"
+#include "shell/framework/wx_services.h"
 #include "styles/gradient.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
@@ -180,6 +186,103 @@ bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& ite
   const int result = picker.DoModal();
   if (result == IDOK || result == wxID_OK) SetSolidColors(doc, items, picker.m_resultColor);
   return true;
+}
+
+bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const CGradient& gradient) {
+  std::vector<CGradient*> changed;
+  for (CGradientObj* item : items) {
+    const CSmartHandle<CGradient> h = item ? item->GetGradient() : CSmartHandle<CGradient>();
+    if (!h.IsNull() && !h->IsEqual(&gradient)) changed.push_back(h.GetPointer());
+  }
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || changed.empty()) return false;
+  DocUpdateScope scope(doc);
+  root->LogChange(CString(u"Edit library gradient ") + items.front()->GetName());
+  // In place: every fill that shares a gradient shows the new one.
+  for (CGradient* g : changed) g->CopyFrom(&gradient, false);
+  for (CGradientObj* item : items)
+    if (item) item->SetModifiedUp();
+  root->SetModifiedUp();
+  root->UpdateAllViews();
+  return true;
+}
+
+bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent) {
+  if (items.empty() || !items.front() || items.front()->GetGradient().IsNull()) return false;
+  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName());
+  if (RunModalDialog(dialog) == wxID_OK) SetGradients(doc, items, dialog.GetGradient());
+  return true;
+}
+
+bool AddToLibrary(CDorvoDoc* doc, CDorvoObj& item, const std::function<bool(CString& name)>& askName) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !askName) return false;
+  const CString proposal = root->ProposeLibraryCopyName(item.GetName().IsEmpty() ? item.GetNameOrTypeName() : item.GetName());
+  CString name;
+  for (;;) {
+    name = proposal;
+    if (!askName(name)) return false;
+    name.Trim();
+    if (!name.IsEmpty()) break;
+    AfxMessageBox(kEmptyName, MB_OK | MB_ICONINFORMATION);
+  }
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  return root->DuplicateLibraryItem(&item, name) != nullptr;
+}
+
+namespace {
+
+constexpr UINT kUnknownSource = 7536;
+
+// Reads a library image's pixels again from its source file: -1 when the
+// source file is not known, 0 when it does not read, 1 when reloaded.
+int ReloadImage(CImageObj& image) {
+  const CSmartHandle<CBitsJPEG> bits = image.GetBits();
+  CString file = image.GetFileName();
+  if (file.IsEmpty()) file = image.GetSourceFileName();
+  if (file.IsEmpty()) return -1;
+  if (bits.IsNull() || bits->GetBits().IsNull()) return 0;
+  CBitsJPEG loaded;
+  if (!LoadBitsFromFile(loaded, file) || loaded.GetBits().IsNull()) return 0;
+  // In place: every fill and object that shares the image shows the file.
+  bits->GetBitsForWrite()->Copy(*loaded.GetBits());
+  return 1;
+}
+
+}  // namespace
+
+bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  std::vector<CImageObj*> images;
+  for (CDorvoObj* item : items)
+    if (auto* image = dynamic_cast<CImageObj*>(item)) images.push_back(image);
+  if (!root || images.empty()) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  bool recorded = false, any = false, unknown = false;
+  size_t states = 0;
+  for (CImageObj* image : images) {
+    if (image->GetFileName().IsEmpty() && image->GetSourceFileName().IsEmpty()) {
+      unknown = true;
+      continue;
+    }
+    if (!recorded) {
+      const size_t before = doc->GetStateList() ? doc->GetStateList()->GetCount() : 0;
+      root->LogChange(CString(u"Reload content"));
+      states = (doc->GetStateList() ? doc->GetStateList()->GetCount() : 0) - before;
+      recorded = true;
+    }
+    if (ReloadImage(*image) > 0) {
+      image->SetModifiedUp();
+      any = true;
+    }
+  }
+  // A reload that changed nothing leaves no undo entry behind.
+  if (recorded && !any && states > 0) doc->DropLastUndoState();
+  if (any) root->UpdateAllViews();
+  if (unknown) AfxMessageBox(kUnknownSource, MB_OK | MB_ICONINFORMATION);
+  return any;
 }
 
 }  // namespace content_edit

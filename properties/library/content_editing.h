@@ -8,12 +8,15 @@
 // edited in the colour picker.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class CColor;
 class CString;
 class CDorvoDoc;
 class CDorvoObj;
+class CGradient;
+class CGradientObj;
 class CSolidColorObj;
 class wxWindow;
 
@@ -36,5 +39,29 @@ bool SetSolidColors(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, c
 // item's colour and gives every item the colour picked with OK. False for
 // an empty list; true otherwise, also when the user cancels.
 bool EditSolidColorItems(CDorvoDoc* doc, const std::vector<CSolidColorObj*>& items, wxWindow* parent);
+
+// Every item's shared gradient takes `gradient` (stops, kind and spread),
+// one undo entry "Edit library gradient " and the first item's name; false
+// without items or change.
+bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const CGradient& gradient);
+// Opens the gradient's properties on the first item's gradient and gives
+// every item the gradient set with OK. False for an empty list; true
+// otherwise, also when the user cancels.
+bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent);
+
+// "Duplicate...": a copy of a library item joins the library under a name
+// the user confirms. `askName` shows the proposed name (the item's own
+// while free, else "name_Copy", "name_Copy_2", ...) and answers false on
+// Cancel; an empty name is refused with "Content name must not be empty!"
+// and asked again with the proposal. One undo entry "Add <name> to
+// library"; false on Cancel or without a document.
+bool AddToLibrary(CDorvoDoc* doc, CDorvoObj& item, const std::function<bool(CString& name)>& askName);
+
+// Reads library images again from their source files, so that a changed
+// file reaches every object that shows them; one undo entry "Reload
+// content". An image without a known source file says so; one whose file
+// no longer reads keeps its pixels. False (and no undo entry) when nothing
+// was reloaded.
+bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items);
 
 }  // namespace content_edit

@@ -95,6 +95,46 @@ bool Reload(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
   return any;
 }
 
+namespace {
+DetailsEditor& TheDetailsEditor() {
+  static DetailsEditor editor;
+  return editor;
+}
+}  // namespace
+
+void SetDetailsEditor(DetailsEditor editor) { TheDetailsEditor() = std::move(editor); }
+
+bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  std::vector<CMediaCharacter*> live;
+  for (CMediaStreamObj* stream : streams)
+    if (CMediaCharacter* c = stream ? CharacterOf(*stream) : nullptr)
+      if (std::find(live.begin(), live.end(), c) == live.end()) live.push_back(c);
+  if (!root || live.empty() || !TheDetailsEditor()) return false;
+  // The dialog edits copies; the media the movie shows change only on OK.
+  std::vector<CSmartHandle<CMediaCore>> copies;
+  std::vector<CMediaCharacter*> working;
+  for (CMediaCharacter* c : live) {
+    auto* copy = new CMediaCharacter();
+    copies.emplace_back(copy);
+    copy->Copy(*c);
+    working.push_back(copy);
+  }
+  if (!TheDetailsEditor()(live, working)) return false;
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < live.size(); ++i)
+    if (!live[i]->IsEqual(working[i])) changed.push_back(i);
+  if (changed.empty()) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  root->LogChange(CString(u"Modified media properties"));
+  for (size_t i : changed) live[i]->Copy(*working[i]);
+  for (CMediaStreamObj* stream : streams)
+    if (stream) stream->SetModifiedUp();
+  root->UpdateAllViews();
+  return true;
+}
+
 bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const CString& path) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || streams.empty()) return false;

@@ -5,6 +5,7 @@
 // it was and says why. No toolkit header.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -13,6 +14,7 @@
 class CDorvoDoc;
 class CDorvoObj;
 class CExternalObj;
+class CMediaCharacter;
 class CMediaStreamObj;
 
 namespace media_page {
@@ -31,6 +33,18 @@ bool Reload(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams);
 // Opens `path` into every object's media (one undo entry "Import media");
 // false and a message when the file cannot be read, nothing changed then.
 bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const CString& path);
+
+// "Details...": the media settings dialog edits working copies of the
+// objects' media (one per medium, the live ones beside them) and answers
+// false on Cancel. The program installs the dialog; without one Details
+// does nothing.
+using DetailsEditor =
+    std::function<bool(const std::vector<CMediaCharacter*>& live, const std::vector<CMediaCharacter*>& working)>;
+void SetDetailsEditor(DetailsEditor editor);
+// Opens the objects' media in the details editor; after OK the media that
+// differ take their working copies as one undo entry "Modified media
+// properties". False when nothing changed.
+bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams);
 
 // How the selected videos' pictures are compressed for the movie: the
 // codec (H.263 or screen video), the compression (0 a quality, 1 a bit

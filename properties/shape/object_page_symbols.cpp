@@ -107,6 +107,9 @@ void CObjectPage::CreateMediaBox() {
   import->SetToolTip("Import content from an external file");
   auto* reload = new wxButton(m_pMediaBox, kMediaReload, "Reload");
   reload->SetToolTip("Reload the content from the external file");
+  auto* details = new wxButton(m_pMediaBox, kMediaDetails, "Details...");
+  details->SetToolTip("Edit the properties or details of this content");
+  row->Add(details, 0, wxRIGHT, 4);
   row->Add(import, 0, wxRIGHT, 4);
   row->Add(reload, 0);
   col->Add(row, 0, wxTOP, 6);
@@ -123,6 +126,9 @@ void CObjectPage::CreateMediaBox() {
                          : CString(u"Sound files (*.wav;*.mp3)|*.wav;*.mp3|All files (*.*)|*.*||");
     const std::vector<CString> files = Services().ChooseFiles(request);
     if (!files.empty()) media_page::Import(GetMovie(), streams, files.front());
+  });
+  details->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    media_page::EditDetails(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())));
   });
   reload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     media_page::Reload(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())));

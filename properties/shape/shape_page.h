@@ -72,6 +72,7 @@ class CObjectPage : public CMoviePanel {
     kMediaInfo = 1780,
     kMediaImport = 1377,
     kMediaReload = 1381,
+    kMediaDetails = 1380,
     // The video settings of the media page.
     kVideoBox = 1117,
     kVideoCodec = 1791,

@@ -10,6 +10,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "model/handle_drag.h"
+#include "document/doc_obj.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 
@@ -159,32 +160,80 @@ void CPencilTool::OnRelease(const SStageMouse& m) {
   stroke.swap(m_points);
   m_stage.InvalidateAllWindow();
   if (stroke.size() < 2) return;
+  CDocObj* movie = m_stage.GetDocObj();
+  const int amount = movie ? movie->GetPencilSmoothing() : 50;
+  if (stroke.size() > 2 && movie && movie->GetPencilOption() && m_stage.adjustSmoothing) {
+    // The dialog opens once the release has been handled.
+    if (m_stage.afterInput) m_stage.afterInput([this, stroke, closed] { AdjustAndAdd(stroke, closed); });
+    else AdjustAndAdd(stroke, closed);
+    return;
+  }
   std::vector<CDoublePoint> points;
   std::vector<BYTE> anchors;
-  FitStroke(m_stage, stroke, points, anchors);
+  FitStroke(m_stage, stroke, amount, points, anchors);
   m_stage.Edit(CString(u"Add path to ") + m_stage.GetTimeline()->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
     if (timeline.IsReadonlyChildren()) return false;
     return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
   });
 }
 
-void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke,
+void CPencilTool::AdjustAndAdd(const std::vector<CDoublePoint>& stroke, bool closed) {
+  CDocObj* movie = m_stage.GetDocObj();
+  if (!movie || !m_stage.GetTimeline()) return;
+  CStageController::SStrokeSmoothing s;
+  for (const CDoublePoint& p : stroke) s.points.push_back(m_stage.DocToWindow(p) * 20.0);
+  s.breaks.assign(s.points.size(), 0);
+  s.amount = movie->GetPencilSmoothing();
+  s.preview = [this](const std::vector<CPoint>& path, const std::vector<BYTE>& flags) {
+    m_preview = path;
+    m_previewFlags = flags;
+    m_stage.InvalidateAllWindow();
+  };
+  const bool ok = m_stage.adjustSmoothing && m_stage.adjustSmoothing(s);
+  m_preview.clear();
+  m_previewFlags.clear();
+  m_stage.InvalidateAllWindow();
+  if (ok && s.result.size() == s.flags.size() && !s.result.empty()) {
+    // The amount chosen is the movie's from now on; it is kept before the
+    // shape's undo entry, so an undo leaves it.
+    movie->SetPencilSmoothing(s.amount);
+    AddSmoothed(s.result, s.flags, closed);
+    return;
+  }
+  // Cancelled: smoothed as the movie says.
+  std::vector<CPoint> path;
+  std::vector<BYTE> flags;
+  SmoothStroke(s.points.data(), int(s.points.size()), s.breaks.data(), movie->GetPencilSmoothing(), path, flags);
+  AddSmoothed(path, flags, closed);
+}
+
+void CPencilTool::AddSmoothed(const std::vector<CPoint>& path, const std::vector<BYTE>& flags, bool closed) {
+  std::vector<CDoublePoint> points;
+  std::vector<BYTE> anchors;
+  for (size_t i = 0; i < path.size() && i < flags.size(); ++i) {
+    points.push_back(m_stage.WindowToDoc(CDoublePoint(path[i].x, path[i].y) / 20.0));
+    anchors.push_back(flags[i] ? 1 : 0);
+  }
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline || points.size() < 2) return;
+  m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
+    if (t.IsReadonlyChildren()) return false;
+    return AddCurvedPathShape(t, points, anchors, closed) != nullptr;
+  });
+}
+
+void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke, int amount,
                std::vector<CDoublePoint>& points, std::vector<BYTE>& anchors) {
   points.clear();
   anchors.clear();
   if (stroke.empty()) return;
   // Fitted in window twips, so that the smoothing is the same on the
-  // screen at every zoom: within 50 twips (2.5 pixels) of the stroke.
-  constexpr double kSmoothing = 50;
+  // screen at every zoom.
   std::vector<CDoublePoint> window;
   for (const CDoublePoint& p : stroke) window.push_back(stage.DocToWindow(p) * 20.0);
-  std::vector<CPoint> out{window.front().ToPoint()};
-  std::vector<BYTE> flags{1};
-  if (window.size() > 1) {
-    out.push_back(window.back().ToPoint());
-    flags.push_back(1);
-  }
-  if (window.size() > 2) FitCubicBezier(window.data(), int(window.size()), out, flags, 1, kSmoothing * kSmoothing);
+  std::vector<CPoint> out;
+  std::vector<BYTE> flags;
+  SmoothStroke(window.data(), int(window.size()), nullptr, amount, out, flags);
   for (size_t i = 0; i < out.size(); ++i) {
     points.push_back(stage.WindowToDoc(CDoublePoint(out[i].x, out[i].y) / 20.0));
     anchors.push_back(flags[i] ? 1 : 0);
@@ -193,6 +242,26 @@ void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& s
 
 void CPencilTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_points.size() > 1) overlay.Polyline(ToWindow(m_stage, m_points), false, kFeedback, false);
+  if (m_preview.empty()) return;
+  // The smoothed path: straight between two anchors, else curved through
+  // the control points between them; a small ring on every anchor.
+  std::vector<CDoublePoint> line;
+  std::vector<CDoublePoint> controls;
+  for (size_t i = 0; i < m_preview.size() && i < m_previewFlags.size(); ++i) {
+    const CDoublePoint p = CDoublePoint(m_preview[i].x, m_preview[i].y) / 20.0;
+    if (!m_previewFlags[i]) {
+      controls.push_back(p);
+      continue;
+    }
+    if (!line.empty() && !controls.empty()) {
+      CDoublePoint cubic[4] = {line.back(), controls.front(), controls.size() > 1 ? controls[1] : controls.front(), p};
+      for (int k = 1; k < 16; ++k) line.push_back(CubicBezierPoint(cubic, k / 16.0));
+    }
+    controls.clear();
+    line.push_back(p);
+    overlay.Handle(p, kFeedback, true);
+  }
+  if (line.size() > 1) overlay.Polyline(line, false, kFeedback, false);
 }
 
 void CPenTool::OnPress(const SStageMouse& m) {

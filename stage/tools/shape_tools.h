@@ -2,8 +2,10 @@
 // and makes the shape once, at the end, as one undoable edit:
 // - rectangle, ellipse and line: a drag from corner to corner (the
 //   constrain key makes a square, a circle, or a line at 45 degrees);
-// - pencil: a freehand stroke, fitted with curves on release; released
-//   at its start (or with Alt) it is closed and filled;
+// - pencil: a freehand stroke, fitted with curves on release as smoothly
+//   as the movie's pencil smoothing says (with its "After" option the user
+//   adjusts the smoothing first); released at its start (or with Alt) it
+//   is closed and filled;
 // - pen: a click per vertex (a drag from it pulls out its tangent and the
 //   edges beside it curve); a double click or Return ends the path, a
 //   click on its first point closes it into a filled shape;
@@ -46,9 +48,10 @@ CSymbolObj* AddPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& 
 // and last points are anchors.
 CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePoint>& points,
                                const std::vector<BYTE>& anchors, bool closed);
-// A freehand stroke (document twips) fitted with cubic curves within a
-// few window pixels: its anchors and control points.
-void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke,
+// A freehand stroke (document twips) fitted with cubic curves within
+// `amount` window twips (the movie's pencil smoothing; 0 keeps every drawn
+// point): its anchors and control points in document twips.
+void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke, int amount,
                std::vector<CDoublePoint>& points, std::vector<BYTE>& anchors);
 
 class CPencilTool : public CStageTool {
@@ -64,7 +67,14 @@ class CPencilTool : public CStageTool {
   EStageCursor GetCursor() const override { return EStageCursor::kPencil; }
 
  private:
+  // Lets the user adjust the smoothing of the stroke, then makes its shape.
+  void AdjustAndAdd(const std::vector<CDoublePoint>& stroke, bool closed);
+  // Makes the shape of a smoothed path (window twips, 1 for anchors).
+  void AddSmoothed(const std::vector<CPoint>& path, const std::vector<BYTE>& flags, bool closed);
   std::vector<CDoublePoint> m_points;  // document twips
+  // The smoothing being adjusted, shown over the stage (window twips).
+  std::vector<CPoint> m_preview;
+  std::vector<BYTE> m_previewFlags;
 };
 
 class CPenTool : public CStageTool {

@@ -654,6 +654,34 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          SelectStarInLibrary(m);
          m.root->CopyLibrarySelectionToClipboard();
        }},
+      // The effects the timeline selects travel by the clipboard: a copy
+      // changes nothing, a cut takes them away, a paste gives each selected
+      // object its own copies starting at the current frame.
+      {kCopyEffect, {u"blue"}, [](SMovie& m) {
+         EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Effect")));
+         EXPECT_EQ(EffectSpans(m, u"blue").size(), 2u);
+       },
+       0, AddTwoMoves, SelectTheMoves},
+      {kCutEffect, {u"blue"}, [](SMovie& m) {
+         EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Effect")));
+         EXPECT_TRUE(EffectSpans(m, u"blue").empty());
+         EXPECT_EQ(m.UndoLabel(), CString(u"Cut effect from blue"));
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kPasteEffect, {u"red", u"green"}, [](SMovie& m) {
+         using Spans = std::vector<std::pair<int, int>>;
+         EXPECT_EQ(EffectSpans(m, u"red"), (Spans{{5, 14}, {15, 24}}));
+         EXPECT_EQ(EffectSpans(m, u"green"), (Spans{{5, 14}, {15, 24}}));
+         EXPECT_EQ(EffectSpans(m, u"blue").size(), 2u) << "the copied ones stay";
+         EXPECT_EQ(m.UndoLabel().Find(CString(u"Paste effect into ")), 0);
+       },
+       1, [](SMovie& m) {
+         AddTwoMoves(m);
+         m.Select({u"blue"});
+         SelectTheMoves(m);
+         ASSERT_TRUE(m.root->CopyEffectsToClipboard());
+         m.scene->SetCurrentFrame(5, false);
+       }},
       // The placed instances of a cut symbol stay, as copies of their own.
       {kLibraryCut, {}, [](SMovie& m) {
          EXPECT_EQ(m.root->FindLibrarySymbol(CString(u"Star")), nullptr);
@@ -962,6 +990,48 @@ TEST_F(DocumentCommandsTest, LibraryContentTravelsToAnotherMovieAndBadDataIsRefu
     SCOPED_TRACE(what);
     error.Empty();
     EXPECT_FALSE(to.root->PasteLibraryItemsFromBytes(data, &error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(to.UndoCount(), 0u);
+    EXPECT_TRUE(to.Stored() == kept);
+  }
+}
+
+// Effects copied in one movie are pasted onto an object of another; data
+// that is not effects (damaged, cut short, movie objects) changes nothing,
+// and without a selected object there is nothing to paste into.
+TEST_F(DocumentCommandsTest, EffectsTravelToAnotherMovieAndBadDataIsRefused) {
+  SMovie from;
+  AddTwoMoves(from);
+  from.Select({u"blue"});
+  SelectTheMoves(from);
+  ASSERT_TRUE(from.root->CanCopyEffects());
+  const std::vector<BYTE> bytes = from.root->CopyEffectsToBytes();
+  ASSERT_FALSE(bytes.empty());
+
+  SMovie to;
+  to.doc.GetStateList()->Clear();
+  CString error;
+  to.Select({});
+  EXPECT_FALSE(to.root->PasteEffectsFromBytes(bytes, &error)) << "nothing selected";
+  EXPECT_FALSE(error.IsEmpty());
+  to.Select({u"clip"});
+  to.scene->SetCurrentFrame(30, false);
+  ASSERT_TRUE(to.root->PasteEffectsFromBytes(bytes, &error)) << error.ToUtf8();
+  EXPECT_EQ(EffectSpans(to, u"clip"), (std::vector<std::pair<int, int>>{{30, 39}, {40, 49}}));
+  EXPECT_EQ(to.UndoCount(), 1u);
+
+  std::vector<BYTE> cutShort(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  std::vector<BYTE> flipped = bytes;
+  for (size_t i = 40; i < flipped.size(); i += 7) flipped[i] ^= 0x5A;
+  from.Select({u"red"});
+  const std::vector<std::pair<const char*, std::vector<BYTE>>> bad = {
+      {"empty", {}}, {"cut short", cutShort}, {"damaged", flipped}, {"movie objects", from.root->CopySelectionToBytes()}};
+  to.doc.GetStateList()->Clear();
+  const std::vector<BYTE> kept = to.Stored();
+  for (const auto& [what, data] : bad) {
+    SCOPED_TRACE(what);
+    error.Empty();
+    EXPECT_FALSE(to.root->PasteEffectsFromBytes(data, &error));
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(to.UndoCount(), 0u);
     EXPECT_TRUE(to.Stored() == kept);

@@ -349,3 +349,72 @@ TEST(BezierDrawTest, CubicRoundsItsPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The anchors (flag 1) of a smoothed path.
+std::vector<CPoint> Anchors(const std::vector<CPoint>& path, const std::vector<BYTE>& flags) {
+  std::vector<CPoint> out;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (flags[i]) out.push_back(path[i]);
+  return out;
+}
+
+}  // namespace
+
+// A drawn stroke is smoothed run by run: each run keeps its first and last
+// point as anchors, and the curves between them follow the amount.
+TEST(BezierTest, SmoothStrokeRunByRun) {
+  std::vector<CDoublePoint> wave;
+  for (int i = 0; i < 10; ++i) wave.push_back({i * 200.0, 300 * std::sin(i * 0.9)});
+  std::vector<BYTE> lifted(wave.size(), 0);
+  lifted[5] = 1;
+  struct Case {
+    const char* what;
+    int count;
+    const BYTE* breaks;
+    std::vector<CPoint> anchorsAtLeast;  // these anchors, in order, among others
+    size_t size;                          // 0: not checked
+  } cases[] = {
+      {"one point: one anchor", 1, nullptr, {{0, 0}}, 1},
+      {"two points: two anchors joined straight", 2, nullptr, {{0, 0}, wave[1].ToPoint()}, 2},
+      {"the pen lifted at point 5: two runs", 10, lifted.data(),
+       {{0, 0}, wave[4].ToPoint(), wave[5].ToPoint(), wave[9].ToPoint()}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CPoint> path;
+    std::vector<BYTE> flags;
+    SmoothStroke(wave.data(), c.count, c.breaks, 50, path, flags);
+    ASSERT_EQ(path.size(), flags.size());
+    if (c.size) EXPECT_EQ(path.size(), c.size);
+    const std::vector<CPoint> anchors = Anchors(path, flags);
+    size_t at = 0;
+    for (const CPoint& want : c.anchorsAtLeast) {
+      while (at < anchors.size() && !(anchors[at] == want)) ++at;
+      EXPECT_LT(at, anchors.size()) << want.x << "," << want.y;
+    }
+    EXPECT_EQ(path.front(), wave[0].ToPoint());
+    EXPECT_EQ(path.back(), wave[size_t(c.count) - 1].ToPoint());
+  }
+
+  // Amount 0 keeps the path at the drawn points; a larger amount gives
+  // fewer anchors; a negative amount counts as 0.
+  std::vector<CDoublePoint> stroke;
+  for (int i = 0; i <= 60; ++i) stroke.push_back({i * 40.0, 400 * std::sin(i / 4.0) + 37 * std::sin(i * 1.7)});
+  auto anchorsFor = [&](int amount) {
+    std::vector<CPoint> path;
+    std::vector<BYTE> flags;
+    SmoothStroke(stroke.data(), int(stroke.size()), nullptr, amount, path, flags);
+    return Anchors(path, flags).size();
+  };
+  EXPECT_GT(anchorsFor(0), anchorsFor(20));
+  EXPECT_GT(anchorsFor(20), anchorsFor(200));
+  EXPECT_EQ(anchorsFor(-5), anchorsFor(0));
+  // Appended, not replaced.
+  std::vector<CPoint> path{{7, 7}};
+  std::vector<BYTE> flags{1};
+  SmoothStroke(stroke.data(), 2, nullptr, 50, path, flags);
+  EXPECT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[0], CPoint(7, 7));
+}

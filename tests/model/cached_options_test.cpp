@@ -27,6 +27,7 @@ const OptionCase kOptions[] = {
     {"SelectByBoundingBox", u"SelectByBoundingBox", [] { return int(IsSelectByBoundingBoxOn()); }, 0, 1},
     {"OpenSpriteOnDoubleClick", u"OpenSpriteOnDoubleClick", [] { return int(GetOpenSpriteOnDoubleClick()); }, 0, 1},
     {"HighlightColor", u"HighlightColor", [] { return int(GetOptionHighlightColor()); }, 0x00FF804F, 0x00FF0000},
+    {"SmoothEdgesAndImages", u"SmoothEdgesAndImages", [] { return int(GetSmoothEdgesAndImages()); }, 1, 0},
     {"HighlightColor (model services)", u"HighlightColor", [] { return ModelServices().GetHighlightColor(); },
      0x00FF804F, 0x000000FF},
 };
@@ -60,6 +61,20 @@ TEST(CachedOptionsTest, ReadAgainAfterThePreferencesWroteThem) {
     ReloadCachedOptions();
     EXPECT_EQ(c.get(), c.stored);
   }
+}
+
+// Smoothed edges are stored only when they change, and read back at once.
+TEST(CachedOptionsTest, SmoothEdgesAreStoredOnlyWhenTheyChange) {
+  ScopedAppProfile profile;
+  EXPECT_TRUE(GetSmoothEdgesAndImages());
+  SetSmoothEdgesAndImages(true);
+  EXPECT_EQ(GetProfileInt(u"Options", u"SmoothEdgesAndImages", -1), -1) << "the same value writes nothing";
+  SetSmoothEdgesAndImages(false);
+  EXPECT_FALSE(GetSmoothEdgesAndImages());
+  EXPECT_EQ(GetProfileInt(u"Options", u"SmoothEdgesAndImages", -1), 0);
+  SetSmoothEdgesAndImages(true);
+  EXPECT_TRUE(GetSmoothEdgesAndImages());
+  EXPECT_EQ(GetProfileInt(u"Options", u"SmoothEdgesAndImages", -1), 1);
 }
 
 // The symbol editor's stage and the outline of a top-level symbol take

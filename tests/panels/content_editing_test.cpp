@@ -4,7 +4,17 @@
 // and one call is one undo entry named after its first deleted entry.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "document/content_list.h"
+#include "geometry/gradient_obj.h"
+#include "geometry/graphic_obj.h"
+#include "styles/gradient.h"
+#include "geometry/image_obj.h"
+#include "imaging/bits_core.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
 #include "properties/library/content_editing.h"
@@ -132,6 +142,140 @@ TEST(RenameLibraryItem, TheInstancesFollowTheNewNameAndClashesAreRefused) {
   EXPECT_EQ(movie.Answers().messages.size(), 2u);
   EXPECT_EQ(movie.star->GetName(), CString(u"Sun"));
   EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// "Duplicate..." proposes a name no library item has, asks again after an
+// empty one and adds the copy as one undo entry; Cancel adds nothing.
+TEST(AddToLibrary, TheCopyTakesAFreeNameTheUserConfirms) {
+  LibraryMovie movie;
+  auto* taken = new CSpriteObj(movie.root->GetLibrary(), true);
+  movie.root->GetLibrary()->AddChildTail(taken);
+  taken->SetName(CString(u"Star_Copy"));
+  std::vector<CString> proposed;
+  std::vector<CString> answers{CString(), CString(u"Star_Copy_2")};
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(content_edit::AddToLibrary(&movie.doc, *movie.star, [&](CString& name) {
+    proposed.push_back(name);
+    name = answers[proposed.size() - 1];
+    return true;
+  }));
+  ASSERT_EQ(proposed.size(), 2u) << "asked again after the empty name";
+  EXPECT_EQ(proposed[0], CString(u"Star_Copy_2"));
+  EXPECT_EQ(proposed[1], CString(u"Star_Copy_2"));
+  ASSERT_EQ(movie.Answers().messages.size(), 1u);
+  EXPECT_EQ(movie.Answers().messages[0].text, CString(u"Content name must not be empty!"));
+  CDorvoObj* copy = movie.root->FindLibrarySymbol(CString(u"Star_Copy_2"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, movie.star);
+  EXPECT_EQ(copy->GetChildCount(), movie.star->GetChildCount());
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Add Star_Copy_2 to library"));
+  // Cancel: nothing added.
+  const int items = movie.root->GetLibrary()->GetChildCount();
+  EXPECT_FALSE(content_edit::AddToLibrary(&movie.doc, *movie.star, [](CString&) { return false; }));
+  EXPECT_EQ(movie.root->GetLibrary()->GetChildCount(), items);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// A library image is read again from its file: the placed picture shares
+// the new pixels, as one undo entry "Reload content". A file that no longer
+// reads, or an image of unknown origin, changes nothing and leaves no entry.
+TEST(ReloadContent, ALibraryImageReadsItsFileAgain) {
+  LibraryMovie movie;
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("photo.png");
+  auto write = [&](int width, int height) {
+    const kovrin::test::ImageBytes png =
+        MakePng(kovrin::test::RampImage(width, height, false), kovrin::test::EPngKind::kRgb, false);
+    kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  };
+  write(30, 20);
+  UINT message = 0;
+  CDorvoObj* placed = movie.root->ImportFile(2, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr);
+  CImageObj* image = nullptr;
+  for (POSITION pos = movie.root->GetLibrary()->GetChildren().GetHeadPosition(); pos;)
+    if (auto* i = DYNAMIC_DOWNCAST(CImageObj, movie.root->GetLibrary()->GetChildren().GetNext(pos))) image = i;
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->GetBits()->GetWidth(), 30);
+
+  write(12, 8);
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(content_edit::ReloadContent(&movie.doc, {image}));
+  EXPECT_EQ(image->GetBits()->GetWidth(), 12);
+  EXPECT_EQ(image->GetBits()->GetHeight(), 8);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Reload content"));
+  auto libraryImage = [&]() -> CImageObj* {
+    CDorvoObj* library = movie.doc.GetDocObj()->GetLibrary();
+    CImageObj* found = nullptr;
+    for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;)
+      if (auto* i = DYNAMIC_DOWNCAST(CImageObj, library->GetChildren().GetNext(pos))) found = i;
+    return found;
+  };
+  movie.doc.Undo();
+  ASSERT_NE(libraryImage(), nullptr);
+  EXPECT_EQ(libraryImage()->GetBits()->GetWidth(), 30);
+  movie.doc.Redo();
+  ASSERT_NE(libraryImage(), nullptr);
+  EXPECT_EQ(libraryImage()->GetBits()->GetWidth(), 12);
+
+  kovrin::test::WriteFileText(path, "not a picture");
+  CImageObj* kept = libraryImage();
+  ASSERT_NE(kept, nullptr);
+  const LONG width = kept->GetBits()->GetWidth();
+  const int states = movie.UndoCount();
+  EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {kept}));
+  EXPECT_EQ(kept->GetBits()->GetWidth(), width);
+  EXPECT_EQ(movie.UndoCount(), states);
+  EXPECT_TRUE(movie.Answers().messages.empty());
+
+  // Of unknown origin: said so, nothing changed.
+  CDorvoObj* library = movie.doc.GetDocObj()->GetLibrary();
+  auto* unknown = new CImageObj();
+  library->AddChildTail(unknown);
+  unknown->SetParent(library);
+  unknown->SetName(CString(u"old"));
+  EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {unknown}));
+  ASSERT_EQ(movie.Answers().messages.size(), 1u);
+  EXPECT_GE(movie.Answers().messages[0].text.Find(CString(u"cannot be reloaded")), 0);
+  EXPECT_EQ(movie.UndoCount(), states);
+  // Nothing that reads from a file: nothing to do.
+  EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {movie.star}));
+}
+
+// A library gradient edited in its dialog: the shared gradient takes the
+// new stops, kind and spread as one undo entry named after the item; the
+// same gradient again changes nothing.
+TEST(EditGradients, TheSharedGradientTakesTheEditedOne) {
+  LibraryMovie movie;
+  auto* item = new CGradientObj;
+  CDorvoObj* library = movie.root->GetLibrary();
+  library->AddChildTail(item);
+  item->SetParent(library);
+  item->SetName(CString(u"Dawn"));
+  const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+  const BYTE ratios[] = {0, 255};
+  CSmartHandle<CGradient> shared;
+  shared.SetPointer(new CGradient(false, two, ratios, 2));
+  item->SetGradient(shared);
+  CSmartHandle<CGradient> user = item->GetGradient();
+
+  const CColor three[] = {CColor(255, 255, 0, 255), CColor(0, 128, 0, 255), CColor(0, 0, 0, 128)};
+  const BYTE ratios3[] = {0, 100, 255};
+  CGradient edited(true, three, ratios3, 3);
+  edited.SetSpreadMode(CGradient::kSpreadReflect);
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(content_edit::SetGradients(&movie.doc, {item}, edited));
+  EXPECT_TRUE(user->IsEqual(&edited)) << "the gradient the fills share";
+  EXPECT_EQ(user->GetRecordCount(), 3);
+  EXPECT_TRUE(user->IsRadial());
+  EXPECT_EQ(user->GetSpreadMode(), int(CGradient::kSpreadReflect));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Edit library gradient Dawn"));
+  EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {item}, edited));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {}, edited));
 }
 
 }  // namespace

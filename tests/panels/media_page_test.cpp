@@ -221,4 +221,44 @@ TEST(MediaPage, ExternalMediaEditsReachTheSelectedObjectsOnlyWhereChanged) {
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 
+// "Details...": the dialog edits copies of the media; after OK the media
+// that differ take the copies as one undo entry, Cancel or an unchanged
+// copy changes nothing.
+TEST(MediaPage, DetailsEditCopiesAndOkWritesThemOnce) {
+  SoundMovie movie;
+  const std::string wav = movie.dir.path() + "/tone.wav";
+  WriteWav(wav, 1.0);
+  ASSERT_TRUE(media_page::Import(&movie.doc, {movie.audio}, CString::FromUtf8(wav)));
+  auto* live = dynamic_cast<CMediaCharacter*>(movie.audio->GetMediaCore().GetPointer());
+  ASSERT_NE(live, nullptr);
+  const bool mono = live->IsMono();
+  const int before = movie.UndoCount();
+  EXPECT_FALSE(media_page::EditDetails(&movie.doc, {movie.audio})) << "no dialog installed";
+
+  struct Case {
+    const char* what;
+    bool ok, change;
+    bool changed;
+  } cases[] = {{"cancelled", false, true, false}, {"nothing changed", true, false, false}, {"changed", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int shown = 0;
+    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w) {
+      ++shown;
+      EXPECT_EQ(l.size(), 1u);
+      EXPECT_EQ(w.size(), 1u);
+      EXPECT_EQ(l.front(), live);
+      EXPECT_NE(w.front(), live);
+      if (c.change) w.front()->SetMono(!mono);
+      EXPECT_EQ(live->IsMono(), mono) << "the copy is edited, not the movie's media";
+      return c.ok;
+    });
+    EXPECT_EQ(media_page::EditDetails(&movie.doc, {movie.audio}), c.changed);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(live->IsMono(), c.changed ? !mono : mono);
+    EXPECT_EQ(movie.UndoCount(), before + (c.changed ? 1 : 0));
+  }
+  media_page::SetDetailsEditor(nullptr);
+}
+
 }  // namespace

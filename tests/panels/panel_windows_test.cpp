@@ -17,6 +17,9 @@
 #include <wx/treectrl.h>
 
 #include "model/button_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
@@ -26,7 +29,11 @@
 #include <wx/mstream.h>
 #include "support/artifacts.h"
 #include "model/cached_options.h"
+#include "controls/color_menu.h"
+#include "properties/library/gradient_dialog.h"
 #include "properties/library/stroke_style_dialog.h"
+#include "geometry/gradient_obj.h"
+#include "styles/gradient.h"
 #include "controls/color_picker.h"
 #include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
@@ -57,7 +64,10 @@
 #include "media/video_obj.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
+#include "dialogs/library_dialogs.h"
+#include "media/ui/insert_video_dialog.h"
 #include "shell/dorvo_frame.h"
+#include "shell/library_source.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
@@ -803,6 +813,59 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->GetLabel().Contains("beep.wav")) << info->GetLabel();
   Screenshot(m_frame, "sound_page");
+
+  // "Details..." opens the media settings on a copy of the sound: Cancel
+  // changes nothing; OK with another channel setting is one undo entry.
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* live = dynamic_cast<CMediaCharacter*>(sound->GetMediaCore().GetPointer());
+  ASSERT_NE(live, nullptr);
+  const bool mono = live->IsMono();
+  bool changeChannels = false;
+  int shown = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CInsertVideoDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    ++shown;
+    dialog->Show();
+    Pump(0.2);
+    if (changeChannels) {
+      auto* channels = dynamic_cast<wxChoice*>(dialog->FindWindow(CImportVideoAudioPage::kIdChannels));
+      EXPECT_NE(channels, nullptr);
+      if (channels && channels->GetCount() > 1) {
+        const int other = channels->GetSelection() == 0 ? 1 : 0;
+        channels->SetSelection(other);
+        wxCommandEvent pick(wxEVT_CHOICE, channels->GetId());
+        pick.SetEventObject(channels);
+        pick.SetInt(other);
+        channels->GetEventHandler()->ProcessEvent(pick);
+      }
+    } else {
+      Screenshot(dialog, "sound_details");
+      dialog->Hide();
+      return int(wxID_CANCEL);
+    }
+    dialog->OnOK();
+    dialog->Hide();
+    return 0;
+  });
+  wxWindow* details = page->FindWindow(CObjectPage::kMediaDetails);
+  ASSERT_NE(details, nullptr);
+  const size_t beforeDetails = m_doc->GetStateList()->GetCount();
+  auto press = [&] {
+    wxCommandEvent e(wxEVT_BUTTON, details->GetId());
+    e.SetEventObject(details);
+    details->GetEventHandler()->ProcessEvent(e);
+  };
+  press();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails);
+  changeChannels = true;
+  press();
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(live->IsMono(), !mono);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 1);
 }
 
 TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
@@ -1185,6 +1248,224 @@ TEST_F(PanelWindows, TheVideoPagesAdvancedDialogSetsTheExhaustiveSearch) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
   EXPECT_FALSE(object->FindWindow(CObjectPage::kVideoQuality)->IsEnabled());
   Screenshot(m_frame, "video_page");
+}
+
+// Every command of a menu and its submenus.
+void CollectCommands(wxMenu& menu, std::vector<int>& out) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->GetSubMenu()) CollectCommands(*item->GetSubMenu(), out);
+    else if (!item->IsSeparator()) out.push_back(int(CommandFromWxId(item->GetId())));
+  }
+}
+
+// The timeline's menus add effects to the selected object and events to the
+// timeline, and its keys and menus copy, cut and paste the selected effect:
+// each change one undo entry.
+TEST_F(PanelWindows, TheTimelinesMenusAddEffectsAndEventsAndPasteEffects) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    AddEffect(*a, 0, 10);
+    m_scene->ClearSelection();
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  const TimelineInput in{ctrl};
+  std::vector<int> offered;
+  int choose = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    CollectCommands(menu, offered);
+    return choose;
+  });
+  auto has = [&](int command) { return std::find(offered.begin(), offered.end(), command) != offered.end(); };
+  auto rightClick = [&](const wxPoint& client) {
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(client));
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    Pump(0.1);
+  };
+  auto undos = [&] { return m_doc->GetStateList()->GetCount(); };
+  auto selectOnly = [&](CSymbolObj* o) {
+    Edit([&] {
+      m_scene->ClearSelection();
+      m_scene->SelectChild(o);
+      o->GetEffectList().ClearSelectionTree(true);
+    });
+  };
+
+  // An object without a selected effect: the effects to add.
+  selectOnly(b);
+  size_t before = undos();
+  choose = WxIdFromCommand(doccmd::kEffectFirst + (kCommandMoveEffect - doccmd::kEffectFirst));
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(b), 4));
+  EXPECT_TRUE(has(35021)) << "Place";
+  EXPECT_TRUE(has(35008)) << "Fade In";
+  EXPECT_TRUE(has(33538)) << "the frame commands too";
+  EXPECT_FALSE(has(33310)) << "no effect to copy";
+  ASSERT_EQ(b->GetEffectList().GetEffects().size(), 1u);
+  EXPECT_EQ(undos(), before + 1);
+  Screenshot(m_frame, "timeline_added_effect");
+
+  // The selected effect of "a": Ctrl+C copies it, and the menu of "b"
+  // offers to paste it there.
+  selectOnly(a);
+  Edit([&] { a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect()); });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  before = undos();
+  in.Key('C', true);
+  EXPECT_TRUE(m_services->HasClipboardFormat(CString(u"Dorvo.Effect")));
+  EXPECT_EQ(undos(), before) << "a copy changes nothing";
+  choose = 0;
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(a), 5));
+  EXPECT_TRUE(has(33310));
+  EXPECT_TRUE(has(33314));
+  selectOnly(b);
+  Edit([&] { m_scene->SetCurrentFrame(20, false); });
+  choose = WxIdFromCommand(57637);
+  rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(b), 20));
+  ASSERT_EQ(b->GetEffectList().GetEffects().size(), 2u);
+  EXPECT_EQ(b->GetEffectList().GetEffects().back()->GetStartFrame(), 20);
+  EXPECT_EQ(undos(), before + 1);
+
+  // Ctrl+X cuts the selected effect of "a".
+  selectOnly(a);
+  Edit([&] { a->GetEffectList().SelectChild(a->GetEffectList().GetFirstEffect()); });
+  ASSERT_NE(a->GetFirstSelectedEffect(), nullptr);
+  in.Key('X', true);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(undos(), before + 2);
+
+  // Nothing selected: the timeline's own events.
+  Edit([&] { m_scene->ClearSelection(); });
+  choose = WxIdFromCommand(35301);
+  rightClick(ctrl->PointOfCell(0, 3));
+  EXPECT_TRUE(has(35404)) << "on (press)";
+  EXPECT_GE(m_scene->GetScriptText().Find(CString(u"onFrame")), 0) << m_scene->GetScriptText().ToUtf8();
+  EXPECT_EQ(undos(), before + 3);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  Screenshot(m_frame, "timeline_pasted_effect");
+}
+
+// "Duplicate..." in the content tree asks the copy's name in the Add to
+// Library dialog, proposing a free one; OK adds the copy as one undo entry.
+TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
+  CSpriteObj* star = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    star = new CSpriteObj(library, true);
+    library->AddChildTail(star);
+    star->SetName(CString(u"Star"));
+    AddShape(*star, CColor(9, 9, 9), 0, u"point");
+  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  MenuAnswers menus;
+  menus.choose = WxIdFromCommand(tree_menu::kDuplicateContent);
+  wxString proposed;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* name = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CAddToLibraryDlg::kIdName));
+    if (!name) return int(wxID_CANCEL);
+    dlg.Show();
+    Pump(0.2);
+    proposed = name->GetValue();
+    name->SetValue("Nova");
+    Screenshot(&dlg, "duplicate_dialog");
+    dlg.Hide();
+    if (auto* add = dynamic_cast<CAddToLibraryDlg*>(&dlg)) add->OnOK();
+    return 0;
+  });
+  const size_t before = m_doc->GetStateList()->GetCount();
+  wxTreeCtrl* tree = content->GetTree();
+  const wxTreeItemId item = content->FindItem(star);
+  ASSERT_TRUE(item.IsOk());
+  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
+  wxRect r;
+  tree->GetBoundingRect(item, r);
+  e.SetPoint(r.GetPosition());
+  tree->GetEventHandler()->ProcessEvent(e);
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_TRUE(menus.Offered(tree_menu::kDuplicateContent));
+  EXPECT_FALSE(menus.Offered(tree_menu::kReloadContent)) << "a symbol is not read from a file";
+  EXPECT_EQ(proposed, "Star_Copy");
+  CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Nova"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+  Screenshot(m_frame, "duplicated_item");
+}
+
+// A library gradient opens in its dialog from the content tree: the user
+// makes it radial, spreading by reflection, and gives the selected stop
+// another colour; OK changes the shared gradient as one undo entry.
+TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
+  CGradientObj* item = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    item = new CGradientObj;
+    const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+    const BYTE ratios[] = {0, 255};
+    item->SetGradient(CSmartHandle<CGradient>(new CGradient(false, two, ratios, 2)));
+    library->AddChildTail(item);
+    item->SetParent(library);
+    item->SetName(CString(u"Dawn"));
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(content->FindItem(item).IsOk());
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    dialog->Show();
+    Pump(0.1);
+    auto choose = [&](int id, int index) {
+      auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
+      ASSERT_NE(choice, nullptr);
+      choice->SetSelection(index);
+      wxCommandEvent pick(wxEVT_CHOICE, id);
+      pick.SetEventObject(choice);
+      pick.SetInt(index);
+      choice->GetEventHandler()->ProcessEvent(pick);
+    };
+    choose(CGradientPropertiesDlg::kKind, 1);
+    choose(CGradientPropertiesDlg::kSpread, 1);
+    auto* colour = dynamic_cast<CColorMenuButton*>(dialog->FindWindow(CGradientPropertiesDlg::kStopColor));
+    EXPECT_TRUE(colour && colour->IsEnabled()) << "the first stop is selected";
+    if (colour) {
+      colour->SetColor(CColor(0, 200, 0, 255));
+      wxCommandEvent chosen(wxEVT_BUTTON, colour->GetId());
+      chosen.SetEventObject(colour);
+      colour->GetEventHandler()->ProcessEvent(chosen);
+    }
+    Pump(0.1);
+    Screenshot(dialog, "gradient_dialog");
+    dialog->Hide();
+    return int(wxID_OK);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    wxTreeCtrl* tree = content->GetTree();
+    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+    tree->GetEventHandler()->ProcessEvent(e);
+    EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+  }
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  const CGradient& g = *item->GetGradient();
+  EXPECT_TRUE(g.IsRadial());
+  EXPECT_EQ(g.GetSpreadMode(), int(CGradient::kSpreadReflect));
+  ASSERT_EQ(g.GetRecordCount(), 2);
+  EXPECT_EQ(g.GetRecord(0)->GetColor(), CColor(0, 200, 0, 255));
+  EXPECT_EQ(g.GetRecord(1)->GetColor(), CColor(0, 0, 255, 255));
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/values/bezier.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -18,6 +20,7 @@
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
 #include "model/scene_obj.h"
+#include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -1091,6 +1094,119 @@ TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   EXPECT_EQ(n.straight, 0);
 }
 
+
+// The stage smooths edges unless the user turned it off: a circle's rim
+// then shows only the stage's, the fill's and the outline's colours.
+TEST_F(StageControllerTest, EdgesAreSmoothedUnlessTheOptionIsOff) {
+  ASSERT_NE(Timeline()->AddEllipseShape(CRect(2000, 2000, 6000, 6000)), nullptr);
+  m_stage.OnDocumentChanged();
+  // The circle covers window (200, 150) to (400, 350).
+  // The colours around it: the stage's, the fill's, the outline's, and
+  // the blends between them where edges are smoothed.
+  auto blends = [&] {
+    std::set<uint32_t> colours;
+    for (int y = 140; y < 360; ++y)
+      for (int x = 190; x < 410; ++x) colours.insert(Pixel(x, y));
+    return int(colours.size());
+  };
+  ASSERT_TRUE(GetSmoothEdgesAndImages());
+  const int smooth = blends();
+  SetSmoothEdgesAndImages(false);
+  m_stage.OnDocumentChanged();
+  const int sharp = blends();
+  SetSmoothEdgesAndImages(true);
+  EXPECT_GT(smooth, 10) << "blends all round the rim";
+  EXPECT_LE(sharp, 3);
+}
+
+// What a tool draws over the stage, counted.
+struct SOverlayCount : IStageOverlay {
+  int lines = 0, rings = 0;
+  void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override { ++lines; }
+  void Handle(const CDoublePoint&, uint32_t, bool round) override { rings += round ? 1 : 0; }
+};
+
+// The pencil smooths as the movie says: amount 0 follows every wiggle, a
+// large amount leaves few edges. With its "After" option the smoothing is
+// adjusted first: the dialog gets the stroke and the movie's amount, shows
+// its result over the stage, and after OK its path is the shape and its
+// amount the movie's (an undo of the shape keeps the amount); after Cancel
+// the shape is smoothed with the movie's amount.
+TEST_F(StageControllerTest, ThePencilSmoothsAsTheMovieSays) {
+  std::vector<CDoublePoint> wave;
+  for (int i = 0; i <= 40; ++i) wave.push_back({150 + i * 8.0, 300 + 40 * std::sin(i / 3.0) + 6 * std::sin(i * 1.3)});
+  auto draw = [&](const std::vector<CDoublePoint>& stroke) {
+    SStageMouse m;
+    m.window = stroke.front();
+    m_stage.MouseDown(m);
+    for (const CDoublePoint& p : stroke) {
+      m.window = p;
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    return Children();
+  };
+  auto edges = [&] {
+    const SEdgeCount n = CountEdges(dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()));
+    return n.straight + n.quadratic + n.cubic;
+  };
+  CDocObj* movie = m_doc.GetDocObj();
+  ASSERT_EQ(movie->GetPencilSmoothing(), 50);
+  EXPECT_EQ(movie->GetPencilOption(), 0);
+  m_stage.SetTool(EStageTool::kPencil);
+  movie->SetPencilSmoothing(0);
+  ASSERT_EQ(draw(wave), 1);
+  const int fine = edges();
+  movie->SetPencilSmoothing(400);
+  ASSERT_EQ(draw(wave), 2);
+  const int coarse = edges();
+  EXPECT_GT(fine, coarse);
+
+  movie->SetPencilOption(1);
+  int asked = 0;
+  SOverlayCount shown;
+  bool accept = true;
+  m_stage.adjustSmoothing = [&](CStageController::SStrokeSmoothing& s) {
+    ++asked;
+    EXPECT_EQ(s.amount, movie->GetPencilSmoothing());
+    EXPECT_EQ(s.points.size(), s.breaks.size());
+    EXPECT_NEAR(s.points.front().x, wave.front().x * 20, 1);
+    std::vector<CPoint> path;
+    std::vector<BYTE> flags;
+    SmoothStroke(s.points.data(), int(s.points.size()), s.breaks.data(), 0, path, flags);
+    s.preview(path, flags);
+    m_stage.DrawOverlay(shown);
+    if (!accept) return false;
+    s.amount = 0;
+    s.result = path;
+    s.flags = flags;
+    return true;
+  };
+  ASSERT_EQ(draw(wave), 3);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(edges(), fine);
+  EXPECT_EQ(movie->GetPencilSmoothing(), 0);
+  EXPECT_GE(shown.rings, 2) << "the anchors ringed";
+  EXPECT_GE(shown.lines, 1) << "the smoothed path";
+  // The preview goes with the dialog.
+  SOverlayCount after;
+  m_stage.DrawOverlay(after);
+  EXPECT_EQ(after.rings, 0);
+  m_doc.OnEditUndo();
+  EXPECT_EQ(Children(), 2);
+  EXPECT_EQ(m_doc.GetDocObj()->GetPencilSmoothing(), 0);
+
+  movie = m_doc.GetDocObj();
+  movie->SetPencilSmoothing(400);
+  accept = false;
+  ASSERT_EQ(draw(wave), 3);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(edges(), coarse);
+  EXPECT_EQ(movie->GetPencilSmoothing(), 400);
+  // Two points are not worth adjusting.
+  ASSERT_EQ(draw({{100, 500}, {200, 520}}), 4);
+  EXPECT_EQ(asked, 2);
+}
 
 // Held keys lend tools: Ctrl with a drawing tool picks and moves shapes
 // as the select tool does; Space pans with any tool. Releasing them gives

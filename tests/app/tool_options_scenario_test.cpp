@@ -1,0 +1,226 @@
+// The Options area of the tools palette in Kovrin's own main frame, driven
+// with simulated keys and clicks: the pencil shows its smoothing and its
+// "After" option, the knife the same page, other tools none; values typed
+// there are the movie's (no undo entry); with "After" on, a pencil stroke
+// opens Adjust Smoothing, whose Apply shows the smoothed path over the stage
+// and whose OK makes the shape with the amount chosen.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "properties/library/smooth_dialog.h"
+#include "properties/pages/tool_option_pages.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/wx_services.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
+#include "stage/stage_window.h"
+
+namespace app_test {
+namespace {
+
+// Runs the dialogs the scenario opens: `action` once the dialog shows.
+class SmoothingDialogDriver : public wxTimer {
+ public:
+  SmoothingDialogDriver() {
+    SetModalHookForTesting([this](wxDialog& dlg) {
+      m_dialog = &dlg;
+      ++m_opened;
+      StartOnce(500);
+      const int r = dlg.ShowModal();
+      m_dialog = nullptr;
+      return r;
+    });
+  }
+  ~SmoothingDialogDriver() override { SetModalHookForTesting(nullptr); }
+  void Next(std::function<void(wxDialog&)> action) { m_action = std::move(action); }
+  int Opened() const { return m_opened; }
+  void Notify() override {
+    if (!m_dialog) return;
+    auto action = std::move(m_action);
+    m_action = nullptr;
+    if (action) action(*m_dialog);
+    // Never left open when a check failed.
+    if (m_dialog && m_dialog->IsModal()) m_dialog->EndModal(wxID_CANCEL);
+  }
+
+ private:
+  wxDialog* m_dialog = nullptr;
+  int m_opened = 0;
+  std::function<void(wxDialog&)> m_action;
+};
+
+class ToolOptionsScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    ASSERT_TRUE(OpenNewMovie());
+    m_stage = m_frame->GetStage();
+    ASSERT_NE(m_stage, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+    wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kPencilTool), m_frame);
+    ASSERT_NE(button, nullptr);
+    m_palette = dynamic_cast<CStagePalette*>(button->GetParent());
+    ASSERT_NE(m_palette, nullptr);
+    Click(m_stage, wxPoint(m_stage->GetClientSize().x - 30, m_stage->GetClientSize().y - 30));
+  }
+  void TearDown() override {
+    if (ActiveMovie()) ActiveMovie()->SetModifiedFlag(FALSE);
+  }
+  CDocObj* Movie() { return ActiveMovie() ? ActiveMovie()->GetDocObj() : nullptr; }
+  void Click(wxWindow* w, wxPoint at) {
+    const wxPoint s = w->ClientToScreen(at);
+    m_sim.MouseMove(s.x, s.y);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.2);
+  }
+  void ClickMiddle(wxWindow* w) { Click(w, wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2)); }
+  // A tool chosen by its key on the stage.
+  void Tool(char key, EStageTool want) {
+    m_stage->SetFocus();
+    Pump(0.05);
+    m_sim.Char(key);
+    ASSERT_TRUE(PumpUntil([&] { return m_stage->Controller().GetToolId() == want; }, 5));
+    Pump(0.2);
+  }
+  CToolPencilDlg* Page() { return dynamic_cast<CToolPencilDlg*>(m_palette->GetOptionPage()); }
+  wxTextCtrl* Amount() { return Page() ? dynamic_cast<wxTextCtrl*>(Page()->FindWindow(CToolPencilDlg::kSmoothing)) : nullptr; }
+  wxCheckBox* After() { return Page() ? dynamic_cast<wxCheckBox*>(Page()->FindWindow(CToolPencilDlg::kAfter)) : nullptr; }
+  // Types into the amount field and presses Enter.
+  void TypeAmount(const std::string& text) {
+    ClickMiddle(Amount());
+    Amount()->SelectAll();
+    m_sim.Text(text.c_str());
+    m_sim.Char(WXK_RETURN);
+    Pump(0.2);
+  }
+  // A wavy stroke with the pencil across the stage.
+  void Stroke() {
+    const wxSize size = m_stage->GetClientSize();
+    auto at = [&](int i) {
+      return m_stage->ClientToScreen(wxPoint(size.x / 4 + i * 10, size.y / 2 + int(30 * std::sin(i / 2.0))));
+    };
+    m_sim.MouseMove(at(0).x, at(0).y);
+    Pump(0.05);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 20; ++i) {
+      m_sim.MouseMove(at(i).x, at(i).y);
+      Pump(0.02);
+    }
+    m_sim.MouseUp();
+    Pump(0.2);
+  }
+  int Children() {
+    CSymbolObj* t = m_stage->Controller().GetTimeline();
+    return t ? int(t->GetChildren().GetCount()) : -1;
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CStageWindow* m_stage = nullptr;
+  CStagePalette* m_palette = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(ToolOptionsScenario, ThePencilPageEditsTheMovieSmoothingAndAfterAsksForIt) {
+  Tool('v', EStageTool::kSelect);
+  EXPECT_EQ(m_palette->GetOptionPage(), nullptr) << "the select tool has no options";
+  Tool('n', EStageTool::kPencil);
+  ASSERT_NE(Page(), nullptr);
+  ASSERT_TRUE(Amount() && After());
+  EXPECT_EQ(Amount()->GetValue(), "50");
+  EXPECT_FALSE(After()->GetValue());
+  EXPECT_TRUE(m_stage->HasFocus()) << "the keyboard stays with the stage";
+  Screenshot(m_frame, "pencil-options");
+
+  // Typed amounts are the movie's at once, without an undo entry; a
+  // negative one is kept as 0.
+  const struct {
+    const char* typed;
+    int stored;
+    const char* shown;
+  } amounts[] = {{"20", 20, "20"}, {"-5", 0, "0"}, {"75", 75, "75"}};
+  for (const auto& a : amounts) {
+    SCOPED_TRACE(a.typed);
+    TypeAmount(a.typed);
+    EXPECT_EQ(Movie()->GetPencilSmoothing(), a.stored);
+    EXPECT_EQ(Amount()->GetValue(), a.shown);
+  }
+  EXPECT_FALSE(ActiveMovie()->CanUndo());
+  {
+    // Not a number: refused with a message, the amount in force shown.
+    ScopedServices<ScriptedServices> services;
+    TypeAmount("soft");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(Movie()->GetPencilSmoothing(), 75);
+    EXPECT_EQ(Amount()->GetValue(), "75");
+  }
+
+  // The knife shows the same page, loaded again.
+  CToolPencilDlg* page = Page();
+  Tool('k', EStageTool::kKnife);
+  EXPECT_EQ(Page(), page);
+  EXPECT_EQ(Amount()->GetValue(), "75");
+  // Another tool's button while the amount is being typed: the page goes
+  // with the keyboard in it.
+  ClickMiddle(Amount());
+  m_sim.Text("33");
+  Pump(0.1);
+  ClickMiddle(wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kRectangleTool), m_frame));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return m_palette->GetOptionPage() == nullptr; }, 5));
+
+  // "After": the next stroke asks for its smoothing.
+  Tool('n', EStageTool::kPencil);
+  ClickMiddle(After());
+  ASSERT_TRUE(PumpUntil([&] { return Movie()->GetPencilOption() == 1; }, 5));
+  EXPECT_FALSE(ActiveMovie()->CanUndo());
+  SmoothingDialogDriver driver;
+  bool ran = false;
+  driver.Next([&](wxDialog& dlg) {
+    ran = true;
+    EXPECT_EQ(dlg.GetTitle(), "Adjust Smoothing");
+    auto* amount = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CSmoothDlg::kAmount));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->GetValue(), "75");
+    amount->ChangeValue("5");
+    wxCommandEvent apply(wxEVT_BUTTON, CSmoothDlg::kApply);
+    dlg.GetEventHandler()->ProcessEvent(apply);
+    Pump(0.3);
+    m_stage->Refresh();
+    Pump(0.3);
+    Screenshot(m_frame, "adjust-smoothing");
+    Screenshot(&dlg, "adjust-smoothing-dialog");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    dlg.GetEventHandler()->ProcessEvent(ok);
+  });
+  const int before = Children();
+  Stroke();
+  ASSERT_TRUE(PumpUntil([&] { return Children() == before + 1; }, 10));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(driver.Opened(), 1);
+  EXPECT_EQ(Movie()->GetPencilSmoothing(), 5) << "the amount chosen is the movie's";
+  EXPECT_TRUE(PumpUntil([&] { return Amount() && Amount()->GetValue() == "5"; }, 5));
+  Screenshot(m_frame, "smoothed-stroke");
+}
+
+}  // namespace
+}  // namespace app_test
