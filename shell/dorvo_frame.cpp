@@ -151,7 +151,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       QueueStatusBarUpdate();
     });
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
-      return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      return m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
     m_pStage->Lower();
     // Library symbols dragged from the content tree are placed where they
@@ -212,6 +212,16 @@ void CDorvoFrame::UpdateScriptPanel() {
   }
   if (object != panel->GetObject()) panel->SetObject(object);
   else panel->SyncFromObject();
+}
+
+// A close that cannot be refused closes the movie with the frame, before
+// the frame's windows go: the stage and the script panel let go of it first,
+// or their timers and menu updates would read it after it is deleted.
+void CDorvoFrame::OnFrameClosing() {
+  CXMainFrame::OnFrameClosing();
+  m_bClosing = true;
+  if (m_pStage) m_pStage->OnDocumentChanged();
+  if (CScriptPanel* panel = m_pScriptBar ? m_pScriptBar->GetScriptPanel() : nullptr) panel->SetObject(nullptr);
 }
 
 void CDorvoFrame::OnScriptPanel() {

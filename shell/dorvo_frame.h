@@ -72,6 +72,7 @@ class CDorvoFrame : public CXMainFrame {
   CScriptPanelBar* GetScriptPanelBar() const { return m_pScriptBar; }
   // Shows the script of the stage's selection in the script panel.
   void UpdateScriptPanel();
+  void OnFrameClosing() override;
   // The status panes: the pointer's place on the stage (movie pixels), the
   // caret of a script field, the movie's size as last compiled (-1:
   // unknown).
@@ -139,6 +140,8 @@ class CDorvoFrame : public CXMainFrame {
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
+  // Set once the frame is going: the stage and the panels show no movie.
+  bool m_bClosing = false;
   StatusPanes m_status;
   std::unique_ptr<FrameMessages> m_pMessages;
 };

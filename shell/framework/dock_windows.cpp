@@ -517,6 +517,14 @@ void XTabControlBar::SetActiveTab(int index) {
   m_pTabs->Refresh();
 }
 
+// The tab strip goes first: once this group's members are gone, a paint of
+// the strip (the toolkit may draw while the windows around it are torn
+// down) would read them.
+XTabControlBar::~XTabControlBar() {
+  if (m_pTabs) m_pTabs->Destroy();
+  m_pTabs = nullptr;
+}
+
 bool XTabControlBar::HitTestGripper(const CPoint& screenPt) const { return m_pTabs->HitTestGripper(screenPt); }
 
 void XTabControlBar::Layout2() {

@@ -115,6 +115,7 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
 class XTabControlBar : public wxWindow, public XDockingCommonBase {
  public:
   XTabControlBar(wxWindow* parent, CustomDockManager* manager, const DockGroupState& group, bool floating);
+  ~XTabControlBar() override;
 
   // Without its caption (the only panel of a floating frame, whose own
   // caption serves).

@@ -502,7 +502,8 @@ int CPropertySheetWithTree::DoModal() {
     Reparent(host);
   else
     Create(host);
-  host->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { PressButton(kIdCancel); });
+  const auto onClose = [this](wxCloseEvent&) { PressButton(kIdCancel); };
+  host->Bind(wxEVT_CLOSE_WINDOW, onClose);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(this, 1, wxEXPAND);
   host->SetSizer(sizer);
@@ -514,6 +515,9 @@ int CPropertySheetWithTree::DoModal() {
   sizer->Detach(this);
   Reparent(ParkingWindow());
   m_pHost = nullptr;
+  // The host goes at the next idle time, possibly after this sheet: a close
+  // meanwhile must not reach the sheet.
+  host->Unbind(wxEVT_CLOSE_WINDOW, onClose);
   host->Destroy();
   return result;
 }

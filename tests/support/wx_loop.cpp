@@ -1,15 +1,45 @@
 #include "support/wx_loop.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace test_support {
+
+namespace {
+
+// Shuts the toolkit down after the last test, as the program's own main loop
+// does when it ends: every window destroyed, the application's exit handler
+// run, the toolkit's modules and handlers freed. A leak check at exit then
+// sees only what the code under test kept.
+class ToolkitShutdown : public ::testing::Environment {
+ public:
+  bool initialised = false;
+  void TearDown() override {
+    if (!wxTheApp) return;
+    // Closed first, as a user ends the program (a close that cannot be
+    // refused: nothing is asked), so the windows' owners hear of it; what
+    // stays open after that is destroyed.
+    for (int round = 0; round < 5 && !wxTopLevelWindows.empty(); ++round) {
+      const std::vector<wxWindow*> open(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+      for (wxWindow* w : open)
+        if (!w->IsBeingDeleted() && !wxPendingDelete.Member(w)) round == 0 ? void(w->Close(true)) : void(w->Destroy());
+      PumpUntil([] { return wxTopLevelWindows.empty(); }, 2);
+    }
+    if (initialised) wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+};
+
+}  // namespace
 
 bool StartToolkit(const char* programName, const std::function<wxApp*()>& makeApp) {
   if (wxTheApp) return true;
@@ -23,7 +53,11 @@ bool StartToolkit(const char* programName, const std::function<wxApp*()>& makeAp
   argv[0] = name.data();
   wxApp::SetInstance(makeApp());
   if (!wxEntryStart(argc, argv)) return false;
-  wxTheApp->CallOnInit();
+  auto* shutdown = new ToolkitShutdown;
+  ::testing::AddGlobalTestEnvironment(shutdown);
+  // As the toolkit's own entry does, the exit handler runs only after a
+  // start that succeeded.
+  shutdown->initialised = wxTheApp->CallOnInit();
   return true;
 }
 
