@@ -357,3 +357,32 @@ int CEffectBase::GetVideoOptionFlag() const {
       *this, [](const CEffectBase& e) { return F::VideoOption(e) >= 0; }, F::VideoOptionFlag,
       MediaSettingsOf(*this).videoOptionFlag);
 }
+
+void PlanEffectVideoKeys(CSymbolObj& object, std::vector<bool>& keys) {
+  const std::vector<CEffectObj*> effects = object.GetEffectList().GetEffects();
+  // The video shows its first picture at the first effect that shows it.
+  const CEffectObj* first = nullptr;
+  for (const CEffectObj* e : effects)
+    if (e && !e->IsRemoveEffect()) {
+      first = e;
+      break;
+    }
+  if (!first) return;
+  const long long base = first->GetStartFrame();
+  auto mark = [&](long long picture) {
+    if (picture >= 0 && picture < (long long)keys.size()) keys[size_t(picture)] = true;
+  };
+  for (const CEffectObj* o : effects) {
+    const auto* e = dynamic_cast<const CEffectBase*>(o);
+    if (!e || e->IsRemoveEffect()) continue;
+    const long long from = e->GetStartFrame() - base;
+    const long long to = std::min<long long>(e->GetLastFrame() - base, (long long)keys.size() - 1);
+    if (e->IsVideoStartAsKeyframe()) mark(from);
+    // Only an interval the effects set: the media's own runs on its own.
+    const std::vector<const CEffectBase*> chain = EffectsUpTo(*e);
+    int interval = -1;
+    for (size_t i = chain.size(); i-- > 0 && interval < 0;) interval = F::KeyframeInterval(*chain[i]);
+    if (interval <= 0) continue;
+    for (long long p = from; p <= to; p += interval) mark(p);
+  }
+}

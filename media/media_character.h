@@ -170,6 +170,10 @@ class CMediaCharacter : public CMediaCore {
   // The video as the movie shows it at `frameRate` frames per second (made
   // once per rate); null without video or when it does not decode.
   const SVideoExport* GetVideoExport(double frameRate) const;
+  // The same with key pictures the placed video's effects ask for, by
+  // picture (the pictures are coded again when they differ from the last
+  // export's).
+  const SVideoExport* GetVideoExport(double frameRate, const std::vector<bool>& forcedKeys) const;
 
   // The cores whose MP3 format matches no installed format for their rate
   // and channels (listed while movies load).
@@ -210,4 +214,5 @@ class CMediaCharacter : public CMediaCore {
   UObjectId m_objectId;
   mutable std::shared_ptr<SVideoExport> m_videoExport;
   mutable double m_videoExportRate = 0;
+  mutable std::vector<bool> m_videoExportKeys;
 };

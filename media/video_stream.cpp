@@ -46,6 +46,13 @@ bool CVideoSampleDecoder::Decode(int codec, const BYTE* data, size_t size) {
   return false;
 }
 
+int CountVideoPictures(const CMediaObj& media, double frameRate) {
+  if (media.GetVideoSampleCount() == 0 || frameRate <= 0) return 0;
+  const double duration = std::max(media.GetVideoDuration(), 0.001);
+  const long long count = std::max<long long>(1, (long long)std::ceil(duration * frameRate - 1e-9));
+  return int(std::min<long long>(count, 65535));
+}
+
 bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, const SVideoCoding& coding,
                       SVideoExport& out) {
   out = SVideoExport();
@@ -94,7 +101,8 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
     }
     if (!decoded) return false;
     bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
-               decoder.GetHeight() != out.height;
+               decoder.GetHeight() != out.height ||
+               (size_t(f) < coding.forcedKeys.size() && coding.forcedKeys[size_t(f)]);
     if (target == CMediaObj::kCodecScreen) {
       if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
         return false;
@@ -151,6 +159,11 @@ void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
 
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   if (m_videoExport && m_videoExportRate == frameRate) return m_videoExport.get();
+  return GetVideoExport(frameRate, std::vector<bool>());
+}
+
+const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const std::vector<bool>& forcedKeys) const {
+  if (m_videoExport && m_videoExportRate == frameRate && m_videoExportKeys == forcedKeys) return m_videoExport.get();
   auto made = std::make_shared<SVideoExport>();
   SVideoCoding coding;
   coding.codec = m_videoCodec;
@@ -159,10 +172,12 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   coding.quality = m_quality;
   coding.bytesPerSecond = GetVideoByteRate();
   coding.deepMotion = m_deepMotion;
+  coding.forcedKeys = forcedKeys;
   if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
   m_videoExport = made;
   m_videoExportRate = frameRate;
+  m_videoExportKeys = forcedKeys;
   return m_videoExport.get();
 }
 

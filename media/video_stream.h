@@ -31,7 +31,14 @@ struct SVideoCoding {
   int quality = 80;
   int bytesPerSecond = 0;
   bool deepMotion = false;
+  // Pictures coded as key pictures besides those of the interval (the
+  // effects of the placed video ask for them), by picture.
+  std::vector<bool> forcedKeys;
 };
+
+// The number of pictures of the media's video at `frameRate` movie frames
+// a second when its pictures are coded again (0 without video).
+int CountVideoPictures(const CMediaObj& media, double frameRate);
 
 // The packets of the media's video at `frameRate` movie frames per second,
 // a key frame every `keyFrames` frames. Sorenson H.263 samples exported as

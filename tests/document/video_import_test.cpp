@@ -14,6 +14,9 @@
 #include "../swf/swf_test_util.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "effects/types/effect_transform.h"
+#include "media/video_stream.h"
+#include "model/effect_list.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
@@ -146,6 +149,47 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
     EXPECT_GT(kovrin::test::PictureSnr(ours[5], kovrin::test::PatternPicture(160, 120, 5)), 25.0);
     kovrin::test::WriteArtifact(std::string("_") + c.file + ".swf", swf);
   }
+}
+
+// The effects of a placed video ask its encoder for key pictures: a Move
+// with a key interval of four frames, then one that starts with a key
+// picture and inherits the interval, besides the media's own key picture
+// every second.
+TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
+  TempDir dir;
+  const std::string path = dir.File("keys.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 20, 10));
+  TVideoMovie movie;
+  UINT message = 1;
+  auto* placed = dynamic_cast<CVideoObj*>(movie.root->ImportFile(1, CString::FromUtf8(path), false, message));
+  ASSERT_NE(placed, nullptr) << message;
+  CMediaCharacter* core = CoreOf(placed);
+  ASSERT_NE(core, nullptr);
+  core->SetVideoCodec(3);
+  ASSERT_EQ(CountVideoPictures(core->GetMedia(), 10), 20);
+  auto keysOfExport = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    std::vector<int> keys;
+    const SVideoExport* video = core->GetVideoExport(10);
+    if (!video) return keys;
+    for (size_t i = 0; i < video->keyFrames.size(); ++i)
+      if (video->keyFrames[i]) keys.push_back(int(i));
+    return keys;
+  };
+  EXPECT_EQ(keysOfExport("keys_media"), (std::vector<int>{0, 10})) << "the media's own interval";
+
+  auto* first = new CEffectTransform(&placed->GetEffectList());
+  first->SetStartFrame(0);
+  first->SetDuration(10);
+  first->SetKeyframeIntervalSetting(4);
+  placed->AddEffect(first);
+  auto* second = new CEffectTransform(&placed->GetEffectList());
+  second->SetStartFrame(11);
+  second->SetDuration(9);
+  second->SetVideoStartAsKeyframe(true);
+  placed->AddEffect(second);
+  EXPECT_EQ(keysOfExport("keys_effects"), (std::vector<int>{0, 4, 8, 10, 11, 15, 19}));
 }
 
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
