@@ -11,6 +11,7 @@
 #include "model/media_core.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "model/video_coding_plan.h"
 #include "model/util/script_text.h"
 #include "platform/resources.h"
 
@@ -358,7 +359,7 @@ int CEffectBase::GetVideoOptionFlag() const {
       MediaSettingsOf(*this).videoOptionFlag);
 }
 
-void PlanEffectVideoKeys(CSymbolObj& object, std::vector<bool>& keys) {
+void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
   const std::vector<CEffectObj*> effects = object.GetEffectList().GetEffects();
   // The video shows its first picture at the first effect that shows it.
   const CEffectObj* first = nullptr;
@@ -369,20 +370,32 @@ void PlanEffectVideoKeys(CSymbolObj& object, std::vector<bool>& keys) {
     }
   if (!first) return;
   const long long base = first->GetStartFrame();
-  auto mark = [&](long long picture) {
-    if (picture >= 0 && picture < (long long)keys.size()) keys[size_t(picture)] = true;
-  };
+  const long long pictures = (long long)plan.size();
   for (const CEffectObj* o : effects) {
     const auto* e = dynamic_cast<const CEffectBase*>(o);
     if (!e || e->IsRemoveEffect()) continue;
-    const long long from = e->GetStartFrame() - base;
-    const long long to = std::min<long long>(e->GetLastFrame() - base, (long long)keys.size() - 1);
-    if (e->IsVideoStartAsKeyframe()) mark(from);
-    // Only an interval the effects set: the media's own runs on its own.
+    const long long from = std::max(0LL, e->GetStartFrame() - base);
+    const long long to = std::min<long long>(e->GetLastFrame() - base, pictures - 1);
+    if (from > to) continue;
+    if (e->IsVideoStartAsKeyframe() && e->GetStartFrame() - base >= 0) plan.keys[size_t(from)] = true;
+    // Only what the effects set: the media's own settings run on their own.
     const std::vector<const CEffectBase*> chain = EffectsUpTo(*e);
     int interval = -1;
-    for (size_t i = chain.size(); i-- > 0 && interval < 0;) interval = F::KeyframeInterval(*chain[i]);
-    if (interval <= 0) continue;
-    for (long long p = from; p <= to; p += interval) mark(p);
+    const CEffectBase* quality = nullptr;
+    for (size_t i = chain.size(); i-- > 0;) {
+      if (interval < 0) interval = F::KeyframeInterval(*chain[i]);
+      if (!quality && F::QualitySet(*chain[i])) quality = chain[i];
+    }
+    if (interval > 0)
+      for (long long p = e->GetStartFrame() - base; p <= to; p += interval)
+        if (p >= 0) plan.keys[size_t(p)] = true;
+    if (quality) {
+      const int key = std::clamp(F::KeyframeQuality(*quality), 1, 100);
+      const int inter = std::clamp(F::InterframeQuality(*quality), 1, 100);
+      for (long long p = from; p <= to; ++p) {
+        plan.keyQuality[size_t(p)] = key;
+        plan.interQuality[size_t(p)] = inter;
+      }
+    }
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
 #include "media/media_character.h"
+#include "model/video_coding_plan.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "platform/media_screen_video.h"
@@ -102,7 +103,7 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
     if (!decoded) return false;
     bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
                decoder.GetHeight() != out.height ||
-               (size_t(f) < coding.forcedKeys.size() && coding.forcedKeys[size_t(f)]);
+               (coding.plan && size_t(f) < coding.plan->size() && coding.plan->keys[size_t(f)]);
     if (target == CMediaObj::kCodecScreen) {
       if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
         return false;
@@ -118,6 +119,12 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
         s.deepMotion = coding.deepMotion;
         h263 = std::make_unique<CH263FrameEncoder>(s);
         if (!h263->IsReady()) return false;
+      }
+      // The quality the effects ask for this picture, in quality mode.
+      if (coding.plan && size_t(f) < coding.plan->size() && coding.bytesPerSecond <= 0) {
+        const bool willBeKey = key || (keyFrames > 0 && f % keyFrames == 0);
+        const int asked = willBeKey ? coding.plan->keyQuality[size_t(f)] : coding.plan->interQuality[size_t(f)];
+        h263->SetQuality(asked > 0 ? asked : coding.quality);
       }
       if (!h263->Encode(decoder.GetPicture().data(), key, packet)) return false;
     }
@@ -159,11 +166,12 @@ void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
 
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   if (m_videoExport && m_videoExportRate == frameRate) return m_videoExport.get();
-  return GetVideoExport(frameRate, std::vector<bool>());
+  return GetVideoExport(frameRate, VideoCodingPlan());
 }
 
-const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const std::vector<bool>& forcedKeys) const {
-  if (m_videoExport && m_videoExportRate == frameRate && m_videoExportKeys == forcedKeys) return m_videoExport.get();
+const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan) const {
+  if (m_videoExport && m_videoExportRate == frameRate && m_videoExportPlan == plan)
+    return m_videoExport.get();
   auto made = std::make_shared<SVideoExport>();
   SVideoCoding coding;
   coding.codec = m_videoCodec;
@@ -172,12 +180,12 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const std:
   coding.quality = m_quality;
   coding.bytesPerSecond = GetVideoByteRate();
   coding.deepMotion = m_deepMotion;
-  coding.forcedKeys = forcedKeys;
+  coding.plan = &plan;
   if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
   m_videoExport = made;
   m_videoExportRate = frameRate;
-  m_videoExportKeys = forcedKeys;
+  m_videoExportPlan = plan;
   return m_videoExport.get();
 }
 

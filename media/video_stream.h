@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 class CH263Decoder;
+struct VideoCodingPlan;
 class CMediaObj;
 class CScreenVideoDecoder;
 class CSwf;
@@ -31,9 +32,9 @@ struct SVideoCoding {
   int quality = 80;
   int bytesPerSecond = 0;
   bool deepMotion = false;
-  // Pictures coded as key pictures besides those of the interval (the
-  // effects of the placed video ask for them), by picture.
-  std::vector<bool> forcedKeys;
+  // What the effects of the placed video ask of each picture: key
+  // pictures besides those of the interval, and their quality.
+  const VideoCodingPlan* plan = nullptr;
 };
 
 // The number of pictures of the media's video at `frameRate` movie frames

@@ -24,7 +24,7 @@
 #include "effects/types/effect_zoom.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
-#include "model/video_key_frames.h"
+#include "model/video_coding_plan.h"
 
 namespace {
 
@@ -154,6 +154,6 @@ std::span<const EffectTypeEntry> GetEffectTypeTable() { return kEffectTypes; }
 void InstallEffectFactory() {
   static CEffectFactory factory;
   SetEffectFactory(&factory);
-  // The key pictures a video's effects ask its encoder for.
-  SetVideoKeyFramePlanner(&PlanEffectVideoKeys);
+  // What a video's effects ask of the coding of its pictures.
+  SetVideoCodingPlanner(&PlanEffectVideoCoding);
 }

@@ -154,7 +154,7 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
 // The effects of a placed video ask its encoder for key pictures: a Move
 // with a key interval of four frames, then one that starts with a key
 // picture and inherits the interval, besides the media's own key picture
-// every second.
+// every second; and for the quality of its pictures.
 TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   TempDir dir;
   const std::string path = dir.File("keys.avi");
@@ -190,6 +190,25 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   second->SetVideoStartAsKeyframe(true);
   placed->AddEffect(second);
   EXPECT_EQ(keysOfExport("keys_effects"), (std::vector<int>{0, 4, 8, 10, 11, 15, 19}));
+
+  // Coded as Sorenson H.263 at a quality (not a byte rate), the pictures of
+  // an effect that asks for a low quality take fewer bytes than at the
+  // media's own quality.
+  core->SetVideoCodec(2);
+  core->SetQualityMode(0);
+  auto bytesOfFirstTen = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    size_t bytes = 0;
+    const SVideoExport* video = core->GetVideoExport(10);
+    for (size_t i = 0; video && i < 10 && i < video->frames.size(); ++i) bytes += video->frames[i].size();
+    return bytes;
+  };
+  const size_t own = bytesOfFirstTen("quality_media");
+  first->SetQualitySettings(5, 5);
+  const size_t low = bytesOfFirstTen("quality_effects");
+  EXPECT_GT(own, 0u);
+  EXPECT_LT(low, own) << "the effect's lower quality";
 }
 
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
