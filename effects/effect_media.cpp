@@ -382,9 +382,11 @@ void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
     const std::vector<const CEffectBase*> chain = EffectsUpTo(*e);
     int interval = -1;
     const CEffectBase* quality = nullptr;
+    const CEffectBase* block = nullptr;
     for (size_t i = chain.size(); i-- > 0;) {
       if (interval < 0) interval = F::KeyframeInterval(*chain[i]);
       if (!quality && F::QualitySet(*chain[i])) quality = chain[i];
+      if (!block && F::BlockSet(*chain[i])) block = chain[i];
     }
     if (interval > 0)
       for (long long p = e->GetStartFrame() - base; p <= to; p += interval)
@@ -395,6 +397,16 @@ void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
       for (long long p = from; p <= to; ++p) {
         plan.keyQuality[size_t(p)] = key;
         plan.interQuality[size_t(p)] = inter;
+      }
+    }
+    if (block) {
+      // Block sizes in pixels; one too small for a block leaves the media's.
+      auto size = [](int v) { return v < 16 ? 0 : std::min(v, 256) / 16 * 16; };
+      const int key = size(F::KeyframeBlock(*block));
+      const int inter = size(F::InterframeBlock(*block));
+      for (long long p = from; p <= to; ++p) {
+        plan.keyBlock[size_t(p)] = key;
+        plan.interBlock[size_t(p)] = inter;
       }
     }
   }

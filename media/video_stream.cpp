@@ -105,6 +105,15 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
                decoder.GetHeight() != out.height ||
                (coding.plan && size_t(f) < coding.plan->size() && coding.plan->keys[size_t(f)]);
     if (target == CMediaObj::kCodecScreen) {
+      // The block size the effects ask for this picture.
+      if (coding.plan && size_t(f) < coding.plan->size()) {
+        const int asked = key ? coding.plan->keyBlock[size_t(f)] : coding.plan->interBlock[size_t(f)];
+        if (asked > 0) {
+          screen.SetBlockSize(asked, asked);
+        } else {
+          screen.SetBlockSize(coding.blockWidth, coding.blockHeight);
+        }
+      }
       if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
         return false;
     } else {

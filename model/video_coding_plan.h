@@ -19,9 +19,15 @@ struct VideoCodingPlan {
   // when it is not; 0 leaves the media's own.
   std::vector<int> keyQuality;
   std::vector<int> interQuality;
+  // The block size (pixels, 16 to 256) of a screen video picture when it
+  // is a key picture and when it is not; 0 leaves the media's own.
+  std::vector<int> keyBlock;
+  std::vector<int> interBlock;
 
   // Room for `pictures` pictures, nothing asked yet.
-  explicit VideoCodingPlan(size_t pictures = 0) : keys(pictures, false), keyQuality(pictures, 0), interQuality(pictures, 0) {}
+  explicit VideoCodingPlan(size_t pictures = 0)
+      : keys(pictures, false), keyQuality(pictures, 0), interQuality(pictures, 0), keyBlock(pictures, 0),
+        interBlock(pictures, 0) {}
   bool operator==(const VideoCodingPlan& other) const = default;
   size_t size() const { return keys.size(); }
 };

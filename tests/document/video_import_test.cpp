@@ -209,6 +209,36 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   const size_t low = bytesOfFirstTen("quality_effects");
   EXPECT_GT(own, 0u);
   EXPECT_LT(low, own) << "the effect's lower quality";
+
+  // Screen video: the block size each picture says (a nibble of its
+  // header: size / 16 - 1) is the media's own until an effect sets one for
+  // key and other pictures; the effects after it keep it, a frame that no
+  // effect covers has the media's own.
+  core->SetVideoCodec(3);
+  auto blocks = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    std::vector<int> sizes;
+    const SVideoExport* video = core->GetVideoExport(10);
+    for (size_t i = 0; video && i < video->frames.size(); ++i)
+      sizes.push_back(video->frames[i].empty() ? -1 : ((video->frames[i][0] >> 4) + 1) * 16);
+    return sizes;
+  };
+  const std::vector<int> mediaBlocks = blocks("blocks_media");
+  ASSERT_EQ(mediaBlocks.size(), 20u);
+  for (int b : mediaBlocks) EXPECT_EQ(b, 64);
+  first->SetBlockSettings(16, 32);
+  const std::vector<int> set = blocks("blocks_effects");
+  ASSERT_EQ(set.size(), 20u);
+  for (int p : {0, 4, 8, 11, 15, 19}) EXPECT_EQ(set[size_t(p)], 16) << "key picture " << p;
+  for (int p : {1, 2, 9, 12, 18}) EXPECT_EQ(set[size_t(p)], 32) << "picture " << p;
+  EXPECT_EQ(set[10], 64) << "no effect covers the frame between them";
+  // Every picture decodes in turn, whatever block size it says.
+  CVideoSampleDecoder decoder;
+  const SVideoExport* video = core->GetVideoExport(10);
+  ASSERT_NE(video, nullptr);
+  for (size_t i = 0; i < video->frames.size(); ++i)
+    EXPECT_TRUE(decoder.Decode(3, video->frames[i].data(), video->frames[i].size())) << "picture " << i;
 }
 
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
