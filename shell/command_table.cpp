@@ -101,8 +101,9 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
         {media_commands::kInsertExternalMedia, "E&xternal Media"},
         {0},
-        // The effects that can be added to the selected object.
-        {effect_menus::kPlaceholder, "E&ffect"},
+        // The effects that can be added to the selected object (no
+        // mnemonic: the menu's letters of "Effect" are all taken).
+        {effect_menus::kPlaceholder, "Effect"},
         {0},
         {doccmd::kSplitScene, "S&plit Into Smaller Scenes"},
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"},
