@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/doc_obj.h"
+#include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
 #include "document/effect_preset_files.h"
 #include "effects/types/effect_factory.h"
@@ -153,9 +154,18 @@ TEST_F(EffectMenus, ThePlaceholderBecomesThePopupOfTheObject) {
     Commands(*popup, commands);
     for (const auto& [id, enabled] : commands) EXPECT_FALSE(enabled) << id;
   }
-  // The menu items of a preset add its file's effect.
+  // The menu items of a preset add its file's effect: the document runs
+  // them as it runs the other add-effect commands.
   EXPECT_TRUE(m_shape->IsAddEffectCommandEnabled(38001));
   EXPECT_FALSE(m_shape->IsAddEffectCommandEnabled(38002)) << "no third file";
+  m_scene->ClearSelection();
+  m_scene->SelectChild(m_shape);
+  EXPECT_TRUE(doccmd::IsDocumentCommandEnabled(*m_doc.GetDocObj(), 38001));
+  EXPECT_FALSE(doccmd::IsDocumentCommandEnabled(*m_doc.GetDocObj(), 38002));
+  EXPECT_TRUE(doccmd::RunDocumentCommand(m_doc, 38001));
+  bool zoomed = false;
+  for (CEffectObj* e : m_shape->GetEffectList().GetEffects()) zoomed = zoomed || dynamic_cast<CEffectZoom*>(e);
+  EXPECT_TRUE(zoomed) << "the preset's zoom";
 
   // A menu without the placeholder is left alone.
   wxMenu plain;
