@@ -191,6 +191,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kPathSymmetrical + 1, kPathLinear - 1, "Add Effect", symbols::CanAddEffect, symbols::AddEffect),
       Range(kPathCubic + 1, kPathCusp - 1, "Add Effect", symbols::CanAddEffect, symbols::AddEffect),
       Range(kPathSmooth + 1, kEffectLast, "Add Effect", symbols::CanAddEffect, symbols::AddEffect),
+      Range(kPresetEffectFirst, kPresetEffectLast, "Add Effect", symbols::CanAddEffect, symbols::AddEffect),
       // ---- library ----
       One(kAddToLibrary, "Add To Library", library::CanAddToLibrary, library::AddToLibrary),
       One(kAddSelectionToLibrary, "Add to Library...", library::CanAddToLibrary, library::AddToLibrary),

@@ -159,6 +159,9 @@ enum : UINT {
   kShapeSubtract = 33985,
   kEffectFirst = 35000,
   kEffectLast = 35099,
+  // The preset files of the effects folder, the first file first.
+  kPresetEffectFirst = 38000,
+  kPresetEffectLast = 39999,
   // ---- library ----
   kAddToLibrary = 33333,
   kAddSelectionToLibrary = 33640,

@@ -330,6 +330,12 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     m_keyframeQuality = keyframe;
     m_interframeQuality = interframe;
   }
+  // Block sizes (pixels) of a screen video's key and other pictures; both
+  // at least 0 to set them.
+  void SetBlockSettings(int keyframe, int interframe) {
+    m_keyframeBlock = keyframe;
+    m_interframeBlock = interframe;
+  }
   // The stored picture adjustments of the start or the end key (unset
   // values as stored) and the background colour.
   double GetVideoSetting(bool end, int index) const { return (end ? m_endVideo : m_startVideo)[index]; }

@@ -11,6 +11,7 @@
 #include "model/media_core.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "model/video_coding_plan.h"
 #include "model/util/script_text.h"
 #include "platform/resources.h"
 
@@ -356,4 +357,57 @@ int CEffectBase::GetVideoOptionFlag() const {
   return Inherited(
       *this, [](const CEffectBase& e) { return F::VideoOption(e) >= 0; }, F::VideoOptionFlag,
       MediaSettingsOf(*this).videoOptionFlag);
+}
+
+void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
+  const std::vector<CEffectObj*> effects = object.GetEffectList().GetEffects();
+  // The video shows its first picture at the first effect that shows it.
+  const CEffectObj* first = nullptr;
+  for (const CEffectObj* e : effects)
+    if (e && !e->IsRemoveEffect()) {
+      first = e;
+      break;
+    }
+  if (!first) return;
+  const long long base = first->GetStartFrame();
+  const long long pictures = (long long)plan.size();
+  for (const CEffectObj* o : effects) {
+    const auto* e = dynamic_cast<const CEffectBase*>(o);
+    if (!e || e->IsRemoveEffect()) continue;
+    const long long from = std::max(0LL, e->GetStartFrame() - base);
+    const long long to = std::min<long long>(e->GetLastFrame() - base, pictures - 1);
+    if (from > to) continue;
+    if (e->IsVideoStartAsKeyframe() && e->GetStartFrame() - base >= 0) plan.keys[size_t(from)] = true;
+    // Only what the effects set: the media's own settings run on their own.
+    const std::vector<const CEffectBase*> chain = EffectsUpTo(*e);
+    int interval = -1;
+    const CEffectBase* quality = nullptr;
+    const CEffectBase* block = nullptr;
+    for (size_t i = chain.size(); i-- > 0;) {
+      if (interval < 0) interval = F::KeyframeInterval(*chain[i]);
+      if (!quality && F::QualitySet(*chain[i])) quality = chain[i];
+      if (!block && F::BlockSet(*chain[i])) block = chain[i];
+    }
+    if (interval > 0)
+      for (long long p = e->GetStartFrame() - base; p <= to; p += interval)
+        if (p >= 0) plan.keys[size_t(p)] = true;
+    if (quality) {
+      const int key = std::clamp(F::KeyframeQuality(*quality), 1, 100);
+      const int inter = std::clamp(F::InterframeQuality(*quality), 1, 100);
+      for (long long p = from; p <= to; ++p) {
+        plan.keyQuality[size_t(p)] = key;
+        plan.interQuality[size_t(p)] = inter;
+      }
+    }
+    if (block) {
+      // Block sizes in pixels; one too small for a block leaves the media's.
+      auto size = [](int v) { return v < 16 ? 0 : std::min(v, 256) / 16 * 16; };
+      const int key = size(F::KeyframeBlock(*block));
+      const int inter = size(F::InterframeBlock(*block));
+      for (long long p = from; p <= to; ++p) {
+        plan.keyBlock[size_t(p)] = key;
+        plan.interBlock[size_t(p)] = inter;
+      }
+    }
+  }
 }

@@ -2,6 +2,8 @@
 // volume of each channel and the adjustments of the video picture.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 
 // Volumes as fractions (1 = full volume).
@@ -17,6 +19,18 @@ struct VideoAdjustments {
   DWORD background = 0xFFFFFF;
   double values[kCount] = {0, 0, 0, 0, 1};
 };
+
+class CSymbolObj;
+struct VideoCodingPlan;
+
+// What the effects of a video object ask of the coding of its pictures
+// (installed as the video coding planner): a key picture at the first
+// frame of an effect that starts with one, one every so many frames of an
+// effect whose key interval it or an effect before it sets, and the
+// quality of key and other pictures an effect or one before it sets.
+// Pictures are counted from the first frame of the first effect that
+// shows the video.
+void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan);
 
 // The stored sentinels: a volume below 0 is unset (-1: the start's, -2 the
 // previous effect's at the end); each adjustment has its own unset value.

@@ -186,8 +186,9 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   int GetExportScale(CSwf* /*writer*/) override { return m_emittedScale > 1 ? m_emittedScale : 1; }
   // A shape is recentred on its own origin instead.
   bool KeepsOriginOnReferencePoint() const override { return false; }
-  // A shape takes the target shape of a morphing effect.
-  bool AcceptsTargetShape(CEffectObj& /*effect*/) override { return true; }
+  // A shape takes the target shape of a morphing effect when the two can
+  // be blended (a shape half-way between them can be made).
+  bool AcceptsTargetShape(CEffectObj& effect) override;
   bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) override;
   void GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) override;
   void DrawHandles(CCanvas& dc) override;

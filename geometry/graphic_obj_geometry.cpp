@@ -87,6 +87,19 @@ CSmartHandle<CShapeCore> CGraphicObj::GetShapeAtFrame(int frame) {
   return m_frameShape;
 }
 
+bool CGraphicObj::AcceptsTargetShape(CEffectObj& effect) {
+  IShapeMorphEffect* morph = AsShapeMorphEffect(&effect);
+  const CSmartHandle<CShapeCore> target = morph ? morph->GetMorphTargetShape() : CSmartHandle<CShapeCore>();
+  const CSmartHandle<CShapeCore> own = m_core;
+  if (!target.GetPointer() || !own.GetPointer()) return false;
+  // A scratch shape half-way, released again.
+  CSmartHandle<CShapeCore> scratch;
+  auto* between = new CShapeCore(0);
+  between->SetOwner(this);
+  scratch.SetPointer(between);
+  return between->Interpolate(own.GetPointer(), target.GetPointer(), 0.5);
+}
+
 CShapeWithStyle* CGraphicObj::GetContourAt(int index) {
   CSmartHandle<CShapeCore> shape = GetShapeCore();
   if (!shape.GetPointer()) return nullptr;

@@ -113,6 +113,8 @@ class CH263FrameEncoder {
   bool Encode(const BYTE* bgra, bool& key, std::vector<BYTE>& packet, int overheadBytes = 16);
   // A frame the caller leaves out: its budget goes to the frames after it.
   void SkipFrame();
+  // The quality (0..100) of the frames coded from now on, in quality mode.
+  void SetQuality(int quality) { m_settings.quality = quality < 0 ? 0 : quality > 100 ? 100 : quality; }
 
  private:
   SH263Settings m_settings;

@@ -14,6 +14,7 @@
 #include "base/content/smart_handle.h"
 #include "model/media_core.h"
 #include "model/object_id.h"
+#include "model/video_coding_plan.h"
 #include "platform/cstring.h"
 
 class CMediaObj;
@@ -170,6 +171,9 @@ class CMediaCharacter : public CMediaCore {
   // The video as the movie shows it at `frameRate` frames per second (made
   // once per rate); null without video or when it does not decode.
   const SVideoExport* GetVideoExport(double frameRate) const;
+  // The same with what the placed video's effects ask of its pictures
+  // (they are coded again when that differs from the last export's).
+  const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan) const;
 
   // The cores whose MP3 format matches no installed format for their rate
   // and channels (listed while movies load).
@@ -210,4 +214,5 @@ class CMediaCharacter : public CMediaCore {
   UObjectId m_objectId;
   mutable std::shared_ptr<SVideoExport> m_videoExport;
   mutable double m_videoExportRate = 0;
+  mutable VideoCodingPlan m_videoExportPlan;
 };

@@ -108,6 +108,17 @@ void CSoundStreamBuilder::AddTimelineSounds(CDorvoObj& timeline, int offset, boo
   }
 }
 
+bool CSoundStreamBuilder::ChangesVolume(const SSound& s) {
+  if (!s.volumeOf) return false;
+  double ramp[4];
+  for (int frame = s.first; frame <= s.last; ++frame) {
+    if (!s.volumeOf->GetVolumeRampAt(frame, s.movieFrames, ramp)) continue;
+    for (double v : ramp)
+      if (std::fabs(v - 1) > 1e-10) return true;
+  }
+  return false;
+}
+
 void CSoundStreamBuilder::SettleMp3() {
   if (m_format.compression != 2) return;
   const CMp3Format* format = GetMP3Format(m_format.mp3FormatIndex);
@@ -138,7 +149,10 @@ void CSoundStreamBuilder::SettleMp3() {
     for (size_t j = 0; j < m_mixed.size() && alone; ++j) {
       if (j != i) alone = s.last < m_mixed[j].first || m_mixed[j].last < s.first;
     }
-    if (!alone) continue;
+    // MP3 frames share their bits with the frames around them, so a sound
+    // whose volume the effects change is decoded, ramped with the mix and
+    // encoded again as a whole instead of copied.
+    if (!alone || ChangesVolume(s)) continue;
     m_pass.push_back(s);
     m_mixed.erase(m_mixed.begin() + std::ptrdiff_t(i));
   }

@@ -84,6 +84,9 @@ class CSoundStreamBuilder {
     bool movieFrames = true;
   };
   void SettleMp3();
+  // The effects of the sound's object set a volume other than full at
+  // some frame of the sound.
+  static bool ChangesVolume(const SSound& s);
   int Due(int frame) const;
   bool MixFrame(int frame, int count, std::vector<short>& out, bool pad);
   bool ProduceMp3Frames(int frame, int n, int& found, int& bytes);

@@ -7,6 +7,7 @@
 #include "media/sound_stream_builder.h"
 #include "media/video_stream.h"
 #include "model/doc_root.h"
+#include "model/video_coding_plan.h"
 #include "platform/archive.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
@@ -52,7 +53,10 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   CDorvoObj* root = GetDocObj();
   IDocRoot* document = root ? root->AsDocRoot() : nullptr;
   const double rate = document && document->GetFrameRate() > 0 ? document->GetFrameRate() : 12.0;
-  const SVideoExport* video = core->HasVideo() ? core->GetVideoExport(rate) : nullptr;
+  // What the effects ask of the pictures, counted from the first.
+  VideoCodingPlan plan(size_t(core->HasVideo() ? CountVideoPictures(core->GetMedia(), rate) : 0));
+  PlanVideoCoding(*this, plan);
+  const SVideoExport* video = core->HasVideo() ? core->GetVideoExport(rate, plan) : nullptr;
   int frames = video ? int(video->frames.size()) : 0;
   int streamId = 0;
   if (video) {

@@ -8,6 +8,7 @@
 #include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
 #include "media/media_character.h"
+#include "model/video_coding_plan.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "platform/media_screen_video.h"
@@ -44,6 +45,13 @@ bool CVideoSampleDecoder::Decode(int codec, const BYTE* data, size_t size) {
     return true;
   }
   return false;
+}
+
+int CountVideoPictures(const CMediaObj& media, double frameRate) {
+  if (media.GetVideoSampleCount() == 0 || frameRate <= 0) return 0;
+  const double duration = std::max(media.GetVideoDuration(), 0.001);
+  const long long count = std::max<long long>(1, (long long)std::ceil(duration * frameRate - 1e-9));
+  return int(std::min<long long>(count, 65535));
 }
 
 bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, const SVideoCoding& coding,
@@ -94,8 +102,18 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
     }
     if (!decoded) return false;
     bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
-               decoder.GetHeight() != out.height;
+               decoder.GetHeight() != out.height ||
+               (coding.plan && size_t(f) < coding.plan->size() && coding.plan->keys[size_t(f)]);
     if (target == CMediaObj::kCodecScreen) {
+      // The block size the effects ask for this picture.
+      if (coding.plan && size_t(f) < coding.plan->size()) {
+        const int asked = key ? coding.plan->keyBlock[size_t(f)] : coding.plan->interBlock[size_t(f)];
+        if (asked > 0) {
+          screen.SetBlockSize(asked, asked);
+        } else {
+          screen.SetBlockSize(coding.blockWidth, coding.blockHeight);
+        }
+      }
       if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
         return false;
     } else {
@@ -110,6 +128,12 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
         s.deepMotion = coding.deepMotion;
         h263 = std::make_unique<CH263FrameEncoder>(s);
         if (!h263->IsReady()) return false;
+      }
+      // The quality the effects ask for this picture, in quality mode.
+      if (coding.plan && size_t(f) < coding.plan->size() && coding.bytesPerSecond <= 0) {
+        const bool willBeKey = key || (keyFrames > 0 && f % keyFrames == 0);
+        const int asked = willBeKey ? coding.plan->keyQuality[size_t(f)] : coding.plan->interQuality[size_t(f)];
+        h263->SetQuality(asked > 0 ? asked : coding.quality);
       }
       if (!h263->Encode(decoder.GetPicture().data(), key, packet)) return false;
     }
@@ -151,6 +175,12 @@ void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
 
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   if (m_videoExport && m_videoExportRate == frameRate) return m_videoExport.get();
+  return GetVideoExport(frameRate, VideoCodingPlan());
+}
+
+const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan) const {
+  if (m_videoExport && m_videoExportRate == frameRate && m_videoExportPlan == plan)
+    return m_videoExport.get();
   auto made = std::make_shared<SVideoExport>();
   SVideoCoding coding;
   coding.codec = m_videoCodec;
@@ -159,10 +189,12 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   coding.quality = m_quality;
   coding.bytesPerSecond = GetVideoByteRate();
   coding.deepMotion = m_deepMotion;
+  coding.plan = &plan;
   if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
   m_videoExport = made;
   m_videoExportRate = frameRate;
+  m_videoExportPlan = plan;
   return m_videoExport.get();
 }
 

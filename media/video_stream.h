@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 class CH263Decoder;
+struct VideoCodingPlan;
 class CMediaObj;
 class CScreenVideoDecoder;
 class CSwf;
@@ -31,7 +32,14 @@ struct SVideoCoding {
   int quality = 80;
   int bytesPerSecond = 0;
   bool deepMotion = false;
+  // What the effects of the placed video ask of each picture: key
+  // pictures besides those of the interval, and their quality.
+  const VideoCodingPlan* plan = nullptr;
 };
+
+// The number of pictures of the media's video at `frameRate` movie frames
+// a second when its pictures are coded again (0 without video).
+int CountVideoPictures(const CMediaObj& media, double frameRate);
 
 // The packets of the media's video at `frameRate` movie frames per second,
 // a key frame every `keyFrames` frames. Sorenson H.263 samples exported as

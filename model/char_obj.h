@@ -17,6 +17,11 @@ struct CLetterGlyph {
   bool hasOutline = false;
   double ascent = 0;
   double descent = 0;
+  // The pen's move after the glyph, font units; a vertical text moves its
+  // pen down instead of to the right.
+  double advanceX = 0;
+  double advanceY = 0;
+  bool vertical = false;
 };
 
 class CCharObj : public CSimpleSymbolObj {

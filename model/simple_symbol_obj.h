@@ -185,6 +185,16 @@ class CSimpleSymbolObj : public CDorvoObj {
   virtual bool HasGlyph() const { return false; }
   virtual CDoublePoint GetGlyphBoundsCentre() const { return {}; }
   virtual int GetFontStyleIndex() const { return 0; }
+  // A text makes its letters (one per laid-out glyph, at the centre of its
+  // glyph's box) and drops them again; anything else has none. Answers the
+  // number made.
+  virtual int MakeLetterChildren() { return 0; }
+  virtual void DropLetterChildren() {}
+  // A letter in the text's own style (that of its first character) that
+  // shows `character`, for an effect that adds a letter of its own (a
+  // typewriter's cursor): its model text and character belong to this
+  // output. Null for anything but a text, or a character without a glyph.
+  virtual CSimpleSymbolObj* MakeStyledLetter(CSwf* /*writer*/, const CString& /*character*/) { return nullptr; }
   // The frame size of a video object, in pixels.
   virtual CDoublePoint GetVideoFrameSize() const { return {}; }
 

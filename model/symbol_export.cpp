@@ -116,6 +116,13 @@ int CSymbolObj::GetLeadingDepthCount(CSwf* writer) {
   return most;
 }
 
+int CSymbolObj::GetTrailingDepthCount(CSwf* writer) {
+  int most = 0;
+  for (CEffectObj* e : m_effects->GetEffects())
+    if (e) most = std::max(most, e->GetTrailingDepthNeed(writer));
+  return most;
+}
+
 void CSymbolObj::ResetExportIds() {
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;)

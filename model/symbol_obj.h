@@ -794,6 +794,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // Depths below its own that the symbol's effects place copies of it at:
   // the most any of its effects needs.
   int GetLeadingDepthCount(CSwf* writer) override;
+  // Depths after its own and its children's that its effects place objects
+  // of their own at (a typewriter's cursor): the most any of them needs.
+  int GetTrailingDepthCount(CSwf* writer) override;
   // Per-compile state cleared before a movie export.
   virtual void ResetExportIds();
   virtual void ResetExportFlags();

@@ -14,6 +14,11 @@ constexpr int kMaxSide = 4095;
 CScreenVideoEncoder::CScreenVideoEncoder(int blockWidth, int blockHeight)
     : m_blockWidth(std::clamp(blockWidth / 16 * 16, 16, 256)), m_blockHeight(std::clamp(blockHeight / 16 * 16, 16, 256)) {}
 
+void CScreenVideoEncoder::SetBlockSize(int blockWidth, int blockHeight) {
+  m_blockWidth = std::clamp(blockWidth / 16 * 16, 16, 256);
+  m_blockHeight = std::clamp(blockHeight / 16 * 16, 16, 256);
+}
+
 bool CScreenVideoEncoder::Encode(const BYTE* bgra, int width, int height, bool keyFrame, std::vector<BYTE>& out) {
   out.clear();
   if (!bgra || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;

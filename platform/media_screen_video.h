@@ -21,6 +21,9 @@ class CScreenVideoEncoder {
   // size is outside 1..4095 or an inter frame has no earlier frame of that
   // size.
   bool Encode(const BYTE* bgra, int width, int height, bool keyFrame, std::vector<BYTE>& out);
+  // The block size of the frames coded from now on (each frame says its
+  // own); brought to a multiple of 16 from 16 to 256.
+  void SetBlockSize(int blockWidth, int blockHeight);
 
  private:
   int m_blockWidth, m_blockHeight;

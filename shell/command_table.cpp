@@ -3,6 +3,7 @@
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
+#include "effects/ui/effect_menus.h"
 #include "media/ui/media_commands.h"
 #include "publish/publish_commands.h"
 #include "stage/stage_commands.h"
@@ -99,6 +100,10 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kInsertButton, "&Button"},
         {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
         {media_commands::kInsertExternalMedia, "E&xternal Media"},
+        {0},
+        // The effects that can be added to the selected object (no
+        // mnemonic: the menu's letters of "Effect" are all taken).
+        {effect_menus::kPlaceholder, "Effect"},
         {0},
         {doccmd::kSplitScene, "S&plit Into Smaller Scenes"},
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"},

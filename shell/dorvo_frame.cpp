@@ -24,6 +24,8 @@
 #include "dialogs/tint_panel.h"
 #include "dialogs/new_project_dialog.h"
 #include "effect_editor/effect_sheet_dlg.h"
+#include "effects/ui/effect_menus.h"
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
@@ -413,6 +415,10 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
         menu->AppendSubMenu(sub, wxString::FromUTF8(item.text));
       } else if (!item.id) {
         menu->AppendSeparator();
+      } else if (item.id == effect_menus::kPlaceholder) {
+        // Filled for the selected object each time the menus open.
+        m_pEffectMenu = effect_menus::MakeEffectMenuFor(nullptr);
+        menu->AppendSubMenu(m_pEffectMenu, wxString::FromUTF8(item.text));
       } else if (item.id == cmd::kRecentMoviesPlaceholder) {
         m_pRecentMenu = new wxMenu;
         m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
@@ -483,6 +489,15 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
 }
 
 void CDorvoFrame::PrepareMenus() {
+  if (m_pEffectMenu) {
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    CSymbolObj* object = nullptr;
+    if (CDocObj* root = doc ? doc->GetDocObj() : nullptr) {
+      const std::vector<CSymbolObj*> selected = root->GetSelectedObjects();
+      if (!selected.empty()) object = selected.front();
+    }
+    effect_menus::RefillEffectMenu(*m_pEffectMenu, object);
+  }
   if (m_pRecentMenu) {
     while (m_pRecentMenu->GetMenuItemCount()) m_pRecentMenu->Destroy(m_pRecentMenu->FindItemByPosition(0));
     if (m_pRecent)

@@ -135,6 +135,8 @@ class CDorvoFrame : public CXMainFrame {
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   wxMenu* m_pRecentMenu = nullptr;
+  // The Insert menu's effect popup.
+  wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
   CStageWindow* m_pStage = nullptr;

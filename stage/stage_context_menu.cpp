@@ -13,6 +13,8 @@
 #include "stage/stage_commands.h"
 #include "geometry/shape_record.h"
 #include "stage/stage_window.h"
+#include "document/doc_obj.h"
+#include "effects/ui/effect_menus.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ const std::vector<SMenuEntry>& ObjectMenu() {
   static const std::vector<SMenuEntry> menu = {
       {57635, "Cu&t"}, {57634, "&Copy"}, {stage_cmd::kPasteHere, "Paste &Here"}, {33342, "Paste &in Place"},
       {33338, "&Paste Effect"}, {33339, "&Paste Script"}, {57632, "&Delete"}, kSep,
+      {effect_menus::kPlaceholder, "E&ffect"}, kSep,
       {0, "Li&brary",
        {{33640, "&Add to Library..."}, {34153, "&Break Link"}, {33334, "&Edit Linked Symbol"}, kSep,
         {33775, "&Link to Symbol..."}, {33060, "&Change Linked Symbol..."}}},
@@ -108,6 +111,9 @@ bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* targ
       }
     } else if (!e.id) {
       menu.AppendSeparator();
+    } else if (e.id == effect_menus::kPlaceholder) {
+      // Replaced by the effect popup of the object under the menu.
+      menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text));
     } else if (std::find(dropped.begin(), dropped.end(), e.id) == dropped.end() && target &&
                target->HasCommandHandler(e.id)) {
       const bool check = e.id == stage_cmd::kShowRulers || e.id == 34099 || e.id == 33492 || e.id == 33490 ||
@@ -151,6 +157,11 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
   wxMenu menu;
   if (!Fill(menu, kind == 2 ? ObjectMenu() : StageMenu(), target, dropped)) return;
+  if (kind == 2) {
+    const std::vector<CSymbolObj*> selected = m_ctrl.GetDocObj()->GetSelectedObjects();
+    CSymbolObj* object = selected.empty() ? nullptr : selected.front();
+    if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
+  }
   const wxPoint screen = ClientToScreen(at);
   XContextMenuManager manager;
   const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);

@@ -202,8 +202,13 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // children, placed at the centre of its glyph's box; the text keeps the
   // glyph records they read. Letters are never stored nor copied: they are
   // made again whenever they are needed. Answers how many were made.
-  int MakeLetterChildren();
-  void DropLetterChildren();
+  int MakeLetterChildren() override;
+  void DropLetterChildren() override;
+  // A letter of a one-character model text styled as this text's first
+  // character, kept by the writer with its model; its character is
+  // written: its glyph's shape when the letters go out as shapes, else a
+  // one-letter copy of the model.
+  CSimpleSymbolObj* MakeStyledLetter(CSwf* writer, const CString& character) override;
   int GetLetterChildCount() const;
   // The child at a position of the children list (null past the end).
   CDorvoObj* GetChildAtIndex(int index) const;
@@ -270,8 +275,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   CSymbolObj* MakeBreakGroup(CDorvoObj* parent) const;
   // A text of the characters [start, end) with their styles, placed so
   // that they are drawn where they are drawn here (in this text's own
-  // coordinates).
-  CTextObj* MakePieceText(CDorvoObj* owner, int start, int end) const;
+  // coordinates). With `shown`, the piece shows those characters instead,
+  // in the styles of [start, end).
+  CTextObj* MakePieceText(CDorvoObj* owner, int start, int end, const CString* shown = nullptr) const;
   // The script text goes to another symbol (whose events follow it).
   void MoveScriptTo(CSymbolObj& to);
   // A letter's glyph shape as written, and where and how it is placed.

@@ -94,23 +94,25 @@ std::vector<std::pair<int, int>> CTextObj::GetRunPieces() const {
   return pieces;
 }
 
-CTextObj* CTextObj::MakePieceText(CDorvoObj* owner, int start, int end) const {
+CTextObj* CTextObj::MakePieceText(CDorvoObj* owner, int start, int end, const CString* replacement) const {
   const CString shown = GetDisplayText();
   auto* piece = new CTextObj(owner);
   piece->CopyContentFrom(*this);
   // The characters with the styles they have here (a piece never crosses a
   // run, so the run at its start holds for all of it).
   const int count = std::max(1, end - start);
+  const CString pieceText = replacement ? *replacement : shown.Mid(start, count);
+  const int length = std::max(1, pieceText.GetLength());
   CFontStyle font = GetFontRunAt(start);
   CKernStyle kern = GetKernRunAt(start);
   CColorStyle colour = GetColorRunAt(start);
-  font.length = kern.length = colour.length = count;
+  font.length = kern.length = colour.length = length;
   font.swfFont = nullptr;
   int first = 0, last = 0;
   GetParagraphRange(start, start, first, last);
   const double spacing = paraLineSpacing[size_t(first)];
   const int alignment = paraAlignment[size_t(first)];
-  piece->SetText(shown.Mid(start, count));
+  piece->SetText(pieceText);
   piece->fontRuns.assign(1, font);
   piece->kernRuns.assign(1, kern);
   piece->colorRuns.assign(1, colour);
@@ -125,7 +127,7 @@ CTextObj* CTextObj::MakePieceText(CDorvoObj* owner, int start, int end) const {
   // Moved so that its first character is drawn where it was drawn here.
   CDoublePoint shift;
   const STextLetter* was = FirstLetterIn(letters, start, end);
-  const STextLetter* now = FirstLetterIn(piece->letters, 0, count);
+  const STextLetter* now = FirstLetterIn(piece->letters, 0, length);
   if (was && now) shift = was->position - now->position;
   CMatrix3 m;
   m.Translate(shift);

@@ -37,6 +37,9 @@ int CTextObj::MakeLetterChildren() {
       g.originY = short(std::clamp(long(core->GetMetrics().glyphOrigin.y), -32768L, 32767L));
       g.bounds = core->GetBounds();
       g.hasOutline = core->HasOutline();
+      g.advanceX = core->GetAdvance();
+      g.advanceY = core->GetVerticalAdvance();
+      g.vertical = IsVerticalOrientation();
       if (const CGlyphCache* cache = core->GetCache()) {
         g.ascent = cache->GetTextMetrics().ascent;
         g.descent = cache->GetTextMetrics().descent;

@@ -282,6 +282,35 @@ void CTextObj::GiveLettersOneLetterCopies(CSwf& w) {
   });
 }
 
+CSimpleSymbolObj* CTextObj::MakeStyledLetter(CSwf* writer, const CString& character) {
+  if (!writer || character.IsEmpty() || GetDisplayText().IsEmpty()) return nullptr;
+  Relayout();
+  // The model text lives as long as the output that names its character;
+  // it stands under this text's parent, as this text does.
+  auto* holder = writer->KeepTemporary(std::make_unique<CSymbolObj>(GetParent()));
+  CTextObj* model = MakePieceText(holder, 0, 1, &character);
+  holder->AddChildTail(model);
+  model->variableName.Empty();
+  model->singleLetter = true;
+  model->SetMatrix(CMatrix3());
+  if (model->MakeLetterChildren() == 0) return nullptr;
+  // The letter is written as this text's letters are.
+  bool asShapes = !IsEditText() && IsTextDefinedAsShapes(true) != 0;
+  if (writer->GetMode() == CSwf::kModeStage && !NeedsShapesForSize()) asShapes = false;
+  if (asShapes) {
+    model->GiveLettersTheirShapes(*writer);
+  } else {
+    model->GiveLettersOneLetterCopies(*writer);
+  }
+  // The first character's letter is the last child.
+  CCharObj* letter = nullptr;
+  ForEachLetterChild(*model, [&](CCharObj& l, const STextLetter*) {
+    if (l.GetTextIndex() == 0) letter = &l;
+  });
+  if (!letter || letter->GetPlaceInfo().characterId <= 0) return nullptr;
+  return letter;
+}
+
 void CTextObj::WriteWrapper(CSwf& w, int textId) {
   const int version = w.GetSwfVersion();
   const CString path = GetWrapperVariablePath();

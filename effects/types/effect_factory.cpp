@@ -1,5 +1,7 @@
 #include "effects/types/effect_factory.h"
 
+#include "effects/effect_media.h"
+
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_3d_wave.h"
 #include "effects/types/effect_alternate.h"
@@ -22,6 +24,7 @@
 #include "effects/types/effect_zoom.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
+#include "model/video_coding_plan.h"
 
 namespace {
 
@@ -151,4 +154,6 @@ std::span<const EffectTypeEntry> GetEffectTypeTable() { return kEffectTypes; }
 void InstallEffectFactory() {
   static CEffectFactory factory;
   SetEffectFactory(&factory);
+  // What a video's effects ask of the coding of its pictures.
+  SetVideoCodingPlanner(&PlanEffectVideoCoding);
 }

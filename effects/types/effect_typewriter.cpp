@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "base/content/object_stream.h"
+#include "model/char_obj.h"
 #include "model/symbol_obj.h"
+#include "swf/format/swf_writer.h"
 #include "platform/archive.h"
 #include "platform/archive_read.h"
 
@@ -111,6 +113,101 @@ bool CEffectTypewriter::IsCursorVisibleAt(int step) const {
   return atLineEnd ? (n % 2 != 0) : (n % 2 == 0);
 }
 
+bool CEffectTypewriter::CanCursorShow() const {
+  return m_showCursorWhileTyping != 0 ||
+         (std::fabs(m_flashInterval) > 1e-10 && (m_lineStartFlashes > 0 || m_lineEndFlashes > 0));
+}
+
+int CEffectTypewriter::GetTrailingDepthNeed(CSwf*) {
+  CSymbolObj* target = GetTarget();
+  return target && IsTextEffect() && target->IsSplitIntoLetters() && CanCursorShow() ? 1 : 0;
+}
+
+bool CEffectTypewriter::HasCursorFor(CSwf* writer) const {
+  return writer && m_cursorWriter == writer && m_cursorHolder && writer->HoldsTemporary(m_cursorHolder);
+}
+
+void CEffectTypewriter::MakeCursor(CSwf* writer) {
+  m_cursor = nullptr;
+  m_cursorHolder = nullptr;
+  m_cursorWriter = nullptr;
+  CSymbolObj* target = GetTarget();
+  if (!writer || !target || !IsTextEffect() || !CanCursorShow()) return;
+  const int code = m_cursorCharacter;
+  // A character the text cannot hold shows no cursor.
+  if (code <= 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
+  const char16_t unit[2] = {char16_t(code), 0};
+  CSimpleSymbolObj* cursor = target->MakeStyledLetter(writer, CString(unit));
+  CDorvoObj* model = cursor ? cursor->GetParentObj() : nullptr;
+  CDorvoObj* holder = model ? model->GetParentObj() : nullptr;
+  // Made and kept for this output only.
+  if (!holder || !writer->HoldsTemporary(holder)) return;
+  m_cursor = cursor;
+  m_cursorHolder = holder;
+  m_cursorWriter = writer;
+}
+
+void CEffectTypewriter::PrepareKeyStates(CSwf* writer, bool previousVisible) {
+  MakeCursor(writer);
+  CTextEffectObj::PrepareKeyStates(writer, previousVisible);
+}
+
+void CEffectTypewriter::RemoveTargetFromDisplay(CSwf* writer) {
+  CTextEffectObj::RemoveTargetFromDisplay(writer);
+  if (HasCursorFor(writer)) m_cursor->EndExport(writer);
+}
+
+CEffectTypewriter::CursorPlace CEffectTypewriter::GetCursorAnchor(int step) const {
+  CursorPlace out;
+  const std::vector<CSimpleSymbolObj*> letters = GetLettersInOrder();
+  double T = FirstStart();
+  size_t stop = letters.size();
+  for (size_t i = 0; i < letters.size(); ++i) {
+    if (step < T) {
+      stop = i;
+      break;
+    }
+    T += IntervalAfter(letters[i]);
+  }
+  auto isBreak = [](const CSimpleSymbolObj* l) { return l->IsCarriageReturn() || l->IsLineFeed(); };
+  // Where the next letter appears ...
+  if (stop < letters.size() && !isBreak(letters[stop])) {
+    out.anchor = letters[stop];
+    return out;
+  }
+  // ... or just after the last letter typed on the line.
+  for (size_t i = stop; i-- > 0;) {
+    if (isBreak(letters[i])) continue;
+    out.anchor = letters[i];
+    out.trailing = true;
+    break;
+  }
+  return out;
+}
+
+CDoublePoint CEffectTypewriter::PlaceCursorBy(const CSimpleSymbolObj& anchor, bool trailing,
+                                              const CSimpleSymbolObj& cursor, double anchorScale,
+                                              double cursorScale) {
+  // The pen position of the anchor: where its glyph's centre is drawn, less
+  // the centre's offset from the glyph's origin.
+  const auto* a = dynamic_cast<const CCharObj*>(&anchor);
+  const auto* c = dynamic_cast<const CCharObj*>(&cursor);
+  CDoublePoint pen = anchor.GetPlacementMatrix().GetTranslation() - anchor.GetGlyphBoundsCentre() * anchorScale;
+  if (a) pen += a->GetCentreOffset();
+  if (trailing && a && a->GetGlyph()) {
+    const CLetterGlyph& g = *a->GetGlyph();
+    if (g.vertical) {
+      pen.y += (g.advanceY > 0 ? g.advanceY : g.ascent + g.descent) * anchorScale;
+    } else {
+      pen.x += g.advanceX * anchorScale;
+    }
+  }
+  // The cursor's glyph drawn from that pen position.
+  CDoublePoint at = pen + cursor.GetGlyphBoundsCentre() * cursorScale;
+  if (c) at -= c->GetCentreOffset();
+  return at;
+}
+
 bool CEffectTypewriter::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx,
                                      int blend, const CSmartHandle<CFilterList>& filters) {
   CSymbolObj* target = GetTarget();
@@ -128,7 +225,52 @@ bool CEffectTypewriter::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& mat
     target->EmitLetterPlacement(*letter, writer, letter->GetPlacementMatrix(), letter->GetColorTransform(), matrix,
                                 cx, filters, 0);
   }
+  PlaceCursor(writer, step, matrix, cx, filters);
   return true;
+}
+
+int CEffectTypewriter::GetCursorDepth(CSwf* writer) const {
+  CSymbolObj* target = GetTarget();
+  const CPlaceInfo& info = target->GetPlaceInfo();
+  if (info.firstDepth <= 0) return 0;
+  // After the text's own depths and one for each letter that shows.
+  int depth = info.firstDepth + target->GetOwnDepthCount(writer);
+  int visible = 0;
+  const CDorvoObjList& children = target->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+    if (!child || child == target || !child->IsLetter()) continue;
+    if (child->HasVisibleContent()) ++visible;
+    const CPlaceInfo& c = child->GetPlaceInfo();
+    if (c.firstDepth > 0) depth = std::max(depth, c.firstDepth + child->GetOwnDepthCount(writer));
+  }
+  return std::max(depth, info.firstDepth + target->GetOwnDepthCount(writer) + visible);
+}
+
+void CEffectTypewriter::PlaceCursor(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx,
+                                    const CSmartHandle<CFilterList>& filters) {
+  CSymbolObj* target = GetTarget();
+  if (!target || !CanCursorShow()) return;
+  if (!HasCursorFor(writer)) MakeCursor(writer);
+  if (!HasCursorFor(writer)) return;
+  const CursorPlace place = GetCursorAnchor(step);
+  // The cursor goes with the effect's last frame (nothing moves it after)
+  // and with the text's last frame on its timeline (nothing removes it
+  // after: it is no child of the text).
+  const bool ending = step >= GetDuration() - 1 || GetStartFrame() + step >= target->GetPresenceEnd() - 1;
+  const bool show = place.anchor && !ending && IsCursorVisibleAt(step);
+  CPlaceInfo& info = m_cursor->GetPlaceInfo();
+  if (show && info.firstDepth == 0) info.firstDepth = GetCursorDepth(writer);
+  if (!show || info.firstDepth <= 0) {
+    m_cursor->EndExport(writer);
+    return;
+  }
+  auto* model = DYNAMIC_DOWNCAST(CSimpleSymbolObj, m_cursor->GetParentObj());
+  const double anchorScale = target->GetLetterFontSize(place.anchor->GetFontStyleIndex()) * 20.0 / 1024.0;
+  const double cursorScale = model ? model->GetLetterFontSize(m_cursor->GetFontStyleIndex()) * 20.0 / 1024.0 : 0;
+  CMatrix3 at = m_cursor->GetPlacementMatrix();
+  at.SetTranslation(PlaceCursorBy(*place.anchor, place.trailing, *m_cursor, anchorScale, cursorScale));
+  target->EmitLetterPlacement(*m_cursor, writer, at, m_cursor->GetColorTransform(), matrix, cx, filters, 0);
 }
 
 void CEffectTypewriter::Serialize(CArchive& ar) {

@@ -257,12 +257,43 @@ void CEffectWave::Serialize(CArchive& ar) {
 
 void CEffectWave::ConvertOldSnakeFormat(CSimpleSymbolObj&) { ConvertOldWave(); }
 
+void CEffectWave::UpgradeOldFormat() { ConvertOldWave(); }
+
 void CEffectWave::ConvertOldWave() {
   if (!m_conversionPending) return;
   CSymbolObj* target = GetTarget();
   if (!target) return;
   m_conversionPending = 0;
-  const int letters = int(target->GetChildren().GetCount());
+  // A text's letters stand at their layout positions while the wave counts
+  // its spread over them; they are made for the count when the text has
+  // none (documents do not keep them) and go again afterwards.
+  auto countLetters = [&]() {
+    int n = 0;
+    const CDorvoObjList& children = target->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;) {
+      auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+      if (child && child != target) ++n;
+    }
+    return n;
+  };
+  bool madeLetters = false;
+  if (target->IsTextObj() && !IsWholeObject() && IsTextEffect()) {
+    bool hasLetters = false;
+    const CDorvoObjList& children = target->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos && !hasLetters;) {
+      auto* child = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
+      hasLetters = child && child->IsLetter();
+    }
+    if (!hasLetters) madeLetters = target->MakeLetterChildren() > 0;
+  }
+  struct DropLetters {
+    CSymbolObj* target;
+    bool made;
+    ~DropLetters() {
+      if (made) target->DropLetterChildren();
+    }
+  } dropLetters{target, madeLetters};
+  const int letters = countLetters();
   const int q = !IsWholeObject() && IsTextEffect() && letters > 1 ? letters : 1;
   m_oldFramesPerCycle = std::max(1, m_oldFramesPerCycle);
   if (std::abs(m_wavelength) < 1e-10) m_wavelength = 1;

@@ -39,6 +39,8 @@ class CEffectWave : public CTextEffectWithCascadeObj {
   // The scene's loader asks each effect to finish converting once its
   // object has loaded.
   void ConvertOldSnakeFormat(CSimpleSymbolObj& target) override;
+  // The same for a wave the add-effect commands load from a preset file.
+  void UpgradeOldFormat() override;
   int GetOldFramesPerCycle() const { return m_oldFramesPerCycle; }
 
   int m_cycles = 1;

@@ -11,6 +11,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "effects/ui/effect_menus.h"
 #include "model/effect_obj.h"
 #include "media/media_obj.h"
 #include "model/event_obj.h"
@@ -1028,6 +1029,14 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         menu->AppendSubMenu(timeline_menus::BuildAddEffectMenu(child), "Add E&ffect");
       } else {
         menu->AppendSubMenu(timeline_menus::BuildAddEventMenu(), "Add &Event");
+      }
+      // The effects the row's object takes, added at the frame under the
+      // menu.
+      if (auto* symbol = hit.row > 0 ? dynamic_cast<CSymbolObj*>(m_model.GetRows()[size_t(hit.row)].object) : nullptr) {
+        menu->AppendSeparator();
+        AppendCommand(*menu, effect_menus::kPlaceholder, "Add E&ffect");
+        if (wxMenu* effects = effect_menus::InsertEffectMenu(*menu, symbol))
+          effect_menus::EnableEffectMenuItems(*effects, symbol);
       }
       break;
     }

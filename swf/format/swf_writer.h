@@ -420,6 +420,12 @@ class CSwf {
     return raw;
   }
   size_t GetTemporaryCount() const { return m_temporaries.size(); }
+  // Whether the object is one the writer keeps now (not yet reset).
+  bool HoldsTemporary(const CObject* object) const {
+    for (const auto& kept : m_temporaries)
+      if (kept.get() == object) return true;
+    return false;
+  }
   // ---- the button wrapper class (SWF 6 and later) -----------------------
   // The one-frame support sprite labelled "BUTTONWRAPPER" whose init
   // actions define that class: a clip that answers the properties of its

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
+#include "effects/ui/effect_menus.h"
 #include "media/ui/media_commands.h"
 #include "platform/services.h"
 #include "publish/publish_commands.h"
@@ -54,6 +55,9 @@ const Row kRows[] = {
     {media_commands::kConvertVideoToFlv, {true, true, true, true, true}},
     // With a timeline open.
     {media_commands::kInsertExternalMedia, {false, true, true, true, true}},
+    // The effect popup's place: its commands are enabled one by one for
+    // the selected object.
+    {effect_menus::kPlaceholder, {false, false, false, false, false}},
     {cmd::kAppExit, {true, true, true, true, true}},
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},

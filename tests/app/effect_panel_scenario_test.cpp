@@ -8,6 +8,7 @@
 
 #include <wx/choice.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/spinctrl.h>
@@ -30,6 +31,7 @@
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
 #include "effects/types/effect_zoom.h"
+#include "effects/ui/effect_menus.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -38,8 +40,11 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "text/text_obj.h"
@@ -355,6 +360,73 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   Click(fewer);
   ASSERT_TRUE(PumpUntil([&] { return more->IsShown(); }, 3));
   EXPECT_EQ(Page(settings, "Easing"), nullptr);
+}
+
+// The effect menus: Insert > Effect holds the effects of the selected
+// object when the menus open, and its Fade In adds one; the stage's menu
+// over the object has the same popup, whose Zoom In adds a zoom. Each
+// addition is one undo entry.
+TEST_F(EffectPanelScenario, EffectMenusAddEffectsToTheObject) {
+  CSymbolObj* shape = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    shape = CreateRectangleShapeObject(m_scene, CDoubleRect(2000, 2000, 6000, 5000), CColor(30, 30, 200),
+                                       CString(u"box"));
+    ASSERT_NE(shape, nullptr);
+    m_scene->AddChildTail(shape);
+  }
+  Select(shape);
+  Pump(0.2);
+
+  // The menu bar's popup, filled as the menus open.
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int insertAt = bar->FindMenu("Insert");
+  ASSERT_NE(insertAt, wxNOT_FOUND);
+  wxMenu* insert = bar->GetMenu(size_t(insertAt));
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, insert);
+  m_frame->GetEventHandler()->ProcessEvent(open);
+  wxMenu* effects = nullptr;
+  for (wxMenuItem* item : insert->GetMenuItems())
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Effect") effects = item->GetSubMenu();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_NE(effects->FindItem(WxIdFromCommand(35008)), nullptr) << "Fade In";
+  EXPECT_NE(effects->FindItem(WxIdFromCommand(35043)), nullptr) << "Typewriter";
+  size_t before = Undos();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35008));
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CEffectFade*>(shape->GetEffectList().GetFirstEffect()) != nullptr; }, 5));
+  EXPECT_EQ(Undos(), before + 1);
+
+  // The stage's menu over the object: Effect > Zoom > Zoom In.
+  CStageWindow* stage = m_frame->GetStage();
+  GoToFrame(40);
+  Select(shape);
+  Pump(0.2);
+  const CRect r = stage->Controller().GetObjectWindowRect(shape);
+  const wxPoint centre = stage->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  std::vector<wxString> offered;
+  bool zoomEnabled = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    wxMenuItem* zoom = menu.FindItem(WxIdFromCommand(35046));
+    zoomEnabled = zoom && zoom->IsEnabled();
+    return zoomEnabled ? zoom->GetId() : wxID_NONE;
+  });
+  before = Undos();
+  m_sim.MouseMove(centre);
+  Pump(0.1);
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  const bool added = PumpUntil([&] {
+    for (CEffectObj* e : shape->GetEffectList().GetEffects())
+      if (dynamic_cast<CEffectZoom*>(e)) return true;
+    return false;
+  }, 5);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Effect")), offered.end());
+  EXPECT_TRUE(zoomEnabled);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(m_frame, "effect-menus");
 }
 
 // Every type the browser offers, chosen on a text, with a picture of each

@@ -9,6 +9,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -34,6 +35,8 @@
 #include "properties/undo_history.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "stage/stage_window.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
@@ -287,6 +290,36 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   ASSERT_GE(history->GetEntries().size(), Undos());
   EXPECT_TRUE(history->GetEntries().back().label.Find(CString(u"Add instance of Star")) == 0);
   Screenshot(m_frame, "10-history");
+
+  // The timeline's menu over a frame of b's row offers the effects b
+  // takes; Place is added at that frame as one undo entry.
+  Activate(timelinePage);
+  Pump(0.2);
+  int row = -1;
+  const auto& rows = timeline->GetModel().GetRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].object == m_b) row = int(i);
+  ASSERT_GT(row, 0);
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* place = menu.FindItem(WxIdFromCommand(35021));
+    offered = place && place->IsEnabled();
+    return offered ? place->GetId() : wxID_NONE;
+  });
+  const size_t beforePlace = Undos();
+  m_sim.MouseMove(timeline->ClientToScreen(timeline->PointOfCell(row, 20) + wxPoint(2, 2)));
+  Pump(0.1);
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  const bool placed = PumpUntil([&] {
+    for (CEffectObj* e : m_b->GetEffectList().GetEffects())
+      if (e->IsPlaceEffect() && e->GetStartFrame() == 20) return true;
+    return false;
+  }, 5);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(placed);
+  EXPECT_EQ(Undos(), beforePlace + 1);
+  Screenshot(m_frame, "11-place-from-timeline-menu");
 }
 
 }  // namespace

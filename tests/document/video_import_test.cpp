@@ -14,6 +14,9 @@
 #include "../swf/swf_test_util.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "effects/types/effect_transform.h"
+#include "media/video_stream.h"
+#include "model/effect_list.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
@@ -146,6 +149,96 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
     EXPECT_GT(kovrin::test::PictureSnr(ours[5], kovrin::test::PatternPicture(160, 120, 5)), 25.0);
     kovrin::test::WriteArtifact(std::string("_") + c.file + ".swf", swf);
   }
+}
+
+// The effects of a placed video ask its encoder for key pictures: a Move
+// with a key interval of four frames, then one that starts with a key
+// picture and inherits the interval, besides the media's own key picture
+// every second; and for the quality of its pictures.
+TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
+  TempDir dir;
+  const std::string path = dir.File("keys.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 20, 10));
+  TVideoMovie movie;
+  UINT message = 1;
+  auto* placed = dynamic_cast<CVideoObj*>(movie.root->ImportFile(1, CString::FromUtf8(path), false, message));
+  ASSERT_NE(placed, nullptr) << message;
+  CMediaCharacter* core = CoreOf(placed);
+  ASSERT_NE(core, nullptr);
+  core->SetVideoCodec(3);
+  ASSERT_EQ(CountVideoPictures(core->GetMedia(), 10), 20);
+  auto keysOfExport = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    std::vector<int> keys;
+    const SVideoExport* video = core->GetVideoExport(10);
+    if (!video) return keys;
+    for (size_t i = 0; i < video->keyFrames.size(); ++i)
+      if (video->keyFrames[i]) keys.push_back(int(i));
+    return keys;
+  };
+  EXPECT_EQ(keysOfExport("keys_media"), (std::vector<int>{0, 10})) << "the media's own interval";
+
+  auto* first = new CEffectTransform(&placed->GetEffectList());
+  first->SetStartFrame(0);
+  first->SetDuration(10);
+  first->SetKeyframeIntervalSetting(4);
+  placed->AddEffect(first);
+  auto* second = new CEffectTransform(&placed->GetEffectList());
+  second->SetStartFrame(11);
+  second->SetDuration(9);
+  second->SetVideoStartAsKeyframe(true);
+  placed->AddEffect(second);
+  EXPECT_EQ(keysOfExport("keys_effects"), (std::vector<int>{0, 4, 8, 10, 11, 15, 19}));
+
+  // Coded as Sorenson H.263 at a quality (not a byte rate), the pictures of
+  // an effect that asks for a low quality take fewer bytes than at the
+  // media's own quality.
+  core->SetVideoCodec(2);
+  core->SetQualityMode(0);
+  auto bytesOfFirstTen = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    size_t bytes = 0;
+    const SVideoExport* video = core->GetVideoExport(10);
+    for (size_t i = 0; video && i < 10 && i < video->frames.size(); ++i) bytes += video->frames[i].size();
+    return bytes;
+  };
+  const size_t own = bytesOfFirstTen("quality_media");
+  first->SetQualitySettings(5, 5);
+  const size_t low = bytesOfFirstTen("quality_effects");
+  EXPECT_GT(own, 0u);
+  EXPECT_LT(low, own) << "the effect's lower quality";
+
+  // Screen video: the block size each picture says (a nibble of its
+  // header: size / 16 - 1) is the media's own until an effect sets one for
+  // key and other pictures; the effects after it keep it, a frame that no
+  // effect covers has the media's own.
+  core->SetVideoCodec(3);
+  auto blocks = [&](const char* name) {
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+    std::vector<int> sizes;
+    const SVideoExport* video = core->GetVideoExport(10);
+    for (size_t i = 0; video && i < video->frames.size(); ++i)
+      sizes.push_back(video->frames[i].empty() ? -1 : ((video->frames[i][0] >> 4) + 1) * 16);
+    return sizes;
+  };
+  const std::vector<int> mediaBlocks = blocks("blocks_media");
+  ASSERT_EQ(mediaBlocks.size(), 20u);
+  for (int b : mediaBlocks) EXPECT_EQ(b, 64);
+  first->SetBlockSettings(16, 32);
+  const std::vector<int> set = blocks("blocks_effects");
+  ASSERT_EQ(set.size(), 20u);
+  for (int p : {0, 4, 8, 11, 15, 19}) EXPECT_EQ(set[size_t(p)], 16) << "key picture " << p;
+  for (int p : {1, 2, 9, 12, 18}) EXPECT_EQ(set[size_t(p)], 32) << "picture " << p;
+  EXPECT_EQ(set[10], 64) << "no effect covers the frame between them";
+  // Every picture decodes in turn, whatever block size it says.
+  CVideoSampleDecoder decoder;
+  const SVideoExport* video = core->GetVideoExport(10);
+  ASSERT_NE(video, nullptr);
+  for (size_t i = 0; i < video->frames.size(); ++i)
+    EXPECT_TRUE(decoder.Decode(3, video->frames[i].data(), video->frames[i].size())) << "picture " << i;
 }
 
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {

@@ -25,16 +25,21 @@
 #include "effects/types/effect_sound_play.h"
 #include "effects/types/effect_transform.h"
 #include "media/audio_obj.h"
+#include "media/lame_mp3.h"
+#include "media/sound_encoders.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "model/effect_list.h"
+#include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/media_decoding.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
 #include "../document/movie_compile.h"
@@ -427,6 +432,75 @@ TEST(EffectVolume, TheExportedSoundFollowsTheRamp) {
   fade->SetVolumeSettings(unchanged);
   for (const std::vector<short>& f : StreamedFrames(kovrin::test::Compile(*movie.root, u"/tmp/unchanged.swf")))
     for (short s : f) ASSERT_EQ(s, 8000);
+}
+
+// The MPEG frames the sound's own sprite streams, in order.
+std::vector<BYTE> StreamedMp3(const std::vector<BYTE>& swf) {
+  using kovrin::test::SSwfTagNode;
+  std::vector<BYTE> out;
+  for (const SSwfTagNode& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code != SwfTag::kDefineSprite) continue;
+    for (const SSwfTagNode& c : t.children)
+      if (c.code == SwfTag::kSoundStreamBlock && c.body.size() > 4) out.insert(out.end(), c.body.begin() + 4, c.body.end());
+  }
+  return out;
+}
+
+double Loudness(const std::vector<short>& s, size_t from, size_t to) {
+  double sum = 0;
+  to = std::min(to, s.size());
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+// An MP3 sound streamed at its own format is copied frame for frame while
+// its volume is left alone; faded out by an effect it is decoded, ramped
+// and encoded again, and is heard fading.
+TEST(EffectVolume, AnMp3SoundFadesToo) {
+  SSoundMovie movie;
+  kovrin::test::TLameMp3 lame;
+  movie.root->SetSoundtrackCompression(2);
+  // Two seconds of a steady tone, encoded as the source.
+  const int rate = 22050;
+  std::vector<short> tone(size_t(rate * 2));
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(std::lround(std::sin(double(i) / 7.0) * 8000));
+  const int format = FindBestMP3Format(rate, 1, 0, CString(), -1);
+  ASSERT_GE(format, 0);
+  std::unique_ptr<IMp3Encoder> encoder(LameMp3Encoders().Create(rate, 1, format));
+  ASSERT_NE(encoder, nullptr);
+  std::vector<BYTE> source;
+  int delay = 0;
+  encoder->Encode(tone.data(), int(tone.size()), true, source, delay);
+  ASSERT_FALSE(source.empty());
+  auto* core = new CMediaCharacter(movie.root);
+  core->EditMedia().SetMp3Data(source, int(tone.size()), rate, 1);
+  core->TakeSettingsFromSource();
+  movie.sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
+
+  auto* fade = new CEffectTransform(&movie.sound->GetEffectList());
+  movie.sound->AddEffect(fade);
+  const std::vector<BYTE> copied = StreamedMp3(kovrin::test::Compile(*movie.root, u"/tmp/mp3_unchanged.swf"));
+  ASSERT_FALSE(copied.empty());
+  ASSERT_LE(copied.size(), source.size());
+  EXPECT_TRUE(std::equal(copied.begin(), copied.end(), source.begin())) << "copied as it is";
+
+  const double v[4] = {-1, -1, 0, 0};
+  fade->SetVolumeSettings(v);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root, u"/tmp/mp3_fade_out.swf");
+  swftest::CheckProducedSwf(swf, "mp3_fade_out");
+  const std::vector<BYTE> faded = StreamedMp3(swf);
+  ASSERT_FALSE(faded.empty());
+  EXPECT_FALSE(faded.size() <= source.size() && std::equal(faded.begin(), faded.end(), source.begin()))
+      << "encoded again";
+  SDecodedAudio heard;
+  ASSERT_TRUE(DecodeMp3Bytes(faded.data(), faded.size(), heard, 1));
+  ASSERT_EQ(heard.channels, 1);
+  const size_t n = heard.samples.size();
+  ASSERT_GT(n, size_t(rate));
+  const double early = Loudness(heard.samples, n / 10, n / 5);
+  const double late = Loudness(heard.samples, n * 8 / 10, n * 9 / 10);
+  EXPECT_GT(early, 3000) << "loud near the start";
+  EXPECT_LT(late, early * 0.35) << "quiet near the end";
 }
 
 // The audio page of an effect on a sound: the list of volume effects and

@@ -25,6 +25,7 @@
 #include "effects/types/effect_repeat_frames.h"
 #include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_typewriter.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
@@ -421,6 +422,90 @@ TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
     player.Load(swf);
     EXPECT_EQ(boxPlaces(player.Places()), c.first) << "the player shows the copies";
   }
+}
+
+// Typewriter's cursor: before the first letter it flashes where that
+// letter will appear (on for four frames, off for four), while the letters
+// are typed it stands where the next one goes, after the last it flashes
+// one advance behind it; it has its own depth above the letters and goes
+// with the effect's last frame. Without flashes and without the cursor
+// while typing there is none.
+TEST_F(EffectTypesInSwf, TypewriterCursorFollowsTheTyping) {
+  const EffectTypeEntry* typewriterType = nullptr;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8128) typewriterType = &t;
+  ASSERT_NE(typewriterType, nullptr);
+  Movie movie;
+  CTextObj* text = movie.boxesAndTexts[0].second;
+  auto* typing = dynamic_cast<CEffectTypewriter*>(movie.Add(*typewriterType, text, 0, 0));
+  ASSERT_NE(typing, nullptr);
+  // Four frames of flashes before the first letter, one frame a letter,
+  // sixteen frames of flashes after the last.
+  ASSERT_EQ(typing->GetDuration(), 31);
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_Typewriter_cursor");
+  const std::vector<FramePlaces> written = WrittenPlaces(swf);
+  ASSERT_GE(written.size(), 31u);
+  // The text's placements: letters and cursor stand below the box.
+  auto textPlaces = [](const FramePlaces& f) {
+    FramePlaces out;
+    for (const Place& p : f)
+      if (p.ty >= 1300) out.push_back(p);
+    return out;
+  };
+  // Before the first letter only the cursor shows: its depth.
+  ASSERT_EQ(textPlaces(written[0]).size(), 1u);
+  const int cursorDepth = textPlaces(written[0])[0].depth;
+  auto cursor = [&](int frame) -> const Place* {
+    for (const Place& p : written[size_t(frame)])
+      if (p.depth == cursorDepth) return &p;
+    return nullptr;
+  };
+  auto letters = [&](int frame) {
+    FramePlaces out;
+    for (const Place& p : textPlaces(written[size_t(frame)]))
+      if (p.depth != cursorDepth) out.push_back(p);
+    return out;
+  };
+  for (int f = 0; f < 31; ++f) {
+    const bool flashOn = (f < 12 && (f / 4) % 2 == 0) || f == 12 || f == 13 || (f >= 14 && f < 30 && ((f - 14) / 4) % 2 == 0);
+    EXPECT_EQ(cursor(f) != nullptr, flashOn) << "frame " << f;
+    const size_t typed = f < 12 ? 0 : size_t(std::min(3, f - 11));
+    EXPECT_EQ(letters(f).size(), typed) << "frame " << f;
+    for (const Place& l : letters(f)) EXPECT_LT(l.depth, cursorDepth) << "frame " << f;
+  }
+  for (size_t f = 31; f < written.size(); ++f) EXPECT_EQ(cursor(int(f)), nullptr) << "gone after the effect";
+  // Where the next letter appears, then one advance after the last.
+  const FramePlaces all = letters(16);
+  ASSERT_EQ(all.size(), 3u);
+  FramePlaces byX = all;
+  std::sort(byX.begin(), byX.end(), [](const Place& a, const Place& b) { return a.tx < b.tx; });
+  ASSERT_NE(cursor(0), nullptr);
+  ASSERT_NE(cursor(12), nullptr);
+  ASSERT_NE(cursor(13), nullptr);
+  ASSERT_NE(cursor(14), nullptr);
+  EXPECT_NEAR(cursor(0)->tx, byX[0].tx, 200) << "at the first letter";
+  EXPECT_NEAR(cursor(12)->tx, byX[1].tx, 200) << "at the second letter";
+  EXPECT_NEAR(cursor(13)->tx, byX[2].tx, 200) << "at the third letter";
+  EXPECT_GT(cursor(14)->tx - byX[2].tx, 250) << "an advance after the last letter";
+  EXPECT_LT(cursor(12)->tx, cursor(13)->tx);
+  EXPECT_LT(cursor(13)->tx, cursor(14)->tx);
+  // The player shows it where the export put it.
+  Player player(400, 300);
+  player.Load(swf);
+  for (int f = 0; f < 14; ++f) player.Step();
+  ExpectSamePlaces(player.Places(), written[14], "frame 14");
+
+  // No flashes and no cursor while typing: the letters alone.
+  Movie plain;
+  CTextObj* plainText = plain.boxesAndTexts[0].second;
+  auto* quiet = dynamic_cast<CEffectTypewriter*>(plain.Add(*typewriterType, plainText, 0, 0));
+  quiet->m_flashInterval = 0;
+  quiet->m_showCursorWhileTyping = 0;
+  EXPECT_FALSE(quiet->CanCursorShow());
+  const std::vector<FramePlaces> quietPlaces = WrittenPlaces(plain.Compile());
+  ASSERT_GE(quietPlaces.size(), 3u);
+  for (size_t f = 0; f < 3; ++f) EXPECT_EQ(textPlaces(quietPlaces[f]).size(), f + 1) << "frame " << f;
 }
 
 // Blur's slide mode: the box comes in over the stage's left edge with a

@@ -495,6 +495,63 @@ TEST(OlderEffectRecords, AnOldWaveCountsItsCyclesOnceAttached) {
   EXPECT_EQ(preset->GetDuration(), 40);
 }
 
+// An old wave on a text counts the frames the wave takes to cross the
+// letters, with the letters at their places in the layout (documents do
+// not keep letters: they are made for the count and go again).
+TEST(OlderEffectRecords, AnOldWaveOnATextCountsTheSpreadOfItsLetters) {
+  ScopedServices<> services;
+  LoadTextServices();
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    auto* scene = new CSceneObj(&root);
+    root.AddChildTail(scene);
+    auto* text = new CTextObj(u"WAVES", nullptr);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->fontRuns[0].size = 36;
+    text->textDefinedAs = 1;
+    text->InvalidateLayout();
+    scene->AddChildTail(text);
+    // Version 4, 20 frames per cycle, a wave 100 pixels long, 50 frames.
+    Record r(TextPart(50));
+    r.U8(4).I32(20).F64(100).I32(0).I32(1).F64(0).F64(-20).F64(0).F64(0).F64(0);
+    r.F64(0).F64(0).F64(0).F64(0);
+    for (int i = 0; i < 10; ++i) r.I32(0);
+    r.F64(0).I32(0).I32(1);
+    auto wave = LoadAs<CEffectWave>(r.Get());
+    ASSERT_TRUE(wave->IsConversionPending());
+    CEffectWave* w = wave.release();
+    text->AddEffect(w);
+    // The spread the letters give, measured the same way.
+    ASSERT_GT(text->MakeLetterChildren(), 1);
+    double lo = 1e300, hi = -1e300;
+    for (POSITION pos = text->GetChildren().GetHeadPosition(); pos;) {
+      auto* letter = DYNAMIC_DOWNCAST(CCharObj, text->GetChildren().GetNext(pos));
+      if (!letter || !letter->HasVisibleContent()) continue;
+      const double x = w->GetLetterPosition(letter).x;
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    text->DropLetterChildren();
+    const int spread = int(std::floor((hi - lo) / 20.0 * 20 / 100 + 0.5));
+    ASSERT_GT(spread, 0);
+    ASSERT_LT(spread, 30);
+    w->UpgradeOldFormat();
+    EXPECT_FALSE(w->IsConversionPending());
+    EXPECT_EQ(w->m_cycles, (50 - spread) / 20);
+    EXPECT_EQ(w->GetDuration(), w->m_cycles * 20 + spread);
+    EXPECT_EQ(w->GetStartFrame(), 1) << "a frame later";
+    int letters = 0;
+    for (POSITION pos = text->GetChildren().GetHeadPosition(); pos;)
+      letters += DYNAMIC_DOWNCAST(CCharObj, text->GetChildren().GetNext(pos)) ? 1 : 0;
+    EXPECT_EQ(letters, 0) << "the letters made for the count are gone";
+  }
+  CDorvoObj::DeletePendingObjects();
+  ReleaseTextServices();
+}
+
 TEST(OlderEffectRecords, WaveAlternateSqueezeAndSnake) {
   ScopedServices<> services;
   {

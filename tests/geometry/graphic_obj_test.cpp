@@ -244,6 +244,40 @@ TEST(GraphicFrames, MorphsChainInListOrder) {
   EXPECT_EQ(cores.size(), 3u);
 }
 
+// A shape keeps the target shape of a morph it is given only when a shape
+// half-way between the two can be made: another number of parts or edges
+// cannot be blended, and the effect is added without its target.
+TEST(GraphicFrames, AMorphTargetThatCannotBlendIsDropped) {
+  Cleanup cleanup;
+  CGraphicObj g;
+  AddRectPart(*g.GetOwnCore(), 0, 0, 100, 100);
+  auto* twoParts = NewRect(0, 0, 300, 100);
+  AddRectPart(*twoParts, 400, 0, 500, 100);
+  auto* triangle = new CShapeCore(0);
+  CShapeWithStyle* t = new CShapeWithStyle();
+  triangle->AddShape(t);
+  t->GetFillStyles().AddSolidFill(nullptr, CColor(200, 30, 30));
+  t->AddMoveTo(0, 0);
+  t->AddEdge(100, 0, 0, 1, 0);
+  t->AddEdge(50, 100, 0, 1, 0);
+  t->AddEdge(0, 0, 0, 1, 0);
+  struct Case {
+    const char* what;
+    CShapeCore* target;
+    bool kept;
+  };
+  const Case cases[] = {{"a wider rectangle", NewRect(0, 0, 300, 100), true},
+                        {"two rectangles", twoParts, false},
+                        {"a triangle", triangle, false}};
+  int start = 0;
+  for (const Case& c : cases) {
+    auto* morph = new TMorphEffect(start, 5, c.target);
+    start += 10;
+    g.AddEffect(morph);
+    EXPECT_EQ(morph->HasTargetShape(), c.kept) << c.what;
+  }
+}
+
 TEST(GraphicFrames, LinkedRecordsAreTheSameVertexInEveryKeyShape) {
   Cleanup cleanup;
   CGraphicObj g;
