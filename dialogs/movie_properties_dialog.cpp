@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
+#include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -119,31 +120,32 @@ MoviePropertiesDialog::MoviePropertiesDialog(CDorvoDoc* doc, wxWindow* parent)
 
 void MoviePropertiesDialog::CreateControls() {
   SetTitle("Movie Properties");
-  auto* grid = new wxFlexGridSizer(4, 4, 6);
-  auto label = [&](const char* text) { grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
-  auto edit = [&](int id, int spinId, int max, const char* unit) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(70, -1)), 0);
+  auto* grid = new wxGridBagSizer(6, 4);
+  auto label = [&](int row, const char* text) {
+    grid->Add(new wxStaticText(this, wxID_ANY, text), wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+  };
+  auto edit = [&](int row, int id, int spinId, int max, const char* unit) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(70, -1)), 0);
     auto* spin = new wxSpinButton(this, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     spin->SetRange(1, max);
-    row->Add(spin, 0, wxEXPAND);
-    grid->Add(row, 0);
-    grid->Add(new wxStaticText(this, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
+    line->Add(spin, 0, wxEXPAND);
+    grid->Add(line, wxGBPosition(row, 1));
+    grid->Add(new wxStaticText(this, wxID_ANY, unit), wxGBPosition(row, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
   };
-  label("Background color:");
-  grid->Add(new wxColourPickerCtrl(this, kIdColour, *wxWHITE), 0);
-  grid->AddSpacer(0);
-  grid->AddSpacer(0);
-  label("Width:");
-  edit(kIdWidth, kIdWidthSpin, int(MovieProperties::kMaxSize), "pixels");
-  grid->Add(new wxCheckBox(this, kIdLock, "Lock aspect ratio"), 0, wxALIGN_CENTER_VERTICAL);
-  label("Height:");
-  edit(kIdHeight, kIdHeightSpin, int(MovieProperties::kMaxSize), "pixels");
-  // The bracket that joins width and height while the aspect is locked.
-  grid->Add(new DrawLinkStatic(this, kIdLink), 0, wxALIGN_CENTER_VERTICAL);
-  label("Frame rate:");
-  edit(kIdFrameRate, kIdFrameRateSpin, int(MovieProperties::kMaxSpin), "frames/sec");
-  grid->AddSpacer(0);
+  label(0, "Background color:");
+  grid->Add(new wxColourPickerCtrl(this, kIdColour, *wxWHITE), wxGBPosition(0, 1));
+  label(1, "Width:");
+  edit(1, kIdWidth, kIdWidthSpin, int(MovieProperties::kMaxSize), "pixels");
+  label(2, "Height:");
+  edit(2, kIdHeight, kIdHeightSpin, int(MovieProperties::kMaxSize), "pixels");
+  // The bracket joins width and height while the aspect is locked; the
+  // lock sits beside it.
+  grid->Add(new DrawLinkStatic(this, kIdLink), wxGBPosition(1, 3), wxGBSpan(2, 1), wxEXPAND | wxTOP | wxBOTTOM, 8);
+  grid->Add(new wxCheckBox(this, kIdLock, "Lock aspect ratio"), wxGBPosition(1, 4), wxGBSpan(2, 1),
+            wxALIGN_CENTER_VERTICAL);
+  label(3, "Frame rate:");
+  edit(3, kIdFrameRate, kIdFrameRateSpin, int(MovieProperties::kMaxSpin), "frames/sec");
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(grid, 0, wxALL, 8);
   left->Add(new wxCheckBox(this, kIdStopAtEnd, "Stop playing at end of movie"), 0, wxLEFT | wxRIGHT, 8);
