@@ -174,6 +174,18 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // do not run.
   static void SetComponentEventsSuppressed(bool on);
   static bool AreComponentEventsSuppressed();
+  // Component events stay off for its lifetime (a movie read only to take
+  // its content), then are as they were.
+  class ComponentEventsOff {
+   public:
+    ComponentEventsOff() : m_previous(AreComponentEventsSuppressed()) { SetComponentEventsSuppressed(true); }
+    ~ComponentEventsOff() { SetComponentEventsSuppressed(m_previous); }
+    ComponentEventsOff(const ComponentEventsOff&) = delete;
+    ComponentEventsOff& operator=(const ComponentEventsOff&) = delete;
+
+   private:
+    bool m_previous;
+  };
 
   // ---- IMovieDocument, IDocRootOwner, CUndoListOwner ----
   CDorvoObj* GetDocRoot() override { return GetDocObj(); }

@@ -31,20 +31,6 @@ constexpr int kMergeContentFolder = 41027;
 constexpr int kThumbnailWidth = 108;
 constexpr int kThumbnailHeight = 74;
 
-// Component events stay off while a movie is read only to take its content.
-class ComponentEventsOff {
- public:
-  ComponentEventsOff() : m_previous(CDorvoDoc::AreComponentEventsSuppressed()) {
-    CDorvoDoc::SetComponentEventsSuppressed(true);
-  }
-  ~ComponentEventsOff() { CDorvoDoc::SetComponentEventsSuppressed(m_previous); }
-  ComponentEventsOff(const ComponentEventsOff&) = delete;
-  ComponentEventsOff& operator=(const ComponentEventsOff&) = delete;
-
- private:
-  bool m_previous;
-};
-
 bool IsContentFile(const CString& path) {
   std::error_code ec;
   return !path.IsEmpty() && std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), ec);
@@ -182,7 +168,7 @@ bool CDorvoDoc::ReplaceContentFrom(CString& path) {
   }
   std::unique_ptr<CDorvoDoc> loaded;
   {
-    ComponentEventsOff off;
+    CDorvoDoc::ComponentEventsOff off;
     CString error;
     loaded = LoadMovieFile(path, &error);
     if (!loaded) {

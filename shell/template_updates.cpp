@@ -71,19 +71,6 @@ std::vector<SEntry> EntriesOf(const CString& folder) {
   return out;
 }
 
-class ComponentEventsOff {
- public:
-  ComponentEventsOff() : m_previous(CDorvoDoc::AreComponentEventsSuppressed()) {
-    CDorvoDoc::SetComponentEventsSuppressed(true);
-  }
-  ~ComponentEventsOff() { CDorvoDoc::SetComponentEventsSuppressed(m_previous); }
-  ComponentEventsOff(const ComponentEventsOff&) = delete;
-  ComponentEventsOff& operator=(const ComponentEventsOff&) = delete;
-
- private:
-  bool m_previous;
-};
-
 const CString kMovieExtension(u".qmv");
 
 void UpdateOriginsIn(const CString& source, const CString& target, int depth) {
@@ -209,14 +196,14 @@ CString SMovieUpdateReport::Text() const {
 }
 
 void UpdateMovieOrigins(const CString& source, const CString& target) {
-  ComponentEventsOff off;
+  CDorvoDoc::ComponentEventsOff off;
   UpdateOriginsIn(FolderPath(source), FolderPath(target), 0);
 }
 
 int CountMovies(const CString& folder, const CString& extension) { return CountIn(FolderPath(folder), extension, 0); }
 
 void UpdateMoviesInFolder(const CString& folder, bool& keepGoing, SMovieUpdateReport& report) {
-  ComponentEventsOff off;
+  CDorvoDoc::ComponentEventsOff off;
   UpdateIn(FolderPath(folder), keepGoing, report, 0);
 }
 
