@@ -319,6 +319,14 @@ TEST_F(ScriptPanelTest, GuidedCommandsAtTheirEdges) {
     EXPECT_EQ(editor->GetScriptText(), clip.GetScriptText());
   }
 
+  // A click on a do loop's closing brace puts the caret on its while.
+  clip.SetScriptText(CString(u"on (press) {\n    do {\n        i++;\n    } while (i < 3);\n}\n"), false);
+  panel->SyncFromObject();
+  const int brace = clip.GetScriptText().Find(CString(u"} while"));
+  editor->SetCaretOffset(brace);
+  panel->GuidedClick(brace, 0);
+  EXPECT_EQ(editor->GetCaretOffset(), clip.GetScriptText().Find(CString(u"while")));
+
   // Outside every event: actions to add, nothing to edit.
   clip.SetScriptText(CString(u"on (press) {\n}\n\nonFrame (1) {\n}\n"), false);
   panel->SyncFromObject();
