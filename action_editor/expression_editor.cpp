@@ -70,6 +70,12 @@ ExpressionEditDialog::ExpressionEditDialog(wxWindow* parent, const CString& text
   // The focus gone elsewhere closes the popup as Esc does.
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (!IsShown() || m_deciding) return;
+    // The mouse held again (after a click outside that kept the popup
+    // open, or when something took it away), once no button is down.
+    if (!IsPointerInside() && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && (!m_holding || !HasCapture())) {
+      m_holding = false;
+      HoldMouse(true);
+    }
     for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
       if (w == this) return;
     if (wxWindow::FindFocus()) Decide();
@@ -77,11 +83,59 @@ ExpressionEditDialog::ExpressionEditDialog(wxWindow* parent, const CString& text
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
     m_editor->SetFocus();
     m_timer.Start(100);
+    if (!IsPointerInside()) HoldMouse(true);
     e.Skip();
   });
+  // The pointer leaving the popup: the popup takes the mouse, so that the
+  // next click outside comes to it.
+  for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_editor)})
+    w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+      if (IsShown() && !m_deciding && !IsPointerInside()) HoldMouse(true);
+      e.Skip();
+    });
+  Bind(wxEVT_MOTION, &ExpressionEditDialog::OnHeldMouse, this);
+  Bind(wxEVT_LEFT_DOWN, &ExpressionEditDialog::OnHeldMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_holding = false; });
 }
 
-ExpressionEditDialog::~ExpressionEditDialog() { m_timer.Stop(); }
+ExpressionEditDialog::~ExpressionEditDialog() {
+  m_timer.Stop();
+  HoldMouse(false);
+}
+
+bool ExpressionEditDialog::IsPointerInside() const { return GetScreenRect().Contains(wxGetMousePosition()); }
+
+void ExpressionEditDialog::HoldMouse(bool on) {
+  if (on == m_holding) return;
+  if (on) {
+    if (GetCapture()) return;
+    CaptureMouse();
+    m_holding = true;
+  } else {
+    m_holding = false;
+    if (HasCapture()) ReleaseMouse();
+  }
+}
+
+void ExpressionEditDialog::OnHeldMouse(wxMouseEvent& e) {
+  if (!m_holding) {
+    e.Skip();
+    return;
+  }
+  const wxPoint at = ClientToScreen(e.GetPosition());
+  if (GetScreenRect().Contains(at)) {
+    // Back inside: the popup's own controls take the mouse again.
+    HoldMouse(false);
+    e.Skip();
+    return;
+  }
+  if (e.GetEventType() != wxEVT_LEFT_DOWN) return;
+  // A click outside: the check decides; the click goes no further. When
+  // the popup stays, the timer holds the mouse again after the button is
+  // up (a hold taken while it is down ends with it).
+  HoldMouse(false);
+  Decide();
+}
 
 CString ExpressionEditDialog::GetText() const { return m_text; }
 
@@ -118,6 +172,7 @@ void ExpressionEditDialog::Decide() {
 
 void ExpressionEditDialog::Finish(int code) {
   m_timer.Stop();
+  HoldMouse(false);
   const wxSize size = GetSize();
   if (size.x) WriteProfileInt(kExpressionSection, CString(u"ExpW"), size.x);
   if (size.y) WriteProfileInt(kExpressionSection, CString(u"ExpH"), size.y);

@@ -3,7 +3,8 @@
 // last left it), holding a script editor for an expression that spans
 // lines. Esc, Tab or the focus leaving it closes it and keeps the text; in
 // simplified scripting an expression that would not parse is refused with
-// the choice of editing on or giving up.
+// the choice of editing on or giving up. A click outside it closes it the
+// same way, and does nothing else.
 #pragma once
 
 #include <wx/dialog.h>
@@ -35,12 +36,20 @@ class ExpressionEditDialog : public wxDialog {
   // Accepts, keeps editing or gives up (see the enum); asks the user in
   // simplified scripting when the expression would not parse.
   int ValidateExpression();
-  // Esc, Tab and the focus leaving: validate, then close with OK, with
-  // Cancel or not at all.
+  // Esc, Tab, a click outside and the focus leaving: validate, then close
+  // with OK, with Cancel or not at all.
   void Decide();
+  // The popup holds the mouse (the pointer is outside it).
+  bool IsHoldingMouse() const { return m_holding; }
 
  private:
   void Finish(int code);
+  // The popup holds the mouse while the pointer is outside it, so that a
+  // click anywhere else comes to it (and goes no further).
+  void HoldMouse(bool on);
+  bool IsPointerInside() const;
+  void OnHeldMouse(wxMouseEvent& e);
+  bool m_holding = false;
   CScriptEditorCtrl* m_editor = nullptr;
   CSymbolObj* m_symbol = nullptr;
   wxTimer m_timer;

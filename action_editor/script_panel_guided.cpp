@@ -207,6 +207,16 @@ bool CScriptPanel::GuidedClick(int offset, int mode) {
   if (!m_symbol || !m_symbol->IsStructuredView()) return true;
   if (mode == 1) return ExtendSelectionTo(offset);
   ApplyNow();
+  // A do loop's closing brace stands for its while: the caret goes there.
+  CScriptEditContext c(offset, *m_symbol);
+  CActionObj* action = c.GetStatementObject();
+  auto* loop = action && action->IsCloseBlock() ? dynamic_cast<CActionObj*>(action->GetParent()) : nullptr;
+  if (c.GetEvent() && loop && loop->IsDoLoop() && loop->GetParent()) {
+    const std::vector<CActionObj*> siblings = GuidedSiblings(*loop->GetParent());
+    const auto at = std::find(siblings.begin(), siblings.end(), loop);
+    if (at != siblings.end() && at + 1 != siblings.end() && (*(at + 1))->IsWhileLoop())
+      m_editor->SetCaretOffset((*(at + 1))->GetStatementStart());
+  }
   ClearRanges();
   UpdateAssistant();
   return true;

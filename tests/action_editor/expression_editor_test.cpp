@@ -7,10 +7,12 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "action_editor/action_dialog.h"
 #include "action_editor/expression_editor.h"
@@ -183,6 +185,97 @@ TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
   ASSERT_TRUE(dialog->ApplyToAction());
   EXPECT_EQ(assign.GetExpression().ToUtf8(), "a +\nb");
   dialog->Destroy();
+}
+
+// Over a modal action dialog: a click outside the popup closes it and
+// keeps the text, and the click does nothing else; in simplified scripting
+// an expression that would not parse keeps the popup open at such a click
+// (Retry), and Cancel closes it leaving the field as it was.
+TEST_F(ExpressionEditor, AClickOutsideClosesItAndIsSwallowed) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"onSelfEvent (load) {\n    x = 1;\n}\n"), false);
+  struct Case {
+    bool simplified;
+    const char* typed;
+    std::vector<int> answers;  // to the refusal's message
+    const char* field;         // the expression field afterwards
+    size_t messages;
+  } const cases[] = {
+      {false, "a + 1", {}, "a + 1", 0},
+      {true, "a +", {IDRETRY, IDCANCEL}, "0", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GetScriptEditSettings().simplifiedScripting = c.simplified;
+    (*m_services)->messages.clear();
+    for (int answer : c.answers) (*m_services)->messageAnswers.push_back({answer, false});
+    CActionAssign assign;
+    assign.SetVariable(CString(u"total"));
+    assign.SetExpression(CString(u"0"));
+    CActionDialog dialog(Frame(), assign);
+    dialog.SetSymbol(&clip);
+    wxWindow* button = dialog.GetExpressionButton(CString(u"Expression:"));
+    wxWindow* name = dialog.GetFieldControl(CString(u"Name:"));
+    ASSERT_TRUE(button && name);
+    int step = 0;
+    bool stillOpenAfterRetry = false;
+    // The popup lives on the stack of the button's handler: gone once closed.
+    wxWeakRef<ExpressionEditDialog> popup;
+    bool busy = false;
+    wxTimer timer;
+    const auto outside = [&](int dx) {
+      m_sim.MouseMove(name->GetScreenRect().GetPosition() + name->GetSize() / 2 + wxPoint(dx, 0));
+      wxYield();
+      m_sim.MouseClick();
+    };
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (busy) return;
+      busy = true;
+      wxWindow* focus = wxWindow::FindFocus();
+      auto* open = dynamic_cast<ExpressionEditDialog*>(focus ? wxGetTopLevelParent(focus) : nullptr);
+      if (step == 0 && dialog.IsShown() && !open) {
+        PointAt(button);
+        step = 1;
+      } else if (step == 1 && open && open->GetEditor()->HasFocus()) {
+        popup = open;
+        m_sim.Text(c.typed);
+        step = 2;
+      } else if (step == 2 && popup && popup->GetEditor()->GetText() == c.typed) {
+        Screenshot(popup, c.simplified ? "refused-before-click" : "before-click");
+        outside(0);
+        step = c.simplified ? 3 : 5;
+      } else if (step == 3 && (*m_services)->messages.size() == 1 && popup && popup->IsHoldingMouse()) {
+        // Retry: still open, the click went nowhere.
+        stillOpenAfterRetry = popup && popup->IsShown() && !name->HasFocus();
+        outside(6);
+        step = 4;
+      } else if (step == 4 && (*m_services)->messages.size() == 2) {
+        step = 5;
+      } else if (step == 5 && !open && (!popup || !popup->IsShown())) {
+        step = 6;
+        dialog.EndModal(wxID_OK);
+      }
+      busy = false;
+    });
+    timer.Start(60);
+    // A stuck step ends the dialog rather than hanging the run.
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (popup && popup->IsShown()) popup->EndModal(wxID_CANCEL);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    guard.StartOnce(15000);
+    dialog.ShowModal();
+    timer.Stop();
+    guard.Stop();
+    EXPECT_EQ(step, 6);
+    EXPECT_FALSE(name->HasFocus()) << "the click outside went nowhere else";
+    if (c.simplified) EXPECT_TRUE(stillOpenAfterRetry);
+    EXPECT_EQ((*m_services)->messages.size(), c.messages);
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Expression:")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(FromWx(field->GetValue()).ToUtf8(), c.field);
+  }
 }
 
 }  // namespace

@@ -245,6 +245,111 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
   panel->SetObject(nullptr);
 }
 
+// Simplified scripting's guided commands at the places that matter: a
+// paste in the middle of a line and at a line's end, a delete that would
+// leave an empty line, a selection that cannot grow past the last event or
+// out of its block (nothing changes), a caret outside every event (actions
+// to add, nothing to edit), and a commit with the caret after the
+// statement (the caret goes to the statement's start).
+TEST_F(ScriptPanelTest, GuidedCommandsAtTheirEdges) {
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  struct Case {
+    const char* name;
+    const char16_t* script;
+    const char16_t* at;  // the caret before this text
+    int delta;
+    int code;
+    const char* clipboard;  // statements on the clipboard (null: none)
+    const char* after;      // the script afterwards (null: unchanged)
+  } const cases[] = {
+      {"paste in the middle of a line", u"on (press) {\n    a = 1; b = 2;\n}\n", u"a = 1", 0,
+       CScriptEditorCtrl::kGuidedPaste, "stop();", "on (press) {\n    a = 1; stop();  b = 2;\n}\n"},
+      {"paste at a line end", u"on (press) {\n    if (a) {\n        b = 2;\n    }\n}\n", u"b = 2", 0,
+       CScriptEditorCtrl::kGuidedPaste, "stop();\nplay();",
+       "on (press) {\n    if (a) {\n        b = 2;\n        stop();\n        play();\n    }\n}\n"},
+      {"paste on an event's closing brace", u"on (press) {\n    a = 1;\n}\n", u"}", 0, CScriptEditorCtrl::kGuidedPaste,
+       "stop();", nullptr},
+      {"delete the only statement", u"on (press) {\n    a = 1;\n}\n", u"a = 1", 1, CScriptEditorCtrl::kGuidedDelete,
+       nullptr, "on (press) {\n}\n"},
+      {"cut a block", u"on (press) {\n    x = 0;\n    if (a) {\n        b = 2;\n    }\n}\n", u"if (a)", 0,
+       CScriptEditorCtrl::kGuidedCut, nullptr, "on (press) {\n    x = 0;\n}\n"},
+      {"grow past the last event", u"on (press) {\n}\nonFrame (1) {\n}\n", u"onFrame", 0,
+       CScriptEditorCtrl::kGuidedDown | CScriptEditorCtrl::kGuidedShift, nullptr, nullptr},
+      {"grow before the first event", u"on (press) {\n}\nonFrame (1) {\n}\n", u"on (press)", 0,
+       CScriptEditorCtrl::kGuidedUp | CScriptEditorCtrl::kGuidedShift, nullptr, nullptr},
+      {"grow out of a block", u"on (press) {\n    if (a) {\n        b = 2;\n    }\n}\n", u"b = 2", 0,
+       CScriptEditorCtrl::kGuidedDown | CScriptEditorCtrl::kGuidedShift, nullptr, nullptr},
+      {"step before the first event", u"on (press) {\n}\n", u"on (press)", 0, CScriptEditorCtrl::kGuidedBlockUp,
+       nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clip.SetScriptText(CString(c.script), false);
+    panel->SyncFromObject();
+    (*m_services)->clipboard.clear();
+    if (c.clipboard) {
+      const std::string text(c.clipboard);
+      (*m_services)->clipboard[CString(u"Dorvo.Action")] = std::vector<BYTE>(text.begin(), text.end());
+    }
+    editor->SetCaretOffset(clip.GetScriptText().Find(CString(c.at)) + c.delta);
+    panel->GuidedClick(editor->GetCaretOffset(), 0);
+    const auto rangesBefore = editor->GetSelectedActionRange();
+    const int caretBefore = editor->GetCaretOffset();
+    const size_t undoBefore = undo.size();
+    panel->GuidedKey(c.code);
+    if (c.after) {
+      EXPECT_EQ(clip.GetScriptText().ToUtf8(), c.after);
+      EXPECT_EQ(undo.size(), undoBefore + 1);
+    } else {
+      EXPECT_EQ(clip.GetScriptText(), CString(c.script));
+      EXPECT_EQ(undo.size(), undoBefore);
+      EXPECT_EQ(editor->GetCaretOffset(), caretBefore);
+      EXPECT_TRUE(editor->GetSelectedActionRange() == rangesBefore);
+    }
+    EXPECT_EQ(editor->GetScriptText(), clip.GetScriptText());
+  }
+
+  // A click on a do loop's closing brace puts the caret on its while.
+  clip.SetScriptText(CString(u"on (press) {\n    do {\n        i++;\n    } while (i < 3);\n}\n"), false);
+  panel->SyncFromObject();
+  const int brace = clip.GetScriptText().Find(CString(u"} while"));
+  editor->SetCaretOffset(brace);
+  panel->GuidedClick(brace, 0);
+  EXPECT_EQ(editor->GetCaretOffset(), clip.GetScriptText().Find(CString(u"while")));
+
+  // Outside every event: actions to add, nothing to edit.
+  clip.SetScriptText(CString(u"on (press) {\n}\n\nonFrame (1) {\n}\n"), false);
+  panel->SyncFromObject();
+  editor->SetCaretOffset(clip.GetScriptText().Find(CString(u"\n\n")) + 1);
+  panel->UpdateAssistant();
+  EXPECT_EQ(panel->GetStatementKind(), CScriptEditContext::kOutside);
+  EXPECT_EQ(panel->GetAddButtonMode(), CScriptPanel::kAddAction);
+  EXPECT_FALSE(panel->CanEditStatement());
+  EXPECT_TRUE(panel->GetAssistantCaption().IsEmpty());
+
+  // A commit with the caret after the statement: the caret goes to its
+  // start.
+  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n}\n"), false);
+  panel->SyncFromObject();
+  panel->SetActionEditor(AnswerWithFrame("7"));
+  const int go = clip.GetScriptText().Find(CString(u"gotoAndPlay"));
+  editor->SetCaretOffset(clip.GetScriptText().Find(CString(u";")) + 1);
+  ASSERT_TRUE(panel->EditStatement());
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    gotoAndPlay(7);\n}\n");
+  EXPECT_EQ(editor->GetCaretOffset(), go);
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, ShowsAScriptChangedElsewhereUnlessTypingWaits) {
   CSpriteObj clip;
   CScriptPanel* panel = Make();
