@@ -50,6 +50,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kRectangleTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kHandTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kZoomTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kKeyframeTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kStandardComponentTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kCustomComponentTool, &CStageCommands::OnTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kStandardComponentTool, &CStageCommands::OnUpdateTool)
@@ -64,6 +65,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kRectangleTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kHandTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kKeyframeTool, &CStageCommands::OnUpdateTool)
 END_COMMAND_MAP()
 
 bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
@@ -76,7 +78,8 @@ bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
                 {kEllipseTool, EStageTool::kEllipse}, {kRectangleTool, EStageTool::kRectangle},
                 {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom},
                 {kStandardComponentTool, EStageTool::kStandardComponent},
-                {kCustomComponentTool, EStageTool::kCustomComponent}};
+                {kCustomComponentTool, EStageTool::kCustomComponent},
+                {kKeyframeTool, EStageTool::kKeyframe}};
   for (const auto& t : kTools) {
     if (t.id == id) {
       tool = t.tool;

@@ -41,6 +41,7 @@ enum : UINT {
   kZoomTool = 34133,
   kStandardComponentTool = 34157,
   kCustomComponentTool = 33531,
+  kKeyframeTool = 33335,
 };
 // The tool a command makes current; false for other commands.
 bool ToolOfCommand(UINT id, EStageTool& tool);

@@ -11,6 +11,7 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "stage/tools/keyframe_tool.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
@@ -39,6 +40,7 @@ CStageController::CStageController() {
   m_tools[EStageTool::kKnife] = std::make_unique<CKnifeTool>(*this);
   m_tools[EStageTool::kHand] = std::make_unique<CHandTool>(*this);
   m_tools[EStageTool::kZoom] = std::make_unique<CZoomTool>(*this);
+  m_tools[EStageTool::kKeyframe] = std::make_unique<CKeyframeTool>(*this);
   if (ExtraFactory())
     for (EStageTool id : {EStageTool::kStandardComponent, EStageTool::kCustomComponent})
       if (std::unique_ptr<CStageTool> tool = ExtraFactory()(*this, id)) m_tools[id] = std::move(tool);
@@ -169,6 +171,7 @@ void CStageController::SyncGuidesWithMovie() {
   m_guides.showGuides = root->GetLayoutAid(CDocObj::kAidShowGuides);
   m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
   m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
+  m_guides.snapToPixels = root->IsSnapToPixels();
   if (root->GetSnapTolerance() > 0) m_guides.snapTolerance = root->GetSnapTolerance();
   const CColor grid = root->GetGridColor(), guide = root->GetGuideColor();
   m_guides.gridColour = (uint32_t(grid.GetRed()) << 16) | (uint32_t(grid.GetGreen()) << 8) | grid.GetBlue();
@@ -335,6 +338,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
+    // Where its effects carry it.
+    DrawMotionPath(overlay, *o);
     if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect)) {
       for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
       // A component's own handles, in its colour of points that move.

@@ -30,7 +30,8 @@ class CSceneObj;
 class CSymbolObj;
 
 enum class EStageTool {
-  kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent
+  kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent,
+  kKeyframe
 };
 
 class CStageController {

@@ -59,8 +59,11 @@ int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
 void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
   m_constrain = m.shift;
+  m_alt = m.alt;
   m_moved = false;
   m_handle = -1;
+  m_primary = nullptr;
+  m_snapCandidates.clear();
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
@@ -119,8 +122,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   } else if (m_mode == Mode::kNone) {
     m_handle = -1;
   }
+  if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve) m_primary = handleOwner;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
+      m_primary = hit;
       const bool wasSelected = timeline->IsChildObjectSelected(hit);
       if (m.shift) {
         timeline->ToggleChildSelection(hit);
@@ -145,12 +150,30 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     CDoublePoint h[8];
     if (m_stage.GetObjectHandles(o, h)) m_outlines.push_back(Quad(h));
   }
+  if (m_primary && timeline->IsChildObjectSelected(m_primary)) {
+    // The reference point (the pivot of turns) and the frame's handles
+    // are the points a move snaps by.
+    m_reference = m_primary->GetCurrentReferencePointInView(false);
+    CMatrix3 matrix;
+    m_primary->GetMatrix(matrix);
+    m_startAngle = MatrixXAngle(matrix);
+    CDoublePoint h[8];
+    if (std::isfinite(m_reference.x) && std::isfinite(m_reference.y))
+      m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
+    else
+      m_reference = CDoublePoint((m_quad.h[0] + m_quad.h[2]) / 2.0);
+    if (m_stage.GetObjectHandles(m_primary, h))
+      for (const CDoublePoint& p : h) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
+  } else {
+    m_primary = nullptr;
+  }
 }
 
 void CSelectTool::OnDrag(const SStageMouse& m) {
   if (m_mode == Mode::kNone) return;
   m_current = m.window;
   m_constrain = m.shift;
+  m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
   m_moved = true;
   if (m_mode == Mode::kPending) m_mode = Mode::kMove;
@@ -160,22 +183,29 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
 CMatrix3 CSelectTool::PreviewMatrix() const {
   switch (m_mode) {
     case Mode::kMove: {
-      // The press point follows the pointer, snapped in the document.
-      const CDoublePoint pressDoc = m_stage.WindowToDoc(m_press);
-      CDoublePoint target = m_stage.WindowToDoc(m_current);
-      target = m_stage.Snap(target);
-      CDoublePoint d = m_stage.DocToWindow(target) - m_stage.DocToWindow(pressDoc);
-      if (m_constrain) (std::fabs(d.x) >= std::fabs(d.y) ? d.y : d.x) = 0;
-      return TranslationMatrix(d);
+      // The selection follows the pointer; its frame and reference point
+      // snap where the move puts them.
+      CDoublePoint d = m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press);
+      if (!m_snapCandidates.empty()) {
+        std::vector<CDoublePoint> moved;
+        moved.reserve(m_snapCandidates.size());
+        for (const CDoublePoint& c : m_snapCandidates) moved.push_back(c + d);
+        d = d + m_stage.Guides().SnapMove(m_stage.View(), moved);
+      } else {
+        d = m_stage.Snap(m_stage.WindowToDoc(m_current)) - m_stage.WindowToDoc(m_press);
+      }
+      if (m_constrain) d = ConstrainTo45(d, CDoublePoint(0, 0));
+      return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
-      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain);
+      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_primary ? &m_reference : nullptr);
     case Mode::kRotate: {
-      const CDoublePoint c = (m_quad.h[0] + m_quad.h[2]) / 2.0;
-      return HandleRotateMatrix(c, m_press, m_current, m_constrain);
+      // About the reference point, or with Alt about the opposite corner.
+      const CDoublePoint c = m_alt ? m_quad.h[OppositeHandle(m_handle)] : m_primary ? m_reference : (m_quad.h[0] + m_quad.h[2]) / 2.0;
+      return HandleRotateMatrix(c, m_press, m_current, m_constrain, m_startAngle);
     }
     case Mode::kSkew:
-      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current);
+      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current, m_alt || !m_primary ? nullptr : &m_reference);
     default:
       return CMatrix3();
   }
@@ -332,6 +362,7 @@ void CSelectTool::Cancel() {
   m_mode = Mode::kNone;
   m_moved = false;
   m_shape = nullptr;
+  m_primary = nullptr;
   RepaintFeedback();
 }
 

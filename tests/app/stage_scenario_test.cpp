@@ -320,13 +320,16 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_NEAR(std::atan2(r[1].y - r[0].y, r[1].x - r[0].x), a, 0.08);
   Shot("05-rotated");
 
-  // Skew by an edge with the control key.
+  // Skew by an edge with the control key: about the reference point (the
+  // centre), so the opposite edge slides the other way.
   Drag(r[4], r[4] + CDoublePoint(25, 0), WXK_CONTROL);
   ++edits;
   CDoublePoint k[8];
   ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), k));
-  EXPECT_NEAR(k[6].x, r[6].x, 1.5);
+  EXPECT_NEAR((k[0].x + k[2].x) / 2, (r[0].x + r[2].x) / 2, 1.5);
+  EXPECT_NEAR((k[0].y + k[2].y) / 2, (r[0].y + r[2].y) / 2, 1.5);
   EXPECT_GT(std::hypot(k[4].x - r[4].x, k[4].y - r[4].y), 10);
+  EXPECT_GT(std::hypot(k[6].x - r[6].x, k[6].y - r[6].y), 10);
   Shot("06-skewed");
 
   // The rectangle alone: drag a vertex, then bend an edge into a curve.

@@ -19,6 +19,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
@@ -233,16 +234,17 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   EXPECT_NEAR(r[1].x - r[0].x, 0, 1.5);
   EXPECT_GT(r[1].y - r[0].y, 50);
 
-  // An edge handle with the control key skews.
+  // An edge handle with the control key skews about the reference point:
+  // the dragged edge and the opposite one slide along themselves, in
+  // opposite directions.
   CDoublePoint before[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), before));
   Drag(before[4], before[4] + CDoublePoint(0, 30), false, true);
   CDoublePoint k[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), k));
-  // The opposite edge stays; the skewed edge moved along itself.
-  EXPECT_NEAR(k[6].x, before[6].x, 1);
-  EXPECT_NEAR(k[6].y, before[6].y, 1);
   EXPECT_GT(std::fabs(k[4].y - before[4].y), 10);
+  EXPECT_NEAR(k[6].y - before[6].y, -(k[4].y - before[4].y), 1);
+  EXPECT_NEAR(k[6].x, before[6].x, 1);
   // Three transforms, three undo steps back to the drawn rectangle.
   for (int i = 0; i < 3; ++i) m_doc.OnEditUndo();
   CDoublePoint u[8];
@@ -251,6 +253,136 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
     EXPECT_NEAR(u[i].x, h[i].x, 0.5);
     EXPECT_NEAR(u[i].y, h[i].y, 0.5);
   }
+}
+
+// Alt moves the pivot of a handle drag: a scale goes about the reference
+// point instead of the opposite handle, a turn and a skew about the
+// opposite handle instead of the reference point.
+TEST_F(StageControllerTest, AltMovesThePivotOfHandleDrags) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+  const CDoublePoint centre = (h[0] + h[2]) / 2.0;
+  struct Case {
+    const char* what;
+    int handle;
+    CDoublePoint press, by;
+    bool control, alt;
+    int fixedHandle;  // a handle that stays, or -1 for the centre
+  } cases[] = {
+      // The control key takes the corner handle rather than the vertex under it.
+      {"scale", 2, h[2], {50, 0}, true, false, 0},
+      {"scale about the reference point", 2, h[2], {50, 0}, true, true, -1},
+      {"skew", 5, h[5], {0, 20}, true, false, -1},
+      {"skew about the opposite edge", 5, h[5], {0, 20}, true, true, 7},
+      {"turn", 2, h[2] + CDoublePoint(6, 6), {-40, 60}, false, false, -1},
+      {"turn about the opposite corner", 2, h[2] + CDoublePoint(6, 6), {-40, 60}, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SStageMouse m;
+    m.control = c.control;
+    m.alt = c.alt;
+    m.window = c.press;
+    m_stage.MouseDown(m);
+    for (int i = 1; i <= 4; ++i) {
+      m.window = c.press + c.by * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, a)) << c.what;
+    const CDoublePoint fixedBefore = c.fixedHandle < 0 ? centre : h[c.fixedHandle];
+    const CDoublePoint fixedAfter = c.fixedHandle < 0 ? (a[0] + a[2]) / 2.0 : a[c.fixedHandle];
+    EXPECT_NEAR(fixedAfter.x, fixedBefore.x, 1) << c.what;
+    EXPECT_NEAR(fixedAfter.y, fixedBefore.y, 1) << c.what;
+    // Something did change.
+    EXPECT_GT(a[c.handle].Distance(h[c.handle]) + a[0].Distance(h[0]), 5) << c.what;
+    // Undo brings back the object as it was (a new one) and selects it.
+    m_doc.OnEditUndo();
+    o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, a));
+    EXPECT_NEAR(a[0].x, h[0].x, 0.5) << c.what;
+    if (m_stage.GetSelectedObjects().empty()) Timeline()->SelectChild(o);
+  }
+}
+
+// The constrain key keeps a move on the horizontal, vertical or diagonal
+// through its start, and rounds a turn to the nearest multiple of 45
+// degrees of the object's own angle, not of the turn.
+TEST_F(StageControllerTest, TheConstrainKeyKeepsMovesAndTurnsOn45DegreeSteps) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  struct Case {
+    CDoublePoint by, moved;
+  } cases[] = {{{60, 20}, {60, 0}}, {{60, 50}, {60, 60}}, {{-15, 70}, {0, 70}}, {{-50, -45}, {-50, -50}}};
+  for (const Case& c : cases) {
+    const CRect before = Bounds(o);
+    // The constrain key goes down after the press (with the press it
+    // would take the object out of the selection).
+    SStageMouse m;
+    m.window = {250, 225};
+    m_stage.MouseDown(m);
+    m.shift = true;
+    for (int i = 1; i <= 4; ++i) {
+      m.window = CDoublePoint(250, 225) + c.by * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    EXPECT_NEAR(Bounds(o).left - before.left, c.moved.x, 1) << c.by.x << "," << c.by.y;
+    EXPECT_NEAR(Bounds(o).top - before.top, c.moved.y, 1) << c.by.x << "," << c.by.y;
+    m_doc.OnEditUndo();
+    o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    if (m_stage.GetSelectedObjects().empty()) Timeline()->SelectChild(o);
+  }
+  // A free turn of about 10 degrees, then a constrained one of about 40:
+  // the object ends at 45 degrees.
+  auto turn = [&](double degrees, bool constrain) {
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+    const CDoublePoint c = (h[0] + h[2]) / 2.0;
+    const CDoublePoint from = h[2] + (h[2] - c) * 0.1;
+    const double a = degrees * M_PI / 180;
+    const CDoublePoint v = from - c;
+    Drag(from, c + CDoublePoint(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)), constrain);
+  };
+  turn(10, false);
+  CMatrix3 m;
+  o->GetMatrix(m);
+  EXPECT_NEAR(MatrixXAngle(m), 10, 1);
+  turn(40, true);
+  o->GetMatrix(m);
+  EXPECT_NEAR(MatrixXAngle(m), 45, 1e-6);
+}
+
+// A moved object snaps by its frame: its left edge one pixel from a guide
+// lands on the guide, wherever the pointer took hold of it.
+TEST_F(StageControllerTest, AMovedObjectSnapsByItsFrameToAGuide) {
+  CDocObj* root = m_doc.GetDocObj();
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  // A vertical guide at window x 150.
+  ASSERT_TRUE(m_stage.AddGuideAt(false, {150, 300}));
+  root->SetLayoutAid(CDocObj::kAidSnapGuides, true);
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  const CRect before = Bounds(o);
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+  // Held near its right edge, moved so that its left edge ends 1 pixel
+  // right of the guide.
+  const double by = 151 - h[0].x;
+  Drag({290, 240}, {290 + by, 243});
+  CDoublePoint a[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, a));
+  EXPECT_NEAR(a[0].x, 150, 0.05);
+  EXPECT_NEAR(Bounds(o).top - before.top, 3, 1);
 }
 
 TEST_F(StageControllerTest, ClickRubberBandAndConstrainedClicksSelect) {
