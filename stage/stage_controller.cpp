@@ -11,6 +11,7 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "stage/stage_group_transform.h"
 #include "stage/tools/keyframe_tool.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
@@ -334,17 +335,26 @@ bool CStageController::CharInput(char16_t c) { return m_tool && GetDocObj() && m
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
   constexpr uint32_t kSelection = 0x4F80FF;
+  const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
+  // Several objects transformed as one show one frame with the handles.
+  const bool group = CGroupTransform::IsActiveFor(*this);
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
-    if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect)) {
-      for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
+    if (selecting) {
+      if (!group)
+        for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, 0xFFB000, true);
     }
+  }
+  CDoublePoint frame[8];
+  if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
+    overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
+    for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);

@@ -11,6 +11,7 @@
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_handle = -1;
   m_primary = nullptr;
   m_snapCandidates.clear();
+  m_hasReference = false;
+  m_group = false;
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
@@ -84,9 +87,23 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       return;
     }
   }
+  // Several objects transformed as one: the frame around them all.
+  const bool group = CGroupTransform::IsActiveFor(m_stage);
+  CDoublePoint frame[8];
+  const bool hasFrame = group && CGroupTransform::GetFrame(m_stage, frame);
+  if (hasFrame) {
+    bool rotate = false;
+    const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
+    if (h >= 0) {
+      for (int i = 0; i < 8; ++i) m_quad.h[i] = frame[i];
+      m_handle = h;
+      m_group = true;
+      m_mode = rotate ? Mode::kRotate : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
+    }
+  }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner; ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group; ++it) {
     if ((*it)->IsLocked()) continue;
     const int h = (*it)->HitTestHandle(twips, false);
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
@@ -122,6 +139,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   } else if (m_mode == Mode::kNone) {
     m_handle = -1;
   }
+  const bool groupPress = m_group;
   if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve) m_primary = handleOwner;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
@@ -150,7 +168,19 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     CDoublePoint h[8];
     if (m_stage.GetObjectHandles(o, h)) m_outlines.push_back(Quad(h));
   }
-  if (m_primary && timeline->IsChildObjectSelected(m_primary)) {
+  if (hasFrame && (groupPress || (m_mode == Mode::kPending && m_primary && timeline->IsChildObjectSelected(m_primary) &&
+                                  CGroupTransform::IsActiveFor(m_stage)))) {
+    // The group turns, skews and snaps by its frame and the frame's centre.
+    CDoublePoint f[8];
+    if (CGroupTransform::GetFrame(m_stage, f)) {
+      m_reference = (f[0] + f[2]) / 2.0;
+      m_hasReference = true;
+      m_startAngle = 0;
+      m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
+      for (const CDoublePoint& p : f) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
+    }
+    m_primary = nullptr;
+  } else if (m_primary && timeline->IsChildObjectSelected(m_primary)) {
     // The reference point (the pivot of turns) and the frame's handles
     // are the points a move snaps by.
     m_reference = m_primary->GetCurrentReferencePointInView(false);
@@ -162,6 +192,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
     else
       m_reference = CDoublePoint((m_quad.h[0] + m_quad.h[2]) / 2.0);
+    m_hasReference = true;
     if (m_stage.GetObjectHandles(m_primary, h))
       for (const CDoublePoint& p : h) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
   } else {
@@ -198,14 +229,17 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
       return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
-      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_primary ? &m_reference : nullptr);
+      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain,
+                               m_alt && m_hasReference ? &m_reference : nullptr);
     case Mode::kRotate: {
       // About the reference point, or with Alt about the opposite corner.
-      const CDoublePoint c = m_alt ? m_quad.h[OppositeHandle(m_handle)] : m_primary ? m_reference : (m_quad.h[0] + m_quad.h[2]) / 2.0;
+      const CDoublePoint c = m_alt            ? m_quad.h[OppositeHandle(m_handle)]
+                             : m_hasReference ? m_reference
+                                              : (m_quad.h[0] + m_quad.h[2]) / 2.0;
       return HandleRotateMatrix(c, m_press, m_current, m_constrain, m_startAngle);
     }
     case Mode::kSkew:
-      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current, m_alt || !m_primary ? nullptr : &m_reference);
+      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current, m_alt || !m_hasReference ? nullptr : &m_reference);
     default:
       return CMatrix3();
   }
@@ -309,7 +343,17 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     int handle = kNoHandle;
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
-    for (CSymbolObj* s : m_stage.GetSelectedObjects()) {
+    CDoublePoint frame[8];
+    const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
+    bool rotate = false;
+    const int groupHandle = group ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
+    if (groupHandle >= 0) {
+      m_cursor = rotate ? EStageCursor::kRotate
+                 : groupHandle >= 4 && m.control ? EStageCursor::kSkew
+                                                 : HandleCursor(groupHandle);
+      return;
+    }
+    for (CSymbolObj* s : group ? std::vector<CSymbolObj*>() : m_stage.GetSelectedObjects()) {
       const int h = s->HitTestHandle(t, false);
       if (h >= 0 && h < 8) {
         o = s;
@@ -363,13 +407,16 @@ void CSelectTool::Cancel() {
   m_moved = false;
   m_shape = nullptr;
   m_primary = nullptr;
+  m_group = false;
   RepaintFeedback();
 }
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
 void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
-  if (!m_moved) return;
+  // Feedback only while a drag runs (after the release the picture shows
+  // the result).
+  if (!m_moved || m_mode == Mode::kNone) return;
   constexpr uint32_t kFeedback = 0x000000;
   if (m_mode == Mode::kRubber) {
     overlay.Polyline({m_press, {m_current.x, m_press.y}, m_current, {m_press.x, m_current.y}}, true, kFeedback, true);

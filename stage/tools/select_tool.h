@@ -57,6 +57,9 @@ class CSelectTool : public CStageTool {
   // twips), and its reference point in window pixels.
   std::vector<CDoublePoint> m_snapCandidates;
   CDoublePoint m_reference;
+  bool m_hasReference = false;
+  // The press took the frame of a selection transformed as one.
+  bool m_group = false;
   double m_startAngle = 0;
   SHandleQuad m_quad;
   int m_handle = -1;

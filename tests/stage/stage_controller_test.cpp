@@ -28,6 +28,7 @@
 #include "support/artifacts.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
 #include "swf/control_tags.h"
@@ -201,7 +202,124 @@ TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
   EXPECT_EQ(Bounds(g).top, b.top);
 }
 
+// An edit among many objects compiles only what may draw where it
+// repaints; the picture is still the one a whole compile paints, and the
+// next zoom compiles everything again.
+TEST_F(StageControllerTest, AnEditCompilesOnlyWhatDrawsWhereItRepaints) {
+  CSymbolObj* timeline = Timeline();
+  // A grid of 10 x 6 squares over the stage (window pixels 110.. by 50).
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 10; ++column) {
+      const int l = 10 + column * 50, t = 10 + row * 60;
+      timeline->AddRectangleShape(CRect(l * 20, t * 20, (l + 30) * 20, (t + 30) * 20));
+    }
+  m_stage.OnDocumentChanged();
+  m_stage.UpdatePicture();
+  ASSERT_EQ(m_stage.Picture().LastSkippedCount(), 0);
+  // Move the head child (the last added, bottom-right) by a drag.
+  auto* moved = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetHead());
+  ASSERT_NE(moved, nullptr);
+  const CRect before = Bounds(moved);
+  const CDoublePoint grip((before.left + before.right) / 2.0, (before.top + before.bottom) / 2.0);
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag(grip, grip + CDoublePoint(-25, -15));
+  m_stage.UpdatePicture();
+  const int compiles = m_stage.Picture().CompileCount();
+  // Most squares were left out; what is shown is still exact.
+  EXPECT_GT(m_stage.Picture().LastSkippedCount(), 50);
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
+  // A zoom shows the whole window: everything is compiled again.
+  m_stage.SetZoom(1.5, CDoublePoint(400, 300));
+  m_stage.UpdatePicture();
+  EXPECT_EQ(m_stage.Picture().CompileCount(), compiles + 1);
+  EXPECT_EQ(m_stage.Picture().LastSkippedCount(), 0);
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
+}
+
+// Sets the option to transform several objects as one for a test, and
+// puts it back.
+class GroupOption {
+ public:
+  explicit GroupOption(bool on) : m_was(CGroupTransform::IsEnabled()) { CGroupTransform::SetEnabled(on); }
+  ~GroupOption() { CGroupTransform::SetEnabled(m_was); }
+
+ private:
+  bool m_was;
+};
+
+// Counts the handles the overlay draws in the selection's colour.
+class HandleCount : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override { count += rgb == 0x4F80FF && !round ? 1 : 0; }
+  int count = 0;
+};
+
+// Several objects selected show one frame around them all, whose handles
+// scale and turn them as one about the frame; the option (a checked
+// command) gives every object its own handles again.
+TEST_F(StageControllerTest, ASelectionOfSeveralObjectsTransformsAsOne) {
+  GroupOption on(true);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({500, 400}, {520, 420});
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag({150, 150}, {600, 450});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  HandleCount drawn;
+  m_stage.DrawOverlay(drawn);
+  EXPECT_EQ(drawn.count, 8);
+  CDoublePoint f[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(m_stage, f));
+  EXPECT_NEAR(f[0].x, 200, 1);
+  EXPECT_NEAR(f[0].y, 200, 1);
+  EXPECT_NEAR(f[2].x, 520, 1);
+  EXPECT_NEAR(f[2].y, 420, 1);
+  auto nth = [&](int i) {
+    POSITION pos = Timeline()->GetChildren().GetHeadPosition();
+    CDorvoObj* o = nullptr;
+    for (int k = 0; k <= i && pos; ++k) o = Timeline()->GetChildren().GetNext(pos);
+    return dynamic_cast<CSymbolObj*>(o);
+  };
+  // The frame's bottom-right corner dragged out with the constrain key:
+  // everything doubles about its top-left corner.
+  auto centreOf = [&](int i) {
+    const CRect r = Bounds(nth(i));
+    return CDoublePoint((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  };
+  Drag(f[2], f[2] + CDoublePoint(f[2].x - f[0].x, 10), true);
+  EXPECT_NEAR(centreOf(0).x, 200 + 2 * 50, 2);
+  EXPECT_NEAR(centreOf(0).y, 200 + 2 * 25, 2);
+  EXPECT_NEAR(centreOf(1).x, 200 + 2 * 310, 2);
+  EXPECT_NEAR(centreOf(1).y, 200 + 2 * 210, 2);
+  // A quarter turn about the frame's centre takes the small square from
+  // the bottom-right to the bottom-left of the centre.
+  ASSERT_TRUE(CGroupTransform::GetFrame(m_stage, f));
+  const CDoublePoint centre = (f[0] + f[2]) / 2.0;
+  const CDoublePoint outside = f[1] + CDoublePoint(6, -6);
+  const CDoublePoint v = outside - centre;
+  const CDoublePoint before = centreOf(1);
+  Drag(outside, centre + CDoublePoint(-v.y, v.x));
+  const CDoublePoint after = centreOf(1);
+  const CDoublePoint d = before - centre;
+  EXPECT_NEAR(after.x, centre.x - d.y, 2);
+  EXPECT_NEAR(after.y, centre.y + d.x, 2);
+
+  // The command turns the option off: each object has its handles.
+  CStageCommands commands(m_stage);
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
+  EXPECT_FALSE(CGroupTransform::IsEnabled());
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"TransformAsGroup"), 1), 0);
+  HandleCount separate;
+  m_stage.DrawOverlay(separate);
+  EXPECT_EQ(separate.count, 16);
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
+  EXPECT_TRUE(CGroupTransform::IsEnabled());
+}
+
 TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
+  // Every selected object with its own handles.
+  GroupOption off(false);
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({500, 400}, {520, 420});
   Drag({200, 200}, {300, 250});
