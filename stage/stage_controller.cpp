@@ -17,6 +17,7 @@
 #include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
 #include "stage/tools/view_tools.h"
+#include "text/text_obj.h"
 
 namespace {
 // Antialiasing and strokes reach a little beyond an object's bounds.
@@ -469,7 +470,7 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
   return true;
 }
 
-bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record) {
+bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record, bool resize) {
   if (GetSelectedObjects().empty()) return false;
   return Edit(label, [&](CSymbolObj&) {
     const CMatrix3 view = m_view.GetViewMatrix();
@@ -480,7 +481,9 @@ bool CStageController::TransformSelection(const CMatrix3& stage, const CString& 
       CMatrix3 m;
       o->GetMatrix(m);
       // Object to document, document to window, the gesture, and back.
-      o->SetMatrix(MatMul(MatMul(MatMul(m, view), stage), back));
+      const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage), back);
+      auto* text = resize ? dynamic_cast<CTextObj*>(o) : nullptr;
+      if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) o->SetMatrix(moved);
       any = true;
     }
     return any;

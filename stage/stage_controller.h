@@ -228,8 +228,10 @@ class CStageController {
   // window pixels.
   bool GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const;
   // The selection moved, scaled, rotated or skewed by `stage`, a matrix in
-  // window twips (row vectors: p' = p * stage): one undo entry.
-  bool TransformSelection(const CMatrix3& stage, const CString& label, bool record = true);
+  // window twips (row vectors: p' = p * stage): one undo entry. With
+  // `resize` (a scale by a handle) a dynamic or input text field takes the
+  // new size as its box instead of stretching its letters.
+  bool TransformSelection(const CMatrix3& stage, const CString& label, bool record = true, bool resize = false);
   // The topmost pickable child under a window point, or null.
   CSymbolObj* HitObject(const CDoublePoint& window) const;
   void NotifySelectionChanged();

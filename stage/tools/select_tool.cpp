@@ -261,7 +261,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_mode = Mode::kNone;
       static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
       const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
-      m_stage.TransformSelection(ScaledUnits(w, 20.0), CString(kLabels[i]));
+      m_stage.TransformSelection(ScaledUnits(w, 20.0), CString(kLabels[i]), true, mode == Mode::kScale);
       break;
     }
     case Mode::kRubber: {

@@ -557,6 +557,47 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
   EXPECT_NEAR(Bounds(g).right, 300, 6);
 }
 
+// A handle scale gives a dynamic text field a wider box, its letters
+// staying as they are; a static text stretches with its frame.
+TEST_F(StageControllerTest, ScalingADynamicTextResizesItsBox) {
+  struct Case {
+    bool dynamic;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    m_stage.SetTool(EStageTool::kText);
+    Click({200, 200});
+    for (char16_t ch : std::u16string(u"Hi")) m_stage.CharInput(ch);
+    m_stage.KeyDown(kStageKeyReturn, false, false);
+    m_stage.SetTool(EStageTool::kSelect);
+    auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(text, nullptr);
+    if (c.dynamic) text->textType = CTextContent::kDynamic;
+    text->RelayoutNow();
+    Timeline()->SelectChild(text);
+    m_stage.NotifySelectionChanged();
+    const int box = text->boxWidth;
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(text, h));
+    // The right edge's handle dragged out by the frame's width.
+    Drag(h[5], h[5] + CDoublePoint(h[5].x - h[7].x, 0));
+    CMatrix3 m;
+    text->GetMatrix(m);
+    if (c.dynamic) {
+      EXPECT_NEAR(m.GetScale().x, 1, 1e-6);
+      EXPECT_GT(text->boxWidth, box * 3 / 2);
+    } else {
+      EXPECT_NEAR(m.GetScale().x, 2, 0.05);
+    }
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(text, a));
+    // The left edge stays where it was.
+    EXPECT_NEAR(a[7].x, h[7].x, 1.5) << c.dynamic;
+    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();
+    ASSERT_EQ(Children(), 0);
+  }
+}
+
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 200});
