@@ -36,8 +36,19 @@ CMatrix3 ScaledUnits(const CMatrix3& m, double f) {
   return MatMul(MatMul(down, m), up);
 }
 
+CMatrix3 QuadScaleMatrix(const SHandleQuad& quad, int anchor, const CDoublePoint& factors, const CDoublePoint* pivot) {
+  CMatrix3 basis, inverse;
+  if (anchor < 0 || anchor > 7 || !QuadBasis(quad, basis, inverse)) return CMatrix3();
+  const CDoublePoint a = pivot && std::isfinite(pivot->x) && std::isfinite(pivot->y) ? inverse.TransformPoint(*pivot)
+                                                                                      : kLocal[anchor];
+  const CMatrix3 local = MatMul(MatMul(TranslationMatrix(CDoublePoint(-a.x, -a.y)),
+                                       CMatrix3(factors.x, 0, 0, 0, factors.y, 0, 0, 0, 1)),
+                                TranslationMatrix(a));
+  return Conjugate(local, basis, inverse);
+}
+
 CMatrix3 HandleScaleMatrix(const SHandleQuad& quad, int handle, const CDoublePoint& to, bool constrain,
-                           const CDoublePoint* pivot) {
+                           const CDoublePoint* pivot, CDoublePoint* factors) {
   CMatrix3 basis, inverse;
   const int anchor = OppositeHandle(handle);
   if (anchor < 0 || !QuadBasis(quad, basis, inverse) || !std::isfinite(to.x) || !std::isfinite(to.y)) return CMatrix3();
@@ -66,6 +77,7 @@ CMatrix3 HandleScaleMatrix(const SHandleQuad& quad, int handle, const CDoublePoi
   // A handle dragged onto its anchor would flatten the object for good.
   if (std::fabs(sx) < 1e-3) sx = std::copysign(1e-3, sx == 0 ? 1.0 : sx);
   if (std::fabs(sy) < 1e-3) sy = std::copysign(1e-3, sy == 0 ? 1.0 : sy);
+  if (factors) *factors = CDoublePoint(sx, sy);
   const CMatrix3 local =
       MatMul(MatMul(TranslationMatrix(CDoublePoint(-a.x, -a.y)), CMatrix3(sx, 0, 0, 0, sy, 0, 0, 0, 1)),
                         TranslationMatrix(a));

@@ -24,8 +24,14 @@ int OppositeHandle(int handle);
 // A degenerate quad gives the identity.
 // With `pivot` the scale is about that point of the quad's plane instead
 // (the object's reference point, which the Alt key picks).
+// `factors` receives the scale along the quad's own axes.
 CMatrix3 HandleScaleMatrix(const SHandleQuad& quad, int handle, const CDoublePoint& to, bool constrain,
-                           const CDoublePoint* pivot = nullptr);
+                           const CDoublePoint* pivot = nullptr, CDoublePoint* factors = nullptr);
+// Scales a quad's plane by `factors` along the quad's own axes about
+// handle `anchor` of the quad, or about `pivot` when given (the identity
+// for a degenerate quad).
+CMatrix3 QuadScaleMatrix(const SHandleQuad& quad, int anchor, const CDoublePoint& factors,
+                         const CDoublePoint* pivot = nullptr);
 // Rotation about `centre` by the angle from `from` to `to`; `constrain`
 // rounds the resulting angle (`startDegrees`, the object's own angle at the
 // press, plus the turn) to a multiple of 45 degrees; a turn smaller than

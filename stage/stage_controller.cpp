@@ -471,6 +471,16 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
 }
 
 bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record, bool resize) {
+  return TransformSelected([&](CSymbolObj&) { return stage; }, label, record, resize);
+}
+
+bool CStageController::TransformEachSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
+                                             bool resize) {
+  return TransformSelected(stage, label, true, resize);
+}
+
+bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
+                                         bool record, bool resize) {
   if (GetSelectedObjects().empty()) return false;
   return Edit(label, [&](CSymbolObj&) {
     const CMatrix3 view = m_view.GetViewMatrix();
@@ -481,7 +491,7 @@ bool CStageController::TransformSelection(const CMatrix3& stage, const CString& 
       CMatrix3 m;
       o->GetMatrix(m);
       // Object to document, document to window, the gesture, and back.
-      const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage), back);
+      const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage(*o)), back);
       auto* text = resize ? dynamic_cast<CTextObj*>(o) : nullptr;
       if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) o->SetMatrix(moved);
       any = true;

@@ -261,7 +261,43 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_mode = Mode::kNone;
       static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
       const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
-      m_stage.TransformSelection(ScaledUnits(w, 20.0), CString(kLabels[i]), true, mode == Mode::kScale);
+      const CString label(kLabels[i]);
+      if (!m_group && m_primary && m_stage.GetSelectedObjects().size() > 1 &&
+          (mode == Mode::kScale || mode == Mode::kRotate)) {
+        // Not transformed as one: every object scales by the same factors
+        // about its own handle, or turns by the same angle about its own
+        // reference point (Alt: about the handles opposite the dragged one).
+        CDoublePoint factors(1, 1);
+        if (mode == Mode::kScale) {
+          m_mode = mode;
+          HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_hasReference ? &m_reference : nullptr,
+                            &factors);
+          m_mode = Mode::kNone;
+        }
+        const double angle = MatrixXAngle(w) * M_PI / 180;
+        const int handle = m_handle;
+        const bool alt = m_alt;
+        CSymbolObj* owner = m_primary;
+        m_stage.TransformEachSelected(
+            [&](CSymbolObj& o) {
+              if (&o == owner) return ScaledUnits(w, 20.0);
+              SHandleQuad q;
+              if (!m_stage.GetObjectHandles(&o, q.h)) return ScaledUnits(w, 20.0);
+              const CDoublePoint reference = o.GetCurrentReferencePointInView(false);
+              const bool hasReference = std::isfinite(reference.x) && std::isfinite(reference.y);
+              if (mode == Mode::kScale)
+                return ScaledUnits(
+                    QuadScaleMatrix(q, OppositeHandle(handle), factors, alt && hasReference ? &reference : nullptr),
+                    20.0);
+              const CDoublePoint c = alt || !hasReference ? q.h[OppositeHandle(handle)] : reference;
+              return ScaledUnits(
+                  HandleRotateMatrix(c, c + CDoublePoint(1, 0), c + CDoublePoint(std::cos(angle), std::sin(angle)), false),
+                  20.0);
+            },
+            label, mode == Mode::kScale);
+      } else {
+        m_stage.TransformSelection(ScaledUnits(w, 20.0), label, true, mode == Mode::kScale);
+      }
       break;
     }
     case Mode::kRubber: {

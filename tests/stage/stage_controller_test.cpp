@@ -340,8 +340,17 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   EXPECT_NEAR(s[0].y, h[0].y, 0.5);
   EXPECT_NEAR(s[2].x - s[0].x, 2 * (h[2].x - h[0].x), 1);
   EXPECT_NEAR(s[2].y - s[0].y, 2 * (h[2].y - h[0].y), 1);
+  // The other square doubled about its own top-left corner.
+  auto other = [&] { return dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetTail()); };
+  CDoublePoint o[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(other(), o));
+  EXPECT_NEAR(o[0].x, 500, 1.5);
+  EXPECT_NEAR(o[0].y, 400, 1.5);
+  EXPECT_NEAR(o[2].x - o[0].x, 40, 1.5);
 
-  // Just outside a corner the drag rotates: a quarter turn about the centre.
+  // Just outside a corner the drag rotates: a quarter turn about the centre;
+  // the other square turns about its own centre.
+  const CDoublePoint otherCentre = (o[0] + o[2]) / 2.0;
   const CDoublePoint centre = (s[0] + s[2]) / 2.0;
   const CDoublePoint outside = s[1] + CDoublePoint(6, -6);
   const CDoublePoint v = outside - centre;
@@ -351,6 +360,10 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   // The top edge now runs downwards.
   EXPECT_NEAR(r[1].x - r[0].x, 0, 1.5);
   EXPECT_GT(r[1].y - r[0].y, 50);
+  ASSERT_TRUE(m_stage.GetObjectHandles(other(), o));
+  EXPECT_NEAR((o[0].x + o[2].x) / 2, otherCentre.x, 1.5);
+  EXPECT_NEAR((o[0].y + o[2].y) / 2, otherCentre.y, 1.5);
+  EXPECT_NEAR(o[1].x - o[0].x, 0, 1.5);
 
   // An edge handle with the control key skews about the reference point:
   // the dragged edge and the opposite one slide along themselves, in
