@@ -296,6 +296,8 @@ void CStageController::UpdateHint() {
       case EStageCursor::kPoint: hint = u"Click-drag-release to reshape"; break;
       default: hint = u"Click an object to select, click-drag-release or ctrl+click to multiselect"; break;
     }
+  } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
+    hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   }
   if (hint == m_hint) return;
   m_hint = hint;

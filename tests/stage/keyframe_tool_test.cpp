@@ -175,6 +175,14 @@ TEST_F(KeyframeToolTest, ShiftKeepsNewKeyframesOn45DegreeLinesOrOnThePath) {
   EXPECT_NEAR(keys[4].y, 220, 0.5);
 }
 
+TEST_F(KeyframeToolTest, TheStatusBarSaysWhatTheToolDoes) {
+  SStageMouse m;
+  m.window = {400, 300};
+  m_stage.MouseMove(m, false);
+  EXPECT_EQ(m_stage.GetHint(),
+            CString(u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples"));
+}
+
 TEST_F(KeyframeToolTest, WithoutASelectionAClickSelectsAndEscapeHandsOver) {
   m_stage.GetTimeline()->ClearSelection();
   m_stage.NotifySelectionChanged();
