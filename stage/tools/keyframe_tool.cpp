@@ -202,6 +202,19 @@ void CKeyframeTool::OnPress(const SStageMouse& m) {
     }
     return;
   }
+  // With Alt the end of the pending tangent is a handle of its own.
+  if (m.alt && !(m_pendingTangent == CDoublePoint(0, 0))) {
+    CSymbolObj& first = *selected.front();
+    const std::vector<SMotionPiece> path = MotionPathOf(first);
+    if (!path.empty() && path.back().effect == LastEffectOf(first)) {
+      const CDoublePoint tip = ToWindow(first, path.back().end + m_pendingTangent);
+      if (std::fabs(tip.x - m.window.x) <= kPathTolerance && std::fabs(tip.y - m.window.y) <= kPathTolerance) {
+        m_hit = {&first, nullptr, 1, 0};
+        m_tangentDrag = true;
+        return;
+      }
+    }
+  }
   m_hit = HitTestMotionPaths(selected, m.window, m.alt);
   CSymbolObj& object = m_hit.object ? *m_hit.object : *selected.front();
   const std::vector<SMotionPiece> path = MotionPathOf(object);
@@ -287,6 +300,14 @@ void CKeyframeTool::OnRelease(const SStageMouse& m) {
   CSymbolObj& object = *m_hit.object;
   CDoublePoint p = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
   p = ToParent(object, p).Round();
+  if (!m_hit.effect && m_hit.part == 1) {
+    // The pending tangent's own handle: the tool's tangent changes, the
+    // movie does not.
+    const std::vector<SMotionPiece> path = MotionPathOf(object);
+    if (!path.empty()) m_pendingTangent = (p - path.back().end).Round();
+    m_stage.InvalidateAllWindow();
+    return;
+  }
   if (m.shift) {
     // About the keyframe the tangent leaves.
     for (const SMotionPiece& piece : MotionPathOf(object))
@@ -532,7 +553,13 @@ void CKeyframeTool::DrawOverlay(IStageOverlay& overlay) {
     }
   }
   // The tangent being pulled.
-  if (m_dragged && m_hit.object) {
+  if (m_dragged && m_hit.object && !m_hit.effect && m_hit.part == 1) {
+    const std::vector<SMotionPiece> path = MotionPathOf(*m_hit.object);
+    if (!path.empty()) {
+      overlay.Polyline({ToWindow(*m_hit.object, path.back().end), m_current}, false, 0x000000, true);
+      overlay.Handle(m_current, 0x000000, true);
+    }
+  } else if (m_dragged && m_hit.object) {
     for (const SMotionPiece& piece : MotionPathOf(*m_hit.object)) {
       if (piece.effect != m_hit.effect) continue;
       const CDoublePoint from = ToWindow(*m_hit.object, m_hit.part == 1 ? piece.start : piece.end);

@@ -120,6 +120,20 @@ TEST_F(KeyframeToolTest, ADragAfterAClickPullsATangentThatBendsTheNextPiece) {
   EXPECT_NEAR(effects[1]->GetControlPoint(0).y, 0, 1);
   EXPECT_EQ(effects[0]->GetKeyframePathType(), 2);
   EXPECT_TRUE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
+  // With Alt the end of a pending tangent drags on its own.
+  Press({440, 320}, {440, 320});
+  Press({440, 320}, {480, 320});
+  ASSERT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);
+  Press({480, 320}, {480, 360}, false, true);
+  EXPECT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);
+  EXPECT_NEAR(Tool().GetPendingTangent().y, 40 * 20, 1);
+  // The click and the tangent pulled from it are two undo entries; the
+  // handle's drag changed nothing of the movie.
+  EXPECT_EQ(Effects().size(), 3u);
+  m_doc.OnEditUndo();
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_EQ(Effects().size(), 2u);
   // Alt while pulling the last keyframe's tangent keeps it a corner.
   Press({400, 320}, {440, 360}, false, true);
   EXPECT_TRUE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
