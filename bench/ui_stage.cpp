@@ -70,6 +70,8 @@ void BM_RepaintAfterMovingOneObject(benchmark::State& state) {
   state.counters["rendered_px"] = double(s.stage.Picture().LastRenderedArea());
   state.counters["memory_MB"] = double(s.stage.Picture().MemoryBytes()) / (1024.0 * 1024.0);
   state.counters["swf_KB"] = double(s.stage.Picture().Swf().size()) / 1024.0;
+  // The children the compile of the dirty area left out.
+  state.counters["skipped"] = double(s.stage.Picture().LastSkippedCount());
 }
 BENCHMARK(BM_RepaintAfterMovingOneObject)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // scripts, the children frame by frame, and the movie clip's DefineSprite.
 #include <algorithm>
 
+#include "model/compile_filter.h"
 #include "model/doc_root.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -32,6 +33,7 @@ void ForEachChildFromBottom(CSymbolObj& timeline, CSwf* writer, F f) {
     auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
     if (!child || child == &timeline) continue;
     if (normal ? child->IsExcluded() : child->IsHidden()) continue;
+    if (CCompileChildFilter::Skips(*child)) continue;
     if (!f(*child)) break;
   }
 }
@@ -123,6 +125,21 @@ bool ReportOverflow(CSwf* writer, CDorvoObj& timeline) {
 }
 
 }  // namespace
+
+namespace {
+CCompileChildFilter* g_childFilter = nullptr;
+}  // namespace
+
+CCompileChildFilter::CCompileChildFilter(std::function<bool(const CDorvoObj&)> skip)
+    : m_skip(std::move(skip)), m_outer(g_childFilter) {
+  g_childFilter = this;
+}
+
+CCompileChildFilter::~CCompileChildFilter() { g_childFilter = m_outer; }
+
+bool CCompileChildFilter::Skips(const CDorvoObj& child) {
+  return g_childFilter && g_childFilter->m_skip && g_childFilter->m_skip(child);
+}
 
 namespace {
 TimelineSoundFactory g_timelineSound = nullptr;

@@ -173,6 +173,9 @@ class SPlayerDisplay {
   SFixedRect focusRect;
   bool drawFocusRect = true;
   bool directDraw = false;
+  // A field with device fonts inside a mask cannot be drawn: the first one
+  // tells why in general, each one which it is.
+  bool maskedDeviceTextNoticed = false;
   bool hideCursor = false;
   bool overSelectableText = false;
   bool overButton = false;
@@ -225,6 +228,8 @@ class SPlayerDisplay {
   bool UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatrix, bool force);
   void DrawTree(SPlacedObject* o, const SDrawState& state, SFillRecord* clip);
   SPlacedObject* DrawClipLayer(SPlacedObject* mask, const SDrawState& state, SFillRecord* clip);
+  // Leaves out a device-font field inside a mask and says why.
+  void ReportMaskedDeviceText(SPlacedObject* o);
   void BuildEdges(SPlacedObject* o, const SDrawState& state, SFillRecord* clipFill);
   bool HitTestObject(SPlacedObject* o, const SDrawState& state, SFixedPoint p);
   bool HitTestTree(SPlacedObject* o, const SDrawState& state, SFixedPoint p, SPlacedObject*& result);

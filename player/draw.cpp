@@ -1,5 +1,6 @@
 // Drawing placed objects by character type, masks, bounds and hit tests.
 #include <algorithm>
+#include <string>
 
 #include "player/bit_writer.h"
 #include "player/display.h"
@@ -8,6 +9,7 @@
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/script_paths.h"
 #include "player/shape_parser.h"
 #include "swf/format/swf_codes.h"
 
@@ -148,8 +150,13 @@ void SPlayerDisplay::DrawTree(SPlacedObject* o, const SDrawState& parentState, S
   const SDrawState state = o == &root ? parentState : DrawStateCombine(parentState, o);
   const SFixedRect rclip{raster.xlo, raster.xhi, raster.ylo, raster.yhi};
   if (o != &root && RectsTouch(o->lastBounds, rclip)) {
-    BuildEdges(o, state, nullptr);
-    raster.AddObjectEdges(o->edges, o->fills, clip);
+    if (clip && o->editText && !(o->editText->flags & SEditText::kUseOutlines)) {
+      // Device-font text cannot be masked: it is left out, and said so.
+      ReportMaskedDeviceText(o);
+    } else {
+      BuildEdges(o, state, nullptr);
+      raster.AddObjectEdges(o->edges, o->fills, clip);
+    }
     o->drawn = true;
   }
   for (SPlacedObject* c = o->firstChild; c;) {
@@ -160,6 +167,27 @@ void SPlayerDisplay::DrawTree(SPlacedObject* o, const SDrawState& parentState, S
       c = c->next;
     }
   }
+}
+
+void SPlayerDisplay::ReportMaskedDeviceText(SPlacedObject* o) {
+  if (!player) return;
+  if (!maskedDeviceTextNoticed) {
+    maskedDeviceTextNoticed = true;
+    player->PlayerMessage(
+        "Some device font text objects can't be shown possibly because the Mask off-stage objects is enabled (see "
+        "Export Panel > Export options for SWF)");
+  }
+  // The frame of the timeline the field is on (1-based).
+  int frame = 0;
+  for (SPlacedObject* p = o->parent; p; p = p->parent) {
+    if (p->thread) {
+      frame = p->thread->currentFrame;
+      break;
+    }
+  }
+  if (frame < 0) frame = 0;
+  player->PlayerMessage(DotTargetPath(o) + " can't be shown at frame " + std::to_string(frame + 1) +
+                        " because it is masked");
 }
 
 namespace {

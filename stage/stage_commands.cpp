@@ -8,6 +8,7 @@
 #include "model/handle_drag.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 
 BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kZoom100, &CStageCommands::OnZoom)
@@ -25,6 +26,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomIn, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomOut, &CStageCommands::OnUpdateZoom)
   ON_COMMAND(stage_cmd::kShowRulers, &CStageCommands::OnShowRulers)
+  ON_COMMAND(stage_cmd::kTransformAsGroup, &CStageCommands::OnTransformAsGroup)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kTransformAsGroup, &CStageCommands::OnUpdateTransformAsGroup)
   ON_UPDATE_COMMAND_UI(stage_cmd::kShowRulers, &CStageCommands::OnUpdateShowRulers)
   ON_COMMAND_EX(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnInsertGuide)
   ON_COMMAND_EX(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnInsertGuide)
@@ -50,6 +53,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kRectangleTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kHandTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kZoomTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kKeyframeTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kStandardComponentTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kCustomComponentTool, &CStageCommands::OnTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kStandardComponentTool, &CStageCommands::OnUpdateTool)
@@ -64,6 +68,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kRectangleTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kHandTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kKeyframeTool, &CStageCommands::OnUpdateTool)
 END_COMMAND_MAP()
 
 bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
@@ -76,7 +81,8 @@ bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
                 {kEllipseTool, EStageTool::kEllipse}, {kRectangleTool, EStageTool::kRectangle},
                 {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom},
                 {kStandardComponentTool, EStageTool::kStandardComponent},
-                {kCustomComponentTool, EStageTool::kCustomComponent}};
+                {kCustomComponentTool, EStageTool::kCustomComponent},
+                {kKeyframeTool, EStageTool::kKeyframe}};
   for (const auto& t : kTools) {
     if (t.id == id) {
       tool = t.tool;
@@ -157,6 +163,17 @@ void CStageCommands::OnShowRulers() {
 void CStageCommands::OnUpdateShowRulers(CCmdUI* ui) {
   ui->Enable(TRUE);
   ui->SetCheck(m_stage.Guides().showRulers ? 1 : 0);
+}
+
+void CStageCommands::OnTransformAsGroup() {
+  CGroupTransform::SetEnabled(!CGroupTransform::IsEnabled());
+  m_stage.InvalidateAllWindow();
+}
+
+void CStageCommands::OnUpdateTransformAsGroup(CCmdUI* ui) {
+  // Something of the open timeline is selected.
+  ui->Enable(!m_stage.GetSelectedObjects().empty());
+  ui->SetCheck(CGroupTransform::IsEnabled() ? 1 : 0);
 }
 
 BOOL CStageCommands::OnInsertGuide(UINT id) {

@@ -41,6 +41,9 @@ enum : UINT {
   kZoomTool = 34133,
   kStandardComponentTool = 34157,
   kCustomComponentTool = 33531,
+  kKeyframeTool = 33335,
+  // Several selected objects scale, turn and skew as one (a check).
+  kTransformAsGroup = 33357,
 };
 // The tool a command makes current; false for other commands.
 bool ToolOfCommand(UINT id, EStageTool& tool);
@@ -74,6 +77,8 @@ class CStageCommands : public CCmdTarget {
   void OnUpdatePasteHere(CCmdUI* ui);
   BOOL OnOpenClose(UINT id);
   void OnUpdateOpenClose(CCmdUI* ui);
+  void OnTransformAsGroup();
+  void OnUpdateTransformAsGroup(CCmdUI* ui);
   BOOL OnTool(UINT id);
   void OnUpdateTool(CCmdUI* ui);
 

@@ -74,7 +74,7 @@ const std::vector<SMenuEntry>& ObjectMenu() {
       {0, "&Transform",
        {{33599, "Rotate &90\u00b0"}, {33597, "Rotate &180\u00b0"}, {33598, "Rotate -9&0\u00b0"}, kSep,
         {33594, "Flip &Horizontal"}, {33595, "Flip &Vertical"}, kSep, {33601, "Set Y = X"}, {33600, "Set X = Y"}, kSep,
-        {33596, "&Reset"}}},
+        {33596, "&Reset"}, kSep, {stage_cmd::kTransformAsGroup, "Transform as &Group"}}},
       {0, "Al&ign",
        {{33572, "&Left"}, {33562, "Center (&Horizontally)"}, {33582, "&Right"},
         {33559, "Re&ference Point (Horizontally)"}, kSep, {33586, "&Top"}, {33563, "Center (&Vertically)"},
@@ -116,7 +116,7 @@ bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* targ
       menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text));
     } else if (std::find(dropped.begin(), dropped.end(), e.id) == dropped.end() && target &&
                target->HasCommandHandler(e.id)) {
-      const bool check = e.id == stage_cmd::kShowRulers || e.id == 34099 || e.id == 33492 || e.id == 33490 ||
+      const bool check = e.id == stage_cmd::kShowRulers || e.id == stage_cmd::kTransformAsGroup || e.id == 34099 || e.id == 33492 || e.id == 33490 ||
                          e.id == 34101 || e.id == 33494 || e.id == 34103 || e.id == 34105;
       menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text), wxString(),
                   check ? wxITEM_CHECK : wxITEM_NORMAL);

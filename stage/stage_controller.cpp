@@ -11,10 +11,13 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "stage/stage_group_transform.h"
+#include "stage/tools/keyframe_tool.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
 #include "stage/tools/view_tools.h"
+#include "text/text_obj.h"
 
 namespace {
 // Antialiasing and strokes reach a little beyond an object's bounds.
@@ -39,6 +42,7 @@ CStageController::CStageController() {
   m_tools[EStageTool::kKnife] = std::make_unique<CKnifeTool>(*this);
   m_tools[EStageTool::kHand] = std::make_unique<CHandTool>(*this);
   m_tools[EStageTool::kZoom] = std::make_unique<CZoomTool>(*this);
+  m_tools[EStageTool::kKeyframe] = std::make_unique<CKeyframeTool>(*this);
   if (ExtraFactory())
     for (EStageTool id : {EStageTool::kStandardComponent, EStageTool::kCustomComponent})
       if (std::unique_ptr<CStageTool> tool = ExtraFactory()(*this, id)) m_tools[id] = std::move(tool);
@@ -169,6 +173,7 @@ void CStageController::SyncGuidesWithMovie() {
   m_guides.showGuides = root->GetLayoutAid(CDocObj::kAidShowGuides);
   m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
   m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
+  m_guides.snapToPixels = root->IsSnapToPixels();
   if (root->GetSnapTolerance() > 0) m_guides.snapTolerance = root->GetSnapTolerance();
   const CColor grid = root->GetGridColor(), guide = root->GetGuideColor();
   m_guides.gridColour = (uint32_t(grid.GetRed()) << 16) | (uint32_t(grid.GetGreen()) << 8) | grid.GetBlue();
@@ -291,6 +296,8 @@ void CStageController::UpdateHint() {
       case EStageCursor::kPoint: hint = u"Click-drag-release to reshape"; break;
       default: hint = u"Click an object to select, click-drag-release or ctrl+click to multiselect"; break;
     }
+  } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
+    hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   }
   if (hint == m_hint) return;
   m_hint = hint;
@@ -331,15 +338,26 @@ bool CStageController::CharInput(char16_t c) { return m_tool && GetDocObj() && m
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
   constexpr uint32_t kSelection = 0x4F80FF;
+  const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
+  // Several objects transformed as one show one frame with the handles.
+  const bool group = CGroupTransform::IsActiveFor(*this);
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
-    if (m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect)) {
-      for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
+    // Where its effects carry it.
+    DrawMotionPath(overlay, *o);
+    if (selecting) {
+      if (!group)
+        for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, 0xFFB000, true);
     }
+  }
+  CDoublePoint frame[8];
+  if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
+    overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
+    for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
@@ -454,7 +472,17 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
   return true;
 }
 
-bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record) {
+bool CStageController::TransformSelection(const CMatrix3& stage, const CString& label, bool record, bool resize) {
+  return TransformSelected([&](CSymbolObj&) { return stage; }, label, record, resize);
+}
+
+bool CStageController::TransformEachSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
+                                             bool resize) {
+  return TransformSelected(stage, label, true, resize);
+}
+
+bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
+                                         bool record, bool resize) {
   if (GetSelectedObjects().empty()) return false;
   return Edit(label, [&](CSymbolObj&) {
     const CMatrix3 view = m_view.GetViewMatrix();
@@ -465,7 +493,9 @@ bool CStageController::TransformSelection(const CMatrix3& stage, const CString& 
       CMatrix3 m;
       o->GetMatrix(m);
       // Object to document, document to window, the gesture, and back.
-      o->SetMatrix(MatMul(MatMul(MatMul(m, view), stage), back));
+      const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage(*o)), back);
+      auto* text = resize ? dynamic_cast<CTextObj*>(o) : nullptr;
+      if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) o->SetMatrix(moved);
       any = true;
     }
     return any;

@@ -30,7 +30,8 @@ class CSceneObj;
 class CSymbolObj;
 
 enum class EStageTool {
-  kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent
+  kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent,
+  kKeyframe
 };
 
 class CStageController {
@@ -227,8 +228,14 @@ class CStageController {
   // window pixels.
   bool GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const;
   // The selection moved, scaled, rotated or skewed by `stage`, a matrix in
-  // window twips (row vectors: p' = p * stage): one undo entry.
-  bool TransformSelection(const CMatrix3& stage, const CString& label, bool record = true);
+  // window twips (row vectors: p' = p * stage): one undo entry. With
+  // `resize` (a scale by a handle) a dynamic or input text field takes the
+  // new size as its box instead of stretching its letters.
+  bool TransformSelection(const CMatrix3& stage, const CString& label, bool record = true, bool resize = false);
+  // The same with a matrix of its own for each selected object (each
+  // turning or scaling about its own pivot).
+  bool TransformEachSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
+                             bool resize = false);
   // The topmost pickable child under a window point, or null.
   CSymbolObj* HitObject(const CDoublePoint& window) const;
   void NotifySelectionChanged();
@@ -239,6 +246,8 @@ class CStageController {
 
  private:
   CDoubleRect SelectionWindowBounds() const;
+  bool TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label, bool record,
+                         bool resize);
   // The tool that takes a press or a hover: the current one, or the one a
   // held key lends.
   CStageTool* ToolFor(const SStageMouse& m) const;

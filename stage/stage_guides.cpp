@@ -70,6 +70,40 @@ CDoublePoint CStageGuides::Snap(const CStageView& view, const CDoublePoint& p, b
   return out;
 }
 
+CDoublePoint CStageGuides::SnapMove(const CStageView& view, const std::vector<CDoublePoint>& candidates) const {
+  CDoublePoint correction(0, 0);
+  bool doneX = false, doneY = false;
+  double best = 1e30;
+  for (const CDoublePoint& c : candidates) {
+    bool sx = false, sy = false;
+    const CDoublePoint s = Snap(view, c, &sx, &sy);
+    if (!sx && !sy) continue;
+    const double d = s.Distance(c);
+    if (!(d < best)) continue;
+    best = d;
+    correction = CDoublePoint(sx ? s.x - c.x : 0.0, sy ? s.y - c.y : 0.0);
+    doneX = sx;
+    doneY = sy;
+  }
+  if (snapToPixels && !(doneX && doneY)) {
+    // Only the axes no guide or grid line took; the distance counts those.
+    double bestPixel = 1e30;
+    CDoublePoint pixel(0, 0);
+    for (const CDoublePoint& c : candidates) {
+      const CDoublePoint r(std::round(c.x / 20.0) * 20.0, std::round(c.y / 20.0) * 20.0);
+      const double dx = doneX ? 0.0 : r.x - c.x, dy = doneY ? 0.0 : r.y - c.y;
+      const double d = std::hypot(dx, dy);
+      if (d < bestPixel) {
+        bestPixel = d;
+        pixel = CDoublePoint(dx, dy);
+      }
+    }
+    if (!doneX) correction.x = pixel.x;
+    if (!doneY) correction.y = pixel.y;
+  }
+  return correction;
+}
+
 void CStageGuides::GridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const {
   xs.clear();
   ys.clear();

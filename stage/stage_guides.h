@@ -32,6 +32,7 @@ class CStageGuides {
   bool snapToGuides = false;
   bool lockGuides = false;
   bool showRulers = false;
+  bool snapToPixels = false;  // moved objects land on whole movie pixels
   double snapTolerance = 6;  // window pixels
   // Line colours as 0xRRGGBB.
   uint32_t gridColour = 0xCC9966;
@@ -53,6 +54,12 @@ class CStageGuides {
   // tolerance, each axis on its own; `snapped` says which axes moved.
   CDoublePoint Snap(const CStageView& view, const CDoublePoint& docTwips, bool* snappedX = nullptr,
                     bool* snappedY = nullptr) const;
+  // The correction that snaps a moved object: each candidate (its
+  // reference point first, then its frame's handle points, all where the
+  // move puts them) is snapped to the grid and the guides, and the nearest
+  // snap decides the axes it snapped; with pixel snapping the axes still
+  // free then go to whole pixels by the candidate nearest to one.
+  CDoublePoint SnapMove(const CStageView& view, const std::vector<CDoublePoint>& candidates) const;
 
   // ---- drawing ----
   // Window positions of the grid lines that cross the window (none when the

@@ -36,7 +36,7 @@ struct SToolButton {
 // Two columns, row by row; 0: an empty cell.
 const SToolButton kTools[] = {
     {stage_cmd::kSelectTool, "Selection Tool (V)\nSelects, resizes or moves objects", 'v'},
-    {0, nullptr, 0},
+    {stage_cmd::kKeyframeTool, "Motion Path Tool (M)\nDraws a motion path", 'm'},
     {stage_cmd::kLineTool, "Line Tool (L)\nDraws a line", 'l'},
     {stage_cmd::kPencilTool, "Pencil Tool (N)\nDraws a freehand sketch", 'n'},
     {stage_cmd::kPenTool, "Pen Tool (P)\nDraws or edits bezier or polygon shapes", 'p'},
@@ -112,6 +112,18 @@ wxBitmap ToolIcon(char icon) {
       dc.DrawRectangle(3, 6, 10, 10);
       dc.SetBrush(*wxLIGHT_GREY_BRUSH);
       dc.DrawRectangle(8, 3, 9, 9);
+      break;
+    }
+    case 'm': {
+      // A dashed path through square keyframes.
+      dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SHORT_DASH));
+      const wxPoint path[] = {{3, 16}, {8, 6}, {13, 14}, {17, 4}};
+      dc.DrawSpline(4, path);
+      dc.SetPen(wxPen(*wxBLACK, 1));
+      dc.SetBrush(*wxWHITE_BRUSH);
+      dc.DrawRectangle(2, 15, 3, 3);
+      dc.DrawRectangle(12, 13, 3, 3);
+      dc.DrawRectangle(16, 3, 3, 3);
       break;
     }
     case 'z': {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "document/doc_obj.h"
 #include "model/cached_options.h"
+#include "model/compile_filter.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/exceptions.h"
 #include "player/script_engine.h"
 #include "stage/stage_view.h"
@@ -33,11 +36,52 @@ size_t CStagePicture::MemoryBytes() const {
   return picture + offscreen + m_swf.capacity();
 }
 
-bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame) {
+namespace {
+
+// Window pixels around an object's bounds that antialiasing and strokes
+// may still reach.
+constexpr double kCullMargin = 4;
+
+// The children of `timeline` that cannot draw into any of `rects` (window
+// pixels): wholly outside all of them. Masks, objects with filters or blend
+// modes and objects without bounds always stay.
+std::unordered_set<const CDorvoObj*> ChildrenOutside(CDorvoObj* timeline, const std::vector<CRect>& rects) {
+  std::unordered_set<const CDorvoObj*> out;
+  if (!timeline) return out;
+  const CDorvoObjList& children = timeline->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* child = dynamic_cast<CSymbolObj*>(children.GetNext(pos));
+    if (!child || child == timeline || child->IsMask() || child->UsesBlendModesOrFilters()) continue;
+    if (!child->GetFilterList().IsNull() || child->GetBlendMode() > 1) continue;
+    CDoubleRect b;
+    child->GetBoundsOnStage(b, nullptr, 0, false);
+    if (b.IsEmpty() || !std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
+        !std::isfinite(b.bottom))
+      continue;
+    b /= 20.0;
+    bool touches = false;
+    for (const CRect& r : rects) {
+      if (b.right + kCullMargin > r.left && b.left - kCullMargin < r.right && b.bottom + kCullMargin > r.top &&
+          b.top - kCullMargin < r.bottom) {
+        touches = true;
+        break;
+      }
+    }
+    if (!touches) out.insert(child);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const std::vector<CRect>* only) {
   SSwfExportArgs args;
   args.document = &doc;
   args.object = timeline;
   args.localBaseFolder = doc.GetMovieFolder();
+  std::unordered_set<const CDorvoObj*> skipped;
+  if (only) skipped = ChildrenOutside(timeline, *only);
+  const CCompileChildFilter filter([&skipped](const CDorvoObj& c) { return skipped.count(&c) != 0; });
   std::vector<BYTE> swf;
   try {
     CSwf writer(args);
@@ -52,6 +96,8 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame) {
     return false;
   }
   ++m_compiles;
+  m_partial = !skipped.empty();
+  m_lastSkipped = int(skipped.size());
   m_error.Empty();
   m_swf = std::move(swf);
   m_player = std::make_unique<NativePlayerWnd>();
@@ -125,10 +171,14 @@ bool CStagePicture::Update(CDocObj& doc, CDorvoObj* timeline, int frame, const C
   const CDoubleRect visible = view.GetVisibleDocRect();
   if (!(visible == m_visible)) m_fullRender = true;
   if (frame != m_frame) m_recompile = m_fullRender = true;
+  // A compile that left children out cannot show the whole window.
+  if (m_fullRender && m_partial) m_recompile = true;
   bool ok = true;
   bool fresh = false;
   if (m_recompile || !m_player) {
-    ok = Compile(doc, timeline, frame);
+    // Only dirty rectangles to paint: only what may draw into them.
+    const bool onlyDirty = !m_fullRender && m_player && !m_dirty.empty();
+    ok = Compile(doc, timeline, frame, onlyDirty ? &m_dirty : nullptr);
     if (!ok) m_fullRender = true;
     fresh = ok;
     m_frame = frame;

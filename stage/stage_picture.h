@@ -4,12 +4,17 @@
 // view changes. A content change recompiles once and renders only the
 // window rectangles it names (the old and new bounds of what changed); a
 // zoom or scroll renders the whole window again from the same compile.
+// A compile for dirty rectangles alone leaves out the timeline's children
+// that lie wholly outside them (nothing of theirs is drawn there): moving
+// one object among thousands compiles a handful. The next zoom or scroll
+// then compiles the whole timeline again.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "base/values/double_rect.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "player/player.h"
@@ -53,12 +58,16 @@ class CStagePicture {
   int RenderCount() const { return m_renders; }
   // The area rendered by the last update, in pixels.
   long long LastRenderedArea() const { return m_lastArea; }
+  // How many children of the timeline the last compile left out.
+  int LastSkippedCount() const { return m_lastSkipped; }
 
   // The colour outside the movie's stage (0xRRGGBB).
   void SetPasteboardColour(uint32_t rgb) { m_pasteboard = rgb; }
 
  private:
-  bool Compile(CDocObj& doc, CDorvoObj* timeline, int frame);
+  // With `only` the compile keeps just the children that may draw into
+  // those window rectangles.
+  bool Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const std::vector<CRect>* only = nullptr);
   void Resize(int w, int h);
   void Render(const CRect& r, const CStageView& view);
 
@@ -71,6 +80,9 @@ class CStagePicture {
   std::vector<CRect> m_dirty;
   CString m_error;
   int m_compiles = 0, m_renders = 0;
+  // The last compile left children out: a full render needs a new one.
+  bool m_partial = false;
+  int m_lastSkipped = 0;
   long long m_lastArea = 0;
   uint32_t m_pasteboard = 0x666666;
   int m_frame = -1;

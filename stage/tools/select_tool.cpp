@@ -11,6 +11,7 @@
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 
 namespace {
 
@@ -59,8 +60,13 @@ int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
 void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
   m_constrain = m.shift;
+  m_alt = m.alt;
   m_moved = false;
   m_handle = -1;
+  m_primary = nullptr;
+  m_snapCandidates.clear();
+  m_hasReference = false;
+  m_group = false;
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
@@ -81,9 +87,23 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       return;
     }
   }
+  // Several objects transformed as one: the frame around them all.
+  const bool group = CGroupTransform::IsActiveFor(m_stage);
+  CDoublePoint frame[8];
+  const bool hasFrame = group && CGroupTransform::GetFrame(m_stage, frame);
+  if (hasFrame) {
+    bool rotate = false;
+    const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
+    if (h >= 0) {
+      for (int i = 0; i < 8; ++i) m_quad.h[i] = frame[i];
+      m_handle = h;
+      m_group = true;
+      m_mode = rotate ? Mode::kRotate : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
+    }
+  }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner; ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group; ++it) {
     if ((*it)->IsLocked()) continue;
     const int h = (*it)->HitTestHandle(twips, false);
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
@@ -119,8 +139,11 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   } else if (m_mode == Mode::kNone) {
     m_handle = -1;
   }
+  const bool groupPress = m_group;
+  if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve) m_primary = handleOwner;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
+      m_primary = hit;
       const bool wasSelected = timeline->IsChildObjectSelected(hit);
       if (m.shift) {
         timeline->ToggleChildSelection(hit);
@@ -145,12 +168,43 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     CDoublePoint h[8];
     if (m_stage.GetObjectHandles(o, h)) m_outlines.push_back(Quad(h));
   }
+  if (hasFrame && (groupPress || (m_mode == Mode::kPending && m_primary && timeline->IsChildObjectSelected(m_primary) &&
+                                  CGroupTransform::IsActiveFor(m_stage)))) {
+    // The group turns, skews and snaps by its frame and the frame's centre.
+    CDoublePoint f[8];
+    if (CGroupTransform::GetFrame(m_stage, f)) {
+      m_reference = (f[0] + f[2]) / 2.0;
+      m_hasReference = true;
+      m_startAngle = 0;
+      m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
+      for (const CDoublePoint& p : f) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
+    }
+    m_primary = nullptr;
+  } else if (m_primary && timeline->IsChildObjectSelected(m_primary)) {
+    // The reference point (the pivot of turns) and the frame's handles
+    // are the points a move snaps by.
+    m_reference = m_primary->GetCurrentReferencePointInView(false);
+    CMatrix3 matrix;
+    m_primary->GetMatrix(matrix);
+    m_startAngle = MatrixXAngle(matrix);
+    CDoublePoint h[8];
+    if (std::isfinite(m_reference.x) && std::isfinite(m_reference.y))
+      m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
+    else
+      m_reference = CDoublePoint((m_quad.h[0] + m_quad.h[2]) / 2.0);
+    m_hasReference = true;
+    if (m_stage.GetObjectHandles(m_primary, h))
+      for (const CDoublePoint& p : h) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
+  } else {
+    m_primary = nullptr;
+  }
 }
 
 void CSelectTool::OnDrag(const SStageMouse& m) {
   if (m_mode == Mode::kNone) return;
   m_current = m.window;
   m_constrain = m.shift;
+  m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
   m_moved = true;
   if (m_mode == Mode::kPending) m_mode = Mode::kMove;
@@ -160,22 +214,32 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
 CMatrix3 CSelectTool::PreviewMatrix() const {
   switch (m_mode) {
     case Mode::kMove: {
-      // The press point follows the pointer, snapped in the document.
-      const CDoublePoint pressDoc = m_stage.WindowToDoc(m_press);
-      CDoublePoint target = m_stage.WindowToDoc(m_current);
-      target = m_stage.Snap(target);
-      CDoublePoint d = m_stage.DocToWindow(target) - m_stage.DocToWindow(pressDoc);
-      if (m_constrain) (std::fabs(d.x) >= std::fabs(d.y) ? d.y : d.x) = 0;
-      return TranslationMatrix(d);
+      // The selection follows the pointer; its frame and reference point
+      // snap where the move puts them.
+      CDoublePoint d = m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press);
+      if (!m_snapCandidates.empty()) {
+        std::vector<CDoublePoint> moved;
+        moved.reserve(m_snapCandidates.size());
+        for (const CDoublePoint& c : m_snapCandidates) moved.push_back(c + d);
+        d = d + m_stage.Guides().SnapMove(m_stage.View(), moved);
+      } else {
+        d = m_stage.Snap(m_stage.WindowToDoc(m_current)) - m_stage.WindowToDoc(m_press);
+      }
+      if (m_constrain) d = ConstrainTo45(d, CDoublePoint(0, 0));
+      return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
-      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain);
+      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain,
+                               m_alt && m_hasReference ? &m_reference : nullptr);
     case Mode::kRotate: {
-      const CDoublePoint c = (m_quad.h[0] + m_quad.h[2]) / 2.0;
-      return HandleRotateMatrix(c, m_press, m_current, m_constrain);
+      // About the reference point, or with Alt about the opposite corner.
+      const CDoublePoint c = m_alt            ? m_quad.h[OppositeHandle(m_handle)]
+                             : m_hasReference ? m_reference
+                                              : (m_quad.h[0] + m_quad.h[2]) / 2.0;
+      return HandleRotateMatrix(c, m_press, m_current, m_constrain, m_startAngle);
     }
     case Mode::kSkew:
-      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current);
+      return HandleSkewMatrix(m_quad, m_handle, m_press, m_current, m_alt || !m_hasReference ? nullptr : &m_reference);
     default:
       return CMatrix3();
   }
@@ -197,7 +261,43 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_mode = Mode::kNone;
       static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
       const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
-      m_stage.TransformSelection(ScaledUnits(w, 20.0), CString(kLabels[i]));
+      const CString label(kLabels[i]);
+      if (!m_group && m_primary && m_stage.GetSelectedObjects().size() > 1 &&
+          (mode == Mode::kScale || mode == Mode::kRotate)) {
+        // Not transformed as one: every object scales by the same factors
+        // about its own handle, or turns by the same angle about its own
+        // reference point (Alt: about the handles opposite the dragged one).
+        CDoublePoint factors(1, 1);
+        if (mode == Mode::kScale) {
+          m_mode = mode;
+          HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_hasReference ? &m_reference : nullptr,
+                            &factors);
+          m_mode = Mode::kNone;
+        }
+        const double angle = MatrixXAngle(w) * M_PI / 180;
+        const int handle = m_handle;
+        const bool alt = m_alt;
+        CSymbolObj* owner = m_primary;
+        m_stage.TransformEachSelected(
+            [&](CSymbolObj& o) {
+              if (&o == owner) return ScaledUnits(w, 20.0);
+              SHandleQuad q;
+              if (!m_stage.GetObjectHandles(&o, q.h)) return ScaledUnits(w, 20.0);
+              const CDoublePoint reference = o.GetCurrentReferencePointInView(false);
+              const bool hasReference = std::isfinite(reference.x) && std::isfinite(reference.y);
+              if (mode == Mode::kScale)
+                return ScaledUnits(
+                    QuadScaleMatrix(q, OppositeHandle(handle), factors, alt && hasReference ? &reference : nullptr),
+                    20.0);
+              const CDoublePoint c = alt || !hasReference ? q.h[OppositeHandle(handle)] : reference;
+              return ScaledUnits(
+                  HandleRotateMatrix(c, c + CDoublePoint(1, 0), c + CDoublePoint(std::cos(angle), std::sin(angle)), false),
+                  20.0);
+            },
+            label, mode == Mode::kScale);
+      } else {
+        m_stage.TransformSelection(ScaledUnits(w, 20.0), label, true, mode == Mode::kScale);
+      }
       break;
     }
     case Mode::kRubber: {
@@ -279,7 +379,17 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     int handle = kNoHandle;
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
-    for (CSymbolObj* s : m_stage.GetSelectedObjects()) {
+    CDoublePoint frame[8];
+    const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
+    bool rotate = false;
+    const int groupHandle = group ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
+    if (groupHandle >= 0) {
+      m_cursor = rotate ? EStageCursor::kRotate
+                 : groupHandle >= 4 && m.control ? EStageCursor::kSkew
+                                                 : HandleCursor(groupHandle);
+      return;
+    }
+    for (CSymbolObj* s : group ? std::vector<CSymbolObj*>() : m_stage.GetSelectedObjects()) {
       const int h = s->HitTestHandle(t, false);
       if (h >= 0 && h < 8) {
         o = s;
@@ -332,13 +442,17 @@ void CSelectTool::Cancel() {
   m_mode = Mode::kNone;
   m_moved = false;
   m_shape = nullptr;
+  m_primary = nullptr;
+  m_group = false;
   RepaintFeedback();
 }
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
 void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
-  if (!m_moved) return;
+  // Feedback only while a drag runs (after the release the picture shows
+  // the result).
+  if (!m_moved || m_mode == Mode::kNone) return;
   constexpr uint32_t kFeedback = 0x000000;
   if (m_mode == Mode::kRubber) {
     overlay.Polyline({m_press, {m_current.x, m_press.y}, m_current, {m_press.x, m_current.y}}, true, kFeedback, true);

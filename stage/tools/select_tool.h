@@ -3,7 +3,12 @@
 // band, a drag moves the selection, a selection handle scales it about the
 // opposite handle (the constrain key keeps the proportions), the area just
 // outside a corner rotates it, an edge handle with the control key skews
-// it. A component's own handle drags to a new place, and the component's
+// it. A turn and a skew go about the object's reference point, a scale
+// about the opposite handle; with Alt a scale goes about the reference
+// point and a turn or skew about the opposite handle. A moved selection
+// snaps by its frame's corners, edge midpoints and reference point, and
+// the constrain key keeps it on a horizontal, vertical or diagonal line
+// through where it started. A component's own handle drags to a new place, and the component's
 // Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
 // point and a press on an edge bends it into a curve (before a handle that
 // lies there, unless the control key is down). Arrow keys move the selection by a
@@ -43,7 +48,19 @@ class CSelectTool : public CStageTool {
   Mode m_mode = Mode::kNone;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;
+  bool m_alt = false;
   bool m_moved = false;
+  // The object the press was on (its handles or its body): a move snaps
+  // by its frame and reference point, a turn starts from its angle.
+  CSymbolObj* m_primary = nullptr;
+  // Where the primary object's snap candidates are at the press (document
+  // twips), and its reference point in window pixels.
+  std::vector<CDoublePoint> m_snapCandidates;
+  CDoublePoint m_reference;
+  bool m_hasReference = false;
+  // The press took the frame of a selection transformed as one.
+  bool m_group = false;
+  double m_startAngle = 0;
   SHandleQuad m_quad;
   int m_handle = -1;
   std::vector<std::vector<CDoublePoint>> m_outlines;  // the selection's quads at the press

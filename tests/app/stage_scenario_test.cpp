@@ -38,6 +38,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/effect_list.h"
 #include "player/frame_png.h"
 #include "player/player.h"
 #include "platform/profile.h"
@@ -48,8 +49,11 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 #include "stage/stage_palette.h"
+#include "stage/tools/keyframe_tool.h"
 #include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
@@ -295,22 +299,27 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_NEAR(after.top - before.top, 10, 2);
   Shot("03-moved");
 
-  // Scale by the rectangle's bottom-right corner with the constrain key.
+  // The whole drawing selected shows one frame, whose handles transform
+  // it as one. Scale it down to three quarters by its bottom-right corner
+  // with the constrain key (so that it stays inside the window).
+  CDoublePoint g[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), g));
   CDoublePoint h[8];
   ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), h));
-  const double width = h[1].x - h[0].x;
-  Drag(h[2], h[2] + CDoublePoint(width / 2, 5), WXK_SHIFT);
+  const CDoublePoint size = g[2] - g[0];
+  Drag(g[2], g[2] - size / 4.0 + CDoublePoint(0, 3), WXK_SHIFT);
   ++edits;
   CDoublePoint s[8];
   ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), s));
-  EXPECT_NEAR((s[1].x - s[0].x) / width, 1.5, 0.05);
-  EXPECT_NEAR((s[3].y - s[0].y) / (h[3].y - h[0].y), 1.5, 0.05);
+  EXPECT_NEAR((s[1].x - s[0].x) / (h[1].x - h[0].x), 0.75, 0.05);
+  EXPECT_NEAR((s[3].y - s[0].y) / (h[3].y - h[0].y), 0.75, 0.05);
   Shot("04-scaled");
 
-  // Rotate by a corner: from just outside the top-right corner, a turn of
-  // about 30 degrees about the centre.
-  const CDoublePoint centre = (s[0] + s[2]) / 2.0;
-  const CDoublePoint grip = s[1] + CDoublePoint(6, -6);
+  // Rotate by a corner: from just outside the frame's top-right corner, a
+  // turn of about 30 degrees about its centre.
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), g));
+  const CDoublePoint centre = (g[0] + g[2]) / 2.0;
+  const CDoublePoint grip = g[1] + CDoublePoint(6, -6);
   const CDoublePoint v = grip - centre;
   const double a = 30 * M_PI / 180;
   Drag(grip, centre + CDoublePoint(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)));
@@ -320,13 +329,20 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_NEAR(std::atan2(r[1].y - r[0].y, r[1].x - r[0].x), a, 0.08);
   Shot("05-rotated");
 
-  // Skew by an edge with the control key.
-  Drag(r[4], r[4] + CDoublePoint(25, 0), WXK_CONTROL);
+  // Skew by the frame's bottom edge with the control key (its top edge
+  // lies under the ruler): the rectangle's corners no longer meet at a
+  // right angle.
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), g));
+  Drag(g[6], g[6] + CDoublePoint(25, 0), WXK_CONTROL);
   ++edits;
   CDoublePoint k[8];
   ASSERT_TRUE(Stage().GetObjectHandles(Shape(5), k));
-  EXPECT_NEAR(k[6].x, r[6].x, 1.5);
-  EXPECT_GT(std::hypot(k[4].x - r[4].x, k[4].y - r[4].y), 10);
+  auto corner = [](const CDoublePoint q[8]) {
+    const CDoublePoint a = q[1] - q[0], b = q[3] - q[0];
+    return std::acos((a.x * b.x + a.y * b.y) / (a.Length() * b.Length())) * 180 / M_PI;
+  };
+  EXPECT_NEAR(corner(r), 90, 1);
+  EXPECT_GT(std::fabs(corner(k) - 90), 3);
   Shot("06-skewed");
 
   // The rectangle alone: drag a vertex, then bend an edge into a curve.
@@ -624,6 +640,65 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   Shot("22-no-rulers");
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
   EXPECT_TRUE(Stage().Guides().showRulers);
+  movie->SetModifiedFlag(FALSE);
+}
+
+// The motion path tool from its palette button: clicks plot the selected
+// square's path as move effects, a drag from the last keyframe pulls its
+// tangent and the next piece bends along it, a click on a keyframe inside
+// the path deletes it; Undo takes back one click; Escape hands over to the
+// select tool.
+TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(40, 40), P(80, 80));
+  ASSERT_EQ(Children(), 1);
+  auto* square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(square, nullptr);
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+
+  wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kKeyframeTool), m_frame);
+  ASSERT_NE(button, nullptr);
+  const wxRect br = button->GetScreenRect();
+  m_sim.MouseMove(br.x + br.width / 2, br.y + br.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kKeyframe; }, 5));
+  auto* toggle = dynamic_cast<wxToggleButton*>(button);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return toggle->GetValue(); }, 5));
+
+  auto effects = [&] { return square->GetEffectList().GetEffects().size(); };
+  Click(P(200, 60));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 1; }, 5));
+  // Pressed on the new keyframe's spot and dragged: its tangent.
+  Drag(P(300, 60), P(340, 60));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 2; }, 5));
+  Click(P(300, 200));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 3; }, 5));
+  const std::vector<SMotionPiece> path = MotionPathOf(*square);
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[2].controls, 1) << "the piece after the pulled tangent bends";
+  EXPECT_NEAR(path[2].end.x, 300 * 20, 40);
+  EXPECT_NEAR(path[2].end.y, 200 * 20, 40);
+  Shot("30-motion-path");
+
+  // The keyframe at (200, 60) lies inside the path: a click deletes it.
+  Click(P(200, 60));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 2; }, 5));
+  Shot("31-keyframe-deleted");
+  movie->OnEditUndo();
+  Pump(0.2);
+  square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(effects(), 3u);
+
+  Key(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return !toggle->GetValue(); }, 5));
   movie->SetModifiedFlag(FALSE);
 }
 

@@ -109,3 +109,57 @@ TEST(HandleDrag, UnitsAndQuadHits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HandleDrag, ConstrainTo45KeepsTheLargerComponentAndSnapsTheSmaller) {
+  const CDoublePoint origin(100, 200);
+  struct Case {
+    CDoublePoint offset, out;
+  } cases[] = {
+      {{90, 10}, {90, 0}},   // nearly horizontal
+      {{-30, 60}, {0, 60}},  // nearly vertical
+      {{60, 40}, {60, 0}},   // exactly two thirds stays on the axis
+      {{60, 41}, {60, 60}},  // above two thirds takes the diagonal
+      {{-50, -45}, {-50, -50}},
+      {{40, -70}, {0, -70}},
+      {{0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const CDoublePoint p = ConstrainTo45(origin + c.offset, origin) - origin;
+    EXPECT_DOUBLE_EQ(p.x, c.out.x) << c.offset.x << "," << c.offset.y;
+    EXPECT_DOUBLE_EQ(p.y, c.out.y) << c.offset.x << "," << c.offset.y;
+  }
+  EXPECT_TRUE(ConstrainTo45(CDoublePoint::Undefined(), origin).IsUndefined());
+}
+
+// A pivot moves what stays: a scale about a point inside the quad, a skew
+// about a line through it; a constrained turn rounds the object's angle.
+TEST(HandleDrag, PivotsAndConstrainedTurns) {
+  SHandleQuad q;
+  const CDoublePoint corners[8] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {50, 0}, {100, 25}, {50, 50}, {0, 25}};
+  for (int i = 0; i < 8; ++i) q.h[i] = corners[i];
+  const CDoublePoint centre(50, 25);
+  // The right edge dragged 50 further about the centre: both sides move.
+  const CMatrix3 s = HandleScaleMatrix(q, 5, {150, 25}, false, &centre);
+  EXPECT_NEAR(s.TransformPoint(CDoublePoint(0, 25)).x, -50, 1e-9);
+  EXPECT_NEAR(s.TransformPoint(centre).x, 50, 1e-9);
+  // A pivot on the dragged handle itself cannot anchor: the opposite does.
+  const CDoublePoint onHandle(100, 25);
+  const CMatrix3 t = HandleScaleMatrix(q, 5, {150, 25}, false, &onHandle);
+  EXPECT_NEAR(t.TransformPoint(CDoublePoint(0, 25)).x, 0, 1e-9);
+  // The right edge dragged down 20 about the centre: the left edge goes up.
+  const CMatrix3 k = HandleSkewMatrix(q, 5, {100, 25}, {100, 45}, &centre);
+  EXPECT_NEAR(k.TransformPoint(CDoublePoint(0, 25)).y, 5, 1e-9);
+  EXPECT_NEAR(k.TransformPoint(centre).y, 25, 1e-9);
+  // An object at 10 degrees turned about 40 more with the constraint ends
+  // at 45; a turn too small to measure is left alone.
+  const CDoublePoint c(0, 0), from(100, 0);
+  const double a = 40 * std::numbers::pi / 180;
+  const CMatrix3 r = HandleRotateMatrix(c, from, {100 * std::cos(a), 100 * std::sin(a)}, true, 10);
+  EXPECT_NEAR(MatrixXAngle(r), 35, 1e-9);
+  const CMatrix3 tiny = HandleRotateMatrix(c, from, {100, 1e-8}, true, 10);
+  EXPECT_NEAR(MatrixXAngle(tiny), 1e-8 * 180 / std::numbers::pi / 100, 1e-12);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
@@ -27,6 +28,7 @@
 #include "support/artifacts.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
 #include "swf/control_tags.h"
@@ -200,7 +202,124 @@ TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
   EXPECT_EQ(Bounds(g).top, b.top);
 }
 
+// An edit among many objects compiles only what may draw where it
+// repaints; the picture is still the one a whole compile paints, and the
+// next zoom compiles everything again.
+TEST_F(StageControllerTest, AnEditCompilesOnlyWhatDrawsWhereItRepaints) {
+  CSymbolObj* timeline = Timeline();
+  // A grid of 10 x 6 squares over the stage (window pixels 110.. by 50).
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 10; ++column) {
+      const int l = 10 + column * 50, t = 10 + row * 60;
+      timeline->AddRectangleShape(CRect(l * 20, t * 20, (l + 30) * 20, (t + 30) * 20));
+    }
+  m_stage.OnDocumentChanged();
+  m_stage.UpdatePicture();
+  ASSERT_EQ(m_stage.Picture().LastSkippedCount(), 0);
+  // Move the head child (the last added, bottom-right) by a drag.
+  auto* moved = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetHead());
+  ASSERT_NE(moved, nullptr);
+  const CRect before = Bounds(moved);
+  const CDoublePoint grip((before.left + before.right) / 2.0, (before.top + before.bottom) / 2.0);
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag(grip, grip + CDoublePoint(-25, -15));
+  m_stage.UpdatePicture();
+  const int compiles = m_stage.Picture().CompileCount();
+  // Most squares were left out; what is shown is still exact.
+  EXPECT_GT(m_stage.Picture().LastSkippedCount(), 50);
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
+  // A zoom shows the whole window: everything is compiled again.
+  m_stage.SetZoom(1.5, CDoublePoint(400, 300));
+  m_stage.UpdatePicture();
+  EXPECT_EQ(m_stage.Picture().CompileCount(), compiles + 1);
+  EXPECT_EQ(m_stage.Picture().LastSkippedCount(), 0);
+  EXPECT_EQ(DifferingFromFreshPicture(), 0);
+}
+
+// Sets the option to transform several objects as one for a test, and
+// puts it back.
+class GroupOption {
+ public:
+  explicit GroupOption(bool on) : m_was(CGroupTransform::IsEnabled()) { CGroupTransform::SetEnabled(on); }
+  ~GroupOption() { CGroupTransform::SetEnabled(m_was); }
+
+ private:
+  bool m_was;
+};
+
+// Counts the handles the overlay draws in the selection's colour.
+class HandleCount : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override { count += rgb == 0x4F80FF && !round ? 1 : 0; }
+  int count = 0;
+};
+
+// Several objects selected show one frame around them all, whose handles
+// scale and turn them as one about the frame; the option (a checked
+// command) gives every object its own handles again.
+TEST_F(StageControllerTest, ASelectionOfSeveralObjectsTransformsAsOne) {
+  GroupOption on(true);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({500, 400}, {520, 420});
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag({150, 150}, {600, 450});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  HandleCount drawn;
+  m_stage.DrawOverlay(drawn);
+  EXPECT_EQ(drawn.count, 8);
+  CDoublePoint f[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(m_stage, f));
+  EXPECT_NEAR(f[0].x, 200, 1);
+  EXPECT_NEAR(f[0].y, 200, 1);
+  EXPECT_NEAR(f[2].x, 520, 1);
+  EXPECT_NEAR(f[2].y, 420, 1);
+  auto nth = [&](int i) {
+    POSITION pos = Timeline()->GetChildren().GetHeadPosition();
+    CDorvoObj* o = nullptr;
+    for (int k = 0; k <= i && pos; ++k) o = Timeline()->GetChildren().GetNext(pos);
+    return dynamic_cast<CSymbolObj*>(o);
+  };
+  // The frame's bottom-right corner dragged out with the constrain key:
+  // everything doubles about its top-left corner.
+  auto centreOf = [&](int i) {
+    const CRect r = Bounds(nth(i));
+    return CDoublePoint((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  };
+  Drag(f[2], f[2] + CDoublePoint(f[2].x - f[0].x, 10), true);
+  EXPECT_NEAR(centreOf(0).x, 200 + 2 * 50, 2);
+  EXPECT_NEAR(centreOf(0).y, 200 + 2 * 25, 2);
+  EXPECT_NEAR(centreOf(1).x, 200 + 2 * 310, 2);
+  EXPECT_NEAR(centreOf(1).y, 200 + 2 * 210, 2);
+  // A quarter turn about the frame's centre takes the small square from
+  // the bottom-right to the bottom-left of the centre.
+  ASSERT_TRUE(CGroupTransform::GetFrame(m_stage, f));
+  const CDoublePoint centre = (f[0] + f[2]) / 2.0;
+  const CDoublePoint outside = f[1] + CDoublePoint(6, -6);
+  const CDoublePoint v = outside - centre;
+  const CDoublePoint before = centreOf(1);
+  Drag(outside, centre + CDoublePoint(-v.y, v.x));
+  const CDoublePoint after = centreOf(1);
+  const CDoublePoint d = before - centre;
+  EXPECT_NEAR(after.x, centre.x - d.y, 2);
+  EXPECT_NEAR(after.y, centre.y + d.x, 2);
+
+  // The command turns the option off: each object has its handles.
+  CStageCommands commands(m_stage);
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
+  EXPECT_FALSE(CGroupTransform::IsEnabled());
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"TransformAsGroup"), 1), 0);
+  HandleCount separate;
+  m_stage.DrawOverlay(separate);
+  EXPECT_EQ(separate.count, 16);
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
+  EXPECT_TRUE(CGroupTransform::IsEnabled());
+}
+
 TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
+  // Every selected object with its own handles.
+  GroupOption off(false);
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({500, 400}, {520, 420});
   Drag({200, 200}, {300, 250});
@@ -221,8 +340,17 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   EXPECT_NEAR(s[0].y, h[0].y, 0.5);
   EXPECT_NEAR(s[2].x - s[0].x, 2 * (h[2].x - h[0].x), 1);
   EXPECT_NEAR(s[2].y - s[0].y, 2 * (h[2].y - h[0].y), 1);
+  // The other square doubled about its own top-left corner.
+  auto other = [&] { return dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetTail()); };
+  CDoublePoint o[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(other(), o));
+  EXPECT_NEAR(o[0].x, 500, 1.5);
+  EXPECT_NEAR(o[0].y, 400, 1.5);
+  EXPECT_NEAR(o[2].x - o[0].x, 40, 1.5);
 
-  // Just outside a corner the drag rotates: a quarter turn about the centre.
+  // Just outside a corner the drag rotates: a quarter turn about the centre;
+  // the other square turns about its own centre.
+  const CDoublePoint otherCentre = (o[0] + o[2]) / 2.0;
   const CDoublePoint centre = (s[0] + s[2]) / 2.0;
   const CDoublePoint outside = s[1] + CDoublePoint(6, -6);
   const CDoublePoint v = outside - centre;
@@ -232,17 +360,22 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
   // The top edge now runs downwards.
   EXPECT_NEAR(r[1].x - r[0].x, 0, 1.5);
   EXPECT_GT(r[1].y - r[0].y, 50);
+  ASSERT_TRUE(m_stage.GetObjectHandles(other(), o));
+  EXPECT_NEAR((o[0].x + o[2].x) / 2, otherCentre.x, 1.5);
+  EXPECT_NEAR((o[0].y + o[2].y) / 2, otherCentre.y, 1.5);
+  EXPECT_NEAR(o[1].x - o[0].x, 0, 1.5);
 
-  // An edge handle with the control key skews.
+  // An edge handle with the control key skews about the reference point:
+  // the dragged edge and the opposite one slide along themselves, in
+  // opposite directions.
   CDoublePoint before[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), before));
   Drag(before[4], before[4] + CDoublePoint(0, 30), false, true);
   CDoublePoint k[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(object(), k));
-  // The opposite edge stays; the skewed edge moved along itself.
-  EXPECT_NEAR(k[6].x, before[6].x, 1);
-  EXPECT_NEAR(k[6].y, before[6].y, 1);
   EXPECT_GT(std::fabs(k[4].y - before[4].y), 10);
+  EXPECT_NEAR(k[6].y - before[6].y, -(k[4].y - before[4].y), 1);
+  EXPECT_NEAR(k[6].x, before[6].x, 1);
   // Three transforms, three undo steps back to the drawn rectangle.
   for (int i = 0; i < 3; ++i) m_doc.OnEditUndo();
   CDoublePoint u[8];
@@ -251,6 +384,136 @@ TEST_F(StageControllerTest, HandlesScaleRotateAndSkewTheSelection) {
     EXPECT_NEAR(u[i].x, h[i].x, 0.5);
     EXPECT_NEAR(u[i].y, h[i].y, 0.5);
   }
+}
+
+// Alt moves the pivot of a handle drag: a scale goes about the reference
+// point instead of the opposite handle, a turn and a skew about the
+// opposite handle instead of the reference point.
+TEST_F(StageControllerTest, AltMovesThePivotOfHandleDrags) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+  const CDoublePoint centre = (h[0] + h[2]) / 2.0;
+  struct Case {
+    const char* what;
+    int handle;
+    CDoublePoint press, by;
+    bool control, alt;
+    int fixedHandle;  // a handle that stays, or -1 for the centre
+  } cases[] = {
+      // The control key takes the corner handle rather than the vertex under it.
+      {"scale", 2, h[2], {50, 0}, true, false, 0},
+      {"scale about the reference point", 2, h[2], {50, 0}, true, true, -1},
+      {"skew", 5, h[5], {0, 20}, true, false, -1},
+      {"skew about the opposite edge", 5, h[5], {0, 20}, true, true, 7},
+      {"turn", 2, h[2] + CDoublePoint(6, 6), {-40, 60}, false, false, -1},
+      {"turn about the opposite corner", 2, h[2] + CDoublePoint(6, 6), {-40, 60}, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SStageMouse m;
+    m.control = c.control;
+    m.alt = c.alt;
+    m.window = c.press;
+    m_stage.MouseDown(m);
+    for (int i = 1; i <= 4; ++i) {
+      m.window = c.press + c.by * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, a)) << c.what;
+    const CDoublePoint fixedBefore = c.fixedHandle < 0 ? centre : h[c.fixedHandle];
+    const CDoublePoint fixedAfter = c.fixedHandle < 0 ? (a[0] + a[2]) / 2.0 : a[c.fixedHandle];
+    EXPECT_NEAR(fixedAfter.x, fixedBefore.x, 1) << c.what;
+    EXPECT_NEAR(fixedAfter.y, fixedBefore.y, 1) << c.what;
+    // Something did change.
+    EXPECT_GT(a[c.handle].Distance(h[c.handle]) + a[0].Distance(h[0]), 5) << c.what;
+    // Undo brings back the object as it was (a new one) and selects it.
+    m_doc.OnEditUndo();
+    o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, a));
+    EXPECT_NEAR(a[0].x, h[0].x, 0.5) << c.what;
+    if (m_stage.GetSelectedObjects().empty()) Timeline()->SelectChild(o);
+  }
+}
+
+// The constrain key keeps a move on the horizontal, vertical or diagonal
+// through its start, and rounds a turn to the nearest multiple of 45
+// degrees of the object's own angle, not of the turn.
+TEST_F(StageControllerTest, TheConstrainKeyKeepsMovesAndTurnsOn45DegreeSteps) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  struct Case {
+    CDoublePoint by, moved;
+  } cases[] = {{{60, 20}, {60, 0}}, {{60, 50}, {60, 60}}, {{-15, 70}, {0, 70}}, {{-50, -45}, {-50, -50}}};
+  for (const Case& c : cases) {
+    const CRect before = Bounds(o);
+    // The constrain key goes down after the press (with the press it
+    // would take the object out of the selection).
+    SStageMouse m;
+    m.window = {250, 225};
+    m_stage.MouseDown(m);
+    m.shift = true;
+    for (int i = 1; i <= 4; ++i) {
+      m.window = CDoublePoint(250, 225) + c.by * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    EXPECT_NEAR(Bounds(o).left - before.left, c.moved.x, 1) << c.by.x << "," << c.by.y;
+    EXPECT_NEAR(Bounds(o).top - before.top, c.moved.y, 1) << c.by.x << "," << c.by.y;
+    m_doc.OnEditUndo();
+    o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    if (m_stage.GetSelectedObjects().empty()) Timeline()->SelectChild(o);
+  }
+  // A free turn of about 10 degrees, then a constrained one of about 40:
+  // the object ends at 45 degrees.
+  auto turn = [&](double degrees, bool constrain) {
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+    const CDoublePoint c = (h[0] + h[2]) / 2.0;
+    const CDoublePoint from = h[2] + (h[2] - c) * 0.1;
+    const double a = degrees * M_PI / 180;
+    const CDoublePoint v = from - c;
+    Drag(from, c + CDoublePoint(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)), constrain);
+  };
+  turn(10, false);
+  CMatrix3 m;
+  o->GetMatrix(m);
+  EXPECT_NEAR(MatrixXAngle(m), 10, 1);
+  turn(40, true);
+  o->GetMatrix(m);
+  EXPECT_NEAR(MatrixXAngle(m), 45, 1e-6);
+}
+
+// A moved object snaps by its frame: its left edge one pixel from a guide
+// lands on the guide, wherever the pointer took hold of it.
+TEST_F(StageControllerTest, AMovedObjectSnapsByItsFrameToAGuide) {
+  CDocObj* root = m_doc.GetDocObj();
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  // A vertical guide at window x 150.
+  ASSERT_TRUE(m_stage.AddGuideAt(false, {150, 300}));
+  root->SetLayoutAid(CDocObj::kAidSnapGuides, true);
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  const CRect before = Bounds(o);
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+  // Held near its right edge, moved so that its left edge ends 1 pixel
+  // right of the guide.
+  const double by = 151 - h[0].x;
+  Drag({290, 240}, {290 + by, 243});
+  CDoublePoint a[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, a));
+  EXPECT_NEAR(a[0].x, 150, 0.05);
+  EXPECT_NEAR(Bounds(o).top - before.top, 3, 1);
 }
 
 TEST_F(StageControllerTest, ClickRubberBandAndConstrainedClicksSelect) {
@@ -305,6 +568,47 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
   m_doc.OnEditUndo();
   g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   EXPECT_NEAR(Bounds(g).right, 300, 6);
+}
+
+// A handle scale gives a dynamic text field a wider box, its letters
+// staying as they are; a static text stretches with its frame.
+TEST_F(StageControllerTest, ScalingADynamicTextResizesItsBox) {
+  struct Case {
+    bool dynamic;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    m_stage.SetTool(EStageTool::kText);
+    Click({200, 200});
+    for (char16_t ch : std::u16string(u"Hi")) m_stage.CharInput(ch);
+    m_stage.KeyDown(kStageKeyReturn, false, false);
+    m_stage.SetTool(EStageTool::kSelect);
+    auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(text, nullptr);
+    if (c.dynamic) text->textType = CTextContent::kDynamic;
+    text->RelayoutNow();
+    Timeline()->SelectChild(text);
+    m_stage.NotifySelectionChanged();
+    const int box = text->boxWidth;
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(text, h));
+    // The right edge's handle dragged out by the frame's width.
+    Drag(h[5], h[5] + CDoublePoint(h[5].x - h[7].x, 0));
+    CMatrix3 m;
+    text->GetMatrix(m);
+    if (c.dynamic) {
+      EXPECT_NEAR(m.GetScale().x, 1, 1e-6);
+      EXPECT_GT(text->boxWidth, box * 3 / 2);
+    } else {
+      EXPECT_NEAR(m.GetScale().x, 2, 0.05);
+    }
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(text, a));
+    // The left edge stays where it was.
+    EXPECT_NEAR(a[7].x, h[7].x, 1.5) << c.dynamic;
+    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();
+    ASSERT_EQ(Children(), 0);
+  }
 }
 
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "stage/stage_guides.h"
 #include "stage/stage_view.h"
@@ -139,6 +140,48 @@ TEST(StageGuides, SnappingToTheGridAndGuidesWithinTheTolerance) {
     EXPECT_NEAR(p.y, c.out.y, 1e-9) << c.in.x << "," << c.in.y << " at " << c.zoom;
     EXPECT_EQ(sx, c.sx);
     EXPECT_EQ(sy, c.sy);
+  }
+}
+
+// A moved object snaps by the nearest of its reference point and frame
+// points; pixel snapping takes the axes no guide or grid line took.
+TEST(StageGuides, AMovedObjectSnapsByItsNearestFramePoint) {
+  CStageGuides g;
+  g.gridX = g.gridY = 400;
+  g.snapTolerance = 5;
+  g.AddGuide(false, 2000);  // x = 100 px
+  // A 50 x 30 pixel frame whose left edge is 1 pixel right of the guide:
+  // the reference point (its centre), then the eight handle points.
+  auto frame = [](double left, double top) {
+    const double r = left + 1000, b = top + 600, cx = left + 500, cy = top + 300;
+    return std::vector<CDoublePoint>{{cx, cy}, {left, top}, {r, top}, {r, b}, {left, b},
+                                     {cx, top}, {r, cy}, {cx, b}, {left, cy}};
+  };
+  struct Case {
+    bool grid, guides, pixels;
+    double left, top;
+    CDoublePoint correction;
+  } cases[] = {
+      // Nothing to snap to.
+      {false, false, false, 2020, 1033, {0, 0}},
+      // The left edge goes onto the guide, y stays.
+      {false, true, false, 2020, 1033, {-20, 0}},
+      // A candidate nearer to a grid line wins over the edge on the guide:
+      // the top-right corner is half a pixel below a grid line.
+      {true, true, false, 2020, 1210, {0, -10}},
+      // Only x snapped by the guide: y still lands on a whole pixel.
+      {false, true, true, 2020, 1033, {-20, 7}},
+      // Pixels alone: the candidate nearest a whole pixel moves both axes.
+      {false, false, true, 2031, 1047, {9, -7}},
+  };
+  const CStageView v = View(1, {0, 0});
+  for (const Case& c : cases) {
+    g.snapToGrid = c.grid;
+    g.snapToGuides = c.guides;
+    g.snapToPixels = c.pixels;
+    const CDoublePoint d = g.SnapMove(v, frame(c.left, c.top));
+    EXPECT_NEAR(d.x, c.correction.x, 1e-9) << c.left << "," << c.top;
+    EXPECT_NEAR(d.y, c.correction.y, 1e-9) << c.left << "," << c.top;
   }
 }
 

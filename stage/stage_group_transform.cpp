@@ -1,0 +1,90 @@
+#include "stage/stage_group_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/handle_drag.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+#include "stage/stage_controller.h"
+
+namespace {
+
+const char16_t kSection[] = u"Options";
+const char16_t kEntry[] = u"TransformAsGroup";
+// Window pixels around a handle that take it; a corner also turns the
+// group up to this far outside the frame.
+constexpr double kHandleReach = 5;
+constexpr double kRotateReach = 15;
+
+int& Cached() {
+  static int value = -1;  // not read yet
+  return value;
+}
+
+}  // namespace
+
+bool CGroupTransform::IsEnabled() {
+  int& v = Cached();
+  if (v < 0) v = GetProfileInt(CString(kSection), CString(kEntry), 1) != 0 ? 1 : 0;
+  return v != 0;
+}
+
+void CGroupTransform::SetEnabled(bool on) {
+  if (IsEnabled() == on) return;
+  Cached() = on ? 1 : 0;
+  WriteProfileInt(CString(kSection), CString(kEntry), on ? 1 : 0);
+}
+
+bool CGroupTransform::IsActiveFor(const CStageController& stage) {
+  if (!IsEnabled()) return false;
+  int movable = 0;
+  for (CSymbolObj* o : stage.GetSelectedObjects())
+    if (!o->IsLocked()) ++movable;
+  return movable > 1;
+}
+
+bool CGroupTransform::GetFrame(const CStageController& stage, CDoublePoint out[8]) {
+  struct {
+    double left, top, right, bottom;
+  } all{0, 0, 0, 0};
+  bool any = false;
+  for (CSymbolObj* o : stage.GetSelectedObjects()) {
+    CDoublePoint h[8];
+    if (!stage.GetObjectHandles(o, h)) continue;
+    for (const CDoublePoint& p : h) {
+      if (!any) all = {p.x, p.y, p.x, p.y};
+      all = {std::min(all.left, p.x), std::min(all.top, p.y), std::max(all.right, p.x), std::max(all.bottom, p.y)};
+      any = true;
+    }
+  }
+  if (!any) return false;
+  const double cx = (all.left + all.right) / 2, cy = (all.top + all.bottom) / 2;
+  const CDoublePoint frame[8] = {{all.left, all.top},    {all.right, all.top}, {all.right, all.bottom},
+                                 {all.left, all.bottom}, {cx, all.top},        {all.right, cy},
+                                 {cx, all.bottom},       {all.left, cy}};
+  for (int i = 0; i < 8; ++i) out[i] = frame[i];
+  return true;
+}
+
+int CGroupTransform::HitHandle(const CDoublePoint frame[8], const CDoublePoint& window, bool& rotate) {
+  rotate = false;
+  int nearest = -1;
+  double best = 0;
+  for (int i = 0; i < 8; ++i) {
+    const double d = frame[i].Distance(window);
+    if (nearest < 0 || d < best) {
+      nearest = i;
+      best = d;
+    }
+  }
+  if (nearest < 0) return -1;
+  if (best <= kHandleReach) return nearest;
+  SHandleQuad q;
+  for (int i = 0; i < 8; ++i) q.h[i] = frame[i];
+  if (nearest < 4 && best <= kRotateReach && !PointInHandleQuad(q, window)) {
+    rotate = true;
+    return nearest;
+  }
+  return -1;
+}

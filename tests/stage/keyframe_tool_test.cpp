@@ -1,0 +1,220 @@
+// The keyframe tool on a real movie, without a window: clicks plot the
+// selected object's motion path as move effects, drags pull tangents,
+// clicks on keyframes inside the path delete them, and each is one undo
+// entry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "effects/effect_base.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+#include "stage/stage_controller.h"
+#include "stage/tools/keyframe_tool.h"
+
+namespace {
+
+class KeyframeToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_doc.OnNewDocument());
+    m_stage.SetDocument(&m_doc);
+    m_stage.SetWindowSize(800, 600);
+    m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    m_stage.SyncViewMatrix();
+    // A 40 x 40 square centred on window (220, 220), selected.
+    m_stage.SetTool(EStageTool::kRectangle);
+    Press({200, 200}, {240, 240});
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    m_object = m_stage.GetSelectedObjects().front();
+    m_stage.SetTool(EStageTool::kKeyframe);
+  }
+  // A press at `from`, dragged to `to` (a click when they are equal).
+  void Press(CDoublePoint from, CDoublePoint to, bool shift = false, bool alt = false) {
+    SStageMouse m;
+    m.shift = shift;
+    m.alt = alt;
+    m.window = from;
+    m_stage.MouseDown(m);
+    if (!(from == to)) {
+      for (int i = 1; i <= 4; ++i) {
+        m.window = from + (to - from) * (i / 4.0);
+        m_stage.MouseMove(m, true);
+      }
+    }
+    m_stage.MouseUp(m);
+  }
+  std::vector<CEffectBase*> Effects() {
+    std::vector<CEffectBase*> out;
+    for (CEffectObj* e : m_object->GetEffectList().GetEffects()) out.push_back(dynamic_cast<CEffectBase*>(e));
+    return out;
+  }
+  // The keyframes of the path in window pixels (the first point first).
+  std::vector<CDoublePoint> Keyframes() {
+    std::vector<CDoublePoint> out;
+    CMatrix3 view;
+    m_object->GetParentViewMatrix(view);
+    const std::vector<SMotionPiece> path = MotionPathOf(*m_object);
+    if (path.empty()) return out;
+    out.push_back(view.TransformPoint(path.front().start) / 20.0);
+    for (const SMotionPiece& p : path) out.push_back(view.TransformPoint(p.end) / 20.0);
+    return out;
+  }
+  CKeyframeTool& Tool() { return *dynamic_cast<CKeyframeTool*>(m_stage.GetTool(EStageTool::kKeyframe)); }
+
+  ScopedAppProfile m_profile;
+  CDorvoDoc m_doc;
+  CStageController m_stage;
+  CSymbolObj* m_object = nullptr;
+};
+
+TEST_F(KeyframeToolTest, ClicksPlotStraightMovesTimedByTheirLength) {
+  // The tool's speed is 10 pixels a frame unless the movie says otherwise.
+  m_doc.GetDocObj()->SetMotionPathVelocity(10);
+  struct Step {
+    CDoublePoint click;
+    int frames;
+  } steps[] = {{{320, 220}, 10}, {{320, 370}, 15}, {{330, 370}, 1}};
+  for (const Step& s : steps) Press(s.click, s.click);
+  const std::vector<CEffectBase*> effects = Effects();
+  ASSERT_EQ(effects.size(), 3u);
+  const std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_NEAR(keys[0].x, 220, 0.5);
+  EXPECT_NEAR(keys[0].y, 220, 0.5);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(effects[i]->GetMotionPathType(), 0) << i;
+    EXPECT_EQ(effects[i]->GetDuration(), steps[i].frames) << i;
+    EXPECT_NEAR(keys[i + 1].x, steps[i].click.x, 0.5) << i;
+    EXPECT_NEAR(keys[i + 1].y, steps[i].click.y, 0.5) << i;
+  }
+  // The stage shows the last keyframe's frame, the object standing on it.
+  EXPECT_EQ(m_stage.GetCurrentFrame(), effects.back()->GetLastActiveFrame());
+  // Each click was one undo entry.
+  for (int i = 3; i > 0; --i) {
+    EXPECT_EQ(Effects().size(), size_t(i));
+    m_doc.OnEditUndo();
+    m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+    ASSERT_NE(m_object, nullptr);
+  }
+  EXPECT_TRUE(Effects().empty());
+}
+
+TEST_F(KeyframeToolTest, ADragAfterAClickPullsATangentThatBendsTheNextPiece) {
+  Press({320, 220}, {360, 220});
+  EXPECT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);
+  EXPECT_NEAR(Tool().GetPendingTangent().y, 0, 1);
+  Press({400, 320}, {400, 320});
+  const std::vector<CEffectBase*> effects = Effects();
+  ASSERT_EQ(effects.size(), 2u);
+  // The new piece leaves the keyframe along the tangent, which is now
+  // symmetrical there.
+  EXPECT_EQ(effects[1]->GetMotionPathType(), 1);
+  EXPECT_NEAR(effects[1]->GetControlPoint(0).x, 800, 1);
+  EXPECT_NEAR(effects[1]->GetControlPoint(0).y, 0, 1);
+  EXPECT_EQ(effects[0]->GetKeyframePathType(), 2);
+  EXPECT_TRUE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
+  // With Alt the end of a pending tangent drags on its own.
+  Press({440, 320}, {440, 320});
+  Press({440, 320}, {480, 320});
+  ASSERT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);
+  Press({480, 320}, {480, 360}, false, true);
+  EXPECT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);
+  EXPECT_NEAR(Tool().GetPendingTangent().y, 40 * 20, 1);
+  // The click and the tangent pulled from it are two undo entries; the
+  // handle's drag changed nothing of the movie.
+  EXPECT_EQ(Effects().size(), 3u);
+  m_doc.OnEditUndo();
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_EQ(Effects().size(), 2u);
+  // Alt while pulling the last keyframe's tangent keeps it a corner.
+  Press({400, 320}, {440, 360}, false, true);
+  EXPECT_TRUE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
+  EXPECT_EQ(Effects()[1]->GetKeyframePathType(), 0);
+}
+
+TEST_F(KeyframeToolTest, AClickOnAKeyframeInsideThePathDeletesItAndAltShapesIt) {
+  for (CDoublePoint p : {CDoublePoint(320, 220), CDoublePoint(320, 320), CDoublePoint(420, 320)}) Press(p, p);
+  ASSERT_EQ(Effects().size(), 3u);
+  // Alt on the middle keyframe selects it: a drag gives it a symmetrical
+  // tangent, the pieces on both sides bending through it.
+  Press({320, 220}, {360, 200}, false, true);
+  std::vector<CEffectBase*> effects = Effects();
+  ASSERT_EQ(effects.size(), 3u);
+  EXPECT_EQ(effects[0]->GetKeyframePathType(), 2);
+  EXPECT_EQ(effects[1]->GetMotionPathType(), 2);
+  const CDoublePoint out = effects[1]->GetControlPoint(0), in = effects[0]->GetControlPoint(1);
+  EXPECT_NEAR(out.x, 40 * 20, 1);
+  EXPECT_NEAR(out.y, -20 * 20, 1);
+  EXPECT_NEAR(in.x, -out.x, 1e-9);
+  EXPECT_NEAR(in.y, -out.y, 1e-9);
+  // A plain click on it deletes it; the later keyframes stay.
+  Press({320, 220}, {320, 220});
+  ASSERT_EQ(Effects().size(), 2u);
+  std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_NEAR(keys[1].x, 320, 0.5);
+  EXPECT_NEAR(keys[1].y, 320, 0.5);
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  EXPECT_EQ(Effects().size(), 3u);
+}
+
+TEST_F(KeyframeToolTest, ShiftKeepsNewKeyframesOn45DegreeLinesOrOnThePath) {
+  Press({320, 220}, {320, 220});
+  // About the last keyframe: (80, 30) goes onto the horizontal.
+  Press({400, 250}, {400, 250}, true);
+  std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_NEAR(keys[2].x, 400, 0.5);
+  EXPECT_NEAR(keys[2].y, 220, 0.5);
+  // (50, 45) goes onto the diagonal.
+  Press({450, 265}, {450, 265}, true);
+  keys = Keyframes();
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_NEAR(keys[3].x, 450, 0.5);
+  EXPECT_NEAR(keys[3].y, 270, 0.5);
+  // Shift on the path itself puts the new keyframe exactly on it.
+  Press({270, 221}, {270, 221}, true);
+  keys = Keyframes();
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_NEAR(keys[4].x, 270, 0.5);
+  EXPECT_NEAR(keys[4].y, 220, 0.5);
+}
+
+TEST_F(KeyframeToolTest, TheStatusBarSaysWhatTheToolDoes) {
+  SStageMouse m;
+  m.window = {400, 300};
+  m_stage.MouseMove(m, false);
+  EXPECT_EQ(m_stage.GetHint(),
+            CString(u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples"));
+}
+
+TEST_F(KeyframeToolTest, WithoutASelectionAClickSelectsAndEscapeHandsOver) {
+  m_stage.GetTimeline()->ClearSelection();
+  m_stage.NotifySelectionChanged();
+  Press({220, 220}, {220, 220});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_TRUE(Effects().empty());
+  // Now a click plots.
+  Press({300, 300}, {300, 300});
+  EXPECT_EQ(Effects().size(), 1u);
+  EXPECT_TRUE(m_stage.KeyDown(kStageKeyEscape, false, false));
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kSelect);
+  m_stage.SetTool(EStageTool::kKeyframe);
+  SStageMouse m;
+  m.window = {500, 500};
+  m.clicks = 2;
+  m_stage.MouseDown(m);
+  m_stage.MouseUp(m);
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kSelect);
+}
+
+}  // namespace
