@@ -42,14 +42,20 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
   for (const SPageControl& c : controls) {
     std::vector<wxWindow*>& windows = windowsOf[c.id];
     wxWindow* control = nullptr;
+    if (c.kind == EPageControl::kList) continue;
+    if (c.kind == EPageControl::kGroup) {
+      auto* text = new wxStaticText(parent, wxID_ANY, ToWx(c.label));
+      text->SetFont(text->GetFont().Bold());
+      top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+      continue;
+    }
+    // Only rows that hold controls get a sizer: one made for a title or a
+    // list would belong to nothing and never be freed.
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     switch (c.kind) {
-      case EPageControl::kGroup: {
-        auto* text = new wxStaticText(parent, wxID_ANY, ToWx(c.label));
-        text->SetFont(text->GetFont().Bold());
-        top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-        continue;
-      }
+      case EPageControl::kGroup:
+      case EPageControl::kList:
+        break;
       case EPageControl::kCheck:
         control = new wxCheckBox(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
@@ -101,8 +107,6 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
         control = new wxStaticText(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         break;
-      case EPageControl::kList:
-        continue;
     }
     previousRadio = c.kind == EPageControl::kRadio;
     if (control) {
