@@ -29,26 +29,6 @@ namespace {
 const char16_t kGuidedEventFormat[] = u"Dorvo.Event";
 const char16_t kGuidedActionFormat[] = u"Dorvo.Action";
 
-bool IsGuidedBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
-
-int GuidedLineStart(const CString& text, int offset) {
-  int i = std::clamp(offset, 0, text.GetLength());
-  while (i > 0 && text[i - 1] != u'\n') --i;
-  return i;
-}
-
-int GuidedLineEnd(const CString& text, int offset) {
-  int i = std::clamp(offset, 0, text.GetLength());
-  while (i < text.GetLength() && text[i] != u'\n') ++i;
-  return i;
-}
-
-bool GuidedBlankBetween(const CString& text, int from, int to) {
-  for (int i = std::max(0, from); i < std::min(to, text.GetLength()); ++i)
-    if (!IsGuidedBlank(text[i])) return false;
-  return true;
-}
-
 std::vector<BYTE> GuidedBytes(const CString& text) {
   const std::string utf8 = text.ToUtf8();
   return std::vector<BYTE>(utf8.begin(), utf8.end());
@@ -67,7 +47,7 @@ CString GuidedDedent(const CString& text) {
   int common = -1;
   for (const CString& line : lines) {
     int n = 0;
-    while (n < line.GetLength() && IsGuidedBlank(line[n])) ++n;
+    while (n < line.GetLength() && script_lines::IsBlank(line[n])) ++n;
     if (n < line.GetLength()) common = common < 0 ? n : std::min(common, n);
   }
   CString out;
@@ -238,8 +218,8 @@ bool CScriptPanel::DeleteStatements(int code) {
     CEventObj* event = c.GetEvent();
     int start = event->GetHeaderBeginOffset();
     int end = GuidedEventEnd(*event);
-    if (GuidedBlankBetween(text, GuidedLineStart(text, start), start)) start = GuidedLineStart(text, start);
-    if (GuidedBlankBetween(text, end, GuidedLineEnd(text, end))) end = std::min(GuidedLineEnd(text, end) + 1, text.GetLength());
+    if (script_lines::OnlyBlanksBetween(text, script_lines::LineStart(text, start), start)) start = script_lines::LineStart(text, start);
+    if (script_lines::OnlyBlanksBetween(text, end, script_lines::LineEnd(text, end))) end = std::min(script_lines::LineEnd(text, end) + 1, text.GetLength());
     if (end <= start) {
       Beep();
       return false;
@@ -311,8 +291,8 @@ bool CScriptPanel::PasteStatements() {
     events.Remove(u'\r');
     events.TrimRight();
     events += u'\n';
-    int at = GuidedLineStart(text, m_editor->GetCaretOffset());
-    if (c.GetEvent()) at = std::min(GuidedLineEnd(text, GuidedEventEnd(*c.GetEvent())) + 1, text.GetLength());
+    int at = script_lines::LineStart(text, m_editor->GetCaretOffset());
+    if (c.GetEvent()) at = std::min(script_lines::LineEnd(text, GuidedEventEnd(*c.GetEvent())) + 1, text.GetLength());
     CString before = text.Left(at);
     if (!before.IsEmpty() && before[before.GetLength() - 1] != u'\n') before += u'\n';
     const CString changed = before + events + text.Mid(at);
@@ -523,8 +503,8 @@ bool CScriptPanel::ExtendSelectionTo(int target) {
   }
   // Whole lines, unless something else shares the line at that end.
   selected.wholeStart = inactive.wholeStart =
-      GuidedBlankBetween(text, GuidedLineStart(text, selected.start), selected.start);
-  selected.wholeEnd = inactive.wholeEnd = GuidedBlankBetween(text, selected.end, GuidedLineEnd(text, selected.end));
+      script_lines::OnlyBlanksBetween(text, script_lines::LineStart(text, selected.start), selected.start);
+  selected.wholeEnd = inactive.wholeEnd = script_lines::OnlyBlanksBetween(text, selected.end, script_lines::LineEnd(text, selected.end));
   const auto& oldSelected = m_editor->GetSelectedActionRange();
   if (oldSelected.start == selected.start && oldSelected.end == selected.end &&
       m_editor->GetSavedSelectionStart() == savedStart && m_editor->GetSavedSelectionEnd() == savedEnd &&

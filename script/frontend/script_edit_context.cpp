@@ -9,17 +9,17 @@
 #include "model/symbol_obj.h"
 #include "script/frontend/script_statement_actions.h"
 
-namespace {
+namespace script_lines {
 
-bool IsLineBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 
-int EditLineStart(const CString& text, int offset) {
+int LineStart(const CString& text, int offset) {
   int i = std::clamp(offset, 0, text.GetLength());
   while (i > 0 && text[i - 1] != u'\n') --i;
   return i;
 }
 
-int EditLineEnd(const CString& text, int offset) {
+int LineEnd(const CString& text, int offset) {
   int i = std::clamp(offset, 0, text.GetLength());
   while (i < text.GetLength() && text[i] != u'\n') ++i;
   return i;
@@ -27,9 +27,13 @@ int EditLineEnd(const CString& text, int offset) {
 
 bool OnlyBlanksBetween(const CString& text, int from, int to) {
   for (int i = std::max(from, 0); i < std::min(to, text.GetLength()); ++i)
-    if (!IsLineBlank(text[i])) return false;
+    if (!IsBlank(text[i])) return false;
   return true;
 }
+
+}  // namespace script_lines
+
+namespace {
 
 // The symbol's events that have a place in its text, in text order.
 std::vector<CEventObj*> EventsInTextOrder(CSymbolObj& symbol) {
@@ -73,7 +77,7 @@ std::vector<CActionObj*> StatementSiblings(const CDorvoObj& parent) {
 // A statement's end with its ";" (when one follows on its line).
 int WithTerminator(const CString& text, int end) {
   int i = end;
-  while (i < text.GetLength() && IsLineBlank(text[i])) ++i;
+  while (i < text.GetLength() && script_lines::IsBlank(text[i])) ++i;
   return i < text.GetLength() && text[i] == u';' ? i + 1 : end;
 }
 
@@ -116,7 +120,7 @@ void CScriptEditContext::LocateAt(int caret, CSymbolObj& symbol) {
   Clear();
   m_text = symbol.GetScriptText();
   bool blank = true;
-  for (int i = 0; i < m_text.GetLength() && blank; ++i) blank = IsLineBlank(m_text[i]) || m_text[i] == u'\n';
+  for (int i = 0; i < m_text.GetLength() && blank; ++i) blank = script_lines::IsBlank(m_text[i]) || m_text[i] == u'\n';
   if (blank) return;
   caret = std::clamp(caret, 0, m_text.GetLength());
 
@@ -155,8 +159,8 @@ void CScriptEditContext::LocateAt(int caret, CSymbolObj& symbol) {
 
   // The header: up to the body's "{" and the rest of its line.
   const bool onHeader = !braced || caret <= bb ||
-                        (EditLineStart(m_text, caret) == EditLineStart(m_text, bb) &&
-                         OnlyBlanksBetween(m_text, bb + 1, caret) && caret < closeAt);
+                        (script_lines::LineStart(m_text, caret) == script_lines::LineStart(m_text, bb) &&
+                         script_lines::OnlyBlanksBetween(m_text, bb + 1, caret) && caret < closeAt);
   if (onHeader) {
     const auto at = std::find(events.begin(), events.end(), event) - events.begin();
     const auto count = std::ssize(events);
@@ -168,8 +172,8 @@ void CScriptEditContext::LocateAt(int caret, CSymbolObj& symbol) {
     return;
   }
   // The closing brace, or only blanks before it on its line.
-  if (caret >= closeAt || (EditLineStart(m_text, caret) == EditLineStart(m_text, closeAt) &&
-                           OnlyBlanksBetween(m_text, caret, closeAt))) {
+  if (caret >= closeAt || (script_lines::LineStart(m_text, caret) == script_lines::LineStart(m_text, closeAt) &&
+                           script_lines::OnlyBlanksBetween(m_text, caret, closeAt))) {
     m_kind = kEventClose;
     m_textStart = m_replaceStart = closeAt;
     m_textEnd = m_replaceEnd = be;
@@ -196,8 +200,8 @@ void CScriptEditContext::LocateInBody(int caret) {
   }
   CActionObj* a = m_eventCopy->FindActionAt(caret, true);
   // Only an action on the caret's line (a blank line holds none).
-  if (!a || a->GetStatementStart() < 0 || caret < EditLineStart(m_text, a->GetStatementStart()) ||
-      caret > EditLineEnd(m_text, std::max(a->GetStatementStart(), a->GetStatementEnd() - 1))) {
+  if (!a || a->GetStatementStart() < 0 || caret < script_lines::LineStart(m_text, a->GetStatementStart()) ||
+      caret > script_lines::LineEnd(m_text, std::max(a->GetStatementStart(), a->GetStatementEnd() - 1))) {
     outside();
     return;
   }
@@ -217,8 +221,8 @@ void CScriptEditContext::LocateInBody(int caret) {
     } else {
       m_replaceStart = m_markedStart = m_textStart;
       m_replaceEnd = m_textEnd;
-      m_fullStart = EditLineStart(m_text, m_textStart);
-      m_fullEnd = EditLineEnd(m_text, m_textEnd);
+      m_fullStart = script_lines::LineStart(m_text, m_textStart);
+      m_fullEnd = script_lines::LineEnd(m_text, m_textEnd);
     }
     m_markedEnd = std::max(m_textEnd, m_markedStart);
     m_insertOffset = m_fullEnd;
@@ -234,7 +238,7 @@ void CScriptEditContext::LocateInBody(int caret) {
   m_blockLine = IsChainContinuation(a);
   m_replaceStart = m_textStart;
   m_replaceEnd = m_textEnd;
-  m_fullStart = a->GetExtentStart() >= 0 ? a->GetExtentStart() : EditLineStart(m_text, m_textStart);
+  m_fullStart = a->GetExtentStart() >= 0 ? a->GetExtentStart() : script_lines::LineStart(m_text, m_textStart);
   m_fullEnd = std::max(BlockEndOf(*a), m_textEnd);
   m_markedStart = m_textStart;
   m_markedEnd = a->HasChildren() ? m_fullEnd : WithTerminator(m_text, m_textEnd);

@@ -15,6 +15,16 @@ class CActionObj;
 class CEventObj;
 class CSymbolObj;
 
+// Lines of a script's text: where the line holding `offset` starts and
+// ends (offsets clamped to the text), and whether only spaces, tabs and
+// carriage returns lie in [from, to).
+namespace script_lines {
+bool IsBlank(char16_t c);
+int LineStart(const CString& text, int offset);
+int LineEnd(const CString& text, int offset);
+bool OnlyBlanksBetween(const CString& text, int from, int to);
+}  // namespace script_lines
+
 class CScriptEditContext {
  public:
   enum EKind {
