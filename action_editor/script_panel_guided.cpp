@@ -89,6 +89,17 @@ std::vector<CActionObj*> GuidedSiblings(const CDorvoObj& parent) {
   return out;
 }
 
+// The caret's statement (a closing brace stands for its block) among the
+// statements of its list: its index there, the list in `siblings`; the
+// list's size when it is not found.
+int GuidedPlaceInList(CActionObj& action, std::vector<CActionObj*>& siblings) {
+  CActionObj* item = &action;
+  if (action.IsCloseBlock())
+    if (auto* owner = dynamic_cast<CActionObj*>(action.GetParent())) item = owner;
+  siblings = GuidedSiblings(*item->GetParent());
+  return int(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
+}
+
 // The run [first, last] of a list after one step of its moving end: the
 // end away from the caret's item moves (grows or shrinks); false when it
 // would leave the list.
@@ -410,11 +421,8 @@ bool CScriptPanel::ExtendStatementSelection(bool backwards, bool /*larger*/) {
     Beep();
     return false;
   }
-  CActionObj* item = action;
-  if (action->IsCloseBlock())
-    if (auto* owner = dynamic_cast<CActionObj*>(action->GetParent())) item = owner;
-  const std::vector<CActionObj*> siblings = GuidedSiblings(*item->GetParent());
-  const int caretIndex = int(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
+  std::vector<CActionObj*> siblings;
+  const int caretIndex = GuidedPlaceInList(*action, siblings);
   if (caretIndex >= int(siblings.size())) {
     Beep();
     return false;
@@ -472,11 +480,8 @@ bool CScriptPanel::ExtendSelectionTo(int target) {
       Beep();
       return false;
     }
-    CActionObj* item = action;
-    if (action->IsCloseBlock())
-      if (auto* owner = dynamic_cast<CActionObj*>(action->GetParent())) item = owner;
-    const std::vector<CActionObj*> siblings = GuidedSiblings(*item->GetParent());
-    const int caretIndex = int(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
+    std::vector<CActionObj*> siblings;
+    const int caretIndex = GuidedPlaceInList(*action, siblings);
     if (caretIndex >= int(siblings.size())) {
       Beep();
       return false;

@@ -41,6 +41,18 @@ void SetData(SCharacter* ch, const SStreamCursor& c) {
   ch->dataLength = c.tagEnd > c.pos ? c.tagEnd - c.pos : 0;
 }
 
+// The actions from the cursor to the tag's end, run on `t`'s timeline.
+SActionEntry ActionEntryHere(const SStreamCursor& c, SSpriteThread* t) {
+  SActionEntry e;
+  e.actions = c.data + c.pos;
+  e.length = c.RemainingInTag();
+  e.data = c.data;
+  e.dataLength = c.End();
+  e.thread = t;
+  if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
+  return e;
+}
+
 // The sprites that a test compile adds for the stand-alone player (its
 // trace channel, its local file names), known by their frame label: this
 // player traces and loads by itself, and their scripts hook classes it does
@@ -213,14 +225,7 @@ int DispatchMovieTag(SSpriteThread* t) {
     }
     case SwfTag::kDoAction:
       if (!t->seeking && t->display) {
-        SActionEntry e;
-        e.actions = c.data + c.pos;
-        e.length = c.RemainingInTag();
-        e.data = c.data;
-        e.dataLength = c.End();
-        e.thread = t;
-        if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
-        t->display->actions.Push(e);
+        t->display->actions.Push(ActionEntryHere(c, t));
       }
       break;
     case SwfTag::kDoInitAction: {
@@ -232,14 +237,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       if (std::find(run.begin(), run.end(), sprite) != run.end()) break;
       if (IsStandalonePlayerGlue(level->FindCharacter(sprite))) break;
       run.push_back(sprite);
-      SActionEntry e;
-      e.actions = c.data + c.pos;
-      e.length = c.RemainingInTag();
-      e.data = c.data;
-      e.dataLength = c.End();
-      e.thread = t;
-      if (t->player && t->player->Engine()) e.instance = t->player->Engine()->ViewOfThread(t);
-      t->display->initActions.Push(e);
+      t->display->initActions.Push(ActionEntryHere(c, t));
       break;
     }
     case SwfTag::kDefineSound: {
