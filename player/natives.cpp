@@ -13,6 +13,12 @@
 
 namespace {
 
+// A date field or time from a script's number: NaN is 0 and anything beyond what a
+// calendar can hold is clamped, so a hostile argument never overflows the conversion
+// or the year arithmetic after it.
+int DateField(double v) { return v == v ? int(std::clamp(v, -1.0e7, 1.0e7)) : 0; }
+int64_t DateMilliseconds(double v) { return v == v ? int64_t(std::clamp(v, -8.64e15, 8.64e15)) : 0; }
+
 enum { kArrayConcat = 72, kArrayJoin, kArrayPop, kArrayPush, kArrayReverse, kArrayShift, kArraySlice, kArraySort,
        kArraySortOn, kArraySplice, kArrayUnshift, kArrayLength, kArrayToString };
 
@@ -485,22 +491,21 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     if (n == 1 && args[0].IsObject() && DateOf(args[0].object)) {
       *d = *DateOf(args[0].object);
     } else if (n == 1) {
-      const double ms = Num(this, args[0]);
-      const int64_t v = ms == ms ? int64_t(ms) : 0;
+      const int64_t v = DateMilliseconds(Num(this, args[0]));
       d->seconds = v / 1000;
       d->milliseconds = uint16_t(((v % 1000) + 1000) % 1000);
     } else if (n >= 2) {
       struct tm t = tm();
       double year = Num(this, args[0]);
       if (year >= 1900) year -= 1900;
-      t.tm_year = int(year);
-      t.tm_mon = int(Num(this, args[1]));
-      t.tm_mday = n > 2 ? int(Num(this, args[2])) : 1;
-      t.tm_hour = n > 3 ? int(Num(this, args[3])) : 0;
-      t.tm_min = n > 4 ? int(Num(this, args[4])) : 0;
-      t.tm_sec = n > 5 ? int(Num(this, args[5])) : 0;
+      t.tm_year = DateField(year);
+      t.tm_mon = DateField(Num(this, args[1]));
+      t.tm_mday = n > 2 ? DateField(Num(this, args[2])) : 1;
+      t.tm_hour = n > 3 ? DateField(Num(this, args[3])) : 0;
+      t.tm_min = n > 4 ? DateField(Num(this, args[4])) : 0;
+      t.tm_sec = n > 5 ? DateField(Num(this, args[5])) : 0;
       FromLocal(*d, t);
-      d->milliseconds = n > 6 ? uint16_t(int(Num(this, args[6]))) : 0;
+      d->milliseconds = n > 6 ? uint16_t(DateField(Num(this, args[6]))) : 0;
     }
     SObjectInstance* o = self ? self : NewObject();
     o->native = std::move(d);
@@ -526,12 +531,12 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     struct tm t = tm();
     double year = n > 0 ? Num(this, args[0]) : 70;
     if (year >= 1900) year -= 1900;
-    t.tm_year = int(year);
-    t.tm_mon = n > 1 ? int(Num(this, args[1])) : 0;
-    t.tm_mday = n > 2 ? int(Num(this, args[2])) : 1;
-    t.tm_hour = n > 3 ? int(Num(this, args[3])) : 0;
-    t.tm_min = n > 4 ? int(Num(this, args[4])) : 0;
-    t.tm_sec = n > 5 ? int(Num(this, args[5])) : 0;
+    t.tm_year = DateField(year);
+    t.tm_mon = n > 1 ? DateField(Num(this, args[1])) : 0;
+    t.tm_mday = n > 2 ? DateField(Num(this, args[2])) : 1;
+    t.tm_hour = n > 3 ? DateField(Num(this, args[3])) : 0;
+    t.tm_min = n > 4 ? DateField(Num(this, args[4])) : 0;
+    t.tm_sec = n > 5 ? DateField(Num(this, args[5])) : 0;
     t.tm_isdst = -1;
     const double ms = n > 6 ? Num(this, args[6]) : 0;
     r = SValue::Number((double(mktime(&t)) - 28800) * 1000 + ms);
@@ -548,8 +553,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     Broken(*d, utc, t);
     auto arg = [&](size_t i) {
       if (i >= n) return 0;
-      const double v = Num(this, args[i]);
-      return v == v ? int(v) : 0;
+      return DateField(Num(this, args[i]));
     };
     switch (id) {
       case 34: case 44: r = SValue::Number(t.tm_mday); return true;
@@ -565,8 +569,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       case 70: r = SValue::String(NativeText(self)); return true;
       case 56: case 65: d->milliseconds = uint16_t(arg(0)); return true;
       case 60: {
-        const double v = n ? Num(this, args[0]) : 0;
-        const int64_t ms = v == v ? int64_t(v) : 0;
+        const int64_t ms = n ? DateMilliseconds(Num(this, args[0])) : 0;
         d->seconds = ms / 1000;
         d->milliseconds = uint16_t(((ms % 1000) + 1000) % 1000);
         return true;

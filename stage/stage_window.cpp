@@ -145,6 +145,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   });
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == m_keyHeld) m_keyHeld = 0;
     if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {
       m_ctrl.SetSpaceHeld(false);
       ApplyCursor();
@@ -153,6 +154,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     m_ctrl.SetSpaceHeld(false);
+    m_keyHeld = 0;
     e.Skip();
   });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
@@ -374,6 +376,8 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   SyncDocument();
   const int code = e.GetKeyCode();
   const bool shift = e.ShiftDown(), control = e.ControlDown();
+  const bool repeat = code == m_keyHeld;
+  m_keyHeld = code;
   // Ctrl+Return plays the movie in place and stops it again.
   if (control && (code == WXK_RETURN || code == WXK_NUMPAD_ENTER)) {
     if (m_playback->IsPlaying()) StopPlaying();
@@ -406,7 +410,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     case WXK_END: case WXK_NUMPAD_END: key = kStageKeyEnd; break;
     default: break;
   }
-  if (key && m_ctrl.KeyDown(key, shift, control, e.IsAutoRepeat())) {
+  if (key && m_ctrl.KeyDown(key, shift, control, repeat)) {
     ApplyCursor();
     return;
   }

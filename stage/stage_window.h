@@ -73,4 +73,7 @@ class CStageWindow : public wxWindow {
   wxStopWatch m_playClock;
   long m_lastTick = 0;
   int m_paints = 0;
+  // The key last pressed and not yet released: a second press of it is the
+  // keyboard's repeat (the toolkit's own repeat flag is not filled in under GTK).
+  int m_keyHeld = 0;
 };

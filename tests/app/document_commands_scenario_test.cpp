@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app_env.h"
 #include "document/doc_obj.h"
@@ -52,7 +53,7 @@ class DocumentCommandsScenario : public testing::Test {
   CSymbolObj* Find(const char16_t* name) {
     return DYNAMIC_DOWNCAST(CSymbolObj, m_scene->FindDescendantByName(CString(name), true, nullptr, true));
   }
-  void Select(std::initializer_list<const char16_t*> names) {
+  void Select(const std::vector<const char16_t*>& names) {
     m_scene->ClearSelection();
     for (const char16_t* n : names) m_scene->AddChildToSelection(Find(n), false);
   }
@@ -110,8 +111,9 @@ class DocumentCommandsScenario : public testing::Test {
 TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
   // The restore of an undo makes new objects: the scene is found again.
   auto scene = [&] { return DYNAMIC_DOWNCAST(CSceneObj, m_root->GetChildAt(m_root->GetSceneList().GetHeadPosition())); };
-  auto select = [&](std::initializer_list<const char16_t*> names) {
-    return [this, names, scene] {
+  // The names are copied: an initializer list's array ends with the call that made it.
+  auto select = [&](std::initializer_list<const char16_t*> list) {
+    return [this, names = std::vector<const char16_t*>(list), scene] {
       m_scene = scene();
       m_root->ClearSelectionQuiet();
       m_root->SelectChild(m_scene);

@@ -298,6 +298,15 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_NEAR(after.left - before.left, 20, 2);
   EXPECT_NEAR(after.top - before.top, 10, 2);
   Shot("03-moved");
+  // Two presses of an arrow key, each let go, are two nudges of one pixel and
+  // two undo entries: only a key held down repeats with the larger step.
+  before = after;
+  Key(WXK_RIGHT);
+  Key(WXK_RIGHT);
+  edits += 2;
+  after = Stage().GetObjectWindowRect(Shape(5));
+  EXPECT_EQ(after.left - before.left, 2);
+  EXPECT_EQ(after.top, before.top);
 
   // The whole drawing selected shows one frame, whose handles transform
   // it as one. Scale it down to three quarters by its bottom-right corner
@@ -394,7 +403,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   Key('v');
 
   // Every edit undone, back to the empty stage, and all redone.
-  EXPECT_EQ(edits, 13);
+  EXPECT_EQ(edits, 15);
   for (int i = 0; i < edits; ++i) Key('Z', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return Children() == 0; }, 3));
   EXPECT_FALSE(movie->CanUndo());

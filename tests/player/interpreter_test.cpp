@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "model/util/script_text.h"
 #include "player/player.h"
@@ -305,6 +306,22 @@ TEST(Interpreter, NativeClasses) {
   // Elements write by their kind: [undefined, null, true, "x"].
   a.PushString("x").PushBool(true).PushNull().PushUndefined().PushInt(4).Op(0x42).Trace();
   EXPECT_EQ(RunActions(a), (std::vector<std::string>{"1-2-3", "NaN", "-2", "ab", "undefined,null,true,x"}));
+}
+
+TEST(Interpreter, DatesTakeHostileNumbersWithoutOverflow) {
+  // Infinities and huge numbers as years, months and times: the script goes on.
+  const double inf = std::numeric_limits<double>::infinity();
+  Actions a;
+  a.PushString("d").PushInt(0).PushInt(2000).PushInt(2).PushString("Date").Op(0x40).Op(0x1D);
+  const std::pair<const char*, double> calls[] = {
+      {"setFullYear", -inf}, {"setFullYear", 1e300}, {"setYear", -1e300}, {"setMonth", inf},
+      {"setUTCDate", -1e300}, {"setTime", 1e300}, {"setTime", -inf}, {"setHours", 2147483648.0}};
+  for (const auto& [method, value] : calls)
+    a.PushDouble(value).PushInt(1).PushString("d").Op(0x1C).PushString(method).Op(0x52).Op(0x17);
+  a.PushDouble(-1e300).PushInt(1).PushString("Date").Op(0x40).Op(0x17);
+  a.PushDouble(inf).PushDouble(-inf).PushInt(2).PushString("Date").Op(0x40).Op(0x17);
+  a.PushString("after").Trace();
+  EXPECT_EQ(RunActions(a), (std::vector<std::string>{"after"}));
 }
 
 TEST(Interpreter, TargetsThatAreNoClipsSayWhatTheyAre) {
