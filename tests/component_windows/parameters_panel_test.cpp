@@ -41,6 +41,12 @@ int DarkPixelsOnScreen(wxWindow* w) {
   return dark;
 }
 
+// The grid is painted by the event loop, later on a loaded machine: read its
+// picture until the rows show (or five seconds have passed).
+bool RowsPainted(wxWindow* w) {
+  return test_support::PumpUntil([&] { return DarkPixelsOnScreen(w) > 50; }, 5);
+}
+
 class ParametersPanelTest : public FrameTest {};
 
 
@@ -69,7 +75,7 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   CPropGrid* list = panel->GetList();
   ASSERT_EQ(list->GetCount(), 2u);
   EXPECT_EQ(list->GetGrid()->GetSize(), panel->GetClientSize()) << "the grid fills the panel";
-  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "the rows' names are painted";
+  EXPECT_TRUE(RowsPainted(list->GetGrid())) << "the rows' names are painted";
 
   wxPropertyGrid* grid = list->GetGrid();
   grid->SelectProperty(list->GetRow(0), true);
@@ -85,7 +91,7 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*shape, CString(u"count")).ToInt() == 5; }, 5));
   test_support::Pump(0.2);
   EXPECT_EQ(list->GetCount(), 2u);
-  EXPECT_GT(DarkPixelsOnScreen(list->GetGrid()), 50) << "still painted after the rows were built again";
+  EXPECT_TRUE(RowsPainted(list->GetGrid())) << "still painted after the rows were built again";
   test_support::Screenshot(m_frame);
 }
 
