@@ -9,6 +9,7 @@
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
+#include "media/media_content_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -463,6 +464,8 @@ bool FreeLibraryItemUsers(CDocObj& root, CDorvoObj& item, bool apply) {
     const auto h = image->GetBits();
     return h.IsNull() || !root.UsesBitsJPEG(h);
   }
+  if (auto* medium = DYNAMIC_DOWNCAST(CMediaContentObj, &item))
+    return freeShared(medium->GetMediaCore(), &CDocObj::UsesMediaCore, &CDocObj::ReplaceMediaCore);
   if (item.IsMediaStreamObj()) return !root.IsLinkedTo(&item);
   if (!item.IsSymbolObj()) return false;
   if (apply) root.UnlinkInstancesOf(item);

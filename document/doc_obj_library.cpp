@@ -8,6 +8,7 @@
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
+#include "media/media_content_obj.h"
 #include "media/media_stream_obj.h"
 #include "model/content_obj.h"
 #include "styles/gradient.h"
@@ -140,11 +141,17 @@ CDorvoObj* CDocObj::CreateLibraryContentFor(CDorvoObj* item) {
     auto* copy = new CLibFontObj();
     copy->SetStyle(font->GetFontStyle());
     made = copy;
-  } else if (auto* medium = DYNAMIC_DOWNCAST(CMediaStreamObj, item)) {
-    const CSmartHandle<CMediaCore> core = medium->GetMediaCore(true);
-    auto* copy = core.GetPointer() ? DYNAMIC_DOWNCAST(CMediaStreamObj, item->GetRuntimeClass()->CreateObject()) : nullptr;
-    if (!copy) return nullptr;
-    copy->SetOwnCore(core);
+  } else if (auto* medium = DYNAMIC_DOWNCAST(CMediaContentObj, item)) {
+    if (!medium->GetMediaCore().GetPointer()) return nullptr;
+    auto* copy = new CMediaContentObj();
+    copy->SetCore(medium->GetMediaCore());
+    made = copy;
+  } else if (auto* stream = DYNAMIC_DOWNCAST(CMediaStreamObj, item)) {
+    // A sound or video object's media becomes a library sound or video.
+    const CSmartHandle<CMediaCore> core = stream->GetMediaCore(true);
+    if (!core.GetPointer()) return nullptr;
+    auto* copy = new CMediaContentObj();
+    copy->SetCore(core);
     made = copy;
   } else {
     return nullptr;

@@ -7,6 +7,7 @@
 #include "media/external_obj.h"
 #include "media/import_settings.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/video_obj.h"
@@ -61,8 +62,8 @@ CDorvoObj* CDocObj::InsertSoundFile(const CString& path, bool toLibrary, UINT& m
   core->TakeSettingsFromSource();
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
 
-  auto* item = new CAudioObj();
-  item->SetOwnCore(handle);
+  auto* item = new CMediaContentObj();
+  item->SetCore(handle);
   item->SetName(FreeMediaName(*this, TitleOf(path)));
   CDorvoObj* kept = AddImportToLibrary(item);
   messageId = 0;
@@ -129,8 +130,8 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   }
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
 
-  auto* item = new CVideoObj();
-  item->SetOwnCore(handle);
+  auto* item = new CMediaContentObj();
+  item->SetCore(handle);
   item->SetName(FreeMediaName(*this, TitleOf(path)));
   CDorvoObj* kept = AddImportToLibrary(item);
   messageId = 0;

@@ -138,6 +138,10 @@ void CMediaObj::ReleaseCaches(bool keepWaveform) {
   m_pcm.shrink_to_fit();
   m_mp3Joined = false;
   m_mp3.clear();
+  m_previewMade = false;
+  m_preview.clear();
+  m_preview.shrink_to_fit();
+  m_previewWidth = m_previewHeight = 0;
   if (!keepWaveform) {
     m_waveformStale = true;
     m_waveLows.clear();
@@ -579,6 +583,24 @@ bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& widt
   width = decoder.GetWidth();
   height = decoder.GetHeight();
   return width > 0;
+}
+
+const std::vector<DWORD>* CMediaObj::GetPreviewPicture(int& width, int& height) const {
+  if (!m_previewMade) {
+    m_previewMade = true;
+    std::vector<BYTE> bgra;
+    int w = 0, h = 0;
+    if (DecodeVideoFrame(0, bgra, w, h) && w > 0 && h > 0 && bgra.size() >= size_t(w) * size_t(h) * 4) {
+      m_preview.resize(size_t(w) * size_t(h));
+      for (size_t i = 0; i < m_preview.size(); ++i)
+        m_preview[i] = DWORD(bgra[i * 4]) | DWORD(bgra[i * 4 + 1]) << 8 | DWORD(bgra[i * 4 + 2]) << 16 | 0xFF000000u;
+      m_previewWidth = w;
+      m_previewHeight = h;
+    }
+  }
+  width = m_previewWidth;
+  height = m_previewHeight;
+  return m_preview.empty() ? nullptr : &m_preview;
 }
 
 void CMediaObj::Copy(const CMediaObj& other) {

@@ -125,6 +125,9 @@ class CMediaObj : public CObject {
   // frame before it) as 32-bit pixels; false when the video is of another
   // codec or does not decode.
   bool DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;
+  // The first picture of the video as 32-bit pixels (0xAARRGGBB words, rows
+  // top down), made on first use; null when there is none.
+  const std::vector<DWORD>* GetPreviewPicture(int& width, int& height) const;
   // Drops the decoded sound and the waveform (unless `keepWaveform`).
   void ReleaseCaches(bool keepWaveform = false);
 
@@ -161,6 +164,9 @@ class CMediaObj : public CObject {
   mutable std::vector<signed char> m_waveLows, m_waveHighs;
   mutable bool m_pcmDecoded = false;
   mutable std::vector<short> m_pcm;
+  mutable bool m_previewMade = false;
+  mutable std::vector<DWORD> m_preview;
+  mutable int m_previewWidth = 0, m_previewHeight = 0;
   mutable bool m_mp3Joined = false;
   mutable std::vector<BYTE> m_mp3;
 };

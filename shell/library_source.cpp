@@ -12,6 +12,7 @@
 #include "document/dorvo_doc.h"
 #include "geometry/gradient_obj.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/ui/insert_video_dialog.h"
 #include "model/content_obj.h"
 #include "panels/content/content_panel.h"
@@ -30,7 +31,12 @@ bool IsOfKind(CDorvoObj* object, int kind) {
     case CLibraryPicker::kGradients: return dynamic_cast<CGradientObj*>(object) != nullptr;
     case CLibraryPicker::kFonts: return dynamic_cast<CLibFontObj*>(object) != nullptr;
     case CLibraryPicker::kStrokes: return dynamic_cast<CStrokeStyleObj*>(object) != nullptr;
-    default: return false;  // images, sounds and videos have no library items of their own here yet
+    case CLibraryPicker::kSounds:
+    case CLibraryPicker::kVideos: {
+      auto* medium = dynamic_cast<CMediaContentObj*>(object);
+      return medium && (kind == CLibraryPicker::kVideos ? medium->HasVideo() : medium->HasAudio() && !medium->HasVideo());
+    }
+    default: return false;  // images have no picker entries here yet
   }
 }
 

@@ -18,7 +18,9 @@
 #include "model/scene_obj.h"
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
+#include "media/media_content_obj.h"
 #include "model/content_obj.h"
+#include "properties/pages/media_page.h"
 #include "properties/images/image_properties_dialog.h"
 #include "properties/library/content_editing.h"
 #include "properties/library/stroke_style_dialog.h"
@@ -71,7 +73,7 @@ void CContentPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
     if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item))
+        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item) || dynamic_cast<CMediaContentObj*>(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
@@ -143,7 +145,8 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   CDorvoObj* item = ObjectOf(e.GetItem());
   if (!item || !GetMovie()) return;
   const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-                        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item);
+                        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item) ||
+                        dynamic_cast<CMediaContentObj*>(item);
   // The library commands act on the library's selection: the item.
   CDocObj& root = *GetMovie()->GetDocObj();
   root.SelectLibraryItems({item});
@@ -152,7 +155,8 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
   clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
   std::unique_ptr<wxMenu> menu(
-      tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard, dynamic_cast<CImageObj*>(item) != nullptr));
+      tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard,
+                                  dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
@@ -197,6 +201,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
     if (auto* gradient = dynamic_cast<CGradientObj*>(item)) content_edit::EditGradientItems(doc, {gradient}, this);
     EditLibraryImage(doc, item, this);
+    if (auto* medium = dynamic_cast<CMediaContentObj*>(item)) media_page::EditItemDetails(doc, {medium});
   } else if (command == tree_menu::kDuplicateContent) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
   } else if (command == tree_menu::kReloadContent) {

@@ -10,6 +10,10 @@
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 #include "imaging/bits_files.h"
+#include "media/media_character.h"
+#include "media/media_content_obj.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
 #include "model/content_obj.h"
 #include "model/effect_obj.h"
 #include "model/event_obj.h"
@@ -60,6 +64,9 @@ Kind Classify(CDocObj& root, CDorvoObj& e) {
     auto h = font->GetFontStyle();
     k = {u"Delete FontStyleCore ", !h.IsNull() && root.UsesFontStyleCore(h), false,
          [&root, h](bool d) { root.ReplaceFontStyleCore(h, d); }};
+  } else if (auto* medium = dynamic_cast<CMediaContentObj*>(&e)) {
+    auto h = medium->GetMediaCore();
+    k = {u"Delete media ", !h.IsNull() && root.UsesMediaCore(h), false, [&root, h](bool d) { root.ReplaceMediaCore(h, d); }};
   } else if (e.IsSymbolObj()) {
     k = {u"Delete master ", root.IsLinkedTo(&e), true, [&root, &e](bool d) { root.BreakLinksTo(&e, d); }};
   } else if (dynamic_cast<CEventObj*>(&e)) {
@@ -250,19 +257,36 @@ int ReloadImage(CImageObj& image) {
   return 1;
 }
 
+// Reads a library sound's or video's media again from its source file:
+// -1 when the source file is not known, 0 when it does not read or holds
+// the same media, 1 when reloaded.
+int ReloadMedia(CMediaContentObj& item) {
+  CMediaCharacter* character = item.GetCharacter();
+  const CString file = item.GetMediaFileName();
+  if (file.IsEmpty() || !character) return -1;
+  CMediaObj fresh;
+  if (OpenMediaFile(fresh, file.ToUtf8(), character->HasVideo()) != 0) return 0;
+  fresh.SetPath(file);
+  if (fresh.IsEqual(character->GetMedia())) return 0;
+  // In place: every object and action that plays the item hears the file.
+  character->EditMedia().Copy(fresh);
+  return 1;
+}
+
 }  // namespace
 
 bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  std::vector<CImageObj*> images;
+  std::vector<CContentObj*> images;
   for (CDorvoObj* item : items)
-    if (auto* image = dynamic_cast<CImageObj*>(item)) images.push_back(image);
+    if (dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item))
+      images.push_back(static_cast<CContentObj*>(item));
   if (!root || images.empty()) return false;
   DocUpdateScope scope(doc);
   CWaitCursor wait;
   bool recorded = false, any = false, unknown = false;
   size_t states = 0;
-  for (CImageObj* image : images) {
+  for (CContentObj* image : images) {
     if (image->GetFileName().IsEmpty() && image->GetSourceFileName().IsEmpty()) {
       unknown = true;
       continue;
@@ -273,7 +297,10 @@ bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
       states = (doc->GetStateList() ? doc->GetStateList()->GetCount() : 0) - before;
       recorded = true;
     }
-    if (ReloadImage(*image) > 0) {
+    auto* medium = dynamic_cast<CMediaContentObj*>(image);
+    const int reloaded = medium ? ReloadMedia(*medium) : ReloadImage(*static_cast<CImageObj*>(image));
+    if (reloaded < 0) unknown = true;
+    if (reloaded > 0) {
       image->SetModifiedUp();
       any = true;
     }

@@ -9,6 +9,7 @@
 #include "base/values/scalar.h"
 #include "media/external_obj.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/media_stream_obj.h"
@@ -104,12 +105,13 @@ DetailsEditor& TheDetailsEditor() {
 
 void SetDetailsEditor(DetailsEditor editor) { TheDetailsEditor() = std::move(editor); }
 
-bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
+namespace {
+
+// The details editor on working copies of `live`; after OK the media that
+// differ take their copies as one undo entry, and `touched` marks what
+// shows them. False when nothing changed.
+bool EditMediaCharacters(CDorvoDoc* doc, const std::vector<CMediaCharacter*>& live, const std::function<void()>& touched) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  std::vector<CMediaCharacter*> live;
-  for (CMediaStreamObj* stream : streams)
-    if (CMediaCharacter* c = stream ? CharacterOf(*stream) : nullptr)
-      if (std::find(live.begin(), live.end(), c) == live.end()) live.push_back(c);
   if (!root || live.empty() || !TheDetailsEditor()) return false;
   // The dialog edits copies; the media the movie shows change only on OK.
   std::vector<CSmartHandle<CMediaCore>> copies;
@@ -129,10 +131,35 @@ bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
   CWaitCursor wait;
   root->LogChange(CString(u"Modified media properties"));
   for (size_t i : changed) live[i]->Copy(*working[i]);
-  for (CMediaStreamObj* stream : streams)
-    if (stream) stream->SetModifiedUp();
+  touched();
   root->UpdateAllViews();
   return true;
+}
+
+void AddMediaOnce(std::vector<CMediaCharacter*>& list, CMediaCharacter* c) {
+  if (c && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+}
+
+}  // namespace
+
+bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
+  std::vector<CMediaCharacter*> live;
+  for (CMediaStreamObj* stream : streams)
+    if (stream) AddMediaOnce(live, CharacterOf(*stream));
+  return EditMediaCharacters(doc, live, [&] {
+    for (CMediaStreamObj* stream : streams)
+      if (stream) stream->SetModifiedUp();
+  });
+}
+
+bool EditItemDetails(CDorvoDoc* doc, const std::vector<CMediaContentObj*>& items) {
+  std::vector<CMediaCharacter*> live;
+  for (CMediaContentObj* item : items)
+    if (item) AddMediaOnce(live, item->GetCharacter());
+  return EditMediaCharacters(doc, live, [&] {
+    for (CMediaContentObj* item : items)
+      if (item) item->SetModifiedUp();
+  });
 }
 
 bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const CString& path) {

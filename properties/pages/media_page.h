@@ -15,6 +15,7 @@ class CDorvoDoc;
 class CDorvoObj;
 class CExternalObj;
 class CMediaCharacter;
+class CMediaContentObj;
 class CMediaStreamObj;
 
 namespace media_page {
@@ -45,6 +46,8 @@ void SetDetailsEditor(DetailsEditor editor);
 // differ take their working copies as one undo entry "Modified media
 // properties". False when nothing changed.
 bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams);
+// The same for library sounds and videos.
+bool EditItemDetails(CDorvoDoc* doc, const std::vector<CMediaContentObj*>& items);
 
 // How the selected videos' pictures are compressed for the movie: the
 // codec (H.263 or screen video), the compression (0 a quality, 1 a bit

@@ -14,6 +14,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "media/audio_obj.h"
+#include "media/media_content_obj.h"
 #include "media/media_character.h"
 #include "model/content_obj.h"
 #include "model/scene_obj.h"
@@ -147,10 +148,17 @@ TEST(MovieLibraryTest, PastedContentGetsALibraryItemOfItsKind) {
     if (!made) continue;
     EXPECT_NE(made, c.item);
     EXPECT_TRUE(root.IsInLibrary(made));
+    if (c.item == sound.get()) {
+      // A sound object's media becomes a library sound sharing it.
+      EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CMediaContentObj)));
+      EXPECT_EQ(made->GetMediaCoreOfItem().GetPointer(), sound->GetMediaCore().GetPointer());
+      continue;
+    }
     EXPECT_EQ(made->GetRuntimeClass(), c.item->GetRuntimeClass());
     EXPECT_TRUE(made->IsEquivalentTo(c.item));
   }
-  EXPECT_EQ(root.FindLibraryMedia(CString(u"sound")), root.FindLibraryContent(CString(u"sound"), RUNTIME_CLASS(CAudioObj)));
+  EXPECT_EQ(root.FindLibraryMedia(CString(u"sound")),
+            root.FindLibraryContent(CString(u"sound"), RUNTIME_CLASS(CMediaContentObj)));
   EXPECT_EQ(root.FindLibraryMedia(CString(u"colour")), nullptr) << "not a medium";
 }
 

@@ -18,6 +18,7 @@
 #include "media/video_stream.h"
 #include "model/effect_list.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "model/scene_obj.h"
@@ -258,9 +259,9 @@ TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
   CDorvoDoc again;
   CString error;
   ASSERT_TRUE(again.OnOpenDocument(moviePath, &error)) << error.ToUtf8();
-  CDorvoObj* item = again.GetDocObj()->FindLibraryMedia(CString(u"saved"));
+  auto* item = dynamic_cast<CMediaContentObj*>(again.GetDocObj()->FindLibraryMedia(CString(u"saved")));
   ASSERT_NE(item, nullptr);
-  EXPECT_TRUE(item->IsVideoObj());
+  EXPECT_TRUE(item->HasVideo());
   EXPECT_EQ(kovrin::test::Compile(*again.GetDocObj()), before);
 }
 

@@ -11,9 +11,11 @@
 #include "media/audio_obj.h"
 #include "media/external_obj.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "panel_fixtures.h"
+#include "properties/library/content_editing.h"
 #include "properties/pages/media_page.h"
 #include "support/artifacts.h"
 
@@ -259,6 +261,61 @@ TEST(MediaPage, DetailsEditCopiesAndOkWritesThemOnce) {
     EXPECT_EQ(movie.UndoCount(), before + (c.changed ? 1 : 0));
   }
   media_page::SetDetailsEditor(nullptr);
+}
+
+// A library sound: its Details edit a copy as for placed sounds, Reload
+// reads its file again for every object that plays it (one undo entry, a
+// file that no longer reads changes nothing), and deleting it asks whether
+// its users go along or keep a copy of their own.
+TEST(MediaPage, LibrarySoundsEditReloadAndDelete) {
+  for (const bool deleteUsers : {true, false}) {
+    SCOPED_TRACE(deleteUsers ? "users deleted" : "users keep a copy");
+    SoundMovie movie;
+    const std::string wav = movie.dir.path() + "/beep.wav";
+    WriteWav(wav, 1.0);
+    UINT message = 1;
+    CDorvoObj* placed = movie.root->ImportFile(0, CString::FromUtf8(wav), false, message);
+    auto* sound = dynamic_cast<CAudioObj*>(placed);
+    ASSERT_NE(sound, nullptr) << message;
+    auto* item = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"beep")));
+    ASSERT_NE(item, nullptr);
+    CMediaCharacter* live = item->GetCharacter();
+    ASSERT_EQ(sound->GetMediaCore().GetPointer(), live);
+
+    const int before = movie.UndoCount();
+    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w) {
+      EXPECT_EQ(l, std::vector<CMediaCharacter*>{live});
+      w.front()->SetCompression(CMediaCharacter::kAdpcm);
+      return true;
+    });
+    EXPECT_TRUE(media_page::EditItemDetails(&movie.doc, {item}));
+    media_page::SetDetailsEditor(nullptr);
+    EXPECT_EQ(live->GetCompression(), CMediaCharacter::kAdpcm);
+    EXPECT_EQ(movie.UndoCount(), before + 1);
+
+    WriteWav(wav, 2.0);
+    ASSERT_TRUE(content_edit::ReloadContent(&movie.doc, {item}));
+    EXPECT_NEAR(live->GetMedia().GetAudioDuration(), 2.0, 0.01);
+    EXPECT_NEAR(dynamic_cast<CMediaCharacter*>(sound->GetMediaCore().GetPointer())->GetMedia().GetAudioDuration(), 2.0,
+                0.01);
+    EXPECT_EQ(movie.UndoCount(), before + 2);
+    kovrin::test::WriteFileText(wav, "not a sound");
+    EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {item}));
+    EXPECT_NEAR(live->GetMedia().GetAudioDuration(), 2.0, 0.01);
+    EXPECT_EQ(movie.UndoCount(), before + 2);
+
+    const INT_PTR objects = movie.scene->GetChildren().GetCount();
+    movie.answers->messageAnswers.push_back({deleteUsers ? IDYES : IDNO, false});
+    ASSERT_TRUE(content_edit::DeleteContent(&movie.doc, {item}));
+    EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"beep")), nullptr);
+    EXPECT_EQ(movie.scene->GetChildren().GetCount(), deleteUsers ? objects - 1 : objects);
+    if (!deleteUsers) {
+      EXPECT_TRUE(sound->GetLibraryName().IsEmpty());
+      auto* own = dynamic_cast<CMediaCharacter*>(sound->GetMediaCore().GetPointer());
+      ASSERT_NE(own, nullptr);
+      EXPECT_NEAR(own->GetMedia().GetAudioDuration(), 2.0, 0.01) << "the sound plays on";
+    }
+  }
 }
 
 }  // namespace
