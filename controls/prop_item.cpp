@@ -8,9 +8,13 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+#include <wx/app.h>
 #include <wx/sizer.h>
 
+#include "components/values/qj_scope.h"
+#include "platform/docview.h"
 #include "platform/numtext.h"
+#include "platform/resources.h"
 #include "shell/framework/wx_convert.h"
 
 wxDEFINE_EVENT(wxEVT_PROP_CHANGED, wxCommandEvent);
@@ -114,7 +118,7 @@ CString ScriptStringLiteral(const CString& text) {
   return CString(out);
 }
 
-CString FormatCaptionList(const std::vector<GalleryEntry>& entries, const CString& referenceFile) {
+CString FormatCaptionList(const std::vector<SFileListEntry>& entries, const CString& referenceFile) {
   if (entries.empty()) return CString();
   const CString folder = referenceFile.IsEmpty() ? CString() : FolderOf(referenceFile);
   std::u16string out = u"[";
@@ -390,6 +394,89 @@ bool CProp::ParseText(const CString& text) {
   return GetValueText() != before;
 }
 
+bool CProp::BuildGalleryEntries(std::vector<SFileListEntry>& entries) const {
+  entries.clear();
+  if (m_flags & kSingleFile) {
+    if (!m_text.IsEmpty()) entries.push_back({CString(), m_text, CString()});
+    return true;
+  }
+  if (!(m_flags & kFileList)) return false;
+  if (m_text.IsEmpty()) return true;
+  CQJScope scope;
+  scope.Init(CQJObjectHandle(), nullptr);
+  bool ok = false;
+  const CQJValue list = scope.Evaluate(m_text, ok);
+  if (!ok || !list.IsObject()) return false;
+  CQJValue length;
+  if (!list.GetMemberInto(CString(u"length"), length)) return false;
+  // A list longer than any gallery holds is refused rather than walked.
+  const double n = length.ToNumber();
+  if (!(n >= 0) || n > 100000) return false;
+  const CString folder = m_referenceFile.IsEmpty() ? CString() : FolderOf(m_referenceFile);
+  for (int i = 0; i < int(n); ++i) {
+    const CQJValue element = list.GetMember(CString::FromInt(i));
+    if (!element.IsObject()) break;
+    auto text = [&](const char16_t* name) {
+      CQJValue v;
+      return element.GetMemberInto(CString(name), v) && !v.IsUndefined() ? v.ToString() : CString();
+    };
+    SFileListEntry e{text(u"caption"), text(u"name"), text(u"comment")};
+    e.name.Replace(u'\\', u'/');
+    if (!folder.IsEmpty() && !e.name.IsEmpty() && e.name[0] != u'/') e.name = folder + e.name;
+    entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+CString CProp::MakeValueText(const std::vector<SFileListEntry>& entries) const {
+  return FormatCaptionList(entries, m_referenceFile);
+}
+
+CString CProp::FormatFilesText() const {
+  std::vector<SFileListEntry> entries;
+  const bool list = (m_flags & kFileList) != 0;
+  if (BuildGalleryEntries(entries) && !entries.empty()) {
+    CString out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      CString name = entries[i].name;
+      if (list) {
+        name = FileNameOfPath(name);
+        name = name.Left(name.GetLength() - ExtensionOfPath(name).GetLength());
+      }
+      if (i) out += u";";
+      out += name;
+    }
+    return out;
+  }
+  return CString(list ? u"Click to select files..." : u"Click to select file...");
+}
+
+void CProp::GetFileDialogSettings(CString& filter, CString& title, int& locationId, int& fallbackId) const {
+  struct KindDialog {
+    int kind;
+    UINT filter, title;
+    int location, fallback;
+  };
+  // Each kind has a folder of its own for property items and galleries,
+  // falling back to the folder of the kind's import dialog.
+  static constexpr KindDialog kKinds[] = {
+      {14, 7026, 7629, 41029, 41003}, {15, 7026, 7649, 41028, 41002}, {16, 7435, 7636, 41030, 41004},
+      {17, 7026, 7628, 41031, 41005}, {18, 7026, 7648, 41032, 41006}, {19, 7026, 7645, 41033, 41007},
+  };
+  filter = LoadString(7026);
+  title = LoadString(7443);
+  locationId = 41001;
+  fallbackId = 0;
+  for (const KindDialog& k : kKinds)
+    if (k.kind == GetFileKind()) {
+      filter = LoadString(k.filter);
+      title = LoadString(k.title);
+      locationId = k.location;
+      fallbackId = k.fallback;
+    }
+  if (filter.IsEmpty()) filter = CString(u"All Files (*.*)|*.*||");
+}
+
 CString CProp::GetNameTip() const { return ReplaceAll(GetShownName(), CString(u"\\n"), CString(u"\n")); }
 
 CString CProp::GetValueTip() const { return ReplaceAll(m_description, CString(u"\\n"), CString(u"\r\n")); }
@@ -427,7 +514,37 @@ CString CProp::FollowTarget(const PropFolders& folders) const {
 
 namespace {
 wxColour ColourOf(DWORD c) { return wxColour(BYTE(c), BYTE(c >> 8), BYTE(c >> 16)); }
+
+FileListEditor& FileListEditorSlot() {
+  static FileListEditor editor;
+  return editor;
+}
+
+// The row of a list of files: it shows the files' names and edits the list
+// in the installed editor behind its button; typing changes nothing.
+class CFileListProperty : public wxEditorDialogProperty {
+ public:
+  CFileListProperty(const wxString& label, const wxString& name, CPropGrid* owner, size_t index)
+      : wxEditorDialogProperty(label, name), m_owner(owner), m_index(index) {}
+  wxString ValueToString(wxVariant& value, int) const override { return value.GetString(); }
+  bool StringToValue(wxVariant&, const wxString&, int) const override { return false; }
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+
+ protected:
+  bool DisplayEditorDialog(wxPropertyGrid*, wxVariant&) override {
+    // The owner takes the new value itself and shows it on the row.
+    m_owner->EditFileList(m_index);
+    return false;
+  }
+
+ private:
+  CPropGrid* m_owner;
+  size_t m_index;
+};
 }  // namespace
+
+void SetFileListEditor(FileListEditor editor) { FileListEditorSlot() = std::move(editor); }
+const FileListEditor& GetFileListEditor() { return FileListEditorSlot(); }
 
 CPropGrid::CPropGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size) {
@@ -466,6 +583,9 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
       row = new wxStringProperty(label, name, ToWx(item->GetLinkTarget().IsEmpty() ? item->GetName()
                                                                                    : item->GetLinkTarget()));
       row->ChangeFlag(wxPG_PROP_READONLY, true);
+    } else if (f & CProp::kFileList) {
+      row = new CFileListProperty(label, name, this, m_items.size());
+      row->SetValue(ToWx(item->FormatFilesText()));
     } else if (f & CProp::kFolder) {
       row = new wxDirProperty(label, name, ToWx(item->GetText()));
     } else if (f & CProp::kSingleFile) {
@@ -506,7 +626,7 @@ void CPropGrid::TakeRowValue(size_t i) {
   CProp& item = *m_items[i];
   wxPGProperty* row = m_rows[i];
   bool changed = false;
-  if (item.IsGroup() || item.IsFollowable()) return;
+  if (item.IsGroup() || item.IsFollowable() || item.IsFileList()) return;
   if (!item.GetOptionValues().empty()) {
     changed = item.ParseText(FromWx(row->GetValueAsString()));
   } else if (item.GetKind() == CProp::Kind::Bool) {
@@ -536,7 +656,9 @@ void CPropGrid::RefreshRows() {
     CProp& item = *m_items[i];
     wxPGProperty* row = m_rows[i];
     if (item.IsGroup() || item.IsFollowable()) continue;
-    if (!item.GetOptionValues().empty() && !item.AllowsTyping()) {
+    if (item.IsFileList()) {
+      row->SetValue(ToWx(item.FormatFilesText()));
+    } else if (!item.GetOptionValues().empty() && !item.AllowsTyping()) {
       const std::vector<CString> captions = item.GetOptionCaptions();
       for (size_t k = 0; k < captions.size(); ++k)
         if (captions[k] == item.FormatValue()) row->SetValue(long(k));
@@ -555,6 +677,25 @@ void CPropGrid::RefreshRows() {
     }
   }
   m_grid->Refresh();
+}
+
+bool CPropGrid::EditFileList(size_t i) {
+  if (i >= m_items.size() || !m_items[i]->IsFileList() || !GetFileListEditor()) return false;
+  // Guards against a second dialog from a click while the first is open.
+  if (m_editingFiles) return false;
+  m_editingFiles = true;
+  CProp& item = *m_items[i];
+  CString text;
+  const bool accepted = GetFileListEditor()(item, wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text);
+  m_editingFiles = false;
+  if (!accepted || text == item.GetText()) return false;
+  item.SetText(text);
+  m_rows[i]->SetValue(ToWx(item.FormatFilesText()));
+  wxCommandEvent e(wxEVT_PROP_CHANGED, GetId());
+  e.SetEventObject(this);
+  e.SetInt(int(i));
+  wxPostEvent(GetParent() ? GetParent()->GetEventHandler() : GetEventHandler(), e);
+  return true;
 }
 
 void CPropGrid::OnChanged(wxPropertyGridEvent& e) {

@@ -37,8 +37,8 @@ struct PropDefinition {
   bool IsValid() const { return !name.IsEmpty() && valueType != -1 && editorStyle != -1; }
 };
 
-// One entry of a list of files (a gallery entry).
-struct GalleryEntry {
+// One entry of a list of files: its caption, path and comment.
+struct SFileListEntry {
   CString caption, name, comment;
 };
 
@@ -51,7 +51,7 @@ void ParseRange(const CString& text, int& lowest, int& highest, int& step);
 // "[{caption:"..",name:"..",comment:".."},...]" with the texts as script
 // string literals; names relative to the reference file's folder when one
 // is given. Empty for no entries.
-CString FormatCaptionList(const std::vector<GalleryEntry>& entries, const CString& referenceFile = CString());
+CString FormatCaptionList(const std::vector<SFileListEntry>& entries, const CString& referenceFile = CString());
 // A text as a script string literal, in double quotes with escapes.
 CString ScriptStringLiteral(const CString& text);
 // A real number's text without trailing zeros after the point ("1.2500"
@@ -139,6 +139,26 @@ class CProp {
   CString GetNameTip() const;
   CString GetValueTip() const;
 
+  // The kind of file a file item chooses: 14 audio, 15 video, 16 image, 17
+  // animation, 18 vector, 19 text, 13 any other file.
+  int GetFileKind() const { return m_editorStyle >= 13 && m_editorStyle <= 19 ? m_editorStyle : 13; }
+  bool IsFileList() const { return (m_flags & kFileList) != 0; }
+  // The files of the value: one entry for a single file; for a list, the
+  // elements of the array the value evaluates to (caption, name and comment
+  // of each, missing ones empty). False when a list value is no array.
+  bool BuildGalleryEntries(std::vector<SFileListEntry>& entries) const;
+  // The value text of a list of files (FormatCaptionList against the
+  // reference file).
+  CString MakeValueText(const std::vector<SFileListEntry>& entries) const;
+  // What a file item's value cell shows: the file names of a list (without
+  // folder or extension) joined with ";", the path of a single file, else
+  // the prompt to choose.
+  CString FormatFilesText() const;
+  // The open dialog of the item's kind: filter, title and the location ids
+  // whose folders it starts in (the second when the first has none; 0 for
+  // none).
+  void GetFileDialogSettings(CString& filter, CString& title, int& locationId, int& fallbackId) const;
+
   // The value as the component takes it back.
   static void ReadValue(const CProp& item, CString& name, CQJValue& value);
   // The file a followable item opens: empty for none.
@@ -162,6 +182,13 @@ class CProp {
   DWORD m_uint = 0;
 };
 
+// Edits the files of a list item (the image gallery); true with the new
+// value text when the user accepted a different list. The application
+// installs it; without one the value button of a list does nothing.
+using FileListEditor = std::function<bool(CProp& item, wxWindow* parent, CString& valueText)>;
+void SetFileListEditor(FileListEditor editor);
+const FileListEditor& GetFileListEditor();
+
 // A property list: one grid row per item. Edits go into the items and are
 // reported to the parent as wxEVT_PROP_CHANGED (id = the list's id, int =
 // the item's index).
@@ -179,10 +206,15 @@ class CPropGrid : public wxPanel {
   void TakeRowValue(size_t i);
   // Shows the items' values again.
   void RefreshRows();
+  // What the value button of item i does: a list of files opens its
+  // editor and, when the user accepted a different list, takes the new
+  // value (reported like an edit). True when the value changed.
+  bool EditFileList(size_t i);
 
  private:
   void OnChanged(wxPropertyGridEvent& e);
   wxPropertyGrid* m_grid;
   std::vector<std::unique_ptr<CProp>> m_items;
   std::vector<wxPGProperty*> m_rows;
+  bool m_editingFiles = false;
 };

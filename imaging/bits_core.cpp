@@ -92,12 +92,24 @@ DWORD CPixels::GetPixel(LONG x, LONG y) const {
   return i < m_pixels->size() ? (*m_pixels)[i] : 0;
 }
 
+CString CPixels::GetInfoText() const {
+  if (m_width <= 0 || m_height <= 0) return CString();
+  char text[160];
+  std::snprintf(text, sizeof text, "%dx%d %s %d bpp", int(m_width), int(m_height),
+                m_formatText.ToUtf8().substr(0, 64).c_str(), int(m_sourceBits));
+  return CString::FromUtf8(text);
+}
+
+CString CPixels::GetSizeText() const {
+  if (m_width <= 0 || m_height <= 0) return CString();
+  char text[64];
+  std::snprintf(text, sizeof text, "Size: %d bytes", int(m_sourceSize));
+  return CString::FromUtf8(text);
+}
+
 CString CPixels::GetFullInfoText() const {
   if (m_width <= 0 || m_height <= 0) return CString();
-  char text[200];
-  std::snprintf(text, sizeof text, "%dx%d %s %d bpp Size: %d bytes", int(m_width), int(m_height),
-                m_formatText.ToUtf8().substr(0, 64).c_str(), int(m_sourceBits), int(m_sourceSize));
-  return CString::FromUtf8(text);
+  return GetInfoText() + u" " + GetSizeText();
 }
 
 bool CPixels::IsSamePixels(const CPixels& other) const {

@@ -39,6 +39,10 @@ class CPixels {
   const std::vector<DWORD>& GetPixelWords() const;
   // "640x480 JPEG 24 bpp Size: 48213 bytes"; empty without pixels.
   CString GetFullInfoText() const;
+  // Its two parts: "640x480 JPEG 24 bpp" and "Size: 48213 bytes" (empty
+  // without pixels).
+  CString GetInfoText() const;
+  CString GetSizeText() const;
   DWORD GetPixel(LONG x, LONG y) const;
   bool IsSamePixels(const CPixels& other) const;
 

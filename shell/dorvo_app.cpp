@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "properties/images/image_gallery_dialog.h"
 #include "shell/about_box.h"
 #include "shell/app_script_object.h"
 #include "shell/app_settings.h"
@@ -168,6 +169,8 @@ bool CDorvoApp::OnInit() {
   InstallKnownPasswords();
   // A video import asks how to import first.
   InstallVideoImportDialog();
+  // Lists of files in property lists are edited in the image gallery.
+  InstallImageGalleryDialog();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

@@ -20,29 +20,20 @@ void CPicture::SetBitmap(const CBitsJPEG* bits) {
   Refresh();
 }
 
-void CPicture::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  const wxSize size = GetClientSize();
-  dc.SetBackground(wxBrush(GetBackgroundColour()));
-  dc.Clear();
-  if (!m_bits || size.x <= 2 || size.y <= 2) return;
+wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale) {
+  if (box.x <= 0 || box.y <= 0) return wxImage();
   std::vector<DWORD> pixels;
   LONG width = 0, height = 0;
-  if (m_processed) {
-    m_bits->GetProcessedPixels(pixels, width, height);
-  } else if (const CBitsObj* source = m_bits->GetBits().GetPointer()) {
+  if (processed) {
+    bits.GetProcessedPixels(pixels, width, height);
+  } else if (const CBitsObj* source = bits.GetBits().GetPointer()) {
     pixels = source->GetPixelWords();
     width = source->GetWidth();
     height = source->GetHeight();
   }
-  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) return;
-  ++m_draws;
-  // Fitted into the window with its aspect ratio, never enlarged past 4x.
-  const double scale = std::min({double(size.x - 4) / width, double(size.y - 4) / height, 4.0});
-  const int w = std::max(1, int(width * scale + 0.5)), h = std::max(1, int(height * scale + 0.5));
-  const int x0 = (size.x - w) / 2, y0 = (size.y - h) / 2;
-  // Each target pixel takes its nearest source pixel, composited over a
-  // checkerboard of 4-pixel squares.
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) return wxImage();
+  const double scale = std::min({double(box.x) / width, double(box.y) / height, maxScale});
+  const int w = std::clamp(int(width * scale + 0.5), 1, box.x), h = std::clamp(int(height * scale + 0.5), 1, box.y);
   wxImage image(w, h);
   unsigned char* rgb = image.GetData();
   for (int y = 0; y < h; ++y) {
@@ -58,5 +49,18 @@ void CPicture::OnPaint(wxPaintEvent&) {
       out[2] = (unsigned char)((int(p & 0xFF) * a + back * (255 - a)) / 255);
     }
   }
-  dc.DrawBitmap(wxBitmap(image), x0, y0);
+  return image;
+}
+
+void CPicture::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  if (!m_bits || size.x <= 2 || size.y <= 2) return;
+  // Fitted into the window with its aspect ratio, never enlarged past 4x.
+  const wxImage image = FittedBitsImage(*m_bits, m_processed, wxSize(size.x - 4, size.y - 4), 4.0);
+  if (!image.IsOk()) return;
+  ++m_draws;
+  dc.DrawBitmap(wxBitmap(image), (size.x - image.GetWidth()) / 2, (size.y - image.GetHeight()) / 2);
 }

@@ -4,9 +4,18 @@
 // resolution, effect, adjustments, key colour).
 #pragma once
 
+#include <wx/image.h>
 #include <wx/window.h>
 
+class CBitsCore;
 class CBitsJPEG;
+
+// The character's pixels (processed by its settings, or the source ones)
+// scaled to fit `box` with their aspect ratio, never enlarged past
+// `maxScale`, each target pixel taking its nearest source pixel and
+// composited over a checkerboard of 4-pixel squares; an invalid image when
+// there are no pixels.
+wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale);
 
 class CPicture : public wxWindow {
  public:

@@ -130,7 +130,7 @@ TEST(PropValues, TipsAndValuesGoingBack) {
 }
 
 TEST(PropValues, CaptionListsAndMacroPaths) {
-  const std::vector<GalleryEntry> entries = {{u"A \"b\"", u"/movies/art/a.png", u"x\\y"}, {u"B", u"/other/b.png", u""}};
+  const std::vector<SFileListEntry> entries = {{u"A \"b\"", u"/movies/art/a.png", u"x\\y"}, {u"B", u"/other/b.png", u""}};
   EXPECT_EQ(FormatCaptionList(entries, CString(u"/movies/m.qmv")),
             u"[{caption:\"A \\\"b\\\"\",name:\"art/a.png\",comment:\"x\\\\y\"},"
             u"{caption:\"B\",name:\"/other/b.png\",comment:\"\"}]");
