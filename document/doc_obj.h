@@ -484,7 +484,14 @@ class CDocObj : public CDorvoObj,
   bool CanMergeSelectedScenes();
   bool MergeSelectedScenes();
   bool CanAddEffectToSelection(int commandId);
-  bool AddEffectToSelection(int commandId);
+  // How an added effect meets the selected effect that covers the current
+  // frame: it takes its place and length without asking, it goes in
+  // beside it, or the user is asked.
+  enum EffectAddMode { kEffectReplace = 0, kEffectInsert = 1, kEffectAsk = 2 };
+  // Adds the effect of the command (a type or a preset file) to each
+  // selected object that takes it. With `undoLabel` the edit records its
+  // own undo state; without, the caller has recorded one.
+  bool AddEffectToSelection(int commandId, EffectAddMode mode = kEffectReplace, bool undoLabel = true);
   // Every selected object is added to the library under a unique name made
   // from `name` (its own name when empty) and replaced by an instance.
   bool AddSelectionToLibrary(const CString& name);

@@ -550,14 +550,14 @@ bool CDocObj::CanAddEffectToSelection(int commandId) {
   return std::any_of(selected.begin(), selected.end(), [&](CSymbolObj* s) { return s->IsAddEffectCommandEnabled(commandId); });
 }
 
-bool CDocObj::AddEffectToSelection(int commandId) {
+bool CDocObj::AddEffectToSelection(int commandId, EffectAddMode mode, bool undoLabel) {
   if (!CanAddEffectToSelection(commandId)) return false;
   CSymbolObj* owner = GetSelectionOwner();
   CDocEditGroup group(this);
-  RecordCommandState(CString(u"Add effect within ") + TimelineName(owner));
+  if (undoLabel) RecordCommandState(CString(u"Add effect within ") + TimelineName(owner));
   bool any = false;
   for (CSymbolObj* s : GetSelectedObjects())
-    if (s->IsAddEffectCommandEnabled(commandId)) any = s->AddEffectByCommand(commandId, true) || any;
+    if (s->IsAddEffectCommandEnabled(commandId)) any = s->CreateEffectForCommand(commandId, int(mode)) != nullptr || any;
   return any;
 }
 

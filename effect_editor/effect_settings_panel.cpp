@@ -5,7 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -15,14 +15,32 @@
 #include <wx/textctrl.h>
 #include <wx/wrapsizer.h>
 
+#include "controls/menu_button.h"
+#include "controls/menu_utils.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
 #include "document/effect_preset_files.h"
 #include "effects/types/effect_factory.h"
+#include "effects/ui/effect_menus.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "shell/framework/command_ids.h"
 
 namespace {
+
+// The load button builds its menu as it drops: the preset files and what
+// the effect's object takes are those of the moment.
+class LoadMenuButton : public CMenuButton {
+ public:
+  LoadMenuButton(CEffectSettingsPanel* owner, int id) : CMenuButton(owner, id, "Load"), m_owner(owner) {}
+  void OnDrop() override {
+    m_owner->RebuildLoadMenu();
+    CMenuButton::OnDrop();
+  }
+
+ private:
+  CEffectSettingsPanel* m_owner;
+};
 
 wxString ToWx(const CString& s) { return wxString::FromUTF8(s.ToUtf8().c_str()); }
 
@@ -40,18 +58,19 @@ bool IsFlag(const CString& name) {
 
 CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
   // A compact header, so that the pages keep most of a docked panel's
-  // height: the browser with the preset buttons, name and duration on one
-  // row, the check boxes wrapped.
+  // height: the load menu with the preset and play buttons, name and
+  // duration on one row, the check boxes wrapped.
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* browse = new wxBoxSizer(wxHORIZONTAL);
-  browse->Add(new wxStaticText(this, wxID_ANY, "Add effect:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  m_browser = new wxChoice(this, kBrowserId);
-  for (const EffectTypeEntry& t : GetEffectTypeTable()) m_browser->Append(ToWx(LoadString(t.typeNameId)));
-  browse->Add(m_browser, 1, wxRIGHT, 4);
+  m_load = new LoadMenuButton(this, kLoadId);
+  // The choice comes back as the button's own click, not as a command of
+  // the frame.
+  m_load->SetOption(CMenuButton::kPostCommand, false);
+  m_load->SetOption(CMenuButton::kComboLookBit, false);
+  m_load->SetLeftText(true);
+  m_load->SetToolTip("Replace the effect by another type or a saved effect");
   m_save = new wxButton(this, kSaveId, "Save...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_save->SetToolTip("Save effect settings to file");
-  m_load = new wxButton(this, kLoadId, "Load...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_load->SetToolTip("Load effect settings from file");
   m_play = new wxButton(this, kPlayId, "Play", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_play->SetToolTip("Play effect");
   m_stop = new wxButton(this, kStopId, "Stop", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -60,8 +79,9 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   m_moreTabs->SetToolTip("Show more options");
   m_fewerTabs = new wxButton(this, kFewerTabsId, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_fewerTabs->SetToolTip("Show fewer options");
-  browse->Add(m_save, 0, wxRIGHT, 2);
   browse->Add(m_load, 0, wxRIGHT, 2);
+  browse->Add(m_save, 0, wxRIGHT, 2);
+  browse->AddStretchSpacer(1);
   // Play and Stop share a place, as do >> and <<.
   browse->Add(m_play, 0, wxRIGHT, 2);
   browse->Add(m_stop, 0, wxRIGHT, 2);
@@ -97,23 +117,17 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   top->Add(m_pages, 1, wxEXPAND | wxALL, 4);
   SetSizer(top);
 
-  m_browser->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    const auto types = GetEffectTypeTable();
-    if (e.GetSelection() < 0) return;
-    const size_t at = size_t(e.GetSelection());
-    if (at < types.size()) {
-      if (m_onAdd) m_onAdd(types[at].typeNameId);
-    } else if (at - types.size() < m_presetFiles.size() && m_onAddCommand) {
-      m_onAddCommand(kFirstPresetEffectCommand + int(at - types.size()));
-    }
-  });
+  // The button posts its click once the menu closed; the chosen command is
+  // its selection.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoadChosen(m_load->GetCurSel()); }, kLoadId);
   m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The name as typed, even without Enter.
     ReadBack("Name");
-    if (m_effect && m_onSave && !m_name->GetValue().IsEmpty()) m_onSave(FromWx(m_name->GetValue()));
-  });
-  m_load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (m_effect && m_onLoad) m_onLoad();
+    if (!m_effect || !m_onSave || m_name->GetValue().IsEmpty()) return;
+    m_onSave(FromWx(m_name->GetValue()));
+    // A new file is a new item of the load menu, saved or not (another
+    // copy may have written the folder meanwhile).
+    RebuildLoadMenu();
   });
   m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); });
   m_duration->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { ReadBack("Duration"); });
@@ -195,21 +209,28 @@ void CEffectSettingsPanel::UpdateButtons() {
   if (changed) Layout();
 }
 
-void CEffectSettingsPanel::UpdateBrowser() {
-  // The preset files after the types, by their titles; a file saved or
-  // removed meanwhile shows the next time the panel is filled.
-  std::vector<CString> files = effect_preset_files::ListPresetFiles();
-  if (files == m_presetFiles) return;
-  m_presetFiles = std::move(files);
-  const auto types = GetEffectTypeTable();
-  while (m_browser->GetCount() > types.size()) m_browser->Delete(m_browser->GetCount() - 1);
-  for (const CString& f : m_presetFiles) {
-    std::string title = f.ToUtf8();
-    const size_t slash = title.rfind('/');
-    if (slash != std::string::npos) title = title.substr(slash + 1);
-    if (title.size() > 4) title.resize(title.size() - 4);
-    m_browser->Append(wxString::FromUTF8(("Preset: " + title).c_str()));
-  }
+void CEffectSettingsPanel::RebuildLoadMenu() {
+  // The button never drops a menu it does not own any more.
+  m_load->SetMenu(nullptr);
+  m_loadMenu.reset();
+  if (!m_effect) return;
+  CSymbolObj* target = m_effect->GetTarget();
+  m_loadMenu.reset(effect_menus::MakeEffectMenuFor(target));
+  effect_menus::EnableEffectMenuItems(*m_loadMenu, target);
+  m_load->SetMenu(m_loadMenu.get());
+}
+
+void CEffectSettingsPanel::OnLoadChosen(int commandId) {
+  if (m_effect && commandId > 0 && m_onLoad) m_onLoad(commandId);
+}
+
+bool CEffectSettingsPanel::ChooseFromLoadMenu(int commandId) {
+  RebuildLoadMenu();
+  if (!m_loadMenu) return false;
+  wxMenuItem* item = m_loadMenu->FindItem(WxIdFromCommand(UINT(commandId)));
+  if (!item || !item->IsEnabled() || !m_load->SelectById(commandId)) return false;
+  OnLoadChosen(commandId);
+  return true;
 }
 
 void CEffectSettingsPanel::UpdatePlayButtons() {
@@ -235,7 +256,6 @@ std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesOfEffect() const {
 
 void CEffectSettingsPanel::Fill() {
   m_filling = true;
-  UpdateBrowser();
   m_snapshot.reset();
   const bool any = m_effect != nullptr;
   for (wxWindow* w :
@@ -443,11 +463,4 @@ void CEffectSettingsPanel::SetDuration(int frames) {
   ReadBack("Duration");
 }
 
-void CEffectSettingsPanel::ChooseType(unsigned typeNameId) {
-  const auto types = GetEffectTypeTable();
-  for (size_t i = 0; i < types.size(); ++i) {
-    if (types[i].typeNameId != typeNameId) continue;
-    m_browser->SetSelection(int(i));
-    if (m_onAdd) m_onAdd(typeNameId);
-  }
-}
+

@@ -1,6 +1,9 @@
-// CEffectSettingsPanel: the effect settings panel. An effects browser (the
-// types the program makes), the sheet's general fields (name, duration,
-// start from the current state, reset at start) and one page per settings
+// CEffectSettingsPanel: the effect settings panel. A header with the
+// effect's name and duration, the "Load" button that drops the effect menu
+// of the effect's object (the types, the preset files, "Browse..."), the
+// preset, play and option buttons and the sheet's check boxes (start from
+// the current state, reset at start, filter, morphing, author), then one
+// page per settings
 // page of the effect (its type's page, then cascade, camera and easing),
 // each a property grid of the page's values. Every change is read back
 // into the effect (and the other selected effects shown with it) at once by
@@ -20,7 +23,8 @@
 
 class CEffectBase;
 class wxButton;
-class wxChoice;
+class wxMenu;
+class CMenuButton;
 class wxNotebook;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
@@ -35,17 +39,12 @@ class CEffectSettingsPanel : public wxPanel {
   // changes that write something reach it.
   using ChangeRunner =
       std::function<void(CEffectBase& effect, const wxString& label, const std::function<void()>& change)>;
-  // Told when the browser's choice asks for a new effect of a type (the
-  // string id of its type name).
-  using AddHook = std::function<void(unsigned typeNameId)>;
-
-  // The controls' ids: the name, the duration and the effects browser.
+  // The controls' ids.
   enum : int {
     kNameId = 1484,
     kDurationId = 1521,
-    kBrowserId = 2139,
+    kLoadId = 2139,
     kSaveId = 2520,
-    kLoadId = 2140,
     kFilterId = 1648,
     kPlayId = 2356,
     kStopId = 2984,
@@ -67,16 +66,18 @@ class CEffectSettingsPanel : public wxPanel {
   void SetEffect(CEffectBase* effect, std::vector<CEffectBase*> companions = {});
   CEffectBase* GetEffect() const { return m_effect; }
   void SetChangeRunner(ChangeRunner runner) { m_runChange = std::move(runner); }
-  void SetAddHook(AddHook hook) { m_onAdd = std::move(hook); }
-  // Told when the browser's choice is a preset file of the effects folder
-  // (its command, 38000 for the first file).
-  void SetAddCommandHook(std::function<void(int commandId)> hook) { m_onAddCommand = std::move(hook); }
-  // "Save..." (the effect's settings to a preset file, under the name in
-  // the name field) and "Load..." (a preset file in place of the effect).
-  void SetPresetHooks(std::function<void(const CString& name)> save, std::function<void()> load) {
-    m_onSave = std::move(save);
-    m_onLoad = std::move(load);
-  }
+  // Told of the command chosen from the load menu: an effect type's
+  // add-effect command, a preset file's (38000 for the first file) or
+  // "Browse...". The owner puts that effect in place of the shown one.
+  void SetLoadHook(std::function<void(int commandId)> hook) { m_onLoad = std::move(hook); }
+  // "Save..." writes the effect's settings to a preset file, under the name
+  // in the name field; `saved` tells whether it did.
+  void SetSaveHook(std::function<bool(const CString& name)> save) { m_onSave = std::move(save); }
+  // Builds the load menu again for the shown effect's object (the preset
+  // files may have changed): the items the object cannot take are greyed.
+  void RebuildLoadMenu();
+  // The load menu as the button drops it (null without an effect).
+  wxMenu* GetLoadMenu() const { return m_loadMenu.get(); }
 
   // "Play" plays the shown effect on the stage, "Stop" stops it; `playing`
   // tells which of the two the header shows.
@@ -98,7 +99,9 @@ class CEffectSettingsPanel : public wxPanel {
   bool SetPageValue(const wxString& name, double value);
   bool SetPageText(const wxString& name, const wxString& text);
   void SetDuration(int frames);
-  void ChooseType(unsigned typeNameId);
+  // Chooses the item of the command from the load menu; false when the menu
+  // holds no enabled item of it.
+  bool ChooseFromLoadMenu(int commandId);
   wxNotebook* GetNotebook() const { return m_pages; }
 
  private:
@@ -124,13 +127,10 @@ class CEffectSettingsPanel : public wxPanel {
   std::vector<EffectSettingsPage> m_model;
   std::vector<wxPropertyGrid*> m_grids;
   ChangeRunner m_runChange;
-  AddHook m_onAdd;
-  std::function<void(int)> m_onAddCommand;
-  // The preset files the browser lists after the types.
-  std::vector<CString> m_presetFiles;
-  void UpdateBrowser();
-  std::function<void(const CString&)> m_onSave;
-  std::function<void()> m_onLoad;
+  std::function<void(int)> m_onLoad;
+  std::function<bool(const CString&)> m_onSave;
+  std::unique_ptr<wxMenu> m_loadMenu;
+  void OnLoadChosen(int commandId);
   std::function<void()> m_onPlay, m_onStop;
   std::function<bool()> m_isPlaying;
   wxButton* m_play = nullptr;
@@ -140,8 +140,7 @@ class CEffectSettingsPanel : public wxPanel {
   wxCheckBox* m_morphing = nullptr;
   wxCheckBox* m_author = nullptr;
   wxButton* m_save = nullptr;
-  wxButton* m_load = nullptr;
-  wxChoice* m_browser = nullptr;
+  CMenuButton* m_load = nullptr;
   wxTextCtrl* m_name = nullptr;
   wxSpinCtrl* m_duration = nullptr;
   wxCheckBox* m_startFromCurrent = nullptr;

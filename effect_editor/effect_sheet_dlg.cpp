@@ -9,11 +9,13 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/state_list.h"
 #include "document/effect_preset_files.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_presets.h"
+#include "files/file_tree.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "model/effect_list.h"
@@ -26,15 +28,8 @@ void CEffectSheetDlg::OnCreatePanel() {
   m_settings->SetChangeRunner([this](CEffectBase& effect, const wxString& label, const std::function<void()>& change) {
     RunChange(effect, label, change);
   });
-  m_settings->SetAddHook([this](unsigned typeNameId) { AddEffectOfType(typeNameId); });
-  m_settings->SetAddCommandHook([this](int commandId) {
-    CDorvoDoc* doc = GetMovie();
-    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-    if (!root) return;
-    DocUpdateScope scope(doc);
-    root->AddEffectToSelection(commandId);
-  });
-  m_settings->SetPresetHooks([this](const CString& name) { SavePreset(name); }, [this] { LoadPreset(); });
+  m_settings->SetLoadHook([this](int commandId) { LoadEffect(commandId); });
+  m_settings->SetSaveHook([this](const CString& name) { return SavePreset(name); });
   m_settings->SetPlayHooks([this] { PlayEffect(); }, [this] { StopEffect(); }, [this] { return m_playing; });
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_settings, 1, wxEXPAND);
@@ -136,52 +131,38 @@ void CEffectSheetDlg::RunChange(CEffectBase& effect, const wxString&, const std:
   }
 }
 
-void CEffectSheetDlg::AddEffectOfType(unsigned typeNameId) {
-  CDorvoDoc* doc = GetMovie();
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  if (!root) return;
-  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
-    if (t.typeNameId != typeNameId) continue;
-    DocUpdateScope scope(doc);
-    root->AddEffectToSelection(t.commandId);
-    return;
-  }
-}
-
-void CEffectSheetDlg::SavePreset(const CString& name) {
+bool CEffectSheetDlg::SavePreset(const CString& name) {
   CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
-  if (!effect) return;
+  if (!effect) return false;
   const CString before = effect->CEffectObj::GetName();
-  if (!effect_preset_files::SaveEffectPreset(*effect, name)) return;
+  const bool saved = effect_preset_files::SaveEffectPreset(*effect, name);
   // The effect is named after its file now.
-  if (effect->CEffectObj::GetName() != before) {
+  if (saved && effect->CEffectObj::GetName() != before) {
     DocUpdateScope scope(GetMovie());
     effect->SetModifiedUp();
   }
+  // The effects browser lists what the folder holds now, saved or not.
+  ReloadContentTree(EContentTree::kEffects);
+  return saved;
 }
 
-void CEffectSheetDlg::LoadPreset() {
+bool CEffectSheetDlg::LoadEffect(int commandId) {
   CEffectBase* effect = m_settings ? m_settings->GetEffect() : nullptr;
   CSymbolObj* target = effect ? effect->GetTarget() : nullptr;
-  if (!target) return;
-  const CString path = effect_preset_files::ChoosePresetFile(effect->GetSummaryText());
-  if (path.IsEmpty()) return;
-  CEffectList& list = target->GetEffectList();
-  auto* made = dynamic_cast<CEffectBase*>(LoadEffectFile(&list, path));
-  if (!made) {
-    AfxMessageBox(FormatString(6022, effect->GetSummaryText(), path), MB_ICONERROR);
-    return;
-  }
-  DocUpdateScope scope(GetMovie());
-  effect->LogChange(CString(u"Change effect settings for ") + effect->GetNameOrTypeName(), 0, 4);
-  // The preset takes the place and the length of the effect it replaces.
-  made->SetStartFrame(effect->GetStartFrame());
-  if (made->HasDuration() && effect->HasDuration()) made->SetDuration(effect->GetDuration());
-  list.SelectOnly(effect, false);
-  list.DeleteSelectedChildren();
-  const POSITION pos = target->AddEffect(made);
-  list.ClearSelection();
-  target->SelectEffectAt(pos);
-  target->ResetFrameMatrixCache();
-  target->SetModifiedUp();
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CStateList* states = doc ? doc->GetStateList() : nullptr;
+  if (!target || !root) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  const size_t before = states ? states->GetCount() : 0;
+  target->LogChange(CString(u"Change effect settings for ") + target->GetNameOrTypeName(), 0, 4);
+  const bool recorded = states && states->GetCount() == before + 1;
+  // The chosen effect takes the place and the length of the selected one
+  // that covers the current frame, without a question.
+  const bool made = root->AddEffectToSelection(commandId, CDocObj::kEffectReplace, false);
+  // A cancelled "Browse..." or a preset that does not load changed nothing:
+  // no undo entry for it.
+  if (!made && recorded) states->DiscardLastState();
+  return made;
 }

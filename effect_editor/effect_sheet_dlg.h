@@ -5,12 +5,11 @@
 // ("Change effect settings for " and the effect's name) recorded on the
 // effect's object before the effects are written, inside one update scope,
 // so the stage shows the change at the current frame when the scope ends.
-// The effects browser adds an effect of the chosen type to the selected
-// objects through the type's add-effect command, replacing the selected
-// effect that covers the current frame. "Save..." writes the effect to a
-// preset file; "Load..." puts the effect of a preset file in its place, with
-// its start and duration, as one undo entry. "Play" plays the effect on the
-// stage, "Stop" stops it.
+// "Load" drops the effect menu of the effect's object: the chosen type or
+// preset file takes the place and the length of the selected effect that
+// covers the current frame, as one undo entry ("Browse..." asks for the
+// file). "Save..." writes the effect to a preset file. "Play" plays the
+// effect on the stage, "Stop" stops it.
 #pragma once
 
 #include <functional>
@@ -51,9 +50,13 @@ class CEffectSheetDlg : public CMoviePanel {
 
  private:
   void RunChange(CEffectBase& effect, const wxString& label, const std::function<void()>& change);
-  void AddEffectOfType(unsigned typeNameId);
-  void SavePreset(const CString& name);
-  void LoadPreset();
+  bool SavePreset(const CString& name);
+ public:
+  // The load menu's choice: the effect of the command in place of the
+  // shown one. False when nothing was made (no undo entry is left then).
+  bool LoadEffect(int commandId);
+
+ private:
 
   void PlayStep();
 

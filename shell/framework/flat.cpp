@@ -374,6 +374,9 @@ void CXFlat::OnLButtonDown(const wxPoint& pt) {
     if (Has(kMenuDown)) {
       if (m_pWnd) m_pWnd->Update();
       OnDrop();
+      // The menu has closed, also when OnDrop released the button itself:
+      // the next press drops it again.
+      m_style &= ~(kMenuDown | kMenuDown2);
       OnLButtonUp(pt);
       return;
     }

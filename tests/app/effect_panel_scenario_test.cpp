@@ -1,12 +1,12 @@
 // The effect settings panel in the real application, driven with simulated
-// keys and clicks: View > Effect Panel shows it docked; an effect chosen
-// from its browser is added to the selected shape; its duration, an easing
-// value and a setting of its type are typed in; each change is one undo
-// entry and the stage shows it at the current frame; Undo brings the panel
-// back with the movie. Then every type's pages are pictured on a text.
+// keys and clicks: View > Effect Panel shows it docked; an effect added to
+// the selected shape shows in it; its duration, an easing value and a
+// setting of its type are typed in; each change is one undo entry and the
+// stage shows it at the current frame; Undo brings the panel back with the
+// movie; "Load" drops the effect menu whose choice replaces the effect.
+// Then every type's pages are pictured on a text.
 #include <gtest/gtest.h>
 
-#include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -32,6 +32,8 @@
 #include "effects/types/effect_presets.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/ui/effect_menus.h"
+#include "files/file_location.h"
+#include "controls/menu_utils.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -149,17 +151,24 @@ class EffectPanelScenario : public testing::Test {
     }
     return nullptr;
   }
-  void Choose(wxChoice* browser, unsigned typeNameId) {
-    const int at = browser->FindString(wxString::FromUTF8(LoadString(typeNameId).ToUtf8()));
-    ASSERT_GE(at, 0) << typeNameId;
-    // As a pick from the opened list: the choice takes the item and tells.
-    browser->SetFocus();
-    browser->SetSelection(at);
-    wxCommandEvent picked(wxEVT_CHOICE, browser->GetId());
-    picked.SetEventObject(browser);
-    picked.SetInt(at);
-    browser->GetEventHandler()->ProcessEvent(picked);
+  // A click on "Load", and the item of the command picked from the menu
+  // it drops (answered in place of the user). The texts of the menu's top
+  // level go to `offered`; false when the item is missing or greyed.
+  bool ChooseFromLoadMenu(CEffectSettingsPanel* settings, int commandId, std::vector<wxString>* offered = nullptr) {
+    bool dropped = false, enabled = false;
+    SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      dropped = true;
+      if (offered)
+        for (wxMenuItem* item : menu.GetMenuItems()) offered->push_back(item->GetItemLabelText());
+      wxMenuItem* item = menu.FindItem(WxIdFromCommand(UINT(commandId)));
+      enabled = item && item->IsEnabled();
+      return enabled ? item->GetId() : 0;
+    });
+    Click(settings->FindWindow(CEffectSettingsPanel::kLoadId));
+    PumpUntil([&] { return dropped; }, 3);
+    SetMenuTrackHookForTesting(nullptr);
     Pump(0.2);
+    return dropped && enabled;
   }
 
   CDorvoFrame* m_frame = nullptr;
@@ -189,11 +198,13 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->GetEffect(), nullptr);
 
-  // The browser adds a Zoom to the shape: one undo entry, shown at once.
+  // Without an effect there is nothing to replace: "Load" is greyed.
+  EXPECT_FALSE(settings->FindWindow(CEffectSettingsPanel::kLoadId)->IsEnabled());
+
+  // Insert > Effect > Zoom > Zoom In adds a Zoom to the shape: one undo
+  // entry, shown at once.
   const size_t beforeAdd = Undos();
-  auto* browser = dynamic_cast<wxChoice*>(settings->FindWindow(CEffectSettingsPanel::kBrowserId));
-  ASSERT_NE(browser, nullptr);
-  Choose(browser, 8130);
+  ASSERT_TRUE(m_frame->ExecuteCommand(35046));
   auto* zoom = dynamic_cast<CEffectZoom*>(shape->GetEffectList().GetFirstEffect());
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(Undos(), beforeAdd + 1);
@@ -319,11 +330,24 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   EXPECT_EQ(zoomOut->GetValue().GetLong(), 0);
   Screenshot(m_frame, "05-undone");
 
-  // Save... and Load..., with the file dialogs answered: a named Zoom goes
-  // to a preset file, and a Fade preset takes its place, start and length
-  // as one undo entry.
+  // Save... and Load, with the file dialogs answered: a named Zoom goes to
+  // a preset file of the effects folder, and the load menu lists it then.
   ScopedServices<ScriptedServices> services;
   kovrin::test::TempDir dir;
+  CEffectsLocation location;
+  const int oldMode = location.GetMode();
+  const CString oldFolder = location.GetFolder();
+  location.SetMode(1);
+  location.SetFolder(CString::FromUtf8(dir.path()));
+  struct Restore {
+    int mode;
+    CString folder;
+    ~Restore() {
+      CEffectsLocation l;
+      l.SetMode(mode);
+      l.SetFolder(folder);
+    }
+  } restore{oldMode, oldFolder};
   TypeInto(settings->FindWindow(CEffectSettingsPanel::kNameId), "slow zoom");
   ASSERT_TRUE(PumpUntil([&] { return undoneZoom() && undoneZoom()->CEffectObj::GetName() == CString(u"slow zoom"); }, 3));
   const std::string zoomFile = dir.File("slow zoom.qfx");
@@ -333,20 +357,57 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_EQ(services->fileRequests.size(), 1u);
   EXPECT_EQ(services->fileRequests[0].fileName, CString(u"slow zoom.qfx"));
 
-  CEffectList spare;
-  CEffectFade fade(&spare, true);
-  const std::string fadeFile = dir.File("fade out.qfx");
-  ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(fadeFile)));
-  const CEffectZoom* replaced = undoneZoom();
-  const int start = replaced->GetStartFrame();
-  undos = Undos();
-  services->fileAnswers.push_back({CString::FromUtf8(fadeFile)});
-  Click(settings->FindWindow(CEffectSettingsPanel::kLoadId));
-  auto loaded = [&]() -> CEffectFade* {
+  auto shownEffect = [&]() -> CEffectObj* {
     auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
     auto* box = scene ? dynamic_cast<CSymbolObj*>(scene->GetChildren().GetTail()) : nullptr;
-    return box ? dynamic_cast<CEffectFade*>(box->GetEffectList().GetFirstEffect()) : nullptr;
+    return box ? box->GetEffectList().GetFirstEffect() : nullptr;
   };
+  const CEffectObj* replaced = shownEffect();
+  const int start = replaced->GetStartFrame();
+
+  // The load menu: its first top-level items, and a type chosen from it
+  // replaces the effect, keeping its start and length, as one undo entry.
+  undos = Undos();
+  std::vector<wxString> offered;
+  ASSERT_TRUE(ChooseFromLoadMenu(settings, 35004, &offered)) << "Blur";
+  ASSERT_GE(offered.size(), 5u);
+  EXPECT_EQ(offered[0], "Browse...");
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("slow zoom")), offered.end())
+      << "the preset file just saved";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Core Effects")), offered.end());
+  ASSERT_TRUE(PumpUntil([&] { return shownEffect() && shownEffect() != replaced; }, 3));
+  EXPECT_EQ(shownEffect()->GetStartFrame(), start);
+  EXPECT_EQ(shownEffect()->GetDuration(), 30);
+  EXPECT_EQ(dynamic_cast<CEffectBase*>(shownEffect())->GetTarget()->GetEffectList().GetChildren().GetCount(), 1);
+  EXPECT_EQ(Undos(), undos + 1);
+  CString label;
+  ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Change effect settings for box"), std::string::npos) << label.ToUtf8();
+  Screenshot(m_frame, "06-type-loaded");
+
+  // The saved preset, from the same menu, brings the slow zoom back.
+  undos = Undos();
+  ASSERT_TRUE(ChooseFromLoadMenu(settings, effect_menus::kFirstPresetCommand)) << "slow zoom";
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CEffectZoom*>(shownEffect()) != nullptr; }, 3));
+  EXPECT_EQ(shownEffect()->CEffectObj::GetName(), CString(u"slow zoom"));
+  EXPECT_EQ(shownEffect()->GetStartFrame(), start);
+  EXPECT_EQ(Undos(), undos + 1);
+
+  // "Browse..." asks for a file: a Fade preset from elsewhere takes the
+  // zoom's place; a cancelled dialog leaves no undo entry.
+  CEffectList spare;
+  CEffectFade fade(&spare, true);
+  kovrin::test::TempDir elsewhere;
+  const std::string fadeFile = elsewhere.File("fade out.qfx");
+  ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(fadeFile)));
+  undos = Undos();
+  services->fileAnswers.push_back({CString()});
+  ASSERT_TRUE(ChooseFromLoadMenu(settings, 35048)) << "Browse...";
+  EXPECT_EQ(Undos(), undos) << "nothing chosen, nothing changed";
+  EXPECT_NE(dynamic_cast<CEffectZoom*>(shownEffect()), nullptr);
+  services->fileAnswers.push_back({CString::FromUtf8(fadeFile)});
+  ASSERT_TRUE(ChooseFromLoadMenu(settings, 35048)) << "Browse...";
+  auto loaded = [&] { return dynamic_cast<CEffectFade*>(shownEffect()); };
   ASSERT_TRUE(PumpUntil([&] { return loaded() != nullptr; }, 3));
   EXPECT_TRUE(loaded()->IsFadeOut());
   EXPECT_EQ(loaded()->GetStartFrame(), start);
@@ -445,15 +506,16 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
   CEffectSettingsPanel* settings = panel->GetSettings();
-  auto* browser = dynamic_cast<wxChoice*>(settings->FindWindow(CEffectSettingsPanel::kBrowserId));
-  ASSERT_NE(browser, nullptr);
-  // Every page, with more options.
+  // Every page, with more options. A first effect from the menu bar, then
+  // each type from the panel's load menu in its place.
   ShowMoreTabsOn();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35046));
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() != nullptr; }, 3));
   for (const EffectTypeEntry& t : GetEffectTypeTable()) {
     const std::string type = LoadString(t.typeNameId).ToUtf8();
     if (!text->IsAddEffectCommandEnabled(t.commandId)) continue;
     const size_t before = Undos();
-    Choose(browser, t.typeNameId);
+    EXPECT_TRUE(ChooseFromLoadMenu(settings, int(t.commandId))) << type;
     EXPECT_EQ(Undos(), before + 1) << type;
     // The chosen type replaces the effect that covered the current frame.
     EXPECT_EQ(text->GetEffectList().GetChildren().GetCount(), 1) << type;

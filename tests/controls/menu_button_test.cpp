@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include "controls/char_button.h"
 #include "controls/menu_button.h"
@@ -125,6 +126,31 @@ TEST_F(MenuButtons, AChoiceTellsTheParentAndACancelKeepsTheSelection) {
   EXPECT_EQ(combo->GetCurSelPosition(), 1);
   EXPECT_EQ(combo->GetLastId(), 0) << "only the latest choice is cleared";
   Screenshot(m_frame, "menu-buttons");
+}
+
+// Clicked with the mouse, again and again: each press drops the menu
+// (a button that released itself while its menu was up once dropped only
+// every second time).
+TEST_F(MenuButtons, EveryClickDropsTheMenu) {
+  auto* button = new CMenuButton(m_panel, 304, "Load", wxPoint(10, 90), wxSize(100, 24));
+  button->AddString(CString(u"Circle"), 601);
+  m_frame->Raise();
+  Pump();
+  int drops = 0;
+  SetMenuTrackHookForTesting([&drops](wxMenu& menu, const wxPoint&) {
+    ++drops;
+    return menu.FindItemByPosition(0)->GetId();
+  });
+  wxUIActionSimulator sim;
+  const wxRect r = button->GetScreenRect();
+  sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  Pump();
+  for (int click = 1; click <= 3; ++click) {
+    sim.MouseClick();
+    // Apart by more than a double-click.
+    EXPECT_TRUE(PumpUntil([&] { return drops == click; }, 2)) << click;
+    Pump(0.6);
+  }
 }
 
 TEST_F(MenuButtons, MenusComeFromTheirResourcesThroughTheHook) {

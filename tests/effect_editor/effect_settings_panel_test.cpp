@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -27,6 +28,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/command_ids.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -151,11 +153,25 @@ TEST_F(EffectSettingsPanelTest, AChangeReachesTheOtherSelectedEffectsOnlyWhereMa
   EXPECT_EQ(panel->GetNotebook()->GetSelection(), 1);
 }
 
-TEST_F(EffectSettingsPanelTest, TheBrowserAsksForAnEffectOfTheChosenType) {
-  std::vector<unsigned> asked;
-  panel->SetAddHook([&](unsigned id) { asked.push_back(id); });
-  panel->ChooseType(8117);
-  EXPECT_EQ(asked, std::vector<unsigned>{8117});
+// The load menu holds the effect menu, each item enabled only where the
+// effect's object takes it: without an effect there is no menu, and an
+// effect without an object takes nothing, so no choice reaches the owner.
+TEST_F(EffectSettingsPanelTest, TheLoadMenuOffersOnlyWhatTheObjectTakes) {
+  std::vector<int> asked;
+  panel->SetLoadHook([&](int id) { asked.push_back(id); });
+  EXPECT_FALSE(panel->ChooseFromLoadMenu(35046));
+  EXPECT_EQ(panel->GetLoadMenu(), nullptr);
+  EXPECT_FALSE(panel->FindWindow(CEffectSettingsPanel::kLoadId)->IsEnabled());
+  CEffectZoom zoom(&list, false);
+  panel->SetEffect(&zoom);
+  EXPECT_TRUE(panel->FindWindow(CEffectSettingsPanel::kLoadId)->IsEnabled());
+  EXPECT_FALSE(panel->ChooseFromLoadMenu(35046));
+  ASSERT_NE(panel->GetLoadMenu(), nullptr);
+  wxMenuItem* zoomIn = panel->GetLoadMenu()->FindItem(WxIdFromCommand(35046));
+  ASSERT_NE(zoomIn, nullptr);
+  EXPECT_FALSE(zoomIn->IsEnabled());
+  EXPECT_TRUE(asked.empty());
+  panel->SetEffect(nullptr);
 }
 
 }  // namespace
