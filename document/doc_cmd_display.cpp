@@ -4,6 +4,7 @@
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
+#include "model/symbol_obj.h"
 #include "platform/services.h"
 
 namespace doccmd::display {
@@ -85,3 +86,48 @@ bool ShowExportReport(CDocObj& root, UINT) {
 }
 
 }  // namespace doccmd::display
+
+// Playing on the stage: what each command plays, when it can, and the
+// mark of the one playing. Playing changes nothing in the movie.
+namespace doccmd::play {
+
+bool CanPlay(CDocObj& root, UINT id) {
+  if (!rules::HasScene(root) || !root.CanPlay()) return false;
+  if (id == kPlayMovie) {
+    // A movie clip open in place plays as a timeline, not as the movie.
+    CSymbolObj* open = DYNAMIC_DOWNCAST(CSymbolObj, root.GetCurrentTimelineOpen());
+    return !root.IsEditingSymbol() && !(open && open->IsSpriteObj());
+  }
+  if (!root.GetPlayTimeline()) return false;
+  return id != kPlayEffect || root.GetEffectSelectionOwner() != nullptr;
+}
+
+bool Play(CDocObj& root, UINT id) {
+  switch (id) {
+    case kPlayMovie: root.PlayMovie(); break;
+    case kPlayTimeline: root.PlayTimeline(); break;
+    case kPlayEffect: root.PlayEffect(); break;
+    default: root.PreviewSelectedFrames(false); break;
+  }
+  return false;
+}
+
+int PlayCheck(CDocObj& root, UINT id) {
+  if (!root.IsPlaying()) return 0;
+  const int mode = root.GetPlayMode();
+  switch (id) {
+    case kPlayMovie: return mode == CDocObj::kPlayMovie ? 1 : 0;
+    case kPlayTimeline: return mode == CDocObj::kPlayTimeline || mode == CDocObj::kPlayFrames ? 1 : 0;
+    case kPlayEffect: return mode == CDocObj::kPlayEffect ? 1 : 0;
+    default: return mode == CDocObj::kPlayFrames ? 1 : 0;
+  }
+}
+
+bool CanStop(CDocObj& root, UINT) { return root.IsPlaying(); }
+
+bool Stop(CDocObj& root, UINT) {
+  root.StopPlaying();
+  return false;
+}
+
+}  // namespace doccmd::play

@@ -146,6 +146,12 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kLockGuidesFirst, kLockGuidesLast, "Lock Guides", HasScene, display::ToggleAid, display::AidCheck),
       One(kRemoveAllGuides, "Remove All Guides", display::CanRemoveGuides, display::RemoveGuides),
       One(kExportReport, "Report", HasScene, display::ShowExportReport),
+      // ---- playing ----
+      One(kPlayMovie, "Play Movie", play::CanPlay, play::Play, play::PlayCheck),
+      One(kPlayTimeline, "Play Timeline", play::CanPlay, play::Play, play::PlayCheck),
+      One(kPlayEffect, "Play Effect", play::CanPlay, play::Play, play::PlayCheck),
+      One(kPlayFrames, "Play Frames", play::CanPlay, play::Play, play::PlayCheck),
+      One(kStopPlaying, "Stop", play::CanStop, play::Stop),
       // ---- insert, frames, scenes ----
       One(kInsertScene, "Insert Scene", SceneEditing, insert::Scene),
       One(kInsertFrame, "Insert Frame", insert::CanFrames, insert::Frames),

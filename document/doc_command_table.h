@@ -123,6 +123,12 @@ enum : UINT {
   kSnapGridLast = 34102,
   kRemoveAllGuides = 33488,
   kExportReport = 33407,
+  // Playing on the stage.
+  kPlayEffect = 33949,
+  kPlayFrames = 33950,
+  kPlayMovie = 33951,
+  kPlayTimeline = 33952,
+  kStopPlaying = 33956,
   kUnlock = 33359,
   kUnlockButton = 33360,
   // ---- insert, frames, scenes ----
@@ -305,6 +311,13 @@ bool RemoveGuides(CDocObj&, UINT);
 bool ShowExportReport(CDocObj&, UINT);
 bool CanRemoveGuides(CDocObj&, UINT);
 }  // namespace display
+namespace play {
+bool Play(CDocObj&, UINT);
+bool CanPlay(CDocObj&, UINT);
+int PlayCheck(CDocObj&, UINT);
+bool Stop(CDocObj&, UINT);
+bool CanStop(CDocObj&, UINT);
+}  // namespace play
 namespace insert {
 bool Scene(CDocObj&, UINT);
 bool Frames(CDocObj&, UINT);

@@ -32,6 +32,7 @@ class CSymbolObj;
 class CTextObj;
 class IDocRootOwner;
 struct SPieceSettings;
+struct SSwfExportArgs;
 
 // One place Find met the searched text: the object, what matched and, for
 // script and text matches, the characters [start, end).
@@ -82,6 +83,12 @@ class IDocRootOwner {
   virtual bool IsUnclosable() const { return false; }
   virtual void SetUnclosable(bool) {}
   virtual CObject* AsObject() = 0;
+  // The stage preview: starts playing what the root's play request names
+  // (CDocObj::GetPreviewCompile) and answers whether it plays; stops it.
+  // Without a stage nothing plays.
+  virtual bool StartPreview() { return false; }
+  virtual void StopPreview() {}
+  virtual bool CanPreview() const { return false; }
 };
 
 class CDocObj : public CDorvoObj,
@@ -575,6 +582,49 @@ class CDocObj : public CDorvoObj,
   // selected effect changes.
   bool SetEffectPath(EffectPath which, int value);
 
+  // ================= playing on the stage (doc_obj_play.cpp) =================
+  // What the preview plays: the whole movie, the timeline being edited
+  // (its current frame on), that timeline from its first frame to its
+  // last, the frames the selected effects span, or the frames selected in
+  // the timeline.
+  enum PlayMode { kPlayMovie = 0, kPlayCurrentTimeline = 1, kPlayTimeline = 2, kPlayEffect = 3, kPlayFrames = 4 };
+  // The starters: each sets the mode and the range and plays (Play);
+  // false when there is nothing of the kind to play or it did not start.
+  bool PlayMovie();
+  bool PlayCurrentTimeline();
+  bool PlayTimeline();
+  // Without selected effects, the whole timeline (PlayTimeline).
+  bool PlayEffect();
+  // The selected frames, in order whichever end was picked first; without
+  // a selection the current frame alone, or with `repeat` the range the
+  // last frames preview played; with neither, the effect range.
+  bool PreviewSelectedFrames(bool repeat);
+  // Starts the last kind of preview again, while a preview is active.
+  void RepeatLastPreview();
+  // Plays `start`'s timeline (null: the whole movie) from `first` to `last`
+  // (-1: its own ends) on the stage; false when nothing started.
+  bool Play(CDorvoObj* start, int first, int last);
+  void StopPlaying();
+  // The stage plays this movie now.
+  bool IsPlaying() const { return m_bPlaying; }
+  int GetPlayMode() const { return m_playMode; }
+  // The frames the last frames preview played (-1: none).
+  void GetRememberedPlayRange(int& first, int& last) const {
+    first = m_rememberedFirst;
+    last = m_rememberedLast;
+  }
+  // The compile the stage plays: the request Play made (the whole movie
+  // when none is pending).
+  void GetPreviewCompile(SSwfExportArgs& args);
+  // The stage started or ended a preview of this movie by itself.
+  void OnPreviewStarted();
+  void OnPreviewStopped();
+  // There is a stage that can play the movie.
+  bool CanPlay() const { return m_pOwner && m_pOwner->CanPreview(); }
+  // The timeline a timeline preview plays: the one the commands work in
+  // when it is a timeline.
+  CSceneObj* GetPlayTimeline();
+
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
     width = m_stageWidth;
@@ -987,6 +1037,15 @@ class CDocObj : public CDorvoObj,
   std::vector<CDorvoObj*> m_importBatch;
   std::vector<CString> m_libraryPick;
 
+  // ---- playing ----
+  int m_playMode = 0;
+  bool m_bPlaying = false;
+  // The request Play hands the stage (the timeline only while it starts).
+  CDorvoObj* m_pPlayStart = nullptr;
+  int m_playFirst = -1, m_playLast = -1;
+  int m_rememberedFirst = -1, m_rememberedLast = -1;
+  // A preview has been started and not ended by the document or the stage.
+  bool m_bPreviewActive = false;
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;
   CColor m_background;

@@ -17,6 +17,11 @@ class IMovieDocumentWindows {
   virtual bool IsFrameClosing() const { return false; }
   // Stops the stage preview when it plays the document's movie.
   virtual void StopPlaying(CDorvoDoc*) {}
+  // Starts the stage preview of the document's movie (what its root's
+  // play request names); false when nothing plays.
+  virtual bool StartPlaying(CDorvoDoc*) { return false; }
+  // A stage that can play the document's movie is there.
+  virtual bool CanPlay(CDorvoDoc*) { return false; }
   // The File New command sent to the main window: a new movie becomes the
   // active document.
   virtual void SendFileNew() {}

@@ -422,6 +422,12 @@ bool CDorvoDoc::OnFileClose() {
   return true;
 }
 
+bool CDorvoDoc::StartPreview() { return FrameWindowsOf(this).StartPlaying(this); }
+
+void CDorvoDoc::StopPreview() { FrameWindowsOf(this).StopPlaying(this); }
+
+bool CDorvoDoc::CanPreview() const { return FrameWindowsOf(const_cast<CDorvoDoc*>(this)).CanPlay(const_cast<CDorvoDoc*>(this)); }
+
 void CDorvoDoc::AfterOpen() {
   FrameWindowsOf(this).AfterOpen(this);
   if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);

@@ -193,6 +193,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
                     bool force, int kind) override;
   bool SaveCopyAs(const CString& path) override;
   CObject* AsObject() override { return this; }
+  bool StartPreview() override;
+  void StopPreview() override;
+  bool CanPreview() const override;
   CDocObj* GetUndoRoot() override { return m_pRoot.get(); }
   void SetModifiedFlagRaw(bool modified) override { CDocument::SetModifiedFlag(modified ? TRUE : FALSE); }
 

@@ -258,13 +258,19 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   return true;
 }
 
-bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int frames, int firstDepth, int, int) const {
+bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int frames, int firstDepth, int firstFrame,
+                                int lastFrame) const {
   auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
   CSimpleSymbolObj::AdvanceCompileCounters();
   int written = 0;
   if (timeline) {
+    timeline->ResetExportFlags();
+    timeline->ResetExportIds();
     timeline->SetSwfFrame(0);
-    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, -1, -1, true)) return false;
+    // A range plays over and over: the frames outside it go to its first.
+    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, firstFrame,
+                                 lastFrame >= 0 && lastFrame >= firstFrame ? lastFrame : -1, true))
+      return false;
     written = timeline->GetFrameCountForExport();
   }
   for (; written < frames; ++written) w.WriteShowFrame();

@@ -112,7 +112,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 
 CDorvoFrame::~CDorvoFrame() {
   // The movies outlive the frame: they no longer reach its stage.
-  if (m_pMovies) m_pMovies->onMoviesChanged = nullptr;
+  if (m_pMovies) ForgetMovies();
   m_pStage = nullptr;
   SetScriptCaretSink(nullptr);
   SetMovieSizeSink(nullptr);
@@ -341,10 +341,29 @@ void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
   ui->Enable(doc && doc->HasMovieContent() && CanPublishByFtp());
 }
 
+void CDorvoFrame::ForgetMovies() {
+  m_pMovies->onMoviesChanged = nullptr;
+  m_pMovies->onStartPlaying = nullptr;
+  m_pMovies->onStopPlaying = nullptr;
+  m_pMovies->canPlay = nullptr;
+}
+
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
-  if (m_pMovies) m_pMovies->onMoviesChanged = nullptr;
+  if (m_pMovies) ForgetMovies();
   m_pMovies = movies;
   if (m_pMovies) {
+    // The stage plays the movie it shows, the active one.
+    m_pMovies->canPlay = [this](CDorvoDoc* doc) {
+      return m_pStage && doc && doc == m_pMovies->GetActiveMovieDocument();
+    };
+    m_pMovies->onStartPlaying = [this](CDorvoDoc* doc) {
+      if (!m_pMovies->canPlay(doc)) return false;
+      m_pStage->StopPlaying();
+      return m_pStage->StartPlaying();
+    };
+    m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {
+      if (m_pStage && doc && m_pStage->Controller().GetDocument() == doc) m_pStage->StopPlaying();
+    };
     m_pMovies->onMoviesChanged = [this] {
       if (m_pStage) {
         // The stage shows the frame the timeline's cursor is on.

@@ -132,6 +132,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
+  // The movies no longer reach this frame.
+  void ForgetMovies();
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   wxMenu* m_pRecentMenu = nullptr;

@@ -229,7 +229,11 @@ bool CMovieDocuments::CloseAllMovies() { return m_pTemplate->CloseAllMovies(); }
 
 void CMovieDocuments::DeleteAllDocuments() {
   m_pActive = nullptr;
-  for (CDocument* d : std::vector<CDocument*>(m_pTemplate->GetDocuments())) delete d;
+  for (CDocument* d : std::vector<CDocument*>(m_pTemplate->GetDocuments())) {
+    // A preview of the movie ends before the movie goes.
+    if (auto* movie = dynamic_cast<CDorvoDoc*>(d)) StopPlaying(movie);
+    delete d;
+  }
 }
 
 void CMovieDocuments::OnFrameClose(wxCloseEvent& e) {

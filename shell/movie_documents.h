@@ -60,8 +60,18 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   // Deletes the documents without asking (the program ends).
   void DeleteAllDocuments();
 
+  // The stage's preview of a movie (set by the frame that holds the stage).
+  std::function<bool(CDorvoDoc*)> onStartPlaying;
+  std::function<void(CDorvoDoc*)> onStopPlaying;
+  std::function<bool(CDorvoDoc*)> canPlay;
+
   // ---- IMovieDocumentWindows ----
   bool IsFrameClosing() const override { return m_bFrameClosing; }
+  bool StartPlaying(CDorvoDoc* doc) override { return onStartPlaying && onStartPlaying(doc); }
+  void StopPlaying(CDorvoDoc* doc) override {
+    if (onStopPlaying) onStopPlaying(doc);
+  }
+  bool CanPlay(CDorvoDoc* doc) override { return canPlay && canPlay(doc); }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }

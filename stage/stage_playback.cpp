@@ -39,9 +39,9 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
   m_lines.clear();
   m_frames = 0;
   m_stopRequested = false;
+  // The whole movie, or the timeline and frames a play command asked for.
   SSwfExportArgs args;
-  args.document = &doc;
-  args.localBaseFolder = doc.GetMovieFolder();
+  doc.GetPreviewCompile(args);
   try {
     CSwf writer(args);
     if (!writer.GetResult()) {

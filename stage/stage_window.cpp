@@ -92,6 +92,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onStopped = [this] {
     m_playTimer.Stop();
+    if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
     Refresh(false);
   };
   m_playTimer.SetOwner(this);
@@ -199,6 +200,7 @@ bool CStageWindow::StartPlaying() {
     m_playClock.Start();
     m_lastTick = 0;
     m_playTimer.Start(10);
+    root->OnPreviewStarted();
   }
   Refresh(false);
   return ok;
@@ -208,6 +210,7 @@ void CStageWindow::StopPlaying() {
   m_playTimer.Stop();
   if (!m_playback->IsPlaying()) return;
   m_playback->Stop();
+  if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
   Refresh(false);
 }
 

@@ -244,6 +244,13 @@ const Row kRows[] = {
     {doccmd::kSnapGuidesFirst, {false, true, true, true, true}},
     {doccmd::kLockGuidesFirst, {false, true, true, true, true}},
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
+    // The stage plays the active movie; an effect plays when one is
+    // selected, and Stop while something plays.
+    {doccmd::kPlayMovie, {false, true, true, true, true}},
+    {doccmd::kPlayTimeline, {false, true, true, true, true}},
+    {doccmd::kPlayEffect, {false, false, false, false, false}},
+    {doccmd::kPlayFrames, {false, true, true, true, true}},
+    {doccmd::kStopPlaying, {false, false, false, false, false}},
     {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {publish_cmd::kExportPanel, {true, true, true, true, true}},
