@@ -23,14 +23,18 @@ CEventObj* FirstEvent(const CSymbolObj& symbol) {
   return events.IsEmpty() ? nullptr : DYNAMIC_DOWNCAST(CEventObj, events.GetHead());
 }
 
-// The frame event of the timeline's current frame.
+// The frame event of the timeline's current frame: its own script rather
+// than an initialisation event of the frame, when it has one.
 CEventObj* FrameEventAt(const CSymbolObj& symbol, int frame) {
   const CDorvoObjList& events = symbol.GetEditEvents().GetChildren();
+  CEventObj* init = nullptr;
   for (POSITION pos = events.GetHeadPosition(); pos;) {
     auto* e = DYNAMIC_DOWNCAST(CEventObj, events.GetNext(pos));
-    if (e && e->IsAtFrame() && e->GetOrderKey() == frame) return e;
+    if (!e || !e->IsAtFrame() || e->GetOrderKey() != frame) continue;
+    if (!e->IsInitClip()) return e;
+    if (!init) init = e;
   }
-  return nullptr;
+  return init;
 }
 
 }  // namespace

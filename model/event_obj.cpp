@@ -440,6 +440,7 @@ bool CEventObj::GetScriptProperty(const CString& name, CQJValue& out) {
   const std::u16string_view n = name.view();
   if (n == u"frame") out = CQJValue(GetOrderKey());
   else if (n == u"afterPlacedObjectEvents") out = CQJValue(IsAfterPlacedObjectEvents());
+  else if (n == u"initClip") out = CQJValue(IsInitClip());
   else if (n == u"everyFrame") out = CQJValue(IsIncludingFirstFrame());
   else if (n == u"mouseSelfEvent") out = CQJValue(IsOnSelfEvent());
   else if (n == u"mouseParentEvent") out = CQJValue(IsOnEvent());
@@ -472,6 +473,7 @@ bool CEventObj::SetScriptProperty(const CString& name, const CQJValue& value) {
   const std::u16string_view n = name.view();
   if (n == u"frame") SetFrame(value.ToInt(), true);
   else if (n == u"afterPlacedObjectEvents") SetAfterPlacedObjectEvents(value.ToBoolean(), true);
+  else if (n == u"initClip") SetInitClip(value.ToBoolean(), true);
   else if (n == u"everyFrame") SetIncludingFirstFrame(value.ToBoolean());
   else if (n == u"selfEvent") SetSelfForm(value.ToBoolean());
   else if (n == u"mouseParentEvent") SetOnEvent(value.ToBoolean());

@@ -96,6 +96,13 @@ class CEventObj : public CActionParentObj {
   // An at-frame event whose code runs after the frame's objects are placed.
   virtual bool IsAfterPlacedObjectEvents() const { return false; }
   virtual void SetAfterPlacedObjectEvents(bool /*on*/, bool /*refresh*/) {}
+  // An at-frame event that initialises the movie ("initClip"): its code
+  // runs once, the first time the movie reaches the frame, before every
+  // other script of that frame. On the main timeline it is written as an
+  // initialisation action block of its own; inside a movie clip, which has
+  // no such blocks, it leads the frame's actions.
+  virtual bool IsInitClip() const { return false; }
+  virtual void SetInitClip(bool /*on*/, bool /*refresh*/) {}
   // Writes the handler's code (see event_obj.cpp); true when code was
   // written. EmitHandlerCode2 compiles from the header on.
   virtual bool EmitHandlerCode(CSwf* writer, bool inContainer, bool asConditionRecord, bool toSprite, int levelsUp,

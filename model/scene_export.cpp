@@ -69,19 +69,54 @@ void ForEachTopLevelFrameEvent(CSymbolObj& timeline, int frame, F&& f) {
   }
 }
 
+// How a timeline's frame scripts treat its initialisation events.
+enum class EInitEvents {
+  kLead,   // a movie clip: they lead the frame's actions
+  kApart,  // the main timeline: they are written apart, before
+};
+
 // The frame scripts of a timeline need the script compiler; a timeline
 // whose script cannot be compiled is exported without it, and the export
 // says so.
 // Pass 1 writes the events that run before the frame's objects are placed,
 // pass 3 (`afterPlaced`) those that run after them.
-void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool afterPlaced) {
+void WriteFrameScripts(CSwf* writer, CSymbolObj& timeline, int frame, bool afterPlaced,
+                       EInitEvents init = EInitEvents::kLead) {
   CSymbolScriptLock lock(&timeline);
+  if (!afterPlaced && init == EInitEvents::kLead)
+    ForEachTopLevelFrameEvent(timeline, frame, [&](CEventObj& event) {
+      if (event.IsInitClip()) event.CompileEventBody(writer);
+    });
   ForEachTopLevelFrameEvent(timeline, frame, [&](CEventObj& event) {
-    if (event.IsAfterPlacedObjectEvents() == afterPlaced) event.CompileEventBody(writer);
+    if (!event.IsInitClip() && event.IsAfterPlacedObjectEvents() == afterPlaced) event.CompileEventBody(writer);
   });
   const CDorvoObjList& events = timeline.GetExportEvents().GetChildren();
   if (!afterPlaced && frame == 0 && !events.GetHeadPosition() && !timeline.GetScriptText().IsEmpty())
     writer->AddTraceWarning(FormatString(kScriptsNotCompiledText, timeline.GetFullPath()));
+}
+
+// The main timeline's initialisation events at `frame`, each as the
+// initialisation actions (DoInitAction) of an empty sprite of its own: the
+// player runs each once, the first time it reaches the frame, before the
+// frame's other actions. The sprite is never placed; it only gives the
+// actions the identity their once-only run is counted by.
+void WriteFrameInitScripts(CSwf* writer, CSymbolObj& timeline, int frame) {
+  CSymbolScriptLock lock(&timeline);
+  ForEachTopLevelFrameEvent(timeline, frame, [&](CEventObj& event) {
+    if (!event.IsInitClip() || writer->IsAborted()) return;
+    writer->BeginDeferredOutput();
+    const int id = writer->NewCharacterId();
+    writer->BeginDefineSprite(id, 1);
+    writer->EndDefineSprite(true);
+    writer->EndDeferredOutput();
+    writer->BeginSpriteActionBuffer(id);
+    const bool savedTarget = writer->IsTargetSet();
+    writer->SetTargetSetFlag(false);
+    event.CompileEventBody(writer);
+    writer->SetTargetSetFlag(savedTarget);
+    writer->FlushSpriteActionBuffers(id);
+    writer->WriteDoInitActionTag(id);
+  });
 }
 
 // The frame labels that the frame's scripts set (their frame-tag pass)
@@ -246,6 +281,9 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
     if (writer->GetNestingLevel() == 0) writer->UpdateCurrentFrameIndex();
     if (f == 0 && IsLabelScene() && !label.IsEmpty()) WriteFrameLabel(writer, label, IsAnchor());
     if (!outsideRange(f)) WriteFrameScriptLabels(writer, *this, f);
+    // Only the main timeline has initialisation actions of its own.
+    const bool main = writer->GetNestingLevel() == 0;
+    if (main && !outsideRange(f)) WriteFrameInitScripts(writer, *this, f);
     // Actions that run before the children move.
     WriteFrameActions(writer, [&] {
       if (outsideRange(f)) {
@@ -253,7 +291,7 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
         writer->ActionPlay();
       } else {
         if (stop && f == count - GetOverlap() - 1) writer->ActionStop();
-        WriteFrameScripts(writer, *this, f, false);
+        WriteFrameScripts(writer, *this, f, false, main ? EInitEvents::kApart : EInitEvents::kLead);
         if (f == 0) EmitChildVariableInits(writer, *this);
       }
     });

@@ -58,17 +58,25 @@ struct SPlaceCharacter {
   CColorTransform runCx;
 };
 
-// The frame's script: the sprites' initialisations the frame carries
-// (DoInitAction) come first, as the player runs them before the frame's
-// actions, then the frame's own actions.
-CActionRecords FrameScriptRecords(const CFrame& frame) {
-  if (frame.GetInitActions().empty()) return frame.GetActions();
-  CActionRecords out;
-  for (const auto& init : frame.GetInitActions())
-    for (const CActionRecord& record : init.second)
-      if (record.code != 0) out.push_back(record);
-  out.insert(out.end(), frame.GetActions().begin(), frame.GetActions().end());
-  return out;
+// The frame's scripts: the initialisation actions of each sprite the frame
+// carries (DoInitAction), in the order of their tags, then the frame's own
+// actions. A sprite is initialised once per movie: its initialisation in a
+// later frame never runs and is left out (`initialised` holds the sprites
+// done so far).
+bool ImportFrameScripts(CSymbolObj& timeline, int f, const CFrame& frame, std::vector<LONG>& initialised) {
+  bool made = false;
+  for (LONG sprite : frame.GetInitActionOrder()) {
+    if (std::find(initialised.begin(), initialised.end(), sprite) != initialised.end()) continue;
+    initialised.push_back(sprite);
+    const auto init = frame.GetInitActions().find(sprite);
+    if (init == frame.GetInitActions().end()) continue;
+    CActionRecords records;
+    for (const CActionRecord& record : init->second)
+      if (record.code != 0) records.push_back(record);
+    if (ImportSwfFrameScript(timeline, f, records, true)) made = true;
+  }
+  if (ImportSwfFrameScript(timeline, f, frame.GetActions())) made = true;
+  return made;
 }
 
 bool IsMorphCode(int code) { return code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineMorphShape2; }
@@ -154,9 +162,10 @@ SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer
   return old;
 }
 
-bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
+bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                          bool initClip) {
   SwfFrameScriptImporter importer = FrameScriptImporter();
-  return importer && !records.empty() && importer(timeline, frame, records);
+  return importer && !records.empty() && importer(timeline, frame, records, initClip);
 }
 
 CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }
@@ -248,6 +257,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   };
   std::vector<SFirstState> first;
   bool scripts = false;
+  std::vector<LONG> initialised;
   const int last = int(frames.size()) - 1;
   // One guard for all the children: each addition on its own would measure
   // the timeline and everything around it again.
@@ -256,7 +266,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   for (int f = 0; f <= last; ++f) {
     const CFrame* frame = frames[size_t(f)];
     if (!frame) continue;
-    if (options.importEvents && ImportSwfFrameScript(*this, f, FrameScriptRecords(*frame))) scripts = true;
+    if (options.importEvents && ImportFrameScripts(*this, f, *frame, initialised)) scripts = true;
     const std::vector<CFrame::Entry>& records = frame->GetDisplayList();
     if (records.empty()) {
       // The entries stay on the list: an object placed again at its depth

@@ -40,12 +40,16 @@ CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* 
                                           bool applyPlacement, const SSwfImportOptions& options, int holdingFrame);
 
 // A frame's action records as a frame event of `timeline` (frame counted
-// from 0): the action import sits above the movie model; the document
-// installs it. False when nothing was made.
-using SwfFrameScriptImporter = bool (*)(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
+// from 0); with `initClip` they are one sprite's initialisation actions,
+// which become an initialisation event of the frame. The action import sits
+// above the movie model; the document installs it. False when nothing was
+// made.
+using SwfFrameScriptImporter = bool (*)(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                                        bool initClip);
 SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer);
 // False without an installed importer.
-bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
+bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                          bool initClip = false);
 
 // A morph shape placed again at another ratio: `symbol` (made by the factory
 // from the same morph character) shows the morph at `ratio` from `frame` on,

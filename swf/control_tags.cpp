@@ -546,6 +546,7 @@ bool CFrame::ReplaceCharacterId(WORD oldId, WORD newId) {
 }
 
 void CFrame::AddInitActions(LONG spriteId, const CActionRecords& actions) {
+  if (!m_initActions.count(spriteId)) m_initOrder.push_back(spriteId);
   CActionRecords& list = m_initActions[spriteId];
   list.insert(list.end(), actions.begin(), actions.end());
 }
@@ -558,6 +559,7 @@ void CFrame::CopyFrom(const CChild* other) {
   m_displayList = f->m_displayList;
   m_actions = f->m_actions;
   m_initActions = f->m_initActions;
+  m_initOrder = f->m_initOrder;
 }
 
 bool CFrame::IsEqual(const CChild* other) const {

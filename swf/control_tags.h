@@ -300,6 +300,9 @@ class CFrame : public CChild {
   CActionRecords& GetActions() { return m_actions; }
   const CActionRecords& GetActions() const { return m_actions; }
   const std::map<LONG, CActionRecords>& GetInitActions() const { return m_initActions; }
+  // The sprite ids of the init actions in the order their tags came: the
+  // player runs them in that order.
+  const std::vector<LONG>& GetInitActionOrder() const { return m_initOrder; }
 
   // Merges a placement into the depth-ordered display list; answers the
   // index of the entry it changed or added.
@@ -310,7 +313,10 @@ class CFrame : public CChild {
   size_t CountFrom(WORD depth) const;
   bool ReplaceCharacterId(WORD oldId, WORD newId);
   void AddInitActions(LONG spriteId, const CActionRecords& actions);
-  void ClearInitActions() { m_initActions.clear(); }
+  void ClearInitActions() {
+    m_initActions.clear();
+    m_initOrder.clear();
+  }
   void Clear();
 
   // The CChild part, a version byte (2), the placements (as objects), the
@@ -326,4 +332,5 @@ class CFrame : public CChild {
   std::vector<Entry> m_displayList;
   CActionRecords m_actions;
   std::map<LONG, CActionRecords> m_initActions;
+  std::vector<LONG> m_initOrder;
 };

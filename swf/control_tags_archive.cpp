@@ -252,7 +252,7 @@ void CFrame::Serialize(CArchive& ar) {
   }
   ReadSchemaVersion(ar, kFrameVersion);
   Clear();
-  m_initActions.clear();
+  ClearInitActions();
   ar.MapObject(this);
   // A placement takes at least its class reference (two bytes).
   const DWORD_PTR count = ar.ReadCountFor(2);

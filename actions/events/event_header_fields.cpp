@@ -64,6 +64,9 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
     d.fields.push_back({1681, CString(u"After events for placed objects"), Field::kCheck,
                         [](const CEventObj& e) { return Bit(e.IsAfterPlacedObjectEvents()); },
                         [](CEventObj& e, const CString& v) { e.SetAfterPlacedObjectEvents(On(v), true); }});
+    d.fields.push_back({1682, CString(u"Once, before the frame's other scripts (initClip)"), Field::kCheck,
+                        [](const CEventObj& e) { return Bit(e.IsInitClip()); },
+                        [](CEventObj& e, const CString& v) { e.SetInitClip(On(v), true); }});
   } else if (event.IsKindOf(RUNTIME_CLASS(CEventClass))) {
     // The setters run in this order: the name, extends, implements, then
     // the dynamic, interface and intrinsic flags.

@@ -31,16 +31,19 @@ CEventObj* AddWithActions(CSymbolObj& object, std::unique_ptr<CEventObj> event, 
   return added;
 }
 
-bool ImportFrameScriptHook(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
-  return ImportFrameScriptEvent(timeline, frame, records) != nullptr;
+bool ImportFrameScriptHook(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                           bool initClip) {
+  return ImportFrameScriptEvent(timeline, frame, records, initClip) != nullptr;
 }
 
 }  // namespace
 
-CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records) {
+CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                                  bool initClip) {
   if (frame < 0 || records.empty()) return nullptr;
   auto event = std::make_unique<CEventAtFrame>(&timeline.GetEditEvents());
   event->SetFrame(frame);
+  event->SetInitClip(initClip, false);
   return AddWithActions(timeline, std::move(event), records);
 }
 

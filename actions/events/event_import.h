@@ -13,9 +13,11 @@ class CPlaceObject;
 class CSymbolObj;
 
 // One frame event ("onFrame") of `timeline` for frame `frame` (counted from
-// 0) holding the imported records, at the tail of its event list. Null
-// without records.
-CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records);
+// 0) holding the imported records, at the tail of its event list; with
+// `initClip` an initialisation event of the frame ("onFrame (n, initClip)").
+// Null without records.
+CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
+                                  bool initClip = false);
 
 // The handler kind and condition value a clip-event bit stands for.
 struct SClipEventKind {

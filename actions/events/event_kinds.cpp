@@ -68,13 +68,14 @@ void CEventAtFrame::Serialize(CArchive& ar) {
   CEventObj::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
-    ar << kSchema << LONG(m_frame) << LONG(m_afterPlaced ? 1 : 0);
+    ar << kSchema << LONG(m_frame) << LONG(m_afterPlaced ? 1 : 0) << LONG(m_initClip ? 1 : 0);
     return;
   }
   const BYTE version = ReadSchemaVersion(ar, kSchema);
   m_frame = version >= 1 ? std::max(0, int(ReadArchived<LONG>(ar))) : 0;
   // Frame scripts of older files ran after the frame's objects were placed.
   m_afterPlaced = version >= 2 ? ReadArchived<LONG>(ar) != 0 : GetRuntimeClass() == RUNTIME_CLASS(CEventAtFrame);
+  m_initClip = version >= 3 && ReadArchived<LONG>(ar) != 0;
   m_stale = true;
 }
 
@@ -83,13 +84,16 @@ void CEventAtFrame::CopyFrom(const CEventObj& source) {
   if (const auto* s = DYNAMIC_DOWNCAST(CEventAtFrame, const_cast<CEventObj*>(&source))) {
     m_frame = s->m_frame;
     m_afterPlaced = s->m_afterPlaced;
+    m_initClip = s->m_initClip;
     m_stale = true;
   }
 }
 
 CString CEventAtFrame::GetHeaderText() const {
   CString s = FormatString(CString(u"onFrame (%1!d!"), m_frame + 1);
-  if (m_afterPlaced) s += CString(u", afterPlacedObjectEvents");
+  // Initialisation code runs before everything else of its frame.
+  if (IsInitClip()) s += CString(u", initClip");
+  else if (m_afterPlaced) s += CString(u", afterPlacedObjectEvents");
   return s + CString(u")");
 }
 
@@ -120,6 +124,13 @@ void CEventAtFrame::SetFrame(int frame) {
 void CEventAtFrame::SetAfterPlacedObjectEvents(bool on, bool refresh) {
   if (on == m_afterPlaced) return;
   m_afterPlaced = on;
+  RewriteHeader();
+  RefreshTrees(refresh);
+}
+
+void CEventAtFrame::SetInitClip(bool on, bool refresh) {
+  if (on == m_initClip) return;
+  m_initClip = on;
   RewriteHeader();
   RefreshTrees(refresh);
 }

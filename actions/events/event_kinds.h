@@ -2,7 +2,7 @@
 // header carries, builds its header from them, stores them after its base
 // and answers its kind predicate and order key.
 //
-//   CEventAtFrame        onFrame (n[, afterPlacedObjectEvents])      key: frame
+//   CEventAtFrame        onFrame (n[, afterPlacedObjectEvents|initClip]) key: frame
 //     CEventChanged      on (changed) / onSelfEvent (changed)        -4
 //     CEventFunction     [modifiers] function name (args) : type     -3
 //     CEventDeclaration  [modifiers] var|const name : type = value   -3
@@ -26,7 +26,7 @@
 class CEventAtFrame : public CEventObj {
   DECLARE_SERIAL(CEventAtFrame)
  public:
-  static constexpr BYTE kSchema = 2;
+  static constexpr BYTE kSchema = 3;
   CEventAtFrame() = default;
   explicit CEventAtFrame(CDorvoObj* owner) : CEventObj(owner) {}
 
@@ -37,8 +37,10 @@ class CEventAtFrame : public CEventObj {
   int GetFrame() const { return m_frame; }
   void SetFrame(int frame, bool refresh) override;
   void SetFrame(int frame) override;
-  bool IsAfterPlacedObjectEvents() const override { return m_afterPlaced; }
+  bool IsAfterPlacedObjectEvents() const override { return m_afterPlaced && !IsInitClip(); }
   void SetAfterPlacedObjectEvents(bool on, bool refresh) override;
+  bool IsInitClip() const override { return m_initClip && IsAtFrame(); }
+  void SetInitClip(bool on, bool refresh) override;
   // A frame event selected also moves its timeline's frame cursor to it.
   void OnSelected() override;
   // Only the plain frame event: the kinds derived from it are not.
@@ -61,6 +63,7 @@ class CEventAtFrame : public CEventObj {
   SKeyOptions m_keyOptions;
   int m_frame = 0;
   bool m_afterPlaced = false;
+  bool m_initClip = false;
 };
 
 class CEventChanged : public CEventAtFrame {

@@ -102,6 +102,11 @@ bool IsMathFunctionName(const CScriptCompileContext& ctx, const CString& name);
 void CheckMathArguments(CScriptCompileContext& ctx, const CScript& call, const CString& name,
                         const CScriptNodeArray& args);
 int EmitMathFunction(CScriptCompileContext& ctx, const CString& name, const CScriptNodeArray& args);
+// Math methods that have no bare function form ("number": the value as a
+// number), checked and written as a Math method call.
+bool IsMathOnlyFunctionName(const CScriptCompileContext& ctx, const CString& name);
+int EmitMathOnlyFunction(CScriptCompileContext& ctx, const CScript& call, const CString& name,
+                         const CScriptNodeArray& args);
 
 bool IsCharFunctionName(const CScriptCompileContext& ctx, const CString& name);
 void CheckCharFunctionArguments(CScriptCompileContext& ctx, const CScript& call, const CString& name,

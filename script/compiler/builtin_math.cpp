@@ -271,6 +271,17 @@ bool IsMathFunctionName(const CScriptCompileContext& ctx, const CString& name) {
                         u"tandeg"});
 }
 
+bool IsMathOnlyFunctionName(const CScriptCompileContext& ctx, const CString& name) {
+  return BuiltinNameIs(ctx, name, u"number");
+}
+
+int EmitMathOnlyFunction(CScriptCompileContext& ctx, const CScript& call, const CString& name,
+                         const CScriptNodeArray& args) {
+  if (ctx.mode != 0) return 0;
+  CheckMathArguments(ctx, call, name, args);
+  return EmitMathFunction(ctx, name, args);
+}
+
 void CheckMathArguments(CScriptCompileContext& ctx, const CScript& call, const CString& name,
                         const CScriptNodeArray& args) {
   if (ctx.mode != 0) return;
@@ -294,6 +305,11 @@ void CheckMathArguments(CScriptCompileContext& ctx, const CScript& call, const C
   if (BuiltinNameIn(ctx, name, {u"atan2", u"atan2deg", u"pow", u"randomRange"})) return exactly(2);
   if (BuiltinNameIn(ctx, name, {u"approach", u"clamp"})) return exactly(3);
   if (BuiltinNameIn(ctx, name, {u"distance", u"distancesq"})) return exactly(4);
+  // Math.number converts any value: its argument need not be a number.
+  if (BuiltinNameIs(ctx, name, u"number")) {
+    if (count != 1) ReportArgumentCount(ctx, name, 1, count, call);
+    return;
+  }
   if (BuiltinNameIs(ctx, name, u"random")) {
     if (count > 1) return ReportArgumentCountRange(ctx, name, 0, 1, count, call);
     return numbers(count);
@@ -309,6 +325,13 @@ int EmitMathFunction(CScriptCompileContext& ctx, const CString& name, const CScr
   auto done = [&]() { return FinishBuiltin(ctx, e.n, true); };
 
   // The library's own functions, alike in every version.
+  // The value as a number (the player's ToNumber; adding 0 before SWF 5).
+  if (BuiltinNameIs(ctx, name, u"number")) {
+    if (count != 1) return GiveNoValue(ctx);
+    e.Value(args[0]);
+    e.Act(&CSwf::ActionToNumber);
+    return done();
+  }
   if (BuiltinNameIs(ctx, name, u"approach")) {
     if (count != 3) return GiveNoValue(ctx);
     e.Value(args[2]);

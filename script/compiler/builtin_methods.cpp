@@ -105,6 +105,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   };
 
   if (objectIs(u"Math") && IsMathFunctionName(ctx, name)) return EmitBuiltinFunctionCall(ctx, call, name, args);
+  if (objectIs(u"Math") && IsMathOnlyFunctionName(ctx, name)) return EmitMathOnlyFunction(ctx, call, name, args);
   if ((objectIs(u"String") && is(u"fromCharCode")) || (objectIs(u"Timer") && is(u"ticks")))
     return EmitBuiltinFunctionCall(ctx, call, name, args);
   if (objectIs(u"Key") && BuiltinNameIn(ctx, name, {u"isDown", u"isToggled", u"getCode", u"getAscii"}))

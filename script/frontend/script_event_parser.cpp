@@ -419,6 +419,7 @@ CEventObj* CScriptEventParser::ParseOnFrameHeader(SScriptEventRun& run) {
   Step();
   int frame = 0;
   bool afterPlaced = false;
+  bool initClip = false;
   if (!m_lexer->Token().IsPunctuator(u'(')) {
     Fail(run);
     ReportExpectingAfter(m_lexer, CString(u"("), FoundText(m_lexer->Token()), CString(u"onFrame"));
@@ -453,9 +454,12 @@ CEventObj* CScriptEventParser::ParseOnFrameHeader(SScriptEventRun& run) {
     Step();
   } else if (w.IsIdentifierNoCase(u"beforePlacedObjectEvents")) {
     Step();
+  } else if (w.IsIdentifierNoCase(u"initClip")) {
+    initClip = true;
+    Step();
   } else if (w.IsIdentifier()) {
     Fail(run);
-    ReportExpecting(m_lexer, CString(u"before/afterPlacedObjectEvents"), FoundText(w));
+    ReportExpecting(m_lexer, CString(u"before/afterPlacedObjectEvents or initClip"), FoundText(w));
     return nullptr;
   }
   if (!m_lexer->Token().IsPunctuator(u')')) {
@@ -468,6 +472,7 @@ CEventObj* CScriptEventParser::ParseOnFrameHeader(SScriptEventRun& run) {
   auto* e = MakeEvent<CEventAtFrame>(run);
   e->SetFrame(frame);
   e->SetAfterPlacedObjectEvents(afterPlaced, false);
+  e->SetInitClip(initClip, false);
   return e;
 }
 

@@ -2,7 +2,7 @@
 // front end's converter that recognises a few block headers at the start of
 // a line and gives each block a real event with the positions of its header
 // and body in the text.
-//   onFrame (N)             CEventAtFrame of frame N - 1
+//   onFrame (N[, afterPlacedObjectEvents|initClip])   CEventAtFrame of frame N - 1
 //   onSelfEvent (load)      CEventLoad
 //   onSelfEvent (enterFrame[, includingFirstFrame])   CEventEnterFrame
 //   on (press) / onSelfEvent (release, ...)           mouse handlers
@@ -38,7 +38,10 @@ inline CEventObj* MakeEventForHeader(const std::u16string& header, CEventList* l
   auto starts = [&](const char16_t* s) { return header.rfind(s, 0) == 0; };
   if (starts(u"onFrame (")) {
     auto* e = new CEventAtFrame(list);
-    e->SetFrame(std::stoi(std::string(header.begin() + 9, header.end() - 1)) - 1, false);
+    const size_t end = header.find_first_of(u",)", 9);
+    e->SetFrame(std::stoi(std::string(header.begin() + 9, header.begin() + std::ptrdiff_t(end))) - 1, false);
+    e->SetAfterPlacedObjectEvents(header.find(u"afterPlacedObjectEvents") != std::u16string::npos, false);
+    e->SetInitClip(header.find(u"initClip") != std::u16string::npos, false);
     return e;
   }
   if (header == u"onSelfEvent (load)") return new CEventLoad(list);

@@ -52,7 +52,9 @@ TEST_F(EventHeaderDialog, EachKindShowsItsFieldsAndWritesItsHeader) {
        {u"0", u"1", u"0", u"0", u"1", u"0", u"0", u"", u"0"}, "onSelfEvent (release,dragOver) {\n}\n"},
       {u"on (rollOver) {\n}\n", 5125, {"0", "0", "0", "1", "0", "0", "0", "", "1"},
        {u"0", u"0", u"0", u"1", u"0", u"0", u"0", u"Left", u"1"}, "on (rollOver,keyPress(\"<Left>\")) {\n}\n"},
-      {u"onFrame (2) {\n}\n", 5126, {"2", "0"}, {u"7", u"1"}, "onFrame (7, afterPlacedObjectEvents) {\n}\n"},
+      {u"onFrame (2) {\n}\n", 5126, {"2", "0", "0"}, {u"7", u"1", u"0"}, "onFrame (7, afterPlacedObjectEvents) {\n}\n"},
+      {u"onFrame (2) {\n}\n", 5126, {"2", "0", "0"}, {u"3", u"0", u"1"}, "onFrame (3, initClip) {\n}\n"},
+      {u"onFrame (1, initClip) {\n}\n", 5126, {"1", "0", "1"}, {u"1", u"0", u"0"}, "onFrame (1) {\n}\n"},
       {u"onSelfEvent (enterFrame) {\n}\n", 5129, {"0"}, {u"1"}, "onSelfEvent (enterFrame, includingFirstFrame) {\n}\n"},
       // Class: name (package included), extends, implements, dynamic,
       // interface, intrinsic; a dotted name is split into package and name.
@@ -89,10 +91,10 @@ TEST_F(EventHeaderDialog, RefusedValuesAndUnchangedValuesWriteNothing) {
     bool refused;
   };
   const Case cases[] = {
-      {u"onFrame (2) {\n}\n", {u"0", u"0"}, true},
-      {u"onFrame (2) {\n}\n", {u"two", u"0"}, true},
+      {u"onFrame (2) {\n}\n", {u"0", u"0", u"0"}, true},
+      {u"onFrame (2) {\n}\n", {u"two", u"0", u"0"}, true},
       {u"on (press) {\n}\n", {u"1", u"0", u"0", u"0", u"0", u"0", u"0", u"<NoSuchKey>", u"1"}, true},
-      {u"onFrame (2) {\n}\n", {u"2", u"0"}, false},
+      {u"onFrame (2) {\n}\n", {u"2", u"0", u"0"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.script).ToUtf8());

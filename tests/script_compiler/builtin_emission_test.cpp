@@ -48,6 +48,10 @@ const BuiltinCase kCases[] = {
     {"x = approach(a, 2, f);", 6, "ConstantPool 'x' 'f' 'a'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Push 2; Subtract; Multiply; Push 2; Add; SetVariable"},
     {"x = distance(a, b, c, d);", 6, "ConstantPool 'x' 'a' 'c' 'b' 'd' 'Math' 'sqrt'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Subtract; Push c:3; GetVariable; Push c:4; GetVariable; Subtract; StoreRegister 1; Pop; StoreRegister 0; Push r:0; Multiply; Push r:1 r:1; Multiply; Add; Push 1 c:5; GetVariable; Push c:6; CallMethod; SetVariable"},
     {"x = randomRange(a, b);", 6, "ConstantPool 'x' 'b' 'a'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; StoreRegister 0; Subtract; Push 100001; RandomNumber; Push 100000; Divide; Multiply; Push r:0; Add; SetVariable"},
+    // Math.number, which the action import writes for ToNumber, converts
+    // any value (adding 0 before SWF 5), as Number does.
+    {"x = Math.number(s);", 6, "ConstantPool 'x' 's'; Push c:0 c:1; GetVariable; ToNumber; SetVariable"},
+    {"x = Math.number(s);", 4, "Push 'x'; Push 's'; GetVariable; Push '0'; Add; SetVariable"},
     // Constant arguments fold, also through Math.
     {"x = sin(1); y = Math.sin(1);", 6, "ConstantPool 'x' 'y'; Push c:0 0.841470984807897; SetVariable; Push c:1 0.841470984807897; SetVariable"},
     {"x = chr(65) + substring(\"abcd\", 2, 2) + \"ab\".toUpperCase();", 4, "Push 'x'; Push 'AbcAB'; SetVariable"},
