@@ -2,6 +2,8 @@
 #include "components/component_hook_runner.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "components/script_engine.h"
 #include "components/values/qj_scope.h"
@@ -10,8 +12,11 @@
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/dorvo_script_object.h"
+#include "model/object_id.h"
 #include "model/script_bridge.h"
 #include "model/symbol_change_guard.h"
+#include "platform/services.h"
+#include "script/frontend/script_errors.h"
 
 namespace {
 
@@ -87,16 +92,102 @@ CString ContextName(CDorvoObj& o, int hook) {
   return name;
 }
 
+// What the user was editing when a hook began: the open timeline with its
+// ancestors from the movie's root down, and that timeline's selected
+// children in order with their expanded states. A hook may select, add and
+// delete objects, so they are kept by run-time id, never by pointer.
+struct EditingState {
+  std::vector<ULONGLONG> chain;
+  std::vector<std::pair<ULONGLONG, bool>> selected;
+};
+
+EditingState CaptureEditingState(CDorvoObj& o) {
+  EditingState state;
+  CDorvoObj* root = o.GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  CDorvoObj* timeline = doc ? doc->GetCurrentTimelineOpen() : nullptr;
+  if (!timeline) return state;
+  std::vector<ULONGLONG> up;
+  CDorvoObj* top = nullptr;
+  for (CDorvoObj* p = timeline; p; p = p->GetParentObj()) {
+    up.push_back(p->GetRuntimeSerial());
+    top = p;
+  }
+  if (top != root) return state;
+  state.chain.assign(up.rbegin(), up.rend());
+  CDorvoObjList list;
+  timeline->CollectSelectionInOrder(list);
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    CDorvoObj* c = list.GetNext(pos);
+    state.selected.emplace_back(c->GetRuntimeSerial(), c->IsExpanded());
+  }
+  return state;
+}
+
+void SetExpandedAsBefore(CDorvoObj& c, bool expanded) {
+  if (c.IsExpanded() != expanded) c.SetExpanded(expanded);
+}
+
+// Puts the open timeline and its selection back as the hook found them,
+// as far as the objects are still there.
+void RestoreEditingState(CDorvoObj& o, const EditingState& state) {
+  if (state.chain.empty() || state.selected.empty()) return;
+  CDorvoObj* above = FindObjectById(state.chain.front());
+  if (!above || above != o.GetDocObj()) return;
+  for (size_t i = 1; i < state.chain.size(); ++i) {
+    CDorvoObj* entry = FindObjectById(state.chain[i]);
+    POSITION pos = entry ? above->FindChild(entry) : nullptr;
+    if (!pos) return;
+    if (!above->HasSingleSelection() || above->GetFirstSelectedChild() != entry) above->SelectChildAt(pos);
+    above = entry;
+  }
+  CDorvoObj* timeline = above;
+  CDorvoObjList now;
+  timeline->CollectSelectionInOrder(now);
+  bool same = size_t(now.GetCount()) == state.selected.size();
+  for (size_t i = 0; same && i < state.selected.size(); ++i) {
+    CDorvoObj* c = FindObjectById(state.selected[i].first);
+    same = c && timeline->IsChildObjectSelected(c);
+  }
+  if (same) {
+    for (const auto& [id, expanded] : state.selected) {
+      CDorvoObj* c = FindObjectById(id);
+      if (c && c->HasSelection()) {
+        c->ClearSelectionTree(false);
+        SetExpandedAsBefore(*c, expanded);
+      }
+    }
+    return;
+  }
+  timeline->ClearSelectionTree(false);
+  // Each addition goes to the head of the selection: the last recorded
+  // first gives the recorded order back.
+  for (auto it = state.selected.rbegin(); it != state.selected.rend(); ++it) {
+    const auto& [id, expanded] = *it;
+    CDorvoObj* c = FindObjectById(id);
+    POSITION pos = c ? timeline->FindChild(c) : nullptr;
+    if (!pos) continue;
+    timeline->AddToSelection(pos, true);
+    SetExpandedAsBefore(*c, expanded);
+  }
+}
+
 // Runs one hook's code in the scope; an empty code succeeds.
 bool RunHookCode(CDorvoObj& o, CQJScope& scope, int hook, const CString& code) {
   bool ok = true;
   if (!code.IsEmpty()) {
     RunningFlag running;
+    const EditingState editing = CaptureEditingState(o);
     ScriptRunResult r = RunScriptInScope(scope, code, true, ContextName(o, hook));
+    RestoreEditingState(o, editing);
     ok = r.ok;
     if (!ok) {
       g_lastError = ContextName(o, hook) + u": " + r.message;
       if (r.line > 0) g_lastError += CString(u" (line ") + CString(std::to_string(r.line)) + u")";
+      // Whoever ran the hook, the user learns that it failed: the message
+      // goes to the script output and the status bar.
+      TraceMessage(g_lastError);
+      Services().SetStatusText(g_lastError);
     }
   }
   if (CQJObjectBase* p = o.GetParametersObject(false)) p->ClearChangedProperties();
@@ -104,7 +195,13 @@ bool RunHookCode(CDorvoObj& o, CQJScope& scope, int hook, const CString& code) {
 }
 
 bool ScopedStep(CDorvoObj& o, CQJScope& scope, int hook) {
-  if (o.HooksFailed()) return false;
+  if (o.HooksFailed()) {
+    // The hooks stay stopped until one of them is changed; the caller
+    // still learns why nothing ran.
+    if (g_lastError.IsEmpty())
+      g_lastError = ContextName(o, hook) + u": not run, an earlier hook of this object failed";
+    return false;
+  }
   const bool epilogue = hook != HOOK_UPDATE && hook != HOOK_APPLY_AFTER && hook != HOOK_WHEN_IDLE;
   const CString code = BuildHookCode(o, o.GetHookText(hook), epilogue, hook == HOOK_UPDATE);
   // The hook's changes to the object's content are one change of the

@@ -176,7 +176,8 @@ void ApplyParameterDefinitions(CDorvoObj& object, const std::vector<SComponentPa
   }
 }
 
-bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values) {
+bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values,
+                           const CString& undoLabel) {
   if (object.IsReadonlyParameters() || object.GetComponentArrays().paramNames.empty()) return false;
   std::vector<std::pair<CString, CQJValue>> changes;
   for (const auto& [name, value] : values) {
@@ -188,7 +189,8 @@ bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CStrin
   if (changes.empty()) return false;
   const bool hasApplyHooks =
       !object.GetHookText(HOOK_APPLY_BEFORE).IsEmpty() || !object.GetHookText(HOOK_APPLY_AFTER).IsEmpty();
-  object.LogChange(CString(u"Change property for ") + object.GetNameOrTypeName(), 0, hasApplyHooks ? 0 : 4);
+  object.LogChange(undoLabel.IsEmpty() ? CString(u"Change property for ") + object.GetNameOrTypeName() : undoLabel, 0,
+                   hasApplyHooks ? 0 : 4);
   CQJObjectBase* params = object.GetParametersObject(true);
   params->SetTrackChanges(true);
   object.SetChangedParameterName(changes.front().first);

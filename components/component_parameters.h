@@ -34,5 +34,7 @@ CQJValue GetParameterValue(CDorvoObj& object, const CString& name);
 // ("Change property for " and the object's name), the values into the
 // parameters object (recorded as changed), then the component's apply
 // hooks. Values equal to the current ones are left out; false when nothing
-// changed or the parameters are read-only.
-bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values);
+// changed or the parameters are read-only. `undoLabel`, when given, names
+// the undo step instead.
+bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values,
+                           const CString& undoLabel = CString());

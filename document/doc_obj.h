@@ -16,6 +16,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "document/ftp_list_entry.h"
+#include "model/component_hooks.h"
 #include "model/doc_root.h"
 #include "geometry/graphic_document.h"
 #include "model/dorvo_obj.h"
@@ -906,7 +907,7 @@ class CDocObj : public CDorvoObj,
   void OnSymbolEditorEmptied() override { m_bEditingSymbol = false; }
   bool IsApplying() const override { return m_bApplying; }
   void SetApplying(bool on) override { m_bApplying = on; }
-  bool IgnoresComponentScripts() const override { return false; }
+  bool IgnoresComponentScripts() const override { return IgnoreWizardScripts(); }
   void SaveUndoStateForObject(int kind, const CString& label, CDorvoObj* object, int reserved,
                               int undoFlags) override;
   CObject* GetMovieDocument() override;

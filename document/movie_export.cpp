@@ -12,7 +12,9 @@
 #include <string_view>
 #include <utility>
 
+#include "components/component_hook_runner.h"
 #include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "document/html_template.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -214,8 +216,20 @@ bool WriteFilesTogether(const std::vector<std::pair<CString, std::string_view>>&
   return true;
 }
 
+// The movie's own Before Export hook prepares it for the file. A hook that
+// fails stops the export with its message: the file would not hold the
+// movie the hook was meant to make.
+bool RunBeforeExportHook(CDocObj& movie, CString* error) {
+  if (CDorvoDoc::AreComponentEventsSuppressed()) return true;
+  if (movie.RunHookEvent(HOOK_BEFORE_EXPORT)) return true;
+  CString message = GetLastComponentHookError();
+  if (message.IsEmpty()) message = CString(u"The movie's Before Export script failed.");
+  return Fail(error, message);
+}
+
 bool BuildSwf(CDocObj& movie, const CString& path, std::vector<BYTE>& swf, CString* error) {
   if (IsSameFile(path, movie.GetMoviePath())) return Fail(error, FormatString(kOverMovieText, path));
+  if (!RunBeforeExportHook(movie, error)) return false;
   if (!CompileMovieToSwf(movie, path, swf, error)) return false;
   if (movie.GetCompressSwf() && movie.GetSwfVersion() >= 6) swf = CompressSwf(swf);
   return true;

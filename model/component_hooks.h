@@ -19,3 +19,10 @@ class IComponentHookRunner {
 // The installed runner, or null.
 IComponentHookRunner* GetComponentHookRunner();
 void SetComponentHookRunner(IComponentHookRunner* runner);
+
+// Whether the hooks of every movie's root (its wizard scripts) are skipped,
+// so that a wizard can be opened and edited without its scripts taking
+// over. Process-wide, off at start, not stored; the Author Wizard panel's
+// check box sets it.
+bool IgnoreWizardScripts();
+void SetIgnoreWizardScripts(bool on);

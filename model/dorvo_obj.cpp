@@ -23,11 +23,14 @@ std::vector<CDorvoObj*>& PendingDeletions() {
 bool g_immediateDeletion = false;
 ULONGLONG g_constructionCounter = 0;
 IComponentHookRunner* g_hookRunner = nullptr;
+bool g_ignoreWizardScripts = false;
 
 }  // namespace
 
 IComponentHookRunner* GetComponentHookRunner() { return g_hookRunner; }
 void SetComponentHookRunner(IComponentHookRunner* runner) { g_hookRunner = runner; }
+bool IgnoreWizardScripts() { return g_ignoreWizardScripts; }
+void SetIgnoreWizardScripts(bool on) { g_ignoreWizardScripts = on; }
 
 ULONGLONG CDorvoObj::GetConstructionCount() { return g_constructionCounter; }
 

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 
 #include "components/script_engine.h"
+#include "components/ui/project_wizard_page.h"
 #include "components/values/qj_array.h"
 #include "components/values/qj_scope.h"
 #include "document/dorvo_doc.h"
@@ -19,6 +20,7 @@
 #include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/main_frame.h"
 #include "shell/movie_documents.h"
 
@@ -207,6 +209,38 @@ CQJValue MessageBox(CQJScope* scope, const CQJValueArray& args) {
   }
 }
 
+// enableButton(index, enable = true): turns a button of the project
+// wizard on or off.
+CQJValue EnableButton(CQJScope* scope, const CQJValueArray& args) {
+  if (!OnAppObject(scope) || args.empty()) return CQJValue();
+  const double index = Arg(args, 0).ToNumber();
+  if (!(index >= 0 && index <= 5)) return CQJValue();
+  SetWizardButtonEnabled(int(index), args.size() < 2 || Arg(args, 1).ToBoolean());
+  return CQJValue();
+}
+
+// The project wizard panel of the main frame, and the frame; null without.
+XDockingDialogBar* WizardPanel(CXMainFrame*& frame) {
+  frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  return frame ? XDockingDialogBar::FindByClassName(CString(u"CProjectWizardPage")) : nullptr;
+}
+
+bool IsWizardPanelVisible() {
+  CXMainFrame* frame = nullptr;
+  XDockingDialogBar* panel = WizardPanel(frame);
+  return panel && frame->GetDockManager() && frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey());
+}
+
+void ShowWizardPanel(bool show) {
+  CXMainFrame* frame = nullptr;
+  XDockingDialogBar* panel = WizardPanel(frame);
+  if (!panel || show == IsWizardPanelVisible()) return;
+  if (show)
+    frame->ShowPanelBar(panel);
+  else
+    frame->HidePanelBar(panel);
+}
+
 // The methods' shared function values, made on first use.
 bool MethodValue(const CString& name, CQJValue& out) {
   static const std::map<std::u16string, ScriptNativeFunction> kMethods = {
@@ -223,6 +257,7 @@ bool MethodValue(const CString& name, CQJValue& out) {
       {u"setProgress", SetProgress},
       {u"endProgress", EndProgress},
       {u"messageBox", MessageBox},
+      {u"enableButton", EnableButton},
   };
   static std::map<std::u16string, CQJValue> made;
   auto it = kMethods.find(std::u16string(name.view()));
@@ -280,6 +315,10 @@ bool CQJDorvoAppObject::GetProperty(const CString& name, CQJValue& out, bool own
     out = CQJValue(named);
     return true;
   }
+  if (name == u"wizardPanelVisible") {
+    out = CQJValue(IsWizardPanelVisible());
+    return true;
+  }
   if (MethodValue(name, out)) return true;
   return CQJObject::GetProperty(name, out, ownOnly);
 }
@@ -291,6 +330,10 @@ bool CQJDorvoAppObject::SetProperty(const CString& name, const CQJValue& value, 
   }
   if (name == u"workingFolderMode") {
     SetWorkingFolderMode(WorkingFolderModeFromName(value.ToString()));
+    return true;
+  }
+  if (name == u"wizardPanelVisible") {
+    ShowWizardPanel(value.ToBoolean());
     return true;
   }
   return CQJObject::SetProperty(name, value, onlyIfExists);

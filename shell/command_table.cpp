@@ -85,7 +85,8 @@ const std::vector<Menu>& MainMenus() {
         {dialog_commands::kAlignPanel, "&Align Panel", true},
         {dialog_commands::kTintPanel, "T&int Panel", true},
         {dialog_commands::kGuidesPanel, "Guides &Panel", true},
-        {dialog_commands::kReshapePanel, "Reshape Pa&nel", true}}},
+        {dialog_commands::kReshapePanel, "Reshape Pa&nel", true},
+        {component_commands::kWizardPanel, "&Wizard Panel", true}}},
       // The document's commands (document/doc_command_table.h).
       {"&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},

@@ -16,6 +16,7 @@
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/components_page.h"
 #include "components/ui/parameters_panel.h"
+#include "components/ui/project_wizard_page.h"
 #include "controls/document_selector.h"
 #include "dialogs/align_panel.h"
 #include "dialogs/dialog_commands.h"
@@ -85,6 +86,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(dialog_commands::kGuidesPanel, &CDorvoFrame::OnUpdateGuidesPanel)
   ON_COMMAND(dialog_commands::kReshapePanel, &CDorvoFrame::OnReshapePanel)
   ON_UPDATE_COMMAND_UI(dialog_commands::kReshapePanel, &CDorvoFrame::OnUpdateReshapePanel)
+  ON_COMMAND(component_commands::kWizardPanel, &CDorvoFrame::OnWizardPanel)
+  ON_UPDATE_COMMAND_UI(component_commands::kWizardPanel, &CDorvoFrame::OnUpdateWizardPanel)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -315,6 +318,8 @@ void CDorvoFrame::OnGuidesPanel() { TogglePanel(FindPanelOf<CGuidePage>()); }
 void CDorvoFrame::OnUpdateGuidesPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CGuidePage>()); }
 void CDorvoFrame::OnReshapePanel() { TogglePanel(FindPanelOf<CReshapePage>()); }
 void CDorvoFrame::OnUpdateReshapePanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CReshapePage>()); }
+void CDorvoFrame::OnWizardPanel() { TogglePanel(FindPanelOf<CProjectWizardPage>()); }
+void CDorvoFrame::OnUpdateWizardPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CProjectWizardPage>()); }
 
 void CDorvoFrame::OnExportPanel() { TogglePanel(FindExportPanel()); }
 void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindExportPanel()); }
@@ -398,6 +403,9 @@ int CDorvoFrame::CreateBars() {
     ReloadContentTree(kind);
   // The component authoring panel, hidden until an object is authored.
   if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
+  if (!CreateDockingPanel(new CAuthorWizardPanel, "Author Wizard", 0, 0)) return -1;
+  // The project wizard, hidden until its command shows it.
+  if (!CreateDockingPanel(new CProjectWizardPage, "Wizard", 0, 0)) return -1;
   // The Align panel, hidden until its command shows it.
   if (!CreateDockingPanel(new CAlignPage, "Align", CAlignPage::kTemplateId, 0)) return -1;
   // The Tint and Guides panels, hidden until their commands show them.

@@ -123,6 +123,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateGuidesPanel(CCmdUI* ui);
   void OnReshapePanel();
   void OnUpdateReshapePanel(CCmdUI* ui);
+  void OnWizardPanel();
+  void OnUpdateWizardPanel(CCmdUI* ui);
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();

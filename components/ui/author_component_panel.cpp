@@ -1,17 +1,21 @@
 #include "components/ui/author_component_panel.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/grid.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treebook.h>
 #include <wx/treectrl.h>
 
+#include "components/authoring_options.h"
 #include "components/component_hook_runner.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "model/component_hooks.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -24,15 +28,49 @@ constexpr char16_t kNotAllowed[] =
     u"This object does not allow authoring.\n\nYou can allow authoring by selecting\n'Object Attributes' from the "
     u"modify menu\nand changing the appropriate settings";
 constexpr char16_t kDeleteAllQuestion[] = u"Delete all authoring, including\nparameters, constants, and script etc";
+constexpr char16_t kUndoErasesEdits[] = u"Undo/Redo will erase unapplied changes you have made to the pinned component";
 constexpr char16_t kDefinitionFilter[] = u"Parameters XML files (*.xml)|*.xml|All files (*.*)|*.*||";
 
-const char* HookPageTitle(int hook) {
-  switch (hook) {
-    case HOOK_UPDATE: return "Update";
-    case HOOK_APPLY_BEFORE: return "Apply Before";
-    case HOOK_APPLY_AFTER: return "Apply After";
-    default: return "";
-  }
+// The hook pages: the hook, the page's caption and the label above its
+// editor, in the wizard panel's page order; the component panel has the
+// first three.
+struct HookPage {
+  int hook;
+  const char* caption;
+  const char* label;
+};
+constexpr HookPage kHookPages[] = {
+    {HOOK_UPDATE, "Update", "Update Script:"},
+    {HOOK_APPLY_BEFORE, "Apply (before)", "Apply Script (before any child objects):"},
+    {HOOK_APPLY_AFTER, "Apply (after)", "Apply Script (after any child objects):"},
+    {HOOK_WHEN_IDLE, "When Idle", "Script to execute when the program is idle:"},
+    {HOOK_AFTER_OPEN, "After Open", "Update Script:"},
+    {HOOK_BEFORE_SAVE, "Before Save", "Update Script:"},
+    {HOOK_BEFORE_CLOSE, "Before Close", "Update Script:"},
+    {HOOK_BEFORE_EXPORT, "Before Export", "Update Script:"},
+    {HOOK_BEFORE_UPLOAD, "Before Upload", "Update Script:"},
+    {HOOK_BUTTON1, "Save Button", "Script:"},
+    {HOOK_BUTTON2, "Publish Button", "Script:"},
+    {HOOK_BUTTON3, "Upload Button", "Script:"},
+    {HOOK_BUTTON4, "Preview Button", "Script:"},
+    {HOOK_BUTTON5, "Stop Button", "Script:"},
+};
+constexpr size_t kComponentHookPages = 3;
+
+constexpr char16_t kIgnoreScriptsText[] = u"Ignore script in wizards so they can be opened for editing";
+
+// The Type cell of a wizard file: "<type> files".
+CString WizardFileListText(int kind) {
+  const CString name = WizardFileTypeName(kind);
+  return name.IsEmpty() ? CString() : name + u" files";
+}
+
+// The last list text that matches, ignoring case; -1 for none.
+int ParseWizardFileListText(const CString& text) {
+  int kind = -1;
+  for (int k = 1; k <= 8; ++k)
+    if (text.CompareNoCase(WizardFileListText(k)) == 0) kind = k;
+  return kind;
 }
 
 // A list page: one row per entry and an empty row at the end where a new
@@ -97,20 +135,41 @@ void CAuthorComponentPanel::OnCreatePanel() {
   m_pSheet = new wxTreebook(this, wxID_ANY);
   m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display name", "Type", "Control", "Control settings", "Exported"});
   m_pConstants = MakeListGrid(m_pSheet, {"Name", "Type", "Value", "Exported", "Comment"});
-  m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
   m_pSheet->AddPage(m_pParameters, "Parameters", true);
   m_pSheet->AddPage(m_pConstants, "Constants");
-  m_pSheet->AddPage(m_pHandles, "Handles");
-  for (size_t i = 0; i < kHooks.size(); ++i) {
-    m_hookEditors[i] = new wxTextCtrl(m_pSheet, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_DONTWRAP | wxTE_PROCESS_TAB);
-    m_pSheet->AddPage(m_hookEditors[i], HookPageTitle(kHooks[i]));
+  if (IsWizardPanel()) {
+    m_pFiles = MakeListGrid(m_pSheet, {"Name", "Type", "Export"});
+    m_pFiles->SetColSize(0, 200);
+    m_pSheet->AddPage(m_pFiles, "Files");
+  } else {
+    m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
+    m_pSheet->AddPage(m_pHandles, "Handles");
+  }
+  const size_t hookPages = IsWizardPanel() ? std::size(kHookPages) : kComponentHookPages;
+  for (size_t i = 0; i < hookPages; ++i) {
+    auto* page = new wxPanel(m_pSheet, wxID_ANY);
+    auto* label = new wxStaticText(page, wxID_ANY, kHookPages[i].label);
+    auto* editor = new wxTextCtrl(page, kHookEditorId, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_DONTWRAP | wxTE_PROCESS_TAB);
+    auto* ps = new wxBoxSizer(wxVERTICAL);
+    ps->Add(label, 0, wxALL, 2);
+    ps->Add(editor, 1, wxEXPAND);
+    page->SetSizer(ps);
+    m_pSheet->AddPage(page, kHookPages[i].caption);
+    m_hookEditors.emplace_back(kHookPages[i].hook, editor);
   }
   if (wxTreeCtrl* tree = m_pSheet->GetTreeCtrl()) tree->SetMinSize(wxSize(160, -1));
 
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(top, 0, wxEXPAND | wxALL, 4);
   s->Add(m_pSheet, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+  if (IsWizardPanel()) {
+    m_pIgnoreScripts = new wxCheckBox(this, kIgnoreWizardScriptsId, ToWx(CString(kIgnoreScriptsText)));
+    m_pIgnoreScripts->SetToolTip(ToWx(CString(kIgnoreScriptsText)));
+    m_pIgnoreScripts->SetValue(IgnoreWizardScripts());
+    m_pIgnoreScripts->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetIgnoreWizardScripts(m_pIgnoreScripts->GetValue()); });
+    s->Add(m_pIgnoreScripts, 0, wxLEFT | wxBOTTOM, 4);
+  }
   s->SetMinSize(wxSize(390, 240));
   SetSizer(s);
 
@@ -126,15 +185,30 @@ void CAuthorComponentPanel::OnCreatePanel() {
     e.Skip();
     if (!m_bFilling) CallAfter([this] { UpdateControls(); });
   };
-  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles}) g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
-  for (wxTextCtrl* t : m_hookEditors) t->Bind(wxEVT_TEXT, changed);
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles})
+    if (g) g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+  for (const auto& [hook, editor] : m_hookEditors) editor->Bind(wxEVT_TEXT, changed);
   ShowData();
 }
 
 wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
-  for (size_t i = 0; i < kHooks.size(); ++i)
-    if (kHooks[i] == hook) return m_hookEditors[i];
+  for (const auto& [h, editor] : m_hookEditors)
+    if (h == hook) return editor;
   return nullptr;
+}
+
+const std::vector<int>& CAuthorComponentPanel::GetHooks() const {
+  static const std::vector<int> component = [] {
+    std::vector<int> v;
+    for (size_t i = 0; i < kComponentHookPages; ++i) v.push_back(kHookPages[i].hook);
+    return v;
+  }();
+  static const std::vector<int> wizard = [] {
+    std::vector<int> v;
+    for (const HookPage& p : kHookPages) v.push_back(p.hook);
+    return v;
+  }();
+  return IsWizardPanel() ? wizard : component;
 }
 
 CDorvoObj* CAuthorComponentPanel::GetAuthoredObject() const {
@@ -169,8 +243,21 @@ void CAuthorComponentPanel::TakeData() {
     c.comment = Cell(m_pConstants, r, 4);
     d.constants.push_back(c);
   }
-  d.handles.clear();
-  for (int r = 0; r < m_pHandles->GetNumberRows(); ++r) {
+  if (m_pFiles) {
+    d.files.clear();
+    for (int r = 0; r < m_pFiles->GetNumberRows(); ++r) {
+      SComponentWizardFile f;
+      f.path = Cell(m_pFiles, r, 0);
+      if (f.path.IsEmpty()) continue;
+      // An untouched Type cell is an image file.
+      const CString type = Cell(m_pFiles, r, 1);
+      f.kind = type.IsEmpty() ? 2 : ParseWizardFileListText(type);
+      f.exported = IsYes(Cell(m_pFiles, r, 2));
+      d.files.push_back(f);
+    }
+  }
+  if (m_pHandles) d.handles.clear();
+  for (int r = 0; m_pHandles && r < m_pHandles->GetNumberRows(); ++r) {
     SComponentHandle h;
     if (size_t(r) < m_def.handles.size()) h = m_def.handles[size_t(r)];
     h.name = Cell(m_pHandles, r, 0);
@@ -181,10 +268,10 @@ void CAuthorComponentPanel::TakeData() {
     h.counter = ParseInt(Cell(m_pHandles, r, 4), -1);
     d.handles.push_back(h);
   }
-  for (size_t i = 0; i < kHooks.size(); ++i) {
+  for (const auto& [hook, editor] : m_hookEditors) {
     // The editor's line ends are the platform's; hooks keep CR LF as the
     // files write them only where the text had them.
-    d.hooks[size_t(kHooks[i])] = FromWx(m_hookEditors[i]->GetValue());
+    d.hooks[size_t(hook)] = FromWx(editor->GetValue());
   }
   m_def = d;
 }
@@ -213,8 +300,18 @@ void CAuthorComponentPanel::ShowData() {
     m_pConstants->SetCellValue(row, 3, YesNo(c.exported));
     m_pConstants->SetCellValue(row, 4, ToWx(c.comment));
   }
-  SetRows(m_pHandles, int(m_def.handles.size()));
-  for (size_t r = 0; r < m_def.handles.size(); ++r) {
+  if (m_pFiles) {
+    SetRows(m_pFiles, int(m_def.files.size()));
+    for (size_t r = 0; r < m_def.files.size(); ++r) {
+      const SComponentWizardFile& f = m_def.files[r];
+      const int row = int(r);
+      m_pFiles->SetCellValue(row, 0, ToWx(f.path));
+      m_pFiles->SetCellValue(row, 1, ToWx(WizardFileListText(f.kind)));
+      m_pFiles->SetCellValue(row, 2, f.exported ? "Yes" : "No");
+    }
+  }
+  if (m_pHandles) SetRows(m_pHandles, int(m_def.handles.size()));
+  for (size_t r = 0; m_pHandles && r < m_def.handles.size(); ++r) {
     const SComponentHandle& h = m_def.handles[r];
     const int row = int(r);
     m_pHandles->SetCellValue(row, 0, ToWx(h.name));
@@ -223,7 +320,8 @@ void CAuthorComponentPanel::ShowData() {
     m_pHandles->SetCellValue(row, 3, ToWx(HandleLimitName(h.constraint)));
     m_pHandles->SetCellValue(row, 4, h.counter < 0 ? wxString() : ToWx(NumberText(h.counter)));
   }
-  for (size_t i = 0; i < kHooks.size(); ++i) m_hookEditors[i]->ChangeValue(ToWx(m_def.hooks[size_t(kHooks[i])]));
+  for (const auto& [hook, editor] : m_hookEditors) editor->ChangeValue(ToWx(m_def.hooks[size_t(hook)]));
+  if (m_pIgnoreScripts) m_pIgnoreScripts->SetValue(IgnoreWizardScripts());
   UpdateControls();
 }
 
@@ -276,6 +374,35 @@ void CAuthorComponentPanel::RefreshPanel() {
   UpdateControls();
 }
 
+bool CAuthorComponentPanel::IsAuthoringIn(CDocument* doc) const {
+  CDorvoObj* o = GetAuthoredObject();
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  return o && movie && movie->GetDocObj() && o->GetDocObj() == movie->GetDocObj();
+}
+
+void CAuthorComponentPanel::OnBeforeUndoRedo(CDocument* doc) {
+  if (m_pSheet && IsAuthoringIn(doc) && HasPendingEdits()) AfxMessageBox(CString(kUndoErasesEdits), MB_OK);
+}
+
+void CAuthorComponentPanel::OnAfterUndoRedo(CDocument* doc) {
+  if (!m_pSheet || !m_objectSerial) return;
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  CDorvoObj* o = GetAuthoredObject();
+  if (!o) {
+    // The undo took the object away: authoring ends, nothing to apply.
+    m_objectSerial = 0;
+    m_def = CComponentDefinition();
+    ShowData();
+    return;
+  }
+  if (!movie || o->GetDocObj() != movie->GetDocObj()) return;
+  // The pages show the object as the undo left it; edits held in them
+  // would otherwise be applied over it later.
+  m_def = CComponentDefinition();
+  m_def.ReadFrom(*o);
+  ShowData();
+}
+
 void CAuthorComponentPanel::EditObject(CDorvoObj* object) {
   if (CDorvoObj* old = GetAuthoredObject(); old && old != object && HasPendingEdits()) Apply();
   m_objectSerial = object ? object->GetRuntimeSerial() : 0;
@@ -287,7 +414,7 @@ void CAuthorComponentPanel::EditObject(CDorvoObj* object) {
 bool CAuthorComponentPanel::AuthorSelected() {
   const std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
   CDorvoObj* o = selected.empty() ? nullptr : selected.front();
-  if (!o || !o->IsSymbolObj() || o->IsAnyReadonly()) {
+  if (!IsComponentAuthoringAllowed() || !o || !o->IsSymbolObj() || o->IsAnyReadonly()) {
     AfxMessageBox(CString(kNotAllowed), MB_OK);
     return false;
   }
@@ -320,10 +447,12 @@ bool CAuthorComponentPanel::Apply() {
     CComponentDefinition stored;
     stored.ReadFrom(*o);
     if (!(stored == m_def)) m_def.WriteTo(*o);
-    // New hook texts run afresh.
-    o->SetHooksFailed(false);
-    o->RunUpdateEvent();
-    o->ApplyAndUpdate();
+    // New hook texts run afresh; a wizard opened for editing runs none.
+    if (!(o->IsDocObj() && IgnoreWizardScripts())) {
+      o->SetHooksFailed(false);
+      o->RunUpdateEvent();
+      o->ApplyAndUpdate();
+    }
   }
   if (CDorvoObj* still = GetAuthoredObject()) {
     m_def = CComponentDefinition();
@@ -346,14 +475,14 @@ void CAuthorComponentPanel::OnDeleteAll() {
 
 bool CAuthorComponentPanel::ImportAll(const CString& path, CString* error) {
   TakeData();
-  const bool ok = m_def.ImportFile(path, EDefinitionPanel::kComponent, error);
+  const bool ok = m_def.ImportFile(path, Kind(), error);
   ShowData();
   return ok;
 }
 
 bool CAuthorComponentPanel::ExportAll(const CString& path, CString* error) {
   TakeData();
-  return m_def.ExportFile(path, EDefinitionPanel::kComponent, error);
+  return m_def.ExportFile(path, Kind(), error);
 }
 
 void CAuthorComponentPanel::OnImportAll() {
@@ -371,4 +500,12 @@ void CAuthorComponentPanel::OnExportAll() {
   r.defaultExtension = CString(u"xml");
   const std::vector<CString> files = Services().ChooseFiles(r);
   if (!files.empty()) ExportAll(files.front());
+}
+
+bool CAuthorWizardPanel::AuthorSelected() {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return false;
+  EditObject(root);
+  return true;
 }

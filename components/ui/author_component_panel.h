@@ -4,20 +4,29 @@
 // until Apply writes them into the object as one undoable step and runs the
 // object's hooks; moving to another object (or stopping) applies pending
 // edits first, so none is lost.
+//
+// CAuthorWizardPanel: the docked "Author Wizard" panel, the same sheet for
+// the movie itself: parameters, constants, the wizard's files and every
+// hook of the movie (idle, open, save, close, export, upload and the five
+// wizard buttons), with the check box that lets a wizard be opened for
+// editing without its scripts running.
 #pragma once
 
-#include <array>
+#include <utility>
+#include <vector>
 
 #include "components/component_definition.h"
+#include "platform/document_activity.h"
 #include "properties/movie_panel.h"
 
 class wxButton;
+class wxCheckBox;
 class wxGrid;
 class wxStaticText;
 class wxTextCtrl;
 class wxTreebook;
 
-class CAuthorComponentPanel : public CMoviePanel {
+class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserver {
   DECLARE_DYNAMIC_INLINE(CAuthorComponentPanel, CMoviePanel, "CAuthorComponentPanel")
 
  public:
@@ -29,20 +38,24 @@ class CAuthorComponentPanel : public CMoviePanel {
   static constexpr int kDeleteAllId = 1476;
   static constexpr int kImportAllId = 2138;
   static constexpr int kExportAllId = 2519;
-  // The hooks the component panel edits, in page order after the lists.
-  static constexpr std::array<int, 3> kHooks = {HOOK_UPDATE, HOOK_APPLY_BEFORE, HOOK_APPLY_AFTER};
+  static constexpr int kIgnoreWizardScriptsId = 1958;
+  static constexpr int kHookEditorId = 1008;
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
   // The sheet comes and goes with authoring: the sizer keeps laying out.
   bool CanArrange() override { return false; }
+  // An undo or redo in the authored object's movie: edits not applied yet
+  // are announced before it, and the pages show the object after it.
+  void OnBeforeUndoRedo(CDocument* doc) override;
+  void OnAfterUndoRedo(CDocument* doc) override;
 
   // Authors `object` (null: none). Edits pending for the object authored
   // until now are applied to it first.
   void EditObject(CDorvoObj* object);
-  // Authors the first selected object of the open timeline; false with a
-  // message when it may not be authored.
-  bool AuthorSelected();
+  // Authors the first selected object of the open timeline (the wizard
+  // panel: the movie); false with a message when it may not be authored.
+  virtual bool AuthorSelected();
   // Writes the pages into the object as one undo step and runs its hooks;
   // false when nothing is authored.
   bool Apply();
@@ -65,10 +78,23 @@ class CAuthorComponentPanel : public CMoviePanel {
   wxGrid* GetParameterGrid() const { return m_pParameters; }
   wxGrid* GetConstantGrid() const { return m_pConstants; }
   wxGrid* GetHandleGrid() const { return m_pHandles; }
+  wxGrid* GetFilesGrid() const { return m_pFiles; }
+  // The wizard panel's "Ignore script in wizards" box (null on the
+  // component panel).
+  wxCheckBox* GetIgnoreScriptsBox() const { return m_pIgnoreScripts; }
+  // The editor of a hook's page; null when the panel has no page for it.
   wxTextCtrl* GetHookEditor(int hook) const;
+  // The hooks the panel has pages for, in page order after the lists.
+  const std::vector<int>& GetHooks() const;
+  bool IsWizardPanel() const { return Kind() == EDefinitionPanel::kWizard; }
+
+ protected:
+  virtual EDefinitionPanel Kind() const { return EDefinitionPanel::kComponent; }
 
  private:
   void TakeData();
+  // Whether `doc` is the movie of the authored object.
+  bool IsAuthoringIn(CDocument* doc) const;
   void ShowData();
   void UpdateControls();
   void OnImportAll();
@@ -88,5 +114,17 @@ class CAuthorComponentPanel : public CMoviePanel {
   wxGrid* m_pParameters = nullptr;
   wxGrid* m_pConstants = nullptr;
   wxGrid* m_pHandles = nullptr;
-  std::array<wxTextCtrl*, kHooks.size()> m_hookEditors{};
+  wxGrid* m_pFiles = nullptr;
+  wxCheckBox* m_pIgnoreScripts = nullptr;
+  std::vector<std::pair<int, wxTextCtrl*>> m_hookEditors;
+};
+
+class CAuthorWizardPanel : public CAuthorComponentPanel {
+  DECLARE_DYNAMIC_INLINE(CAuthorWizardPanel, CAuthorComponentPanel, "CAuthorWizardPanel")
+
+ public:
+  bool AuthorSelected() override;
+
+ protected:
+  EDefinitionPanel Kind() const override { return EDefinitionPanel::kWizard; }
 };

@@ -13,10 +13,10 @@
 
 namespace {
 
-// Shows the Author Component panel of the main frame and authors `object`
-// in it; false without the panel.
-bool AuthorInPanel(CDorvoObj* object) {
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CAuthorComponentPanel"));
+// Shows the authoring panel of the main frame named `panelClass` and
+// authors `object` in it; false without the panel.
+bool AuthorInPanel(CDorvoObj* object, const char16_t* panelClass) {
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(panelClass));
   auto* panel = dynamic_cast<CAuthorComponentPanel*>(bar);
   if (!panel || !object) return false;
   if (auto* frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)) frame->ShowPanelBar(bar);
@@ -54,7 +54,7 @@ BOOL RouteComponentCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
         if (ui) ui->Enable(can);
         return TRUE;
       }
-      if (can) AuthorInPanel(object);
+      if (can) AuthorInPanel(object, u"CAuthorComponentPanel");
       return TRUE;
     }
     case component_commands::kAuthorWizard: {
@@ -64,7 +64,7 @@ BOOL RouteComponentCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
         if (ui) ui->Enable(can);
         return TRUE;
       }
-      if (can) AuthorInPanel(root);
+      if (can) AuthorInPanel(root, u"CAuthorWizardPanel");
       return TRUE;
     }
     default:

@@ -16,6 +16,8 @@ inline constexpr UINT kObjectAttributes = 33336;
 inline constexpr UINT kAuthorComponent = 33300;
 // Authors the movie itself there (its wizard values), likewise.
 inline constexpr UINT kAuthorWizard = 33041;
+// Shows or hides the project's Wizard panel.
+inline constexpr UINT kWizardPanel = 34092;
 }  // namespace component_commands
 
 // The object the attributes command edits: the first selected object, else

@@ -39,7 +39,7 @@ CDorvoObj* CPropListPage::FindObjectToShow() {
   return nullptr;
 }
 
-std::vector<PropDefinition> CPropListPage::DefinitionsOf(CDorvoObj& object) {
+std::vector<PropDefinition> ParameterDefinitionsOf(CDorvoObj& object) {
   CComponentDefinition def;
   def.ReadFrom(object);
   std::vector<PropDefinition> out;
@@ -71,7 +71,7 @@ void CPropListPage::RefreshPanel() {
   }
   // The list is built again only when what it shows changed: a refresh
   // while the user edits a row keeps the edit.
-  const std::vector<PropDefinition> defs = DefinitionsOf(*object);
+  const std::vector<PropDefinition> defs = ParameterDefinitionsOf(*object);
   CString signature(std::to_string(object->GetRuntimeSerial()).c_str());
   for (const PropDefinition& d : defs)
     signature += CString(u"\n") + d.name + CString(u"|") + d.caption + CString(u"|") +

@@ -14,6 +14,10 @@ class CDorvoObj;
 class CPropGrid;
 struct PropDefinition;
 
+// The rows of a parameter list for the object's parameters, with their
+// current values.
+std::vector<PropDefinition> ParameterDefinitionsOf(CDorvoObj& object);
+
 class CPropListPage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(CPropListPage, CMoviePanel, "CPropListPage")
 
@@ -35,7 +39,6 @@ class CPropListPage : public CMoviePanel {
  private:
   // The selected object of the active movie that has parameters, else null.
   CDorvoObj* FindObjectToShow();
-  std::vector<PropDefinition> DefinitionsOf(CDorvoObj& object);
 
   CPropGrid* m_pList = nullptr;
   ULONGLONG m_objectSerial = 0;

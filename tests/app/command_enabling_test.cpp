@@ -258,6 +258,7 @@ const Row kRows[] = {
     {dialog_commands::kTintPanel, {true, true, true, true, true}},
     {dialog_commands::kGuidesPanel, {true, true, true, true, true}},
     {dialog_commands::kReshapePanel, {true, true, true, true, true}},
+    {component_commands::kWizardPanel, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},

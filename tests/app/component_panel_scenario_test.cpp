@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "components/authoring_options.h"
 #include "components/component_definition.h"
 #include "components/component_parameters.h"
 #include "components/ui/author_component_panel.h"
@@ -55,13 +56,15 @@ class ComponentPanelScenario : public testing::Test {
     m_scene->SelectChild(m_bars);
     m_panel = nullptr;
     for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-      if (auto* p = dynamic_cast<CAuthorComponentPanel*>(bar)) m_panel = p;
+      if (auto* p = dynamic_cast<CAuthorComponentPanel*>(bar); p && !p->IsWizardPanel()) m_panel = p;
+    SetComponentAuthoringAllowed(true);
     ASSERT_NE(m_panel, nullptr);
     m_frame->ShowPanelBar(m_panel);
     ASSERT_TRUE(PumpUntil([&] { return m_panel->IsShownOnScreen(); }, 5));
   }
   void TearDown() override {
     if (m_panel) m_panel->EditObject(nullptr);
+    SetComponentAuthoringAllowed(false);
   }
   CSymbolObj* AddGroup(const char16_t* name, const CRect& box) {
     auto* g = new CSymbolObj(m_scene);

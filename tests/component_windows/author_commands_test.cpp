@@ -1,7 +1,7 @@
 // Author Component and Author Wizard in the real frame: while component
 // authoring is allowed they open the Author Component panel on the selected
-// object (else the open timeline) or on the movie itself; otherwise they
-// are off and do nothing.
+// object (else the open timeline), and the Author Wizard panel on the movie
+// itself; otherwise they are off and do nothing.
 #include "components/authoring_options.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
@@ -50,9 +50,15 @@ TEST_F(AuthorCommandsTest, TheyAuthorTheSelectionOrTheMovieOnlyWhileAllowed) {
   test_support::Pump(0.3);
   test_support::Screenshot(m_frame, "author_component");
 
+  // The movie itself goes to the Author Wizard panel.
   ASSERT_TRUE(Enabled(component_commands::kAuthorWizard));
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorWizard));
-  EXPECT_EQ(Panel()->GetAuthoredObject(), m_doc->GetDocObj());
+  auto* wizard =
+      dynamic_cast<CAuthorComponentPanel*>(XDockingDialogBar::FindByClassName(CString(u"CAuthorWizardPanel")));
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_EQ(wizard->GetAuthoredObject(), m_doc->GetDocObj());
+  EXPECT_EQ(Panel()->GetAuthoredObject(), shape);
+  wizard->EditObject(nullptr);
 
   // Nothing selected: the open timeline.
   m_scene->ClearSelection();

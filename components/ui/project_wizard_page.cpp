@@ -1,0 +1,313 @@
+#include "components/ui/project_wizard_page.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/treectrl.h>
+
+#include "base/values/scalar.h"
+#include "components/component_parameters.h"
+#include "components/ui/parameters_panel.h"
+#include "controls/prop_item.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc_template.h"
+#include "document/export_settings.h"
+#include "platform/profile.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+// Scripts turn buttons off through "_app.enableButton"; all start on.
+bool g_wizardButtons[6] = {true, true, true, true, true, true};
+
+constexpr char16_t kSection[] = u"ProjWizPage";
+
+struct WizardButton {
+  int id;
+  const char* caption;
+  const char* tip;
+  int hook;
+};
+constexpr WizardButton kWizardButtons[] = {
+    {CProjectWizardPage::kSaveId, "Save", "Saves all open files", HOOK_BUTTON1},
+    {CProjectWizardPage::kPublishId, "Publish", "Publish the template", HOOK_BUTTON2},
+    {CProjectWizardPage::kUploadId, "Upload", "Upload the entire template to a server", HOOK_BUTTON3},
+    {CProjectWizardPage::kPreviewId, "Preview", "Preview the template", HOOK_BUTTON4},
+    {CProjectWizardPage::kStopId, "Stop", "Stop", HOOK_BUTTON5},
+};
+
+// The idle script runs at most this often: painting after a change makes
+// the program idle again at once.
+constexpr auto kIdleInterval = std::chrono::milliseconds(200);
+
+class WizardTreeData : public wxTreeItemData {
+ public:
+  explicit WizardTreeData(CDorvoDoc* doc) : doc(doc) {}
+  CDorvoDoc* doc;
+};
+
+CDocObj* RootOf(CDorvoDoc* doc) { return doc ? doc->GetDocObj() : nullptr; }
+
+// The open movies of the project: those whose root is authored and holds
+// content, by title.
+std::vector<CDorvoDoc*> ProjectDocuments() {
+  std::vector<CDorvoDoc*> out;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Title, true)) {
+    CDocObj* root = RootOf(doc);
+    if (root && root->HasAuthoring() && root->HasChildren()) out.push_back(doc);
+  }
+  return out;
+}
+
+bool IsOpen(CDorvoDoc* doc) {
+  if (!doc) return false;
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  return std::find(open.begin(), open.end(), doc) != open.end();
+}
+
+}  // namespace
+
+void SetWizardButtonEnabled(int index, bool enabled) {
+  if (index < 0 || index > 5 || g_wizardButtons[index] == enabled) return;
+  g_wizardButtons[index] = enabled;
+  CMoviePanel::RefreshAll();
+}
+
+bool IsWizardButtonEnabled(int index) { return index >= 0 && index <= 5 && g_wizardButtons[index]; }
+
+CProjectWizardPage::~CProjectWizardPage() {
+  if (m_pSplitter) WriteProfileInt(CString(kSection), CString(u"SpltPos"), ClampRound(m_split * 16384));
+}
+
+void CProjectWizardPage::OnCreatePanel() {
+  const int stored = GetProfileInt(CString(kSection), CString(u"SpltPos"), -1);
+  if (stored >= 0 && stored <= 16384) m_split = stored / 16384.0;
+  m_synch = GetProfileInt(CString(kSection), CString(u"Synch"), 0) != 0;
+
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  for (const WizardButton& b : kWizardButtons) {
+    auto* button = new wxButton(this, b.id, b.caption, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    button->SetToolTip(b.tip);
+    bar->Add(button, 0, wxRIGHT, 2);
+    m_buttons.push_back(button);
+    const int hook = b.hook;
+    button->Bind(wxEVT_BUTTON, [this, hook](wxCommandEvent&) { RunButton(hook - HOOK_BUTTON1 + 1); });
+  }
+  bar->AddStretchSpacer();
+  m_pSynch = new wxCheckBox(this, kSynchId, "Synch");
+  m_pSynch->SetToolTip("Synchronize layout with wizard");
+  m_pSynch->SetValue(m_synch);
+  bar->Add(m_pSynch, 0, wxALIGN_CENTER_VERTICAL);
+
+  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_pSplitter->SetMinimumPaneSize(40);
+  m_pTree = new wxTreeCtrl(m_pSplitter, kTreeId, wxDefaultPosition, wxDefaultSize,
+                           wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_SINGLE | wxTR_DEFAULT_STYLE);
+  m_pTree->AddRoot(wxString());
+  m_pList = new CPropGrid(m_pSplitter, kListId);
+  m_pSplitter->SplitHorizontally(m_pTree, m_pList);
+  // The stored split is a share of the height: placed once the splitter
+  // has its size, remembered as the user moves it.
+  m_pSplitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    const int h = e.GetSize().GetHeight();
+    if (h > 0 && !m_pSplitter->GetClientData()) {
+      m_pSplitter->SetClientData(this);
+      m_pSplitter->SetSashPosition(std::max(40, int(m_split * h)));
+    }
+  });
+  m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    const int h = m_pSplitter->GetClientSize().GetHeight();
+    if (h > 0) m_split = double(e.GetSashPosition()) / h;
+  });
+
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(bar, 0, wxEXPAND | wxALL, 2);
+  s->Add(m_pSplitter, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2);
+  s->SetMinSize(wxSize(200, 260));
+  SetSizer(s);
+
+  m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnTreeSelection(false); });
+  m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnTreeSelection(true); });
+  m_pSynch->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_synch = m_pSynch->GetValue();
+    WriteProfileInt(CString(kSection), CString(u"Synch"), m_synch ? 1 : 0);
+    if (m_synch) OnTreeSelection(false);
+  });
+  Bind(wxEVT_PROP_CHANGED, [this](wxCommandEvent& e) { ApplyItem(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    static auto last = std::chrono::steady_clock::time_point();
+    const auto now = std::chrono::steady_clock::now();
+    if (!IsShownOnScreen() || now - last < kIdleInterval) return;
+    last = now;
+    RunIdle();
+  });
+  RefreshPanel();
+}
+
+wxButton* CProjectWizardPage::GetButton(int button) const {
+  return button >= 1 && size_t(button) <= m_buttons.size() ? m_buttons[size_t(button - 1)] : nullptr;
+}
+
+std::vector<CDorvoDoc*> CProjectWizardPage::GetListedDocuments() const { return m_listed; }
+
+CDorvoDoc* CProjectWizardPage::GetSelectedDocument() const {
+  if (m_selected && IsOpen(m_selected)) return m_selected;
+  return const_cast<CProjectWizardPage*>(this)->GetMovie();
+}
+
+void CProjectWizardPage::RefreshPanel() {
+  if (!m_pTree || m_rebuilding) return;
+  // The tree is built again when the project's movies or their titles
+  // changed; a refresh otherwise keeps the user's place.
+  const std::vector<CDorvoDoc*> docs = ProjectDocuments();
+  CString signature;
+  for (CDorvoDoc* d : docs) signature += d->GetTitle() + u"\n";
+  if (m_selected && !IsOpen(m_selected)) m_selected = nullptr;
+  if (docs != m_listed || signature != m_signature) {
+    m_rebuilding = true;
+    m_pTree->DeleteChildren(m_pTree->GetRootItem());
+    if (!m_selected) m_selected = GetMovie();
+    for (CDorvoDoc* d : docs) {
+      const wxTreeItemId item = m_pTree->AppendItem(m_pTree->GetRootItem(), ToWx(d->GetTitle()), -1, -1,
+                                                    new WizardTreeData(d));
+      if (d == m_selected) m_pTree->SelectItem(item);
+    }
+    m_listed = docs;
+    m_signature = signature;
+    m_rebuilding = false;
+  }
+  FillList();
+  UpdateButtons();
+}
+
+void CProjectWizardPage::FillList() {
+  if (!m_pList) return;
+  PanelFillGuard guard(m_bFilling);
+  CDocObj* root = RootOf(GetSelectedDocument());
+  if (!root || root->GetComponentArrays().paramNames.empty()) {
+    if (m_pList->GetCount()) m_pList->SetDefinitions({});
+    EnableControl(m_pList, FALSE);
+    return;
+  }
+  m_pList->SetDefinitions(ParameterDefinitionsOf(*root));
+  EnableControl(m_pList, !root->IsReadonlyParameters());
+  m_pList->Layout();
+}
+
+void CProjectWizardPage::UpdateButtons() {
+  CDocObj* root = RootOf(GetSelectedDocument());
+  for (size_t k = 0; k < m_buttons.size(); ++k) {
+    const bool on = root && !root->GetHookText(kWizardButtons[k].hook).IsEmpty() && g_wizardButtons[k];
+    EnableControl(m_buttons[k], on);
+  }
+}
+
+void CProjectWizardPage::OnTreeSelection(bool doubleClick) {
+  if (m_rebuilding) return;
+  const wxTreeItemId item = m_pTree->GetSelection();
+  auto* data = item.IsOk() ? dynamic_cast<WizardTreeData*>(m_pTree->GetItemData(item)) : nullptr;
+  SelectDocument(data ? data->doc : nullptr, doubleClick || m_synch);
+}
+
+void CProjectWizardPage::SelectDocument(CDorvoDoc* doc, bool activate) {
+  m_selected = doc;
+  if (doc && !m_rebuilding) {
+    // The tree follows a choice made from outside.
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId i = m_pTree->GetFirstChild(m_pTree->GetRootItem(), cookie); i.IsOk();
+         i = m_pTree->GetNextChild(m_pTree->GetRootItem(), cookie)) {
+      auto* data = dynamic_cast<WizardTreeData*>(m_pTree->GetItemData(i));
+      if (data && data->doc == doc && m_pTree->GetSelection() != i) {
+        m_rebuilding = true;
+        m_pTree->SelectItem(i);
+        m_rebuilding = false;
+      }
+    }
+  }
+  if (activate && RootOf(doc)) {
+    if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(doc->GetDocTemplate())) tmpl->GetWindows().ActivateDocument(doc);
+  }
+  FillList();
+  UpdateButtons();
+}
+
+bool CProjectWizardPage::RunButton(int button) {
+  if (button < 1 || button > 5) return false;
+  CDorvoDoc* doc = GetSelectedDocument();
+  CDocObj* root = RootOf(doc);
+  if (!root || CDorvoDoc::AreComponentEventsSuppressed()) return false;
+  const int hook = kWizardButtons[button - 1].hook;
+  if (root->GetHookText(hook).IsEmpty()) return false;
+  bool ok = false;
+  {
+    DocUpdateScope scope(doc);
+    if (button == 1) {
+      // The Save script saves as it sees fit: no export on save, no
+      // question about it.
+      ScopedExportOnSave noExport(false);
+      ok = root->RunHookEvent(hook);
+    } else {
+      ok = root->RunHookEvent(hook);
+    }
+  }
+  if (IsOpen(doc)) FillList();
+  UpdateButtons();
+  return ok;
+}
+
+bool CProjectWizardPage::RunIdle() {
+  if (m_inIdle || CDorvoDoc::AreComponentEventsSuppressed()) return false;
+  CDorvoDoc* doc = GetSelectedDocument();
+  CDocObj* root = RootOf(doc);
+  if (!root || root->GetHookText(HOOK_WHEN_IDLE).IsEmpty()) return false;
+  m_inIdle = true;
+  // Whether the script changed the movie: the flag is cleared for the run
+  // and set again afterwards when it was set.
+  const bool wasModified = doc->IsModified();
+  if (wasModified) doc->SetModifiedFlagRaw(false);
+  root->RunHookEvent(HOOK_WHEN_IDLE);
+  const bool changed = IsOpen(doc) && doc->IsModified();
+  if (IsOpen(doc) && wasModified) doc->SetModifiedFlagRaw(true);
+  m_inIdle = false;
+  if (changed) {
+    FillList();
+    UpdateButtons();
+  }
+  return changed;
+}
+
+bool CProjectWizardPage::ApplyItem(size_t index) {
+  CDorvoDoc* doc = GetSelectedDocument();
+  CDocObj* root = RootOf(doc);
+  if (!root || !m_pList || index >= m_pList->GetCount()) return false;
+  CString name;
+  CQJValue value;
+  CProp::ReadValue(m_pList->GetItem(index), name, value);
+  if (name.IsEmpty()) return false;
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  bool changed = false;
+  {
+    DocUpdateScope scope(doc);
+    // One undo step in the movie; its apply hooks run with it.
+    changed = ChangeParameterValues(*root, {{name, value}}, CString(u"Change via wizard for ") + doc->GetTitle());
+    // The hooks of the project's other movies may read this one's values.
+    if (changed && !CDorvoDoc::AreComponentEventsSuppressed()) {
+      for (CDorvoDoc* other : open) {
+        CDocObj* otherRoot = RootOf(other);
+        if (otherRoot && otherRoot != root && IsOpen(other)) otherRoot->ApplyParameterChanges();
+      }
+    }
+  }
+  if (IsOpen(doc)) CallAfter([this] { FillList(); });
+  return changed;
+}
