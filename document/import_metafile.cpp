@@ -1,6 +1,7 @@
 #include "document/import_metafile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/file.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style_array.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -65,6 +67,73 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
     if (path.closed && end != at(path.start)) part->AddEdge(at(path.start), line, fill0, fill1);
   }
   return graphic;
+}
+
+// A filled rectangle figure (no line) in the colour.
+SMetaFigure BoxFigure(double l, double t, double r, double b, COLORREF colour) {
+  SMetaFigure f;
+  f.filled = true;
+  f.fill = colour;
+  f.stroked = false;
+  SMetaPath path;
+  path.closed = true;
+  path.start = {l, t};
+  for (SMetaPoint p : {SMetaPoint{r, t}, SMetaPoint{r, b}, SMetaPoint{l, b}, SMetaPoint{l, t}})
+    path.segments.push_back({false, {}, {}, p});
+  f.paths.push_back(std::move(path));
+  return f;
+}
+
+// A text of the picture as a static text object, with the box behind it
+// (opaque background) and its underline and strike-out lines, in drawing
+// order; its reference point moved by -centre.
+std::vector<CDorvoObj*> MakeText(CDocObj& doc, CDorvoObj* parent, const SMetaText& t, const SMetaPoint& centre) {
+  auto* object = new CTextObj(CString(t.text), parent);
+  object->SetBorder(false);
+  object->SetSelectable(false);
+  object->SetMarginsEnabled(false);
+  object->SetSelAutoKern(true);
+  object->SetMultiline(false);
+  object->SetWordWrap(false);
+  object->SetSelCharacterSpacing(0);
+  object->SetSelLineSpacing(0);
+  object->SetStaticText();
+  if (!t.face.empty()) object->SetSelFontName(CString(t.face));
+  object->SetSelFontSize(int(std::clamp(std::floor(t.height / 20 + 0.5), 1.0, 1000.0)));
+  object->SetSelBold(t.bold);
+  object->SetSelItalic(t.italic);
+  object->SetSelColor(MetafileColour(t.colour));
+  object->RelayoutNow();
+  CDoubleRect box;
+  object->ComputeBounds(box, nullptr, false, 0);
+  if (box.IsEmpty()) box.Set(0, 0, 0, 0);
+  const double ascent = object->lineAscentDescent.empty() ? (box.bottom - box.top) * 0.8
+                                                          : object->lineAscentDescent.front().x;
+  const double baseline = box.top + ascent;
+  // The point of the text's box that the reference point names.
+  const int horizontal = t.align & 6, vertical = t.align & 24;
+  const double ax = horizontal == 6 ? (box.left + box.right) / 2 : horizontal == 2 ? box.right : box.left;
+  const double ay = vertical == 24 ? baseline : vertical == 8 ? box.bottom : box.top;
+  CMatrix3 m;
+  // The picture's angles turn counter-clockwise; the stage's y grows down.
+  m.SetRotation(-t.angle);
+  const CDoublePoint turned = m.TransformPoint(CDoublePoint(ax, ay));
+  m.SetTranslation(CDoublePoint(t.at.x - centre.x - turned.x, t.at.y - centre.y - turned.y));
+  std::vector<CDorvoObj*> out;
+  auto addBox = [&](double top, double bottom, COLORREF colour) {
+    CGraphicObj* g = MakeFigure(doc, parent, BoxFigure(box.left, top, box.right, bottom, colour), SMetaPoint{});
+    g->SetPlacementMatrix(m);
+    out.push_back(g);
+  };
+  if (t.opaque && box.right > box.left) addBox(box.top, box.bottom, t.background);
+  object->SetMatrix(m);
+  out.push_back(object);
+  // Lines a twentieth of the height thick: the underline below the
+  // baseline, the strike-out through the middle of the small letters.
+  const double thick = std::max(20.0, t.height / 20);
+  if (t.strikeOut && box.right > box.left) addBox(baseline - ascent * 0.3 - thick / 2, baseline - ascent * 0.3 + thick / 2, t.colour);
+  if (t.underline && box.right > box.left) addBox(baseline + thick, baseline + 2 * thick, t.colour);
+  return out;
 }
 
 MetafileImportChooser& MetafileChooser() {
@@ -132,6 +201,7 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
       grow(p.start);
       for (const SMetaPath::Segment& s : p.segments) grow(s.end);
     }
+  for (const SMetaText& t : file.texts) grow(t.at);
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
   if (!toLibrary && !doc.IsOpeningForeignFile()) {
@@ -145,18 +215,34 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     target = scene;
   }
   CSymbolObj* holder = nullptr;
-  if (file.figures.size() == 1) {
+  auto addChild = [](CSymbolObj* group, CDorvoObj* child) {
+    child->SetParent(group);
+    // Later figures lie in front (the player draws the list in order).
+    group->AddChildTail(child);
+  };
+  auto addTexts = [&](CSymbolObj* group, size_t& next, size_t figuresBefore) {
+    for (; next < file.texts.size() && file.texts[next].figuresBefore <= figuresBefore; ++next)
+      for (CDorvoObj* o : MakeText(doc, group, file.texts[next], centre)) addChild(group, o);
+  };
+  if (file.figures.size() == 1 && file.texts.empty()) {
     holder = MakeFigure(doc, target, file.figures.front(), centre);
-  } else if (options.mergeAsOneShape) {
+  } else if (options.mergeAsOneShape && file.texts.empty()) {
     holder = MergeFigures(doc, target, file, centre);
+  } else if (options.mergeAsOneShape) {
+    // The figures become one shape; the texts, which a shape cannot hold,
+    // go in front of it in the same group.
+    holder = new CSymbolObj(target);
+    if (!file.figures.empty()) addChild(holder, MergeFigures(doc, holder, file, centre));
+    size_t next = 0;
+    addTexts(holder, next, SIZE_MAX);
   } else {
     holder = new CSymbolObj(target);
-    for (const SMetaFigure& f : file.figures) {
-      CGraphicObj* graphic = MakeFigure(doc, holder, f, centre);
-      graphic->SetParent(holder);
-      // Later figures lie in front (the player draws the list in order).
-      holder->AddChildTail(graphic);
+    size_t next = 0;
+    for (size_t i = 0; i < file.figures.size(); ++i) {
+      addTexts(holder, next, i);
+      addChild(holder, MakeFigure(doc, holder, file.figures[i], centre));
     }
+    addTexts(holder, next, SIZE_MAX);
   }
   holder->SetName(name);
   if (toLibrary) {

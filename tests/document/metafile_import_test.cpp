@@ -14,6 +14,7 @@
 #include "movie_render.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "text/text_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -143,6 +144,77 @@ TEST(MetafileImport, ADamagedFilePlacesNothing) {
   }
   EXPECT_EQ(scene->GetChildren().GetCount(), 0);
   EXPECT_EQ(doc.undo.GetCount(), undos);
+}
+
+TEST(MetafileImport, PiesPathsAndTextsBecomeObjectsInDrawingOrder) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x00C000, 0})            // green brush
+      .Add(37, {1})
+      .Add(37, {int64_t(0x80000008)})         // no outline
+      .Add(47, {0, 0, 200, 200, 200, 100, 100, 0});  // the top right quarter of a circle
+  emf.AddParams(82, kovrin::test::EmfFontParams(2, -24, 0, 700, false, false, false, u""))
+      .Add(37, {2})
+      .Add(18, {1})
+      .Add(24, {0x0000FF})
+      .AddParams(84, kovrin::test::EmfTextParams(0, 220, u"Hello"));
+  // A blue square drawn as a filled path after the text.
+  emf.Add(39, {3, 0, 0xFF0000, 0})
+      .Add(37, {3})
+      .Add(59, {})
+      .Add(27, {0, 300})
+      .Add(54, {40, 300})
+      .Add(54, {40, 340})
+      .Add(54, {0, 340})
+      .Add(60, {})
+      .Add(62, {0, 0, 0, 0});
+  const std::string path = WriteFile(dir, "parts.emf", emf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_EQ(placed->GetParentObj(), scene);
+  std::vector<CDorvoObj*> parts;
+  for (POSITION pos = placed->GetChildren().GetHeadPosition(); pos;) parts.push_back(placed->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 3u) << "the pie, the text and the square, in the order drawn";
+  EXPECT_TRUE(parts[0]->IsGraphicObj());
+  auto* text = dynamic_cast<CTextObj*>(parts[1]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, u"Hello");
+  EXPECT_TRUE(text->GetSelColor().IsEqual(CColor(0xFF, 0, 0, 255)));
+  EXPECT_TRUE(parts[2]->IsGraphicObj());
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-parts");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  // A device pixel of the made file is 250 mm / 1000 = 14.17 twips; the
+  // drawing's centre (device 100, 170) lies at the stage's centre.
+  const double k = 250 * 1440.0 / 25.4 / 1000 / 20;
+  auto at = [&](double x, double y) {
+    return movie.Pixel(int(kStageWidth / 2 + (x - 100) * k), int(kStageHeight / 2 + (y - 170) * k)) & 0xFFFFFF;
+  };
+  const uint32_t background = movie.Pixel(0, 0) & 0xFFFFFF;
+  EXPECT_EQ(at(150, 50), 0x00C000u) << "inside the pie";
+  EXPECT_EQ(at(50, 50), background) << "the rest of the circle's box is empty";
+  EXPECT_EQ(at(190, 20), background) << "outside the arc's curve";
+  EXPECT_EQ(at(20, 320), 0x0000FFu) << "the filled path";
+
+  // Merged into one shape, the figures still leave the text an object of
+  // its own, in front of them.
+  ScopedAppProfile profile;
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 1);
+  CDorvoObj* merged = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(merged, nullptr) << message;
+  parts.clear();
+  for (POSITION pos = merged->GetChildren().GetHeadPosition(); pos;) parts.push_back(merged->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 2u);
+  auto* shape = dynamic_cast<CGraphicObj*>(parts[0]);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(int(shape->GetOwnCore()->GetPartCount()), 2);
+  EXPECT_NE(dynamic_cast<CTextObj*>(parts[1]), nullptr);
 }
 
 }  // namespace
