@@ -17,6 +17,7 @@
 #include "components/script_engine.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/prop_item.h"
+#include "document/dorvo_doc.h"
 #include "properties/images/gallery_list.h"
 #include "properties/images/image_gallery_dialog.h"
 #include "properties/images/prop_file_entry.h"
@@ -32,13 +33,13 @@ namespace {
 using test_support::Pump;
 using test_support::PumpUntil;
 
-PropDefinition FileListDefinition(const CString& value, int style = 16) {
+PropDefinition FileListDefinition(const CQJValue& value, int style = 16) {
   PropDefinition d;
   d.name = u"pictures";
   d.caption = u"Pictures";
   d.valueType = 8;
   d.editorStyle = style;
-  d.value = CQJValue(value);
+  d.value = value;
   return d;
 }
 
@@ -60,7 +61,7 @@ TEST(FileListValues, ValueTextGivesEntriesAndNamesForTheRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.value).ToUtf8());
-    CProp item(FileListDefinition(CString(c.value)));
+    CProp item(FileListDefinition(CQJValue(CString(c.value))));
     ASSERT_TRUE(item.IsFileList());
     std::vector<SFileListEntry> entries;
     EXPECT_EQ(item.BuildGalleryEntries(entries), c.ok);
@@ -70,7 +71,7 @@ TEST(FileListValues, ValueTextGivesEntriesAndNamesForTheRow) {
   // Captions, comments and names survive the value text, quotes and line
   // breaks included; names are written relative to the reference file and
   // read back whole.
-  CProp item(FileListDefinition(CString()));
+  CProp item(FileListDefinition(CQJValue(CString())));
   item.m_referenceFile = u"/movies/show.qmv";
   const std::vector<SFileListEntry> written = {{u"A \"quoted\" one", u"/movies/art/a.png", u"line 1\nline 2"},
                                                {u"", u"/elsewhere/b.png", u""}};
@@ -98,7 +99,7 @@ TEST(FileListValues, EachKindOpensItsOwnFolderAndFilter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    CProp item(FileListDefinition(CString(), c.style));
+    CProp item(FileListDefinition(CQJValue(CString()), c.style));
     CString filter, title;
     int location = 0, fallback = 0;
     item.GetFileDialogSettings(filter, title, location, fallback);
@@ -146,7 +147,14 @@ class ImageGalleryTest : public FrameTest {
     ASSERT_EQ(m_panel->GetList()->GetCount(), 1u);
   }
 
-  CString Value() { return GetParameterValue(*m_shape, CString(u"pictures")).ToString(); }
+  CQJValue Value() { return GetParameterValue(*m_shape, CString(u"pictures")); }
+  // The stored list as the item reads it.
+  std::vector<SFileListEntry> Entries() {
+    std::vector<SFileListEntry> entries;
+    CProp item(FileListDefinition(Value()));
+    EXPECT_TRUE(item.BuildGalleryEntries(entries)) << item.GetText().ToUtf8();
+    return entries;
+  }
 
   // Clicks the button of the row as the user does; the gallery runs in
   // `drive`, which answers how the dialog ends.
@@ -309,9 +317,12 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
     dlg.OnOK();
     return dlg.GetReturnCode();
   });
-  std::vector<SFileListEntry> entries;
-  CProp item(FileListDefinition(Value()));
-  ASSERT_TRUE(item.BuildGalleryEntries(entries)) << Value().ToUtf8();
+  // The component keeps the list of {caption, name, comment} objects.
+  const CQJValue stored = Value();
+  ASSERT_TRUE(stored.IsArray());
+  EXPECT_EQ(stored.GetMember(CString(u"length")).ToInt(), 3);
+  EXPECT_EQ(stored.GetMember(CString(u"0")).GetMember(CString(u"caption")).ToString(), u"grass");
+  const std::vector<SFileListEntry> entries = Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].caption, u"grass");
   EXPECT_EQ(entries[0].name.ToUtf8(), m_files[1]);
@@ -322,6 +333,21 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
   ASSERT_TRUE(PumpUntil([&] { return m_panel->GetList()->GetCount() == 1; }, 5));
   EXPECT_TRUE(m_panel->GetList()->GetItem(0).FormatFilesText().ToUtf8().starts_with("green;blue;a picture"));
   test_support::Screenshot(m_frame, "panel");
+
+  // The list is saved with the movie and read back.
+  const std::string saved = m_dir.File("slides.qmv");
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved)));
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OpenAsUntitled(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoObj* scene = reopened.GetDocObj()->FindChildByName(CString(u"Scene 1"), nullptr);
+  ASSERT_NE(scene, nullptr);
+  CDorvoObj* shape = scene->FindChildByName(CString(u"slides"), nullptr);
+  ASSERT_NE(shape, nullptr);
+  const CQJValue loaded = GetParameterValue(*shape, CString(u"pictures"));
+  ASSERT_TRUE(loaded.IsArray());
+  EXPECT_EQ(loaded.GetMember(CString(u"length")).ToInt(), 3);
+  EXPECT_EQ(loaded.GetMember(CString(u"1")).GetMember(CString(u"comment")).ToString(), u"deep");
 }
 
 TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
@@ -331,8 +357,9 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     dlg.OnOK();
     return dlg.GetReturnCode();
   });
-  const CString before = Value();
-  ASSERT_NE(before.Find(u"green"), -1) << before.ToUtf8();
+  const std::vector<SFileListEntry> before = Entries();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[1].caption, u"green");
   OpenGallery([&](ImageGalleryDialog& dlg) -> int {
     ImageGalleryDialogListCtrl& list = *dlg.GetList();
     EXPECT_EQ(dlg.GetEntryCount(), 2u) << "the gallery opens with the stored list";
@@ -368,7 +395,9 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     dlg.OnCancel();
     return dlg.GetReturnCode();
   });
-  EXPECT_EQ(Value(), before) << "Cancel keeps the stored list";
+  const std::vector<SFileListEntry> after = Entries();
+  ASSERT_EQ(after.size(), 2u) << "Cancel keeps the stored list";
+  EXPECT_EQ(after[0].caption, u"red");
 }
 
 }  // namespace
