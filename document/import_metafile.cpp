@@ -11,6 +11,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
 #include "imaging/image_files.h"
 #include "imaging/metafile_reader.h"
 #include "model/scene_obj.h"
@@ -136,6 +137,36 @@ std::vector<CDorvoObj*> MakeText(CDocObj& doc, CDorvoObj* parent, const SMetaTex
   return out;
 }
 
+// A bitmap of the picture as a graphic: a rectangle filled with the
+// clipped bitmap, stretched over the rectangle it covers (moved by
+// -centre).
+CGraphicObj* MakeBitmap(CDocObj& doc, CDorvoObj* parent, const SMetaBitmap& b, const SMetaPoint& centre,
+                        const CString& fileName) {
+  SDecodedImage image;
+  image.width = b.width;
+  image.height = b.height;
+  image.sourceBits = 32;
+  image.formatText = "BMP";
+  image.pixels = b.pixels;
+  auto* pixels = new CBitsObj();
+  pixels->SetDecodedImage(image, fileName, LONG(std::min<size_t>(b.pixels.size() * 4, 0x7FFFFFFF)));
+  CSmartHandle<CBitsObj> pixelHandle;
+  pixelHandle.SetPointer(pixels);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&doc)));
+  bits->SetBits(pixelHandle);
+  auto* graphic = new CGraphicObj(parent);
+  auto* part = new CShapeWithStyle();
+  graphic->GetOwnCore()->AddShape(part);
+  part->MakeBitmapRectangle(0x41, bits);
+  // The rectangle is the bitmap's size around the origin.
+  CMatrix3 m;
+  m.SetScale((b.bottomRight.x - b.topLeft.x) / (20.0 * b.width), (b.bottomRight.y - b.topLeft.y) / (20.0 * b.height));
+  m.SetTranslation(CDoublePoint((b.topLeft.x + b.bottomRight.x) / 2 - centre.x, (b.topLeft.y + b.bottomRight.y) / 2 - centre.y));
+  graphic->SetPlacementMatrix(m);
+  return graphic;
+}
+
 MetafileImportChooser& MetafileChooser() {
   static MetafileImportChooser chooser;
   return chooser;
@@ -202,6 +233,7 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
       for (const SMetaPath::Segment& s : p.segments) grow(s.end);
     }
   for (const SMetaText& t : file.texts) grow(t.at);
+  for (const SMetaBitmap& b : file.bitmaps) grow(b.topLeft), grow(b.bottomRight);
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
   if (!toLibrary && !doc.IsOpeningForeignFile()) {
@@ -220,17 +252,35 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     // Later figures lie in front (the player draws the list in order).
     group->AddChildTail(child);
   };
-  auto addTexts = [&](CSymbolObj* group, size_t& next, size_t figuresBefore) {
-    for (; next < file.texts.size() && file.texts[next].figuresBefore <= figuresBefore; ++next)
-      for (CDorvoObj* o : MakeText(doc, group, file.texts[next], centre)) addChild(group, o);
+  // Texts and bitmaps in the order drawn, each after the figures drawn
+  // before it.
+  struct SExtra {
+    size_t figuresBefore, sequence;
+    const SMetaText* text;
+    const SMetaBitmap* bitmap;
   };
-  if (file.figures.size() == 1 && file.texts.empty()) {
+  std::vector<SExtra> extras;
+  for (const SMetaText& t : file.texts) extras.push_back({t.figuresBefore, t.sequence, &t, nullptr});
+  for (const SMetaBitmap& b : file.bitmaps) extras.push_back({b.figuresBefore, b.sequence, nullptr, &b});
+  std::sort(extras.begin(), extras.end(), [](const SExtra& a, const SExtra& b) {
+    return a.figuresBefore != b.figuresBefore ? a.figuresBefore < b.figuresBefore : a.sequence < b.sequence;
+  });
+  auto addTexts = [&](CSymbolObj* group, size_t& next, size_t figuresBefore) {
+    for (; next < extras.size() && extras[next].figuresBefore <= figuresBefore; ++next) {
+      if (extras[next].bitmap) {
+        addChild(group, MakeBitmap(doc, group, *extras[next].bitmap, centre, full));
+        continue;
+      }
+      for (CDorvoObj* o : MakeText(doc, group, *extras[next].text, centre)) addChild(group, o);
+    }
+  };
+  if (file.figures.size() == 1 && extras.empty()) {
     holder = MakeFigure(doc, target, file.figures.front(), centre);
-  } else if (options.mergeAsOneShape && file.texts.empty()) {
+  } else if (options.mergeAsOneShape && extras.empty()) {
     holder = MergeFigures(doc, target, file, centre);
   } else if (options.mergeAsOneShape) {
-    // The figures become one shape; the texts, which a shape cannot hold,
-    // go in front of it in the same group.
+    // The figures become one shape; the texts and bitmaps, which a shape
+    // cannot hold, go in front of it in the same group.
     holder = new CSymbolObj(target);
     if (!file.figures.empty()) addChild(holder, MergeFigures(doc, holder, file, centre));
     size_t next = 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "imaging/image_files.h"
 #include "platform/cstring.h"
 
 namespace {
@@ -387,8 +388,84 @@ class CPlayback {
     t.background = m_background & 0xFFFFFF;
     t.align = m_textAlign & 0x1E;
     t.figuresBefore = m_out.figures.size();
+    t.sequence = m_sequence++;
     m_out.texts.push_back(std::move(t));
     return true;
+  }
+
+  // ---- bitmaps -------------------------------------------------------------------
+
+  // A device-independent bitmap (its header and colour table `info`, its
+  // pixel rows `bits`) drawn from the source rectangle over the rectangle
+  // a-b (twips). A bitmap that does not decode is left out; one larger than
+  // the limits allow refuses the file.
+  bool AddBitmap(const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, SMetaPoint a, SMetaPoint b,
+                 long srcX, long srcY, long srcW, long srcH) {
+    if (infoSize < 12 || infoSize > (size_t(1) << 20) || bitsSize > (size_t(1) << 30)) return true;
+    // As a BMP file: a file header in front, the pixels right after the
+    // colour table.
+    std::vector<BYTE> file(14 + infoSize + bitsSize);
+    file[0] = 'B';
+    file[1] = 'M';
+    auto put32 = [&](size_t at, size_t v) {
+      for (int i = 0; i < 4; ++i) file[at + size_t(i)] = BYTE(v >> (8 * i));
+    };
+    put32(2, file.size());
+    put32(10, 14 + infoSize);
+    std::memcpy(file.data() + 14, info, infoSize);
+    if (bitsSize) std::memcpy(file.data() + 14 + infoSize, bits, bitsSize);
+    SImageLimits limits;
+    const size_t left = m_limits.maxBitmapPixels > m_bitmapPixels ? m_limits.maxBitmapPixels - m_bitmapPixels : 0;
+    limits.maxPixels = left;
+    SDecodedImage image;
+    if (!DecodeBmpImage(file.data(), file.size(), limits, image)) {
+      if (image.error == EImageError::kTooLarge) return Fail("the bitmaps hold too many pixels");
+      return true;
+    }
+    m_bitmapPixels += image.pixels.size();
+    SMetaBitmap bitmap;
+    bitmap.width = image.width;
+    bitmap.height = image.height;
+    bitmap.pixels = std::move(image.pixels);
+    // The part of the bitmap the record names (rows counted from the
+    // bottom of a bottom-up bitmap), when it is a part.
+    const bool bottomUp = S32(info + 8) > 0 || U32(info) == 12;
+    if (srcW > 0 && srcH > 0 && srcX >= 0 && srcY >= 0 && srcX + srcW <= bitmap.width && srcY + srcH <= bitmap.height &&
+        (srcW != bitmap.width || srcH != bitmap.height)) {
+      const long top = bottomUp ? bitmap.height - srcY - srcH : srcY;
+      std::vector<DWORD> part;
+      part.reserve(size_t(srcW) * size_t(srcH));
+      for (long y = top; y < top + srcH; ++y)
+        for (long x = srcX; x < srcX + srcW; ++x) part.push_back(bitmap.pixels[size_t(y) * size_t(bitmap.width) + size_t(x)]);
+      bitmap.pixels = std::move(part);
+      bitmap.width = srcW;
+      bitmap.height = srcH;
+    }
+    bitmap.topLeft = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    bitmap.bottomRight = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (bitmap.bottomRight.x <= bitmap.topLeft.x || bitmap.bottomRight.y <= bitmap.topLeft.y) return true;
+    bitmap.figuresBefore = m_out.figures.size();
+    bitmap.sequence = m_sequence++;
+    m_out.bitmaps.push_back(std::move(bitmap));
+    return true;
+  }
+
+  // The size of a packed bitmap's header and colour table.
+  static size_t InfoSize(const BYTE* dib, size_t size) {
+    if (size < 12) return 0;
+    const uint32_t header = U32(dib);
+    if (header == 12) {
+      const int bits = U16(dib + 10);
+      return 12 + (bits <= 8 ? size_t(3) << bits : 0);
+    }
+    if (header < 40 || size < 40) return 0;
+    const int bits = U16(dib + 14);
+    const uint32_t compression = U32(dib + 16), used = U32(dib + 32);
+    size_t colours = used ? used : (bits <= 8 ? size_t(1) << bits : 0);
+    if (colours > 256 && bits <= 8) colours = 256;
+    if (colours > 65536) return 0;
+    size_t extra = (header == 40 && (compression == 3 || compression == 6)) ? (compression == 6 ? 16 : 12) : 0;
+    return header + extra + colours * 4;
   }
 
   // ---- objects -------------------------------------------------------------------
@@ -495,6 +572,8 @@ class CPlayback {
   bool m_opaque = true;
   int m_textAlign = 0;
   size_t m_textUnits = 0;
+  size_t m_bitmapPixels = 0;
+  size_t m_sequence = 0;
   bool m_clockwise = false;
   bool m_inPath = false;
   std::vector<SMetaPath> m_path;
@@ -634,6 +713,46 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         pts.reserve(count);
         for (uint32_t i = 0; i < count; ++i) pts.push_back(small ? point16(28 + i * each) : point32(28 + i * each));
         play.AddPolyDraw(pts, r + 28 + size_t(count) * each);
+        break;
+      }
+      case 81: case 80: {  // stretched bitmap, bitmap to the device
+        const bool stretched = type == 81;
+        if (!need(stretched ? 80 : 76)) return false;
+        const uint32_t infoAt = U32(r + 48), infoSize = U32(r + 52), bitsAt = U32(r + 56), bitsSize = U32(r + 60);
+        if (infoAt > length || infoSize > length - infoAt || bitsAt > length || bitsSize > length - bitsAt)
+          return play.Fail("a bitmap runs past its record");
+        const int32_t x = S32(r + 24), y = S32(r + 28), srcX = S32(r + 32), srcY = S32(r + 36);
+        const int32_t srcW = S32(r + 40), srcH = S32(r + 44);
+        const int32_t w = stretched ? S32(r + 72) : srcW, h = stretched ? S32(r + 76) : srcH;
+        if (infoSize && !play.AddBitmap(r + infoAt, infoSize, r + bitsAt, bitsSize, point32(24),
+                                        play.Map(double(x) + w, double(y) + h), srcX, srcY, srcW, srcH))
+          return false;
+        break;
+      }
+      case 76: case 77: {  // block transfer, stretched block transfer
+        if (!need(type == 77 ? 108 : 100)) return false;
+        const uint32_t infoAt = U32(r + 84), infoSize = U32(r + 88), bitsAt = U32(r + 92), bitsSize = U32(r + 96);
+        if (infoAt > length || infoSize > length - infoAt || bitsAt > length || bitsSize > length - bitsAt)
+          return play.Fail("a bitmap runs past its record");
+        const int32_t x = S32(r + 24), y = S32(r + 28), w = S32(r + 32), h = S32(r + 36);
+        const int32_t srcW = type == 77 ? S32(r + 100) : w, srcH = type == 77 ? S32(r + 104) : h;
+        if (infoSize) {
+          if (!play.AddBitmap(r + infoAt, infoSize, r + bitsAt, bitsSize, point32(24), play.Map(double(x) + w, double(y) + h),
+                              S32(r + 44), S32(r + 48), srcW, srcH))
+            return false;
+        } else if (U32(r + 40) == 0x00F00021u || U32(r + 40) == 0x00FF0062u) {
+          // Without a bitmap: the brush's colour (or white) over the rectangle.
+          SMetaFigure f = play.NewFigure(true);
+          f.stroked = false;
+          if (U32(r + 40) == 0x00FF0062u) f.filled = true, f.fill = 0xFFFFFF;
+          SMetaPath path;
+          path.closed = true;
+          const SMetaPoint a = point32(24), c = play.Map(double(x) + w, double(y) + h);
+          path.start = a;
+          for (SMetaPoint q : {SMetaPoint{c.x, a.y}, c, SMetaPoint{a.x, c.y}, a}) path.segments.push_back({false, {}, {}, q});
+          f.paths.push_back(std::move(path));
+          play.Add(std::move(f));
+        }
         break;
       }
       case 59: play.BeginPath(); break;
@@ -832,6 +951,34 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
                     {double(S16(r + 8)), double(S16(r + 6))}, kind, false);
         break;
       }
+      case 0x0F43: case 0x0B41: case 0x0940: {  // stretched bitmap, stretched and plain block transfers
+        // Parameters from the end of the list: destination x, y, size,
+        // source x, y and size, then the packed bitmap behind them.
+        size_t at = 0;
+        int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+        if (function == 0x0F43) {
+          if (!need(28)) return false;
+          sh = S16(r + 12), sw = S16(r + 14), sy = S16(r + 16), sx = S16(r + 18);
+          h = S16(r + 20), w = S16(r + 22), y = S16(r + 24), x = S16(r + 26);
+          at = 28;
+        } else if (function == 0x0B41) {
+          if (!need(26)) return false;
+          sh = S16(r + 10), sw = S16(r + 12), sy = S16(r + 14), sx = S16(r + 16);
+          h = S16(r + 18), w = S16(r + 20), y = S16(r + 22), x = S16(r + 24);
+          at = 26;
+        } else {
+          if (!need(22)) return false;
+          sy = S16(r + 10), sx = S16(r + 12), h = S16(r + 14), w = S16(r + 16), y = S16(r + 18), x = S16(r + 20);
+          sw = w, sh = h;
+          at = 22;
+        }
+        const size_t info = at < length ? CPlayback::InfoSize(r + at, length - at) : 0;
+        if (info == 0 || info > length - at) break;  // no bitmap (a plain raster operation) or none readable
+        if (!play.AddBitmap(r + at, info, r + at + info, length - at - info, play.Map(x, y), play.Map(double(x) + w, double(y) + h),
+                            sx, sy, sw, sh))
+          return false;
+        break;
+      }
       case 0x0102:  // background mode
         if (!need(8)) return false;
         play.m_opaque = U16(r + 6) == 2;
@@ -911,8 +1058,9 @@ bool ReadMetafile(const BYTE* data, size_t size, SMetafile& out, const SMetafile
   if (!ok) {
     out.figures.clear();
     out.texts.clear();
+    out.bitmaps.clear();
     return false;
   }
-  if (out.figures.empty() && out.texts.empty()) return play.Fail("the picture draws nothing");
+  if (out.figures.empty() && out.texts.empty() && out.bitmaps.empty()) return play.Fail("the picture draws nothing");
   return true;
 }

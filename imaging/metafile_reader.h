@@ -5,8 +5,9 @@
 // Polygons, polylines, Bezier curves, rectangles, rounded rectangles,
 // ellipses, lines, arcs, chords, pies, point runs with their own point
 // kinds and paths (filled, stroked or both) are read; texts keep their
-// font, colour, alignment and angle; the window and viewport mapping is
-// followed; other records are skipped. Every length, count and
+// font, colour, alignment and angle; bitmaps keep their pixels and the
+// rectangle they cover; the window and viewport mapping is followed; other
+// records are skipped. Every length, count and
 // object index is checked against the data: a damaged or hostile file is
 // refused with a reason, never read past its end.
 #pragma once
@@ -56,15 +57,28 @@ struct SMetaText {
   // The reference point is the text's left (0), right (2) or centre (6),
   // and its top (0), bottom (8) or baseline (24).
   int align = 0;
-  // Drawn after this many figures (the figures and texts keep the
-  // picture's drawing order).
+  // Drawn after this many figures (the figures, texts and bitmaps keep
+  // the picture's drawing order); `sequence` orders texts and bitmaps
+  // among themselves.
   size_t figuresBefore = 0;
+  size_t sequence = 0;
+};
+
+// A picture the metafile draws (a device-independent bitmap stretched
+// over a rectangle).
+struct SMetaBitmap {
+  SMetaPoint topLeft, bottomRight;  // the rectangle it covers (twips)
+  LONG width = 0, height = 0;
+  std::vector<DWORD> pixels;        // rows top first, 0xAARRGGBB
+  size_t figuresBefore = 0;         // drawn after this many figures
+  size_t sequence = 0;              // see SMetaText
 };
 
 struct SMetafile {
   bool enhanced = false;
   std::vector<SMetaFigure> figures;
   std::vector<SMetaText> texts;
+  std::vector<SMetaBitmap> bitmaps;
   std::string error;  // why nothing was read; empty on success
 };
 
@@ -75,6 +89,7 @@ struct SMetafileLimits {
   size_t maxPoints = 4000000;   // all figures together
   size_t maxObjects = 65535;    // object table slots
   size_t maxTextUnits = 1000000;  // characters of all texts together
+  size_t maxBitmapPixels = size_t(1) << 25;  // pixels of all bitmaps together
 };
 
 // Reads EMF or WMF bytes (by their signature); false with `out.error` set

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_fixtures.h"
+#include "document/dorvo_doc.h"
 #include "movie_compile.h"
 #include "movie_render.h"
 #include "geometry/graphic_obj.h"
@@ -215,6 +216,75 @@ TEST(MetafileImport, PiesPathsAndTextsBecomeObjectsInDrawingOrder) {
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(int(shape->GetOwnCore()->GetPartCount()), 2);
   EXPECT_NE(dynamic_cast<CTextObj*>(parts[1]), nullptr);
+}
+
+TEST(MetafileImport, ABitmapOfTheDrawingIsStretchedOverItsRectangle) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  // Red, green over blue, white, stretched over 200 x 100 device pixels,
+  // beside a black square drawn after it.
+  TEmfMaker emf;
+  emf.AddParams(81, kovrin::test::EmfStretchDibParams(
+                        0, 0, 200, 100, 0, 0, 2, 2, kovrin::test::MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})));
+  emf.Add(39, {1, 0, 0x000000, 0}).Add(37, {1}).Add(43, {220, 0, 260, 40});
+  const std::string path = WriteFile(dir, "photo.emf", emf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_EQ(placed->GetParentObj(), scene);
+  ASSERT_EQ(placed->GetChildren().GetCount(), 2) << "the bitmap, then the square";
+  auto* picture = dynamic_cast<CGraphicObj*>(placed->GetChildren().GetHead());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->HasClippedBitmapFill());
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-bitmap");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  // The drawing's centre (device 130, 50) lies at the stage's centre.
+  const double k = 250 * 1440.0 / 25.4 / 1000 / 20;
+  auto at = [&](double x, double y) {
+    return movie.Pixel(int(kStageWidth / 2 + (x - 130) * k), int(kStageHeight / 2 + (y - 50) * k)) & 0xFFFFFF;
+  };
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(at(20, 20), 0xFF0000)) << std::hex << at(20, 20);
+  EXPECT_TRUE(near(at(180, 20), 0x00FF00)) << std::hex << at(180, 20);
+  EXPECT_TRUE(near(at(20, 80), 0x0000FF)) << std::hex << at(20, 80);
+  EXPECT_TRUE(near(at(180, 80), 0xFFFFFF)) << std::hex << at(180, 80);
+  EXPECT_EQ(at(240, 20), 0x000000u) << "the square in front";
+
+  // The bitmap is saved with the movie and read back.
+  CDorvoDoc saved;
+  saved.OnNewDocument();
+  CDocObj* root = saved.GetDocObj();
+  root->ClearMovie();
+  root->SetStageSize(kStageWidth, kStageHeight);
+  CSceneObj* own = kovrin::test::AddScene(*root, u"Scene 1");
+  root->SelectOnly(own, true);
+  ASSERT_NE(root->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr) << message;
+  const CString stored = CString::FromUtf8(dir.File("photo.qmv"));
+  ASSERT_TRUE(saved.OnSaveDocument(stored));
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OpenAsUntitled(stored, &error)) << error.ToUtf8();
+  CDorvoObj* scene2 = reopened.GetDocObj()->FindChildByName(CString(u"Scene 1"), nullptr);
+  ASSERT_NE(scene2, nullptr);
+  CDorvoObj* group = scene2->FindChildByName(CString(u"photo"), nullptr);
+  ASSERT_NE(group, nullptr);
+  auto* read = dynamic_cast<CGraphicObj*>(group->GetChildren().GetHead());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->HasClippedBitmapFill());
+  const std::vector<BYTE> again = kovrin::test::Compile(*reopened.GetDocObj());
+  kovrin::test::TRenderedMovie shown(again, kStageWidth, kStageHeight);
+  ASSERT_TRUE(shown.Loaded());
+  const uint32_t red = shown.Pixel(int(kStageWidth / 2 - 110 * k), int(kStageHeight / 2 - 30 * k)) & 0xFFFFFF;
+  EXPECT_TRUE(near(red, 0xFF0000)) << std::hex << red << ": the bitmap's pixels came back";
 }
 
 }  // namespace

@@ -399,7 +399,9 @@ TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
       .Add(63, {0, 0, 0, 0});
   emf.AddParams(82, kovrin::test::EmfFontParams(1, -20, 450, 400, false, true, true, u"Mono"))
       .Add(37, {1})
-      .AddParams(84, kovrin::test::EmfTextParams(1, 2, u"text"));
+      .AddParams(84, kovrin::test::EmfTextParams(1, 2, u"text"))
+      .AddParams(81, kovrin::test::EmfStretchDibParams(0, 0, 9, 9, 0, 0, 2, 2,
+                                                       kovrin::test::MakeDib24(2, 2, {1, 2, 3, 4})));
   TWmfMaker wmf;
   wmf.Add(0x02FB, {-200, 0, 0, 0, 400, 0, 0, 0, 0, 'A'})
       .Add(0x012D, {0})
@@ -428,6 +430,77 @@ TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
         check(changed);
       }
   }
+}
+
+TEST(MetafileReader, BitmapsKeepTheirPixelsAndTheRectangleTheyCover) {
+  using kovrin::test::EmfStretchDibParams;
+  using kovrin::test::MakeDib24;
+  // Red, green over blue, white.
+  const MetaBytes dib = MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    LONG width, height;
+    std::vector<DWORD> pixels;
+    SMetaPoint topLeft, bottomRight;  // pixels of the reference device
+  };
+  TEmfMaker whole, part, blit;
+  whole.AddParams(81, EmfStretchDibParams(10, 20, 100, 50, 0, 0, 2, 2, dib));
+  // The source's bottom right pixel (rows counted from the bottom).
+  part.AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 1, 0, 1, 1, dib));
+  // A plain transfer of no bitmap fills with the brush.
+  blit.Add(39, {1, 0, 0x123456, 0}).Add(37, {1});
+  blit.Add(76, {0, 0, 0, 0, 5, 5, 10, 10, 0x00F00021, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  TWmfMaker wmf;
+  {
+    // META_STRETCHDIB: rop, usage, source h, w, y, x, destination h, w, y, x, bitmap.
+    std::vector<int> params = {0x0020, 0x00CC, 0, 2, 2, 0, 0, 1000, 2000, 0, 0};
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(dib[i] | (i + 1 < dib.size() ? dib[i + 1] << 8 : 0));
+    MetaBytes rec;
+    kovrin::test::MetaPut32(rec, int64_t(3 + params.size()));
+    kovrin::test::MetaPut16(rec, 0x0F43);
+    for (int p : params) kovrin::test::MetaPut16(rec, p);
+    wmf.records.push_back(rec);
+  }
+  const double t = kTwipsPerPixel;
+  const Case cases[] = {
+      {"stretched", whole.Bytes(), 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, {10, 20}, {110, 70}},
+      {"a part", part.Bytes(), 1, 1, {0xFFFFFFFF}, {0, 0}, {10, 10}},
+      {"wmf", wmf.Bytes(), 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, {0, 0}, {2000 / t, 1000 / t}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMetafile file = Read(c.bytes);
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.bitmaps.size(), 1u);
+    const SMetaBitmap& b = file.bitmaps[0];
+    EXPECT_EQ(b.width, c.width);
+    EXPECT_EQ(b.height, c.height);
+    EXPECT_EQ(b.pixels, c.pixels);
+    EXPECT_NEAR(b.topLeft.x / t, c.topLeft.x, 1e-6);
+    EXPECT_NEAR(b.topLeft.y / t, c.topLeft.y, 1e-6);
+    EXPECT_NEAR(b.bottomRight.x / t, c.bottomRight.x, 1e-6);
+    EXPECT_NEAR(b.bottomRight.y / t, c.bottomRight.y, 1e-6);
+  }
+  const SMetafile filled = Read(blit.Bytes());
+  ASSERT_EQ(filled.figures.size(), 1u);
+  EXPECT_EQ(filled.figures[0].fill, 0x123456u);
+  EXPECT_FALSE(filled.figures[0].stroked);
+
+  // A bitmap past its record, and more pixels than the limits allow.
+  std::vector<int64_t> bad = EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib);
+  bad[12] = 5000;
+  const MetaBytes past = TEmfMaker().AddParams(81, bad).Bytes();
+  SMetafile refused;
+  EXPECT_FALSE(ReadMetafile(past.data(), past.size(), refused));
+  EXPECT_NE(refused.error.find("runs past"), std::string::npos) << refused.error;
+  const MetaBytes two = TEmfMaker()
+                            .AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib))
+                            .AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib))
+                            .Bytes();
+  EXPECT_FALSE(ReadMetafile(two.data(), two.size(), refused, SMetafileLimits{.maxBitmapPixels = 6}));
+  EXPECT_NE(refused.error.find("too many pixels"), std::string::npos) << refused.error;
+  EXPECT_TRUE(refused.bitmaps.empty());
 }
 
 }  // namespace

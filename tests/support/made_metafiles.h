@@ -103,6 +103,48 @@ inline std::vector<int64_t> EmfTextParams(int x, int y, std::u16string_view text
   return p;
 }
 
+// A packed 24-bit bitmap (header and rows, bottom row first) of
+// `width` x `height` pixels 0xRRGGBB given top row first.
+inline MetaBytes MakeDib24(int width, int height, const std::vector<uint32_t>& pixels) {
+  MetaBytes b;
+  for (int64_t v : {40, width, height}) MetaPut32(b, v);
+  MetaPut16(b, 1);
+  MetaPut16(b, 24);
+  for (int i = 0; i < 6; ++i) MetaPut32(b, 0);
+  const int stride = (width * 3 + 3) / 4 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+      b.push_back((unsigned char)p);
+      b.push_back((unsigned char)(p >> 8));
+      b.push_back((unsigned char)(p >> 16));
+    }
+    for (int k = width * 3; k < stride; ++k) b.push_back(0);
+  }
+  return b;
+}
+
+// Bytes as 32-bit parameters (zero padded).
+inline std::vector<int64_t> MetaWords(const MetaBytes& bytes) {
+  std::vector<int64_t> words;
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    uint32_t w = 0;
+    for (size_t k = 0; k < 4 && i + k < bytes.size(); ++k) w |= uint32_t(bytes[i + k]) << (8 * k);
+    words.push_back(int64_t(w));
+  }
+  return words;
+}
+
+// The parameters of an EMF stretched-bitmap record drawing a packed
+// bitmap (a 40-byte header, no colour table) over (x, y, w, h), from the
+// source rectangle (sx, sy, sw, sh).
+inline std::vector<int64_t> EmfStretchDibParams(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                                                const MetaBytes& dib) {
+  std::vector<int64_t> p = {0, 0, 0, 0, x, y, sx, sy, sw, sh, 80, 40, 120, int64_t(dib.size() - 40), 0, 0x00CC0020, w, h};
+  for (int64_t v : MetaWords(dib)) p.push_back(v);
+  return p;
+}
+
 // A Windows metafile with a placeable header of 1440 units per inch (a
 // unit is a twip) over the box (0, 0)-(2000, 1000), `objects` slots.
 struct TWmfMaker {
