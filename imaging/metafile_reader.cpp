@@ -64,20 +64,27 @@ class CPlayback {
     return false;
   }
 
-  // Logical units to twips.
+  // Logical units to twips: the world transform, then the window and
+  // viewport mapping, then the reference device's size.
   SMetaPoint Map(double x, double y) const {
+    const double wx = x * m_xf[0] + y * m_xf[2] + m_xf[4], wy = x * m_xf[1] + y * m_xf[3] + m_xf[5];
+    x = wx, y = wy;
     double dx = x - m_windowOrg.x, dy = y - m_windowOrg.y;
     if (m_windowExt.x != 0 && m_viewportExt.x != 0) dx = dx * m_viewportExt.x / m_windowExt.x;
     if (m_windowExt.y != 0 && m_viewportExt.y != 0) dy = dy * m_viewportExt.y / m_windowExt.y;
     return {(dx + m_viewportOrg.x) * m_scaleX, (dy + m_viewportOrg.y) * m_scaleY};
   }
+  // How much the world transform scales lengths.
+  double WorldScale() const { return std::sqrt(std::fabs(m_xf[0] * m_xf[3] - m_xf[1] * m_xf[2])); }
+  // Degrees the world transform turns by (clockwise on the screen).
+  double WorldTurn() const { return std::atan2(m_xf[1], m_xf[0]) * 180 / kPi; }
   double MapWidth(double w) const {
-    double scale = m_scaleX;
+    double scale = m_scaleX * WorldScale();
     if (m_windowExt.x != 0 && m_viewportExt.x != 0) scale *= std::fabs(m_viewportExt.x / m_windowExt.x);
     return std::fabs(w) * scale;
   }
   double MapHeight(double h) const {
-    double scale = m_scaleY;
+    double scale = m_scaleY * WorldScale();
     if (m_windowExt.y != 0 && m_viewportExt.y != 0) scale *= std::fabs(m_viewportExt.y / m_windowExt.y);
     return std::fabs(h) * scale;
   }
@@ -185,31 +192,107 @@ class CPlayback {
     return true;
   }
 
-  void AddRectangle(SMetaPoint a, SMetaPoint b) {
+  // Boxes in logical units: each corner and control point is mapped, so a
+  // turned world turns them too.
+  void AddRectangle(double l, double t, double r, double b) {
     SMetaPath path;
-    path.start = a;
+    path.start = Map(l, t);
     path.closed = true;
-    for (SMetaPoint p : {SMetaPoint{b.x, a.y}, b, SMetaPoint{a.x, b.y}, a}) path.segments.push_back({false, {}, {}, p});
+    for (SMetaPoint p : {Map(r, t), Map(r, b), Map(l, b), Map(l, t)}) path.segments.push_back({false, {}, {}, p});
     SMetaFigure f = NewFigure(true);
     f.paths.push_back(std::move(path));
     Add(std::move(f));
   }
 
-  void AddEllipse(SMetaPoint a, SMetaPoint b) {
-    const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, rx = std::fabs(b.x - a.x) / 2,
-                 ry = std::fabs(b.y - a.y) / 2;
+  void AddEllipse(double l, double t, double r, double b) {
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
     if (rx <= 0 || ry <= 0) return;
     const double kx = rx * kQuarter, ky = ry * kQuarter;
     SMetaPath path;
-    path.start = {cx - rx, cy};
+    path.start = Map(cx - rx, cy);
     path.closed = true;
-    path.segments.push_back({true, {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry}});
-    path.segments.push_back({true, {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}});
-    path.segments.push_back({true, {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry}});
-    path.segments.push_back({true, {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy}});
+    auto curve = [&](double x0, double y0, double x1, double y1, double x, double y) {
+      path.segments.push_back({true, Map(x0, y0), Map(x1, y1), Map(x, y)});
+    };
+    curve(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+    curve(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+    curve(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+    curve(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
     SMetaFigure f = NewFigure(true);
     f.paths.push_back(std::move(path));
     Add(std::move(f));
+  }
+
+  // ---- the device context's saved states -----------------------------------------
+  struct SState {
+    double xf[6];
+    SMetaPoint windowOrg, windowExt, viewportOrg, viewportExt, current;
+    uint32_t pen, brush, font;
+    COLORREF textColour, background;
+    bool opaque, clockwise;
+    int textAlign;
+  };
+  bool SaveState() {
+    if (m_saved.size() >= 1000) return Fail("too many saved states");
+    SState s;
+    std::copy(m_xf, m_xf + 6, s.xf);
+    s.windowOrg = m_windowOrg, s.windowExt = m_windowExt, s.viewportOrg = m_viewportOrg, s.viewportExt = m_viewportExt;
+    s.current = m_current;
+    s.pen = m_pen, s.brush = m_brush, s.font = m_font;
+    s.textColour = m_textColour, s.background = m_background, s.opaque = m_opaque, s.clockwise = m_clockwise;
+    s.textAlign = m_textAlign;
+    m_saved.push_back(s);
+    return true;
+  }
+  // A negative index counts back from the last saved state, a positive one
+  // names a saved state from the first (1); others change nothing.
+  void RestoreState(long index) {
+    size_t keep = 0;
+    if (index < 0 && size_t(-index) <= m_saved.size())
+      keep = m_saved.size() - size_t(-index);
+    else if (index > 0 && size_t(index) <= m_saved.size())
+      keep = size_t(index) - 1;
+    else
+      return;
+    const SState s = m_saved[keep];
+    m_saved.resize(keep);
+    std::copy(s.xf, s.xf + 6, m_xf);
+    m_windowOrg = s.windowOrg, m_windowExt = s.windowExt, m_viewportOrg = s.viewportOrg, m_viewportExt = s.viewportExt;
+    m_current = s.current;
+    // Objects deleted since stay deselected.
+    m_pen = Selected(s.pen) ? s.pen : kNone;
+    m_brush = Selected(s.brush) ? s.brush : kNone;
+    m_font = Selected(s.font) ? s.font : kNone;
+    m_textColour = s.textColour, m_background = s.background, m_opaque = s.opaque, m_clockwise = s.clockwise;
+    m_textAlign = s.textAlign;
+  }
+  // The world transform: set, or combined with the one there is (mode 2
+  // before it, 3 after it), or back to none (mode 1). Values that are not
+  // finite change nothing.
+  void SetWorldTransform(const double x[6], int mode) {
+    for (int i = 0; i < 6; ++i)
+      if (!std::isfinite(x[i]) || std::fabs(x[i]) > 1e12) return;
+    double out[6];
+    const double* a = x;
+    const double* b = m_xf;
+    switch (mode) {
+      case 1: {
+        const double id[6] = {1, 0, 0, 1, 0, 0};
+        std::copy(id, id + 6, m_xf);
+        return;
+      }
+      case 2: break;  // the new transform first, then the old one
+      case 3: std::swap(a, b); break;
+      case 4: std::copy(x, x + 6, m_xf); return;
+      default: return;
+    }
+    out[0] = a[0] * b[0] + a[1] * b[2];
+    out[1] = a[0] * b[1] + a[1] * b[3];
+    out[2] = a[2] * b[0] + a[3] * b[2];
+    out[3] = a[2] * b[1] + a[3] * b[3];
+    out[4] = a[4] * b[0] + a[5] * b[2] + b[4];
+    out[5] = a[4] * b[1] + a[5] * b[3] + b[5];
+    std::copy(out, out + 6, m_xf);
   }
 
   // ---- rounded rectangles and arcs (logical units in, twips out) ---------------
@@ -225,7 +308,7 @@ class CPlayback {
     if (!Normalise(l, t, r, b)) return;
     const double rx = std::min(std::fabs(cornerW) / 2, (r - l) / 2), ry = std::min(std::fabs(cornerH) / 2, (b - t) / 2);
     if (rx <= 0 || ry <= 0) {
-      AddRectangle(Map(l, t), Map(r, b));
+      AddRectangle(l, t, r, b);
       return;
     }
     const double kx = rx * kQuarter, ky = ry * kQuarter;
@@ -383,6 +466,7 @@ class CPlayback {
       t.strikeOut = font->strikeOut;
       t.angle = font->escapement / 10.0;
     }
+    t.angle -= WorldTurn();
     t.colour = m_textColour & 0xFFFFFF;
     t.opaque = m_opaque;
     t.background = m_background & 0xFFFFFF;
@@ -577,6 +661,8 @@ class CPlayback {
   bool m_clockwise = false;
   bool m_inPath = false;
   std::vector<SMetaPath> m_path;
+  double m_xf[6] = {1, 0, 0, 1, 0, 0};  // the world transform
+  std::vector<SState> m_saved;
   SObject m_stockPen = Pen(0, 0, 0), m_stockBrush = Brush(0, 0xFFFFFF);
   size_t m_points = 0;
 };
@@ -668,8 +754,8 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         break;
       case 42: case 43:  // ellipse, rectangle
         if (!need(24)) return false;
-        if (type == 43) play.AddRectangle(point32(8), point32(16));
-        else play.AddEllipse(point32(8), point32(16));
+        if (type == 43) play.AddRectangle(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20));
+        else play.AddEllipse(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20));
         break;
       case 44:  // rounded rectangle: box, corner size
         if (!need(32) || !play.CountPoints(kCurvePoints)) return false;
@@ -747,12 +833,32 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
           if (U32(r + 40) == 0x00FF0062u) f.filled = true, f.fill = 0xFFFFFF;
           SMetaPath path;
           path.closed = true;
-          const SMetaPoint a = point32(24), c = play.Map(double(x) + w, double(y) + h);
-          path.start = a;
-          for (SMetaPoint q : {SMetaPoint{c.x, a.y}, c, SMetaPoint{a.x, c.y}, a}) path.segments.push_back({false, {}, {}, q});
+          const double l = x, t = y, rr = double(x) + w, b = double(y) + h;
+          path.start = play.Map(l, t);
+          for (SMetaPoint q : {play.Map(rr, t), play.Map(rr, b), play.Map(l, b), play.Map(l, t)})
+            path.segments.push_back({false, {}, {}, q});
           f.paths.push_back(std::move(path));
           play.Add(std::move(f));
         }
+        break;
+      }
+      case 33:  // save the device context's state
+        if (!play.SaveState()) return false;
+        break;
+      case 34:  // restore a saved state
+        if (!need(12)) return false;
+        play.RestoreState(S32(r + 8));
+        break;
+      case 35: case 36: {  // set or combine the world transform
+        if (!need(type == 35 ? 32 : 36)) return false;
+        double x[6];
+        for (int i = 0; i < 6; ++i) {
+          float f = 0;
+          const uint32_t bits = U32(r + 8 + 4 * i);
+          std::memcpy(&f, &bits, 4);
+          x[i] = f;
+        }
+        play.SetWorldTransform(x, type == 35 ? 4 : int(U32(r + 32)));
         break;
       }
       case 59: play.BeginPath(); break;
@@ -875,11 +981,6 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
     at += length;
     auto need = [&](size_t n) { return length >= n || play.Fail("a record is cut short"); };
     auto point = [&](size_t off) { return play.Map(S16(r + off), S16(r + off + 2)); };
-    // Rectangle parameters: bottom, right, top, left.
-    auto box = [&](SMetaPoint& a, SMetaPoint& b) {
-      a = play.Map(S16(r + 12), S16(r + 10));
-      b = play.Map(S16(r + 8), S16(r + 6));
-    };
     switch (function) {
       case 0x0000:
         return true;
@@ -932,10 +1033,10 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       }
       case 0x041B: case 0x0418: {  // rectangle, ellipse
         if (!need(14)) return false;
-        SMetaPoint a, b;
-        box(a, b);
-        if (function == 0x041B) play.AddRectangle(a, b);
-        else play.AddEllipse(a, b);
+        // Bottom, right, top, left.
+        const double l = S16(r + 12), t = S16(r + 10), rr = S16(r + 8), b = S16(r + 6);
+        if (function == 0x041B) play.AddRectangle(l, t, rr, b);
+        else play.AddEllipse(l, t, rr, b);
         break;
       }
       case 0x061C:  // rounded rectangle: corner height, width, then bottom, right, top, left
@@ -979,6 +1080,13 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
           return false;
         break;
       }
+      case 0x001E:  // save the device context's state
+        if (!play.SaveState()) return false;
+        break;
+      case 0x0127:  // restore a saved state
+        if (!need(8)) return false;
+        play.RestoreState(S16(r + 6));
+        break;
       case 0x0102:  // background mode
         if (!need(8)) return false;
         play.m_opaque = U16(r + 6) == 2;

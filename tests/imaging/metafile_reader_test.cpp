@@ -390,7 +390,10 @@ TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
   // and nothing kept when refused.
   TEmfMaker emf;
   emf.Add(57, {2})
+      .Add(33, {})
+      .Add(35, {FloatBits(0.5f), FloatBits(0.5f), FloatBits(-0.5f), FloatBits(0.5f), FloatBits(3), FloatBits(4)})
       .Add(44, {0, 0, 100, 60, 20, 10})
+      .Add(34, {-1})
       .Add(47, {0, 0, 100, 100, 100, 50, 50, 0})
       .Add(41, {50, 50, 50, FloatBits(10), FloatBits(700)})
       .Add(59, {})
@@ -501,6 +504,55 @@ TEST(MetafileReader, BitmapsKeepTheirPixelsAndTheRectangleTheyCover) {
   EXPECT_FALSE(ReadMetafile(two.data(), two.size(), refused, SMetafileLimits{.maxBitmapPixels = 6}));
   EXPECT_NE(refused.error.find("too many pixels"), std::string::npos) << refused.error;
   EXPECT_TRUE(refused.bitmaps.empty());
+}
+
+TEST(MetafileReader, WorldTransformsTurnAndScaleTheDrawingAndSavedStatesComeBack) {
+  auto xform = [](float m11, float m12, float m21, float m22, float dx, float dy) {
+    return std::vector<int64_t>{FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22), FloatBits(dx),
+                                FloatBits(dy)};
+  };
+  TEmfMaker emf;
+  emf.Add(33, {});                                      // save
+  emf.AddParams(35, xform(0, 1, -1, 0, 100, 0));        // a quarter turn, then 100 to the right
+  emf.Add(38, {1, 0, 2, 0, 0}).Add(37, {1});            // a pen 2 wide
+  emf.Add(43, {0, 0, 10, 20});
+  emf.AddParams(82, kovrin::test::EmfFontParams(2, -10, 0, 400, false, false, false, u"")).Add(37, {2});
+  emf.AddParams(84, kovrin::test::EmfTextParams(0, 0, u"up"));
+  emf.Add(34, {-1});                                    // back to no transform, the first pen
+  emf.Add(43, {0, 0, 10, 20});
+  std::vector<int64_t> scale = xform(2, 0, 0, 2, 0, 0);
+  scale.push_back(2);                                   // before the transform there is (none): doubled
+  emf.AddParams(36, scale);
+  std::vector<int64_t> move = xform(1, 0, 0, 1, 5, 0);
+  move.push_back(3);                                    // after it: doubled, then 5 to the right
+  emf.AddParams(36, move);
+  emf.Add(43, {0, 0, 10, 20});
+  emf.Add(34, {-5});                                    // no such saved state: nothing changes
+  emf.Add(43, {0, 0, 1, 1});
+  const SMetafile file = Read(emf.Bytes());
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 4u);
+  auto corners = [](const SMetaFigure& f) {
+    std::vector<SMetaPoint> out = {Pixels(f.paths[0].start)};
+    for (const SMetaPath::Segment& s : f.paths[0].segments) out.push_back(Pixels(s.end));
+    return out;
+  };
+  auto same = [](const std::vector<SMetaPoint>& got, const std::vector<SMetaPoint>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i].x - want[i].x) > 0.01 || std::fabs(got[i].y - want[i].y) > 0.01) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(corners(file.figures[0]), {{100, 0}, {100, 10}, {80, 10}, {80, 0}, {100, 0}})) << "turned";
+  EXPECT_NEAR(file.figures[0].lineWidth, 2 * kTwipsPerPixel, 1e-6);
+  EXPECT_TRUE(same(corners(file.figures[1]), {{0, 0}, {10, 0}, {10, 20}, {0, 20}, {0, 0}})) << "restored";
+  EXPECT_NEAR(file.figures[1].lineWidth, 20, 1e-6) << "the pen before the save: the stock one";
+  EXPECT_TRUE(same(corners(file.figures[2]), {{5, 0}, {25, 0}, {25, 40}, {5, 40}, {5, 0}})) << "scaled, then moved";
+  EXPECT_NEAR(file.figures[2].lineWidth, 20, 1e-6);
+  EXPECT_TRUE(same(corners(file.figures[3]), {{5, 0}, {7, 0}, {7, 2}, {5, 2}, {5, 0}}));
+  ASSERT_EQ(file.texts.size(), 1u);
+  EXPECT_DOUBLE_EQ(file.texts[0].angle, -90) << "a text turns with the world";
+  EXPECT_NEAR(file.texts[0].at.x / kTwipsPerPixel, 100, 1e-6);
 }
 
 }  // namespace
