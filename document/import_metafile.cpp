@@ -271,7 +271,15 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
         addChild(group, MakeBitmap(doc, group, *extras[next].bitmap, centre, full));
         continue;
       }
-      for (CDorvoObj* o : MakeText(doc, group, *extras[next].text, centre)) addChild(group, o);
+      for (CDorvoObj* o : MakeText(doc, group, *extras[next].text, centre)) {
+        addChild(group, o);
+        // Texts as shapes: the letters' outlines take the text's place.
+        auto* text = DYNAMIC_DOWNCAST(CTextObj, o);
+        if (text && options.textAsShape && text->BreakIntoShapes() && !text->GetParentObj()) {
+          text->DeleteContents();
+          CDorvoObj::DeleteLater(text);
+        }
+      }
     }
   };
   if (file.figures.size() == 1 && extras.empty()) {

@@ -216,6 +216,20 @@ TEST(MetafileImport, PiesPathsAndTextsBecomeObjectsInDrawingOrder) {
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(int(shape->GetOwnCore()->GetPartCount()), 2);
   EXPECT_NE(dynamic_cast<CTextObj*>(parts[1]), nullptr);
+
+  // Texts as shapes: the letters' outlines instead of a text object.
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 0);
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"TextAsShape"), 1);
+  CDorvoObj* outlined = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(outlined, nullptr) << message;
+  parts.clear();
+  for (POSITION pos = outlined->GetChildren().GetHeadPosition(); pos;)
+    parts.push_back(outlined->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(dynamic_cast<CTextObj*>(parts[1]), nullptr) << "no text object is left";
+  EXPECT_TRUE(parts[1]->IsSymbolObj());
+  const std::vector<BYTE> outlines = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(outlines, "metafile-text-shapes");
 }
 
 TEST(MetafileImport, ABitmapOfTheDrawingIsStretchedOverItsRectangle) {
