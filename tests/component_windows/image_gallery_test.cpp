@@ -194,7 +194,13 @@ class ImageGalleryTest : public FrameTest {
     if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
     sim.MouseClick();
     if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return list.IsItemSelected(index); }, 5)) << "the click reached item " << index;
+    Pump(0.05);
+  }
+
+  static std::vector<int> Selection(ImageGalleryDialogListCtrl& list) {
+    list.CollectSelection();
+    return list.GetSelection();
   }
 
   std::vector<CString> Captions(ImageGalleryDialog& dlg) {
@@ -245,41 +251,39 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
     // Typed text reaches the picture when the selection moves on (Ctrl+Tab
     // in a box applies it and steps to the next picture).
     caption->SetFocus();
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == caption; }, 5));
+    Pump(0.05);
     EXPECT_TRUE(dlg.FindWindow(ImageGalleryDialog::kIdTip)->IsShown()) << "the tip shows with one picture and a box";
     caption->SelectAll();
     wxUIActionSimulator sim;
     sim.Text("grass");
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return caption->GetValue() == "grass"; }, 5));
     sim.Char(WXK_TAB, wxMOD_CONTROL);
-    Pump(0.2);
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{2}; }, 5));
     EXPECT_EQ(dlg.GetEntry(1).GetCaption(), u"grass");
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{2});
     EXPECT_EQ(caption->GetValue(), "blue");
     // Enter in the caption moves to the comments and never closes the
     // dialog; a comment goes with the picture when another one is clicked.
     sim.Char(WXK_RETURN);
-    Pump(0.1);
-    EXPECT_EQ(wxWindow::FindFocus(), comments);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == comments; }, 5));
     sim.Text("deep");
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return comments->GetValue() == "deep"; }, 5));
     ClickItem(list, 0);
     EXPECT_EQ(dlg.GetEntry(2).GetComments(), u"deep");
     EXPECT_TRUE(dlg.IsShown());
 
     // The arrow keys wrap around the ends; Page Down does nothing.
     list.SetFocus();
-    Pump(0.05);
+    EXPECT_TRUE(PumpUntil([&] { return list.HasFocus(); }, 5));
     sim.Char(WXK_LEFT);
-    Pump(0.1);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{3}) << "Left on the first picture goes to the last";
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{3}; }, 5))
+        << "Left on the first picture goes to the last";
     sim.Char(WXK_RIGHT);
     sim.Char(WXK_PAGEDOWN);
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{0}; }, 5))
+        << "Right on the last picture goes to the first";
     Pump(0.1);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{0}) << "Right on the last picture goes to the first";
+    EXPECT_EQ(Selection(list), std::vector<int>{0}) << "Page Down does nothing";
 
     // Dragging the first picture behind the third moves it there.
     const wxRect from = list.GetItemRect(0), to = list.GetItemRect(2);
@@ -293,21 +297,20 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
       sim.MouseMove(list.ClientToScreen(p));
       Pump(0.05);
     }
-    EXPECT_TRUE(list.IsDragging());
-    EXPECT_FALSE(list.GetDropMarker().IsEmpty()) << "the marker shows where the drop goes";
+    EXPECT_TRUE(PumpUntil([&] { return list.IsDragging() && list.GetDropMarker().x > to.x; }, 5))
+        << "the marker shows where the drop goes";
     test_support::Screenshot(&dlg, "dragging");
+    const CString last = dlg.GetEntry(3).GetCaption();
     sim.MouseUp();
-    Pump(0.3);
-    EXPECT_EQ(Captions(dlg), (std::vector<CString>{u"grass", u"blue", u"red", dlg.GetEntry(3).GetCaption()}));
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{2}) << "the moved picture stays selected";
+    EXPECT_TRUE(PumpUntil([&] { return Captions(dlg) == std::vector<CString>{u"grass", u"blue", u"red", last}; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{2}; }, 5))
+        << "the moved picture stays selected";
 
     // Delete removes the selected picture; Delete All asks first (No keeps).
     list.SetFocus();
-    Pump(0.05);
+    EXPECT_TRUE(PumpUntil([&] { return list.HasFocus(); }, 5));
     sim.Char(WXK_DELETE);
-    Pump(0.2);
-    EXPECT_EQ(dlg.GetEntryCount(), 3u);
+    EXPECT_TRUE(PumpUntil([&] { return dlg.GetEntryCount() == 3u; }, 5));
     m_services->messageAnswers.push_back({IDNO});
     Click(dlg, ImageGalleryDialog::kIdDeleteAll);
     EXPECT_EQ(dlg.GetEntryCount(), 3u);
@@ -370,24 +373,24 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     EXPECT_TRUE(list.EditLabel(0));
     EXPECT_EQ(list.GetEditControl()->GetValue(), "red");
     wxUIActionSimulator sim;
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && wxWindow::FindFocus() == list.GetEditControl(); }, 5));
     list.GetEditControl()->SelectAll();
     sim.Text("changed");
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && list.GetEditControl()->GetValue() == "changed"; }, 5));
     sim.Char(WXK_ESCAPE);
-    Pump(0.2);
-    EXPECT_EQ(list.GetEditControl(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() == nullptr; }, 5));
     EXPECT_EQ(dlg.GetEntry(0).GetCaption(), u"red");
     EXPECT_TRUE(dlg.IsShown()) << "Escape never closes the gallery";
     // A caption edit ended with Enter is taken.
     EXPECT_TRUE(list.EditLabel(0));
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && wxWindow::FindFocus() == list.GetEditControl(); }, 5));
     list.GetEditControl()->SelectAll();
     sim.Text("ruby");
     sim.Char(WXK_RETURN);
-    Pump(0.2);
-    EXPECT_EQ(dlg.GetEntry(0).GetCaption(), u"ruby");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.GetEntry(0).GetCaption() == u"ruby"; }, 5));
     // With two pictures selected there is no caption editing.
     ClickItem(list, 1, wxMOD_CONTROL);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection().size(), 2u);
+    EXPECT_EQ(Selection(list).size(), 2u);
     EXPECT_FALSE(list.EditLabel(0));
     m_services->messageAnswers.push_back({IDYES});
     Click(dlg, ImageGalleryDialog::kIdDeleteAll);
