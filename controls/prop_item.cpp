@@ -56,6 +56,8 @@ int RoundHalfUp(double v) {
   return int(r);
 }
 
+bool EntriesOfList(const CQJValue& list, const CString& folder, std::vector<SFileListEntry>& entries);
+
 CString FolderOf(const CString& file) {
   const std::u16string& s = file.str();
   const size_t slash = s.find_last_of(u"/\\");
@@ -274,10 +276,13 @@ void CProp::Apply(const PropDefinition& d) {
       SetText(current);
       m_flags = kOwnerEdited;
       break;
-    case 8:
-      SetText(current);
+    case 8: {
+      // A component keeps the list itself; the item edits its text.
+      std::vector<SFileListEntry> entries;
+      SetText(d.value.IsObject() && EntriesOfList(d.value, CString(), entries) ? FormatCaptionList(entries) : current);
       m_flags |= kFileList | fileKind();
       break;
+    }
     case 9:
       SetText(current);
       m_flags |= kSingleFile | fileKind();
@@ -394,25 +399,18 @@ bool CProp::ParseText(const CString& text) {
   return GetValueText() != before;
 }
 
-bool CProp::BuildGalleryEntries(std::vector<SFileListEntry>& entries) const {
-  entries.clear();
-  if (m_flags & kSingleFile) {
-    if (!m_text.IsEmpty()) entries.push_back({CString(), m_text, CString()});
-    return true;
-  }
-  if (!(m_flags & kFileList)) return false;
-  if (m_text.IsEmpty()) return true;
-  CQJScope scope;
-  scope.Init(CQJObjectHandle(), nullptr);
-  bool ok = false;
-  const CQJValue list = scope.Evaluate(m_text, ok);
-  if (!ok || !list.IsObject()) return false;
+namespace {
+
+// The entries of a list value: one per element until an element is not an
+// object; names relative to `folder` made whole. False when the value is
+// no list.
+bool EntriesOfList(const CQJValue& list, const CString& folder, std::vector<SFileListEntry>& entries) {
+  if (!list.IsObject()) return false;
   CQJValue length;
   if (!list.GetMemberInto(CString(u"length"), length)) return false;
   // A list longer than any gallery holds is refused rather than walked.
   const double n = length.ToNumber();
   if (!(n >= 0) || n > 100000) return false;
-  const CString folder = m_referenceFile.IsEmpty() ? CString() : FolderOf(m_referenceFile);
   for (int i = 0; i < int(n); ++i) {
     const CQJValue element = list.GetMember(CString::FromInt(i));
     if (!element.IsObject()) break;
@@ -426,6 +424,29 @@ bool CProp::BuildGalleryEntries(std::vector<SFileListEntry>& entries) const {
     entries.push_back(std::move(e));
   }
   return true;
+}
+
+// A list value's text evaluated: the list, or undefined when it is no list.
+CQJValue EvaluateList(const CString& text) {
+  CQJScope scope;
+  scope.Init(CQJObjectHandle(), nullptr);
+  bool ok = false;
+  const CQJValue list = scope.Evaluate(text, ok);
+  return ok && list.IsObject() ? list : CQJValue();
+}
+
+}  // namespace
+
+bool CProp::BuildGalleryEntries(std::vector<SFileListEntry>& entries) const {
+  entries.clear();
+  if (m_flags & kSingleFile) {
+    if (!m_text.IsEmpty()) entries.push_back({CString(), m_text, CString()});
+    return true;
+  }
+  if (!(m_flags & kFileList)) return false;
+  if (m_text.IsEmpty()) return true;
+  return EntriesOfList(EvaluateList(m_text), m_referenceFile.IsEmpty() ? CString() : FolderOf(m_referenceFile),
+                       entries);
 }
 
 CString CProp::MakeValueText(const std::vector<SFileListEntry>& entries) const {
@@ -498,6 +519,12 @@ void CProp::ReadValue(const CProp& item, CString& name, CQJValue& value) {
     }
     case Kind::Text: value = CQJValue(item.m_text); break;
     default: value = CQJValue(); break;
+  }
+  // A list of files goes back as the list of {caption, name, comment}
+  // objects its text makes.
+  if ((item.m_flags & kFileList) && item.m_kind == Kind::Text && !item.m_text.IsEmpty()) {
+    const CQJValue list = EvaluateList(item.m_text);
+    if (list.IsObject()) value = list;
   }
 }
 

@@ -21,7 +21,8 @@
 
 #include "controls/link_controls.h"
 #include "dialogs/dialog_values.h"
-#include "dialogs/template_picture.h"
+#include "document/template_picture.h"
+#include "properties/images/picture_preview.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "files/gallery_entry.h"
@@ -280,7 +281,11 @@ void CNewProjectDialog::CreateControls() {
   m_tree = new wxTreeCtrl(this, kIdTree, wxDefaultPosition, wxSize(200, 240),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
   left->Add(m_tree, 1, wxEXPAND);
-  m_preview = new wxStaticBitmap(this, kIdPreview, wxBitmap(kPreviewSize, kPreviewSize));
+  // The selected template's preview file (its SWF movie, picture or the
+  // template itself), read when it is chosen.
+  m_preview = new CPicture(this, kIdPreview, true);
+  m_preview->SetStatusTexts(true);
+  m_preview->SetMinSize(wxSize(kPreviewSize, kPreviewSize));
   left->Add(m_preview, 0, wxTOP, 6);
   columns->Add(left, 0, wxEXPAND | wxALL, 6);
 
@@ -432,7 +437,12 @@ const STemplatePicture& CNewProjectDialog::Picture(const CString& path) {
   return it->second;
 }
 
-void CNewProjectDialog::ShowPreview() { m_preview->SetBitmap(OnSquare(Picture(m_values.previewPath), kPreviewSize)); }
+void CNewProjectDialog::ShowPreview() {
+  if (m_values.previewPath.IsEmpty())
+    m_preview->ClearPreview();
+  else
+    m_preview->ShowFile(m_values.previewPath);
+}
 
 void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "dialogs/template_picture.h"
+#include "document/template_picture.h"
 
 #include "platform/cstring.h"
 #include "shell/framework/dialog.h"
@@ -17,7 +17,7 @@
 class CFileTree;
 class wxImageList;
 class wxListCtrl;
-class wxStaticBitmap;
+class CPicture;
 class wxTreeCtrl;
 class CHtmlCtrl;
 
@@ -76,6 +76,7 @@ class CNewProjectDialog : public CXDialog {
   NewProjectValues m_values;
   wxTreeCtrl* GetTree() const { return m_tree; }
   wxListCtrl* GetList() const { return m_list; }
+  CPicture* GetPreview() const { return m_preview; }
   // Refills the list from the selected category.
   void FillList();
   // The list's selection changed.
@@ -88,7 +89,7 @@ class CNewProjectDialog : public CXDialog {
   const STemplatePicture& Picture(const CString& path);
   wxTreeCtrl* m_tree = nullptr;
   wxListCtrl* m_list = nullptr;
-  wxStaticBitmap* m_preview = nullptr;
+  CPicture* m_preview = nullptr;
   // The description when it is HTML: its links open in the browser.
   CHtmlCtrl* m_html = nullptr;
   std::vector<CString> m_templates;

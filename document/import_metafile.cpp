@@ -1,6 +1,7 @@
 #include "document/import_metafile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
 #include "imaging/image_files.h"
 #include "imaging/metafile_reader.h"
 #include "model/scene_obj.h"
@@ -17,6 +19,7 @@
 #include "platform/file.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style_array.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -64,6 +67,103 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
     const CPoint end = path.segments.empty() ? at(path.start) : at(path.segments.back().end);
     if (path.closed && end != at(path.start)) part->AddEdge(at(path.start), line, fill0, fill1);
   }
+  return graphic;
+}
+
+// A filled rectangle figure (no line) in the colour.
+SMetaFigure BoxFigure(double l, double t, double r, double b, COLORREF colour) {
+  SMetaFigure f;
+  f.filled = true;
+  f.fill = colour;
+  f.stroked = false;
+  SMetaPath path;
+  path.closed = true;
+  path.start = {l, t};
+  for (SMetaPoint p : {SMetaPoint{r, t}, SMetaPoint{r, b}, SMetaPoint{l, b}, SMetaPoint{l, t}})
+    path.segments.push_back({false, {}, {}, p});
+  f.paths.push_back(std::move(path));
+  return f;
+}
+
+// A text of the picture as a static text object, with the box behind it
+// (opaque background) and its underline and strike-out lines, in drawing
+// order; its reference point moved by -centre.
+std::vector<CDorvoObj*> MakeText(CDocObj& doc, CDorvoObj* parent, const SMetaText& t, const SMetaPoint& centre) {
+  auto* object = new CTextObj(CString(t.text), parent);
+  object->SetBorder(false);
+  object->SetSelectable(false);
+  object->SetMarginsEnabled(false);
+  object->SetSelAutoKern(true);
+  object->SetMultiline(false);
+  object->SetWordWrap(false);
+  object->SetSelCharacterSpacing(0);
+  object->SetSelLineSpacing(0);
+  object->SetStaticText();
+  if (!t.face.empty()) object->SetSelFontName(CString(t.face));
+  object->SetSelFontSize(int(std::clamp(std::floor(t.height / 20 + 0.5), 1.0, 1000.0)));
+  object->SetSelBold(t.bold);
+  object->SetSelItalic(t.italic);
+  object->SetSelColor(MetafileColour(t.colour));
+  object->RelayoutNow();
+  CDoubleRect box;
+  object->ComputeBounds(box, nullptr, false, 0);
+  if (box.IsEmpty()) box.Set(0, 0, 0, 0);
+  const double ascent = object->lineAscentDescent.empty() ? (box.bottom - box.top) * 0.8
+                                                          : object->lineAscentDescent.front().x;
+  const double baseline = box.top + ascent;
+  // The point of the text's box that the reference point names.
+  const int horizontal = t.align & 6, vertical = t.align & 24;
+  const double ax = horizontal == 6 ? (box.left + box.right) / 2 : horizontal == 2 ? box.right : box.left;
+  const double ay = vertical == 24 ? baseline : vertical == 8 ? box.bottom : box.top;
+  CMatrix3 m;
+  // The picture's angles turn counter-clockwise; the stage's y grows down.
+  m.SetRotation(-t.angle);
+  const CDoublePoint turned = m.TransformPoint(CDoublePoint(ax, ay));
+  m.SetTranslation(CDoublePoint(t.at.x - centre.x - turned.x, t.at.y - centre.y - turned.y));
+  std::vector<CDorvoObj*> out;
+  auto addBox = [&](double top, double bottom, COLORREF colour) {
+    CGraphicObj* g = MakeFigure(doc, parent, BoxFigure(box.left, top, box.right, bottom, colour), SMetaPoint{});
+    g->SetPlacementMatrix(m);
+    out.push_back(g);
+  };
+  if (t.opaque && box.right > box.left) addBox(box.top, box.bottom, t.background);
+  object->SetMatrix(m);
+  out.push_back(object);
+  // Lines a twentieth of the height thick: the underline below the
+  // baseline, the strike-out through the middle of the small letters.
+  const double thick = std::max(20.0, t.height / 20);
+  if (t.strikeOut && box.right > box.left) addBox(baseline - ascent * 0.3 - thick / 2, baseline - ascent * 0.3 + thick / 2, t.colour);
+  if (t.underline && box.right > box.left) addBox(baseline + thick, baseline + 2 * thick, t.colour);
+  return out;
+}
+
+// A bitmap of the picture as a graphic: a rectangle filled with the
+// clipped bitmap, stretched over the rectangle it covers (moved by
+// -centre).
+CGraphicObj* MakeBitmap(CDocObj& doc, CDorvoObj* parent, const SMetaBitmap& b, const SMetaPoint& centre,
+                        const CString& fileName) {
+  SDecodedImage image;
+  image.width = b.width;
+  image.height = b.height;
+  image.sourceBits = 32;
+  image.formatText = "BMP";
+  image.pixels = b.pixels;
+  auto* pixels = new CBitsObj();
+  pixels->SetDecodedImage(image, fileName, LONG(std::min<size_t>(b.pixels.size() * 4, 0x7FFFFFFF)));
+  CSmartHandle<CBitsObj> pixelHandle;
+  pixelHandle.SetPointer(pixels);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&doc)));
+  bits->SetBits(pixelHandle);
+  auto* graphic = new CGraphicObj(parent);
+  auto* part = new CShapeWithStyle();
+  graphic->GetOwnCore()->AddShape(part);
+  part->MakeBitmapRectangle(0x41, bits);
+  // The rectangle is the bitmap's size around the origin.
+  CMatrix3 m;
+  m.SetScale((b.bottomRight.x - b.topLeft.x) / (20.0 * b.width), (b.bottomRight.y - b.topLeft.y) / (20.0 * b.height));
+  m.SetTranslation(CDoublePoint((b.topLeft.x + b.bottomRight.x) / 2 - centre.x, (b.topLeft.y + b.bottomRight.y) / 2 - centre.y));
+  graphic->SetPlacementMatrix(m);
   return graphic;
 }
 
@@ -132,6 +232,8 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
       grow(p.start);
       for (const SMetaPath::Segment& s : p.segments) grow(s.end);
     }
+  for (const SMetaText& t : file.texts) grow(t.at);
+  for (const SMetaBitmap& b : file.bitmaps) grow(b.topLeft), grow(b.bottomRight);
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
   if (!toLibrary && !doc.IsOpeningForeignFile()) {
@@ -145,18 +247,60 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     target = scene;
   }
   CSymbolObj* holder = nullptr;
-  if (file.figures.size() == 1) {
+  auto addChild = [](CSymbolObj* group, CDorvoObj* child) {
+    child->SetParent(group);
+    // Later figures lie in front (the player draws the list in order).
+    group->AddChildTail(child);
+  };
+  // Texts and bitmaps in the order drawn, each after the figures drawn
+  // before it.
+  struct SExtra {
+    size_t figuresBefore, sequence;
+    const SMetaText* text;
+    const SMetaBitmap* bitmap;
+  };
+  std::vector<SExtra> extras;
+  for (const SMetaText& t : file.texts) extras.push_back({t.figuresBefore, t.sequence, &t, nullptr});
+  for (const SMetaBitmap& b : file.bitmaps) extras.push_back({b.figuresBefore, b.sequence, nullptr, &b});
+  std::sort(extras.begin(), extras.end(), [](const SExtra& a, const SExtra& b) {
+    return a.figuresBefore != b.figuresBefore ? a.figuresBefore < b.figuresBefore : a.sequence < b.sequence;
+  });
+  auto addTexts = [&](CSymbolObj* group, size_t& next, size_t figuresBefore) {
+    for (; next < extras.size() && extras[next].figuresBefore <= figuresBefore; ++next) {
+      if (extras[next].bitmap) {
+        addChild(group, MakeBitmap(doc, group, *extras[next].bitmap, centre, full));
+        continue;
+      }
+      for (CDorvoObj* o : MakeText(doc, group, *extras[next].text, centre)) {
+        addChild(group, o);
+        // Texts as shapes: the letters' outlines take the text's place.
+        auto* text = DYNAMIC_DOWNCAST(CTextObj, o);
+        if (text && options.textAsShape && text->BreakIntoShapes() && !text->GetParentObj()) {
+          text->DeleteContents();
+          CDorvoObj::DeleteLater(text);
+        }
+      }
+    }
+  };
+  if (file.figures.size() == 1 && extras.empty()) {
     holder = MakeFigure(doc, target, file.figures.front(), centre);
-  } else if (options.mergeAsOneShape) {
+  } else if (options.mergeAsOneShape && extras.empty()) {
     holder = MergeFigures(doc, target, file, centre);
+  } else if (options.mergeAsOneShape) {
+    // The figures become one shape; the texts and bitmaps, which a shape
+    // cannot hold, go in front of it in the same group.
+    holder = new CSymbolObj(target);
+    if (!file.figures.empty()) addChild(holder, MergeFigures(doc, holder, file, centre));
+    size_t next = 0;
+    addTexts(holder, next, SIZE_MAX);
   } else {
     holder = new CSymbolObj(target);
-    for (const SMetaFigure& f : file.figures) {
-      CGraphicObj* graphic = MakeFigure(doc, holder, f, centre);
-      graphic->SetParent(holder);
-      // Later figures lie in front (the player draws the list in order).
-      holder->AddChildTail(graphic);
+    size_t next = 0;
+    for (size_t i = 0; i < file.figures.size(); ++i) {
+      addTexts(holder, next, i);
+      addChild(holder, MakeFigure(doc, holder, file.figures[i], centre));
     }
+    addTexts(holder, next, SIZE_MAX);
   }
   holder->SetName(name);
   if (toLibrary) {

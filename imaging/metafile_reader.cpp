@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <string_view>
+
+#include "imaging/image_files.h"
+#include "platform/cstring.h"
 
 namespace {
 
@@ -18,13 +23,36 @@ int16_t S16(const BYTE* p) { return int16_t(U16(p)); }
 uint32_t U32(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 int32_t S32(const BYTE* p) { return int32_t(U32(p)); }
 
-// A pen or brush of the object table.
+constexpr double kPi = 3.14159265358979323846;
+// The most points one rounded rectangle, arc, chord or pie adds.
+constexpr size_t kCurvePoints = 17;
+
+// A pen, brush or font of the object table.
 struct SObject {
-  enum Kind { kPen, kBrush, kOther } kind = kOther;
+  enum Kind { kPen, kBrush, kFont, kOther } kind = kOther;
   bool visible = true;
   COLORREF colour = 0;
   double width = 0;  // logical units (pens)
+  // Fonts: height in logical units (negative: the characters' height),
+  // escapement in tenths of a degree, weight, style and face.
+  double height = 0;
+  double escapement = 0;
+  int weight = 400;
+  bool italic = false, underline = false, strikeOut = false;
+  std::u16string face;
 };
+
+// The face name of a font record: up to `units` characters, ending at the
+// first zero.
+std::u16string FaceOf(const BYTE* p, size_t units, bool wide) {
+  std::u16string face;
+  for (size_t i = 0; i < units; ++i) {
+    const char16_t c = wide ? char16_t(U16(p + 2 * i)) : char16_t(p[i]);
+    if (!c) break;
+    face += c;
+  }
+  return face;
+}
 
 // What the records have set so far, shared by both formats.
 class CPlayback {
@@ -36,17 +64,29 @@ class CPlayback {
     return false;
   }
 
-  // Logical units to twips.
+  // Logical units to twips: the world transform, then the window and
+  // viewport mapping, then the reference device's size.
   SMetaPoint Map(double x, double y) const {
+    const double wx = x * m_xf[0] + y * m_xf[2] + m_xf[4], wy = x * m_xf[1] + y * m_xf[3] + m_xf[5];
+    x = wx, y = wy;
     double dx = x - m_windowOrg.x, dy = y - m_windowOrg.y;
     if (m_windowExt.x != 0 && m_viewportExt.x != 0) dx = dx * m_viewportExt.x / m_windowExt.x;
     if (m_windowExt.y != 0 && m_viewportExt.y != 0) dy = dy * m_viewportExt.y / m_windowExt.y;
     return {(dx + m_viewportOrg.x) * m_scaleX, (dy + m_viewportOrg.y) * m_scaleY};
   }
+  // How much the world transform scales lengths.
+  double WorldScale() const { return std::sqrt(std::fabs(m_xf[0] * m_xf[3] - m_xf[1] * m_xf[2])); }
+  // Degrees the world transform turns by (clockwise on the screen).
+  double WorldTurn() const { return std::atan2(m_xf[1], m_xf[0]) * 180 / kPi; }
   double MapWidth(double w) const {
-    double scale = m_scaleX;
+    double scale = m_scaleX * WorldScale();
     if (m_windowExt.x != 0 && m_viewportExt.x != 0) scale *= std::fabs(m_viewportExt.x / m_windowExt.x);
     return std::fabs(w) * scale;
+  }
+  double MapHeight(double h) const {
+    double scale = m_scaleY * WorldScale();
+    if (m_windowExt.y != 0 && m_viewportExt.y != 0) scale *= std::fabs(m_viewportExt.y / m_windowExt.y);
+    return std::fabs(h) * scale;
   }
 
   bool CountPoints(size_t n) {
@@ -67,11 +107,63 @@ class CPlayback {
     return f;
   }
   void Add(SMetaFigure&& f) {
+    if (m_inPath) {
+      // Inside a path bracket figures only build the path; a fill or
+      // stroke of the path draws it.
+      for (SMetaPath& p : f.paths) m_path.push_back(std::move(p));
+      return;
+    }
     if ((f.filled || f.stroked) && !f.paths.empty()) m_out.figures.push_back(std::move(f));
+  }
+
+  // ---- paths ---------------------------------------------------------------------
+  void BeginPath() {
+    m_inPath = true;
+    m_path.clear();
+  }
+  void EndPath() { m_inPath = false; }
+  void AbortPath() {
+    m_inPath = false;
+    m_path.clear();
+  }
+  void CloseFigure() {
+    if (!m_path.empty()) m_path.back().closed = true;
+  }
+  // The path drawn: filled (every figure closed), stroked or both; the path
+  // is used up.
+  void DrawPath(bool fill, bool stroke) {
+    if (m_inPath) return;
+    SMetaFigure f = NewFigure(fill);
+    f.stroked = f.stroked && stroke;
+    if (fill)
+      for (SMetaPath& p : m_path) p.closed = true;
+    f.paths = std::move(m_path);
+    m_path.clear();
+    Add(std::move(f));
   }
 
   // A run of points as one path: straight, or cubic in threes after the start.
   bool AddPoly(const std::vector<SMetaPoint>& pts, bool closed, bool fill, bool bezier, bool fromCurrent) {
+    // In a path, lines drawn on from the current position go on with the
+    // open figure that ends there.
+    if (m_inPath && fromCurrent && !m_path.empty() && !m_path.back().closed && !pts.empty()) {
+      SMetaPath& open = m_path.back();
+      const SMetaPoint end = open.segments.empty() ? open.start : open.segments.back().end;
+      if (end.x == m_current.x && end.y == m_current.y && (!bezier || pts.size() % 3 == 0)) {
+        for (size_t i = 0; i < pts.size();) {
+          SMetaPath::Segment seg;
+          if (bezier) {
+            seg = {true, pts[i], pts[i + 1], pts[i + 2]};
+            i += 3;
+          } else {
+            seg.end = pts[i++];
+          }
+          open.segments.push_back(seg);
+        }
+        m_current = pts.back();
+        return true;
+      }
+    }
     std::vector<SMetaPoint> all;
     if (fromCurrent) all.push_back(m_current);
     all.insert(all.end(), pts.begin(), pts.end());
@@ -100,31 +192,364 @@ class CPlayback {
     return true;
   }
 
-  void AddRectangle(SMetaPoint a, SMetaPoint b) {
+  // Boxes in logical units: each corner and control point is mapped, so a
+  // turned world turns them too.
+  void AddRectangle(double l, double t, double r, double b) {
     SMetaPath path;
-    path.start = a;
+    path.start = Map(l, t);
     path.closed = true;
-    for (SMetaPoint p : {SMetaPoint{b.x, a.y}, b, SMetaPoint{a.x, b.y}, a}) path.segments.push_back({false, {}, {}, p});
+    for (SMetaPoint p : {Map(r, t), Map(r, b), Map(l, b), Map(l, t)}) path.segments.push_back({false, {}, {}, p});
     SMetaFigure f = NewFigure(true);
     f.paths.push_back(std::move(path));
     Add(std::move(f));
   }
 
-  void AddEllipse(SMetaPoint a, SMetaPoint b) {
-    const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, rx = std::fabs(b.x - a.x) / 2,
-                 ry = std::fabs(b.y - a.y) / 2;
+  void AddEllipse(double l, double t, double r, double b) {
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
     if (rx <= 0 || ry <= 0) return;
     const double kx = rx * kQuarter, ky = ry * kQuarter;
     SMetaPath path;
-    path.start = {cx - rx, cy};
+    path.start = Map(cx - rx, cy);
     path.closed = true;
-    path.segments.push_back({true, {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry}});
-    path.segments.push_back({true, {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}});
-    path.segments.push_back({true, {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry}});
-    path.segments.push_back({true, {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy}});
+    auto curve = [&](double x0, double y0, double x1, double y1, double x, double y) {
+      path.segments.push_back({true, Map(x0, y0), Map(x1, y1), Map(x, y)});
+    };
+    curve(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+    curve(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+    curve(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+    curve(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
     SMetaFigure f = NewFigure(true);
     f.paths.push_back(std::move(path));
     Add(std::move(f));
+  }
+
+  // ---- the device context's saved states -----------------------------------------
+  struct SState {
+    double xf[6];
+    SMetaPoint windowOrg, windowExt, viewportOrg, viewportExt, current;
+    uint32_t pen, brush, font;
+    COLORREF textColour, background;
+    bool opaque, clockwise;
+    int textAlign;
+  };
+  bool SaveState() {
+    if (m_saved.size() >= 1000) return Fail("too many saved states");
+    SState s;
+    std::copy(m_xf, m_xf + 6, s.xf);
+    s.windowOrg = m_windowOrg, s.windowExt = m_windowExt, s.viewportOrg = m_viewportOrg, s.viewportExt = m_viewportExt;
+    s.current = m_current;
+    s.pen = m_pen, s.brush = m_brush, s.font = m_font;
+    s.textColour = m_textColour, s.background = m_background, s.opaque = m_opaque, s.clockwise = m_clockwise;
+    s.textAlign = m_textAlign;
+    m_saved.push_back(s);
+    return true;
+  }
+  // A negative index counts back from the last saved state, a positive one
+  // names a saved state from the first (1); others change nothing.
+  void RestoreState(long index) {
+    size_t keep = 0;
+    if (index < 0 && size_t(-index) <= m_saved.size())
+      keep = m_saved.size() - size_t(-index);
+    else if (index > 0 && size_t(index) <= m_saved.size())
+      keep = size_t(index) - 1;
+    else
+      return;
+    const SState s = m_saved[keep];
+    m_saved.resize(keep);
+    std::copy(s.xf, s.xf + 6, m_xf);
+    m_windowOrg = s.windowOrg, m_windowExt = s.windowExt, m_viewportOrg = s.viewportOrg, m_viewportExt = s.viewportExt;
+    m_current = s.current;
+    // Objects deleted since stay deselected.
+    m_pen = Selected(s.pen) ? s.pen : kNone;
+    m_brush = Selected(s.brush) ? s.brush : kNone;
+    m_font = Selected(s.font) ? s.font : kNone;
+    m_textColour = s.textColour, m_background = s.background, m_opaque = s.opaque, m_clockwise = s.clockwise;
+    m_textAlign = s.textAlign;
+  }
+  // The world transform: set, or combined with the one there is (mode 2
+  // before it, 3 after it), or back to none (mode 1). Values that are not
+  // finite change nothing.
+  void SetWorldTransform(const double x[6], int mode) {
+    for (int i = 0; i < 6; ++i)
+      if (!std::isfinite(x[i]) || std::fabs(x[i]) > 1e12) return;
+    double out[6];
+    const double* a = x;
+    const double* b = m_xf;
+    switch (mode) {
+      case 1: {
+        const double id[6] = {1, 0, 0, 1, 0, 0};
+        std::copy(id, id + 6, m_xf);
+        return;
+      }
+      case 2: break;  // the new transform first, then the old one
+      case 3: std::swap(a, b); break;
+      case 4: std::copy(x, x + 6, m_xf); return;
+      default: return;
+    }
+    out[0] = a[0] * b[0] + a[1] * b[2];
+    out[1] = a[0] * b[1] + a[1] * b[3];
+    out[2] = a[2] * b[0] + a[3] * b[2];
+    out[3] = a[2] * b[1] + a[3] * b[3];
+    out[4] = a[4] * b[0] + a[5] * b[2] + b[4];
+    out[5] = a[4] * b[1] + a[5] * b[3] + b[5];
+    std::copy(out, out + 6, m_xf);
+  }
+
+  // ---- rounded rectangles and arcs (logical units in, twips out) ---------------
+
+  // The box with left above right and top above bottom; false when empty.
+  static bool Normalise(double& l, double& t, double& r, double& b) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return r > l && b > t;
+  }
+
+  void AddRoundRect(double l, double t, double r, double b, double cornerW, double cornerH) {
+    if (!Normalise(l, t, r, b)) return;
+    const double rx = std::min(std::fabs(cornerW) / 2, (r - l) / 2), ry = std::min(std::fabs(cornerH) / 2, (b - t) / 2);
+    if (rx <= 0 || ry <= 0) {
+      AddRectangle(l, t, r, b);
+      return;
+    }
+    const double kx = rx * kQuarter, ky = ry * kQuarter;
+    SMetaPath path;
+    path.closed = true;
+    path.start = Map(l + rx, t);
+    auto line = [&](double x, double y) { path.segments.push_back({false, {}, {}, Map(x, y)}); };
+    auto curve = [&](double x0, double y0, double x1, double y1, double x, double y) {
+      path.segments.push_back({true, Map(x0, y0), Map(x1, y1), Map(x, y)});
+    };
+    line(r - rx, t);
+    curve(r - rx + kx, t, r, t + ry - ky, r, t + ry);
+    line(r, b - ry);
+    curve(r, b - ry + ky, r - rx + kx, b, r - rx, b);
+    line(l + rx, b);
+    curve(l + rx - kx, b, l, b - ry + ky, l, b - ry);
+    line(l, t + ry);
+    curve(l, t + ry - ky, l + rx - kx, t, l + rx, t);
+    SMetaFigure f = NewFigure(true);
+    f.paths.push_back(std::move(path));
+    Add(std::move(f));
+  }
+
+  // The arc of the ellipse in the box from `start` sweeping by `sweep`
+  // (radians, y down): its start point and its cubic pieces of at most a
+  // quarter turn each.
+  void ArcPieces(double l, double t, double r, double b, double start, double sweep, SMetaPoint& first,
+                 std::vector<SMetaPath::Segment>& out) const {
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+    auto at = [&](double ux, double uy) { return Map(cx + rx * ux, cy + ry * uy); };
+    first = at(std::cos(start), std::sin(start));
+    const int pieces = std::clamp(int(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)), 1, 4);
+    const double step = sweep / pieces;
+    for (int i = 0; i < pieces; ++i) {
+      const double a = start + step * i, z = a + step, h = step / 2;
+      if (std::fabs(h) <= 1e-8) continue;
+      const double k = 4.0 / 3.0 * (1 - std::cos(h)) / std::sin(h);
+      out.push_back({true, at(std::cos(a) - k * std::sin(a), std::sin(a) + k * std::cos(a)),
+                     at(std::cos(z) + k * std::sin(z), std::sin(z) - k * std::cos(z)), at(std::cos(z), std::sin(z))});
+    }
+  }
+
+  // The parametric angles of the record's start and end points on the box,
+  // the sweep in the arc direction (a full turn when they meet).
+  void ArcAngles(double l, double t, double r, double b, SMetaPoint s, SMetaPoint e, double& start,
+                 double& sweep) const {
+    auto angle = [&](SMetaPoint p) {
+      return std::atan2(2 * (p.y - t) / (b - t) - 1, 2 * (p.x - l) / (r - l) - 1);
+    };
+    start = angle(s);
+    double end = angle(e);
+    if (m_clockwise) {
+      while (end <= start) end += 2 * kPi;
+    } else {
+      while (end >= start) end -= 2 * kPi;
+    }
+    sweep = end - start;
+  }
+
+  // Arc (open, stroked), chord (closed by its chord) or pie (closed through
+  // the centre); with `fromCurrent` a line from the current position leads
+  // to the arc's start and the arc's end becomes the current position.
+  enum class EArc { kArc, kChord, kPie };
+  void AddArc(double l, double t, double r, double b, SMetaPoint s, SMetaPoint e, EArc kind, bool fromCurrent) {
+    if (!Normalise(l, t, r, b)) return;
+    double start = 0, sweep = 0;
+    ArcAngles(l, t, r, b, s, e, start, sweep);
+    AddArcSweep(l, t, r, b, start, sweep, kind, fromCurrent);
+  }
+  void AddArcSweep(double l, double t, double r, double b, double start, double sweep, EArc kind, bool fromCurrent) {
+    SMetaPath path;
+    SMetaPoint first;
+    std::vector<SMetaPath::Segment> pieces;
+    ArcPieces(l, t, r, b, start, sweep, first, pieces);
+    if (fromCurrent) {
+      path.start = m_current;
+      path.segments.push_back({false, {}, {}, first});
+    } else {
+      path.start = first;
+    }
+    path.segments.insert(path.segments.end(), pieces.begin(), pieces.end());
+    if (kind == EArc::kPie) path.segments.push_back({false, {}, {}, Map((l + r) / 2, (t + b) / 2)});
+    path.closed = kind != EArc::kArc;
+    // Only the arcs drawn on from the current position move it.
+    if (fromCurrent) m_current = pieces.empty() ? first : pieces.back().end;
+    SMetaFigure f = NewFigure(kind != EArc::kArc);
+    if (kind == EArc::kArc) f.filled = false;
+    f.paths.push_back(std::move(path));
+    Add(std::move(f));
+  }
+
+  // Points with their own kinds: 6 move to, 2 line to, 4 Bezier to (in
+  // threes), plus 1 closing the figure. Stroked.
+  void AddPolyDraw(const std::vector<SMetaPoint>& pts, const BYTE* types) {
+    SMetaFigure f = NewFigure(false);
+    f.filled = false;
+    SMetaPath path;
+    bool open = false;
+    auto finish = [&] {
+      if (open && !path.segments.empty()) f.paths.push_back(path);
+      path = SMetaPath();
+      open = false;
+    };
+    for (size_t i = 0; i < pts.size();) {
+      const BYTE type = types[i] & 0x06;
+      if (type == 0x06) {
+        finish();
+        path.start = pts[i];
+        open = true;
+        m_current = pts[i++];
+        continue;
+      }
+      if (!open) {
+        path.start = m_current;
+        open = true;
+      }
+      bool close = false;
+      if (type == 0x04) {
+        if (i + 3 > pts.size()) break;  // an unfinished curve ends the run
+        path.segments.push_back({true, pts[i], pts[i + 1], pts[i + 2]});
+        close = (types[i + 2] & 0x01) != 0;
+        i += 3;
+      } else {
+        path.segments.push_back({false, {}, {}, pts[i]});
+        close = (types[i] & 0x01) != 0;
+        ++i;
+      }
+      m_current = path.segments.back().end;
+      if (close) {
+        path.closed = true;
+        finish();
+      }
+    }
+    finish();
+    Add(std::move(f));
+  }
+
+  // ---- texts ---------------------------------------------------------------------
+  bool AddText(std::u16string text, SMetaPoint reference) {
+    if (text.empty()) return true;
+    m_textUnits += text.size();
+    if (m_textUnits > m_limits.maxTextUnits) return Fail("too much text");
+    // Inside a path a text would add its outline; outlines are not read.
+    if (m_inPath) return true;
+    SMetaText t;
+    t.text = std::move(text);
+    t.at = (m_textAlign & 1) ? m_current : reference;
+    const SObject* font = Selected(m_font);
+    t.height = MapHeight(font && font->height != 0 ? font->height : 16);
+    if (font) {
+      t.face = font->face;
+      t.bold = font->weight >= 700;
+      t.italic = font->italic;
+      t.underline = font->underline;
+      t.strikeOut = font->strikeOut;
+      t.angle = font->escapement / 10.0;
+    }
+    t.angle -= WorldTurn();
+    t.colour = m_textColour & 0xFFFFFF;
+    t.opaque = m_opaque;
+    t.background = m_background & 0xFFFFFF;
+    t.align = m_textAlign & 0x1E;
+    t.figuresBefore = m_out.figures.size();
+    t.sequence = m_sequence++;
+    m_out.texts.push_back(std::move(t));
+    return true;
+  }
+
+  // ---- bitmaps -------------------------------------------------------------------
+
+  // A device-independent bitmap (its header and colour table `info`, its
+  // pixel rows `bits`) drawn from the source rectangle over the rectangle
+  // a-b (twips). A bitmap that does not decode is left out; one larger than
+  // the limits allow refuses the file.
+  bool AddBitmap(const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, SMetaPoint a, SMetaPoint b,
+                 long srcX, long srcY, long srcW, long srcH) {
+    if (infoSize < 12 || infoSize > (size_t(1) << 20) || bitsSize > (size_t(1) << 30)) return true;
+    // As a BMP file: a file header in front, the pixels right after the
+    // colour table.
+    std::vector<BYTE> file(14 + infoSize + bitsSize);
+    file[0] = 'B';
+    file[1] = 'M';
+    auto put32 = [&](size_t at, size_t v) {
+      for (int i = 0; i < 4; ++i) file[at + size_t(i)] = BYTE(v >> (8 * i));
+    };
+    put32(2, file.size());
+    put32(10, 14 + infoSize);
+    std::memcpy(file.data() + 14, info, infoSize);
+    if (bitsSize) std::memcpy(file.data() + 14 + infoSize, bits, bitsSize);
+    SImageLimits limits;
+    const size_t left = m_limits.maxBitmapPixels > m_bitmapPixels ? m_limits.maxBitmapPixels - m_bitmapPixels : 0;
+    limits.maxPixels = left;
+    SDecodedImage image;
+    if (!DecodeBmpImage(file.data(), file.size(), limits, image)) {
+      if (image.error == EImageError::kTooLarge) return Fail("the bitmaps hold too many pixels");
+      return true;
+    }
+    m_bitmapPixels += image.pixels.size();
+    SMetaBitmap bitmap;
+    bitmap.width = image.width;
+    bitmap.height = image.height;
+    bitmap.pixels = std::move(image.pixels);
+    // The part of the bitmap the record names (rows counted from the
+    // bottom of a bottom-up bitmap), when it is a part.
+    const bool bottomUp = S32(info + 8) > 0 || U32(info) == 12;
+    if (srcW > 0 && srcH > 0 && srcX >= 0 && srcY >= 0 && srcX + srcW <= bitmap.width && srcY + srcH <= bitmap.height &&
+        (srcW != bitmap.width || srcH != bitmap.height)) {
+      const long top = bottomUp ? bitmap.height - srcY - srcH : srcY;
+      std::vector<DWORD> part;
+      part.reserve(size_t(srcW) * size_t(srcH));
+      for (long y = top; y < top + srcH; ++y)
+        for (long x = srcX; x < srcX + srcW; ++x) part.push_back(bitmap.pixels[size_t(y) * size_t(bitmap.width) + size_t(x)]);
+      bitmap.pixels = std::move(part);
+      bitmap.width = srcW;
+      bitmap.height = srcH;
+    }
+    bitmap.topLeft = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    bitmap.bottomRight = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (bitmap.bottomRight.x <= bitmap.topLeft.x || bitmap.bottomRight.y <= bitmap.topLeft.y) return true;
+    bitmap.figuresBefore = m_out.figures.size();
+    bitmap.sequence = m_sequence++;
+    m_out.bitmaps.push_back(std::move(bitmap));
+    return true;
+  }
+
+  // The size of a packed bitmap's header and colour table.
+  static size_t InfoSize(const BYTE* dib, size_t size) {
+    if (size < 12) return 0;
+    const uint32_t header = U32(dib);
+    if (header == 12) {
+      const int bits = U16(dib + 10);
+      return 12 + (bits <= 8 ? size_t(3) << bits : 0);
+    }
+    if (header < 40 || size < 40) return 0;
+    const int bits = U16(dib + 14);
+    const uint32_t compression = U32(dib + 16), used = U32(dib + 32);
+    size_t colours = used ? used : (bits <= 8 ? size_t(1) << bits : 0);
+    if (colours > 256 && bits <= 8) colours = 256;
+    if (colours > 65536) return 0;
+    size_t extra = (header == 40 && (compression == 3 || compression == 6)) ? (compression == 6 ? 16 : 12) : 0;
+    return header + extra + colours * 4;
   }
 
   // ---- objects -------------------------------------------------------------------
@@ -152,12 +577,14 @@ class CPlayback {
     if (it == m_objects.end()) return Fail("a selected object does not exist");
     if (it->second.kind == SObject::kPen) m_pen = index;
     if (it->second.kind == SObject::kBrush) m_brush = index;
+    if (it->second.kind == SObject::kFont) m_font = index;
     return true;
   }
   void Delete(uint32_t index) {
     m_objects.erase(index);
     if (m_pen == index) m_pen = kNone;
     if (m_brush == index) m_brush = kNone;
+    if (m_font == index) m_font = kNone;
   }
   void SelectStock(uint32_t stock) {
     static const COLORREF greys[5] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
@@ -199,6 +626,20 @@ class CPlayback {
     return o;
   }
 
+  static SObject Font(double height, double escapement, int weight, bool italic, bool underline, bool strikeOut,
+                      std::u16string face) {
+    SObject o;
+    o.kind = SObject::kFont;
+    o.height = height;
+    o.escapement = escapement;
+    o.weight = weight;
+    o.italic = italic;
+    o.underline = underline;
+    o.strikeOut = strikeOut;
+    o.face = std::move(face);
+    return o;
+  }
+
   static constexpr uint32_t kNone = 0xFFFFFFFFu, kStockPen = 0xFFFFFFFEu, kStockBrush = 0xFFFFFFFDu;
 
   SMetafile& m_out;
@@ -208,8 +649,21 @@ class CPlayback {
   SMetaPoint m_current;
   std::map<uint32_t, SObject> m_objects;
   uint32_t m_tableSize = 0;
-  uint32_t m_pen = kNone, m_brush = kNone;
-  SObject m_stockPen{SObject::kPen, true, 0, 0}, m_stockBrush{SObject::kBrush, true, 0xFFFFFF, 0};
+  uint32_t m_pen = kNone, m_brush = kNone, m_font = kNone;
+  // Text state as a device context starts: black text on an opaque white
+  // background, aligned at its top left.
+  COLORREF m_textColour = 0, m_background = 0xFFFFFF;
+  bool m_opaque = true;
+  int m_textAlign = 0;
+  size_t m_textUnits = 0;
+  size_t m_bitmapPixels = 0;
+  size_t m_sequence = 0;
+  bool m_clockwise = false;
+  bool m_inPath = false;
+  std::vector<SMetaPath> m_path;
+  double m_xf[6] = {1, 0, 0, 1, 0, 0};  // the world transform
+  std::vector<SState> m_saved;
+  SObject m_stockPen = Pen(0, 0, 0), m_stockBrush = Brush(0, 0xFFFFFF);
   size_t m_points = 0;
 };
 
@@ -300,9 +754,146 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         break;
       case 42: case 43:  // ellipse, rectangle
         if (!need(24)) return false;
-        if (type == 43) play.AddRectangle(point32(8), point32(16));
-        else play.AddEllipse(point32(8), point32(16));
+        if (type == 43) play.AddRectangle(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20));
+        else play.AddEllipse(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20));
         break;
+      case 44:  // rounded rectangle: box, corner size
+        if (!need(32) || !play.CountPoints(kCurvePoints)) return false;
+        play.AddRoundRect(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20), S32(r + 24), S32(r + 28));
+        break;
+      case 45: case 46: case 47: case 55: {  // arc, chord, pie, arc drawn on: box, start, end
+        if (!need(40) || !play.CountPoints(kCurvePoints)) return false;
+        const CPlayback::EArc kind = type == 46 ? CPlayback::EArc::kChord
+                                     : type == 47 ? CPlayback::EArc::kPie
+                                                  : CPlayback::EArc::kArc;
+        play.AddArc(S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20), {double(S32(r + 24)), double(S32(r + 28))},
+                    {double(S32(r + 32)), double(S32(r + 36))}, kind, type == 55);
+        break;
+      }
+      case 41: {  // arc by centre, radius, start and sweep angles (degrees)
+        if (!need(28) || !play.CountPoints(kCurvePoints)) return false;
+        float startAngle = 0, sweepAngle = 0;
+        const uint32_t a = U32(r + 20), b = U32(r + 24);
+        std::memcpy(&startAngle, &a, 4);
+        std::memcpy(&sweepAngle, &b, 4);
+        const double x = S32(r + 8), y = S32(r + 12), radius = U32(r + 16);
+        if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle) || radius <= 0 || radius > 1e9) break;
+        // A sweep of more than a turn draws the circle once.
+        const double sweep = std::clamp(double(sweepAngle), -360.0, 360.0);
+        play.AddArcSweep(x - radius, y - radius, x + radius, y + radius, -double(startAngle) * kPi / 180,
+                         -sweep * kPi / 180, CPlayback::EArc::kArc, true);
+        break;
+      }
+      case 57:  // arc direction: 1 counter-clockwise, 2 clockwise
+        if (!need(12)) return false;
+        play.m_clockwise = U32(r + 8) == 2;
+        break;
+      case 56: case 92: {  // points with their own kinds
+        const bool small = type == 92;
+        if (!need(28)) return false;
+        const uint32_t count = U32(r + 24);
+        const size_t each = small ? 4 : 8;
+        if (count > (length - 28) / (each + 1)) return play.Fail("a record's point count is too large");
+        if (!play.CountPoints(count)) return false;
+        std::vector<SMetaPoint> pts;
+        pts.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) pts.push_back(small ? point16(28 + i * each) : point32(28 + i * each));
+        play.AddPolyDraw(pts, r + 28 + size_t(count) * each);
+        break;
+      }
+      case 81: case 80: {  // stretched bitmap, bitmap to the device
+        const bool stretched = type == 81;
+        if (!need(stretched ? 80 : 76)) return false;
+        const uint32_t infoAt = U32(r + 48), infoSize = U32(r + 52), bitsAt = U32(r + 56), bitsSize = U32(r + 60);
+        if (infoAt > length || infoSize > length - infoAt || bitsAt > length || bitsSize > length - bitsAt)
+          return play.Fail("a bitmap runs past its record");
+        const int32_t x = S32(r + 24), y = S32(r + 28), srcX = S32(r + 32), srcY = S32(r + 36);
+        const int32_t srcW = S32(r + 40), srcH = S32(r + 44);
+        const int32_t w = stretched ? S32(r + 72) : srcW, h = stretched ? S32(r + 76) : srcH;
+        if (infoSize && !play.AddBitmap(r + infoAt, infoSize, r + bitsAt, bitsSize, point32(24),
+                                        play.Map(double(x) + w, double(y) + h), srcX, srcY, srcW, srcH))
+          return false;
+        break;
+      }
+      case 76: case 77: {  // block transfer, stretched block transfer
+        if (!need(type == 77 ? 108 : 100)) return false;
+        const uint32_t infoAt = U32(r + 84), infoSize = U32(r + 88), bitsAt = U32(r + 92), bitsSize = U32(r + 96);
+        if (infoAt > length || infoSize > length - infoAt || bitsAt > length || bitsSize > length - bitsAt)
+          return play.Fail("a bitmap runs past its record");
+        const int32_t x = S32(r + 24), y = S32(r + 28), w = S32(r + 32), h = S32(r + 36);
+        const int32_t srcW = type == 77 ? S32(r + 100) : w, srcH = type == 77 ? S32(r + 104) : h;
+        if (infoSize) {
+          if (!play.AddBitmap(r + infoAt, infoSize, r + bitsAt, bitsSize, point32(24), play.Map(double(x) + w, double(y) + h),
+                              S32(r + 44), S32(r + 48), srcW, srcH))
+            return false;
+        } else if (U32(r + 40) == 0x00F00021u || U32(r + 40) == 0x00FF0062u) {
+          // Without a bitmap: the brush's colour (or white) over the rectangle.
+          SMetaFigure f = play.NewFigure(true);
+          f.stroked = false;
+          if (U32(r + 40) == 0x00FF0062u) f.filled = true, f.fill = 0xFFFFFF;
+          SMetaPath path;
+          path.closed = true;
+          const double l = x, t = y, rr = double(x) + w, b = double(y) + h;
+          path.start = play.Map(l, t);
+          for (SMetaPoint q : {play.Map(rr, t), play.Map(rr, b), play.Map(l, b), play.Map(l, t)})
+            path.segments.push_back({false, {}, {}, q});
+          f.paths.push_back(std::move(path));
+          play.Add(std::move(f));
+        }
+        break;
+      }
+      case 33:  // save the device context's state
+        if (!play.SaveState()) return false;
+        break;
+      case 34:  // restore a saved state
+        if (!need(12)) return false;
+        play.RestoreState(S32(r + 8));
+        break;
+      case 35: case 36: {  // set or combine the world transform
+        if (!need(type == 35 ? 32 : 36)) return false;
+        double x[6];
+        for (int i = 0; i < 6; ++i) {
+          float f = 0;
+          const uint32_t bits = U32(r + 8 + 4 * i);
+          std::memcpy(&f, &bits, 4);
+          x[i] = f;
+        }
+        play.SetWorldTransform(x, type == 35 ? 4 : int(U32(r + 32)));
+        break;
+      }
+      case 59: play.BeginPath(); break;
+      case 60: play.EndPath(); break;
+      case 61: play.CloseFigure(); break;
+      case 62: play.DrawPath(true, false); break;
+      case 63: play.DrawPath(true, true); break;
+      case 64: play.DrawPath(false, true); break;
+      case 67: case 68: play.AbortPath(); break;  // a clip path is not read; the path is used up
+      case 18:  // background mode: 1 transparent, 2 opaque
+        if (!need(12)) return false;
+        play.m_opaque = U32(r + 8) == 2;
+        break;
+      case 22:  // text alignment
+        if (!need(12)) return false;
+        play.m_textAlign = int(U32(r + 8) & 0xFFFF);
+        break;
+      case 24: case 25:  // text and background colours
+        if (!need(12)) return false;
+        (type == 24 ? play.m_textColour : play.m_background) = U32(r + 8);
+        break;
+      case 83: case 84: {  // text: reference point, characters (8-bit or UTF-16)
+        if (!need(76)) return false;
+        const uint32_t chars = U32(r + 44), offset = U32(r + 48);
+        const size_t unit = type == 84 ? 2 : 1;
+        if (offset > length || chars > (length - offset) / unit) return play.Fail("a text runs past its record");
+        std::u16string text;
+        if (type == 84) {
+          for (uint32_t i = 0; i < chars; ++i) text += char16_t(U16(r + offset + 2 * i));
+        } else {
+          text = CString::FromAnsi(std::string_view(reinterpret_cast<const char*>(r + offset), chars)).str();
+        }
+        if (!play.AddText(std::move(text), point32(36))) return false;
+        break;
+      }
       case 9: case 10: case 11: case 12: {  // window and viewport extents and origins
         if (!need(16)) return false;
         const SMetaPoint v{double(S32(r + 8)), double(S32(r + 12))};
@@ -329,7 +920,15 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       case 39:  // brush
         if (!need(24) || !play.Create(U32(r + 8), CPlayback::Brush(U32(r + 12), U32(r + 16)))) return false;
         break;
-      case 82: case 93: case 94: case 49: case 48: case 100: case 122:  // fonts, palettes, pattern brushes
+      case 82: {  // font: its logical font after the slot
+        if (!need(104)) return false;
+        const BYTE* lf = r + 12;
+        if (!play.Create(U32(r + 8), CPlayback::Font(S32(lf), S32(lf + 8), S32(lf + 16), lf[20] != 0, lf[21] != 0,
+                                                     lf[22] != 0, FaceOf(lf + 28, 32, true))))
+          return false;
+        break;
+      }
+      case 93: case 94: case 49: case 48: case 100: case 122:  // palettes, pattern brushes
         if (!need(12) || !play.Create(U32(r + 8), SObject())) return false;
         break;
       default:
@@ -382,11 +981,6 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
     at += length;
     auto need = [&](size_t n) { return length >= n || play.Fail("a record is cut short"); };
     auto point = [&](size_t off) { return play.Map(S16(r + off), S16(r + off + 2)); };
-    // Rectangle parameters: bottom, right, top, left.
-    auto box = [&](SMetaPoint& a, SMetaPoint& b) {
-      a = play.Map(S16(r + 12), S16(r + 10));
-      b = play.Map(S16(r + 8), S16(r + 6));
-    };
     switch (function) {
       case 0x0000:
         return true;
@@ -439,10 +1033,89 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       }
       case 0x041B: case 0x0418: {  // rectangle, ellipse
         if (!need(14)) return false;
-        SMetaPoint a, b;
-        box(a, b);
-        if (function == 0x041B) play.AddRectangle(a, b);
-        else play.AddEllipse(a, b);
+        // Bottom, right, top, left.
+        const double l = S16(r + 12), t = S16(r + 10), rr = S16(r + 8), b = S16(r + 6);
+        if (function == 0x041B) play.AddRectangle(l, t, rr, b);
+        else play.AddEllipse(l, t, rr, b);
+        break;
+      }
+      case 0x061C:  // rounded rectangle: corner height, width, then bottom, right, top, left
+        if (!need(18) || !play.CountPoints(kCurvePoints)) return false;
+        play.AddRoundRect(S16(r + 16), S16(r + 14), S16(r + 12), S16(r + 10), S16(r + 8), S16(r + 6));
+        break;
+      case 0x0817: case 0x0830: case 0x081A: {  // arc, chord, pie: end y, x, start y, x, box
+        if (!need(22) || !play.CountPoints(kCurvePoints)) return false;
+        const CPlayback::EArc kind = function == 0x0830 ? CPlayback::EArc::kChord
+                                     : function == 0x081A ? CPlayback::EArc::kPie
+                                                          : CPlayback::EArc::kArc;
+        play.AddArc(S16(r + 20), S16(r + 18), S16(r + 16), S16(r + 14), {double(S16(r + 12)), double(S16(r + 10))},
+                    {double(S16(r + 8)), double(S16(r + 6))}, kind, false);
+        break;
+      }
+      case 0x0F43: case 0x0B41: case 0x0940: {  // stretched bitmap, stretched and plain block transfers
+        // Parameters from the end of the list: destination x, y, size,
+        // source x, y and size, then the packed bitmap behind them.
+        size_t at = 0;
+        int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+        if (function == 0x0F43) {
+          if (!need(28)) return false;
+          sh = S16(r + 12), sw = S16(r + 14), sy = S16(r + 16), sx = S16(r + 18);
+          h = S16(r + 20), w = S16(r + 22), y = S16(r + 24), x = S16(r + 26);
+          at = 28;
+        } else if (function == 0x0B41) {
+          if (!need(26)) return false;
+          sh = S16(r + 10), sw = S16(r + 12), sy = S16(r + 14), sx = S16(r + 16);
+          h = S16(r + 18), w = S16(r + 20), y = S16(r + 22), x = S16(r + 24);
+          at = 26;
+        } else {
+          if (!need(22)) return false;
+          sy = S16(r + 10), sx = S16(r + 12), h = S16(r + 14), w = S16(r + 16), y = S16(r + 18), x = S16(r + 20);
+          sw = w, sh = h;
+          at = 22;
+        }
+        const size_t info = at < length ? CPlayback::InfoSize(r + at, length - at) : 0;
+        if (info == 0 || info > length - at) break;  // no bitmap (a plain raster operation) or none readable
+        if (!play.AddBitmap(r + at, info, r + at + info, length - at - info, play.Map(x, y), play.Map(double(x) + w, double(y) + h),
+                            sx, sy, sw, sh))
+          return false;
+        break;
+      }
+      case 0x001E:  // save the device context's state
+        if (!play.SaveState()) return false;
+        break;
+      case 0x0127:  // restore a saved state
+        if (!need(8)) return false;
+        play.RestoreState(S16(r + 6));
+        break;
+      case 0x0102:  // background mode
+        if (!need(8)) return false;
+        play.m_opaque = U16(r + 6) == 2;
+        break;
+      case 0x012E:  // text alignment
+        if (!need(8)) return false;
+        play.m_textAlign = U16(r + 6);
+        break;
+      case 0x0209: case 0x0201:  // text and background colours
+        if (!need(10)) return false;
+        (function == 0x0209 ? play.m_textColour : play.m_background) = U32(r + 6);
+        break;
+      case 0x0521: {  // text: length, characters (padded to a word), y, x
+        if (!need(8)) return false;
+        const size_t chars = U16(r + 6), padded = (chars + 1) & ~size_t(1);
+        if (padded + 12 > length) return play.Fail("a text runs past its record");
+        const std::u16string text =
+            CString::FromAnsi(std::string_view(reinterpret_cast<const char*>(r + 8), chars)).str();
+        if (!play.AddText(text, play.Map(S16(r + 10 + padded), S16(r + 8 + padded)))) return false;
+        break;
+      }
+      case 0x0A32: {  // text: y, x, length, options, [clip box], characters
+        if (!need(14)) return false;
+        const size_t chars = U16(r + 10);
+        const size_t at = 14 + ((U16(r + 12) & 0x0006) ? 8 : 0);
+        if (at > length || chars > length - at) return play.Fail("a text runs past its record");
+        const std::u16string text =
+            CString::FromAnsi(std::string_view(reinterpret_cast<const char*>(r + at), chars)).str();
+        if (!play.AddText(text, play.Map(S16(r + 8), S16(r + 6)))) return false;
         break;
       }
       case 0x02FA:  // pen: style, width (x, y), colour
@@ -451,7 +1124,15 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       case 0x02FC:  // brush: style, colour, hatch
         if (!need(12) || !play.CreateNext(CPlayback::Brush(U16(r + 6), U32(r + 8)))) return false;
         break;
-      case 0x00F7: case 0x01F9: case 0x02FB: case 0x06FF: case 0x0142:  // palettes, patterns, fonts, regions
+      case 0x02FB: {  // font: height, width, escapement, orientation, weight, styles, ..., face
+        if (!need(24)) return false;
+        const BYTE* lf = r + 6;
+        const SObject font = CPlayback::Font(S16(lf), S16(lf + 4), S16(lf + 8), lf[10] != 0, lf[11] != 0, lf[12] != 0,
+                                             FaceOf(r + 24, std::min<size_t>(32, length - 24), false));
+        if (!play.CreateNext(font)) return false;
+        break;
+      }
+      case 0x00F7: case 0x01F9: case 0x06FF: case 0x0142:  // palettes, patterns, regions
         if (!play.CreateNext(SObject())) return false;
         break;
       case 0x012D:  // select object
@@ -484,8 +1165,10 @@ bool ReadMetafile(const BYTE* data, size_t size, SMetafile& out, const SMetafile
   }
   if (!ok) {
     out.figures.clear();
+    out.texts.clear();
+    out.bitmaps.clear();
     return false;
   }
-  if (out.figures.empty()) return play.Fail("the picture draws nothing");
+  if (out.figures.empty() && out.texts.empty() && out.bitmaps.empty()) return play.Fail("the picture draws nothing");
   return true;
 }

@@ -1,9 +1,13 @@
 // Windows metafiles read by our own record reader: enhanced metafiles (EMF)
 // and Windows metafiles (WMF, plain or with the placeable header) become a
 // list of figures in twips, each with the fill of the brush and the line of
-// the pen that were selected when it was drawn. Polygons, polylines, Bezier
-// curves, rectangles, ellipses and lines are read; the window and viewport
-// mapping is followed; other records are skipped. Every length, count and
+// the pen that were selected when it was drawn, and a list of texts.
+// Polygons, polylines, Bezier curves, rectangles, rounded rectangles,
+// ellipses, lines, arcs, chords, pies, point runs with their own point
+// kinds and paths (filled, stroked or both) are read; texts keep their
+// font, colour, alignment and angle; bitmaps keep their pixels and the
+// rectangle they cover; the window and viewport mapping is followed; other
+// records are skipped. Every length, count and
 // object index is checked against the data: a damaged or hostile file is
 // refused with a reason, never read past its end.
 #pragma once
@@ -39,9 +43,42 @@ struct SMetaFigure {
   double lineWidth = 20;  // twips
 };
 
+// A text drawn by the picture.
+struct SMetaText {
+  std::u16string text;
+  SMetaPoint at;           // the reference point (twips)
+  double height = 0;       // the font's height (twips)
+  std::u16string face;     // empty: the default face
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  double angle = 0;        // degrees, counter-clockwise
+  COLORREF colour = 0;     // red in the low byte
+  bool opaque = false;     // drawn over a box of the background colour
+  COLORREF background = 0xFFFFFF;
+  // The reference point is the text's left (0), right (2) or centre (6),
+  // and its top (0), bottom (8) or baseline (24).
+  int align = 0;
+  // Drawn after this many figures (the figures, texts and bitmaps keep
+  // the picture's drawing order); `sequence` orders texts and bitmaps
+  // among themselves.
+  size_t figuresBefore = 0;
+  size_t sequence = 0;
+};
+
+// A picture the metafile draws (a device-independent bitmap stretched
+// over a rectangle).
+struct SMetaBitmap {
+  SMetaPoint topLeft, bottomRight;  // the rectangle it covers (twips)
+  LONG width = 0, height = 0;
+  std::vector<DWORD> pixels;        // rows top first, 0xAARRGGBB
+  size_t figuresBefore = 0;         // drawn after this many figures
+  size_t sequence = 0;              // see SMetaText
+};
+
 struct SMetafile {
   bool enhanced = false;
   std::vector<SMetaFigure> figures;
+  std::vector<SMetaText> texts;
+  std::vector<SMetaBitmap> bitmaps;
   std::string error;  // why nothing was read; empty on success
 };
 
@@ -51,6 +88,8 @@ struct SMetafileLimits {
   size_t maxRecords = 1000000;
   size_t maxPoints = 4000000;   // all figures together
   size_t maxObjects = 65535;    // object table slots
+  size_t maxTextUnits = 1000000;  // characters of all texts together
+  size_t maxBitmapPixels = size_t(1) << 25;  // pixels of all bitmaps together
 };
 
 // Reads EMF or WMF bytes (by their signature); false with `out.error` set

@@ -76,7 +76,8 @@ void CPropListPage::RefreshPanel() {
   for (const PropDefinition& d : defs)
     signature += CString(u"\n") + d.name + CString(u"|") + d.caption + CString(u"|") +
                  CString(std::to_string(d.valueType * 1000 + d.editorStyle).c_str()) + CString(u"|") +
-                 d.optionValues + CString(u"|") + (d.value.IsUndefined() ? CString() : d.value.ToString());
+                 d.optionValues + CString(u"|") +
+                 (d.value.IsUndefined() ? CString() : d.value.IsObject() ? d.value.ToSourceText(false, 0, 0) : d.value.ToString());
   m_objectSerial = object->GetRuntimeSerial();
   if (signature == m_signature && m_pList->GetCount()) return;
   m_signature = signature;

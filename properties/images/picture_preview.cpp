@@ -1,12 +1,22 @@
 #include "properties/images/picture_preview.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include <algorithm>
 #include <vector>
 
+#include <wx/dcmemory.h>
+
+#include "document/template_picture.h"
 #include "imaging/bits_core.h"
+#include "imaging/bits_files.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "platform/docview.h"
+#include "platform/resources.h"
+#include "shell/framework/wx_convert.h"
 
 CPicture::CPicture(wxWindow* parent, int id, bool processed)
     : wxWindow(parent, id, wxDefaultPosition, wxSize(96, 96), wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE),
@@ -15,8 +25,136 @@ CPicture::CPicture(wxWindow* parent, int id, bool processed)
   Bind(wxEVT_PAINT, &CPicture::OnPaint, this);
 }
 
+CPicture::~CPicture() = default;
+
 void CPicture::SetBitmap(const CBitsJPEG* bits) {
+  DropShown();
+  ++m_loadSerial;
+  m_requested.Empty();
   m_bits = bits;
+  m_state = bits ? kShown : kNoSelection;
+  Refresh();
+}
+
+namespace {
+
+enum class EPreviewKind { kNone, kImage, kPicture, kSound, kVideo };
+
+EPreviewKind PreviewKindOf(const CString& path) {
+  CString ext = ExtensionOfPath(path);
+  ext.MakeLower();
+  for (const char16_t* e : {u".jpg", u".jif", u".jpe", u".jpeg", u".bmp", u".dib", u".gif", u".png"})
+    if (ext == e) return EPreviewKind::kImage;
+  for (const char16_t* e : {u".wmf", u".emf", u".swf", u".qmv"})
+    if (ext == e) return EPreviewKind::kPicture;
+  for (const char16_t* e : {u".wav", u".mp3"})
+    if (ext == e) return EPreviewKind::kSound;
+  for (const char16_t* e : {u".flv", u".mov", u".moov", u".qt", u".avi"})
+    if (ext == e) return EPreviewKind::kVideo;
+  return EPreviewKind::kNone;
+}
+
+bool FileExists(const CString& path) {
+  return !path.IsEmpty() && wxFileName::FileExists(ToWx(path));
+}
+
+}  // namespace
+
+bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindOf(path) != EPreviewKind::kNone; }
+
+void CPicture::DropShown() {
+  m_fileBits.reset();
+  m_filePicture = wxImage();
+  m_sound.reset();
+  m_bits = nullptr;
+}
+
+void CPicture::ClearPreview() {
+  DropShown();
+  ++m_loadSerial;
+  m_requested.Empty();
+  m_state = kNoSelection;
+  Refresh();
+}
+
+bool CPicture::ShowFile(const CString& path) {
+  DropShown();
+  const unsigned serial = ++m_loadSerial;
+  m_requested = path;
+  if (!FileExists(path)) {
+    m_state = kNoSelection;
+  } else if (!IsPreviewableExtension(path)) {
+    m_state = kNoPreview;
+  } else {
+    // "Loading ..." shows first; the file is read once the window has had
+    // its turn, and only when no other file was asked for since.
+    m_state = kLoading;
+    CallAfter([this, serial] {
+      if (serial == m_loadSerial) LoadFile();
+    });
+  }
+  Refresh();
+  return true;
+}
+
+void CPicture::LoadFile() {
+  const CString path = m_requested;
+  bool ok = false;
+  switch (PreviewKindOf(path)) {
+    case EPreviewKind::kImage: {
+      auto bits = std::make_unique<CBitsJPEG>();
+      if (LoadBitsFromFile(*bits, path)) {
+        m_fileBits = std::move(bits);
+        m_bits = m_fileBits.get();
+        ok = true;
+      }
+      break;
+    }
+    case EPreviewKind::kPicture: {
+      const wxSize size = GetClientSize();
+      STemplatePicture picture;
+      if (RenderTemplatePicture(path, std::max({size.x, size.y, 32}), picture)) {
+        wxImage image(picture.width, picture.height);
+        unsigned char* rgb = image.GetData();
+        for (size_t i = 0; i < picture.pixels.size(); ++i) {
+          rgb[i * 3] = (unsigned char)(picture.pixels[i] >> 16);
+          rgb[i * 3 + 1] = (unsigned char)(picture.pixels[i] >> 8);
+          rgb[i * 3 + 2] = (unsigned char)picture.pixels[i];
+        }
+        m_filePicture = image;
+        ok = true;
+      }
+      break;
+    }
+    case EPreviewKind::kSound:
+    case EPreviewKind::kVideo: {
+      auto media = std::make_unique<CMediaObj>();
+      const bool video = PreviewKindOf(path) == EPreviewKind::kVideo;
+      if (OpenMediaFile(*media, path.ToUtf8(), video) != 0) break;
+      std::vector<BYTE> bgra;
+      int width = 0, height = 0;
+      if (video && media->DecodeVideoFrame(0, bgra, width, height) && width > 0 && height > 0 &&
+          bgra.size() >= size_t(width) * size_t(height) * 4) {
+        wxImage image(width, height);
+        unsigned char* rgb = image.GetData();
+        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+          rgb[i * 3] = bgra[i * 4 + 2];
+          rgb[i * 3 + 1] = bgra[i * 4 + 1];
+          rgb[i * 3 + 2] = bgra[i * 4];
+        }
+        m_filePicture = image;
+        ok = true;
+      } else if (media->HasAudio()) {
+        // A sound, or a video whose pictures do not decode here, shows as
+        // a sound.
+        m_sound = std::move(media);
+        ok = true;
+      }
+      break;
+    }
+    case EPreviewKind::kNone: break;
+  }
+  m_state = ok ? kShown : kFailed;
   Refresh();
 }
 
@@ -57,10 +195,62 @@ void CPicture::OnPaint(wxPaintEvent&) {
   const wxSize size = GetClientSize();
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
-  if (!m_bits || size.x <= 2 || size.y <= 2) return;
-  // Fitted into the window with its aspect ratio, never enlarged past 4x.
-  const wxImage image = FittedBitsImage(*m_bits, m_processed, wxSize(size.x - 4, size.y - 4), 4.0);
-  if (!image.IsOk()) return;
-  ++m_draws;
-  dc.DrawBitmap(wxBitmap(image), (size.x - image.GetWidth()) / 2, (size.y - image.GetHeight()) / 2);
+  if (size.x <= 2 || size.y <= 2) return;
+  bool drawn = false;
+  if (m_bits) {
+    // Fitted into the window with its aspect ratio, never enlarged past 4x.
+    const wxImage image = FittedBitsImage(*m_bits, m_processed, wxSize(size.x - 4, size.y - 4), 4.0);
+    if (image.IsOk()) {
+      ++m_draws;
+      drawn = true;
+      dc.DrawBitmap(wxBitmap(image), (size.x - image.GetWidth()) / 2, (size.y - image.GetHeight()) / 2);
+    }
+  } else if (m_filePicture.IsOk()) {
+    // A picture larger than the window is fitted into it; a smaller one
+    // keeps its size.
+    const double scale = std::min({double(size.x - 4) / m_filePicture.GetWidth(),
+                                   double(size.y - 4) / m_filePicture.GetHeight(), 1.0});
+    wxImage image = m_filePicture;
+    if (scale < 1)
+      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                    wxIMAGE_QUALITY_HIGH);
+    ++m_draws;
+    drawn = true;
+    dc.DrawBitmap(wxBitmap(image), (size.x - image.GetWidth()) / 2, (size.y - image.GetHeight()) / 2);
+  } else if (m_sound) {
+    // The sound's text in the upper half, its waveform in the lower.
+    ++m_draws;
+    drawn = true;
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetTextForeground(*wxBLACK);
+    const wxString text = ToWx(LoadString(7610));
+    const wxSize extent = dc.GetTextExtent(text);
+    const int half = m_waveform ? size.y / 2 : size.y;
+    dc.DrawText(text, (size.x - extent.x) / 2, (half - extent.y) / 2);
+    if (m_waveform && size.y / 2 > 0) {
+      std::vector<BYTE> bgra;
+      const int w = size.x, h = size.y - size.y / 2;
+      m_sound->DrawWaveform(bgra, w, h);
+      if (bgra.size() >= size_t(w) * size_t(h) * 4) {
+        wxImage wave(w, h);
+        unsigned char* rgb = wave.GetData();
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+          rgb[i * 3] = bgra[i * 4 + 2];
+          rgb[i * 3 + 1] = bgra[i * 4 + 1];
+          rgb[i * 3 + 2] = bgra[i * 4];
+        }
+        dc.DrawBitmap(wxBitmap(wave), 0, size.y / 2);
+      }
+    }
+  }
+  if (drawn) return;
+  static constexpr UINT kTexts[] = {7544, 7548, 7588, 7589};
+  const bool loading = m_state == kLoading;
+  if ((m_statusTexts && m_state != kShown) || loading) {
+    const wxString text = ToWx(LoadString(kTexts[std::clamp(int(m_state), 0, 3)]));
+    dc.SetTextForeground(*wxBLACK);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.DrawText(text, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
+  }
 }

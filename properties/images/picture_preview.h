@@ -1,14 +1,24 @@
-// CPicture: a preview window that draws a bitmap character fitted into its
+// CPicture: a preview window. It draws a bitmap character fitted into its
 // square, keeping the aspect ratio, over a checkerboard where the image is
-// transparent; either the source pixels or the processed ones (crop,
-// resolution, effect, adjustments, key colour).
+// transparent, either the source pixels or the processed ones (crop,
+// resolution, effect, adjustments, key colour); or it previews a file: an
+// image, a metafile, a SWF movie or movie document (its first frame), a
+// sound (its waveform) or a video (its first picture). A file is read after
+// the window has shown that it is loading, and only the last file asked
+// for is read, so that moving quickly through files shows the last one.
 #pragma once
 
+#include <memory>
+
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "platform/cstring.h"
+
 class CBitsCore;
 class CBitsJPEG;
+class CMediaObj;
 
 // The character's pixels (processed by its settings, or the source ones)
 // scaled to fit `box` with their aspect ratio, never enlarged past
@@ -19,10 +29,34 @@ wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box
 
 class CPicture : public wxWindow {
  public:
+  // What the window shows; with the status-texts option the first four
+  // are written in the window.
+  enum EState {
+    kNoSelection = 0,  // "No selection": no file, or it does not exist
+    kNoPreview = 1,    // "No preview available for this file type"
+    kFailed = 2,       // "Can't preview the file"
+    kLoading = 3,      // "Loading ..."
+    kShown = 4,
+  };
+
   CPicture(wxWindow* parent, int id, bool processed);
+  ~CPicture() override;
+
+  // Options: the state texts; a sound's waveform under its text.
+  void SetStatusTexts(bool on) { m_statusTexts = on; }
+  void SetWaveform(bool on) { m_waveform = on; }
 
   // The bitmap to draw (not owned; null draws nothing but the background).
   void SetBitmap(const CBitsJPEG* bits);
+  // Shows a file (see above); the same file again is read again.
+  bool ShowFile(const CString& path);
+  // Shows nothing.
+  void ClearPreview();
+  EState GetState() const { return m_state; }
+  const CString& GetRequestedFile() const { return m_requested; }
+  // Extensions that have a preview: images, metafiles, SWF movies and
+  // movie documents, sounds and videos.
+  static bool IsPreviewableExtension(const CString& path);
   const CBitsJPEG* GetBitmap() const { return m_bits; }
   bool IsProcessed() const { return m_processed; }
   void SetProcessed(bool on) { m_processed = on; }
@@ -32,7 +66,20 @@ class CPicture : public wxWindow {
 
  private:
   void OnPaint(wxPaintEvent&);
+  // Reads the requested file into what the window shows (state 4 or 2).
+  void LoadFile();
+  void DropShown();
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
   int m_draws = 0;
+  bool m_statusTexts = false;
+  bool m_waveform = false;
+  EState m_state = kNoSelection;
+  CString m_requested;
+  // Bumped by every show, so that a load asked for earlier is dropped.
+  unsigned m_loadSerial = 0;
+  // What a file gave: an image as a bitmap character, a picture, a sound.
+  std::unique_ptr<CBitsJPEG> m_fileBits;
+  wxImage m_filePicture;
+  std::unique_ptr<CMediaObj> m_sound;
 };

@@ -17,6 +17,7 @@
 #include "components/script_engine.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/prop_item.h"
+#include "document/dorvo_doc.h"
 #include "properties/images/gallery_list.h"
 #include "properties/images/image_gallery_dialog.h"
 #include "properties/images/prop_file_entry.h"
@@ -32,13 +33,13 @@ namespace {
 using test_support::Pump;
 using test_support::PumpUntil;
 
-PropDefinition FileListDefinition(const CString& value, int style = 16) {
+PropDefinition FileListDefinition(const CQJValue& value, int style = 16) {
   PropDefinition d;
   d.name = u"pictures";
   d.caption = u"Pictures";
   d.valueType = 8;
   d.editorStyle = style;
-  d.value = CQJValue(value);
+  d.value = value;
   return d;
 }
 
@@ -60,7 +61,7 @@ TEST(FileListValues, ValueTextGivesEntriesAndNamesForTheRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.value).ToUtf8());
-    CProp item(FileListDefinition(CString(c.value)));
+    CProp item(FileListDefinition(CQJValue(CString(c.value))));
     ASSERT_TRUE(item.IsFileList());
     std::vector<SFileListEntry> entries;
     EXPECT_EQ(item.BuildGalleryEntries(entries), c.ok);
@@ -70,7 +71,7 @@ TEST(FileListValues, ValueTextGivesEntriesAndNamesForTheRow) {
   // Captions, comments and names survive the value text, quotes and line
   // breaks included; names are written relative to the reference file and
   // read back whole.
-  CProp item(FileListDefinition(CString()));
+  CProp item(FileListDefinition(CQJValue(CString())));
   item.m_referenceFile = u"/movies/show.qmv";
   const std::vector<SFileListEntry> written = {{u"A \"quoted\" one", u"/movies/art/a.png", u"line 1\nline 2"},
                                                {u"", u"/elsewhere/b.png", u""}};
@@ -98,7 +99,7 @@ TEST(FileListValues, EachKindOpensItsOwnFolderAndFilter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    CProp item(FileListDefinition(CString(), c.style));
+    CProp item(FileListDefinition(CQJValue(CString()), c.style));
     CString filter, title;
     int location = 0, fallback = 0;
     item.GetFileDialogSettings(filter, title, location, fallback);
@@ -146,7 +147,14 @@ class ImageGalleryTest : public FrameTest {
     ASSERT_EQ(m_panel->GetList()->GetCount(), 1u);
   }
 
-  CString Value() { return GetParameterValue(*m_shape, CString(u"pictures")).ToString(); }
+  CQJValue Value() { return GetParameterValue(*m_shape, CString(u"pictures")); }
+  // The stored list as the item reads it.
+  std::vector<SFileListEntry> Entries() {
+    std::vector<SFileListEntry> entries;
+    CProp item(FileListDefinition(Value()));
+    EXPECT_TRUE(item.BuildGalleryEntries(entries)) << item.GetText().ToUtf8();
+    return entries;
+  }
 
   // Clicks the button of the row as the user does; the gallery runs in
   // `drive`, which answers how the dialog ends.
@@ -186,7 +194,13 @@ class ImageGalleryTest : public FrameTest {
     if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
     sim.MouseClick();
     if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return list.IsItemSelected(index); }, 5)) << "the click reached item " << index;
+    Pump(0.05);
+  }
+
+  static std::vector<int> Selection(ImageGalleryDialogListCtrl& list) {
+    list.CollectSelection();
+    return list.GetSelection();
   }
 
   std::vector<CString> Captions(ImageGalleryDialog& dlg) {
@@ -237,41 +251,39 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
     // Typed text reaches the picture when the selection moves on (Ctrl+Tab
     // in a box applies it and steps to the next picture).
     caption->SetFocus();
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == caption; }, 5));
+    Pump(0.05);
     EXPECT_TRUE(dlg.FindWindow(ImageGalleryDialog::kIdTip)->IsShown()) << "the tip shows with one picture and a box";
     caption->SelectAll();
     wxUIActionSimulator sim;
     sim.Text("grass");
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return caption->GetValue() == "grass"; }, 5));
     sim.Char(WXK_TAB, wxMOD_CONTROL);
-    Pump(0.2);
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{2}; }, 5));
     EXPECT_EQ(dlg.GetEntry(1).GetCaption(), u"grass");
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{2});
     EXPECT_EQ(caption->GetValue(), "blue");
     // Enter in the caption moves to the comments and never closes the
     // dialog; a comment goes with the picture when another one is clicked.
     sim.Char(WXK_RETURN);
-    Pump(0.1);
-    EXPECT_EQ(wxWindow::FindFocus(), comments);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == comments; }, 5));
     sim.Text("deep");
-    Pump(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return comments->GetValue() == "deep"; }, 5));
     ClickItem(list, 0);
     EXPECT_EQ(dlg.GetEntry(2).GetComments(), u"deep");
     EXPECT_TRUE(dlg.IsShown());
 
     // The arrow keys wrap around the ends; Page Down does nothing.
     list.SetFocus();
-    Pump(0.05);
+    EXPECT_TRUE(PumpUntil([&] { return list.HasFocus(); }, 5));
     sim.Char(WXK_LEFT);
-    Pump(0.1);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{3}) << "Left on the first picture goes to the last";
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{3}; }, 5))
+        << "Left on the first picture goes to the last";
     sim.Char(WXK_RIGHT);
     sim.Char(WXK_PAGEDOWN);
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{0}; }, 5))
+        << "Right on the last picture goes to the first";
     Pump(0.1);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{0}) << "Right on the last picture goes to the first";
+    EXPECT_EQ(Selection(list), std::vector<int>{0}) << "Page Down does nothing";
 
     // Dragging the first picture behind the third moves it there.
     const wxRect from = list.GetItemRect(0), to = list.GetItemRect(2);
@@ -285,21 +297,20 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
       sim.MouseMove(list.ClientToScreen(p));
       Pump(0.05);
     }
-    EXPECT_TRUE(list.IsDragging());
-    EXPECT_FALSE(list.GetDropMarker().IsEmpty()) << "the marker shows where the drop goes";
+    EXPECT_TRUE(PumpUntil([&] { return list.IsDragging() && list.GetDropMarker().x > to.x; }, 5))
+        << "the marker shows where the drop goes";
     test_support::Screenshot(&dlg, "dragging");
+    const CString last = dlg.GetEntry(3).GetCaption();
     sim.MouseUp();
-    Pump(0.3);
-    EXPECT_EQ(Captions(dlg), (std::vector<CString>{u"grass", u"blue", u"red", dlg.GetEntry(3).GetCaption()}));
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection(), std::vector<int>{2}) << "the moved picture stays selected";
+    EXPECT_TRUE(PumpUntil([&] { return Captions(dlg) == std::vector<CString>{u"grass", u"blue", u"red", last}; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return Selection(list) == std::vector<int>{2}; }, 5))
+        << "the moved picture stays selected";
 
     // Delete removes the selected picture; Delete All asks first (No keeps).
     list.SetFocus();
-    Pump(0.05);
+    EXPECT_TRUE(PumpUntil([&] { return list.HasFocus(); }, 5));
     sim.Char(WXK_DELETE);
-    Pump(0.2);
-    EXPECT_EQ(dlg.GetEntryCount(), 3u);
+    EXPECT_TRUE(PumpUntil([&] { return dlg.GetEntryCount() == 3u; }, 5));
     m_services->messageAnswers.push_back({IDNO});
     Click(dlg, ImageGalleryDialog::kIdDeleteAll);
     EXPECT_EQ(dlg.GetEntryCount(), 3u);
@@ -309,9 +320,12 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
     dlg.OnOK();
     return dlg.GetReturnCode();
   });
-  std::vector<SFileListEntry> entries;
-  CProp item(FileListDefinition(Value()));
-  ASSERT_TRUE(item.BuildGalleryEntries(entries)) << Value().ToUtf8();
+  // The component keeps the list of {caption, name, comment} objects.
+  const CQJValue stored = Value();
+  ASSERT_TRUE(stored.IsArray());
+  EXPECT_EQ(stored.GetMember(CString(u"length")).ToInt(), 3);
+  EXPECT_EQ(stored.GetMember(CString(u"0")).GetMember(CString(u"caption")).ToString(), u"grass");
+  const std::vector<SFileListEntry> entries = Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].caption, u"grass");
   EXPECT_EQ(entries[0].name.ToUtf8(), m_files[1]);
@@ -322,6 +336,21 @@ TEST_F(ImageGalleryTest, FilesAreAddedCaptionedReorderedAndTakenOnOk) {
   ASSERT_TRUE(PumpUntil([&] { return m_panel->GetList()->GetCount() == 1; }, 5));
   EXPECT_TRUE(m_panel->GetList()->GetItem(0).FormatFilesText().ToUtf8().starts_with("green;blue;a picture"));
   test_support::Screenshot(m_frame, "panel");
+
+  // The list is saved with the movie and read back.
+  const std::string saved = m_dir.File("slides.qmv");
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved)));
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OpenAsUntitled(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoObj* scene = reopened.GetDocObj()->FindChildByName(CString(u"Scene 1"), nullptr);
+  ASSERT_NE(scene, nullptr);
+  CDorvoObj* shape = scene->FindChildByName(CString(u"slides"), nullptr);
+  ASSERT_NE(shape, nullptr);
+  const CQJValue loaded = GetParameterValue(*shape, CString(u"pictures"));
+  ASSERT_TRUE(loaded.IsArray());
+  EXPECT_EQ(loaded.GetMember(CString(u"length")).ToInt(), 3);
+  EXPECT_EQ(loaded.GetMember(CString(u"1")).GetMember(CString(u"comment")).ToString(), u"deep");
 }
 
 TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
@@ -331,8 +360,9 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     dlg.OnOK();
     return dlg.GetReturnCode();
   });
-  const CString before = Value();
-  ASSERT_NE(before.Find(u"green"), -1) << before.ToUtf8();
+  const std::vector<SFileListEntry> before = Entries();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[1].caption, u"green");
   OpenGallery([&](ImageGalleryDialog& dlg) -> int {
     ImageGalleryDialogListCtrl& list = *dlg.GetList();
     EXPECT_EQ(dlg.GetEntryCount(), 2u) << "the gallery opens with the stored list";
@@ -343,24 +373,24 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     EXPECT_TRUE(list.EditLabel(0));
     EXPECT_EQ(list.GetEditControl()->GetValue(), "red");
     wxUIActionSimulator sim;
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && wxWindow::FindFocus() == list.GetEditControl(); }, 5));
     list.GetEditControl()->SelectAll();
     sim.Text("changed");
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && list.GetEditControl()->GetValue() == "changed"; }, 5));
     sim.Char(WXK_ESCAPE);
-    Pump(0.2);
-    EXPECT_EQ(list.GetEditControl(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() == nullptr; }, 5));
     EXPECT_EQ(dlg.GetEntry(0).GetCaption(), u"red");
     EXPECT_TRUE(dlg.IsShown()) << "Escape never closes the gallery";
     // A caption edit ended with Enter is taken.
     EXPECT_TRUE(list.EditLabel(0));
+    EXPECT_TRUE(PumpUntil([&] { return list.GetEditControl() && wxWindow::FindFocus() == list.GetEditControl(); }, 5));
     list.GetEditControl()->SelectAll();
     sim.Text("ruby");
     sim.Char(WXK_RETURN);
-    Pump(0.2);
-    EXPECT_EQ(dlg.GetEntry(0).GetCaption(), u"ruby");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.GetEntry(0).GetCaption() == u"ruby"; }, 5));
     // With two pictures selected there is no caption editing.
     ClickItem(list, 1, wxMOD_CONTROL);
-    list.CollectSelection();
-    EXPECT_EQ(list.GetSelection().size(), 2u);
+    EXPECT_EQ(Selection(list).size(), 2u);
     EXPECT_FALSE(list.EditLabel(0));
     m_services->messageAnswers.push_back({IDYES});
     Click(dlg, ImageGalleryDialog::kIdDeleteAll);
@@ -368,7 +398,9 @@ TEST_F(ImageGalleryTest, CancelAndEscapeLeaveTheListAsItWas) {
     dlg.OnCancel();
     return dlg.GetReturnCode();
   });
-  EXPECT_EQ(Value(), before) << "Cancel keeps the stored list";
+  const std::vector<SFileListEntry> after = Entries();
+  ASSERT_EQ(after.size(), 2u) << "Cancel keeps the stored list";
+  EXPECT_EQ(after[0].caption, u"red");
 }
 
 }  // namespace

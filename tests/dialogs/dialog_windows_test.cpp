@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "properties/images/picture_preview.h"
 #include "dialogs/align_panel.h"
 #include "dialogs/browser_prefs_page.h"
 #include "dialogs/guides_panel.h"
@@ -331,6 +332,8 @@ TEST_F(DialogWindows, NewProjectCopiesTheChosenTemplateAndOpensItsMovie) {
     EXPECT_TRUE(PumpUntil([&] { return dlg->GetList()->GetItemCount() == 1; }, 3));
     EXPECT_EQ(dlg->GetList()->GetItemText(0), "shop");
     EXPECT_TRUE(dlg->m_values.templateSelected);
+    EXPECT_TRUE(PumpUntil([&] { return dlg->GetPreview()->GetState() == CPicture::kShown; }, 5))
+        << "the preview shows the template's first frame";
     auto* name = dynamic_cast<wxTextCtrl*>(host.FindWindow(CNewProjectDialog::kIdName));
     EXPECT_NE(name, nullptr);
     if (!name) return int(IDCANCEL);

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "dialogs/template_picture.h"
+#include "document/template_picture.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/made_metafiles.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(TemplatePictures, AMissingOrBrokenFileHasNoPicture) {
     EXPECT_TRUE(picture.pixels.empty());
   }
   EXPECT_TRUE(m_services->messages.empty()) << "a picture that cannot be made is no message";
+}
+
+TEST_F(TemplatePictures, AMetafileShowsItsFiguresWithTheirBrushes) {
+  // A blue square beside a green disc on white.
+  kovrin::test::TEmfMaker emf;
+  emf.Add(39, {1, 0, 0xFF0000, 0}).Add(37, {1}).Add(37, {int64_t(0x80000008)}).Add(43, {0, 0, 100, 100});
+  emf.Add(39, {2, 0, 0x00FF00, 0}).Add(37, {2}).Add(42, {200, 0, 300, 100});
+  const std::string path = m_dir.File("shapes.emf");
+  const kovrin::test::MetaBytes bytes = emf.Bytes();
+  kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+  STemplatePicture picture;
+  ASSERT_TRUE(RenderTemplatePicture(CString::FromUtf8(path), 150, picture));
+  EXPECT_EQ(picture.width, 150);
+  EXPECT_NEAR(picture.height, 50, 1) << "the drawing's proportions";
+  EXPECT_EQ(At(picture, 25, 25), 0xFF0000FFu) << "the square";
+  EXPECT_EQ(At(picture, 125, 25), 0xFF00FF00u) << "the disc's middle";
+  EXPECT_EQ(At(picture, 75, 25), 0xFFFFFFFFu) << "white between them";
+  EXPECT_EQ(At(picture, 101, 2), 0xFFFFFFFFu) << "the disc's corner is outside it";
 }
 
 }  // namespace

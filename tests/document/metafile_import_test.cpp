@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "document_fixtures.h"
+#include "document/dorvo_doc.h"
 #include "movie_compile.h"
 #include "movie_render.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "text/text_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -143,6 +145,160 @@ TEST(MetafileImport, ADamagedFilePlacesNothing) {
   }
   EXPECT_EQ(scene->GetChildren().GetCount(), 0);
   EXPECT_EQ(doc.undo.GetCount(), undos);
+}
+
+TEST(MetafileImport, PiesPathsAndTextsBecomeObjectsInDrawingOrder) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x00C000, 0})            // green brush
+      .Add(37, {1})
+      .Add(37, {int64_t(0x80000008)})         // no outline
+      .Add(47, {0, 0, 200, 200, 200, 100, 100, 0});  // the top right quarter of a circle
+  emf.AddParams(82, kovrin::test::EmfFontParams(2, -24, 0, 700, false, false, false, u""))
+      .Add(37, {2})
+      .Add(18, {1})
+      .Add(24, {0x0000FF})
+      .AddParams(84, kovrin::test::EmfTextParams(0, 220, u"Hello"));
+  // A blue square drawn as a filled path after the text.
+  emf.Add(39, {3, 0, 0xFF0000, 0})
+      .Add(37, {3})
+      .Add(59, {})
+      .Add(27, {0, 300})
+      .Add(54, {40, 300})
+      .Add(54, {40, 340})
+      .Add(54, {0, 340})
+      .Add(60, {})
+      .Add(62, {0, 0, 0, 0});
+  const std::string path = WriteFile(dir, "parts.emf", emf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_EQ(placed->GetParentObj(), scene);
+  std::vector<CDorvoObj*> parts;
+  for (POSITION pos = placed->GetChildren().GetHeadPosition(); pos;) parts.push_back(placed->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 3u) << "the pie, the text and the square, in the order drawn";
+  EXPECT_TRUE(parts[0]->IsGraphicObj());
+  auto* text = dynamic_cast<CTextObj*>(parts[1]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, u"Hello");
+  EXPECT_TRUE(text->GetSelColor().IsEqual(CColor(0xFF, 0, 0, 255)));
+  EXPECT_TRUE(parts[2]->IsGraphicObj());
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-parts");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  // A device pixel of the made file is 250 mm / 1000 = 14.17 twips; the
+  // drawing's centre (device 100, 170) lies at the stage's centre.
+  const double k = 250 * 1440.0 / 25.4 / 1000 / 20;
+  auto at = [&](double x, double y) {
+    return movie.Pixel(int(kStageWidth / 2 + (x - 100) * k), int(kStageHeight / 2 + (y - 170) * k)) & 0xFFFFFF;
+  };
+  const uint32_t background = movie.Pixel(0, 0) & 0xFFFFFF;
+  EXPECT_EQ(at(150, 50), 0x00C000u) << "inside the pie";
+  EXPECT_EQ(at(50, 50), background) << "the rest of the circle's box is empty";
+  EXPECT_EQ(at(190, 20), background) << "outside the arc's curve";
+  EXPECT_EQ(at(20, 320), 0x0000FFu) << "the filled path";
+
+  // Merged into one shape, the figures still leave the text an object of
+  // its own, in front of them.
+  ScopedAppProfile profile;
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 1);
+  CDorvoObj* merged = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(merged, nullptr) << message;
+  parts.clear();
+  for (POSITION pos = merged->GetChildren().GetHeadPosition(); pos;) parts.push_back(merged->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 2u);
+  auto* shape = dynamic_cast<CGraphicObj*>(parts[0]);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(int(shape->GetOwnCore()->GetPartCount()), 2);
+  EXPECT_NE(dynamic_cast<CTextObj*>(parts[1]), nullptr);
+
+  // Texts as shapes: the letters' outlines instead of a text object.
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"MergeAsOneShape"), 0);
+  WriteProfileInt(CString(u"InsertEMF"), CString(u"TextAsShape"), 1);
+  CDorvoObj* outlined = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(outlined, nullptr) << message;
+  parts.clear();
+  for (POSITION pos = outlined->GetChildren().GetHeadPosition(); pos;)
+    parts.push_back(outlined->GetChildren().GetNext(pos));
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(dynamic_cast<CTextObj*>(parts[1]), nullptr) << "no text object is left";
+  EXPECT_TRUE(parts[1]->IsSymbolObj());
+  const std::vector<BYTE> outlines = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(outlines, "metafile-text-shapes");
+}
+
+TEST(MetafileImport, ABitmapOfTheDrawingIsStretchedOverItsRectangle) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  CSceneObj* scene = NewMovie(doc);
+  // Red, green over blue, white, stretched over 200 x 100 device pixels,
+  // beside a black square drawn after it.
+  TEmfMaker emf;
+  emf.AddParams(81, kovrin::test::EmfStretchDibParams(
+                        0, 0, 200, 100, 0, 0, 2, 2, kovrin::test::MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})));
+  emf.Add(39, {1, 0, 0x000000, 0}).Add(37, {1}).Add(43, {220, 0, 260, 40});
+  const std::string path = WriteFile(dir, "photo.emf", emf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_EQ(placed->GetParentObj(), scene);
+  ASSERT_EQ(placed->GetChildren().GetCount(), 2) << "the bitmap, then the square";
+  auto* picture = dynamic_cast<CGraphicObj*>(placed->GetChildren().GetHead());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->HasClippedBitmapFill());
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-bitmap");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  // The drawing's centre (device 130, 50) lies at the stage's centre.
+  const double k = 250 * 1440.0 / 25.4 / 1000 / 20;
+  auto at = [&](double x, double y) {
+    return movie.Pixel(int(kStageWidth / 2 + (x - 130) * k), int(kStageHeight / 2 + (y - 50) * k)) & 0xFFFFFF;
+  };
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(at(20, 20), 0xFF0000)) << std::hex << at(20, 20);
+  EXPECT_TRUE(near(at(180, 20), 0x00FF00)) << std::hex << at(180, 20);
+  EXPECT_TRUE(near(at(20, 80), 0x0000FF)) << std::hex << at(20, 80);
+  EXPECT_TRUE(near(at(180, 80), 0xFFFFFF)) << std::hex << at(180, 80);
+  EXPECT_EQ(at(240, 20), 0x000000u) << "the square in front";
+
+  // The bitmap is saved with the movie and read back.
+  CDorvoDoc saved;
+  saved.OnNewDocument();
+  CDocObj* root = saved.GetDocObj();
+  root->ClearMovie();
+  root->SetStageSize(kStageWidth, kStageHeight);
+  CSceneObj* own = kovrin::test::AddScene(*root, u"Scene 1");
+  root->SelectOnly(own, true);
+  ASSERT_NE(root->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr) << message;
+  const CString stored = CString::FromUtf8(dir.File("photo.qmv"));
+  ASSERT_TRUE(saved.OnSaveDocument(stored));
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OpenAsUntitled(stored, &error)) << error.ToUtf8();
+  CDorvoObj* scene2 = reopened.GetDocObj()->FindChildByName(CString(u"Scene 1"), nullptr);
+  ASSERT_NE(scene2, nullptr);
+  CDorvoObj* group = scene2->FindChildByName(CString(u"photo"), nullptr);
+  ASSERT_NE(group, nullptr);
+  auto* read = dynamic_cast<CGraphicObj*>(group->GetChildren().GetHead());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->HasClippedBitmapFill());
+  const std::vector<BYTE> again = kovrin::test::Compile(*reopened.GetDocObj());
+  kovrin::test::TRenderedMovie shown(again, kStageWidth, kStageHeight);
+  ASSERT_TRUE(shown.Loaded());
+  const uint32_t red = shown.Pixel(int(kStageWidth / 2 - 110 * k), int(kStageHeight / 2 - 30 * k)) & 0xFFFFFF;
+  EXPECT_TRUE(near(red, 0xFF0000)) << std::hex << red << ": the bitmap's pixels came back";
 }
 
 }  // namespace

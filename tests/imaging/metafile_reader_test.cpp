@@ -5,7 +5,12 @@
 // refused with a reason, nothing half read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "imaging/metafile_reader.h"
 #include "support/artifacts.h"
@@ -145,6 +150,409 @@ TEST(MetafileReader, DamagedAndHostileFilesAreRefusedWithTheirReason) {
   const MetaBytes many = TEmfMaker().Add(4, {0, 0, 0, 0, 3, 1, 1, 2, 2, 3, 3}).Add(4, {0, 0, 0, 0, 3, 1, 1, 2, 2, 3, 3}).Bytes();
   EXPECT_FALSE(ReadMetafile(many.data(), many.size(), file, limits));
   EXPECT_EQ(file.error, "too many points");
+}
+
+// ---- arcs, paths and texts -----------------------------------------------------------------
+
+// A point of a cubic segment at parameter u.
+SMetaPoint CubicAt(const SMetaPoint& p0, const SMetaPath::Segment& s, double u) {
+  const double v = 1 - u;
+  return {v * v * v * p0.x + 3 * v * v * u * s.c0.x + 3 * v * u * u * s.c1.x + u * u * u * s.end.x,
+          v * v * v * p0.y + 3 * v * v * u * s.c0.y + 3 * v * u * u * s.c1.y + u * u * u * s.end.y};
+}
+
+// Whole reference-device pixels of a twips point.
+SMetaPoint Pixels(const SMetaPoint& p) { return {std::round(p.x / kTwipsPerPixel), std::round(p.y / kTwipsPerPixel)}; }
+
+int64_t FloatBits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, 4);
+  return int64_t(u);
+}
+
+TEST(MetafileReader, ArcsChordsPiesAndRoundedRectanglesFollowTheArcDirection) {
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    bool closed, filled;
+    size_t curves, lines;
+    SMetaPoint start, end;  // pixels
+  };
+  // The box (0, 0)-(100, 100); the start point on the right, the end point
+  // at the top. Counter-clockwise (the default) that is a quarter turn,
+  // clockwise three quarters.
+  const Case cases[] = {
+      {"arc", TEmfMaker().Add(45, {0, 0, 100, 100, 100, 50, 50, 0}).Bytes(), false, false, 1, 0, {100, 50}, {50, 0}},
+      {"clockwise arc", TEmfMaker().Add(57, {2}).Add(45, {0, 0, 100, 100, 100, 50, 50, 0}).Bytes(), false, false, 3,
+       0, {100, 50}, {50, 0}},
+      {"chord", TEmfMaker().Add(46, {0, 0, 100, 100, 100, 50, 50, 0}).Bytes(), true, true, 1, 0, {100, 50}, {50, 0}},
+      {"pie", TEmfMaker().Add(47, {0, 0, 100, 100, 100, 50, 50, 0}).Bytes(), true, true, 1, 1, {100, 50}, {50, 50}},
+      {"whole turn", TEmfMaker().Add(45, {0, 0, 100, 100, 100, 50, 100, 50}).Bytes(), false, false, 4, 0, {100, 50},
+       {100, 50}},
+      {"arc drawn on", TEmfMaker().Add(27, {0, 0}).Add(55, {0, 0, 100, 100, 100, 50, 50, 0}).Bytes(), false, false, 1,
+       1, {0, 0}, {50, 0}},
+      {"angle arc", TEmfMaker().Add(27, {0, 0}).Add(41, {50, 50, 50, FloatBits(0), FloatBits(90)}).Bytes(), false,
+       false, 1, 1, {0, 0}, {50, 0}},
+      {"rounded rectangle", TEmfMaker().Add(44, {0, 0, 100, 60, 20, 10}).Bytes(), true, true, 4, 4, {10, 0}, {10, 0}},
+      // A corner larger than the box is as large as the box allows.
+      {"round corner past the box", TEmfMaker().Add(44, {0, 0, 100, 60, 400, 400}).Bytes(), true, true, 4, 4,
+       {50, 0}, {50, 0}},
+      // The older format gives the points last first: end y, x, start y, x,
+      // then the box bottom, right, top, left.
+      {"wmf arc", TWmfMaker().Add(0x0817, {0, 1000, 1000, 2000, 2000, 2000, 0, 0}).Bytes(), false, false, 1, 0,
+       {2000 / kTwipsPerPixel, 1000 / kTwipsPerPixel}, {1000 / kTwipsPerPixel, 0}},
+      {"wmf pie", TWmfMaker().Add(0x081A, {0, 1000, 1000, 2000, 2000, 2000, 0, 0}).Bytes(), true, true, 1, 1,
+       {2000 / kTwipsPerPixel, 1000 / kTwipsPerPixel}, {1000 / kTwipsPerPixel, 1000 / kTwipsPerPixel}},
+      {"wmf rounded rectangle", TWmfMaker().Add(0x061C, {200, 400, 1000, 2000, 0, 0}).Bytes(), true, true, 4, 4,
+       {200 / kTwipsPerPixel, 0}, {200 / kTwipsPerPixel, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMetafile file = Read(c.bytes);
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.figures.size(), 1u);
+    const SMetaFigure& f = file.figures[0];
+    ASSERT_EQ(f.paths.size(), 1u);
+    const SMetaPath& path = f.paths[0];
+    EXPECT_EQ(path.closed, c.closed);
+    EXPECT_EQ(f.filled, c.filled);
+    size_t curves = 0, lines = 0;
+    for (const SMetaPath::Segment& s : path.segments) ++(s.cubic ? curves : lines);
+    EXPECT_EQ(curves, c.curves);
+    EXPECT_EQ(lines, c.lines);
+    auto near = [](const SMetaPoint& a, const SMetaPoint& b) { return std::fabs(a.x - b.x) < 0.6 && std::fabs(a.y - b.y) < 0.6; };
+    const SMetaPoint start = Pixels(path.start), end = Pixels(path.segments.back().end);
+    EXPECT_TRUE(near(start, c.start)) << start.x << "," << start.y;
+    EXPECT_TRUE(near(end, c.end)) << end.x << "," << end.y;
+  }
+  // Each piece of an arc keeps to its circle (within a thousandth of the
+  // radius) and the pieces of a turn meet.
+  const SMetafile circle = Read(TEmfMaker().Add(45, {0, 0, 100, 100, 100, 50, 100, 50}).Bytes());
+  ASSERT_EQ(circle.figures.size(), 1u);
+  const SMetaPath& turn = circle.figures[0].paths[0];
+  const double cx = 50 * kTwipsPerPixel, cy = 50 * kTwipsPerPixel, radius = 50 * kTwipsPerPixel;
+  SMetaPoint from = turn.start;
+  for (const SMetaPath::Segment& s : turn.segments) {
+    for (double u : {0.25, 0.5, 0.75}) {
+      const SMetaPoint p = CubicAt(from, s, u);
+      EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), radius, radius / 1000);
+    }
+    // Counter-clockwise on the screen: the first piece goes up from the right.
+    from = s.end;
+  }
+  EXPECT_LT(turn.segments[0].end.y, cy);
+}
+
+TEST(MetafileReader, PathsAreDrawnByTheirFillOrStrokeAlone) {
+  // A figure built in a path bracket: a line run and a rectangle.
+  auto bracket = [](TEmfMaker& emf) -> TEmfMaker& {
+    return emf.Add(39, {1, 0, 0x0000FF, 0})
+        .Add(37, {1})
+        .Add(59, {})
+        .Add(27, {0, 0})
+        .Add(54, {100, 0})
+        .Add(54, {100, 100})
+        .Add(61, {})
+        .Add(43, {200, 0, 300, 100})
+        .Add(60, {});
+  };
+  struct Case {
+    const char* name;
+    uint32_t draw;  // 0: none
+    bool filled, stroked;
+  };
+  const Case cases[] = {
+      {"fill", 62, true, false}, {"stroke", 64, false, true}, {"stroke and fill", 63, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEmfMaker emf;
+    bracket(emf).Add(c.draw, {0, 0, 0, 0}).Add(c.draw, {0, 0, 0, 0});
+    const SMetafile file = Read(emf.Bytes());
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.figures.size(), 1u) << "the path draws once, then it is used up";
+    const SMetaFigure& f = file.figures[0];
+    EXPECT_EQ(f.filled, c.filled);
+    EXPECT_EQ(f.stroked, c.stroked);
+    EXPECT_EQ(f.fill, 0x0000FFu);
+    ASSERT_EQ(f.paths.size(), 2u);
+    EXPECT_EQ(f.paths[0].segments.size(), 2u) << "the lines drawn on make one figure";
+    EXPECT_TRUE(f.paths[0].closed) << "closed by the close-figure record";
+    EXPECT_TRUE(f.paths[1].closed);
+  }
+  // A path that is dropped, or only made a clip path, draws nothing.
+  for (uint32_t end : {68u, 67u}) {
+    TEmfMaker emf;
+    bracket(emf).Add(end, {0}).Add(62, {0, 0, 0, 0}).Add(43, {0, 0, 5, 5});
+    const SMetafile file = Read(emf.Bytes());
+    ASSERT_EQ(file.figures.size(), 1u) << end;
+    EXPECT_EQ(file.figures[0].paths[0].segments.size(), 4u) << "only the rectangle after the bracket";
+  }
+  // Point kinds: move, line, a Bezier curve closing the figure, a second
+  // figure that starts with a move.
+  const BYTE kinds[] = {6, 2, 4, 4, 5, 6, 2, 0};
+  int64_t packed[2] = {0, 0};
+  for (int i = 0; i < 8; ++i) packed[i / 4] |= int64_t(kinds[i]) << (8 * (i % 4));
+  const SMetafile drawn = Read(TEmfMaker()
+                                   .Add(56, {0, 0, 0, 0, 7, 0, 0, 50, 0, 60, 10, 60, 40, 50, 50, 200, 0, 300, 0,
+                                             packed[0], packed[1]})
+                                   .Bytes());
+  ASSERT_TRUE(drawn.error.empty()) << drawn.error;
+  ASSERT_EQ(drawn.figures.size(), 1u);
+  const SMetaFigure& poly = drawn.figures[0];
+  EXPECT_FALSE(poly.filled);
+  ASSERT_EQ(poly.paths.size(), 2u);
+  ASSERT_EQ(poly.paths[0].segments.size(), 2u);
+  EXPECT_FALSE(poly.paths[0].segments[0].cubic);
+  EXPECT_TRUE(poly.paths[0].segments[1].cubic);
+  EXPECT_TRUE(poly.paths[0].closed);
+  EXPECT_FALSE(poly.paths[1].closed);
+}
+
+TEST(MetafileReader, TextsKeepTheirFontColourAlignmentAndPlaceInTheDrawing) {
+  TEmfMaker emf;
+  emf.Add(43, {0, 0, 10, 10});  // a figure before the texts
+  emf.AddParams(82, kovrin::test::EmfFontParams(1, -20, 900, 700, true, true, false, u"Serif"));
+  emf.Add(37, {1}).Add(24, {0x0000FF}).Add(18, {1}).Add(22, {24 | 6});
+  emf.AddParams(84, kovrin::test::EmfTextParams(100, 200, u"Hi\u00e9"));
+  // With the current-position flag the text goes where the last move went;
+  // the default background mode is opaque.
+  emf.Add(40, {1}).Add(18, {2}).Add(25, {0x00FFFF}).Add(22, {1}).Add(27, {30, 40});
+  emf.AddParams(84, kovrin::test::EmfTextParams(999, 999, u"Two"));
+  emf.AddParams(84, kovrin::test::EmfTextParams(5, 5, u""));  // an empty text draws nothing
+  emf.Add(43, {0, 0, 10, 10});
+  const MetaBytes bytes = emf.Bytes();
+  kovrin::test::WriteArtifact("-texts.emf", bytes);
+  const SMetafile file = Read(bytes);
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  EXPECT_EQ(file.figures.size(), 2u);
+  ASSERT_EQ(file.texts.size(), 2u);
+  const SMetaText& first = file.texts[0];
+  EXPECT_EQ(first.text, u"Hi\u00e9");
+  EXPECT_NEAR(first.at.x, 100 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(first.at.y, 200 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(first.height, 20 * kTwipsPerPixel, 1e-6);
+  EXPECT_EQ(first.face, u"Serif");
+  EXPECT_TRUE(first.bold);
+  EXPECT_TRUE(first.italic);
+  EXPECT_TRUE(first.underline);
+  EXPECT_FALSE(first.strikeOut);
+  EXPECT_DOUBLE_EQ(first.angle, 90);
+  EXPECT_EQ(first.colour, 0x0000FFu);
+  EXPECT_FALSE(first.opaque);
+  EXPECT_EQ(first.align, 30);
+  EXPECT_EQ(first.figuresBefore, 1u);
+  const SMetaText& second = file.texts[1];
+  EXPECT_EQ(second.text, u"Two");
+  EXPECT_NEAR(second.at.x, 30 * kTwipsPerPixel, 1e-6);
+  EXPECT_TRUE(second.face.empty()) << "the deleted font is no longer selected";
+  EXPECT_TRUE(second.opaque);
+  EXPECT_EQ(second.background, 0x00FFFFu);
+  EXPECT_EQ(second.figuresBefore, 1u);
+
+  // The older format: a font, then both text records (bytes of the ANSI
+  // code page, the plain one padded to a word).
+  TWmfMaker wmf;
+  wmf.Add(0x02FB, {-200, 0, 0, 0, 400, 0x0100, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'})
+      .Add(0x012D, {0})
+      .Add(0x0209, {0x00FF, 0})
+      .Add(0x0521, {3, 'a' | 'b' << 8, 'c' | 0xE9 << 8, 500, 1000})
+      .Add(0x0A32, {500, 1000, 2, 0, 'x' | 'y' << 8});
+  const SMetafile old = Read(wmf.Bytes());
+  ASSERT_TRUE(old.error.empty()) << old.error;
+  ASSERT_EQ(old.texts.size(), 2u);
+  EXPECT_EQ(old.texts[0].text, u"abc");
+  EXPECT_EQ(old.texts[1].text, u"xy");
+  EXPECT_EQ(old.texts[0].face, u"Arial");
+  EXPECT_TRUE(old.texts[0].underline);
+  EXPECT_NEAR(old.texts[0].height, 200, 1e-6) << "a unit is a twip";
+  EXPECT_NEAR(old.texts[0].at.x, 1000, 1e-6);
+  EXPECT_NEAR(old.texts[0].at.y, 500, 1e-6);
+  EXPECT_EQ(old.texts[1].colour, 0x0000FFu);
+
+  // Texts that run past their record, or more text than the limits allow.
+  TEmfMaker past;
+  std::vector<int64_t> bad = kovrin::test::EmfTextParams(0, 0, u"abcd");
+  bad[9] = 4000;
+  past.AddParams(84, bad);
+  SMetafile refused;
+  const MetaBytes pastBytes = past.Bytes();
+  EXPECT_FALSE(ReadMetafile(pastBytes.data(), pastBytes.size(), refused));
+  EXPECT_NE(refused.error.find("runs past"), std::string::npos) << refused.error;
+  EXPECT_FALSE(ReadMetafile(bytes.data(), bytes.size(), refused, SMetafileLimits{.maxTextUnits = 4}));
+  EXPECT_EQ(refused.error, "too much text");
+  EXPECT_TRUE(refused.texts.empty());
+}
+
+TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
+  // Every truncation, and every byte set to 0x00 and to 0xFF, of files that
+  // hold each of the records: read or refused, never read past the data,
+  // and nothing kept when refused.
+  TEmfMaker emf;
+  emf.Add(57, {2})
+      .Add(33, {})
+      .Add(35, {FloatBits(0.5f), FloatBits(0.5f), FloatBits(-0.5f), FloatBits(0.5f), FloatBits(3), FloatBits(4)})
+      .Add(44, {0, 0, 100, 60, 20, 10})
+      .Add(34, {-1})
+      .Add(47, {0, 0, 100, 100, 100, 50, 50, 0})
+      .Add(41, {50, 50, 50, FloatBits(10), FloatBits(700)})
+      .Add(59, {})
+      .Add(56, {0, 0, 0, 0, 3, 0, 0, 5, 5, 9, 9, 0x00020206})
+      .Add(60, {})
+      .Add(63, {0, 0, 0, 0});
+  emf.AddParams(82, kovrin::test::EmfFontParams(1, -20, 450, 400, false, true, true, u"Mono"))
+      .Add(37, {1})
+      .AddParams(84, kovrin::test::EmfTextParams(1, 2, u"text"))
+      .AddParams(81, kovrin::test::EmfStretchDibParams(0, 0, 9, 9, 0, 0, 2, 2,
+                                                       kovrin::test::MakeDib24(2, 2, {1, 2, 3, 4})));
+  TWmfMaker wmf;
+  wmf.Add(0x02FB, {-200, 0, 0, 0, 400, 0, 0, 0, 0, 'A'})
+      .Add(0x012D, {0})
+      .Add(0x061C, {200, 400, 1000, 2000, 0, 0})
+      .Add(0x081A, {0, 1000, 1000, 2000, 2000, 2000, 0, 0})
+      .Add(0x0521, {3, 'a' | 'b' << 8, 'c', 500, 1000})
+      .Add(0x0A32, {500, 1000, 2, 6, 0, 0, 9, 9, 'x' | 'y' << 8});
+  for (const MetaBytes& whole : {emf.Bytes(), wmf.Bytes()}) {
+    ASSERT_TRUE(Read(whole).error.empty()) << Read(whole).error;
+    auto check = [](const MetaBytes& bytes) {
+      SMetafile file;
+      // An exact-size copy, so that a read past the end shows under the
+      // address checker.
+      const std::unique_ptr<BYTE[]> copy(new BYTE[bytes.size()]);
+      std::memcpy(copy.get(), bytes.data(), bytes.size());
+      if (!ReadMetafile(copy.get(), bytes.size(), file)) {
+        EXPECT_TRUE(file.figures.empty() && file.texts.empty());
+        EXPECT_FALSE(file.error.empty());
+      }
+    };
+    for (size_t n = 0; n < whole.size(); ++n) check(MetaBytes(whole.begin(), whole.begin() + long(n)));
+    for (size_t i = 0; i < whole.size(); ++i)
+      for (BYTE v : {BYTE(0x00), BYTE(0xFF), BYTE(0x7F)}) {
+        MetaBytes changed = whole;
+        changed[i] = v;
+        check(changed);
+      }
+  }
+}
+
+TEST(MetafileReader, BitmapsKeepTheirPixelsAndTheRectangleTheyCover) {
+  using kovrin::test::EmfStretchDibParams;
+  using kovrin::test::MakeDib24;
+  // Red, green over blue, white.
+  const MetaBytes dib = MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    LONG width, height;
+    std::vector<DWORD> pixels;
+    SMetaPoint topLeft, bottomRight;  // pixels of the reference device
+  };
+  TEmfMaker whole, part, blit;
+  whole.AddParams(81, EmfStretchDibParams(10, 20, 100, 50, 0, 0, 2, 2, dib));
+  // The source's bottom right pixel (rows counted from the bottom).
+  part.AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 1, 0, 1, 1, dib));
+  // A plain transfer of no bitmap fills with the brush.
+  blit.Add(39, {1, 0, 0x123456, 0}).Add(37, {1});
+  blit.Add(76, {0, 0, 0, 0, 5, 5, 10, 10, 0x00F00021, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  TWmfMaker wmf;
+  {
+    // META_STRETCHDIB: rop, usage, source h, w, y, x, destination h, w, y, x, bitmap.
+    std::vector<int> params = {0x0020, 0x00CC, 0, 2, 2, 0, 0, 1000, 2000, 0, 0};
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(dib[i] | (i + 1 < dib.size() ? dib[i + 1] << 8 : 0));
+    MetaBytes rec;
+    kovrin::test::MetaPut32(rec, int64_t(3 + params.size()));
+    kovrin::test::MetaPut16(rec, 0x0F43);
+    for (int p : params) kovrin::test::MetaPut16(rec, p);
+    wmf.records.push_back(rec);
+  }
+  const double t = kTwipsPerPixel;
+  const Case cases[] = {
+      {"stretched", whole.Bytes(), 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, {10, 20}, {110, 70}},
+      {"a part", part.Bytes(), 1, 1, {0xFFFFFFFF}, {0, 0}, {10, 10}},
+      {"wmf", wmf.Bytes(), 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, {0, 0}, {2000 / t, 1000 / t}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMetafile file = Read(c.bytes);
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.bitmaps.size(), 1u);
+    const SMetaBitmap& b = file.bitmaps[0];
+    EXPECT_EQ(b.width, c.width);
+    EXPECT_EQ(b.height, c.height);
+    EXPECT_EQ(b.pixels, c.pixels);
+    EXPECT_NEAR(b.topLeft.x / t, c.topLeft.x, 1e-6);
+    EXPECT_NEAR(b.topLeft.y / t, c.topLeft.y, 1e-6);
+    EXPECT_NEAR(b.bottomRight.x / t, c.bottomRight.x, 1e-6);
+    EXPECT_NEAR(b.bottomRight.y / t, c.bottomRight.y, 1e-6);
+  }
+  const SMetafile filled = Read(blit.Bytes());
+  ASSERT_EQ(filled.figures.size(), 1u);
+  EXPECT_EQ(filled.figures[0].fill, 0x123456u);
+  EXPECT_FALSE(filled.figures[0].stroked);
+
+  // A bitmap past its record, and more pixels than the limits allow.
+  std::vector<int64_t> bad = EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib);
+  bad[12] = 5000;
+  const MetaBytes past = TEmfMaker().AddParams(81, bad).Bytes();
+  SMetafile refused;
+  EXPECT_FALSE(ReadMetafile(past.data(), past.size(), refused));
+  EXPECT_NE(refused.error.find("runs past"), std::string::npos) << refused.error;
+  const MetaBytes two = TEmfMaker()
+                            .AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib))
+                            .AddParams(81, EmfStretchDibParams(0, 0, 10, 10, 0, 0, 2, 2, dib))
+                            .Bytes();
+  EXPECT_FALSE(ReadMetafile(two.data(), two.size(), refused, SMetafileLimits{.maxBitmapPixels = 6}));
+  EXPECT_NE(refused.error.find("too many pixels"), std::string::npos) << refused.error;
+  EXPECT_TRUE(refused.bitmaps.empty());
+}
+
+TEST(MetafileReader, WorldTransformsTurnAndScaleTheDrawingAndSavedStatesComeBack) {
+  auto xform = [](float m11, float m12, float m21, float m22, float dx, float dy) {
+    return std::vector<int64_t>{FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22), FloatBits(dx),
+                                FloatBits(dy)};
+  };
+  TEmfMaker emf;
+  emf.Add(33, {});                                      // save
+  emf.AddParams(35, xform(0, 1, -1, 0, 100, 0));        // a quarter turn, then 100 to the right
+  emf.Add(38, {1, 0, 2, 0, 0}).Add(37, {1});            // a pen 2 wide
+  emf.Add(43, {0, 0, 10, 20});
+  emf.AddParams(82, kovrin::test::EmfFontParams(2, -10, 0, 400, false, false, false, u"")).Add(37, {2});
+  emf.AddParams(84, kovrin::test::EmfTextParams(0, 0, u"up"));
+  emf.Add(34, {-1});                                    // back to no transform, the first pen
+  emf.Add(43, {0, 0, 10, 20});
+  std::vector<int64_t> scale = xform(2, 0, 0, 2, 0, 0);
+  scale.push_back(2);                                   // before the transform there is (none): doubled
+  emf.AddParams(36, scale);
+  std::vector<int64_t> move = xform(1, 0, 0, 1, 5, 0);
+  move.push_back(3);                                    // after it: doubled, then 5 to the right
+  emf.AddParams(36, move);
+  emf.Add(43, {0, 0, 10, 20});
+  emf.Add(34, {-5});                                    // no such saved state: nothing changes
+  emf.Add(43, {0, 0, 1, 1});
+  const SMetafile file = Read(emf.Bytes());
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 4u);
+  auto corners = [](const SMetaFigure& f) {
+    std::vector<SMetaPoint> out = {Pixels(f.paths[0].start)};
+    for (const SMetaPath::Segment& s : f.paths[0].segments) out.push_back(Pixels(s.end));
+    return out;
+  };
+  auto same = [](const std::vector<SMetaPoint>& got, const std::vector<SMetaPoint>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i].x - want[i].x) > 0.01 || std::fabs(got[i].y - want[i].y) > 0.01) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(corners(file.figures[0]), {{100, 0}, {100, 10}, {80, 10}, {80, 0}, {100, 0}})) << "turned";
+  EXPECT_NEAR(file.figures[0].lineWidth, 2 * kTwipsPerPixel, 1e-6);
+  EXPECT_TRUE(same(corners(file.figures[1]), {{0, 0}, {10, 0}, {10, 20}, {0, 20}, {0, 0}})) << "restored";
+  EXPECT_NEAR(file.figures[1].lineWidth, 20, 1e-6) << "the pen before the save: the stock one";
+  EXPECT_TRUE(same(corners(file.figures[2]), {{5, 0}, {25, 0}, {25, 40}, {5, 40}, {5, 0}})) << "scaled, then moved";
+  EXPECT_NEAR(file.figures[2].lineWidth, 20, 1e-6);
+  EXPECT_TRUE(same(corners(file.figures[3]), {{5, 0}, {7, 0}, {7, 2}, {5, 2}, {5, 0}}));
+  ASSERT_EQ(file.texts.size(), 1u);
+  EXPECT_DOUBLE_EQ(file.texts[0].angle, -90) << "a text turns with the world";
+  EXPECT_NEAR(file.texts[0].at.x / kTwipsPerPixel, 100, 1e-6);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The picture of a template as the templates dialog shows it: a picture
-// file decoded, a SWF movie's first frame played by the built-in player, or
-// a movie template's first frame compiled and played. Fitted into a square
-// box, keeping its proportions.
+// The picture of a file as the templates dialog and the preview windows
+// show it: a picture file decoded, a metafile's figures drawn, a SWF
+// movie's first frame played by the built-in player, or a movie template's
+// first frame compiled and played. Fitted into a square box, keeping its
+// proportions.
 #pragma once
 
 #include <cstdint>

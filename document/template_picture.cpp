@@ -1,4 +1,4 @@
-#include "dialogs/template_picture.h"
+#include "document/template_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,8 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_frames.h"
 #include "imaging/image_files.h"
+#include "imaging/metafile_reader.h"
+#include "platform/canvas.h"
 #include "player/offscreen.h"
 #include "player/player.h"
 
@@ -114,6 +116,79 @@ bool PictureFromMovie(const CString& path, int box, STemplatePicture& out) {
   return true;
 }
 
+// A metafile's figures drawn with their pens and brushes on white, fitted
+// into the box (texts are not drawn).
+bool PictureFromMetafile(const std::string& path, int box, STemplatePicture& out) {
+  std::vector<BYTE> bytes;
+  SMetafile file;
+  if (!ReadImageFileBytes(path, bytes) || !ReadMetafile(bytes.data(), bytes.size(), file) || file.figures.empty())
+    return false;
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  auto grow = [&](const SMetaPoint& p) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  };
+  for (const SMetaFigure& f : file.figures)
+    for (const SMetaPath& p : f.paths) {
+      grow(p.start);
+      for (const SMetaPath::Segment& s : p.segments) {
+        if (s.cubic) grow(s.c0), grow(s.c1);
+        grow(s.end);
+      }
+    }
+  if (!(right >= left && bottom >= top)) return false;
+  int w = 0, h = 0;
+  FitInto(box, std::max(1, int(std::ceil((right - left) / 20))), std::max(1, int(std::ceil((bottom - top) / 20))), w,
+          h);
+  // A pixel's margin keeps the lines on the edges inside.
+  const double scale =
+      std::min(double(std::max(1, w - 2)) / std::max(1.0, right - left), double(std::max(1, h - 2)) / std::max(1.0, bottom - top));
+  CCanvas canvas(w, h, RGB(255, 255, 255));
+  canvas.SetAntialias(true);
+  auto at = [&](const SMetaPoint& p) {
+    return CPoint(int(std::lround(1 + (p.x - left) * scale)), int(std::lround(1 + (p.y - top) * scale)));
+  };
+  for (const SMetaFigure& f : file.figures) {
+    canvas.SelectPen(f.stroked ? CCanvasPen(PS_SOLID, std::max(1, int(std::lround(f.lineWidth * scale))), f.line)
+                               : CCanvasPen(PS_NULL, 0, 0));
+    LOGBRUSH brush;
+    brush.lbStyle = f.filled ? BS_SOLID : BS_NULL;
+    brush.lbColor = f.fill;
+    canvas.SelectBrush(brush);
+    canvas.BeginPath();
+    for (const SMetaPath& p : f.paths) {
+      canvas.MoveTo(at(p.start));
+      for (const SMetaPath::Segment& s : p.segments) {
+        if (s.cubic) {
+          const CPoint curve[3] = {at(s.c0), at(s.c1), at(s.end)};
+          canvas.PolyBezierTo(curve, 3);
+        } else {
+          canvas.LineTo(at(s.end));
+        }
+      }
+      if (p.closed) canvas.CloseFigure();
+    }
+    canvas.EndPath();
+    if (f.filled && f.stroked)
+      canvas.StrokeAndFillPath();
+    else if (f.filled)
+      canvas.FillPath();
+    else
+      canvas.StrokePath();
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(size_t(w) * size_t(h));
+  const BYTE* bits = canvas.GetBits();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* q = bits + size_t(y) * size_t(canvas.Stride()) + size_t(x) * 4;
+      out.pixels[size_t(y) * size_t(w) + size_t(x)] =
+          OverWhite(uint32_t(q[3]) << 24 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0], true);
+    }
+  return true;
+}
+
 }  // namespace
 
 bool RenderTemplatePicture(const CString& path, int box, STemplatePicture& out) {
@@ -127,6 +202,7 @@ bool RenderTemplatePicture(const CString& path, int box, STemplatePicture& out) 
   bool ok = false;
   if (ext == ".swf") ok = PictureFromSwf(file, box, out);
   else if (ext == ".qmv") ok = PictureFromMovie(path, box, out);
+  else if (ext == ".wmf" || ext == ".emf") ok = PictureFromMetafile(file, box, out);
   else ok = PictureFromImage(file, ext, box, out);
   if (!ok) out = STemplatePicture();
   return ok;

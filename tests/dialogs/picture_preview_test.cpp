@@ -1,0 +1,206 @@
+// The preview window shows files: pictures, metafiles, SWF movies and
+// movie documents by their first frame, sounds by their waveform; it says
+// when there is nothing to show, no preview for the kind of file, or the
+// file cannot be read, and after a quick run through several files it shows
+// the last one. The templates dialog shows its templates' previews in it.
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/movie_export.h"
+#include "model/shape_object_factory.h"
+#include "properties/images/picture_preview.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
+#include "support/made_metafiles.h"
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+#include "imaging_windows.h"
+
+namespace picture_preview_test {
+namespace {
+
+using test_support::Pump;
+using test_support::PumpUntil;
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// A mono 16-bit WAV file of a loud sine wave.
+std::vector<unsigned char> SineWav(int frames, int rate) {
+  std::vector<unsigned char> b;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    b.push_back((unsigned char)v);
+    b.push_back((unsigned char)(v >> 8));
+  };
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  put32(uint32_t(36 + frames * 2));
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(uint32_t(rate));
+  put32(uint32_t(rate * 2));
+  put16(2);
+  put16(16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  put32(uint32_t(frames * 2));
+  for (int i = 0; i < frames; ++i) put16(uint16_t(int16_t(30000 * std::sin(i * 0.05))));
+  return b;
+}
+
+class PicturePreview : public imaging_windows::ImagingWindows {
+ protected:
+  void SetUp() override {
+    ImagingWindows::SetUp();
+    if (HasFatalFailure()) return;
+    m_host = new wxFrame(m_frame, wxID_ANY, "Preview", wxPoint(40, 40), wxSize(260, 260));
+    m_picture = new CPicture(m_host, wxID_ANY, true);
+    m_picture->SetStatusTexts(true);
+    m_picture->SetWaveform(true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_picture, 1, wxEXPAND);
+    m_host->SetSizer(sizer);
+    m_host->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_picture->IsShownOnScreen(); }, 5));
+    Pump(0.1);
+  }
+  void TearDown() override {
+    if (m_host) m_host->Destroy();
+    ImagingWindows::TearDown();
+  }
+
+  // The window's picture as it is on the screen now.
+  wxImage OnScreen() {
+    m_picture->Refresh();
+    m_picture->Update();
+    Pump(0.05);
+    const wxSize size = m_picture->GetClientSize();
+    wxBitmap bmp(size.x, size.y, 24);
+    {
+      wxClientDC from(m_picture);
+      wxMemoryDC to(bmp);
+      to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    return bmp.ConvertToImage();
+  }
+  static uint32_t Rgb(const wxImage& image, int x, int y) {
+    return uint32_t(image.GetRed(x, y)) << 16 | uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
+  }
+  static int DarkPixels(const wxImage& image, int top, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) ++dark;
+    return dark;
+  }
+  // Shows the file and waits until it is read.
+  CPicture::EState Show(const std::string& path) {
+    m_picture->ShowFile(CString::FromUtf8(path));
+    PumpUntil([&] { return m_picture->GetState() != CPicture::kLoading; }, 10);
+    return m_picture->GetState();
+  }
+
+  wxFrame* m_host = nullptr;
+  CPicture* m_picture = nullptr;
+  kovrin::test::TempDir m_dir;
+};
+
+TEST_F(PicturePreview, FilesOfEachKindShowOrSayWhyNot) {
+  // A red picture, a blue metafile square, a green SWF stage, a sound.
+  const std::string png = m_dir.File("red.png");
+  WriteBytes(png, MakePng(kovrin::test::TMadeImage{40, 30, std::vector<uint32_t>(40 * 30, 0xFFE00000)},
+                          kovrin::test::EPngKind::kRgba, false));
+  const std::string emf = m_dir.File("square.emf");
+  kovrin::test::TEmfMaker made;
+  made.Add(39, {1, 0, 0xFF0000, 0}).Add(37, {1}).Add(43, {0, 0, 100, 100});
+  WriteBytes(emf, made.Bytes());
+  const std::string swf = m_dir.File("stage.swf");
+  {
+    CDocObj* root = m_doc->GetDocObj();
+    root->SetStageSize(200, 100);
+    m_scene->AddChildTail(CreateRectangleShapeObject(m_scene, CDoubleRect(0, 0, 200 * 20, 100 * 20),
+                                                     CColor(0, 160, 0), CString(u"Green")));
+    std::vector<BYTE> bytes;
+    CString error;
+    ASSERT_TRUE(CompileMovieToSwf(*root, CString::FromUtf8(swf), bytes, &error)) << error.ToUtf8();
+    WriteBytes(swf, bytes);
+  }
+  const std::string wav = m_dir.File("tone.wav");
+  WriteBytes(wav, SineWav(22050, 22050));
+  const std::string broken = m_dir.File("broken.png");
+  kovrin::test::WriteFileText(broken, "\x89PNG\r\n\x1a\n not really");
+  const std::string text = m_dir.File("notes.txt");
+  kovrin::test::WriteFileText(text, "words");
+
+  struct Case {
+    std::string path;
+    CPicture::EState state;
+    uint32_t centre;  // the colour in the middle, 0 for none expected
+  };
+  const Case cases[] = {
+      {png, CPicture::kShown, 0xE00000},
+      {emf, CPicture::kShown, 0x0000FF},
+      {swf, CPicture::kShown, 0x00A000},
+      {m_dir.File("missing.png"), CPicture::kNoSelection, 0},
+      {text, CPicture::kNoPreview, 0},
+      {broken, CPicture::kFailed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Show(c.path), c.state);
+    const wxImage image = OnScreen();
+    const int w = image.GetWidth(), h = image.GetHeight();
+    if (c.centre) {
+      EXPECT_EQ(Rgb(image, w / 2, h / 2), c.centre);
+    } else {
+      // The state's text, written across the middle.
+      EXPECT_GT(DarkPixels(image, h / 2 - 10, h / 2 + 10), 20);
+      EXPECT_EQ(DarkPixels(image, 0, h / 4), 0);
+    }
+  }
+  // A sound: its text above, its waveform below.
+  EXPECT_EQ(Show(wav), CPicture::kShown);
+  const wxImage sound = OnScreen();
+  test_support::Screenshot(m_host, "sound");
+  EXPECT_GT(DarkPixels(sound, 0, sound.GetHeight() / 2), 20);
+  EXPECT_GT(DarkPixels(sound, sound.GetHeight() / 2, sound.GetHeight()), 200) << "the waveform";
+  // The same file again is read again.
+  m_picture->ShowFile(CString::FromUtf8(png));
+  EXPECT_EQ(m_picture->GetState(), CPicture::kLoading);
+  EXPECT_TRUE(PumpUntil([&] { return m_picture->GetState() == CPicture::kShown; }, 10));
+}
+
+TEST_F(PicturePreview, AQuickRunThroughFilesEndsWithTheLastOne) {
+  const uint32_t colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFC00000};
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(m_dir.File("step" + std::to_string(i) + ".png"));
+    WriteBytes(files.back(), MakePng(kovrin::test::TMadeImage{20, 20, std::vector<uint32_t>(400, colours[i])},
+                                     kovrin::test::EPngKind::kRgba, false));
+  }
+  for (int round = 0; round < 5; ++round)
+    for (const std::string& f : files) m_picture->ShowFile(CString::FromUtf8(f));
+  ASSERT_TRUE(PumpUntil([&] { return m_picture->GetState() == CPicture::kShown; }, 10));
+  Pump(0.2);
+  EXPECT_EQ(m_picture->GetRequestedFile().ToUtf8(), files.back());
+  const wxImage image = OnScreen();
+  EXPECT_EQ(Rgb(image, image.GetWidth() / 2, image.GetHeight() / 2), 0xC00000u);
+  test_support::Screenshot(m_host);
+}
+
+}  // namespace
+}  // namespace picture_preview_test
