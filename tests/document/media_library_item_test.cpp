@@ -319,5 +319,25 @@ TEST(MediaLibraryItem, DuplicatesHaveACharacterOfTheirOwn) {
   EXPECT_EQ(item->GetCharacter()->GetCompression(), CMediaCharacter::kAdpcm);
 }
 
+// An import is one undo entry: undone, the library sound and its object
+// go; redone, they come back and play the same media.
+TEST(MediaLibraryItem, UndoAndRedoOfAnImport) {
+  TempDir dir;
+  const std::string wav = WriteBytes(dir, "tone.wav", ToneWav(2000, 11025));
+  TMediaMovie movie;
+  ASSERT_NE(movie.Import(wav, 0), nullptr);
+  movie.doc.Undo();
+  EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"tone")), nullptr);
+  movie.doc.Redo();
+  auto* item = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"tone")));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCharacter()->GetMedia().GetSampleCount(), 2000);
+  CAudioObj* sound = nullptr;
+  for (POSITION p = movie.Scene()->GetChildren().GetHeadPosition(); p && !sound;)
+    sound = dynamic_cast<CAudioObj*>(movie.Scene()->GetChildren().GetNext(p));
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetMediaCore().GetPointer(), item->GetMediaCore().GetPointer());
+}
+
 }  // namespace
 }  // namespace media_library_item_test
