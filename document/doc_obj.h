@@ -845,6 +845,10 @@ class CDocObj : public CDorvoObj,
   void RelinkFillNames(CDorvoObj* object, CDorvoObj* item);
   // RelinkFillNames over the scenes for every library item.
   void RelinkLibraryFills();
+  // Library sounds of older movies become library sounds of the current
+  // kind in their place, and the soundtracks of older movies become sound
+  // objects that play them.
+  void UpgradeLibrarySounds();
   // If-frame-loaded actions below `object` that wait for a frame by its
   // label name it by number (a label lookup a player of old movies could
   // not do); answers how many changed.

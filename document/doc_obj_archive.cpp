@@ -412,7 +412,10 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   if (v >= 81) m_templateOrigin = ReadString(ar);
   else m_templateOrigin.Empty();
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
-  if (withLibrary) RelinkLibraryFills();
+  if (withLibrary) {
+    RelinkLibraryFills();
+    UpgradeLibrarySounds();
+  }
   for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));
   // Older movies started their sounds with play effects: each becomes a
   // move effect as long as its sound.

@@ -9,6 +9,8 @@
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
 #include "media/media_content_obj.h"
+#include "media/sound_content_objs.h"
+#include "media/soundtrack_obj.h"
 #include "media/media_stream_obj.h"
 #include "model/content_obj.h"
 #include "styles/gradient.h"
@@ -206,3 +208,53 @@ bool CDocObj::AddLibraryImage(const CSmartHandle<CBitsJPEG>& content, const CStr
 }
 
 std::unique_ptr<IPasteInstanceDialog> CDocObj::CreatePasteInstanceDialog() { return nullptr; }
+
+// ---- sounds of older movies ---------------------------------------------------------------------
+
+namespace {
+
+void CollectSoundtracks(CDorvoObj* parent, std::vector<CSoundtrackObj*>& out) {
+  CDorvoObjList& children = parent->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* c = children.GetNext(pos);
+    if (!c || c->IsTextObj()) continue;
+    if (auto* track = DYNAMIC_DOWNCAST(CSoundtrackObj, c)) out.push_back(track);
+    CollectSoundtracks(c, out);
+  }
+}
+
+}  // namespace
+
+void CDocObj::UpgradeLibrarySounds() {
+  std::vector<CSoundtrackObj*> tracks;
+  CollectSoundtracks(this, tracks);
+  // A library sound that a soundtrack was read with first: the library's
+  // list only named it, so it joins the library now (unless the library
+  // has a sound of that name already).
+  for (CSoundtrackObj* track : tracks) {
+    CDorvoObj* item = track->TakeReadItem();
+    if (!item) continue;
+    const bool sound = item->IsKindOf(RUNTIME_CLASS(CSoundObj)) || item->IsKindOf(RUNTIME_CLASS(CMediaContentObj));
+    if (sound && EnsureLibrary()->FindChildByName(item->GetName(), nullptr) == nullptr) {
+      item->SetParent(m_pLibrary);
+      m_pLibrary->AddChildTail(item);
+    } else {
+      item->DeleteContents();
+      DeleteLater(item);
+    }
+  }
+  if (m_pLibrary) {
+    CDorvoObjList& items = m_pLibrary->GetChildren();
+    for (POSITION pos = items.GetHeadPosition(); pos; pos = items.Next(pos)) {
+      auto* old = DYNAMIC_DOWNCAST(CSoundObj, items.GetAt(pos));
+      if (!old) continue;
+      auto* item = new CMediaContentObj(*old);
+      m_pLibrary->ReplaceChildAt(pos, item);
+      item->SetParent(m_pLibrary);
+      old->DeleteContents();
+      DeleteLater(old);
+      if (!tracks.empty()) ConvertSoundtracksToAudio(item);
+    }
+  }
+  if (!tracks.empty()) ConvertSoundtracksToAudio(nullptr);
+}

@@ -15,6 +15,7 @@
 #include "player/frame_png.h"
 #include "player/offscreen.h"
 #include "player/player.h"
+#include "player/sound.h"
 
 struct CMovieFrameRenderer::STarget : SPlayerTarget {};
 
@@ -50,6 +51,12 @@ bool CMovieFrameRenderer::Open(CDocObj& movie, const CString& outputPath, int wi
   m_target->stride = m_width;
   m_target->bits = m_pixels.data();
   m_player->target = m_target.get();
+  if (m_captureSound) {
+    auto device = std::make_unique<SCaptureSoundDevice>();
+    device->lockStep = true;
+    m_sound = device.get();
+    m_player->SetSoundDevice(std::move(device));
+  }
   if (!m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "movie.swf")) {
     if (error) *error = CString(u"The movie cannot be played.");
     return false;
@@ -63,6 +70,14 @@ const uint32_t* CMovieFrameRenderer::Render() {
 }
 
 void CMovieFrameRenderer::Advance() { m_player->DoVirtualFrame(); }
+
+int CMovieFrameRenderer::SoundRate() const { return SSoundMix::kDeviceRate; }
+
+std::vector<int16_t> CMovieFrameRenderer::TakeSound() {
+  std::vector<int16_t> out;
+  if (m_sound) out.swap(m_sound->samples);
+  return out;
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 class CDocObj;
 class NativePlayerWnd;
+class SCaptureSoundDevice;
 
 // Plays a compiled movie frame by frame into a pixel buffer of a chosen
 // size (the movie scaled to fit). Frames past the movie's last show the
@@ -30,6 +31,12 @@ class CMovieFrameRenderer {
   // Renders the current frame; then Advance moves to the next one.
   const uint32_t* Render();
   void Advance();
+  // Called before Open: the movie's sound is kept, as the player mixes it
+  // (SoundRate() Hz, two channels), one frame's sound with each Advance.
+  void CaptureSound() { m_captureSound = true; }
+  int SoundRate() const;
+  // The sound mixed since the last call (interleaved stereo frames).
+  std::vector<int16_t> TakeSound();
 
  private:
   std::unique_ptr<NativePlayerWnd> m_player;
@@ -39,6 +46,8 @@ class CMovieFrameRenderer {
   double m_rate = 12;
   struct STarget;
   std::unique_ptr<STarget> m_target;
+  bool m_captureSound = false;
+  SCaptureSoundDevice* m_sound = nullptr;
 };
 
 // The size of the pictures from the settings (use movie size, or the

@@ -14,6 +14,7 @@
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
 #include "media/video_stream.h"
+#include "model/video_coding_plan.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -167,26 +168,34 @@ void EncodeFlvSound(const CMediaCharacter& core, CMediaObj& out) {
 
 }  // namespace
 
-std::vector<double> FlvCuePointTimes(int mode, double interval, int frames, double frameRate, int keyInterval,
-                                     bool& written) {
-  std::vector<double> times;
+std::vector<int> FlvCuePointFrames(int mode, double interval, int frames, double frameRate, int keyInterval,
+                                   bool& written) {
+  std::vector<int> at;
   written = false;
-  if (frames <= 0 || !(frameRate > 0)) return times;
+  if (frames <= 0 || !(frameRate > 0)) return at;
   if (mode == 0) {
     written = true;
     for (int i = 0; i < frames; ++i)
-      if (i == 0 || i == frames - 1 || (keyInterval >= 1 && i % keyInterval == 0)) times.push_back(RoundToMs(i / frameRate));
+      if (i == 0 || i == frames - 1 || (keyInterval >= 1 && i % keyInterval == 0)) at.push_back(i);
   } else if (mode == 1 && interval > 0) {
     written = true;
     double next = 0;
     for (int i = 0; i < frames; ++i) {
       const double t = i / frameRate;
       if (t < next) continue;
-      times.push_back(RoundToMs(t));
+      at.push_back(i);
       next = (std::floor(t / interval) + 1) * interval;
       while (next <= t) next += interval;
     }
   }
+  return at;
+}
+
+std::vector<double> FlvCuePointTimes(int mode, double interval, int frames, double frameRate, int keyInterval,
+                                     bool& written) {
+  std::vector<double> times;
+  for (int i : FlvCuePointFrames(mode, interval, frames, frameRate, keyInterval, written))
+    times.push_back(RoundToMs(i / frameRate));
   return times;
 }
 
@@ -318,7 +327,19 @@ bool ConvertToFlv(const CMediaCharacter& core, double frameRate, const std::stri
   const bool withVideo = (core.GetMediaFlags() & CMediaCharacter::kExportVideo) != 0;
   const bool withSound = (core.GetMediaFlags() & CMediaCharacter::kExportAudio) != 0;
   if (withVideo && source.GetVideoSampleCount() > 0) {
-    const SVideoExport* video = core.GetVideoExport(frameRate);
+    // The last picture is a key picture, and so is each picture a
+    // navigation cue point of the repeating kind lands on, so that a
+    // player seeking to a cue point finds a picture to start from.
+    const int pictures = CountVideoPictures(source, frameRate);
+    VideoCodingPlan plan(size_t(std::max(0, pictures)));
+    if (pictures > 0) {
+      plan.keys.back() = true;
+      bool written = false;
+      if (core.GetCuePointMode() == 1)
+        for (int i : FlvCuePointFrames(1, core.GetCuePointInterval(), pictures, frameRate, 0, written))
+          plan.keys[size_t(i)] = true;
+    }
+    const SVideoExport* video = core.GetVideoExport(frameRate, plan);
     if (!video || video->frames.empty()) {
       error = "The video cannot be decoded.";
       return false;

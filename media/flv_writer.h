@@ -43,6 +43,9 @@ bool WriteFlvFile(const CMediaObj& media, const std::string& path, std::string& 
 // other modes (`written` false).
 std::vector<double> FlvCuePointTimes(int mode, double interval, int frames, double frameRate, int keyInterval,
                                      bool& written);
+// The same as frame numbers.
+std::vector<int> FlvCuePointFrames(int mode, double interval, int frames, double frameRate, int keyInterval,
+                                   bool& written);
 
 // Converts a media character into an FLV file to play beside the movie:
 // its video coded as its settings say (Sorenson H.263 or screen video, one

@@ -7,32 +7,54 @@
 namespace {
 
 // Orthonormal 8-point DCT basis: the DC term of a block is 8 x its mean.
+// Kept transposed too (t[x][u] = c[u][x]) so that the transform's inner
+// loops run over eight independent outputs at once.
 struct SDctBasis {
   float c[8][8];
+  float t[8][8];
   SDctBasis() {
     for (int u = 0; u < 8; ++u)
-      for (int x = 0; x < 8; ++x)
+      for (int x = 0; x < 8; ++x) {
         c[u][x] = float(0.5 * (u == 0 ? std::sqrt(0.5) : 1.0) * std::cos((2 * x + 1) * u * M_PI / 16));
+        t[x][u] = c[u][x];
+      }
   }
 };
 
-// 8x8 samples (row length `stride`) to coefficients in zig-zag order.
+const SDctBasis kDctBasis;
+
+// lround of a float well inside the int range, without the library call:
+// the fraction after truncation is exact in float there.
+inline int RoundHalfAway(float s) {
+  int r = int(s);
+  const float fraction = s - float(r);
+  if (fraction >= 0.5f) ++r;
+  else if (fraction <= -0.5f) --r;
+  return r;
+}
+
+// 8x8 samples to coefficients in zig-zag order. Each output sums its
+// products in the order of the sample index, whatever the loop nesting.
 void ForwardDct(const int* samples, int16_t* zigzag) {
-  static const SDctBasis b;
+  const SDctBasis& b = kDctBasis;
   float rows[8][8];
-  for (int y = 0; y < 8; ++y)
-    for (int u = 0; u < 8; ++u) {
-      float s = 0;
-      for (int x = 0; x < 8; ++x) s += b.c[u][x] * float(samples[y * 8 + x]);
-      rows[y][u] = s;
+  for (int y = 0; y < 8; ++y) {
+    float acc[8] = {};
+    for (int x = 0; x < 8; ++x) {
+      const float v = float(samples[y * 8 + x]);
+      for (int u = 0; u < 8; ++u) acc[u] += b.t[x][u] * v;
     }
+    for (int u = 0; u < 8; ++u) rows[y][u] = acc[u];
+  }
   int16_t raster[64];
-  for (int u = 0; u < 8; ++u)
-    for (int v = 0; v < 8; ++v) {
-      float s = 0;
-      for (int y = 0; y < 8; ++y) s += b.c[v][y] * rows[y][u];
-      raster[v * 8 + u] = int16_t(std::lround(s));
+  for (int v = 0; v < 8; ++v) {
+    float acc[8] = {};
+    for (int y = 0; y < 8; ++y) {
+      const float w = b.c[v][y];
+      for (int u = 0; u < 8; ++u) acc[u] += w * rows[y][u];
     }
+    for (int u = 0; u < 8; ++u) raster[v * 8 + u] = int16_t(RoundHalfAway(acc[u]));
+  }
   for (int i = 0; i < 64; ++i) zigzag[i] = raster[h263::kZigzag[i]];
 }
 
@@ -228,9 +250,14 @@ int CH263Encoder::QuantizeBlock(const int16_t* c, bool intra, int quant, int* le
     levels[0] = std::clamp(c[0] / 8, 1, 254);
     start = 1;
   }
+  // Division by 2 x quant as a multiplication: exact for every numerator
+  // below 2^32 / divisor, and coefficients stay below 2^16.
+  const unsigned divisor = unsigned(2 * std::max(quant, 1));
+  const unsigned long long reciprocal = ((1ull << 32) + divisor - 1) / divisor;
+  auto divide = [&](int a) { return int((unsigned long long)unsigned(a) * reciprocal >> 32); };
   for (int i = start; i < 64; ++i) {
     const int a = std::abs(int(c[i]));
-    int l = intra ? a / (2 * quant) : std::max(0, (a - quant / 2) / (2 * quant));
+    int l = intra ? divide(a) : std::max(0, a - quant / 2 >= 0 ? divide(a - quant / 2) : 0);
     l = std::min(l, 1023);
     levels[i] = c[i] < 0 ? -l : l;
     coded = coded || l != 0;

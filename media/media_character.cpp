@@ -6,6 +6,7 @@
 
 #include "base/content/content_archive.h"
 #include "media/media_obj.h"
+#include "media/sound_content_objs.h"
 #include "media/sound_encoders.h"
 #include "media/video_stream.h"
 #include "model/archive_document.h"
@@ -158,6 +159,41 @@ void CMediaCharacter::TakeSettingsFromSource() {
   m_mp3FormatIndex = FindBestMP3Format(GetSampleRate(true), GetChannels(true),
                                        int(std::lround(media.GetAudioBitRate() / 8.0)), CString(), -1);
   CheckMp3Format(false, 0, CString(), -1);
+  DropEncodedSound();
+}
+
+void CMediaCharacter::ConvertFromSoundObject(const CSoundObj& old) {
+  SetDefineFrame(old.GetDefineFrame());
+  CMediaObj& media = EditMedia();
+  media.Clear();
+  m_mp3FormatIndex = -1;
+  if (const auto* mp3 = dynamic_cast<const CSoundMP3*>(&old)) {
+    const int rate = mp3->GetSampleRate(false), channels = mp3->GetChannels(false);
+    m_compression = kMp3;
+    m_adpcmBits = 5;
+    m_sampleRateIndex = SampleRateIndexFor(rate);
+    m_sound8Bit = false;
+    m_mono = channels == 1;
+    media.SetMp3Data(mp3->GetMp3Data(), mp3->GetFrameCount(), rate, channels);
+  } else if (const auto* pcm = dynamic_cast<const CSoundPCM*>(&old)) {
+    m_compression = std::clamp(pcm->GetCompression(), 0, 2);
+    m_adpcmBits = std::clamp(pcm->GetAdpcmBits(), 2, 5);
+    m_sampleRateIndex = std::clamp(pcm->GetRateIndex(), 0, 3);
+    m_sound8Bit = pcm->IsExport8Bit();
+    m_mono = pcm->IsExportMono();
+    const std::vector<short>& samples = pcm->GetSamples();
+    const int channels = pcm->GetChannels(false);
+    if (channels >= 1 && channels <= 2 && !samples.empty())
+      media.OpenPcm(samples.data(), int(samples.size() / size_t(channels)), pcm->GetSampleRate(false), channels,
+                    std::clamp(pcm->GetBytesPerSample(false), 1, 2));
+  }
+  media.SetPath(old.GetFileName());
+  m_useLame = false;
+  if (m_sampleRateIndex == 0 && m_compression == kMp3) m_sampleRateIndex = 1;
+  m_mp3FormatIndex = FindBestMP3Format(GetSampleRate(true), GetChannels(true),
+                                       int(std::lround(media.GetAudioBitRate() / 8.0)), CString(), -1);
+  CheckMp3Format(false, 0, CString(), -1);
+  ShareIdenticalMedia();
   DropEncodedSound();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/cstring.h"
 
 class CMediaObj;
+class CSoundObj;
 class IDocRoot;
 struct SVideoExport;
 
@@ -50,6 +51,8 @@ class CMediaCharacter : public CMediaCore {
   // Takes the source's format as the export settings, as opening a file
   // does: its sample size, channels and rate, MP3 compression (no 5512 Hz).
   void TakeSettingsFromSource();
+  // The media and sound settings of a library sound of an older movie.
+  void ConvertFromSoundObject(const CSoundObj& old);
   // Shares an identical media object already in memory, when there is one.
   void ShareIdenticalMedia();
 

@@ -10,6 +10,7 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "media/sound_content_objs.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "platform/archive.h"
@@ -32,6 +33,20 @@ IDocRoot* MediaDocOf(const CDorvoObj* object) {
 }  // namespace
 
 CMediaContentObj::CMediaContentObj() { NewCore(); }
+
+CMediaContentObj::CMediaContentObj(const CSoundObj& old) {
+  NewCore();
+  GetCharacter()->ConvertFromSoundObject(old);
+  SetName(old.GetName());
+  if (old.HasAssetAttributes()) {
+    SetAssetEnabled(old.IsAssetEnabled());
+    SetAssetName(old.GetAssetName());
+    SetAssetClassName(old.GetAssetClassName());
+    SetImportEnabled(old.IsImportEnabled());
+    SetAssetSwfFile(old.GetAssetSwfFile());
+    SetAssetImportName(old.GetAssetImportName());
+  }
+}
 
 CMediaContentObj::~CMediaContentObj() {
   if (CMediaCore* core = m_core.GetPointer())

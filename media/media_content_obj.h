@@ -12,6 +12,7 @@
 #include "model/media_core.h"
 
 class CMediaCharacter;
+class CSoundObj;
 
 class CMediaContentObj : public CContentObj {
   DECLARE_SERIAL(CMediaContentObj)
@@ -19,6 +20,9 @@ class CMediaContentObj : public CContentObj {
   static constexpr BYTE kSchema = 2;
 
   CMediaContentObj();
+  // The library sound of an older movie as an item of this kind: its name,
+  // linkage, sound settings and samples.
+  explicit CMediaContentObj(const CSoundObj& old);
   ~CMediaContentObj() override;
 
   void Serialize(CArchive& ar) override;

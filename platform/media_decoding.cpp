@@ -422,11 +422,14 @@ struct CVideoFileWriter::State {
   AVFormatContext* out = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
+  AVStream* sound = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* sws = nullptr;
   int width = 0, height = 0;
   long long next = 0;
+  int soundChannels = 0;
+  long long soundNext = 0;
   bool failed = false;
 
   bool Drain() {
@@ -459,7 +462,8 @@ CVideoFileWriter::~CVideoFileWriter() {
   }
 }
 
-bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate, std::string& error) {
+bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate, std::string& error,
+                            int soundRate, int soundChannels) {
   delete m_state;
   m_state = new State;
   State& s = *m_state;
@@ -497,6 +501,24 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
     return false;
   }
   s.stream->time_base = s.codec->time_base;
+  if (soundRate > 0) {
+    // Sound goes in as it is: 16-bit PCM needs no encoder.
+    if (soundRate > 192000 || soundChannels < 1 || soundChannels > 2 || !(s.sound = avformat_new_stream(s.out, nullptr))) {
+      error = "The video file cannot be made.";
+      return false;
+    }
+    AVCodecParameters* p = s.sound->codecpar;
+    p->codec_type = AVMEDIA_TYPE_AUDIO;
+    p->codec_id = AV_CODEC_ID_PCM_S16LE;
+    p->format = AV_SAMPLE_FMT_S16;
+    p->sample_rate = soundRate;
+    av_channel_layout_default(&p->ch_layout, soundChannels);
+    p->bits_per_coded_sample = 16;
+    p->block_align = soundChannels * 2;
+    p->bit_rate = int64_t(soundRate) * soundChannels * 16;
+    s.sound->time_base = AVRational{1, soundRate};
+    s.soundChannels = soundChannels;
+  }
   s.frame->format = s.codec->pix_fmt;
   s.frame->width = w;
   s.frame->height = h;
@@ -528,6 +550,31 @@ bool CVideoFileWriter::AddPicture(const BYTE* bgra, int stride) {
   s.frame->pts = s.next++;
   if (avcodec_send_frame(s.codec, s.frame) < 0 || !s.Drain()) return s.failed = true, false;
   return true;
+}
+
+bool CVideoFileWriter::AddSound(const short* samples, size_t frames) {
+  if (!m_state || m_state->failed || !m_state->sound) return false;
+  State& s = *m_state;
+  if (frames == 0) return true;
+  const size_t bytes = frames * size_t(s.soundChannels) * 2;
+  if (!samples || bytes > size_t(1) << 30) return false;
+  AVPacket* p = av_packet_alloc();
+  if (!p || av_new_packet(p, int(bytes)) < 0) {
+    av_packet_free(&p);
+    return s.failed = true, false;
+  }
+  for (size_t i = 0; i < frames * size_t(s.soundChannels); ++i) {
+    p->data[2 * i] = uint8_t(uint16_t(samples[i]));
+    p->data[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+  }
+  p->pts = p->dts = s.soundNext;
+  p->duration = int64_t(frames);
+  p->stream_index = s.sound->index;
+  s.soundNext += int64_t(frames);
+  const bool ok = av_interleaved_write_frame(s.out, p) >= 0;
+  av_packet_free(&p);
+  if (!ok) s.failed = true;
+  return ok;
 }
 
 bool CVideoFileWriter::Close(std::string& error) {

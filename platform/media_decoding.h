@@ -60,8 +60,13 @@ class CVideoFileWriter {
   ~CVideoFileWriter();
   CVideoFileWriter(const CVideoFileWriter&) = delete;
   CVideoFileWriter& operator=(const CVideoFileWriter&) = delete;
-  bool Open(const std::string& path, int width, int height, double frameRate, std::string& error);
+  // With `soundRate` above 0 the file carries a sound stream too: 16-bit
+  // PCM of `soundChannels` channels (1 or 2) at that rate.
+  bool Open(const std::string& path, int width, int height, double frameRate, std::string& error, int soundRate = 0,
+            int soundChannels = 2);
   bool AddPicture(const BYTE* bgra, int stride);
+  // Interleaved 16-bit samples, following the sound already added.
+  bool AddSound(const short* samples, size_t frames);
   bool Close(std::string& error);
 
  private:

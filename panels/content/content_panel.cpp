@@ -103,9 +103,9 @@ wxTreeItemId CContentPage::FindItem(const CDorvoObj* object) const {
 }
 
 void CContentPage::OnBeginDrag(wxTreeEvent& e) {
-  // Only symbols have instances to place.
+  // Symbols, sounds and videos have instances to place.
   CDorvoObj* item = ObjectOf(e.GetItem());
-  if (!item || !item->IsSymbolObj()) return;
+  if (!item || (!item->IsSymbolObj() && !dynamic_cast<CMediaContentObj*>(item))) return;
   m_pDragged = item;
   m_pTree->CaptureMouse();
   m_pTree->Bind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
@@ -155,7 +155,7 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
   clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
   std::unique_ptr<wxMenu> menu(
-      tree_menu::BuildContentMenu(item->IsSymbolObj(), editable, clipboard,
+      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item), editable, clipboard,
                                   dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));

@@ -6,6 +6,9 @@
 #include "base/values/matrix3.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "media/audio_obj.h"
+#include "media/media_content_obj.h"
+#include "media/video_obj.h"
 #include "model/dorvo_obj.h"
 #include "model/scene_obj.h"
 
@@ -92,7 +95,36 @@ bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after) {
   return moved;
 }
 
+namespace {
+
+// A library sound or video placed: a sound or video object that plays it
+// by name, named after it.
+CDorvoObj* PlaceLibraryMedia(CDorvoDoc* doc, CSceneObj& timeline, CMediaContentObj& item, const CDoublePoint& at) {
+  if (!item.HasAudio() && !item.HasVideo()) return nullptr;
+  CMediaStreamObj* stream = item.HasVideo() ? static_cast<CMediaStreamObj*>(new CVideoObj(&timeline))
+                                            : static_cast<CMediaStreamObj*>(new CAudioObj(&timeline));
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Add instance of ") + item.GetName() + u" to " + timeline.GetNameOrTypeName());
+  stream->SetParent(&timeline);
+  timeline.AddChildHead(stream);
+  stream->SetName(item.GetName());
+  stream->SetLibraryName(item.GetName());
+  if (item.HasVideo()) {
+    CMatrix3 m = stream->GetPlacementMatrix();
+    m.SetTranslation(at);
+    stream->SetPlacementMatrix(m);
+  }
+  timeline.ClearSelection();
+  timeline.AddChildToSelection(stream, true);
+  timeline.SetModifiedUp();
+  return stream;
+}
+
+}  // namespace
+
 CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at) {
+  if (auto* medium = dynamic_cast<CMediaContentObj*>(&item))
+    return item.GetName().IsEmpty() ? nullptr : PlaceLibraryMedia(doc, timeline, *medium, at);
   if (item.GetName().IsEmpty() || !item.IsSymbolObj() || item.IsSceneObj()) return nullptr;
   CObject* made = item.GetRuntimeClass()->CreateObject();
   auto* instance = dynamic_cast<CDorvoObj*>(made);

@@ -15,6 +15,11 @@
 
 #include "../swf/swf_test_util.h"
 #include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "platform/media_decoding.h"
+#include "model/effect_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
 #include "document/dorvo_doc.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
@@ -372,6 +377,56 @@ TEST(SoundImport, ThePlayerPlaysTheImportedSound) {
     ASSERT_GT(heard.size(), size_t(rate / 2));
     EXPECT_GT(BestCorrelation(tone, heard, 1, 4000), c.least);
   }
+}
+
+// A movie exported as video carries its sound: the sound object's tone,
+// placed from the third frame, is heard in the file's PCM track from that
+// frame's time on, silence before it, as FFmpeg decodes the file.
+TEST(SoundImport, AviExportCarriesTheMoviesSound) {
+  TempDir dir;
+  TImportMovie movie;
+  movie.root->SetFrameRate(10);
+  movie.root->SetStageSize(64, 48);
+  movie.root->SetSoundtrackCompression(0);
+  movie.root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+  movie.root->SetSoundtrackChannelKind(1);     // mono
+  const int rate = 22050;
+  const std::vector<short> tone = Tone(rate, 1, rate);  // one second
+  UINT message = 1;
+  const std::string wav = WriteFile(dir, "avi.wav", Wav(tone, rate, 1, 16));
+  CDorvoObj* placed = movie.root->ImportFile(0, CString::FromUtf8(wav), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  auto* sound = dynamic_cast<CSymbolObj*>(placed);
+  ASSERT_NE(sound, nullptr);
+  // The sound starts at frame 3 (index 2).
+  CEffectList& effects = sound->GetEffectList();
+  CEffectObj* move = ::CreateEffectForCommand(kCommandMoveEffect, &effects);
+  ASSERT_NE(move, nullptr);
+  move->SetStartFrame(2);
+  move->SetDuration(10);
+  effects.AddChildTail(move);
+  const std::string avi = dir.File("sound.avi");
+  CString error;
+  ASSERT_TRUE(ExportMovieToAvi(*movie.root, CString::FromUtf8(avi), &error)) << error.ToUtf8();
+  SDecodedAudio heard;
+  std::string why;
+  ASSERT_TRUE(DecodeAudioFile(avi, heard, why)) << why;
+  EXPECT_EQ(heard.rate, 22050);
+  ASSERT_EQ(heard.channels, 2);
+  kovrin::test::WriteArtifact(".avi", kovrin::test::ReadFileBytes(avi));
+  // Two frames of silence (0.2 s), then the tone: the sound begins by then
+  // and, once playing, is the tone at the time its frame shows.
+  std::vector<short> left;
+  for (size_t i = 0; i < heard.samples.size(); i += 2) left.push_back(heard.samples[i]);
+  const size_t start = size_t(0.2 * rate);
+  ASSERT_GT(left.size(), start + size_t(rate * 8 / 10));
+  size_t begins = 0;
+  while (begins < left.size() && left[begins] == 0) ++begins;
+  EXPECT_GE(begins + 1200, start);
+  EXPECT_LE(begins, start + 2400);
+  const std::vector<short> middle(tone.begin() + rate * 3 / 10, tone.begin() + rate * 8 / 10);
+  const std::vector<short> got(left.begin() + std::ptrdiff_t(start + size_t(rate * 3 / 10) - 1200), left.end());
+  EXPECT_GT(BestCorrelation(middle, got, 1, 2400), 0.95);
 }
 
 }  // namespace

@@ -299,5 +299,45 @@ TEST(MediaLibraryItem, SavedMoviesKeepTheItemAndItsUsers) {
   EXPECT_EQ(scene->GetChildren().GetCount(), count - 1);
 }
 
+// A library sound duplicated (and so copied and pasted within the library)
+// is a sound of its own with the same settings over the same media.
+TEST(MediaLibraryItem, DuplicatesHaveACharacterOfTheirOwn) {
+  TempDir dir;
+  const std::string wav = WriteBytes(dir, "tone.wav", ToneWav(2000, 11025));
+  TMediaMovie movie;
+  auto* item = dynamic_cast<CMediaContentObj*>(movie.Import(wav, 0, true));
+  ASSERT_NE(item, nullptr);
+  item->GetCharacter()->SetCompression(CMediaCharacter::kAdpcm);
+  auto* copy = dynamic_cast<CMediaContentObj*>(movie.root->DuplicateLibraryItem(item, CString(u"tone copy")));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetName(), CString(u"tone copy"));
+  EXPECT_NE(copy->GetCharacter(), item->GetCharacter());
+  EXPECT_EQ(copy->GetMediaCore()->GetOwner(), copy);
+  EXPECT_EQ(copy->GetCharacter()->GetCompression(), CMediaCharacter::kAdpcm);
+  EXPECT_EQ(&copy->GetCharacter()->GetMedia(), &item->GetCharacter()->GetMedia()) << "identical media are shared";
+  copy->GetCharacter()->SetCompression(CMediaCharacter::kPcm);
+  EXPECT_EQ(item->GetCharacter()->GetCompression(), CMediaCharacter::kAdpcm);
+}
+
+// An import is one undo entry: undone, the library sound and its object
+// go; redone, they come back and play the same media.
+TEST(MediaLibraryItem, UndoAndRedoOfAnImport) {
+  TempDir dir;
+  const std::string wav = WriteBytes(dir, "tone.wav", ToneWav(2000, 11025));
+  TMediaMovie movie;
+  ASSERT_NE(movie.Import(wav, 0), nullptr);
+  movie.doc.Undo();
+  EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"tone")), nullptr);
+  movie.doc.Redo();
+  auto* item = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"tone")));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCharacter()->GetMedia().GetSampleCount(), 2000);
+  CAudioObj* sound = nullptr;
+  for (POSITION p = movie.Scene()->GetChildren().GetHeadPosition(); p && !sound;)
+    sound = dynamic_cast<CAudioObj*>(movie.Scene()->GetChildren().GetNext(p));
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetMediaCore().GetPointer(), item->GetMediaCore().GetPointer());
+}
+
 }  // namespace
 }  // namespace media_library_item_test

@@ -372,7 +372,18 @@ TEST(FlvFile, ConversionWritesFullMetadataAndTheCuePointsOfItsNavigationMode) {
     EXPECT_EQ(meta.numbers["canSeekToEnd"], 1);
     EXPECT_EQ(meta.numbers["filesize"], double(file.size()));
     EXPECT_NEAR(meta.numbers["lasttimestamp"], 0.9, 1e-9);
-    EXPECT_NEAR(meta.numbers["lastkeyframetimestamp"], 0.5, 1e-9);
+    EXPECT_NEAR(meta.numbers["lastkeyframetimestamp"], 0.9, 1e-9) << "the last picture is a key picture";
+    // Key pictures at the key frame interval, the last picture and, for
+    // the repeating cue points, at each cue point.
+    CMediaObj back;
+    ASSERT_EQ(OpenFlvBytes(back, file.data(), file.size(), true), 0u);
+    std::vector<double> keys;
+    for (int i = 0; i < back.GetVideoSampleCount(); ++i)
+      if ((back.GetVideoSample(i)->GetKind() >> 4) == 1) keys.push_back(back.GetVideoSample(i)->GetTime());
+    std::vector<double> wanted = {0, 0.5, 0.9};
+    if (c.mode == 1 && c.interval > 0) wanted = {0, 0.3, 0.5, 0.6, 0.9};
+    ASSERT_EQ(keys.size(), wanted.size());
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_NEAR(keys[i], wanted[i], 1e-6) << i;
     EXPECT_GT(meta.numbers["videosize"], 0);
     EXPECT_GT(meta.numbers["audiosize"], 0);
     EXPECT_GT(meta.numbers["datasize"], 0);

@@ -15,6 +15,8 @@
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "panel_fixtures.h"
+#include "panels/trees/object_tree_model.h"
+#include "support/video_files.h"
 #include "properties/library/content_editing.h"
 #include "properties/pages/media_page.h"
 #include "support/artifacts.h"
@@ -316,6 +318,41 @@ TEST(MediaPage, LibrarySoundsEditReloadAndDelete) {
       EXPECT_NEAR(own->GetMedia().GetAudioDuration(), 2.0, 0.01) << "the sound plays on";
     }
   }
+}
+
+// Placing a library sound or video (Place on Stage, or a drop on the
+// stage) adds a sound or video object that plays it by name, one undo
+// entry; a video stands where it was dropped; an empty item places nothing.
+TEST(MediaPage, LibraryMediaPlaceObjectsThatPlayThem) {
+  SoundMovie movie;
+  const std::string wav = movie.dir.path() + "/bell.wav";
+  WriteWav(wav, 0.5);
+  const std::string flv = movie.dir.path() + "/clip.flv";
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(flv, "flv", 32, 32, 5, 10));
+  struct Case {
+    std::string path;
+    bool video;
+  };
+  for (const Case& c : {Case{wav, false}, Case{flv, true}}) {
+    SCOPED_TRACE(c.path);
+    UINT message = 1;
+    auto* item = dynamic_cast<CMediaContentObj*>(movie.root->ImportFile(c.video ? 1 : 0, CString::FromUtf8(c.path),
+                                                                         true, message));
+    ASSERT_NE(item, nullptr) << message;
+    const int before = movie.UndoCount();
+    CDorvoObj* placed = tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *item, CDoublePoint(400, 300));
+    auto* stream = dynamic_cast<CMediaStreamObj*>(placed);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->IsVideoObj(), c.video);
+    EXPECT_EQ(stream->GetLibraryName(), item->GetName());
+    EXPECT_EQ(stream->GetMediaCore().GetPointer(), item->GetMediaCore().GetPointer());
+    EXPECT_TRUE(movie.scene->IsChildObjectSelected(stream));
+    EXPECT_EQ(movie.UndoCount(), before + 1);
+    if (c.video) EXPECT_EQ(stream->GetPlacementMatrix().GetTranslation(), CDoublePoint(400, 300));
+  }
+  CMediaContentObj empty;
+  empty.SetName(CString(u"nothing"));
+  EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, empty, CDoublePoint(0, 0)), nullptr);
 }
 
 }  // namespace

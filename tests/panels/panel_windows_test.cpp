@@ -24,6 +24,7 @@
 #include "model/effect_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
+#include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include <cmath>
 #include <wx/dcmemory.h>
@@ -1494,6 +1495,69 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   ASSERT_EQ(g.GetRecordCount(), 2);
   EXPECT_EQ(g.GetRecord(0)->GetColor(), CColor(0, 200, 0, 255));
   EXPECT_EQ(g.GetRecord(1)->GetColor(), CColor(0, 0, 255, 255));
+}
+
+// A library sound in the content tree: its menu offers Properties and
+// Reload; Properties opens the media settings on a copy, and OK with the
+// other channel setting changes the library sound (and so every object
+// that plays it) as one undo entry.
+TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
+  kovrin::test::TempDir dir;
+  const std::string wav = dir.path() + "/chime.wav";
+  kovrin::test::WriteFileText(wav, panels_test::ToneWav(0.5));
+  CMediaContentObj* item = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    item = new CMediaContentObj;
+    library->AddChildTail(item);
+    item->SetParent(library);
+    ASSERT_EQ(item->OpenFile(CString::FromUtf8(wav)), 0u);
+  });
+  ASSERT_EQ(item->GetName(), CString(u"chime"));
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(content->FindItem(item).IsOk());
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  CMediaCharacter* live = item->GetCharacter();
+  const bool mono = live->IsMono();
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CInsertVideoDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    shown = true;
+    dialog->Show();
+    Pump(0.2);
+    auto* channels = dynamic_cast<wxChoice*>(dialog->FindWindow(CImportVideoAudioPage::kIdChannels));
+    EXPECT_NE(channels, nullptr);
+    if (channels && channels->GetCount() > 1) {
+      const int other = channels->GetSelection() == 0 ? 1 : 0;
+      channels->SetSelection(other);
+      wxCommandEvent pick(wxEVT_CHOICE, channels->GetId());
+      pick.SetEventObject(channels);
+      pick.SetInt(other);
+      channels->GetEventHandler()->ProcessEvent(pick);
+    }
+    Screenshot(dialog, "library_sound_details");
+    dialog->OnOK();
+    dialog->Hide();
+    return 0;
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    wxTreeCtrl* tree = content->GetTree();
+    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
+    tree->GetEventHandler()->ProcessEvent(e);
+    EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+    EXPECT_TRUE(menus.Offered(tree_menu::kReloadContent));
+  }
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(live->IsMono(), !mono);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  Screenshot(m_frame, "library_sound");
 }
 
 }  // namespace
