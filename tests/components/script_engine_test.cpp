@@ -155,6 +155,9 @@ TEST_P(ScriptEngineHostile, StopsWithAMessage) {
   ScriptRunLimits limits;
   limits.maxOperations = 2000000;
   limits.maxLiveObjects = 100000;
+  // The counts stop these scripts; the wall-time limit would stop a slow
+  // (instrumented, loaded) machine first with another message.
+  limits.maxMilliseconds = 600000;
   const ScriptRunLimits old = GetScriptRunLimits();
   SetScriptRunLimits(limits);
   const std::string out = RunTraced(c.script);
