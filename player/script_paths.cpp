@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "player/display.h"
+#include "player/edit_text.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
@@ -265,6 +267,90 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
+namespace {
+
+// "name.scroll" (op 0) or "name.maxscroll" (op 2) of a variable: the
+// variable's name and the op; -1 for other names.
+int ScrollSuffix(std::string_view bare, std::string_view& variable) {
+  if (EndsWithNoCase(bare, ".scroll")) {
+    variable = bare.substr(0, bare.size() - 7);
+    return 0;
+  }
+  if (EndsWithNoCase(bare, ".maxscroll")) {
+    variable = bare.substr(0, bare.size() - 10);
+    return 2;
+  }
+  return -1;
+}
+
+// The timeline and bare name a field's variable resolves to, seen from the
+// field's parent as the field itself reads it.
+SPlacedObject* FieldVariableHolder(SPlayer* p, SPlacedObject* field, std::string& bare) {
+  const std::string& variable = field->editText->variable;
+  std::string rewritten;
+  bool slash = false;
+  std::string_view path = variable;
+  if (RewritePath(variable, Version(p), rewritten, slash)) path = rewritten;
+  SPlacedObject* holder = SplitTarget(p, path, field->parent, bare);
+  if (!holder && path.find(':') == std::string_view::npos) holder = RootOfRoot(p);
+  return holder;
+}
+
+// "path.variable.scroll" or ".maxscroll" of a field's variable, resolved
+// from `scope` as variables are: reads, or with `set` scrolls to that line.
+// False when the name has no such ending or no field is bound there.
+bool FieldScrollByName(SPlayer* p, SPlacedObject* scope, std::string_view name, const SValue* set, double& value) {
+  std::string_view variable;
+  int op = ScrollSuffix(name, variable);
+  if (op < 0 || (set && op != 0)) return false;
+  if (set) {
+    op = 1;
+    value = p->Engine() ? p->Engine()->ToNumber(*set) : 0;
+  }
+  std::string rewritten, bare;
+  bool slash = false;
+  std::string_view path = variable;
+  if (RewritePath(variable, Version(p), rewritten, slash)) path = rewritten;
+  SPlacedObject* holder = SplitTarget(p, path, scope, bare);
+  if (!holder && path.find(':') == std::string_view::npos) holder = RootOfRoot(p);
+  return TextScrollProperty(p, holder, bare, op, value);
+}
+
+}  // namespace
+
+bool TextScrollProperty(SPlayer* p, SPlacedObject* holder, std::string_view name, int op, double& value) {
+  if (!p || !holder || !holder->display || name.empty()) return false;
+  SPlayerDisplay* display = holder->display;
+  std::vector<SPlacedObject*> stack{&display->root};
+  while (!stack.empty()) {
+    SPlacedObject* o = stack.back();
+    stack.pop_back();
+    // Children pushed last first: the walk goes depth first in order.
+    std::vector<SPlacedObject*> children;
+    for (SPlacedObject* c = o->firstChild; c; c = c->next) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    SEditText* field = o->editText;
+    if (!field || field->variable.empty()) continue;
+    std::string bare;
+    if (FieldVariableHolder(p, o, bare) != holder || !EqualsNoCase(bare, name)) continue;
+    // The lines as the field now breaks them.
+    field->Layout(p);
+    const int last = field->MaxScroll();
+    if (op == 0) {
+      value = field->vscroll + 1;
+    } else if (op == 1) {
+      const double wanted = std::isfinite(value) ? value - 1 : 0;
+      field->vscroll = int(std::clamp(wanted, 0.0, double(last)));
+      value = field->vscroll;
+      display->MarkChanged(o);
+    } else {
+      value = last + 1;
+    }
+    return true;
+  }
+  return false;
+}
+
 bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SValue& out, bool quiet, bool asTarget,
                  bool splitPaths) {
   out = SValue();
@@ -274,6 +360,12 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SVal
   std::string rewritten;
   bool slash = false;
   std::string_view name = nameIn;
+  // The scroll of a field named by its variable.
+  double line = 0;
+  if (splitPaths && FieldScrollByName(p, scope, nameIn, nullptr, line)) {
+    out = SValue::Number(line);
+    return true;
+  }
   if (splitPaths && RewritePath(nameIn, version, rewritten, slash)) {
     const bool found = GetVariable(p, scope, rewritten, out, true, asTarget, true);
     if (found && slash && !(out.IsObject() && out.object->isClipView)) out = SValue();
@@ -379,6 +471,10 @@ void SetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, cons
   const int version = Version(p);
   std::string rewritten;
   bool slash = false;
+  // Setting a field's scroll through its variable; its "maxscroll" is read
+  // only (below: such names change nothing).
+  double line = 0;
+  if (splitPaths && FieldScrollByName(p, scope, nameIn, &value, line)) return;
   if (splitPaths && RewritePath(nameIn, version, rewritten, slash)) {
     SetVariable(p, scope, rewritten, value, true);
     return;

@@ -28,6 +28,12 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view name, SValue
 void SetVariable(SPlayer* p, SPlacedObject* scope, std::string_view name, const SValue& value, bool splitPaths);
 // Deletes a variable by path; false when there was none.
 bool DeleteVariable(SPlayer* p, SPlacedObject* scope, std::string_view name);
+// The scroll of the edit field bound to variable `name` of `holder`'s
+// timeline (ASCII case ignored): op 0 reads the first line shown (from 1),
+// op 1 scrolls to line `value` (held to the lines there are; `value` then
+// holds the line stored, from 0), op 2 reads the last first line there can
+// be (from 1). False when no field is bound to that variable.
+bool TextScrollProperty(SPlayer* p, SPlacedObject* holder, std::string_view name, int op, double& value);
 
 // Properties by SWF number (0 _x ... 21 _ymouse).
 double GetClipProperty(SPlayer* p, SPlacedObject* o, int n);

@@ -522,3 +522,77 @@ TEST(EditTextInput, RandomEventsKeepTheSelectionInsideTheText) {
     tp.Render();
   }
 }
+
+// "variable.scroll" and "variable.maxscroll" reach the field bound to that
+// variable, by every path form a variable takes: reading the first line
+// shown (from 1) and the last one it can be, and scrolling, held to the
+// lines there are. Names with no field behind them stay plain variables.
+TEST(EditText, ScrollOfTheFieldBoundToAVariable) {
+  struct Case {
+    const char* what;
+    int version;
+    std::string path;  // how the script names the field's variable
+  } cases[] = {
+      {"plain name, version 4", 4, "msg"},
+      {"plain name, version 6", 6, "msg"},
+      {"other case", 6, "MSG"},
+      {"slash path", 4, "/:msg"},
+      {"dot path", 6, "_root.msg"},
+  };
+  std::string lines;
+  for (int i = 0; i < 14; ++i) lines += i ? "\rA" : "A";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Actions act;
+    auto read = [&](const std::string& into, const std::string& name) {
+      act.PushString(into).PushString(name).Op(0x1C).Op(0x1D);
+    };
+    auto write = [&](const std::string& name, const std::string& value) {
+      act.PushString(name).PushString(value).Op(0x1D);
+    };
+    read("max", c.path + ".maxscroll");
+    read("first", c.path + ".scroll");
+    write(c.path + ".scroll", "3");
+    read("third", c.path + ".scroll");
+    write(c.path + ".scroll", "999");
+    read("last", c.path + ".scroll");
+    write(c.path + ".scroll", "-4");
+    read("back", c.path + ".scroll");
+    write(c.path + ".maxscroll", "2");  // read only
+    read("still", c.path + ".scroll");
+    read("none", "nofield.scroll");
+    Movie m(c.version, 200, 100);
+    m.Background(0xFFFFFF)
+        .Tag(48, SquareFont(1), true)
+        .Tag(37, EditTextTag(2, 1, 400, kOutlineTextFlags | SEditText::kMultiline, "msg", lines))
+        .Place(1, 2)
+        .ShowFrame()
+        .Tag(12, act.Bytes())
+        .ShowFrame();
+    TestPlayer tp(200, 100, false);
+    tp.Load(m.Bytes(2));
+    tp.Render();
+    tp.Player().DoFrame();
+    SSpriteThread& root = tp.Player().rootLevel;
+    auto number = [&](const char* name) {
+      SLevelVariable* v = root.FindVariable(name);
+      return v ? tp.Player().Engine()->ToNumber(v->value) : -1000.0;
+    };
+    const double max = number("max");
+    EXPECT_GT(max, 3);
+    EXPECT_LT(max, 14);
+    EXPECT_EQ(number("first"), 1);
+    EXPECT_EQ(number("third"), 3);
+    EXPECT_EQ(number("last"), max);
+    EXPECT_EQ(number("back"), 1);
+    EXPECT_EQ(number("still"), 1);
+    // The field's text stays where it was; no variable was made for the
+    // scroll names.
+    SLevelVariable* msg = root.FindVariable("msg");
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->value.text, lines);
+    EXPECT_EQ(root.FindVariable("msg.scroll"), nullptr);
+    SLevelVariable* none = root.FindVariable("none");
+    EXPECT_TRUE(!none || none->value.kind == kValueUndefined || none->value.text.empty());
+  }
+}
