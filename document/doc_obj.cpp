@@ -83,7 +83,7 @@ CDocObj::~CDocObj() {
   m_pLibrary = nullptr;
   delete m_pExportSettings;
   m_pExportSettings = nullptr;
-  DeleteShapeTemplate();
+  DeleteToolTemplates();
   for (POSITION pos = m_editorChildren.GetHeadPosition(); pos;) delete m_editorChildren.GetNext(pos);
   m_editorChildren.RemoveAll();
   // What the movie handed to DeleteLater (its scenes, a damaged file's
@@ -123,7 +123,7 @@ void CDocObj::DeleteContents() {
   m_pLibrary = nullptr;
   delete m_pExportSettings;
   m_pExportSettings = nullptr;
-  DeleteShapeTemplate();
+  DeleteToolTemplates();
   m_guides.clear();
   WriteRememberedTransforms();
 }

@@ -145,6 +145,15 @@ class CDocObj : public CDorvoObj,
   void UpdateAllViews() override;
   // The drawing tools' default fill and line (doc_obj_templates.cpp).
   CSymbolObj* GetShapeTemplate() override;
+  // The text tool's default text (empty, never exported) and the box width
+  // it remembers.
+  CSymbolObj* GetTextTemplate() override;
+  CSymbolObj* FindTextTemplate() const override { return m_textTemplate; }
+  int GetTextTemplateWidth() const override { return m_textTemplateWidth; }
+  void SetTextTemplateWidth(int twips) override { m_textTemplateWidth = twips; }
+  // A text other than the template gives it its options and the format at
+  // its caret; anything else changes nothing.
+  void TakeTemplateFrom(CDorvoObj* object) override;
 
   // ================= owner and serialization =================
   IDocRootOwner* GetOwnerDocument() const { return m_pOwner; }
@@ -986,7 +995,7 @@ class CDocObj : public CDorvoObj,
   CString GetSceneNameForReport(int index) override;
 
  private:
-  void DeleteShapeTemplate();
+  void DeleteToolTemplates();
   // Labels with named anchors need SWF 6: true when the writer's version
   // has them, or the user lets the movie export as SWF 6 now (the writer
   // follows); false without a window to ask in.
@@ -1121,6 +1130,8 @@ class CDocObj : public CDorvoObj,
   bool m_useDefaultTemplate = true;
   // Not a child: made on first use, deleted with the contents.
   CSymbolObj* m_shapeTemplate = nullptr;
+  CSymbolObj* m_textTemplate = nullptr;
+  int m_textTemplateWidth = 0;
   std::vector<SFtpListEntry> m_ftp;
   CString m_savedBy;
 };

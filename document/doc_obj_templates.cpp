@@ -1,5 +1,6 @@
-// The document's shape template: the graphic whose fill and line the
-// drawing tools give every new shape.
+// The document's tool templates: the graphic whose fill and line the
+// drawing tools give every new shape, and the text whose options and
+// format the text tool gives every new text.
 #include "base/values/color.h"
 #include "document/doc_obj.h"
 #include "geometry/graphic_obj.h"
@@ -7,6 +8,7 @@
 #include "geometry/shape_with_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style_array.h"
+#include "text/text_obj.h"
 
 CSymbolObj* CDocObj::GetShapeTemplate() {
   if (m_shapeTemplate) return m_shapeTemplate;
@@ -30,7 +32,28 @@ CSymbolObj* CDocObj::GetShapeTemplate() {
   return shape;
 }
 
-void CDocObj::DeleteShapeTemplate() {
+CSymbolObj* CDocObj::GetTextTemplate() {
+  if (m_textTemplate) return m_textTemplate;
+  auto* text = new CTextObj(u"", this);
+  text->SetName(CString());
+  text->SetTargetable(false);
+  text->ClearAccessFlags();
+  text->ClearComponentData();
+  text->SetReferencePointOffset(CDoublePoint());
+  m_textTemplate = text;
+  return text;
+}
+
+void CDocObj::TakeTemplateFrom(CDorvoObj* object) {
+  auto* source = dynamic_cast<CTextObj*>(object);
+  if (!source || source == m_textTemplate) return;
+  static_cast<CTextObj*>(GetTextTemplate())->TakeSettingsFrom(*source);
+}
+
+void CDocObj::DeleteToolTemplates() {
   delete m_shapeTemplate;
   m_shapeTemplate = nullptr;
+  delete m_textTemplate;
+  m_textTemplate = nullptr;
+  m_textTemplateWidth = 0;
 }

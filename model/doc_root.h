@@ -117,6 +117,16 @@ class IDocRoot {
   // The graphic whose fill and line new shapes take (created on first use),
   // or null.
   virtual CSymbolObj* GetShapeTemplate() { return nullptr; }
+  // The text whose settings new texts take: created on first use / only
+  // when it exists (null without one).
+  virtual CSymbolObj* GetTextTemplate() { return nullptr; }
+  virtual CSymbolObj* FindTextTemplate() const { return nullptr; }
+  // The box width (twips) the text template keeps while its text is empty.
+  virtual int GetTextTemplateWidth() const { return 0; }
+  virtual void SetTextTemplateWidth(int /*twips*/) {}
+  // A text the user edited hands its settings to the text template, so that
+  // the next new text looks the same.
+  virtual void TakeTemplateFrom(CDorvoObj* /*object*/) {}
   virtual void InvalidateSymbol(CDorvoObj* /*symbol*/) {}
   virtual void RefreshStatus() {}
   virtual void RefreshPanels() {}

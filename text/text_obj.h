@@ -153,6 +153,25 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool apply, bool, bool) override {
     return ResizeBoxByMatrix(oldMatrix, newMatrix, apply);
   }
+  // The box as the property page shows it: pixels times the object's
+  // horizontal (width, indent) or vertical (height) scale; the setters
+  // divide by that scale and change nothing while it is 0. A pixel-aligned
+  // centred field keeps an odd width so that its centre lands on a pixel.
+  double GetBoxWidthScaled();
+  void SetRightMarginScaled(double width);
+  double GetSelIndentScaled() const;
+  void SetSelIndentScaled(double indent);
+  double GetBoxHeightScaled();
+  void SetBoxHeightScaled(double height, bool force);
+
+  // ---- the text tool's template (text_obj_template.cpp) --------------------------------------
+  // This text is its document's text template.
+  bool IsTextTemplate() const;
+  // The template takes another text's options and box, and the font,
+  // colour and paragraph format at its caret; its own text stays empty.
+  void TakeSettingsFrom(const CTextObj& source);
+  // The empty template takes the box width its document remembers.
+  void SyncRightMarginWithOwner();
 
   // ---- breaking apart (text_obj_break.cpp) -----------------------------------------------------
   // The text's place in its parent goes to a group of one text per letter
@@ -263,6 +282,8 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // symbol record stores now.
   void SetSymbolExportOption(bool on) override { SetPhysics(on); }
   void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) override;
+  void OnTemplateWidthChanged(int twips) override;
+  bool GetTemplateStyles(CFontStyle& font, CColorStyle& colour, CKernStyle& kern) const override;
 
  private:
   void ConstructText(const char16_t* text, bool allowDefaultText);

@@ -128,3 +128,59 @@ bool CTextObj::ResizeBoxByMatrix(const CMatrix3& oldMatrix, const CMatrix3& newM
   KeepBoundsPointAt(kind, anchor);
   return true;
 }
+
+// ---- the box as the property page shows it ------------------------------------------------------
+
+namespace {
+
+CDoublePoint AbsoluteScale(const CTextObj& text) {
+  CMatrix3 m;
+  text.GetMatrix(m);
+  const CDoublePoint s = m.GetScale();
+  return CDoublePoint(std::fabs(s.x), std::fabs(s.y));
+}
+
+}  // namespace
+
+double CTextObj::GetBoxWidthScaled() {
+  double w = boxWidth / 20.0;
+  if (NeedsPixelAlignment() && (!IsEditText() || GetObjectSwfVersion() < 7)) {
+    // A centred field of odd width has its centre on a pixel.
+    if (GetSelAlignment() == kAlignCenter && !IsStaticText())
+      w = 2 * std::round((w + 1) / 2) - 1;
+    else
+      w = std::round(w);
+  }
+  return w * AbsoluteScale(*this).x;
+}
+
+void CTextObj::SetRightMarginScaled(double width) {
+  const double scale = AbsoluteScale(*this).x;
+  if (scale == 0) return;
+  SetRightMargin(width / scale);
+}
+
+double CTextObj::GetSelIndentScaled() const {
+  const double indent = GetSelIndentPixels();
+  if (indent == kMixedDouble) return indent;
+  return indent * AbsoluteScale(*this).x;
+}
+
+void CTextObj::SetSelIndentScaled(double indent) {
+  if (indent == kMixedDouble) return;
+  const double scale = AbsoluteScale(*this).x;
+  if (scale == 0) return;
+  SetSelIndent(indent / scale);
+}
+
+double CTextObj::GetBoxHeightScaled() {
+  double h = IsStaticText() ? HeightForLines(boxLines) / 20.0 : double(boxHeight);
+  if (NeedsPixelAlignment()) h = std::round(h);
+  return h * AbsoluteScale(*this).y;
+}
+
+void CTextObj::SetBoxHeightScaled(double height, bool force) {
+  const double scale = AbsoluteScale(*this).y;
+  if (scale == 0) return;
+  SetBoxHeight(int(std::lround(height / scale)), force);
+}

@@ -340,6 +340,12 @@ void CObjectPage::CreateTextBox() {
   grid->Add(m_pFontType, 1, wxEXPAND);
   grid->AddSpacer(1);
   grid->Add(m_pFlashType, 0);
+  m_pBoxWidth = new wxTextCtrl(m_pTextBox, kBoxWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_pBoxHeight = new wxTextCtrl(m_pTextBox, kBoxHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pBoxWidth, 1, wxEXPAND);
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pBoxHeight, 1, wxEXPAND);
   auto applyText = [this](const TextPageEdits& edits) {
     if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
   };
@@ -389,6 +395,30 @@ void CObjectPage::CreateTextBox() {
     commitSize();
     e.Skip();
   });
+  // The box's width or height as typed (pixels at the text's scale); a
+  // value that is no number, or is refused, shows the box as it is again.
+  auto commitBox = [this](wxTextCtrl* field, bool width) {
+    if (m_bFilling) return;
+    const Mixed<double>& shown = width ? m_textValues.boxWidth : m_textValues.boxHeight;
+    double value = 0;
+    if (!field->GetValue().ToCDouble(&value)) {
+      RefreshPanel();
+      return;
+    }
+    if (shown.determined && std::fabs(shown.value - value) < 1e-9) return;
+    TextPageEdits edits;
+    if (width) edits.boxWidth = value;
+    else edits.boxHeight = value;
+    if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+  };
+  for (wxTextCtrl* field : {m_pBoxWidth, m_pBoxHeight}) {
+    const bool width = field == m_pBoxWidth;
+    field->Bind(wxEVT_TEXT_ENTER, [commitBox, field, width](wxCommandEvent&) { commitBox(field, width); });
+    field->Bind(wxEVT_KILL_FOCUS, [commitBox, field, width](wxFocusEvent& e) {
+      commitBox(field, width);
+      e.Skip();
+    });
+  }
 }
 
 void CObjectPage::RefreshTextBox() {
@@ -398,6 +428,12 @@ void CObjectPage::RefreshTextBox() {
   // FlashType settings matter only while every text renders with FlashType.
   m_pFlashType->Enable(m_textValues.fontType.determined && IsFlashTypeFontType(m_textValues.fontType.value));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+  auto shownBox = [](const Mixed<double>& v) {
+    return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
+  };
+  m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
+  m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
+  m_pBoxHeight->Enable(m_textValues.boxHeightEditable);
 }
 
 namespace {

@@ -55,6 +55,8 @@ class CObjectPage : public CMoviePanel {
     kFontSize = 1302,
     kFontType = 1303,
     kFlashType = 1304,
+    kBoxWidth = 1305,
+    kBoxHeight = 1306,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -166,6 +168,8 @@ class CObjectPage : public CMoviePanel {
   CFontTypeButton* m_pFontType = nullptr;
   wxButton* m_pFlashType = nullptr;
   wxTextCtrl* m_pSize = nullptr;
+  wxTextCtrl* m_pBoxWidth = nullptr;
+  wxTextCtrl* m_pBoxHeight = nullptr;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;
 

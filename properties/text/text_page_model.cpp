@@ -1,10 +1,31 @@
 #include "properties/text/text_page_model.h"
 
+#include <cmath>
 #include <cstdlib>
+
+#include "base/values/matrix3.h"
 
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "text/text_obj.h"
+
+namespace {
+
+// The width the page shows: the box's own, or while the box follows the
+// text, the laid-out width (both in pixels times the horizontal scale).
+double BoxWidthShown(CTextObj& t) {
+  if (t.marginsEnabled && t.boxWidth > 0) return t.GetBoxWidthScaled();
+  t.Relayout();
+  CMatrix3 m;
+  t.GetMatrix(m);
+  return std::round(t.bounds.Width() * std::fabs(m.GetScale().x)) / 20.0;
+}
+
+bool BoxSizeAllowed(const Edit<double>& e) {
+  return !e.set || (std::isfinite(e.value) && e.value >= 0 && e.value <= kMaxBoxPixels);
+}
+
+}  // namespace
 
 namespace text_page {
 
@@ -32,7 +53,12 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     else v.fontType.Take(type);
     v.thickness.Take(t->thickness);
     v.sharpness.Take(t->sharpness);
+    v.boxWidth.Take(BoxWidthShown(*t));
+    v.boxHeight.Take(t->GetBoxHeightScaled());
   }
+  v.boxHeightEditable = !texts.empty();
+  for (CTextObj* t : texts)
+    if (t->IsStaticText()) v.boxHeightEditable = false;
   return v;
 }
 
@@ -44,6 +70,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.fontType.set && (e.fontType.value < 0 || e.fontType.value > 5)) return false;
   if (e.thickness.set && std::abs(e.thickness.value) > kMaxFlashTypeThickness) return false;
   if (e.sharpness.set && std::abs(e.sharpness.value) > kMaxFlashTypeSharpness) return false;
+  if (!BoxSizeAllowed(e.boxWidth) || !BoxSizeAllowed(e.boxHeight)) return false;
+  if (e.boxHeight.set)
+    for (CTextObj* t : texts)
+      if (t->IsStaticText()) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
@@ -53,6 +83,11 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.fontType.set) t->SetFontTypeInRange(0, end, BYTE(e.fontType.value));
     if (e.thickness.set) t->SetThickness(e.thickness.value);
     if (e.sharpness.set) t->SetSharpness(e.sharpness.value);
+    if (e.boxWidth.set) {
+      t->SetMarginsEnabled(true);
+      t->SetRightMarginScaled(e.boxWidth.value);
+    }
+    if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

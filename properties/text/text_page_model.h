@@ -21,6 +21,11 @@ struct TextPageValues {
   // thickness and sharpness.
   Mixed<int> fontType;
   Mixed<int> thickness, sharpness;
+  // The box in pixels times each text's scale: its width (the laid-out
+  // width while the box follows the text), and its height, which only
+  // fields (dynamic and input text) take.
+  Mixed<double> boxWidth, boxHeight;
+  bool boxHeightEditable = false;
   int textCount = 0;
 };
 
@@ -29,19 +34,27 @@ struct TextPageEdits {
   Edit<int> size;
   Edit<int> fontType;
   Edit<int> thickness, sharpness;
-  bool Any() const { return face.set || size.set || fontType.set || thickness.set || sharpness.set; }
+  Edit<double> boxWidth, boxHeight;
+  bool Any() const {
+    return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set;
+  }
 };
 
 // The ranges of the FlashType settings.
 inline constexpr int kMaxFlashTypeThickness = 200;
 inline constexpr int kMaxFlashTypeSharpness = 400;
+// The largest box side the page takes (pixels): SWF coordinates end there.
+inline constexpr double kMaxBoxPixels = 100000;
 
 namespace text_page {
 
 std::vector<CTextObj*> Texts(const std::vector<CDorvoObj*>& objects);
 TextPageValues Read(const std::vector<CTextObj*>& texts);
-// An empty face, a size below 1, a render mode outside 0..5 or a thickness
-// or sharpness outside its range is refused (false, nothing written).
+// An empty face, a size below 1, a render mode outside 0..5, a thickness
+// or sharpness outside its range, or a box size that is negative, not a
+// number or beyond kMaxBoxPixels is refused (false, nothing written). A
+// width gives every text a box of its own (margins on); a height is
+// refused while a static text is selected.
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits);
 
 }  // namespace text_page

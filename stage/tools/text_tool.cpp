@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/values/matrix3.h"
+#include "model/doc_root.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
@@ -263,6 +264,9 @@ bool CTextTool::Commit() {
   m_caret = m_anchor = 0;
   m_stage.InvalidateAllWindow();
   if (m_edited) {
+    // The next new text takes the format the user left at the caret.
+    if (EditedIsThere())
+      if (IDocRoot* root = m_edited->GetDocRootInterface()) root->TakeTemplateFrom(m_edited);
     EndCaret();
     // Every change is already in the object.
     const bool changed = m_recorded;
@@ -275,10 +279,20 @@ bool CTextTool::Commit() {
   return m_stage.Edit(CString(u"Type text"), [&](CSymbolObj& timeline) {
     if (timeline.IsReadonlyChildren()) return false;
     auto* object = new CTextObj(text.c_str(), &timeline);
-    object->SetStaticText();
-    object->SetMultiline(false);
-    object->SetWordWrap(false);
-    object->SetBorder(false);
+    // A new text looks like the one the user edited last: the document's
+    // text template holds its options, box and format.
+    IDocRoot* root = timeline.GetDocRootInterface();
+    auto* templ = root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
+    if (templ) {
+      templ->SyncRightMarginWithOwner();
+      object->CopyContentFrom(*templ);
+      object->SetText(text);
+    } else {
+      object->SetStaticText();
+      object->SetMultiline(false);
+      object->SetWordWrap(false);
+      object->SetBorder(false);
+    }
     object->RelayoutNow();
     CMatrix3 m;
     object->GetMatrix(m);

@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -288,4 +289,85 @@ TEST(DocObjTest, NewShapesTakeTheShapeTemplatesStyles) {
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(fill->GetFillSolidColor(), CColor(122, 186, 255, 255));
   EXPECT_EQ(drawn->GetPlacementTranslation(), CDoublePoint(100, 50));
+}
+
+// The text tool's template: made once, empty and outside the movie; an edited
+// text hands it the format at its caret and its box, never its characters
+// or its variable; the template remembers its box width for the next text.
+TEST(DocObjTest, EditedTextsGiveTheTextTemplateTheirFormat) {
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  CDocObj& root = *doc.root;
+  EXPECT_EQ(root.FindTextTemplate(), nullptr);
+  auto* templ = dynamic_cast<CTextObj*>(root.GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  EXPECT_EQ(root.GetTextTemplate(), templ);
+  EXPECT_EQ(root.FindTextTemplate(), templ);
+  EXPECT_TRUE(templ->text.IsEmpty());
+  EXPECT_TRUE(templ->IsTextTemplate());
+  EXPECT_EQ(root.GetChildren().Find(templ), nullptr);
+
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  // "plain" then "Bold" in 24 pixels, in a second paragraph centred.
+  auto* edited = new CTextObj(u"plain\rBold", scene);
+  scene->AddChildTail(edited);
+  EXPECT_FALSE(edited->IsTextTemplate());
+  edited->SetFontSizeInRange(6, 10, 24);
+  edited->SetBoldInRange(6, 10, true);
+  edited->SetColorInRange(6, 10, CColor(200, 10, 10, 255));
+  edited->SetAlignmentInRange(6, 10, CTextContent::kAlignCenter);
+  edited->boxWidth = 3000;
+  edited->caretPos = edited->anchorPos = 8;
+
+  root.TakeTemplateFrom(edited);
+  EXPECT_TRUE(templ->text.IsEmpty());
+  EXPECT_EQ(templ->fontRuns[0].size, 24);
+  EXPECT_TRUE(templ->fontRuns[0].bold);
+  EXPECT_EQ(templ->colorRuns[0].color, CColor(200, 10, 10, 255));
+  EXPECT_EQ(templ->paraAlignment[0], CTextContent::kAlignCenter);
+  EXPECT_LT(templ->caretPos, 0);
+  EXPECT_EQ(root.GetTextTemplateWidth(), 3000);
+  EXPECT_EQ(edited->text, CString(u"plain\rBold"));  // the source keeps its own
+  // Without a caret the first character's format counts.
+  edited->caretPos = edited->anchorPos = -1;
+  root.TakeTemplateFrom(edited);
+  EXPECT_FALSE(templ->fontRuns[0].bold);
+  edited->caretPos = edited->anchorPos = 8;
+  root.TakeTemplateFrom(edited);
+
+  // A field hands on its kind, never the variable it is bound to.
+  auto* field = new CTextObj(u"0", scene);
+  scene->AddChildTail(field);
+  field->SetDynamicText();
+  field->SetVariableName(CString(u"score"));
+  CTextObj fieldTemplate(u"", scene);
+  fieldTemplate.TakeSettingsFrom(*field);
+  EXPECT_TRUE(fieldTemplate.IsDynamicText());
+  EXPECT_TRUE(fieldTemplate.variableName.IsEmpty());
+
+  // The template's own width is remembered; an empty template takes it back.
+  templ->SetRightMargin(75);
+  EXPECT_EQ(root.GetTextTemplateWidth(), 1500);
+  edited->SetRightMargin(90);
+  EXPECT_EQ(root.GetTextTemplateWidth(), 1500);  // other texts leave it alone
+  templ->boxWidth = 0;
+  templ->SyncRightMarginWithOwner();
+  EXPECT_EQ(templ->boxWidth, 1500);
+
+  // The template itself and objects that are no text change nothing.
+  root.TakeTemplateFrom(templ);
+  root.TakeTemplateFrom(scene);
+  EXPECT_EQ(templ->fontRuns[0].size, 24);
+  EXPECT_EQ(templ->boxWidth, 1500);
+
+  // Typing at the template's format: an inserted run takes it.
+  auto* typed = new CTextObj(u"ab", scene);
+  scene->AddChildTail(typed);
+  const int before = typed->GetFontSizeInRange(0, 2);
+  typed->text = CString(u"abc");
+  typed->RebuildParagraphStarts();
+  typed->ExtendRunsForInsertion(2, 3, 0, true);
+  EXPECT_EQ(typed->GetFontSizeInRange(2, 3), 24);
+  EXPECT_EQ(typed->GetFontSizeInRange(0, 2), before);
 }

@@ -4,6 +4,8 @@
 // the document (one undo entry each).
 #include <gtest/gtest.h>
 
+#include "base/values/matrix3.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -655,6 +657,32 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   EXPECT_EQ(text->sharpness, -30);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
   Screenshot(m_frame, "text_render_mode");
+
+  // The box width typed in its field (pixels at the text's scale) gives the
+  // text a box of its own; a static text's height is not offered; text that
+  // is no number shows the box again and changes nothing.
+  auto* width = dynamic_cast<wxTextCtrl*>(object->FindWindow(CObjectPage::kBoxWidth));
+  auto* height = dynamic_cast<wxTextCtrl*>(object->FindWindow(CObjectPage::kBoxHeight));
+  ASSERT_NE(width, nullptr);
+  ASSERT_NE(height, nullptr);
+  EXPECT_FALSE(height->IsEnabled());
+  auto enter = [](wxTextCtrl* field, const char* value) {
+    field->SetValue(value);
+    wxCommandEvent e(wxEVT_TEXT_ENTER, field->GetId());
+    e.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(e);
+  };
+  Edit([&] { text->SetMatrix(CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1)); });
+  enter(width, "300");
+  EXPECT_TRUE(text->marginsEnabled);
+  EXPECT_EQ(text->boxWidth, 3000);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(width->GetValue(), "300");
+  enter(width, "wide");
+  EXPECT_EQ(text->boxWidth, 3000);
+  EXPECT_EQ(width->GetValue(), "300");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  Screenshot(m_frame, "text_box_width");
 }
 
 TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {

@@ -3,8 +3,11 @@
 // left alone on apply, and each apply is one undo entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "panel_fixtures.h"
 #include "properties/shape/shape_page_model.h"
+#include "base/values/matrix3.h"
 #include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
 #include "properties/undo_history.h"
@@ -216,6 +219,65 @@ TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
   TextPageEdits zero;
   zero.size = 0;
   EXPECT_FALSE(text_page::Apply(&movie.doc, both, zero));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+}
+
+// The box fields: a width gives every text a box of its own at its scale,
+// a height only fields take, one undo entry each; values out of range are
+// refused without one.
+TEST(TextPage, BoxWidthAndHeightAtEachTextsScale) {
+  Movie movie;
+  auto* plain = new CTextObj(u"Plain", movie.scene);
+  movie.scene->AddChildTail(plain);
+  auto* wide = new CTextObj(u"Wide", movie.scene);
+  movie.scene->AddChildTail(wide);
+  wide->SetMatrix(CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1));
+  const std::vector<CTextObj*> both{plain, wide};
+  // A box that follows its text shows the laid-out width.
+  TextPageValues v = text_page::Read({plain});
+  ASSERT_TRUE(v.boxWidth.determined);
+  EXPECT_GT(v.boxWidth.value, 0);
+  EXPECT_FALSE(v.boxHeightEditable);
+
+  const int before = movie.UndoCount();
+  TextPageEdits width;
+  width.boxWidth = 150;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, both, width));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(plain->marginsEnabled);
+  EXPECT_EQ(plain->boxWidth, 3000);
+  EXPECT_EQ(wide->boxWidth, 1500);  // 150 pixels on the stage at twice the size
+  EXPECT_TRUE(text_page::Read(both).boxWidth.Is(150));
+
+  struct Refused {
+    const char* name;
+    bool width;
+    double value;
+  } refused[] = {
+      {"negative width", true, -1},
+      {"width not a number", true, std::nan("")},
+      {"width beyond the coordinates", true, kMaxBoxPixels + 1},
+      {"height of static text", false, 40},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    TextPageEdits e;
+    if (r.width) e.boxWidth = r.value;
+    else e.boxHeight = r.value;
+    EXPECT_FALSE(text_page::Apply(&movie.doc, both, e));
+    EXPECT_EQ(plain->boxWidth, 3000);
+  }
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+
+  plain->SetDynamicText();
+  wide->SetInputText();
+  ASSERT_TRUE(text_page::Read(both).boxHeightEditable);
+  TextPageEdits height;
+  height.boxHeight = 80;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, both, height));
+  EXPECT_EQ(plain->boxHeight, 80);
+  EXPECT_EQ(wide->boxHeight, 40);
+  EXPECT_TRUE(text_page::Read(both).boxHeight.Is(80));
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 

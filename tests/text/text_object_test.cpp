@@ -4,6 +4,7 @@
 // letters of the layout, the SWF definitions it writes, and library fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1261,3 +1262,79 @@ TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
 }
 
 }  // namespace
+
+// What the property page shows of the box: pixels times the text's scale,
+// an odd width for a centred pixel-aligned field, and setters that divide
+// by the scale and leave the box alone while it is 0.
+TEST_F(TextObjectTest, BoxValuesFollowTheTextsScale) {
+  struct Case {
+    const char* name;
+    int type;
+    BYTE renderMode;
+    int alignment;
+    int boxTwips;
+    double sx, sy;
+    double width;
+  } cases[] = {
+      {"vector static", CTextObj::kStatic, 0, 0, 2028, 1, 1, 101.4},
+      {"aligned static rounds", CTextObj::kStatic, 1, 0, 2028, 1, 1, 101},
+      {"centred aligned field 101.4 stays odd", CTextObj::kDynamic, 1, 1, 2028, 1, 1, 101},
+      {"centred aligned field 100.6 becomes odd", CTextObj::kDynamic, 1, 1, 2012, 1, 1, 101},
+      {"centred aligned static is only rounded", CTextObj::kStatic, 1, 1, 2012, 1, 1, 101},
+      {"scaled twice", CTextObj::kStatic, 0, 0, 2000, 2, 3, 200},
+      {"mirrored counts its size", CTextObj::kStatic, 0, 0, 2000, -0.5, 1, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = MakeText(u"Box");
+    t->textType = c.type;
+    t->fontRuns[0].fontType = c.renderMode;
+    t->paraAlignment[0] = c.alignment;
+    t->boxWidth = c.boxTwips;
+    CMatrix3 m;
+    m = CMatrix3(c.sx, 0, 0, 0, c.sy, 0, 0, 0, 1);
+    t->SetMatrix(m);
+    EXPECT_NEAR(t->GetBoxWidthScaled(), c.width, 1e-9);
+    // Typing the shown width back keeps the box (pixel rounding aside).
+    t->SetRightMarginScaled(120 * std::fabs(c.sx));
+    EXPECT_EQ(t->boxWidth, 2400);
+  }
+
+  auto t = MakeText(u"Indent");
+  t->boxWidth = 4000;
+  CMatrix3 m;
+  m = CMatrix3(2, 0, 0, 0, 1, 0, 0, 0, 1);
+  t->SetMatrix(m);
+  t->SetSelIndentScaled(20);  // 10 pixels at scale 1
+  EXPECT_EQ(t->paraIndent[0], 200);
+  EXPECT_NEAR(t->GetSelIndentScaled(), 20, 1e-9);
+  t->SetSelIndentScaled(CTextContent::kMixedDouble);  // a mixed panel value sets nothing
+  EXPECT_EQ(t->paraIndent[0], 200);
+
+  // A field's height is its own; scaled by the vertical scale.
+  auto f = MakeText(u"Field");
+  f->textType = CTextObj::kDynamic;
+  f->boxHeight = 40;
+  CMatrix3 tall;
+  tall = CMatrix3(1, 0, 0, 0, 1.5, 0, 0, 0, 1);
+  f->SetMatrix(tall);
+  EXPECT_NEAR(f->GetBoxHeightScaled(), 60, 1e-9);
+  f->SetBoxHeightScaled(90, false);
+  EXPECT_EQ(f->boxHeight, 60);
+
+  // A text squashed to nothing takes no value at all.
+  auto flat = MakeText(u"Flat");
+  flat->boxWidth = 1000;
+  flat->boxHeight = 30;
+  flat->textType = CTextObj::kDynamic;
+  CMatrix3 zero;
+  zero = CMatrix3(0, 0, 0, 0, 0, 0, 0, 0, 1);
+  flat->SetMatrix(zero);
+  flat->SetRightMarginScaled(300);
+  flat->SetBoxHeightScaled(300, true);
+  flat->SetSelIndentScaled(5);
+  EXPECT_EQ(flat->boxWidth, 1000);
+  EXPECT_EQ(flat->boxHeight, 30);
+  EXPECT_EQ(flat->paraIndent[0], 0);
+  EXPECT_EQ(flat->GetBoxWidthScaled(), 0);
+}
