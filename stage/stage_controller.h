@@ -31,7 +31,7 @@ class CSymbolObj;
 
 enum class EStageTool {
   kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent,
-  kKeyframe
+  kKeyframe, kFillTransform
 };
 
 class CStageController {
