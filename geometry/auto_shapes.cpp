@@ -2,6 +2,7 @@
 // from its box and handles.
 #include "geometry/auto_shapes.h"
 
+#include <cmath>
 #include <vector>
 
 #include "base/values/handle_constraints.h"
@@ -189,5 +190,46 @@ bool CShapeCore::RegenerateAutoShape(const CShapeCore& source) {
   }
   m_scaleFactor = source.m_scaleFactor;
   m_tolerance = source.m_tolerance;
+  return true;
+}
+
+// ---- counters ---------------------------------------------------------------------------
+
+bool CShapeCore::ChangeAutoShapeCounter(int record, bool decrease) {
+  if (m_autoShapeKind != kAutoShapeStar && m_autoShapeKind != kAutoShapePolygon) return false;
+  CShapeWithStyle* first = GetFirstShape();
+  if (!first || record < 0) return false;
+  std::vector<CShapeRecord*> records;
+  for (POSITION pos = first->GetHeadPosition(); pos;) records.push_back(first->GetNext(pos));
+  if (size_t(record) >= records.size() || record < 2) return false;
+  CShapeRecord* handle = records[size_t(record)];
+  const int count = handle->GetVertexType();
+  if (count < 3 || (decrease && count <= 3) || (!decrease && count == 0x7FFFFFFF)) return false;
+  const int n = decrease ? count - 1 : count + 1;
+  handle->SetVertexTypeRaw(n);
+  if (m_autoShapeKind != kAutoShapeStar || size_t(record) + 2 >= records.size()) return true;
+  // The inner point keeps its fraction of the step between outer points,
+  // measured about the handle in the box's aspect (the longer side 1).
+  const CDoublePoint centre = handle->GetPoint(0);
+  const CDoublePoint size = records[size_t(record) - 1]->GetPoint(0) - records[size_t(record) - 2]->GetPoint(0);
+  const double longer = std::max(std::fabs(size.x), std::fabs(size.y));
+  if (!(longer > 0)) return true;
+  const CDoublePoint aspect(std::fabs(size.x) / longer, std::fabs(size.y) / longer);
+  if (!(aspect.x > 0) || !(aspect.y > 0)) return true;
+  auto unit = [&](const CDoublePoint& p) {
+    return CDoublePoint((p.x - centre.x) / aspect.x, (p.y - centre.y) / aspect.y);
+  };
+  const CDoublePoint outer = unit(records[size_t(record) + 1]->GetPoint(0));
+  CShapeRecord* innerRecord = records[size_t(record) + 2];
+  const CDoublePoint inner = unit(innerRecord->GetPoint(0));
+  const double a1 = std::atan2(outer.y, outer.x) * 180 / M_PI;
+  const double a2 = std::atan2(inner.y, inner.x) * 180 / M_PI;
+  const double step = (a2 - a1) * count / 360;
+  const double whole = std::round(step);
+  const double angle = (std::round(n * whole / count) + (step - whole)) * 360 / n + a1;
+  const double radius = std::hypot(inner.x, inner.y);
+  const double rad = angle * M_PI / 180;
+  const CDoublePoint moved(centre.x + radius * std::cos(rad) * aspect.x, centre.y + radius * std::sin(rad) * aspect.y);
+  innerRecord->SetPoint(0, CDoublePoint(std::round(moved.x), std::round(moved.y)));
   return true;
 }

@@ -274,6 +274,12 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // Fills this core with the outline of an auto shape; false (nothing but
   // the owner changed) when the source is not one.
   bool RegenerateAutoShape(const CShapeCore& source);
+  // An auto shape's counter parameter (a record of the first part whose
+  // value, kept as its vertex type, is 3 or more: a polygon's sides, a
+  // star's points) goes up or down by one; a star's inner point keeps its
+  // place between two outer points. False, changing nothing, for another
+  // kind or record, or below 3.
+  bool ChangeAutoShapeCounter(int record, bool decrease);
 
  // The value fields of another core (flags, kind, matrices, scale factor,
   // tolerance, reference point); the parts stay as they are.

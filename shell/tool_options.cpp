@@ -26,6 +26,11 @@ void InstallToolOptions(CStagePalette& palette, CStageWindow& stage) {
   // The knife cuts along a stroke smoothed the pencil's way.
   palette.RegisterOptionPage("pencil", pencil);
   palette.RegisterOptionPage("knife", pencil);
+  CStagePalette::SOptionPage keyframe;
+  keyframe.kind = "CToolKeyframeDlg";
+  keyframe.create = [host](wxWindow* parent) -> wxWindow* { return new CToolKeyframeDlg(parent, host); };
+  keyframe.load = pencil.load;
+  palette.RegisterOptionPage("keyframe", keyframe);
 
   stage.Controller().adjustSmoothing = [&stage](CStageController::SStrokeSmoothing& s) {
     CSmoothDlg dlg(wxGetTopLevelParent(&stage));

@@ -54,6 +54,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kHandTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kZoomTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kKeyframeTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kFillTransformTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kStandardComponentTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kCustomComponentTool, &CStageCommands::OnTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kStandardComponentTool, &CStageCommands::OnUpdateTool)
@@ -69,6 +70,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kHandTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kKeyframeTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kFillTransformTool, &CStageCommands::OnUpdateTool)
 END_COMMAND_MAP()
 
 bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
@@ -82,7 +84,8 @@ bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
                 {kHandTool, EStageTool::kHand},       {kZoomTool, EStageTool::kZoom},
                 {kStandardComponentTool, EStageTool::kStandardComponent},
                 {kCustomComponentTool, EStageTool::kCustomComponent},
-                {kKeyframeTool, EStageTool::kKeyframe}};
+                {kKeyframeTool, EStageTool::kKeyframe},
+                {kFillTransformTool, EStageTool::kFillTransform}};
   for (const auto& t : kTools) {
     if (t.id == id) {
       tool = t.tool;

@@ -42,6 +42,7 @@ enum : UINT {
   kStandardComponentTool = 34157,
   kCustomComponentTool = 33531,
   kKeyframeTool = 33335,
+  kFillTransformTool = 33408,
   // Several selected objects scale, turn and skew as one (a check).
   kTransformAsGroup = 33357,
 };

@@ -138,6 +138,20 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   // On a vertex or an edge of a selected shape (select or pen tool): that
   // point's menu, carried out here.
   const bool pointTool = m_ctrl.GetToolId() == EStageTool::kSelect || m_ctrl.GetToolId() == EStageTool::kPen;
+  // On a component handle with a counter: the counter's menu.
+  if (pointTool && m_ctrl.PrepareCounterMenu(CDoublePoint(at.x, at.y))) {
+    wxMenu menu;
+    menu.Append(WxIdFromCommand(CStageController::kCounterIncrease), "&Increase (Click)");
+    menu.Append(WxIdFromCommand(CStageController::kCounterDecrease), "&Decrease (Alt+Click)");
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    SetFocus();
+    const wxPoint screen = ClientToScreen(at);
+    XContextMenuManager manager;
+    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+    if (chosen) m_ctrl.RunCounterCommand(chosen);
+    ApplyCursor();
+    return;
+  }
   if (CStageController::SPointMenu pm; pointTool && m_ctrl.PreparePointMenu(CDoublePoint(at.x, at.y), pm)) {
     ShowPointMenu(at, pm);
     return;

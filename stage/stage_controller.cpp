@@ -12,6 +12,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/fill_tool.h"
 #include "stage/tools/keyframe_tool.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
@@ -43,6 +44,7 @@ CStageController::CStageController() {
   m_tools[EStageTool::kHand] = std::make_unique<CHandTool>(*this);
   m_tools[EStageTool::kZoom] = std::make_unique<CZoomTool>(*this);
   m_tools[EStageTool::kKeyframe] = std::make_unique<CKeyframeTool>(*this);
+  m_tools[EStageTool::kFillTransform] = std::make_unique<CFillTransformTool>(*this);
   if (ExtraFactory())
     for (EStageTool id : {EStageTool::kStandardComponent, EStageTool::kCustomComponent})
       if (std::unique_ptr<CStageTool> tool = ExtraFactory()(*this, id)) m_tools[id] = std::move(tool);

@@ -31,7 +31,7 @@ class CSymbolObj;
 
 enum class EStageTool {
   kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent,
-  kKeyframe
+  kKeyframe, kFillTransform
 };
 
 class CStageController {
@@ -155,6 +155,18 @@ class CStageController {
   // Carries out a menu command on the point PreparePointMenu found: one
   // undo entry, none when nothing would change.
   bool RunPointCommand(unsigned command);
+
+  // ---- counters of component handles ----
+  enum ECounterCommand : unsigned { kCounterDecrease = 33481, kCounterIncrease = 33482 };
+  // The counter of a component handle goes up or down by one ("Increases
+  // Counter", "Decreases Counter"), and the component's Update hook runs:
+  // one undo entry. False for a handle without a counter, or a counter at
+  // its lowest.
+  bool ChangeHandleCounter(CSymbolObj* object, int handle, bool decrease);
+  // The selected object's component handle with a counter under a window
+  // point (kept for RunCounterCommand); false when there is none.
+  bool PrepareCounterMenu(const CDoublePoint& window);
+  bool RunCounterCommand(unsigned command);
 
   // ---- tools ----
   // Tools that live above the stage (the component tools): made by the
@@ -295,4 +307,7 @@ class CStageController {
   CShapeRecord* m_pointRecord = nullptr;
   double m_pointT = 0;
   bool m_pointVertex = false;
+  // The component handle the counter menu was opened on.
+  CSymbolObj* m_counterObject = nullptr;
+  int m_counterHandle = -1;
 };

@@ -37,6 +37,7 @@ struct SToolButton {
 const SToolButton kTools[] = {
     {stage_cmd::kSelectTool, "Selection Tool (V)\nSelects, resizes or moves objects", 'v'},
     {stage_cmd::kKeyframeTool, "Motion Path Tool (M)\nDraws a motion path", 'm'},
+    {stage_cmd::kFillTransformTool, "Fill Transform Tool (F)\nTransforms gradient and image fills", 'f'},
     {stage_cmd::kLineTool, "Line Tool (L)\nDraws a line", 'l'},
     {stage_cmd::kPencilTool, "Pencil Tool (N)\nDraws a freehand sketch", 'n'},
     {stage_cmd::kPenTool, "Pen Tool (P)\nDraws or edits bezier or polygon shapes", 'p'},
@@ -44,7 +45,6 @@ const SToolButton kTools[] = {
     {stage_cmd::kEllipseTool, "Ellipse Tool (E)\nDraws an ellipse or circle", 'e'},
     {stage_cmd::kRectangleTool, "Rectangle Tool (R)\nDraws a rectangle or square", 'r'},
     {stage_cmd::kKnifeTool, "Knife Tool (K)\nCuts a shape by a freehand sketch", 'k'},
-    {0, nullptr, 0},
     {stage_cmd::kStandardComponentTool, "Autoshape Tool (C)\nDraws an autoshape component", 'c'},
     {stage_cmd::kCustomComponentTool, "Component Tool (X)\nDraws a Component", 'x'},
     {stage_cmd::kHandTool, "Hand Tool (H)\nPans the layout window by dragging", 'h'},
@@ -124,6 +124,18 @@ wxBitmap ToolIcon(char icon) {
       dc.DrawRectangle(2, 15, 3, 3);
       dc.DrawRectangle(12, 13, 3, 3);
       dc.DrawRectangle(16, 3, 3, 3);
+      break;
+    }
+    case 'f': {
+      // A gradient square in its turned frame.
+      for (int x = 4; x < 16; ++x) {
+        const unsigned char v = (unsigned char)(40 + (x - 4) * 18);
+        dc.SetPen(wxPen(wxColour(v, v, v), 1));
+        dc.DrawLine(x, 5, x, 15);
+      }
+      dc.SetPen(wxPen(*wxBLACK, 1));
+      const wxPoint frame[] = {{10, 1}, {19, 10}, {10, 19}, {1, 10}};
+      dc.DrawPolygon(4, frame);
       break;
     }
     case 'z': {

@@ -3,6 +3,7 @@
 // and closing the outline; on an edge its kind (straight, quadratic,
 // cubic), a vertex inserted there and closing the outline. Each command
 // is one undo entry; one that would change nothing makes none.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 
@@ -171,4 +173,53 @@ bool CStageController::RunPointCommand(unsigned command) {
     CShapeRecord* next = record->GetNext();
     return next && next->IsEdge() && static_cast<CEdge*>(next)->SplitAt(0.0, nullptr, true);
   });
+}
+
+// ---- counters of component handles ------------------------------------------------------------
+
+namespace {
+// What a handle without a counter answers.
+constexpr int kNoHandleCounter = -2147483647 - 1;
+}  // namespace
+
+bool CStageController::ChangeHandleCounter(CSymbolObj* object, int handle, bool decrease) {
+  if (!object) return false;
+  const int counter = GetHandleCounter(*object, handle);
+  if (counter == kNoHandleCounter) return false;
+  if (decrease ? counter <= kNoHandleCounter + 1 : counter == 0x7FFFFFFF) return false;
+  return Edit(CString(decrease ? u"Decreases Counter" : u"Increases Counter"), [&](CSymbolObj&) {
+    if (!SetHandleCounter(*object, handle, decrease ? counter - 1 : counter + 1)) return false;
+    // The component draws itself again from its counter; a failing hook
+    // keeps its message on the component and the counter stays.
+    object->RunUpdateEvent();
+    return true;
+  });
+}
+
+bool CStageController::PrepareCounterMenu(const CDoublePoint& window) {
+  m_counterObject = nullptr;
+  m_counterHandle = -1;
+  SyncViewMatrix();
+  const std::vector<CSymbolObj*> selection = GetSelectedObjects();
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+    if ((*it)->IsLocked()) continue;
+    CRect r;
+    const int h = HitTestComponentHandle(**it, window * 20.0, r);
+    if (h >= 0 && GetHandleCounter(**it, h) != kNoHandleCounter) {
+      m_counterObject = *it;
+      m_counterHandle = h;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CStageController::RunCounterCommand(unsigned command) {
+  if (command != kCounterIncrease && command != kCounterDecrease) return false;
+  CSymbolObj* object = m_counterObject;
+  m_counterObject = nullptr;
+  // The object must still be one of the selection the menu was opened on.
+  const std::vector<CSymbolObj*> selection = GetSelectedObjects();
+  if (!object || std::find(selection.begin(), selection.end(), object) == selection.end()) return false;
+  return ChangeHandleCounter(object, m_counterHandle, command == kCounterDecrease);
 }

@@ -446,7 +446,7 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
       {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
       {'l', EStageTool::kLine},   {'n', EStageTool::kPencil},    {'p', EStageTool::kPen},
       {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
-      {'z', EStageTool::kZoom},   {'m', EStageTool::kKeyframe}};
+      {'z', EStageTool::kZoom},   {'m', EStageTool::kKeyframe},  {'f', EStageTool::kFillTransform}};
   for (const auto& k : kKeys) {
     if (wxTolower(c) == k.key) {
       m_ctrl.SetTool(k.tool);

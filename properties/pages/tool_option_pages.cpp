@@ -1,5 +1,7 @@
 #include "properties/pages/tool_option_pages.h"
 
+#include <cmath>
+
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -104,6 +106,69 @@ int CToolPencilDlg::ApplyPage() {
     if (result) doc->SetModifiedFlag(TRUE);
   }
   // A negative amount was kept as 0: the field shows what the movie holds.
+  LoadPage();
+  return result;
+}
+
+// ---- the motion path tool's speed ------------------------------------------------------------------
+
+CToolKeyframeDlg::CToolKeyframeDlg(wxWindow* parent, Host host) : CToolSubDlg(parent, std::move(host)) {
+  SetName("keyframe options");
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(new wxStaticText(this, wxID_ANY, "Speed:"), 0, wxBOTTOM, 1);
+  // Stacked: the page is as narrow as the tools palette.
+  m_pSpeed = new wxTextCtrl(this, kSpeed, wxString(), wxDefaultPosition, wxSize(40, -1),
+                            wxTE_RIGHT | wxTE_PROCESS_ENTER);
+  m_pSpeed->SetToolTip("Speed of new motion path segments");
+  col->Add(m_pSpeed, 0, wxEXPAND | wxBOTTOM, 1);
+  col->Add(new wxStaticText(this, wxID_ANY, "pix/frame"), 0);
+  SetSizer(col);
+  m_pSpeed->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+    if (!m_bLoading) ApplyPage();
+  });
+  m_pSpeed->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    if (m_bLoading || IsBeingDeleted()) return;
+    if (FromWx(m_pSpeed->GetValue()) != CString(numtext::FromDouble(m_speed).c_str())) ApplyPage();
+  });
+}
+
+bool CToolKeyframeDlg::CanEditTool() const { return GetTool() == "keyframe"; }
+
+void CToolKeyframeDlg::LoadToolSettings() {
+  CDorvoDoc* doc = GetDocument();
+  CDocObj* movie = doc ? doc->GetDocObj() : nullptr;
+  if (movie) m_speed = movie->GetMotionPathVelocity();
+}
+
+void CToolKeyframeDlg::ShowValues() { m_pSpeed->ChangeValue(ToWx(CString(numtext::FromDouble(m_speed).c_str()))); }
+
+int CToolKeyframeDlg::ApplyPage() {
+  double typed = 0;
+  CString text = FromWx(m_pSpeed->GetValue());
+  text.Trim();
+  // A speed of 0 or less would give every segment no duration at all.
+  if (!numtext::ToDouble(text.view(), typed) || !std::isfinite(typed) || !(typed > 0)) {
+    AfxMessageBox(CString(u"Please enter a number greater than 0."), MB_OK | MB_ICONEXCLAMATION);
+    m_bLoading = true;
+    ShowValues();
+    m_bLoading = false;
+    return 0;
+  }
+  m_speed = typed;
+  CDorvoDoc* doc = GetDocument();
+  CDocObj* movie = doc ? doc->GetDocObj() : nullptr;
+  if (!CanEditTool() || !movie) return 0;
+  int result = 0;
+  {
+    DocUpdateScope scope(doc);
+    if (m_speed != movie->GetMotionPathVelocity()) {
+      movie->SetMotionPathVelocity(m_speed);
+      // Saved with the movie, though not undone: closing asks to save it.
+      doc->SetModifiedFlag(TRUE);
+      result = 1;
+    }
+  }
   LoadPage();
   return result;
 }

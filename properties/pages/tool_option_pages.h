@@ -8,6 +8,10 @@
 // CToolPencilDlg: the pencil's and the knife's smoothing ("Smooth:") and
 // whether the smoothing is adjusted after each stroke ("After"). The amount
 // commits when its field loses the focus or on Enter, the box when clicked.
+//
+// CToolKeyframeDlg: the motion path tool's speed ("Speed:", in pixels per
+// frame), from which each new keyframe's duration follows. It commits like
+// the pencil's amount; a value that is no number above 0 is refused.
 #pragma once
 
 #include <wx/panel.h>
@@ -74,4 +78,22 @@ class CToolPencilDlg : public CToolSubDlg {
   wxCheckBox* m_pAfter = nullptr;
   int m_smoothing = 50;
   bool m_after = false;
+};
+
+class CToolKeyframeDlg : public CToolSubDlg {
+ public:
+  static constexpr int kSpeed = 2346;
+  CToolKeyframeDlg(wxWindow* parent, Host host);
+
+  int ApplyPage() override;
+  bool CanEditTool() const override;
+  double GetSpeed() const { return m_speed; }
+
+ protected:
+  void LoadToolSettings() override;
+  void ShowValues() override;
+
+ private:
+  wxTextCtrl* m_pSpeed = nullptr;
+  double m_speed = 10;
 };

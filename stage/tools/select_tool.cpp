@@ -48,6 +48,22 @@ CShapeRecord* RecordAt(CGraphicObj* g, int index) {
   return nullptr;
 }
 
+// The record of an auto shape's counter (its value, kept as the record's
+// vertex type, is 3 or more) within reach of a window point, or -1.
+int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
+  CShapeCore* core = g->GetOwnCore();
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  if (!part || !g->IsAutoShape()) return -1;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (i < 2 || r->GetVertexType() < 3) continue;
+    if ((toWindow.TransformPoint(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+  }
+  return -1;
+}
+
 int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
   int i = 0;
   for (POSITION pos = part->GetHeadPosition(); pos; ++i)
@@ -84,6 +100,22 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       m_shape = *it;
       m_componentHandle = h;
       m_mode = Mode::kComponentHandle;
+      return;
+    }
+  }
+  // The counter of a selected auto shape (a polygon's sides, a star's
+  // points): a press adds one, with Alt takes one away.
+  if (selection.size() == 1) {
+    auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
+    const int record = shape && !shape->IsLocked() ? AutoShapeCounterAt(shape, m.window) : -1;
+    if (record >= 0) {
+      const bool decrease = m.alt;
+      m_stage.Edit(CString(decrease ? u"Decreases Counter" : u"Increases Counter"), [&](CSymbolObj&) {
+        if (!shape->GetOwnCore()->ChangeAutoShapeCounter(record, decrease)) return false;
+        shape->ResetShapeAtFrameCache();
+        shape->SetModifiedUp();
+        return true;
+      });
       return;
     }
   }
@@ -250,7 +282,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   m_current = m.window;
   m_mode = Mode::kNone;
   RepaintFeedback();
-  if (!m_moved) return;
+  if (!m_moved) {
+    // A click on a component handle with a counter: one more, with Alt one
+    // less.
+    if (mode == Mode::kComponentHandle && m_shape) m_stage.ChangeHandleCounter(m_shape, m_componentHandle, m_alt || m.alt);
+    return;
+  }
   switch (mode) {
     case Mode::kMove:
     case Mode::kScale:

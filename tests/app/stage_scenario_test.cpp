@@ -40,6 +40,9 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
 #include "player/frame_png.h"
+#include "properties/shape/shape_page_model.h"
+#include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "player/player.h"
 #include "platform/profile.h"
 #include "player/script_engine.h"
@@ -53,6 +56,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/stage_palette.h"
+#include "stage/tools/fill_tool.h"
 #include "stage/tools/keyframe_tool.h"
 #include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
@@ -708,6 +712,63 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
   EXPECT_TRUE(PumpUntil([&] { return !toggle->GetValue(); }, 5));
+  movie->SetModifiedFlag(FALSE);
+}
+
+// The fill transform tool from its key: the radial gradient of the selected
+// rectangle shows its frame; a drag inside moves the fill, a drag of the
+// focal point's handle slides the focus; each is one undo entry.
+TEST_F(StageScenario, MoveAGradientAndItsFocalPointWithTheFillTransformTool) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(100, 100), P(300, 200));
+  ASSERT_EQ(Children(), 1);
+  auto* shape = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(shape, nullptr);
+  ShapePageEdits radial;
+  radial.fillKind = FillKind::Radial;
+  radial.gradient = shape_page::TwoStops(CColor(0, 0, 0), CColor(255, 255, 255));
+  ASSERT_TRUE(shape_page::Apply(movie, {shape}, radial));
+  Pump(0.2);
+
+  Key('f');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kFillTransform; }, 5));
+  auto* tool = static_cast<CFillTransformTool*>(Stage().GetTool(EStageTool::kFillTransform));
+  SHandleQuad frame;
+  ASSERT_TRUE(tool->GetFillFrame(frame));
+  Shot("40-fill-frame");
+  CFillStyle* fill = shape->GetOwnCore()->GetFillStyle(false);
+  ASSERT_NE(fill, nullptr);
+  const CDoublePoint before = fill->GetMatrix()->GetTranslation();
+  const size_t undos = movie->GetStateList()->GetCount();
+  // The frame is in the stage window's pixels, where the drags go.
+  const CDoublePoint centre = (frame.h[0] + frame.h[2]) / 2.0;
+  Drag(centre + CDoublePoint(30, 20), centre + CDoublePoint(70, 40));
+  ASSERT_TRUE(PumpUntil([&] { return movie->GetStateList()->GetCount() == undos + 1; }, 5));
+  const CDoublePoint moved = fill->GetMatrix()->GetTranslation() - before;
+  EXPECT_NEAR(moved.x, 40 * 20, 30);
+  EXPECT_NEAR(moved.y, 20 * 20, 30);
+  Shot("41-fill-moved");
+
+  CDoublePoint focal;
+  ASSERT_TRUE(tool->GetFocalHandle(focal));
+  ASSERT_TRUE(tool->GetFillFrame(frame));
+  Drag(focal, CDoublePoint(frame.h[5].x - (frame.h[5].x - frame.h[7].x) / 8, focal.y));
+  ASSERT_TRUE(PumpUntil([&] { return movie->GetStateList()->GetCount() == undos + 2; }, 5));
+  auto* grad = dynamic_cast<CFillGrad*>(shape->GetOwnCore()->GetFillStyle(false));
+  ASSERT_NE(grad, nullptr);
+  EXPECT_NEAR(grad->GetGradient()->GetFocalPoint(), 0.75, 0.05);
+  Shot("42-fill-focal");
+
+  movie->OnEditUndo();
+  movie->OnEditUndo();
+  Pump(0.2);
+  shape = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->GetOwnCore()->GetFillStyle(false)->GetMatrix()->GetTranslation(), before);
   movie->SetModifiedFlag(FALSE);
 }
 

@@ -21,6 +21,8 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "properties/library/smooth_dialog.h"
@@ -220,6 +222,69 @@ TEST_F(ToolOptionsScenario, ThePencilPageEditsTheMovieSmoothingAndAfterAsksForIt
   EXPECT_EQ(Movie()->GetPencilSmoothing(), 5) << "the amount chosen is the movie's";
   EXPECT_TRUE(PumpUntil([&] { return Amount() && Amount()->GetValue() == "5"; }, 5));
   Screenshot(m_frame, "smoothed-stroke");
+}
+
+// The motion path tool's page: its speed is the movie's at once (no undo
+// entry), a value that is no number above 0 is refused with a message, and
+// the next keyframe's segment lasts its length divided by the speed.
+TEST_F(ToolOptionsScenario, TheMotionPathPageSetsTheSpeedOfNewSegments) {
+  // A square to plot the path of, selected.
+  Tool('r', EStageTool::kRectangle);
+  const wxSize size = m_stage->GetClientSize();
+  const wxPoint from = m_stage->ClientToScreen(wxPoint(size.x / 4, size.y / 4));
+  m_sim.MouseMove(from.x, from.y);
+  Pump(0.05);
+  m_sim.MouseDown();
+  for (int i = 1; i <= 4; ++i) {
+    m_sim.MouseMove(from.x + i * 10, from.y + i * 10);
+    Pump(0.02);
+  }
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return Children() == 1; }, 5));
+  auto* square = dynamic_cast<CSymbolObj*>(m_stage->Controller().GetTimeline()->GetChildren().GetHead());
+  ASSERT_NE(square, nullptr);
+
+  Tool('m', EStageTool::kKeyframe);
+  auto* page = dynamic_cast<CToolKeyframeDlg*>(m_palette->GetOptionPage());
+  ASSERT_NE(page, nullptr);
+  auto* speed = dynamic_cast<wxTextCtrl*>(page->FindWindow(CToolKeyframeDlg::kSpeed));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->GetValue(), "10");
+  Screenshot(m_frame, "motion-path-options");
+  auto type = [&](const char* text) {
+    ClickMiddle(speed);
+    speed->SelectAll();
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.2);
+  };
+  const bool couldUndo = ActiveMovie()->CanUndo();
+  type("4");
+  EXPECT_EQ(Movie()->GetMotionPathVelocity(), 4);
+  EXPECT_EQ(speed->GetValue(), "4");
+  EXPECT_EQ(ActiveMovie()->CanUndo(), couldUndo);
+  EXPECT_TRUE(ActiveMovie()->IsModified());
+  for (const char* refused : {"0", "-2", "fast"}) {
+    SCOPED_TRACE(refused);
+    ScopedServices<ScriptedServices> services;
+    type(refused);
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(Movie()->GetMotionPathVelocity(), 4);
+    EXPECT_EQ(speed->GetValue(), "4");
+  }
+
+  // A keyframe 200 window pixels from the square's placement: that length
+  // in movie pixels over 4 pixels per frame.
+  const double zoom = m_stage->Controller().View().GetZoom();
+  CMatrix3 placed;
+  square->GetMatrix(placed);
+  const CDoublePoint start = m_stage->Controller().DocToWindow(placed.GetTranslation());
+  const wxPoint at = m_stage->ClientToScreen(wxPoint(int(std::lround(start.x + 200)), int(std::lround(start.y))));
+  m_sim.MouseMove(at.x, at.y);
+  Pump(0.05);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return square->GetEffectList().GetEffects().size() == 1; }, 5));
+  EXPECT_NEAR(square->GetEffectList().GetEffects().front()->GetDuration(), 200 / zoom / 4, 1);
 }
 
 }  // namespace

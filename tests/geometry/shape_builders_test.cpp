@@ -284,3 +284,56 @@ TEST(AutoShapes, KindsAreValidated) {
   EXPECT_THROW(core.SetAutoShapeKind(-3), CInvalidArgException);
   EXPECT_EQ(core.GetAutoShapeKind(), 0);
 }
+
+// The counter of a polygon (its sides) and of a star (its points) goes up
+// and down by one, never below 3; a star's inner point keeps its fraction of
+// the step between two outer points, about the counter's point in the box's
+// aspect. Other kinds and records have no counter.
+TEST(AutoShapes, CountersStepAndTheStarsInnerPointFollows) {
+  struct Case {
+    const char* what;
+    int kind;
+    int count;
+    bool decrease;
+    bool changed;
+    int after;
+  } cases[] = {
+      {"polygon up", kAutoShapePolygon, 6, false, true, 7},
+      {"polygon down", kAutoShapePolygon, 6, true, true, 5},
+      {"never below three", kAutoShapePolygon, 3, true, false, 3},
+      {"star up", kAutoShapeStar, 5, false, true, 6},
+      {"star down", kAutoShapeStar, 5, true, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The box 1000 x 600 with the counter in its middle; the outer point
+    // straight above, the inner one half a step (of five) further on.
+    const double half = 36 * M_PI / 180;
+    const CPoint inner(LONG(std::lround(500 + 200 * std::sin(half))), LONG(std::lround(300 - 200 * 0.6 * std::cos(half))));
+    std::unique_ptr<CShapeCore> core =
+        MakeAuto(c.kind, {{{0, 0}, 0}, {{1000, 600}, 0}, {{500, 300}, c.count}, {{500, 0}, -1}, {inner, -1}});
+    EXPECT_EQ(core->ChangeAutoShapeCounter(2, c.decrease), c.changed);
+    std::vector<CShapeRecord*> r;
+    for (POSITION pos = core->GetFirstShape()->GetHeadPosition(); pos;) r.push_back(core->GetFirstShape()->GetNext(pos));
+    EXPECT_EQ(r[2]->GetVertexType(), c.after);
+    const CDoublePoint p = r[4]->GetPoint(0);
+    if (c.kind == kAutoShapeStar) {
+      // Half a step of the new count from the outer point, at the same radius.
+      const double a = 180.0 / c.after * M_PI / 180;
+      EXPECT_NEAR(p.x, 500 + 200 * std::sin(a), 1.5);
+      EXPECT_NEAR(p.y, 300 - 200 * 0.6 * std::cos(a), 1.5);
+    } else {
+      EXPECT_EQ(p, CDoublePoint(inner.x, inner.y)) << "a polygon's other points stay";
+    }
+    CShapeCore outline;
+    EXPECT_TRUE(outline.RegenerateAutoShape(*core));
+  }
+  // No counter: another kind, a record below the counter, one past the end.
+  std::unique_ptr<CShapeCore> arrow = MakeAuto(kAutoShapeArrow, {{{0, 0}, 0}, {{100, 60}, 0}, {{60, 15}, -1}});
+  EXPECT_FALSE(arrow->ChangeAutoShapeCounter(2, false));
+  std::unique_ptr<CShapeCore> polygon =
+      MakeAuto(kAutoShapePolygon, {{{0, 0}, 0}, {{1000, 600}, 0}, {{500, 300}, 6}, {{1000, 300}, -1}});
+  EXPECT_FALSE(polygon->ChangeAutoShapeCounter(1, false));
+  EXPECT_FALSE(polygon->ChangeAutoShapeCounter(3, false));
+  EXPECT_FALSE(polygon->ChangeAutoShapeCounter(9, false));
+}

@@ -1,0 +1,158 @@
+// Counters on the stage without a window: a click on a component handle
+// with a counter adds one (Alt: takes one away), as does its menu, and a
+// press on an auto shape's counter changes its sides or points; each is one
+// undo entry, and a counter without room to go lower is left alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "model/shape_object_factory.h"
+#include "model/symbol_component_handles.h"
+#include "platform/profile.h"
+#include "stage/stage_controller.h"
+#include "styles/fill_style_array.h"
+
+namespace {
+
+constexpr int kNoCounter = -2147483647 - 1;
+
+class CounterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_doc.OnNewDocument());
+    m_stage.SetDocument(&m_doc);
+    m_stage.SetWindowSize(800, 600);
+    m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    m_stage.SyncViewMatrix();
+  }
+  CSymbolObj* Timeline() { return m_stage.GetTimeline(); }
+  CSymbolObj* AddBox(const char16_t* name) {
+    CSymbolObj* box = CreateRectangleShapeObject(Timeline(), CDoubleRect(0, 0, 4000, 2000), CColor(200, 0, 0),
+                                                 CString(name));
+    Timeline()->AddChildTail(box);
+    Timeline()->SelectChild(box);
+    return box;
+  }
+  void Press(const CDoublePoint& at, bool alt) {
+    SStageMouse m;
+    m.window = at;
+    m.alt = alt;
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+  }
+  CString LastLabel() {
+    const size_t n = m_doc.GetStateList()->GetCount();
+    return n ? m_doc.GetStateList()->GetState(n - 1)->label : CString();
+  }
+  size_t Undos() { return m_doc.GetStateList()->GetCount(); }
+
+  ScopedAppProfile m_profile;
+  CDorvoDoc m_doc;
+  CStageController m_stage;
+};
+
+TEST_F(CounterTest, AComponentHandlesCounterStepsByClickAltClickAndItsMenu) {
+  CSymbolObj* box = AddBox(u"star");
+  ASSERT_TRUE(AddHandle(*box, CString(u"points"), CString(u"Points"), -(16 + 4), 5, CDoublePoint(2000, 1000)));
+  ASSERT_TRUE(AddHandle(*box, CString(u"plain"), CString(), -(16 + 4), kNoCounter, CDoublePoint(1000, 1000)));
+  m_stage.SyncViewMatrix();
+  const CDoublePoint counter = box->GetHandlePoint(0, true) / 20.0;
+  const CDoublePoint plain = box->GetHandlePoint(1, true) / 20.0;
+  const size_t undos = Undos();
+
+  struct Step {
+    const char* what;
+    bool alt;
+    int after;
+    const char16_t* label;
+  } steps[] = {
+      {"click", false, 6, u"Increases Counter"},
+      {"Alt+click", true, 5, u"Decreases Counter"},
+      {"Alt+click again", true, 4, u"Decreases Counter"},
+  };
+  size_t n = undos;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Press(counter, s.alt);
+    EXPECT_EQ(GetHandleCounter(*box, 0), s.after);
+    EXPECT_EQ(Undos(), ++n);
+    EXPECT_EQ(LastLabel(), CString(s.label));
+  }
+  // The menu on the handle does the same; a handle without a counter has
+  // no menu and a click on it counts nothing.
+  ASSERT_TRUE(m_stage.PrepareCounterMenu(counter));
+  EXPECT_TRUE(m_stage.RunCounterCommand(CStageController::kCounterIncrease));
+  EXPECT_EQ(GetHandleCounter(*box, 0), 5);
+  EXPECT_EQ(Undos(), ++n);
+  EXPECT_FALSE(m_stage.PrepareCounterMenu(plain));
+  EXPECT_FALSE(m_stage.RunCounterCommand(CStageController::kCounterIncrease));
+  Press(plain, false);
+  EXPECT_EQ(GetHandleCounter(*box, 1), kNoCounter);
+  EXPECT_EQ(Undos(), n);
+  // A counter at its lowest is not taken lower.
+  ASSERT_TRUE(SetHandleCounter(*box, 0, kNoCounter + 1));
+  EXPECT_FALSE(m_stage.ChangeHandleCounter(box, 0, true));
+  EXPECT_EQ(GetHandleCounter(*box, 0), kNoCounter + 1);
+  EXPECT_EQ(Undos(), n);
+  // Undo brings the count back.
+  ASSERT_TRUE(SetHandleCounter(*box, 0, 5));
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  auto* restored = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(GetHandleCounter(*restored, 0), 4);
+}
+
+TEST_F(CounterTest, APressOnAnAutoShapesCounterChangesItsSides) {
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddBox(u"polygon"));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{0, 0}, 0}, {{2000, 2000}, 0}, {{1000, 1000}, 4}, {{2000, 1000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  // Placed at the origin: the shape's coordinates are the movie's.
+  polygon->SetMatrix(CMatrix3());
+  ASSERT_TRUE(polygon->IsAutoShape());
+  m_stage.OnDocumentChanged();
+  m_stage.SyncViewMatrix();
+  auto count = [&] {
+    CShapeWithStyle* first = polygon->GetOwnCore()->GetFirstShape();
+    int i = 0;
+    for (POSITION pos = first->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = first->GetNext(pos);
+      if (i == 2) return r->GetVertexType();
+    }
+    return -1;
+  };
+  // The counter sits at the middle of the shape's box.
+  const CDoublePoint at = m_stage.DocToWindow(CDoublePoint(1000, 1000));
+  const size_t undos = Undos();
+  Press(at, false);
+  EXPECT_EQ(count(), 5);
+  EXPECT_EQ(LastLabel(), CString(u"Increases Counter"));
+  Press(at, true);
+  Press(at, true);
+  EXPECT_EQ(count(), 3);
+  // Three sides are the fewest: nothing changes, no undo entry.
+  Press(at, true);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(Undos(), undos + 3);
+  // Away from the counter a press selects as always.
+  Press(m_stage.DocToWindow(CDoublePoint(1500, 400)), false);
+  EXPECT_EQ(count(), 3);
+}
+
+}  // namespace
