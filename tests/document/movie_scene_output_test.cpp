@@ -23,6 +23,7 @@
 #include "script_event_fixtures.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -613,4 +614,45 @@ TEST(MovieSceneOutputTest, ALongExportShowsItsProgressAndACancelStopsIt) {
   CString error;
   EXPECT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString(), swf, &error)) << error.ToUtf8();
   EXPECT_TRUE(services->progress.empty());
+}
+
+// A scene whose script overflows the action format fails the export with
+// the script message; no scene writes anything after it, but the frames
+// that remain are still counted out, so that the file has the frames its
+// header gives.
+TEST(MovieSceneOutputTest, AFailedSceneStopsTheScenesButTheFramesGoOn) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj& root = *doc.GetDocObj();
+  PrepareMovie(root, 6);
+  CSceneObj* first = AddScene(root, u"First");
+  CSceneObj* second = AddScene(root, u"Second");
+  // One push longer than an action record can be, in frame 5 of 10.
+  const std::string huge(70000, 'x');
+  ASSERT_TRUE(first->SetScriptText(
+      CString::FromUtf8("onFrame (1) {\nx = 1;\n}\nonFrame (5) {\nx = \"" + huge + "\";\n}\nonFrame (10) {\nx = 10;\n}\n"),
+      false));
+  ASSERT_TRUE(second->SetScriptText(CString(u"onFrame (1) {\nx = 11;\n}\n"), false));
+  ASSERT_EQ(first->GetFrameCountForExport(), 10);
+  SSwfExportArgs args;
+  args.document = &root;
+  args.outputPath = CString(u"/tmp/failed_scene.swf");
+  CSwf writer(args);
+  EXPECT_FALSE(writer.GetResult());
+  EXPECT_EQ(services->messages.size(), 1u) << "the script message is given once";
+  if (!services->messages.empty())
+    EXPECT_NE(services->messages.front().text.Find(CString(u"too long or complex")), -1)
+        << services->messages.front().text.ToUtf8();
+  const std::vector<BYTE> swf = writer.GetOutput();
+  ASSERT_GT(swf.size(), 20u);
+  const auto frames = Frames(ParseSwfMovieTags(swf));
+  // 11 frames (10 of the first scene, 1 of the second), each with its
+  // ShowFrame; what follows the last is the End tag alone.
+  ASSERT_EQ(frames.size(), 12u);
+  EXPECT_TRUE(frames.back().empty());
+  auto actionsIn = [&](size_t f) {
+    return std::count_if(frames[f].begin(), frames[f].end(), [](const SSwfTagNode& t) { return t.code == SwfTag::kDoAction; });
+  };
+  EXPECT_EQ(actionsIn(0), 1) << "the frames before the failure keep their scripts";
+  for (size_t f = 5; f < 11; ++f) EXPECT_EQ(actionsIn(f), 0) << "frame " << f + 1;
 }
