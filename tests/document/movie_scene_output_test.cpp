@@ -656,3 +656,61 @@ TEST(MovieSceneOutputTest, AFailedSceneStopsTheScenesButTheFramesGoOn) {
   EXPECT_EQ(actionsIn(0), 1) << "the frames before the failure keep their scripts";
   for (size_t f = 5; f < 11; ++f) EXPECT_EQ(actionsIn(f), 0) << "frame " << f + 1;
 }
+
+// The stage's own compile marks the stage's edge: a black hairline 1 twip
+// inside it and, on a background that is not white, a white line of 2
+// twips; both below the scene's content. An export to a file and a test
+// run (which do not ask for them) never have them.
+TEST(MovieSceneOutputTest, OnlyTheStageCompileOutlinesTheStage) {
+  ScopedServices<> services;
+  struct SCase {
+    const char* what;
+    bool ask, toFile;
+    CColor background;
+    std::vector<std::string> borders;
+  } cases[] = {
+      {"stage, grey background", true, false, CColor(128, 128, 128), {"_stageBorderBlack", "_stageBorderWhite"}},
+      {"stage, white background", true, false, CColor(255, 255, 255), {"_stageBorderBlack"}},
+      {"test run", false, false, CColor(128, 128, 128), {}},
+      {"export to a file", true, true, CColor(128, 128, 128), {}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 6);
+    root.SetBackgroundColor(c.background);
+    CSceneObj* scene = AddScene(root, u"Scene 1");
+    ASSERT_NE(AddBox(*scene), nullptr);
+    SSwfExportArgs args;
+    args.document = &root;
+    args.object = scene;
+    args.stageBorders = c.ask;
+    if (c.toFile) args.outputPath = CString(u"/tmp/stage_borders.swf");
+    CSwf writer(args);
+    ASSERT_TRUE(writer.GetResult());
+    const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(writer.GetOutput());
+    const auto frames = Frames(tags);
+    std::vector<std::string> borders;
+    int lowest = 0, box = 0;
+    for (const SPlace& p : PlacesIn(frames[0])) {
+      if (p.name.rfind("_stageBorder", 0) != 0) {
+        box = std::max(box, p.depth);
+        continue;
+      }
+      borders.push_back(p.name);
+      lowest = std::max(lowest, p.depth);
+      const SSwfTagNode* shape = FindDefinition(tags, p.id);
+      ASSERT_NE(shape, nullptr);
+      // No fill, one line of 0 (black) or 2 (white) twips.
+      const int bits = shape->body.at(2) >> 3;
+      const size_t at = 2 + size_t((5 + 4 * bits + 7) / 8);
+      EXPECT_EQ(shape->body.at(at), 0) << "no fill";
+      EXPECT_EQ(shape->body.at(at + 1), 1) << "one line";
+      EXPECT_EQ(TagU16(shape->body, at + 2), p.name == "_stageBorderBlack" ? 0u : 2u);
+      EXPECT_EQ(shape->body.at(at + 4), p.name == "_stageBorderBlack" ? 0 : 255);
+    }
+    EXPECT_EQ(borders, c.borders);
+    if (!borders.empty()) EXPECT_LT(lowest, box) << "the outlines lie below the content";
+  }
+}
