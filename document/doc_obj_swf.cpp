@@ -75,6 +75,30 @@ void WriteClassRegistrations(const CDorvoObjList& scenes, CSwf& w) {
   for (int i : order) classes[i]->EmitClassRegistration(&w);
 }
 
+// The outlines of the stage's edge that the stage's own compile shows: a
+// black hairline just inside the edge and, unless the background is white
+// (where the black line shows well enough), a white line of 2 twips on it.
+// They take the next document-level depths, below everything of the
+// scenes. An export to a file or a test run never has them: they are an
+// editing aid, not part of the movie.
+void WriteStageBorders(CSwf& w, double stageWidth, double stageHeight, const CColor& background, int& depth) {
+  const LONG width = Twips(stageWidth), height = Twips(stageHeight);
+  if (width < 3 || height < 3) return;
+  struct SBorder {
+    const char16_t* name;
+    int lineWidth;
+    DWORD rgba;
+  };
+  const bool white = background.GetRed() == 255 && background.GetGreen() == 255 && background.GetBlue() == 255;
+  for (const SBorder& b : {SBorder{u"_stageBorderBlack", 0, 0xFF000000u}, SBorder{u"_stageBorderWhite", 2, 0xFFFFFFFFu}}) {
+    if (b.lineWidth > 0 && white) continue;
+    const int id = w.WriteOutlinedRectangleShape(1, 1, width - 1, height - 1, b.lineWidth, b.rgba);
+    const CString name(b.name);
+    const CMatrix3 identity;
+    w.WritePlaceObject(id, &identity, nullptr, 0, nullptr, depth++, false, &name, 0, 0);
+  }
+}
+
 // The first frame's actions: _lockroot = true.
 void WriteLockRoot(CSwf& w) {
   w.BeginActionBuffer();
@@ -163,6 +187,8 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     // Loaded into a clip of another movie, this movie's scene navigation
     // still addresses its own main timeline.
     if (m_sceneNavigation && w.GetSwfVersion() >= 7) WriteLockRoot(w);
+    if (inMemory && w.WantsStageBorders() && !(object && object->IsSpriteObj()))
+      WriteStageBorders(w, m_stageWidth, m_stageHeight, m_background, depth);
   }
 
   if (w.IsStage()) {

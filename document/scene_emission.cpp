@@ -211,12 +211,16 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   // next background scene starts.
   int background = -1;
   CEmissionProgress progress(showProgress, movieFrames);
+  // A scene whose emission fails (its script overflows) has said so; the
+  // scenes stop there, and the frames that remain are still counted out,
+  // so that the file keeps the frames its header gives.
+  bool failed = false;
   for (int n = 0; n < movieFrames; ++n) {
     if (!progress.Step(n)) {
       m_root.SetAbortRequested(true);
       return false;
     }
-    for (size_t i = 0; i < scenes.size(); ++i) {
+    for (size_t i = 0; i < scenes.size() && !failed; ++i) {
       if (scenes[i]->IsBackgroundScene()) {
         if (n != starts[i]) continue;
         if (background >= 0 && showing[size_t(background)]) end(size_t(background));
@@ -225,7 +229,7 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
       }
       if (showing[i] && ends[i] < n) end(i);
     }
-    for (size_t i = 0; i < scenes.size(); ++i) {
+    for (size_t i = 0; i < scenes.size() && !failed; ++i) {
       if (n < starts[i] || n > ends[i]) continue;
       if (w.IsAborted() || m_root.IsAbortRequested()) return false;
       CSceneObj* scene = scenes[i];
@@ -239,14 +243,16 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
       }
       const bool last = i + 1 == scenes.size();
       if (!scene->WriteTimeline(&w, nullptr, n, false, contentDepth, firstDepth + int(i), last && stopAtEnd, -1, -1,
-                                true))
-        return false;
+                                true)) {
+        if (w.IsAborted() || m_root.IsAbortRequested()) return false;
+        failed = true;
+      }
     }
     w.SelectBuffer(CSwf::kMainTimeline);
     w.UpdateCurrentFrameIndex();
     w.WriteShowFrame();
   }
-  for (size_t i = 0; i < scenes.size(); ++i)
+  for (size_t i = 0; i < scenes.size() && !failed; ++i)
     if (showing[i]) end(i);
   // A movie without scenes still has its frames.
   w.SelectBuffer(CSwf::kMainTimeline);
@@ -255,7 +261,7 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
     w.WriteShowFrame();
   }
   w.WriteEndTag();
-  return true;
+  return !failed;
 }
 
 bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int frames, int firstDepth, int firstFrame,

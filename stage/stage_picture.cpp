@@ -79,6 +79,8 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   args.document = &doc;
   args.object = timeline;
   args.localBaseFolder = doc.GetMovieFolder();
+  // The stage marks its edge (see the document's emission).
+  args.stageBorders = true;
   std::unordered_set<const CDorvoObj*> skipped;
   if (only) skipped = ChildrenOutside(timeline, *only);
   const CCompileChildFilter filter([&skipped](const CDorvoObj& c) { return skipped.count(&c) != 0; });

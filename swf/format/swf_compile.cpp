@@ -58,6 +58,7 @@ CSwf::CSwf(const SSwfExportArgs& args)
       m_definitions(std::make_unique<DefinitionState>()) {
   InitCompile(args.document, args.object, args.secondObject, kModeExport, args.firstFrame, args.lastFrame);
   m_bNetStreamFix = args.netStreamFix;
+  m_bStageBorders = args.stageBorders;
   m_bSupportClips = args.supportClips;
   std::copy(std::begin(args.options), std::end(args.options), std::begin(m_options));
   // The option "remove off-stage objects": objects wholly outside the stage
@@ -93,6 +94,7 @@ void CSwf::InitCompile(ISwfDocument* document, CDorvoObj* object, CDorvoObj* sec
   m_nScriptMode = 0;
   m_bSupportClips = true;
   m_bNetStreamFix = false;
+  m_bStageBorders = false;
   m_nIncludeTracing = 0;
   std::fill(std::begin(m_options), std::end(m_options), false);
   m_strOutputPath.Empty();

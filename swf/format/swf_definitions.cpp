@@ -413,3 +413,42 @@ int CSwf::WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom
   const int found = FindDuplicateShape();
   return found > 0 ? found : id;
 }
+
+int CSwf::WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  lineWidth = std::clamp(lineWidth, 0, 0xFFFF);
+  const LONG half = (lineWidth + 1) / 2;
+  const int id = NewCharacterId();
+  BeginTag(SwfTag::kDefineShape3);
+  WriteU16(DWORD(id));
+  // The bounds take in half the line on every side.
+  WriteRect(left - half, top - half, right + half, bottom + half);
+  FlushBits();
+  WriteU8(0);  // no fill style
+  WriteU8(1);  // one line style: width, solid RGBA
+  WriteU16(DWORD(lineWidth));
+  WriteU8(rgba & 0xFF);
+  WriteU8((rgba >> 8) & 0xFF);
+  WriteU8((rgba >> 16) & 0xFF);
+  WriteU8((rgba >> 24) & 0xFF);
+  WriteBits(0, 4, false);  // fill index bits
+  WriteBits(1, 4, false);  // line index bits
+  // Move to the top-left corner with line style 1, then around clockwise.
+  WriteBits(0, 1, false);
+  WriteBits(0, 1, false);  // new styles
+  WriteBits(1, 1, false);  // line style
+  WriteBits(0, 1, false);  // fill style 1
+  WriteBits(0, 1, false);  // fill style 0
+  WriteBits(1, 1, false);  // move to
+  WriteSignedPairBits(left, top);
+  WriteBits(1, 1, false);
+  WriteStraightEdge(right - left, 0);
+  WriteStraightEdge(0, bottom - top);
+  WriteStraightEdge(left - right, 0);
+  WriteStraightEdge(0, top - bottom);
+  WriteBits(0, 6, false);  // end of shape
+  FlushBits();
+  EndTag();
+  return id;
+}

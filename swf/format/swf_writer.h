@@ -71,6 +71,9 @@ struct SSwfExportArgs {
   int firstFrame = -1, lastFrame = -1;
   bool supportClips = true;
   bool netStreamFix = false;
+  // The stage's own compile: outlines mark the edge of the stage (never
+  // asked for by an export to a file or a test run).
+  bool stageBorders = false;
 };
 
 // The open parts of one Try block of SWF 7 while its code is written: the
@@ -139,6 +142,7 @@ class CSwf {
   const CString& GetLocalBaseFolder() const { return m_strLocalBaseFolder; }
   bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
   bool WantsNetStreamFix() const { return m_bNetStreamFix; }
+  bool WantsStageBorders() const { return m_bStageBorders; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
   // The option "mask off-stage objects": scenes clip their content to the
   // stage.
@@ -374,6 +378,9 @@ class CSwf {
   // A DefineShape3 of one rectangle (twips) filled with one RGBA colour and
   // no line; its id (an identical earlier shape's in a whole-movie compile).
   int WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba);
+  // A DefineShape3 of the outline of one rectangle (twips) drawn with one
+  // solid line of `lineWidth` twips (0: a hairline) and no fill; its id.
+  int WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba);
   // The duplicate search for the tag that starts at the tag start of the
   // current buffer (see the source); the earlier id, or the new one.
   int FindDuplicateTag(int category, bool compareIds, const void* media = nullptr, CDorvoObj* owner = nullptr);
@@ -879,6 +886,7 @@ class CSwf {
   int m_nIncludeTracing = 0;
   bool m_bSupportClips = true;
   bool m_bNetStreamFix = false;
+  bool m_bStageBorders = false;
   bool m_bFSCommand2 = false;
   int m_nClassSetting = 0;
   int m_nScriptMode = 0;

@@ -23,6 +23,7 @@
 #include "script_event_fixtures.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 
 namespace {
 
@@ -613,4 +614,103 @@ TEST(MovieSceneOutputTest, ALongExportShowsItsProgressAndACancelStopsIt) {
   CString error;
   EXPECT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString(), swf, &error)) << error.ToUtf8();
   EXPECT_TRUE(services->progress.empty());
+}
+
+// A scene whose script overflows the action format fails the export with
+// the script message; no scene writes anything after it, but the frames
+// that remain are still counted out, so that the file has the frames its
+// header gives.
+TEST(MovieSceneOutputTest, AFailedSceneStopsTheScenesButTheFramesGoOn) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CDocObj& root = *doc.GetDocObj();
+  PrepareMovie(root, 6);
+  CSceneObj* first = AddScene(root, u"First");
+  CSceneObj* second = AddScene(root, u"Second");
+  // One push longer than an action record can be, in frame 5 of 10.
+  const std::string huge(70000, 'x');
+  ASSERT_TRUE(first->SetScriptText(
+      CString::FromUtf8("onFrame (1) {\nx = 1;\n}\nonFrame (5) {\nx = \"" + huge + "\";\n}\nonFrame (10) {\nx = 10;\n}\n"),
+      false));
+  ASSERT_TRUE(second->SetScriptText(CString(u"onFrame (1) {\nx = 11;\n}\n"), false));
+  ASSERT_EQ(first->GetFrameCountForExport(), 10);
+  SSwfExportArgs args;
+  args.document = &root;
+  args.outputPath = CString(u"/tmp/failed_scene.swf");
+  CSwf writer(args);
+  EXPECT_FALSE(writer.GetResult());
+  EXPECT_EQ(services->messages.size(), 1u) << "the script message is given once";
+  if (!services->messages.empty())
+    EXPECT_NE(services->messages.front().text.Find(CString(u"too long or complex")), -1)
+        << services->messages.front().text.ToUtf8();
+  const std::vector<BYTE> swf = writer.GetOutput();
+  ASSERT_GT(swf.size(), 20u);
+  const auto frames = Frames(ParseSwfMovieTags(swf));
+  // 11 frames (10 of the first scene, 1 of the second), each with its
+  // ShowFrame; what follows the last is the End tag alone.
+  ASSERT_EQ(frames.size(), 12u);
+  EXPECT_TRUE(frames.back().empty());
+  auto actionsIn = [&](size_t f) {
+    return std::count_if(frames[f].begin(), frames[f].end(), [](const SSwfTagNode& t) { return t.code == SwfTag::kDoAction; });
+  };
+  EXPECT_EQ(actionsIn(0), 1) << "the frames before the failure keep their scripts";
+  for (size_t f = 5; f < 11; ++f) EXPECT_EQ(actionsIn(f), 0) << "frame " << f + 1;
+}
+
+// The stage's own compile marks the stage's edge: a black hairline 1 twip
+// inside it and, on a background that is not white, a white line of 2
+// twips; both below the scene's content. An export to a file and a test
+// run (which do not ask for them) never have them.
+TEST(MovieSceneOutputTest, OnlyTheStageCompileOutlinesTheStage) {
+  ScopedServices<> services;
+  struct SCase {
+    const char* what;
+    bool ask, toFile;
+    CColor background;
+    std::vector<std::string> borders;
+  } cases[] = {
+      {"stage, grey background", true, false, CColor(128, 128, 128), {"_stageBorderBlack", "_stageBorderWhite"}},
+      {"stage, white background", true, false, CColor(255, 255, 255), {"_stageBorderBlack"}},
+      {"test run", false, false, CColor(128, 128, 128), {}},
+      {"export to a file", true, true, CColor(128, 128, 128), {}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 6);
+    root.SetBackgroundColor(c.background);
+    CSceneObj* scene = AddScene(root, u"Scene 1");
+    ASSERT_NE(AddBox(*scene), nullptr);
+    SSwfExportArgs args;
+    args.document = &root;
+    args.object = scene;
+    args.stageBorders = c.ask;
+    if (c.toFile) args.outputPath = CString(u"/tmp/stage_borders.swf");
+    CSwf writer(args);
+    ASSERT_TRUE(writer.GetResult());
+    const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(writer.GetOutput());
+    const auto frames = Frames(tags);
+    std::vector<std::string> borders;
+    int lowest = 0, box = 0;
+    for (const SPlace& p : PlacesIn(frames[0])) {
+      if (p.name.rfind("_stageBorder", 0) != 0) {
+        box = std::max(box, p.depth);
+        continue;
+      }
+      borders.push_back(p.name);
+      lowest = std::max(lowest, p.depth);
+      const SSwfTagNode* shape = FindDefinition(tags, p.id);
+      ASSERT_NE(shape, nullptr);
+      // No fill, one line of 0 (black) or 2 (white) twips.
+      const int bits = shape->body.at(2) >> 3;
+      const size_t at = 2 + size_t((5 + 4 * bits + 7) / 8);
+      EXPECT_EQ(shape->body.at(at), 0) << "no fill";
+      EXPECT_EQ(shape->body.at(at + 1), 1) << "one line";
+      EXPECT_EQ(TagU16(shape->body, at + 2), p.name == "_stageBorderBlack" ? 0u : 2u);
+      EXPECT_EQ(shape->body.at(at + 4), p.name == "_stageBorderBlack" ? 0 : 255);
+    }
+    EXPECT_EQ(borders, c.borders);
+    if (!borders.empty()) EXPECT_LT(lowest, box) << "the outlines lie below the content";
+  }
 }

@@ -12,6 +12,8 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "movie_compile.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/player.h"
@@ -111,4 +113,36 @@ TEST(SwfInitActions, RunOnceBeforeTheFrameAfterReexport) {
   EXPECT_EQ(init[0].size(), 2u) << "each initialisation keeps a block of its own";
   EXPECT_TRUE(init[1].empty());
   EXPECT_EQ(Play(std::vector<uint8_t>(again.begin(), again.end()), 4), want);
+}
+
+// Written by hand: on the main timeline an initialisation event runs once,
+// before the frame's own script, however often the movie loops back to its
+// frame; inside a movie clip (whose timeline has no initialisation blocks)
+// it leads the frame's actions.
+TEST(SwfInitActions, AnAuthoredInitialisationRunsFirstAndOnceOnTheMainTimeline) {
+  ScopedAppProfile profile;
+  ScopedServices<> services;
+  services->headless = true;
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  root.SetSwfVersion(6);
+  root.SetIncludeTracing(1);
+  CSceneObj* scene = kovrin::test::AddScene(root, u"Scene 1");
+  ASSERT_TRUE(scene->SetScriptText(CString(u"onFrame (1) {\ntrace(\"frame 1\");\n}\n"
+                                           u"onFrame (1, initClip) {\ntrace(\"init\");\n}\n"
+                                           u"onFrame (2) {\ntrace(\"frame 2\");\n}\n"),
+                                   false));
+  auto* clip = new CSpriteObj(scene);
+  scene->AddChildTail(clip);
+  clip->SetName(CString(u"clip"));
+  ASSERT_TRUE(clip->SetScriptText(CString(u"onFrame (1) {\ntrace(\"clip\");\nstop();\n}\n"
+                                          u"onFrame (1, initClip) {\ntrace(\"clip init\");\n}\n"),
+                                  false));
+  const std::vector<BYTE> swf = kovrin::test::Compile(root);
+  ASSERT_FALSE(swf.empty());
+  kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(swf.begin(), swf.end()), "SwfInitActions.authored");
+  EXPECT_EQ(Play(std::vector<uint8_t>(swf.begin(), swf.end()), 4),
+            (std::vector<std::string>{"init", "frame 1", "clip init", "clip", "frame 2", "frame 1", "frame 2"}));
 }

@@ -129,7 +129,8 @@ int TomlFrames(const fs::path& toml) {
   if (!fs::exists(toml, ec)) return kDefaultFrames;
   const std::string text = kovrin::test::ReadFileText(toml.string());
   std::smatch m;
-  static const std::regex frames(R"(num_frames\s*=\s*(\d+))");
+  // The count is given in frames or in ticks, one frame each.
+  static const std::regex frames(R"((?:num_frames|num_ticks)\s*=\s*(\d+))");
   if (std::regex_search(text, m, frames)) return std::max(1, std::min(std::stoi(m[1]), 400));
   return 1;
 }

@@ -377,7 +377,8 @@ std::string Normalize(std::string s) {
 
 int FrameCount(const std::string& toml) {
   std::smatch m;
-  static const std::regex frames(R"(num_frames\s*=\s*(\d+))");
+  // The count is given in frames or in ticks, one frame each.
+  static const std::regex frames(R"((?:num_frames|num_ticks)\s*=\s*(\d+))");
   if (std::regex_search(toml, m, frames)) return std::stoi(m[1]);
   return 1;
 }

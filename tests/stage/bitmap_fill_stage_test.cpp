@@ -123,6 +123,8 @@ TEST(BitmapFillStage, ClippedAndTiledFillsLookTheSameOnTheStageAndInTheExport) {
       const uint32_t s = picture.Pixels()[size_t(y + 50) * size_t(picture.Width()) + size_t(x + 100)] & 0xFFFFFF;
       const uint32_t e = exported[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF;
       shown[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | s;
+      // The stage outlines its edge; the exported movie has no outline.
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) continue;
       if (e != 0xFFFFFF) ++painted;
       int d = 0;
       for (int shift : {16, 8, 0}) d = std::max(d, std::abs(int((s >> shift) & 0xFF) - int((e >> shift) & 0xFF)));

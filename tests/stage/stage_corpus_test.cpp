@@ -73,13 +73,21 @@ uint32_t OverWhite(uint32_t v) {
   return (c(16) << 16) | (c(8) << 8) | c(0);
 }
 
-double MeanDifference(const uint32_t* a, const uint32_t* b, size_t n) {
+// Over a window of `w` pixels a row whose stage runs from (0, 0) to
+// (stageW, stageH) pixels: the stage's outermost pixels are left out, where
+// the stage outlines its edge (the file has no such outline).
+double MeanDifference(const uint32_t* a, const uint32_t* b, size_t n, int w, int stageW, int stageH) {
   double sum = 0;
+  size_t counted = 0;
   for (size_t i = 0; i < n; ++i) {
+    const int px = int(i % size_t(w)), py = int(i / size_t(w));
+    const bool edge = (px == 0 || px == stageW - 1) && py < stageH ? true : (py == 0 || py == stageH - 1) && px < stageW;
+    if (edge) continue;
     const uint32_t x = OverWhite(a[i]), y = OverWhite(b[i]);
     for (int s : {0, 8, 16}) sum += std::abs(int((x >> s) & 0xFF) - int((y >> s) & 0xFF));
+    ++counted;
   }
-  return n ? sum / double(n * 3) : 0;
+  return counted ? sum / double(counted * 3) : 0;
 }
 
 TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
@@ -130,7 +138,8 @@ TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
       }
       const std::vector<uint32_t> reference = RenderFile(source, v.w, v.h, twips, false);
       ASSERT_FALSE(reference.empty());
-      const double d = MeanDifference(stage.Picture().Pixels(), reference.data(), reference.size());
+      const double d = MeanDifference(stage.Picture().Pixels(), reference.data(), reference.size(), v.w,
+                                      int(std::lround(sw * v.zoom)), int(std::lround(sh * v.zoom)));
       EXPECT_LE(d, kMeanBound) << "zoom " << v.zoom;
       if (d > worst) {
         worst = d;
