@@ -94,9 +94,10 @@ namespace doccmd::play {
 bool CanPlay(CDocObj& root, UINT id) {
   if (!rules::HasScene(root) || !root.CanPlay()) return false;
   if (id == kPlayMovie) {
-    // A movie clip open in place plays as a timeline, not as the movie.
+    // A movie clip open in place plays as a timeline, not as the movie;
+    // the symbol editor closes first (when the user agrees).
     CSymbolObj* open = DYNAMIC_DOWNCAST(CSymbolObj, root.GetCurrentTimelineOpen());
-    return !root.IsEditingSymbol() && !(open && open->IsSpriteObj());
+    return root.IsEditingSymbol() || !(open && open->IsSpriteObj());
   }
   if (!root.GetPlayTimeline()) return false;
   return id != kPlayEffect || root.GetEffectSelectionOwner() != nullptr;

@@ -20,6 +20,20 @@ bool CanAddToLibrary(CDocObj& root, UINT) {
 
 bool AddToLibrary(CDocObj& root, UINT) { return root.AddSelectionToLibrary(CString()); }
 
+bool CanEditLinked(CDocObj& root, UINT) { return root.CanEditLinked(); }
+
+bool EditLinked(CDocObj& root, UINT) { return root.EditLinked(); }
+
+bool CanCloseSymbolEditor(CDocObj& root, UINT) { return root.IsEditingSymbol() && root.GetSymbolEditor(); }
+
+// The symbol as edited takes its place in the library.
+bool CloseSymbolEditor(CDocObj& root, UINT) {
+  CDorvoObj* edited = nullptr;
+  CDorvoObj* replacement = nullptr;
+  root.EndDirectEditing(&edited, &replacement);
+  return replacement != nullptr;
+}
+
 bool CanBreakLink(CDocObj& root, UINT) {
   const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
   return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsLibraryInstance(); });

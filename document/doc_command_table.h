@@ -172,6 +172,9 @@ enum : UINT {
   kAddToLibrary = 33333,
   kAddSelectionToLibrary = 33640,
   kBreakLink = 34153,
+  // A library symbol edited on its own, and the end of it.
+  kEditLinked = 33334,
+  kCloseSymbolEditor = 33307,
   // The library's own clipboard: the library's selected items.
   kLibraryCopy = 33069,
   kLibraryCut = 33070,
@@ -352,6 +355,10 @@ bool CanCloseShape(CDocObj&, UINT);
 namespace library {
 bool AddToLibrary(CDocObj&, UINT);
 bool CanAddToLibrary(CDocObj&, UINT);
+bool EditLinked(CDocObj&, UINT);
+bool CanEditLinked(CDocObj&, UINT);
+bool CloseSymbolEditor(CDocObj&, UINT);
+bool CanCloseSymbolEditor(CDocObj&, UINT);
 bool BreakLink(CDocObj&, UINT);
 bool CanBreakLink(CDocObj&, UINT);
 bool ClearEffects(CDocObj&, UINT);

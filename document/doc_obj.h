@@ -225,6 +225,40 @@ class CDocObj : public CDorvoObj,
   void RecordCommandState(const CString& label);
   int GetEditGroupDepth() const { return m_editGroupDepth; }
 
+  // doc_obj_direct_edit.cpp: a library symbol edited on its own. Its copy
+  // goes into the symbol editor, which the stage and the trees then show in
+  // place of the scenes; closing the editor puts the edited copy into the
+  // library in place of the symbol (several objects left there become one
+  // movie clip), and every instance shows it. Starting records one undo
+  // state ("Start Direct editing") without marking the movie changed; the
+  // edits inside the editor are undone one by one while it is open and
+  // together, with that state, once it is closed.
+  //
+  // The library symbol of the object being edited: the master of the
+  // selected instance when it is a symbol in the library.
+  CSymbolObj* GetLinkedSymbolToEdit();
+  bool CanEditLinked();
+  // Opens the editor on the master of the selected instance; a master that
+  // stands on a timeline is selected there instead. False when nothing was
+  // opened.
+  bool EditLinked();
+  // Only symbols of the library are edited this way.
+  bool StartDirectEditing(CSymbolObj* symbol);
+  // Closes the editor (nothing when none is open). `edited` is the library
+  // symbol that was edited and `replacement` what took its place (both
+  // null when nothing changed hands).
+  void EndDirectEditing(CDorvoObj** edited = nullptr, CDorvoObj** replacement = nullptr);
+  // The symbol editor (null when none was made).
+  CSymbolObj* GetSymbolEditor();
+  // The library symbol open in the editor (null when none is).
+  CDorvoObj* GetEditedSymbol() override;
+  // Playing the whole movie closes the editor first, when the user agrees
+  // (false when not).
+  bool SetPlaying(bool on);
+  // Every instance linked by `oldName` links to `newName` and shows the
+  // library symbol of that name (the scenes, then the library).
+  void RelinkLibraryInstances(const CString& oldName, const CString& newName);
+
   // doc_obj_edit.cpp: delete, select, clipboard, find and replace.
   bool CanDeleteSelection();
   bool DeleteSelection();
@@ -1051,6 +1085,10 @@ class CDocObj : public CDorvoObj,
   std::vector<CDorvoObj*> m_importBatch;
   std::vector<CString> m_libraryPick;
 
+  // ---- direct editing ----
+  // The library name of the symbol open in the editor.
+  CString m_directEditName;
+  bool m_bEndingDirectEdit = false;
   // ---- playing ----
   int m_playMode = 0;
   bool m_bPlaying = false;

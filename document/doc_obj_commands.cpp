@@ -45,4 +45,13 @@ std::vector<CSymbolObj*> CDocObj::GetSelectedObjects() {
   return out;
 }
 
-void CDocObj::RecordCommandState(const CString& label) { SaveUndoStateWithLibrary(label, false, 0); }
+void CDocObj::RecordCommandState(const CString& label) {
+  // Inside the symbol editor a command changes what the editor holds: its
+  // state is what an undo there gives back.
+  if (m_bEditingSymbol)
+    if (CSymbolObj* editor = GetSymbolEditor()) {
+      SaveUndoStateForObject(0, label, editor, 0, 0);
+      return;
+    }
+  SaveUndoStateWithLibrary(label, false, 0);
+}

@@ -9,6 +9,8 @@
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
+#include "imaging/bits_core.h"
+#include "styles/gradient.h"
 #include "media/media_content_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_list.h"

@@ -18,7 +18,6 @@ CSceneObj* CDocObj::GetPlayTimeline() {
 }
 
 bool CDocObj::PlayMovie() {
-  if (IsEditingSymbol()) return false;
   m_playMode = kPlayMovie;
   m_rememberedFirst = m_rememberedLast = -1;
   return Play(nullptr, -1, -1);
@@ -96,7 +95,7 @@ void CDocObj::RepeatLastPreview() {
 
 bool CDocObj::Play(CDorvoObj* start, int first, int last) {
   if (m_bPlaying) StopPlaying();
-  if (!m_pOwner) return false;
+  if (!m_pOwner || !SetPlaying(true)) return false;
   // The request lasts while the stage compiles it.
   m_pPlayStart = start;
   m_playFirst = first;

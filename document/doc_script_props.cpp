@@ -15,7 +15,7 @@ namespace {
 
 CDocObj* RootOf(CQJObjectBase* self) { return DYNAMIC_DOWNCAST(CDocObj, MovieObjectOfScript(self)); }
 
-std::vector<CSceneObj*> ScenesOf(CDocObj& root) {
+std::vector<CSceneObj*> MovieScenesOf(CDocObj& root) {
   std::vector<CSceneObj*> scenes;
   const CDorvoObjList& list = root.GetSceneList();
   for (POSITION pos = list.GetHeadPosition(); pos;) {
@@ -38,7 +38,7 @@ void EditSceneMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& a
   result = CQJValue();
   CDocObj* root = RootOf(self);
   if (!root || args.empty()) return;
-  const std::vector<CSceneObj*> scenes = ScenesOf(*root);
+  const std::vector<CSceneObj*> scenes = MovieScenesOf(*root);
   const double n = args[0].ToNumber();
   const size_t index = std::isfinite(n) && n > 0 ? size_t(std::min(n, 1e9)) : 0;
   if (index < scenes.size()) root->SelectChild(scenes[index]);

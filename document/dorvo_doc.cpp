@@ -354,6 +354,8 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
 }
 
 BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
+  // A symbol open in the symbol editor is saved as edited.
+  if (m_pRoot && m_pRoot->IsEditingSymbol()) m_pRoot->EndDirectEditing();
   CString error;
   if (!OnSaveDocument(path, &error)) {
     AfxMessageBox(error, MB_OK | MB_ICONERROR);

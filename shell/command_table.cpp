@@ -259,6 +259,8 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {doccmd::kAddSelectionToLibrary, "Add to L&ibrary"},
         {doccmd::kBreakLink, "B&reak Link"},
+        {doccmd::kEditLinked, "Edit Linke&d Symbol"},
+        {doccmd::kCloseSymbolEditor, "Close S&ymbol Editor"},
         {doccmd::kDeleteEffects, "Clear Object &Effects"},
         {doccmd::kDeleteScript, "Clear Object &Script"},
         {doccmd::kRemoveAuthoring, "Remove &Authoring"},

@@ -383,7 +383,11 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   m_keyHeld = code;
   // Ctrl+Return plays the movie in place and stops it again.
   if (control && (code == WXK_RETURN || code == WXK_NUMPAD_ENTER)) {
+    CDocObj* root = m_ctrl.GetDocObj();
     if (m_playback->IsPlaying()) StopPlaying();
+    // Through the movie, which closes a symbol editor first (when the
+    // user agrees), as Play Movie does.
+    else if (root && root->CanPlay()) root->PlayMovie();
     else StartPlaying();
     return;
   }

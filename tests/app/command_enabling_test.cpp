@@ -199,6 +199,9 @@ const Row kRows[] = {
     {doccmd::kLockAllExcept, {false, false, false, false, false}},
     {doccmd::kAddSelectionToLibrary, {false, false, false, false, false}},
     {doccmd::kBreakLink, {false, false, false, false, false}},
+    // No library instance is selected, and no symbol is open on its own.
+    {doccmd::kEditLinked, {false, false, false, false, false}},
+    {doccmd::kCloseSymbolEditor, {false, false, false, false, false}},
     {doccmd::kDeleteEffects, {false, false, false, false, false}},
     {doccmd::kDeleteScript, {false, false, false, false, false}},
     {doccmd::kRemoveAuthoring, {false, false, false, false, false}},

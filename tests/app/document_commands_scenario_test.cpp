@@ -1,7 +1,10 @@
 // The document's commands through the real main frame: Group, Convert to
 // Movie Clip, Align Left, Insert Scene, Insert Frame and Delete, each picked
 // from its menu with the keyboard and then given by its shortcut, change the
-// movie as the command table's tests say. Each step leaves a screenshot.
+// movie as the command table's tests say; the Control menu plays the movie
+// on the stage and stops it; Edit Linked Symbol opens a library symbol on
+// its own and Close Symbol Editor puts it back. Each step leaves a
+// screenshot.
 #include <gtest/gtest.h>
 
 #include <wx/uiaction.h>
@@ -22,6 +25,8 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
+#include "model/sprite_obj.h"
+#include "stage/stage_window.h"
 
 namespace app_test {
 namespace {
@@ -171,6 +176,48 @@ TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
   m_prepare();
   MenuAndShortcut("delete", "ed", WXK_DELETE, wxMOD_NONE,
                   [&] { return scene()->FindChildByName(CString(u"red"), nullptr) == nullptr; });
+}
+
+TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAndStopsTheMovieOnTheStage) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  MenuPick("cm");
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsPlaying() && m_root->IsPlaying(); }, 5));
+  EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayMovie);
+  Screenshot(m_frame, "play-movie");
+  MenuPick("cs");
+  EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying() && !m_root->IsPlaying(); }, 5));
+  // The timeline, from its first frame to its last.
+  MenuPick("ct");
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsPlaying(); }, 5));
+  EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayTimeline);
+  MenuPick("cs");
+  EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
+}
+
+TEST_F(DocumentCommandsScenario, EditLinkedOpensTheLibrarySymbolAndClosingPutsItBack) {
+  auto* star = new CSymbolObj(m_root);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 2000, 2000), CColor(0, 0, 255), CString(u"point")));
+  m_root->AddSymbolToLibrary(star, 0);
+  auto* instance = new CSpriteObj(m_scene, false);
+  m_scene->AddChildTail(instance);
+  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+  Select({u"star1"});
+  MenuPick("md");
+  ASSERT_TRUE(PumpUntil([&] { return m_root->IsEditingSymbol(); }, 5));
+  CSymbolObj* editor = m_root->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  Screenshot(m_frame, "symbol-editor");
+  // Something added beside the symbol's content goes into the library
+  // symbol when the editor closes.
+  editor->AddChildTail(CreateRectangleShapeObject(editor, CDoubleRect(3000, 0, 4000, 1000), CColor(0, 160, 0), CString(u"added")));
+  MenuPick("my");
+  ASSERT_TRUE(PumpUntil([&] { return !m_root->IsEditingSymbol(); }, 5));
+  CDorvoObj* edited = m_root->FindLibrarySymbol(CString(u"Star"));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NE(edited->FindDescendantByName(CString(u"added"), true, nullptr, true), nullptr);
+  Screenshot(m_frame, "symbol-editor-closed");
 }
 
 }  // namespace

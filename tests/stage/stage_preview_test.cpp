@@ -221,11 +221,6 @@ TEST_F(StagePreviewTest, StopEndsThePreviewAndThePlayCommandsWaitForAStage) {
   for (UINT id : {doccmd::kPlayMovie, doccmd::kPlayTimeline, doccmd::kPlayFrames})
     EXPECT_FALSE(doccmd::IsDocumentCommandEnabled(*alone.GetDocObj(), id)) << id;
   EXPECT_FALSE(alone.GetDocObj()->PlayMovie());
-  // While a symbol is edited alone the movie does not play.
-  m_root->SetEditingSymbol(true);
-  EXPECT_FALSE(doccmd::IsDocumentCommandEnabled(*m_root, doccmd::kPlayMovie));
-  EXPECT_FALSE(m_root->PlayMovie());
-  m_root->SetEditingSymbol(false);
 }
 
 }  // namespace
