@@ -12,6 +12,7 @@
 
 #include "components/authoring_options.h"
 #include "components/component_hook_runner.h"
+#include "components/component_parameters.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -86,6 +87,52 @@ wxGrid* MakeListGrid(wxWindow* parent, const std::vector<const char*>& columns) 
   return grid;
 }
 
+// A text cell whose editor completes what is typed from a set of names
+// (the types, controls, limits ... a column takes); typing into the cell
+// works as in any text cell, and a text outside the set is read as unknown.
+class CompletingTextEditor : public wxGridCellTextEditor {
+ public:
+  explicit CompletingTextEditor(const wxArrayString& choices) : m_choices(choices) {}
+  void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override {
+    wxGridCellTextEditor::Create(parent, id, handler);
+    Text()->AutoComplete(m_choices);
+    Text()->SetToolTip(wxJoin(m_choices, ','));
+  }
+  wxGridCellEditor* Clone() const override { return new CompletingTextEditor(m_choices); }
+
+ private:
+  wxArrayString m_choices;
+};
+
+wxGridCellEditor* CompletingEditor(const std::vector<CString>& choices) {
+  wxArrayString items;
+  for (const CString& c : choices)
+    if (!c.IsEmpty()) items.Add(ToWx(c));
+  return new CompletingTextEditor(items);
+}
+
+// A column whose cells complete typed text from `choices`.
+void SetColumnChoices(wxGrid* grid, int col, const std::vector<CString>& choices) {
+  auto* attr = new wxGridCellAttr;
+  attr->SetEditor(CompletingEditor(choices));
+  grid->SetColAttr(col, attr);
+}
+
+std::vector<CString> Names(CString (*name)(int), int first, int last) {
+  std::vector<CString> out;
+  for (int i = first; i <= last; ++i)
+    if (CString n = name(i); !n.IsEmpty()) out.push_back(n);
+  return out;
+}
+
+CString HandleTypeAt(int i) { return HandleTypeName(-(16 * (i + 1) + 4)); }
+CString HandleLimitAt(int i) { return HandleLimitName(-(16 + i)); }
+
+const std::vector<CString>& YesChoices() {
+  static const std::vector<CString> v = {CString(), CString(u"Yes")};
+  return v;
+}
+
 void SetRows(wxGrid* grid, int entries) {
   const int want = entries + 1;
   if (grid->GetNumberRows() < want) grid->AppendRows(want - grid->GetNumberRows());
@@ -133,16 +180,28 @@ void CAuthorComponentPanel::OnCreatePanel() {
 
   // The sheet: its pages listed in a tree beside the page area.
   m_pSheet = new wxTreebook(this, wxID_ANY);
-  m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display name", "Type", "Control", "Control settings", "Exported"});
+  m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
+                                          "Display Params", "Associated Property", "Export"});
   m_pConstants = MakeListGrid(m_pSheet, {"Name", "Type", "Value", "Exported", "Comment"});
+  SetColumnChoices(m_pParameters, kParamType, Names(&ComponentTypeName, 0, 10));
+  SetColumnChoices(m_pParameters, kParamControl, Names(&ComponentControlName, 0, 23));
+  SetColumnChoices(m_pParameters, kParamExport, YesChoices());
+  SetColumnChoices(m_pConstants, 1, Names(&ComponentTypeName, 0, 10));
+  SetColumnChoices(m_pConstants, 3, YesChoices());
   m_pSheet->AddPage(m_pParameters, "Parameters", true);
   m_pSheet->AddPage(m_pConstants, "Constants");
   if (IsWizardPanel()) {
     m_pFiles = MakeListGrid(m_pSheet, {"Name", "Type", "Export"});
     m_pFiles->SetColSize(0, 200);
+    SetColumnChoices(m_pFiles, 1, Names(&WizardFileListText, 1, 8));
+    SetColumnChoices(m_pFiles, 2, {CString(u"No"), CString(u"Yes")});
     m_pSheet->AddPage(m_pFiles, "Files");
   } else {
     m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
+    SetColumnChoices(m_pHandles, 2, Names(&HandleTypeAt, 0, 6));
+    std::vector<CString> limits = Names(&HandleLimitAt, 0, 8);
+    limits.push_back(CString(u"Center"));  // of a point or of no limit
+    SetColumnChoices(m_pHandles, 3, limits);
     m_pSheet->AddPage(m_pHandles, "Handles");
   }
   const size_t hookPages = IsWizardPanel() ? std::size(kHookPages) : kComponentHookPages;
@@ -185,10 +244,48 @@ void CAuthorComponentPanel::OnCreatePanel() {
     e.Skip();
     if (!m_bFilling) CallAfter([this] { UpdateControls(); });
   };
-  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles})
-    if (g) g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles}) {
+    if (!g) continue;
+    g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+    // A name typed into the last row opens an empty row for the next one.
+    g->Bind(wxEVT_GRID_CELL_CHANGED, [g](wxGridEvent& e) {
+      e.Skip();
+      if (e.GetCol() == 0 && e.GetRow() == g->GetNumberRows() - 1 && !Cell(g, e.GetRow(), 0).IsEmpty())
+        g->AppendRows(1);
+    });
+  }
+  m_pParameters->Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+    e.Skip();
+    if (!m_bFilling) OnParameterCellChanged(e.GetRow(), e.GetCol());
+  });
   for (const auto& [hook, editor] : m_hookEditors) editor->Bind(wxEVT_TEXT, changed);
   ShowData();
+}
+
+void CAuthorComponentPanel::SetControlChoices(int row, int type) {
+  std::vector<CString> names;
+  for (int control : ControlsForParameterType(type)) names.push_back(ComponentControlName(control));
+  if (names.empty()) names = Names(&ComponentControlName, 0, 23);
+  m_pParameters->SetCellEditor(row, kParamControl, CompletingEditor(names));
+}
+
+void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
+  PanelFillGuard guard(m_bFilling);
+  if (col == kParamName) {
+    // Scripts name the parameter: what they cannot spell is taken out.
+    const CString typed = Cell(m_pParameters, row, kParamName);
+    const CString clean = CleanParameterName(typed);
+    if (clean != typed) m_pParameters->SetCellValue(row, kParamName, ToWx(clean));
+  } else if (col == kParamType) {
+    // The control follows the type when it does not suit it.
+    const int type = ParseComponentTypeName(Cell(m_pParameters, row, kParamType));
+    const CString controlText = Cell(m_pParameters, row, kParamControl);
+    const int control = controlText.IsEmpty() ? -1 : ParseComponentControlName(controlText);
+    const int fitted = ControlFittingParameterType(type, control);
+    if (fitted != control && fitted >= 0)
+      m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(fitted)));
+    SetControlChoices(row, type);
+  }
 }
 
 wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
@@ -223,13 +320,18 @@ void CAuthorComponentPanel::TakeData() {
     SComponentParameter p;
     // Fields the page does not show stay as they were.
     if (size_t(r) < m_def.parameters.size()) p = m_def.parameters[size_t(r)];
-    p.name = Cell(m_pParameters, r, 0);
+    p.name = CleanParameterName(Cell(m_pParameters, r, kParamName));
     if (p.name.IsEmpty()) continue;
-    p.displayName = Cell(m_pParameters, r, 1);
-    p.type = ParseComponentTypeName(Cell(m_pParameters, r, 2));
-    p.control = ParseComponentControlName(Cell(m_pParameters, r, 3));
-    p.controlParams = Cell(m_pParameters, r, 4);
-    p.exported = IsYes(Cell(m_pParameters, r, 5));
+    p.displayName = Cell(m_pParameters, r, kParamDisplayName);
+    p.prompt = Cell(m_pParameters, r, kParamPrompt);
+    // Untouched Type and Control cells: a string edited in a box.
+    const CString type = Cell(m_pParameters, r, kParamType), control = Cell(m_pParameters, r, kParamControl);
+    p.type = type.IsEmpty() ? 3 : ParseComponentTypeName(type);
+    p.control = control.IsEmpty() ? 1 : ParseComponentControlName(control);
+    p.controlParams = Cell(m_pParameters, r, kParamControlParams);
+    p.displayParams = Cell(m_pParameters, r, kParamDisplayParams);
+    p.associated = Cell(m_pParameters, r, kParamAssociated);
+    p.exported = IsYes(Cell(m_pParameters, r, kParamExport));
     d.parameters.push_back(p);
   }
   d.constants.clear();
@@ -283,12 +385,16 @@ void CAuthorComponentPanel::ShowData() {
   for (size_t r = 0; r < m_def.parameters.size(); ++r) {
     const SComponentParameter& p = m_def.parameters[r];
     const int row = int(r);
-    m_pParameters->SetCellValue(row, 0, ToWx(p.name));
-    m_pParameters->SetCellValue(row, 1, ToWx(p.displayName));
-    m_pParameters->SetCellValue(row, 2, ToWx(ComponentTypeName(p.type)));
-    m_pParameters->SetCellValue(row, 3, ToWx(ComponentControlName(p.control)));
-    m_pParameters->SetCellValue(row, 4, ToWx(p.controlParams));
-    m_pParameters->SetCellValue(row, 5, YesNo(p.exported));
+    m_pParameters->SetCellValue(row, kParamName, ToWx(p.name));
+    m_pParameters->SetCellValue(row, kParamDisplayName, ToWx(p.displayName));
+    m_pParameters->SetCellValue(row, kParamPrompt, ToWx(p.prompt));
+    m_pParameters->SetCellValue(row, kParamType, ToWx(ComponentTypeName(p.type)));
+    m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(p.control)));
+    m_pParameters->SetCellValue(row, kParamControlParams, ToWx(p.controlParams));
+    m_pParameters->SetCellValue(row, kParamDisplayParams, ToWx(p.displayParams));
+    m_pParameters->SetCellValue(row, kParamAssociated, ToWx(p.associated));
+    m_pParameters->SetCellValue(row, kParamExport, YesNo(p.exported));
+    SetControlChoices(row, p.type);
   }
   SetRows(m_pConstants, int(m_def.constants.size()));
   for (size_t r = 0; r < m_def.constants.size(); ++r) {

@@ -40,6 +40,18 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   static constexpr int kExportAllId = 2519;
   static constexpr int kIgnoreWizardScriptsId = 1958;
   static constexpr int kHookEditorId = 1008;
+  // The columns of the parameters page.
+  enum ParameterColumn {
+    kParamName,
+    kParamDisplayName,
+    kParamPrompt,
+    kParamType,
+    kParamControl,
+    kParamControlParams,
+    kParamDisplayParams,
+    kParamAssociated,
+    kParamExport
+  };
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
@@ -93,6 +105,10 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
 
  private:
   void TakeData();
+  // The Control cell of a parameter row offers the controls of its type.
+  void SetControlChoices(int row, int type);
+  // Keeps a typed name spellable and the control fitting a typed type.
+  void OnParameterCellChanged(int row, int col);
   // Whether `doc` is the movie of the authored object.
   bool IsAuthoringIn(CDocument* doc) const;
   void ShowData();
