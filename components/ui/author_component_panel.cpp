@@ -1,5 +1,7 @@
 #include "components/ui/author_component_panel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
@@ -180,29 +182,26 @@ void CAuthorComponentPanel::OnCreatePanel() {
 
   // The sheet: its pages listed in a tree beside the page area.
   m_pSheet = new wxTreebook(this, wxID_ANY);
-  m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
-                                          "Display Params", "Associated Property", "Export"});
-  m_pConstants = MakeListGrid(m_pSheet, {"Name", "Type", "Value", "Exported", "Comment"});
+  m_pParameters = MakeListPage({"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
+                                "Display Params", "Associated Property", "Export"},
+                               "Parameters", true);
+  m_pConstants = MakeListPage({"Name", "Type", "Value", "Exported", "Comment"}, "Constants");
   SetColumnChoices(m_pParameters, kParamType, Names(&ComponentTypeName, 0, 10));
   SetColumnChoices(m_pParameters, kParamControl, Names(&ComponentControlName, 0, 23));
   SetColumnChoices(m_pParameters, kParamExport, YesChoices());
   SetColumnChoices(m_pConstants, 1, Names(&ComponentTypeName, 0, 10));
   SetColumnChoices(m_pConstants, 3, YesChoices());
-  m_pSheet->AddPage(m_pParameters, "Parameters", true);
-  m_pSheet->AddPage(m_pConstants, "Constants");
   if (IsWizardPanel()) {
-    m_pFiles = MakeListGrid(m_pSheet, {"Name", "Type", "Export"});
+    m_pFiles = MakeListPage({"Name", "Type", "Export"}, "Files");
     m_pFiles->SetColSize(0, 200);
     SetColumnChoices(m_pFiles, 1, Names(&WizardFileListText, 1, 8));
     SetColumnChoices(m_pFiles, 2, {CString(u"No"), CString(u"Yes")});
-    m_pSheet->AddPage(m_pFiles, "Files");
   } else {
-    m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
+    m_pHandles = MakeListPage({"Name", "Tooltip", "Type", "Limit", "Counter"}, "Handles");
     SetColumnChoices(m_pHandles, 2, Names(&HandleTypeAt, 0, 6));
     std::vector<CString> limits = Names(&HandleLimitAt, 0, 8);
     limits.push_back(CString(u"Center"));  // of a point or of no limit
     SetColumnChoices(m_pHandles, 3, limits);
-    m_pSheet->AddPage(m_pHandles, "Handles");
   }
   const size_t hookPages = IsWizardPanel() ? std::size(kHookPages) : kComponentHookPages;
   for (size_t i = 0; i < hookPages; ++i) {
@@ -247,6 +246,10 @@ void CAuthorComponentPanel::OnCreatePanel() {
   for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles}) {
     if (!g) continue;
     g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+    g->Bind(wxEVT_GRID_SELECT_CELL, [this, g](wxGridEvent& e) {
+      e.Skip();
+      CallAfter([this, g] { UpdateListButtons(g); });
+    });
     // A name typed into the last row opens an empty row for the next one.
     g->Bind(wxEVT_GRID_CELL_CHANGED, [g](wxGridEvent& e) {
       e.Skip();
@@ -288,6 +291,169 @@ void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
   }
 }
 
+wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& columns, const char* title, bool select) {
+  auto* page = new wxPanel(m_pSheet, wxID_ANY);
+  wxGrid* grid = MakeListGrid(page, columns);
+  struct ListButton {
+    int id;
+    const char* caption;
+    const char* tip;
+  };
+  static const ListButton kButtons[] = {
+      {kListAddId, "Add", "Insert a new entry after the current one"},
+      {kListDeleteId, "Delete", "Delete the current entry"},
+      {kListUpId, "Up", "Move the current entry up the list toward the top"},
+      {kListDownId, "Down", "Move the current entry down the list toward the bottom"},
+      {kListDeleteAllId, "Delete All", "Delete all entries of this page"},
+      {kListImportId, "Import", "Load saved entries from a file on disk"},
+      {kListExportId, "Export", "Save these entries to a file on disk"},
+  };
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  for (const ListButton& b : kButtons) {
+    auto* button = new wxButton(page, b.id, b.caption, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    button->SetToolTip(b.tip);
+    bar->Add(button, 0, wxRIGHT, 2);
+  }
+  page->Bind(wxEVT_BUTTON, [this, grid](wxCommandEvent& e) {
+    switch (e.GetId()) {
+      case kListAddId: AddListRow(grid); break;
+      case kListDeleteId: DeleteListRow(grid); break;
+      case kListUpId: MoveListRow(grid, -1); break;
+      case kListDownId: MoveListRow(grid, 1); break;
+      case kListDeleteAllId: DeleteAllListRows(grid); break;
+      case kListImportId: {
+        FileChooserRequest r;
+        r.filter = CString(kDefinitionFilter);
+        r.defaultExtension = CString(u"xml");
+        const std::vector<CString> files = Services().ChooseFiles(r);
+        if (!files.empty()) ImportList(grid, files.front());
+        break;
+      }
+      case kListExportId: {
+        FileChooserRequest r;
+        r.save = true;
+        r.filter = CString(kDefinitionFilter);
+        r.defaultExtension = CString(u"xml");
+        const std::vector<CString> files = Services().ChooseFiles(r);
+        if (!files.empty()) ExportList(grid, files.front());
+        break;
+      }
+      default: e.Skip(); break;
+    }
+  });
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(bar, 0, wxALL, 2);
+  s->Add(grid, 1, wxEXPAND);
+  page->SetSizer(s);
+  m_pSheet->AddPage(page, title, select);
+  return grid;
+}
+
+template <class F>
+void CAuthorComponentPanel::ForList(wxGrid* grid, F f) {
+  if (grid == m_pParameters) f(m_def.parameters);
+  else if (grid == m_pConstants) f(m_def.constants);
+  else if (grid == m_pHandles) f(m_def.handles);
+  else if (grid == m_pFiles) f(m_def.files);
+}
+
+int CAuthorComponentPanel::EntryOfRow(wxGrid* grid, int row) {
+  if (row < 0 || row >= grid->GetNumberRows() || Cell(grid, row, 0).IsEmpty()) return -1;
+  int entry = 0;
+  for (int r = 0; r < row; ++r) entry += Cell(grid, r, 0).IsEmpty() ? 0 : 1;
+  return entry;
+}
+
+void CAuthorComponentPanel::UpdateListButtons(wxGrid* grid) {
+  wxWindow* page = grid ? grid->GetParent() : nullptr;
+  if (!page) return;
+  int named = 0;
+  for (int r = 0; r < grid->GetNumberRows(); ++r) named += Cell(grid, r, 0).IsEmpty() ? 0 : 1;
+  const int entry = EntryOfRow(grid, grid->GetGridCursorRow());
+  const bool authoring = GetAuthoredObject() != nullptr;
+  auto enable = [&](int id, bool on) {
+    if (wxWindow* w = page->FindWindow(id)) EnableControl(w, authoring && on);
+  };
+  enable(kListAddId, true);
+  enable(kListDeleteId, grid->GetGridCursorRow() >= 0 && grid->GetGridCursorRow() < grid->GetNumberRows());
+  enable(kListUpId, entry > 0);
+  enable(kListDownId, entry >= 0 && entry < named - 1);
+  enable(kListDeleteAllId, named > 0);
+  enable(kListImportId, true);
+  enable(kListExportId, named > 0);
+}
+
+void CAuthorComponentPanel::AddListRow(wxGrid* grid) {
+  const int at = std::min(grid->GetGridCursorRow() + 1, grid->GetNumberRows());
+  grid->InsertRows(std::max(at, 0), 1);
+  grid->SetGridCursor(std::max(at, 0), 0);
+  grid->MakeCellVisible(std::max(at, 0), 0);
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::DeleteListRow(wxGrid* grid) {
+  const int row = grid->GetGridCursorRow();
+  if (row < 0 || row >= grid->GetNumberRows()) return;
+  const int entry = EntryOfRow(grid, row);
+  TakeData();
+  if (entry >= 0) ForList(grid, [&](auto& list) {
+      if (size_t(entry) < list.size()) list.erase(list.begin() + entry);
+    });
+  ShowData();
+  grid->SetGridCursor(std::min(row, std::max(grid->GetNumberRows() - 2, 0)), 0);
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::MoveListRow(wxGrid* grid, int by) {
+  const int entry = EntryOfRow(grid, grid->GetGridCursorRow());
+  if (entry < 0) return;
+  TakeData();
+  int moved = -1;
+  ForList(grid, [&](auto& list) {
+    const int to = entry + by;
+    if (to < 0 || size_t(to) >= list.size() || size_t(entry) >= list.size()) return;
+    std::swap(list[size_t(entry)], list[size_t(to)]);
+    moved = to;
+  });
+  ShowData();
+  if (moved >= 0) {
+    grid->SetGridCursor(moved, 0);
+    grid->MakeCellVisible(moved, 0);
+  }
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::DeleteAllListRows(wxGrid* grid) {
+  TakeData();
+  ForList(grid, [](auto& list) { list.clear(); });
+  ShowData();
+  UpdateListButtons(grid);
+}
+
+bool CAuthorComponentPanel::ImportList(wxGrid* grid, const CString& path, CString* error) {
+  TakeData();
+  CComponentDefinition read = m_def;
+  if (!read.ImportFile(path, Kind(), error)) return false;
+  // Only this page's entries are taken; the other pages stay as they are.
+  if (grid == m_pParameters) m_def.parameters = read.parameters;
+  else if (grid == m_pConstants) m_def.constants = read.constants;
+  else if (grid == m_pHandles) m_def.handles = read.handles;
+  else if (grid == m_pFiles) m_def.files = read.files;
+  ShowData();
+  UpdateListButtons(grid);
+  return true;
+}
+
+bool CAuthorComponentPanel::ExportList(wxGrid* grid, const CString& path, CString* error) {
+  TakeData();
+  CComponentDefinition one;
+  if (grid == m_pParameters) one.parameters = m_def.parameters;
+  else if (grid == m_pConstants) one.constants = m_def.constants;
+  else if (grid == m_pHandles) one.handles = m_def.handles;
+  else if (grid == m_pFiles) one.files = m_def.files;
+  return one.ExportFile(path, Kind(), error, false);
+}
+
 wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
   for (const auto& [h, editor] : m_hookEditors)
     if (h == hook) return editor;
@@ -318,10 +484,16 @@ void CAuthorComponentPanel::TakeData() {
   d.parameters.clear();
   for (int r = 0; r < m_pParameters->GetNumberRows(); ++r) {
     SComponentParameter p;
-    // Fields the page does not show stay as they were.
-    if (size_t(r) < m_def.parameters.size()) p = m_def.parameters[size_t(r)];
-    p.name = CleanParameterName(Cell(m_pParameters, r, kParamName));
-    if (p.name.IsEmpty()) continue;
+    const CString name = CleanParameterName(Cell(m_pParameters, r, kParamName));
+    if (name.IsEmpty()) continue;
+    // Fields the page does not show stay as they were (rows are inserted
+    // and moved: the entry is found by its name).
+    for (const SComponentParameter& old : m_def.parameters)
+      if (old.name == name) {
+        p = old;
+        break;
+      }
+    p.name = name;
     p.displayName = Cell(m_pParameters, r, kParamDisplayName);
     p.prompt = Cell(m_pParameters, r, kParamPrompt);
     // Untouched Type and Control cells: a string edited in a box.
@@ -361,9 +533,15 @@ void CAuthorComponentPanel::TakeData() {
   if (m_pHandles) d.handles.clear();
   for (int r = 0; m_pHandles && r < m_pHandles->GetNumberRows(); ++r) {
     SComponentHandle h;
-    if (size_t(r) < m_def.handles.size()) h = m_def.handles[size_t(r)];
-    h.name = Cell(m_pHandles, r, 0);
-    if (h.name.IsEmpty()) continue;
+    // Only letters, digits and '_' name a handle.
+    const CString name = CleanParameterName(Cell(m_pHandles, r, 0));
+    if (name.IsEmpty()) continue;
+    for (const SComponentHandle& old : m_def.handles)
+      if (old.name == name) {
+        h = old;
+        break;
+      }
+    h.name = name;
     h.tooltip = Cell(m_pHandles, r, 1);
     const CString type = Cell(m_pHandles, r, 2), limit = Cell(m_pHandles, r, 3);
     if (!type.IsEmpty() || !limit.IsEmpty()) h.constraint = ParseHandleConstraint(type, limit);
@@ -459,6 +637,8 @@ void CAuthorComponentPanel::UpdateControls() {
   EnableControl(m_pSheet, authoring);
   m_pSheet->Show(authoring);
   EnableControl(m_pApply, authoring && HasPendingEdits());
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles})
+    if (g) UpdateListButtons(g);
   Layout();
 }
 
