@@ -299,7 +299,7 @@ void CComponentDefinition::WriteTo(CDorvoObj& object) const {
 // ---------------------------------------------------------------------------
 // XML
 
-void CComponentDefinition::SaveToXML(CXMLTag& root, EDefinitionPanel panel) const {
+void CComponentDefinition::SaveToXML(CXMLTag& root, EDefinitionPanel panel, bool withHooks) const {
   for (const SComponentParameter& p : parameters) {
     if (p.name.IsEmpty()) continue;
     CXMLTag* e = NewElement(root, u"CAuthorComponentParameters");
@@ -330,7 +330,7 @@ void CComponentDefinition::SaveToXML(CXMLTag& root, EDefinitionPanel panel) cons
       e->SetAttribute(CString(u"WizardFileType"), WizardFileTypeName(f.kind));
       e->SetAttribute(CString(u"WizardFileExport"), FlagText(f.exported));
     }
-  } else {
+  } else if (withHooks || !handles.empty()) {
     CXMLTag* list = NewElement(root, u"handle");
     for (const SComponentHandle& h : handles) {
       CXMLTag* e = NewElement(*list, u"CAuthorComponentHandles");
@@ -341,6 +341,7 @@ void CComponentDefinition::SaveToXML(CXMLTag& root, EDefinitionPanel panel) cons
       e->SetAttribute(CString(u"counter"), CString(h.counter >= 0 ? u"Enable" : u"Disable"));
     }
   }
+  if (!withHooks) return;
   ForEachHook(panel, [&](int hook) {
     CXMLTag* e = NewElement(root, HookElementName(hook).c_str());
     e->SetAttribute(CString(u"ScriptText"), EncodeHookScript(hooks[size_t(hook)]));
@@ -407,10 +408,10 @@ void CComponentDefinition::LoadFromXML(const CXMLTag& root, EDefinitionPanel pan
   });
 }
 
-CString CComponentDefinition::ToXMLText(EDefinitionPanel panel) const {
+CString CComponentDefinition::ToXMLText(EDefinitionPanel panel, bool withHooks) const {
   CXMLTag root;
   root.SetName(CString(u"parameters"));
-  SaveToXML(root, panel);
+  SaveToXML(root, panel, withHooks);
   return root.ToText(CString());
 }
 
@@ -422,8 +423,9 @@ bool CComponentDefinition::LoadFromXMLText(const CString& text, EDefinitionPanel
   return true;
 }
 
-bool CComponentDefinition::ExportFile(const CString& path, EDefinitionPanel panel, CString* error) const {
-  CString text = ToXMLText(panel);
+bool CComponentDefinition::ExportFile(const CString& path, EDefinitionPanel panel, CString* error,
+                                      bool withHooks) const {
+  CString text = ToXMLText(panel, withHooks);
   text.Replace(CString(u"\n"), CString(u"\r\n"));
   const std::string utf8 = "\xEF\xBB\xBF" + text.ToUtf8();
   try {

@@ -70,22 +70,23 @@ class CComponentDefinition {
   // that has none of that name and keep their place otherwise.
   void WriteTo(CDorvoObj& object) const;
 
-  // Appends the panel's elements to `root` in the panel's order.
-  void SaveToXML(CXMLTag& root, EDefinitionPanel panel) const;
+  // Appends the panel's elements to `root` in the panel's order; without
+  // `withHooks` only the lists that hold entries (the file of one page).
+  void SaveToXML(CXMLTag& root, EDefinitionPanel panel, bool withHooks = true) const;
   // Merges the elements of `root`: list entries replace those of the same
   // name and are appended otherwise; each hook of the panel becomes the
   // text of its elements (empty when there is none).
   void LoadFromXML(const CXMLTag& root, EDefinitionPanel panel);
 
   // The XML text of the panel's elements under a "parameters" root.
-  CString ToXMLText(EDefinitionPanel panel) const;
+  CString ToXMLText(EDefinitionPanel panel, bool withHooks = true) const;
   // False (and nothing changed) when the text does not parse.
   bool LoadFromXMLText(const CString& text, EDefinitionPanel panel);
 
   // The file: UTF-8 with its byte-order mark, CR LF line ends, written
   // through a temporary file so a failed write leaves the old file as it
   // was. False when it cannot be written.
-  bool ExportFile(const CString& path, EDefinitionPanel panel, CString* error = nullptr) const;
+  bool ExportFile(const CString& path, EDefinitionPanel panel, CString* error = nullptr, bool withHooks = true) const;
   // False with a message when the file cannot be read, is too large or is
   // not a definition; nothing changes then.
   bool ImportFile(const CString& path, EDefinitionPanel panel, CString* error = nullptr);

@@ -7,6 +7,7 @@
 #include "components/values/qj_object.h"
 #include "model/component_texts.h"
 #include "model/dorvo_obj.h"
+#include "model/util/script_text.h"
 
 namespace {
 
@@ -198,4 +199,38 @@ bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CStrin
   for (const auto& [name, value] : changes) params->SetProperty(name, value, false);
   object.ApplyParameterChanges();
   return true;
+}
+
+CString CleanParameterName(const CString& name) {
+  std::u16string out;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    if (IsLetterUnit(c) || IsDigitUnit(c) || c == u'_') out += c;
+  }
+  return CString(out);
+}
+
+std::vector<int> ControlsForParameterType(int type) {
+  // Type codes: 0 group, 1 int, 2 number, 3 string, 4 boolean, 5 colour,
+  // 6 documentation, 7 object properties, 8 file list, 9 file, 10 folder.
+  switch (type) {
+    case 0: return {0};
+    case 1: return {1, 4, 2, 3};
+    case 2: return {1, 2, 3};
+    case 3: return {1, 8, 22, 2, 3};
+    case 4: return {2, 20, 21, 3};
+    case 5: return {5, 6};
+    case 6: return {10, 9, 11};
+    case 7: return {12};
+    case 8:
+    case 9: return {13, 16, 14, 15, 17, 18, 19};
+    case 10: return {23};
+    default: return {};
+  }
+}
+
+int ControlFittingParameterType(int type, int control) {
+  const std::vector<int> suits = ControlsForParameterType(type);
+  if (suits.empty()) return control;
+  return std::find(suits.begin(), suits.end(), control) != suits.end() ? control : suits.front();
 }

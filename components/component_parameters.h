@@ -38,3 +38,14 @@ CQJValue GetParameterValue(CDorvoObj& object, const CString& name);
 // the undo step instead.
 bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values,
                            const CString& undoLabel = CString());
+
+// A parameter's name as the authoring pages keep it: only letters, digits
+// (by their Unicode classes) and '_', so that scripts can name it.
+CString CleanParameterName(const CString& name);
+
+// The editing controls that suit a parameter type (control codes, the
+// first one the default); empty for an unknown type.
+std::vector<int> ControlsForParameterType(int type);
+// The control a parameter gets when its type is changed to `type`: the
+// control it had when that suits the type, else the type's default.
+int ControlFittingParameterType(int type, int control);

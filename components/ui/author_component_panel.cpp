@@ -1,5 +1,7 @@
 #include "components/ui/author_component_panel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
@@ -12,6 +14,7 @@
 
 #include "components/authoring_options.h"
 #include "components/component_hook_runner.h"
+#include "components/component_parameters.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -86,6 +89,52 @@ wxGrid* MakeListGrid(wxWindow* parent, const std::vector<const char*>& columns) 
   return grid;
 }
 
+// A text cell whose editor completes what is typed from a set of names
+// (the types, controls, limits ... a column takes); typing into the cell
+// works as in any text cell, and a text outside the set is read as unknown.
+class CompletingTextEditor : public wxGridCellTextEditor {
+ public:
+  explicit CompletingTextEditor(const wxArrayString& choices) : m_choices(choices) {}
+  void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override {
+    wxGridCellTextEditor::Create(parent, id, handler);
+    Text()->AutoComplete(m_choices);
+    Text()->SetToolTip(wxJoin(m_choices, ','));
+  }
+  wxGridCellEditor* Clone() const override { return new CompletingTextEditor(m_choices); }
+
+ private:
+  wxArrayString m_choices;
+};
+
+wxGridCellEditor* CompletingEditor(const std::vector<CString>& choices) {
+  wxArrayString items;
+  for (const CString& c : choices)
+    if (!c.IsEmpty()) items.Add(ToWx(c));
+  return new CompletingTextEditor(items);
+}
+
+// A column whose cells complete typed text from `choices`.
+void SetColumnChoices(wxGrid* grid, int col, const std::vector<CString>& choices) {
+  auto* attr = new wxGridCellAttr;
+  attr->SetEditor(CompletingEditor(choices));
+  grid->SetColAttr(col, attr);
+}
+
+std::vector<CString> Names(CString (*name)(int), int first, int last) {
+  std::vector<CString> out;
+  for (int i = first; i <= last; ++i)
+    if (CString n = name(i); !n.IsEmpty()) out.push_back(n);
+  return out;
+}
+
+CString HandleTypeAt(int i) { return HandleTypeName(-(16 * (i + 1) + 4)); }
+CString HandleLimitAt(int i) { return HandleLimitName(-(16 + i)); }
+
+const std::vector<CString>& YesChoices() {
+  static const std::vector<CString> v = {CString(), CString(u"Yes")};
+  return v;
+}
+
 void SetRows(wxGrid* grid, int entries) {
   const int want = entries + 1;
   if (grid->GetNumberRows() < want) grid->AppendRows(want - grid->GetNumberRows());
@@ -133,17 +182,26 @@ void CAuthorComponentPanel::OnCreatePanel() {
 
   // The sheet: its pages listed in a tree beside the page area.
   m_pSheet = new wxTreebook(this, wxID_ANY);
-  m_pParameters = MakeListGrid(m_pSheet, {"Name", "Display name", "Type", "Control", "Control settings", "Exported"});
-  m_pConstants = MakeListGrid(m_pSheet, {"Name", "Type", "Value", "Exported", "Comment"});
-  m_pSheet->AddPage(m_pParameters, "Parameters", true);
-  m_pSheet->AddPage(m_pConstants, "Constants");
+  m_pParameters = MakeListPage({"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
+                                "Display Params", "Associated Property", "Export"},
+                               "Parameters", true);
+  m_pConstants = MakeListPage({"Name", "Type", "Value", "Exported", "Comment"}, "Constants");
+  SetColumnChoices(m_pParameters, kParamType, Names(&ComponentTypeName, 0, 10));
+  SetColumnChoices(m_pParameters, kParamControl, Names(&ComponentControlName, 0, 23));
+  SetColumnChoices(m_pParameters, kParamExport, YesChoices());
+  SetColumnChoices(m_pConstants, 1, Names(&ComponentTypeName, 0, 10));
+  SetColumnChoices(m_pConstants, 3, YesChoices());
   if (IsWizardPanel()) {
-    m_pFiles = MakeListGrid(m_pSheet, {"Name", "Type", "Export"});
+    m_pFiles = MakeListPage({"Name", "Type", "Export"}, "Files");
     m_pFiles->SetColSize(0, 200);
-    m_pSheet->AddPage(m_pFiles, "Files");
+    SetColumnChoices(m_pFiles, 1, Names(&WizardFileListText, 1, 8));
+    SetColumnChoices(m_pFiles, 2, {CString(u"No"), CString(u"Yes")});
   } else {
-    m_pHandles = MakeListGrid(m_pSheet, {"Name", "Tooltip", "Type", "Limit", "Counter"});
-    m_pSheet->AddPage(m_pHandles, "Handles");
+    m_pHandles = MakeListPage({"Name", "Tooltip", "Type", "Limit", "Counter"}, "Handles");
+    SetColumnChoices(m_pHandles, 2, Names(&HandleTypeAt, 0, 6));
+    std::vector<CString> limits = Names(&HandleLimitAt, 0, 8);
+    limits.push_back(CString(u"Center"));  // of a point or of no limit
+    SetColumnChoices(m_pHandles, 3, limits);
   }
   const size_t hookPages = IsWizardPanel() ? std::size(kHookPages) : kComponentHookPages;
   for (size_t i = 0; i < hookPages; ++i) {
@@ -185,10 +243,215 @@ void CAuthorComponentPanel::OnCreatePanel() {
     e.Skip();
     if (!m_bFilling) CallAfter([this] { UpdateControls(); });
   };
-  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles})
-    if (g) g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles}) {
+    if (!g) continue;
+    g->Bind(wxEVT_GRID_CELL_CHANGED, changed);
+    g->Bind(wxEVT_GRID_SELECT_CELL, [this, g](wxGridEvent& e) {
+      e.Skip();
+      CallAfter([this, g] { UpdateListButtons(g); });
+    });
+    // A name typed into the last row opens an empty row for the next one.
+    g->Bind(wxEVT_GRID_CELL_CHANGED, [g](wxGridEvent& e) {
+      e.Skip();
+      if (e.GetCol() == 0 && e.GetRow() == g->GetNumberRows() - 1 && !Cell(g, e.GetRow(), 0).IsEmpty())
+        g->AppendRows(1);
+    });
+  }
+  m_pParameters->Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+    e.Skip();
+    if (!m_bFilling) OnParameterCellChanged(e.GetRow(), e.GetCol());
+  });
   for (const auto& [hook, editor] : m_hookEditors) editor->Bind(wxEVT_TEXT, changed);
   ShowData();
+}
+
+void CAuthorComponentPanel::SetControlChoices(int row, int type) {
+  std::vector<CString> names;
+  for (int control : ControlsForParameterType(type)) names.push_back(ComponentControlName(control));
+  if (names.empty()) names = Names(&ComponentControlName, 0, 23);
+  m_pParameters->SetCellEditor(row, kParamControl, CompletingEditor(names));
+}
+
+void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
+  PanelFillGuard guard(m_bFilling);
+  if (col == kParamName) {
+    // Scripts name the parameter: what they cannot spell is taken out.
+    const CString typed = Cell(m_pParameters, row, kParamName);
+    const CString clean = CleanParameterName(typed);
+    if (clean != typed) m_pParameters->SetCellValue(row, kParamName, ToWx(clean));
+  } else if (col == kParamType) {
+    // The control follows the type when it does not suit it.
+    const int type = ParseComponentTypeName(Cell(m_pParameters, row, kParamType));
+    const CString controlText = Cell(m_pParameters, row, kParamControl);
+    const int control = controlText.IsEmpty() ? -1 : ParseComponentControlName(controlText);
+    const int fitted = ControlFittingParameterType(type, control);
+    if (fitted != control && fitted >= 0)
+      m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(fitted)));
+    SetControlChoices(row, type);
+  }
+}
+
+wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& columns, const char* title, bool select) {
+  auto* page = new wxPanel(m_pSheet, wxID_ANY);
+  wxGrid* grid = MakeListGrid(page, columns);
+  struct ListButton {
+    int id;
+    const char* caption;
+    const char* tip;
+  };
+  static const ListButton kButtons[] = {
+      {kListAddId, "Add", "Insert a new entry after the current one"},
+      {kListDeleteId, "Delete", "Delete the current entry"},
+      {kListUpId, "Up", "Move the current entry up the list toward the top"},
+      {kListDownId, "Down", "Move the current entry down the list toward the bottom"},
+      {kListDeleteAllId, "Delete All", "Delete all entries of this page"},
+      {kListImportId, "Import", "Load saved entries from a file on disk"},
+      {kListExportId, "Export", "Save these entries to a file on disk"},
+  };
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  for (const ListButton& b : kButtons) {
+    auto* button = new wxButton(page, b.id, b.caption, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    button->SetToolTip(b.tip);
+    bar->Add(button, 0, wxRIGHT, 2);
+  }
+  page->Bind(wxEVT_BUTTON, [this, grid](wxCommandEvent& e) {
+    switch (e.GetId()) {
+      case kListAddId: AddListRow(grid); break;
+      case kListDeleteId: DeleteListRow(grid); break;
+      case kListUpId: MoveListRow(grid, -1); break;
+      case kListDownId: MoveListRow(grid, 1); break;
+      case kListDeleteAllId: DeleteAllListRows(grid); break;
+      case kListImportId: {
+        FileChooserRequest r;
+        r.filter = CString(kDefinitionFilter);
+        r.defaultExtension = CString(u"xml");
+        const std::vector<CString> files = Services().ChooseFiles(r);
+        if (!files.empty()) ImportList(grid, files.front());
+        break;
+      }
+      case kListExportId: {
+        FileChooserRequest r;
+        r.save = true;
+        r.filter = CString(kDefinitionFilter);
+        r.defaultExtension = CString(u"xml");
+        const std::vector<CString> files = Services().ChooseFiles(r);
+        if (!files.empty()) ExportList(grid, files.front());
+        break;
+      }
+      default: e.Skip(); break;
+    }
+  });
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(bar, 0, wxALL, 2);
+  s->Add(grid, 1, wxEXPAND);
+  page->SetSizer(s);
+  m_pSheet->AddPage(page, title, select);
+  return grid;
+}
+
+template <class F>
+void CAuthorComponentPanel::ForList(wxGrid* grid, F f) {
+  if (grid == m_pParameters) f(m_def.parameters);
+  else if (grid == m_pConstants) f(m_def.constants);
+  else if (grid == m_pHandles) f(m_def.handles);
+  else if (grid == m_pFiles) f(m_def.files);
+}
+
+int CAuthorComponentPanel::EntryOfRow(wxGrid* grid, int row) {
+  if (row < 0 || row >= grid->GetNumberRows() || Cell(grid, row, 0).IsEmpty()) return -1;
+  int entry = 0;
+  for (int r = 0; r < row; ++r) entry += Cell(grid, r, 0).IsEmpty() ? 0 : 1;
+  return entry;
+}
+
+void CAuthorComponentPanel::UpdateListButtons(wxGrid* grid) {
+  wxWindow* page = grid ? grid->GetParent() : nullptr;
+  if (!page) return;
+  int named = 0;
+  for (int r = 0; r < grid->GetNumberRows(); ++r) named += Cell(grid, r, 0).IsEmpty() ? 0 : 1;
+  const int entry = EntryOfRow(grid, grid->GetGridCursorRow());
+  const bool authoring = GetAuthoredObject() != nullptr;
+  auto enable = [&](int id, bool on) {
+    if (wxWindow* w = page->FindWindow(id)) EnableControl(w, authoring && on);
+  };
+  enable(kListAddId, true);
+  enable(kListDeleteId, grid->GetGridCursorRow() >= 0 && grid->GetGridCursorRow() < grid->GetNumberRows());
+  enable(kListUpId, entry > 0);
+  enable(kListDownId, entry >= 0 && entry < named - 1);
+  enable(kListDeleteAllId, named > 0);
+  enable(kListImportId, true);
+  enable(kListExportId, named > 0);
+}
+
+void CAuthorComponentPanel::AddListRow(wxGrid* grid) {
+  const int at = std::min(grid->GetGridCursorRow() + 1, grid->GetNumberRows());
+  grid->InsertRows(std::max(at, 0), 1);
+  grid->SetGridCursor(std::max(at, 0), 0);
+  grid->MakeCellVisible(std::max(at, 0), 0);
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::DeleteListRow(wxGrid* grid) {
+  const int row = grid->GetGridCursorRow();
+  if (row < 0 || row >= grid->GetNumberRows()) return;
+  const int entry = EntryOfRow(grid, row);
+  TakeData();
+  if (entry >= 0) ForList(grid, [&](auto& list) {
+      if (size_t(entry) < list.size()) list.erase(list.begin() + entry);
+    });
+  ShowData();
+  grid->SetGridCursor(std::min(row, std::max(grid->GetNumberRows() - 2, 0)), 0);
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::MoveListRow(wxGrid* grid, int by) {
+  const int entry = EntryOfRow(grid, grid->GetGridCursorRow());
+  if (entry < 0) return;
+  TakeData();
+  int moved = -1;
+  ForList(grid, [&](auto& list) {
+    const int to = entry + by;
+    if (to < 0 || size_t(to) >= list.size() || size_t(entry) >= list.size()) return;
+    std::swap(list[size_t(entry)], list[size_t(to)]);
+    moved = to;
+  });
+  ShowData();
+  if (moved >= 0) {
+    grid->SetGridCursor(moved, 0);
+    grid->MakeCellVisible(moved, 0);
+  }
+  UpdateListButtons(grid);
+}
+
+void CAuthorComponentPanel::DeleteAllListRows(wxGrid* grid) {
+  TakeData();
+  ForList(grid, [](auto& list) { list.clear(); });
+  ShowData();
+  UpdateListButtons(grid);
+}
+
+bool CAuthorComponentPanel::ImportList(wxGrid* grid, const CString& path, CString* error) {
+  TakeData();
+  CComponentDefinition read = m_def;
+  if (!read.ImportFile(path, Kind(), error)) return false;
+  // Only this page's entries are taken; the other pages stay as they are.
+  if (grid == m_pParameters) m_def.parameters = read.parameters;
+  else if (grid == m_pConstants) m_def.constants = read.constants;
+  else if (grid == m_pHandles) m_def.handles = read.handles;
+  else if (grid == m_pFiles) m_def.files = read.files;
+  ShowData();
+  UpdateListButtons(grid);
+  return true;
+}
+
+bool CAuthorComponentPanel::ExportList(wxGrid* grid, const CString& path, CString* error) {
+  TakeData();
+  CComponentDefinition one;
+  if (grid == m_pParameters) one.parameters = m_def.parameters;
+  else if (grid == m_pConstants) one.constants = m_def.constants;
+  else if (grid == m_pHandles) one.handles = m_def.handles;
+  else if (grid == m_pFiles) one.files = m_def.files;
+  return one.ExportFile(path, Kind(), error, false);
 }
 
 wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
@@ -221,15 +484,26 @@ void CAuthorComponentPanel::TakeData() {
   d.parameters.clear();
   for (int r = 0; r < m_pParameters->GetNumberRows(); ++r) {
     SComponentParameter p;
-    // Fields the page does not show stay as they were.
-    if (size_t(r) < m_def.parameters.size()) p = m_def.parameters[size_t(r)];
-    p.name = Cell(m_pParameters, r, 0);
-    if (p.name.IsEmpty()) continue;
-    p.displayName = Cell(m_pParameters, r, 1);
-    p.type = ParseComponentTypeName(Cell(m_pParameters, r, 2));
-    p.control = ParseComponentControlName(Cell(m_pParameters, r, 3));
-    p.controlParams = Cell(m_pParameters, r, 4);
-    p.exported = IsYes(Cell(m_pParameters, r, 5));
+    const CString name = CleanParameterName(Cell(m_pParameters, r, kParamName));
+    if (name.IsEmpty()) continue;
+    // Fields the page does not show stay as they were (rows are inserted
+    // and moved: the entry is found by its name).
+    for (const SComponentParameter& old : m_def.parameters)
+      if (old.name == name) {
+        p = old;
+        break;
+      }
+    p.name = name;
+    p.displayName = Cell(m_pParameters, r, kParamDisplayName);
+    p.prompt = Cell(m_pParameters, r, kParamPrompt);
+    // Untouched Type and Control cells: a string edited in a box.
+    const CString type = Cell(m_pParameters, r, kParamType), control = Cell(m_pParameters, r, kParamControl);
+    p.type = type.IsEmpty() ? 3 : ParseComponentTypeName(type);
+    p.control = control.IsEmpty() ? 1 : ParseComponentControlName(control);
+    p.controlParams = Cell(m_pParameters, r, kParamControlParams);
+    p.displayParams = Cell(m_pParameters, r, kParamDisplayParams);
+    p.associated = Cell(m_pParameters, r, kParamAssociated);
+    p.exported = IsYes(Cell(m_pParameters, r, kParamExport));
     d.parameters.push_back(p);
   }
   d.constants.clear();
@@ -259,9 +533,15 @@ void CAuthorComponentPanel::TakeData() {
   if (m_pHandles) d.handles.clear();
   for (int r = 0; m_pHandles && r < m_pHandles->GetNumberRows(); ++r) {
     SComponentHandle h;
-    if (size_t(r) < m_def.handles.size()) h = m_def.handles[size_t(r)];
-    h.name = Cell(m_pHandles, r, 0);
-    if (h.name.IsEmpty()) continue;
+    // Only letters, digits and '_' name a handle.
+    const CString name = CleanParameterName(Cell(m_pHandles, r, 0));
+    if (name.IsEmpty()) continue;
+    for (const SComponentHandle& old : m_def.handles)
+      if (old.name == name) {
+        h = old;
+        break;
+      }
+    h.name = name;
     h.tooltip = Cell(m_pHandles, r, 1);
     const CString type = Cell(m_pHandles, r, 2), limit = Cell(m_pHandles, r, 3);
     if (!type.IsEmpty() || !limit.IsEmpty()) h.constraint = ParseHandleConstraint(type, limit);
@@ -283,12 +563,16 @@ void CAuthorComponentPanel::ShowData() {
   for (size_t r = 0; r < m_def.parameters.size(); ++r) {
     const SComponentParameter& p = m_def.parameters[r];
     const int row = int(r);
-    m_pParameters->SetCellValue(row, 0, ToWx(p.name));
-    m_pParameters->SetCellValue(row, 1, ToWx(p.displayName));
-    m_pParameters->SetCellValue(row, 2, ToWx(ComponentTypeName(p.type)));
-    m_pParameters->SetCellValue(row, 3, ToWx(ComponentControlName(p.control)));
-    m_pParameters->SetCellValue(row, 4, ToWx(p.controlParams));
-    m_pParameters->SetCellValue(row, 5, YesNo(p.exported));
+    m_pParameters->SetCellValue(row, kParamName, ToWx(p.name));
+    m_pParameters->SetCellValue(row, kParamDisplayName, ToWx(p.displayName));
+    m_pParameters->SetCellValue(row, kParamPrompt, ToWx(p.prompt));
+    m_pParameters->SetCellValue(row, kParamType, ToWx(ComponentTypeName(p.type)));
+    m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(p.control)));
+    m_pParameters->SetCellValue(row, kParamControlParams, ToWx(p.controlParams));
+    m_pParameters->SetCellValue(row, kParamDisplayParams, ToWx(p.displayParams));
+    m_pParameters->SetCellValue(row, kParamAssociated, ToWx(p.associated));
+    m_pParameters->SetCellValue(row, kParamExport, YesNo(p.exported));
+    SetControlChoices(row, p.type);
   }
   SetRows(m_pConstants, int(m_def.constants.size()));
   for (size_t r = 0; r < m_def.constants.size(); ++r) {
@@ -353,6 +637,8 @@ void CAuthorComponentPanel::UpdateControls() {
   EnableControl(m_pSheet, authoring);
   m_pSheet->Show(authoring);
   EnableControl(m_pApply, authoring && HasPendingEdits());
+  for (wxGrid* g : {m_pParameters, m_pConstants, m_pHandles, m_pFiles})
+    if (g) UpdateListButtons(g);
   Layout();
 }
 

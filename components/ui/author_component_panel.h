@@ -40,6 +40,26 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   static constexpr int kExportAllId = 2519;
   static constexpr int kIgnoreWizardScriptsId = 1958;
   static constexpr int kHookEditorId = 1008;
+  // The buttons of each list page (found on the grid's parent).
+  static constexpr int kListAddId = 2027;
+  static constexpr int kListDeleteId = 1479;
+  static constexpr int kListUpId = 2226;
+  static constexpr int kListDownId = 2220;
+  static constexpr int kListDeleteAllId = 1319;
+  static constexpr int kListImportId = 2141;
+  static constexpr int kListExportId = 2522;
+  // The columns of the parameters page.
+  enum ParameterColumn {
+    kParamName,
+    kParamDisplayName,
+    kParamPrompt,
+    kParamType,
+    kParamControl,
+    kParamControlParams,
+    kParamDisplayParams,
+    kParamAssociated,
+    kParamExport
+  };
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
@@ -67,6 +87,16 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   // false with `error` when the file cannot be read.
   bool ImportAll(const CString& path, CString* error = nullptr);
   bool ExportAll(const CString& path, CString* error = nullptr);
+  // The list commands of the page of `grid` on its current row: a new
+  // empty row after it, removing it, moving it up or down, emptying the
+  // page; and the page alone from or to a definition file (entries merged
+  // by name). The object changes on Apply.
+  void AddListRow(wxGrid* grid);
+  void DeleteListRow(wxGrid* grid);
+  void MoveListRow(wxGrid* grid, int by);
+  void DeleteAllListRows(wxGrid* grid);
+  bool ImportList(wxGrid* grid, const CString& path, CString* error = nullptr);
+  bool ExportList(wxGrid* grid, const CString& path, CString* error = nullptr);
 
   CDorvoObj* GetAuthoredObject() const;
   // True when some page differs from the authored object.
@@ -93,6 +123,18 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
 
  private:
   void TakeData();
+  // A list page: the grid under a row of list buttons.
+  wxGrid* MakeListPage(const std::vector<const char*>& columns, const char* title, bool select = false);
+  void UpdateListButtons(wxGrid* grid);
+  // The entry of the page's list a grid row shows; -1 for a row without a
+  // name.
+  static int EntryOfRow(wxGrid* grid, int row);
+  template <class F>
+  void ForList(wxGrid* grid, F f);
+  // The Control cell of a parameter row offers the controls of its type.
+  void SetControlChoices(int row, int type);
+  // Keeps a typed name spellable and the control fitting a typed type.
+  void OnParameterCellChanged(int row, int col);
   // Whether `doc` is the movie of the authored object.
   bool IsAuthoringIn(CDocument* doc) const;
   void ShowData();

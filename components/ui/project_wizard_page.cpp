@@ -195,13 +195,29 @@ void CProjectWizardPage::FillList() {
   PanelFillGuard guard(m_bFilling);
   CDocObj* root = RootOf(GetSelectedDocument());
   if (!root || root->GetComponentArrays().paramNames.empty()) {
+    m_listSignature = CString();
     if (m_pList->GetCount()) m_pList->SetDefinitions({});
     EnableControl(m_pList, FALSE);
     return;
   }
-  m_pList->SetDefinitions(ParameterDefinitionsOf(*root));
+  // The rows are built again only when what they show changed: a refresh
+  // while the user edits a row keeps the edit.
+  const std::vector<PropDefinition> defs = ParameterDefinitionsOf(*root);
+  CString signature(std::to_string(root->GetRuntimeSerial()).c_str());
+  for (const PropDefinition& d : defs)
+    signature += CString(u"\n") + d.name + u"|" + d.caption + u"|" +
+                 CString(std::to_string(d.valueType * 1000 + d.editorStyle).c_str()) + u"|" + d.optionValues + u"|" +
+                 (d.value.IsUndefined() ? CString() : d.value.ToString());
   EnableControl(m_pList, !root->IsReadonlyParameters());
+  if (signature == m_listSignature && m_pList->GetCount()) return;
+  m_listSignature = signature;
+  m_pList->SetDefinitions(defs);
   m_pList->Layout();
+}
+
+void CProjectWizardPage::OnShowPanel() {
+  CMoviePanel::OnShowPanel();
+  RefreshPanel();
 }
 
 void CProjectWizardPage::UpdateButtons() {

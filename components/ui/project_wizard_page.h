@@ -46,6 +46,7 @@ class CProjectWizardPage : public CMoviePanel {
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  void OnShowPanel() override;
   bool CanArrange() override { return false; }
 
   // The movies the tree lists, in its order.
@@ -84,6 +85,7 @@ class CProjectWizardPage : public CMoviePanel {
   std::vector<CDorvoDoc*> m_listed;
   CDorvoDoc* m_selected = nullptr;
   CString m_signature;
+  CString m_listSignature;
   double m_split = 0.25;
   bool m_synch = false;
   bool m_rebuilding = false;

@@ -87,6 +87,7 @@ class ComponentPanelScenario : public testing::Test {
   // closes it.
   void TypeInCell(wxGrid* grid, int row, int col, const char* text) {
     grid->SetFocus();
+    grid->MakeCellVisible(row, col);
     grid->SetGridCursor(row, col);
     Pump(0.1);
     m_sim.Text(text);
@@ -128,8 +129,9 @@ TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {
   ShowPage(0);
   wxGrid* params = m_panel->GetParameterGrid();
   TypeInCell(params, 0, 0, "count");
-  TypeInCell(params, 0, 2, "Int");
+  TypeInCell(params, 0, CAuthorComponentPanel::kParamType, "Int");
   EXPECT_EQ(params->GetCellValue(0, 0), "count");
+  EXPECT_EQ(params->GetCellValue(0, CAuthorComponentPanel::kParamType), "Int");
   ShowPage(3);
   wxTextCtrl* update = m_panel->GetHookEditor(HOOK_UPDATE);
   ASSERT_NE(update, nullptr);

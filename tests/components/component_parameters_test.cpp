@@ -91,5 +91,36 @@ TEST(ComponentParameterValues, ChangesSkipEqualValuesAndRecordNames) {
   EXPECT_FALSE(ChangeParameterValues(plain, {{CString(u"size"), CQJValue(1)}}));
 }
 
+// Names keep letters and digits of any script and '_'; a type change keeps
+// a control that suits the new type and gives the type's own otherwise.
+TEST(ComponentParameterRules, NamesAndControlsThatFitTheType) {
+  const std::pair<const char16_t*, const char16_t*> names[] = {
+      {u"count", u"count"}, {u"bar count", u"barcount"}, {u"x-1.5", u"x15"},
+      {u"_größe2", u"_größe2"}, {u"a;b=c", u"abc"}, {u"", u""}};
+  for (const auto& [in, out] : names) EXPECT_EQ(CleanParameterName(CString(in)), CString(out)) << CString(in).ToUtf8();
+
+  enum { kCombo = 3, kLargeEdit = 8, kUrl = 9, kLocalFile = 10, kGroup = 0, kProperties = 12, kOtherFile = 13,
+         kImageFile = 16, kCheckbox = 20, kFolder = 23 };
+  struct Case {
+    int type, control, fitted;
+  };
+  const Case cases[] = {
+      {1, kSpin, kSpin},          {1, kColor, kEdit},         {2, kSpin, kEdit},
+      {3, kLargeEdit, kLargeEdit}, {3, kColorAlpha, kEdit},    {4, kEdit, kList},
+      {4, kCheckbox, kCheckbox},  {5, kEdit, kColorAlpha},    {5, kColor, kColor},
+      {6, kEdit, kLocalFile},     {6, kUrl, kUrl},            {0, kEdit, kGroup},
+      {7, kList, kProperties},    {8, kEdit, kOtherFile},     {9, kImageFile, kImageFile},
+      {10, kCombo, kFolder},      {-1, kCombo, kCombo},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ControlFittingParameterType(c.type, c.control), c.fitted) << c.type << " " << c.control;
+  // Every type's default is one of its controls.
+  for (int type = 0; type <= 10; ++type) {
+    const std::vector<int> controls = ControlsForParameterType(type);
+    ASSERT_FALSE(controls.empty()) << type;
+    EXPECT_EQ(ControlFittingParameterType(type, -1), controls.front()) << type;
+  }
+}
+
 }  // namespace
 }  // namespace kovrin::test
