@@ -80,6 +80,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   if (!activeMovie) {
     SetLibraryPickerSource(nullptr);
     SetLibraryPickerEditor(nullptr);
+    SetLibraryPickerActions({});
     CContentPage::SetLibraryNameAsker(nullptr);
     media_page::SetDetailsEditor(nullptr);
     return;
@@ -105,6 +106,42 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     name = dlg.m_values.name;
     return true;
   });
+  // The colour picker adds its colour under a name the user types (the
+  // Add to Library dialog as a copy only: a colour has nothing to link or
+  // move), deletes a library colour as the trees do, and duplicates one
+  // under a name asked as "Duplicate..." asks it.
+  LibraryPickerActions actions;
+  actions.addColor = [activeMovie](const CColor& colour, wxWindow* parent) {
+    CDorvoDoc* doc = activeMovie();
+    return content_edit::AddColorToLibrary(doc, colour, [&](CString& name) {
+      CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, true, false);
+      dlg.m_values.copyOnly = true;
+      dlg.m_values.mode = AddToLibraryValues::kCopy;
+      dlg.m_values.name = name;
+      if (dlg.DoModal() != IDOK) return false;
+      name = dlg.m_values.name;
+      return true;
+    });
+  };
+  actions.remove = [activeMovie](int, std::uintptr_t identity, wxWindow*) {
+    CDorvoDoc* doc = activeMovie();
+    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
+    return object && content_edit::DeleteContent(doc, {object});
+  };
+  actions.duplicate = [activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
+    CDorvoDoc* doc = activeMovie();
+    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
+    return object && content_edit::AddToLibrary(doc, *object, [&](CString& name) {
+      CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, false, true);
+      dlg.m_values.copyOnly = true;
+      dlg.m_values.mode = AddToLibraryValues::kCopy;
+      dlg.m_values.name = name;
+      if (dlg.DoModal() != IDOK) return false;
+      name = dlg.m_values.name;
+      return true;
+    });
+  };
+  SetLibraryPickerActions(std::move(actions));
   // The identity of an item is its library object; it is edited only while
   // the active movie's library still holds it.
   SetLibraryPickerEditor([activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
