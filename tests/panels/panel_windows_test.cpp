@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/values/matrix3.h"
+#include "shell/framework/flat.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -392,6 +393,93 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(ctrl->GetModel().FindRow(a), row);
   Screenshot(m_frame, "timeline_menu");
+}
+
+// The timeline panel's buttons follow the selection: Add offers the
+// effects of a selected object (the timeline's events and actions when
+// nothing is selected) and adds the one chosen; Delete names and deletes
+// the selected effect, else the selected object, and is off for a scene;
+// the width button makes them square and gives the timeline the room.
+TEST_F(PanelWindows, TheTimelineButtonsAddAndDeleteWhatTheSelectionOffers) {
+  CGraphicObj* a = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    m_scene->SelectChild(a);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  ASSERT_NE(page, nullptr);
+  CXFlatButton* add = page->GetButton(CTimelinePage::kAddId);
+  CXFlatButton* del = page->GetButton(CTimelinePage::kDeleteId);
+  CXFlatButton* width = page->GetButton(CTimelinePage::kWidthId);
+  ASSERT_TRUE(add && del && width);
+  if (page->IsSmallButtons()) page->ToggleSmallButtons();
+  MenuAnswers menus;
+  auto click = [&](CXFlatButton* b) {
+    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+    e.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(e);
+    Pump(0.05);
+  };
+  struct State {
+    const char* addText;
+    bool addOn;
+    const char* deleteText;
+    bool deleteOn;
+  };
+  auto expect = [&](const State& s, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(add->GetLabel().StartsWith(s.addText)) << add->GetLabel();
+    EXPECT_EQ(add->IsEnabled(), s.addOn);
+    EXPECT_EQ(del->GetLabel(), s.deleteText);
+    EXPECT_EQ(del->IsEnabled(), s.deleteOn);
+  };
+  expect({"Add Effect", true, "Del Object", true}, "an object selected");
+  EXPECT_TRUE(add->GetToolTipText().StartsWith("Add an effect to the selected object at frame"));
+  // Add: the effects menu; "Place" is chosen.
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  menus.choose = WxIdFromCommand(35021);
+  click(add);
+  EXPECT_TRUE(menus.Offered(35021));
+  EXPECT_TRUE(menus.Offered(35014));
+  ASSERT_EQ(a->GetEffectList().GetEffects().size(), 1u);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  Screenshot(m_frame, "timeline_add_effect");
+  // The new effect selected: Delete deletes it, not the object.
+  Edit([&] { a->SelectEffectAt(a->GetEffectList().GetChildren().GetHeadPosition()); });
+  expect({"Add Effect", true, "Del Effect", true}, "an effect selected");
+  EXPECT_EQ(del->GetToolTipText(), "Delete the selected effect");
+  click(del);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(m_scene->GetChildCount(), 2);
+  // Then the object itself.
+  Edit([&] { m_scene->SelectChild(a); });
+  expect({"Add Effect", true, "Del Object", true}, "the object again");
+  click(del);
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  // Nothing selected: the timeline's script; a scene is not deleted here.
+  Edit([&] { m_scene->ClearSelection(); });
+  expect({"Add Script", true, "Del Scene", false}, "nothing selected");
+  menus.choose = 0;
+  click(add);
+  EXPECT_FALSE(menus.offered.empty());
+  EXPECT_FALSE(menus.Offered(35021)) << "no effects for the timeline itself";
+  click(del);
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  EXPECT_EQ(m_doc->GetDocObj()->GetChildCount(), 1) << "the scene stays";
+
+  // Small buttons: square, and the timeline takes the width they gave up.
+  const int wide = add->GetSize().x, timelineWidth = page->GetTimelineCtrl()->GetSize().x;
+  click(width);
+  ASSERT_TRUE(page->IsSmallButtons());
+  EXPECT_TRUE(test_support::PumpUntil([&] { return add->GetSize().x == add->GetSize().y; }, 2));
+  EXPECT_EQ(width->GetToolTipText(), "Maximize Buttons");
+  EXPECT_EQ(page->GetTimelineCtrl()->GetSize().x, timelineWidth + wide - add->GetSize().x);
+  Screenshot(m_frame, "timeline_small_buttons");
+  click(width);
+  EXPECT_FALSE(page->IsSmallButtons());
+  EXPECT_TRUE(test_support::PumpUntil([&] { return add->GetSize().x == wide; }, 2));
+  EXPECT_EQ(page->GetTimelineCtrl()->GetSize().x, timelineWidth);
 }
 
 TEST_F(PanelWindows, TheTimelinesScrollBarsFollowAndMoveItsView) {
