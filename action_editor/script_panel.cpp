@@ -24,6 +24,7 @@
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
@@ -539,6 +540,18 @@ void CScriptPanel::UpdateAssistant() {
     Layout();
   }
   m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
+  // The editor's own paste is off in simplified scripting unless the
+  // clipboard holds events, or statements and the caret is where
+  // statements go.
+  bool paste = true;
+  if (simplified) {
+    const int kind = m_context->GetKind();
+    paste = m_symbol && IsGuidedEditable() &&
+            (Services().HasClipboardFormat(CString(u"Dorvo.Event")) ||
+             (kind != CScriptEditContext::kNoText && kind != CScriptEditContext::kEventClose &&
+              Services().HasClipboardFormat(CString(u"Dorvo.Action"))));
+  }
+  m_editor->SetPasteBlocked(!paste);
 }
 
 void CScriptPanel::UpdateHighlights() {
