@@ -87,7 +87,7 @@ void CContentPage::RefreshPanel() {
   const std::vector<TreeItem> shown = m_model.GetItems();
   m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
   if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
-  FillTreeCtrl(*m_pTree, m_model, m_ids, false);
+  FillTreeCtrl(*m_pTree, m_model, m_ids, false, &shown);
 }
 
 CDorvoObj* CContentPage::ObjectOf(const wxTreeItemId& id) const {

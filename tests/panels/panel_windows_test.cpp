@@ -4,6 +4,8 @@
 // the document (one undo entry each).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/values/matrix3.h"
 #include "shell/framework/flat.h"
 
@@ -142,6 +144,51 @@ TEST_F(PanelWindows, SelectingAThousandObjectsRefreshesEachPanelOnce) {
   Edit([&] { m_scene->SetCurrentFrame(12, false); });
   EXPECT_EQ(timeline->GetRefreshCount(), timelineRefreshes + 2);
   EXPECT_TRUE(outline->FindItem(m_scene->GetChildren().GetHead()) == first);
+}
+
+// The outline keeps its items while the same objects stay in their places:
+// a selection moves the bold mark and the tree's selection, a rename
+// changes one label; an object added fills the tree afresh.
+TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    m_scene->SelectChild(a);
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  wxTreeCtrl* tree = outline->GetTree();
+  const wxTreeItemId ia = outline->FindItem(a), ib = outline->FindItem(b);
+  ASSERT_TRUE(ia.IsOk() && ib.IsOk());
+  EXPECT_TRUE(tree->IsBold(ia));
+  EXPECT_FALSE(tree->IsBold(ib));
+  struct Step {
+    const char* name;
+    std::function<void()> edit;
+    bool boldA, boldB;
+    const char* labelB;
+  };
+  const Step steps[] = {
+      {"another selected", [&] { m_scene->SelectChild(b); }, false, true, "b"},
+      {"renamed", [&] { b->SetName(CString(u"bee")); }, false, true, "bee"},
+      {"nothing selected", [&] { m_scene->ClearSelection(); }, false, false, "bee"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    Edit(s.edit);
+    EXPECT_TRUE(outline->FindItem(a) == ia) << "the same item";
+    EXPECT_TRUE(outline->FindItem(b) == ib) << "the same item";
+    EXPECT_EQ(tree->IsBold(ia), s.boldA);
+    EXPECT_EQ(tree->IsBold(ib), s.boldB);
+    EXPECT_EQ(tree->GetItemText(ib).ToStdString().find(s.labelB) != std::string::npos, true) << tree->GetItemText(ib);
+    EXPECT_EQ(tree->GetSelection().IsOk() && tree->GetSelection() == ib, s.boldB);
+  }
+  CGraphicObj* c = nullptr;
+  Edit([&] { c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c"); });
+  EXPECT_TRUE(outline->FindItem(c).IsOk());
+  EXPECT_EQ(outline->GetModel().GetItems().size(), size_t(tree->GetCount()));
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
