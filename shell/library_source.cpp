@@ -18,6 +18,7 @@
 #include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
+#include "properties/library/font_style_dialog.h"
 #include "properties/pages/media_page.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "styles/solid_color.h"
@@ -150,6 +151,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(object)) return EditStrokeStyleItems(doc, {stroke}, parent);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
       return content_edit::EditSolidColorItems(doc, {colour}, parent);
+    if (auto* font = dynamic_cast<CLibFontObj*>(object)) return EditFontStyleItems(doc, {font}, parent);
     return false;
   });
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {

@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "base/values/matrix3.h"
+#include "properties/library/font_style_dialog.h"
 #include "shell/framework/flat.h"
+#include "text/font_style.h"
+#include "text/lib_font_obj.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -948,6 +951,72 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
   SetModalHookForTesting(nullptr);
   EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(0, 0, 255));
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+}
+
+// A library font opens its properties from the content tree: the size,
+// bold, italic and render mode set there are the font's after OK, as one
+// undo entry; Cancel, or OK without a change, records nothing. A face this
+// machine lacks stays the font's own.
+TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
+  CLibFontObj* font = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    font = new CLibFontObj();
+    auto* style = new CFontStyleCore();
+    style->SetFaceName(CString(u"No Such Face Anywhere"));
+    style->size = 12;
+    font->SetStyle(CSmartHandle<CFontStyleCore>(style));
+    font->SetName(CString(u"Body"));
+    library->AddChildTail(font);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_TRUE(content->FindItem(font).IsOk());
+  struct Case {
+    const char* name;
+    int answer;
+    int size;
+    bool bold, italic;
+    int mode;
+    int recorded;
+  } const cases[] = {
+      {"cancel", wxID_CANCEL, 30, true, false, 2, 0},
+      {"OK without a change", wxID_OK, 12, false, false, 0, 0},
+      {"OK with a new size, bold and a pixel font", wxID_OK, 30, true, false, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<CFontStyleDlg*>(&d);
+      if (!dialog) return int(wxID_CANCEL);
+      shown = true;
+      dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFontStyleDlg::kSize))->SetValue(c.size);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kBold))->SetValue(c.bold);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kItalic))->SetValue(c.italic);
+      dynamic_cast<CFontTypeButton*>(dialog->FindWindow(CFontStyleDlg::kRenderMode))->SetMode(c.mode);
+      if (c.recorded) Screenshot(dialog, "font_style");
+      return c.answer;
+    });
+    const CFontStyleCore before = *font->GetFontStyle();
+    const size_t undo = m_doc->GetStateList()->GetCount();
+    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(font));
+    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + size_t(c.recorded));
+    const CFontStyleCore& after = *font->GetFontStyle();
+    EXPECT_EQ(after.GetFaceName(), CString(u"No Such Face Anywhere"));
+    if (!c.recorded) {
+      EXPECT_TRUE(after == before);
+      continue;
+    }
+    EXPECT_EQ(after.size, c.size);
+    EXPECT_EQ(after.bold, c.bold ? 1 : 0);
+    EXPECT_EQ(after.italic, c.italic ? 1 : 0);
+    EXPECT_EQ(after.fontType, c.mode);
+    ASSERT_FALSE(undo_history::Read(m_doc).empty());
+    EXPECT_EQ(undo_history::Read(m_doc).back().label, CString(u"Edit library FontStyleCore Body"));
+  }
 }
 
 TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
