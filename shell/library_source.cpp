@@ -84,6 +84,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     SetLibraryPickerActions({});
     CContentPage::SetLibraryNameAsker(nullptr);
     media_page::SetDetailsEditor(nullptr);
+    media_page::SetAddToLibraryAsker(nullptr);
     return;
   }
   // "Details..." of the sound and video pages: the media settings dialog
@@ -93,6 +94,20 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     for (size_t i = 0; i < live.size() && i < working.size(); ++i)
       dlg.SetMedia(CSmartHandle<CMediaCore>(live[i]), CSmartHandle<CMediaCore>(working[i]));
     return dlg.DoModal() == IDOK;
+  });
+  // The sound and video pages' "+": the media's name in the Add to Library
+  // dialog (a copy, or a copy the object links to; a name in use is
+  // replaced after asking).
+  media_page::SetAddToLibraryAsker([activeMovie](CString& name, bool& link) {
+    CDorvoDoc* doc = activeMovie();
+    CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, wxTheApp ? wxTheApp->GetTopWindow() : nullptr, true, true,
+                         false);
+    dlg.m_values.mode = AddToLibraryValues::kCopy;
+    dlg.m_values.name = name;
+    if (dlg.DoModal() != IDOK) return false;
+    name = dlg.m_values.name;
+    link = dlg.m_values.mode == AddToLibraryValues::kLink;
+    return true;
   });
   // "Duplicate..." in the content tree asks the copy's name in the Add to
   // Library dialog: a copy only, and a name in use is refused there rather

@@ -8,6 +8,7 @@
 
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
+#include "controls/library_picker.h"
 #include "shell/framework/flat.h"
 #include "text/font_style.h"
 #include "text/lib_font_obj.h"
@@ -1094,11 +1095,32 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails);
   changeChannels = true;
   press();
-  SetModalHookForTesting(nullptr);
-  InstallLibraryPickerSource(nullptr);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(live->IsMono(), !mono);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 1);
+
+  // "+" with nothing picked: the sound goes into the library under the name
+  // typed in the Add to Library dialog, and the page's picker lists it.
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&d);
+    if (!add) return int(wxID_CANCEL);
+    if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Tone");
+    add->OnOK();
+    return int(wxID_OK);
+  });
+  auto* plus = dynamic_cast<wxButton*>(page->FindWindow(CObjectPage::kMediaLink));
+  auto* picker = dynamic_cast<CLibraryPicker*>(page->FindWindow(CObjectPage::kMediaPicker));
+  ASSERT_TRUE(plus && picker);
+  EXPECT_EQ(plus->GetLabel(), "+");
+  wxCommandEvent add(wxEVT_BUTTON, plus->GetId());
+  add.SetEventObject(plus);
+  plus->GetEventHandler()->ProcessEvent(add);
+  SetModalHookForTesting(nullptr);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryMedia(CString(u"Tone")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 2);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return picker->GetItems().size() == 1; }, 2));
+  Screenshot(m_frame, "sound_page_library");
+  InstallLibraryPickerSource(nullptr);
 }
 
 TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
