@@ -1,10 +1,12 @@
 #include "action_editor/script_editor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include "action_editor/keyword_dialog.h"
 #include "action_editor/script_find_dialog.h"
@@ -530,10 +532,24 @@ void CScriptEditorCtrl::ClearActionRanges() {
 
 bool CScriptEditorCtrl::IsGuided() const { return GetScriptEditSettings().simplifiedScripting && m_guidedKey; }
 
+bool CScriptEditorCtrl::ForwardGuidedPaste() {
+  if (m_pasteBlocked || !m_guidedKey) return false;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  int doubleClick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+  if (doubleClick <= 0) doubleClick = 500;
+  if (m_lastPasteMs >= 0 && now - m_lastPasteMs < doubleClick / 2) return false;
+  m_lastPasteMs = now;
+  m_guidedKey(kGuidedPaste);
+  return true;
+}
+
 int CScriptEditorCtrl::GuidedCodeOfKey(int key, int modifiers) {
   const bool shift = (modifiers & wxMOD_SHIFT) != 0;
   const int rest = modifiers & ~wxMOD_SHIFT;
   if (modifiers == wxMOD_NONE && key == WXK_DELETE) return kGuidedDelete;
+  if (modifiers == wxMOD_SHIFT && key == WXK_INSERT) return kGuidedPaste;
   if (modifiers == wxMOD_CONTROL) {
     if (key == 'X') return kGuidedCut;
     if (key == 'C') return kGuidedCopy;
@@ -571,7 +587,8 @@ void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
   const int modifiers = e.GetModifiers();
   if (IsGuided()) {
     if (const int code = GuidedCodeOfKey(key, modifiers)) {
-      m_guidedKey(code);
+      if (code == kGuidedPaste) ForwardGuidedPaste();
+      else m_guidedKey(code);
       return;
     }
   }
@@ -594,6 +611,7 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
   menu.Append(wxID_CUT, "Cu&t");
   menu.Append(wxID_COPY, "&Copy");
   menu.Append(wxID_PASTE, "&Paste");
+  menu.Enable(wxID_PASTE, !m_pasteBlocked && (IsGuided() || CanPaste()));
   menu.AppendSeparator();
   auto* templates = new wxMenu;
   for (int i = 0; i < GetTemplateCount(); ++i) templates->Append(kTemplateMenuBase + i, ToWx(GetTemplateLabel(i)));
@@ -610,7 +628,10 @@ void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
       case wxID_REDO: Redo(); break;
       case wxID_CUT: Cut(); break;
       case wxID_COPY: Copy(); break;
-      case wxID_PASTE: Paste(); break;
+      case wxID_PASTE:
+        if (IsGuided()) ForwardGuidedPaste();
+        else if (!m_pasteBlocked) Paste();
+        break;
       case kKeywordsMenuId: EditUserKeywords(); break;
       case kFindMenuId: CustomFindReplaceDialog::Open(this, true); break;
       case kReplaceMenuId: CustomFindReplaceDialog::Open(this, false); break;

@@ -124,6 +124,18 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
     m_guidedClick = std::move(click);
   }
 
+  // The editor's own paste switch: the panel turns it off in simplified
+  // scripting while nothing on the clipboard can be pasted at the caret.
+  // While off, Ctrl+V and Shift+Insert do nothing and the context menu
+  // offers no Paste.
+  void SetPasteBlocked(bool blocked) { m_pasteBlocked = blocked; }
+  bool IsPasteBlocked() const { return m_pasteBlocked; }
+  // Ctrl+V (or the context menu's Paste) in simplified scripting: hands the
+  // paste to the panel unless the switch is off or the last paste was
+  // handed on within half a double-click time (a key that repeats pastes
+  // once). True when it was handed on.
+  bool ForwardGuidedPaste();
+
   // The templates of the context menu, and their insertion at the caret
   // (the caret goes where the template's first blank is to be filled).
   static int GetTemplateCount();
@@ -160,4 +172,6 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   int m_savedStart = -1, m_savedEnd = -1;
   std::function<bool(int)> m_guidedKey;
   std::function<bool(int, int)> m_guidedClick;
+  bool m_pasteBlocked = false;
+  long long m_lastPasteMs = -1;  // steady clock, of the last paste handed on
 };

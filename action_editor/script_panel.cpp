@@ -14,6 +14,7 @@
 #include "action_editor/action_dialog.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
+#include "action_editor/script_print.h"
 #include "actions/action_factory.h"
 #include "actions/add_action_commands.h"
 #include "actions/events/event_header_fields.h"
@@ -24,6 +25,7 @@
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
@@ -32,6 +34,8 @@
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+constexpr int kPrintButtonId = 3275;
 
 // The panels that exist, so that an object's event selection reaches the
 // one showing it.
@@ -103,6 +107,14 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_delete->Show(GetScriptEditSettings().simplifiedScripting);
   m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteStatements(CScriptEditorCtrl::kGuidedDelete); });
   bar->Add(m_delete, 0, wxALL, 2);
+  m_print = new wxButton(this, kPrintButtonId, "Print \u25BE", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_print->SetToolTip("Print the selected script, the current script or every script of the movie");
+  m_print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    std::unique_ptr<wxMenu> menu(BuildPrintMenu());
+    const int chosen = GetPopupMenuSelectionFromUser(*menu, m_print->GetPosition() + wxPoint(0, m_print->GetSize().y));
+    if (chosen != wxID_NONE) PrintScript(CommandFromWxId(chosen));
+  });
+  bar->Add(m_print, 0, wxALL, 2);
   sizer->Add(bar, 0);
   auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   m_tree = new wxTreeCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -473,6 +485,41 @@ bool CScriptPanel::IsInsideEventBody(int start, int end) const {
 
 int CScriptPanel::GetStatementKind() const { return m_context->GetKind(); }
 
+wxMenu* CScriptPanel::BuildPrintMenu() const {
+  auto* menu = new wxMenu;
+  menu->Append(WxIdFromCommand(script_print::kPrintSelected), "&Selected script");
+  menu->Append(WxIdFromCommand(script_print::kPrintCurrent), "&Current script");
+  menu->Append(WxIdFromCommand(script_print::kPrintAll), "&All script");
+  menu->Enable(WxIdFromCommand(script_print::kPrintSelected), !m_editor->GetSelectedText().IsEmpty());
+  menu->Enable(WxIdFromCommand(script_print::kPrintCurrent), !m_editor->GetText().IsEmpty());
+  menu->Enable(WxIdFromCommand(script_print::kPrintAll), m_symbol && script_print::HasAnyScript(*m_symbol));
+  return menu;
+}
+
+wxWindow* CScriptPanel::GetPrintButton() const { return m_print; }
+
+bool CScriptPanel::PrintScript(unsigned command) {
+  CString text, title;
+  const CString name = m_symbol ? m_symbol->GetFullPath() : CString();
+  switch (command) {
+    case script_print::kPrintSelected:
+      text = FromWx(m_editor->GetSelectedText());
+      title = CString(u"Selected script of ") + name;
+      break;
+    case script_print::kPrintCurrent:
+      text = m_editor->GetScriptText();
+      title = CString(u"Script for ") + name;
+      break;
+    case script_print::kPrintAll:
+      if (m_symbol) text = script_print::CollectAllScripts(*m_symbol);
+      title = CString(u"All script");
+      break;
+    default: return false;
+  }
+  if (text.IsEmpty()) return false;
+  return script_print::Print(this, title, text);
+}
+
 void CScriptPanel::UpdateAssistant() {
   m_assistTimer.Stop();
   const bool simplified = GetScriptEditSettings().simplifiedScripting;
@@ -539,6 +586,20 @@ void CScriptPanel::UpdateAssistant() {
     Layout();
   }
   m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
+  // The editor's own paste is off in simplified scripting unless the
+  // clipboard holds events, or statements and the caret is where
+  // statements go.
+  bool paste = true;
+  if (simplified) {
+    const int kind = m_context->GetKind();
+    paste = m_symbol && IsGuidedEditable() &&
+            (Services().HasClipboardFormat(CString(u"Dorvo.Event")) ||
+             (kind != CScriptEditContext::kNoText && kind != CScriptEditContext::kEventClose &&
+              Services().HasClipboardFormat(CString(u"Dorvo.Action"))));
+  }
+  m_editor->SetPasteBlocked(!paste);
+  // Print is offered while there is a script to print.
+  m_print->Enable(!m_editor->GetText().IsEmpty() || (m_symbol && script_print::HasAnyScript(*m_symbol)));
 }
 
 void CScriptPanel::UpdateHighlights() {

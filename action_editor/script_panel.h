@@ -122,6 +122,16 @@ class CScriptPanel : public wxPanel {
   // The add-action menu with the items the object takes enabled.
   wxMenu* BuildAddActionMenu() const;
 
+  // ---- printing ----
+  // The Print button's menu: "Selected script" with a selection in the
+  // pane, "Current script" with text in it, "All script" when some object
+  // of the movie has a script (the others greyed).
+  wxMenu* BuildPrintMenu() const;
+  wxWindow* GetPrintButton() const;
+  // Prints what a command of that menu names; false when there is nothing
+  // to print or the printing was cancelled.
+  bool PrintScript(unsigned command);
+
  private:
   void RebuildTree();
   void ReloadFromObject();
@@ -158,6 +168,7 @@ class CScriptPanel : public wxPanel {
   wxButton* m_delete = nullptr;
   wxButton* m_addEventButton = nullptr;
   wxButton* m_addActionButton = nullptr;
+  wxButton* m_print = nullptr;
   // Set while guided editing changes the pane itself.
   bool m_guiding = false;
   wxTimer m_applyTimer;

@@ -1,6 +1,6 @@
 // The movie panels' speed goals: painting the timeline of 200 objects over
 // 2,000 frames, filling the outline tree of 10,000 objects (the model and
-// the tree control), and the shape page reading a selection of 1,000
+// the tree control, afresh and after a selection change), and the shape page reading a selection of 1,000
 // shapes. Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -146,6 +146,32 @@ void OutlineFillTree(benchmark::State& state) {
   frame->Destroy();
 }
 BENCHMARK(OutlineFillTree)->Unit(benchmark::kMillisecond);
+
+// What most refreshes of the outline are: the same objects with another one
+// selected. The control keeps its items and sets what changed on them.
+void OutlineRefreshSelection(benchmark::State& state) {
+  BenchMovie movie(10000, false);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(300, 700));
+  auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 700),
+                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
+  frame->Show();
+  ObjectTreeModel model;
+  TreeExpansionState expansion;
+  std::vector<wxTreeItemId> ids;
+  model.Fill(movie.root, expansion, true);
+  FillTreeCtrl(*tree, model, ids, true);
+  int next = 0;
+  for (auto _ : state) {
+    movie.scene->SelectChild(movie.scene->GetChildren().GetAt(movie.scene->GetChildren().FindIndex(next)));
+    next = (next + 997) % 10000;
+    const std::vector<TreeItem> shown = model.GetItems();
+    model.Fill(movie.root, expansion, true);
+    FillTreeCtrl(*tree, model, ids, true, &shown);
+  }
+  state.counters["items"] = double(ids.size());
+  frame->Destroy();
+}
+BENCHMARK(OutlineRefreshSelection)->Unit(benchmark::kMillisecond);
 
 void ShapePageRead(benchmark::State& state) {
   BenchMovie movie(1000, false);

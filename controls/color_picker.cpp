@@ -369,6 +369,45 @@ void ModalColourPickerDialog::DoDataExchange(CDataExchange* pDX) {
   m_nHue = std::clamp(m_nHue, 0, 360);
   m_nSaturation = std::clamp(m_nSaturation, 0, 100);
   m_nBrightness = std::clamp(m_nBrightness, 0, 100);
+  UpdateAddDelete();
+}
+
+bool ModalColourPickerDialog::IsLibraryColorChosen() const {
+  return m_pLibrary && m_nView == 3 && m_pLibrary->GetCurrentItem() && m_pLibrary->GetCurrentItem()->hasColor;
+}
+
+void ModalColourPickerDialog::UpdateAddDelete() {
+  if (!m_pAddDelete || !m_pLibrary) return;
+  const bool remove = IsLibraryColorChosen();
+  const wxString label = remove ? "-" : "+";
+  if (m_pAddDelete->GetLabel() != label) {
+    m_pAddDelete->SetLabel(label);
+    m_pAddDelete->SetToolTip(remove ? "Delete color from library" : "Add color to library");
+    m_pAddDelete->Refresh();
+  }
+  m_pAddDelete->Enable(remove ? m_pLibrary->CanDeleteCurrent() : m_pLibrary->CanAddColor());
+}
+
+void ModalColourPickerDialog::AddOrDeleteLibraryColor() {
+  if (!m_pLibrary) return;
+  if (IsLibraryColorChosen()) {
+    m_pLibrary->DeleteCurrent();
+  } else {
+    UpdateData(TRUE);
+    const COLORREF rgb = m_pSwatch->GetCOLORREF() & 0xFFFFFF;
+    if (m_pLibrary->AddColor(CColor(rgb, BYTE(CurrentAlpha())))) {
+      if (m_pLibrary->GetKind() != CLibraryPicker::kColors) m_pLibrary->Fill(CLibraryPicker::kColors, wxSize(16, 16), true);
+      else m_pLibrary->Refill();
+      // The new colour is the last of its colour in the library.
+      const std::vector<LibraryPickerItem>& items = m_pLibrary->GetItems();
+      for (size_t i = items.size(); i-- > 0;)
+        if (items[i].hasColor && items[i].color == rgb) {
+          m_pLibrary->SelectIdentity(items[i].identity);
+          break;
+        }
+    }
+  }
+  UpdateData(TRUE);
 }
 
 int ModalColourPickerDialog::CurrentAlpha() const { return m_bAlphaEnabled ? PercentToAlpha(m_nAlphaPercent) : 255; }
@@ -419,14 +458,25 @@ void ModalColourPickerDialog::BindHandlers() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetEyedropper(!m_bEyedropper); }, kEyedropper);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { TakeListSelection(e.GetInt()); }, kList);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeLibraryChoice(); }, kLibrary);
-  // The library's context menu: the chosen colour's properties.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddOrDeleteLibraryColor(); }, kAddDelete);
+  // The library's context menu: the chosen colour's properties, a copy of
+  // it, or its deletion.
   Bind(EVT_LIBPICKER_CONTEXTMENU, [this](wxContextMenuEvent& e) {
     TakeLibraryChoice();
-    if (!m_pLibrary->CanEditCurrent()) return;
+    const bool edit = m_pLibrary->CanEditCurrent(), copy = m_pLibrary->CanDuplicateCurrent(),
+               remove = m_pLibrary->CanDeleteCurrent();
+    if (!edit && !copy && !remove) return;
     wxMenu menu;
-    menu.Append(kLibraryProperties, "&Properties...");
-    if (GetPopupMenuSelectionFromUser(menu, ScreenToClient(e.GetPosition())) == kLibraryProperties)
-      m_pLibrary->EditCurrent();
+    if (edit) menu.Append(kLibraryProperties, "&Properties...");
+    if (copy) menu.Append(kLibraryDuplicate, "D&uplicate...");
+    if (remove) menu.Append(kLibraryDelete, "&Delete");
+    switch (GetPopupMenuSelectionFromUser(menu, ScreenToClient(e.GetPosition()))) {
+      case kLibraryProperties: m_pLibrary->EditCurrent(); break;
+      case kLibraryDuplicate: m_pLibrary->DuplicateCurrent(); break;
+      case kLibraryDelete: m_pLibrary->DeleteCurrent(); break;
+      default: break;
+    }
+    UpdateData(TRUE);
   }, kLibrary);
   Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) {
     if (e.GetInt() >= 0) m_pSwatch->SetColorAndAlpha(m_pList->GetItemColor(size_t(e.GetInt())), CurrentAlpha());

@@ -34,8 +34,8 @@ inline constexpr int kHue = 1940, kSaturation = 2913, kBrightness = 1197;
 inline constexpr int kHex = 1937, kAlpha = 1070, kAlphaLabel = 1079, kAlphaPercentLabel = 1080;
 inline constexpr int kSwatch = 2994, kEyedropper = 1792, kAddDelete = 1797, kRecent = 2234;
 inline constexpr int kList = 2914, kField = 1001, kPalette = 2324, kSlider = 1000, kLibrary = 2113;
-// The library context menu's item.
-inline constexpr int kLibraryProperties = 2115;
+// The library context menu's items.
+inline constexpr int kLibraryProperties = 2115, kLibraryDuplicate = 33734, kLibraryDelete = 33732;
 }  // namespace colour_picker_ids
 
 // The list of named colours, each item drawn with its swatch and name.
@@ -101,6 +101,11 @@ class ModalColourPickerDialog : public CXDialog {
   // A colour of the movie's library was clicked.
   void TakeLibraryChoice();
   void TakeSliderMove(int id);
+  // The add/delete button: deletes the chosen library colour, or adds the
+  // swatch's colour to the library and chooses it there.
+  void AddOrDeleteLibraryColor();
+  // Whether a library colour is chosen (the button then deletes).
+  bool IsLibraryColorChosen() const;
 
   void CreateControls() override;
   BOOL OnInitDialog() override;
@@ -115,6 +120,7 @@ class ModalColourPickerDialog : public CXDialog {
   void ApplyMode();
   void BindHandlers();
   bool IsFocusIn(std::initializer_list<int> ids) const;
+  void UpdateAddDelete();
 
   CColor m_initialColor;
   bool m_bEyedropper = false;

@@ -25,6 +25,11 @@ LibraryPickerEditor& Editor() {
   return editor;
 }
 
+LibraryPickerActions& Actions() {
+  static LibraryPickerActions actions;
+  return actions;
+}
+
 std::vector<CLibraryPicker*>& Pickers() {
   static std::vector<CLibraryPicker*> pickers;
   return pickers;
@@ -48,6 +53,8 @@ void SetLibraryPickerSource(LibraryPickerSource source) {
 bool HasLibraryPickerSource() { return bool(Source()); }
 
 void SetLibraryPickerEditor(LibraryPickerEditor editor) { Editor() = std::move(editor); }
+
+void SetLibraryPickerActions(LibraryPickerActions actions) { Actions() = std::move(actions); }
 
 CLibraryPicker::CLibraryPicker(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, id, pos, size, wxBORDER_SUNKEN | wxVSCROLL | wxWANTS_CHARS) {
@@ -241,6 +248,43 @@ bool CLibraryPicker::EditCurrent() {
 }
 
 bool CLibraryPicker::CanEditCurrent() const { return m_nCurrent >= 0 && !m_bReadOnly && Editor(); }
+
+bool CLibraryPicker::CanAddColor() const { return !m_bReadOnly && bool(Actions().addColor); }
+
+bool CLibraryPicker::AddColor(const CColor& colour) {
+  if (!CanAddColor() || !Actions().addColor(colour, this)) return false;
+  InvalidateAll();
+  Refill();
+  return true;
+}
+
+bool CLibraryPicker::CanDeleteCurrent() const {
+  return m_nCurrent >= 0 && m_nCurrent < int(m_items.size()) && !m_bReadOnly && Actions().remove;
+}
+
+bool CLibraryPicker::CanDuplicateCurrent() const {
+  return m_nCurrent >= 0 && m_nCurrent < int(m_items.size()) && !m_bReadOnly && Actions().duplicate;
+}
+
+bool CLibraryPicker::DeleteCurrent() {
+  if (!CanDeleteCurrent()) return false;
+  // The host's answer may refill the pickers: the identity is taken first.
+  const std::uintptr_t identity = m_items[size_t(m_nCurrent)].identity;
+  if (!Actions().remove(m_nKind, identity, this)) return false;
+  m_nCurrent = -1;
+  InvalidateAll();
+  Refill();
+  return true;
+}
+
+bool CLibraryPicker::DuplicateCurrent() {
+  if (!CanDuplicateCurrent()) return false;
+  const std::uintptr_t identity = m_items[size_t(m_nCurrent)].identity;
+  if (!Actions().duplicate(m_nKind, identity, this)) return false;
+  InvalidateAll();
+  Refill();
+  return true;
+}
 
 bool CLibraryPicker::OnContextMenu(const wxPoint& client) {
   const int hit = HitTest(client);

@@ -44,6 +44,17 @@ bool HasLibraryPickerSource();
 using LibraryPickerEditor = std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)>;
 void SetLibraryPickerEditor(LibraryPickerEditor editor);
 
+// What the picker's hosts do to the library itself, installed by the
+// program like the editor: add a colour under a name the user gives (true
+// when added), delete a content (true when deleted) and add a copy of one
+// (true when added). Without them the hosts offer none of it.
+struct LibraryPickerActions {
+  std::function<bool(const CColor& colour, wxWindow* parent)> addColor;
+  std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)> remove;
+  std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)> duplicate;
+};
+void SetLibraryPickerActions(LibraryPickerActions actions);
+
 // Sent to the picker's parent (posted) when the user asks for a context menu
 // over an item, with the point on the screen; the item is then the chosen
 // one.
@@ -108,6 +119,15 @@ class CLibraryPicker : public wxWindow {
   // Opens the chosen content's properties; true when they opened.
   bool EditCurrent();
   bool CanEditCurrent() const;
+  // The library changed through these: every picker lists it again.
+  // Adds a colour to the library (its name asked); true when added.
+  bool AddColor(const CColor& colour);
+  bool CanAddColor() const;
+  // Deletes the chosen content, or adds a copy of it; true when done.
+  bool DeleteCurrent();
+  bool DuplicateCurrent();
+  bool CanDeleteCurrent() const;
+  bool CanDuplicateCurrent() const;
   // A context menu asked for at a point: the item there becomes the chosen
   // one and the parent hears of it; while locked another item than the
   // chosen one only beeps. True when the parent was told.

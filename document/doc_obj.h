@@ -26,6 +26,7 @@ class CContentList;
 class CEventObj;
 class CExportSettingsObj;
 class CGraphicObj;
+class CShapeCore;
 struct SMovieExportValues;
 class CSceneObj;
 class CSwf;
@@ -396,6 +397,15 @@ class CDocObj : public CDorvoObj,
   bool CloseSelectedShapes();
   bool CanApplyShapeOperation(int code);
   bool ApplyShapeOperation(int code, bool cutOthers = true, bool removeCuttingPaths = true);
+  // The knife: every selected shape of the timeline that holds the
+  // selection (every shape of it when none of the selected ones can be
+  // cut) is cut along `path`, an outline in the timeline's coordinates.
+  // Each shape the path splits keeps one piece; the others become new
+  // shapes like it, placed after it and selected. Shapes it does not split
+  // stay as they are. With `recordUndo` it is one undo step ("Cut Shapes");
+  // with `respectLocks` locked shapes and timelines are left alone. True
+  // when some shape was cut.
+  bool CutShapesAlongPath(CShapeCore* path, bool recordUndo, bool respectLocks);
 
   // doc_obj_aids.cpp: the grid, guides and snapping the stage shows and
   // uses.

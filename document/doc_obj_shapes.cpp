@@ -166,6 +166,68 @@ bool CDocObj::ApplyShapeOperation(int code, bool cutOthers, bool removeCuttingPa
 }
 
 // ---------------------------------------------------------------------------
+// The knife: shapes cut along a drawn path.
+
+namespace {
+
+// The shapes a region's contours make when written back (one per group).
+int PieceCount(const CShapeRegion* region) {
+  int n = 0;
+  for (const CShapeRegion* c = region; c && !c->IsEmpty(); c = c->GetNextContour())
+    if (n == 0 || c->IsSeparate()) ++n;
+  return n;
+}
+
+bool CanBeCut(CGraphicObj& g, bool respectLocks) {
+  if (respectLocks && g.IsReadonlyProperties()) return false;
+  const CShapeCore* core = g.GetOwnCore();
+  return core && HasRecords(*core) && !HasShapeEffects(g);
+}
+
+}  // namespace
+
+bool CDocObj::CutShapesAlongPath(CShapeCore* path, bool recordUndo, bool respectLocks) {
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!path || !HasRecords(*path) || !owner || owner->IsButtonObj()) return false;
+  if (respectLocks && owner->IsReadonlyChildren()) return false;
+  std::vector<CGraphicObj*> operands;
+  const CPosList& selection = owner->GetSelection();
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildAt(selection.GetNext(p)));
+    if (g && CanBeCut(*g, respectLocks)) operands.push_back(g);
+  }
+  // Nothing selected that could be cut: whatever the path crosses.
+  if (operands.empty())
+    for (POSITION p = owner->GetChildren().GetHeadPosition(); p;) {
+      auto* g = DYNAMIC_DOWNCAST(CGraphicObj, owner->GetChildren().GetNext(p));
+      if (g && CanBeCut(*g, respectLocks)) operands.push_back(g);
+    }
+  if (operands.empty()) return false;
+  CDocEditGroup group(this);
+  if (recordUndo) RecordCommandState(CString(u"Cut Shapes"));
+  CShapeRegion knife(path, nullptr);
+  bool any = false;
+  for (CGraphicObj* g : operands) {
+    const CMatrix3 m = MatrixOf(*g);
+    CShapeRegion region(g->GetOwnCore(), &m);
+    std::unique_ptr<CShapeRegion> result(region.Combine(&knife, kShapeCut));
+    // A shape the path misses, or only touches, keeps its outline as it was.
+    if (!result || result->IsEmpty() || PieceCount(result.get()) <= PieceCount(&region)) continue;
+    any = true;
+    g->Invalidate();
+    if (!WritePieces(result.get(), *g, *owner)) Remove(*owner, g);
+    else owner->AddChildToSelection(g, false);
+  }
+  if (!any) {
+    if (recordUndo && group.HasRecorded()) UndoLastState();
+    return false;
+  }
+  owner->InvalidateBoundsCache();
+  owner->SetModifiedUp();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Close Shape: every open outline of the selected shapes gets a straight
 // edge back to where it starts.
 

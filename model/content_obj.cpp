@@ -197,9 +197,10 @@ void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& han
     ar << schema << LONG(doc && doc->IsSerializingDocument() ? 1 : 0);
     // An undo snapshot keeps sharing the content it had; anything that may
     // be read by another process (a file, the clipboard) carries it.
-    const bool snapshot = doc && doc->GetCurrentUndoState();
-    ar << BYTE(snapshot ? 1 : 0);
-    if (snapshot) {
+    CUndoStateContext* state = doc ? doc->GetCurrentUndoState() : nullptr;
+    ar << BYTE(state ? 1 : 0);
+    if (state) {
+      state->Keep(handle);
       ar << DWORD(handle.GetWord() & 0x7FFFFFFFu);
     } else {
       ar.WriteObject(handle.GetPointer());

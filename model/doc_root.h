@@ -3,6 +3,9 @@
 // The movie document supplies both; the model only calls through them.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -20,6 +23,15 @@ struct CUndoStateContext {
   BYTE kind = 0;
   // Handed to Reset while the state is restored.
   BYTE resetFlag = 0;
+  // Shared content a state names only by its handle word is kept alive as
+  // long as the state: a library item deleted or replaced after the state
+  // was taken comes back with its own content, not with whatever took its
+  // place in the registry.
+  std::vector<std::shared_ptr<void>> kept;
+  template <class Handle>
+  void Keep(const Handle& handle) {
+    if (!handle.IsNull()) kept.emplace_back(static_cast<void*>(nullptr), [held = handle](void*) {});
+  }
 };
 
 class IDocRoot {

@@ -18,6 +18,7 @@
 #include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
+#include "properties/library/font_style_dialog.h"
 #include "properties/pages/media_page.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "styles/solid_color.h"
@@ -80,8 +81,10 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   if (!activeMovie) {
     SetLibraryPickerSource(nullptr);
     SetLibraryPickerEditor(nullptr);
+    SetLibraryPickerActions({});
     CContentPage::SetLibraryNameAsker(nullptr);
     media_page::SetDetailsEditor(nullptr);
+    media_page::SetAddToLibraryAsker(nullptr);
     return;
   }
   // "Details..." of the sound and video pages: the media settings dialog
@@ -91,6 +94,20 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     for (size_t i = 0; i < live.size() && i < working.size(); ++i)
       dlg.SetMedia(CSmartHandle<CMediaCore>(live[i]), CSmartHandle<CMediaCore>(working[i]));
     return dlg.DoModal() == IDOK;
+  });
+  // The sound and video pages' "+": the media's name in the Add to Library
+  // dialog (a copy, or a copy the object links to; a name in use is
+  // replaced after asking).
+  media_page::SetAddToLibraryAsker([activeMovie](CString& name, bool& link) {
+    CDorvoDoc* doc = activeMovie();
+    CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, wxTheApp ? wxTheApp->GetTopWindow() : nullptr, true, true,
+                         false);
+    dlg.m_values.mode = AddToLibraryValues::kCopy;
+    dlg.m_values.name = name;
+    if (dlg.DoModal() != IDOK) return false;
+    name = dlg.m_values.name;
+    link = dlg.m_values.mode == AddToLibraryValues::kLink;
+    return true;
   });
   // "Duplicate..." in the content tree asks the copy's name in the Add to
   // Library dialog: a copy only, and a name in use is refused there rather
@@ -105,6 +122,42 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     name = dlg.m_values.name;
     return true;
   });
+  // The colour picker adds its colour under a name the user types (the
+  // Add to Library dialog as a copy only: a colour has nothing to link or
+  // move), deletes a library colour as the trees do, and duplicates one
+  // under a name asked as "Duplicate..." asks it.
+  LibraryPickerActions actions;
+  actions.addColor = [activeMovie](const CColor& colour, wxWindow* parent) {
+    CDorvoDoc* doc = activeMovie();
+    return content_edit::AddColorToLibrary(doc, colour, [&](CString& name) {
+      CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, true, false);
+      dlg.m_values.copyOnly = true;
+      dlg.m_values.mode = AddToLibraryValues::kCopy;
+      dlg.m_values.name = name;
+      if (dlg.DoModal() != IDOK) return false;
+      name = dlg.m_values.name;
+      return true;
+    });
+  };
+  actions.remove = [activeMovie](int, std::uintptr_t identity, wxWindow*) {
+    CDorvoDoc* doc = activeMovie();
+    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
+    return object && content_edit::DeleteContent(doc, {object});
+  };
+  actions.duplicate = [activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
+    CDorvoDoc* doc = activeMovie();
+    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
+    return object && content_edit::AddToLibrary(doc, *object, [&](CString& name) {
+      CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, false, true);
+      dlg.m_values.copyOnly = true;
+      dlg.m_values.mode = AddToLibraryValues::kCopy;
+      dlg.m_values.name = name;
+      if (dlg.DoModal() != IDOK) return false;
+      name = dlg.m_values.name;
+      return true;
+    });
+  };
+  SetLibraryPickerActions(std::move(actions));
   // The identity of an item is its library object; it is edited only while
   // the active movie's library still holds it.
   SetLibraryPickerEditor([activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
@@ -113,6 +166,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(object)) return EditStrokeStyleItems(doc, {stroke}, parent);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
       return content_edit::EditSolidColorItems(doc, {colour}, parent);
+    if (auto* font = dynamic_cast<CLibFontObj*>(object)) return EditFontStyleItems(doc, {font}, parent);
     return false;
   });
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {

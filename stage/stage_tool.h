@@ -24,7 +24,7 @@ struct SStageMouse {
 
 enum class EStageCursor {
   kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
-  kPen, kPencil, kKnife, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
+  kPen, kPencil, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
 };
 
 // Where overlays are painted; points in window pixels.

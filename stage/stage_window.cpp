@@ -73,6 +73,9 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kPen:
     case EStageCursor::kPencil: return wxCURSOR_PENCIL;
     case EStageCursor::kKnife: return wxCURSOR_CROSS;
+    // Closing the cut, and a straight piece.
+    case EStageCursor::kKnifeClose: return wxCURSOR_BULLSEYE;
+    case EStageCursor::kKnifeStraight: return wxCURSOR_POINT_RIGHT;
     case EStageCursor::kPoint: return wxCURSOR_BULLSEYE;
     case EStageCursor::kGuideHorizontal: return wxCURSOR_SIZENS;
     case EStageCursor::kGuideVertical: return wxCURSOR_SIZEWE;

@@ -23,6 +23,8 @@
 #include "properties/pages/media_page.h"
 #include "properties/images/image_properties_dialog.h"
 #include "properties/library/content_editing.h"
+#include "properties/library/font_style_dialog.h"
+#include "text/lib_font_obj.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "shell/framework/wx_convert.h"
 
@@ -73,7 +75,8 @@ void CContentPage::OnCreatePanel() {
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     CDorvoObj* item = ObjectOf(e.GetItem());
     if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item) || dynamic_cast<CMediaContentObj*>(item))
+        dynamic_cast<CGradientObj*>(item) || dynamic_cast<CLibFontObj*>(item) || IsEditableImage(item) ||
+        dynamic_cast<CMediaContentObj*>(item))
       RunCommand(item, tree_menu::kContentProperties);
     else e.Skip();
   });
@@ -87,7 +90,7 @@ void CContentPage::RefreshPanel() {
   const std::vector<TreeItem> shown = m_model.GetItems();
   m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
   if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
-  FillTreeCtrl(*m_pTree, m_model, m_ids, false);
+  FillTreeCtrl(*m_pTree, m_model, m_ids, false, &shown);
 }
 
 CDorvoObj* CContentPage::ObjectOf(const wxTreeItemId& id) const {
@@ -200,6 +203,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
     if (auto* gradient = dynamic_cast<CGradientObj*>(item)) content_edit::EditGradientItems(doc, {gradient}, this);
+    if (auto* font = dynamic_cast<CLibFontObj*>(item)) EditFontStyleItems(doc, {font}, this);
     EditLibraryImage(doc, item, this);
     if (auto* medium = dynamic_cast<CMediaContentObj*>(item)) media_page::EditItemDetails(doc, {medium});
   } else if (command == tree_menu::kDuplicateContent) {

@@ -79,6 +79,10 @@ class CTimelineCtrl : public wxWindow {
   // movies get, within 1..255.
   double GetRulerFrameRate() const;
 
+  // Deletes the selected effects of the selected object (one undo entry);
+  // false when none was selected.
+  bool DeleteEffectsOfSelection();
+
  private:
   enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap };
   void OnPaint(wxPaintEvent& e);
@@ -104,8 +108,6 @@ class CTimelineCtrl : public wxWindow {
   void FrameMoved();
   void ExpandSelected(bool expand);
   void TrackFlagPresses(CDorvoObj* object, int column);
-  // Deletes the selected effects of the first selected object.
-  bool DeleteEffectsOfSelection();
   void UpdateToolTip(int x, int y);
   void ViewChanged();
   void EndDrag(bool commit);

@@ -2,23 +2,61 @@
 
 #include <algorithm>
 
+#include <memory>
+#include <vector>
+
+#include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_edit.h"
+#include "panels/timeline/timeline_menus.h"
+#include "platform/profile.h"
+#include "properties/library/content_editing.h"
 #include "properties/shape/shape_page.h"
+#include "shell/framework/context_menu.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/main_frame.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+const CString kTimelineSection(u"Timeline");
+const CString kSmallButtons(u"SmallButtons");
+constexpr int kWideButton = 96, kButtonHeight = 22;
+
+}  // namespace
 
 void CTimelinePage::OnCreatePanel() {
   m_pCtrl = new CTimelineCtrl(this, kTimelineId, [this] { return GetMovie(); });
   m_pHorizontal = new wxScrollBar(this, kHorizontalId, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
   m_pVertical = new wxScrollBar(this, kVerticalId, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+  m_small = GetProfileInt(kTimelineSection, kSmallButtons, 0) == 1;
+  m_pAdd = new CXFlatButton(this, kAddId, "Add");
+  m_pDelete = new CXFlatButton(this, kDeleteId, "Delete");
+  m_pWidth = new CXFlatButton(this, kWidthId, "Shrink");
+  for (CXFlatButton* b : {m_pAdd, m_pDelete, m_pWidth}) {
+    b->SetToolbarLook(false);
+    b->SetNotifyParent(true);
+  }
+  m_pButtons = new wxBoxSizer(wxVERTICAL);
+  m_pButtons->Add(m_pAdd, 0, wxEXPAND);
+  m_pButtons->Add(m_pDelete, 0, wxEXPAND);
+  m_pButtons->AddStretchSpacer();
+  m_pButtons->Add(m_pWidth, 0, wxEXPAND);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kAddId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, kDeleteId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleSmallButtons(); }, kWidthId);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(m_pButtons, 0, wxEXPAND);
   row->Add(m_pCtrl, 1, wxEXPAND);
   row->Add(m_pVertical, 0, wxEXPAND);
   auto* s = new wxBoxSizer(wxVERTICAL);
@@ -41,12 +79,166 @@ void CTimelinePage::OnCreatePanel() {
     e.Skip();
     CallAfter([this] { UpdateScrollBars(); });
   });
+  ArrangeButtons();
+  UpdateButtons();
 }
 
 void CTimelinePage::RefreshPanel() {
   if (!m_pCtrl) return;
   m_pCtrl->RefreshFromDocument();
   UpdateScrollBars();
+  UpdateButtons();
+}
+
+// ---- the button column ----
+
+CXFlatButton* CTimelinePage::GetButton(int id) const {
+  return id == kAddId ? m_pAdd : id == kDeleteId ? m_pDelete : id == kWidthId ? m_pWidth : nullptr;
+}
+
+CTimelinePage::EButtonMode CTimelinePage::GetButtonMode() const {
+  CSceneObj* timeline = m_pCtrl ? m_pCtrl->GetTimeline() : nullptr;
+  if (!timeline) return EButtonMode::kNone;
+  if (!timeline->GetFirstSelectedChild()) return EButtonMode::kTimeline;
+  return dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild()) ? EButtonMode::kObject : EButtonMode::kNone;
+}
+
+wxMenu* CTimelinePage::BuildAddMenu() const {
+  CSceneObj* timeline = m_pCtrl ? m_pCtrl->GetTimeline() : nullptr;
+  wxMenu* menu = nullptr;
+  switch (GetButtonMode()) {
+    case EButtonMode::kObject: menu = timeline_menus::BuildAddEffectMenu(timeline->GetFirstSelectedChild()); break;
+    case EButtonMode::kTimeline: menu = timeline_menus::BuildAddEventMenu(); break;
+    case EButtonMode::kNone: return nullptr;
+  }
+  if (menu && menu->GetMenuItemCount() == 0) {
+    delete menu;
+    return nullptr;
+  }
+  return menu;
+}
+
+void CTimelinePage::UpdateButtons() {
+  if (!m_pAdd) return;
+  CSceneObj* timeline = m_pCtrl->GetTimeline();
+  const EButtonMode mode = GetButtonMode();
+  const int frame = timeline ? timeline->GetCurrentFrame() + 1 : 0;
+  auto show = [this](CXFlatButton* b, const wxString& wide, const wxString& small, const wxString& tip, bool on) {
+    const wxString label = m_small ? small : wide;
+    if (b->GetLabel() != label) {
+      b->SetLabel(label);
+      b->Refresh();
+    }
+    if (b->GetToolTipText() != tip) b->SetToolTip(tip);
+    if (b->IsEnabled() != on) b->Enable(on);
+  };
+  // Add: effects for a selected object, the timeline's script otherwise.
+  std::unique_ptr<wxMenu> menu(BuildAddMenu());
+  const wxString add = mode == EButtonMode::kObject ? "Add Effect" : mode == EButtonMode::kTimeline ? "Add Script" : "Add";
+  const wxString addTip =
+      !timeline ? wxString()
+      : mode == EButtonMode::kTimeline ? wxString::Format("Add an action at frame %d", frame)
+                                       : wxString::Format("Add an effect to the selected object at frame %d", frame);
+  show(m_pAdd, add + (menu ? " \u25BE" : ""), "+", addTip, menu != nullptr);
+  // Delete: the selected effect, event or object.
+  wxString del = "Del Object", delTip = "Delete the selected object";
+  bool canDelete = false, objects = true;
+  if (mode == EButtonMode::kObject) {
+    auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+    const bool effect = child && child->GetFirstSelectedEffect();
+    if (effect) {
+      del = "Del Effect";
+      delTip = "Delete the selected effect";
+    }
+    objects = !effect;
+    canDelete = child != nullptr;
+  } else if (mode == EButtonMode::kTimeline) {
+    const bool event = timeline->GetFirstSelectedEvent() != nullptr;
+    del = event ? "Del Script" : "Del Scene";
+    if (event) delTip = "Delete the selected event";
+    objects = !event;
+    canDelete = event;
+  } else {
+    canDelete = timeline && timeline->GetFirstSelectedChild();
+  }
+  m_deleteObjects = objects;
+  show(m_pDelete, del, "\u2715", delTip, canDelete);
+  show(m_pWidth, "Shrink", "\u2194", m_small ? "Maximize Buttons" : "Minimize Buttons", true);
+}
+
+void CTimelinePage::OnAdd() {
+  std::unique_ptr<wxMenu> menu(BuildAddMenu());
+  if (!menu || !m_pAdd) return;
+  const wxRect r = m_pAdd->GetRect();
+  const wxPoint screen = ClientToScreen(wxPoint(r.GetLeft(), r.GetBottom()));
+  XContextMenuManager manager;
+  const UINT command = manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
+  if (command) RunAddCommand(command);
+}
+
+bool CTimelinePage::RunAddCommand(UINT command) {
+  CSceneObj* timeline = m_pCtrl ? m_pCtrl->GetTimeline() : nullptr;
+  if (!timeline) return false;
+  // An action chosen while an "on" event (one without a frame) is selected
+  // starts a script of its own at the current frame.
+  if (command >= 35100 && command <= 35199) {
+    CEventObj* event = timeline->GetFirstSelectedEvent();
+    if (event && event->GetOrderKey() < 0) {
+      CSymbolScriptLock lock(timeline);
+      timeline->DeselectEffectsAndEvents();
+    }
+  }
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(m_pCtrl);
+  const bool done = target && target->ExecuteCommand(command);
+  UpdateButtons();
+  return done;
+}
+
+bool CTimelinePage::OnDelete() {
+  CDorvoDoc* doc = GetMovie();
+  CSceneObj* timeline = m_pCtrl ? m_pCtrl->GetTimeline() : nullptr;
+  if (!doc || !timeline) return false;
+  UpdateButtons();
+  if (!m_pDelete || !m_pDelete->IsEnabled()) return false;
+  bool done = false;
+  const EButtonMode mode = GetButtonMode();
+  if (mode == EButtonMode::kTimeline) {
+    // The timeline's selected events.
+    std::vector<CDorvoObj*> events;
+    CEventList& list = timeline->GetEditEvents();
+    for (POSITION p = list.GetChildren().GetHeadPosition(); p; p = list.GetChildren().Next(p))
+      if (list.IsChildSelected(p) && list.GetChildren().GetAt(p)) events.push_back(list.GetChildren().GetAt(p));
+    done = content_edit::DeleteContent(doc, events);
+  } else if (!m_deleteObjects) {
+    done = m_pCtrl->DeleteEffectsOfSelection();
+  } else if (CDocObj* root = doc->GetDocObj()) {
+    DocUpdateScope scope(doc);
+    if (auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild())) child->DeselectEffectsAndEvents();
+    done = root->DeleteSelection();
+    if (done) doc->SetModifiedFlag(TRUE);
+  }
+  UpdateButtons();
+  return done;
+}
+
+void CTimelinePage::ToggleSmallButtons() {
+  m_small = !m_small;
+  WriteProfileInt(kTimelineSection, kSmallButtons, m_small ? 1 : 0);
+  UpdateButtons();
+  ArrangeButtons();
+}
+
+void CTimelinePage::ArrangeButtons() {
+  if (!m_pButtons) return;
+  // Small buttons are square; wide ones show their text.
+  const wxSize size = m_small ? wxSize(kButtonHeight, kButtonHeight) : wxSize(kWideButton, kButtonHeight);
+  for (CXFlatButton* b : {m_pAdd, m_pDelete, m_pWidth}) {
+    b->SetMinSize(size);
+    b->SetSize(size);
+  }
+  Layout();
+  Refresh(false);
+  CallAfter([this] { UpdateScrollBars(); });
 }
 
 void CTimelinePage::UpdateScrollBars() {

@@ -1,12 +1,19 @@
 // CTimelinePage: the docked panel that holds the timeline control and its
-// scroll bars; it
-// follows the current timeline, selection and frame through the frame's
-// refresh walk.
+// scroll bars, with a column of buttons on its left: Add (the effects that
+// can be added to the selected object, or the events and actions of the
+// timeline when no object is selected), Delete (the selected effect,
+// event or object) and one that makes the buttons small (icons only) or
+// wide. It follows the current timeline, selection and frame through the
+// frame's refresh walk.
 #pragma once
 
+#include "platform/cstring.h"
+#include "platform/types.h"
 #include "properties/movie_panel.h"
 
 class CTimelineCtrl;
+class CXFlatButton;
+class wxMenu;
 class wxScrollBar;
 
 class CTimelinePage : public CMoviePanel {
@@ -28,7 +35,38 @@ class CTimelinePage : public CMoviePanel {
   // object panel), and expanding or contracting the selected object.
   bool RunPanelCommand(UINT command);
 
+  // ---- the button column ----
+  static constexpr int kAddId = 1046, kDeleteId = 1471, kWidthId = 3077;
+  // What the buttons work on: an object of the timeline is selected
+  // (effects), nothing is (the timeline's events), or neither can be.
+  enum class EButtonMode { kNone, kObject, kTimeline };
+  EButtonMode GetButtonMode() const;
+  CXFlatButton* GetButton(int id) const;
+  // The buttons take the selection's state: texts, tips, enabling.
+  void UpdateButtons();
+  // The menu the Add button drops (owned by the caller); null when the
+  // button has nothing to add.
+  wxMenu* BuildAddMenu() const;
+  // Drops the Add menu under the button and runs the chosen command.
+  void OnAdd();
+  // A command of the Add menu: an action added while an "on" event is
+  // selected goes to a new event (the event selection is cleared first).
+  bool RunAddCommand(UINT command);
+  // Deletes what the Delete button names; false when nothing was.
+  bool OnDelete();
+  bool IsSmallButtons() const { return m_small; }
+  // Small buttons show icons only; the choice is kept in the settings.
+  void ToggleSmallButtons();
+
  private:
+  void ArrangeButtons();
+  CXFlatButton* m_pAdd = nullptr;
+  CXFlatButton* m_pDelete = nullptr;
+  CXFlatButton* m_pWidth = nullptr;
+  wxSizer* m_pButtons = nullptr;
+  bool m_small = false;
+  // The Delete button deletes objects (no effect or event is selected).
+  bool m_deleteObjects = true;
   CTimelineCtrl* m_pCtrl = nullptr;
   wxScrollBar* m_pHorizontal = nullptr;
   wxScrollBar* m_pVertical = nullptr;

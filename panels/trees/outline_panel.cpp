@@ -13,7 +13,44 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected) {
+namespace {
+
+// The same objects at the same places under the same parents.
+bool SameStructure(const std::vector<TreeItem>& a, const std::vector<TreeItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].object != b[i].object || a[i].parent != b[i].parent) return false;
+  return true;
+}
+
+}  // namespace
+
+void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
+                  const std::vector<TreeItem>* shown) {
+  const std::vector<TreeItem>& next = model.GetItems();
+  if (shown && !shown->empty() && ids.size() == shown->size() && SameStructure(*shown, next) &&
+      tree.GetCount() == next.size()) {
+    tree.Freeze();
+    wxTreeItemId selected;
+    for (size_t i = 0; i < next.size(); ++i) {
+      const TreeItem& was = (*shown)[i];
+      const TreeItem& is = next[i];
+      if (is.text != was.text) tree.SetItemText(ids[i], ToWx(is.text));
+      if (is.hasChildren != was.hasChildren || is.expanded != was.expanded)
+        tree.SetItemHasChildren(ids[i], is.hasChildren && !is.expanded);
+      if (markSelected && is.selected != was.selected) tree.SetItemBold(ids[i], is.selected);
+      if (markSelected && is.selected) selected = ids[i];
+    }
+    for (size_t i = 0; i < next.size(); ++i) {
+      if (next[i].expanded == (*shown)[i].expanded) continue;
+      if (next[i].expanded) tree.Expand(ids[i]);
+      else tree.Collapse(ids[i]);
+    }
+    if (selected.IsOk()) tree.SelectItem(selected);
+    else if (markSelected) tree.UnselectAll();
+    tree.Thaw();
+    return;
+  }
   tree.Freeze();
   tree.DeleteAllItems();
   const wxTreeItemId root = tree.AddRoot("movie");
@@ -63,7 +100,7 @@ void COutlinePage::RefreshPanel() {
   // A refresh that changes nothing the tree shows (the frame cursor moved)
   // leaves the control alone: filling it is what costs.
   if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
-  FillTreeCtrl(*m_pTree, m_model, m_ids, true);
+  FillTreeCtrl(*m_pTree, m_model, m_ids, true, &shown);
 }
 
 CDorvoObj* COutlinePage::ObjectOf(const wxTreeItemId& id) const {

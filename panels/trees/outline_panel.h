@@ -25,8 +25,13 @@ class TreeItemIndex : public wxTreeItemData {
 
 // The tree control shows the model's items (their ids in `ids`, by item
 // index); with `markSelected` the selected ones are bold and the last of
-// them is the tree's selection.
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected);
+// them is the tree's selection. `shown` is what the control shows now (its
+// items the ids in `ids`): when the new items have the same objects in the
+// same places, the control's items are kept and only what changed (a name,
+// a selection, an expansion) is set on them. Filling the control afresh is
+// what costs, for it measures every item it shows.
+void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
+                  const std::vector<TreeItem>* shown = nullptr);
 
 class COutlinePage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(COutlinePage, CMoviePanel, "COutlinePage")

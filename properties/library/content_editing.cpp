@@ -238,6 +238,33 @@ bool AddToLibrary(CDorvoDoc* doc, CDorvoObj& item, const std::function<bool(CStr
   return root->DuplicateLibraryItem(&item, name) != nullptr;
 }
 
+bool AddColorToLibrary(CDorvoDoc* doc, const CColor& colour, const std::function<bool(CString& name)>& askName) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !askName) return false;
+  CString name;
+  for (;;) {
+    name = CString();
+    if (!askName(name)) return false;
+    name.Trim();
+    if (!name.IsEmpty()) break;
+    AfxMessageBox(kEmptyName, MB_OK | MB_ICONINFORMATION);
+  }
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  const size_t before = doc->GetStateList() ? doc->GetStateList()->GetCount() : 0;
+  root->LogChange(CString(u"Add fill ") + name + CString(u" to library"));
+  const bool recorded = (doc->GetStateList() ? doc->GetStateList()->GetCount() : 0) > before;
+  const bool added =
+      root->AddLibrarySolidColor(CSmartHandle<CSolidColor>(new CSolidColor(colour)), name, true, nullptr);
+  if (!added) {
+    if (recorded) doc->DropLastUndoState();
+    return false;
+  }
+  root->SetModifiedUp();
+  doc->SetModifiedFlag(TRUE);
+  return true;
+}
+
 namespace {
 
 constexpr UINT kUnknownSource = 7536;

@@ -57,6 +57,14 @@ bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, 
 // library"; false on Cancel or without a document.
 bool AddToLibrary(CDorvoDoc* doc, CDorvoObj& item, const std::function<bool(CString& name)>& askName);
 
+// The colour picker's "Add color to library": a library colour holding a
+// copy of `colour` under a name the user gives (`askName` starts with an
+// empty name and answers false on Cancel; an empty name is refused with
+// "Content name must not be empty!" and asked again). An item of the same
+// kind and name is replaced. One undo entry "Add fill <name> to library";
+// false on Cancel or without a document.
+bool AddColorToLibrary(CDorvoDoc* doc, const CColor& colour, const std::function<bool(CString& name)>& askName);
+
 // Reads library images again from their source files, so that a changed
 // file reaches every object that shows them; one undo entry "Reload
 // content". An image without a known source file says so; one whose file

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -311,6 +312,107 @@ bool ApplyExternal(CDorvoDoc* doc, const std::vector<CExternalObj*>& objects, CE
     if (autoPlay) o->SetAutoPlay(v.autoPlay);
     o->SetModifiedUp();
   }
+  return true;
+}
+
+}  // namespace media_page
+
+// ---- the library sounds and videos of the page ----
+
+namespace media_page {
+
+namespace {
+
+CMediaCharacter* OwnCharacterOf(CMediaStreamObj& object) {
+  return dynamic_cast<CMediaCharacter*>(object.GetMediaCore(true).GetPointer());
+}
+
+constexpr UINT kAlreadyInstance = 7027;
+
+AddToLibraryAsker& TheAddToLibraryAsker() {
+  static AddToLibraryAsker ask;
+  return ask;
+}
+
+}  // namespace
+
+void SetAddToLibraryAsker(AddToLibraryAsker ask) { TheAddToLibraryAsker() = std::move(ask); }
+const AddToLibraryAsker& GetAddToLibraryAsker() { return TheAddToLibraryAsker(); }
+
+bool Fits(const CMediaStreamObj& object, const CMediaContentObj& item) {
+  return object.IsVideoObj() ? item.HasVideo() : item.HasAudio() && !item.HasVideo();
+}
+
+bool TakeLibraryMedium(CDorvoDoc* doc, CMediaStreamObj& object, CMediaContentObj& item) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !Fits(object, item)) return false;
+  if (!object.GetLibraryName().IsEmpty()) return LinkToLibraryMedium(doc, object, &item);
+  CMediaCharacter* own = OwnCharacterOf(object);
+  CMediaCharacter* source = item.GetCharacter();
+  if (!own || !source || own == source) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  object.LogChange(CString(u"Change fill of ") + object.GetNameOrTypeName() + CString(u" to ") + item.GetName());
+  object.Invalidate();
+  own->Copy(*source);
+  object.SetModifiedUp();
+  root->UpdateAllViews();
+  return true;
+}
+
+bool LinkToLibraryMedium(CDorvoDoc* doc, CMediaStreamObj& object, const CMediaContentObj* item) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const CString name = item ? item->GetName() : CString();
+  if (!root || (item && !Fits(object, *item)) || object.GetLibraryName() == name) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  // The same words for linking and unlinking.
+  const CString shown = item ? name : object.GetLibraryName();
+  object.LogChange(CString(u"Link ") + object.GetNameOrTypeName() + CString(u" fill to ") + shown);
+  object.Invalidate();
+  object.SetLibraryName(name);
+  object.SetModifiedUp();
+  root->UpdateAllViews();
+  return true;
+}
+
+bool AddMediaToLibrary(CDorvoDoc* doc, CMediaStreamObj& object,
+                       const std::function<bool(CString& name, bool& link)>& ask) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !ask) return false;
+  if (!object.GetLibraryLinkName().IsEmpty()) {
+    AfxMessageBox(kAlreadyInstance, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  const CSmartHandle<CMediaCore> core = object.GetMediaCore(false);
+  auto* character = dynamic_cast<CMediaCharacter*>(core.GetPointer());
+  if (!character) return false;
+  const CString proposal = FileNameOfPath(character->GetMedia().GetPath());
+  CString name;
+  bool link = false;
+  for (;;) {
+    name = proposal;
+    link = false;
+    if (!ask(name, link)) return false;
+    name.Trim();
+    if (!name.IsEmpty()) break;
+    AfxMessageBox(CString(u"Content name must not be empty!"), MB_OK | MB_ICONINFORMATION);
+  }
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  root->LogChange(CString(u"Add fill ") + name + CString(u" to library"));
+  CContentList* library = root->EnsureLibrary();
+  // A library medium of that name gives way (the dialog asked first).
+  if (CDorvoObj* old = root->FindLibraryContent(name, RUNTIME_CLASS(CMediaContentObj))) {
+    if (POSITION at = library->FindChild(old)) library->DeleteChildAt(at);
+  }
+  auto* item = new CMediaContentObj();
+  library->AddChildTail(item);
+  item->SetCore(core);
+  item->SetName(name);
+  if (link) object.SetLibraryName(name);
+  root->SetModifiedUp();
+  root->UpdateAllViews();
   return true;
 }
 

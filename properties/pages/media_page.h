@@ -49,6 +49,33 @@ bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams);
 // The same for library sounds and videos.
 bool EditItemDetails(CDorvoDoc* doc, const std::vector<CMediaContentObj*>& items);
 
+// ---- the library sounds and videos of the page ----
+// Whether a library medium fits the object: a sound object takes library
+// items with sound, a video object those with pictures.
+bool Fits(const CMediaStreamObj& object, const CMediaContentObj& item);
+// A library medium picked for the object: an object not linked to the
+// library takes a copy of its media ("Change fill of <object> to <item>");
+// a linked one is linked to the picked item instead. False when nothing
+// changed (the item does not fit, or the object has no media of its own).
+bool TakeLibraryMedium(CDorvoDoc* doc, CMediaStreamObj& object, CMediaContentObj& item);
+// Links the object to the library item by name, or with null unlinks it
+// ("Link <object> fill to <item>"); false when nothing changed.
+bool LinkToLibraryMedium(CDorvoDoc* doc, CMediaStreamObj& object, const CMediaContentObj* item);
+// The object's media as a new library sound or video: `ask` gets the name
+// proposed (the media file's name) and answers false on Cancel, with `link`
+// set when the object is to be linked to the new item. An empty name is
+// refused with "Content name must not be empty!" and asked again; an
+// object that is itself an instance of a library item says "This is
+// already an instance!". A library medium of the same name is replaced.
+// One undo entry "Add fill <name> to library".
+bool AddMediaToLibrary(CDorvoDoc* doc, CMediaStreamObj& object,
+                       const std::function<bool(CString& name, bool& link)>& ask);
+// How the page asks that name: the program installs the Add to Library
+// dialog; without it nothing is added.
+using AddToLibraryAsker = std::function<bool(CString& name, bool& link)>;
+void SetAddToLibraryAsker(AddToLibraryAsker ask);
+const AddToLibraryAsker& GetAddToLibraryAsker();
+
 // How the selected videos' pictures are compressed for the movie: the
 // codec (H.263 or screen video), the compression (0 a quality, 1 a bit
 // rate, 2..6 fixed rates), the quality (0..100), the bit rate (kbit/s), the

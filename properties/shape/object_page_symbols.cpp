@@ -15,6 +15,15 @@
 #include "properties/pages/video_advanced_dialog.h"
 #include "properties/shape/shape_page.h"
 
+#include "document/dorvo_doc.h"
+
+#include "document/doc_obj.h"
+
+#include "media/media_content_obj.h"
+
+
+#include "controls/library_picker.h"
+
 namespace {
 
 void ShowTriState(wxCheckBox* box, const Mixed<bool>& v) {
@@ -113,6 +122,16 @@ void CObjectPage::CreateMediaBox() {
   row->Add(import, 0, wxRIGHT, 4);
   row->Add(reload, 0);
   col->Add(row, 0, wxTOP, 6);
+  // The library's sounds or videos, and the link button beside them.
+  auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
+  m_pMediaPicker = new CLibraryPicker(m_pMediaBox, kMediaPicker, wxDefaultPosition, wxSize(160, 64));
+  m_pMediaPicker->SetToolTip("Library content");
+  m_pMediaLink = new wxButton(m_pMediaBox, kMediaLink, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  libraryRow->Add(m_pMediaPicker, 1, wxEXPAND | wxRIGHT, 4);
+  libraryRow->Add(m_pMediaLink, 0, wxALIGN_TOP);
+  col->Add(libraryRow, 0, wxEXPAND | wxTOP, 6);
+  m_pMediaPicker->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMediaPicked(); });
+  m_pMediaLink->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMediaLinkButton(); });
   CreateVideoBox(m_pMediaBox, col);
   m_pMediaBox->SetSizer(col);
   m_pMediaBox->Hide();
@@ -135,8 +154,68 @@ void CObjectPage::CreateMediaBox() {
   });
 }
 
+CMediaStreamObj* CObjectPage::EditedStream() {
+  const std::vector<CMediaStreamObj*> streams = media_page::Streams(page_edit::SelectedObjects(GetMovie()));
+  return streams.empty() ? nullptr : streams.front();
+}
+
+void CObjectPage::OnMediaPicked() {
+  CMediaStreamObj* stream = EditedStream();
+  CDorvoDoc* doc = GetMovie();
+  const LibraryPickerItem* picked = m_pMediaPicker->GetCurrentItem();
+  if (!stream || !doc || !picked || m_bFilling) return;
+  // The identity is the library item; it counts only while the library
+  // still holds it.
+  CDocObj* root = doc->GetDocObj();
+  CMediaContentObj* item = nullptr;
+  if (CDorvoObj* library = root ? root->GetLibrary() : nullptr)
+    for (POSITION p = library->GetChildren().GetHeadPosition(); p;) {
+      CDorvoObj* o = library->GetChildren().GetNext(p);
+      if (reinterpret_cast<std::uintptr_t>(o) == picked->identity) item = dynamic_cast<CMediaContentObj*>(o);
+    }
+  if (item) media_page::TakeLibraryMedium(doc, *stream, *item);
+}
+
+void CObjectPage::OnMediaLinkButton() {
+  CMediaStreamObj* stream = EditedStream();
+  CDorvoDoc* doc = GetMovie();
+  if (!stream || !doc) return;
+  if (!stream->GetLibraryName().IsEmpty()) {
+    media_page::LinkToLibraryMedium(doc, *stream, nullptr);
+    return;
+  }
+  const LibraryPickerItem* picked = m_pMediaPicker->GetCurrentItem();
+  CDocObj* root = doc->GetDocObj();
+  if (picked && root && root->GetLibrary()) {
+    for (POSITION p = root->GetLibrary()->GetChildren().GetHeadPosition(); p;) {
+      auto* item = dynamic_cast<CMediaContentObj*>(root->GetLibrary()->GetChildren().GetNext(p));
+      if (item && reinterpret_cast<std::uintptr_t>(item) == picked->identity) {
+        media_page::LinkToLibraryMedium(doc, *stream, item);
+        return;
+      }
+    }
+  }
+  // Nothing picked: the object's media goes into the library under a name
+  // the user gives.
+  media_page::AddMediaToLibrary(doc, *stream, media_page::GetAddToLibraryAsker());
+}
+
 void CObjectPage::RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams) {
   m_pMediaInfo->SetLabel(streams.size() == 1 ? ToWx(media_page::InfoText(*streams.front())) : wxString());
+  // The library's media of the object's kind; the item it is linked to
+  // chosen.
+  CMediaStreamObj* first = streams.empty() ? nullptr : streams.front();
+  const bool video = first && first->IsVideoObj();
+  m_pMediaPicker->Fill(video ? CLibraryPicker::kVideos : CLibraryPicker::kSounds,
+                       video ? wxSize(39, 39) : wxSize(16, 16), true);
+  const CString link = first ? first->GetLibraryName() : CString();
+  if (!link.IsEmpty()) m_pMediaPicker->SelectByName(link);
+  const bool linked = !link.IsEmpty();
+  m_pMediaLink->SetLabel(linked ? "-" : "+");
+  m_pMediaLink->SetToolTip(linked || m_pMediaPicker->GetCurrentItem()
+                               ? "Modify the link between this property and the library"
+                               : "Add the property to the library");
+  m_pMediaLink->Enable(streams.size() == 1);
   RefreshVideoBox(streams);
   m_pMediaBox->Layout();
 }

@@ -22,6 +22,9 @@
 #include "properties/shape/shape_page_model.h"
 #include "properties/text/text_page_model.h"
 
+class CLibraryPicker;
+class wxButton;
+
 class CFontCombo;
 class CFontTypeButton;
 class wxButton;
@@ -75,6 +78,8 @@ class CObjectPage : public CMoviePanel {
     kMediaImport = 1377,
     kMediaReload = 1381,
     kMediaDetails = 1380,
+    kMediaLink = 1797,
+    kMediaPicker = 2113,
     // The video settings of the media page.
     kVideoBox = 1117,
     kVideoCodec = 1791,
@@ -127,6 +132,14 @@ class CObjectPage : public CMoviePanel {
   void RefreshMediaBox(const std::vector<CMediaStreamObj*>& streams);
   wxPanel* m_pMediaBox = nullptr;
   wxStaticText* m_pMediaInfo = nullptr;
+  // The library's sounds or videos to pick for the object, and the button
+  // that links the object to the picked one, unlinks it, or adds its media
+  // to the library.
+  CLibraryPicker* m_pMediaPicker = nullptr;
+  wxButton* m_pMediaLink = nullptr;
+  void OnMediaPicked();
+  void OnMediaLinkButton();
+  CMediaStreamObj* EditedStream();
   // The video settings (shown for videos only).
   void CreateVideoBox(wxWindow* parent, wxSizer* sizer);
   void RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/values/bezier.h"
 #include "base/values/double_point_array.h"
@@ -12,6 +13,7 @@
 #include "model/handle_drag.h"
 #include "document/doc_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "stage/stage_controller.h"
 
 namespace {
@@ -355,47 +357,163 @@ void CPenTool::DrawOverlay(IStageOverlay& overlay) {
 
 // ---- knife ----
 
+void CKnifeTool::OnActivate() {
+  Services().SetStatusText(
+      CString(u"Press and drag to cut selected object(s); Use Alt to cut a straight line; Shift to constrain to 45 "
+              u"degree multiples"));
+}
+
+void CKnifeTool::Cancel() {
+  m_points.clear();
+  m_corners.clear();
+  m_stage.InvalidateAllWindow();
+}
+
 void CKnifeTool::OnPress(const SStageMouse& m) {
-  m_active = true;
-  m_start = m_end = m.window;
+  m_points.clear();
+  m_corners.clear();
+  m_alt = m.alt;
+  if (!m_stage.GetTimeline()) return;
+  Services().SetStatusText(CString(u"Drag to cut selected object(s); Cut is smoothed on release"));
+  m_points.push_back(m_stage.WindowToDoc(m.window));
+  m_corners.push_back(0);
 }
 
 void CKnifeTool::OnDrag(const SStageMouse& m) {
-  if (!m_active) return;
-  m_end = m.window;
+  m_alt = m.alt;
+  if (m_points.empty()) return;
+  CDoublePoint q = m_stage.WindowToDoc(m.window);
+  // Less than a pixel from the last point on the screen: nothing new.
+  const double zoom = m_stage.View().GetZoom() / 20.0;
+  if (q.Distance(m_points.back()) * zoom < 0.5) return;
+  if (m_stage.IsSpaceHeld()) {
+    // The stroke follows the pointer without growing.
+    const CDoublePoint d = q - m_points.back();
+    for (CDoublePoint& p : m_points) p = p + d;
+  } else if (m.alt && m_points.size() > 1) {
+    // A straight piece from the point before the last, rubber-banded; the
+    // last point stays a corner when Alt is let go.
+    if (m.shift) {
+      const CDoublePoint from = m_points[m_points.size() - 2];
+      CDoublePoint d = q - from;
+      const double ax = std::fabs(d.x), ay = std::fabs(d.y);
+      const double major = std::max(ax, ay);
+      if (std::min(ax, ay) <= major * 2.0 / 3.0) {
+        if (ax >= ay) d.y = 0;
+        else d.x = 0;
+      } else {
+        d = CDoublePoint(std::copysign(major, d.x), std::copysign(major, d.y));
+      }
+      q = from + d;
+    }
+    m_points.back() = q;
+    m_corners.back() = 1;
+  } else {
+    m_points.push_back(q);
+    m_corners.push_back(0);
+  }
   m_stage.InvalidateAllWindow();
 }
 
 void CKnifeTool::OnRelease(const SStageMouse& m) {
-  if (!m_active) return;
-  m_active = false;
-  m_end = m.window;
+  if (m_points.empty()) return;
+  std::vector<CDoublePoint> stroke;
+  std::vector<BYTE> corners;
+  stroke.swap(m_points);
+  corners.swap(m_corners);
   m_stage.InvalidateAllWindow();
-  if (m_start.Distance(m_end) < 2) return;
-  std::vector<CGraphicObj*> shapes;
-  for (CSymbolObj* o : m_stage.GetSelectedObjects())
-    if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !g->IsLocked()) shapes.push_back(g);
-  if (shapes.empty()) return;
-  const CDoublePoint a = m_start * 20.0, b = m_end * 20.0;
-  m_stage.Edit(CString(u"Cut with knife"), [&](CSymbolObj&) {
-    bool any = false;
-    for (CGraphicObj* g : shapes) {
-      CMatrix3 view;
-      g->GetViewMatrix(view, false);
-      CShapeCore* core = g->GetOwnCore();
-      const CMatrix3 toShape = MatMul(core->GetScaledMatrix(), view).GetInverse();
-      CDoublePointArray cut;
-      cut.Add(toShape.TransformPoint(a));
-      cut.Add(toShape.TransformPoint(b));
-      const int before = core->GetPointCount();
-      core->CutAlong(cut);
-      g->ResetShapeAtFrameCache();
-      any = any || core->GetPointCount() != before;
+  // Released within 3 pixels of the start: the stroke closes exactly.
+  CDoublePoint q = m_stage.WindowToDoc(m.window);
+  if (m_stage.DocToWindow(stroke.front()).Distance(m.window) <= 3) q = stroke.front();
+  if (q.Distance(stroke.back()) > 1e-9 && !m_stage.IsSpaceHeld()) {
+    stroke.push_back(q);
+    corners.push_back(0);
+  }
+  if (stroke.size() < 2) return;
+  Services().SetStatusText(CString(u"Smoothing"));
+  CDocObj* movie = m_stage.GetDocObj();
+  if (stroke.size() > 2 && movie && movie->GetPencilOption() && m_stage.adjustSmoothing) {
+    // The dialog opens once the release has been handled.
+    if (m_stage.afterInput) m_stage.afterInput([this, stroke, corners] { Cut(stroke, corners); });
+    else Cut(stroke, corners);
+    return;
+  }
+  Cut(stroke, corners);
+}
+
+void CKnifeTool::Cut(const std::vector<CDoublePoint>& stroke, const std::vector<BYTE>& corners) {
+  CDocObj* movie = m_stage.GetDocObj();
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!movie || !timeline || timeline->IsReadonlyChildren()) return;
+  // Smoothed in window twips, so that it looks the same at every zoom; a
+  // corner ends a straight piece, so the next run starts there.
+  std::vector<CDoublePoint> window;
+  for (const CDoublePoint& p : stroke) window.push_back(m_stage.DocToWindow(p) * 20.0);
+  const std::vector<BYTE>& breaks = corners;
+  std::vector<CPoint> path;
+  std::vector<BYTE> flags;
+  if (window.size() > 2 && movie->GetPencilOption() && m_stage.adjustSmoothing) {
+    CStageController::SStrokeSmoothing s;
+    s.points = window;
+    s.breaks = breaks;
+    s.amount = movie->GetPencilSmoothing();
+    s.preview = [this](const std::vector<CPoint>& preview, const std::vector<BYTE>&) {
+      m_points.clear();
+      for (const CPoint& p : preview) m_points.push_back(m_stage.WindowToDoc(CDoublePoint(p.x, p.y) / 20.0));
+      m_stage.InvalidateAllWindow();
+    };
+    const bool ok = m_stage.adjustSmoothing(s);
+    m_points.clear();
+    m_stage.InvalidateAllWindow();
+    if (ok && s.result.size() == s.flags.size() && !s.result.empty()) {
+      movie->SetPencilSmoothing(s.amount);
+      path = s.result;
+      flags = s.flags;
     }
-    return any;
+  }
+  if (path.empty())
+    SmoothStroke(window.data(), int(window.size()), breaks.data(), movie->GetPencilSmoothing(), path, flags);
+  CutAlong(path, flags);
+}
+
+void CKnifeTool::CutAlong(const std::vector<CPoint>& path, const std::vector<BYTE>& flags) {
+  if (path.size() < 2 || flags.size() != path.size()) return;
+  // The cutting path in the coordinates of the edited timeline: a move to
+  // its first point, then an edge to every anchor, straight or curved by
+  // the control points before it.
+  auto core = std::make_unique<CShapeCore>();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  auto at = [&](size_t i) { return m_stage.WindowToDoc(CDoublePoint(path[i].x, path[i].y) / 20.0).ToPoint(); };
+  part->AddMoveTo(at(0));
+  std::vector<CPoint> controls;
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (!flags[i]) {
+      controls.push_back(at(i));
+      continue;
+    }
+    if (controls.empty()) {
+      part->AddEdge(at(i), 0, 0, 0);
+    } else if (controls.size() == 1) {
+      part->AddCurveEdge(at(i), controls[0], 0, 0, 0, false);
+    } else {
+      part->AddCubicEdge(at(i), controls[0], controls[1], 0, 0, 0);
+    }
+    controls.clear();
+  }
+  CShapeCore* knife = core.get();
+  m_stage.Edit(CString(u"Cut Shapes"), [&](CSymbolObj&) {
+    return m_stage.GetDocObj() && m_stage.GetDocObj()->CutShapesAlongPath(knife, false, true);
   });
 }
 
 void CKnifeTool::DrawOverlay(IStageOverlay& overlay) {
-  if (m_active) overlay.Polyline({m_start, m_end}, false, 0xFF0000, true);
+  if (m_points.size() > 1) overlay.Polyline(ToWindow(m_stage, m_points), false, 0xFF0000, false);
+}
+
+EStageCursor CKnifeTool::GetCursor() const {
+  if (m_points.size() >= 2 && m_stage.DocToWindow(m_points.back()).Distance(m_stage.DocToWindow(m_points.front())) <= 3)
+    return EStageCursor::kKnifeClose;
+  if (m_alt && m_points.size() > 1) return EStageCursor::kKnifeStraight;
+  return EStageCursor::kKnife;
 }

@@ -102,19 +102,37 @@ class CPenTool : public CStageTool {
   CDoublePoint m_hover;
 };
 
+// The knife: a freehand stroke across the stage, smoothed like the
+// pencil's on release, cuts the selected shapes (every shape it crosses when
+// none is selected) into separate shapes along it. Alt draws a straight
+// piece from the last point (Shift keeps it at a multiple of 45 degrees);
+// Space moves the whole stroke; released within 3 pixels of its start the
+// stroke closes and cuts out what it encloses.
 class CKnifeTool : public CStageTool {
  public:
   using CStageTool::CStageTool;
   const char* GetName() const override { return "knife"; }
+  void OnActivate() override;
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
-  void Cancel() override { m_active = false; }
-  bool IsDragging() const override { return m_active; }
+  void OnHover(const SStageMouse& m) override { m_alt = m.alt; }
+  void Cancel() override;
+  bool IsDragging() const override { return !m_points.empty(); }
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return EStageCursor::kKnife; }
+  EStageCursor GetCursor() const override;
+  // The stroke so far (document twips) and its corners (1 where a straight
+  // piece ends).
+  const std::vector<CDoublePoint>& GetStroke() const { return m_points; }
+  const std::vector<BYTE>& GetCorners() const { return m_corners; }
 
  private:
-  bool m_active = false;
-  CDoublePoint m_start, m_end;  // window pixels
+  // Smooths the stroke (window twips, corners start new runs) and cuts
+  // along it.
+  void Cut(const std::vector<CDoublePoint>& stroke, const std::vector<BYTE>& corners);
+  // Cuts along a smoothed path: window twips, 1 for anchors.
+  void CutAlong(const std::vector<CPoint>& path, const std::vector<BYTE>& flags);
+  std::vector<CDoublePoint> m_points;  // document twips
+  std::vector<BYTE> m_corners;
+  bool m_alt = false;
 };

@@ -350,6 +350,67 @@ TEST_F(ScriptPanelTest, GuidedCommandsAtTheirEdges) {
   panel->SetObject(nullptr);
 }
 
+// The editor's own paste in simplified scripting is on only where the
+// clipboard's content can go: events anywhere, statements inside an event
+// but not on its closing brace; never without a clipboard or in a read-only
+// script. A paste handed to the panel is not handed again at once (a key
+// that repeats pastes once). Outside simplified scripting it is always on.
+TEST_F(ScriptPanelTest, TheEditorsPasteIsOnWhereTheClipboardCanGo) {
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  CSpriteObj clip;
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  const CString script(u"on (press) {\n    a = 1;\n}\n");
+  struct Case {
+    const char* name;
+    const char16_t* format;  // on the clipboard (null: nothing)
+    const char16_t* at;      // the caret before this text
+    bool readOnly;
+    bool blocked;
+  } const cases[] = {
+      {"nothing to paste", nullptr, u"a = 1", false, true},
+      {"statements inside an event", u"Dorvo.Action", u"a = 1", false, false},
+      {"statements on the closing brace", u"Dorvo.Action", u"}", false, true},
+      {"an event on the closing brace", u"Dorvo.Event", u"}", false, false},
+      {"plain text only", u"Text", u"a = 1", false, true},
+      {"a read-only script", u"Dorvo.Event", u"a = 1", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clip.SetReadonlyScript(c.readOnly);
+    clip.SetScriptText(script, false);
+    panel->SyncFromObject();
+    (*m_services)->clipboard.clear();
+    if (c.format) (*m_services)->clipboard[CString(c.format)] = std::vector<BYTE>{'x'};
+    editor->SetCaretOffset(script.Find(CString(c.at)));
+    panel->UpdateAssistant();
+    EXPECT_EQ(editor->IsPasteBlocked(), c.blocked);
+  }
+  clip.SetReadonlyScript(false);
+  // Handed on once, not again straight after.
+  (*m_services)->clipboard[CString(u"Dorvo.Event")] = std::vector<BYTE>{'x'};
+  panel->UpdateAssistant();
+  ASSERT_FALSE(editor->IsPasteBlocked());
+  EXPECT_TRUE(editor->ForwardGuidedPaste());
+  EXPECT_FALSE(editor->ForwardGuidedPaste());
+  // Later it is handed on again, unless the switch is off.
+  Pump(0.6);
+  editor->SetPasteBlocked(true);
+  EXPECT_FALSE(editor->ForwardGuidedPaste()) << "blocked";
+  editor->SetPasteBlocked(false);
+  EXPECT_TRUE(editor->ForwardGuidedPaste());
+  // Outside simplified scripting the editor pastes as it likes.
+  GetScriptEditSettings().simplifiedScripting = false;
+  (*m_services)->clipboard.clear();
+  panel->UpdateAssistant();
+  EXPECT_FALSE(editor->IsPasteBlocked());
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, ShowsAScriptChangedElsewhereUnlessTypingWaits) {
   CSpriteObj clip;
   CScriptPanel* panel = Make();

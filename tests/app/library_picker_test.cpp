@@ -8,15 +8,20 @@
 #include "app_env.h"
 #include "controls/color_picker.h"
 #include "controls/library_picker.h"
+#include "dialogs/library_dialogs.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/state_list.h"
 #include "model/content_obj.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_services.h"
 #include "styles/solid_color.h"
+
+#include <vector>
 
 namespace app_test {
 namespace {
@@ -74,6 +79,77 @@ TEST(LibraryPicker, TheColourPickerListsTheMoviesLibraryColoursAndTakesTheClicke
   EXPECT_TRUE(ran);
   EXPECT_EQ(dlg.m_resultColor.GetCOLORREF(), RGB(10, 120, 240));
   ActiveMovie()->SetModifiedFlag(FALSE);
+  Frame()->ExecuteCommand(cmd::kFileClose);
+  Pump(0.1);
+}
+
+// The add button puts the swatch's colour into the library under the name
+// typed in the Add to Library dialog and chooses it; with that library
+// colour chosen the button deletes it. Each is one undo entry.
+TEST(LibraryPicker, TheAddButtonAddsTheColourAndDeletesTheChosenOne) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  CDorvoDoc* doc = ActiveMovie();
+  ASSERT_NE(doc, nullptr);
+  auto libraryColours = [&] {
+    std::vector<CSolidColorObj*> out;
+    CDorvoObj* library = doc->GetDocObj()->GetLibrary();
+    if (!library) return out;
+    for (POSITION p = library->GetChildren().GetHeadPosition(); p;)
+      if (auto* c = dynamic_cast<CSolidColorObj*>(library->GetChildren().GetNext(p))) out.push_back(c);
+    return out;
+  };
+  ModalColourPickerDialog dlg(CColor(0, 0, 0), Frame());
+  bool ran = false, asked = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    // The Add to Library dialog, inside the picker's own run.
+    if (auto* add = dynamic_cast<CAddToLibraryDlg*>(&host)) {
+      asked = true;
+      auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName));
+      EXPECT_TRUE(name && name->GetValue().IsEmpty()) << "no name is proposed";
+      if (name) name->ChangeValue("Teal");
+      add->OnOK();
+      return int(wxID_OK);
+    }
+    ran = true;
+    dlg.SetView(3);
+    host.Show();
+    Pump(0.1);
+    dlg.ShowColor(CColor(0, 128, 128));
+    auto* button = dynamic_cast<CXFlatButton*>(host.FindWindow(colour_picker_ids::kAddDelete));
+    EXPECT_NE(button, nullptr);
+    if (!button) return 0;
+    EXPECT_EQ(button->GetLabel(), "+");
+    const size_t undo = doc->GetStateList()->GetCount();
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(asked);
+    const auto colours = libraryColours();
+    EXPECT_EQ(colours.size(), 1u);
+    if (colours.size() == 1) {
+      EXPECT_EQ(colours[0]->GetName(), CString(u"Teal"));
+      EXPECT_EQ(colours[0]->GetSolidColor()->GetColor().GetCOLORREF(), RGB(0, 128, 128));
+    }
+    EXPECT_EQ(doc->GetStateList()->GetCount(), undo + 1);
+    auto* picker = dynamic_cast<CLibraryPicker*>(host.FindWindow(colour_picker_ids::kLibrary));
+    EXPECT_TRUE(picker && picker->GetCurrentItem() && picker->GetCurrentItem()->name == CString(u"Teal"))
+        << "the new colour is chosen";
+    dlg.UpdateData(TRUE);
+    EXPECT_EQ(button->GetLabel(), "-") << "a chosen library colour is deleted";
+    Screenshot(&host, "library-colour-added");
+    // Deleting a colour nothing uses asks nothing.
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(libraryColours().empty());
+    EXPECT_EQ(doc->GetStateList()->GetCount(), undo + 2);
+    EXPECT_EQ(button->GetLabel(), "+");
+    dlg.OnCancel();
+    return 0;
+  });
+  dlg.DoModal();
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  doc->SetModifiedFlag(FALSE);
   Frame()->ExecuteCommand(cmd::kFileClose);
   Pump(0.1);
 }

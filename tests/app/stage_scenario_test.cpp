@@ -382,14 +382,22 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   // Cut the ellipse with the knife.
   CGraphicObj* ellipse = Shape(4);
   ASSERT_NE(ellipse, nullptr);
-  const int points = ellipse->GetOwnCore()->GetPointCount();
+  const int childrenBeforeCut = Children();
   Click(Beside());
   const CRect e = Stage().GetObjectWindowRect(ellipse);
   Click(CDoublePoint((e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0));
   Key('k');
   Drag(CDoublePoint(e.left - 10, (e.top + e.bottom) / 2.0 - 8), CDoublePoint(e.right + 10, (e.top + e.bottom) / 2.0 + 8));
   ++edits;
-  EXPECT_GT(Shape(4)->GetOwnCore()->GetPointCount(), points);
+  // The ellipse is in two pieces, each inside where it was.
+  EXPECT_TRUE(PumpUntil([&] { return Children() == childrenBeforeCut + 1; }, 3));
+  for (int i : {4, 5}) {
+    ASSERT_NE(Shape(i), nullptr);
+    const CRect piece = Stage().GetObjectWindowRect(Shape(i));
+    EXPECT_GE(piece.left, e.left - 2);
+    EXPECT_LE(piece.right, e.right + 2);
+    EXPECT_LT(piece.Height(), e.Height() - 5);
+  }
   Shot("08-cut");
 
   // Zoom to 400 % about the rectangle and pan.
@@ -413,7 +421,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   EXPECT_FALSE(movie->CanUndo());
   Shot("11-all-undone");
   for (int i = 0; i < edits; ++i) Key('Y', wxMOD_CONTROL);
-  EXPECT_TRUE(PumpUntil([&] { return Children() == 6; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return Children() == 7; }, 3));
   EXPECT_FALSE(movie->CanRedo());
   Shot("12-all-redone");
 
@@ -433,7 +441,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   PointAndPick("fm1");
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 5));
   ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
-  EXPECT_EQ(Children(), 6);
+  EXPECT_EQ(Children(), 7);
   Shot("13-reopened");
 
   const std::string swfPath = dir + "/drawing.swf";

@@ -11,6 +11,7 @@
 #include "geometry/gradient_obj.h"
 #include "geometry/graphic_obj.h"
 #include "styles/gradient.h"
+#include "styles/solid_color.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 #include "support/artifacts.h"
@@ -175,6 +176,72 @@ TEST(AddToLibrary, TheCopyTakesAFreeNameTheUserConfirms) {
   EXPECT_FALSE(content_edit::AddToLibrary(&movie.doc, *movie.star, [](CString&) { return false; }));
   EXPECT_EQ(movie.root->GetLibrary()->GetChildCount(), items);
   EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// The colour picker's add button: the name starts empty, an empty answer
+// is refused and asked again, the library holds a copy of the colour (its
+// alpha too) under the name given, an item of the same name is replaced,
+// and Cancel adds nothing. Each addition is one undo entry.
+TEST(AddColorToLibrary, TheColourJoinsTheLibraryUnderTheNameGiven) {
+  LibraryMovie movie;
+  auto colours = [&] {
+    std::vector<CSolidColorObj*> out;
+    for (POSITION p = movie.root->GetLibrary()->GetChildren().GetHeadPosition(); p;)
+      if (auto* c = dynamic_cast<CSolidColorObj*>(movie.root->GetLibrary()->GetChildren().GetNext(p))) out.push_back(c);
+    return out;
+  };
+  const int before = movie.UndoCount();
+  std::vector<CString> offered;
+  std::vector<CString> answers{CString(u"  "), CString(u"Brick")};
+  ASSERT_TRUE(content_edit::AddColorToLibrary(&movie.doc, CColor(200, 10, 20, 128), [&](CString& name) {
+    offered.push_back(name);
+    name = answers[offered.size() - 1];
+    return true;
+  }));
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_TRUE(offered[0].IsEmpty() && offered[1].IsEmpty()) << "no name is proposed";
+  ASSERT_EQ(movie.Answers().messages.size(), 1u);
+  EXPECT_EQ(movie.Answers().messages[0].text, CString(u"Content name must not be empty!"));
+  ASSERT_EQ(colours().size(), 1u);
+  EXPECT_EQ(colours()[0]->GetName(), CString(u"Brick"));
+  ASSERT_FALSE(colours()[0]->GetSolidColor().IsNull());
+  EXPECT_TRUE(colours()[0]->GetSolidColor()->GetColor() == CColor(200, 10, 20, 128));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.LastLabel(), CString(u"Add fill Brick to library"));
+
+  struct Case {
+    const char* name;
+    const char16_t* answer;  // null: Cancel
+    size_t colours;
+    int undo;
+  };
+  const Case cases[] = {
+      {"the same name replaces the item", u"Brick", 1, 2},
+      {"another name adds one", u"Sky", 2, 3},
+      {"cancel adds nothing", nullptr, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool added = content_edit::AddColorToLibrary(&movie.doc, CColor(10, 120, 240), [&](CString& name) {
+      if (!c.answer) return false;
+      name = CString(c.answer);
+      return true;
+    });
+    EXPECT_EQ(added, c.answer != nullptr);
+    EXPECT_EQ(colours().size(), c.colours);
+    EXPECT_EQ(movie.UndoCount(), before + c.undo);
+  }
+  EXPECT_TRUE(colours()[0]->GetSolidColor()->GetColor() == CColor(10, 120, 240)) << "replaced";
+  // Undone, the library is as it was after the first colour: the colour
+  // the same name replaced comes back with its own value.
+  movie.doc.OnEditUndo();
+  movie.root = movie.doc.GetDocObj();
+  movie.doc.OnEditUndo();
+  movie.root = movie.doc.GetDocObj();
+  ASSERT_NE(movie.root->GetLibrary(), nullptr);
+  ASSERT_EQ(colours().size(), 1u);
+  EXPECT_EQ(colours()[0]->GetSolidColor()->GetColor().GetCOLORREF(), RGB(200, 10, 20));
+  EXPECT_EQ(colours()[0]->GetSolidColor()->GetColor().GetAlpha(), 128);
 }
 
 // A library image is read again from its file: the placed picture shares

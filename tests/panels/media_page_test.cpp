@@ -19,6 +19,7 @@
 #include "support/video_files.h"
 #include "properties/library/content_editing.h"
 #include "properties/pages/media_page.h"
+#include "properties/undo_history.h"
 #include "support/artifacts.h"
 
 namespace {
@@ -38,6 +39,10 @@ struct SoundMovie : Movie {
   double Seconds() {
     auto* c = dynamic_cast<CMediaCharacter*>(audio->GetMediaCore().GetPointer());
     return c ? c->GetMedia().GetAudioDuration() : -1;
+  }
+  CString LastLabel() {
+    const auto entries = undo_history::Read(&doc);
+    return entries.empty() ? CString() : entries.back().label;
   }
   ScopedServices<ScriptedServices> answers;
   kovrin::test::TempDir dir;
@@ -353,6 +358,71 @@ TEST(MediaPage, LibraryMediaPlaceObjectsThatPlayThem) {
   CMediaContentObj empty;
   empty.SetName(CString(u"nothing"));
   EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, empty, CDoublePoint(0, 0)), nullptr);
+}
+
+// The page's library media: a picked library sound is copied into a sound
+// object of its own (one undo entry, undone back), or the object is linked
+// to it by name and unlinked again; "+" puts the object's media into the
+// library under the name given (an empty one is asked again), linked when
+// asked; a library sound does not fit a video object.
+TEST(MediaPage, LibraryMediaArePickedLinkedAndAdded) {
+  SoundMovie movie;
+  const std::string wav = movie.dir.path() + "/beep.wav";
+  WriteWav(wav, 1.0);
+  UINT message = 1;
+  ASSERT_NE(movie.root->ImportFile(0, CString::FromUtf8(wav), false, message), nullptr) << message;
+  auto* item = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"beep")));
+  ASSERT_NE(item, nullptr);
+  auto* video = new CVideoObj(movie.scene);
+  movie.scene->AddChildTail(video);
+  EXPECT_TRUE(media_page::Fits(*movie.audio, *item));
+  EXPECT_FALSE(media_page::Fits(*video, *item));
+  EXPECT_FALSE(media_page::TakeLibraryMedium(&movie.doc, *video, *item));
+
+  // Picked for an object of its own: a copy of the library sound.
+  const int before = movie.UndoCount();
+  ASSERT_TRUE(media_page::TakeLibraryMedium(&movie.doc, *movie.audio, *item));
+  EXPECT_NEAR(movie.Seconds(), 1.0, 0.01);
+  EXPECT_NE(movie.audio->GetMediaCore().GetPointer(), item->GetCharacter()) << "a copy, not the item's";
+  EXPECT_TRUE(movie.audio->GetLibraryName().IsEmpty());
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_GE(movie.LastLabel().Find(CString(u"Change fill of ")), 0) << movie.LastLabel().ToUtf8();
+  EXPECT_GE(movie.LastLabel().Find(CString(u" to beep")), 0) << movie.LastLabel().ToUtf8();
+
+  // Linked by name, and unlinked.
+  ASSERT_TRUE(media_page::LinkToLibraryMedium(&movie.doc, *movie.audio, item));
+  EXPECT_EQ(movie.audio->GetLibraryName(), CString(u"beep"));
+  EXPECT_EQ(movie.audio->GetMediaCore().GetPointer(), item->GetCharacter());
+  EXPECT_FALSE(media_page::LinkToLibraryMedium(&movie.doc, *movie.audio, item)) << "linked already";
+  ASSERT_TRUE(media_page::LinkToLibraryMedium(&movie.doc, *movie.audio, nullptr));
+  EXPECT_TRUE(movie.audio->GetLibraryName().IsEmpty());
+  EXPECT_EQ(movie.UndoCount(), before + 3);
+
+  // "+": into the library under the name given, linked as asked.
+  std::vector<CString> offered;
+  ASSERT_TRUE(media_page::AddMediaToLibrary(&movie.doc, *movie.audio, [&](CString& name, bool& link) {
+    offered.push_back(name);
+    name = offered.size() == 1 ? CString() : CString(u"Tone");
+    link = true;
+    return true;
+  }));
+  ASSERT_EQ(offered.size(), 2u) << "asked again after the empty name";
+  EXPECT_EQ(offered[0], CString(u"beep.wav"));
+  ASSERT_FALSE(movie.answers->messages.empty());
+  EXPECT_EQ(movie.answers->messages.back().text, CString(u"Content name must not be empty!"));
+  auto* added = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"Tone")));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(movie.audio->GetLibraryName(), CString(u"Tone"));
+  EXPECT_EQ(movie.LastLabel(), CString(u"Add fill Tone to library"));
+  EXPECT_EQ(movie.UndoCount(), before + 4);
+  // Cancel adds nothing.
+  EXPECT_FALSE(media_page::AddMediaToLibrary(&movie.doc, *movie.audio, [](CString&, bool&) { return false; }));
+  EXPECT_EQ(movie.UndoCount(), before + 4);
+
+  // The copy is undone back to the silent sound.
+  for (int i = 0; i < 4; ++i) movie.doc.OnEditUndo();
+  movie.root = movie.doc.GetDocObj();
+  EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"Tone")), nullptr);
 }
 
 }  // namespace

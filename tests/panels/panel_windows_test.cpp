@@ -4,7 +4,14 @@
 // the document (one undo entry each).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/values/matrix3.h"
+#include "properties/library/font_style_dialog.h"
+#include "controls/library_picker.h"
+#include "shell/framework/flat.h"
+#include "text/font_style.h"
+#include "text/lib_font_obj.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -141,6 +148,51 @@ TEST_F(PanelWindows, SelectingAThousandObjectsRefreshesEachPanelOnce) {
   Edit([&] { m_scene->SetCurrentFrame(12, false); });
   EXPECT_EQ(timeline->GetRefreshCount(), timelineRefreshes + 2);
   EXPECT_TRUE(outline->FindItem(m_scene->GetChildren().GetHead()) == first);
+}
+
+// The outline keeps its items while the same objects stay in their places:
+// a selection moves the bold mark and the tree's selection, a rename
+// changes one label; an object added fills the tree afresh.
+TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
+  CGraphicObj* a = nullptr;
+  CGraphicObj* b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    m_scene->SelectChild(a);
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  wxTreeCtrl* tree = outline->GetTree();
+  const wxTreeItemId ia = outline->FindItem(a), ib = outline->FindItem(b);
+  ASSERT_TRUE(ia.IsOk() && ib.IsOk());
+  EXPECT_TRUE(tree->IsBold(ia));
+  EXPECT_FALSE(tree->IsBold(ib));
+  struct Step {
+    const char* name;
+    std::function<void()> edit;
+    bool boldA, boldB;
+    const char* labelB;
+  };
+  const Step steps[] = {
+      {"another selected", [&] { m_scene->SelectChild(b); }, false, true, "b"},
+      {"renamed", [&] { b->SetName(CString(u"bee")); }, false, true, "bee"},
+      {"nothing selected", [&] { m_scene->ClearSelection(); }, false, false, "bee"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    Edit(s.edit);
+    EXPECT_TRUE(outline->FindItem(a) == ia) << "the same item";
+    EXPECT_TRUE(outline->FindItem(b) == ib) << "the same item";
+    EXPECT_EQ(tree->IsBold(ia), s.boldA);
+    EXPECT_EQ(tree->IsBold(ib), s.boldB);
+    EXPECT_EQ(tree->GetItemText(ib).ToStdString().find(s.labelB) != std::string::npos, true) << tree->GetItemText(ib);
+    EXPECT_EQ(tree->GetSelection().IsOk() && tree->GetSelection() == ib, s.boldB);
+  }
+  CGraphicObj* c = nullptr;
+  Edit([&] { c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c"); });
+  EXPECT_TRUE(outline->FindItem(c).IsOk());
+  EXPECT_EQ(outline->GetModel().GetItems().size(), size_t(tree->GetCount()));
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
@@ -392,6 +444,93 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(ctrl->GetModel().FindRow(a), row);
   Screenshot(m_frame, "timeline_menu");
+}
+
+// The timeline panel's buttons follow the selection: Add offers the
+// effects of a selected object (the timeline's events and actions when
+// nothing is selected) and adds the one chosen; Delete names and deletes
+// the selected effect, else the selected object, and is off for a scene;
+// the width button makes them square and gives the timeline the room.
+TEST_F(PanelWindows, TheTimelineButtonsAddAndDeleteWhatTheSelectionOffers) {
+  CGraphicObj* a = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    m_scene->SelectChild(a);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  ASSERT_NE(page, nullptr);
+  CXFlatButton* add = page->GetButton(CTimelinePage::kAddId);
+  CXFlatButton* del = page->GetButton(CTimelinePage::kDeleteId);
+  CXFlatButton* width = page->GetButton(CTimelinePage::kWidthId);
+  ASSERT_TRUE(add && del && width);
+  if (page->IsSmallButtons()) page->ToggleSmallButtons();
+  MenuAnswers menus;
+  auto click = [&](CXFlatButton* b) {
+    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+    e.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(e);
+    Pump(0.05);
+  };
+  struct State {
+    const char* addText;
+    bool addOn;
+    const char* deleteText;
+    bool deleteOn;
+  };
+  auto expect = [&](const State& s, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(add->GetLabel().StartsWith(s.addText)) << add->GetLabel();
+    EXPECT_EQ(add->IsEnabled(), s.addOn);
+    EXPECT_EQ(del->GetLabel(), s.deleteText);
+    EXPECT_EQ(del->IsEnabled(), s.deleteOn);
+  };
+  expect({"Add Effect", true, "Del Object", true}, "an object selected");
+  EXPECT_TRUE(add->GetToolTipText().StartsWith("Add an effect to the selected object at frame"));
+  // Add: the effects menu; "Place" is chosen.
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  menus.choose = WxIdFromCommand(35021);
+  click(add);
+  EXPECT_TRUE(menus.Offered(35021));
+  EXPECT_TRUE(menus.Offered(35014));
+  ASSERT_EQ(a->GetEffectList().GetEffects().size(), 1u);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  Screenshot(m_frame, "timeline_add_effect");
+  // The new effect selected: Delete deletes it, not the object.
+  Edit([&] { a->SelectEffectAt(a->GetEffectList().GetChildren().GetHeadPosition()); });
+  expect({"Add Effect", true, "Del Effect", true}, "an effect selected");
+  EXPECT_EQ(del->GetToolTipText(), "Delete the selected effect");
+  click(del);
+  EXPECT_TRUE(a->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(m_scene->GetChildCount(), 2);
+  // Then the object itself.
+  Edit([&] { m_scene->SelectChild(a); });
+  expect({"Add Effect", true, "Del Object", true}, "the object again");
+  click(del);
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  // Nothing selected: the timeline's script; a scene is not deleted here.
+  Edit([&] { m_scene->ClearSelection(); });
+  expect({"Add Script", true, "Del Scene", false}, "nothing selected");
+  menus.choose = 0;
+  click(add);
+  EXPECT_FALSE(menus.offered.empty());
+  EXPECT_FALSE(menus.Offered(35021)) << "no effects for the timeline itself";
+  click(del);
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  EXPECT_EQ(m_doc->GetDocObj()->GetChildCount(), 1) << "the scene stays";
+
+  // Small buttons: square, and the timeline takes the width they gave up.
+  const int wide = add->GetSize().x, timelineWidth = page->GetTimelineCtrl()->GetSize().x;
+  click(width);
+  ASSERT_TRUE(page->IsSmallButtons());
+  EXPECT_TRUE(test_support::PumpUntil([&] { return add->GetSize().x == add->GetSize().y; }, 2));
+  EXPECT_EQ(width->GetToolTipText(), "Maximize Buttons");
+  EXPECT_EQ(page->GetTimelineCtrl()->GetSize().x, timelineWidth + wide - add->GetSize().x);
+  Screenshot(m_frame, "timeline_small_buttons");
+  click(width);
+  EXPECT_FALSE(page->IsSmallButtons());
+  EXPECT_TRUE(test_support::PumpUntil([&] { return add->GetSize().x == wide; }, 2));
+  EXPECT_EQ(page->GetTimelineCtrl()->GetSize().x, timelineWidth);
 }
 
 TEST_F(PanelWindows, TheTimelinesScrollBarsFollowAndMoveItsView) {
@@ -815,6 +954,72 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
 }
 
+// A library font opens its properties from the content tree: the size,
+// bold, italic and render mode set there are the font's after OK, as one
+// undo entry; Cancel, or OK without a change, records nothing. A face this
+// machine lacks stays the font's own.
+TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
+  CLibFontObj* font = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    font = new CLibFontObj();
+    auto* style = new CFontStyleCore();
+    style->SetFaceName(CString(u"No Such Face Anywhere"));
+    style->size = 12;
+    font->SetStyle(CSmartHandle<CFontStyleCore>(style));
+    font->SetName(CString(u"Body"));
+    library->AddChildTail(font);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_TRUE(content->FindItem(font).IsOk());
+  struct Case {
+    const char* name;
+    int answer;
+    int size;
+    bool bold, italic;
+    int mode;
+    int recorded;
+  } const cases[] = {
+      {"cancel", wxID_CANCEL, 30, true, false, 2, 0},
+      {"OK without a change", wxID_OK, 12, false, false, 0, 0},
+      {"OK with a new size, bold and a pixel font", wxID_OK, 30, true, false, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<CFontStyleDlg*>(&d);
+      if (!dialog) return int(wxID_CANCEL);
+      shown = true;
+      dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFontStyleDlg::kSize))->SetValue(c.size);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kBold))->SetValue(c.bold);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kItalic))->SetValue(c.italic);
+      dynamic_cast<CFontTypeButton*>(dialog->FindWindow(CFontStyleDlg::kRenderMode))->SetMode(c.mode);
+      if (c.recorded) Screenshot(dialog, "font_style");
+      return c.answer;
+    });
+    const CFontStyleCore before = *font->GetFontStyle();
+    const size_t undo = m_doc->GetStateList()->GetCount();
+    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(font));
+    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + size_t(c.recorded));
+    const CFontStyleCore& after = *font->GetFontStyle();
+    EXPECT_EQ(after.GetFaceName(), CString(u"No Such Face Anywhere"));
+    if (!c.recorded) {
+      EXPECT_TRUE(after == before);
+      continue;
+    }
+    EXPECT_EQ(after.size, c.size);
+    EXPECT_EQ(after.bold, c.bold ? 1 : 0);
+    EXPECT_EQ(after.italic, c.italic ? 1 : 0);
+    EXPECT_EQ(after.fontType, c.mode);
+    ASSERT_FALSE(undo_history::Read(m_doc).empty());
+    EXPECT_EQ(undo_history::Read(m_doc).back().label, CString(u"Edit library FontStyleCore Body"));
+  }
+}
+
 TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   CAudioObj* sound = nullptr;
   Edit([&] {
@@ -890,11 +1095,32 @@ TEST_F(PanelWindows, TheSoundPageImportsAFileIntoTheSelectedSound) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails);
   changeChannels = true;
   press();
-  SetModalHookForTesting(nullptr);
-  InstallLibraryPickerSource(nullptr);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(live->IsMono(), !mono);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 1);
+
+  // "+" with nothing picked: the sound goes into the library under the name
+  // typed in the Add to Library dialog, and the page's picker lists it.
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&d);
+    if (!add) return int(wxID_CANCEL);
+    if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Tone");
+    add->OnOK();
+    return int(wxID_OK);
+  });
+  auto* plus = dynamic_cast<wxButton*>(page->FindWindow(CObjectPage::kMediaLink));
+  auto* picker = dynamic_cast<CLibraryPicker*>(page->FindWindow(CObjectPage::kMediaPicker));
+  ASSERT_TRUE(plus && picker);
+  EXPECT_EQ(plus->GetLabel(), "+");
+  wxCommandEvent add(wxEVT_BUTTON, plus->GetId());
+  add.SetEventObject(plus);
+  plus->GetEventHandler()->ProcessEvent(add);
+  SetModalHookForTesting(nullptr);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryMedia(CString(u"Tone")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDetails + 2);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return picker->GetItems().size() == 1; }, 2));
+  Screenshot(m_frame, "sound_page_library");
+  InstallLibraryPickerSource(nullptr);
 }
 
 TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {

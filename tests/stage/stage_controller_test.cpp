@@ -4,6 +4,7 @@
 // repaints only the area it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
+#include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
@@ -629,11 +631,14 @@ TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   auto* ellipse = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(ellipse, nullptr);
   const int points = ellipse->GetOwnCore()->GetPointCount();
+  const int children = Children();
   m_stage.SetTool(EStageTool::kKnife);
   Drag({280, 340}, {420, 345});
-  ellipse = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  EXPECT_GT(ellipse->GetOwnCore()->GetPointCount(), points);
+  // Two pieces, both selected.
+  EXPECT_EQ(Children(), children + 1);
+  EXPECT_EQ(m_stage.GetSelectedObjects().size(), 2u);
   m_doc.OnEditUndo();
+  EXPECT_EQ(Children(), children);
   ellipse = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   EXPECT_EQ(ellipse->GetOwnCore()->GetPointCount(), points);
 }
@@ -1563,3 +1568,150 @@ TEST_F(StageControllerTest, CtrlLendsTheSelectToolAndSpaceTheHand) {
 }
 
 }  // namespace
+
+// The knife cuts along a freehand stroke: into separate shapes, the
+// selected ones only, or all it crosses when none is selected; a closed
+// stroke cuts out what it encloses; a stroke that misses makes no undo
+// entry; a locked shape stays whole.
+TEST_F(StageControllerTest, TheKnifeCutsShapesAlongAFreehandStroke) {
+  // A wavy stroke across the band y = 170..230 from x = 120 to x = 430.
+  std::vector<CDoublePoint> across;
+  for (int i = 0; i <= 31; ++i) across.push_back({120 + i * 10.0, 200 + 12 * std::sin(i / 2.0)});
+  std::vector<CDoublePoint> loop;
+  for (int i = 0; i <= 24; ++i)
+    loop.push_back({200 + 25 * std::cos(i * M_PI / 12 + 0.1), 200 + 25 * std::sin(i * M_PI / 12 + 0.1)});
+  struct Case {
+    const char* name;
+    bool selectA;        // else nothing selected
+    bool lockA;
+    const std::vector<CDoublePoint>* stroke;
+    int children;        // after the cut
+    int selected;
+  };
+  const Case cases[] = {
+      {"nothing selected: every crossed shape", false, false, &across, 5, 4},
+      {"the selected shape only", true, false, &across, 4, 2},
+      {"a closed stroke cuts out a disc", true, false, &loop, 4, 2},
+      {"a locked shape stays whole", true, true, &loop, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_doc.OnNewDocument());
+    m_stage.SetDocument(&m_doc);
+    m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    m_stage.SyncViewMatrix();
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({150, 150}, {250, 250});  // A
+    CSymbolObj* a = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    Drag({300, 150}, {400, 250});  // B, crossed by `across`
+    Drag({150, 350}, {250, 450});  // C, crossed by neither
+    CSymbolObj* third = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    const CRect thirdRect = m_stage.GetObjectWindowRect(third);
+    Timeline()->ClearSelection();
+    if (c.selectA) Timeline()->AddChildToSelection(a, false);
+    if (c.lockA) a->SetReadonlyProperties(true);
+    ASSERT_EQ(Children(), 3);
+    m_stage.SetTool(EStageTool::kKnife);
+    SStageMouse m;
+    m.window = c.stroke->front();
+    m_stage.MouseDown(m);
+    for (const CDoublePoint& p : *c.stroke) {
+      m.window = p;
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    EXPECT_EQ(Children(), c.children);
+    EXPECT_EQ(int(m_stage.GetSelectedObjects().size()), c.selected);
+    // One undo entry when something was cut, else none.
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label.ToUtf8(), c.children > 3 ? "Undo Cut Shapes" : "Undo Draw rectangle");
+    // The shape no stroke crosses is as it was.
+    EXPECT_EQ(m_stage.GetObjectWindowRect(third), thirdRect);
+    if (c.stroke == &loop && c.children == 4) {
+      // One piece is the disc the loop enclosed.
+      bool disc = false;
+      for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+        const CRect r = m_stage.GetObjectWindowRect(o);
+        disc = disc || (r.Width() < 60 && r.Height() < 60 && r.Width() > 40);
+      }
+      EXPECT_TRUE(disc);
+    }
+    if (c.children > 3) {
+      m_doc.OnEditUndo();
+      EXPECT_EQ(Children(), 3);
+    }
+    m_stage.SetTool(EStageTool::kSelect);
+  }
+}
+
+// The knife's stroke: Alt rubber-bands a straight piece from the point
+// before the last (Shift keeps it at a multiple of 45 degrees) and leaves a
+// corner when it is let go; Space moves the whole stroke; with the "After"
+// option the corners reach the smoothing dialog as breaks, and a cancelled
+// dialog still cuts with the movie's smoothing.
+TEST_F(StageControllerTest, TheKnifeStrokeTakesStraightPiecesAndMoves) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({150, 150}, {350, 350});
+  m_stage.SetTool(EStageTool::kKnife);
+  auto* knife = dynamic_cast<CKnifeTool*>(m_stage.GetTool(EStageTool::kKnife));
+  ASSERT_NE(knife, nullptr);
+  SStageMouse m;
+  auto move = [&](CDoublePoint p, bool alt, bool shift) {
+    m.window = p;
+    m.alt = alt;
+    m.shift = shift;
+    m_stage.MouseMove(m, true);
+  };
+  m.window = {100, 250};
+  m_stage.MouseDown(m);
+  move({110, 252}, false, false);
+  move({120, 250}, false, false);
+  move({125, 251}, false, false);
+  auto window = [&](size_t i) { return m_stage.DocToWindow(knife->GetStroke()[i]); };
+  struct Step {
+    CDoublePoint to;
+    bool alt, shift;
+    CDoublePoint last;  // where the last point ends up
+    size_t count;
+  };
+  const Step steps[] = {
+      {{200, 262}, true, true, {200, 250}, 4},  // nearly level: level
+      {{200, 335}, true, true, {205, 335}, 4},  // nearly diagonal: diagonal from (120, 250)
+      {{200, 300}, true, false, {200, 300}, 4},  // Alt alone: as the pointer
+      {{210, 302}, false, false, {210, 302}, 5},  // let go: a free point after the corner
+  };
+  for (const Step& s : steps) {
+    move(s.to, s.alt, s.shift);
+    ASSERT_EQ(knife->GetStroke().size(), s.count);
+    EXPECT_NEAR(window(s.count - 1).x, s.last.x, 0.01) << s.to.x << "," << s.to.y;
+    EXPECT_NEAR(window(s.count - 1).y, s.last.y, 0.01) << s.to.x << "," << s.to.y;
+  }
+  EXPECT_EQ(knife->GetCorners(), (std::vector<BYTE>{0, 0, 0, 1, 0}));
+  // Space held: the stroke follows the pointer without growing.
+  const CDoublePoint first = window(0);
+  m_stage.SetSpaceHeld(true);
+  move({210, 322}, false, false);
+  m_stage.SetSpaceHeld(false);
+  EXPECT_EQ(knife->GetStroke().size(), 5u);
+  EXPECT_NEAR(window(0).y, first.y + 20, 0.01);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kKnife);
+  move({400, 340}, true, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kKnifeStraight);
+  move({420, 340}, false, false);
+
+  CDocObj* movie = m_doc.GetDocObj();
+  movie->SetPencilOption(1);
+  int asked = 0;
+  m_stage.adjustSmoothing = [&](CStageController::SStrokeSmoothing& s) {
+    ++asked;
+    EXPECT_EQ(s.breaks.size(), s.points.size());
+    EXPECT_EQ(std::count(s.breaks.begin(), s.breaks.end(), BYTE(1)), 2);
+    return false;
+  };
+  m_stage.MouseUp(m);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Children(), 2);
+  EXPECT_TRUE(knife->GetStroke().empty());
+}
