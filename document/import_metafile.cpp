@@ -275,7 +275,8 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
         addChild(group, o);
         // Texts as shapes: the letters' outlines take the text's place.
         auto* text = DYNAMIC_DOWNCAST(CTextObj, o);
-        if (text && options.textAsShape && text->BreakIntoShapes() && !text->GetParentObj()) {
+        // A broken text has left the group (its parent pointer stays): it is ours to free.
+        if (text && options.textAsShape && text->BreakIntoShapes() && !group->FindChild(text)) {
           text->DeleteContents();
           CDorvoObj::DeleteLater(text);
         }
