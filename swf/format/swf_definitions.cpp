@@ -392,22 +392,7 @@ int CSwf::WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom
   WriteU8(0);  // no line style
   WriteBits(1, 4, false);  // fill index bits
   WriteBits(0, 4, false);  // line index bits
-  // Move to the top-left corner with fill style 1 on the right of the edges,
-  // then around clockwise.
-  WriteBits(0, 1, false);
-  WriteBits(0, 1, false);  // new styles
-  WriteBits(0, 1, false);  // line style
-  WriteBits(1, 1, false);  // fill style 1
-  WriteBits(0, 1, false);  // fill style 0
-  WriteBits(1, 1, false);  // move to
-  WriteSignedPairBits(left, top);
-  WriteBits(1, 1, false);
-  WriteStraightEdge(right - left, 0);
-  WriteStraightEdge(0, bottom - top);
-  WriteStraightEdge(left - right, 0);
-  WriteStraightEdge(0, top - bottom);
-  WriteBits(0, 6, false);  // end of shape
-  FlushBits();
+  WriteRectangleRecords(left, top, right, bottom, false);
   EndTag();
   if (m_nMode != kModeExport) return id;
   const int found = FindDuplicateShape();
@@ -434,21 +419,26 @@ int CSwf::WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bott
   WriteU8((rgba >> 24) & 0xFF);
   WriteBits(0, 4, false);  // fill index bits
   WriteBits(1, 4, false);  // line index bits
-  // Move to the top-left corner with line style 1, then around clockwise.
+  WriteRectangleRecords(left, top, right, bottom, true);
+  EndTag();
+  return id;
+}
+
+void CSwf::WriteRectangleRecords(LONG left, LONG top, LONG right, LONG bottom, bool outlined) {
+  // Move to the top-left corner with style 1 (the line, or the fill on the
+  // right of the edges), then around clockwise.
   WriteBits(0, 1, false);
   WriteBits(0, 1, false);  // new styles
-  WriteBits(1, 1, false);  // line style
-  WriteBits(0, 1, false);  // fill style 1
+  WriteBits(outlined ? 1 : 0, 1, false);  // line style
+  WriteBits(outlined ? 0 : 1, 1, false);  // fill style 1
   WriteBits(0, 1, false);  // fill style 0
   WriteBits(1, 1, false);  // move to
   WriteSignedPairBits(left, top);
-  WriteBits(1, 1, false);
+  WriteBits(1, 1, false);  // style index 1
   WriteStraightEdge(right - left, 0);
   WriteStraightEdge(0, bottom - top);
   WriteStraightEdge(left - right, 0);
   WriteStraightEdge(0, top - bottom);
   WriteBits(0, 6, false);  // end of shape
   FlushBits();
-  EndTag();
-  return id;
 }

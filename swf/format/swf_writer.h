@@ -381,6 +381,10 @@ class CSwf {
   // A DefineShape3 of the outline of one rectangle (twips) drawn with one
   // solid line of `lineWidth` twips (0: a hairline) and no fill; its id.
   int WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba);
+  // The records of one closed rectangle, clockwise from its top-left corner,
+  // drawn with the first line style (`outlined`) or filled with the first
+  // fill style, and the shape's end.
+  void WriteRectangleRecords(LONG left, LONG top, LONG right, LONG bottom, bool outlined);
   // The duplicate search for the tag that starts at the tag start of the
   // current buffer (see the source); the earlier id, or the new one.
   int FindDuplicateTag(int category, bool compareIds, const void* media = nullptr, CDorvoObj* owner = nullptr);
