@@ -419,7 +419,7 @@ TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
       // An exact-size copy, so that a read past the end shows under the
       // address checker.
       const std::unique_ptr<BYTE[]> copy(new BYTE[bytes.size()]);
-      std::memcpy(copy.get(), bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
       if (!ReadMetafile(copy.get(), bytes.size(), file)) {
         EXPECT_TRUE(file.figures.empty() && file.texts.empty());
         EXPECT_FALSE(file.error.empty());
