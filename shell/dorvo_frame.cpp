@@ -25,6 +25,7 @@
 #include "dialogs/tint_panel.h"
 #include "dialogs/new_project_dialog.h"
 #include "effect_editor/effect_sheet_dlg.h"
+#include "effect_editor/effects_browser.h"
 #include "effects/ui/effect_menus.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -388,6 +389,8 @@ int CDorvoFrame::CreateBars() {
   if (result < 0) return result;
   // The effect settings panel, a tab of the Object panel's group.
   if (!CreateDockingPanel(new CEffectSheetDlg, "Effect", CEffectSheetDlg::kTemplateId, 0)) return -1;
+  // The effects browser, a tab of the trees' group.
+  if (!CreateDockingPanel(new CEffectsBrowserPage, "Effects", CEffectsBrowserPage::kTemplateId, 0)) return -1;
   // The tab strip of the open movies at the status bar's left end.
   if (CXStatusBar* bar = GetStatusBarEx()) {
     auto* strip = new DocumentSelectorTabCtrl(bar);
@@ -421,6 +424,7 @@ void CDorvoFrame::BuildDefaultLayout() {
   DockLayout layout;
   movie_panels::AddToDefaultLayout(layout);
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
+  layout.DockAsTab(u"CEffectsBrowserPage", u"COutlinePage");
   layout.DockAsTab(u"CPropListPage", u"CObjectPage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");

@@ -1,0 +1,329 @@
+// The Effects panel in the real application, driven with simulated clicks
+// and keys: its tree lists the effect menu's entries with the preset files
+// of the user's effects folder in the menu's preset place; a click on an
+// entry adds an effect to the selected shape when it has none selected and
+// replaces the selected one otherwise, Alt+click inserts another, and the
+// arrow keys apply each entry they reach; each is one undo entry. A preset
+// file shows the PNG beside it, else plays the SWF beside it, else a
+// default picture. The context menu, F5 and a preset saved from the effect
+// panel fill the tree again.
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "controls/menu_utils.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/state_list.h"
+#include "effect_editor/effects_browser.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_blur.h"
+#include "effects/types/effect_fade.h"
+#include "effects/types/effect_presets.h"
+#include "effects/types/effect_zoom.h"
+#include "files/file_location.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/profile.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_panel.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
+#include "support/produced_swf.h"
+
+namespace app_test {
+namespace {
+
+using kovrin::test::TempDir;
+
+class EffectsBrowserScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    // The user's effects folder: a preset with a PNG preview, one in a
+    // sub-folder with an SWF preview, one with neither.
+    CEffectsLocation location;
+    m_oldMode = location.GetMode();
+    m_oldFolder = location.GetFolder();
+    location.SetMode(1);
+    location.SetFolder(CString::FromUtf8(m_dir.path()));
+    CEffectList spare;
+    CEffectZoom zoom(&spare, true);
+    ASSERT_TRUE(SaveEffectFile(zoom, CString::FromUtf8(m_dir.File("Spin around.qfx"))));
+    const kovrin::test::ImageBytes png =
+        kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
+    kovrin::test::WriteFileText(m_dir.File("Spin around.png"),
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    std::filesystem::create_directories(m_dir.File("Sub"));
+    CEffectFade fade(&spare, true);
+    ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(m_dir.File("Sub/Drift.qfx"))));
+    // A movie of two frames on a red background.
+    kovrin::test::Bytes tags;
+    kovrin::test::PutTag(tags, 9, {0xE0, 0x10, 0x10});
+    kovrin::test::PutTag(tags, 1, {});
+    kovrin::test::PutTag(tags, 1, {});
+    kovrin::test::PutTag(tags, 0, {});
+    const kovrin::test::Bytes swf = kovrin::test::Movie(6, 2, tags);
+    kovrin::test::WriteFileText(m_dir.File("Sub/Drift.swf"),
+                                std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
+    CEffectBlur blur(&spare);
+    ASSERT_TRUE(SaveEffectFile(blur, CString::FromUtf8(m_dir.File("Plain.qfx"))));
+
+    ASSERT_TRUE(OpenNewMovie());
+    m_doc = ActiveMovie();
+    m_scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+    {
+      DocUpdateScope scope(m_doc);
+      m_shape = CreateRectangleShapeObject(m_scene, CDoubleRect(2000, 2000, 6000, 5000), CColor(40, 160, 60),
+                                           CString(u"box"));
+      ASSERT_NE(m_shape, nullptr);
+      m_scene->AddChildTail(m_shape);
+      m_scene->SelectChild(m_shape);
+    }
+    m_browser = dynamic_cast<CEffectsBrowserPage*>(XDockingDialogBar::FindByClassName(CString(u"CEffectsBrowserPage")));
+    ASSERT_NE(m_browser, nullptr);
+    m_frame->ShowPanelBar(m_browser);
+    ASSERT_TRUE(PumpUntil([&] { return m_browser->IsShownOnScreen(); }, 5));
+    m_tree = m_browser->GetTree();
+    // The folder was set after the tree was first filled.
+    m_tree->Reload();
+    ASSERT_TRUE(PumpUntil([&] { return m_tree->IsEnabled(); }, 3));
+    // The panel settles its split once it has its size.
+    Pump(0.5);
+  }
+  void TearDown() override {
+    SetMenuTrackHookForTesting(nullptr);
+    CEffectsLocation location;
+    location.SetMode(m_oldMode);
+    location.SetFolder(m_oldFolder);
+    if (App()) CloseEveryMovieUnasked();
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  std::vector<CEffectObj*> Effects() const { return m_shape->GetEffectList().GetEffects(); }
+  // The texts of the items under `parent` (the root: the top level).
+  std::vector<wxString> Children(wxTreeItemId parent = wxTreeItemId()) const {
+    if (!parent.IsOk()) parent = m_tree->GetRootItem();
+    std::vector<wxString> out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = m_tree->GetFirstChild(parent, cookie); c.IsOk(); c = m_tree->GetNextChild(parent, cookie))
+      out.push_back(m_tree->GetItemText(c));
+    return out;
+  }
+  wxTreeItemId Item(const char* text) {
+    const wxTreeItemId item = m_tree->FindItemByText(text);
+    if (item.IsOk()) {
+      m_tree->EnsureVisible(item);
+      Pump(0.1);
+    }
+    return item;
+  }
+  wxPoint ScreenPointOf(const wxTreeItemId& item) {
+    wxRect box;
+    m_tree->GetBoundingRect(item, box, true);
+    return m_tree->ClientToScreen(wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+  }
+  void ClickItem(const char* text, int modifiers = 0) {
+    const wxTreeItemId item = Item(text);
+    ASSERT_TRUE(item.IsOk()) << text;
+    m_sim.MouseMove(ScreenPointOf(item));
+    Pump(0.1);
+    if (modifiers & wxMOD_ALT) m_sim.KeyDown(WXK_ALT);
+    m_sim.MouseClick();
+    if (modifiers & wxMOD_ALT) m_sim.KeyUp(WXK_ALT);
+    // Apart by more than a double-click.
+    Pump(0.6);
+  }
+
+  TempDir m_dir;
+  int m_oldMode = 0;
+  CString m_oldFolder;
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  CSymbolObj* m_shape = nullptr;
+  CEffectsBrowserPage* m_browser = nullptr;
+  CEffectsTree* m_tree = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(EffectsBrowserScenario, ClickReplacesAltClickInsertsArrowKeysApply) {
+  // The menu's entries, the preset files in the preset place, the core
+  // effects last.
+  const std::vector<wxString> top = Children();
+  const std::vector<wxString> expected = {"Browse...", "Place", "Remove", "Move", "Fade", "Zoom", "Slide",
+                                          "Blur", "Repeat Frames", "Revert", "Plain", "Spin around", "Sub",
+                                          "Core Effects"};
+  EXPECT_EQ(top, expected);
+  EXPECT_EQ(Children(Item("Sub")), std::vector<wxString>{"Drift"});
+  EXPECT_EQ(Children(Item("Fade")), (std::vector<wxString>{"Fade In", "Fade Out"}));
+  Screenshot(m_frame, "01-tree");
+
+  // No effect selected: the click adds one.
+  size_t undos = Undos();
+  ClickItem("Fade In");
+  ASSERT_TRUE(PumpUntil([&] { return Effects().size() == 1; }, 3));
+  EXPECT_NE(dynamic_cast<CEffectFade*>(Effects()[0]), nullptr);
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_NE(m_shape->GetFirstSelectedEffect(), nullptr);
+
+  // With the new effect selected, a click on another entry replaces it.
+  undos = Undos();
+  ClickItem("Blur");
+  ASSERT_TRUE(PumpUntil([&] { return !Effects().empty() && dynamic_cast<CEffectBlur*>(Effects()[0]); }, 3));
+  EXPECT_EQ(Effects().size(), 1u);
+  EXPECT_EQ(Undos(), undos + 1);
+
+  // Alt+click inserts: the preset joins the blur.
+  undos = Undos();
+  ClickItem("Spin around", wxMOD_ALT);
+  ASSERT_TRUE(PumpUntil([&] { return Effects().size() == 2; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  bool zoomed = false;
+  for (CEffectObj* e : Effects()) zoomed = zoomed || dynamic_cast<CEffectZoom*>(e);
+  EXPECT_TRUE(zoomed);
+  Screenshot(m_frame, "02-inserted");
+
+  // The arrow key moves to the next entry and applies it as a click would:
+  // "Repeat Frames" follows "Blur".
+  ClickItem("Blur");
+  undos = Undos();
+  const size_t count = Effects().size();
+  m_sim.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 3));
+  EXPECT_EQ(m_tree->GetItemText(m_tree->GetSelection()), "Repeat Frames");
+  EXPECT_EQ(Effects().size(), count) << "the selected effect was replaced";
+
+  // Without a selected object the tree is greyed.
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !m_tree->IsEnabled(); }, 3));
+  Screenshot(m_frame, "03-disabled");
+}
+
+TEST_F(EffectsBrowserScenario, PreviewsShowThePictureThePlayedMovieOrTheDefault) {
+  CEffectPreview* preview = m_browser->GetPreview();
+  m_browser->ShowPreviewOf(Item("Spin around"));
+  ASSERT_TRUE(preview->HasPicture());
+  EXPECT_FALSE(preview->IsPlaying());
+  EXPECT_EQ(preview->GetPicture().GetWidth(), 64);
+  EXPECT_EQ(preview->GetPicture().GetHeight(), 32);
+  Screenshot(m_frame, "01-png");
+
+  m_browser->ShowPreviewOf(Item("Drift"));
+  ASSERT_TRUE(preview->IsPlaying());
+  ASSERT_TRUE(PumpUntil([&] { return preview->GetFramesPlayed() >= 2; }, 5));
+  const wxImage movie = preview->GetPicture();
+  ASSERT_TRUE(movie.IsOk());
+  EXPECT_EQ(movie.GetRed(movie.GetWidth() / 2, movie.GetHeight() / 2), 0xE0) << "the movie's background";
+  EXPECT_EQ(movie.GetGreen(movie.GetWidth() / 2, movie.GetHeight() / 2), 0x10);
+  Screenshot(m_frame, "02-swf");
+
+  m_browser->ShowPreviewOf(Item("Plain"));
+  EXPECT_FALSE(preview->IsPlaying()) << "the movie stopped";
+  EXPECT_TRUE(preview->HasPicture()) << "the default picture";
+  Screenshot(m_frame, "03-default");
+
+  m_browser->ShowPreviewOf(Item("Place"));
+  EXPECT_FALSE(preview->HasPicture()) << "a menu entry has no preview";
+
+  // A damaged picture and a damaged movie beside a preset: the default
+  // picture, nothing played.
+  CEffectList spare;
+  CEffectFade fade(&spare, false);
+  ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(m_dir.File("Broken.qfx"))));
+  kovrin::test::WriteFileText(m_dir.File("Broken.png"), "\x89PNG\r\n\x1a\n not a picture");
+  kovrin::test::WriteFileText(m_dir.File("Broken.swf"), "FWS\x06\xff\xff\xff\x7f truncated");
+  m_tree->Reload();
+  m_browser->ShowPreviewOf(Item("Broken"));
+  EXPECT_FALSE(preview->IsPlaying());
+  EXPECT_TRUE(preview->HasPicture()) << "the default picture";
+}
+
+TEST_F(EffectsBrowserScenario, ContextMenuReloadAndSavedPresets) {
+  // Over a popup: nothing to replace or insert, but the "except" commands.
+  std::vector<std::pair<int, bool>> enabled;
+  int answer = 0;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    enabled.clear();
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) enabled.emplace_back(int(CommandFromWxId(item->GetId())), item->IsEnabled());
+    return answer ? WxIdFromCommand(UINT(answer)) : 0;
+  });
+  auto isEnabled = [&](int command) {
+    for (const auto& [id, on] : enabled)
+      if (id == command) return on;
+    ADD_FAILURE() << "no item " << command;
+    return false;
+  };
+  answer = CEffectsTree::kExpandAll;
+  const wxTreeItemId slide = Item("Slide");
+  m_tree->ShowContextMenu(m_tree->ScreenToClient(ScreenPointOf(slide)));
+  EXPECT_FALSE(isEnabled(CEffectsTree::kReplaceCommand));
+  EXPECT_FALSE(isEnabled(CEffectsTree::kInsertCommand));
+  EXPECT_TRUE(isEnabled(CEffectsTree::kCollapseAllExcept));
+  EXPECT_TRUE(m_tree->IsExpanded(slide));
+  EXPECT_TRUE(m_tree->IsExpanded(Item("Core Effects")));
+  // "Collapse All Except" keeps the hit folder open.
+  answer = CEffectsTree::kCollapseAllExcept;
+  m_tree->ShowContextMenu(m_tree->ScreenToClient(ScreenPointOf(Item("Slide"))));
+  EXPECT_TRUE(m_tree->IsExpanded(m_tree->FindItemByText("Slide")));
+  EXPECT_FALSE(m_tree->IsExpanded(m_tree->FindItemByText("Core Effects")));
+  Screenshot(m_frame, "01-collapsed-except");
+
+  // Over a leaf without a selected effect: no replace or insert either.
+  answer = 0;
+  m_tree->ShowContextMenu(m_tree->ScreenToClient(ScreenPointOf(Item("Blur"))));
+  EXPECT_FALSE(isEnabled(CEffectsTree::kReplaceCommand));
+  EXPECT_FALSE(isEnabled(CEffectsTree::kCollapseAllExcept));
+
+  // A new preset file shows after F5.
+  CEffectList spare;
+  CEffectFade fade(&spare, false);
+  ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(m_dir.File("Arrive.qfx"))));
+  EXPECT_FALSE(m_tree->FindItemByText("Arrive").IsOk());
+  m_tree->SetFocus();
+  Pump(0.1);
+  const size_t undos = Undos();
+  m_sim.Char(WXK_F5);
+  ASSERT_TRUE(PumpUntil([&] { return m_tree->FindItemByText("Arrive").IsOk(); }, 3));
+  EXPECT_EQ(Undos(), undos) << "F5 in the tree inserts no frame";
+
+  // A file that went is dropped by "Reload".
+  std::filesystem::remove(m_dir.File("Arrive.qfx"));
+  answer = CEffectsTree::kReload;
+  m_tree->ShowContextMenu(wxPoint(2, 2));
+  EXPECT_FALSE(m_tree->FindItemByText("Arrive").IsOk());
+  EXPECT_TRUE(m_tree->FindItemByText("Plain").IsOk());
+}
+
+// A stored split above the whole height is not used.
+TEST(EffectsBrowserSplit, AStoredSplitAboveTheWholeIsIgnored) {
+  ASSERT_NE(App(), nullptr);
+  WriteProfileInt(u"EffectsPanel", u"SplitterPreviewHorizontal", 20000);
+  {
+    CEffectsBrowserPage page;
+    EXPECT_DOUBLE_EQ(page.GetSplitPosition(), 0.9);
+  }
+  WriteProfileInt(u"EffectsPanel", u"SplitterPreviewHorizontal", 8192);
+  {
+    CEffectsBrowserPage page;
+    EXPECT_DOUBLE_EQ(page.GetSplitPosition(), 0.5);
+  }
+}
+
+}  // namespace
+}  // namespace app_test
