@@ -1,5 +1,8 @@
 #include "controls/control_utils.h"
 
+#include <functional>
+#include <utility>
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -13,6 +16,7 @@ namespace {
 
 bool g_modeLoaded = false;
 int g_mode = 0;
+std::function<void(bool)> g_modeListener;
 
 }  // namespace
 
@@ -24,10 +28,15 @@ bool IsDrawingToolsModeOne() {
   return g_mode == 1;
 }
 
-void SetDrawingToolsMode(bool stayOn) {
-  if (stayOn == IsDrawingToolsModeOne()) return;
-  g_mode = stayOn ? 1 : 0;
+void SetDrawingToolsMode(bool autoRevert) {
+  if (autoRevert == IsDrawingToolsModeOne()) return;
+  g_mode = autoRevert ? 1 : 0;
   WriteProfileInt(CString(u"Options"), CString(u"DrawingToolsMode"), g_mode);
+  if (g_modeListener) g_modeListener(autoRevert);
+}
+
+void SetDrawingToolsModeListener(std::function<void(bool autoRevert)> listener) {
+  g_modeListener = std::move(listener);
 }
 
 void ReloadDrawingToolsMode() { g_modeLoaded = false; }

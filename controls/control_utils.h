@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/control.h>
 
@@ -11,12 +12,16 @@
 
 class wxDC;
 
-// Whether a drawing tool stays selected until the user picks another one
-// ("Options"/"DrawingToolsMode" = 1); otherwise it goes back to the select
-// tool after one use. Read from the settings once, then kept.
+// Whether a click on a drawing tool's button chooses it for one operation
+// only ("Options"/"DrawingToolsMode" = 1: the tool goes back to the select
+// tool after one use, a double click keeps it); with 0 a tool stays until
+// another is chosen. Read from the settings once, then kept.
 bool IsDrawingToolsModeOne();
-// Stores the mode; writes nothing when it is already the mode.
-void SetDrawingToolsMode(bool stayOn);
+// Stores the mode (true: 1); writes nothing when it is already the mode.
+void SetDrawingToolsMode(bool autoRevert);
+// Told when SetDrawingToolsMode changed the mode (the main frame makes the
+// current tool follow it); empty: nobody.
+void SetDrawingToolsModeListener(std::function<void(bool autoRevert)> listener);
 // Forgets the kept value, so the next question reads the settings again.
 void ReloadDrawingToolsMode();
 

@@ -24,6 +24,7 @@
 #include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "dialogs/new_project_dialog.h"
+#include "controls/control_utils.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "effect_editor/effects_browser.h"
 #include "effects/ui/effect_menus.h"
@@ -118,6 +119,7 @@ CDorvoFrame::~CDorvoFrame() {
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) ForgetMovies();
   m_pStage = nullptr;
+  SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
   SetMovieSizeSink(nullptr);
   UninstallImportOptionsDialogs();
@@ -160,6 +162,10 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       return m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
     m_pStage->Lower();
+    // A changed toolbox option reaches the current tool at once.
+    SetDrawingToolsModeListener([this](bool autoRevert) {
+      if (m_pStage) m_pStage->Controller().SetToolsStaySelected(!autoRevert);
+    });
     // Library symbols dragged from the content tree are placed where they
     // are dropped, on the timeline the stage shows.
     content_drag::RegisterDropSite(m_pStage, [this](CDorvoObj* item, const wxPoint& p) {

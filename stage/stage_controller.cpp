@@ -209,6 +209,21 @@ void CStageController::SetTool(EStageTool tool) {
   InvalidateAllWindow();
 }
 
+CStageController::InputScope::InputScope(CStageController& c) : c(c) { ++c.m_inputDepth; }
+
+CStageController::InputScope::~InputScope() {
+  if (--c.m_inputDepth > 0 || !c.m_revertPending) return;
+  c.m_revertPending = false;
+  c.SetTool(EStageTool::kSelect);
+}
+
+void CStageController::OnOperationDone() {
+  if (m_toolsStaySelected || m_toolId == EStageTool::kSelect) return;
+  // The tool that reports may still be inside its handler.
+  if (m_inputDepth > 0) m_revertPending = true;
+  else SetTool(EStageTool::kSelect);
+}
+
 CStageTool* CStageController::GetTool(EStageTool id) const {
   auto it = m_tools.find(id);
   return it == m_tools.end() ? nullptr : it->second.get();
@@ -230,6 +245,7 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
 
 void CStageController::MouseDown(const SStageMouse& m) {
   if (!m_tool || !GetDocObj()) return;
+  InputScope input(*this);
   SyncViewMatrix();
   SyncGuidesWithMovie();
   CStageTool* tool = ToolFor(m);
@@ -265,6 +281,7 @@ void CStageController::MouseMove(const SStageMouse& m, bool down) {
 
 void CStageController::MouseUp(const SStageMouse& m) {
   if (!m_tool || !m_pressed) return;
+  InputScope input(*this);
   m_pressed = false;
   if (IsGuideGesture()) {
     EndGuideGesture(m);
@@ -308,6 +325,7 @@ void CStageController::UpdateHint() {
 
 bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
   if (!m_tool || !GetDocObj()) return false;
+  InputScope input(*this);
   struct Repeat {
     bool& r;
     Repeat(bool& b, bool v) : r(b) { r = v; }

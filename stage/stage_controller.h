@@ -175,6 +175,14 @@ class CStageController {
   static void SetExtraToolFactory(ExtraToolFactory factory);
   void SetTool(EStageTool tool);
   EStageTool GetToolId() const { return m_toolId; }
+  // Whether a tool stays current after it has drawn, cut or zoomed once;
+  // when not, the select tool (the default tool) comes back after one
+  // operation. The palette sets it with each click on a tool's button.
+  void SetToolsStaySelected(bool on) { m_toolsStaySelected = on; }
+  bool GetToolsStaySelected() const { return m_toolsStaySelected; }
+  // A tool finished one operation: back to the default tool unless tools
+  // stay selected (once the input event being handled has been dealt with).
+  void OnOperationDone();
   CStageTool* GetTool() const { return m_tool; }
   CStageTool* GetTool(EStageTool id) const;
   void MouseDown(const SStageMouse& m);
@@ -289,6 +297,16 @@ class CStageController {
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
   bool m_spaceHeld = false;
+  bool m_toolsStaySelected = true;
+  // Input events being handled, and a return to the default tool that
+  // waits for them.
+  int m_inputDepth = 0;
+  bool m_revertPending = false;
+  struct InputScope {
+    explicit InputScope(CStageController& c);
+    ~InputScope();
+    CStageController& c;
+  };
   CStageTool* m_gesture = nullptr;    // the tool the button press went to
   CStageTool* m_hoverTool = nullptr;  // the tool under the pointer without a button
   int m_rulerKind = 0;

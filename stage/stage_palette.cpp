@@ -4,15 +4,18 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/dcmemory.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
+#include "controls/control_utils.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 #include "stage/stage_commands.h"
@@ -169,6 +172,18 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     button->SetCanFocus(false);
     const unsigned command = t.command;
     button->Bind(wxEVT_TOGGLEBUTTON, [this, command, button](wxCommandEvent&) {
+      // With the auto-revert option a click chooses the tool for one
+      // operation; otherwise it stays until another is chosen. A second
+      // click on the same button within the double-click time keeps it
+      // whatever the option says (the button toggles on each of the two).
+      const auto now = std::chrono::steady_clock::now();
+      int doubleMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+      if (doubleMs <= 0) doubleMs = 500;
+      const bool second =
+          command == m_lastToolClick && now - m_lastToolClickTime <= std::chrono::milliseconds(doubleMs);
+      m_lastToolClick = second ? 0 : command;
+      m_lastToolClickTime = now;
+      if (m_stage) m_stage->Controller().SetToolsStaySelected(second || !IsDrawingToolsModeOne());
       Run(command);
       // A tool with nothing to work with offers its menu at once.
       if (CStageTool* tool = ToolOfButton(command); tool && tool->WantsMenuOnClick()) ShowToolMenu(command, button);

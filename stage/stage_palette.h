@@ -10,6 +10,7 @@
 
 #include <wx/panel.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,4 +64,8 @@ class CStagePalette : public wxPanel {
   std::string m_optionTool;
   const void* m_optionMovie = nullptr;
   bool m_optionStale = false;
+  // The tool button clicked last and when: a second click on it soon after
+  // is a double click.
+  unsigned m_lastToolClick = 0;
+  std::chrono::steady_clock::time_point m_lastToolClickTime;
 };

@@ -68,14 +68,15 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
   const CRect line(LONG(std::lround(m_start.x)), LONG(std::lround(m_start.y)), LONG(std::lround(m_end.x)),
                    LONG(std::lround(m_end.y)));
   static const char16_t* const kLabels[] = {u"Draw rectangle", u"Draw ellipse", u"Draw line"};
-  m_stage.Edit(CString(kLabels[m_kind]), [&](CSymbolObj& timeline) {
+  if (m_stage.Edit(CString(kLabels[m_kind]), [&](CSymbolObj& timeline) {
     switch (m_kind) {
       case kRectangle: return timeline.AddRectangleShape(r) != nullptr;
       case kEllipse: return timeline.AddEllipseShape(r) != nullptr;
       case kLine: return timeline.AddLineShape(line) != nullptr;
     }
     return false;
-  });
+  }))
+    m_stage.OnOperationDone();
 }
 
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
@@ -173,10 +174,11 @@ void CPencilTool::OnRelease(const SStageMouse& m) {
   std::vector<CDoublePoint> points;
   std::vector<BYTE> anchors;
   FitStroke(m_stage, stroke, amount, points, anchors);
-  m_stage.Edit(CString(u"Add path to ") + m_stage.GetTimeline()->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+  if (m_stage.Edit(CString(u"Add path to ") + m_stage.GetTimeline()->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
     if (timeline.IsReadonlyChildren()) return false;
     return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
-  });
+  }))
+    m_stage.OnOperationDone();
 }
 
 void CPencilTool::AdjustAndAdd(const std::vector<CDoublePoint>& stroke, bool closed) {
@@ -218,10 +220,11 @@ void CPencilTool::AddSmoothed(const std::vector<CPoint>& path, const std::vector
   }
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline || points.size() < 2) return;
-  m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
+  if (m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
     if (t.IsReadonlyChildren()) return false;
     return AddCurvedPathShape(t, points, anchors, closed) != nullptr;
-  });
+  }))
+    m_stage.OnOperationDone();
 }
 
 void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke, int amount,
@@ -332,9 +335,10 @@ void CPenTool::Finish(bool closed) {
     points.push_back(path[j]);
     anchors.push_back(1);
   }
-  m_stage.Edit(CString(u"Draw with pen"), [&](CSymbolObj& timeline) {
+  if (m_stage.Edit(CString(u"Draw with pen"), [&](CSymbolObj& timeline) {
     return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
-  });
+  }))
+    m_stage.OnOperationDone();
 }
 
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {
@@ -502,9 +506,10 @@ void CKnifeTool::CutAlong(const std::vector<CPoint>& path, const std::vector<BYT
     controls.clear();
   }
   CShapeCore* knife = core.get();
-  m_stage.Edit(CString(u"Cut Shapes"), [&](CSymbolObj&) {
+  if (m_stage.Edit(CString(u"Cut Shapes"), [&](CSymbolObj&) {
     return m_stage.GetDocObj() && m_stage.GetDocObj()->CutShapesAlongPath(knife, false, true);
-  });
+  }))
+    m_stage.OnOperationDone();
 }
 
 void CKnifeTool::DrawOverlay(IStageOverlay& overlay) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "controls/control_utils.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -777,6 +778,75 @@ TEST_F(StageScenario, MoveAGradientAndItsFocalPointWithTheFillTransformTool) {
   shape = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->GetOwnCore()->GetFillStyle(false)->GetMatrix()->GetTranslation(), before);
+  movie->SetModifiedFlag(FALSE);
+}
+
+// The toolbox option: with "auto-revert" a click on a drawing tool's
+// button gives it for one shape and the select tool comes back; a double
+// click keeps it for several; with the option off a click keeps it too.
+// The option changed meanwhile reaches the current tool at once.
+TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
+  const bool oldMode = IsDrawingToolsModeOne();
+  struct Restore {
+    bool mode;
+    ~Restore() { SetDrawingToolsMode(mode); }
+  } restore{oldMode};
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  ASSERT_EQ(Children(), 0);
+  wxWindow* rectButton = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kRectangleTool), m_frame);
+  ASSERT_NE(rectButton, nullptr);
+  const wxRect br = rectButton->GetScreenRect();
+  auto pointAtButton = [&] {
+    m_sim.MouseMove(br.x + br.width / 2, br.y + br.height / 2);
+    Pump(0.1);
+  };
+
+  // Auto-revert: one rectangle, then the select tool.
+  SetDrawingToolsMode(true);
+  pointAtButton();
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  Drag(P(40, 40), P(100, 90));
+  EXPECT_EQ(Children(), 1);
+  EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  // A click without a drag draws nothing and keeps the tool.
+  pointAtButton();
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  Click(P(300, 300));
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kRectangle);
+
+  // A double click keeps the tool for two rectangles.
+  Pump(0.6);
+  pointAtButton();
+  m_sim.MouseDblClick();
+  Pump(0.3);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  EXPECT_TRUE(Stage().GetToolsStaySelected());
+  Drag(P(120, 40), P(180, 90));
+  Drag(P(200, 40), P(260, 90));
+  EXPECT_EQ(Children(), 3);
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kRectangle);
+  Shot("40-tool-kept");
+
+  // The option off: a single click keeps the tool as well.
+  SetDrawingToolsMode(false);
+  Key('v');
+  Pump(0.6);
+  pointAtButton();
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  Drag(P(40, 140), P(100, 190));
+  EXPECT_EQ(Children(), 4);
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kRectangle);
+  // Turned on while the tool is current: its next shape is its last.
+  SetDrawingToolsMode(true);
+  Drag(P(120, 140), P(180, 190));
+  EXPECT_EQ(Children(), 5);
+  EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
   movie->SetModifiedFlag(FALSE);
 }
 
