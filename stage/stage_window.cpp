@@ -110,6 +110,11 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
     Bind(type, &CStageWindow::OnMouse, this);
   Bind(wxEVT_MOUSEWHEEL, &CStageWindow::OnWheel, this);
+  // The rulers' markers go when the pointer leaves the stage.
+  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+    e.Skip();
+    TrackRulerMarkers(wxPoint(-1, -1), false);
+  });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     // From the keyboard: where the pointer last was.
@@ -288,22 +293,81 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   WxOverlay overlay(dc);
   m_ctrl.DrawOverlay(overlay);
   if (guides.showRulers) {
-    constexpr int kRuler = 16;
+    UpdateRulerPictures(s);
+    if (m_rulerTop.IsOk()) dc.DrawBitmap(m_rulerTop, 0, 0);
+    if (m_rulerLeft.IsOk()) dc.DrawBitmap(m_rulerLeft, 0, 0);
+  }
+}
+
+void CStageWindow::UpdateRulerPictures(const wxSize& s) {
+  constexpr int kRuler = CStageController::kRulerSize;
+  const std::vector<SRulerMark> across = CStageGuides::RulerMarks(m_ctrl.View(), true);
+  const std::vector<SRulerMark> down = CStageGuides::RulerMarks(m_ctrl.View(), false);
+  std::vector<double> key{double(s.x), double(s.y)};
+  for (const auto* marks : {&across, &down})
+    for (const SRulerMark& m : *marks) key.insert(key.end(), {m.window, m.value, double(m.level)});
+  if (key == m_rulerKey && m_rulerTop.IsOk()) return;
+  m_rulerKey = key;
+  m_rulerTop = wxBitmap(std::max(1, s.x), kRuler, 24);
+  m_rulerLeft = wxBitmap(kRuler, std::max(1, s.y), 24);
+  {
+    wxMemoryDC dc(m_rulerTop);
     dc.SetPen(*wxGREY_PEN);
     dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
     dc.DrawRectangle(0, 0, s.x, kRuler);
-    dc.DrawRectangle(0, 0, kRuler, s.y);
     dc.SetFont(wxFont(wxFontInfo(6)));
     dc.SetTextForeground(*wxBLACK);
-    for (const SRulerMark& m : CStageGuides::RulerMarks(m_ctrl.View(), true)) {
+    for (const SRulerMark& m : across) {
       const int x = int(std::lround(m.window)), len = m.level == 0 ? kRuler : m.level == 1 ? 6 : 3;
       dc.DrawLine(x, kRuler - len, x, kRuler);
       if (m.level == 0) dc.DrawText(wxString::Format("%g", m.value), x + 2, 0);
     }
-    for (const SRulerMark& m : CStageGuides::RulerMarks(m_ctrl.View(), false)) {
+    // The marker saves what the fresh ruler holds under it.
+    m_topMarker.Create(&dc, wxSize(1, kRuler), wxColour(153, 0, 0));
+    if (m_rulerPointer.x >= 0) m_topMarker.Draw(dc, wxPoint(m_rulerPointer.x, 0), false);
+  }
+  {
+    wxMemoryDC dc(m_rulerLeft);
+    dc.SetPen(*wxGREY_PEN);
+    dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+    dc.DrawRectangle(0, 0, kRuler, s.y);
+    for (const SRulerMark& m : down) {
       const int y = int(std::lround(m.window)), len = m.level == 0 ? kRuler : m.level == 1 ? 6 : 3;
       dc.DrawLine(kRuler - len, y, kRuler, y);
     }
+    m_leftMarker.Create(&dc, wxSize(kRuler, 1), wxColour(153, 0, 0));
+    if (m_rulerPointer.y >= 0) m_leftMarker.Draw(dc, wxPoint(0, m_rulerPointer.y), false);
+  }
+}
+
+void CStageWindow::TrackRulerMarkers(const wxPoint& at, bool inside) {
+  constexpr int kRuler = CStageController::kRulerSize;
+  const wxPoint none(-1, -1), old = m_rulerPointer;
+  const bool over = inside && m_ctrl.Guides().showRulers && at.x >= kRuler && at.y >= kRuler;
+  if (!over && old == none) return;
+  if (over && at == old) return;
+  m_rulerPointer = over ? at : none;
+  // Without pictures yet, the first paint draws the markers where the
+  // pointer is.
+  if (!m_rulerTop.IsOk() || !m_rulerLeft.IsOk() || !m_topMarker.IsCreated() || !m_leftMarker.IsCreated()) return;
+  {
+    wxMemoryDC dc(m_rulerTop);
+    m_topMarker.SetVisible(over);
+    m_topMarker.Draw(dc, wxPoint(over ? at.x : old.x, 0), true);
+  }
+  {
+    wxMemoryDC dc(m_rulerLeft);
+    m_leftMarker.SetVisible(over);
+    m_leftMarker.Draw(dc, wxPoint(0, over ? at.y : old.y), true);
+  }
+  // Only the strips the markers left and reached; the paint comes later.
+  if (old != none) {
+    RefreshRect(wxRect(old.x, 0, 1, kRuler), false);
+    RefreshRect(wxRect(0, old.y, kRuler, 1), false);
+  }
+  if (over) {
+    RefreshRect(wxRect(at.x, 0, 1, kRuler), false);
+    RefreshRect(wxRect(0, at.y, kRuler, 1), false);
   }
 }
 
@@ -349,6 +413,7 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
     return;
   }
   const wxEventType type = e.GetEventType();
+  if (type == wxEVT_MOTION) TrackRulerMarkers(e.GetPosition(), true);
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
     SetFocus();
     if (!HasCapture()) CaptureMouse();

@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "controls/divider.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 
@@ -54,6 +56,9 @@ class CStageWindow : public wxWindow {
   wxBitmap RenderToBitmap();
   // Paint events handled so far (tests: a mouse move never paints by itself).
   int PaintCount() const { return m_paints; }
+  // Where the markers in the rulers stand (the pointer over the stage), or
+  // (-1, -1) while they are hidden.
+  wxPoint GetRulerMarkerPoint() const { return m_rulerPointer; }
 
  private:
   void OnPaint(wxPaintEvent& e);
@@ -63,6 +68,12 @@ class CStageWindow : public wxWindow {
   void OnChar(wxKeyEvent& e);
   void OnWheel(wxMouseEvent& e);
   void PaintInto(wxDC& dc, const wxRect& area);
+  // The rulers' cached pictures, drawn again when the view changed.
+  void UpdateRulerPictures(const wxSize& size);
+  // The markers follow the pointer over the stage (hidden elsewhere): the
+  // pixels under each are saved and put back in the cached pictures, and
+  // only the strips they left and reached are repainted.
+  void TrackRulerMarkers(const wxPoint& at, bool inside);
   void ApplyCursor();
   SStageMouse MouseOf(const wxMouseEvent& e) const;
 
@@ -76,4 +87,8 @@ class CStageWindow : public wxWindow {
   // The key last pressed and not yet released: a second press of it is the
   // keyboard's repeat (the toolkit's own repeat flag is not filled in under GTK).
   int m_keyHeld = 0;
+  wxBitmap m_rulerTop, m_rulerLeft;
+  std::vector<double> m_rulerKey;
+  SaveUnderMarker m_topMarker, m_leftMarker;
+  wxPoint m_rulerPointer{-1, -1};
 };

@@ -850,5 +850,65 @@ TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
   movie->SetModifiedFlag(FALSE);
 }
 
+// The marks in the rulers follow the pointer over the stage: a line in
+// each ruler at its place, the ruler as it was wherever the line left, and
+// none while the pointer is over the rulers or outside the stage.
+TEST_F(StageScenario, RulerMarkersFollowThePointerOverTheStage) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(Stage().Guides().showRulers);
+  const wxPoint none(-1, -1);
+  // Outside the stage: the rulers as they are.
+  MoveTo(CDoublePoint(-40, 120));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == none; }, 3));
+  const wxImage plain = m_stage->RenderToBitmap().ConvertToImage();
+  auto isMarker = [](const wxImage& img, int x, int y) {
+    return img.GetRed(x, y) == 153 && img.GetGreen(x, y) == 0 && img.GetBlue(x, y) == 0;
+  };
+  auto sameColumn = [&](const wxImage& img, int x) {
+    for (int y = 0; y < CStageController::kRulerSize; ++y)
+      if (img.GetRed(x, y) != plain.GetRed(x, y) || img.GetGreen(x, y) != plain.GetGreen(x, y)) return false;
+    return true;
+  };
+  auto sameRow = [&](const wxImage& img, int y) {
+    for (int x = 0; x < CStageController::kRulerSize; ++x)
+      if (img.GetRed(x, y) != plain.GetRed(x, y) || img.GetGreen(x, y) != plain.GetGreen(x, y)) return false;
+    return true;
+  };
+
+  MoveTo(CDoublePoint(200, 150));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == wxPoint(200, 150); }, 3));
+  wxImage now = m_stage->RenderToBitmap().ConvertToImage();
+  EXPECT_TRUE(isMarker(now, 200, 3));
+  EXPECT_TRUE(isMarker(now, 200, CStageController::kRulerSize - 1));
+  EXPECT_TRUE(isMarker(now, 3, 150));
+  EXPECT_TRUE(sameColumn(now, 201));
+  Shot("50-ruler-markers");
+
+  // Moved on: the old places are the ruler again.
+  MoveTo(CDoublePoint(260, 190));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == wxPoint(260, 190); }, 3));
+  now = m_stage->RenderToBitmap().ConvertToImage();
+  EXPECT_TRUE(sameColumn(now, 200));
+  EXPECT_TRUE(sameRow(now, 150));
+  EXPECT_TRUE(isMarker(now, 260, 3));
+  EXPECT_TRUE(isMarker(now, 3, 190));
+
+  // Over a ruler, and outside the stage: no markers.
+  MoveTo(CDoublePoint(300, 6));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == none; }, 3));
+  now = m_stage->RenderToBitmap().ConvertToImage();
+  EXPECT_TRUE(sameColumn(now, 260));
+  EXPECT_TRUE(sameRow(now, 190));
+  MoveTo(CDoublePoint(220, 220));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == wxPoint(220, 220); }, 3));
+  MoveTo(CDoublePoint(-40, 120));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetRulerMarkerPoint() == none; }, 3));
+  now = m_stage->RenderToBitmap().ConvertToImage();
+  EXPECT_TRUE(sameColumn(now, 220));
+  EXPECT_TRUE(sameRow(now, 220));
+  ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
 }  // namespace
 }  // namespace app_test
