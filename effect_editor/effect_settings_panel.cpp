@@ -25,6 +25,7 @@
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
 
 namespace {
 
@@ -41,10 +42,6 @@ class LoadMenuButton : public CMenuButton {
  private:
   CEffectSettingsPanel* m_owner;
 };
-
-wxString ToWx(const CString& s) { return wxString::FromUTF8(s.ToUtf8().c_str()); }
-
-CString FromWx(const wxString& s) { return CString::FromUtf8(std::string(s.utf8_str())); }
 
 // Flags read as check boxes: the "_is..." and "_has..." variables and the
 // easing's ease flags.

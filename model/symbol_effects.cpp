@@ -49,11 +49,9 @@ bool ContextFrame(const CSymbolObj& symbol, int& frame) {
   return true;
 }
 
-// The option "Options"/"ShowEffectSettings", read once.
-bool IsShowEffectSettingsOn() {
-  static const bool on = GetProfileInt(u"Options", u"ShowEffectSettings", 0) != 0;
-  return on;
-}
+// The option "Options"/"ShowEffectSettings" (the preferences change it
+// while the program runs).
+bool IsShowEffectSettingsOn() { return GetProfileInt(u"Options", u"ShowEffectSettings", 0) != 0; }
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 // panel fill the tree again.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -23,6 +26,7 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "effect_editor/effect_prefs_page.h"
 #include "effect_editor/effects_browser.h"
 #include "effects/effect_base.h"
 #include "effects/types/effect_blur.h"
@@ -34,6 +38,9 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/profile.h"
+#include "platform/services.h"
+#include "shell/framework/wx_services.h"
+#include "shell/preferences.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
@@ -308,6 +315,66 @@ TEST_F(EffectsBrowserScenario, ContextMenuReloadAndSavedPresets) {
   m_tree->ShowContextMenu(wxPoint(2, 2));
   EXPECT_FALSE(m_tree->FindItemByText("Arrive").IsOk());
   EXPECT_TRUE(m_tree->FindItemByText("Plain").IsOk());
+}
+
+// The Effects page of the preferences: an additional effects folder is
+// chosen with "..." (the installation's own folder is refused), and on OK
+// the Effects panel lists that folder's presets; the authoring option is
+// stored.
+TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
+  CEffectsLocation location;
+  location.SetMode(0);
+  m_tree->Reload();
+  EXPECT_FALSE(m_tree->FindItemByText("Plain").IsOk());
+  const int oldAuthoring = GetProfileInt(u"Options", u"AllowAuthoring", 0);
+  WriteProfileInt(u"Options", u"AllowAuthoring", 0);
+  ScopedServices<ScriptedServices> services;
+  CToolsOptionsDialog dlg(m_frame, RUNTIME_CLASS(CEffectPrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    auto* page = dynamic_cast<CEffectPrefsPage*>(dlg.PageAt(dlg.GetActiveIndex()));
+    EXPECT_NE(page, nullptr) << "the Effects page is one of the preferences";
+    if (!page) return int(IDCANCEL);
+    EXPECT_FALSE(page->FindWindow(CEffectPrefsPage::kIdBrowse)->IsEnabled()) << "the default folder: no browsing";
+    auto click = [&](int id, wxEventType type) {
+      wxCommandEvent e(type, id);
+      e.SetEventObject(page->FindWindow(id));
+      page->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+    };
+    dynamic_cast<wxRadioButton*>(page->FindWindow(CEffectPrefsPage::kIdOwnFolder))->SetValue(true);
+    click(CEffectPrefsPage::kIdOwnFolder, wxEVT_RADIOBUTTON);
+    EXPECT_TRUE(page->FindWindow(CEffectPrefsPage::kIdBrowse)->IsEnabled());
+    // The installation's folder is refused with a message.
+    const CString builtIn = CEffectsLocation().GetBuiltInFolder();
+    if (!builtIn.IsEmpty()) {
+      services->folderAnswers.push_back(builtIn + u"/");
+      click(CEffectPrefsPage::kIdBrowse, wxEVT_BUTTON);
+      EXPECT_EQ(services->messages.size(), 1u);
+      if (!services->messages.empty()) EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1);
+      EXPECT_NE(page->m_values.folderText, builtIn);
+    }
+    services->folderAnswers.push_back(CString::FromUtf8(m_dir.path()));
+    click(CEffectPrefsPage::kIdBrowse, wxEVT_BUTTON);
+    EXPECT_EQ(page->m_values.folderText, CString::FromUtf8(m_dir.path()));
+    dynamic_cast<wxCheckBox*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->SetValue(true);
+    click(CEffectPrefsPage::kIdAllowAuthoring, wxEVT_CHECKBOX);
+    host.Show();
+    Pump(0.3);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->GetValue());
+    Screenshot(&host, "effects-page");
+    dlg.PressButton(1);
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  CEffectsLocation stored;
+  EXPECT_EQ(stored.GetMode(), 1);
+  EXPECT_EQ(stored.GetFolder(), CString::FromUtf8(m_dir.path()));
+  EXPECT_EQ(GetProfileInt(u"Options", u"AllowAuthoring", 0), 1);
+  EXPECT_TRUE(PumpUntil([&] { return m_tree->FindItemByText("Plain").IsOk(); }, 3)) << "the panel lists the folder";
+  WriteProfileInt(u"Options", u"AllowAuthoring", oldAuthoring);
 }
 
 // A stored split above the whole height is not used.
