@@ -13,6 +13,8 @@
 #include "document/doc_obj.h"
 #include "document/html_template.h"
 #include "files/file_location.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
 #include "platform/profile.h"
 
 // ================= the movie's values =================
@@ -1033,6 +1035,11 @@ class CHtmlPage : public CHtmlExportPage {
     specify = m.htmlDefaultSwfName ? 0 : 1;
     templatePath = m.htmlTemplatePath;
     swfName = m.htmlSwfFileName;
+    // The template folder as it is now: a template added since the last
+    // sheet is listed.
+    ReloadHtmlTemplatesTree();
+    m_menu.Add(CString(u"placeholder"), kTemplatePlaceholder);
+    FillHtmlTemplateMenu(m_menu, kTemplatePlaceholder, kFirstTemplateCommand, kLastTemplateCommand);
     // The parameters are edited on a copy of the movie's export settings;
     // the movie gets them only when the sheet applies the page.
     if (movie && movie->GetExportSettings()) {
@@ -1047,14 +1054,16 @@ class CHtmlPage : public CHtmlExportPage {
   std::vector<SPageControl> Controls() const override {
     return {
         Ctl(1951, EPageControl::kCheck, u"Custom template:"),
-        Ctl(1948, EPageControl::kEdit, u"Template file:"),
+        Ctl(1948, EPageControl::kFileMenu, u"Template file:"),
         Ctl(1950, EPageControl::kCheck, u"Specify SWF file:"),
         Ctl(1949, EPageControl::kEdit, u"SWF file name:"),
     };
   }
   bool Exchange(CPageExchange& dx) override {
     dx.Check(1951, custom);
-    dx.Text(1948, templatePath);
+    // The button shows the file name of the template in use; the path
+    // changes only by a choice from its menu.
+    if (!dx.saving) dx.Set(1948, CFileSpec(TemplateInUse()).GetFileName());
     dx.Check(1950, specify);
     dx.Text(1949, swfName);
     if (dx.Failed()) return false;
@@ -1074,6 +1083,15 @@ class CHtmlPage : public CHtmlExportPage {
     if (event == EPageEvent::kChanged) return true;
     const CString before = TemplateInUse();
     if (!Save(dx)) return false;
+    if (id == 1948) {
+      // The chosen command's file; no command chosen: no path.
+      long long command = 0;
+      CFileSpec file;
+      templatePath = ParseInt(dx.Get(1948), command) && command > 0 && m_menu.HasCommand(UINT(command)) &&
+                             GetFileForCommand(UINT(command), file)
+                         ? file.GetFullPath()
+                         : CString();
+    }
     // Another template declares other parameters.
     if (TemplateInUse() != before) ReloadTemplate();
     return Load(dx);
@@ -1083,6 +1101,7 @@ class CHtmlPage : public CHtmlExportPage {
     return HtmlTemplateFiles::GetChosenDefaultFile();
   }
   const std::vector<SHtmlTemplateParameter>& Parameters() const override { return m_parameters; }
+  const SFileMenu& TemplateMenu() const override { return m_menu; }
   bool SetParameterValue(const CString& name, const CString& text) override {
     CQJObjectBase* params = m_working ? m_working->GetParametersObject(true) : nullptr;
     auto it = std::find_if(m_parameters.begin(), m_parameters.end(),
@@ -1167,6 +1186,7 @@ class CHtmlPage : public CHtmlExportPage {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
   }
   std::unique_ptr<CExportSettingsObj> m_working;
+  SFileMenu m_menu;
   std::vector<SHtmlTemplateParameter> m_parameters;
   std::vector<SHtmlTemplateParameter> m_initial;
 };

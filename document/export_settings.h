@@ -20,6 +20,7 @@
 #include "platform/types.h"
 
 class CDocObj;
+struct SFileMenu;
 
 struct SMovieExportValues {
   // SWF
@@ -65,7 +66,9 @@ void VersionFromMenuIndex(int index, int& version, bool& flashLite);
 int MenuIndexFromVersion(int version, bool flashLite);
 
 // ---- the pages' exchange with their controls ----
-enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList };
+// kFileMenu: a drop-down button whose menu lists files; its text is the
+// chosen file's name and what it answers is the chosen item's command.
+enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList, kFileMenu };
 
 struct SPageControl {
   int id = 0;
@@ -195,6 +198,11 @@ class CHtmlExportPage : public CExportPage {
   // else the default of the HTML template location.
   virtual CString TemplateInUse() const = 0;
   virtual const std::vector<SHtmlTemplateParameter>& Parameters() const = 0;
+  // The template button's menu: the HTML template folder's files (scanned
+  // when the page was made) as the commands kFirstTemplateCommand onwards.
+  // Choosing one (button 1948 answers its command) makes it the template.
+  static constexpr UINT kTemplatePlaceholder = 33997, kFirstTemplateCommand = 40000, kLastTemplateCommand = 40500;
+  virtual const SFileMenu& TemplateMenu() const = 0;
   // A value typed into the list: false (nothing changed) when it does not
   // suit the parameter's type or the page has no such parameter.
   virtual bool SetParameterValue(const CString& name, const CString& text) = 0;

@@ -18,6 +18,9 @@
 
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
+#include "controls/menu_button.h"
+#include "files/file_tree.h"
+#include "shell/framework/command_ids.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
@@ -98,6 +101,21 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
         }
         break;
       }
+      case EPageControl::kFileMenu: {
+        if (!c.label.IsEmpty()) {
+          auto* label = new wxStaticText(parent, wxID_ANY, ToWx(c.label), wxDefaultPosition, wxSize(kLabelWidth, -1));
+          row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+          windows.push_back(label);
+        }
+        auto* button = new CMenuButton(parent, c.id, wxString(), wxDefaultPosition, wxSize(220, -1));
+        // A choice tells the page through the button's own event; the page
+        // reads the chosen command from the button.
+        button->SetOption(CMenuButton::kPostCommand, false);
+        control = button;
+        parent->Bind(wxEVT_BUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kSelected); }, c.id);
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        break;
+      }
       case EPageControl::kButton:
         control = new wxButton(parent, c.id, ToWx(c.label));
         parent->Bind(wxEVT_BUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
@@ -166,6 +184,7 @@ CWindowExchange::CWindowExchange(CExportPageWindow& page)
 
 CString CWindowExchange::Get(int id) {
   wxWindow* w = m_parent.FindWindow(id);
+  if (auto* button = dynamic_cast<CMenuButton*>(w)) return CString::FromUtf8(std::to_string(button->GetCurSel()));
   if (auto* check = dynamic_cast<wxCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
   if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
   if (auto* choice = dynamic_cast<wxChoice*>(w)) return CString::FromUtf8(std::to_string(choice->GetSelection()));
@@ -176,7 +195,10 @@ CString CWindowExchange::Get(int id) {
 void CWindowExchange::Set(int id, const CString& value) {
   wxWindow* w = m_parent.FindWindow(id);
   const bool on = value == CString(u"1");
-  if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
+  if (auto* button = dynamic_cast<CMenuButton*>(w)) {
+    button->SetLabel(ToWx(value));
+    button->Refresh();
+  } else if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
     check->SetValue(on);
   } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
     if (on) radio->SetValue(true);
@@ -211,8 +233,37 @@ void CWindowExchange::Show(int id, bool on) {
 
 CHtmlPageWindow::CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model) : CExportPageWindow(std::move(model)) {}
 
+namespace {
+void AddFileMenuItems(wxMenu& menu, const SFileMenu& items) {
+  for (const SFileMenuItem& item : items.items) {
+    if (item.popup) {
+      auto* sub = new wxMenu;
+      AddFileMenuItems(*sub, *item.popup);
+      menu.AppendSubMenu(sub, ToWx(item.text));
+    } else if (item.IsSeparator()) {
+      menu.AppendSeparator();
+    } else {
+      if (item.newColumn) menu.Break();
+      menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
+    }
+  }
+}
+}  // namespace
+
+CHtmlPageWindow::~CHtmlPageWindow() {
+  // The button must not keep a menu that goes before it.
+  if (auto* button = dynamic_cast<CMenuButton*>(FindWindow(kIdTemplateButton))) button->SetMenu(nullptr);
+}
+
+CMenuButton* CHtmlPageWindow::TemplateButton() const {
+  return dynamic_cast<CMenuButton*>(FindWindow(kIdTemplateButton));
+}
+
 void CHtmlPageWindow::CreateControls() {
   CExportPageWindow::CreateControls();
+  m_templateMenu = std::make_unique<wxMenu>();
+  AddFileMenuItems(*m_templateMenu, Html().TemplateMenu());
+  if (CMenuButton* button = TemplateButton()) button->SetMenu(m_templateMenu.get());
   m_list = new wxPropertyGrid(this, kIdParameters, wxDefaultPosition, wxSize(460, 200),
                               wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxBORDER_THEME);
   m_list->SetColumnCount(2);
@@ -222,7 +273,24 @@ void CHtmlPageWindow::CreateControls() {
 
 void CHtmlPageWindow::DoDataExchange(CDataExchange* pDX) {
   CExportPageWindow::DoDataExchange(pDX);
-  if (!pDX->m_bSaveAndValidate) FillList();
+  if (!pDX->m_bSaveAndValidate) {
+    FillList();
+    ShowTemplateChoice();
+  }
+}
+
+// The button's menu has the template in use checked when it drops.
+void CHtmlPageWindow::ShowTemplateChoice() {
+  CMenuButton* button = TemplateButton();
+  if (!button) return;
+  const wxString label = button->GetLabel();
+  const int command = FindFileCommandId(Html().TemplateInUse());
+  if (command > 0 && Html().TemplateMenu().HasCommand(UINT(command)))
+    button->SelectById(command);
+  else
+    button->SelectByPosition(-1);
+  button->SetLabel(label);
+  button->SetToolTip(ToWx(Html().TemplateInUse()));
 }
 
 void CHtmlPageWindow::FillList() {

@@ -77,18 +77,30 @@ class CFtpListPageWindow : public CExportPageWindow {
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 
+class CMenuButton;
+class wxMenu;
+
 class CHtmlPageWindow : public CExportPageWindow {
  public:
   static constexpr int kIdParameters = 2404;
+  static constexpr int kIdTemplateButton = 1948;
   explicit CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model);
+  ~CHtmlPageWindow() override;
+  // The drop-down button that lists the HTML template folder.
+  CMenuButton* TemplateButton() const;
   void CreateControls() override;
   void DoDataExchange(CDataExchange* pDX) override;
   CHtmlExportPage& Html() { return static_cast<CHtmlExportPage&>(*m_model); }
   wxPropertyGrid* List() const { return m_list; }
 
  private:
-  void OnModelChanged() override { FillList(); }
+  void OnModelChanged() override {
+    FillList();
+    ShowTemplateChoice();
+  }
   void FillList();
+  void ShowTemplateChoice();
+  std::unique_ptr<wxMenu> m_templateMenu;
   void OnValueChanged(wxPropertyGridEvent& e);
   wxPropertyGrid* m_list = nullptr;
 };

@@ -1,6 +1,7 @@
 // The export settings sheet in the real application: opened from the File
 // menu, its pages set with the mouse and keyboard (SWF6 with compression,
-// the GIF page), OK, then Publish: the SWF passes the outside checker, the
+// an HTML template of the user's template folder, the GIF page), OK, then
+// Publish: the SWF passes the outside checker, the
 // page names the SWF and its size, the GIF holds every frame as swfplay
 // renders it. A setting changed again is kept through save and reload.
 // Every page leaves a screenshot.
@@ -24,11 +25,15 @@
 #include "document/upload_publish.h"
 #include "export/export_movie.h"
 #include "export/gif_decode.h"
+#include "controls/menu_button.h"
+#include "controls/menu_utils.h"
+#include "files/file_location.h"
 #include "imaging/image_files.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
 #include "publish/export_page_window.h"
 #include "publish/export_sheet.h"
+#include "shell/framework/command_ids.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
@@ -69,6 +74,7 @@ class ExportSheetScenario : public testing::Test {
     return program.substr(0, program.rfind('/'));
   }
   void TearDown() override {
+    SetMenuTrackHookForTesting(nullptr);
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
   }
   void PointAtFrame() {
@@ -143,6 +149,15 @@ class ExportSheetScenario : public testing::Test {
 };
 
 TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
+  // The user's HTML template folder holds a template of their own.
+  const std::string templates = m_dir.File("templates");
+  ASSERT_EQ(std::system(("mkdir -p " + templates).c_str()), 0);
+  const std::string chosenTemplate = templates + "/framed.qhtml";
+  kovrin::test::WriteFileText(chosenTemplate, "<html><body class=\"framed\"><embed src=\"[[movie]]\" "
+                                              "width=\"[[swfwidth]]\" height=\"[[swfheight]]\"></body></html>");
+  CHTMLTemplateLocation location;
+  location.SetMode(1);
+  location.SetFolder(CString::FromUtf8(templates));
   WithSheet([&](ExportSettingsDialog& sheet) {
     // Every page, in the tree's order, with its screenshot.
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
@@ -170,6 +185,33 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
     CExportPageWindow* gif = sheet.FindPageWindow(kPageGif);
     Choose(gif->FindWindow(1334), 7);
     Screenshot(sheet.GetParent(), "gif-set");
+    // The HTML page: "Custom template:", then the template from the
+    // button's menu, which lists the user's template folder.
+    auto* html = dynamic_cast<CHtmlPageWindow*>(sheet.FindPageWindow(kPageHtml));
+    ASSERT_NE(html, nullptr);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == html) sheet.SetActivePage(i);
+    Pump(0.2);
+    CMenuButton* button = html->TemplateButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsEnabled()) << "the default template is in use";
+    Click(html->FindWindow(1951));
+    ASSERT_TRUE(PumpUntil([&] { return button->IsEnabled(); }, 5));
+    bool listed = false;
+    SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      for (wxMenuItem* item : menu.GetMenuItems())
+        if (item->GetItemLabelText() == "framed") {
+          listed = true;
+          return item->GetId();
+        }
+      return 0;
+    });
+    Click(button);
+    ASSERT_TRUE(PumpUntil([&] { return button->GetLabel() == "framed.qhtml"; }, 5))
+        << "the button shows " << button->GetLabel();
+    SetMenuTrackHookForTesting(nullptr);
+    EXPECT_TRUE(listed);
+    Screenshot(sheet.GetParent(), "html-set");
   });
   EXPECT_EQ(m_root->GetSwfVersion(), 6);
   EXPECT_EQ(m_root->GetCompressSwf(), 1);
@@ -188,9 +230,8 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   const std::string check = "python3 " + kovrin::test::SourcePath("scripts/check_swf.py") + " --strict " + swfPath;
   EXPECT_EQ(std::system(check.c_str()), 0) << check;
   const std::string html = kovrin::test::ReadFileText(htmlPath);
-  EXPECT_NE(html.find("movie.swf"), std::string::npos);
-  EXPECT_NE(html.find("200"), std::string::npos);
-  EXPECT_NE(html.find("150"), std::string::npos);
+  EXPECT_NE(html.find("class=\"framed\""), std::string::npos) << "the chosen template: " << html;
+  EXPECT_NE(html.find("src=\"movie.swf\" width=\"200\" height=\"150\""), std::string::npos) << html;
   kovrin::test::WriteArtifact(".swf", swf);
   kovrin::test::WriteArtifact(".html", html);
   const std::vector<unsigned char> gifBytes = kovrin::test::ReadFileBytes(gifPath);
@@ -232,6 +273,8 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   EXPECT_EQ(r.offsetAsClip, 1);
   EXPECT_EQ(reloaded.GetDocObj()->GetSwfVersion(), 6);
   EXPECT_EQ(r.compress, 1);
+  EXPECT_EQ(r.htmlUseDefaultTemplate, 0);
+  EXPECT_EQ(r.htmlTemplatePath.ToUtf8(), chosenTemplate);
 }
 
 }  // namespace

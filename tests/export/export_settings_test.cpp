@@ -3,6 +3,7 @@
 // to the movie as one undo step, and kept through save and load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "document/export_settings.h"
 #include "document/ftp_list_file.h"
 #include "document/html_template.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
 #include "components/component_parameters.h"
 #include "document/content_list.h"
 #include "../document/document_fixtures.h"
@@ -55,6 +58,33 @@ class ExportPagesTest : public testing::Test {
     for (const auto& [id, text] : typed) dx.values[id] = CString(text);
     dx.saving = true;
     return page.Exchange(dx);
+  }
+  // The HTML template folder becomes `folder` for the test (as the program
+  // keeps it, with the user's data in a scratch folder): the HTML page's
+  // template button lists its files.
+  struct ScopedTemplateFolder {
+    explicit ScopedTemplateFolder(const std::string& folder) {
+      if (const char* old = getenv("XDG_DATA_HOME")) oldData = old;
+      setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+      SetApplicationObject(true);
+      CHTMLTemplateLocation location;
+      location.SetMode(1);
+      location.SetFolder(CString::FromUtf8(folder));
+    }
+    ~ScopedTemplateFolder() {
+      SetApplicationObject(false);
+      if (oldData.empty())
+        unsetenv("XDG_DATA_HOME");
+      else
+        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    }
+    TempDir data;
+    std::string oldData;
+  };
+  // The command of a template in the button's menu; 0 when not listed.
+  static int TemplateCommand(const CHtmlExportPage& page, const std::string& path) {
+    const int command = FindFileCommandId(CString::FromUtf8(path));
+    return command > 0 && page.TemplateMenu().HasCommand(UINT(command)) ? command : 0;
   }
   ScopedAppProfile profile;
   ScopedServices<> services;
@@ -298,10 +328,19 @@ TEST_F(ExportPagesTest, OkRecordsOneUndoStepOnlyWhenAPageDiffers) {
 }
 
 TEST_F(ExportPagesTest, AppliedSettingsSurviveSaveAndLoad) {
+  TempDir templates;
+  const std::string chosen = templates.File("page.qhtml");
+  kovrin::test::WriteFileText(chosen, "<p>[[title]]</p>");
+  ScopedTemplateFolder folder(templates.path());
   auto pages = MakeExportPages(doc.root.get(), false);
   CTableExchange swf, html, gif;
   ASSERT_TRUE(Type(*pages[0], swf, {{1776, u"2"}, {1725, u"1"}}));
-  ASSERT_TRUE(Type(*pages[2], html, {{1951, u"1"}, {1948, u"/t/page.qhtml"}, {1950, u"1"}, {1949, u"intro.swf"}}));
+  ASSERT_TRUE(Type(*pages[2], html, {{1951, u"1"}, {1950, u"1"}, {1949, u"intro.swf"}}));
+  const int command = TemplateCommand(static_cast<CHtmlExportPage&>(*pages[2]), chosen);
+  ASSERT_NE(command, 0) << "the template folder's file is in the button's menu";
+  html.values[1948] = CString::FromUtf8(std::to_string(command));
+  ASSERT_TRUE(pages[2]->OnEvent(1948, EPageEvent::kSelected, html));
+  EXPECT_EQ(html.values[1948], CString(u"page.qhtml")) << "the button shows the file name";
   ASSERT_TRUE(Type(*pages[4], gif, {{1733, u"0"}, {1737, u"320"}, {1734, u"240"}, {1334, u"3"}}));
   std::vector<CExportPage*> list;
   for (auto& p : pages) list.push_back(p.get());
@@ -315,7 +354,7 @@ TEST_F(ExportPagesTest, AppliedSettingsSurviveSaveAndLoad) {
   EXPECT_EQ(loaded.root->GetSwfVersion(), 6);
   EXPECT_EQ(v.compress, 1);
   EXPECT_EQ(v.htmlUseDefaultTemplate, 0);
-  EXPECT_EQ(v.htmlTemplatePath, CString(u"/t/page.qhtml"));
+  EXPECT_EQ(v.htmlTemplatePath.ToUtf8(), chosen);
   EXPECT_EQ(v.htmlSwfFileName, CString(u"intro.swf"));
   EXPECT_EQ(v.gifUseMovieSize, 0);
   EXPECT_EQ(v.gifWidth, 320);
@@ -353,15 +392,28 @@ TEST_F(ExportPagesTest, HtmlPageListsTheTemplatesParametersAndAppliesTheirValues
   kovrin::test::WriteFileText(path,
                               "<title>[[title]]</title>[[<parameter name=\"repeat\" prompt=\"Repeat\" type=\"Boolean\"/>"
                               "<parameter name=\"count\" type=\"Int\"/><parameter name=\"ratio\" type=\"Number\"/>]]");
+  kovrin::test::WriteFileText(dir.File("plain.qhtml"), "<p>[[title]]</p>");
+  ScopedTemplateFolder folder(dir.path());
   auto made = Page(kPageHtml);
   auto* page = dynamic_cast<CHtmlExportPage*>(made.get());
   ASSERT_NE(page, nullptr);
   CTableExchange dx;
   ASSERT_TRUE(Type(*page, dx, {{1951, u"1"}}));
   ASSERT_TRUE(page->OnEvent(1951, EPageEvent::kClicked, dx));
-  dx.values[1948] = CString::FromUtf8(path);
-  ASSERT_TRUE(page->OnEvent(1948, EPageEvent::kLeft, dx));
+  EXPECT_TRUE(dx.IsEnabled(1948)) << "the template button with a custom template";
+  // Another template first, then the one with parameters: each choice
+  // lists the chosen template's own parameters.
+  const int plain = TemplateCommand(*page, dir.File("plain.qhtml")), params = TemplateCommand(*page, path);
+  ASSERT_NE(plain, 0);
+  ASSERT_NE(params, 0);
+  dx.values[1948] = CString::FromUtf8(std::to_string(plain));
+  ASSERT_TRUE(page->OnEvent(1948, EPageEvent::kSelected, dx));
+  EXPECT_EQ(page->Parameters().size(), 1u);
+  EXPECT_EQ(dx.values[1948], CString(u"plain.qhtml"));
+  dx.values[1948] = CString::FromUtf8(std::to_string(params));
+  ASSERT_TRUE(page->OnEvent(1948, EPageEvent::kSelected, dx));
   EXPECT_EQ(page->TemplateInUse().ToUtf8(), path);
+  EXPECT_EQ(dx.values[1948], CString(u"params.qhtml"));
   const std::vector<SHtmlTemplateParameter>& listed = page->Parameters();
   ASSERT_EQ(listed.size(), 4u) << "the template's parameters, in its order";
   EXPECT_EQ(listed[0].name, CString(u"title"));
