@@ -3,8 +3,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/html/htmlwin.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -21,8 +19,10 @@
 
 #include "controls/link_controls.h"
 #include "dialogs/dialog_values.h"
+#include "dialogs/new_project_list.h"
 #include "document/template_picture.h"
 #include "properties/images/picture_preview.h"
+#include "properties/images/prop_file_entry.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "files/gallery_entry.h"
@@ -38,26 +38,23 @@ namespace {
 
 constexpr int kProjectFolders = 9;  // the working folder of project files
 constexpr int kPreviewSize = 160;
-constexpr int kThumbSize = 96;
+// The side of a template's cell in the list.
+constexpr int kItemSize = 128;
 
-// A picture centred on a white square.
-wxBitmap OnSquare(const STemplatePicture& picture, int size) {
-  wxImage shown(size, size);
-  shown.SetRGB(wxRect(0, 0, size, size), 255, 255, 255);
-  if (picture.width > 0 && picture.height > 0) {
-    wxImage image(picture.width, picture.height);
-    for (int y = 0; y < picture.height; ++y)
-      for (int x = 0; x < picture.width; ++x) {
-        const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
-        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      }
-    const double scale = std::min(double(size) / image.GetWidth(), double(size) / image.GetHeight());
-    if (scale < 1)
-      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                    wxIMAGE_QUALITY_HIGH);
-    shown.Paste(image, (size - image.GetWidth()) / 2, (size - image.GetHeight()) / 2);
-  }
-  return wxBitmap(shown);
+// A rendered picture fitted into a box, keeping its proportions.
+wxImage FittedPicture(const STemplatePicture& picture, const wxSize& box) {
+  if (picture.width <= 0 || picture.height <= 0 || box.x <= 0 || box.y <= 0) return wxImage();
+  wxImage image(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  const double scale = std::min(double(box.x) / image.GetWidth(), double(box.y) / image.GetHeight());
+  if (scale < 1)
+    image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                  wxIMAGE_QUALITY_HIGH);
+  return image;
 }
 
 bool IsFile(const CString& path) {
@@ -273,6 +270,11 @@ CNewProjectDialog::CNewProjectDialog(int mode, wxWindow* parent) : CXDialog(kTem
   m_values.Load();
 }
 
+CNewProjectDialog::~CNewProjectDialog() {
+  // The list shows the entries: it goes first.
+  if (m_list) m_list->DeleteAllItems();
+}
+
 void CNewProjectDialog::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -291,9 +293,14 @@ void CNewProjectDialog::CreateControls() {
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(new wxStaticText(this, wxID_ANY, "Template:"), 0, wxBOTTOM, 2);
-  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(480, 240), wxLC_ICON | wxLC_SINGLE_SEL);
-  m_thumbs = new wxImageList(kThumbSize, kThumbSize, false);
-  m_list->AssignImageList(m_thumbs, wxIMAGE_LIST_NORMAL);
+  m_list = new NewProjectDialogListCtrl(this, kIdList, wxDefaultPosition, wxSize(480, 260));
+  m_list->SetItemSize(kItemSize);
+  // A template's thumbnail is the picture its preview shows.
+  m_list->SetPictureSource([this](const CString& path, const wxSize& box) {
+    NewProjectValues item = m_values;
+    item.SelectTemplate(path);
+    return FittedPicture(Picture(item.previewPath), box);
+  });
   right->Add(m_list, 1, wxEXPAND);
   auto* grid = new wxFlexGridSizer(3, 4, 6);
   grid->AddGrowableCol(1);
@@ -321,11 +328,13 @@ void CNewProjectDialog::CreateControls() {
   SetSizer(top);
 
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { FillList(); });
-  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnListSelection(); });
-  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { OnListSelection(); });
-  m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
-    if (m_list->GetSelectedItemCount() > 0) OnOK();
+  m_list->Bind(wxEVT_GALLERY_SELECTION, [this](wxCommandEvent&) { OnListSelection(); });
+  // Double-click or Enter on a template has the effect of OK.
+  m_list->Bind(wxEVT_GALLERY_ACTIVATE, [this](wxCommandEvent&) {
+    if (SelectedCount() > 0) OnOK();
   });
+  // Templates keep their file names: no caption editing here.
+  m_list->Bind(wxEVT_GALLERY_BEGIN_LABEL_EDIT, [](wxNotifyEvent& e) { e.Veto(); });
   Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     if (m_filling) return;
     auto* name = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName));
@@ -402,24 +411,33 @@ void CNewProjectDialog::FillList() {
   m_values.isProject = m_values.mode == NewProjectValues::kProjects || (data && data->project);
   m_templates = m_values.ListTemplates(data ? data->folder : nullptr, m_values.isProject);
   m_list->DeleteAllItems();
-  m_thumbs->RemoveAll();
-  for (size_t i = 0; i < m_templates.size(); ++i) {
-    // Each template's thumbnail is the picture its preview shows.
-    NewProjectValues item = m_values;
-    item.SelectTemplate(m_templates[i]);
-    const int image = m_thumbs->Add(OnSquare(Picture(item.previewPath), kThumbSize));
-    m_list->InsertItem(long(i), ToWx(NameOf(m_templates[i])), image);
+  m_entries.clear();
+  std::vector<CPropFileEntry*> shown;
+  for (const CString& path : m_templates) {
+    auto entry = std::make_unique<CPropFileEntry>(GalleryEntry::kKindAnimation, path);
+    entry->SetCaption(NameOf(path));
+    shown.push_back(entry.get());
+    m_entries.push_back(std::move(entry));
   }
+  m_list->FillList(shown);
   m_lastSelected = -2;
+  if (!m_templates.empty()) m_list->SelectOnly(0);
   m_filling = false;
-  if (!m_templates.empty()) m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   OnListSelection();
+}
+
+int CNewProjectDialog::SelectedCount() const {
+  if (!m_list) return 0;
+  int count = 0;
+  for (int i = 0; i < m_list->GetItemCount(); ++i) count += m_list->IsItemSelected(i) ? 1 : 0;
+  return count;
 }
 
 void CNewProjectDialog::OnListSelection() {
   if (m_filling) return;
-  const long index = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  long index = -1;
+  for (int i = 0; i < m_list->GetItemCount() && index < 0; ++i)
+    if (m_list->IsItemSelected(i)) index = i;
   if (index == m_lastSelected && index >= 0) return;
   m_lastSelected = int(index);
   m_values.SelectTemplate(index >= 0 && size_t(index) < m_templates.size() ? m_templates[size_t(index)] : CString());
@@ -471,7 +489,7 @@ void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   }
   ShowItem(kIdMessage, project && m_values.templateSelected);
   EnableItem(kIdMessage, m_values.templateSelected);
-  EnableItem(kIdOk, m_values.OkEnabled(m_list ? m_list->GetSelectedItemCount() : 0));
+  EnableItem(kIdOk, m_values.OkEnabled(SelectedCount()));
   Layout();
   m_filling = false;
   CXDialog::DoDataExchange(pDX);
@@ -479,6 +497,6 @@ void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
 
 void CNewProjectDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (!m_values.OkEnabled(m_list ? m_list->GetSelectedItemCount() : 0)) return;
+  if (!m_values.OkEnabled(SelectedCount())) return;
   if (m_values.Confirm()) EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "document/template_picture.h"
@@ -15,8 +16,8 @@
 #include "shell/framework/dialog.h"
 
 class CFileTree;
-class wxImageList;
-class wxListCtrl;
+class CPropFileEntry;
+class NewProjectDialogListCtrl;
 class CPicture;
 class wxTreeCtrl;
 class CHtmlCtrl;
@@ -68,6 +69,7 @@ class CNewProjectDialog : public CXDialog {
                        kIdDescription = 1485, kIdHtml = 1943, kIdStartup = 2703;
 
   explicit CNewProjectDialog(int mode, wxWindow* parent = nullptr);
+  ~CNewProjectDialog() override;
   void CreateControls() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -75,12 +77,14 @@ class CNewProjectDialog : public CXDialog {
 
   NewProjectValues m_values;
   wxTreeCtrl* GetTree() const { return m_tree; }
-  wxListCtrl* GetList() const { return m_list; }
+  NewProjectDialogListCtrl* GetList() const { return m_list; }
   CPicture* GetPreview() const { return m_preview; }
   // Refills the list from the selected category.
   void FillList();
   // The list's selection changed.
   void OnListSelection();
+  // The number of selected templates.
+  int SelectedCount() const;
 
  private:
   void FillTree();
@@ -88,12 +92,13 @@ class CNewProjectDialog : public CXDialog {
   // A template's picture at the preview's size, made once per dialog.
   const STemplatePicture& Picture(const CString& path);
   wxTreeCtrl* m_tree = nullptr;
-  wxListCtrl* m_list = nullptr;
+  NewProjectDialogListCtrl* m_list = nullptr;
   CPicture* m_preview = nullptr;
   // The description when it is HTML: its links open in the browser.
   CHtmlCtrl* m_html = nullptr;
   std::vector<CString> m_templates;
-  wxImageList* m_thumbs = nullptr;  // owned by the list
+  // The list's entries, one per template (the list shows them, not owns).
+  std::vector<std::unique_ptr<CPropFileEntry>> m_entries;
   std::map<CString, STemplatePicture> m_pictures;
   bool m_filling = false;
   int m_lastSelected = -2;

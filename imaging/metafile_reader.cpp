@@ -360,13 +360,27 @@ class CPlayback {
     };
     start = angle(s);
     double end = angle(e);
-    if (m_clockwise) {
+    if (ArcsClockwise()) {
       while (end <= start) end += 2 * kPi;
     } else {
       while (end >= start) end -= 2 * kPi;
     }
     sweep = end - start;
   }
+
+  // Whether the mapping from logical units to twips mirrors the picture.
+  bool MappingFlips() const {
+    double sx = m_scaleX, sy = m_scaleY;
+    if (m_windowExt.x != 0 && m_viewportExt.x != 0) sx *= m_viewportExt.x / m_windowExt.x;
+    if (m_windowExt.y != 0 && m_viewportExt.y != 0) sy *= m_viewportExt.y / m_windowExt.y;
+    return (m_xf[0] * m_xf[3] - m_xf[1] * m_xf[2]) * sx * sy < 0;
+  }
+  // The direction arcs run in logical units (y down). An enhanced metafile
+  // plays with its transforms applied to the arcs, so the direction holds in
+  // logical units and a mirroring mapping mirrors the arc with the rest. A
+  // Windows metafile draws its arcs counter-clockwise on the device: where
+  // its mapping mirrors, they run the other way in logical units.
+  bool ArcsClockwise() const { return m_deviceArcs && MappingFlips() ? !m_clockwise : m_clockwise; }
 
   // Arc (open, stroked), chord (closed by its chord) or pie (closed through
   // the centre); with `fromCurrent` a line from the current position leads
@@ -659,6 +673,9 @@ class CPlayback {
   size_t m_bitmapPixels = 0;
   size_t m_sequence = 0;
   bool m_clockwise = false;
+  // Arc directions hold on the device (Windows metafiles), not in logical
+  // units (enhanced metafiles).
+  bool m_deviceArcs = false;
   bool m_inPath = false;
   std::vector<SMetaPath> m_path;
   double m_xf[6] = {1, 0, 0, 1, 0, 0};  // the world transform
@@ -953,6 +970,7 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
     at = 22;
   }
   if (size - at < 18) return play.Fail("the header is cut short");
+  play.m_deviceArcs = true;
   const BYTE* h = data + at;
   if ((U16(h) != 1 && U16(h) != 2) || U16(h + 2) != 9) return play.Fail("no Windows metafile header");
   play.m_tableSize = U16(h + 10);

@@ -19,6 +19,7 @@ wxDEFINE_EVENT(wxEVT_GALLERY_SELECTION, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_GALLERY_DROP, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_GALLERY_BEGIN_LABEL_EDIT, wxNotifyEvent);
 wxDEFINE_EVENT(wxEVT_GALLERY_END_LABEL_EDIT, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_GALLERY_ACTIVATE, wxCommandEvent);
 
 namespace {
 
@@ -134,6 +135,11 @@ void ImageGalleryDialogListCtrl::SetItemSize(int size) {
   UpdateLayout();
 }
 
+wxImage ImageGalleryDialogListCtrl::MakeThumbnailImage(CPropFileEntry* entry, const wxSize& box) {
+  CBitsJPEG* bits = entry ? entry->GetThumbnail() : nullptr;
+  return bits ? FittedBitsImage(*bits, true, box, 1e9) : wxImage();
+}
+
 wxBrush ImageGalleryDialogListCtrl::CreateBackgroundBrush() const { return wxBrush(SysColour(wxSYS_COLOUR_WINDOW)); }
 
 CString ImageGalleryDialogListCtrl::GetToolTipText(CPropFileEntry* entry) {
@@ -231,6 +237,10 @@ CPropFileEntry* ImageGalleryDialogListCtrl::GetItemEntry(int index) const {
 
 CString ImageGalleryDialogListCtrl::GetItemText(int index) const {
   return index >= 0 && index < GetItemCount() ? m_items[size_t(index)].text : CString();
+}
+
+wxBitmap ImageGalleryDialogListCtrl::GetShownThumbnail(int index) const {
+  return index >= 0 && index < GetItemCount() ? m_items[size_t(index)].thumb : wxBitmap();
 }
 
 bool ImageGalleryDialogListCtrl::IsItemSelected(int index) const {
@@ -359,10 +369,8 @@ void ImageGalleryDialogListCtrl::DrawThumbnail(wxDC& dc, Item& item, const wxRec
   if (!item.thumb.IsOk() || item.thumbBox != picture.GetSize()) {
     item.thumbBox = picture.GetSize();
     item.thumb = wxBitmap();
-    if (CBitsJPEG* bits = item.entry->GetThumbnail()) {
-      const wxImage image = FittedBitsImage(*bits, true, picture.GetSize(), 1e9);
-      if (image.IsOk()) item.thumb = wxBitmap(image);
-    }
+    const wxImage image = MakeThumbnailImage(item.entry, picture.GetSize());
+    if (image.IsOk()) item.thumb = wxBitmap(image);
   }
   if (!item.thumb.IsOk()) return;
   dc.DrawBitmap(item.thumb, picture.x + (picture.width - item.thumb.GetWidth()) / 2,
@@ -511,6 +519,17 @@ void ImageGalleryDialogListCtrl::OnKeyDown(wxKeyEvent& e) {
     return;
   }
   if (e.GetModifiers() == wxMOD_NONE && HandleNavigationKey(e.GetKeyCode())) return;
+  if (e.GetModifiers() == wxMOD_NONE && (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)) {
+    // Enter acts on the selected item when the parent takes it, else it goes
+    // on to the dialog's default button.
+    CollectSelection();
+    if (!m_selection.empty()) {
+      wxCommandEvent activate(wxEVT_GALLERY_ACTIVATE, GetId());
+      activate.SetEventObject(this);
+      activate.SetInt(m_selection.front());
+      if (ProcessWindowEvent(activate)) return;
+    }
+  }
   e.Skip();
 }
 
@@ -563,7 +582,15 @@ void ImageGalleryDialogListCtrl::OnLeftDown(wxMouseEvent& e) {
   SelectOnly(hit);
 }
 
-void ImageGalleryDialogListCtrl::OnLeftDouble(wxMouseEvent& e) { OnLeftDown(e); }
+void ImageGalleryDialogListCtrl::OnLeftDouble(wxMouseEvent& e) {
+  OnLeftDown(e);
+  const int hit = HitTest(e.GetPosition());
+  if (hit < 0 || m_editor) return;
+  wxCommandEvent activate(wxEVT_GALLERY_ACTIVATE, GetId());
+  activate.SetEventObject(this);
+  activate.SetInt(hit);
+  ProcessWindowEvent(activate);
+}
 
 void ImageGalleryDialogListCtrl::OnMotion(wxMouseEvent& e) {
   if (m_dragImage.IsOk()) {
@@ -631,11 +658,9 @@ void ImageGalleryDialogListCtrl::BuildDragImage() {
     Item& item = m_items[size_t(m_selection[k])];
     if (!item.entry) continue;
     const int x = int(k) * size;
-    if (CBitsJPEG* bits = item.entry->GetThumbnail()) {
-      const wxImage picture = FittedBitsImage(*bits, true, wxSize(size, size * 3 / 4), 1e9);
-      if (picture.IsOk())
-        dc.DrawBitmap(wxBitmap(picture), x + (size - picture.GetWidth()) / 2, (size * 3 / 4 - picture.GetHeight()) / 2);
-    }
+    const wxImage picture = MakeThumbnailImage(item.entry, wxSize(size, size * 3 / 4));
+    if (picture.IsOk())
+      dc.DrawBitmap(wxBitmap(picture), x + (size - picture.GetWidth()) / 2, (size * 3 / 4 - picture.GetHeight()) / 2);
     DrawWrappedCentred(dc, ToWx(item.text), wxRect(x, size * 3 / 4, size, size / 4));
   }
   dc.SelectObject(wxNullBitmap);
@@ -644,7 +669,7 @@ void ImageGalleryDialogListCtrl::BuildDragImage() {
 
 bool ImageGalleryDialogListCtrl::BeginDrag(const wxPoint& point) {
   CollectSelection();
-  if (m_selection.empty() || int(m_selection.size()) == GetItemCount()) return false;
+  if (!m_reorderable || m_selection.empty() || int(m_selection.size()) == GetItemCount()) return false;
   if (wxWindow* parent = GetParent()) {
     wxCommandEvent e(wxEVT_GALLERY_DROP, GetId());
     e.SetEventObject(this);

@@ -12,6 +12,8 @@
 //   wxEVT_GALLERY_BEGIN_LABEL_EDIT int = item; Veto() keeps it from starting
 //   wxEVT_GALLERY_END_LABEL_EDIT  int = item, string = the editor's text,
 //                                 extra long 1 when the edit was dropped
+//   wxEVT_GALLERY_ACTIVATE        int = item: it was double-clicked, or
+//                                 Enter was pressed with it selected
 // and the Delete key posts the parent the button command of id 1482.
 #pragma once
 
@@ -32,6 +34,7 @@ wxDECLARE_EVENT(wxEVT_GALLERY_SELECTION, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_GALLERY_DROP, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_GALLERY_BEGIN_LABEL_EDIT, wxNotifyEvent);
 wxDECLARE_EVENT(wxEVT_GALLERY_END_LABEL_EDIT, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_GALLERY_ACTIVATE, wxCommandEvent);
 
 // The lines of `text` word-wrapped to `width` in the DC's font (a word wider
 // than the width is broken between characters), and the block's size.
@@ -56,6 +59,10 @@ class ImageGalleryDialogListCtrl : public wxScrolledCanvas {
   // Three lines: the thumbnail's file name, its image information
   // ("WxH FORMAT n bpp") and its size text; empty for no entry.
   virtual CString GetToolTipText(CPropFileEntry* entry);
+  // Whether the selected items can be dragged to a new place (a list whose
+  // parent keeps its own order says no).
+  void SetReorderable(bool reorderable) { m_reorderable = reorderable; }
+  bool IsReorderable() const { return m_reorderable; }
 
   // Deletes every item and inserts the entries (not owned), unselected.
   void FillList(const std::vector<CPropFileEntry*>& entries);
@@ -69,6 +76,9 @@ class ImageGalleryDialogListCtrl : public wxScrolledCanvas {
   int GetItemCount() const { return int(m_items.size()); }
   CPropFileEntry* GetItemEntry(int index) const;
   CString GetItemText(int index) const;
+  // The thumbnail as last drawn for the item (invalid before it is drawn or
+  // when the entry has no picture).
+  wxBitmap GetShownThumbnail(int index) const;
   bool IsItemSelected(int index) const;
   bool IsItemFocused(int index) const;
   // Sets the item's selected state (reported when it changes).
@@ -115,6 +125,11 @@ class ImageGalleryDialogListCtrl : public wxScrolledCanvas {
   // The index a drop at the current marker goes to.
   int DropIndexOfMarker() const;
   const wxBitmap& GetDragImage() const { return m_dragImage; }
+
+ protected:
+  // The picture of an entry fitted into `box` keeping its proportions (the
+  // entry's thumbnail, processed); an invalid image draws nothing.
+  virtual wxImage MakeThumbnailImage(CPropFileEntry* entry, const wxSize& box);
 
  private:
   struct Item {
@@ -165,4 +180,5 @@ class ImageGalleryDialogListCtrl : public wxScrolledCanvas {
   wxTextCtrl* m_editor = nullptr;
   int m_editedItem = -1;
   bool m_endingEdit = false;
+  bool m_reorderable = true;
 };

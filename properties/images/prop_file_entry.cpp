@@ -2,6 +2,7 @@
 
 #include "imaging/bits_core.h"
 #include "imaging/bits_files.h"
+#include "platform/docview.h"
 
 CPropFileEntry::CPropFileEntry(int kind, const CString& path) : CPropFileEntry(kind, path, CString(), CString()) {}
 
@@ -20,4 +21,9 @@ CBitsJPEG* CPropFileEntry::GetThumbnail() {
     if (m_file.IsValid()) LoadBitsFromFile(*m_thumbnail, m_file.GetThumbnailPath());
   }
   return m_thumbnail.get();
+}
+
+bool CPropFileEntry::HasOwnPicture() const {
+  return m_file.IsValid() &&
+         GalleryEntry::IconOfExtension(ExtensionOfPath(m_file.GetThumbnailPath())) == GalleryEntry::kIconPicture;
 }

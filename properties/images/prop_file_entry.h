@@ -35,6 +35,9 @@ class CPropFileEntry {
   // picture cannot be read. Loaded on first use.
   CBitsJPEG* GetThumbnail();
   bool IsThumbnailLoaded() const { return m_thumbnail != nullptr; }
+  // Whether the thumbnail is a picture file (the file itself, one beside it
+  // or the one its description names), not a stand-in for a movie.
+  bool HasOwnPicture() const;
 
  private:
   GalleryEntry m_file;

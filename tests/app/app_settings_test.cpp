@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "model/shape_object_factory.h"
 #include "model/symbol_obj.h"
 #include "dialogs/new_project_dialog.h"
+#include "dialogs/new_project_list.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "stage/stage_controller.h"
@@ -218,16 +217,24 @@ TEST(NewFromTemplate, AChosenTemplateBecomesANewUntitledMovieAndCancelMakesNone)
     if (!choose) return int(IDCANCEL);
     host.Show();
     PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
-    wxListCtrl* list = dlg->GetList();
-    long banner = -1;
-    for (long i = 0; i < list->GetItemCount(); ++i)
-      if (list->GetItemText(i) == "banner") banner = i;
+    NewProjectDialogListCtrl* list = dlg->GetList();
+    int banner = -1;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i) == CString(u"banner")) banner = i;
     EXPECT_GE(banner, 0) << "the folder's template is listed";
     if (banner < 0) return int(IDCANCEL);
-    EXPECT_NE(list->GetImageList(wxIMAGE_LIST_NORMAL), nullptr) << "templates show as thumbnails";
-    if (list->GetImageList(wxIMAGE_LIST_NORMAL))
-      EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_NORMAL)->GetImageCount(), list->GetItemCount());
-    list->SetItemState(banner, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(list->GetToolTipText(list->GetItemEntry(banner)), path) << "the tooltip is the template's path";
+    // The thumbnail is the template's first frame: the red band shows.
+    list->Refresh();
+    EXPECT_TRUE(PumpUntil([&] { return list->GetShownThumbnail(banner).IsOk(); }, 10)) << "the thumbnail is drawn";
+    if (list->GetShownThumbnail(banner).IsOk()) {
+      const wxImage thumb = list->GetShownThumbnail(banner).ConvertToImage();
+      EXPECT_NEAR(double(thumb.GetWidth()) / thumb.GetHeight(), 321.0 / 123.0, 0.1) << "the stage's proportions";
+      const int x = thumb.GetWidth() / 2, y = thumb.GetHeight() / 2;
+      EXPECT_GT(thumb.GetRed(x, y), 180);
+      EXPECT_LT(thumb.GetGreen(x, y), 90) << "the band's red";
+    }
+    list->SelectOnly(banner);
     dlg->OnListSelection();
     EXPECT_EQ(dlg->m_values.templatePath, path);
     Pump(0.2);

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "dialogs/library_dialogs.h"
 #include "dialogs/motion_path_dialog.h"
 #include "dialogs/new_project_dialog.h"
+#include "dialogs/new_project_list.h"
 #include "dialogs/report_window.h"
 #include "controls/color_menu.h"
 #include "controls/handles_ctrl.h"
@@ -344,11 +346,33 @@ TEST_F(DialogWindows, NewProjectCopiesTheChosenTemplateAndOpensItsMovie) {
               wxNOT_FOUND);
     EXPECT_TRUE(host.FindWindow(kIdOk)->IsEnabled());
     EXPECT_EQ(dlg->m_values.description, CString(u"A small shop with a cart."));
+    // The template list: its tooltip is the template's path, the cells sit 3
+    // pixels apart, and the list keeps the folder's order (no dragging).
+    NewProjectDialogListCtrl* list = dlg->GetList();
+    EXPECT_EQ(list->GetToolTipText(list->GetItemEntry(0)),
+              CString::FromUtf8(dir.File("projects/Sites/Shop/shop.qpj")));
+    EXPECT_EQ(list->GetItemMargin(), wxSize(3, 3));
+    const wxRect cell = list->GetItemRect(0);
+    EXPECT_EQ(cell.GetSize(), wxSize(128, 128));
+    EXPECT_FALSE(list->BeginDrag(cell.GetPosition() + wxPoint(20, 20)));
+    EXPECT_FALSE(list->IsDragging());
+    // A template's caption is its name, not editable.
+    EXPECT_FALSE(list->EditLabel(0));
     Pump(0.2);
     Screenshot(&host, "project");
-    dlg->OnOK();
-    host.Hide();
-    return dlg->GetReturnCode();
+    // A double-click on the template has the effect of OK.
+    wxUIActionSimulator sim;
+    const wxPoint centre = list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 3));
+    sim.MouseMove(centre);
+    Pump(0.1);
+    sim.MouseDblClick();
+    // OK closes the dialog with its result.
+    if (!PumpUntil([&] { return !host.IsShown(); }, 5)) {
+      ADD_FAILURE() << "the double-click did not confirm the dialog";
+      host.Hide();
+      return int(IDCANCEL);
+    }
+    return int(IDOK);
   });
   EXPECT_TRUE(m_frame->ExecuteCommand(dialog_commands::kNewProject));
   EXPECT_TRUE(seen);

@@ -243,6 +243,61 @@ TEST(MetafileReader, ArcsChordsPiesAndRoundedRectanglesFollowTheArcDirection) {
   EXPECT_LT(turn.segments[0].end.y, cy);
 }
 
+TEST(MetafileReader, AWindowsMetafilesArcsTurnOnTheDeviceWhateverItsMappingMirrors) {
+  // The box (0, 0)-(1000, 1000), from its right middle to its top middle.
+  // A Windows metafile draws arcs counter-clockwise on the device, so where
+  // the window mirrors the picture the arc runs the other way in logical
+  // units; an enhanced metafile's arc is mirrored with the rest of it.
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    bool counterClockwise;  // on the device (y down)
+    size_t curves;
+  };
+  auto wmf = [](int16_t extX, int16_t extY) {
+    return TWmfMaker()
+        .Add(0x020C, {uint16_t(extY), uint16_t(extX)})
+        .Add(0x0817, {0, 500, 500, 1000, 1000, 1000, 0, 0})
+        .Bytes();
+  };
+  auto emf = [](int64_t viewportY) {
+    return TEmfMaker()
+        .Add(17, {8})  // anisotropic mapping
+        .Add(9, {1000, 1000})
+        .Add(11, {1000, viewportY})
+        .Add(45, {0, 0, 1000, 1000, 1000, 500, 500, 0})
+        .Bytes();
+  };
+  const Case cases[] = {
+      {"wmf", wmf(1000, 1000), true, 1},
+      {"wmf mirrored upside down", wmf(1000, -1000), true, 3},
+      {"wmf mirrored sideways", wmf(-1000, 1000), true, 3},
+      {"wmf turned round", wmf(-1000, -1000), true, 1},
+      {"emf", emf(1000), true, 1},
+      {"emf mirrored upside down", emf(-1000), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMetafile file = Read(c.bytes);
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.figures.size(), 1u);
+    const SMetaPath& path = file.figures[0].paths.at(0);
+    ASSERT_FALSE(path.segments.empty());
+    EXPECT_EQ(path.segments.size(), c.curves);
+    // The signed area of the arc's points and controls, closed by its chord:
+    // negative when it turns counter-clockwise on the device (y down).
+    std::vector<SMetaPoint> points{path.start};
+    for (const SMetaPath::Segment& seg : path.segments) points.insert(points.end(), {seg.c0, seg.c1, seg.end});
+    double cross = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const SMetaPoint& p = points[i];
+      const SMetaPoint& q = points[(i + 1) % points.size()];
+      cross += p.x * q.y - q.x * p.y;
+    }
+    EXPECT_EQ(cross < 0, c.counterClockwise) << cross;
+  }
+}
+
 TEST(MetafileReader, PathsAreDrawnByTheirFillOrStrokeAlone) {
   // A figure built in a path bracket: a line run and a rectangle.
   auto bracket = [](TEmfMaker& emf) -> TEmfMaker& {
