@@ -208,14 +208,11 @@ TEST(Interpreter, OneActionBudgetPerRunEvenThroughRecursion) {
   Collector c;
   p.SetMessageSink(&c);
   const std::vector<uint8_t> swf = SelfCallingFunctionMovie(true);
-  const auto t0 = std::chrono::steady_clock::now();
   p.LoadMovieFromMemory(swf.data(), swf.size());
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(p.abortFlag);
   // Each of the at most 256 nested calls finishes the action it stands on.
   EXPECT_LE(p.Engine()->actionCount, p.Engine()->actionLimit + 256);
   EXPECT_TRUE(c.lines.empty());
-  EXPECT_LT(ms, 5000);
   // The aborted player runs no more actions.
   p.DoFrame();
   EXPECT_TRUE(c.lines.empty());

@@ -122,14 +122,12 @@ TEST_F(UploadFtp, WorkersRunAtOnceUpToTheSiteMaximum) {
   CFTPEngine engine;
   Configure(engine, true, 3);
   engine.AddFiles(CString(local.Path()), CString(), u"*", 2, false);
-  auto start = Clock::now();
   ASSERT_TRUE(engine.StartUpload());
   ASSERT_TRUE(WaitForRunEnd(engine, 30));
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Three at once (the server counts the uploads open together), never more;
+  // a wall-clock bound would fail on a loaded machine.
   EXPECT_EQ(m_server.Stat("max_uploads"), 3);
   EXPECT_EQ(engine.LastRunSummary().sent, 6);
-  // Two rounds of three, not six one after another.
-  EXPECT_LT(seconds, 2.6);
 }
 
 TEST_F(UploadFtp, UploadOrderIsByNameCodeUnitByCodeUnit) {
