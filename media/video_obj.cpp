@@ -18,9 +18,12 @@ void CVideoObj::Serialize(CArchive& ar) {
   CMediaStreamObj::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   if (ar.IsStoring()) {
-    ar << kSchema;
+    ar << kSchema << BYTE(m_bStreaming ? 1 : 0);
   } else {
-    ReadSchemaVersion(ar, kSchema);
+    const BYTE version = ReadSchemaVersion(ar, kSchema);
+    BYTE streaming = 1;
+    if (version >= 2) ar >> streaming;
+    m_bStreaming = streaming != 0;
   }
 }
 

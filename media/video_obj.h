@@ -8,7 +8,8 @@
 class CVideoObj : public CMediaStreamObj {
   DECLARE_SERIAL(CVideoObj)
  public:
-  static constexpr BYTE kSchema = 1;
+  // 2: the streaming flag.
+  static constexpr BYTE kSchema = 2;
 
   CVideoObj() = default;
   explicit CVideoObj(CDorvoObj* owner) : CMediaStreamObj(owner) {}
@@ -24,4 +25,13 @@ class CVideoObj : public CMediaStreamObj {
   bool HasVisibleContent() const override { return StreamsMedia(); }
   bool ExportAtFrame(CSwf* writer, int frame) override;
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
+
+  // Whether the video streams with the movie (the Object panel's
+  // "Streaming" box); on for new videos and for those stored before the
+  // flag existed.
+  bool IsStreaming() const { return m_bStreaming; }
+  void SetStreaming(bool on) { m_bStreaming = on; }
+
+ private:
+  bool m_bStreaming = true;
 };

@@ -158,6 +158,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       SetStatusCoordinates(doc.x / 20.0, doc.y / 20.0);
       QueueStatusBarUpdate();
     });
+    // A tool's gesture shows where it starts at once.
+    m_pStage->Controller().onStatusCoordinates = [this](const CDoublePoint& p) { ShowStatusCoordinates(p.x, p.y); };
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
       return m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };

@@ -167,6 +167,8 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
       return content_edit::EditSolidColorItems(doc, {colour}, parent);
     if (auto* font = dynamic_cast<CLibFontObj*>(object)) return EditFontStyleItems(doc, {font}, parent);
+    // A library sound or video opens its media settings.
+    if (auto* medium = dynamic_cast<CMediaContentObj*>(object)) return media_page::EditItemDetails(doc, {medium});
     return false;
   });
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {

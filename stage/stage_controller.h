@@ -65,6 +65,12 @@ class CStageController {
   std::function<void()> onSelectionChanged;
   // The zoom or scroll changed.
   std::function<void()> onViewChanged;
+  // A tool shows where a gesture starts in the status bar at once (movie
+  // pixels; the pointer's moves update it on their own).
+  std::function<void(const CDoublePoint& moviePixels)> onStatusCoordinates;
+  void ShowStatusCoordinates(const CDoublePoint& docTwips) {
+    if (onStatusCoordinates) onStatusCoordinates(docTwips / 20.0);
+  }
 
   // ---- view ----
   CStageView& View() { return m_view; }

@@ -14,6 +14,7 @@
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/media_stream_obj.h"
+#include "media/video_obj.h"
 #include "platform/docview.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -244,6 +245,30 @@ bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& str
   }
   for (CMediaStreamObj* stream : streams)
     if (stream && stream->IsVideoObj()) stream->SetModifiedUp();
+  return true;
+}
+
+Mixed<bool> ReadStreaming(const std::vector<CMediaStreamObj*>& streams) {
+  Mixed<bool> v;
+  for (CMediaStreamObj* s : streams)
+    if (auto* video = dynamic_cast<CVideoObj*>(s)) v.Take(video->IsStreaming());
+  return v;
+}
+
+bool ApplyStreaming(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, bool on) {
+  if (!doc || !doc->GetDocObj()) return false;
+  std::vector<CDorvoObj*> changing;
+  for (CMediaStreamObj* s : streams) {
+    auto* video = dynamic_cast<CVideoObj*>(s);
+    if (video && video->IsStreaming() != on && !video->ArePropertiesReadonlyOrLinked()) changing.push_back(video);
+  }
+  if (changing.empty()) return false;
+  DocUpdateScope scope(doc);
+  page_edit::LogPageChange(changing);
+  for (CDorvoObj* o : changing) {
+    static_cast<CVideoObj*>(o)->SetStreaming(on);
+    o->SetModifiedUp();
+  }
   return true;
 }
 

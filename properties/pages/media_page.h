@@ -102,6 +102,15 @@ VideoSettingsValues ReadVideoSettings(const std::vector<CMediaStreamObj*>& strea
 // entry when no value changes.
 bool ApplyVideoSettings(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const VideoSettingsEdits& edits);
 
+// The "Streaming" box of the selected videos: on or off when they agree,
+// undetermined when they differ (nothing seen without a video).
+Mixed<bool> ReadStreaming(const std::vector<CMediaStreamObj*>& streams);
+// Turns streaming on or off for every video whose properties may change
+// (locked and library-linked ones are left alone): one undo entry
+// "Changes to " and the video's name (or their parent's); false and no
+// entry when no video changes.
+bool ApplyStreaming(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, bool on);
+
 // The external media page: the URL, auto-play, automatic scripting and
 // the size on the stage of the external media objects selected, shown from
 // the one being edited (the first). The size is in pixels, rounded to

@@ -1,4 +1,6 @@
 // The button, group and media pages of the Object panel.
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -23,6 +25,10 @@
 
 
 #include "controls/library_picker.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+
+#include <wx/menu.h>
 
 namespace {
 
@@ -132,6 +138,8 @@ void CObjectPage::CreateMediaBox() {
   col->Add(libraryRow, 0, wxEXPAND | wxTOP, 6);
   m_pMediaPicker->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMediaPicked(); });
   m_pMediaLink->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMediaLinkButton(); });
+  m_pMediaBox->Bind(EVT_LIBPICKER_CONTEXTMENU, [this](wxContextMenuEvent& e) { OnMediaPickerMenu(e.GetPosition()); },
+                    kMediaPicker);
   CreateVideoBox(m_pMediaBox, col);
   m_pMediaBox->SetSizer(col);
   m_pMediaBox->Hide();
@@ -159,21 +167,58 @@ CMediaStreamObj* CObjectPage::EditedStream() {
   return streams.empty() ? nullptr : streams.front();
 }
 
+CMediaContentObj* CObjectPage::PickedMedium() {
+  CDorvoDoc* doc = GetMovie();
+  const LibraryPickerItem* picked = m_pMediaPicker->GetCurrentItem();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!picked || !root) return nullptr;
+  // The identity is the library item; it counts only while the library
+  // still holds it.
+  if (CDorvoObj* library = root->GetLibrary())
+    for (POSITION p = library->GetChildren().GetHeadPosition(); p;) {
+      CDorvoObj* o = library->GetChildren().GetNext(p);
+      if (reinterpret_cast<std::uintptr_t>(o) == picked->identity) return dynamic_cast<CMediaContentObj*>(o);
+    }
+  return nullptr;
+}
+
 void CObjectPage::OnMediaPicked() {
   CMediaStreamObj* stream = EditedStream();
   CDorvoDoc* doc = GetMovie();
-  const LibraryPickerItem* picked = m_pMediaPicker->GetCurrentItem();
-  if (!stream || !doc || !picked || m_bFilling) return;
-  // The identity is the library item; it counts only while the library
-  // still holds it.
-  CDocObj* root = doc->GetDocObj();
-  CMediaContentObj* item = nullptr;
-  if (CDorvoObj* library = root ? root->GetLibrary() : nullptr)
-    for (POSITION p = library->GetChildren().GetHeadPosition(); p;) {
-      CDorvoObj* o = library->GetChildren().GetNext(p);
-      if (reinterpret_cast<std::uintptr_t>(o) == picked->identity) item = dynamic_cast<CMediaContentObj*>(o);
-    }
-  if (item) media_page::TakeLibraryMedium(doc, *stream, *item);
+  if (!stream || !doc || m_bFilling) return;
+  if (CMediaContentObj* item = PickedMedium()) media_page::TakeLibraryMedium(doc, *stream, *item);
+}
+
+void CObjectPage::OnMediaPickerMenu(const wxPoint& screen) {
+  CMediaStreamObj* stream = EditedStream();
+  CDorvoDoc* doc = GetMovie();
+  CMediaContentObj* item = PickedMedium();
+  if (!stream || !doc || !item) return;
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(kMediaLinkToProperty), "&Link to Property");
+  menu.Append(WxIdFromCommand(kMediaDuplicate), "D&uplicate...");
+  menu.Append(WxIdFromCommand(kMediaDelete), "&Delete...");
+  menu.Append(WxIdFromCommand(kMediaItemDetails), "Details...");
+  // An object already linked is relinked by picking, not from here.
+  menu.Enable(WxIdFromCommand(kMediaLinkToProperty),
+              stream->GetLibraryName().IsEmpty() && !stream->ArePropertiesReadonlyOrLinked());
+  menu.Enable(WxIdFromCommand(kMediaDuplicate), m_pMediaPicker->CanDuplicateCurrent());
+  menu.Enable(WxIdFromCommand(kMediaDelete), m_pMediaPicker->CanDeleteCurrent());
+  const UINT command = XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, m_pMediaPicker);
+  // The menu may have let the selection or the library change.
+  item = PickedMedium();
+  stream = EditedStream();
+  if (!item || !stream) return;
+  switch (command) {
+    case kMediaLinkToProperty:
+      if (stream->GetLibraryName().IsEmpty()) media_page::LinkToLibraryMedium(doc, *stream, item);
+      break;
+    case kMediaDuplicate: m_pMediaPicker->DuplicateCurrent(); break;
+    case kMediaDelete: m_pMediaPicker->DeleteCurrent(); break;
+    case kMediaItemDetails: media_page::EditItemDetails(doc, {item}); break;
+    default: return;
+  }
+  RefreshPanel();
 }
 
 void CObjectPage::OnMediaLinkButton() {
@@ -257,6 +302,9 @@ void CObjectPage::CreateVideoBox(wxWindow* parent, wxSizer* sizer) {
                                      wxTE_PROCESS_ENTER | wxTE_RIGHT);
   grid->Add(m_pVideoKeyframes, 1, wxEXPAND);
   auto* col = new wxBoxSizer(wxVERTICAL);
+  m_pVideoStreaming = new wxCheckBox(m_pVideoBox, kVideoStreaming, "Streaming", wxDefaultPosition, wxDefaultSize,
+                                     wxCHK_3STATE);
+  col->Add(m_pVideoStreaming, 0, wxBOTTOM, 6);
   col->Add(grid, 0, wxEXPAND);
   auto* advanced = new wxButton(m_pVideoBox, kVideoAdvanced, "Advanced...");
   advanced->SetToolTip("Advanced H.263 compression settings");
@@ -264,6 +312,12 @@ void CObjectPage::CreateVideoBox(wxWindow* parent, wxSizer* sizer) {
   m_pVideoBox->SetSizer(col);
   sizer->Add(m_pVideoBox, 0, wxEXPAND | wxTOP, 8);
 
+  // A click sets every selected video alike; undetermined is only shown.
+  m_pVideoStreaming->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    const bool on = m_pVideoStreaming->Get3StateValue() != wxCHK_UNCHECKED;
+    if (!media_page::ApplyStreaming(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())), on))
+      RefreshPanel();
+  });
   m_pVideoCodec->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
     const int i = m_pVideoCodec->GetSelection();
     if (m_bFilling || i < 0) return;
@@ -327,6 +381,10 @@ void CObjectPage::RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams) 
   const media_page::VideoSettingsValues& v = m_videoValues;
   m_pVideoBox->Show(v.videos > 0 && v.videos == int(streams.size()));
   if (v.videos == 0) return;
+  ShowTriState(m_pVideoStreaming, media_page::ReadStreaming(streams));
+  m_pVideoStreaming->Enable(std::any_of(streams.begin(), streams.end(), [](CMediaStreamObj* s) {
+    return !s->ArePropertiesReadonlyOrLinked();
+  }));
   m_pVideoCodec->SetSelection(!v.codec.determined ? wxNOT_FOUND : v.codec.value == kCodecs[1] ? 1 : 0);
   m_pVideoCompression->SetSelection(v.compression.determined ? v.compression.value : wxNOT_FOUND);
   auto number = [](const auto& m) { return m.determined ? wxString::Format("%g", double(m.value)) : wxString(); };

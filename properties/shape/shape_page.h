@@ -88,6 +88,12 @@ class CObjectPage : public CMoviePanel {
     kVideoBitRate = 1794,
     kVideoKeyframes = 1795,
     kVideoAdvanced = 1796,
+    kVideoStreaming = 2989,
+    // The media picker's context menu.
+    kMediaLinkToProperty = 33550,
+    kMediaDuplicate = 33734,
+    kMediaDelete = 33732,
+    kMediaItemDetails = 33824,
     // The external media page.
     kExternalBox = 1118,
     kExternalAutomatic = 1174,
@@ -139,6 +145,10 @@ class CObjectPage : public CMoviePanel {
   wxButton* m_pMediaLink = nullptr;
   void OnMediaPicked();
   void OnMediaLinkButton();
+  // The picker's context menu over the picked library medium: link the
+  // object to it, copy it, delete it or open its media settings.
+  void OnMediaPickerMenu(const wxPoint& screen);
+  CMediaContentObj* PickedMedium();
   CMediaStreamObj* EditedStream();
   // The video settings (shown for videos only).
   void CreateVideoBox(wxWindow* parent, wxSizer* sizer);
@@ -150,6 +160,7 @@ class CObjectPage : public CMoviePanel {
   wxTextCtrl* m_pVideoQuality = nullptr;
   wxTextCtrl* m_pVideoBitRate = nullptr;
   wxTextCtrl* m_pVideoKeyframes = nullptr;
+  wxCheckBox* m_pVideoStreaming = nullptr;
   media_page::VideoSettingsValues m_videoValues;
   void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
 

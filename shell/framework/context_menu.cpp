@@ -78,16 +78,27 @@ int XContextMenuManager::EstimateMenuWidth(wxMenu* menu, wxWindow* window) {
   return widest + 64;
 }
 
-UINT XContextMenuManager::ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign) {
-  if (!menu || !window) return 0;
-  UpdateMenuCmdUI(menu, CommandTargetFor(window));
+namespace {
+UINT TrackContextMenuAt(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign) {
   const int display = wxDisplay::GetFromPoint(wxPoint(x, y));
   const wxRect monitor = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetGeometry();
-  const int width = EstimateMenuWidth(menu, window);
+  const int width = XContextMenuManager::EstimateMenuWidth(menu, window);
   int left = ContextMenuLeft(x, width, monitor.GetRight() + 1, rightAlign);
   if (rightAlign) left = x - width;
   TidyMenuSeparators(menu);
   const wxPoint at = window->ScreenToClient(wxPoint(left, y));
   const int chosen = PopupHook() ? PopupHook()(*menu, at) : window->GetPopupMenuSelectionFromUser(*menu, at);
   return chosen == wxID_NONE || chosen <= 0 ? 0 : CommandFromWxId(chosen);
+}
+}  // namespace
+
+UINT XContextMenuManager::ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign) {
+  if (!menu || !window) return 0;
+  UpdateMenuCmdUI(menu, CommandTargetFor(window));
+  return TrackContextMenuAt(menu, x, y, window, rightAlign);
+}
+
+UINT XContextMenuManager::ShowOwnMenu(wxMenu* menu, int x, int y, wxWindow* window) {
+  if (!menu || !window) return 0;
+  return TrackContextMenuAt(menu, x, y, window, false);
 }

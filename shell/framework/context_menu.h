@@ -28,6 +28,9 @@ class XContextMenuManager {
   // Shows `menu` at screen point (x, y) for `window`; the chosen command
   // (0 when none).
   virtual UINT ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign = false);
+  // The same for a menu whose items the caller enabled itself: no command
+  // handler is asked about them.
+  static UINT ShowOwnMenu(wxMenu* menu, int x, int y, wxWindow* window);
   // Whose handlers decide the items: the active panel of a tab group, else
   // the window itself (or its nearest command-target parent).
   static CCmdTarget* CommandTargetFor(wxWindow* window);

@@ -142,6 +142,8 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
 void CPencilTool::OnPress(const SStageMouse& m) {
   m_points.clear();
   m_points.push_back(m_stage.WindowToDoc(m.window));
+  m_stage.ShowStatusCoordinates(m_points.back());
+  Services().SetStatusText(CString(u"Drag to draw curve; Curve is smoothed on release"));
 }
 
 void CPencilTool::OnDrag(const SStageMouse& m) {
@@ -378,8 +380,10 @@ void CKnifeTool::OnPress(const SStageMouse& m) {
   m_corners.clear();
   m_alt = m.alt;
   if (!m_stage.GetTimeline()) return;
+  const CDoublePoint p = m_stage.WindowToDoc(m.window);
+  m_stage.ShowStatusCoordinates(p);
   Services().SetStatusText(CString(u"Drag to cut selected object(s); Cut is smoothed on release"));
-  m_points.push_back(m_stage.WindowToDoc(m.window));
+  m_points.push_back(p);
   m_corners.push_back(0);
 }
 

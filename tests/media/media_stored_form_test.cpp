@@ -14,6 +14,7 @@
 #include "media/flv_tag.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
+#include "media/video_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "support/memory_archive.h"
@@ -330,6 +331,40 @@ TEST(MediaStoredForm, NewerOrDamagedDataIsRefused) {
     std::vector<BYTE> part(current.begin(), current.begin() + std::ptrdiff_t(cut));
     EXPECT_ANY_THROW(Load<CMediaCharacter>(part)) << cut;
   }
+}
+
+// The video object keeps its streaming flag; one stored before the flag
+// existed (version 1) loads streaming, and a newer version is refused.
+TEST(MediaStoredForm, VideoObjectsKeepTheirStreamingFlag) {
+  for (bool streaming : {true, false}) {
+    SCOPED_TRACE(streaming);
+    CVideoObj video;
+    video.SetName(CString(u"clip"));
+    video.SetStreaming(streaming);
+    const std::vector<BYTE> bytes = Store(&video);
+    auto loaded = Load<CVideoObj>(bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->IsStreaming(), streaming);
+    EXPECT_EQ(loaded->GetName(), CString(u"clip"));
+  }
+  // The fields in front of the video's own: the base object's.
+  CVideoObj prototype;
+  prototype.SetName(CString(u"old"));
+  auto stored = [&](const std::function<void(CArchive&)>& own) {
+    return StoreWith([&](CArchive& ar) {
+      ar.WriteClass(RUNTIME_CLASS(CVideoObj));
+      ar.MapObject(&prototype);
+      prototype.CMediaStreamObj::Serialize(ar);
+      own(ar);
+    });
+  };
+  auto old = Load<CVideoObj>(stored([](CArchive& ar) { ar << BYTE(1); }));
+  ASSERT_NE(old, nullptr);
+  EXPECT_TRUE(old->IsStreaming());
+  EXPECT_EQ(old->GetName(), CString(u"old"));
+  EXPECT_ANY_THROW(Load<CVideoObj>(stored([](CArchive& ar) { ar << BYTE(3) << BYTE(0); })));
+  // Cut before the flag: an error, not a video with a made-up flag.
+  EXPECT_ANY_THROW(Load<CVideoObj>(stored([](CArchive& ar) { ar << BYTE(2); })));
 }
 
 // ---- copies and comparison -------------------------------------------------

@@ -168,6 +168,50 @@ TEST(MediaPage, VideoSettingsReadMixedAndApplyWithinRangeAsOneEntry) {
   EXPECT_EQ(media_page::ReadVideoSettings({}).videos, 0);
 }
 
+// A video whose properties are locked.
+struct LockedVideo : CVideoObj {
+  using CVideoObj::CVideoObj;
+  bool IsReadonlyPropertiesOwn() const override { return true; }
+};
+
+// The Streaming box: both videos streaming, then mixed; a click turns every
+// video alike as one entry; a locked video is left alone; undo takes it
+// back.
+TEST(MediaPage, StreamingIsReadMixedAndAppliedAsOneEntry) {
+  VideoMovie movie;
+  movie.videos[0]->SetName(CString(u"first"));
+  std::vector<CMediaStreamObj*> streams = movie.Streams();
+  EXPECT_TRUE(media_page::ReadStreaming(streams).Is(true)) << "new videos stream";
+  EXPECT_FALSE(media_page::ReadStreaming({}).seen);
+  movie.videos[1]->SetStreaming(false);
+  EXPECT_FALSE(media_page::ReadStreaming(streams).determined);
+
+  const int before = movie.UndoCount();
+  EXPECT_TRUE(media_page::ApplyStreaming(&movie.doc, streams, false));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(media_page::ReadStreaming(movie.Streams()).Is(false));
+  // The same again changes nothing and records nothing.
+  EXPECT_FALSE(media_page::ApplyStreaming(&movie.doc, movie.Streams(), false));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  movie.doc.Undo();
+  streams = movie.Streams();
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_TRUE(static_cast<CVideoObj*>(streams[0])->IsStreaming());
+  EXPECT_FALSE(static_cast<CVideoObj*>(streams[1])->IsStreaming());
+
+  // Sounds have no streaming box, and a locked video keeps its flag.
+  // (The undo put a new scene in place of the old.)
+  auto* scene = dynamic_cast<CSceneObj*>(movie.root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* sound = new CAudioObj(scene);
+  auto* locked = new LockedVideo(scene);
+  scene->AddChildTail(sound);
+  scene->AddChildTail(locked);
+  EXPECT_FALSE(media_page::ReadStreaming({sound}).seen);
+  EXPECT_FALSE(media_page::ApplyStreaming(&movie.doc, {sound, locked}, false));
+  EXPECT_TRUE(locked->IsStreaming());
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
@@ -1784,6 +1785,140 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   EXPECT_EQ(live->IsMono(), !mono);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   Screenshot(m_frame, "library_sound");
+}
+
+// The library sounds beside a sound object in the Object panel: the
+// context menu over one links the object to it (then no more: it is
+// linked), copies it under the name confirmed, opens its media settings
+// and deletes it; each change one undo entry.
+TEST_F(PanelWindows, TheMediaPickersMenuLinksCopiesAndDeletesLibrarySounds) {
+  kovrin::test::TempDir dir;
+  const std::string wav = dir.path() + "/chime.wav";
+  kovrin::test::WriteFileText(wav, panels_test::ToneWav(0.5));
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    auto* item = new CMediaContentObj;
+    library->AddChildTail(item);
+    item->SetParent(library);
+    ASSERT_EQ(item->OpenFile(CString::FromUtf8(wav)), 0u);
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    m_scene->SelectChild(sound);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto* picker = dynamic_cast<CLibraryPicker*>(object->FindWindow(CObjectPage::kMediaPicker));
+  ASSERT_NE(picker, nullptr);
+  object->RefreshPanel();
+  auto indexOf = [&](const char16_t* name) {
+    for (size_t i = 0; i < picker->GetItems().size(); ++i)
+      if (picker->GetItems()[i].name == CString(name)) return int(i);
+    return -1;
+  };
+  ASSERT_TRUE(test_support::PumpUntil([&] { return indexOf(u"chime") >= 0; }, 2));
+
+  // The menu's items and whether each is enabled; the test's answer.
+  std::map<int, bool> offered;
+  int choose = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered[int(CommandFromWxId(item->GetId()))] = item->IsEnabled();
+    return choose ? WxIdFromCommand(UINT(choose)) : 0;
+  });
+  auto menuOver = [&](const char16_t* name, int command) {
+    const int index = indexOf(name);
+    ASSERT_GE(index, 0);
+    offered.clear();
+    choose = command;
+    const wxRect r = picker->ItemRect(index);
+    ASSERT_TRUE(picker->OnContextMenu(wxPoint(r.x + r.width / 2, r.y + r.height / 2 - picker->GetScrollOffset())));
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !offered.empty(); }, 2));
+    Pump(0.05);
+  };
+  size_t undo = m_doc->GetStateList()->GetCount();
+  menuOver(u"chime", CObjectPage::kMediaLinkToProperty);
+  EXPECT_EQ(offered.size(), 4u);
+  EXPECT_TRUE(offered[CObjectPage::kMediaLinkToProperty]);
+  EXPECT_EQ(sound->GetLibraryName(), CString(u"chime"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++undo);
+  Screenshot(m_frame, "media_picker_linked");
+  // Linked: the menu links no more.
+  menuOver(u"chime", 0);
+  EXPECT_FALSE(offered[CObjectPage::kMediaLinkToProperty]);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+
+  // "Duplicate...": a copy under the name confirmed.
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&dlg);
+    auto* name = add ? dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName)) : nullptr;
+    if (!name) return int(wxID_CANCEL);
+    name->SetValue("bell");
+    add->OnOK();
+    return 0;
+  });
+  menuOver(u"chime", CObjectPage::kMediaDuplicate);
+  EXPECT_TRUE(offered[CObjectPage::kMediaDuplicate]);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryMedia(CString(u"bell")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++undo);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return indexOf(u"bell") >= 0; }, 2));
+
+  // "Details...": the copy's media settings (Cancel changes nothing).
+  bool details = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (dynamic_cast<CInsertVideoDlg*>(&d)) details = true;
+    return int(wxID_CANCEL);
+  });
+  menuOver(u"bell", CObjectPage::kMediaItemDetails);
+  EXPECT_TRUE(details);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo);
+
+  // "Delete...": the copy goes; the linked sound keeps its item.
+  SetModalHookForTesting(nullptr);
+  menuOver(u"bell", CObjectPage::kMediaDelete);
+  EXPECT_EQ(m_doc->GetDocObj()->FindLibraryMedia(CString(u"bell")), nullptr);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryMedia(CString(u"chime")), nullptr);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++undo);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return indexOf(u"bell") < 0; }, 2));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  Screenshot(m_frame, "media_picker_after_menu");
+}
+
+// The video page's Streaming box shows the selected videos' flag (a third
+// state when they differ); a click sets every one, one undo entry.
+TEST_F(PanelWindows, TheVideoPagesStreamingBoxSetsTheSelectedVideos) {
+  CVideoObj* videos[2] = {};
+  Edit([&] {
+    for (CVideoObj*& v : videos) {
+      v = new CVideoObj(m_scene);
+      v->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+      m_scene->AddChildTail(v);
+      m_scene->AddChildToSelection(v, false);
+    }
+    videos[1]->SetStreaming(false);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto* box = dynamic_cast<wxCheckBox*>(object->FindWindow(CObjectPage::kVideoStreaming));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return box->IsShownOnScreen(); }, 2));
+  EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);
+  Screenshot(m_frame, "video_streaming_mixed");
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  Click(box, wxCHK_CHECKED);
+  EXPECT_TRUE(videos[0]->IsStreaming());
+  EXPECT_TRUE(videos[1]->IsStreaming());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  Click(box, wxCHK_UNCHECKED);
+  EXPECT_FALSE(videos[0]->IsStreaming());
+  EXPECT_FALSE(videos[1]->IsStreaming());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; }, 2));
+  Screenshot(m_frame, "video_streaming_off");
 }
 
 }  // namespace

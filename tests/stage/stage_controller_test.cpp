@@ -1646,6 +1646,43 @@ TEST_F(StageControllerTest, TheKnifeCutsShapesAlongAFreehandStroke) {
   }
 }
 
+// The knife and the pencil show where their stroke starts in the status
+// bar as soon as the button goes down (movie pixels: the stage's top-left
+// is window (100, 50) at 100 %, and (200, 100) at 200 %), with the stroke's
+// hint in the status text.
+TEST_F(StageControllerTest, TheKnifeAndPencilShowTheirStartInTheStatusBar) {
+  ScopedServices<ScriptedServices> services;
+  std::vector<CDoublePoint> shown;
+  m_stage.onStatusCoordinates = [&](const CDoublePoint& p) { shown.push_back(p); };
+  struct Case {
+    EStageTool tool;
+    double zoom;
+    CDoublePoint press, movie;
+    const char16_t* hint;
+  } cases[] = {
+      {EStageTool::kKnife, 1, {130, 90}, {30, 40}, u"Drag to cut selected object(s); Cut is smoothed on release"},
+      {EStageTool::kPencil, 1, {130, 90}, {30, 40}, u"Drag to draw curve; Curve is smoothed on release"},
+      {EStageTool::kKnife, 2, {260, 180}, {30, 40}, u"Drag to cut selected object(s); Cut is smoothed on release"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.tool));
+    m_stage.View().SetZoom(c.zoom, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    m_stage.SyncViewMatrix();
+    m_stage.SetTool(c.tool);
+    shown.clear();
+    SStageMouse m;
+    m.window = c.press;
+    m_stage.MouseDown(m);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0].x, c.movie.x, 1e-6);
+    EXPECT_NEAR(shown[0].y, c.movie.y, 1e-6);
+    ASSERT_FALSE(services->statusTexts.empty());
+    EXPECT_EQ(services->statusTexts.back(), CString(c.hint));
+    m_stage.MouseUp(m);
+  }
+}
+
 // The knife's stroke: Alt rubber-bands a straight piece from the point
 // before the last (Shift keeps it at a multiple of 45 degrees) and leaves a
 // corner when it is let go; Space moves the whole stroke; with the "After"
