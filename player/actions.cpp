@@ -226,12 +226,20 @@ struct Stack {
     s.pop_back();
     return v;
   }
+  // The value leaves the stack before it converts: an object's valueOf
+  // runs a script on the same stack.
   double PopNumber() {
     if (s.empty()) return 0;
-    const SValue& v = s.back();
-    const double d = e->ToNumber(v);
+    SValue v = std::move(s.back());
     s.pop_back();
-    return d;
+    return e->ToNumber(v);
+  }
+  // The two operands of a binary action as numbers, the first operand
+  // (the deeper one) converted first.
+  std::pair<double, double> PopOperands() {
+    SValue b = Pop(), a = Pop();
+    const double x = e->ToNumber(a);
+    return {x, e->ToNumber(b)};
   }
   std::string PopText() { return e->ToText(Pop()); }
   int32_t PopInt() { return ToInt(PopNumber()); }
@@ -466,22 +474,22 @@ bool SActionContext::Execute() {
             break;
           // ---------------------------------------------- numbers
           case SwfAction::kAdd: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             st.PushNumber(a + b);
             break;
           }
           case SwfAction::kSubtract: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             st.PushNumber(a - b);
             break;
           }
           case SwfAction::kMultiply: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             st.PushNumber(a * b);
             break;
           }
           case SwfAction::kDivide: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             // "#ERROR#" is the SWF 4 answer; later movies divide by zero
             // as numbers do (Infinity, -Infinity or NaN).
             if (b == 0 && version < 5) {
@@ -497,7 +505,7 @@ bool SActionContext::Execute() {
             break;
           }
           case SwfAction::kLess: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             st.PushBool(a < b);
             break;
           }
@@ -700,8 +708,10 @@ bool SActionContext::Execute() {
                 }
               }
             }
+            // The variables go as text only when the request sends them
+            // (their conversion may run the objects' toString).
             std::vector<std::pair<std::string, std::string>> vars;
-            if (target)
+            if (target && (local == 1 || local == 2))
               for (const SLevelVariable& v : target->variables) vars.emplace_back(v.name, e->ToText(v.value));
             if (local == 1) {
               r.url = url;
@@ -1072,7 +1082,7 @@ bool SActionContext::Execute() {
             endList = true;
             break;
           case SwfAction::kModulo: {
-            const double b = st.PopNumber(), a = st.PopNumber();
+            const auto [a, b] = st.PopOperands();
             if (b == 0 && version < 5) {
               st.PushText("#ERROR#");
             } else {
@@ -1109,7 +1119,11 @@ bool SActionContext::Execute() {
             break;
           }
           case SwfAction::kAdd2: {
+            // Objects take their valueOf (the second operand's first); a
+            // text on either side joins texts.
             SValue b = st.Pop(), a = st.Pop();
+            b = e->ToPrimitive(b);
+            a = e->ToPrimitive(a);
             if (a.kind != kValueString && b.kind != kValueString) {
               st.PushNumber(e->ToNumber(a) + e->ToNumber(b));
             } else {
@@ -1122,13 +1136,27 @@ bool SActionContext::Execute() {
           case SwfAction::kLess2:
           case 0x67: {
             SValue b = st.Pop(), a = st.Pop();
+            // Objects compare as their valueOf: the left side's first for
+            // Less2, the right side's first for Greater. An object whose
+            // valueOf gives an object is less than nothing and the other
+            // side is not converted; a clip is no number.
+            auto plainObject = [](const SValue& v) { return v.IsObject() && !v.object->isClipView; };
+            SValue& first = code == SwfAction::kLess2 ? a : b;
+            SValue& second = code == SwfAction::kLess2 ? b : a;
+            first = e->ToPrimitive(first);
+            if (!plainObject(first)) second = e->ToPrimitive(second);
+            if (plainObject(first) || plainObject(second)) {
+              st.PushBool(false);
+              break;
+            }
             const int ka = a.IsObject() ? -1 : a.kind, kb = b.IsObject() ? -1 : b.kind;
             bool r;
             if (ka != kValueString || kb != kValueString) {
               const double x = e->ToNumber(a), y = e->ToNumber(b);
-              // A comparison of plain values with NaN has no answer:
-              // undefined (from SWF 5, as the reference player pushes it).
-              if ((std::isnan(x) || std::isnan(y)) && ka >= 0 && kb >= 0 && e->Version() >= 5) {
+              // A comparison with NaN (an object that is no number among
+              // them) has no answer: undefined from SWF 5, as the reference
+              // player pushes it.
+              if ((std::isnan(x) || std::isnan(y)) && e->Version() >= 5) {
                 st.Push(SValue());
                 break;
               }
@@ -1541,7 +1569,11 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   const bool isMethod = code == SwfAction::kCallMethod || code == SwfAction::kNewMethod;
   const bool literal = code == SwfAction::kInitArray || code == SwfAction::kInitObject;
   std::string name;
-  if (!literal) name = st.PopText();
+  if (!literal) {
+    // An undefined name (as an empty one) calls the object itself.
+    const SValue nameValue = st.Pop();
+    if (nameValue.kind != kValueUndefined) name = e->ToText(nameValue);
+  }
   SValue objectValue;
   if (isMethod) objectValue = st.Pop();
   int32_t count = st.PopInt();

@@ -46,7 +46,8 @@ std::string JoinArray(SScriptEngine* e, SObjectInstance* o, const std::string& s
   std::string out;
   for (size_t i = 0; i < a->elements.size(); ++i) {
     if (i) out += sep;
-    const SValue& v = a->elements[i];
+    // A copy: an element's toString may change the array.
+    const SValue v = a->elements[i];
     out += e->KindText(v);
     if (out.size() > SScriptEngine::kMaxText) break;
   }
@@ -89,7 +90,7 @@ void FromLocal(SDateData& d, struct tm& t) {
 }  // namespace
 
 std::string SScriptEngine::NativeText(SObjectInstance* o) {
-  if (o->nativeFunction >= 0) return "Function";
+  if (o->nativeFunction >= 0) return "[type Function]";
   if (ArrayOf(o)) return JoinArray(this, o, ",", false);
   if (SDateData* d = DateOf(o)) {
     if (d->seconds < 0) return "BAD DATE";
@@ -136,6 +137,19 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     return true;
   }
+  if (id == 8) {
+    // valueOf: a date's time, any other object itself.
+    if (n) {
+      tooMany();
+      return true;
+    }
+    if (SDateData* d = DateOf(self)) {
+      r = SValue::Number(double(d->seconds) * 1000 + d->milliseconds);
+    } else if (self) {
+      r = SValue::Object(self);
+    }
+    return true;
+  }
   if (id >= 5 && id <= 9) {
     ReportError(kErrNotSupported, name, where);
     return true;
@@ -145,7 +159,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       tooMany();
       return true;
     }
-    r = SValue::String(self && self->isFunction ? "[type Function]" : "[Object object]");
+    r = SValue::String(self && (self->isFunction || self->nativeFunction >= 0) ? "[type Function]" : "[object Object]");
     return true;
   }
   // ---------------------------------------------------------------- Math
@@ -154,13 +168,11 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       Warn(this, "context.mstrMethod '%s' being called as a constructor - ignored", name, clip);
       return true;
     }
+    // A missing argument is undefined (NaN); extra ones are not read.
     const int want = id == 25 ? 0 : ((id == 16 || id == 22 || id == 23 || id == 24) ? 2 : 1);
-    if (int(n) != want) {
-      ReportError(kErrNoFunction, name, where);
-      return true;
-    }
-    double a = want >= 1 ? Num(this, args[0]) : 0;
-    double b = want >= 2 ? Num(this, args[1]) : 0;
+    const double missing = std::nan("");
+    double a = want >= 1 ? (n >= 1 ? Num(this, args[0]) : missing) : 0;
+    double b = want >= 2 ? (n >= 2 ? Num(this, args[1]) : missing) : 0;
     double v = 0;
     switch (id) {
       case 12: v = std::fabs(a); break;

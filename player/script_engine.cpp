@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/util/script_text.h"
+#include "player/actions.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_paths.h"
@@ -212,11 +213,27 @@ std::string SScriptEngine::ToText(const SValue& v) {
     // A structure that holds itself is written once.
     if (o->converting) return std::string();
     o->converting = true;
-    std::string t = o->ToText();
+    std::string t;
+    SValue r;
+    // An object writes as its toString method says; a method that gives no
+    // text gives the kind's name.
+    SValue fn;
+    if (!o->isClipView && o->Get("toString", fn) && fn.IsObject() && fn.object->nativeFunction < 0 &&
+        CallMethodOf(o, "toString", r)) {
+      if (r.IsPlainText()) {
+        t = std::move(r.text);
+      } else {
+        t = o->isFunction ? "[type Function]" : "[type Object]";
+      }
+    } else {
+      t = o->ToText();
+    }
     o->converting = false;
     return t;
   }
   if (v.kind == kValueBoolean && Version() >= 5) return v.number != 0 ? "true" : "false";
+  // From SWF 7 undefined is a word as text, as it is in trace output.
+  if (v.kind == kValueUndefined && Version() >= 7) return "undefined";
   return StoredText(v);
 }
 
@@ -234,7 +251,13 @@ double SScriptEngine::ToNumber(const SValue& v) {
     case kValueBoolean:
       return v.number;
     case kValueString: {
-      if (v.object) return Version() >= 5 ? std::nan("") : 0;
+      if (v.object) {
+        // The object's valueOf gives the number; one that gives an object
+        // (or none) is no number.
+        const SValue p = ToPrimitive(v);
+        if (p.IsObject()) return Version() >= 5 ? std::nan("") : 0;
+        return ToNumber(p);
+      }
       double x;
       const bool ok = StringToNumber(v.text, x, Version() >= 6);
       if (!ok && Version() >= 5) return std::nan("");
@@ -243,6 +266,35 @@ double SScriptEngine::ToNumber(const SValue& v) {
     default:
       return 0;
   }
+}
+
+SValue SScriptEngine::ToPrimitive(const SValue& v) {
+  if (!v.IsObject() || v.object->isClipView) return v;
+  SObjectInstance* o = v.object;
+  // valueOf may convert the object again: the second time it stays itself.
+  if (o->converting) return v;
+  o->converting = true;
+  SValue r;
+  const bool called = CallMethodOf(o, "valueOf", r);
+  o->converting = false;
+  return called ? r : v;
+}
+
+bool SScriptEngine::CallMethodOf(SObjectInstance* o, std::string_view name, SValue& result) {
+  result = SValue();
+  SValue fn;
+  if (!o || !o->Get(name, fn) || !fn.IsObject()) return false;
+  SObjectInstance* f = fn.object;
+  SSpriteThread* clip = o->isClipView ? (o->display && o->display->thread && o->display->thread->rootObject == o->display
+                                             ? o->display->thread
+                                             : nullptr)
+                                      : (o->home && o->home->display ? o->home->display->thread : nullptr);
+  std::vector<SValue> args;
+  if (f->nativeFunction >= 0) return CallNative(f->nativeFunction, o, clip, name, false, args, result);
+  // A script method runs only inside a run of the interpreter (with its
+  // budget of actions), never from the host's own conversions.
+  if (!f->isFunction || f->code.empty() || depth < 1 || !m_player) return false;
+  return CallScriptFunction(m_player, f, o, clip, false, args, result) || true;
 }
 
 bool SScriptEngine::LooseEquals(const SValue& a, const SValue& b) {
@@ -274,8 +326,15 @@ bool SScriptEngine::LooseEquals(const SValue& a, const SValue& b) {
   if (ka == kValueBoolean) return LooseEquals(SValue::Number(a.number != 0 ? 1 : 0, kValueInteger), b);
   if ((ka == kValueNull && kb == kValueUndefined) || (ka == kValueUndefined && kb == kValueNull)) return true;
   if (kb == kValueBoolean) return LooseEquals(a, SValue::Number(b.number != 0 ? 1 : 0, kValueInteger));
-  if ((ka == kValueString || isNum(ka)) && kb == -1) return LooseEquals(a, SValue::String(ToText(b)));
-  if (ka == -1 && (kb == kValueString || isNum(kb))) return LooseEquals(SValue::String(ToText(a)), b);
+  // An object against a plain value compares as its valueOf.
+  if ((ka == kValueString || isNum(ka)) && kb == -1) {
+    const SValue p = ToPrimitive(b);
+    return !p.IsObject() && LooseEquals(a, p);
+  }
+  if (ka == -1 && (kb == kValueString || isNum(kb))) {
+    const SValue p = ToPrimitive(a);
+    return !p.IsObject() && LooseEquals(p, b);
+  }
   return false;
 }
 

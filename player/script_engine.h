@@ -159,6 +159,12 @@ class SScriptEngine {
   // SWF 5 on undefined and null give their names.
   std::string KindText(const SValue& v);
   double ToNumber(const SValue& v);         // the number pop
+  // An object as a plain value for arithmetic and comparison: the result of
+  // its valueOf method (a clip stays itself). Other values are themselves.
+  SValue ToPrimitive(const SValue& v);
+  // Calls the object's method `name` without arguments; false when it has
+  // none or scripts cannot run now (outside a run of the interpreter).
+  bool CallMethodOf(SObjectInstance* o, std::string_view name, SValue& result);
   bool LooseEquals(const SValue& a, const SValue& b);
   std::u16string ToWide(const SValue& v) { return EngineToWide(ToText(v), Utf8()); }
   SValue MakeBool(bool b) { return SValue::Boolean(b); }

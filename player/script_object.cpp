@@ -213,6 +213,6 @@ SObjectInstance* SObjectInstance::GetConstructor() {
 
 std::string SObjectInstance::ToText() {
   if (isClipView) return display ? DotTargetPath(display) : std::string();
-  if (native || nativeFunction >= 0) return m_engine ? m_engine->NativeText(this) : "Object";
-  return "Object";
+  if (native || nativeFunction >= 0) return m_engine ? m_engine->NativeText(this) : "[object Object]";
+  return isFunction ? "[type Function]" : "[object Object]";
 }

@@ -705,6 +705,9 @@ void SetPropertyValue(SPlayer* p, SPlacedObject* o, int n, const SValue& v) {
   bool ok = true;
   if (v.IsNumberKind()) {
     x = v.number;
+  } else if (v.IsObject()) {
+    // An object gives the number its valueOf gives.
+    x = eng->ToNumber(v);
   } else if (v.kind == kValueString) {
     ok = StringToNumber(eng->StoredText(v), x, version >= 6);
   } else if (v.kind == kValueBoolean) {

@@ -641,3 +641,56 @@ TEST(Interpreter, GlobalNumbersAndComparisonsWithNaN) {
   a.PushInt(1).PushInt(2).Op(0x48).Trace();             // 1 < 2
   EXPECT_EQ(RunActions(a), (std::vector<std::string>{"number", "Infinity", "undefined", "undefined", "true"}));
 }
+
+// An object in arithmetic, comparison and text takes what its own valueOf
+// and toString methods give, in the order the reference player calls them;
+// a plain object writes as "[object Object]", and undefined as text is
+// "undefined" from SWF 7 on.
+TEST(Interpreter, ObjectsConvertThroughTheirOwnMethods) {
+  // obj = {valueOf: function () { trace("V"); return 2; },
+  //        toString: function () { trace("S"); return "txt"; }}
+  auto withObject = [](Actions& a, const std::string& name, const std::string& tag, int32_t number) {
+    Actions valueOf, toString;
+    valueOf.PushString("V" + tag).Trace().PushInt(number).Op(0x3E);
+    toString.PushString("S" + tag).Trace().PushString("txt" + tag).Op(0x3E);
+    a.PushString(name).PushString("valueOf").Function("", {}, valueOf);
+    a.PushString("toString").Function("", {}, toString).PushInt(2).Op(0x43).Op(0x1D);
+  };
+  auto get = [](Actions& a, const std::string& name) -> Actions& { return a.PushString(name).Op(0x1C); };
+  struct Case {
+    const char* what;
+    std::function<void(Actions&)> body;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Add2 with a number", [&](Actions& a) { get(a, "obj").PushInt(1).Op(0x47).Trace(); }, {"V", "3"}},
+      {"Add2 with a text", [&](Actions& a) { a.PushString("a"); get(a, "obj").Op(0x47).Trace(); }, {"V", "a2"}},
+      {"Subtract", [&](Actions& a) { get(a, "obj").PushInt(1).Op(0x0B).Trace(); }, {"V", "1"}},
+      {"Add2 of two objects converts the right one first",
+       [&](Actions& a) { get(get(a, "obj"), "two").Op(0x47).Trace(); }, {"V2", "V", "7"}},
+      {"Add converts the left one first", [&](Actions& a) { get(get(a, "obj"), "two").Op(0x0A).Trace(); },
+       {"V", "V2", "7"}},
+      {"Less2", [&](Actions& a) { get(a, "obj").PushInt(3).Op(0x48).Trace(); }, {"V", "true"}},
+      {"loose equality with a number", [&](Actions& a) { get(a, "obj").PushInt(2).Op(0x49).Trace(); },
+       {"V", "true"}},
+      {"trace writes toString", [&](Actions& a) { get(a, "obj").Trace(); }, {"S", "txt"}},
+      {"a plain object", [&](Actions& a) { a.PushInt(0).Op(0x43).Trace(); }, {"[object Object]"}},
+      {"a plain object is no number",
+       [&](Actions& a) { a.PushInt(0).Op(0x43).PushInt(1).Op(0x0C).Trace(); }, {"NaN"}},
+      {"a plain object is less than nothing",
+       [&](Actions& a) { a.PushInt(0).Op(0x43).PushInt(1).Op(0x48).Trace(); }, {"false"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Actions a;
+    withObject(a, "obj", "", 2);
+    withObject(a, "two", "2", 5);
+    c.body(a);
+    EXPECT_EQ(RunActions(a, 6), c.lines);
+  }
+  // undefined as text.
+  for (int version : {6, 7}) {
+    Actions a;
+    a.PushString("x").PushUndefined().Op(0x47).Trace();
+    EXPECT_EQ(RunActions(a, version), (std::vector<std::string>{version >= 7 ? "xundefined" : "x"})) << version;
+  }
+}
