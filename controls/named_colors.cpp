@@ -165,6 +165,12 @@ int FindNamedColorByColor(COLORREF colour) {
   return -1;
 }
 
+int FindPaletteColourIndex(COLORREF colour) {
+  for (int i = 0; i < kBasicColorCount; ++i)
+    if (FromWebRgb(kBasic[i]) == colour) return i;
+  return -1;
+}
+
 COLORREF GetBasicColor(int index) {
   if (index < 0 || index >= kBasicColorCount) return 0;
   return FromWebRgb(kBasic[index]);

@@ -32,6 +32,10 @@ int FindNamedColorByColor(COLORREF colour);
 
 // The basic colour `index`; 0 past the end.
 COLORREF GetBasicColor(int index);
+// The first index of the basic palette whose colour is exactly `colour`
+// (all 32 bits: a value with a non-zero top byte is never found); -1 when
+// none is.
+int FindPaletteColourIndex(COLORREF colour);
 
 // Recently used colours, most recent first. The accessors and
 // AddRecentColor read the list from the profile on first use.

@@ -8,7 +8,7 @@
 class CCutShapeDlg : public CXDialog {
  public:
   static constexpr UINT kTemplateId = 5244;
-  static constexpr int kIdCutOthers = 1310, kIdCutLast = 1311, kIdRemovePaths = 1312;
+  static constexpr int kIdCutOthers = 3248, kIdCutLast = 3247, kIdRemovePaths = 2445;
 
   explicit CCutShapeDlg(const CDocObj::SCutOptions& options, wxWindow* parent = nullptr)
       : CXDialog(kTemplateId, parent), m_options(options) {}

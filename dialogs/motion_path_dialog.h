@@ -9,8 +9,8 @@
 class CAddMotionPathDlg : public CXDialog {
  public:
   static constexpr UINT kTemplateId = 5042;
-  static constexpr int kIdVelocity = 1300, kIdReverse = 1301, kIdEaseStart = 1302, kIdEaseEnd = 1303,
-                       kIdAcceleration = 1304, kIdOrient = 1305, kIdOverrideAngle = 1306, kIdRemovePath = 1307;
+  static constexpr int kIdVelocity = 1870, kIdReverse = 2481, kIdEaseStart = 2373, kIdEaseEnd = 2372,
+                       kIdAcceleration = 2374, kIdOrient = 2306, kIdOverrideAngle = 2305, kIdRemovePath = 2445;
 
   explicit CAddMotionPathDlg(const CDocObj::SMotionPathOptions& options, wxWindow* parent = nullptr)
       : CXDialog(kTemplateId, parent), m_options(options) {}

@@ -27,6 +27,15 @@ class CachedOption {
     }
     return m_value;
   }
+  // Stores a new value at once; the value already held writes nothing.
+  // Without a profile only the value in memory changes.
+  void Set(int value) {
+    if (Get() == value) return;
+    m_value = value;
+    if (!GetAppProfile()) return;
+    WriteProfileInt(u"Options", m_key, value);
+  }
+  int Default() const { return m_default; }
 
  private:
   const char16_t* m_key;
@@ -61,14 +70,64 @@ bool IsSelectByBoundingBoxOn() {
   return option.Get() != 0;
 }
 
-bool GetOpenSpriteOnDoubleClick() {
-  static CachedOption option(u"OpenSpriteOnDoubleClick", 0);
-  return option.Get() != 0;
-}
 
-COLORREF GetOptionHighlightColor() {
+namespace {
+CachedOption& OpenSpriteOption() {
+  static CachedOption option(u"OpenSpriteOnDoubleClick", 0);
+  return option;
+}
+// The editing colours, each with its built-in default.
+CachedOption& HighlightOption() {
   static CachedOption option(u"HighlightColor", int(kDefaultHighlightColor));
-  return COLORREF(option.Get());
+  return option;
+}
+CachedOption& KeyFrameOption() {
+  static CachedOption option(u"KeyFrameColor", int(kDefaultKeyFrameColor));
+  return option;
+}
+CachedOption& DisabledOption() {
+  static CachedOption option(u"DisabledColor", int(kDefaultDisabledColor));
+  return option;
+}
+CachedOption& SpecialHandleOption() {
+  static CachedOption option(u"SpecialHandleColor", int(kDefaultSpecialHandleColor));
+  return option;
+}
+CachedOption& ACOption() {
+  static CachedOption option(u"ACColor", int(kDefaultACColor));
+  return option;
+}
+CachedOption& AdjustZoomOption() {
+  static CachedOption option(u"AdjustZoomOnLayoutChange", 0);
+  return option;
+}
+}  // namespace
+
+bool GetOpenSpriteOnDoubleClick() { return OpenSpriteOption().Get() != 0; }
+void SetOpenSpriteOnDoubleClick(bool open) { OpenSpriteOption().Set(open ? 1 : 0); }
+
+COLORREF GetOptionHighlightColor() { return COLORREF(HighlightOption().Get()); }
+COLORREF GetHighlightColor() { return COLORREF(HighlightOption().Get()); }
+void SetHighlightColor(COLORREF c) { HighlightOption().Set(int(c)); }
+COLORREF GetDefaultHighlightColor() { return COLORREF(HighlightOption().Default()); }
+COLORREF GetKeyFrameColor() { return COLORREF(KeyFrameOption().Get()); }
+void SetKeyFrameColor(COLORREF c) { KeyFrameOption().Set(int(c)); }
+COLORREF GetDefaultKeyFrameColor() { return COLORREF(KeyFrameOption().Default()); }
+COLORREF GetDisabledColor() { return COLORREF(DisabledOption().Get()); }
+void SetDisabledColor(COLORREF c) { DisabledOption().Set(int(c)); }
+COLORREF GetDefaultDisabledColor() { return COLORREF(DisabledOption().Default()); }
+COLORREF GetSpecialHandleColor() { return COLORREF(SpecialHandleOption().Get()); }
+void SetSpecialHandleColor(COLORREF c) { SpecialHandleOption().Set(int(c)); }
+COLORREF GetDefaultSpecialHandleColor() { return COLORREF(SpecialHandleOption().Default()); }
+COLORREF GetACColor() { return COLORREF(ACOption().Get()); }
+void SetACColor(COLORREF c) { ACOption().Set(int(c)); }
+COLORREF GetDefaultACColor() { return COLORREF(ACOption().Default()); }
+
+bool GetAdjustZoomOnLayoutChange() { return AdjustZoomOption().Get() != 0; }
+bool SetAdjustZoomOnLayoutChange(bool adjust) {
+  if (GetAdjustZoomOnLayoutChange() == adjust) return false;
+  AdjustZoomOption().Set(adjust ? 1 : 0);
+  return true;
 }
 
 namespace {

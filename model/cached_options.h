@@ -11,6 +11,10 @@
 // The built-in defaults (colours are 0x00BBGGRR).
 inline constexpr COLORREF kDefaultOptionBackgroundColor = 0x666666;
 inline constexpr COLORREF kDefaultHighlightColor = 0x00FF804F;
+inline constexpr COLORREF kDefaultKeyFrameColor = 0x004F4FFF;
+inline constexpr COLORREF kDefaultDisabledColor = 0x00BBBBBB;
+inline constexpr COLORREF kDefaultSpecialHandleColor = 0x004FFF4F;
+inline constexpr COLORREF kDefaultACColor = 0x000080FF;
 
 // The options were written to the profile by other code (the preferences):
 // each is read again on its next use.
@@ -27,10 +31,44 @@ bool IsShowOriginalPositionOn();
 // "Options"/"SelectByBoundingBox": a click anywhere inside a shape's
 // bounds selects it.
 bool IsSelectByBoundingBoxOn();
-// "Options"/"OpenSpriteOnDoubleClick".
+// "Options"/"OpenSpriteOnDoubleClick": a double click on a movie clip on
+// the stage opens it for editing. The setter stores a new value at once and
+// writes nothing for the value already held.
 bool GetOpenSpriteOnDoubleClick();
+void SetOpenSpriteOnDoubleClick(bool open);
 // "Options"/"HighlightColor": handles, bounding boxes and symbol outlines.
 COLORREF GetOptionHighlightColor();
+
+// The editing colours of the "Options" section, each with a getter, a
+// setter that writes a changed value at once (the same value writes
+// nothing) and its built-in default (for the preferences' reset):
+// HighlightColor (selection, shape and text tools), KeyFrameColor (the
+// timeline's key frames, values that differ within a selection),
+// DisabledColor (inactive handles, locked or hidden objects),
+// SpecialHandleColor (the selection tool's special handles) and ACColor
+// (component authoring outlines).
+COLORREF GetHighlightColor();
+void SetHighlightColor(COLORREF colour);
+COLORREF GetDefaultHighlightColor();
+COLORREF GetKeyFrameColor();
+void SetKeyFrameColor(COLORREF colour);
+COLORREF GetDefaultKeyFrameColor();
+COLORREF GetDisabledColor();
+void SetDisabledColor(COLORREF colour);
+COLORREF GetDefaultDisabledColor();
+COLORREF GetSpecialHandleColor();
+void SetSpecialHandleColor(COLORREF colour);
+COLORREF GetDefaultSpecialHandleColor();
+COLORREF GetACColor();
+void SetACColor(COLORREF colour);
+COLORREF GetDefaultACColor();
+
+// "Options"/"AdjustZoomOnLayoutChange": the stage keeps its picture fitted
+// when the panels around it are laid out anew. The setter answers whether
+// the value changed (and was written); the caller then lays out the main
+// window again.
+bool GetAdjustZoomOnLayoutChange();
+bool SetAdjustZoomOnLayoutChange(bool adjust);
 // "Options"/"SmoothEdgesAndImages": the stage draws edges and images
 // smoothed (anti-aliased); on in a fresh installation.
 bool GetSmoothEdgesAndImages();

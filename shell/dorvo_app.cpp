@@ -5,6 +5,7 @@
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/guide_dialog.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/crash_dialog.h"
 #include "dialogs/new_project_dialog.h"
@@ -163,6 +164,7 @@ bool CDorvoApp::OnInit() {
   InstallActionEditor();
   // Old effect files whose folder names no type ask the user.
   InstallEffectTypePrompt();
+  InstallGuideDialog();
   // The design-time scripts reach the application as "_app".
   InstallAppScriptObject();
   // Protected attributes of objects unlock with the user's known passwords.

@@ -185,7 +185,7 @@ BOOL CStageCommands::OnInsertGuide(UINT id) {
   CDoublePoint at = m_stage.GetContextPoint();
   const CStageView& view = m_stage.View();
   if (at.x <= 0 && at.y <= 0) at = CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
-  m_stage.AddGuideAt(id == stage_cmd::kInsertHorizontalGuide, at);
+  m_stage.InsertGuideAt(id == stage_cmd::kInsertHorizontalGuide, at);
   return TRUE;
 }
 

@@ -112,11 +112,16 @@ class CStageController {
   bool IsGuideGesture() const { return m_rulerKind != 0 || m_dragGuide >= 0 || m_resizeHandle >= 0; }
   // Adds a guide across the window point (one undo entry).
   bool AddGuideAt(bool horizontal, const CDoublePoint& window);
+  // The Insert Guide commands: the guide's place is offered as the window
+  // point's and typed (asked with `askGuidePosition`); Cancel adds none.
+  // Without a way to ask, the guide goes across the point.
+  bool InsertGuideAt(bool horizontal, const CDoublePoint& window);
   // The guide under a window point is given a typed position (asked with
   // `askGuidePosition`, movie pixels): "Editing Guideline". False when no
   // guide is there or nothing changed.
   bool EditGuideAt(const CDoublePoint& window);
-  std::function<bool(bool horizontal, double& pixels)> askGuidePosition;
+  // `insert`: the guide is a new one (the question's title says so).
+  std::function<bool(bool horizontal, bool insert, double& pixels)> askGuidePosition;
   // Runs work after the input event being handled has returned (a dialog
   // opened from a double click must not run inside the mouse handler,
   // where the pointer is still held). Unset: the work runs at once.

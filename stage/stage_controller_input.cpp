@@ -68,6 +68,20 @@ bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
   });
 }
 
+bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window) {
+  if (!askGuidePosition) return AddGuideAt(horizontal, window);
+  CDocObj* root = GetDocObj();
+  if (!root) return false;
+  const CDoublePoint doc = WindowToDoc(window);
+  double pixels = std::round(horizontal ? doc.y : doc.x) / 20.0;
+  if (!askGuidePosition(horizontal, true, pixels) || !std::isfinite(pixels)) return false;
+  const double position = std::round(pixels * 20.0);
+  return EditMovie(GuideLabel(root, u"Add guideline to "), [&](CDocObj& movie) {
+    if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
+    return movie.AddGuide(horizontal, position, false, true);
+  });
+}
+
 double CStageController::GuidePositionAt(bool horizontal, const SStageMouse& m) const {
   const CDoublePoint doc = WindowToDoc(m.window);
   double v = horizontal ? doc.y : doc.x;
@@ -292,7 +306,7 @@ bool CStageController::EditGuideAt(const CDoublePoint& window) {
   if (index < 0 || index >= int(root->GetGuides().size())) return false;
   const SMovieGuide guide = root->GetGuides()[size_t(index)];
   double pixels = guide.position / 20.0;
-  if (!askGuidePosition(guide.horizontal, pixels)) return false;
+  if (!askGuidePosition(guide.horizontal, false, pixels) || !std::isfinite(pixels)) return false;
   const double position = std::round(pixels * 20.0);
   if (position == guide.position) return false;
   return EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {

@@ -1,7 +1,13 @@
-// The guide dialog: a guide's position in movie pixels, typed. True when
-// the user chose OK with a number (the position is then set).
+// Asking for a guide's position: the stage asks through a runner that the
+// application installs (the guide dialog lives above the stage). True when
+// the user chose OK with a number; `pixels` (movie pixels) is then set.
 #pragma once
+
+#include <functional>
 
 class wxWindow;
 
-bool RunEditGuideDialog(wxWindow* parent, bool horizontal, double& pixels);
+using GuideDialogRunner = std::function<bool(wxWindow* parent, bool horizontal, bool insert, double& pixels)>;
+void SetGuideDialogRunner(GuideDialogRunner runner);
+// False without a runner (nothing is asked).
+bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels);

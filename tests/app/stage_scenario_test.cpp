@@ -31,6 +31,7 @@
 
 #include "app_env.h"
 #include "controls/control_utils.h"
+#include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -541,8 +542,21 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   m_driver->Next([&](wxDialog& dlg) {
     asked = true;
     auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow("position"));
-    if (position) position->ChangeValue("150");
-    dlg.EndModal(position ? wxID_OK : wxID_CANCEL);
+    EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Edit Guide");
+    double shown = -1;
+    EXPECT_TRUE(position && position->GetValue().ToCDouble(&shown) && std::fabs(shown - 170) <= 2)
+        << "the guide's place";
+    if (!position) {
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    position->ChangeValue("150");
+    test_support::Screenshot(&dlg, "edit-guide");
+    // OK as the user presses it: the dialog reads and checks the number.
+    wxCommandEvent ok(wxEVT_BUTTON, 1);
+    ok.SetEventObject(dlg.FindWindow(1));
+    dlg.FindWindow(1)->GetEventHandler()->ProcessEvent(ok);
+    if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
   });
   MoveTo(P(420, 170));
   m_sim.MouseDblClick();

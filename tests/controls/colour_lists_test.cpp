@@ -120,6 +120,17 @@ TEST(BasicColors, TableAndEnds) {
   for (auto [i, c] : cases) EXPECT_EQ(GetBasicColor(i), c) << i;
 }
 
+// The palette's reverse lookup: the first index of an exact colour, every
+// bit compared.
+TEST(BasicColors, PaletteIndexOfAColour) {
+  const std::pair<COLORREF, int> cases[] = {
+      {0x00FF804F, 0}, {0x004F4FFF, 1}, {0x00000000, 8}, {0x00660066, 25}, {0x00BBBBBB, 26},
+      {0x00123456, -1}, {0xFF000000, -1}, {0x01BBBBBB, -1},
+  };
+  for (auto [c, i] : cases) EXPECT_EQ(FindPaletteColourIndex(c), i) << std::hex << c;
+  for (int i = 0; i < kBasicColorCount; ++i) EXPECT_LE(FindPaletteColourIndex(GetBasicColor(i)), i);
+}
+
 class RecentColors : public testing::Test {
  protected:
   void SetUp() override { ResetRecentColors(); }

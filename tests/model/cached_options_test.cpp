@@ -30,7 +30,85 @@ const OptionCase kOptions[] = {
     {"SmoothEdgesAndImages", u"SmoothEdgesAndImages", [] { return int(GetSmoothEdgesAndImages()); }, 1, 0},
     {"HighlightColor (model services)", u"HighlightColor", [] { return ModelServices().GetHighlightColor(); },
      0x00FF804F, 0x000000FF},
+    {"HighlightColor (editing colour)", u"HighlightColor", [] { return int(GetHighlightColor()); }, 0x00FF804F, 7},
+    {"KeyFrameColor", u"KeyFrameColor", [] { return int(GetKeyFrameColor()); }, 0x004F4FFF, 0x00112233},
+    {"DisabledColor", u"DisabledColor", [] { return int(GetDisabledColor()); }, 0x00BBBBBB, 0x00010203},
+    {"SpecialHandleColor", u"SpecialHandleColor", [] { return int(GetSpecialHandleColor()); }, 0x004FFF4F, 0},
+    {"ACColor", u"ACColor", [] { return int(GetACColor()); }, 0x000080FF, 0x00FFFFFF},
+    {"AdjustZoomOnLayoutChange", u"AdjustZoomOnLayoutChange", [] { return int(GetAdjustZoomOnLayoutChange()); }, 0,
+     1},
 };
+
+// The setters of the options the preferences change: a new value is
+// written at once and read back without the profile; the value already
+// held writes nothing; the built-in default stays what it was.
+struct SetterCase {
+  const char* name;
+  const char16_t* key;
+  std::function<int()> get;
+  std::function<void(int)> set;
+  std::function<int()> builtIn;
+  int other;
+};
+
+const SetterCase kSetters[] = {
+    {"HighlightColor", u"HighlightColor", [] { return int(GetHighlightColor()); },
+     [](int v) { SetHighlightColor(COLORREF(v)); }, [] { return int(GetDefaultHighlightColor()); }, 0x00010101},
+    {"KeyFrameColor", u"KeyFrameColor", [] { return int(GetKeyFrameColor()); },
+     [](int v) { SetKeyFrameColor(COLORREF(v)); }, [] { return int(GetDefaultKeyFrameColor()); }, 0x00ABCDEF},
+    {"DisabledColor", u"DisabledColor", [] { return int(GetDisabledColor()); },
+     [](int v) { SetDisabledColor(COLORREF(v)); }, [] { return int(GetDefaultDisabledColor()); }, 0x00000000},
+    {"SpecialHandleColor", u"SpecialHandleColor", [] { return int(GetSpecialHandleColor()); },
+     [](int v) { SetSpecialHandleColor(COLORREF(v)); }, [] { return int(GetDefaultSpecialHandleColor()); }, 0x00FF0000},
+    {"ACColor", u"ACColor", [] { return int(GetACColor()); }, [](int v) { SetACColor(COLORREF(v)); },
+     [] { return int(GetDefaultACColor()); }, 0x0000FF00},
+    {"OpenSpriteOnDoubleClick", u"OpenSpriteOnDoubleClick", [] { return int(GetOpenSpriteOnDoubleClick()); },
+     [](int v) { SetOpenSpriteOnDoubleClick(v != 0); }, [] { return 0; }, 1},
+    {"AdjustZoomOnLayoutChange", u"AdjustZoomOnLayoutChange", [] { return int(GetAdjustZoomOnLayoutChange()); },
+     [](int v) { SetAdjustZoomOnLayoutChange(v != 0); }, [] { return 0; }, 1},
+};
+
+TEST(CachedOptionsTest, SettersWriteOnlyChanges) {
+  for (const SetterCase& c : kSetters) {
+    SCOPED_TRACE(c.name);
+    ScopedAppProfile profile;
+    const int builtIn = c.builtIn();
+    EXPECT_EQ(c.get(), builtIn);
+    c.set(builtIn);
+    EXPECT_EQ(GetProfileInt(u"Options", c.key, -7), -7) << "the value held writes nothing";
+    c.set(c.other);
+    EXPECT_EQ(GetProfileInt(u"Options", c.key, -7), c.other);
+    // Read back from memory: a value written behind its back is not seen.
+    ASSERT_TRUE(WriteProfileInt(u"Options", c.key, builtIn));
+    EXPECT_EQ(c.get(), c.other);
+    EXPECT_EQ(c.builtIn(), builtIn);
+    ReloadCachedOptions();
+    EXPECT_EQ(c.get(), builtIn);
+  }
+}
+
+// Before the application has a profile the colours answer their defaults
+// and try the profile again on the next call.
+TEST(CachedOptionsTest, ColoursBeforeTheProfileTryAgainLater) {
+  SetAppProfile(nullptr);
+  EXPECT_EQ(GetHighlightColor(), 0x00FF804Fu);
+  EXPECT_EQ(GetKeyFrameColor(), 0x004F4FFFu);
+  ScopedAppProfile profile;
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"KeyFrameColor", 0x00332211));
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"HighlightColor", 0x00445566));
+  EXPECT_EQ(GetKeyFrameColor(), 0x00332211u);
+  EXPECT_EQ(GetHighlightColor(), 0x00445566u);
+}
+
+// Changing the zoom option answers true once; the same value again is no
+// change (the frame then lays out nothing).
+TEST(CachedOptionsTest, AdjustZoomAnswersWhetherItChanged) {
+  ScopedAppProfile profile;
+  EXPECT_FALSE(SetAdjustZoomOnLayoutChange(false));
+  EXPECT_TRUE(SetAdjustZoomOnLayoutChange(true));
+  EXPECT_FALSE(SetAdjustZoomOnLayoutChange(true));
+  EXPECT_EQ(GetProfileInt(u"Options", u"AdjustZoomOnLayoutChange", -1), 1);
+}
 
 // Each option answers its built-in default without a profile and with an
 // empty one, and the stored value once a profile holds one.

@@ -861,8 +861,9 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   double asked = -1;
   bool answer = true;
   double typed = 222;
-  m_stage.askGuidePosition = [&](bool horizontal, double& pixels) {
+  m_stage.askGuidePosition = [&](bool horizontal, bool insert, double& pixels) {
     EXPECT_FALSE(horizontal);
+    EXPECT_FALSE(insert);
     asked = pixels;
     if (answer) pixels = typed;
     return answer;
@@ -1271,6 +1272,26 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   EXPECT_NEAR(guides[0].position, m_stage.WindowToDoc({450, 330}).y, 1);
   EXPECT_FALSE(guides[1].horizontal);
   EXPECT_NEAR(guides[1].position, m_stage.WindowToDoc({450, 330}).x, 1);
+
+  // With a way to ask, Insert offers the point's place and takes the typed
+  // one; Cancel adds nothing.
+  double offered = -1;
+  bool answer = false;
+  m_stage.askGuidePosition = [&](bool horizontal, bool insert, double& pixels) {
+    EXPECT_TRUE(horizontal);
+    EXPECT_TRUE(insert);
+    offered = pixels;
+    pixels = 12.5;
+    return answer;
+  };
+  commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
+  EXPECT_NEAR(offered, std::round(m_stage.WindowToDoc({450, 330}).y) / 20, 1e-9);
+  EXPECT_EQ(guides.size(), 2u) << "cancelled";
+  answer = true;
+  commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
+  ASSERT_EQ(guides.size(), 3u);
+  EXPECT_EQ(guides[2].position, 250);
+  m_stage.askGuidePosition = nullptr;
 }
 
 

@@ -1,0 +1,157 @@
+// The Edit Guide dialog: its position shown to two decimals, its caption
+// for inserting and editing, its place by the mouse pointer kept on the
+// desktop, the across-all-scenes setting kept in the profile; and the real
+// window refusing a position that is not a number.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include "dialogs/guide_dialog.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "stage/stage_guide_dialog.h"
+#include "support/movie_frame_test.h"
+#include "support/wx_loop.h"
+#include "support/wx_screenshot.h"
+
+namespace {
+
+TEST(EditGuideValues, PositionsShowToTwoDecimals) {
+  const std::pair<double, double> cases[] = {
+      {12.346, 12.35}, {12.344, 12.34}, {3, 3}, {0.005, 0.01}, {-1.234, -1.23}, {-0.125, -0.12}, {4095.999, 4096},
+  };
+  for (auto [in, out] : cases) EXPECT_DOUBLE_EQ(EditGuideValues::Round2(in), out) << in;
+}
+
+TEST(EditGuideValues, CaptionFollowsTheCallersChoice) {
+  struct Case {
+    bool keepTitle, horizontal;
+    const char* title;
+  };
+  const Case cases[] = {
+      {false, true, "Insert Horizontal Guide"},
+      {false, false, "Insert Vertical Guide"},
+      {true, true, "Edit Guide"},
+      {true, false, "Edit Guide"},
+  };
+  for (const Case& c : cases) {
+    EditGuideValues v;
+    v.keepTitle = c.keepTitle;
+    v.horizontal = c.horizontal;
+    EXPECT_EQ(v.Title().ToUtf8(), c.title);
+  }
+}
+
+TEST(EditGuideValues, TheWindowOpensByThePointerAndStaysOnTheDesktop) {
+  const CRect desktop(0, 0, 1280, 1024);
+  struct Case {
+    const char* what;
+    bool keepTitle;
+    CPoint cursor;
+    CRect window;  // size only
+    CRect expected;
+  };
+  const Case cases[] = {
+      {"edit: centred on the pointer", true, {600, 500}, {0, 0, 200, 100}, {500, 450, 700, 550}},
+      {"insert: right edge 40 right, top 40 above", false, {600, 500}, {0, 0, 200, 100}, {440, 460, 640, 560}},
+      {"bottom-right corner: 20 from the right, 50 from the bottom", false, {1270, 1020}, {0, 0, 200, 100},
+       {1060, 874, 1260, 974}},
+      {"top-left corner: 20 from the left, 50 from the top", true, {0, 0}, {0, 0, 200, 100}, {20, 50, 220, 150}},
+      {"too large: left and top win", true, {640, 512}, {0, 0, 1400, 1100}, {20, 50, 1420, 1150}},
+  };
+  for (const Case& c : cases) {
+    EditGuideValues v;
+    v.keepTitle = c.keepTitle;
+    const CRect r = v.PlaceNearCursor(c.window, c.cursor, desktop);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+  }
+}
+
+class GuideDialogWindow : public test_support::MovieFrameTest {
+ protected:
+  void SetUp() override { OpenFrame("guide-dialog-test"); }
+  void TearDown() override {
+    SetGuideDialogRunner(nullptr);
+    CloseFrame();
+  }
+  static void PressOk(wxWindow& dlg) {
+    wxCommandEvent ok(wxEVT_BUTTON, kIdOk);
+    ok.SetEventObject(dlg.FindWindow(kIdOk));
+    dlg.FindWindow(kIdOk)->GetEventHandler()->ProcessEvent(ok);
+  }
+};
+
+// Typed text that is not a number is refused with the framework's message
+// and the dialog stays open; a number closes it. "Across all scenes" is
+// kept in the profile when the dialog goes.
+TEST_F(GuideDialogWindow, RefusesWhatIsNotANumberAndKeepsAcrossScenes) {
+  ScopedServices<ScriptedServices> services;
+  WriteProfileInt(CString(u"GuideSettings"), CString(u"AcrossScene"), 0);
+  {
+    CEditGuideDlg dlg(m_frame, true, false, false, false);
+    dlg.m_values.position = 12.346;
+    ASSERT_TRUE(dlg.Create(m_frame));
+    dlg.Show();
+    test_support::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Insert Vertical Guide");
+    auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->GetValue(), "12.35");
+    auto* across = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CEditGuideDlg::kIdAcross));
+    ASSERT_TRUE(across && across->IsShown());
+    EXPECT_FALSE(across->GetValue());
+    across->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, CEditGuideDlg::kIdAcross);
+    click.SetEventObject(across);
+    across->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(dlg.m_values.acrossAll);
+
+    position->ChangeValue("left");
+    PressOk(dlg);
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+    test_support::Pump(0.2);
+    test_support::Screenshot(&dlg, "insert-vertical");
+    position->ChangeValue("80.5");
+    PressOk(dlg);
+    EXPECT_EQ(services->messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(dlg.m_values.position, 80.5);
+    dlg.Hide();
+  }
+  EXPECT_EQ(GetProfileInt(CString(u"GuideSettings"), CString(u"AcrossScene"), -1), 1);
+  CEditGuideDlg again(m_frame, false, true, true, true);
+  EXPECT_TRUE(again.m_values.acrossAll) << "read back at the next opening";
+}
+
+// The application's runner: an edit keeps the caption "Edit Guide", hides
+// the across choice (guides are the movie's) and hands the typed position
+// back; Cancel hands nothing back.
+TEST_F(GuideDialogWindow, TheStageAsksThroughTheInstalledDialog) {
+  InstallGuideDialog();
+  int answer = wxID_OK;
+  std::string title;
+  bool acrossShown = true;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    title = std::string(dlg.GetTitle().utf8_str());
+    acrossShown = dlg.FindWindow(CEditGuideDlg::kIdAcross)->IsShown();
+    if (auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition))) t->ChangeValue("33.25");
+    if (answer == wxID_OK) PressOk(dlg);
+    return answer == wxID_OK ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  double pixels = 10;
+  EXPECT_TRUE(RunEditGuideDialog(m_frame, true, false, pixels));
+  EXPECT_EQ(title, "Edit Guide");
+  EXPECT_FALSE(acrossShown);
+  EXPECT_DOUBLE_EQ(pixels, 33.25);
+  answer = wxID_CANCEL;
+  EXPECT_FALSE(RunEditGuideDialog(m_frame, false, true, pixels));
+  EXPECT_EQ(title, "Insert Vertical Guide");
+  EXPECT_DOUBLE_EQ(pixels, 33.25);
+  SetModalHookForTesting(nullptr);
+}
+
+}  // namespace
