@@ -101,6 +101,20 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       root->SetLibraryPick(dlg.m_picked);
       return FALSE;
     }
+    case doccmd::kLinkToSymbol:
+    case doccmd::kChangeLinkedSymbol: {
+      // The symbol first; the movie's handler then links the selection.
+      CDocObj* root = RootOf(doc);
+      if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
+      const std::vector<CSymbolObj*> selected = root->GetSelectedObjects();
+      CString current;
+      if (!selected.empty() && selected.front()->IsLibraryInstance())
+        current = selected.front()->GetLibraryLinkName();
+      CLinkToSymbolDlg dlg(root->GetLinkableLibraryNames(), current, MainWindow());
+      if (dlg.DoModal() != IDOK) return TRUE;
+      root->SetLinkPick(dlg.m_values.selected, dlg.m_values.copy);
+      return FALSE;
+    }
     case doccmd::kShapeCut: {
       CDocObj* root = RootOf(doc);
       if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;

@@ -1,5 +1,7 @@
 #include "dialogs/library_dialogs.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -7,6 +9,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "dialogs/dialog_values.h"
 #include "document/doc_obj.h"
@@ -226,4 +229,85 @@ void CAddToLibraryDlg::OnOK() {
     t->SetFocus();
     t->SelectAll();
   }
+}
+
+// ---- link to symbol ----------------------------------------------------------------------------
+
+CLinkToSymbolDlg::CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent)
+    : CXDialog(kTemplateId, parent) {
+  m_values.names = std::move(names);
+  if (std::find(m_values.names.begin(), m_values.names.end(), current) != m_values.names.end())
+    m_values.selected = current;
+}
+
+void CLinkToSymbolDlg::CreateControls() {
+  SetTitle("Link to Symbol");
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(new wxStaticText(this, wxID_ANY, "Symbols in Library:"), 0, wxBOTTOM, 4);
+  auto* tree = new wxTreeCtrl(this, kIdTree, wxDefaultPosition, wxSize(260, 240),
+                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
+  tree->SetToolTip("Library symbols by category");
+  const wxTreeItemId root = tree->AddRoot("Library");
+  const wxTreeItemId symbols = tree->AppendItem(root, "Symbols");
+  for (const CString& name : m_values.names) tree->AppendItem(symbols, ToWx(name));
+  tree->Expand(symbols);
+  left->Add(tree, 1, wxEXPAND);
+  row->Add(left, 1, wxEXPAND | wxALL, 8);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  auto* link = new wxButton(this, kIdLink, "Link to Symbol");
+  link->SetToolTip("Link to the selected symbol");
+  link->SetDefault();
+  auto* copy = new wxButton(this, kIdCopy, "Copy Symbol");
+  copy->SetToolTip("Make the selected object into a copy of the selected symbol");
+  buttons->Add(link, 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(copy, 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0, wxEXPAND);
+  row->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 8);
+  SetSizer(row);
+  Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateData(TRUE); }, kIdTree);
+  Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) {
+    UpdateData(TRUE);
+    if (m_values.ButtonsEnabled()) Choose(false);
+  }, kIdTree);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(false); }, kIdLink);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(true); }, kIdCopy);
+}
+
+BOOL CLinkToSymbolDlg::OnInitDialog() {
+  CXDialog::OnInitDialog();
+  // The object's own symbol is picked at first.
+  if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree)); tree && !m_values.selected.IsEmpty()) {
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId symbols = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    for (wxTreeItemId it = symbols.IsOk() ? tree->GetFirstChild(symbols, cookie) : wxTreeItemId(); it.IsOk();
+         it = tree->GetNextChild(symbols, cookie))
+      if (tree->GetItemText(it) == ToWx(m_values.selected)) tree->SelectItem(it);
+  }
+  UpdateData(TRUE);
+  return TRUE;
+}
+
+void CLinkToSymbolDlg::DoDataExchange(CDataExchange* pDX) {
+  CXDialog::DoDataExchange(pDX);
+  if (pDX->m_bSaveAndValidate) {
+    m_values.selected.Empty();
+    if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree))) {
+      const wxTreeItemId it = tree->GetSelection();
+      // The category row is no symbol.
+      if (it.IsOk() && tree->GetItemParent(it) != tree->GetRootItem()) {
+        const CString name = FromWx(tree->GetItemText(it));
+        if (std::find(m_values.names.begin(), m_values.names.end(), name) != m_values.names.end())
+          m_values.selected = name;
+      }
+    }
+  }
+  EnableItem(kIdLink, m_values.ButtonsEnabled());
+  EnableItem(kIdCopy, m_values.ButtonsEnabled());
+}
+
+void CLinkToSymbolDlg::Choose(bool copy) {
+  if (!UpdateData(TRUE) || !m_values.ButtonsEnabled()) return;
+  m_values.copy = copy;
+  EndDialog(IDOK);
 }

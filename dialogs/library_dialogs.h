@@ -4,6 +4,8 @@
 // rules live in AddToLibraryValues so that they run without a window.
 #pragma once
 
+#include <vector>
+
 #include "platform/cstring.h"
 #include "shell/framework/dialog.h"
 
@@ -60,4 +62,33 @@ class CAddToLibraryDlg : public CXDialog {
   CDocObj* m_root;
   bool m_collapsed = true;
   int m_expandedHeight = 0, m_collapsedHeight = 0;
+};
+
+// "Link to Symbol": the library symbol the selected objects are to become
+// instances of ("Link to Symbol") or copies of ("Copy Symbol"). The
+// symbols are listed in library order; the selected object's own symbol is
+// picked at first.
+struct LinkToSymbolValues {
+  std::vector<CString> names;  // the symbols offered
+  CString selected;            // empty: none picked
+  bool copy = false;
+  // Both buttons need a symbol.
+  bool ButtonsEnabled() const { return !selected.IsEmpty(); }
+};
+
+class CLinkToSymbolDlg : public CXDialog {
+ public:
+  static constexpr UINT kTemplateId = 5174;
+  static constexpr int kIdTree = 2116, kIdLink = 2130, kIdCopy = 1396;
+
+  // `current` is the symbol the object is linked to now (may be empty).
+  CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent = nullptr);
+  void CreateControls() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  LinkToSymbolValues m_values;
+
+ private:
+  void Choose(bool copy);
 };

@@ -41,6 +41,17 @@ bool CanBreakLink(CDocObj& root, UINT) {
 
 bool BreakLink(CDocObj& root, UINT) { return root.BreakSelectionLibraryLinks(); }
 
+bool CanLinkToSymbol(CDocObj& root, UINT) {
+  return rules::EditableTarget(root) && !root.GetLinkableLibraryNames().empty();
+}
+
+// The symbol the dialog picked (the frame shows it first).
+bool LinkToSymbol(CDocObj& root, UINT) {
+  CString name;
+  bool copy = false;
+  return root.TakeLinkPick(name, copy) && root.LinkSelectionToSymbol(name, copy);
+}
+
 bool CanClearEffects(CDocObj& root, UINT) {
   const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
   return std::any_of(selected.begin(), selected.end(),

@@ -202,6 +202,8 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kAddToLibrary, "Add To Library", library::CanAddToLibrary, library::AddToLibrary),
       One(kAddSelectionToLibrary, "Add to Library...", library::CanAddToLibrary, library::AddToLibrary),
       One(kBreakLink, "Break Link", library::CanBreakLink, library::BreakLink),
+      One(kLinkToSymbol, "Link to Symbol", library::CanLinkToSymbol, library::LinkToSymbol),
+      One(kChangeLinkedSymbol, "Change Linked Symbol", library::CanLinkToSymbol, library::LinkToSymbol),
       One(kEditLinked, "Edit Linked", library::CanEditLinked, library::EditLinked),
       One(kCloseSymbolEditor, "Close Symbol Editor", library::CanCloseSymbolEditor, library::CloseSymbolEditor),
       One(kLibraryCopy, "Copy Library Content", library::CanCopyContent, library::CopyContent),

@@ -172,6 +172,10 @@ enum : UINT {
   kAddToLibrary = 33333,
   kAddSelectionToLibrary = 33640,
   kBreakLink = 34153,
+  // The selected objects become instances (or copies) of a library symbol
+  // picked in a dialog; the second is the same for a linked object.
+  kLinkToSymbol = 33775,
+  kChangeLinkedSymbol = 33060,
   // A library symbol edited on its own, and the end of it.
   kEditLinked = 33334,
   kCloseSymbolEditor = 33307,
@@ -361,6 +365,8 @@ bool CloseSymbolEditor(CDocObj&, UINT);
 bool CanCloseSymbolEditor(CDocObj&, UINT);
 bool BreakLink(CDocObj&, UINT);
 bool CanBreakLink(CDocObj&, UINT);
+bool LinkToSymbol(CDocObj&, UINT);
+bool CanLinkToSymbol(CDocObj&, UINT);
 bool ClearEffects(CDocObj&, UINT);
 bool CanClearEffects(CDocObj&, UINT);
 bool ClearScript(CDocObj&, UINT);

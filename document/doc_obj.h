@@ -572,6 +572,26 @@ class CDocObj : public CDorvoObj,
   void SetLibraryPick(std::vector<CString> names) { m_libraryPick = std::move(names); }
   std::vector<CString> TakeLibraryPick() { return std::exchange(m_libraryPick, {}); }
   bool BreakSelectionLibraryLinks();
+  // "Link to Symbol": each selected object becomes an instance of the
+  // library symbol `name` in its place, or (with `copy`) an independent copy
+  // of that symbol's content, in one undo state ("Link to symbol within "
+  // and the timeline's name). An object that is the symbol or holds it is
+  // left alone. False when nothing changed.
+  bool LinkSelectionToSymbol(const CString& name, bool copy);
+  // The symbols the selection may be linked to: the library's named symbols
+  // that neither are nor hold a selected object, in library order.
+  std::vector<CString> GetLinkableLibraryNames();
+  // The symbol the "Link to Symbol" dialog picked, and whether as a copy,
+  // which the command then applies (taking it empties the pick).
+  void SetLinkPick(const CString& name, bool copy) {
+    m_linkPick = name;
+    m_linkPickCopy = copy;
+  }
+  bool TakeLinkPick(CString& name, bool& copy) {
+    name = std::exchange(m_linkPick, CString());
+    copy = std::exchange(m_linkPickCopy, false);
+    return !name.IsEmpty();
+  }
   // Every instance linked to the library item `master` becomes an
   // independent copy of it, its clip points settled as a loaded clip's.
   void UnlinkInstancesOf(CDorvoObj& master);
@@ -1094,6 +1114,8 @@ class CDocObj : public CDorvoObj,
   bool m_bOpeningForeign = false;
   std::vector<CDorvoObj*> m_importBatch;
   std::vector<CString> m_libraryPick;
+  CString m_linkPick;
+  bool m_linkPickCopy = false;
 
   // ---- direct editing ----
   // The library name of the symbol open in the editor.

@@ -662,6 +662,49 @@ bool CDocObj::BreakSelectionLibraryLinks() {
   return true;
 }
 
+std::vector<CString> CDocObj::GetLinkableLibraryNames() {
+  std::vector<CString> out;
+  std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  // A scene is no object that can stand for a symbol.
+  std::erase_if(selected, [](CSymbolObj* s) { return s->IsSceneObj(); });
+  if (!m_pLibrary || selected.empty()) return out;
+  const CDorvoObjList& items = m_pLibrary->GetChildren();
+  for (POSITION pos = items.GetHeadPosition(); pos;) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, items.GetNext(pos));
+    if (!s || s->GetName().IsEmpty()) continue;
+    const bool holds = std::any_of(selected.begin(), selected.end(),
+                                   [s](CSymbolObj* o) { return o == s || CDorvoObj::IsAncestorOf(s, o); });
+    if (!holds) out.push_back(s->GetName());
+  }
+  return out;
+}
+
+bool CDocObj::LinkSelectionToSymbol(const CString& name, bool copy) {
+  auto* master = DYNAMIC_DOWNCAST(CSymbolObj, FindLibrarySymbol(name));
+  if (!master) return false;
+  std::vector<CSymbolObj*> targets;
+  for (CSymbolObj* s : GetSelectedObjects()) {
+    if (s->IsSceneObj() || s == master || CDorvoObj::IsAncestorOf(master, s) || s->IsParentReadonlyChildren())
+      continue;
+    // Already an instance of it: only a copy changes anything.
+    if (!copy && s->GetLibraryMaster() == master) continue;
+    targets.push_back(s);
+  }
+  if (targets.empty()) return false;
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Link to symbol within ") + TimelineName(GetSelectionOwner()));
+  for (CSymbolObj* s : targets) {
+    CDorvoObj* linked = s->SetLibraryLink(name);
+    if (!linked) continue;
+    if (copy) {
+      CDorvoObj* unlinked = linked->SetLibraryLink(CString());
+      linked = unlinked ? unlinked : linked;
+    }
+    SettleClipPoints(linked, 0);
+  }
+  return true;
+}
+
 void CDocObj::UnlinkInstancesOf(CDorvoObj& master) {
   for (CSymbolObj* s : FindLibraryInstances(master.GetName())) {
     if (s == &master || s->GetLibraryMaster() != &master) continue;

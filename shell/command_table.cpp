@@ -259,6 +259,7 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {doccmd::kAddSelectionToLibrary, "Add to L&ibrary"},
         {doccmd::kBreakLink, "B&reak Link"},
+        {doccmd::kLinkToSymbol, "&Link to Symbol..."},
         {doccmd::kEditLinked, "Edit Linke&d Symbol"},
         {doccmd::kCloseSymbolEditor, "Close S&ymbol Editor"},
         {doccmd::kDeleteEffects, "Clear Object &Effects"},

@@ -199,6 +199,8 @@ const Row kRows[] = {
     {doccmd::kLockAllExcept, {false, false, false, false, false}},
     {doccmd::kAddSelectionToLibrary, {false, false, false, false, false}},
     {doccmd::kBreakLink, {false, false, false, false, false}},
+    // The new movies' libraries hold no symbol to link to.
+    {doccmd::kLinkToSymbol, {false, false, false, false, false}},
     // No library instance is selected, and no symbol is open on its own.
     {doccmd::kEditLinked, {false, false, false, false, false}},
     {doccmd::kCloseSymbolEditor, {false, false, false, false, false}},

@@ -22,6 +22,10 @@
 #include "dialogs/password_dialogs.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/library_dialogs.h"
+#include "model/shape_object_factory.h"
+#include "model/scene_obj.h"
+#include <wx/treectrl.h>
 #include "dialogs/crash_dialog.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
@@ -534,6 +538,60 @@ TEST_F(DialogWindows, RenameContentRefusesANameTheLibraryHolds) {
   edit->GetSelection(&from, &to);
   EXPECT_EQ(to - from, 4) << "its whole text selected";
   dlg.Destroy();
+}
+
+// Modify > Link to Symbol...: the library's symbols in a tree, both
+// buttons off until one is picked; "Link to Symbol" makes the selected
+// shape an instance of it as one undo step.
+TEST_F(DialogWindows, LinkToSymbolMakesTheSelectionAnInstance) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->GetChildren().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  auto* logo = new CSymbolObj(root);
+  logo->SetName(CString(u"Logo"));
+  logo->AddChildTail(CreateRectangleShapeObject(logo, CDoubleRect(0, 0, 600, 400), CColor(200, 30, 30), CString(u"face")));
+  root->AddSymbolToLibrary(logo, 0);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(2000, 2000, 2600, 2400), CColor(0, 0, 200),
+                                               CString(u"box"));
+  scene->AddChildTail(box);
+  root->DeselectAll(false);
+  scene->AddChildToSelection(box, false);
+  ASSERT_TRUE(IsEnabled(doccmd::kLinkToSymbol));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    auto* tree = dynamic_cast<wxTreeCtrl*>(dlg.FindWindow(CLinkToSymbolDlg::kIdTree));
+    EXPECT_NE(tree, nullptr);
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled()) << "no symbol picked yet";
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdCopy)->IsEnabled());
+    wxTreeItemId logoItem;
+    if (tree) {
+      wxTreeItemIdValue cookie;
+      const wxTreeItemId symbols = tree->GetFirstChild(tree->GetRootItem(), cookie);
+      wxTreeItemIdValue inner;
+      for (wxTreeItemId it = tree->GetFirstChild(symbols, inner); it.IsOk(); it = tree->GetNextChild(symbols, inner))
+        if (tree->GetItemText(it) == "Logo") logoItem = it;
+    }
+    EXPECT_TRUE(logoItem.IsOk()) << "the library's symbol is offered";
+    if (!logoItem.IsOk()) return int(wxID_CANCEL);
+    tree->SelectItem(logoItem);
+    Pump(0.1);
+    EXPECT_TRUE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled());
+    EXPECT_TRUE(dlg.FindWindow(CLinkToSymbolDlg::kIdCopy)->IsEnabled());
+    Screenshot(&dlg);
+    Click(dlg, CLinkToSymbolDlg::kIdLink);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kLinkToSymbol));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Logo")).size(), 1u);
+  CString label;
+  ASSERT_TRUE(ActiveMovie()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Link to symbol within"), std::string::npos) << label.ToUtf8();
+  ActiveMovie()->Undo();
+  EXPECT_EQ(ActiveMovie()->GetDocObj()->FindLibraryInstances(CString(u"Logo")).size(), 0u);
 }
 
 }  // namespace dialog_windows

@@ -406,6 +406,23 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_FALSE(copy->IsLibraryInstance());
          EXPECT_EQ(copy->GetChildCount(), 1);
        }},
+      // The picked symbol stands in for the selected object, in its place;
+      // as a copy it is the symbol's content without the link.
+      {kLinkToSymbol, {u"red", u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Star")).size(), 4u);
+         EXPECT_EQ(m.Find(u"green"), ChildOf<CSymbolObj>(m.scene, 2)) << "the others keep their places";
+       },
+       1, [](SMovie& m) { m.root->SetLinkPick(CString(u"Star"), false); }},
+      {kChangeLinkedSymbol, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Star")).size(), 2u);
+         CSymbolObj* copy = ChildOf<CSymbolObj>(m.scene, 0);
+         ASSERT_NE(copy, nullptr);
+         EXPECT_FALSE(copy->IsLibraryInstance());
+         EXPECT_EQ(copy->GetChildCount(), 1);
+       },
+       1, [](SMovie& m) { m.root->SetLinkPick(CString(u"Star"), true); }},
+      // Without a pick (the dialog was cancelled) nothing happens.
+      {kLinkToSymbol, {u"red"}, [](SMovie& m) { EXPECT_NE(m.Find(u"red"), nullptr); }, 0},
       {kDeleteScript, {u"clip"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"clip")->GetRawScriptText().IsEmpty()); }},
       {kEffectFirst + (kCommandMoveEffect - kEffectFirst), {u"red"}, [](SMovie& m) {
          EXPECT_TRUE(m.Find(u"red")->HasEffectsList());
@@ -772,6 +789,9 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{u"red"}, kSameSize, false},
       {{u"star1"}, kBreakLink, true},
       {{u"red"}, kBreakLink, false},
+      {{u"red"}, kLinkToSymbol, true},
+      {{u"star1"}, kChangeLinkedSymbol, true},
+      {{}, kLinkToSymbol, false},  // the scene is no object to link
       {{u"clip"}, kDeleteScript, true},
       {{u"red"}, kDeleteScript, false},
       {{u"red"}, kDeleteEffects, false},
