@@ -123,6 +123,18 @@ COLORREF GetACColor() { return COLORREF(ACOption().Get()); }
 void SetACColor(COLORREF c) { ACOption().Set(int(c)); }
 COLORREF GetDefaultACColor() { return COLORREF(ACOption().Default()); }
 
+int GetPlayerMaxErrors() {
+  static CachedOption option(u"PlayerMaxErrors", 100);
+  const int v = option.Get();
+  return v >= 1 ? v : 100;
+}
+
+int GetPlayerMaxIterations() {
+  static CachedOption option(u"PlayerMaxIterations", 100000);
+  const int v = option.Get();
+  return v >= 1 ? v : 100000;
+}
+
 bool GetAdjustZoomOnLayoutChange() { return AdjustZoomOption().Get() != 0; }
 bool SetAdjustZoomOnLayoutChange(bool adjust) {
   if (GetAdjustZoomOnLayoutChange() == adjust) return false;

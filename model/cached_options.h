@@ -63,6 +63,13 @@ COLORREF GetACColor();
 void SetACColor(COLORREF colour);
 COLORREF GetDefaultACColor();
 
+// The preview player's limits, "Options"/"PlayerMaxErrors" (script errors
+// and warnings reported before it asks whether to go on; 100) and
+// "Options"/"PlayerMaxIterations" (actions one execution may run before it
+// stops as an endless loop; 100000). A value below 1 counts as the default.
+int GetPlayerMaxErrors();
+int GetPlayerMaxIterations();
+
 // "Options"/"AdjustZoomOnLayoutChange": the stage keeps its picture fitted
 // when the panels around it are laid out anew. The setter answers whether
 // the value changed (and was written); the caller then lays out the main

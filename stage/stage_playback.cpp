@@ -5,6 +5,7 @@
 
 #include "document/doc_obj.h"
 #include "platform/exceptions.h"
+#include "model/cached_options.h"
 #include "player/player.h"
 #include "swf/format/swf_writer.h"
 
@@ -69,6 +70,8 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
   m_target.height = m_height;
   m_target.stride = m_width;
   m_host->target = &m_target;
+  // An endless script loop stops after the preferences' number of actions.
+  if (m_host->Engine()) m_host->Engine()->actionLimit = GetPlayerMaxIterations();
   if (!m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
     m_error = CString(u"The compiled movie does not play.");
     m_host.reset();
@@ -80,6 +83,8 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
   Render();
   return true;
 }
+
+int CStagePlayback::MaxErrors() const { return GetPlayerMaxErrors(); }
 
 void CStagePlayback::Stop() {
   if (!m_host) return;

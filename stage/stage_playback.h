@@ -67,6 +67,8 @@ class CStagePlayback : public SPlayerMessageHost {
   // ---- SPlayerMessageHost ----
   void DebugOutput(std::string_view text) override;
   bool HasDebugPanel() const override { return bool(onDebugOutput); }
+  // The preferences' limit ("Options"/"PlayerMaxErrors").
+  int MaxErrors() const override;
   bool AskContinue(bool tooMany) override;
   bool MessageBox(std::string_view text, bool stopAlways) override;
   void StopPreview() override;

@@ -37,6 +37,8 @@ const OptionCase kOptions[] = {
     {"ACColor", u"ACColor", [] { return int(GetACColor()); }, 0x000080FF, 0x00FFFFFF},
     {"AdjustZoomOnLayoutChange", u"AdjustZoomOnLayoutChange", [] { return int(GetAdjustZoomOnLayoutChange()); }, 0,
      1},
+    {"PlayerMaxErrors", u"PlayerMaxErrors", [] { return GetPlayerMaxErrors(); }, 100, 3},
+    {"PlayerMaxIterations", u"PlayerMaxIterations", [] { return GetPlayerMaxIterations(); }, 100000, 2500},
 };
 
 // The setters of the options the preferences change: a new value is

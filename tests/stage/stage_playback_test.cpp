@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/doc_obj.h"
+#include "model/cached_options.h"
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
@@ -77,6 +78,34 @@ TEST_F(StagePlaybackTest, AScriptThatNeverEndsCannotHoldTheStage) {
   m_play.Tick(40);
   EXPECT_TRUE(m_play.IsPlaying());
   m_play.Stop();
+}
+
+// The preferences' limits reach the preview: the number of actions one
+// execution may run, and the number of errors reported before asking.
+TEST_F(StagePlaybackTest, ThePreferencesLimitTheActionsOfOneExecution) {
+  const char16_t* script = u"onFrame (1) {\n  var n = 0;\n  for (var i = 0; i < 300; i++) { n++; }\n  trace(\"done \" + n);\n}\n";
+  auto ran = [&](const char* text) {
+    for (const std::string& l : m_output)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(Start(script)) << m_play.LastError().ToUtf8();
+  m_play.Tick(40);
+  EXPECT_TRUE(ran("done 300")) << "the default allows it";
+  m_play.Stop();
+  m_output.clear();
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxIterations", 50));
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxErrors", 7));
+  ReloadCachedOptions();
+  EXPECT_EQ(m_play.MaxErrors(), 7);
+  ASSERT_TRUE(Start(script));
+  for (int i = 0; i < 3 && m_play.IsPlaying(); ++i) m_play.Tick(40);
+  EXPECT_FALSE(ran("done 300"));
+  EXPECT_TRUE(ran("maximum number of actions"));
+  m_play.Stop();
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxIterations", 0));
+  ReloadCachedOptions();
+  EXPECT_EQ(GetPlayerMaxIterations(), 100000) << "no limit below 1";
 }
 
 }  // namespace
