@@ -1,5 +1,6 @@
 #include "dialogs/content_dialogs.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -12,6 +13,7 @@
 #include "document/doc_obj.h"
 #include "effects/types/effect_presets.h"
 #include "platform/resources.h"
+#include "properties/library/content_editing.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
@@ -189,5 +191,33 @@ void InstallEffectTypePrompt() {
   SetEffectTypePrompt([]() -> CString {
     CPromptForEffectTypeDlg dlg;
     return dlg.DoModal() == IDOK ? dlg.m_values.chosen : CString();
+  });
+}
+
+// ---- deleting content that is still linked -----------------------------------------------------
+
+void CDelImageDlg::CreateControls() {
+  SetTitle("Delete Content");
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(new wxStaticText(this, wxID_ANY, "Links to this content are currently in use."), 0, wxALL, 8);
+  s->Add(new wxStaticText(this, wxID_ANY, "There are two ways to delete this content:"), 0, wxLEFT | wxRIGHT, 8);
+  s->Add(new wxRadioButton(this, kIdDeleteLinked, "Delete all things linked to this content", wxDefaultPosition,
+                           wxDefaultSize, wxRB_GROUP),
+         0, wxLEFT | wxRIGHT | wxTOP, 12);
+  s->Add(new wxRadioButton(this, kIdConvertLinks, "Convert all links into copies before deleting"), 0,
+         wxLEFT | wxRIGHT | wxTOP, 12);
+  s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizer(s);
+}
+
+void CDelImageDlg::DoDataExchange(CDataExchange* pDX) {
+  CXDialog::DoDataExchange(pDX);
+  DDX_RadioGroup(pDX, {kIdDeleteLinked, kIdConvertLinks}, m_values.choice);
+}
+
+void InstallDeleteContentDialog() {
+  content_edit::SetLinkedContentQuestion([]() {
+    CDelImageDlg dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    return dlg.DoModal() == IDOK ? dlg.m_values.Answer() : 0;
   });
 }

@@ -98,3 +98,26 @@ class CPromptForEffectTypeDlg : public CXDialog {
 // Makes the effect file loader ask the user for the type of an old file
 // with this dialog (installed once by the application).
 void InstallEffectTypePrompt();
+
+// ---- deleting content that is still linked ----
+struct DeleteContentValues {
+  enum { kDeleteLinked = 0, kConvertLinks = 1 };
+  int choice = kDeleteLinked;
+  // The answer the deletion takes: 1 delete the linked things, 2 convert
+  // the links into copies first.
+  int Answer() const { return choice == kConvertLinks ? 2 : 1; }
+};
+
+class CDelImageDlg : public CXDialog {
+ public:
+  static constexpr UINT kTemplateId = 5090;
+  static constexpr int kIdDeleteLinked = 2416, kIdConvertLinks = 2415;
+  explicit CDelImageDlg(wxWindow* parent = nullptr) : CXDialog(kTemplateId, parent) {}
+  void CreateControls() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  DeleteContentValues m_values;
+};
+
+// Makes the deletion of content still in use ask with this dialog
+// (installed once by the application).
+void InstallDeleteContentDialog();

@@ -165,6 +165,8 @@ bool CDorvoApp::OnInit() {
   // Old effect files whose folder names no type ask the user.
   InstallEffectTypePrompt();
   InstallGuideDialog();
+  // Deleting content still in use asks how.
+  InstallDeleteContentDialog();
   // The design-time scripts reach the application as "_app".
   InstallAppScriptObject();
   // Protected attributes of objects unlock with the user's known passwords.

@@ -1,5 +1,6 @@
 #include "properties/library/content_editing.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "document/doc_obj.h"
@@ -77,7 +78,22 @@ Kind Classify(CDocObj& root, CDorvoObj& e) {
   return k;
 }
 
+LinkedContentQuestion& InstalledQuestion() {
+  static LinkedContentQuestion ask;
+  return ask;
+}
+
+// 1 delete the users, 2 give them copies, 0 cancel.
+int AskAboutLinks() {
+  if (InstalledQuestion()) return std::clamp(InstalledQuestion()(), 0, 2);
+  const int reply = AfxMessageBox(CString(kLinksQuestion), MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (reply == IDCANCEL) return 0;
+  return reply == IDYES ? 1 : 2;
+}
+
 }  // namespace
+
+void SetLinkedContentQuestion(LinkedContentQuestion ask) { InstalledQuestion() = std::move(ask); }
 
 bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
   // An entry inside another goes with it.
@@ -113,14 +129,13 @@ bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
       if (kind.inUse && kind.replace) {
         int answer = kind.askEach ? 0 : links;
         if (answer == 0) {
-          const int reply = AfxMessageBox(CString(kLinksQuestion), MB_YESNOCANCEL | MB_ICONQUESTION);
-          if (reply == IDCANCEL) {
+          answer = AskAboutLinks();
+          if (answer == 0) {
             // A symbol's question skips that symbol only; the shared
             // answer's Cancel ends the call.
             if (kind.askEach) continue;
             return result;
           }
-          answer = reply == IDYES ? 1 : 2;
           if (!kind.askEach) links = answer;
         }
         deleteUsers = answer == 1;

@@ -22,6 +22,13 @@ class wxWindow;
 
 namespace content_edit {
 
+// How the user answers for content that is still in use: 1 delete all
+// things linked to it, 2 convert the links into copies first, 0 cancel.
+// The application installs its dialog; without one a Yes/No/Cancel message
+// asks.
+using LinkedContentQuestion = std::function<int()>;
+void SetLinkedContentQuestion(LinkedContentQuestion ask);
+
 // Deletes the entries (nested ones are dropped: an entry inside another
 // goes with it). False when nothing was deleted: an empty list, no
 // document, nothing deletable, or Cancel before the first deletion.

@@ -23,6 +23,7 @@
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/content_dialogs.h"
 #include "dialogs/library_dialogs.h"
+#include "properties/library/content_editing.h"
 #include "model/shape_object_factory.h"
 #include "model/scene_obj.h"
 #include <wx/treectrl.h>
@@ -592,6 +593,47 @@ TEST_F(DialogWindows, LinkToSymbolMakesTheSelectionAnInstance) {
   EXPECT_NE(label.ToUtf8().find("Link to symbol within"), std::string::npos) << label.ToUtf8();
   ActiveMovie()->Undo();
   EXPECT_EQ(ActiveMovie()->GetDocObj()->FindLibraryInstances(CString(u"Logo")).size(), 0u);
+}
+
+// Deleting a library symbol that is placed: the Delete Content dialog asks
+// how; "Convert all links into copies before deleting" keeps the placed
+// object as a copy of the symbol.
+TEST_F(DialogWindows, DeletingLinkedContentAsksHowWithTheDeleteContentDialog) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->GetChildren().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  auto* logo = new CSymbolObj(root);
+  logo->SetName(CString(u"Logo"));
+  logo->AddChildTail(CreateRectangleShapeObject(logo, CDoubleRect(0, 0, 600, 400), CColor(20, 160, 30), CString(u"face")));
+  CDorvoObj* kept = root->AddSymbolToLibrary(logo, 0);
+  ASSERT_NE(kept, nullptr);
+  CSymbolObj* placed = root->InsertLibraryInstance(CString(u"Logo"));
+  ASSERT_NE(placed, nullptr);
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Delete Content");
+    auto* remove = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdDeleteLinked));
+    auto* convert = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdConvertLinks));
+    EXPECT_TRUE(remove && remove->GetValue()) << "deleting the linked things is offered first";
+    if (convert) convert->SetValue(true);
+    Pump(0.2);
+    Screenshot(&dlg);
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(content_edit::DeleteContent(ActiveMovie(), {kept}));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(root->FindLibrarySymbol(CString(u"Logo")), nullptr);
+  ASSERT_GE(scene->GetChildCount(), 1);
+  bool copy = false;
+  for (POSITION pos = scene->GetChildren().GetHeadPosition(); pos;) {
+    CDorvoObj* o = scene->GetChildren().GetNext(pos);
+    copy = copy || (!o->IsLibraryInstance() && o->GetChildCount() == 1);
+  }
+  EXPECT_TRUE(copy) << "the placed object stays as a copy";
 }
 
 }  // namespace dialog_windows

@@ -75,6 +75,34 @@ TEST(DeleteContent, ALinkedLibrarySymbolTakesItsInstancesOrLeavesThemCopies) {
   }
 }
 
+// The application's dialog answers in place of the message: delete the
+// instances, convert them into copies, or cancel (nothing goes).
+TEST(DeleteContent, TheInstalledQuestionDecidesForLinkedContent) {
+  struct Case {
+    int answer;
+    int libraryAfter, sceneAfter;
+    bool instanceLinked;
+  };
+  const Case cases[] = {{1, 0, 0, false}, {2, 0, 1, false}, {0, 1, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    LibraryMovie movie;
+    int asked = 0;
+    content_edit::SetLinkedContentQuestion([&] {
+      ++asked;
+      return c.answer;
+    });
+    content_edit::DeleteContent(&movie.doc, {movie.star});
+    content_edit::SetLinkedContentQuestion(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(movie.Answers().messages.empty()) << "no message besides the dialog";
+    EXPECT_EQ(movie.root->GetLibrary()->GetChildCount(), c.libraryAfter);
+    ASSERT_EQ(movie.scene->GetChildCount(), c.sceneAfter);
+    if (c.sceneAfter)
+      EXPECT_EQ(movie.scene->GetChildren().GetHead()->IsLibraryInstance(), c.instanceLinked);
+  }
+}
+
 TEST(DeleteContent, CancelOnASymbolsQuestionSkipsOnlyThatSymbol) {
   LibraryMovie movie;
   auto* moon = new CSpriteObj(movie.root->GetLibrary(), true);
