@@ -1,4 +1,5 @@
 #include "properties/library/stroke_style_dialog.h"
+#include "properties/library/custom_line_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "document/dorvo_doc.h"
 #include "model/content_obj.h"
 #include "shell/framework/wx_convert.h"
+#include "platform/services.h"
 #include "shell/framework/wx_services.h"
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
@@ -87,20 +89,9 @@ double StepThickness(double thickness, int delta) {
   return std::round(taken * 20) / 20;
 }
 
-CString PatternText(const std::vector<DWORD>& dashes) {
-  CString text;
-  for (size_t i = 0; i < dashes.size(); ++i)
-    text += CString(i % 2 == 0 ? u'-' : u' ', int(std::clamp<DWORD>(dashes[i], 1, 256)));
-  return text;
-}
+CString PatternText(const std::vector<DWORD>& dashes) { return custom_line::DashArrayToPattern(dashes); }
 
-std::vector<DWORD> PatternFromText(const CString& text) {
-  CStrokeStyle scratch;
-  scratch.SetDashPattern(text);
-  std::vector<DWORD> out;
-  for (INT_PTR i = 0; i < scratch.GetDashes().GetSize(); ++i) out.push_back(scratch.GetDashes()[i]);
-  return out;
-}
+std::vector<DWORD> PatternFromText(const CString& text) { return custom_line::PatternToDashArray(text); }
 
 }  // namespace stroke_form
 
@@ -243,19 +234,10 @@ void StrokeStylePropertiesDialog::Apply() {
 
 bool StrokeStylePropertiesDialog::AskCustomPattern(CString& text) {
   if (m_askPattern) return m_askPattern(text);
-  wxDialog ask(this, wxID_ANY, "Custom Line Style");
-  auto* s = new wxBoxSizer(wxVERTICAL);
-  auto* edit = new CLineStyleEdit(&ask, wxID_ANY, ToWx(text));
-  auto* preview = new CLinePreview(&ask, wxID_ANY, wxSize(200, 20));
-  preview->SetPattern(text);
-  edit->Bind(wxEVT_TEXT, [edit, preview](wxCommandEvent&) { preview->SetPattern(FromWx(edit->GetValue())); });
-  s->Add(new wxStaticText(&ask, wxID_ANY, "Type \"-\" for ink and blanks for gaps:"), 0, wxALL, 6);
-  s->Add(edit, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-  s->Add(preview, 0, wxEXPAND | wxALL, 6);
-  s->Add(ask.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
-  ask.SetSizerAndFit(s);
-  if (RunModalDialog(ask) != wxID_OK) return false;
-  text = FromWx(edit->GetValue());
+  CCustomLineDlg ask(this);
+  ask.m_pattern = text;
+  if (ask.DoModal() != IDOK) return false;
+  text = ask.m_pattern;
   return true;
 }
 
