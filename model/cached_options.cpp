@@ -123,18 +123,6 @@ COLORREF GetACColor() { return COLORREF(ACOption().Get()); }
 void SetACColor(COLORREF c) { ACOption().Set(int(c)); }
 COLORREF GetDefaultACColor() { return COLORREF(ACOption().Default()); }
 
-int GetPlayerMaxErrors() {
-  static CachedOption option(u"PlayerMaxErrors", 100);
-  const int v = option.Get();
-  return v >= 1 ? v : 100;
-}
-
-int GetPlayerMaxIterations() {
-  static CachedOption option(u"PlayerMaxIterations", 100000);
-  const int v = option.Get();
-  return v >= 1 ? v : 100000;
-}
-
 bool GetAdjustZoomOnLayoutChange() { return AdjustZoomOption().Get() != 0; }
 bool SetAdjustZoomOnLayoutChange(bool adjust) {
   if (GetAdjustZoomOnLayoutChange() == adjust) return false;
@@ -155,4 +143,16 @@ void SetSmoothEdgesAndImages(bool smooth) {
   if (GetSmoothEdgesAndImages() == smooth || !GetAppProfile()) return;
   WriteProfileInt(u"Options", u"SmoothEdgesAndImages", smooth ? 1 : 0);
   ReloadCachedOptions();
+}
+
+int GetPlayerMaxErrors() {
+  static CachedOption option(u"PlayerMaxErrors", 100);
+  const int v = option.Get();
+  return v >= 1 ? v : 100;
+}
+
+int GetPlayerMaxIterations() {
+  static CachedOption option(u"PlayerMaxIterations", 100000);
+  const int v = option.Get();
+  return v >= 1 ? v : 100000;
 }

@@ -63,13 +63,6 @@ COLORREF GetACColor();
 void SetACColor(COLORREF colour);
 COLORREF GetDefaultACColor();
 
-// The preview player's limits, "Options"/"PlayerMaxErrors" (script errors
-// and warnings reported before it asks whether to go on; 100) and
-// "Options"/"PlayerMaxIterations" (actions one execution may run before it
-// stops as an endless loop; 100000). A value below 1 counts as the default.
-int GetPlayerMaxErrors();
-int GetPlayerMaxIterations();
-
 // "Options"/"AdjustZoomOnLayoutChange": the stage keeps its picture fitted
 // when the panels around it are laid out anew. The setter answers whether
 // the value changed (and was written); the caller then lays out the main
@@ -82,3 +75,10 @@ bool GetSmoothEdgesAndImages();
 // Stores the option; the same value again writes nothing. The stage takes
 // it up when it next compiles its picture.
 void SetSmoothEdgesAndImages(bool smooth);
+
+// The preview player's limits, "Options"/"PlayerMaxErrors" (script errors
+// and warnings reported before it asks whether to go on; 100) and
+// "Options"/"PlayerMaxIterations" (actions one execution may run before it
+// stops as an endless loop; 100000). A value below 1 counts as the default.
+int GetPlayerMaxErrors();
+int GetPlayerMaxIterations();

@@ -165,8 +165,6 @@ bool CDorvoApp::OnInit() {
   // Old effect files whose folder names no type ask the user.
   InstallEffectTypePrompt();
   InstallGuideDialog();
-  // Deleting content still in use asks how.
-  InstallDeleteContentDialog();
   // The design-time scripts reach the application as "_app".
   InstallAppScriptObject();
   // Protected attributes of objects unlock with the user's known passwords.
@@ -175,6 +173,8 @@ bool CDorvoApp::OnInit() {
   InstallVideoImportDialog();
   // Lists of files in property lists are edited in the image gallery.
   InstallImageGalleryDialog();
+  // Deleting content still in use asks how.
+  InstallDeleteContentDialog();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

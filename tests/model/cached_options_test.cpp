@@ -37,8 +37,6 @@ const OptionCase kOptions[] = {
     {"ACColor", u"ACColor", [] { return int(GetACColor()); }, 0x000080FF, 0x00FFFFFF},
     {"AdjustZoomOnLayoutChange", u"AdjustZoomOnLayoutChange", [] { return int(GetAdjustZoomOnLayoutChange()); }, 0,
      1},
-    {"PlayerMaxErrors", u"PlayerMaxErrors", [] { return GetPlayerMaxErrors(); }, 100, 3},
-    {"PlayerMaxIterations", u"PlayerMaxIterations", [] { return GetPlayerMaxIterations(); }, 100000, 2500},
 };
 
 // The setters of the options the preferences change: a new value is
@@ -170,5 +168,21 @@ TEST(CachedOptionsTest, ObjectsUseTheOptionColours) {
   EXPECT_EQ(editor.GetOutlineColor(), int(kDefaultHighlightColor));
 }
 
+}
+
+// The preview player's limits: their defaults, the stored values, and a
+// value below 1 taken as the default.
+TEST(CachedOptionsTest, PlayerLimits) {
+  ScopedAppProfile profile;
+  EXPECT_EQ(GetPlayerMaxErrors(), 100);
+  EXPECT_EQ(GetPlayerMaxIterations(), 100000);
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxErrors", 3));
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxIterations", 2500));
+  ReloadCachedOptions();
+  EXPECT_EQ(GetPlayerMaxErrors(), 3);
+  EXPECT_EQ(GetPlayerMaxIterations(), 2500);
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"PlayerMaxErrors", -4));
+  ReloadCachedOptions();
+  EXPECT_EQ(GetPlayerMaxErrors(), 100);
 }  // namespace
 }  // namespace kovrin::test
