@@ -251,6 +251,11 @@ void CProjectWizardPage::OnCreatePanel() {
   RefreshPanel();
 }
 
+bool CProjectWizardPage::OnPanelMenu(wxMenu& menu) {
+  if (CXMainFrame* frame = MainFrame(); frame && frame->IsProjectWizardMode()) return false;
+  return CMoviePanel::OnPanelMenu(menu);
+}
+
 void CProjectWizardPage::LayoutToolbar() {
   if (m_toolbar.empty()) return;
   // With their captions when all of them fit in the row, else as icons.

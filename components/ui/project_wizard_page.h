@@ -23,6 +23,7 @@ class CDorvoDoc;
 class CPropGrid;
 class wxAnyButton;
 class wxButton;
+class wxMenu;
 class wxToggleButton;
 class wxSplitterWindow;
 class wxTreeCtrl;
@@ -56,6 +57,9 @@ class CProjectWizardPage : public CMoviePanel {
   void RefreshPanel() override;
   void OnShowPanel() override;
   bool CanArrange() override { return false; }
+  // While the wizard leads, its caption offers nothing to float, hide or
+  // dock.
+  bool OnPanelMenu(wxMenu& menu) override;
 
   // The movies the tree lists, in its order.
   std::vector<CDorvoDoc*> GetListedDocuments() const;

@@ -26,6 +26,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
@@ -227,9 +228,13 @@ TEST_F(WizardModeTest, TheWizardLeadsAloneAndTheLayoutComesBack) {
   ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kWizardPanel));
   m_frame->GetDockManager()->Realize();
   EXPECT_EQ(ShownPanels(), std::vector<CString>{CString(u"CProjectWizardPage")});
-  // Nor can its caption's Hide.
+  // Nor can its caption's Hide; its caption has no menu.
   ASSERT_TRUE(m_frame->GetDockManager()->canClosePanel);
   EXPECT_FALSE(m_frame->GetDockManager()->canClosePanel(CString(u"CProjectWizardPage")));
+  XTabControlBar* group = m_frame->GetDockManager()->GetGroupWnd(panel->GetPanelKey());
+  ASSERT_NE(group, nullptr);
+  wxMenu captionMenu;
+  EXPECT_FALSE(group->BuildGroupMenu(captionMenu));
 
   // The palette is a row above the stage, the close button at its right.
   ASSERT_TRUE(palette->IsWizardRow());
