@@ -398,7 +398,18 @@ void CDorvoFrame::AutoShowProjectWizard() {
   for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
     if (CDocObj* root = doc->GetDocObj(); root && root->HasAuthoring() && IsWizardPanelWanted(root)) wanted = true;
   if (!wanted) return;
-  ShowPanelBar(panel);
+  // Its place is the left edge until the user puts it elsewhere: it does
+  // not come up floating over the frame, taking the keyboard.
+  const CString key = panel->GetPanelKey();
+  const auto& memory = GetDockManager()->GetLayout().memory;
+  const auto it = memory.find(key);
+  if (it == memory.end() || !it->second.everDocked) {
+    GetDockManager()->DockPanel(key, DockSide::Left);
+    GetDockManager()->Realize();
+    panel->OnShowPanel();
+  } else {
+    ShowPanelBar(panel);
+  }
   panel->RefreshPanel();
 }
 

@@ -324,6 +324,8 @@ TEST_F(WizardModeTest, TheWizardPanelShowsItselfForWizardMovies) {
   ASSERT_FALSE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
   m_frame->AutoShowProjectWizard();
   EXPECT_TRUE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  EXPECT_EQ(m_frame->GetDockManager()->GetLayout().Find(panel->GetPanelKey()).side, int(DockSide::Left))
+      << "at the left edge, not floating";
   // Hidden by hand: it stays hidden for this movie.
   ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kWizardPanel));
   EXPECT_FALSE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
