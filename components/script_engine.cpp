@@ -40,6 +40,15 @@ struct RunState {
 
 RunState* g_run = nullptr;
 
+// One operation charged to the run: counted here, and only every few
+// thousand operations (or after an abort) checked against the limits.
+inline void ChargeOne() {
+  RunState* run = g_run;
+  if (run && ++run->operations < run->nextTimeCheck && !run->aborted) [[likely]]
+    return;
+  ChargeScriptOperations(0);
+}
+
 // ---- node kinds ----
 
 enum class Kind {
@@ -367,6 +376,61 @@ class Interpreter {
 
 Interpreter g_interpreter;
 
+// ---- the variables of the locals, by remembered slot ----
+// A name is looked up by hashing it in up to four objects; a name node
+// remembers the slot of the locals object where it was last found, so that
+// loops read and write their variables without any lookup. The slot stamp
+// of the object says whether the slot still holds that variable.
+
+// The entry a name node's remembered slot gives in the scope's locals; null
+// when the node remembers none, the locals are another object, or the
+// entry runs accessors.
+SQJPropertyValue* CachedLocal(CScript* n, CQJScope& scope, CQJObjectBase** localsOut = nullptr) {
+  if (!n->m_engineSlotStamp) return nullptr;
+  CQJObjectBase* locals = scope.GetLocalsObject();
+  if (!locals || locals->GetSlotStamp() != n->m_engineSlotStamp) return nullptr;
+  SQJPropertyValue& e = locals->SlotEntry(int(n->m_engineSlot));
+  if (e.getter.GetIndex() != 0 || e.setter.GetIndex() != 0) return nullptr;
+  if (localsOut) *localsOut = locals;
+  return &e;
+}
+
+// After a full lookup found the name in the scope's locals: the node
+// remembers the slot (only for plain locals objects, whose properties are
+// their entries).
+void RememberLocal(CScript* n, CQJScope& scope, const CQJObjectHandle& holder, const CString& name) {
+  const CQJObjectHandle& localsHandle = scope.GetLocals();
+  if (holder.GetIndex() == 0 || holder.GetIndex() != localsHandle.GetIndex()) return;
+  CQJObjectBase* locals = localsHandle.GetPointer();
+  if (!locals || typeid(*locals) != typeid(CQJObjectBase)) return;
+  CString buffer;
+  const int slot = locals->FindSlot(locals->NormalizedKey(name, buffer));
+  if (slot < 0) return;
+  n->m_engineSlot = unsigned(slot);
+  n->m_engineSlotStamp = locals->GetSlotStamp();
+}
+
+CQJValue ReadName(CScript* n, CQJScope& scope) {
+  if (const SQJPropertyValue* e = CachedLocal(n, scope)) return e->value;
+  const CString& name = static_cast<CScript_Id*>(n)->NameRef();
+  CQJValue v;
+  const CQJObjectHandle holder = scope.LookupVariable(name, v);
+  RememberLocal(n, scope, holder, name);
+  return v;
+}
+
+void WriteName(CScript* n, CQJScope& scope, const CQJValue& value) {
+  CQJObjectBase* locals = nullptr;
+  if (SQJPropertyValue* e = CachedLocal(n, scope, &locals);
+      e && !(e->attributes & QJ_ATTR_READONLY) && !locals->IsTrackingChanges()) {
+    e->value = value;
+    return;
+  }
+  const CString& name = static_cast<CScript_Id*>(n)->NameRef();
+  const CQJObjectHandle holder = scope.AssignVariable(name, value);
+  RememberLocal(n, scope, holder, name);
+}
+
 [[noreturn]] void Interpreter::Unsupported(CScript* n) {
   NoteLine(n);
   AbortScript(CString(u"This cannot run at design time: ") + QuoteScriptText(n->GetText()));
@@ -419,8 +483,8 @@ CQJValue Interpreter::Read(CScript* target, CQJScope& scope, CQJValue* objectOut
       *nameOut = Eval(static_cast<CScript_UnaryOp*>(target)->GetOperand().GetPointer(), scope).ToString();
       return scope.GetVariable(*nameOut);
     case Kind::kName:
-      *nameOut = target->GetName();
-      return scope.GetVariable(*nameOut);
+      // Written back by the node itself (Write takes no name for it).
+      return ReadName(target, scope);
     default:
       Unsupported(target);
   }
@@ -453,7 +517,7 @@ void Interpreter::Write(CScript* target, CQJScope& scope, const CQJValue& value,
       }
       return;
     case Kind::kName:
-      scope.AssignVariable(target->GetName(), value);
+      WriteName(target, scope, value);
       return;
     default:
       Unsupported(target);
@@ -629,7 +693,9 @@ constexpr int kMaxEvalNesting = 3000;
 
 struct EvalNesting {
   EvalNesting() {
-    if (++g_run->evalNesting > kMaxEvalNesting || NativeStackNearlyFull()) {
+    // The native stack is measured every eighth level: far less than its
+    // reserve is used between two measurements.
+    if (++g_run->evalNesting > kMaxEvalNesting || ((g_run->evalNesting & 7) == 0 && NativeStackNearlyFull())) {
       --g_run->evalNesting;
       AbortScript(u"The script nests too deeply and was stopped");
     }
@@ -641,7 +707,7 @@ struct EvalNesting {
 
 CQJValue Interpreter::Eval(CScript* n, CQJScope& scope) {
   if (!n) return CQJValue();
-  ChargeScriptOperations();
+  ChargeOne();
   const EvalNesting nesting;
   const Kind k = Classify(n);
   switch (k) {
@@ -650,12 +716,7 @@ CQJValue Interpreter::Eval(CScript* n, CQJScope& scope) {
       n->Evaluate(out, nullptr);
       return out;
     }
-    case Kind::kName: {
-      const CString& name = static_cast<CScript_Id*>(n)->NameRef();
-      CQJValue v;
-      scope.LookupVariable(name, v);
-      return v;
-    }
+    case Kind::kName: return ReadName(n, scope);
     case Kind::kParen: return Eval(static_cast<CScript_UnaryOp*>(n)->GetOperand().GetPointer(), scope);
     case Kind::kUnaryApply: {
       auto* u = static_cast<CScript_UnaryOp*>(n);
@@ -894,7 +955,7 @@ Flow Interpreter::ExecForIn(CScript_ForIn* f, CQJScope& scope, CQJValue& last) {
 
 Flow Interpreter::Exec(CScript* n, CQJScope& scope, CQJValue& last) {
   if (!n) return Flow::kNormal;
-  ChargeScriptOperations();
+  ChargeOne();
   const EvalNesting nesting;
   const Kind k = Classify(n);
   switch (k) {

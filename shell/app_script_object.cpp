@@ -319,6 +319,12 @@ bool CQJDorvoAppObject::GetProperty(const CString& name, CQJValue& out, bool own
     out = CQJValue(IsWizardPanelVisible());
     return true;
   }
+  if (name == u"allowManualEditing") {
+    CXMainFrame* frame = nullptr;
+    WizardPanel(frame);
+    out = CQJValue(!(frame && frame->IsProjectWizardMode()));
+    return true;
+  }
   if (MethodValue(name, out)) return true;
   return CQJObject::GetProperty(name, out, ownOnly);
 }
@@ -334,6 +340,12 @@ bool CQJDorvoAppObject::SetProperty(const CString& name, const CQJValue& value, 
   }
   if (name == u"wizardPanelVisible") {
     ShowWizardPanel(value.ToBoolean());
+    return true;
+  }
+  if (name == u"allowManualEditing") {
+    CXMainFrame* frame = nullptr;
+    WizardPanel(frame);
+    if (frame) frame->SetProjectWizardMode(!value.ToBoolean());
     return true;
   }
   return CQJObject::SetProperty(name, value, onlyIfExists);

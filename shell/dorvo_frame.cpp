@@ -2,10 +2,13 @@
 #include "shell/tool_options.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "action_editor/debug_output.h"
 #include "action_editor/script_panel.h"
@@ -29,7 +32,9 @@
 #include "effect_editor/effects_browser.h"
 #include "effects/ui/effect_menus.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/export_settings.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_location.h"
 #include "media/ui/media_commands.h"
@@ -38,6 +43,8 @@
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
 #include "platform/docview.h"
+#include "platform/document_activity.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
@@ -69,7 +76,24 @@ IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
 namespace {
 // "Properties" of the stage's object menu.
 constexpr UINT kObjectPropertiesCommand = 33344;
+// "The wizard will now close.  Do you want to save your changes?"
+constexpr UINT kWizardCloseQuestion = 6206;
+constexpr char16_t kWizardPanelKey[] = u"CProjectWizardPage";
+
+// The movies whose wizard panel the user turned off by its command (by the
+// run-time serial of their root): they do not show it by themselves.
+std::map<ULONGLONG, bool>& WizardPanelWanted() {
+  static std::map<ULONGLONG, bool> wanted;
+  return wanted;
+}
 }  // namespace
+
+// What the frame keeps while the project wizard leads.
+struct CDorvoFrame::WizardStore {
+  DockLayout layout;
+  bool toolbar = true;
+  bool statusBar = true;
+};
 
 BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
@@ -90,6 +114,7 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(dialog_commands::kReshapePanel, &CDorvoFrame::OnUpdateReshapePanel)
   ON_COMMAND(component_commands::kWizardPanel, &CDorvoFrame::OnWizardPanel)
   ON_UPDATE_COMMAND_UI(component_commands::kWizardPanel, &CDorvoFrame::OnUpdateWizardPanel)
+  ON_COMMAND(ID_WIZARD_EXIT, &CDorvoFrame::OnLeaveWizard)
   ON_UPDATE_COMMAND_UI(cmd::kToggleStatusBar, &CDorvoFrame::OnUpdateToggleStatusBar)
   ON_UPDATE_COMMAND_UI(StatusPanes::kPosition, &CDorvoFrame::OnUpdatePositionPane)
   ON_UPDATE_COMMAND_UI(StatusPanes::kSize, &CDorvoFrame::OnUpdateSizePane)
@@ -111,6 +136,10 @@ END_COMMAND_MAP()
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
   m_pMessages->SetHandler(frame_msg::kQueueUpdateStatusBar, [this](long) {
     RefreshStatusBar();
+    return 1L;
+  });
+  m_pMessages->SetHandler(frame_msg::kAutoShowProjectWizard, [this](long) {
+    AutoShowProjectWizard();
     return 1L;
   });
 }
@@ -139,6 +168,9 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     SetStatusSize(bytes);
     QueueStatusBarUpdate();
   });
+  // The project wizard's panel stays while the wizard leads.
+  if (CustomDockManager* dock = GetDockManager())
+    dock->canClosePanel = [this](const CString& key) { return !(IsProjectWizardMode() && key == kWizardPanelKey); };
   // Files dropped from the desktop open or are imported.
   SetDropTarget(new CFrameDropTarget(*this));
   // The animated GIF and metafile imports ask their options.
@@ -182,18 +214,25 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pPalette = palette;
     InstallToolOptions(*palette, *m_pStage);
     m_pStage->Controller().onViewChanged = [palette] { palette->UpdateZoomReadout(); };
-    auto layout = [this, host, palette] {
+    m_layoutView = [this, host, palette] {
       const wxSize s = host->GetClientSize();
       const int top = GetDockManager()->GetLayout().viewTabs.empty() ? 0 : ViewHostWnd::TabRowHeight();
+      if (palette->IsWizardRow()) {
+        // The wizard's row above the stage.
+        const int row = std::min(CStagePalette::WizardRowHeight(), std::max(0, s.y - top) / 2);
+        palette->SetSize(0, top, s.x, row);
+        m_pStage->SetSize(0, top + row, s.x, std::max(0, s.y - top - row));
+        return;
+      }
       const int left = std::min(CStagePalette::PreferredWidth(), s.x / 2);
       palette->SetSize(0, top, left, std::max(0, s.y - top));
       m_pStage->SetSize(left, top, std::max(0, s.x - left), std::max(0, s.y - top));
     };
-    host->Bind(wxEVT_SIZE, [layout](wxSizeEvent& e) {
-      layout();
+    host->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      m_layoutView();
       e.Skip();
     });
-    layout();
+    m_layoutView();
   }
   // The script panel follows the stage's selection; its changes are edits
   // of the stage (one undo entry each), and play in place writes its trace
@@ -232,6 +271,8 @@ void CDorvoFrame::UpdateScriptPanel() {
 // the frame's windows go: the stage and the script panel let go of it first,
 // or their timers and menu updates would read it after it is deleted.
 void CDorvoFrame::OnFrameClosing() {
+  // The arrangement saved with the settings is the normal one.
+  SetProjectWizardMode(false);
   CXMainFrame::OnFrameClosing();
   m_bClosing = true;
   if (m_pStage) m_pStage->OnDocumentChanged();
@@ -300,7 +341,7 @@ void CDorvoFrame::NewFromTemplates(int mode) {
 
 // Shows a movie panel, or hides it when it shows.
 void CDorvoFrame::TogglePanel(CMoviePanel* panel) {
-  if (!panel || !GetDockManager()) return;
+  if (!panel || !GetDockManager() || IsProjectWizardMode()) return;
   if (GetDockManager()->IsPanelVisible(panel->GetPanelKey())) {
     HidePanelBar(panel);
   } else {
@@ -327,8 +368,142 @@ void CDorvoFrame::OnGuidesPanel() { TogglePanel(FindPanelOf<CGuidePage>()); }
 void CDorvoFrame::OnUpdateGuidesPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CGuidePage>()); }
 void CDorvoFrame::OnReshapePanel() { TogglePanel(FindPanelOf<CReshapePage>()); }
 void CDorvoFrame::OnUpdateReshapePanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CReshapePage>()); }
-void CDorvoFrame::OnWizardPanel() { TogglePanel(FindPanelOf<CProjectWizardPage>()); }
-void CDorvoFrame::OnUpdateWizardPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindPanelOf<CProjectWizardPage>()); }
+// The wizard panel by hand: every open movie with content remembers whether
+// it should show the panel by itself (not when the user just hid it).
+void CDorvoFrame::OnWizardPanel() {
+  CProjectWizardPage* panel = FindPanelOf<CProjectWizardPage>();
+  if (!panel || !GetDockManager()) return;
+  const bool visible = GetDockManager()->IsPanelVisible(panel->GetPanelKey());
+  if (visible && IsProjectWizardMode()) return;
+  TogglePanel(panel);
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    if (CDocObj* root = doc->GetDocObj(); root && root->HasChildren())
+      WizardPanelWanted()[root->GetRuntimeSerial()] = !visible;
+}
+void CDorvoFrame::OnUpdateWizardPanel(CCmdUI* ui) {
+  UpdateTogglePanel(ui, FindPanelOf<CProjectWizardPage>());
+  if (IsProjectWizardMode()) ui->Enable(FALSE);
+}
+
+bool CDorvoFrame::IsWizardPanelWanted(const CDocObj* root) {
+  if (!root) return false;
+  const auto it = WizardPanelWanted().find(root->GetRuntimeSerial());
+  return it == WizardPanelWanted().end() || it->second;
+}
+
+void CDorvoFrame::AutoShowProjectWizard() {
+  CProjectWizardPage* panel = FindPanelOf<CProjectWizardPage>();
+  if (!panel || !GetDockManager() || m_bClosing || GetDockManager()->IsPanelVisible(panel->GetPanelKey())) return;
+  bool wanted = false;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    if (CDocObj* root = doc->GetDocObj(); root && root->HasAuthoring() && IsWizardPanelWanted(root)) wanted = true;
+  if (!wanted) return;
+  // Its place is the left edge until the user puts it elsewhere: it does
+  // not come up floating over the frame, taking the keyboard.
+  const CString key = panel->GetPanelKey();
+  const auto& memory = GetDockManager()->GetLayout().memory;
+  const auto it = memory.find(key);
+  if (it == memory.end() || !it->second.everDocked) {
+    GetDockManager()->DockPanel(key, DockSide::Left);
+    GetDockManager()->Realize();
+    panel->OnShowPanel();
+  } else {
+    ShowPanelBar(panel);
+  }
+  panel->RefreshPanel();
+}
+
+void CDorvoFrame::ShowPanel(const CObject* pageOfClass) {
+  if (!IsProjectWizardMode()) CXMainFrame::ShowPanel(pageOfClass);
+}
+
+void CDorvoFrame::HidePanel(const CObject* pageOfClass) {
+  if (!IsProjectWizardMode()) CXMainFrame::HidePanel(pageOfClass);
+}
+
+void CDorvoFrame::SetProjectWizardMode(bool on) {
+  CustomDockManager* dock = GetDockManager();
+  if (on == IsProjectWizardMode() || !dock) return;
+  CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  {
+    // One refresh and no undo entry for the whole switch.
+    CUndoGroupGuard guard(doc);
+    DocUpdateScope scope(doc);
+    wxBusyCursor wait;
+    CProjectWizardPage* wizard = FindPanelOf<CProjectWizardPage>();
+    const CString key = wizard ? wizard->GetPanelKey() : CString(kWizardPanelKey);
+    const bool wasVisible = wizard && dock->IsPanelVisible(key);
+    wxToolBar* toolbar = GetStandardToolBar();
+    wxStatusBar* status = GetStatusBar();
+    Freeze();
+    if (on) {
+      auto store = std::make_unique<WizardStore>();
+      store->layout = dock->GetLayout();
+      store->toolbar = toolbar && toolbar->IsShown();
+      store->statusBar = status && status->IsShown();
+      // The wizard alone, docked at the left; what each panel remembers of
+      // its place stays for the way back.
+      DockLayout lead;
+      lead.memory = store->layout.memory;
+      if (wizard) lead.DockAtSide(key, DockSide::Left);
+      m_pWizardStore = std::move(store);
+      dock->SetLayout(lead);
+      dock->Realize();
+      if (toolbar) toolbar->Hide();
+      if (wxMenuBar* menus = GetMenuBar()) menus->Show(false);
+      if (status) status->Show();
+      if (wizard) wizard->RefreshPanel();
+      if (m_pStage) {
+        m_pStage->Controller().SetViewToolsOnly(true);
+        if (m_pStage->Commands().onToolChanged) m_pStage->Commands().onToolChanged();
+      }
+      if (m_pPalette) m_pPalette->SetWizardRow(true);
+    } else {
+      const std::unique_ptr<WizardStore> store = std::move(m_pWizardStore);
+      if (wxMenuBar* menus = GetMenuBar()) menus->Show(true);
+      dock->SetLayout(store->layout);
+      dock->Realize();
+      if (toolbar) toolbar->Show(store->toolbar);
+      if (status) status->Show(store->statusBar);
+      if (m_pStage) m_pStage->Controller().SetViewToolsOnly(false);
+      if (m_pPalette) m_pPalette->SetWizardRow(false);
+      if (wizard && wasVisible && !dock->IsPanelVisible(key)) ShowPanelBar(wizard);
+    }
+    dock->ClearLayoutChanged();
+    if (m_layoutView) m_layoutView();
+    Thaw();
+    SendSizeEvent();
+    // The stage shows the whole movie in its new room.
+    if (m_pStage && doc) m_pStage->Commands().ExecuteCommand(stage_cmd::kFitStageOnce);
+  }
+  DocumentActivityObserver::BroadcastWizardModeChanged();
+  DocumentActivityObserver::BroadcastActivateDocument(doc);
+}
+
+// Leaving the wizard closes its movies: changed ones are saved first when
+// the user wants (without exporting them on the way).
+void CDorvoFrame::OnLeaveWizard() {
+  if (!m_pMovies) return;
+  bool modified = false;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    if (doc->IsModified()) modified = true;
+  if (modified) {
+    const int answer = AfxMessageBox(LoadString(kWizardCloseQuestion), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) {
+      ScopedExportOnSave noExport(false);
+      RecentListSuppressScope noRecent;
+      for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+        if (doc->IsModified() && !doc->DoFileSave()) return;
+    } else {
+      // No: the changes go with the movies, without a second question.
+      for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) doc->SetModifiedFlag(FALSE);
+    }
+  }
+  if (!m_pMovies->CloseAllMovies()) return;
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  SetProjectWizardMode(false);
+}
 
 void CDorvoFrame::OnExportPanel() { TogglePanel(FindExportPanel()); }
 void CDorvoFrame::OnUpdateExportPanel(CCmdUI* ui) { UpdateTogglePanel(ui, FindExportPanel()); }

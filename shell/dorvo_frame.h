@@ -6,6 +6,7 @@
 // update scope of a movie ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "shell/frame_messages.h"
@@ -66,6 +67,8 @@ class CDorvoFrame : public CXMainFrame {
   // panels reach the current frame and the selection through its
   // controller.
   CStageWindow* GetStage() const { return m_pStage; }
+  // The tools palette beside the stage (a row above it in the wizard mode).
+  CStagePalette* GetPalette() const { return m_pPalette; }
   // The script panel with the debug output below it (null before the frame
   // is loaded); it shows the script of the selected object, or of the open
   // timeline when nothing is selected.
@@ -87,6 +90,25 @@ class CDorvoFrame : public CXMainFrame {
   // The frame's registered messages (posted requests that run later).
   FrameMessages& Messages() { return *m_pMessages; }
   void GetStatusIndicators(UINT* ids, int& count) override;
+
+  // ---- the project wizard mode ----
+  // On: the arrangement of the panels, the toolbar and the status bar are
+  // kept in memory; the wizard panel alone is docked at the left, the menu
+  // bar and the toolbar hide, the status bar shows, the stage offers only
+  // the hand and zoom tools and the palette becomes a row above it. Off:
+  // all of that comes back as it was kept. Nothing when the mode already is
+  // as asked.
+  bool IsProjectWizardMode() const override { return m_pWizardStore != nullptr; }
+  void SetProjectWizardMode(bool on) override;
+  // Panel commands and the panel overrides do nothing in the wizard mode.
+  void ShowPanel(const CObject* pageOfClass) override;
+  void HidePanel(const CObject* pageOfClass) override;
+  // Shows the project wizard when an open movie authored as a wizard wants
+  // it and it is hidden (posted after a movie opened or closed).
+  void AutoShowProjectWizard();
+  // Whether the wizard panel shows by itself for the movie of this root
+  // (its command, used by hand, turns that off and on again).
+  static bool IsWizardPanelWanted(const class CDocObj* root);
 
   // The installed help's first page; empty when the install has none.
   static CString FindHelpFile();
@@ -125,6 +147,9 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateReshapePanel(CCmdUI* ui);
   void OnWizardPanel();
   void OnUpdateWizardPanel(CCmdUI* ui);
+  // Leaves the project wizard: asks to save changed movies, closes them all
+  // and turns the wizard mode off.
+  void OnLeaveWizard();
   // The export settings sheet and publishing (publish/).
   void OnExportSettings();
   void OnPublish();
@@ -148,6 +173,11 @@ class CDorvoFrame : public CXMainFrame {
   CScriptPanelBar* m_pScriptBar = nullptr;
   // Set once the frame is going: the stage and the panels show no movie.
   bool m_bClosing = false;
+  // What the wizard mode keeps for its end; null while the mode is off.
+  struct WizardStore;
+  std::unique_ptr<WizardStore> m_pWizardStore;
+  // Places the palette and the stage in the document view.
+  std::function<void()> m_layoutView;
   StatusPanes m_status;
   std::unique_ptr<FrameMessages> m_pMessages;
 };

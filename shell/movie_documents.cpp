@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
+#include "shell/dorvo_frame.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
@@ -71,6 +72,11 @@ CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) {
 }
 
 CFrameBase* CMovieDocuments::GetMainFrame() { return m_pFrame; }
+
+void CMovieDocuments::PostAutoShowProjectWizard() {
+  if (auto* frame = dynamic_cast<CDorvoFrame*>(m_pFrame); frame && !m_bFrameClosing)
+    frame->Messages().Post(frame_msg::kAutoShowProjectWizard);
+}
 
 CDorvoDoc* CMovieDocuments::GetActiveMovieDocument() {
   // A movie that went away is not active any more.

@@ -80,6 +80,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   void AddToRecentFileList(const CString& path) override;
   void BeginUpdateScope(CDorvoDoc* doc) override;
   void EndUpdateScope(CDorvoDoc* doc) override;
+  void PostAutoShowProjectWizard() override;
   // Whether an update scope of the frame is open.
   bool IsInUpdateScope() const { return m_nScopeDepth > 0; }
   // How many times the frame refreshed at the end of its outermost scope.

@@ -196,7 +196,13 @@ void CStageController::SyncGuidesWithMovie() {
 
 // ---- tools ----
 
+void CStageController::SetViewToolsOnly(bool on) {
+  if (on && !IsViewTool(m_toolId)) SetTool(EStageTool::kHand);
+  m_viewToolsOnly = on;
+}
+
 void CStageController::SetTool(EStageTool tool) {
+  if (m_viewToolsOnly && !IsViewTool(tool)) return;
   CStageTool* next = GetTool(tool);
   if (!next || next == m_tool) return;
   if (m_tool) m_tool->OnDeactivate();
@@ -236,8 +242,9 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   // as a character).
   if (m_spaceHeld && !typing) return GetTool(EStageTool::kHand);
   // Ctrl held with a drawing tool: the select tool's click and drag, so a
-  // shape is picked and moved without changing tools.
-  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kHand;
+  // shape is picked and moved without changing tools (never while only the
+  // view tools may be used).
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kHand && !m_viewToolsOnly;
   if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
     return GetTool(EStageTool::kSelect);
   return m_tool;

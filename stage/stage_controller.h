@@ -185,6 +185,11 @@ class CStageController {
   using ExtraToolFactory = std::unique_ptr<CStageTool> (*)(CStageController&, EStageTool);
   static void SetExtraToolFactory(ExtraToolFactory factory);
   void SetTool(EStageTool tool);
+  // While the project wizard leads, only the view tools (hand and zoom) may
+  // be chosen: turning it on makes the hand current unless a view tool is.
+  void SetViewToolsOnly(bool on);
+  bool IsViewToolsOnly() const { return m_viewToolsOnly; }
+  static bool IsViewTool(EStageTool tool) { return tool == EStageTool::kHand || tool == EStageTool::kZoom; }
   EStageTool GetToolId() const { return m_toolId; }
   // Whether a tool stays current after it has drawn, cut or zoomed once;
   // when not, the select tool (the default tool) comes back after one
@@ -302,6 +307,7 @@ class CStageController {
   std::map<EStageTool, std::unique_ptr<CStageTool>> m_tools;
   CStageTool* m_tool = nullptr;
   EStageTool m_toolId = EStageTool::kSelect;
+  bool m_viewToolsOnly = false;
   bool m_pressed = false;
   bool m_editing = false;
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the

@@ -16,7 +16,11 @@
 #include <iterator>
 
 #include "controls/control_utils.h"
+#include "controls/link_controls.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/main_frame.h"
+#include "shell/framework/mti_frame.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_window.h"
@@ -147,8 +151,32 @@ wxBitmap ToolIcon(char icon) {
       dc.DrawLine(12, 12, 17, 17);
       break;
     }
+    case '+':
+    case '-': {
+      // The magnifier with a plus or a minus in its glass.
+      dc.DrawCircle(8, 8, 6);
+      dc.DrawLine(5, 8, 12, 8);
+      if (icon == '+') dc.DrawLine(8, 5, 8, 12);
+      dc.SetPen(wxPen(*wxBLACK, 2));
+      dc.DrawLine(13, 13, 18, 18);
+      break;
+    }
     default: break;
   }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+// The close-wizard button's cross: grey, red under the mouse, dark red
+// while pressed.
+wxBitmap CloseIcon(const wxColour& colour) {
+  wxBitmap bmp(kIcon, kIcon, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(colour, 2));
+  dc.DrawLine(3, 3, kIcon - 3, kIcon - 3);
+  dc.DrawLine(kIcon - 3, 3, 3, kIcon - 3);
   dc.SelectObject(wxNullBitmap);
   return bmp;
 }
@@ -158,7 +186,8 @@ wxBitmap ToolIcon(char icon) {
 CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(parent, wxID_ANY), m_stage(stage) {
   SetName("stage palette");
   auto* column = new wxBoxSizer(wxVERTICAL);
-  column->Add(new wxStaticText(this, wxID_ANY, "Tools"), 0, wxLEFT | wxTOP, 3);
+  m_toolsCaption = new wxStaticText(this, wxID_ANY, "Tools");
+  column->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
   auto* grid = new wxGridSizer(2, 1, 1);
   for (const SToolButton& t : kTools) {
     if (!t.command) {
@@ -201,7 +230,8 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   m_optionsArea->SetSizer(new wxBoxSizer(wxVERTICAL));
   column->Add(m_optionsArea, 0, wxEXPAND | wxALL, 2);
   column->AddStretchSpacer();
-  column->Add(new wxStaticText(this, wxID_ANY, "View"), 0, wxLEFT, 3);
+  m_viewCaption = new wxStaticText(this, wxID_ANY, "View");
+  column->Add(m_viewCaption, 0, wxLEFT, 3);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
   m_zoom = new wxTextCtrl(this, wxID_ANY, "100%", wxDefaultPosition, wxSize(PreferredWidth() - 22, -1),
                           wxTE_PROCESS_ENTER);
@@ -210,6 +240,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   zoomRow->Add(m_zoom, 1, wxALIGN_CENTER_VERTICAL);
   // The list of factors drops down from the button beside the readout.
   auto* factors = new wxButton(this, wxID_ANY, "%", wxDefaultPosition, wxSize(18, kButton), wxBU_EXACTFIT);
+  m_factors = factors;
   factors->SetCanFocus(false);
   factors->SetToolTip("Zoom Factor");
   factors->Bind(wxEVT_BUTTON, [this, factors](wxCommandEvent&) {
@@ -242,11 +273,47 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   }
   column->Add(view, 0, wxALL, 2);
   SetSizer(column);
+  m_column = column;
+  // The wizard row's own buttons, hidden in the column.
+  auto rowButton = [this](unsigned command, char icon, const char* tip) {
+    auto* button = new wxBitmapButton(this, WxIdFromCommand(command), ToolIcon(icon), wxDefaultPosition,
+                                      wxSize(kButton, kButton), wxBU_EXACTFIT);
+    button->SetToolTip(tip);
+    button->SetCanFocus(false);
+    button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { Run(command); });
+    button->Hide();
+    return button;
+  };
+  m_zoomIn = rowButton(stage_cmd::kZoomIn, '+', "Zoom In");
+  m_zoomOut = rowButton(stage_cmd::kZoomOut, '-', "Zoom Out");
+  auto* close = new CHotButton(this, WxIdFromCommand(ID_WIZARD_EXIT), wxString(), wxDefaultPosition,
+                               wxSize(kButton - 8, kButton - 8));
+  close->SetIcons(CloseIcon(wxColour(96, 96, 96)), CloseIcon(wxColour(220, 0, 0)), CloseIcon(wxColour(128, 0, 0)));
+  close->SetToolbarLook(true);
+  close->SetNotifyParent(true);
+  close->SetToolTip("Exit the wizard, closing all files");
+  // The frame asks about unsaved movies and leaves the wizard, after the
+  // click has ended.
+  close->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+    if (auto* frame = dynamic_cast<CXMainFrame*>(AfxGetMainWnd()))
+      frame->CallAfter([frame] { frame->ExecuteCommand(ID_WIZARD_EXIT); });
+  });
+  close->Hide();
+  m_closeWizard = close;
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    if (m_wizardRow) LayoutWizardRow();
+    else e.Skip();
+  });
   // The pressed tool and the enabled view buttons follow the stage.
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     const UINT command = CommandFromWxId(e.GetId());
     if (!m_stage || !command) {
       e.Skip();
+      return;
+    }
+    // Leaving the wizard needs no movie.
+    if (command == ID_WIZARD_EXIT) {
+      e.Enable(true);
       return;
     }
     EStageTool tool;
@@ -315,6 +382,73 @@ void CStagePalette::UpdateOptionPage() {
 }
 
 int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }
+
+int CStagePalette::WizardRowHeight() { return kButton + 8; }
+
+bool CStagePalette::IsRowControl(wxWindow* w) const {
+  if (w == m_toolsCaption || w == m_viewCaption || w == m_zoom || w == m_factors || w == m_zoomIn || w == m_zoomOut ||
+      w == m_closeWizard)
+    return true;
+  const UINT command = CommandFromWxId(w->GetId());
+  return command == stage_cmd::kHandTool || command == stage_cmd::kZoomTool || command == stage_cmd::kZoom100 ||
+         command == stage_cmd::kFitStageOnce;
+}
+
+void CStagePalette::SetWizardRow(bool on) {
+  if (on == m_wizardRow) return;
+  m_wizardRow = on;
+  Freeze();
+  // The row arranges its controls itself; the column's sizer waits.
+  if (on) SetSizer(nullptr, false);
+  for (wxWindow* child : GetChildren()) {
+    const bool row = IsRowControl(child);
+    const bool rowOnly = child == m_zoomIn || child == m_zoomOut || child == m_closeWizard;
+    child->Show(on ? row : !rowOnly);
+  }
+  static_cast<wxStaticText*>(m_toolsCaption)->SetLabel(on ? "Tools:" : "Tools");
+  static_cast<wxStaticText*>(m_viewCaption)->SetLabel(on ? "View:" : "View");
+  if (on) {
+    LayoutWizardRow();
+  } else {
+    SetSizer(m_column, false);
+    Layout();
+  }
+  Thaw();
+  Refresh();
+}
+
+void CStagePalette::LayoutWizardRow() {
+  constexpr int kGap = 2;
+  wxWindow* hand = FindWindow(WxIdFromCommand(stage_cmd::kHandTool));
+  wxWindow* zoomTool = FindWindow(WxIdFromCommand(stage_cmd::kZoomTool));
+  wxWindow* zoom100 = FindWindow(WxIdFromCommand(stage_cmd::kZoom100));
+  wxWindow* fitStage = FindWindow(WxIdFromCommand(stage_cmd::kFitStageOnce));
+  if (!hand || !zoomTool || !zoom100 || !fitStage) return;
+  // Everything of the row shows until the close button says otherwise.
+  for (wxWindow* child : GetChildren())
+    if (IsRowControl(child)) child->Show();
+  m_toolsCaption->Move(4, 4);
+  AlignWindowTo(m_toolsCaption, hand, align::kRightOf | align::kTopEdges, kGap);
+  hand->Move(hand->GetPosition().x, 4);
+  AlignWindowTo(hand, m_toolsCaption, align::kCentredVertically, 0);
+  AlignWindowTo(hand, zoomTool, align::kRightOf | align::kTopEdges, kGap);
+  AlignWindowTo(zoomTool, m_viewCaption, align::kRightOf | align::kCentredVertically, 3 * kGap);
+  AlignWindowTo(m_viewCaption, m_zoom, align::kRightOf | align::kCentredVertically, kGap);
+  wxWindow* previous = m_zoom;
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_factors, m_zoomIn, m_zoomOut, zoom100, fitStage}) {
+    AlignWindowTo(previous, w, align::kRightOf | align::kCentredVertically, kGap);
+    previous = w;
+  }
+  // The close button keeps 2 pixels from the right edge.
+  const wxSize client = GetClientSize();
+  m_closeWizard->Move(client.x - 2 - m_closeWizard->GetSize().x, m_closeWizard->GetPosition().y);
+  AlignWindowTo(hand, m_closeWizard, align::kCentredVertically, 0);
+  // From the right: what reaches the close button hides.
+  const int limit = m_closeWizard->GetPosition().x;
+  for (wxWindow* w : std::initializer_list<wxWindow*>{fitStage, zoom100, m_zoomOut, m_zoomIn, m_factors, m_zoom,
+                                                      m_viewCaption, zoomTool, hand, m_toolsCaption})
+    if (w->GetRect().GetRight() + 1 > limit) w->Hide();
+}
 
 void CStagePalette::Run(unsigned command) {
   if (!m_stage) return;

@@ -6,6 +6,11 @@
 // The buttons carry the tools' and view commands' ids and run them
 // through the stage's commands; clicking them leaves the keyboard on the
 // stage.
+//
+// While the project wizard leads, the palette is a single row above the
+// stage instead: the hand and zoom tools, the zoom factor, Zoom In, Zoom
+// Out, 100 % and Fit Stage, and at the right end a button that closes the
+// wizard; controls that would reach that button as the row narrows hide.
 #pragma once
 
 #include <wx/panel.h>
@@ -18,6 +23,7 @@
 
 class CStageTool;
 class CStageWindow;
+class wxSizer;
 class wxTextCtrl;
 
 class CStagePalette : public wxPanel {
@@ -34,6 +40,14 @@ class CStagePalette : public wxPanel {
   // tool has none.
   bool ShowToolMenu(unsigned command, wxWindow* button);
   CStageTool* ToolOfButton(unsigned command) const;
+
+  // ---- the project wizard's row ----
+  void SetWizardRow(bool on);
+  bool IsWizardRow() const { return m_wizardRow; }
+  // The height of the row (the frame puts the stage below it).
+  static int WizardRowHeight();
+  // The row's close-wizard button (sends the frame's leave-wizard command).
+  wxWindow* GetCloseWizardButton() const { return m_closeWizard; }
 
   // ---- the Options area ----
   // A tool's option page. Tools of one kind share their page: switching
@@ -54,8 +68,20 @@ class CStagePalette : public wxPanel {
  private:
   void Run(unsigned command);
   void ApplyTypedZoom();
+  void LayoutWizardRow();
+  // Whether a control belongs to the row (else it shows in the column only).
+  bool IsRowControl(wxWindow* w) const;
   CStageWindow* m_stage;
   wxTextCtrl* m_zoom = nullptr;
+  // The column's arrangement, kept while the row shows.
+  wxSizer* m_column = nullptr;
+  bool m_wizardRow = false;
+  wxWindow* m_toolsCaption = nullptr;
+  wxWindow* m_viewCaption = nullptr;
+  wxWindow* m_factors = nullptr;
+  wxWindow* m_zoomIn = nullptr;
+  wxWindow* m_zoomOut = nullptr;
+  wxWindow* m_closeWizard = nullptr;
   std::map<std::string, SOptionPage> m_optionPages;
   wxWindow* m_optionsArea = nullptr;
   wxWindow* m_optionPage = nullptr;

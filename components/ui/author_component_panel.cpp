@@ -21,6 +21,7 @@
 #include "model/component_hooks.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/page_values.h"
 #include "shell/framework/wx_convert.h"
@@ -78,14 +79,38 @@ int ParseWizardFileListText(const CString& text) {
 
 // A list page: one row per entry and an empty row at the end where a new
 // entry is typed.
-wxGrid* MakeListGrid(wxWindow* parent, const std::vector<const char*>& columns) {
+// Where a list page keeps its column widths: the profile section, and the
+// key of each column (its title, or the title and a suffix).
+struct ColumnWidthStore {
+  const char16_t* section;
+  const char16_t* keySuffix;
+};
+
+CString ColumnWidthKey(const ColumnWidthStore& store, const wxString& title) {
+  return FromWx(title) + CString(store.keySuffix);
+}
+
+wxGrid* MakeListGrid(wxWindow* parent, const std::vector<const char*>& columns, const ColumnWidthStore& store,
+                     int firstWidth) {
   auto* grid = new wxGrid(parent, wxID_ANY);
   grid->CreateGrid(1, int(columns.size()));
   grid->SetRowLabelSize(0);
   for (size_t c = 0; c < columns.size(); ++c) {
     grid->SetColLabelValue(int(c), columns[c]);
-    grid->SetColSize(int(c), 90);
+    // The width the user gave the column last, else room for its title.
+    const int title = grid->GetTextExtent(columns[c]).x + 12;
+    int width = std::max(c == 0 ? firstWidth : 90, title);
+    const int stored = GetProfileInt(CString(store.section), ColumnWidthKey(store, columns[c]), -1);
+    if (stored >= 10 && stored <= 4000) width = stored;
+    grid->SetColSize(int(c), width);
   }
+  // A width the user drags is kept for the next time.
+  grid->Bind(wxEVT_GRID_COL_SIZE, [grid, store](wxGridSizeEvent& e) {
+    e.Skip();
+    const int col = e.GetRowOrCol();
+    if (col >= 0 && col < grid->GetNumberCols())
+      WriteProfileInt(CString(store.section), ColumnWidthKey(store, grid->GetColLabelValue(col)), grid->GetColSize(col));
+  });
   return grid;
 }
 
@@ -184,20 +209,20 @@ void CAuthorComponentPanel::OnCreatePanel() {
   m_pSheet = new wxTreebook(this, wxID_ANY);
   m_pParameters = MakeListPage({"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
                                 "Display Params", "Associated Property", "Export"},
-                               "Parameters", true);
-  m_pConstants = MakeListPage({"Name", "Type", "Value", "Exported", "Comment"}, "Constants");
+                               "Parameters", u"CAuthorComponentParameters", true);
+  m_pConstants =
+      MakeListPage({"Name", "Type", "Value", "Exported", "Comment"}, "Constants", u"CAuthorComponentConstants");
   SetColumnChoices(m_pParameters, kParamType, Names(&ComponentTypeName, 0, 10));
   SetColumnChoices(m_pParameters, kParamControl, Names(&ComponentControlName, 0, 23));
   SetColumnChoices(m_pParameters, kParamExport, YesChoices());
   SetColumnChoices(m_pConstants, 1, Names(&ComponentTypeName, 0, 10));
   SetColumnChoices(m_pConstants, 3, YesChoices());
   if (IsWizardPanel()) {
-    m_pFiles = MakeListPage({"Name", "Type", "Export"}, "Files");
-    m_pFiles->SetColSize(0, 200);
+    m_pFiles = MakeListPage({"Name", "Type", "Export"}, "Files", u"CAuthorComponentWizardFiles");
     SetColumnChoices(m_pFiles, 1, Names(&WizardFileListText, 1, 8));
     SetColumnChoices(m_pFiles, 2, {CString(u"No"), CString(u"Yes")});
   } else {
-    m_pHandles = MakeListPage({"Name", "Tooltip", "Type", "Limit", "Counter"}, "Handles");
+    m_pHandles = MakeListPage({"Name", "Tooltip", "Type", "Limit", "Counter"}, "Handles", u"AuthComHandle");
     SetColumnChoices(m_pHandles, 2, Names(&HandleTypeAt, 0, 6));
     std::vector<CString> limits = Names(&HandleLimitAt, 0, 8);
     limits.push_back(CString(u"Center"));  // of a point or of no limit
@@ -291,9 +316,13 @@ void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
   }
 }
 
-wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& columns, const char* title, bool select) {
+wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& columns, const char* title,
+                                            const char16_t* widthSection, bool select) {
   auto* page = new wxPanel(m_pSheet, wxID_ANY);
-  wxGrid* grid = MakeListGrid(page, columns);
+  // The handles page keeps its widths under its own keys.
+  const bool handles = CString(widthSection) == u"AuthComHandle";
+  const int firstWidth = CString(widthSection) == u"CAuthorComponentWizardFiles" ? 200 : 90;
+  wxGrid* grid = MakeListGrid(page, columns, ColumnWidthStore{widthSection, handles ? u"W" : u""}, firstWidth);
   struct ListButton {
     int id;
     const char* caption;
@@ -695,6 +724,14 @@ void CAuthorComponentPanel::EditObject(CDorvoObj* object) {
   m_def = CComponentDefinition();
   if (object) m_def.ReadFrom(*object);
   ShowData();
+}
+
+void CAuthorComponentPanel::OnHidePanel() {
+  CMoviePanel::OnHidePanel();
+  CDorvoObj* object = GetAuthoredObject();
+  if (!object) return;
+  DocUpdateScope scope(GetMovie());
+  Stop();
 }
 
 bool CAuthorComponentPanel::AuthorSelected() {

@@ -63,6 +63,8 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
 
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  // Hiding the panel ends authoring (pending edits are applied first).
+  void OnHidePanel() override;
   // The sheet comes and goes with authoring: the sizer keeps laying out.
   bool CanArrange() override { return false; }
   // An undo or redo in the authored object's movie: edits not applied yet
@@ -124,7 +126,9 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
  private:
   void TakeData();
   // A list page: the grid under a row of list buttons.
-  wxGrid* MakeListPage(const std::vector<const char*>& columns, const char* title, bool select = false);
+  // Its column widths are kept in the profile section `widthSection`.
+  wxGrid* MakeListPage(const std::vector<const char*>& columns, const char* title, const char16_t* widthSection,
+                       bool select = false);
   void UpdateListButtons(wxGrid* grid);
   // The entry of the page's list a grid row shows; -1 for a row without a
   // name.

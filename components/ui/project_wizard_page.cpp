@@ -5,8 +5,10 @@
 #include <string>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/tglbtn.h>
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
@@ -21,6 +23,8 @@
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
 #include "platform/profile.h"
+#include "shell/framework/main_frame.h"
+#include "shell/framework/mti_frame.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -35,14 +39,79 @@ struct WizardButton {
   const char* caption;
   const char* tip;
   int hook;
+  char icon;
 };
 constexpr WizardButton kWizardButtons[] = {
-    {CProjectWizardPage::kSaveId, "Save", "Saves all open files", HOOK_BUTTON1},
-    {CProjectWizardPage::kPublishId, "Publish", "Publish the template", HOOK_BUTTON2},
-    {CProjectWizardPage::kUploadId, "Upload", "Upload the entire template to a server", HOOK_BUTTON3},
-    {CProjectWizardPage::kPreviewId, "Preview", "Preview the template", HOOK_BUTTON4},
-    {CProjectWizardPage::kStopId, "Stop", "Stop", HOOK_BUTTON5},
+    {CProjectWizardPage::kSaveId, "Save", "Saves all open files", HOOK_BUTTON1, 's'},
+    {CProjectWizardPage::kPublishId, "Publish", "Publish the template", HOOK_BUTTON2, 'p'},
+    {CProjectWizardPage::kUploadId, "Upload", "Upload the entire template to a server", HOOK_BUTTON3, 'u'},
+    {CProjectWizardPage::kPreviewId, "Preview", "Preview the template", HOOK_BUTTON4, 'v'},
+    {CProjectWizardPage::kStopId, "Stop", "Stop", HOOK_BUTTON5, 'x'},
 };
+
+// The buttons' small pictures, drawn on a grid of 16.
+wxBitmap WizardIcon(char icon) {
+  wxBitmap bmp(16, 16, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(*wxBLACK, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  switch (icon) {
+    case 's':  // a disk
+      dc.DrawRectangle(2, 2, 12, 12);
+      dc.DrawRectangle(5, 2, 6, 4);
+      dc.DrawRectangle(4, 9, 8, 5);
+      break;
+    case 'p':  // a globe
+      dc.DrawCircle(8, 8, 6);
+      dc.DrawEllipse(5, 2, 6, 12);
+      dc.DrawLine(2, 8, 14, 8);
+      break;
+    case 'u': {  // an arrow up
+      const wxPoint head[] = {{8, 2}, {13, 8}, {3, 8}};
+      dc.SetBrush(*wxBLACK_BRUSH);
+      dc.DrawPolygon(3, head);
+      dc.DrawRectangle(6, 8, 4, 6);
+      break;
+    }
+    case 'v': {  // play
+      const wxPoint play[] = {{4, 2}, {13, 8}, {4, 14}};
+      dc.SetBrush(wxBrush(wxColour(0, 128, 0)));
+      dc.DrawPolygon(3, play);
+      break;
+    }
+    case 'x':  // stop
+      dc.SetBrush(wxBrush(wxColour(160, 0, 0)));
+      dc.DrawRectangle(3, 3, 10, 10);
+      break;
+    case 'm':  // a pencil
+      dc.DrawLine(3, 13, 12, 4);
+      dc.DrawLine(5, 14, 14, 5);
+      dc.DrawLine(12, 4, 14, 5);
+      dc.DrawLine(2, 14, 4, 12);
+      break;
+    case 'y':  // two arrows in a circle
+      dc.DrawArc(13, 8, 3, 8, 8, 8);
+      dc.DrawArc(3, 8, 13, 8, 8, 8);
+      dc.DrawLine(13, 8, 11, 5);
+      dc.DrawLine(3, 8, 5, 11);
+      break;
+    case 'e':  // a door with an arrow out
+      dc.DrawRectangle(2, 2, 7, 12);
+      dc.DrawLine(7, 8, 14, 8);
+      dc.DrawLine(14, 8, 11, 5);
+      dc.DrawLine(14, 8, 11, 11);
+      break;
+    default: break;
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+constexpr int kButtonGap = 2;
+
+CXMainFrame* MainFrame() { return dynamic_cast<CXMainFrame*>(AfxGetMainWnd()); }
 
 // The idle script runs at most this often: painting after a change makes
 // the program idle again at once.
@@ -93,19 +162,43 @@ void CProjectWizardPage::OnCreatePanel() {
   m_synch = GetProfileInt(CString(kSection), CString(u"Synch"), 0) != 0;
 
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto addButton = [&](wxAnyButton* button, const char* caption, const char* tip, char icon) {
+    button->SetBitmap(WizardIcon(icon));
+    button->SetToolTip(tip);
+    m_toolbar.emplace_back(button, wxString(caption));
+  };
   for (const WizardButton& b : kWizardButtons) {
     auto* button = new wxButton(this, b.id, b.caption, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    button->SetToolTip(b.tip);
-    bar->Add(button, 0, wxRIGHT, 2);
+    addButton(button, b.caption, b.tip, b.icon);
+    bar->Add(button, 0, wxRIGHT, kButtonGap);
     m_buttons.push_back(button);
     const int hook = b.hook;
     button->Bind(wxEVT_BUTTON, [this, hook](wxCommandEvent&) { RunButton(hook - HOOK_BUTTON1 + 1); });
   }
+  m_pExit = new wxButton(this, kExitId, "Exit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  addButton(m_pExit, "Exit", "Exit the wizard, closing all files", 'e');
+  bar->Add(m_pExit, 0, wxRIGHT, kButtonGap);
   bar->AddStretchSpacer();
-  m_pSynch = new wxCheckBox(this, kSynchId, "Synch");
-  m_pSynch->SetToolTip("Synchronize layout with wizard");
+  m_pSynch = new wxToggleButton(this, kSynchId, "Synch", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  addButton(m_pSynch, "Synch", "Synchronize layout with wizard", 'y');
   m_pSynch->SetValue(m_synch);
-  bar->Add(m_pSynch, 0, wxALIGN_CENTER_VERTICAL);
+  bar->Add(m_pSynch, 0, wxRIGHT, kButtonGap);
+  m_pManual = new wxToggleButton(this, kManualId, "Manual", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  addButton(m_pManual, "Manual", "Allow manual editing", 'm');
+  CXMainFrame* frame = MainFrame();
+  m_pManual->SetValue(!(frame && frame->IsProjectWizardMode()));
+  bar->Add(m_pManual, 0);
+  for (const auto& [button, caption] : m_toolbar) m_wideWidths.push_back(button->GetBestSize().x);
+  // Manual: the wizard leads alone, or gives way to the normal panels.
+  m_pManual->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+    const bool manual = m_pManual->GetValue();
+    // The panels are arranged anew after the click has ended.
+    if (CXMainFrame* f = MainFrame()) f->CallAfter([f, manual] { f->SetProjectWizardMode(!manual); });
+  });
+  // Exit: the frame asks about unsaved movies, once the click has ended.
+  m_pExit->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+    if (CXMainFrame* f = MainFrame()) f->CallAfter([f] { f->ExecuteCommand(ID_WIZARD_EXIT); });
+  });
 
   m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   m_pSplitter->SetMinimumPaneSize(40);
@@ -137,7 +230,11 @@ void CProjectWizardPage::OnCreatePanel() {
 
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnTreeSelection(false); });
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnTreeSelection(true); });
-  m_pSynch->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    LayoutToolbar();
+  });
+  m_pSynch->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
     m_synch = m_pSynch->GetValue();
     WriteProfileInt(CString(kSection), CString(u"Synch"), m_synch ? 1 : 0);
     if (m_synch) OnTreeSelection(false);
@@ -152,6 +249,27 @@ void CProjectWizardPage::OnCreatePanel() {
     RunIdle();
   });
   RefreshPanel();
+}
+
+bool CProjectWizardPage::OnPanelMenu(wxMenu& menu) {
+  if (CXMainFrame* frame = MainFrame(); frame && frame->IsProjectWizardMode()) return false;
+  return CMoviePanel::OnPanelMenu(menu);
+}
+
+void CProjectWizardPage::LayoutToolbar() {
+  if (m_toolbar.empty()) return;
+  // With their captions when all of them fit in the row, else as icons.
+  int wide = 0;
+  for (int w : m_wideWidths) wide += w + kButtonGap;
+  const bool compact = GetClientSize().x - 4 < wide;
+  if (compact == m_compact) return;
+  m_compact = compact;
+  for (const auto& [button, caption] : m_toolbar) {
+    button->SetLabel(compact ? wxString() : caption);
+    button->InvalidateBestSize();
+    button->SetMinSize(compact ? wxSize(button->GetBitmap().GetWidth() + 12, -1) : wxDefaultSize);
+  }
+  Layout();
 }
 
 wxButton* CProjectWizardPage::GetButton(int button) const {
@@ -221,6 +339,12 @@ void CProjectWizardPage::OnShowPanel() {
 }
 
 void CProjectWizardPage::UpdateButtons() {
+  // Manual follows the frame, whoever switched its mode.
+  if (m_pManual) {
+    CXMainFrame* frame = MainFrame();
+    const bool manual = !(frame && frame->IsProjectWizardMode());
+    if (m_pManual->GetValue() != manual) m_pManual->SetValue(manual);
+  }
   CDocObj* root = RootOf(GetSelectedDocument());
   for (size_t k = 0; k < m_buttons.size(); ++k) {
     const bool on = root && !root->GetHookText(kWizardButtons[k].hook).IsEmpty() && g_wizardButtons[k];

@@ -7,6 +7,11 @@
 // while the movie has that script and no script has turned the button off.
 // While the panel is shown, the selected movie's When Idle script runs when
 // the program is idle.
+//
+// Manual turns the frame's project wizard mode off and on (the wizard leads
+// alone while it is off); Exit leaves the wizard through the frame, which
+// asks about unsaved movies and closes them. When the panel is too narrow
+// for the buttons with their captions, they become icon buttons.
 #pragma once
 
 #include <vector>
@@ -16,8 +21,10 @@
 
 class CDorvoDoc;
 class CPropGrid;
+class wxAnyButton;
 class wxButton;
-class wxCheckBox;
+class wxMenu;
+class wxToggleButton;
 class wxSplitterWindow;
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -38,6 +45,8 @@ class CProjectWizardPage : public CMoviePanel {
   static constexpr int kPreviewId = 3223;
   static constexpr int kStopId = 3226;
   static constexpr int kSynchId = 3221;
+  static constexpr int kManualId = 3220;
+  static constexpr int kExitId = 3222;
   static constexpr int kTreeId = 3227;
   static constexpr int kListId = 2404;
   static constexpr int kSplitterId = 1027;
@@ -48,6 +57,9 @@ class CProjectWizardPage : public CMoviePanel {
   void RefreshPanel() override;
   void OnShowPanel() override;
   bool CanArrange() override { return false; }
+  // While the wizard leads, its caption offers nothing to float, hide or
+  // dock.
+  bool OnPanelMenu(wxMenu& menu) override;
 
   // The movies the tree lists, in its order.
   std::vector<CDorvoDoc*> GetListedDocuments() const;
@@ -71,6 +83,11 @@ class CProjectWizardPage : public CMoviePanel {
   wxTreeCtrl* GetTree() const { return m_pTree; }
   CPropGrid* GetList() const { return m_pList; }
   wxButton* GetButton(int button) const;
+  wxToggleButton* GetManualButton() const { return m_pManual; }
+  // Whether the buttons show as icons without captions.
+  bool IsToolbarCompact() const { return m_compact; }
+  // Lays the buttons out for the panel's width (captions when they fit).
+  void LayoutToolbar();
 
  private:
   void FillList();
@@ -81,7 +98,14 @@ class CProjectWizardPage : public CMoviePanel {
   wxTreeCtrl* m_pTree = nullptr;
   CPropGrid* m_pList = nullptr;
   std::vector<wxButton*> m_buttons;
-  wxCheckBox* m_pSynch = nullptr;
+  wxToggleButton* m_pSynch = nullptr;
+  wxToggleButton* m_pManual = nullptr;
+  wxButton* m_pExit = nullptr;
+  // Every button of the row with its caption, in order; the widths they
+  // take with their captions (measured once).
+  std::vector<std::pair<wxAnyButton*, wxString>> m_toolbar;
+  std::vector<int> m_wideWidths;
+  bool m_compact = false;
   std::vector<CDorvoDoc*> m_listed;
   CDorvoDoc* m_selected = nullptr;
   CString m_signature;

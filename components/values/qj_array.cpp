@@ -26,6 +26,25 @@ void CQJArray::WriteLength() {
 }
 
 bool CQJArray::CanonicalElementName(const CString& name, CString& out, long long& index) {
+  // A plain decimal name ("0", "17"), the common case, is its own canonical
+  // form.
+  const std::u16string_view plain = name.view();
+  if (!plain.empty() && plain.size() <= 10 && (plain[0] != u'0' || plain.size() == 1)) {
+    long long v = 0;
+    bool digits = true;
+    for (const char16_t c : plain) {
+      if (c < u'0' || c > u'9') {
+        digits = false;
+        break;
+      }
+      v = v * 10 + (c - u'0');
+    }
+    if (digits && v <= kMaxIndex) {
+      index = v;
+      out = name;
+      return true;
+    }
+  }
   const std::string s = name.ToUtf8();
   size_t i = 0;
   bool negative = false;
@@ -173,7 +192,18 @@ CQJValue CQJArray::GetElement(int index) const {
 
 void CQJArray::SetElement(int index, const CQJValue& value) { SetProperty(ScriptElementName(index), value, false); }
 
-CString ScriptElementName(int index) { return CString(std::to_string(index).c_str()); }
+CString ScriptElementName(int index) {
+  char16_t digits[12];
+  int n = 0;
+  long long v = index < 0 ? -static_cast<long long>(index) : index;
+  do {
+    digits[n++] = char16_t(u'0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (index < 0) digits[n++] = u'-';
+  std::reverse(digits, digits + n);
+  return CString(digits, n);
+}
 
 std::vector<int> PresentElementIndexes(const CQJObjectBase& array, int length) {
   std::vector<CString> names;

@@ -9,6 +9,8 @@
 namespace {
 
 QJAccessorRunner g_accessorRunner = nullptr;
+// The last slot stamp given out (0 is never one).
+unsigned long long g_lastSlotStamp = 0;
 
 std::map<int, QJObjectFactory>& Factories() {
   static std::map<int, QJObjectFactory> f;
@@ -42,11 +44,19 @@ CQJObjectBase* CreateQJObjectForCode(int classCode) {
 
 // ---------------------------------------------------------------------------
 
-CQJObjectBase::CQJObjectBase(CQJObjectBase* global) : m_pGlobal(global) {
+CQJObjectBase::CQJObjectBase(CQJObjectBase* global) : m_pGlobal(global), m_slotStamp(++g_lastSlotStamp) {
   if (m_pGlobal) m_pGlobal->LinkLiveObject(this);
 }
 
+void CQJObjectBase::RenewSlotStamp() { m_slotStamp = ++g_lastSlotStamp; }
+
+int CQJObjectBase::FindSlot(const CString& normalizedName) const {
+  const auto it = m_index.find(normalizedName);
+  return it == m_index.end() ? -1 : int(it->second);
+}
+
 CQJObjectBase::~CQJObjectBase() {
+  RenewSlotStamp();
   m_changed.clear();
   m_order.clear();
   m_index.clear();
@@ -201,9 +211,12 @@ bool CQJObjectBase::SetProperty(const CString& nameIn, const CQJValue& value, bo
   if (!e) {
     AddEntry(name).value = value;
     RecordChange(name);
-  } else if (!e->value.LooseEquals(value)) {
+  } else {
+    // The value is stored whatever it was ("1" then 1 leaves a number); only
+    // a different value counts as a change.
+    const bool same = e->value.LooseEquals(value);
     e->value = value;
-    RecordChange(name);
+    if (!same) RecordChange(name);
   }
   return true;
 }
@@ -239,6 +252,7 @@ bool CQJObjectBase::DeleteProperty(const CString& nameIn, bool force) {
   // The value may hold the last reference to an object whose destruction
   // reaches back into this one: take it out before letting it go.
   SQJPropertyValue removed = std::move(m_order[pos].second);
+  RenewSlotStamp();
   m_order.erase(m_order.begin() + std::ptrdiff_t(pos));
   m_index.erase(it);
   for (auto& idx : m_index) {
@@ -253,6 +267,7 @@ void CQJObjectBase::Clear() {
   std::vector<std::pair<CString, SQJPropertyValue>> old;
   old.swap(m_order);
   m_index.clear();
+  RenewSlotStamp();
   for (auto& entry : old) {
     entry.second.value = CQJValue();
     entry.second.getter.Reset();

@@ -126,6 +126,16 @@ class CQJObjectBase {
   void GetAllPropertyNames(std::vector<CString>& names) const;
   bool HasProperties() const { return !m_order.empty(); }
 
+  // ---- slots (the engine's cache of where a variable lives) ----
+  // A property keeps its slot until a property is removed or the object is
+  // cleared; the stamp changes then. Stamps are unique among all objects
+  // ever made, so a remembered (stamp, slot) pair names one entry of one
+  // object or nothing.
+  unsigned long long GetSlotStamp() const { return m_slotStamp; }
+  // The slot of a property by its stored (normalised) name; -1 for none.
+  int FindSlot(const CString& normalizedName) const;
+  SQJPropertyValue& SlotEntry(int slot) { return m_order[size_t(slot)].second; }
+
   // Live-object list links (owned by the global object).
   CQJObjectBase* m_pNextLive = nullptr;
   CQJObjectBase* m_pPrevLive = nullptr;
@@ -149,6 +159,8 @@ class CQJObjectBase {
   std::unordered_map<CString, size_t> m_index;
   bool m_trackChanges = false;
   std::vector<CString> m_changed;
+  unsigned long long m_slotStamp;
+  void RenewSlotStamp();
 };
 
 class CQJObject : public CQJObjectBase {

@@ -44,7 +44,7 @@ void CQJScope::Init(const CQJObjectHandle& object, CQJObjectBase* global) {
   m_scopeObject = object;
   m_this = object;
   m_activeFunction.Reset();
-  m_locals = NewLocals(GetGlobal());
+  SetLocals(NewLocals(GetGlobal()));
 }
 
 void CQJScope::InitForObject(const CQJObjectHandle& object) {
@@ -52,7 +52,7 @@ void CQJScope::InitForObject(const CQJObjectHandle& object) {
   m_processGlobal.Reset();
   m_scopeObject = object;
   m_this = object;
-  m_locals.Reset();
+  SetLocals(CQJObjectHandle());
   m_activeFunction.Reset();
 }
 

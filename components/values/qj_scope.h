@@ -46,11 +46,17 @@ class CQJScope {
   bool HoldsProcessGlobal() const { return m_processGlobal.GetPointer() != nullptr; }
   const CQJObjectHandle& GetScopeObject() const { return m_scopeObject; }
   const CQJObjectHandle& GetLocals() const { return m_locals; }
+  // The locals object itself (held by the scope), without asking the
+  // handle registry: name lookups ask for it on every access.
+  CQJObjectBase* GetLocalsObject() const { return m_pLocals; }
   const CQJObjectHandle& GetThis() const { return m_this; }
   const CQJObjectHandle& GetActiveFunction() const { return m_activeFunction; }
   void SetScopeObject(const CQJObjectHandle& h) { m_scopeObject = h; }
   void SetThis(const CQJObjectHandle& h) { m_this = h; }
-  void SetLocals(const CQJObjectHandle& h) { m_locals = h; }
+  void SetLocals(const CQJObjectHandle& h) {
+    m_locals = h;
+    m_pLocals = m_locals.GetPointer();
+  }
   void SetActiveFunction(const CQJObjectHandle& h) { m_activeFunction = h; }
 
  private:
@@ -58,6 +64,7 @@ class CQJScope {
   CQJObjectHandle m_processGlobal;
   CQJObjectHandle m_scopeObject;
   CQJObjectHandle m_locals;
+  CQJObjectBase* m_pLocals = nullptr;
   CQJObjectHandle m_this;
   CQJObjectHandle m_activeFunction;
 };

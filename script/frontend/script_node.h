@@ -153,6 +153,10 @@ class CScript {
   // The design-time engine's kind of the node, found on the node's first run
   // (-1 until then): a run classifies each node once, not on every visit.
   mutable signed char m_engineKind = -1;
+  // Where the engine last found the variable a name node names: the slot
+  // of the locals object with that slot stamp (0: not known).
+  mutable unsigned m_engineSlot = 0;
+  mutable unsigned long long m_engineSlotStamp = 0;
 
  private:
   friend struct SmartHandleTraits<CScript>;

@@ -7,9 +7,11 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "platform/profile.h"
+#include "shell/framework/dock_panel.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_convert.h"
 
@@ -395,6 +397,14 @@ void CustomDockManager::Realize() {
   for (XMultiMiniFrame* f : m_floatFrames) {
     if (!f->GetGroups().empty()) f->Show();
   }
+  // The panels that went out of sight hear it once the windows are built.
+  std::vector<CString> shown = m_layout.ShownPanels();
+  std::sort(shown.begin(), shown.end());
+  std::vector<CString> gone;
+  std::set_difference(m_shown.begin(), m_shown.end(), shown.begin(), shown.end(), std::back_inserter(gone));
+  m_shown = std::move(shown);
+  for (const CString& key : gone)
+    if (auto* panel = dynamic_cast<XPanelBase*>(FindPanel(key))) panel->OnHidePanel();
 }
 
 XTabControlBar* CustomDockManager::GetGroupWnd(const CString& key) const {

@@ -173,6 +173,8 @@ class CustomDockManager {
   std::vector<XMultiMiniFrame*> m_floatFrames;
   std::vector<XTabControlBar*> m_groupWnds;
   DockDragController m_drag;
+  // The panels the last Realize showed: those that no longer show are told.
+  std::vector<CString> m_shown;
   bool m_realizePending = false;
   bool m_bLayoutChanged = false;
   bool m_bDestroying = false;

@@ -196,6 +196,9 @@ class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocumen
   void SetUserFlag(bool on) { m_bUserFlag = on; }
   // Called each time the frame shows the panel.
   virtual void OnShowPanel();
+  // Called by the dock manager once the panel no longer shows, however it
+  // was hidden (its caption, a command, a new arrangement).
+  virtual void OnHidePanel() {}
   // Nested: only the outermost pair turns drawing off and on.
   virtual void LockRedraw(bool unlock);
   int GetRedrawLockCount() const { return m_nLockCount; }

@@ -612,10 +612,20 @@ bool XTabControlBar::OnGroupCommand(UINT id) {
       m_pManager->Edit([&](DockLayout& l) { l.FloatGroup(key, rect); });
       return true;
     case 34004:  // Hide the panel
+      if (m_pManager->canClosePanel && !m_pManager->canClosePanel(key)) {
+        wxBell();
+        return true;
+      }
       m_pManager->HidePanel(key);
       return true;
     case 34005: {  // Hide the group
       const std::vector<CString> keys = m_panels;
+      if (m_pManager->canClosePanel)
+        for (const CString& k : keys)
+          if (!m_pManager->canClosePanel(k)) {
+            wxBell();
+            return true;
+          }
       m_pManager->Edit([&](DockLayout& l) {
         for (const CString& k : keys) l.Hide(k);
       });

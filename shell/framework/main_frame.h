@@ -45,6 +45,8 @@ enum : UINT {
   ID_VIEW_RESET_PANELS = 33605,
   ID_STATUS_BAR = 59393,
   ID_MENU_BAR = 59398,
+  // Leaves the project wizard (asks to save, closes the movies).
+  ID_WIZARD_EXIT = 33064,
 };
 
 class CXMainFrame : public CXMTIFrameWnd {
@@ -95,6 +97,12 @@ class CXMainFrame : public CXMTIFrameWnd {
   virtual std::vector<UINT> GetStandardToolbarButtons();
 
   void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+  // The project wizard mode: the wizard panel leads alone (menus, toolbars
+  // and the other panels hidden) while the normal arrangement waits in
+  // memory. Derived frames that have a wizard give it.
+  virtual bool IsProjectWizardMode() const { return false; }
+  virtual void SetProjectWizardMode(bool /*on*/) {}
 
   // The default arrangement of the panels (derived frames give theirs).
   virtual void BuildDefaultLayout() {}

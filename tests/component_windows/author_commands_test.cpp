@@ -3,6 +3,7 @@
 // object (else the open timeline), and the Author Wizard panel on the movie
 // itself; otherwise they are off and do nothing.
 #include "components/authoring_options.h"
+#include "components/component_definition.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
 #include "platform/command.h"
@@ -65,6 +66,44 @@ TEST_F(AuthorCommandsTest, TheyAuthorTheSelectionOrTheMovieOnlyWhileAllowed) {
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorComponent));
   EXPECT_EQ(Panel()->GetAuthoredObject(), m_scene);
   Panel()->EditObject(nullptr);
+}
+
+// Hiding the panel, by its caption or any other way, ends authoring; edits
+// not applied yet go into the object first (one undo entry).
+TEST_F(AuthorCommandsTest, HidingThePanelEndsAuthoringAndKeepsTheEdits) {
+  CGraphicObj* shape = AddShape(*m_scene, u"dial");
+  CComponentDefinition def;
+  SComponentParameter size;
+  size.name = u"size";
+  size.displayName = u"Size";
+  size.type = 1;
+  size.control = 1;
+  def.parameters.push_back(size);
+  def.WriteTo(*shape);
+  ASSERT_TRUE(shape->HasAuthoring());
+  SetComponentAuthoringAllowed(true);
+  CAuthorComponentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  m_frame->ShowPanelBar(panel);
+  m_frame->GetDockManager()->Realize();
+  panel->EditObject(shape);
+  panel->DeleteAll();
+  ASSERT_TRUE(panel->HasPendingEdits());
+  const int undos = UndoCount();
+
+  // The caption's Hide goes straight to the docking layer.
+  m_frame->GetDockManager()->HidePanel(panel->GetPanelKey());
+  m_frame->GetDockManager()->Realize();
+  EXPECT_EQ(panel->GetAuthoredObject(), nullptr);
+  EXPECT_FALSE(shape->HasAuthoring()) << "the pending Delete All was applied";
+  EXPECT_EQ(UndoCount(), undos + 1);
+
+  // Hidden without authoring: nothing happens.
+  m_frame->ShowPanelBar(panel);
+  m_frame->GetDockManager()->Realize();
+  m_frame->GetDockManager()->HidePanel(panel->GetPanelKey());
+  m_frame->GetDockManager()->Realize();
+  EXPECT_EQ(UndoCount(), undos + 1);
 }
 
 }  // namespace

@@ -171,5 +171,31 @@ TEST_F(AuthorPagesTest, ListPagesAddDeleteMoveAndTheirOwnFiles) {
   EXPECT_EQ(stored.handles[1].point, CDoublePoint(10, 10));
 }
 
+// A column the user widens keeps its width the next time the pages are
+// built, per page (the same title on another page keeps its own width).
+TEST_F(AuthorPagesTest, ColumnWidthsAreKeptPerPage) {
+  auto drag = [](wxGrid* grid, int col, int width) {
+    grid->SetColSize(col, width);
+    wxGridSizeEvent e(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, col);
+    grid->GetEventHandler()->ProcessEvent(e);
+  };
+  drag(m_panel->GetParameterGrid(), CAuthorComponentPanel::kParamPrompt, 173);
+  drag(m_panel->GetParameterGrid(), CAuthorComponentPanel::kParamName, 141);
+  drag(m_panel->GetHandleGrid(), 1, 222);
+  EXPECT_EQ(GetProfileInt(CString(u"CAuthorComponentParameters"), CString(u"Prompt"), -1), 173);
+  EXPECT_EQ(GetProfileInt(CString(u"AuthComHandle"), CString(u"TooltipW"), -1), 222);
+  // The frame and its panels made anew read them back.
+  m_panel = nullptr;
+  CloseFrame();
+  OpenFrame("component-windows-test");
+  m_panel = dynamic_cast<CAuthorComponentPanel*>(XDockingDialogBar::FindByClassName(CString(u"CAuthorComponentPanel")));
+  ASSERT_NE(m_panel, nullptr);
+  EXPECT_EQ(m_panel->GetParameterGrid()->GetColSize(CAuthorComponentPanel::kParamPrompt), 173);
+  EXPECT_EQ(m_panel->GetParameterGrid()->GetColSize(CAuthorComponentPanel::kParamName), 141);
+  EXPECT_EQ(m_panel->GetHandleGrid()->GetColSize(1), 222);
+  EXPECT_NE(m_panel->GetConstantGrid()->GetColSize(0), 141) << "the constants' Name column is its own";
+  EXPECT_NE(m_panel->GetHandleGrid()->GetColSize(0), 141);
+}
+
 }  // namespace
 }  // namespace component_windows

@@ -6,9 +6,14 @@
 // turned them off; the When Idle script runs and refreshes the panel only
 // when it changed the movie.
 #include <wx/button.h>
+#include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/statusbr.h>
+#include <wx/tglbtn.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "components/component_definition.h"
@@ -16,6 +21,15 @@
 #include "components/component_parameters.h"
 #include "components/script_engine.h"
 #include "components/ui/component_commands.h"
+#include "dialogs/dialog_commands.h"
+#include "document/dorvo_doc_template.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_palette.h"
+#include "stage/stage_window.h"
 #include "components/ui/project_wizard_page.h"
 #include "controls/prop_item.h"
 #include "shell/app_script_object.h"
@@ -140,6 +154,224 @@ TEST_F(ProjectWizardTest, MoviesWithoutAuthoringAreNotListed) {
   EXPECT_EQ(panel->GetList()->GetCount(), 0u);
   for (int b = 1; b <= 5; ++b) EXPECT_FALSE(panel->RunButton(b)) << b;
   EXPECT_FALSE(panel->RunIdle());
+}
+
+}  // namespace
+}  // namespace component_windows
+
+namespace component_windows {
+namespace {
+
+// The project wizard mode of the real frame: the wizard panel leads alone
+// (menus, toolbar and the other panels hidden, the palette a row of view
+// tools above the stage with a button that leaves the wizard), and leaving
+// it gives back the arrangement kept in memory.
+class WizardModeTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    InstallDesignTimeScriptEngine();
+    InstallComponentHookRunner();
+    InstallAppScriptObject();
+    CComponentDefinition def;
+    SComponentParameter speed;
+    speed.name = u"speed";
+    speed.displayName = u"Speed";
+    speed.type = 1;
+    speed.control = 1;
+    def.parameters.push_back(speed);
+    def.WriteTo(*m_doc->GetDocObj());
+    AddShape(*m_scene, u"box");
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->SetProjectWizardMode(false);
+    FrameTest::TearDown();
+  }
+  static CProjectWizardPage* Panel() {
+    return dynamic_cast<CProjectWizardPage*>(XDockingDialogBar::FindByClassName(CString(u"CProjectWizardPage")));
+  }
+  bool RunScript(const char* text) { return RunScriptOnObject(NewScriptObject(), CString::FromUtf8(text)).ok; }
+  std::vector<CString> ShownPanels() { return m_frame->GetDockManager()->GetLayout().ShownPanels(); }
+};
+
+TEST_F(WizardModeTest, TheWizardLeadsAloneAndTheLayoutComesBack) {
+  CProjectWizardPage* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  CStagePalette* palette = m_frame->GetPalette();
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_TRUE(palette && stage);
+  stage->Controller().SetTool(EStageTool::kRectangle);
+  const std::vector<CString> before = ShownPanels();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(m_frame->GetMenuBar()->IsShown());
+  ASSERT_TRUE(m_frame->GetStandardToolBar()->IsShown());
+  m_frame->GetStatusBar()->Hide();
+  ASSERT_TRUE(RunScript("if (!_app.allowManualEditing) throw 'in the wizard already';"));
+
+  // A script hands the frame to the wizard.
+  ASSERT_TRUE(RunScript("_app.allowManualEditing = false; if (_app.allowManualEditing) throw 'not switched';"));
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  EXPECT_EQ(ShownPanels(), std::vector<CString>{CString(u"CProjectWizardPage")});
+  EXPECT_EQ(m_frame->GetDockManager()->GetLayout().Find(CString(u"CProjectWizardPage")).side, int(DockSide::Left));
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsShown());
+  EXPECT_FALSE(m_frame->GetStandardToolBar()->IsShown());
+  EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+  EXPECT_FALSE(panel->GetManualButton()->GetValue()) << "Manual shows the mode";
+  // Only the view tools: the hand became current, other tools are refused.
+  EXPECT_EQ(stage->Controller().GetToolId(), EStageTool::kHand);
+  stage->Controller().SetTool(EStageTool::kSelect);
+  EXPECT_EQ(stage->Controller().GetToolId(), EStageTool::kHand);
+  stage->Controller().SetTool(EStageTool::kZoom);
+  EXPECT_EQ(stage->Controller().GetToolId(), EStageTool::kZoom);
+  // Panel commands do nothing; the wizard's own command cannot hide it.
+  ASSERT_TRUE(m_frame->ExecuteCommand(dialog_commands::kAlignPanel));
+  ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kWizardPanel));
+  m_frame->GetDockManager()->Realize();
+  EXPECT_EQ(ShownPanels(), std::vector<CString>{CString(u"CProjectWizardPage")});
+  // Nor can its caption's Hide; its caption has no menu.
+  ASSERT_TRUE(m_frame->GetDockManager()->canClosePanel);
+  EXPECT_FALSE(m_frame->GetDockManager()->canClosePanel(CString(u"CProjectWizardPage")));
+  XTabControlBar* group = m_frame->GetDockManager()->GetGroupWnd(panel->GetPanelKey());
+  ASSERT_NE(group, nullptr);
+  wxMenu captionMenu;
+  EXPECT_FALSE(group->BuildGroupMenu(captionMenu));
+
+  // The palette is a row above the stage, the close button at its right.
+  ASSERT_TRUE(palette->IsWizardRow());
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
+  test_support::Pump(0.2);
+  EXPECT_LE(palette->GetSize().y, CStagePalette::WizardRowHeight());
+  EXPECT_GT(stage->GetPosition().y, palette->GetPosition().y);
+  wxWindow* close = palette->GetCloseWizardButton();
+  ASSERT_TRUE(close && close->IsShown());
+  EXPECT_EQ(close->GetRect().GetRight() + 1, palette->GetClientSize().x - 2);
+  wxWindow* hand = palette->FindWindow(WxIdFromCommand(stage_cmd::kHandTool));
+  wxWindow* fit = palette->FindWindow(WxIdFromCommand(stage_cmd::kFitStageOnce));
+  wxWindow* select = palette->FindWindow(WxIdFromCommand(stage_cmd::kSelectTool));
+  ASSERT_TRUE(hand && fit && select);
+  EXPECT_TRUE(hand->IsShown());
+  EXPECT_TRUE(fit->IsShown());
+  EXPECT_FALSE(select->IsShown()) << "drawing tools stay in the column";
+  EXPECT_LT(fit->GetRect().GetRight(), close->GetPosition().x);
+  test_support::Screenshot(m_frame, "wizard_mode");
+  // Narrowed, the row hides from the right what would reach the button.
+  palette->SetSize(wxSize(150, palette->GetSize().y));
+  EXPECT_FALSE(fit->IsShown());
+  EXPECT_TRUE(hand->IsShown());
+  EXPECT_TRUE(close->IsShown());
+  for (wxWindow* child : palette->GetChildren())
+    if (child->IsShown() && child != close) EXPECT_LT(child->GetRect().GetRight(), close->GetPosition().x);
+  m_frame->SendSizeEvent();
+  test_support::Pump(0.1);
+
+  // Manual gives the normal arrangement back, as it was kept.
+  panel->GetManualButton()->SetValue(true);
+  wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CProjectWizardPage::kManualId);
+  toggle.SetEventObject(panel->GetManualButton());
+  panel->GetManualButton()->GetEventHandler()->ProcessEvent(toggle);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !m_frame->IsProjectWizardMode(); }, 3));
+  std::vector<CString> after = ShownPanels();
+  // The wizard panel that was shown in the mode stays shown.
+  after.erase(std::remove(after.begin(), after.end(), CString(u"CProjectWizardPage")), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsShown());
+  EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
+  EXPECT_FALSE(m_frame->GetStatusBar()->IsShown()) << "the status bar as it was";
+  EXPECT_FALSE(palette->IsWizardRow());
+  EXPECT_TRUE(select->IsShown());
+  EXPECT_FALSE(close->IsShown());
+  stage->Controller().SetTool(EStageTool::kSelect);
+  EXPECT_EQ(stage->Controller().GetToolId(), EStageTool::kSelect) << "every tool again";
+  EXPECT_TRUE(panel->GetManualButton()->GetValue());
+  m_frame->GetStatusBar()->Show();
+  test_support::Pump(0.2);
+  test_support::Screenshot(m_frame, "after_wizard_mode");
+}
+
+// Leaving the wizard by its Exit: a changed movie is offered for saving;
+// Cancel keeps everything, No closes the movies without saving them.
+TEST_F(WizardModeTest, ExitAsksAboutChangesAndClosesTheMovies) {
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  m_doc->SetModifiedFlag(TRUE);
+  m_services->messageAnswers.push_back({IDCANCEL});
+  ASSERT_TRUE(m_frame->ExecuteCommand(ID_WIZARD_EXIT));
+  ASSERT_EQ(m_services->messages.size(), 1u);
+  EXPECT_EQ(m_services->messages[0].text, u"The wizard will now close.  Do you want to save your changes?");
+  EXPECT_TRUE(m_frame->IsProjectWizardMode()) << "Cancel stays in the wizard";
+  EXPECT_EQ(m_movies->GetActiveMovieDocument(), m_doc);
+
+  // The row's close button sends the same command.
+  m_services->messageAnswers.push_back({IDNO});
+  wxWindow* close = m_frame->GetPalette()->GetCloseWizardButton();
+  wxCommandEvent click(wxEVT_BUTTON, close->GetId());
+  click.SetEventObject(close);
+  close->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !m_frame->IsProjectWizardMode(); }, 3));
+  EXPECT_EQ(m_services->messages.size(), 2u) << "one question, not one per movie";
+  // The last movie closes to a new, empty one in its place.
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_FALSE(open[0]->GetDocObj()->HasAuthoring()) << "the wizard movie was closed";
+  EXPECT_FALSE(open[0]->IsModified());
+}
+
+// Without changes nothing is asked; a movie authored as a wizard that opens
+// brings the wizard panel up unless the user hid it by its command.
+TEST_F(WizardModeTest, TheWizardPanelShowsItselfForWizardMovies) {
+  CProjectWizardPage* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  m_frame->AutoShowProjectWizard();
+  EXPECT_TRUE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  EXPECT_EQ(m_frame->GetDockManager()->GetLayout().Find(panel->GetPanelKey()).side, int(DockSide::Left))
+      << "at the left edge, not floating";
+  // Hidden by hand: it stays hidden for this movie.
+  ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kWizardPanel));
+  EXPECT_FALSE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  EXPECT_FALSE(CDorvoFrame::IsWizardPanelWanted(m_doc->GetDocObj()));
+  m_frame->AutoShowProjectWizard();
+  EXPECT_FALSE(m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  // Leaving an unchanged wizard asks nothing.
+  m_frame->SetProjectWizardMode(true);
+  m_doc->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(m_frame->ExecuteCommand(ID_WIZARD_EXIT));
+  EXPECT_TRUE(m_services->messages.empty());
+  EXPECT_FALSE(m_frame->IsProjectWizardMode());
+  m_doc = nullptr;
+}
+
+}  // namespace
+}  // namespace component_windows
+
+namespace component_windows {
+namespace {
+
+// Narrowed until the buttons with their captions no longer fit, the
+// wizard's buttons become icons; widened, the captions come back.
+TEST_F(WizardModeTest, ANarrowPanelShowsIconButtons) {
+  CProjectWizardPage* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  m_frame->SetProjectWizardMode(true);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  // The user drags the column's edge.
+  dock->SetSideExtent(DockSide::Left, 600);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetSize().x > 500; }, 3));
+  EXPECT_FALSE(panel->IsToolbarCompact());
+  EXPECT_EQ(panel->GetButton(1)->GetLabel(), "Save");
+  dock->SetSideExtent(DockSide::Left, 260);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetSize().x < 300; }, 3));
+  EXPECT_TRUE(panel->IsToolbarCompact());
+  for (int b = 1; b <= 5; ++b) EXPECT_TRUE(panel->GetButton(b)->GetLabel().empty()) << b;
+  EXPECT_TRUE(panel->GetManualButton()->GetLabel().empty());
+  EXPECT_TRUE(panel->GetButton(1)->GetBitmap().IsOk()) << "the icon stays";
+  test_support::Pump(0.2);
+  test_support::Screenshot(m_frame, "compact");
+  dock->SetSideExtent(DockSide::Left, 600);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetSize().x > 500; }, 3));
+  EXPECT_FALSE(panel->IsToolbarCompact());
+  EXPECT_EQ(panel->GetButton(4)->GetLabel(), "Preview");
+  EXPECT_EQ(panel->GetManualButton()->GetLabel(), "Manual");
 }
 
 }  // namespace

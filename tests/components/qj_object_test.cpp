@@ -41,6 +41,8 @@ TEST(QJObject, ReadOnlyPropertiesKeepTheirValue) {
   EXPECT_FALSE(h->SetProperty(S(u"missing"), CQJValue(2), true));
 }
 
+// A loosely equal value is no change, but it is stored: a script that
+// assigns the number 5 over the text "5" reads a number back.
 TEST(QJObject, ChangeTrackingSkipsLooselyEqualValues) {
   CQJObjectHandle h(new CQJObject());
   h->SetProperty(S(u"v"), CQJValue(u"5"), false);
@@ -49,7 +51,7 @@ TEST(QJObject, ChangeTrackingSkipsLooselyEqualValues) {
   std::vector<CString> changed;
   h->GetChangedProperties(changed);
   EXPECT_TRUE(changed.empty());
-  EXPECT_EQ(h->GetMember(S(u"v")).GetKind(), CQJValue::kString);  // not stored
+  EXPECT_EQ(h->GetMember(S(u"v")).GetKind(), CQJValue::kInt);
   h->SetProperty(S(u"v"), CQJValue(6), false);
   h->SetProperty(S(u"v"), CQJValue(7), false);
   h->GetChangedProperties(changed);

@@ -62,6 +62,14 @@ const EngineScriptCase kEngineScriptCases[] = {
     {"Variables", "var a = 3; b = a * 4 + 1; trace(b); var c; trace(c); a += 2; a *= 3; trace(a); a++; ++a; trace(a--); "
                   "trace(a);",
      "13\nundefined\n15\n17\n16"},
+    // A variable keeps the value last assigned, of whatever type, also when
+    // the old one was loosely equal; a deleted variable's neighbours and a
+    // recursive function's own locals are found again.
+    {"VariablesInLoops",
+     "var x = \"1\"; x = 1; trace(x + 1); for (var k = 0; k < 2; k++) { x = k == 0 ? \"0\" : 0; trace(typeof x); } "
+     "var a = 1; var b = 2; for (var i = 0; i < 3; i++) { trace(b); if (i == 0) delete a; } trace(typeof a); "
+     "function f(n) { var m = n; return m <= 1 ? 1 : m * f(m - 1); } trace(f(6));",
+     "2\nstring\nnumber\n2\n2\n2\nundefined\n720"},
     {"Loops", "var s = 0; for (var i = 0; i < 10; i++) { if (i == 3) continue; if (i == 8) break; s += i; } trace(s); "
               "var n = 0; while (n < 5) n++; trace(n); do { n--; } while (n > 2); trace(n);",
      "25\n5\n2"},
