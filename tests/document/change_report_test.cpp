@@ -18,6 +18,8 @@
 #include "script/compiler/script_names.h"
 #include "support/artifacts.h"
 
+namespace change_report_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -106,3 +108,5 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
 }
 
 }  // namespace
+
+}  // namespace change_report_test

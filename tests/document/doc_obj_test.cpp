@@ -20,6 +20,8 @@
 #include "support/artifacts.h"
 #include "text/text_obj.h"
 
+namespace doc_obj_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -371,3 +373,5 @@ TEST(DocObjTest, EditedTextsGiveTheTextTemplateTheirFormat) {
   EXPECT_EQ(typed->GetFontSizeInRange(2, 3), 24);
   EXPECT_EQ(typed->GetFontSizeInRange(0, 2), before);
 }
+
+}  // namespace doc_obj_test

@@ -39,6 +39,8 @@
 #include "support/memory_archive.h"
 #include "text/text_obj.h"
 
+namespace document_commands_test {
+
 namespace {
 
 using namespace doccmd;
@@ -1689,3 +1691,5 @@ TEST_F(DocumentCommandsTest, SelectAllStepsIntoAnOpenSelectedGroup) {
 }
 
 }  // namespace
+
+}  // namespace document_commands_test
