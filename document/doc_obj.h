@@ -678,6 +678,27 @@ class CDocObj : public CDorvoObj,
   // The timeline a timeline preview plays: the one the commands work in
   // when it is a timeline.
   CSceneObj* GetPlayTimeline();
+  // Frame preview: the stage shows the current frame as it plays, effects
+  // applied. The mode is kept with the movie; setting a changed one
+  // refreshes every view (no undo entry: it is a way of looking at the
+  // movie).
+  int GetFramePreviewMode() const { return m_framePreview; }
+  void SetFramePreviewMode(int on);
+  // The mode is on, no compile is running and the timeline being edited
+  // is not the symbol editor.
+  bool IsFramePreviewActive();
+  // The frame cursor of the previewed timeline (GetPlayTimeline): to its
+  // first frame, its last, one back (the first stays) or one forward. The
+  // cursor is a place to look at, not a change: no undo entry. False when
+  // there is no such timeline or the cursor stays.
+  enum PreviewMove { kPreviewRewind, kPreviewToEnd, kPreviewStepBack, kPreviewStepForward };
+  bool MovePreviewFrame(PreviewMove move);
+  // The stage's zoom (1 = 100 %) may grow while its percentage, rounded,
+  // stays below the limit's: 999.99, or 10 while the movie plays; it may
+  // shrink while that percentage is above 0.
+  double GetZoomLimit() const { return m_bPlaying ? 10.0 : 999.99; }
+  bool CanZoomIn(double zoom) const;
+  bool CanZoomOut(double zoom) const;
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
