@@ -154,7 +154,9 @@ class CDocObj : public CDorvoObj,
   int GetTextTemplateWidth() const override { return m_textTemplateWidth; }
   void SetTextTemplateWidth(int twips) override { m_textTemplateWidth = twips; }
   // A text other than the template gives it its options and the format at
-  // its caret; anything else changes nothing.
+  // its caret; a shape other than the template gives it its first line and
+  // fill style (the next shape drawn looks like the one last edited);
+  // anything else changes nothing.
   void TakeTemplateFrom(CDorvoObj* object) override;
 
   // ================= owner and serialization =================
@@ -767,6 +769,14 @@ class CDocObj : public CDorvoObj,
   bool IsActionScript3() const { return m_actionScript3; }
   void SetActionScript3(bool on) { m_actionScript3 = on; }
   DWORD GetFileAttributeBits() const;
+  // The video compressor of the AVI export (a four-character code, the
+  // first character in the high byte) and its name.
+  DWORD GetAviCodec() const { return m_aviCodec; }
+  const CString& GetAviCodecName() const { return m_aviCodecText; }
+  // After opening: a compressor that is not installed here is replaced by
+  // uncompressed pictures ("DIB "), and the user told which one it was.
+  // False when the codec was kept.
+  bool CheckAviCodec();
   bool IsFlashLiteTarget() const { return m_flashLite; }
   const CMatrix3& GetViewTransform() const { return m_viewMatrix; }
   // The stage view's document matrix (kept with the movie).
