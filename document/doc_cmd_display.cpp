@@ -131,4 +131,34 @@ bool Stop(CDocObj& root, UINT) {
   return false;
 }
 
+// The switch is the stage's way of showing the movie, not a change to it:
+// no undo entry.
+bool CanPreviewFrame(CDocObj& root, UINT) {
+  return rules::HasScene(root) && !root.IsPlaying() && root.GetPlayTimeline() != nullptr;
+}
+
+bool PreviewFrame(CDocObj& root, UINT) {
+  root.SetFramePreviewMode(root.IsFramePreviewActive() ? 0 : 1);
+  return false;
+}
+
+int PreviewFrameCheck(CDocObj& root, UINT) { return root.IsFramePreviewActive() ? 1 : 0; }
+
+// Rewind and Go To End also need a stage that can play the movie; the
+// steps only the preview.
+bool CanMoveFrame(CDocObj& root, UINT id) {
+  if (!rules::HasScene(root) || root.IsPlaying() || !root.IsFramePreviewActive()) return false;
+  return id == kStepBack || id == kStepForward || root.CanPlay();
+}
+
+bool MoveFrame(CDocObj& root, UINT id) {
+  switch (id) {
+    case kRewind: root.MovePreviewFrame(CDocObj::kPreviewRewind); break;
+    case kGoToEnd: root.MovePreviewFrame(CDocObj::kPreviewToEnd); break;
+    case kStepBack: root.MovePreviewFrame(CDocObj::kPreviewStepBack); break;
+    default: root.MovePreviewFrame(CDocObj::kPreviewStepForward); break;
+  }
+  return false;
+}
+
 }  // namespace doccmd::play

@@ -152,6 +152,12 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kPlayEffect, "Play Effect", play::CanPlay, play::Play, play::PlayCheck),
       One(kPlayFrames, "Play Frames", play::CanPlay, play::Play, play::PlayCheck),
       One(kStopPlaying, "Stop", play::CanStop, play::Stop),
+      Range(kPreviewFrameFirst, kPreviewFrameLast, "Preview Frame", play::CanPreviewFrame, play::PreviewFrame,
+            play::PreviewFrameCheck),
+      One(kRewind, "Rewind", play::CanMoveFrame, play::MoveFrame),
+      One(kGoToEnd, "Go To End", play::CanMoveFrame, play::MoveFrame),
+      One(kStepBack, "Step Back", play::CanMoveFrame, play::MoveFrame),
+      One(kStepForward, "Step Forward", play::CanMoveFrame, play::MoveFrame),
       // ---- insert, frames, scenes ----
       One(kInsertScene, "Insert Scene", SceneEditing, insert::Scene),
       One(kInsertFrame, "Insert Frame", insert::CanFrames, insert::Frames),

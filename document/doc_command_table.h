@@ -129,6 +129,14 @@ enum : UINT {
   kPlayMovie = 33951,
   kPlayTimeline = 33952,
   kStopPlaying = 33956,
+  // The frame cursor while the stage previews the current frame.
+  kGoToEnd = 33948,
+  kRewind = 33953,
+  kStepBack = 33954,
+  kStepForward = 33955,
+  // The stage previews the current frame, effects applied (either id).
+  kPreviewFrameFirst = 34112,
+  kPreviewFrameLast = 34113,
   kUnlock = 33359,
   kUnlockButton = 33360,
   // ---- insert, frames, scenes ----
@@ -324,6 +332,11 @@ bool CanPlay(CDocObj&, UINT);
 int PlayCheck(CDocObj&, UINT);
 bool Stop(CDocObj&, UINT);
 bool CanStop(CDocObj&, UINT);
+bool PreviewFrame(CDocObj&, UINT);
+bool CanPreviewFrame(CDocObj&, UINT);
+int PreviewFrameCheck(CDocObj&, UINT);
+bool MoveFrame(CDocObj&, UINT);
+bool CanMoveFrame(CDocObj&, UINT);
 }  // namespace play
 namespace insert {
 bool Scene(CDocObj&, UINT);

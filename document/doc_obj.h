@@ -154,7 +154,9 @@ class CDocObj : public CDorvoObj,
   int GetTextTemplateWidth() const override { return m_textTemplateWidth; }
   void SetTextTemplateWidth(int twips) override { m_textTemplateWidth = twips; }
   // A text other than the template gives it its options and the format at
-  // its caret; anything else changes nothing.
+  // its caret; a shape other than the template gives it its first line and
+  // fill style (the next shape drawn looks like the one last edited);
+  // anything else changes nothing.
   void TakeTemplateFrom(CDorvoObj* object) override;
 
   // ================= owner and serialization =================
@@ -698,6 +700,27 @@ class CDocObj : public CDorvoObj,
   // The timeline a timeline preview plays: the one the commands work in
   // when it is a timeline.
   CSceneObj* GetPlayTimeline();
+  // Frame preview: the stage shows the current frame as it plays, effects
+  // applied. The mode is kept with the movie; setting a changed one
+  // refreshes every view (no undo entry: it is a way of looking at the
+  // movie).
+  int GetFramePreviewMode() const { return m_framePreview; }
+  void SetFramePreviewMode(int on);
+  // The mode is on, no compile is running and the timeline being edited
+  // is not the symbol editor.
+  bool IsFramePreviewActive();
+  // The frame cursor of the previewed timeline (GetPlayTimeline): to its
+  // first frame, its last, one back (the first stays) or one forward. The
+  // cursor is a place to look at, not a change: no undo entry. False when
+  // there is no such timeline or the cursor stays.
+  enum PreviewMove { kPreviewRewind, kPreviewToEnd, kPreviewStepBack, kPreviewStepForward };
+  bool MovePreviewFrame(PreviewMove move);
+  // The stage's zoom (1 = 100 %) may grow while its percentage, rounded,
+  // stays below the limit's: 999.99, or 10 while the movie plays; it may
+  // shrink while that percentage is above 0.
+  double GetZoomLimit() const { return m_bPlaying ? 10.0 : 999.99; }
+  bool CanZoomIn(double zoom) const;
+  bool CanZoomOut(double zoom) const;
 
   // ================= settings =================
   void GetStageSize(double& width, double& height) const {
@@ -766,6 +789,14 @@ class CDocObj : public CDorvoObj,
   bool IsActionScript3() const { return m_actionScript3; }
   void SetActionScript3(bool on) { m_actionScript3 = on; }
   DWORD GetFileAttributeBits() const;
+  // The video compressor of the AVI export (a four-character code, the
+  // first character in the high byte) and its name.
+  DWORD GetAviCodec() const { return m_aviCodec; }
+  const CString& GetAviCodecName() const { return m_aviCodecText; }
+  // After opening: a compressor that is not installed here is replaced by
+  // uncompressed pictures ("DIB "), and the user told which one it was.
+  // False when the codec was kept.
+  bool CheckAviCodec();
   bool IsFlashLiteTarget() const { return m_flashLite; }
   const CMatrix3& GetViewTransform() const { return m_viewMatrix; }
   // The stage view's document matrix (kept with the movie).

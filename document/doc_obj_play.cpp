@@ -3,6 +3,7 @@
 // selected effects span or the frames selected in the timeline), the
 // repeat of the last preview, and the request the stage compiles.
 #include <algorithm>
+#include <cmath>
 
 #include "document/doc_obj.h"
 #include "model/effect_list.h"
@@ -131,3 +132,38 @@ void CDocObj::OnPreviewStopped() {
   m_bPlaying = false;
   m_bPreviewActive = false;
 }
+
+void CDocObj::SetFramePreviewMode(int on) {
+  if (on == m_framePreview) return;
+  m_framePreview = on;
+  UpdateAllViews();
+}
+
+bool CDocObj::IsFramePreviewActive() {
+  if (!m_framePreview || m_pActiveWriter) return false;
+  CSymbolObj* timeline = GetCommandTimeline();
+  return !(timeline && timeline->IsSymbolEditor());
+}
+
+bool CDocObj::MovePreviewFrame(PreviewMove move) {
+  CSceneObj* timeline = GetPlayTimeline();
+  if (!timeline) return false;
+  const int current = timeline->GetCurrentFrame();
+  int frame = current;
+  switch (move) {
+    case kPreviewRewind: frame = 0; break;
+    case kPreviewToEnd: frame = std::max(1, timeline->GetFrameCountForExport()) - 1; break;
+    case kPreviewStepBack: frame = std::max(0, current - 1); break;
+    case kPreviewStepForward: frame = std::max(0, current + 1); break;
+  }
+  if (frame == current) return false;
+  timeline->SetCurrentFrame(frame, true);
+  UpdateAllViews();
+  return true;
+}
+
+bool CDocObj::CanZoomIn(double zoom) const {
+  return std::lround(zoom * 100.0) < std::lround(GetZoomLimit() * 100.0);
+}
+
+bool CDocObj::CanZoomOut(double zoom) const { return std::lround(zoom * 100.0) > 0; }

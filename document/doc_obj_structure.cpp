@@ -170,6 +170,8 @@ bool CDocObj::InsertKeyframeAtCursor() {
   bool any = false;
   for (CSymbolObj* s : targets) any = MakeKeyframe(*s, frame, targets.size() == 1) || any;
   if (!any && group.HasRecorded()) UndoLastState();
+  // The new key is seen where it holds the object: the stage previews the frame.
+  if (any) SetFramePreviewMode(1);
   return any;
 }
 
@@ -268,6 +270,8 @@ bool CDocObj::AddMotionPath(const SMotionPathOptions& options) {
     if (POSITION at = timeline->FindChild(path)) timeline->DeleteChildAt(at);
   }
   timeline->InvalidateBoundsCache();
+  // The objects are seen on their paths: the stage previews the frame.
+  SetFramePreviewMode(1);
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
+#include "styles/line_style.h"
 #include "styles/line_style_array.h"
 #include "text/text_obj.h"
 
@@ -44,10 +46,42 @@ CSymbolObj* CDocObj::GetTextTemplate() {
   return text;
 }
 
+namespace {
+
+// A copy of `style` added to the template's `array`; its 1-based index, 0
+// without a style.
+template <class Style, class Array>
+int CopyStyleIntoTemplate(const Style* style, Array& array) {
+  if (!style) return 0;
+  auto* copy = static_cast<Style*>(style->Clone(&array));
+  return copy ? array.AddStyle(copy, true) : 0;
+}
+
+}  // namespace
+
 void CDocObj::TakeTemplateFrom(CDorvoObj* object) {
-  auto* source = dynamic_cast<CTextObj*>(object);
-  if (!source || source == m_textTemplate) return;
-  static_cast<CTextObj*>(GetTextTemplate())->TakeSettingsFrom(*source);
+  if (auto* text = dynamic_cast<CTextObj*>(object)) {
+    if (text != m_textTemplate) static_cast<CTextObj*>(GetTextTemplate())->TakeSettingsFrom(*text);
+    return;
+  }
+  auto* graphic = dynamic_cast<CGraphicObj*>(object);
+  if (!graphic || graphic == m_shapeTemplate) return;
+  const CShapeCore* from = graphic->GetOwnCore();
+  const CShapeWithStyle* styles = from && !from->GetParts().IsEmpty() ? from->GetParts().GetHead() : nullptr;
+  if (!styles) return;
+  // The template keeps the first line and the first fill of the shape's
+  // first part, and nothing else of it: a style the shape lacks, the next
+  // shape lacks too.
+  auto* shape = static_cast<CGraphicObj*>(GetShapeTemplate());
+  CShapeCore* core = shape->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle();
+  core->AddShape(part);
+  const int line = CopyStyleIntoTemplate(styles->GetFirstLineStyle(), part->GetLineStyles());
+  const int fill = CopyStyleIntoTemplate(styles->GetFirstFillStyle(false), part->GetFillStyles());
+  part->AddRectangle(-400, -400, 400, 400, line, fill, 0);
+  shape->CenterSymbolOnOrigin();
+  shape->ResetShapeAtFrameCache();
 }
 
 void CDocObj::DeleteToolTemplates() {

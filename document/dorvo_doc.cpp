@@ -333,6 +333,9 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     request.style = MB_OK | MB_ICONWARNING;
     Services().ShowMessageBox(request);
   }
+  // A video export compressor this system lacks gives way to uncompressed
+  // pictures.
+  root->CheckAviCodec();
   return true;
 }
 

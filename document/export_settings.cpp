@@ -15,9 +15,27 @@
 #include "files/file_location.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
+#include "platform/media_decoding.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 
 // ================= the movie's values =================
+
+bool CDocObj::CheckAviCodec() {
+  enum : UINT { kCodecMissingNamed = 7524, kCodecMissing = 7525 };
+  constexpr DWORD kUncompressed = 0x44494220;  // "DIB "
+  const CString name = CString::FromUtf8(VideoEncoderName(m_aviCodec));
+  if (name.CompareNoCase(CString(u"<Unknown>")) != 0) return false;
+  const CString was = m_aviCodecText;
+  m_aviCodec = kUncompressed;
+  m_aviCodecText = CString::FromUtf8(VideoEncoderName(kUncompressed));
+  MessageBoxRequest box;
+  box.text = was.IsEmpty() ? LoadString(kCodecMissing) : FormatString(kCodecMissingNamed, was);
+  box.style = MB_OK | MB_ICONWARNING;
+  Services().ShowMessageBox(box);
+  return true;
+}
 
 void CDocObj::ReadExportValues(SMovieExportValues& v) const {
   v.swfVersion = m_swfVersion;

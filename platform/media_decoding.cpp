@@ -599,3 +599,17 @@ bool CVideoFileWriter::Close(std::string& error) {
   }
   return true;
 }
+
+std::string VideoEncoderName(DWORD fourcc) {
+  if (fourcc == 0 || fourcc == 0x44494220u || fourcc == 0x52474220u) return "<Uncompressed>";
+  // AVI files tag a stream with the characters in file order: the first
+  // in the low byte.
+  const uint32_t f = uint32_t(fourcc);
+  const unsigned tag = ((f >> 24) & 0xFFu) | ((f >> 8) & 0xFF00u) | ((f << 8) & 0xFF0000u) | (f << 24);
+  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+  // The lookup ignores letter case ("XVID" is "xvid").
+  const AVCodecID id = av_codec_get_id(tables, tag);
+  const AVCodec* encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
+  if (!encoder) return "<Unknown>";
+  return encoder->long_name ? encoder->long_name : encoder->name;
+}

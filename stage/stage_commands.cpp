@@ -153,6 +153,12 @@ void CStageCommands::OnUpdateZoom(CCmdUI* ui) {
   CDorvoDoc* doc = m_stage.GetDocument();
   bool on = doc && doc->HasMovieContent() && m_stage.GetDocObj();
   if (ui->m_nID == stage_cmd::kFitObjects || ui->m_nID == stage_cmd::kFitObjectsOnce) on = on && !m_stage.GetSelectedObjects().empty();
+  // Zooming stops at the limits (a closer one while the movie plays).
+  const double zoom = m_stage.View().GetZoom();
+  if (on && ui->m_nID == stage_cmd::kZoomIn)
+    on = m_stage.GetDocObj()->CanZoomIn(zoom) && zoom < CStageView::kMaxZoom;
+  if (on && ui->m_nID == stage_cmd::kZoomOut)
+    on = m_stage.GetDocObj()->CanZoomOut(zoom) && zoom > CStageView::kMinZoom;
   ui->Enable(on);
 }
 

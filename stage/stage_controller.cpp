@@ -117,6 +117,8 @@ void CStageController::SetWindowSize(int w, int h) {
 }
 
 void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
+  // The movie playing on the stage is drawn at most ten times enlarged.
+  if (CDocObj* root = GetDocObj()) zoom = std::min(zoom, root->GetZoomLimit());
   m_view.SetZoom(zoom, anchor);
   SyncViewMatrix();
   m_picture.InvalidateView();

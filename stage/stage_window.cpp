@@ -12,10 +12,16 @@
 #include "document/dorvo_doc.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "stage/stage_guide_dialog.h"
 #include "stage/stage_playback.h"
 
 namespace {
+
+// The message shown when playing needs a smaller zoom (its caption is the
+// key its "do not show again" answer is kept under).
+enum : UINT { kZoomTooHighText = 6331, kZoomTooHighKey = 6332 };
 
 wxColour Colour(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -202,6 +208,12 @@ bool CStageWindow::StartPlaying() {
   SyncDocument();
   CDocObj* root = m_ctrl.GetDocObj();
   if (!root) return false;
+  // The movie plays at most ten times enlarged: a closer view is brought
+  // back to that first, and the user told (unless they chose not to be).
+  if (std::lround(m_ctrl.View().GetZoom() * 100.0) > 1000) {
+    m_ctrl.SetZoom(10.0, CDoublePoint(m_ctrl.View().GetWindowWidth() / 2.0, m_ctrl.View().GetWindowHeight() / 2.0));
+    WarningSuppression::Show(kZoomTooHighKey, LoadString(kZoomTooHighText), WarningSuppression::kOk);
+  }
   const bool ok = m_playback->Start(*root, m_ctrl.View().GetWindowWidth(), m_ctrl.View().GetWindowHeight(),
                                     m_ctrl.View().GetVisibleDocRect());
   if (ok) {

@@ -9,6 +9,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "model/doc_root.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"
@@ -195,6 +196,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapeP
     g->ResetShapeAtFrameCache();
     g->SetModifiedUp();
   }
+  // The next shape drawn takes the styles just given.
+  if (IDocRoot* root = shapes.front()->GetDocRootInterface()) root->TakeTemplateFrom(shapes.front());
   return true;
 }
 

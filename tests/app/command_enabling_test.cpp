@@ -256,6 +256,13 @@ const Row kRows[] = {
     {doccmd::kPlayEffect, {false, false, false, false, false}},
     {doccmd::kPlayFrames, {false, true, true, true, true}},
     {doccmd::kStopPlaying, {false, false, false, false, false}},
+    // Frame preview is off in a new movie: its switch is on, the frame
+    // cursor's commands wait for it.
+    {doccmd::kPreviewFrameFirst, {false, true, true, true, true}},
+    {doccmd::kRewind, {false, false, false, false, false}},
+    {doccmd::kStepBack, {false, false, false, false, false}},
+    {doccmd::kStepForward, {false, false, false, false, false}},
+    {doccmd::kGoToEnd, {false, false, false, false, false}},
     {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
     {publish_cmd::kExportPanel, {true, true, true, true, true}},

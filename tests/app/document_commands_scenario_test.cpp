@@ -26,6 +26,9 @@
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
 #include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 
 namespace app_test {
@@ -193,6 +196,62 @@ TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAndStopsTheMovieOnTheStage) 
   EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayTimeline);
   MenuPick("cs");
   EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
+}
+
+// Preview Frame from the Control menu, then the frame cursor's commands:
+// each moves the timeline's current frame, which the stage shows.
+TEST_F(DocumentCommandsScenario, TheControlMenuPreviewsTheFrameAndMovesItsCursor) {
+  CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &Find(u"red")->GetEffectList());
+  e->SetStartFrame(0);
+  e->SetDuration(10);
+  Find(u"red")->AddEffect(e);
+  m_scene->SetCurrentFrame(3, false);
+  ASSERT_FALSE(m_root->IsFramePreviewActive());
+  MenuPick("cp");
+  ASSERT_TRUE(PumpUntil([&] { return m_root->IsFramePreviewActive(); }, 3));
+  struct SStep {
+    const char* keys;
+    int frame;
+  };
+  const SStep steps[] = {{"co", 4}, {"cb", 3}, {"cg", 9}, {"cr", 0}};
+  for (const SStep& s : steps) {
+    SCOPED_TRACE(s.keys);
+    MenuPick(s.keys);
+    EXPECT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() == s.frame; }, 3));
+    EXPECT_EQ(m_frame->GetStage()->Controller().GetCurrentFrame(), s.frame) << "the stage shows the frame";
+    Screenshot(m_frame, std::string("preview-frame-") + s.keys);
+  }
+  EXPECT_FALSE(m_movie->CanUndo(nullptr)) << "moving the cursor changes nothing to undo";
+  MenuPick("cp");
+  EXPECT_TRUE(PumpUntil([&] { return !m_root->IsFramePreviewActive(); }, 3));
+}
+
+// Playing from a view closer than ten times brings the zoom back to ten
+// and says so; while the movie plays the zoom stays at most ten.
+TEST_F(DocumentCommandsScenario, PlayingAtAHighZoomBringsTheZoomBackAndSaysSo) {
+  ScopedServices<ScriptedServices> services;
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CStageController& ctrl = stage->Controller();
+  const CDoublePoint centre(ctrl.View().GetWindowWidth() / 2.0, ctrl.View().GetWindowHeight() / 2.0);
+  ctrl.SetZoom(12.0, centre);
+  ASSERT_NEAR(ctrl.View().GetZoom(), 12.0, 1e-9);
+  MenuPick("cm");
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsPlaying(); }, 5));
+  EXPECT_NEAR(ctrl.View().GetZoom(), 10.0, 1e-9);
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_NE(services->messages[0].text.Find(u"zoom level was too high for playback"), -1)
+      << services->messages[0].text.ToUtf8();
+  EXPECT_EQ(services->messages[0].caption, CString(u"Zoom level too high for playback"));
+  Screenshot(m_frame, "play-zoom-limited");
+  ctrl.SetZoom(20.0, centre);
+  EXPECT_NEAR(ctrl.View().GetZoom(), 10.0, 1e-9) << "no closer while playing";
+  EXPECT_FALSE(IsEnabled(stage_cmd::kZoomIn));
+  MenuPick("cs");
+  ASSERT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
+  ctrl.SetZoom(20.0, centre);
+  EXPECT_NEAR(ctrl.View().GetZoom(), 20.0, 1e-9) << "closer again once stopped";
+  ctrl.SetZoom(1.0, centre);
 }
 
 TEST_F(DocumentCommandsScenario, EditLinkedOpensTheLibrarySymbolAndClosingPutsItBack) {

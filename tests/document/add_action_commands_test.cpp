@@ -14,7 +14,9 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 
-namespace kovrin::test {
+namespace add_action_commands_test {
+
+using namespace kovrin::test;
 namespace {
 
 enum : unsigned {
@@ -147,4 +149,4 @@ TEST(AddActionCommands, TheMenuWalkGreysUnavailableItemsOnly) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace add_action_commands_test

@@ -21,6 +21,8 @@
 #include "support/video_files.h"
 #include "swf/swf_file.h"
 
+namespace batch_export_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -388,3 +390,5 @@ TEST(BatchExportTest, ExportsAvi) {
 }
 
 }  // namespace
+
+}  // namespace batch_export_test

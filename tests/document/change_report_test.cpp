@@ -8,6 +8,7 @@
 
 #include "document/change_report.h"
 #include "document/dorvo_doc.h"
+#include "document/export_settings.h"
 #include "model/load_reports.h"
 #include "model/util/script_text.h"
 #include "model/scene_obj.h"
@@ -17,6 +18,8 @@
 #include "platform/services.h"
 #include "script/compiler/script_names.h"
 #include "support/artifacts.h"
+
+namespace change_report_test {
 
 namespace {
 
@@ -105,4 +108,58 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   EXPECT_EQ(services->messages.size(), 1u);
 }
 
+// A movie whose video export compressor is not installed here opens with
+// uncompressed pictures in its place and says which one it was; one that
+// is installed (or none at all) opens as it was saved, without a word.
+TEST(ChangeReport, AMissingVideoCompressorGivesWayToUncompressedPictures) {
+  struct SCase {
+    const char* what;
+    DWORD codec;
+    const char16_t* name;
+    bool replaced;
+    UINT message;  // 0: none
+  };
+  constexpr DWORD kUncompressed = 0x44494220;  // "DIB "
+  const SCase cases[] = {
+      {"unknown, named", 0x5A5A5A5A, u"Zed Codec", true, 7524},  // "ZZZZ"
+      {"unknown, unnamed", 0x51515151, u"", true, 7525},        // "QQQQ"
+      // MPEG-4 part 2, which the video export itself writes.
+      {"installed", 0x58564944, u"XviD", false, 0},              // "XVID"
+      {"installed, other case", 0x78766964, u"xvid", false, 0},  // "xvid"
+      {"uncompressed", kUncompressed, u"<Uncompressed>", false, 0},
+  };
+  TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString path = CString::FromUtf8(dir.File("codec.qmv"));
+    {
+      ScopedServices<> quiet;
+      CDorvoDoc doc;
+      doc.OnNewDocument();
+      SMovieExportValues values;
+      doc.GetDocObj()->ReadExportValues(values);
+      values.aviCodec = c.codec;
+      values.aviCodecName = CString(c.name);
+      doc.GetDocObj()->WriteExportValues(values);
+      ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    ScopedServices<> services;
+    CDorvoDoc loaded;
+    CString error;
+    ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+    const CDocObj& root = *loaded.GetDocObj();
+    EXPECT_EQ(root.GetAviCodec(), c.replaced ? kUncompressed : c.codec);
+    EXPECT_EQ(root.GetAviCodecName(), c.replaced ? CString(u"<Uncompressed>") : CString(c.name));
+    if (c.message == 0) {
+      EXPECT_TRUE(services->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(services->messages.size(), 1u);
+    const CString expected = c.message == 7524 ? FormatString(7524, CString(c.name)) : LoadString(7525);
+    EXPECT_EQ(services->messages[0].text, expected) << services->messages[0].text.ToUtf8();
+  }
+}
+
 }  // namespace
+
+}  // namespace change_report_test

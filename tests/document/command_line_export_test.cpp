@@ -15,6 +15,8 @@
 #include "support/artifacts.h"
 #include "swf/swf_file.h"
 
+namespace command_line_export_test {
+
 #ifdef KOVRIN_PROGRAM
 
 namespace {
@@ -135,3 +137,5 @@ INSTANTIATE_TEST_SUITE_P(Movies, CommandLineExportTest,
 }  // namespace
 
 #endif
+
+}  // namespace command_line_export_test

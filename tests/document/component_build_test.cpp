@@ -20,7 +20,9 @@
 #include "support/artifacts.h"
 #include "text/text_obj.h"
 
-namespace kovrin::test {
+namespace component_build_test {
+
+using namespace kovrin::test;
 namespace {
 
 const char16_t kHook[] =
@@ -164,4 +166,4 @@ TEST(ComponentBuild, HostileHooksStopWithAMessage) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace component_build_test

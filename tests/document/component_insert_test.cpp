@@ -15,7 +15,9 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
-namespace kovrin::test {
+namespace component_insert_test {
+
+using namespace kovrin::test;
 namespace {
 
 std::string WriteComponent(const TempDir& dir, int swfVersion, bool swf6Properties = false, bool physics = false) {
@@ -135,4 +137,4 @@ TEST(ComponentInsert, FilesThatAreNoComponentAreRefused) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace component_insert_test

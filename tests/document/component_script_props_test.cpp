@@ -20,7 +20,9 @@
 #include "model/symbol_obj.h"
 #include "text/text_obj.h"
 
-namespace kovrin::test {
+namespace component_script_props_test {
+
+using namespace kovrin::test;
 namespace {
 
 struct Fixture {
@@ -487,4 +489,4 @@ TEST(SymbolScriptProperties, ResizeRotateAndBreakMethods) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace component_script_props_test

@@ -13,7 +13,9 @@
 #include "model/symbol_obj.h"
 #include "text/text_obj.h"
 
-namespace kovrin::test {
+namespace component_scripts_test {
+
+using namespace kovrin::test;
 namespace {
 
 struct Movie {
@@ -118,4 +120,4 @@ TEST(ComponentScripts, ReadsThroughScripts) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace component_scripts_test

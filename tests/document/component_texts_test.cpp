@@ -6,7 +6,7 @@
 #include "model/component_texts.h"
 #include "model/dorvo_obj.h"
 
-namespace kovrin::test {
+namespace component_texts_test {
 namespace {
 
 void AddParameter(CDorvoObj& o, const char16_t* name, int type, const char16_t* associated, bool exported) {
@@ -114,4 +114,4 @@ TEST(ComponentTexts, HookCodeAroundTheHookText) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace component_texts_test

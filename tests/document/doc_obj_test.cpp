@@ -20,6 +20,8 @@
 #include "support/artifacts.h"
 #include "text/text_obj.h"
 
+namespace doc_obj_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -291,6 +293,73 @@ TEST(DocObjTest, NewShapesTakeTheShapeTemplatesStyles) {
   EXPECT_EQ(drawn->GetPlacementTranslation(), CDoublePoint(100, 50));
 }
 
+// An edited shape gives the template its first line and first fill (and
+// nothing it lacks), so the next shape drawn looks like it; the template
+// and shapes that are no graphic change nothing.
+TEST(DocObjTest, AnEditedShapeGivesTheNextShapeItsStyles) {
+  ScopedAppProfile profile;
+  TMovieDoc doc;
+  CDocObj& root = *doc.root;
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  struct SStyles {
+    int lineWidth;  // -1: no line
+    CColor fill;    // alpha 0: no fill
+  };
+  auto styled = [&](const SStyles& s) {
+    auto* g = new CGraphicObj(scene);
+    scene->AddChildTail(g);
+    auto* part = new CShapeWithStyle();
+    g->GetOwnCore()->AddShape(part);
+    IStyleDocument* owner = g->GetOwnCore()->GetStyleDocument();
+    const int line = s.lineWidth < 0 ? 0 : part->GetLineStyles().AddSolid(owner, CColor(0, 128, 0, 255), WORD(s.lineWidth));
+    const int fill = s.fill.GetAlpha() == 0 ? 0 : part->GetFillStyles().AddSolidFill(owner, s.fill);
+    // A second fill, which never travels.
+    if (fill) part->GetFillStyles().AddSolidFill(owner, CColor(1, 2, 3, 255));
+    part->AddRectangle(0, 0, 100, 100, line, fill, 0);
+    g->CenterSymbolOnOrigin();
+    return g;
+  };
+  auto next = [&] {
+    auto* drawn = dynamic_cast<CGraphicObj*>(scene->AddRectangleShape(CRect(0, 0, 200, 100)));
+    EXPECT_NE(drawn, nullptr);
+    return drawn ? drawn->GetOwnCore()->GetFirstShape() : nullptr;
+  };
+  const struct {
+    const char* what;
+    SStyles edited;
+  } cases[] = {
+      {"line and fill", {40, CColor(200, 0, 0, 255)}},
+      {"fill only", {-1, CColor(0, 0, 200, 128)}},
+      {"line only", {60, CColor(0, 0, 0, 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.TakeTemplateFrom(styled(c.edited));
+    CShapeWithStyle* part = next();
+    ASSERT_NE(part, nullptr);
+    if (c.edited.lineWidth < 0) {
+      EXPECT_EQ(part->GetLineStyleCount(), 0);
+    } else {
+      ASSERT_EQ(part->GetLineStyleCount(), 1);
+      EXPECT_EQ(part->GetLineStyle(1)->GetStrokeWidth(), c.edited.lineWidth);
+    }
+    if (c.edited.fill.GetAlpha() == 0) {
+      EXPECT_EQ(part->GetFillStyleCount(), 0);
+    } else {
+      ASSERT_EQ(part->GetFillStyleCount(), 1);
+      auto* fill = dynamic_cast<CFillSolid*>(part->GetFillStyle(1));
+      ASSERT_NE(fill, nullptr);
+      EXPECT_EQ(fill->GetFillSolidColor(), c.edited.fill);
+    }
+  }
+  // The template itself and a scene change nothing.
+  root.TakeTemplateFrom(root.GetShapeTemplate());
+  root.TakeTemplateFrom(scene);
+  EXPECT_EQ(next()->GetLineStyle(1)->GetStrokeWidth(), 60);
+  EXPECT_EQ(root.GetChildren().Find(root.GetShapeTemplate()), nullptr) << "the template stays out of the movie";
+}
+
 // The text tool's template: made once, empty and outside the movie; an edited
 // text hands it the format at its caret and its box, never its characters
 // or its variable; the template remembers its box width for the next text.
@@ -371,3 +440,5 @@ TEST(DocObjTest, EditedTextsGiveTheTextTemplateTheirFormat) {
   EXPECT_EQ(typed->GetFontSizeInRange(2, 3), 24);
   EXPECT_EQ(typed->GetFontSizeInRange(0, 2), before);
 }
+
+}  // namespace doc_obj_test

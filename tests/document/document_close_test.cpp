@@ -15,6 +15,8 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
+namespace document_close_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -297,3 +299,5 @@ TEST_F(CloseFixture, UndoAndRedoCommandsAreHeardAroundTheStep) {
 }
 
 }  // namespace
+
+}  // namespace document_close_test

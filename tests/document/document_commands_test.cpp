@@ -39,6 +39,8 @@
 #include "support/memory_archive.h"
 #include "text/text_obj.h"
 
+namespace document_commands_test {
+
 namespace {
 
 using namespace doccmd;
@@ -1708,4 +1710,124 @@ TEST_F(DocumentCommandsTest, SelectAllStepsIntoAnOpenSelectedGroup) {
   }
 }
 
+
+// Preview Frame switches the stage to showing the current frame as it
+// plays; while it is on, the Control menu moves the frame cursor. Neither
+// is a change of the movie: no undo entry. The switch is kept with the
+// movie; a new key or a motion path turns it on.
+TEST_F(DocumentCommandsTest, FramePreviewMovesTheFrameCursorWithoutAnUndoEntry) {
+  SMovie m;
+  MoveThenGoTo(m, u"red", 0, 10, 3);
+  EXPECT_EQ(m.root->GetFramePreviewMode(), 0);
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kPreviewFrameFirst));
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, kPreviewFrameLast), 0);
+  for (UINT id : {kRewind, kGoToEnd, kStepBack, kStepForward})
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, id)) << "without the preview: " << id;
+
+  RunDocumentCommand(m.doc, kPreviewFrameLast);
+  EXPECT_TRUE(m.root->IsFramePreviewActive());
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, kPreviewFrameFirst), 1);
+  // Steps need only the preview; the ends also a stage that can play,
+  // which a document without a window has not.
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kStepBack));
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kStepForward));
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kRewind));
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kGoToEnd));
+
+  // The red square moves for ten frames: frames 0 to 9.
+  struct SMove {
+    CDocObj::PreviewMove move;
+    int frame;
+    bool moved;
+  };
+  const SMove moves[] = {
+      {CDocObj::kPreviewStepForward, 4, true}, {CDocObj::kPreviewStepBack, 3, true},
+      {CDocObj::kPreviewRewind, 0, true},      {CDocObj::kPreviewStepBack, 0, false},
+      {CDocObj::kPreviewToEnd, 9, true},       {CDocObj::kPreviewToEnd, 9, false},
+      {CDocObj::kPreviewStepForward, 10, true}, {CDocObj::kPreviewRewind, 0, true},
+  };
+  for (const SMove& mv : moves) {
+    SCOPED_TRACE(testing::Message() << "move " << int(mv.move) << " to " << mv.frame);
+    EXPECT_EQ(m.root->MovePreviewFrame(mv.move), mv.moved);
+    EXPECT_EQ(m.scene->GetCurrentFrame(), mv.frame);
+  }
+  // The same through the commands.
+  RunDocumentCommand(m.doc, kStepForward);
+  RunDocumentCommand(m.doc, kStepForward);
+  EXPECT_EQ(m.scene->GetCurrentFrame(), 2);
+  RunDocumentCommand(m.doc, kStepBack);
+  EXPECT_EQ(m.scene->GetCurrentFrame(), 1);
+  EXPECT_EQ(m.UndoCount(), 0u);
+
+  // Kept with the movie.
+  {
+    CDorvoDoc copy;
+    copy.OnNewDocument();
+    kovrin::test::LoadWith(m.Stored(), [&](CArchive& ar) { copy.GetDocObj()->Serialize(ar); }, &copy);
+    EXPECT_EQ(copy.GetDocObj()->GetFramePreviewMode(), 1);
+  }
+
+  // Switched off again, and never on while the movie plays.
+  RunDocumentCommand(m.doc, kPreviewFrameFirst);
+  EXPECT_FALSE(m.root->IsFramePreviewActive());
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kStepForward));
+  m.root->OnPreviewStarted();
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPreviewFrameFirst));
+  m.root->OnPreviewStopped();
+
+  // A library symbol edited on its own has no frames to preview.
+  m.root->SetFramePreviewMode(1);
+  m.Select({u"star1"});
+  ASSERT_TRUE(m.root->EditLinked());
+  EXPECT_FALSE(m.root->IsFramePreviewActive());
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPreviewFrameFirst));
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kStepForward));
+  m.root->EndDirectEditing();
+  EXPECT_TRUE(m.root->IsFramePreviewActive());
+}
+
+TEST_F(DocumentCommandsTest, ANewKeyOrMotionPathTurnsFramePreviewOn) {
+  {
+    SMovie m;
+    m.Select({u"red"});
+    MoveThenGoTo(m, u"red", 0, 10, 4);
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kInsertKeyframe));
+    EXPECT_TRUE(m.root->IsFramePreviewActive());
+  }
+  {
+    SMovie m;
+    AddPath(m);
+    m.Select({u"blue", u"path"});
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kAddMotionPath));
+    EXPECT_TRUE(m.root->IsFramePreviewActive());
+  }
+}
+
+// The stage zooms in while the rounded percentage stays below the limit's:
+// 999.99 (a percentage of 99,999), or 10 while the movie plays.
+TEST_F(DocumentCommandsTest, ZoomStopsAtItsLimitAndCloserWhilePlaying) {
+  SMovie m;
+  struct SZoom {
+    double zoom;
+    bool playing;
+    bool in;
+    bool out;
+  };
+  const SZoom cases[] = {
+      {1.0, false, true, true},        {999.98, false, true, true},   {999.979, false, true, true},
+      {999.99, false, false, true},    {1200.0, false, false, true},  {9.99, true, true, true},
+      {9.996, true, false, true},      {10.0, true, false, true},     {12.0, true, false, true},
+      {0.005, false, true, true},      {0.004, false, true, false},   {0.0, true, true, false},
+  };
+  for (const SZoom& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << (c.playing ? " playing" : ""));
+    if (c.playing) m.root->OnPreviewStarted();
+    else m.root->OnPreviewStopped();
+    EXPECT_EQ(m.root->CanZoomIn(c.zoom), c.in);
+    EXPECT_EQ(m.root->CanZoomOut(c.zoom), c.out);
+  }
+}
+
 }  // namespace
+
+}  // namespace document_commands_test

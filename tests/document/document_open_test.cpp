@@ -19,6 +19,8 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
+namespace document_open_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -595,3 +597,5 @@ TEST_F(TemplateFixture, TheInstalledDefaultTemplateMakesAnEmptyMovieOfOneScene) 
 }
 
 }  // namespace
+
+}  // namespace document_open_test

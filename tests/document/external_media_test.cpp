@@ -17,14 +17,19 @@
 #include "model/scene_obj.h"
 #include "platform/archive.h"
 #include "platform/services.h"
+#include "player/player.h"
+#include "player/script_engine.h"
 #include "script/compiler/compile_script.h"
 #include "support/memory_archive.h"
+#include "support/player_traces.h"
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
 #include "movie_compile.h"
 #include "movie_render.h"
 #include "support/produced_swf.h"
 #include "swf/format/swf_writer.h"
+
+namespace external_media_test {
 
 namespace {
 
@@ -288,14 +293,6 @@ TEST(ExternalMedia, PlaceholderIsAHairlineBoxWithItsDiagonals) {
   EXPECT_EQ(movie.Pixel(150, 100), 0xFFFFFFu) << "outside";
 }
 
-}  // namespace
-
-#include "player/player.h"
-#include "player/script_engine.h"
-#include "support/player_traces.h"
-
-namespace {
-
 TEST(ExternalMedia, PlayerClassSeeksWithinTheVideoAndByCuePoints) {
   // The class's code runs in the built-in player (which does not run
   // initialisation blocks, so the class and the calls run as one script): a
@@ -344,3 +341,5 @@ trace(o.seekSeconds == o.seek);
 }
 
 }  // namespace
+
+}  // namespace external_media_test

@@ -20,7 +20,9 @@
 #include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
 
-namespace kovrin::test {
+namespace hook_runs_test {
+
+using namespace kovrin::test;
 namespace {
 
 std::vector<std::string>* g_output = nullptr;
@@ -182,4 +184,4 @@ TEST(HookRuns, TheSelectionIsKeptAroundAHook) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace hook_runs_test

@@ -9,6 +9,8 @@
 #include "document_fixtures.h"
 #include "support/artifacts.h"
 
+namespace html_template_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -129,3 +131,5 @@ TEST(HtmlTemplateDefault, TheDefaultTemplatesParametersHaveValues) {
 }
 
 }  // namespace
+
+}  // namespace html_template_test

@@ -10,6 +10,8 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
+namespace import_dispatch_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -86,3 +88,5 @@ TEST(ImportDispatchTest, DialogImportsEveryChosenFile) {
 }
 
 }  // namespace
+
+}  // namespace import_dispatch_test

@@ -17,6 +17,8 @@
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"
 
+namespace load_fixups_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -128,3 +130,5 @@ TEST(LoadFixupsTest, FrameLoadedLabelsBecomeFrameNumbers) {
 }
 
 }  // namespace
+
+}  // namespace load_fixups_test

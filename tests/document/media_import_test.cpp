@@ -36,6 +36,8 @@
 #include "swf/format/swf_codes.h"
 #include "movie_compile.h"
 
+namespace media_import_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -430,3 +432,5 @@ TEST(SoundImport, AviExportCarriesTheMoviesSound) {
 }
 
 }  // namespace
+
+}  // namespace media_import_test

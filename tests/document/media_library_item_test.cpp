@@ -23,6 +23,7 @@
 #include "model/scene_obj.h"
 #include "platform/canvas.h"
 #include "platform/services.h"
+#include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "support/swf_tags.h"
 #include "support/video_files.h"

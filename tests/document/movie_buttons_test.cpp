@@ -18,6 +18,8 @@
 #include "script_event_fixtures.h"
 #include "movie_compile.h"
 
+namespace movie_buttons_test {
+
 namespace {
 
 using kovrin::test::TScriptFrontEnd;
@@ -391,3 +393,5 @@ TEST(MovieEventsSpriteTest, FramesCodeOrderAndPlacement) {
 }
 
 }  // namespace
+
+}  // namespace movie_buttons_test

@@ -14,6 +14,8 @@
 #include "movie_compile.h"
 #include "movie_render.h"
 
+namespace movie_font_sharing_test {
+
 namespace {
 
 using kovrin::test::AddScene;
@@ -104,3 +106,5 @@ TEST(MovieFontSharing, TextsShareFontsAsTheMovieSaysAndLookTheSame) {
 }
 
 }  // namespace
+
+}  // namespace movie_font_sharing_test

@@ -30,6 +30,8 @@
 #include "swf/format/swf_writer.h"
 #include "text/lib_font_obj.h"
 
+namespace movie_library_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -163,3 +165,5 @@ TEST(MovieLibraryTest, PastedContentGetsALibraryItemOfItsKind) {
 }
 
 }  // namespace
+
+}  // namespace movie_library_test

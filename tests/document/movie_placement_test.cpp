@@ -15,6 +15,8 @@
 #include "platform/services.h"
 #include "script_event_fixtures.h"
 
+namespace movie_placement_test {
+
 namespace {
 
 using kovrin::test::TRenderedMovie;
@@ -141,3 +143,5 @@ TEST(MoviePlacementTest, AHotspotClipShowsNothingButCatchesTheMouse) {
 }
 
 }  // namespace
+
+}  // namespace movie_placement_test

@@ -19,6 +19,8 @@
 #include "movie_compile.h"
 #include "support/player_traces.h"
 
+namespace movie_scene_buttons_test {
+
 namespace {
 
 using kovrin::test::AddScene;
@@ -168,3 +170,4 @@ TEST_F(SceneButtons, AClipWithStateLabelsActsAsAButton) {
 
 }  // namespace
 
+}  // namespace movie_scene_buttons_test

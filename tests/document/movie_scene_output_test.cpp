@@ -25,6 +25,8 @@
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
+namespace movie_scene_output_test {
+
 namespace {
 
 using kovrin::test::ParseSwfMovieTags;
@@ -714,3 +716,5 @@ TEST(MovieSceneOutputTest, OnlyTheStageCompileOutlinesTheStage) {
     if (!borders.empty()) EXPECT_LT(lowest, box) << "the outlines lie below the content";
   }
 }
+
+}  // namespace movie_scene_output_test

@@ -20,6 +20,8 @@
 #include "movie_compile.h"
 #include "support/swf_tags.h"
 
+namespace movie_settings_test {
+
 namespace {
 
 using kovrin::test::AddScene;
@@ -293,3 +295,5 @@ TEST_F(MovieSettings, SceneNavigationLocksTheRootFromSwf7) {
 }
 
 }  // namespace
+
+}  // namespace movie_settings_test

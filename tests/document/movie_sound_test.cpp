@@ -29,6 +29,8 @@
 #include "swf/swf_sprite.h"
 #include "movie_compile.h"
 
+namespace movie_sound_test {
+
 namespace {
 
 using kovrin::test::ParseSwfMovieTags;
@@ -604,3 +606,5 @@ TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
 }
 
 }  // namespace
+
+}  // namespace movie_sound_test

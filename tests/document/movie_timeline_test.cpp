@@ -20,6 +20,8 @@
 #include "swf/swf_sprite.h"
 #include "movie_compile.h"
 
+namespace movie_timeline_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -199,3 +201,5 @@ TEST(MovieTimelineTest, LongerClipsStopAtTheirEnd) {
 }
 
 }  // namespace
+
+}  // namespace movie_timeline_test

@@ -17,6 +17,8 @@
 #include "platform/services.h"
 #include "text/text_obj.h"
 
+namespace movie_version_test {
+
 namespace {
 
 struct SVersionMovie {
@@ -132,3 +134,5 @@ TEST_F(MovieVersionTest, SettingTheEffectiveVersionStoresNothing) {
 }
 
 }  // namespace
+
+}  // namespace movie_version_test

@@ -7,6 +7,8 @@
 #include "document_fixtures.h"
 #include "styles/solid_color.h"
 
+namespace root_walks_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -62,3 +64,5 @@ TEST(RootWalksTest, SharedContentInScenesEditorAndLibrary) {
 }
 
 }  // namespace
+
+}  // namespace root_walks_test

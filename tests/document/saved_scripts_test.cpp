@@ -19,6 +19,8 @@
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
+namespace saved_scripts_test {
+
 namespace {
 
 using namespace swfbytes;
@@ -128,3 +130,5 @@ TEST(SavedScriptsTest, ScriptsOfAnImportedMovieExportTheSameAfterSaveAndLoad) {
 }
 
 }  // namespace
+
+}  // namespace saved_scripts_test

@@ -17,6 +17,8 @@
 #include "model/scene_obj.h"
 #include "script_event_fixtures.h"
 
+namespace scene_frame_edit_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -413,3 +415,5 @@ TEST_F(SceneFrameEditTest, ScalingTheScenesScalesEachChildsPlaceAboutTheOrigin) 
 }
 
 }  // namespace
+
+}  // namespace scene_frame_edit_test

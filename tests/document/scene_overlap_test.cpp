@@ -16,6 +16,8 @@
 #include "swf/swf_sprite.h"
 #include "movie_compile.h"
 
+namespace scene_overlap_test {
+
 namespace {
 
 using kovrin::test::AddScene;
@@ -63,3 +65,5 @@ TEST(SceneOverlapTest, OverlappingScenesPlayTogether) {
 }
 
 }  // namespace
+
+}  // namespace scene_overlap_test

@@ -13,7 +13,9 @@
 #include "model/script_bridge.h"
 #include "script/frontend/script_edit_settings.h"
 
-namespace kovrin::test {
+namespace script_bridge_test {
+
+using namespace kovrin::test;
 namespace {
 
 CSceneObj* SingleScene(TMovieDoc& doc) {
@@ -57,4 +59,4 @@ TEST(ScriptBridge, StatementsUnderTheCaretAndLayout) {
 }
 
 }  // namespace
-}  // namespace kovrin::test
+}  // namespace script_bridge_test

@@ -12,6 +12,8 @@
 #include "script/frontend/script_source.h"
 #include "support/artifacts.h"
 
+namespace script_notices_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -76,3 +78,5 @@ TEST(ScriptLoadNotices, NoNoticeWhileSuppressedAndTheSuppressionCanBeEnded) {
 }
 
 }  // namespace
+
+}  // namespace script_notices_test

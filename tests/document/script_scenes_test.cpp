@@ -17,6 +17,8 @@
 #include "swf/format/swf_writer.h"
 #include "tests/document/script_event_fixtures.h"
 
+namespace script_scenes_test {
+
 namespace {
 
 CSceneObj* AddSceneWithClip(CDocObj& root, const char16_t* name) {
@@ -164,3 +166,5 @@ TEST_F(ScriptScenes, FSCommandNamesAreCollectedOnce) {
 }
 
 }  // namespace
+
+}  // namespace script_scenes_test

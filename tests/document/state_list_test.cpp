@@ -8,6 +8,8 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 
+namespace state_list_test {
+
 namespace {
 
 using kovrin::test::TMovieDoc;
@@ -271,3 +273,5 @@ TEST_F(StateListTest, TheSelectionAroundAnObjectTellsItsStatesApart) {
   for (int i = 0; i < 3; ++i) Change(1, 7);
   EXPECT_EQ(doc.undo.GetCount(), 2u);
 }
+
+}  // namespace state_list_test

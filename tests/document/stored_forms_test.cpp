@@ -19,6 +19,8 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
+namespace stored_forms_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -169,3 +171,5 @@ TEST(StoredFormsTest, LinkedFillsAreLinkedAgainAfterOpening) {
 }
 
 }  // namespace
+
+}  // namespace stored_forms_test

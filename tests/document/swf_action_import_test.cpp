@@ -19,6 +19,8 @@
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
+namespace swf_action_import_test {
+
 namespace {
 
 using namespace swfbytes;
@@ -89,3 +91,5 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
 }
 
 }  // namespace
+
+}  // namespace swf_action_import_test

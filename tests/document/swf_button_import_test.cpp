@@ -30,6 +30,8 @@
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
+namespace swf_button_import_test {
+
 namespace {
 
 using namespace swfbytes;
@@ -464,3 +466,5 @@ TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
 }
 
 }  // namespace
+
+}  // namespace swf_button_import_test

@@ -28,6 +28,8 @@
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 
+namespace swf_corpus_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -493,3 +495,5 @@ TEST(SwfCorpusReexportTest, EveryFileOpensAsMovieAndExportsTheSameFrames) {
 }
 
 }  // namespace
+
+}  // namespace swf_corpus_test

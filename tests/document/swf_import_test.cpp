@@ -22,6 +22,8 @@
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
+namespace swf_import_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -219,3 +221,5 @@ TEST(SwfImportTest, ProgramExportsForeignSwfHeadless) {
 #endif
 
 }  // namespace
+
+}  // namespace swf_import_test

@@ -26,6 +26,8 @@
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 
+namespace swf_init_actions_test {
+
 namespace {
 
 using playertest::Actions;
@@ -146,3 +148,5 @@ TEST(SwfInitActions, AnAuthoredInitialisationRunsFirstAndOnceOnTheMainTimeline) 
   EXPECT_EQ(Play(std::vector<uint8_t>(swf.begin(), swf.end()), 4),
             (std::vector<std::string>{"init", "frame 1", "clip init", "clip", "frame 2", "frame 1", "frame 2"}));
 }
+
+}  // namespace swf_init_actions_test

@@ -26,6 +26,8 @@
 #include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 
+namespace swf_morph_import_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -208,3 +210,5 @@ TEST(SwfMorphImport, ShapeAtRatioBlendsBoundsAndIsRefusedWhenDamaged) {
 }
 
 }  // namespace
+
+}  // namespace swf_morph_import_test

@@ -30,6 +30,8 @@
 #include "text/text_obj.h"
 #include "foreign_reexport.h"
 
+namespace swf_text_import_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -579,3 +581,5 @@ TEST(SwfTextImportTest, AppliedPlacementMatchesTheTimelineForm) {
 }
 
 }  // namespace
+
+}  // namespace swf_text_import_test

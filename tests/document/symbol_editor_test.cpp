@@ -20,6 +20,8 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 
+namespace symbol_editor_test {
+
 namespace {
 
 using namespace doccmd;
@@ -212,3 +214,5 @@ TEST_F(DirectEditTest, PlayingTheMovieAsksToCloseTheEditorAndSavingSavesTheEdit)
 }
 
 }  // namespace
+
+}  // namespace symbol_editor_test

@@ -12,6 +12,8 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 
+namespace video_export_progress_test {
+
 namespace {
 
 // A display that asks to stop as soon as it is asked, or never.
@@ -56,3 +58,5 @@ TEST(VideoExportProgress, ACancelledExportLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace video_export_progress_test

@@ -32,6 +32,8 @@
 #include "movie_render.h"
 #include "player/frame_png.h"
 
+namespace video_import_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -362,3 +364,5 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
 }
 
 }  // namespace
+
+}  // namespace video_import_test

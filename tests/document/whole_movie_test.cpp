@@ -37,6 +37,8 @@
 #include "swf/swf_sprite.h"
 #include "movie_compile.h"
 
+namespace whole_movie_test {
+
 namespace {
 
 using kovrin::test::TempDir;
@@ -377,3 +379,5 @@ TEST(WholeMovieTest, SavesLoadsExportsAndReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace whole_movie_test

@@ -89,6 +89,15 @@ TEST(ShapePage, ApplyWritesOnlyWhatChangedAsOneUndoEntry) {
   EXPECT_TRUE(FirstLine(a)->GetStrokeWidth() == 60);
   EXPECT_EQ(movie.UndoCount(), before + 2);
 
+  // The next shape drawn takes the styles just given.
+  {
+    auto* drawn = dynamic_cast<CGraphicObj*>(movie.scene->AddRectangleShape(CRect(0, 0, 100, 100)));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(FirstFill(drawn)->IsGradient());
+    EXPECT_EQ(FirstLine(drawn)->GetStrokeWidth(), 60);
+    movie.scene->DeleteChildAt(movie.scene->FindChild(drawn));
+  }
+
   // Nothing set: no entry.
   EXPECT_FALSE(shape_page::Apply(&movie.doc, {a, b}, ShapePageEdits()));
   EXPECT_EQ(movie.UndoCount(), before + 2);
