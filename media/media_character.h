@@ -191,6 +191,13 @@ class CMediaCharacter : public CMediaCore {
   // and channels (listed while movies load).
   static const std::vector<CMediaCharacter*>& GetMediaWarningList();
   static void ClearMediaWarningList();
+  // The sound export settings as the audio settings warning names them:
+  // compression, "mono" or "stereo", rate ("MP3-stereo-5.5kHz").
+  CString DescribeSoundSettings() const;
+  // Settings the installed MP3 encoders support, stored as they are (no
+  // default written, the encoded sound kept): the chosen MP3 format's rate
+  // and channels, or PCM when no format is chosen.
+  void ConformToMp3Formats();
 
  private:
   void DropEncodedSound() { m_encodedSound.clear(); }
