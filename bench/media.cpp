@@ -205,7 +205,8 @@ void BM_WaveformOfFiveMinuteMp3(benchmark::State& state) {
     benchmark::DoNotOptimize(media.GetWaveformLows().size());
   }
 }
-BENCHMARK(BM_WaveformOfFiveMinuteMp3)->Unit(benchmark::kMillisecond);
+// The decoding runs on several threads: the CPU column counts them all.
+BENCHMARK(BM_WaveformOfFiveMinuteMp3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DecodeFiveMinuteMp3(benchmark::State& state) {
   const std::string& path = FiveMinuteMp3();
@@ -216,6 +217,6 @@ void BM_DecodeFiveMinuteMp3(benchmark::State& state) {
     benchmark::DoNotOptimize(media.GetDecodedPcm().size());
   }
 }
-BENCHMARK(BM_DecodeFiveMinuteMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFiveMinuteMp3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
+#include "document/media_warnings.h"
+#include "media/media_character.h"
+#include "model/load_reports.h"
 #include "script/frontend/script_source.h"
 
 IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
@@ -296,6 +299,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   }
   // Only what this load finds is reported after it.
   ClearChangeReportNotes();
+  CMediaCharacter::ClearMediaWarningList();
   try {
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
@@ -325,6 +329,13 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   // long lines were split, object names that are reserved words, and what
   // the readers note for the report.
   NoteReservedObjectNames(*root);
+  // Sounds whose MP3 settings no installed encoder offers: changed when
+  // the user agrees, which the report lists and the movie keeps unsaved.
+  const CString audio = FixUnsupportedAudioSettings(*root, m_audioSettingsAnswer);
+  if (!audio.IsEmpty()) {
+    LoadReports().audioChanges += audio;
+    SetModifiedFlag(TRUE);
+  }
   const CString report = BuildChangeReport();
   if (!report.IsEmpty()) {
     MessageBoxRequest request;

@@ -210,6 +210,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   std::vector<bool> m_modifiedStack;
   int m_nUndoRecordMode = 0;
   bool m_bAfterOpenPending = false;
+  // The answer to the question about unsupported audio settings: 0 not
+  // asked, 1 changed, 2 kept.
+  int m_audioSettingsAnswer = 0;
   bool m_bCloseToHide = false;
   bool m_bUnclosable = false;
   bool m_bOpening = false;

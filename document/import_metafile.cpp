@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/values/color.h"
@@ -10,6 +11,7 @@
 #include "document/doc_obj.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_region.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
 #include "imaging/image_files.h"
@@ -69,6 +71,54 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
   }
   return graphic;
 }
+
+// A shape of closed outlines (twips, moved by -centre), without styles.
+std::unique_ptr<CShapeCore> OutlineCore(const SMetaClip& clip, const SMetaPoint& centre) {
+  auto core = std::make_unique<CShapeCore>();
+  auto* part = new CShapeWithStyle();
+  core->AddShape(part);
+  auto at = [&](const SMetaPoint& p) { return CPoint(RoundTwips(p.x - centre.x), RoundTwips(p.y - centre.y)); };
+  for (const SMetaPath& path : clip) {
+    part->AddMoveTo(at(path.start));
+    for (const SMetaPath::Segment& s : path.segments) {
+      if (s.cubic) part->AddCubicEdge(at(s.end), at(s.c0), at(s.c1), 0, 0, 0);
+      else part->AddEdge(at(s.end), 0, 0, 0);
+    }
+    const CPoint end = path.segments.empty() ? at(path.start) : at(path.segments.back().end);
+    if (end != at(path.start)) part->AddEdge(at(path.start), 0, 0, 0);
+  }
+  return core;
+}
+
+// Cuts a graphic of the picture (placed by its placement matrix) to the clip
+// paths that were in force when it was drawn. False when nothing of it is
+// left. Open outlines cannot be cut: such a graphic stays whole.
+bool ClipGraphic(CGraphicObj& graphic, const std::vector<SMetaClip>& clips, const SMetaPoint& centre,
+                 bool allClosed) {
+  if (clips.empty() || !allClosed) return true;
+  CMatrix3 placement;
+  graphic.GetMatrix(placement);
+  std::unique_ptr<CShapeRegion> current(new CShapeRegion(graphic.GetOwnCore(), &placement));
+  for (const SMetaClip& clip : clips) {
+    std::unique_ptr<CShapeCore> outline = OutlineCore(clip, centre);
+    CShapeRegion region(outline.get(), nullptr);
+    std::unique_ptr<CShapeRegion> cut(current->Combine(&region, 1));
+    if (!cut || cut->IsEmpty()) return false;
+    current = std::move(cut);
+  }
+  const CMatrix3 inverse = placement.GetInverse();
+  current->SetFromShapeCore(graphic.GetOwnCore(), &inverse);
+  graphic.InvalidateBoundsCache();
+  graphic.ResetShapeAtFrameCache();
+  return true;
+}
+
+bool AllClosed(const SMetaFigure& f) {
+  return std::all_of(f.paths.begin(), f.paths.end(), [](const SMetaPath& p) { return p.closed; });
+}
+
+// A figure's graphic cut to its clip paths; null when nothing is left.
+CGraphicObj* MakeClippedFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figure, const SMetaPoint& centre);
 
 // A filled rectangle figure (no line) in the colour.
 SMetaFigure BoxFigure(double l, double t, double r, double b, COLORREF colour) {
@@ -164,6 +214,21 @@ CGraphicObj* MakeBitmap(CDocObj& doc, CDorvoObj* parent, const SMetaBitmap& b, c
   m.SetScale((b.bottomRight.x - b.topLeft.x) / (20.0 * b.width), (b.bottomRight.y - b.topLeft.y) / (20.0 * b.height));
   m.SetTranslation(CDoublePoint((b.topLeft.x + b.bottomRight.x) / 2 - centre.x, (b.topLeft.y + b.bottomRight.y) / 2 - centre.y));
   graphic->SetPlacementMatrix(m);
+  if (!ClipGraphic(*graphic, b.clips, centre, true)) {
+    graphic->DeleteContents();
+    delete graphic;
+    return nullptr;
+  }
+  return graphic;
+}
+
+CGraphicObj* MakeClippedFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figure, const SMetaPoint& centre) {
+  CGraphicObj* graphic = MakeFigure(doc, parent, figure, centre);
+  if (!ClipGraphic(*graphic, figure.clips, centre, AllClosed(figure))) {
+    graphic->DeleteContents();
+    delete graphic;
+    return nullptr;
+  }
   return graphic;
 }
 
@@ -178,7 +243,8 @@ const CString kMetafileSection(u"InsertEMF");
 CGraphicObj* MergeFigures(CDocObj& doc, CDorvoObj* parent, const SMetafile& file, const SMetaPoint& centre) {
   CGraphicObj* merged = nullptr;
   for (const SMetaFigure& f : file.figures) {
-    CGraphicObj* one = MakeFigure(doc, parent, f, centre);
+    CGraphicObj* one = MakeClippedFigure(doc, parent, f, centre);
+    if (!one) continue;
     if (!merged) {
       merged = one;
       continue;
@@ -268,7 +334,7 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
   auto addTexts = [&](CSymbolObj* group, size_t& next, size_t figuresBefore) {
     for (; next < extras.size() && extras[next].figuresBefore <= figuresBefore; ++next) {
       if (extras[next].bitmap) {
-        addChild(group, MakeBitmap(doc, group, *extras[next].bitmap, centre, full));
+        if (CGraphicObj* bitmap = MakeBitmap(doc, group, *extras[next].bitmap, centre, full)) addChild(group, bitmap);
         continue;
       }
       for (CDorvoObj* o : MakeText(doc, group, *extras[next].text, centre)) {
@@ -284,14 +350,15 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     }
   };
   if (file.figures.size() == 1 && extras.empty()) {
-    holder = MakeFigure(doc, target, file.figures.front(), centre);
+    holder = MakeClippedFigure(doc, target, file.figures.front(), centre);
   } else if (options.mergeAsOneShape && extras.empty()) {
     holder = MergeFigures(doc, target, file, centre);
   } else if (options.mergeAsOneShape) {
     // The figures become one shape; the texts and bitmaps, which a shape
     // cannot hold, go in front of it in the same group.
     holder = new CSymbolObj(target);
-    if (!file.figures.empty()) addChild(holder, MergeFigures(doc, holder, file, centre));
+    if (CGraphicObj* merged = file.figures.empty() ? nullptr : MergeFigures(doc, holder, file, centre))
+      addChild(holder, merged);
     size_t next = 0;
     addTexts(holder, next, SIZE_MAX);
   } else {
@@ -299,9 +366,17 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     size_t next = 0;
     for (size_t i = 0; i < file.figures.size(); ++i) {
       addTexts(holder, next, i);
-      addChild(holder, MakeFigure(doc, holder, file.figures[i], centre));
+      if (CGraphicObj* figure = MakeClippedFigure(doc, holder, file.figures[i], centre)) addChild(holder, figure);
     }
     addTexts(holder, next, SIZE_MAX);
+  }
+  if (!holder) {
+    // Everything the picture drew was clipped away.
+    if (scene) {
+      scene->DeleteContents();
+      delete scene;
+    }
+    return nullptr;
   }
   holder->SetName(name);
   if (toLibrary) {

@@ -113,7 +113,134 @@ class CPlayback {
       for (SMetaPath& p : f.paths) m_path.push_back(std::move(p));
       return;
     }
-    if ((f.filled || f.stroked) && !f.paths.empty()) m_out.figures.push_back(std::move(f));
+    if (!(f.filled || f.stroked) || f.paths.empty()) return;
+    f.clips = m_clips;
+    m_out.figures.push_back(std::move(f));
+  }
+
+  // ---- clipping ----------------------------------------------------------------
+  // The path just built becomes a clip path: with mode 1 (and) the drawing
+  // is cut to it as well as to the clip paths in force, with any other mode
+  // to it alone. The path is used up.
+  void SelectClipPath(uint32_t mode) {
+    if (m_inPath) return;
+    SMetaClip clip = std::move(m_path);
+    m_path.clear();
+    for (SMetaPath& p : clip) p.closed = true;
+    if (clip.empty()) return;
+    if (mode != 1) m_clips.clear();
+    if (m_clips.size() >= 64) {
+      Fail("too many clip paths");
+      return;
+    }
+    m_clips.push_back(std::move(clip));
+  }
+
+  // The clip region: rectangles of twips whose union shows; none when no
+  // region is set (everything shows).
+  static constexpr double kEverywhere = 1e12;
+  static constexpr size_t kMaxRegionRects = 4096;
+  static bool Overlap(const SMetaRect& a, const SMetaRect& b, SMetaRect& out) {
+    out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return out.right > out.left && out.bottom > out.top;
+  }
+  // a - b as up to four rectangles.
+  static void Subtract(const SMetaRect& a, const SMetaRect& b, std::vector<SMetaRect>& out) {
+    SMetaRect cut;
+    if (!Overlap(a, b, cut)) {
+      out.push_back(a);
+      return;
+    }
+    if (a.top < cut.top) out.push_back({a.left, a.top, a.right, cut.top});
+    if (cut.bottom < a.bottom) out.push_back({a.left, cut.bottom, a.right, a.bottom});
+    if (a.left < cut.left) out.push_back({a.left, cut.top, cut.left, cut.bottom});
+    if (cut.right < a.right) out.push_back({cut.right, cut.top, a.right, cut.bottom});
+  }
+  static SMetaRect Normalised(SMetaPoint a, SMetaPoint b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  // A region grown past what a picture needs becomes its bounds: it then
+  // shows more, never less, than it should.
+  void LimitRegion() {
+    if (m_region.size() <= kMaxRegionRects) return;
+    SMetaRect all = m_region.front();
+    for (const SMetaRect& r : m_region)
+      all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+             std::max(all.bottom, r.bottom)};
+    m_region.assign(1, all);
+  }
+  // Combines rectangles with the region: 1 and, 2 or, 3 exclusive or (as
+  // or), 4 difference, 5 copy (no rectangles: no region).
+  void CombineRegion(int mode, const std::vector<SMetaRect>& rects) {
+    if (mode == 5) {
+      m_hasRegion = !rects.empty();
+      m_region = rects;
+      LimitRegion();
+      return;
+    }
+    if (!m_hasRegion) {
+      // No region is the whole plane.
+      if (mode == 2 || mode == 3) return;
+      m_region.assign(1, SMetaRect{-kEverywhere, -kEverywhere, kEverywhere, kEverywhere});
+      m_hasRegion = true;
+    }
+    std::vector<SMetaRect> out;
+    switch (mode) {
+      case 1:
+        for (const SMetaRect& a : m_region)
+          for (const SMetaRect& b : rects) {
+            SMetaRect c;
+            if (Overlap(a, b, c)) out.push_back(c);
+            if (out.size() > kMaxRegionRects * 4) break;
+          }
+        break;
+      case 2: case 3:
+        out = m_region;
+        out.insert(out.end(), rects.begin(), rects.end());
+        break;
+      case 4:
+        out = m_region;
+        for (const SMetaRect& b : rects) {
+          std::vector<SMetaRect> next;
+          for (const SMetaRect& a : out) Subtract(a, b, next);
+          out = std::move(next);
+          if (out.size() > kMaxRegionRects * 4) break;
+        }
+        break;
+      default: return;
+    }
+    m_region = std::move(out);
+    LimitRegion();
+  }
+  void OffsetRegion(SMetaPoint by) {
+    if (!m_hasRegion) return;
+    for (SMetaRect& r : m_region) r.left += by.x, r.right += by.x, r.top += by.y, r.bottom += by.y;
+  }
+  // The pixels of a bitmap drawn over `box` whose area lies wholly outside
+  // the region become see-through.
+  void MaskBitmap(SMetaBitmap& b) const {
+    if (!m_hasRegion || b.width <= 0 || b.height <= 0) return;
+    const double pw = (b.bottomRight.x - b.topLeft.x) / b.width, ph = (b.bottomRight.y - b.topLeft.y) / b.height;
+    std::vector<std::pair<double, double>> spans;
+    for (LONG y = 0; y < b.height; ++y) {
+      const double top = b.topLeft.y + ph * y, bottom = top + ph;
+      spans.clear();
+      for (const SMetaRect& r : m_region)
+        if (r.top < bottom && r.bottom > top) spans.emplace_back(r.left, r.right);
+      std::sort(spans.begin(), spans.end());
+      size_t k = 0;
+      DWORD* row = b.pixels.data() + size_t(y) * size_t(b.width);
+      for (LONG x = 0; x < b.width; ++x) {
+        const double left = b.topLeft.x + pw * x, right = left + pw;
+        while (k < spans.size() && spans[k].second <= left) ++k;
+        // Spans are sorted by their left edges; one that reaches past this
+        // pixel's left may start after it, and a later one may still cover it.
+        bool inside = false;
+        for (size_t j = k; j < spans.size() && spans[j].first < right && !inside; ++j)
+          inside = spans[j].second > left;
+        if (!inside) row[x] = 0;
+      }
+    }
   }
 
   // ---- paths ---------------------------------------------------------------------
@@ -231,6 +358,9 @@ class CPlayback {
     COLORREF textColour, background;
     bool opaque, clockwise;
     int textAlign;
+    std::vector<SMetaClip> clips;
+    bool hasRegion;
+    std::vector<SMetaRect> region;
   };
   bool SaveState() {
     if (m_saved.size() >= 1000) return Fail("too many saved states");
@@ -241,7 +371,10 @@ class CPlayback {
     s.pen = m_pen, s.brush = m_brush, s.font = m_font;
     s.textColour = m_textColour, s.background = m_background, s.opaque = m_opaque, s.clockwise = m_clockwise;
     s.textAlign = m_textAlign;
-    m_saved.push_back(s);
+    s.clips = m_clips;
+    s.hasRegion = m_hasRegion;
+    s.region = m_region;
+    m_saved.push_back(std::move(s));
     return true;
   }
   // A negative index counts back from the last saved state, a positive one
@@ -254,7 +387,7 @@ class CPlayback {
       keep = size_t(index) - 1;
     else
       return;
-    const SState s = m_saved[keep];
+    const SState s = std::move(m_saved[keep]);
     m_saved.resize(keep);
     std::copy(s.xf, s.xf + 6, m_xf);
     m_windowOrg = s.windowOrg, m_windowExt = s.windowExt, m_viewportOrg = s.viewportOrg, m_viewportExt = s.viewportExt;
@@ -265,6 +398,9 @@ class CPlayback {
     m_font = Selected(s.font) ? s.font : kNone;
     m_textColour = s.textColour, m_background = s.background, m_opaque = s.opaque, m_clockwise = s.clockwise;
     m_textAlign = s.textAlign;
+    m_clips = s.clips;
+    m_hasRegion = s.hasRegion;
+    m_region = s.region;
   }
   // The world transform: set, or combined with the one there is (mode 2
   // before it, 3 after it), or back to none (mode 1). Values that are not
@@ -544,6 +680,8 @@ class CPlayback {
     if (bitmap.bottomRight.x <= bitmap.topLeft.x || bitmap.bottomRight.y <= bitmap.topLeft.y) return true;
     bitmap.figuresBefore = m_out.figures.size();
     bitmap.sequence = m_sequence++;
+    bitmap.clips = m_clips;
+    MaskBitmap(bitmap);
     m_out.bitmaps.push_back(std::move(bitmap));
     return true;
   }
@@ -678,6 +816,9 @@ class CPlayback {
   bool m_deviceArcs = false;
   bool m_inPath = false;
   std::vector<SMetaPath> m_path;
+  std::vector<SMetaClip> m_clips;
+  bool m_hasRegion = false;
+  std::vector<SMetaRect> m_region;
   double m_xf[6] = {1, 0, 0, 1, 0, 0};  // the world transform
   std::vector<SState> m_saved;
   SObject m_stockPen = Pen(0, 0, 0), m_stockBrush = Brush(0, 0xFFFFFF);
@@ -884,7 +1025,44 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       case 62: play.DrawPath(true, false); break;
       case 63: play.DrawPath(true, true); break;
       case 64: play.DrawPath(false, true); break;
-      case 67: case 68: play.AbortPath(); break;  // a clip path is not read; the path is used up
+      case 67:  // the path becomes a clip path
+        if (!need(12)) return false;
+        play.SelectClipPath(U32(r + 8));
+        if (!play.m_out.error.empty()) return false;
+        break;
+      case 68: play.AbortPath(); break;
+      case 29: case 30: {  // exclude or intersect a rectangle (logical units)
+        if (!need(24)) return false;
+        const SMetaRect box = CPlayback::Normalised(play.Map(S32(r + 8), S32(r + 12)), play.Map(S32(r + 16), S32(r + 20)));
+        play.CombineRegion(type == 30 ? 1 : 4, {box});
+        break;
+      }
+      case 26: {  // offset the region (logical units)
+        if (!need(16)) return false;
+        const SMetaPoint a = play.Map(0, 0), b = play.Map(S32(r + 8), S32(r + 12));
+        play.OffsetRegion({b.x - a.x, b.y - a.y});
+        break;
+      }
+      case 75: {  // select a region: its size, mode, then a region header and rectangles (device units)
+        if (!need(16)) return false;
+        const uint32_t dataSize = U32(r + 8), mode = U32(r + 12);
+        std::vector<SMetaRect> rects;
+        if (dataSize >= 32) {
+          if (dataSize > length - 16) return play.Fail("a region is cut short");
+          const BYTE* h = r + 16;
+          const uint32_t count = U32(h + 8);
+          if (count > (dataSize - 32) / 16) return play.Fail("a region's rectangle count is too large");
+          if (count > 1000000) return play.Fail("a region has too many rectangles");
+          rects.reserve(count);
+          for (uint32_t i = 0; i < count; ++i) {
+            const BYTE* q = h + 32 + size_t(i) * 16;
+            rects.push_back(CPlayback::Normalised({S32(q) * play.m_scaleX, S32(q + 4) * play.m_scaleY},
+                                                  {S32(q + 8) * play.m_scaleX, S32(q + 12) * play.m_scaleY}));
+          }
+        }
+        play.CombineRegion(int(mode), rects);
+        break;
+      }
       case 18:  // background mode: 1 transparent, 2 opaque
         if (!need(12)) return false;
         play.m_opaque = U32(r + 8) == 2;
@@ -1096,6 +1274,18 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.AddBitmap(r + at, info, r + at + info, length - at - info, play.Map(x, y), play.Map(double(x) + w, double(y) + h),
                             sx, sy, sw, sh))
           return false;
+        break;
+      }
+      case 0x0415: case 0x0416: {  // exclude or intersect a rectangle: bottom, right, top, left
+        if (!need(14)) return false;
+        const SMetaRect box = CPlayback::Normalised(play.Map(S16(r + 12), S16(r + 10)), play.Map(S16(r + 8), S16(r + 6)));
+        play.CombineRegion(function == 0x0416 ? 1 : 4, {box});
+        break;
+      }
+      case 0x0220: {  // offset the region (y, x)
+        if (!need(10)) return false;
+        const SMetaPoint a = play.Map(0, 0), b = play.Map(S16(r + 8), S16(r + 6));
+        play.OffsetRegion({b.x - a.x, b.y - a.y});
         break;
       }
       case 0x001E:  // save the device context's state

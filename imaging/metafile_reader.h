@@ -6,7 +6,9 @@
 // ellipses, lines, arcs, chords, pies, point runs with their own point
 // kinds and paths (filled, stroked or both) are read; texts keep their
 // font, colour, alignment and angle; bitmaps keep their pixels and the
-// rectangle they cover; the window and viewport mapping is followed; other
+// rectangle they cover; the window and viewport mapping is followed; clip
+// paths cut the figures and bitmaps drawn under them, and the clip region
+// (rectangles) makes a bitmap's pixels outside it see-through; other
 // records are skipped. Every length, count and
 // object index is checked against the data: a damaged or hostile file is
 // refused with a reason, never read past its end.
@@ -34,8 +36,19 @@ struct SMetaPath {
   bool closed = false;
 };
 
+// A closed outline the drawing is cut to (twips).
+using SMetaClip = std::vector<SMetaPath>;
+
+// A rectangle of twips, left above right and top above bottom.
+struct SMetaRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct SMetaFigure {
   std::vector<SMetaPath> paths;
+  // The clip paths in force when it was drawn: what is drawn is the figure
+  // cut to every one of them (none: drawn whole).
+  std::vector<SMetaClip> clips;
   bool filled = false;
   COLORREF fill = 0;  // red in the low byte
   bool stroked = false;
@@ -69,7 +82,10 @@ struct SMetaText {
 struct SMetaBitmap {
   SMetaPoint topLeft, bottomRight;  // the rectangle it covers (twips)
   LONG width = 0, height = 0;
-  std::vector<DWORD> pixels;        // rows top first, 0xAARRGGBB
+  // Rows top first, 0xAARRGGBB; pixels wholly outside the clip region in
+  // force when it was drawn are see-through (all four channels 0).
+  std::vector<DWORD> pixels;
+  std::vector<SMetaClip> clips;     // as a figure's
   size_t figuresBefore = 0;         // drawn after this many figures
   size_t sequence = 0;              // see SMetaText
 };

@@ -458,6 +458,38 @@ bool CMediaCharacter::CanReuseSourceMp3() const {
 const std::vector<CMediaCharacter*>& CMediaCharacter::GetMediaWarningList() { return WarningList(); }
 void CMediaCharacter::ClearMediaWarningList() { WarningList().clear(); }
 
+CString CMediaCharacter::DescribeSoundSettings() const {
+  // The pattern's three fields in order: "%s", "%s", "%.1f".
+  const CString pattern = LoadString(7042);
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.1f", GetSampleRate(true) / 1000.0);
+  const CString values[3] = {CompressionName(m_compression), CString(m_mono ? u"mono" : u"stereo"), CString(rate)};
+  CString out;
+  int field = 0;
+  for (int i = 0; i < pattern.GetLength(); ++i) {
+    if (pattern[i] == u'%' && field < 3) {
+      int end = i + 1;
+      while (end < pattern.GetLength() && pattern[end] != u's' && pattern[end] != u'f') ++end;
+      if (end < pattern.GetLength()) {
+        out += values[field++];
+        i = end;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+void CMediaCharacter::ConformToMp3Formats() {
+  if (const CMp3Format* format = GetMP3Format(m_mp3FormatIndex)) {
+    m_sampleRateIndex = SampleRateIndexFor(format->sampleRate);
+    m_mono = format->channels == 1;
+  } else {
+    m_compression = kPcm;
+  }
+}
+
 void CMediaCharacter::CheckMp3Format(bool search, int byteRate, const CString& driver, int flags) {
   const int rate = GetSampleRate(true), channels = GetChannels(true);
   auto fits = [&](const CMp3Format* f) { return f && f->sampleRate == rate && f->channels == channels; };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/content/smart_handle.h"
+#include "imaging/bits_core.h"
 #include "model/media_core.h"
 #include "model/object_id.h"
 #include "model/video_coding_plan.h"
@@ -171,6 +172,14 @@ class CMediaCharacter : public CMediaCore {
   void WriteSound(CSwf& swf) const;
   // The video stream definition (DefineVideoStream).
   void WriteVideoStream(CSwf& swf) const;
+  // What the stage shows of the video without encoding it: a rectangle of
+  // the size on the stage, its top left at the origin, filled with the
+  // video's first picture over the background colour. The shape's id, 0
+  // without a picture.
+  int WritePosterShape(CSwf& swf) const;
+  // The poster picture's bitmap (made on first use, kept while the picture
+  // and the background colour stay); null without a picture.
+  const CBitsJPEG* GetPosterBitmap() const;
   // The video as the movie shows it at `frameRate` frames per second (made
   // once per rate); null without video or when it does not decode.
   const SVideoExport* GetVideoExport(double frameRate) const;
@@ -182,6 +191,13 @@ class CMediaCharacter : public CMediaCore {
   // and channels (listed while movies load).
   static const std::vector<CMediaCharacter*>& GetMediaWarningList();
   static void ClearMediaWarningList();
+  // The sound export settings as the audio settings warning names them:
+  // compression, "mono" or "stereo", rate ("MP3-stereo-5.5kHz").
+  CString DescribeSoundSettings() const;
+  // Settings the installed MP3 encoders support, stored as they are (no
+  // default written, the encoded sound kept): the chosen MP3 format's rate
+  // and channels, or PCM when no format is chosen.
+  void ConformToMp3Formats();
 
  private:
   void DropEncodedSound() { m_encodedSound.clear(); }
@@ -215,6 +231,11 @@ class CMediaCharacter : public CMediaCore {
   // exports until a setting changes.
   mutable std::vector<BYTE> m_encodedSound;
   UObjectId m_objectId;
+  // The poster picture: the bitmap and the preview picture and background
+  // colour it was made of.
+  mutable CSmartHandle<CBitsJPEG> m_poster;
+  mutable std::vector<DWORD> m_posterSource;
+  mutable COLORREF m_posterBackground = 0;
   mutable std::shared_ptr<SVideoExport> m_videoExport;
   mutable double m_videoExportRate = 0;
   mutable VideoCodingPlan m_videoExportPlan;

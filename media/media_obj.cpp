@@ -509,22 +509,38 @@ void CMediaObj::BuildWaveform() const {
   const size_t slots = size_t(std::ceil(double(frames) * 1024.0 / rate));
   m_waveLows.assign(slots * size_t(channels), 0);
   m_waveHighs.assign(slots * size_t(channels), 0);
+  const size_t n = size_t(channels);
   size_t frame = 0;
   for (size_t s = 0; s < slots; ++s) {
     const size_t end = std::min(frames, size_t((double(s) + 1) * rate / 1024.0));
-    for (int c = 0; c < channels; ++c) {
-      short lo = 0, hi = 0;
-      bool any = false;
-      for (size_t f = frame; f < end; ++f) {
-        const short v = pcm[f * size_t(channels) + size_t(c)];
-        if (!any) lo = hi = v, any = true;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-      m_waveLows[s * size_t(channels) + size_t(c)] = static_cast<signed char>(lo >> 8);
-      m_waveHighs[s * size_t(channels) + size_t(c)] = static_cast<signed char>(hi >> 8);
+    signed char* lows = &m_waveLows[s * n];
+    signed char* highs = &m_waveHighs[s * n];
+    if (frame >= end) {
+      // An empty slot (none at the SWF rates) stays at 0.
+      frame = std::max(frame, end);
+      continue;
     }
-    frame = std::max(frame, end);
+    // One run over the slot's interleaved samples, every channel at once,
+    // without branches: the compiler keeps it in vector registers.
+    const short* p = pcm.data() + frame * n;
+    const short* stop = pcm.data() + end * n;
+    if (n == 2) {
+      short lo0 = p[0], hi0 = p[0], lo1 = p[1], hi1 = p[1];
+      for (; p < stop; p += 2) {
+        lo0 = std::min(lo0, p[0]), hi0 = std::max(hi0, p[0]);
+        lo1 = std::min(lo1, p[1]), hi1 = std::max(hi1, p[1]);
+      }
+      lows[0] = static_cast<signed char>(lo0 >> 8), highs[0] = static_cast<signed char>(hi0 >> 8);
+      lows[1] = static_cast<signed char>(lo1 >> 8), highs[1] = static_cast<signed char>(hi1 >> 8);
+    } else {
+      for (size_t c = 0; c < n; ++c) {
+        short lo = p[c], hi = p[c];
+        for (const short* q = p + c; q < stop; q += n) lo = std::min(lo, *q), hi = std::max(hi, *q);
+        lows[c] = static_cast<signed char>(lo >> 8);
+        highs[c] = static_cast<signed char>(hi >> 8);
+      }
+    }
+    frame = end;
   }
 }
 

@@ -53,6 +53,14 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   CSmartHandle<CMediaCore> handle = GetMediaCore();
   auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer());
   if (!core) return true;
+  if (writer->IsStage() || writer->WantsStageBorders()) {
+    // The stage's own compiles show the video's poster picture; the video
+    // itself is encoded only for the movie and its test runs.
+    const int poster = core->WritePosterShape(*writer);
+    return WriteStreamSprite(*writer, 1, false, [&](int) {
+      if (poster > 0) writer->WritePlaceObject(poster, nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
+    });
+  }
   CDorvoObj* root = GetDocObj();
   IDocRoot* document = root ? root->AsDocRoot() : nullptr;
   const double rate = document && document->GetFrameRate() > 0 ? document->GetFrameRate() : 12.0;

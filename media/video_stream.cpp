@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "imaging/bits_core.h"
 #include "media/flv_tag.h"
 #include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
@@ -171,6 +172,74 @@ void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
       m_videoExport ? m_videoExport.get() : GetVideoExport(m_document ? m_document->GetFrameRate() : 12.0);
   if (!video) return;
   WriteDefineVideoStream(swf, GetCharacterId(), *video);
+}
+
+const CBitsJPEG* CMediaCharacter::GetPosterBitmap() const {
+  int width = 0, height = 0;
+  const std::vector<DWORD>* picture = GetMedia().GetPreviewPicture(width, height);
+  if (!picture || width <= 0 || height <= 0 || picture->size() < size_t(width) * size_t(height)) {
+    m_poster = CSmartHandle<CBitsJPEG>();
+    m_posterSource.clear();
+    return nullptr;
+  }
+  if (m_poster.GetPointer() && m_posterBackground == m_backgroundColor && m_posterSource == *picture)
+    return m_poster.GetPointer();
+  // A see-through pixel shows the background colour: each channel blended
+  // as (c * a + b * (256 - a)) >> 8, and the picture made opaque.
+  const DWORD back[3] = {DWORD(GetBValue(m_backgroundColor)), DWORD(GetGValue(m_backgroundColor)),
+                         DWORD(GetRValue(m_backgroundColor))};
+  std::vector<DWORD> opaque(size_t(width) * size_t(height));
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    const DWORD p = (*picture)[i], a = p >> 24;
+    if (a == 255) {
+      opaque[i] = p;
+      continue;
+    }
+    DWORD out = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) out |= (((p >> (8 * c)) & 0xFF) * a + back[c] * (256 - a)) >> 8 << (8 * c);
+    opaque[i] = out;
+  }
+  auto* pixels = new CBitsObj();
+  pixels->SetPixelData(opaque.data(), width, height);
+  CSmartHandle<CBitsObj> handle;
+  handle.SetPointer(pixels);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG());
+  bits->SetBits(handle);
+  m_poster = bits;
+  m_posterSource = *picture;
+  m_posterBackground = m_backgroundColor;
+  return m_poster.GetPointer();
+}
+
+int CMediaCharacter::WritePosterShape(CSwf& swf) const {
+  const CBitsJPEG* poster = GetPosterBitmap();
+  const LONG width = GetFrameWidth(), height = GetFrameHeight();
+  if (!poster || width <= 0 || height <= 0) return 0;
+  // The bitmap first, then the rectangle its clipped fill stretches it over.
+  swf.WriteDefinition(const_cast<CBitsJPEG*>(poster), 0xFFFF, nullptr);
+  const int bitmapId = poster->GetCharacterId();
+  if (bitmapId <= 0 || bitmapId == 0xFFFF) return 0;
+  const LONG right = 20 * width, bottom = 20 * height;
+  const int id = swf.NewCharacterId();
+  swf.BeginTag(SwfTag::kDefineShape3);
+  swf.WriteU16(DWORD(id));
+  swf.WriteRect(0, 0, right, bottom);
+  swf.FlushBits();
+  swf.WriteU8(1);     // one fill style:
+  swf.WriteU8(0x41);  // a clipped bitmap
+  swf.WriteU16(DWORD(bitmapId));
+  SSwfMatrixRecord fit;
+  fit.scaleX = LONG(std::lround(double(right) / poster->GetWidth() * 65536.0));
+  fit.scaleY = LONG(std::lround(double(bottom) / poster->GetHeight() * 65536.0));
+  swf.WriteMatrixRecord(&fit);
+  swf.FlushBits();
+  swf.WriteU8(0);  // no line style
+  swf.WriteBits(1, 4, false);
+  swf.WriteBits(0, 4, false);
+  swf.WriteRectangleRecords(0, 0, right, bottom, false);
+  swf.EndTag();
+  return id;
 }
 
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {

@@ -15,6 +15,7 @@
 #include "document/upload_publish.h"
 #include "files/file_dialog.h"
 #include "files/file_location.h"
+#include "media/ui/audio_codec_dialog.h"
 #include "media/ui/media_commands.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
@@ -171,6 +172,8 @@ bool CDorvoApp::OnInit() {
   InstallKnownPasswords();
   // A video import asks how to import first.
   InstallVideoImportDialog();
+  // A loaded movie's unsupported MP3 settings are changed only when the user agrees.
+  InstallAudioCodecQuestion();
   // Lists of files in property lists are edited in the image gallery.
   InstallImageGalleryDialog();
   // Deleting content still in use asks how.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,9 +240,17 @@ TEST(NewFromTemplate, AChosenTemplateBecomesANewUntitledMovieAndCancelMakesNone)
     EXPECT_EQ(dlg->m_values.templatePath, path);
     Pump(0.2);
     Screenshot(&host, "new-movie-dialog");
-    dlg->OnOK();
-    host.Hide();
-    return dlg->GetReturnCode();
+    // Enter on the chosen template has the effect of OK.
+    list->SetFocus();
+    PumpUntil([&] { return list->HasFocus(); }, 5);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    if (!PumpUntil([&] { return !host.IsShown(); }, 5)) {
+      ADD_FAILURE() << "Enter did not confirm the dialog";
+      host.Hide();
+      return int(IDCANCEL);
+    }
+    return int(IDOK);
   });
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kNewFromTemplate));
   EXPECT_EQ(shown, 1);

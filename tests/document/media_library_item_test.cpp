@@ -12,6 +12,7 @@
 
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "document/media_warnings.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "media/audio_obj.h"
@@ -22,9 +23,11 @@
 #include "media/video_obj.h"
 #include "model/scene_obj.h"
 #include "platform/canvas.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
+#include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
 #include "support/video_files.h"
 #include "swf/format/swf_codes.h"
@@ -338,6 +341,82 @@ TEST(MediaLibraryItem, UndoAndRedoOfAnImport) {
     sound = dynamic_cast<CAudioObj*>(movie.Scene()->GetChildren().GetNext(p));
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetMediaCore().GetPointer(), item->GetMediaCore().GetPointer());
+}
+
+// Encoders that offer only 44.1 kHz stereo; `nearest` answers that format
+// for any search, else only an exact match.
+class TStereoOnlyMp3 : public kovrin::test::TMp3Formats {
+ public:
+  explicit TStereoOnlyMp3(bool nearest)
+      : TMp3Formats({CMp3Format{CString(u"LAME MP3"), 16000, 44100, 2, 3}}), m_nearest(nearest) {}
+  int FindBestMP3Format(int rate, int channels, int bytes, const CString& driver, int flags) override {
+    return m_nearest ? 0 : TMp3Formats::FindBestMP3Format(rate, channels, bytes, driver, flags);
+  }
+
+ private:
+  bool m_nearest;
+};
+
+TEST(MediaLibraryItem, MP3SettingsNoEncoderOffersAreChangedAfterALoadOnlyWhenTheUserAgrees) {
+  TempDir dir;
+  const std::string wav = WriteBytes(dir, "tone.wav", ToneWav(5512, 11025));
+  const CString path = CString::FromUtf8(dir.File("sounds.qmv"));
+  {
+    // Imported as MP3 at 11 kHz mono, the source's rate and channels.
+    kovrin::test::TLameMp3 lame;
+    TMediaMovie movie;
+    ASSERT_NE(movie.Import(wav, 0), nullptr);
+    auto* item = dynamic_cast<CMediaContentObj*>(movie.root->FindLibraryMedia(CString(u"tone")));
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->GetCharacter()->DescribeSoundSettings(), CString(u"MP3-mono-11.0kHz"));
+    ASSERT_TRUE(movie.doc.OnSaveDocument(path));
+  }
+  struct Case {
+    const char* name;
+    bool nearest, installed, yes;
+    const char16_t* after;  // empty: unchanged
+  };
+  const Case cases[] = {
+      // The nearest format's rate and channels, or PCM without one.
+      {"yes", true, true, true, u"MP3-stereo-44.1kHz"},
+      {"yes without a format", false, true, true, u"PCM-mono-11.0kHz"},
+      {"no", true, true, false, u""},
+      {"nobody to ask", true, false, false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStereoOnlyMp3 formats(c.nearest);
+    int asked = 0;
+    bool single = false;
+    if (c.installed)
+      SetAudioCodecQuestion([&](bool one) {
+        ++asked;
+        single = one;
+        return c.yes;
+      });
+    ScopedServices<> services;
+    CDorvoDoc loaded;
+    CString error;
+    ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+    SetAudioCodecQuestion(nullptr);
+    EXPECT_EQ(asked, c.installed ? 1 : 0);
+    EXPECT_TRUE(single || !c.installed) << "the library sound and its placed object share one sound";
+    auto* item = dynamic_cast<CMediaContentObj*>(loaded.GetDocObj()->FindLibraryMedia(CString(u"tone")));
+    ASSERT_NE(item, nullptr);
+    const bool changed = c.after[0] != 0;
+    EXPECT_EQ(item->GetCharacter()->DescribeSoundSettings(), CString(changed ? c.after : u"MP3-mono-11.0kHz"));
+    EXPECT_EQ(bool(loaded.IsModified()), changed) << "a change is the movie's to save";
+    EXPECT_TRUE(CMediaCharacter::GetMediaWarningList().empty());
+    if (changed) {
+      const CString line =
+          FormatString(6036, LoadString(7201), CString(u"tone"), CString(u"MP3-mono-11.0kHz"), CString(c.after));
+      ASSERT_EQ(services->messages.size(), 1u) << "the change report";
+      EXPECT_GE(services->messages[0].text.Find(LoadString(7124)), 0) << services->messages[0].text.ToUtf8();
+      EXPECT_GE(services->messages[0].text.Find(line), 0) << services->messages[0].text.ToUtf8();
+    } else {
+      EXPECT_TRUE(services->messages.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "movie_render.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "imaging/metafile_reader.h"
 #include "text/text_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -230,6 +231,62 @@ TEST(MetafileImport, PiesPathsAndTextsBecomeObjectsInDrawingOrder) {
   EXPECT_TRUE(parts[1]->IsSymbolObj());
   const std::vector<BYTE> outlines = kovrin::test::Compile(*doc.root);
   kovrin::test::CheckProducedSwf(outlines, "metafile-text-shapes");
+}
+
+TEST(MetafileImport, AClipPathCutsTheFiguresAndBitmapsDrawnUnderIt) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  NewMovie(doc);
+  // Stage pixels per device pixel of the made enhanced metafiles.
+  const double k = 250 * 1440.0 / 25.4 / 1000 / 20;
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    double cx, cy;  // the drawing's centre (device pixels)
+    std::vector<std::pair<SMetaPoint, bool>> probes;  // device points: drawn there?
+  };
+  TEmfMaker square;
+  // A blue square (25, 25)-(100, 100) under the clip (0, 0)-(50, 50).
+  square.Add(39, {1, 0, 0xFF0000, 0}).Add(37, {1}).Add(37, {0x80000008}).Add(59, {}).Add(43, {0, 0, 50, 50}).Add(60, {});
+  square.Add(67, {5}).Add(43, {25, 25, 100, 100});
+  TEmfMaker photo;
+  // A bitmap over (0, 0)-(200, 100) under the clip (0, 0)-(100, 100), and a
+  // square beside it that the clip hides.
+  photo.Add(59, {}).Add(43, {0, 0, 100, 100}).Add(60, {}).Add(67, {5});
+  photo.AddParams(81, kovrin::test::EmfStretchDibParams(
+                          0, 0, 200, 100, 0, 0, 2, 2, kovrin::test::MakeDib24(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000})));
+  photo.Add(39, {1, 0, 0x000000, 0}).Add(37, {1}).Add(43, {220, 0, 260, 40});
+  const Case cases[] = {
+      {"figure", square.Bytes(), 62.5, 62.5, {{{37, 37}, true}, {{80, 80}, false}, {{40, 80}, false}}},
+      {"bitmap", photo.Bytes(), 130, 50, {{{50, 50}, true}, {{150, 50}, false}, {{240, 20}, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.root->ClearMovie();
+    NewMovie(doc);
+    UINT message = 0;
+    const std::string path = WriteFile(dir, std::string(c.name) + ".emf", c.bytes);
+    ASSERT_NE(doc.root->ImportFile(-1, CString::FromUtf8(path), false, message), nullptr) << message;
+    const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+    kovrin::test::CheckProducedSwf(swf, std::string("metafile-clip-") + c.name);
+    kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+    ASSERT_TRUE(movie.Loaded());
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kStageHeight; ++y)
+      for (int x = 0; x < kStageWidth; ++x) pixels.push_back(0xFF000000u | movie.Pixel(x, y));
+    kovrin::test::WriteArtifact(".png", EncodeFramePng(pixels.data(), kStageWidth, kStageHeight, kStageWidth),
+                                std::string("metafile-clip-") + c.name);
+    const uint32_t background = movie.Pixel(0, 0) & 0xFFFFFF;
+    for (const auto& [at, drawn] : c.probes) {
+      const uint32_t p =
+          movie.Pixel(int(kStageWidth / 2 + (at.x - c.cx) * k), int(kStageHeight / 2 + (at.y - c.cy) * k)) & 0xFFFFFF;
+      if (drawn)
+        EXPECT_NE(p, background) << at.x << "," << at.y;
+      else
+        EXPECT_EQ(p, background) << at.x << "," << at.y;
+    }
+  }
 }
 
 TEST(MetafileImport, ABitmapOfTheDrawingIsStretchedOverItsRectangle) {

@@ -28,6 +28,7 @@
 #include "support/swf_tags.h"
 #include "support/video_files.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 #include "movie_compile.h"
 #include "movie_render.h"
 #include "player/frame_png.h"
@@ -361,6 +362,80 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
       shown.Step();
     }
   }
+}
+
+TEST(VideoImport, TheStageShowsTheVideosFirstPictureWithoutEncodingIt) {
+  // The stage's own compile carries a poster: a bitmap rectangle of the
+  // video's first picture where the video sits, and no video stream.
+  TempDir dir;
+  const std::string path = dir.File("poster.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 160, 120, 12, 10));
+  TVideoMovie movie;
+  movie.root->SetStageSize(160, 120);
+  UINT message = 1;
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  CMediaCharacter* core = CoreOf(placed);
+  ASSERT_NE(core, nullptr);
+  int w = 0, h = 0;
+  const std::vector<DWORD>* first = core->GetMedia().GetPreviewPicture(w, h);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(w, 160);
+  ASSERT_EQ(h, 120);
+
+  SSwfExportArgs args;
+  args.document = movie.root;
+  args.object = placed->GetParent();
+  args.stageBorders = true;  // the stage's own compile
+  std::vector<BYTE> stage;
+  {
+    CSwf writer(args);
+    ASSERT_TRUE(writer.GetResult()) << writer.GetCompileMessage().ToUtf8();
+    stage = writer.GetOutput();
+  }
+  int streams = 0, frames = 0, bitmaps = 0;
+  auto count = [&](const kovrin::test::SSwfTagNode& t) {
+    streams += t.code == SwfTag::kDefineVideoStream;
+    frames += t.code == SwfTag::kVideoFrame;
+    bitmaps += t.code == SwfTag::kDefineBitsLossless || t.code == SwfTag::kDefineBitsLossless2 ||
+               t.code == SwfTag::kDefineBitsJPEG2 || t.code == SwfTag::kDefineBitsJPEG3;
+  };
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(stage)) {
+    count(t);
+    for (const auto& child : t.children) count(child);
+  }
+  EXPECT_EQ(streams, 0) << "the stage encodes no video";
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(bitmaps, 1) << "the poster picture";
+
+  // The stage shows the first picture where the video sits.
+  kovrin::test::TRenderedMovie shown(stage, 160, 120);
+  ASSERT_TRUE(shown.Loaded());
+  std::vector<BYTE> picture(160 * 120 * 4, 255), expected(160 * 120 * 4, 255);
+  std::vector<uint32_t> png(160 * 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const size_t i = size_t(y) * 160 + size_t(x);
+      const uint32_t rgb = shown.Pixel(x, y), source = (*first)[i];
+      for (int c = 0; c < 3; ++c) {
+        picture[i * 4 + size_t(c)] = BYTE(rgb >> (8 * c));
+        expected[i * 4 + size_t(c)] = BYTE(source >> (8 * c));
+      }
+      png[i] = 0xFF000000u | rgb;
+    }
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(png.data(), 160, 120, 160),
+                              "VideoImport.TheStageShowsTheVideosFirstPicture");
+  EXPECT_GT(kovrin::test::PictureSnr(picture, expected), 35.0);
+
+  // A new background colour shows through a see-through picture only: the
+  // poster of an opaque picture keeps its pixels but is made again.
+  const CBitsJPEG* before = core->GetPosterBitmap();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(core->GetPosterBitmap(), before) << "kept while nothing changes";
+  core->SetBackgroundColor(RGB(10, 20, 30));
+  const CBitsJPEG* after = core->GetPosterBitmap();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetBits()->GetPixel(5, 5), DWORD((*first)[5 * 160 + 5]));
 }
 
 }  // namespace

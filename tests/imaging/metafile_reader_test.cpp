@@ -298,6 +298,99 @@ TEST(MetafileReader, AWindowsMetafilesArcsTurnOnTheDeviceWhateverItsMappingMirro
   }
 }
 
+TEST(MetafileReader, ClipPathsCutWhatIsDrawnUnderThemAndSavedStatesBringThemBack) {
+  // A path bracket of one rectangle, made the clip path with a mode.
+  auto clipTo = [](TEmfMaker& emf, std::initializer_list<int64_t> box, int64_t mode) -> TEmfMaker& {
+    return emf.Add(59, {}).Add(43, box).Add(60, {}).Add(67, {mode});
+  };
+  TEmfMaker emf;
+  emf.Add(43, {0, 0, 10, 10});              // before any clip
+  clipTo(emf, {0, 0, 50, 50}, 5);           // copy
+  emf.Add(43, {25, 25, 100, 100});
+  emf.Add(33, {});                          // save
+  clipTo(emf, {0, 0, 30, 30}, 1);           // and: both cut
+  emf.Add(43, {25, 25, 100, 100});
+  emf.Add(34, {-1});                        // restore: the first clip alone
+  emf.Add(43, {25, 25, 100, 100});
+  clipTo(emf, {60, 60, 90, 90}, 5);         // copy replaces
+  emf.Add(43, {25, 25, 100, 100});
+  emf.Add(59, {}).Add(60, {}).Add(67, {5});  // an empty path changes nothing
+  emf.Add(43, {25, 25, 100, 100});
+  const SMetafile file = Read(emf.Bytes());
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 6u) << "the bracketed rectangles draw nothing themselves";
+  const std::vector<size_t> counts = {0, 1, 2, 1, 1, 1};
+  for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(file.figures[i].clips.size(), counts[i]) << i;
+  // Each clip is the closed outline of its rectangle (pixels).
+  auto right = [](const SMetaClip& clip) {
+    double x = -1e9;
+    for (const SMetaPath& p : clip) {
+      EXPECT_TRUE(p.closed);
+      for (const SMetaPath::Segment& seg : p.segments) x = std::max(x, seg.end.x);
+    }
+    return std::round(x / kTwipsPerPixel);
+  };
+  EXPECT_EQ(right(file.figures[1].clips[0]), 50);
+  EXPECT_EQ(right(file.figures[2].clips[1]), 30);
+  EXPECT_EQ(right(file.figures[3].clips[0]), 50);
+  EXPECT_EQ(right(file.figures[4].clips[0]), 90);
+}
+
+// A Windows metafile that keeps the rectangle (0, 0)-(900, 400) and then
+// stretches the bitmap over (0, 0)-(2000, 1000) (twips).
+MetaBytes WmfClippedStretch(const MetaBytes& dib) {
+  TWmfMaker wmf;
+  wmf.Add(0x0416, {400, 900, 0, 0});  // bottom, right, top, left
+  // META_STRETCHDIB: rop, usage, source h, w, y, x, destination h, w, y, x, bitmap.
+  std::vector<int> params = {0x0020, 0x00CC, 0, 2, 2, 0, 0, 1000, 2000, 0, 0};
+  for (size_t i = 0; i < dib.size(); i += 2) params.push_back(dib[i] | (i + 1 < dib.size() ? dib[i + 1] << 8 : 0));
+  MetaBytes rec;
+  kovrin::test::MetaPut32(rec, int64_t(3 + params.size()));
+  kovrin::test::MetaPut16(rec, 0x0F43);
+  for (int p : params) kovrin::test::MetaPut16(rec, p);
+  wmf.records.push_back(rec);
+  return wmf.Bytes();
+}
+
+TEST(MetafileReader, PixelsOfABitmapOutsideTheClipRegionAreSeeThrough) {
+  using kovrin::test::EmfStretchDibParams;
+  using kovrin::test::MakeDib24;
+  // Red, green over blue, white, stretched over (10, 20)-(110, 70): each
+  // pixel covers 50 x 25 device pixels.
+  const MetaBytes dib = MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  const auto params = EmfStretchDibParams(10, 20, 100, 50, 0, 0, 2, 2, dib);
+  constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+  struct Case {
+    const char* name;
+    MetaBytes bytes;
+    std::vector<DWORD> pixels;
+  };
+  // A region of one device rectangle as the region record carries it.
+  auto region = [](int64_t mode, int64_t l, int64_t t, int64_t r, int64_t b) {
+    return std::vector<int64_t>{48, mode, 32, 1, 1, 16, l, t, r, b, l, t, r, b};
+  };
+  const Case cases[] = {
+      // The right column lies wholly outside; the bottom row only partly.
+      {"intersected", TEmfMaker().Add(30, {0, 0, 55, 50}).AddParams(81, params).Bytes(), {kRed, 0, kBlue, 0}},
+      {"excluded", TEmfMaker().Add(29, {0, 0, 60, 200}).AddParams(81, params).Bytes(), {0, kGreen, 0, kWhite}},
+      {"selected", TEmfMaker().AddParams(75, region(5, 0, 0, 55, 50)).AddParams(81, params).Bytes(), {kRed, 0, kBlue, 0}},
+      {"moved", TEmfMaker().Add(30, {0, 0, 55, 50}).Add(26, {60, 0}).AddParams(81, params).Bytes(),
+       {0, kGreen, 0, kWhite}},
+      {"no region", TEmfMaker().Add(30, {0, 0, 55, 50}).Add(75, {0, 5}).AddParams(81, params).Bytes(),
+       {kRed, kGreen, kBlue, kWhite}},
+      {"restored", TEmfMaker().Add(33, {}).Add(30, {0, 0, 55, 50}).Add(34, {-1}).AddParams(81, params).Bytes(),
+       {kRed, kGreen, kBlue, kWhite}},
+      {"wmf", WmfClippedStretch(dib), {kRed, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SMetafile file = Read(c.bytes);
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.bitmaps.size(), 1u);
+    EXPECT_EQ(file.bitmaps[0].pixels, c.pixels);
+  }
+}
+
 TEST(MetafileReader, PathsAreDrawnByTheirFillOrStrokeAlone) {
   // A figure built in a path bracket: a line run and a rectangle.
   auto bracket = [](TEmfMaker& emf) -> TEmfMaker& {

@@ -18,9 +18,11 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_stream_obj.h"
+#include "media/ui/audio_codec_dialog.h"
 #include "media/ui/insert_video_dialog.h"
 #include "media/ui/media_commands.h"
 #include "model/scene_obj.h"
@@ -46,7 +49,10 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "document/media_warnings.h"
+#include "media/media_content_obj.h"
 #include "support/artifacts.h"
+#include "support/mp3_catalog.h"
 #include "support/video_files.h"
 #include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
@@ -428,6 +434,86 @@ TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
   EXPECT_TRUE(PumpUntil([&] { return autoPlay->IsEnabled(); }, 5));
   Pump(0.5);
   Screenshot(m_frame, "stage");
+}
+
+// Encoders that offer 44.1 kHz stereo alone, the nearest to any search.
+class TStereoOnlyMp3 : public kovrin::test::TMp3Formats {
+ public:
+  TStereoOnlyMp3() : TMp3Formats({CMp3Format{CString(u"LAME MP3"), 16000, 44100, 2, 3}}) {}
+  int FindBestMP3Format(int, int, int, const CString&, int) override { return 0; }
+};
+
+TEST_F(MediaWindows, AMovieWhoseMp3SettingsNoEncoderOffersAsksBeforeChangingThem) {
+  kovrin::test::TempDir dir;
+  // A mono 11 kHz sound imported as MP3, saved while LAME offers that.
+  const std::string wav = dir.File("beep.wav");
+  {
+    std::vector<BYTE> data;
+    for (int i = 0; i < 2205; ++i) {
+      const short v = short(std::lround(std::sin(i * 0.25) * 8000));
+      data.push_back(BYTE(v)), data.push_back(BYTE(v >> 8));
+    }
+    std::vector<BYTE> b;
+    auto put = [&](unsigned v, int n) {
+      for (int k = 0; k < n; ++k) b.push_back(BYTE(v >> (8 * k)));
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'}), put(unsigned(36 + data.size()), 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(1, 2), put(11025, 4), put(22050, 4), put(2, 2), put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'}), put(unsigned(data.size()), 4);
+    b.insert(b.end(), data.begin(), data.end());
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+  const CString path = CString::FromUtf8(dir.File("beeps.qmv"));
+  {
+    kovrin::test::TLameMp3 lame;
+    CDorvoDoc made;
+    made.OnNewDocument();
+    UINT message = 1;
+    ASSERT_NE(made.GetDocObj()->ImportFile(0, CString::FromUtf8(wav), true, message), nullptr) << message;
+    ASSERT_TRUE(made.OnSaveDocument(path));
+  }
+  // Opened where only 44.1 kHz stereo encoders exist: the question comes,
+  // and Yes (clicked) changes the sound's settings.
+  TStereoOnlyMp3 formats;
+  InstallAudioCodecQuestion();
+  int asked = 0;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ++asked;
+    auto* dlg = dynamic_cast<CAudioCodecWarningDlg*>(&host);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(IDCANCEL);
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    EXPECT_EQ(host.GetTitle(), "Audio Codecs");
+    auto* text = Find<wxStaticText>(host, CAudioCodecWarningDlg::kIdText);
+    EXPECT_TRUE(text && text->GetLabel().StartsWith("This audio object")) << "one sound";
+    Screenshot(&host, "audio-codecs");
+    wxWindow* yes = host.FindWindow(CAudioCodecWarningDlg::kIdYes);
+    EXPECT_NE(yes, nullptr);
+    if (!yes) return int(IDNO);
+    wxUIActionSimulator sim;
+    sim.MouseMove(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2);
+    Pump(0.1);
+    sim.MouseClick();
+    if (!PumpUntil([&] { return !host.IsShown(); }, 5)) {
+      ADD_FAILURE() << "Yes did not close the dialog";
+      host.Hide();
+      return int(IDNO);
+    }
+    return int(IDYES);
+  });
+  CDorvoDoc loaded;
+  CString error;
+  const bool opened = loaded.OnOpenDocument(path, &error);
+  SetModalHookForTesting(nullptr);
+  SetAudioCodecQuestion(nullptr);
+  ASSERT_TRUE(opened) << error.ToUtf8();
+  EXPECT_EQ(asked, 1);
+  auto* item = dynamic_cast<CMediaContentObj*>(loaded.GetDocObj()->FindLibraryMedia(CString(u"beep")));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCharacter()->DescribeSoundSettings(), CString(u"MP3-stereo-44.1kHz"));
+  EXPECT_TRUE(loaded.IsModified());
 }
 
 }  // namespace
