@@ -186,6 +186,9 @@ class SPlayer {
   void StopAllSounds();
   SPlacedObject* DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth);
   SPlacedObject* CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth);
+  // A new instance of the sprite `sprite` in `parent` at `depth` (what was
+  // there goes), named `name`.
+  SPlacedObject* AttachClip(SSpriteThread* parent, SCharacter* sprite, std::string_view name, uint16_t depth);
   void RemoveClip(SSpriteThread* clip, bool keepPlacement);
   SValue StageMember(std::string_view name);
   void SetStageMember(std::string_view name, std::string_view value);

@@ -694,3 +694,26 @@ TEST(Interpreter, ObjectsConvertThroughTheirOwnMethods) {
     EXPECT_EQ(RunActions(a, version), (std::vector<std::string>{version >= 7 ? "xundefined" : "x"})) << version;
   }
 }
+
+// A variable path through plain objects reads and writes the member at its
+// end, however many objects it passes ("obj.inner.y", "obj.inner:y"), and a
+// path that leaves the objects gives undefined.
+TEST(Interpreter, VariablePathsThroughNestedObjects) {
+  Actions a;
+  // obj = {inner: {y: 5}, x: 1}
+  a.PushString("obj").PushString("inner").PushString("y").PushInt(5).PushInt(1).Op(0x43);
+  a.PushString("x").PushInt(1).PushInt(2).Op(0x43).Op(0x1D);
+  auto read = [&](const std::string& path) { a.PushString(path).Op(0x1C).Trace(); };
+  read("obj.x");
+  read("obj:x");
+  read("obj.inner.y");
+  read("obj.inner:y");
+  read("obj.missing.y");
+  // set("obj.inner.y", 7), then obj.inner.y as members.
+  a.PushString("obj.inner.y").PushInt(7).Op(0x1D);
+  a.PushString("obj").Op(0x1C).PushString("inner").Op(0x4E).PushString("y").Op(0x4E).Trace();
+  // set("obj.inner.z", "new") adds the member.
+  a.PushString("obj.inner.z").PushString("new").Op(0x1D);
+  read("obj.inner.z");
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"1", "1", "5", "5", "undefined", "7", "new"}));
+}
