@@ -1641,6 +1641,39 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     fn = objectValue;
     found = true;
   }
+  // call and apply of a function that has no member of that name: it runs
+  // with the first argument as its object, and the further arguments (or
+  // the elements of the array after it) as its own.
+  if (!found && isMethod && !isNew && version >= 5 && objectValue.IsObject() &&
+      (objectValue.object->isFunction || objectValue.object->nativeFunction >= 0) &&
+      (EqualsNoCase(name, "call") || EqualsNoCase(name, "apply"))) {
+    SValue own;
+    if (!objectValue.object->Get(name, own)) {
+      SObjectInstance* f = objectValue.object;
+      SObjectInstance* callSelf = !args.empty() && args[0].IsObject() ? args[0].object : nullptr;
+      std::vector<SValue> callArgs;
+      if (EqualsNoCase(name, "call")) {
+        if (args.size() > 1) callArgs.assign(args.begin() + 1, args.end());
+      } else if (args.size() > 1 && args[1].IsObject() && args[1].object->native && args[1].object->native->IsArray()) {
+        callArgs = static_cast<SArrayData*>(args[1].object->native.get())->elements;
+        if (callArgs.size() > size_t(kMaxArguments)) callArgs.resize(size_t(kMaxArguments));
+      }
+      SSpriteThread* const runIn = callSelf && ClipOfThis(callSelf) ? ClipOfThis(callSelf) : callClip;
+      // A value that is no object leaves the function's object to be the
+      // clip, as for a plain call.
+      if (!callSelf) callSelf = e->ViewOfThread(runIn);
+      SValue result;
+      if (f->nativeFunction >= 0) {
+        e->CallNative(f->nativeFunction, callSelf, runIn, name, false, callArgs, result);
+      } else if (e->depth >= 256 || NativeStackNearlyFull()) {
+        e->ReportError(kErrRecursion, name, clip ? clip->rootObject : nullptr);
+      } else if (!f->code.empty()) {
+        CallScriptFunction(p, f, callSelf, runIn, false, callArgs, result);
+      }
+      st.Push(std::move(result));
+      return;
+    }
+  }
   if (!found && !literal && !name.empty()) {
     // A method is the object's, never a variable of the function.
     if (auto* local = isMethod ? nullptr : FindLocal(frame, name)) {

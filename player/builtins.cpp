@@ -278,6 +278,13 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       hasResult = true;
       return;
     }
+    if (EqualsNoCase(name, "getNextHighestDepth") && n == 0 && version >= 6 && o) {
+      // One above the highest child a script can reach (depth 0 and up).
+      int next = 0;
+      for (SPlacedObject* c = o->firstChild; c; c = c->next) next = std::max(next, int(c->depth) - 16384 + 1);
+      number(next);
+      return;
+    }
     if (EqualsNoCase(name, "getDepth") && n == 0 && version >= 6 && o) {
       number(double(o->depth) - 16384);
       return;

@@ -717,3 +717,56 @@ TEST(Interpreter, VariablePathsThroughNestedObjects) {
   read("obj.inner.z");
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"1", "1", "5", "5", "undefined", "7", "new"}));
 }
+
+// Functions are values: call and apply run a script or a native function
+// with the object and arguments they are given, and a native method kept
+// in a variable runs as itself.
+TEST(Interpreter, CallApplyAndNativeFunctionsAsValues) {
+  Actions body;
+  body.PushString("this").Op(0x1C).PushString("name").Op(0x4E).Trace();
+  body.PushString("a").Op(0x1C).PushString("b").Op(0x1C).Op(0x47).Op(0x3E);
+  Actions a;
+  a.Function("f", {"a", "b"}, body);
+  // o = {name: "o"}
+  a.PushString("o").PushString("name").PushString("o").PushInt(1).Op(0x43).Op(0x1D);
+  auto get = [&](const std::string& n) { a.PushString(n).Op(0x1C); };
+  // trace(f.call(o, 1, 2))
+  a.PushInt(2).PushInt(1);
+  get("o");
+  a.PushInt(3);
+  get("f");
+  a.PushString("call").Op(0x52).Trace();
+  // trace(f.apply(o, [3, 4]))
+  a.PushInt(4).PushInt(3).PushInt(2).Op(0x42);
+  get("o");
+  a.PushInt(2);
+  get("f");
+  a.PushString("apply").Op(0x52).Trace();
+  // trace(Math.max.apply(null, [7, 8]))
+  a.PushInt(8).PushInt(7).PushInt(2).Op(0x42).PushNull().PushInt(2);
+  get("Math");
+  a.PushString("max").Op(0x4E).PushString("apply").Op(0x52).Trace();
+  // g = Math.min; trace(g(5, 6))
+  a.PushString("g");
+  get("Math");
+  a.PushString("min").Op(0x4E).Op(0x1D);
+  a.PushInt(6).PushInt(5).PushInt(2).PushString("g").Op(0x3D).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"o", "3", "o", "7", "8", "5"}));
+}
+
+// getNextHighestDepth answers one above the highest child a script made, so
+// that clips made at it never replace one another.
+TEST(Interpreter, NextHighestDepthStacksNewClips) {
+  Actions a;
+  auto makeClip = [&](const std::string& name) {
+    a.PushInt(0).PushString("_root").Op(0x1C).PushString("getNextHighestDepth").Op(0x52);
+    a.PushString(name).PushInt(2).PushString("_root").Op(0x1C).PushString("createEmptyMovieClip").Op(0x52).Op(0x17);
+  };
+  makeClip("one");
+  makeClip("two");
+  for (const char* n : {"one", "two"}) {
+    a.PushInt(0).PushString(n).Op(0x1C).PushString("getDepth").Op(0x52).Trace();
+  }
+  a.PushInt(0).PushString("_root").Op(0x1C).PushString("getNextHighestDepth").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"0", "1", "2"}));
+}
