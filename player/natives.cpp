@@ -55,11 +55,17 @@ std::string JoinArray(SScriptEngine* e, SObjectInstance* o, const std::string& s
   return out;
 }
 
-void NowDate(SDateData& d) {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  d.seconds = ts.tv_sec;
-  d.milliseconds = uint16_t(ts.tv_nsec / 1000000);
+void NowDate(SDateData& d, const SPlayer* player) {
+  int64_t ms;
+  if (player && player->DateNow(ms)) {
+    d.seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    d.milliseconds = uint16_t(ms - d.seconds * 1000);
+  } else {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    d.seconds = ts.tv_sec;
+    d.milliseconds = uint16_t(ts.tv_nsec / 1000000);
+  }
   struct tm lt;
   const time_t t = time_t(d.seconds);
   localtime_r(&t, &lt);
@@ -489,7 +495,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     if (!construct) {
       if (n == 0) {
         SDateData d;
-        NowDate(d);
+        NowDate(d, Player());
         SObjectInstance tmp(this);
         tmp.native = std::make_unique<SDateData>(d);
         r = SValue::String(NativeText(&tmp));
@@ -499,7 +505,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       return true;
     }
     auto d = std::make_unique<SDateData>();
-    NowDate(*d);
+    NowDate(*d, Player());
     if (n == 1 && args[0].IsObject() && DateOf(args[0].object)) {
       *d = *DateOf(args[0].object);
     } else if (n == 1) {
@@ -525,7 +531,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
         {"getDate", 34},        {"getDay", 35},          {"getFullYear", 36},     {"getHours", 37},
         {"getMilliseconds", 38}, {"getMinutes", 39},      {"getMonth", 40},        {"getSeconds", 41},
         {"getTime", 42},        {"getTimezoneOffset", 43}, {"getUTCDate", 44},      {"getUTCDay", 45},
-        {"getUTCFullYear", 46}, {"getUTCHours", 47},     {"getUTCMilliseconds", 48}, {"getUTCMonth", 50},
+        {"getUTCFullYear", 46}, {"getUTCHours", 47},     {"getUTCMilliseconds", 48}, {"getUTCMinutes", 49}, {"getUTCMonth", 50},
         {"getUTCSeconds", 51},  {"getYear", 52},         {"setDate", 53},         {"setFullYear", 54},
         {"setHours", 55},       {"setMilliseconds", 56}, {"setMinutes", 57},      {"setMonths", 58},
         {"setSeconds", 59},     {"setTime", 60},         {"setUTCDate", 61},      {"setUTCDay", 62},
