@@ -119,7 +119,7 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
     size_t i;
     if (ArrayIndex(name, i)) {
       if (i >= SScriptEngine::kMaxArray) return;
-      if (i >= a->elements.size()) a->elements.resize(i + 1, SValue::String(""));
+      if (i >= a->elements.size()) a->elements.resize(i + 1);
       a->elements[i] = value;
       return;
     }

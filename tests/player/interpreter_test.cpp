@@ -770,3 +770,14 @@ TEST(Interpreter, NextHighestDepthStacksNewClips) {
   a.PushInt(0).PushString("_root").Op(0x1C).PushString("getNextHighestDepth").Op(0x52).Trace();
   EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"0", "1", "2"}));
 }
+
+// Setting an array element beyond its end fills the gap with undefined
+// elements, as the reference player writes them.
+TEST(Interpreter, ArrayGapsAreUndefined) {
+  Actions a;
+  a.PushString("arr").PushString("a").PushInt(1).Op(0x42).Op(0x1D);
+  a.PushString("arr").Op(0x1C).PushString("3").PushString("d").Op(0x4F);
+  a.PushString("arr").Op(0x1C).Trace();
+  a.PushString("arr").Op(0x1C).PushString("1").Op(0x4E).Op(0x44).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"a,undefined,undefined,d", "undefined"}));
+}
