@@ -102,6 +102,13 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     text(t);
     return;
   }
+  // hasOwnProperty: whether the object itself (not a prototype) holds the
+  // name.
+  if (EqualsNoCase(name, "hasOwnProperty") && isMethod && objectValue.IsObject() && version >= 6) {
+    SValue own;
+    boolean(n >= 1 && objectValue.object->GetMember(e->ToText(args[0]), own));
+    return;
+  }
   if (!thisClip) {
     const bool token = !objectValue.object && objectValue.text.size() > 1 && objectValue.text[0] == '\x01';
     if (isMethod && objectValue.kind == kValueString && !objectValue.object) {

@@ -220,7 +220,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     std::vector<SValue> elements;
     if (n == 1 && args[0].IsNumberKind()) {
       const double count = args[0].number;
-      if (count > 0 && count < double(kMaxArray)) elements.resize(size_t(count));
+      if (count > 0 && count < double(kMaxArray)) elements.resize(size_t(count), SValue::Hole());
     } else {
       elements = args;
     }
@@ -247,6 +247,12 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     std::vector<SValue>& el = a->elements;
     const double count = double(el.size());
+    // The methods that move elements set every element they pass: the
+    // gaps become undefined elements.
+    if (id == kArrayShift || id == kArrayUnshift || id == kArrayReverse || id == kArraySplice || id == kArraySort ||
+        id == kArraySortOn)
+      for (SValue& v : el)
+        if (v.IsHole()) v = SValue();
     auto clampIndex = [&](double v) {
       if (v != v) v = 0;
       if (v < 0) v = std::max(0.0, count + v);
@@ -269,14 +275,14 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       case kArrayPop:
         if (n) tooMany();
         if (!el.empty()) {
-          r = el.back();
+          r = el.back().IsHole() ? SValue() : el.back();
           el.pop_back();
         }
         return true;
       case kArrayShift:
         if (n) tooMany();
         if (!el.empty()) {
-          r = el.front();
+          r = el.front().IsHole() ? SValue() : el.front();
           el.erase(el.begin());
         }
         return true;

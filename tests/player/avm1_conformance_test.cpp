@@ -43,8 +43,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "an object element writes as its text form \"Object\", one negative count makes no elements, and Array.call finds no method (the call gives 0)"},
     {"avm1__array_length",
      "line 18 differs: the reference traces \"2147483648,-5,3,1\", the player \"-5,3,2,1,0\""},
-    {"avm1__array_properties",
-     "an element never set below a higher one is kept as undefined rather than left out, and hasOwnProperty is no method of the player (the call gives 0)"},
     {"avm1__array_prototyping",
      "addProperty is not supported by the player, and a plain object writes as \"Object\" whatever its prototype"},
     {"avm1__array_shift",

@@ -771,13 +771,34 @@ TEST(Interpreter, NextHighestDepthStacksNewClips) {
   EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"0", "1", "2"}));
 }
 
-// Setting an array element beyond its end fills the gap with undefined
-// elements, as the reference player writes them.
-TEST(Interpreter, ArrayGapsAreUndefined) {
+// Setting an array element beyond its end leaves a gap of elements never
+// set: they read and write as undefined, but are no members of the array
+// (hasOwnProperty and for-in pass them).
+TEST(Interpreter, ArrayGapsAreUndefinedAndNoMembers) {
   Actions a;
   a.PushString("arr").PushString("a").PushInt(1).Op(0x42).Op(0x1D);
   a.PushString("arr").Op(0x1C).PushString("3").PushString("d").Op(0x4F);
   a.PushString("arr").Op(0x1C).Trace();
   a.PushString("arr").Op(0x1C).PushString("1").Op(0x4E).Op(0x44).Trace();
-  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"a,undefined,undefined,d", "undefined"}));
+  for (const char* index : {"0", "1", "3"})
+    a.PushString(index).PushInt(1).PushString("arr").Op(0x1C).PushString("hasOwnProperty").Op(0x52).Trace();
+  // for (k in arr) trace(k): the set elements only, the last first.
+  a.PushString("arr").Op(0x1C).Op(0x55).Label("loop").Record(0x87, {0}).PushNull().Op(0x49);
+  a.Branch(0x9D, "end").PushRegister(0).Trace().Branch(0x99, "loop").Label("end");
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"a,undefined,undefined,d", "undefined", "true", "false",
+                                                        "true", "3", "0"}));
+}
+
+// hasOwnProperty answers for the object's own members only.
+TEST(Interpreter, HasOwnPropertySeesOnlyOwnMembers) {
+  Actions a;
+  // base = {inherited: 1}; o = {own: 2}; o.__proto__ = base
+  a.PushString("base").PushString("inherited").PushInt(1).PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("o").PushString("own").PushInt(2).PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("o").Op(0x1C).PushString("__proto__").PushString("base").Op(0x1C).Op(0x4F);
+  for (const char* name : {"own", "inherited", "missing"}) {
+    a.PushString(name).PushInt(1).PushString("o").Op(0x1C).PushString("hasOwnProperty").Op(0x52).Trace();
+  }
+  a.PushString("o").Op(0x1C).PushString("inherited").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"true", "false", "false", "1"}));
 }
