@@ -107,7 +107,7 @@ bool IsInstanceOf(SScriptEngine* e, const SValue& obj, const SValue& ctor) {
   if (!obj.IsObject()) return false;
   SObjectInstance* c = ctor.IsObject() ? ctor.object : nullptr;
   if (c && c == e->Special(kSpecialObject)) return true;
-  if (obj.object->isClipView && EqualsNoCase(ctor.text, "\x01MovieClip")) return true;
+  if (obj.object->isClipView && c && c == e->Special(kSpecialMovieClip)) return true;
   if (obj.object->isFunction && c && c == e->Special(kSpecialFunction)) return true;
   if (!c) return false;
   SValue proto;
@@ -167,6 +167,18 @@ bool WithObjectGet(SPlayer* p, SObjectInstance* o, std::string_view name, SValue
     }
   }
   return false;
+}
+
+// What scripts gave the movie-clip prototype (and the prototypes above it)
+// under the name: a clip's own lookups end there. The built-in methods are
+// the interpreter's own and are not taken from it.
+bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out) {
+  SObjectInstance* proto = e->Special(kSpecialMovieClipProto);
+  SValue v;
+  if (!proto || !proto->Get(name, v)) return false;
+  if (v.IsObject() && v.object->nativeFunction >= 0) return false;
+  out = std::move(v);
+  return true;
 }
 
 // The innermost with object of the frame that holds the name, or null.
@@ -905,7 +917,7 @@ bool SActionContext::Execute() {
             }
             if (!found && version >= 5) {
               static const char* const kTokens[] = {"String", "Number", "Boolean", "Key",
-                                                    "Mouse",  "Stage",  "MovieClip", "Function"};
+                                                    "Mouse",  "Stage",  "Function"};
               for (const char* tok : kTokens) {
                 if (name == tok) {
                   v = SValue();
@@ -926,6 +938,8 @@ bool SActionContext::Execute() {
                 found = true;
               }
             }
+            if (!found && version >= 5 && scope && ScopedName(name))
+              found = GetVariable(p, scope, name, v, true, true, true) || FromClipPrototype(e, name, v);
             if (!found) GetVariable(p, scope, name, v, false, true, true);
             st.Push(std::move(v));
             break;
@@ -1627,6 +1641,39 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     fn = objectValue;
     found = true;
   }
+  // call and apply of a function that has no member of that name: it runs
+  // with the first argument as its object, and the further arguments (or
+  // the elements of the array after it) as its own.
+  if (!found && isMethod && !isNew && version >= 5 && objectValue.IsObject() &&
+      (objectValue.object->isFunction || objectValue.object->nativeFunction >= 0) &&
+      (EqualsNoCase(name, "call") || EqualsNoCase(name, "apply"))) {
+    SValue own;
+    if (!objectValue.object->Get(name, own)) {
+      SObjectInstance* f = objectValue.object;
+      SObjectInstance* callSelf = !args.empty() && args[0].IsObject() ? args[0].object : nullptr;
+      std::vector<SValue> callArgs;
+      if (EqualsNoCase(name, "call")) {
+        if (args.size() > 1) callArgs.assign(args.begin() + 1, args.end());
+      } else if (args.size() > 1 && args[1].IsObject() && args[1].object->native && args[1].object->native->IsArray()) {
+        callArgs = static_cast<SArrayData*>(args[1].object->native.get())->elements;
+        if (callArgs.size() > size_t(kMaxArguments)) callArgs.resize(size_t(kMaxArguments));
+      }
+      SSpriteThread* const runIn = callSelf && ClipOfThis(callSelf) ? ClipOfThis(callSelf) : callClip;
+      // A value that is no object leaves the function's object to be the
+      // clip, as for a plain call.
+      if (!callSelf) callSelf = e->ViewOfThread(runIn);
+      SValue result;
+      if (f->nativeFunction >= 0) {
+        e->CallNative(f->nativeFunction, callSelf, runIn, name, false, callArgs, result);
+      } else if (e->depth >= 256 || NativeStackNearlyFull()) {
+        e->ReportError(kErrRecursion, name, clip ? clip->rootObject : nullptr);
+      } else if (!f->code.empty()) {
+        CallScriptFunction(p, f, callSelf, runIn, false, callArgs, result);
+      }
+      st.Push(std::move(result));
+      return;
+    }
+  }
   if (!found && !literal && !name.empty()) {
     // A method is the object's, never a variable of the function.
     if (auto* local = isMethod ? nullptr : FindLocal(frame, name)) {
@@ -1636,6 +1683,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     if (!found && self) {
       if (self->isClipView) {
         found = self->display && GetVariable(p, self->display, name, fn, true, true, true);
+        if (!found && version >= 5) found = FromClipPrototype(e, name, fn);
       } else {
         found = self->Get(name, fn);
       }
@@ -1643,6 +1691,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     if (!found && !isMethod) {
       SPlacedObject* scope = target ? target->rootObject : p->rootLevel.rootObject;
       found = GetVariable(p, scope, name, fn, true, false, true);
+      if (!found && version >= 5 && ScopedName(name)) found = FromClipPrototype(e, name, fn);
     }
   }
   SObjectInstance* function = fn.IsObject() && version >= 5 ? fn.object : nullptr;

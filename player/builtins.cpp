@@ -102,6 +102,13 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     text(t);
     return;
   }
+  // hasOwnProperty: whether the object itself (not a prototype) holds the
+  // name.
+  if (EqualsNoCase(name, "hasOwnProperty") && isMethod && objectValue.IsObject() && version >= 6) {
+    SValue own;
+    boolean(n >= 1 && objectValue.object->GetMember(e->ToText(args[0]), own));
+    return;
+  }
   if (!thisClip) {
     const bool token = !objectValue.object && objectValue.text.size() > 1 && objectValue.text[0] == '\x01';
     if (isMethod && objectValue.kind == kValueString && !objectValue.object) {
@@ -248,10 +255,41 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       noTarget = true;
       return;
     }
+    if (EqualsNoCase(name, "attachMovie") && n >= 3 && version >= 5 && o) {
+      // A new clip of an exported sprite at a depth of the clip; the
+      // fourth argument's members become its variables.
+      SMovieLevel* lv = thisClip->level;
+      SCharacter* ch = lv ? lv->FindExported(e->ToText(args[0])) : nullptr;
+      const std::string newName = e->ToText(args[1]);
+      const double d = e->ToNumber(args[2]);
+      SPlacedObject* c = nullptr;
+      if (ch && ch->type == kCharSprite && d == d) {
+        const uint16_t depth = uint16_t(std::clamp<double>(std::floor(d) + 16384, 0, 0xFFFF));
+        c = p->AttachClip(thisClip, ch, newName, depth);
+      }
+      if (c && n >= 4 && args[3].IsObject() && c->thread && c->thread->rootObject == c) {
+        std::vector<std::string> names;
+        args[3].object->ListMemberNames(names);
+        for (const std::string& m : names) {
+          SValue v;
+          if (args[3].object->Get(m, v)) c->thread->SetVariable(m, v);
+        }
+      }
+      result = c && version >= 6 ? SValue::Object(e->ViewOf(c)) : SValue();
+      hasResult = true;
+      return;
+    }
     if (EqualsNoCase(name, "stop") && n == 0) {
       thisClip->Stop();
       result = SValue();
       hasResult = true;
+      return;
+    }
+    if (EqualsNoCase(name, "getNextHighestDepth") && n == 0 && version >= 6 && o) {
+      // One above the highest child a script can reach (depth 0 and up).
+      int next = 0;
+      for (SPlacedObject* c = o->firstChild; c; c = c->next) next = std::max(next, int(c->depth) - 16384 + 1);
+      number(next);
       return;
     }
     if (EqualsNoCase(name, "getDepth") && n == 0 && version >= 6 && o) {

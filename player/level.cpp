@@ -399,6 +399,15 @@ void SMovieLevel::ClearLevel() {
   atEnd = false;
   jpegTables = SJpegTables();
   initActionsRun.clear();
+  exports.clear();
+}
+
+SCharacter* SMovieLevel::FindExported(std::string_view name) const {
+  for (auto it = exports.rbegin(); it != exports.rend(); ++it) {
+    const bool same = version >= 7 ? it->first == name : EqualsNoCase(it->first, name);
+    if (same) return FindCharacter(it->second);
+  }
+  return nullptr;
 }
 
 void SMovieLevel::FreeLevel() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,12 @@ struct SMovieLevel : SSpriteThread {
   // The sprites whose DoInitAction ran: each runs once while the movie is
   // loaded, however often its frame is reached again.
   std::vector<uint16_t> initActionsRun;
+  // The characters the movie exports by name (for attachMovie), in the
+  // order its ExportAssets tags gave them.
+  std::vector<std::pair<std::string, uint16_t>> exports;
+  // The character exported under `name` (case-insensitive before SWF 7), or
+  // null.
+  SCharacter* FindExported(std::string_view name) const;
   // Only the in-memory stream that the stage hands over resolves private
   // tags; null everywhere else.
   SEditorObjects* editorObjects = nullptr;

@@ -55,11 +55,17 @@ std::string JoinArray(SScriptEngine* e, SObjectInstance* o, const std::string& s
   return out;
 }
 
-void NowDate(SDateData& d) {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  d.seconds = ts.tv_sec;
-  d.milliseconds = uint16_t(ts.tv_nsec / 1000000);
+void NowDate(SDateData& d, const SPlayer* player) {
+  int64_t ms;
+  if (player && player->DateNow(ms)) {
+    d.seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    d.milliseconds = uint16_t(ms - d.seconds * 1000);
+  } else {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    d.seconds = ts.tv_sec;
+    d.milliseconds = uint16_t(ts.tv_nsec / 1000000);
+  }
   struct tm lt;
   const time_t t = time_t(d.seconds);
   localtime_r(&t, &lt);
@@ -214,7 +220,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     std::vector<SValue> elements;
     if (n == 1 && args[0].IsNumberKind()) {
       const double count = args[0].number;
-      if (count > 0 && count < double(kMaxArray)) elements.resize(size_t(count));
+      if (count > 0 && count < double(kMaxArray)) elements.resize(size_t(count), SValue::Hole());
     } else {
       elements = args;
     }
@@ -241,6 +247,12 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     std::vector<SValue>& el = a->elements;
     const double count = double(el.size());
+    // The methods that move elements set every element they pass: the
+    // gaps become undefined elements.
+    if (id == kArrayShift || id == kArrayUnshift || id == kArrayReverse || id == kArraySplice || id == kArraySort ||
+        id == kArraySortOn)
+      for (SValue& v : el)
+        if (v.IsHole()) v = SValue();
     auto clampIndex = [&](double v) {
       if (v != v) v = 0;
       if (v < 0) v = std::max(0.0, count + v);
@@ -263,14 +275,14 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       case kArrayPop:
         if (n) tooMany();
         if (!el.empty()) {
-          r = el.back();
+          r = el.back().IsHole() ? SValue() : el.back();
           el.pop_back();
         }
         return true;
       case kArrayShift:
         if (n) tooMany();
         if (!el.empty()) {
-          r = el.front();
+          r = el.front().IsHole() ? SValue() : el.front();
           el.erase(el.begin());
         }
         return true;
@@ -489,7 +501,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     if (!construct) {
       if (n == 0) {
         SDateData d;
-        NowDate(d);
+        NowDate(d, Player());
         SObjectInstance tmp(this);
         tmp.native = std::make_unique<SDateData>(d);
         r = SValue::String(NativeText(&tmp));
@@ -499,7 +511,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       return true;
     }
     auto d = std::make_unique<SDateData>();
-    NowDate(*d);
+    NowDate(*d, Player());
     if (n == 1 && args[0].IsObject() && DateOf(args[0].object)) {
       *d = *DateOf(args[0].object);
     } else if (n == 1) {
@@ -525,7 +537,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
         {"getDate", 34},        {"getDay", 35},          {"getFullYear", 36},     {"getHours", 37},
         {"getMilliseconds", 38}, {"getMinutes", 39},      {"getMonth", 40},        {"getSeconds", 41},
         {"getTime", 42},        {"getTimezoneOffset", 43}, {"getUTCDate", 44},      {"getUTCDay", 45},
-        {"getUTCFullYear", 46}, {"getUTCHours", 47},     {"getUTCMilliseconds", 48}, {"getUTCMonth", 50},
+        {"getUTCFullYear", 46}, {"getUTCHours", 47},     {"getUTCMilliseconds", 48}, {"getUTCMinutes", 49}, {"getUTCMonth", 50},
         {"getUTCSeconds", 51},  {"getYear", 52},         {"setDate", 53},         {"setFullYear", 54},
         {"setHours", 55},       {"setMilliseconds", 56}, {"setMinutes", 57},      {"setMonths", 58},
         {"setSeconds", 59},     {"setTime", 60},         {"setUTCDate", 61},      {"setUTCDay", 62},

@@ -209,6 +209,18 @@ SPlacedObject* SPlayer::CreateEmptyClip(SSpriteThread* parent, std::string_view 
   return o;
 }
 
+SPlacedObject* SPlayer::AttachClip(SSpriteThread* parent, SCharacter* sprite, std::string_view name, uint16_t depth) {
+  if (!parent || !parent->rootObject || !sprite || sprite->type != kCharSprite) return nullptr;
+  display.Remove(parent->rootObject, depth);
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter | kPlaceName | kPlaceRatio;
+  info.character = sprite;
+  info.depth = depth;
+  info.ratio = 0xFFFF;
+  info.name.assign(name);
+  return display.Place(parent->rootObject, info);
+}
+
 SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth) {
   if (!clip || clip->isLevel || !clip->rootObject || !clip->rootObject->parent) return nullptr;
   SPlacedObject* src = clip->rootObject;

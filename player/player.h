@@ -156,6 +156,18 @@ class SPlayer {
     m_clockNow = 0;
   }
   void AdvanceClock(uint32_t ms) { m_clockNow += ms; }
+  // The calendar time scripts read (Date), in milliseconds since 1970: the
+  // system's, or with an origin set the origin plus the player's clock, so
+  // that two runs of a movie read the same dates.
+  void SetDateOrigin(int64_t msSince1970) {
+    m_dateOrigin = msSince1970;
+    m_hasDateOrigin = true;
+  }
+  bool DateNow(int64_t& msSince1970) const {
+    if (!m_hasDateOrigin) return false;
+    msSince1970 = m_dateOrigin + int64_t(ClockMs());
+    return true;
+  }
   // The next frame of a headless run: the clock moves on one frame time
   // (on a virtual clock), then the frame steps.
   void DoVirtualFrame() {
@@ -186,6 +198,9 @@ class SPlayer {
   void StopAllSounds();
   SPlacedObject* DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth);
   SPlacedObject* CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth);
+  // A new instance of the sprite `sprite` in `parent` at `depth` (what was
+  // there goes), named `name`.
+  SPlacedObject* AttachClip(SSpriteThread* parent, SCharacter* sprite, std::string_view name, uint16_t depth);
   void RemoveClip(SSpriteThread* clip, bool keepPlacement);
   SValue StageMember(std::string_view name);
   void SetStageMember(std::string_view name, std::string_view value);
@@ -217,6 +232,8 @@ class SPlayer {
   double m_soundDue = 0;
   uint32_t m_nextFrame = 0;
   bool m_virtualClock = false;
+  bool m_hasDateOrigin = false;
+  int64_t m_dateOrigin = 0;
   uint32_t m_clockNow = 0;
   // One frame of every timeline, without drawing.
   void StepTimelines();

@@ -152,10 +152,10 @@ void SScriptEngine::BuildSpecials() {
   for (int i = 0; i < kSpecialCount; ++i) {
     SObjectInstance* o = NewObject(nullptr, false);
     o->special = i;
-    const bool noNative = i <= 3 || i == 11 || i == 52 || i == 90;
+    const bool noNative = i <= 3 || i == 11 || i == 52 || i >= 90;
     if (!noNative) o->nativeFunction = i;
     if (i == kSpecialFunction || i == kSpecialObject || i == kSpecialDate || i == kSpecialArray ||
-        i == kSpecialColor || o->nativeFunction >= 0)
+        i == kSpecialColor || i == kSpecialMovieClip || o->nativeFunction >= 0)
       o->isFunction = true;
     m_specials[i] = o;
   }
@@ -163,7 +163,8 @@ void SScriptEngine::BuildSpecials() {
                                                          {"valueOf", 8},     {"watch", 9},         {"toString", 10}};
   static const std::pair<const char*, int> kGlobal[] = {{"Function", 3}, {"Math", 11},  {"Date", 32},
                                                         {"Array", 71},   {"Object", 4}, {"Color", 85},
-                                                        {"String", 90},  {"Number", 90}, {"Boolean", 90}};
+                                                        {"String", 90},  {"Number", 90}, {"Boolean", 90},
+                                                        {"MovieClip", kSpecialMovieClip}};
   static const char* kMath[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor", "log",
                                 "max", "min",  "pow",  "random", "round", "sin", "sqrt", "tan", "isNaN", "isFinite"};
   for (int i = 0; i < kSpecialCount; ++i) {
@@ -186,6 +187,12 @@ void SScriptEngine::BuildSpecials() {
       if (i != kSpecialFunctionProto) o->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
     }
   }
+  // MovieClip.prototype is a plain object over Object.prototype.
+  SObjectInstance* clipProto = m_specials[kSpecialMovieClipProto];
+  clipProto->DeleteMember("prototype");
+  clipProto->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialObjectProto]));
+  clipProto->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialMovieClip]));
+  m_specials[kSpecialMovieClip]->SetHiddenMember("prototype", SValue::Object(clipProto));
   m_building = false;
 }
 

@@ -97,7 +97,11 @@ enum : int {
   kSpecialArray = 71,
   kSpecialColor = 85,
   kSpecialStringNumberBoolean = 90,
-  kSpecialCount = 91,
+  // The movie-clip class and its prototype: what scripts add to the
+  // prototype every clip has.
+  kSpecialMovieClip = 91,
+  kSpecialMovieClipProto = 92,
+  kSpecialCount = 93,
 };
 
 // Error and message ids of the string table.

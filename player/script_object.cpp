@@ -71,7 +71,7 @@ bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) {
       return true;
     }
     size_t i;
-    if (ArrayIndex(name, i) && i < a->elements.size()) {
+    if (ArrayIndex(name, i) && i < a->elements.size() && !a->elements[i].IsHole()) {
       out = a->elements[i];
       return true;
     }
@@ -119,13 +119,13 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
     size_t i;
     if (ArrayIndex(name, i)) {
       if (i >= SScriptEngine::kMaxArray) return;
-      if (i >= a->elements.size()) a->elements.resize(i + 1, SValue::String(""));
-      a->elements[i] = value;
+      if (i >= a->elements.size()) a->elements.resize(i + 1, SValue::Hole());
+      a->elements[i] = value.IsHole() ? SValue() : value;
       return;
     }
     if (name == "length") {
       double n = m_engine ? m_engine->ToNumber(value) : 0;
-      if (n >= 0 && n < double(SScriptEngine::kMaxArray)) a->elements.resize(size_t(n));
+      if (n >= 0 && n < double(SScriptEngine::kMaxArray)) a->elements.resize(size_t(n), SValue::Hole());
       return;
     }
   }
@@ -154,7 +154,7 @@ void SObjectInstance::DeleteMember(std::string_view rawName) {
     SArrayData* a = static_cast<SArrayData*>(native.get());
     size_t i;
     if (ArrayIndex(name, i)) {
-      if (i < a->elements.size()) a->elements[i] = SValue();
+      if (i < a->elements.size()) a->elements[i] = SValue::Hole();
       return;
     }
   }
@@ -185,9 +185,9 @@ void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
   for (SObjectInstance* o : chain) {
     std::vector<std::string>& level = levels.emplace_back();
     if (o->native && o->native->IsArray()) {
-      const size_t n = static_cast<SArrayData*>(o->native.get())->elements.size();
-      for (size_t i = 0; i < n; ++i)
-        if (seen.insert(std::to_string(i)).second) level.push_back(std::to_string(i));
+      const std::vector<SValue>& el = static_cast<SArrayData*>(o->native.get())->elements;
+      for (size_t i = 0; i < el.size(); ++i)
+        if (!el[i].IsHole() && seen.insert(std::to_string(i)).second) level.push_back(std::to_string(i));
     }
     for (const Member& m : o->members) {
       // A hidden member still hides the same name farther out.
@@ -200,6 +200,8 @@ void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
 }
 
 SObjectInstance* SObjectInstance::GetProto() {
+  // Every clip has the movie-clip prototype.
+  if (isClipView) return m_engine ? m_engine->Special(kSpecialMovieClipProto) : nullptr;
   size_t at;
   if (Find("__proto__", at) && members[at].value.IsObject()) return members[at].value.object;
   return nullptr;

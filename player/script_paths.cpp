@@ -261,6 +261,41 @@ bool RewritePath(std::string_view name, int version, std::string& out, bool& sla
   return false;
 }
 
+// The object that the target part of "target:name" names when it is no
+// clip path: "obj", "obj.inner" or "obj/inner" through the members of plain
+// objects (a clip on the way answers with its variables and children). The
+// whole part is tried as a variable first, as a clip path may hold a
+// variable that names an object.
+bool ResolveHolder(SPlayer* p, SPlacedObject* scope, std::string_view target, SValue& out) {
+  out = SValue();
+  if (GetVariable(p, scope, target, out, true, true, true) && out.IsObject()) return true;
+  if (Version(p) < 5 || target.find_first_of("./") == std::string_view::npos) return false;
+  std::string_view rest = target;
+  bool first = true;
+  for (int steps = 0; steps < 256; ++steps) {
+    const size_t cut = rest.find_first_of("./");
+    const std::string_view elem = rest.substr(0, cut);
+    if (first) {
+      if (elem.empty() || !GetVariable(p, scope, elem, out, true, true, false)) return false;
+      first = false;
+    } else if (!elem.empty()) {
+      if (!out.IsObject()) return false;
+      SValue next;
+      if (elem == ".." || EqualsNoCase(elem, "_parent")) {
+        SPlacedObject* d = out.object->isClipView ? out.object->display : nullptr;
+        if (!d || !d->parent || !d->parent->parent) return false;
+        next = SValue::Object(p->Engine()->ViewOf(d->parent));
+      } else if (!out.object->Get(elem, next)) {
+        return false;
+      }
+      out = std::move(next);
+    }
+    if (cut == std::string_view::npos) break;
+    rest = rest.substr(cut + 1);
+  }
+  return out.IsObject();
+}
+
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() > suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
@@ -453,7 +488,7 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SVal
   } else if (hasColon) {
     const size_t colon = name.find(':');
     SValue holder;
-    if (GetVariable(p, scope, name.substr(0, colon), holder, true, true, true) && holder.IsObject()) {
+    if (ResolveHolder(p, scope, name.substr(0, colon), holder)) {
       if (holder.object->Get(bare, out)) return true;
     } else {
       if (!quiet) eng->ReportTargetNotFound(name.substr(0, colon), scope);
@@ -514,7 +549,7 @@ void SetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, cons
       return;
     }
     SValue holder;
-    if (GetVariable(p, scope, target, holder, true, true, true) && holder.IsObject()) {
+    if (ResolveHolder(p, scope, target, holder)) {
       holder.object->SetMember(bare, value);
       return;
     }
@@ -534,7 +569,7 @@ bool DeleteVariable(SPlayer* p, SPlacedObject* scope, std::string_view name) {
   }
   if (colon != std::string_view::npos) {
     SValue holder;
-    if (GetVariable(p, scope, name.substr(0, colon), holder, true, true, true) && holder.IsObject()) {
+    if (ResolveHolder(p, scope, name.substr(0, colon), holder)) {
       SValue probe;
       if (!holder.object->GetMember(bare, probe)) return false;
       holder.object->DeleteMember(bare);

@@ -58,6 +58,15 @@ struct SValue {
     v.object = o;
     return v;
   }
+  // An array element never set (below one that was): undefined, but no
+  // member of the array (for-in and hasOwnProperty pass it, a read goes on
+  // to the prototypes).
+  static SValue Hole() {
+    SValue v;
+    v.number = 1;
+    return v;
+  }
+  bool IsHole() const { return kind == kValueUndefined && number == 1; }
   bool IsNumberKind() const { return kind == kValueFloat || kind == kValueNumber || kind == kValueInteger; }
   bool IsObject() const { return kind == kValueString && object != nullptr; }
   bool IsPlainText() const { return kind == kValueString && object == nullptr; }

@@ -228,6 +228,18 @@ int DispatchMovieTag(SSpriteThread* t) {
         t->display->actions.Push(ActionEntryHere(c, t));
       }
       break;
+    case SwfTag::kExportAssets: {
+      // Names for the movie's own characters; a count beyond the tag stops
+      // at its end.
+      if (t != level) break;
+      const int count = c.ReadU16();
+      for (int i = 0; i < count && c.RemainingInTag() >= 3; ++i) {
+        const uint16_t id = c.ReadU16();
+        const std::string_view name = c.ReadString();
+        if (level->exports.size() < 65536) level->exports.emplace_back(std::string(name), id);
+      }
+      break;
+    }
     case SwfTag::kDoInitAction: {
       // A sprite's initialisation (class registrations) runs once, the first
       // time the main timeline reaches it, also when a goto passes over it.

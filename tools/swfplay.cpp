@@ -1,7 +1,7 @@
 // swfplay: plays a movie headless through the built-in player, prints every
 // trace line to stdout as it happens and writes a frame as PNG.
 //
-//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] [--date MS] FILE.swf
 //
 // Loads FILE.swf, runs N frames without waiting for the clock (the first is
 // the frame shown on loading) and writes frame K (0 = the first) rendered at
@@ -24,7 +24,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf\n");
+  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] [--date MS] FILE.swf\n");
   return 2;
 }
 
@@ -61,7 +61,8 @@ bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::strin
 int main(int argc, char** argv) {
   int frames = 1, frame = 0;
   double scale = 1.0;
-  bool errors = false, http = false;
+  bool errors = false, http = false, hasDate = false;
+  long long dateOrigin = 0;
   std::string png, file;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       png = v;
+    } else if (a == "--date") {
+      // Scripts' dates start at this time (milliseconds since 1970) and
+      // advance with the frames, so that runs can be compared.
+      const char* v = next();
+      if (!v) return Usage();
+      dateOrigin = std::atoll(v);
+      hasDate = true;
     } else if (a == "--errors") {
       errors = true;
     } else if (a == "--http") {
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
   ConsoleSink sink(errors);
   player.SetMessageSink(&sink);
   player.UseVirtualClock();
+  if (hasDate) player.SetDateOrigin(dateOrigin);
   // The size is known only from the header: a first pass reads it.
   {
     NativePlayerWnd probe;

@@ -88,6 +88,8 @@ SRun Play(const std::vector<BYTE>& swf, const std::string& path, int frames, con
   player.highQuality = false;
   player.SetLoop(true);
   player.UseVirtualClock();
+  // Both runs read the same calendar time.
+  player.SetDateOrigin(int64_t(1000000000) * 1000);
   TraceLines sink;
   player.SetMessageSink(&sink);
   run.loaded = player.LoadMovieFromBytes(swf.data(), swf.size(), path);

@@ -694,3 +694,111 @@ TEST(Interpreter, ObjectsConvertThroughTheirOwnMethods) {
     EXPECT_EQ(RunActions(a, version), (std::vector<std::string>{version >= 7 ? "xundefined" : "x"})) << version;
   }
 }
+
+// A variable path through plain objects reads and writes the member at its
+// end, however many objects it passes ("obj.inner.y", "obj.inner:y"), and a
+// path that leaves the objects gives undefined.
+TEST(Interpreter, VariablePathsThroughNestedObjects) {
+  Actions a;
+  // obj = {inner: {y: 5}, x: 1}
+  a.PushString("obj").PushString("inner").PushString("y").PushInt(5).PushInt(1).Op(0x43);
+  a.PushString("x").PushInt(1).PushInt(2).Op(0x43).Op(0x1D);
+  auto read = [&](const std::string& path) { a.PushString(path).Op(0x1C).Trace(); };
+  read("obj.x");
+  read("obj:x");
+  read("obj.inner.y");
+  read("obj.inner:y");
+  read("obj.missing.y");
+  // set("obj.inner.y", 7), then obj.inner.y as members.
+  a.PushString("obj.inner.y").PushInt(7).Op(0x1D);
+  a.PushString("obj").Op(0x1C).PushString("inner").Op(0x4E).PushString("y").Op(0x4E).Trace();
+  // set("obj.inner.z", "new") adds the member.
+  a.PushString("obj.inner.z").PushString("new").Op(0x1D);
+  read("obj.inner.z");
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"1", "1", "5", "5", "undefined", "7", "new"}));
+}
+
+// Functions are values: call and apply run a script or a native function
+// with the object and arguments they are given, and a native method kept
+// in a variable runs as itself.
+TEST(Interpreter, CallApplyAndNativeFunctionsAsValues) {
+  Actions body;
+  body.PushString("this").Op(0x1C).PushString("name").Op(0x4E).Trace();
+  body.PushString("a").Op(0x1C).PushString("b").Op(0x1C).Op(0x47).Op(0x3E);
+  Actions a;
+  a.Function("f", {"a", "b"}, body);
+  // o = {name: "o"}
+  a.PushString("o").PushString("name").PushString("o").PushInt(1).Op(0x43).Op(0x1D);
+  auto get = [&](const std::string& n) { a.PushString(n).Op(0x1C); };
+  // trace(f.call(o, 1, 2))
+  a.PushInt(2).PushInt(1);
+  get("o");
+  a.PushInt(3);
+  get("f");
+  a.PushString("call").Op(0x52).Trace();
+  // trace(f.apply(o, [3, 4]))
+  a.PushInt(4).PushInt(3).PushInt(2).Op(0x42);
+  get("o");
+  a.PushInt(2);
+  get("f");
+  a.PushString("apply").Op(0x52).Trace();
+  // trace(Math.max.apply(null, [7, 8]))
+  a.PushInt(8).PushInt(7).PushInt(2).Op(0x42).PushNull().PushInt(2);
+  get("Math");
+  a.PushString("max").Op(0x4E).PushString("apply").Op(0x52).Trace();
+  // g = Math.min; trace(g(5, 6))
+  a.PushString("g");
+  get("Math");
+  a.PushString("min").Op(0x4E).Op(0x1D);
+  a.PushInt(6).PushInt(5).PushInt(2).PushString("g").Op(0x3D).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"o", "3", "o", "7", "8", "5"}));
+}
+
+// getNextHighestDepth answers one above the highest child a script made, so
+// that clips made at it never replace one another.
+TEST(Interpreter, NextHighestDepthStacksNewClips) {
+  Actions a;
+  auto makeClip = [&](const std::string& name) {
+    a.PushInt(0).PushString("_root").Op(0x1C).PushString("getNextHighestDepth").Op(0x52);
+    a.PushString(name).PushInt(2).PushString("_root").Op(0x1C).PushString("createEmptyMovieClip").Op(0x52).Op(0x17);
+  };
+  makeClip("one");
+  makeClip("two");
+  for (const char* n : {"one", "two"}) {
+    a.PushInt(0).PushString(n).Op(0x1C).PushString("getDepth").Op(0x52).Trace();
+  }
+  a.PushInt(0).PushString("_root").Op(0x1C).PushString("getNextHighestDepth").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(a, 7), (std::vector<std::string>{"0", "1", "2"}));
+}
+
+// Setting an array element beyond its end leaves a gap of elements never
+// set: they read and write as undefined, but are no members of the array
+// (hasOwnProperty and for-in pass them).
+TEST(Interpreter, ArrayGapsAreUndefinedAndNoMembers) {
+  Actions a;
+  a.PushString("arr").PushString("a").PushInt(1).Op(0x42).Op(0x1D);
+  a.PushString("arr").Op(0x1C).PushString("3").PushString("d").Op(0x4F);
+  a.PushString("arr").Op(0x1C).Trace();
+  a.PushString("arr").Op(0x1C).PushString("1").Op(0x4E).Op(0x44).Trace();
+  for (const char* index : {"0", "1", "3"})
+    a.PushString(index).PushInt(1).PushString("arr").Op(0x1C).PushString("hasOwnProperty").Op(0x52).Trace();
+  // for (k in arr) trace(k): the set elements only, the last first.
+  a.PushString("arr").Op(0x1C).Op(0x55).Label("loop").Record(0x87, {0}).PushNull().Op(0x49);
+  a.Branch(0x9D, "end").PushRegister(0).Trace().Branch(0x99, "loop").Label("end");
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"a,undefined,undefined,d", "undefined", "true", "false",
+                                                        "true", "3", "0"}));
+}
+
+// hasOwnProperty answers for the object's own members only.
+TEST(Interpreter, HasOwnPropertySeesOnlyOwnMembers) {
+  Actions a;
+  // base = {inherited: 1}; o = {own: 2}; o.__proto__ = base
+  a.PushString("base").PushString("inherited").PushInt(1).PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("o").PushString("own").PushInt(2).PushInt(1).Op(0x43).Op(0x1D);
+  a.PushString("o").Op(0x1C).PushString("__proto__").PushString("base").Op(0x1C).Op(0x4F);
+  for (const char* name : {"own", "inherited", "missing"}) {
+    a.PushString(name).PushInt(1).PushString("o").Op(0x1C).PushString("hasOwnProperty").Op(0x52).Trace();
+  }
+  a.PushString("o").Op(0x1C).PushString("inherited").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"true", "false", "false", "1"}));
+}

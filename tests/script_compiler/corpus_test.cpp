@@ -89,7 +89,6 @@ const std::vector<Differs> kTraceDiffers = {
      "for-in lists the Object methods every object of the player holds, and the player keeps no array index or "
      "length of 2^31 and more",
      false},
-    {"avm1__array_properties", kAsTheirMovie, true},
     {"avm1__array_prototyping", kAsTheirMovie, true},
     {"avm1__array_shift", kForIn, false},
     {"avm1__array_unshift", kForIn, false},
