@@ -138,6 +138,8 @@ class SPlayer {
   void RecomputeView(int mode);
   bool EnsureOffscreen(bool draw);
   void Blit();
+  // Draws the zoom outline into the offscreen bitmap.
+  void DrawZoomOutline();
   void EngineStartTimers();
   void EngineStopTimers();
   void RunFrameActions();
@@ -258,6 +260,11 @@ class SPlayer {
   long httpTimeoutMs = 60000;
   uint32_t scaleFlags = 0x1000;
   SFixedRect zoomRect;
+  // The blit outlines the zoom rectangle with a dotted line in the inverse
+  // of the background colour (not while the display draws the editor's own
+  // in-memory movie). Off unless the host asks: a host whose zoom rectangle
+  // is its whole view would only outline the view's edges.
+  bool zoomOutline = false;
   SFixedPoint mouse{0, 0};
   SPlacedObject* dragged = nullptr;
   SEditText* focusedText = nullptr;
