@@ -90,7 +90,7 @@ bool SPlayer::EnsureOffscreen(bool draw) {
     const SFixedRect client = GetClientRect();
     const int w = client.xhi - client.xlo, h = client.yhi - client.ylo;
     if (client.IsEmpty() || w <= 0 || h <= 0) return true;
-    if (!offscreen.Create(w, h)) return false;
+    if (!offscreen.TakeOver(spareOffscreen, w, h) && !offscreen.Create(w, h)) return false;
     if (display.backgroundColour == kBackgroundNone && paintHook && paintHook->callback)
       paintHook->callback(paintHook->owner, offscreen);
     display.AttachBitmap(&offscreen);

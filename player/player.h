@@ -241,6 +241,10 @@ class SPlayer {
 
  public:
   SOffscreen offscreen;
+  // Pixels a host hands over from an earlier player of the same client
+  // size: the first offscreen bitmap takes them instead of allocating and
+  // clearing its own (what they show is drawn over as the view asks).
+  SOffscreen spareOffscreen;
   SPaintHook* paintHook = nullptr;
   bool markedFlag = false;
   SPlacedObject* markedObject = nullptr;

@@ -104,7 +104,15 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   m_lastSkipped = int(skipped.size());
   m_error.Empty();
   m_swf = std::move(swf);
+  // The new player draws into the old one's bitmap: a window-sized bitmap
+  // allocated and cleared for every compile costs more than the few
+  // rectangles an edit repaints.
+  std::unique_ptr<NativePlayerWnd> previous = std::move(m_player);
   m_player = std::make_unique<NativePlayerWnd>();
+  if (previous) {
+    m_player->spareOffscreen.TakeOver(previous->offscreen, m_width, m_height);
+    previous.reset();
+  }
   // Smoothed edges and images unless the user chose speed over quality.
   m_player->highQuality = GetSmoothEdgesAndImages();
   m_player->SetLoop(false);
