@@ -1,19 +1,14 @@
 // swfplay: plays a movie headless through the built-in player, prints every
 // trace line to stdout as it happens and writes a frame as PNG.
 //
-//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http]
-//           [--depth BITS] [--dither none|ordered|diffusion] [--zoom X0,Y0,X1,Y1] [--zoom-outline] FILE.swf
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf
 //
 // Loads FILE.swf, runs N frames without waiting for the clock (the first is
 // the frame shown on loading) and writes frame K (0 = the first) rendered at
 // the movie's size times S. The movie's clock (getTimer) is the frames'
 // own: it starts at 0 and advances one frame time per frame, as if each
 // frame had taken its time. --errors also prints the player's error reports
-// to stderr. --depth writes the frame as a screen of that many bits per
-// pixel shows it (8: 256 colours, 16: 15-bit colour), dithered as --dither
-// says (ordered when not given). --zoom shows that rectangle of the movie
-// (in movie pixels) and --zoom-outline marks it with a dotted line.
-#include <cmath>
+// to stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +18,13 @@
 #include <vector>
 
 #include "player/frame_png.h"
-#include "player/pixel_formats.h"
 #include "player/player.h"
 #include "player/script_engine.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] "
-               "[--depth BITS] [--dither none|ordered|diffusion] [--zoom X0,Y0,X1,Y1] [--zoom-outline] FILE.swf\n");
+  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] FILE.swf\n");
   return 2;
 }
 
@@ -55,23 +47,10 @@ class ConsoleSink : public SPlayerMessageSink {
   bool m_errors;
 };
 
-// How the frame is shown: the screen's pixel format and its dither.
-struct SScreen {
-  int format = kPixel32;
-  int dither = kDitherOrdered;
-};
-
-bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const SScreen& screen, const std::string& path) {
+bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::string& path) {
   const SFixedRect all{0, target.width, 0, target.height};
   player.RenderArea(all);
-  std::vector<uint32_t> shown(target.bits, target.bits + size_t(target.stride) * size_t(target.height));
-  SPaletteMap palette;
-  if (IsPaletteFormat(screen.format)) {
-    const std::vector<uint32_t> colours = StandardPalette(screen.format);
-    BuildPaletteMap(palette, colours.data(), int(colours.size()));
-  }
-  ReducePixels(screen.format, shown.data(), target.stride, 0, 0, target.width, target.height, screen.dither, &palette);
-  const std::vector<uint8_t> png = EncodeFramePng(shown.data(), target.width, target.height, target.stride);
+  const std::vector<uint8_t> png = EncodeFramePng(target.bits, target.width, target.height, target.stride);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   return !png.empty() && bool(out);
@@ -82,11 +61,8 @@ bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const SScreen& s
 int main(int argc, char** argv) {
   int frames = 1, frame = 0;
   double scale = 1.0;
-  bool errors = false, http = false, zoomOutline = false;
+  bool errors = false, http = false;
   std::string png, file;
-  SScreen screen;
-  double zoom[4] = {0, 0, 0, 0};
-  bool zoomed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -106,27 +82,6 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       png = v;
-    } else if (a == "--depth") {
-      const char* v = next();
-      if (!v || std::atoi(v) < 1 || std::atoi(v) > 32) return Usage();
-      screen.format = PixelFormatForDepth(std::atoi(v));
-    } else if (a == "--dither") {
-      const char* v = next();
-      if (!v) return Usage();
-      const std::string d = v;
-      if (d == "none") screen.dither = kDitherNone;
-      else if (d == "ordered") screen.dither = kDitherOrdered;
-      else if (d == "diffusion") screen.dither = kDitherDiffusion;
-      else return Usage();
-    } else if (a == "--zoom") {
-      const char* v = next();
-      if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf", &zoom[0], &zoom[1], &zoom[2], &zoom[3]) != 4) return Usage();
-      if (!(zoom[2] > zoom[0] && zoom[3] > zoom[1]) || std::fabs(zoom[0]) > 1e6 || std::fabs(zoom[1]) > 1e6 ||
-          std::fabs(zoom[2]) > 1e6 || std::fabs(zoom[3]) > 1e6)
-        return Usage();
-      zoomed = true;
-    } else if (a == "--zoom-outline") {
-      zoomOutline = true;
     } else if (a == "--errors") {
       errors = true;
     } else if (a == "--http") {
@@ -175,15 +130,11 @@ int main(int argc, char** argv) {
   target.bits = pixels.data();
   player.target = &target;
   player.LoadMovieFromBytes(bytes.data(), bytes.size(), file);
-  player.zoomOutline = zoomOutline;
-  if (zoomed)
-    player.SetZoomRect(int32_t(std::lround(zoom[0] * 20)), int32_t(std::lround(zoom[1] * 20)),
-                       int32_t(std::lround(zoom[2] * 20)), int32_t(std::lround(zoom[3] * 20)));
 
   const int last = frames > frame ? frames : frame + 1;
   for (int i = 0; i < last; ++i) {
     if (i == frame && !png.empty()) {
-      if (!WriteFrame(player, target, screen, png)) {
+      if (!WriteFrame(player, target, png)) {
         std::fprintf(stderr, "swfplay: cannot write %s\n", png.c_str());
         return 1;
       }
