@@ -88,20 +88,35 @@ void BM_FullRepaintAfterZoom(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintAfterZoom)->Unit(benchmark::kMillisecond);
 
+// The pointer moves over the stage without a button: the select tool's
+// hover, whose one hit test finds the object under the pointer for the
+// cursor (the goal's "hit test during a hover").
 void BM_HoverHitTest(benchmark::State& state) {
   Scene& s = TheScene();
   std::mt19937 random(11);
   std::uniform_real_distribution<double> x(0, 1280), y(0, 720);
-  int hits = 0;
+  int moves = 0;
   for (auto _ : state) {
     SStageMouse m;
     m.window = CDoublePoint(x(random), y(random));
     s.stage.MouseMove(m, false);
-    hits += s.stage.HitObject(m.window) ? 1 : 0;
+    moves += s.stage.GetCursor() == EStageCursor::kMove ? 1 : 0;
   }
-  benchmark::DoNotOptimize(hits);
+  benchmark::DoNotOptimize(moves);
+  state.counters["over_objects"] = double(moves) / double(state.iterations());
 }
 BENCHMARK(BM_HoverHitTest)->Unit(benchmark::kMicrosecond);
+
+// The hit test alone.
+void BM_HitObject(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> x(0, 1280), y(0, 720);
+  int hits = 0;
+  for (auto _ : state) hits += s.stage.HitObject(CDoublePoint(x(random), y(random))) ? 1 : 0;
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_HitObject)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -21,6 +21,21 @@ bool SOffscreen::Create(int w, int h) {
   return true;
 }
 
+bool SOffscreen::TakeOver(SOffscreen& spare, int w, int h) {
+  const bool fits = spare.bits && spare.width == w && spare.height == h;
+  if (fits) {
+    Destroy();
+    bits = spare.bits;
+    width = spare.width;
+    height = spare.height;
+    stride = spare.stride;
+    spare.bits = nullptr;
+    spare.width = spare.height = spare.stride = 0;
+  }
+  spare.Destroy();
+  return fits;
+}
+
 void SOffscreen::Destroy() {
   std::free(bits);
   bits = nullptr;

@@ -18,6 +18,9 @@ struct SOffscreen {
   // False when the size is empty or too large; true with pixels otherwise.
   bool Create(int w, int h);
   void Destroy();
+  // Takes the pixels of `spare` (as they are) when it has pixels of this
+  // size; `spare` is left empty either way. False when it had none to give.
+  bool TakeOver(SOffscreen& spare, int w, int h);
   bool HasPixels() const { return bits != nullptr; }
 };
 

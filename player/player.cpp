@@ -90,7 +90,7 @@ bool SPlayer::EnsureOffscreen(bool draw) {
     const SFixedRect client = GetClientRect();
     const int w = client.xhi - client.xlo, h = client.yhi - client.ylo;
     if (client.IsEmpty() || w <= 0 || h <= 0) return true;
-    if (!offscreen.Create(w, h)) return false;
+    if (!offscreen.TakeOver(spareOffscreen, w, h) && !offscreen.Create(w, h)) return false;
     if (display.backgroundColour == kBackgroundNone && paintHook && paintHook->callback)
       paintHook->callback(paintHook->owner, offscreen);
     display.AttachBitmap(&offscreen);
@@ -106,12 +106,39 @@ void SPlayer::Blit() {
   const bool ok = EnsureOffscreen(true);
   if (!target) return;
   if (ok && offscreen.HasPixels()) {
+    if (zoomOutline && !display.directDraw && !zoomRect.IsEmpty()) DrawZoomOutline();
     const SFixedRect& r = display.screenDirty;
     if (!r.IsEmpty()) OffscreenBlit(offscreen, *target, r.xlo, r.ylo, r.xhi - r.xlo, r.yhi - r.ylo, r.xlo, r.ylo);
     return;
   }
   const SFixedRect c = GetClientRect();
   if (!c.IsEmpty()) TargetClear(*target, c.xlo, c.ylo, c.xhi - c.xlo + 1, c.yhi - c.ylo + 1);
+}
+
+void SPlayer::DrawZoomOutline() {
+  SFixedRect r = MatrixTransformRect(display.viewMatrix, zoomRect);
+  if (display.antialias) r = {r.xlo >> 2, r.xhi >> 2, r.ylo >> 2, r.yhi >> 2};
+  const uint32_t bg = display.backgroundColour;  // R, G, B, A bytes
+  // The background's inverse as the offscreen's B, G, R, A word.
+  const uint32_t ink = 0xFF000000u | (~(bg & 0xFF) & 0xFF) << 16 | (~(bg >> 8) & 0xFF) << 8 | (~(bg >> 16) & 0xFF);
+  auto plot = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= offscreen.width || y >= offscreen.height) return;
+    offscreen.bits[size_t(y) * size_t(offscreen.stride) + size_t(x)] = ink;
+  };
+  // Every other pixel along the four sides, the dots running on around the
+  // corners.
+  const int32_t x0 = r.xlo, x1 = std::max(r.xlo, r.xhi - 1), y0 = r.ylo, y1 = std::max(r.ylo, r.yhi - 1);
+  const int64_t width = int64_t(x1) - x0, height = int64_t(y1) - y0;
+  if (width > 1 << 16 || height > 1 << 16) return;
+  int64_t step = 0;
+  for (int32_t x = x0; x <= x1; ++x, ++step)
+    if (!(step & 1)) plot(x, y0);
+  for (int32_t y = y0 + 1; y <= y1; ++y, ++step)
+    if (!(step & 1)) plot(x1, y);
+  for (int32_t x = x1 - 1; x >= x0 && y1 > y0; --x, ++step)
+    if (!(step & 1)) plot(x, y1);
+  for (int32_t y = y1 - 1; y > y0 && x1 > x0; --y, ++step)
+    if (!(step & 1)) plot(x0, y);
 }
 
 void SPlayer::RenderArea(const SFixedRect& rect) {

@@ -138,6 +138,8 @@ class SPlayer {
   void RecomputeView(int mode);
   bool EnsureOffscreen(bool draw);
   void Blit();
+  // Draws the zoom outline into the offscreen bitmap.
+  void DrawZoomOutline();
   void EngineStartTimers();
   void EngineStopTimers();
   void RunFrameActions();
@@ -256,6 +258,10 @@ class SPlayer {
 
  public:
   SOffscreen offscreen;
+  // Pixels a host hands over from an earlier player of the same client
+  // size: the first offscreen bitmap takes them instead of allocating and
+  // clearing its own (what they show is drawn over as the view asks).
+  SOffscreen spareOffscreen;
   SPaintHook* paintHook = nullptr;
   bool markedFlag = false;
   SPlacedObject* markedObject = nullptr;
@@ -275,6 +281,11 @@ class SPlayer {
   long httpTimeoutMs = 60000;
   uint32_t scaleFlags = 0x1000;
   SFixedRect zoomRect;
+  // The blit outlines the zoom rectangle with a dotted line in the inverse
+  // of the background colour (not while the display draws the editor's own
+  // in-memory movie). Off unless the host asks: a host whose zoom rectangle
+  // is its whole view would only outline the view's edges.
+  bool zoomOutline = false;
   SFixedPoint mouse{0, 0};
   SPlacedObject* dragged = nullptr;
   SEditText* focusedText = nullptr;

@@ -1,5 +1,7 @@
 #include "stage/stage_picture.h"
 
+#include "player/pixel_formats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -102,7 +104,15 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   m_lastSkipped = int(skipped.size());
   m_error.Empty();
   m_swf = std::move(swf);
+  // The new player draws into the old one's bitmap: a window-sized bitmap
+  // allocated and cleared for every compile costs more than the few
+  // rectangles an edit repaints.
+  std::unique_ptr<NativePlayerWnd> previous = std::move(m_player);
   m_player = std::make_unique<NativePlayerWnd>();
+  if (previous) {
+    m_player->spareOffscreen.TakeOver(previous->offscreen, m_width, m_height);
+    previous.reset();
+  }
   // Smoothed edges and images unless the user chose speed over quality.
   m_player->highQuality = GetSmoothEdgesAndImages();
   m_player->SetLoop(false);
@@ -160,6 +170,22 @@ void CStagePicture::Render(const CRect& rect, const CStageView& view) {
     for (LONG x = r.left; x < std::min<LONG>(r.right, sl); ++x) row[x] = pb;
     for (LONG x = std::max<LONG>(r.left, sr); x < r.right; ++x) row[x] = pb;
   }
+  // A 24-bit screen shows every colour of the picture as it is.
+  if (m_screenFormat < kPixel24)
+    ReducePixels(m_screenFormat, m_pixels.data(), m_width, int(r.left), int(r.top), int(r.right - r.left),
+                 int(r.bottom - r.top), kDitherOrdered, m_palette.get());
+}
+
+void CStagePicture::SetScreenFormat(int format) {
+  if (format < kPixelIndex1 || format > kPixel32Other || format == m_screenFormat) return;
+  m_screenFormat = format;
+  m_palette.reset();
+  if (IsPaletteFormat(format)) {
+    const std::vector<uint32_t> colours = StandardPalette(format);
+    m_palette = std::make_unique<SPaletteMap>();
+    BuildPaletteMap(*m_palette, colours.data(), int(colours.size()));
+  }
+  m_fullRender = true;
 }
 
 bool CStagePicture::Update(CDocObj& doc, CDorvoObj* timeline, int frame, const CStageView& view,

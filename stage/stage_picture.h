@@ -22,6 +22,7 @@
 class CDocObj;
 class CDorvoObj;
 class CStageView;
+struct SPaletteMap;
 
 class CStagePicture {
  public:
@@ -63,6 +64,12 @@ class CStagePicture {
 
   // The colour outside the movie's stage (0xRRGGBB).
   void SetPasteboardColour(uint32_t rgb) { m_pasteboard = rgb; }
+  // The screen's pixel format (see player/pixel_formats.h): on a screen of
+  // fewer colours than 24 bits the picture holds what that screen can show,
+  // dithered, so that gradients do not break into bands. The whole picture
+  // renders again.
+  void SetScreenFormat(int format);
+  int GetScreenFormat() const { return m_screenFormat; }
 
  private:
   // With `only` the compile keeps just the children that may draw into
@@ -85,6 +92,8 @@ class CStagePicture {
   int m_lastSkipped = 0;
   long long m_lastArea = 0;
   uint32_t m_pasteboard = 0x666666;
+  int m_screenFormat = 7;
+  std::unique_ptr<SPaletteMap> m_palette;
   int m_frame = -1;
   CDoubleRect m_visible;
 };

@@ -1,5 +1,9 @@
 #include "stage/stage_window.h"
 
+#include <wx/gdicmn.h>
+
+#include "player/pixel_formats.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/rawbmp.h>
@@ -97,6 +101,9 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
   SetName("stage");
+  // The picture holds what the screen can show (dithered on a screen of
+  // fewer colours).
+  m_ctrl.Picture().SetScreenFormat(PixelFormatForDepth(wxDisplayDepth()));
   m_ctrl.onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onStopped = [this] {

@@ -26,6 +26,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
+#include "player/pixel_formats.h"
 #include "support/artifacts.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
@@ -1665,6 +1666,42 @@ TEST_F(StageControllerTest, TheKnifeCutsShapesAlongAFreehandStroke) {
     }
     m_stage.SetTool(EStageTool::kSelect);
   }
+}
+
+// On a screen of 16-bit colour the stage's picture holds only colours that
+// screen has, each near the 24-bit picture's, and the picture as a whole
+// keeps its brightness; back on a 24-bit screen it is the 24-bit picture
+// again.
+TEST_F(StageControllerTest, AScreenOfFewerColoursShowsTheStageReduced) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({150, 150}, {350, 300});
+  m_stage.SetTool(EStageTool::kEllipse);
+  Drag({250, 200}, {500, 420});
+  m_stage.UpdatePicture();
+  const CStagePicture& pic = m_stage.Picture();
+  const std::vector<uint32_t> full(pic.Pixels(), pic.Pixels() + size_t(pic.Width()) * size_t(pic.Height()));
+  for (int format : {kPixel555, kPixelIndex8}) {
+    SCOPED_TRACE(format);
+    m_stage.Picture().SetScreenFormat(format);
+    m_stage.UpdatePicture();
+    kovrin::test::WriteArtifact(".png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()),
+                                "StageControllerTest-screen-" + std::to_string(format));
+    double sumFull = 0, sumShown = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+      const uint32_t p = pic.Pixels()[i];
+      for (int k = 0; k < 3; ++k) {
+        const int a = int((p >> (8 * k)) & 0xFF), b = int((full[i] >> (8 * k)) & 0xFF);
+        ASSERT_LE(std::abs(a - b), format == kPixel555 ? 16 : 60) << i;
+        if (format == kPixel555) ASSERT_EQ(a, (a >> 3) << 3 | a >> 5) << i;
+        sumShown += a;
+        sumFull += b;
+      }
+    }
+    EXPECT_NEAR(sumShown / sumFull, 1.0, 0.03);
+  }
+  m_stage.Picture().SetScreenFormat(kPixel32);
+  m_stage.UpdatePicture();
+  EXPECT_TRUE(std::equal(full.begin(), full.end(), pic.Pixels()));
 }
 
 // The knife and the pencil show where their stroke starts in the status
