@@ -15,6 +15,7 @@
 #include "files/file_location.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
+#include "model/mp3_formats.h"
 #include "platform/profile.h"
 
 // ================= the movie's values =================
@@ -923,7 +924,7 @@ class CAviPage : public CSizedPage {
 
 class CSoundtrackPage : public CExportPage {
  public:
-  explicit CSoundtrackPage(const CDocObj* movie) {
+  explicit CSoundtrackPage(const CDocObj* movie) : m_movie(const_cast<CDocObj*>(movie)) {
     const SMovieExportValues m = ValuesOf(movie);
     compression = m.soundCompression;
     channels = m.soundChannelsIndex;
@@ -946,42 +947,72 @@ class CSoundtrackPage : public CExportPage {
         Ctl(1049, EPageControl::kMenu, u"ADPCM &bits:", Items({u"2 bits", u"3 bits", u"4 bits", u"5 bits"}), u"",
             u"Number of bits to use for ADPCM compressions, lower values gives smaller file, higher values for "
             u"better quality"),
-        Ctl(2877, EPageControl::kMenu, u"Bitrate:", BitRateItems()),
+        // The MP3 encoder's formats for the rate and channels; filled with
+        // the page.
+        Ctl(2877, EPageControl::kMenu, u"Bitrate:"),
+        // Shown when no MP3 encoder offers 44.1 kHz.
+        Ctl(2083, EPageControl::kLabel, u"Sample rate 44.1kHz is unavailable."),
+        Ctl(2085, EPageControl::kLink, u"Click here", Items({kMp3HelpAddress})),
+        Ctl(2086, EPageControl::kLabel, u"for information on codecs which support this sample rate."),
     };
   }
-  // The MP3 bit rates the encoder offers, kbit/s.
-  static const std::vector<int>& BitRates() {
-    static const std::vector<int> rates = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160};
-    return rates;
-  }
-  static std::vector<CString> BitRateItems() {
-    std::vector<CString> out;
-    for (int r : BitRates()) out.push_back(IntText(r) + CString(u" kbit/s"));
-    return out;
-  }
+  static constexpr const char16_t* kMp3HelpAddress = u"https://lame.sourceforge.io/";
   bool Exchange(CPageExchange& dx) override {
+    const int oldCompression = compression;
     dx.Menu(1164, compression);
     dx.Menu(1294, channels);
     dx.Menu(2513, sampleRate);
     dx.Menu(1049, adpcmBits);
-    int item = -1;
-    const auto& rates = BitRates();
-    for (size_t i = 0; i < rates.size(); ++i)
-      if (rates[i] == bitRate) item = int(i);
+    int item = m_entry;
     dx.Menu(2877, item);
     if (dx.Failed()) return false;
-    if (dx.saving) bitRate = item >= 0 && item < int(rates.size()) ? rates[size_t(item)] : -1;
+    if (dx.saving) {
+      // "ADPCM" is greyed in the menu: only a movie that uses it already
+      // keeps it.
+      if (compression == 1 && oldCompression != 1) compression = oldCompression;
+      // The format of the chosen item. The item the list chose itself for a
+      // movie without a stored format keeps "none stored": the export picks
+      // that same format.
+      if (item != m_entry || bitRate >= 0 || m_entry != m_autoEntry)
+        bitRate = item >= 0 && item < int(m_values.size()) ? m_values[size_t(item)] : -1;
+      m_entry = item;
+    }
     shown = true;
     if (!dx.saving) {
+      const bool mp3 = compression == 2;
+      const bool low = IsMP3SampleRateAvailable(5512), high = IsMP3SampleRateAvailable(44100);
       dx.Enable(1049, compression == 1);
+      dx.EnableItem(2513, 1, !mp3 || low);
+      dx.EnableItem(2513, 4, !mp3 || high);
+      dx.EnableItem(1164, 1, false);
+      if (mp3 && sampleRate == 1 && !low) sampleRate = 2;
+      if (mp3 && sampleRate == 4 && !high) sampleRate = 5;
+      dx.Menu(2513, sampleRate);
+      if (m_first) {
+        m_first = false;
+        FillMp3List(dx);
+      }
+      for (int id : {2083, 2085, 2086}) dx.Show(id, mp3 && !high);
+      dx.Show(2877, mp3);
+      dx.Show(2878, mp3);
       dx.Show(1049, compression == 1);
       dx.Show(1050, compression == 1);
-      dx.Show(2877, compression == 2);
-      dx.Show(2878, compression == 2);
     }
     return true;
   }
-  bool OnEvent(int, EPageEvent, CPageExchange& dx) override { return Save(dx) && Load(dx); }
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override {
+    if (id == 2877) {
+      // A choice of the user's is stored even when it is the list's own.
+      if (!Save(dx)) return false;
+      bitRate = m_entry >= 0 && m_entry < int(m_values.size()) ? m_values[size_t(m_entry)] : -1;
+      m_autoEntry = -1;
+      return true;
+    }
+    if (event != EPageEvent::kSelected) return true;
+    if (!Save(dx) || !Load(dx)) return false;
+    FillMp3List(dx);
+    return true;
+  }
   bool Differs(const CDocObj* movie) const override {
     if (!movie) return false;
     const SMovieExportValues m = ValuesOf(movie);
@@ -999,7 +1030,34 @@ class CSoundtrackPage : public CExportPage {
     m.soundBitRate = bitRate;
     movie->WriteExportValues(m);
   }
+  // The list's formats (encoder format indexes), item by item.
+  const std::vector<int>& ListValues() const { return m_values; }
   int compression, channels, sampleRate, adpcmBits, useLame, bitRate;
+
+ private:
+  // The MP3 formats for the rate and channels the choices come to, with
+  // the stored format (or the nearest to it) selected.
+  void FillMp3List(CPageExchange& dx) {
+    m_values.clear();
+    std::vector<CString> texts;
+    m_entry = m_autoEntry = -1;
+    if (compression == 2) {
+      const int rate = m_movie ? m_movie->ResolveSampleRate(sampleRate, true, nullptr, 0) : 44100;
+      const int count = m_movie ? m_movie->ResolveChannels(channels, true, nullptr, 0) : 2;
+      const int rateKind = rate == 22050 ? 3 : rate == 44100 ? 4 : 2;
+      SMp3FormatChoices choices = ListMP3FormatChoices(rateKind, count, bitRate);
+      m_values = std::move(choices.formats);
+      texts = std::move(choices.descriptions);
+      m_entry = choices.selectedEntry;
+      if (bitRate < 0) m_autoEntry = m_entry;
+    }
+    dx.SetItems(2877, texts);
+    dx.Menu(2877, m_entry);
+  }
+  CDocObj* m_movie;
+  std::vector<int> m_values;
+  int m_entry = -1, m_autoEntry = -1;
+  bool m_first = true;
 };
 
 // ================= HTML =================

@@ -68,7 +68,9 @@ int MenuIndexFromVersion(int version, bool flashLite);
 // ---- the pages' exchange with their controls ----
 // kFileMenu: a drop-down button whose menu lists files; its text is the
 // chosen file's name and what it answers is the chosen item's command.
-enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList, kFileMenu };
+// kLink: a link whose address is its first item.
+enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList, kFileMenu,
+                          kLink };
 
 struct SPageControl {
   int id = 0;
@@ -113,6 +115,10 @@ class CPageExchange {
   virtual void Set(int id, const CString& value) = 0;
   virtual void Enable(int id, bool on) = 0;
   virtual void Show(int id, bool on) = 0;
+  // A menu's items, when the page fills them itself; and one item greyed
+  // (it cannot be chosen) or not.
+  virtual void SetItems(int /*id*/, const std::vector<CString>& /*items*/) {}
+  virtual void EnableItem(int /*id*/, int /*position*/, bool /*on*/) {}
 
  protected:
   void Refuse(int id, const CString& message);
@@ -132,6 +138,10 @@ class CTableExchange : public CPageExchange {
   void Set(int id, const CString& value) override { values[id] = value; }
   void Enable(int id, bool on) override { enabled[id] = on; }
   void Show(int id, bool on) override { shown[id] = on; }
+  void SetItems(int id, const std::vector<CString>& list) override { items[id] = list; }
+  void EnableItem(int id, int position, bool on) override { greyed[{id, position}] = !on; }
+  std::map<int, std::vector<CString>> items;
+  std::map<std::pair<int, int>, bool> greyed;
   bool IsEnabled(int id) const {
     auto it = enabled.find(id);
     return it == enabled.end() || it->second;

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -121,6 +122,10 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
         parent->Bind(wxEVT_BUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         break;
+      case EPageControl::kLink:
+        control = new wxHyperlinkCtrl(parent, c.id, ToWx(c.label), c.items.empty() ? wxString() : ToWx(c.items[0]));
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        break;
       case EPageControl::kLabel:
         control = new wxStaticText(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
@@ -221,6 +226,16 @@ const std::vector<wxWindow*>& CWindowExchange::WindowsOf(int id) const {
 
 void CWindowExchange::Enable(int id, bool on) {
   for (wxWindow* w : WindowsOf(id)) w->Enable(on && m_editable);
+}
+
+void CWindowExchange::SetItems(int id, const std::vector<CString>& items) {
+  auto* choice = dynamic_cast<wxChoice*>(m_parent.FindWindow(id));
+  if (!choice) return;
+  wxArrayString texts;
+  for (const CString& item : items) texts.Add(item.IsEmpty() ? kSeparatorItem : ToWx(item));
+  if (choice->GetStrings() == texts) return;
+  choice->Set(texts);
+  m_parent.Layout();
 }
 
 void CWindowExchange::Show(int id, bool on) {

@@ -116,6 +116,9 @@ class CWindowExchange : public CPageExchange {
   void Set(int id, const CString& value) override;
   void Enable(int id, bool on) override;
   void Show(int id, bool on) override;
+  // A drop-down list cannot grey one item: the page itself refuses an item
+  // it greys, and the list shows the choice it keeps.
+  void SetItems(int id, const std::vector<CString>& items) override;
 
  private:
   const std::vector<wxWindow*>& WindowsOf(int id) const;

@@ -29,6 +29,8 @@
 #include "controls/menu_utils.h"
 #include "files/file_location.h"
 #include "imaging/image_files.h"
+#include "media/lame_mp3.h"
+#include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
 #include "publish/export_page_window.h"
@@ -48,6 +50,8 @@ class ExportSheetScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    // The program's MP3 encoder, as its start installs it.
+    InstallLameMp3();
     m_frame = FrameWithNoMovies();
     Pump(0.3);
     Key('N', wxMOD_CONTROL);
@@ -212,7 +216,31 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
     SetMenuTrackHookForTesting(nullptr);
     EXPECT_TRUE(listed);
     Screenshot(sheet.GetParent(), "html-set");
+    // The Soundtrack page: MP3 at 22.050 kHz mono lists the encoder's
+    // formats for that rate and channel count; one of them is chosen.
+    CExportPageWindow* sound = sheet.FindPageWindow(kPageSoundtrack);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == sound) sheet.SetActivePage(i);
+    Pump(0.2);
+    Choose(sound->FindWindow(1164), 2);
+    Choose(sound->FindWindow(2513), 3);
+    Choose(sound->FindWindow(1294), 1);
+    auto* rates = dynamic_cast<wxChoice*>(sound->FindWindow(2877));
+    ASSERT_NE(rates, nullptr);
+    EXPECT_TRUE(rates->IsShown());
+    const int picked = rates->FindString("48Kbps CBR (LAME MP3)");
+    ASSERT_NE(picked, wxNOT_FOUND) << "the 22 kHz formats are listed";
+    EXPECT_EQ(rates->FindString("320Kbps CBR (LAME MP3)"), wxNOT_FOUND) << "44.1 kHz only";
+    Choose(rates, picked);
+    Screenshot(sheet.GetParent(), "soundtrack-set");
   });
+  SMovieExportValues sound;
+  m_root->ReadExportValues(sound);
+  const CMp3Format* format = GetMP3Format(sound.soundBitRate);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->sampleRate, 22050);
+  EXPECT_EQ(format->channels, 1);
+  EXPECT_EQ(format->averageBytesPerSecond, 48000 / 8);
   EXPECT_EQ(m_root->GetSwfVersion(), 6);
   EXPECT_EQ(m_root->GetCompressSwf(), 1);
   CString label;
