@@ -16,6 +16,9 @@
 #include "files/file_spec.h"
 #include "files/file_tree.h"
 #include "model/mp3_formats.h"
+#include "platform/media_decoding.h"
+#include "platform/resources.h"
+#include "player/sound_capture_devices.h"
 #include "platform/profile.h"
 
 // ================= the movie's values =================
@@ -824,7 +827,7 @@ class CPngPage : public CSizedPage {
   }
 };
 
-class CAviPage : public CSizedPage {
+class CAviPage : public CSizedPage, public CAviExportPage {
  public:
   explicit CAviPage(const CDocObj* movie) : CSizedPage({1719, 1716, 1714, 1718, 1713, 1066, 1915}) {
     device = GetAviSoundCaptureDriver();
@@ -842,7 +845,7 @@ class CAviPage : public CSizedPage {
     alpha = m.aviExportAlpha;
     audio = m.aviExportAudio;
     codec = m.aviCodec;
-    codecName = m.aviCodecName;
+    codecName = CompressorName(codec, m.aviCodecName);
     quality = m.aviQuality;
     keyFrames = m.aviKeyFrameRate;
     dataRate = m.aviDataRate;
@@ -852,29 +855,29 @@ class CAviPage : public CSizedPage {
   std::vector<SPageControl> Controls() const override {
     std::vector<SPageControl> c;
     c.push_back(Ctl(1715, EPageControl::kReadOnlyEdit, u"Compressor:"));
+    c.push_back(Ctl(kIdSetupCompression, EPageControl::kButton, u"Setup Compression...", {}, u"", u"Setup the codec"));
     for (SPageControl& s : SizeControls()) c.push_back(s);
-    c.back().tip = CString();
-    c[1].tip = CString(u"The width of the exported AVI");
-    c[2].tip = CString(u"The height of the exported AVI");
-    c[3].tip = CString(u"When checked, use the movie size as the output size, otherwise specify the required size");
-    c[4].tip = CString(u"Keep the original aspect ratio of the movie");
+    c[2].tip = CString(u"The width of the exported AVI");
+    c[3].tip = CString(u"The height of the exported AVI");
+    c[4].tip = CString(u"When checked, use the movie size as the output size, otherwise specify the required size");
+    c[5].tip = CString(u"Keep the original aspect ratio of the movie");
     c.push_back(Ctl(1711, EPageControl::kCheck, u"Export audio"));
-    // The platform's own encoder takes no compressor choice: one item.
-    c.push_back(Ctl(2857, EPageControl::kMenu, u"Sound capture driver:",
-                    Items({u"No available sound capture driver"})));
+    // The usable capture devices; filled with the page.
+    c.push_back(Ctl(2857, EPageControl::kMenu, u"Sound capture driver:"));
     return c;
   }
   bool Exchange(CPageExchange& dx) override {
-    int shownDevice = 0;
-    dx.Menu(2857, shownDevice);
+    if (!dx.saving && m_first) LoadDevices(dx);
+    int listed = m_devices ? device : 0;
+    dx.Menu(2857, listed);
     dx.Text(1715, codecName);
     ExchangeSize(dx);
     dx.Check(1711, audio);
     if (dx.Failed()) return false;
-    shown = true;
+    if (dx.saving && m_devices) device = listed;
+    CExportPage::shown = true;
     if (!dx.saving && m_first) {
       m_first = false;
-      dx.Enable(2857, false);
       FirstLoad(dx);
     }
     if (!dx.saving) EnableSize(dx);
@@ -882,12 +885,17 @@ class CAviPage : public CSizedPage {
     height = ClampExportSize(height);
     return true;
   }
-  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override { return SizeEvent(id, event, dx); }
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override {
+    if (id == 2857) return Save(dx);
+    if (id == kIdSetupCompression) return true;  // the window runs the compressor dialog
+    return SizeEvent(id, event, dx);
+  }
   void OnOK() override {
     SetAviAllowChangeFps(allowFps != 0);
     SetAviExportAudio(audio != 0);
     SetAviExportAlpha(alpha != 0);
-    SetAviSoundCaptureDriver(0);
+    // Without a usable device the choice is the first.
+    SetAviSoundCaptureDriver(m_devices ? device : 0);
   }
   bool Differs(const CDocObj* movie) const override {
     if (!movie) return false;
@@ -915,9 +923,67 @@ class CAviPage : public CSizedPage {
     m.aviExportAlpha = alpha;
     movie->WriteExportValues(m);
   }
+  void SetMovieSize(double w, double h) override { CSizedPage::SetMovieSize(w, h); }
+
+  // ---- the compressor ----
+  SVideoCompressorChoice Compressor() const override { return {DWORD(codec), quality, keyFrames, dataRate}; }
+  void CompressorFrame(int& frameWidth, int& frameHeight) const override {
+    const double aspect = std::fabs(movieHeight) < 1e-10 ? 1.0 : double(float(movieWidth / movieHeight));
+    frameWidth = useMovieSize ? NearestInt(movieWidth) : width;
+    frameHeight = useMovieSize ? NearestInt(movieHeight) : height;
+    FitVideoFrameSize(frameWidth, frameHeight, aspect, !useMovieSize && lock);
+  }
+  bool SetCompressor(const SVideoCompressorChoice& choice, CDocObj* movie, CPageExchange& dx) override {
+    if (!Save(dx)) return false;
+    int w = 0, h = 0;
+    CompressorFrame(w, h);
+    if (!IsVideoCompressorInputSupported(choice.codec, w, h, alpha != 0)) return false;
+    codec = choice.codec;
+    quality = choice.quality;
+    keyFrames = choice.keyFrameRate;
+    dataRate = choice.dataRate;
+    codecName = CString::FromUtf8(GetVideoCompressorName(codec));
+    if (movie) {
+      SMovieExportValues m = ValuesOf(movie);
+      if (m.aviCodec != codec || m.aviQuality != quality || m.aviKeyFrameRate != keyFrames ||
+          m.aviDataRate != dataRate) {
+        movie->SaveUndoStateWithLibrary(CString(u"Export AVI CODEC Settings"), false, 0);
+        m.aviCodec = codec;
+        m.aviCodecName = codecName;
+        m.aviQuality = quality;
+        m.aviKeyFrameRate = keyFrames;
+        m.aviDataRate = dataRate;
+        movie->WriteExportValues(m);
+      }
+    }
+    return Load(dx);
+  }
   int audio = 1, quality = 0, keyFrames = 0, dataRate = 0, device = 0;
   DWORD codec = 0;
   CString codecName;
+
+ private:
+  // The stored name, or this build's name of the code.
+  static CString CompressorName(DWORD code, const CString& stored) {
+    const std::string name = GetVideoCompressorName(code);
+    return FindVideoCompressor(code) || stored.IsEmpty() ? CString::FromUtf8(name) : stored;
+  }
+  // The usable capture devices into the list; the stored choice is checked
+  // against them.
+  void LoadDevices(CPageExchange& dx) {
+    const std::vector<std::string>& devices = UsableSoundCaptureDevices();
+    m_devices = !devices.empty();
+    std::vector<CString> items;
+    for (const std::string& d : devices) items.push_back(CString::FromUtf8(d));
+    if (items.empty()) items.push_back(LoadString(7535));
+    dx.SetItems(2857, items);
+    dx.Enable(2857, m_devices);
+    if (m_devices && (device < 0 || device >= int(devices.size()))) {
+      device = 0;
+      SetAviSoundCaptureDriver(0);
+    }
+  }
+  bool m_devices = false;
 };
 
 // ================= Soundtrack =================
@@ -1402,6 +1468,74 @@ bool ApplyExportPages(CDocObj& movie, const std::vector<CExportPage*>& pages) {
   if (!differs) return false;
   movie.SaveUndoStateWithLibrary(CString(u"Export settings for movie"), false, 0);
   for (CExportPage* p : pages) p->Apply(&movie);
+  return true;
+}
+
+// ================= the video compressor dialog =================
+
+CVideoCompressorValues::CVideoCompressorValues(const SVideoCompressorChoice& choice) {
+  const std::vector<SVideoCompressor>& all = ListVideoCompressors();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (FindVideoCompressor(choice.codec) == &all[i]) compressor = int(i);
+  quality = std::clamp(choice.quality, 0, 10000) / 100;
+  keyFrames = choice.keyFrameRate > 0 ? 1 : 0;
+  keyFrameRate = choice.keyFrameRate > 0 ? choice.keyFrameRate : 15;
+  limitRate = choice.dataRate > 0 ? 1 : 0;
+  dataRate = choice.dataRate > 0 ? choice.dataRate : 300;
+}
+
+std::vector<SPageControl> CVideoCompressorValues::Controls() const {
+  std::vector<CString> names;
+  for (const SVideoCompressor& c : ListVideoCompressors()) names.push_back(CString::FromUtf8(c.name));
+  return {
+      Ctl(kIdCompressor, EPageControl::kMenu, u"Compressor:", names),
+      Ctl(kIdQuality, EPageControl::kEdit, u"Compression quality:", {}, u"%"),
+      Ctl(kIdKeyFrames, EPageControl::kCheck, u"Key frame every"),
+      Ctl(kIdKeyFrameRate, EPageControl::kEdit, u"", {}, u"frames"),
+      Ctl(kIdLimitRate, EPageControl::kCheck, u"Data rate"),
+      Ctl(kIdDataRate, EPageControl::kEdit, u"", {}, u"KB/sec"),
+  };
+}
+
+const SVideoCompressor* CVideoCompressorValues::Chosen() const {
+  const std::vector<SVideoCompressor>& all = ListVideoCompressors();
+  return compressor >= 0 && compressor < int(all.size()) ? &all[size_t(compressor)] : nullptr;
+}
+
+bool CVideoCompressorValues::Exchange(CPageExchange& dx) {
+  dx.Menu(kIdCompressor, compressor);
+  const SVideoCompressor* c = Chosen();
+  // Only what the chosen compressor takes is read.
+  if (!dx.saving || (c && c->quality)) dx.IntRange(kIdQuality, quality, 0, 100);
+  dx.Check(kIdKeyFrames, keyFrames);
+  if (!dx.saving || (c && c->keyFrames && keyFrames)) dx.IntRange(kIdKeyFrameRate, keyFrameRate, 1, 10000);
+  dx.Check(kIdLimitRate, limitRate);
+  if (!dx.saving || (c && c->dataRate && limitRate)) dx.IntRange(kIdDataRate, dataRate, 1, 1000000);
+  if (dx.Failed()) return false;
+  if (!dx.saving) {
+    c = Chosen();
+    dx.Enable(kIdQuality, c && c->quality);
+    dx.Enable(kIdKeyFrames, c && c->keyFrames);
+    dx.Enable(kIdKeyFrameRate, c && c->keyFrames && keyFrames);
+    dx.Enable(kIdLimitRate, c && c->dataRate);
+    dx.Enable(kIdDataRate, c && c->dataRate && limitRate);
+  }
+  return true;
+}
+
+bool CVideoCompressorValues::OnEvent(int id, EPageEvent event, CPageExchange& dx) {
+  if (event == EPageEvent::kChanged) return true;
+  if (id == kIdCompressor || id == kIdKeyFrames || id == kIdLimitRate) return Save(dx) && Load(dx);
+  return true;
+}
+
+bool CVideoCompressorValues::Result(SVideoCompressorChoice& choice) const {
+  const SVideoCompressor* c = Chosen();
+  if (!c) return false;
+  choice.codec = c->fourcc;
+  choice.quality = quality * 100;
+  choice.keyFrameRate = keyFrames ? keyFrameRate : 0;
+  choice.dataRate = limitRate ? dataRate : 0;
   return true;
 }
 

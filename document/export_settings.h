@@ -218,6 +218,49 @@ class CHtmlExportPage : public CExportPage {
   virtual bool SetParameterValue(const CString& name, const CString& text) = 0;
 };
 
+// The AVI page's video compressor: chosen in the compressor dialog and
+// stored in the movie at once, with its own undo step.
+struct SVideoCompressorChoice {
+  DWORD codec = 0;
+  int quality = 0, keyFrameRate = 0, dataRate = 0;
+};
+
+class CAviExportPage {
+ public:
+  static constexpr int kIdSetupCompression = 1189;
+  virtual ~CAviExportPage() = default;
+  virtual SVideoCompressorChoice Compressor() const = 0;
+  // The frame the compressor is offered: the output size (the movie's when
+  // "Use movie size"), fitted as compressors take it.
+  virtual void CompressorFrame(int& width, int& height) const = 0;
+  // Takes a chosen compressor: false (nothing changes) when it refuses the
+  // frame or the transparency; else the page shows it and, when it differs
+  // from the movie's, the movie stores it now ("Export AVI CODEC Settings").
+  virtual bool SetCompressor(const SVideoCompressorChoice& choice, CDocObj* movie, CPageExchange& dx) = 0;
+};
+
+// The compressor dialog's values: the compressors this build has, the
+// quality in percent, a key frame interval and a data rate (each used only
+// when its check box is on and the compressor takes it).
+struct SVideoCompressor;
+class CVideoCompressorValues : public CExportPage {
+ public:
+  enum { kIdCompressor = 3401, kIdQuality = 3402, kIdKeyFrames = 3403, kIdKeyFrameRate = 3404, kIdLimitRate = 3405,
+         kIdDataRate = 3406 };
+  explicit CVideoCompressorValues(const SVideoCompressorChoice& choice);
+  CString Caption() const override { return CString(u"Setup Compressor for AVI Export"); }
+  int PageId() const override { return -1; }
+  std::vector<SPageControl> Controls() const override;
+  bool Exchange(CPageExchange& dx) override;
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override;
+  bool Differs(const CDocObj*) const override { return false; }
+  void Apply(CDocObj*) override {}
+  // The choice; false when no compressor is chosen.
+  bool Result(SVideoCompressorChoice& choice) const;
+  const SVideoCompressor* Chosen() const;
+  int compressor = -1, quality = 75, keyFrames = 0, keyFrameRate = 15, limitRate = 0, dataRate = 300;
+};
+
 // The FTP upload list page's rows and operations (the list itself is a
 // window control of the sheet).
 class CFtpListPage : public CExportPage {

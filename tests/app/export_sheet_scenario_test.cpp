@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/timer.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -35,6 +36,10 @@
 #include "platform/services.h"
 #include "publish/export_page_window.h"
 #include "publish/export_sheet.h"
+#include "publish/video_compressor_dialog.h"
+#include "platform/media_decoding.h"
+#include "player/sound_capture_devices.h"
+#include "shell/framework/wx_services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -52,6 +57,9 @@ class ExportSheetScenario : public testing::Test {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     // The program's MP3 encoder, as its start installs it.
     InstallLameMp3();
+    // The machine's own sound devices are no part of the test.
+    const std::vector<std::string> devices{"Line In (test)"};
+    SetSoundCaptureDevicesForTesting(&devices);
     m_frame = FrameWithNoMovies();
     Pump(0.3);
     Key('N', wxMOD_CONTROL);
@@ -79,6 +87,8 @@ class ExportSheetScenario : public testing::Test {
   }
   void TearDown() override {
     SetMenuTrackHookForTesting(nullptr);
+    SetModalHookForTesting(nullptr);
+    SetSoundCaptureDevicesForTesting(nullptr);
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
   }
   void PointAtFrame() {
@@ -233,6 +243,54 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
     EXPECT_EQ(rates->FindString("320Kbps CBR (LAME MP3)"), wxNOT_FOUND) << "44.1 kHz only";
     Choose(rates, picked);
     Screenshot(sheet.GetParent(), "soundtrack-set");
+    // The AVI page: "Setup Compression..." opens the compressor dialog;
+    // Motion JPEG at 80% is stored in the movie at once.
+    CExportPageWindow* avi = sheet.FindPageWindow(kPageAvi);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == avi) sheet.SetActivePage(i);
+    Pump(0.2);
+    bool chose = false;
+    // The dialog runs modally as for the user; the steps run inside its
+    // loop and always end it.
+    const auto steps = [&](wxDialog& dlg) {
+      PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+      Pump(0.3);
+      auto* list = dynamic_cast<wxChoice*>(dlg.FindWindow(CVideoCompressorValues::kIdCompressor));
+      const int mjpeg = list ? list->FindString("Motion JPEG") : wxNOT_FOUND;
+      EXPECT_NE(mjpeg, wxNOT_FOUND);
+      if (mjpeg == wxNOT_FOUND) return false;
+      Choose(list, mjpeg);
+      auto* quality = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CVideoCompressorValues::kIdQuality));
+      EXPECT_TRUE(quality && quality->IsEnabled());
+      if (quality) quality->SetValue("80");
+      EXPECT_FALSE(dlg.FindWindow(CVideoCompressorValues::kIdKeyFrames)->IsEnabled()) << "Motion JPEG has no interval";
+      Pump(0.3);
+      Screenshot(&dlg, "compressor");
+      return static_cast<CVideoCompressorDialog&>(dlg).TakeValues();
+    };
+    SetModalHookForTesting([&](wxDialog& dlg) {
+      if (!dynamic_cast<CVideoCompressorDialog*>(&dlg)) return int(wxID_CANCEL);
+      dlg.CallAfter([&] {
+        chose = steps(dlg);
+        dlg.EndModal(chose ? wxID_OK : wxID_CANCEL);
+      });
+      return dlg.ShowModal();
+    });
+    Click(avi->FindWindow(CAviExportPage::kIdSetupCompression));
+    ASSERT_TRUE(PumpUntil([&] { return chose; }, 5)) << "the compressor dialog did not open";
+    SetModalHookForTesting(nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      auto* name = dynamic_cast<wxTextCtrl*>(avi->FindWindow(1715));
+      return name && name->GetValue() == "Motion JPEG";
+    }, 5));
+    SMovieExportValues stored;
+    m_root->ReadExportValues(stored);
+    EXPECT_EQ(stored.aviCodec, MakeFourCC('M', 'J', 'P', 'G')) << "stored before the sheet's OK";
+    EXPECT_EQ(stored.aviQuality, 8000);
+    auto* devicesList = dynamic_cast<wxChoice*>(avi->FindWindow(2857));
+    ASSERT_NE(devicesList, nullptr);
+    EXPECT_EQ(devicesList->GetStringSelection(), "Line In (test)");
+    Screenshot(sheet.GetParent(), "avi-set");
   });
   SMovieExportValues sound;
   m_root->ReadExportValues(sound);
