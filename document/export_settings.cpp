@@ -12,6 +12,7 @@
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/html_template.h"
+#include "document/upload_publish.h"
 #include "files/file_location.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
@@ -1381,6 +1382,75 @@ void CFtpListPage::EnableButtons(CPageExchange& dx) const {
   dx.Enable(1478, selected >= 0 && selected < n);
   dx.Enable(2026, true);
   dx.Enable(2140, true);
+}
+
+CString CFtpListPage::CellText(const SFtpListEntry& row, int column) {
+  switch (column) {
+    case 0: return row.file;
+    case 1: return CString(row.transferType == 0 ? u"Auto-detect" : row.transferType == 2 ? u"Binary" : u"Text");
+    case 2: return CString(row.recurse ? u"Yes" : u"No");
+    case 3: return row.rootPath;
+    default: return CString();
+  }
+}
+
+void CFtpListPage::SetCell(int row, int column, const CString& text) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  switch (column) {
+    case 0: r.file = text; break;
+    case 1: r.transferType = text == CString(u"Auto-detect") ? 0 : text == CString(u"Binary") ? 2 : 1; break;
+    case 2: r.recurse = text == CString(u"Yes"); break;
+    case 3: r.rootPath = text; break;
+    default: break;
+  }
+}
+
+namespace {
+CString WithTrailingSlash(CString folder) {
+  if (folder.IsEmpty() || (folder[folder.GetLength() - 1] != u'/' && folder[folder.GetLength() - 1] != u'\\'))
+    folder += u"/";
+  return folder;
+}
+// The drive and folder of a path, ending with its separator.
+CString FolderOfPath(const CString& path) {
+  const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+  return slash < 0 ? CString() : path.Left(slash + 1);
+}
+}  // namespace
+
+void CFtpListPage::ChooseFolder(int row, const CString& chosen) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  const CString folder = WithTrailingSlash(chosen);
+  if (!r.file.IsEmpty() && !FolderOfPath(r.file).IsEmpty()) {
+    SFtpListEntry alone;
+    alone.file = r.file;
+    CString root, sub, mask;
+    SplitFtpListRow(alone, root, sub, mask);
+    if (WithTrailingSlash(root).CompareNoCase(folder) != 0) r.file.Empty();
+  }
+  r.rootPath = folder;
+}
+
+void CFtpListPage::ChooseFile(int row, const CString& file) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  if (FolderOfPath(file).CompareNoCase(WithTrailingSlash(r.rootPath)) != 0) r.rootPath.Empty();
+  r.file = file;
+}
+
+namespace {
+const char16_t* const kFtpColumnKeys[4] = {u"FileW", u"ComboW", u"RecW", u"PathW"};
+}
+
+void CFtpListPage::LoadColumnWidths(int widths[4], const int defaults[4]) {
+  for (int i = 0; i < 4; ++i)
+    widths[i] = GetProfileInt(CString(u"ExFTPDlg"), CString(kFtpColumnKeys[i]), defaults[i]);
+}
+
+void CFtpListPage::StoreColumnWidths(const int widths[4]) {
+  for (int i = 0; i < 4; ++i) WriteProfileInt(CString(u"ExFTPDlg"), CString(kFtpColumnKeys[i]), widths[i]);
 }
 
 bool CFtpListPage::Differs(const CDocObj* movie) const {

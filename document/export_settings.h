@@ -286,6 +286,21 @@ class CFtpListPage : public CExportPage {
   bool Merge(const std::vector<SFtpListEntry>& imported);
   // The enabling rules of the buttons.
   void EnableButtons(CPageExchange& dx) const;
+
+  // The cells as the list shows them: 0 "File Pattern", 1 "Mode", 2
+  // "Recurse", 3 "Folder"; a cell typed or chosen in place.
+  static CString CellText(const SFtpListEntry& row, int column);
+  void SetCell(int row, int column, const CString& text);
+  // The "..." of a "Folder" cell: the chosen folder (with a trailing '/')
+  // becomes the row's root; a file outside it is cleared.
+  void ChooseFolder(int row, const CString& folder);
+  // The "..." of a "File Pattern" cell: the chosen file; a root that is not
+  // its folder is cleared.
+  void ChooseFile(int row, const CString& file);
+  // The columns' widths as the profile (section "ExFTPDlg") keeps them;
+  // a width not stored yet is the given default.
+  static void LoadColumnWidths(int widths[4], const int defaults[4]);
+  static void StoreColumnWidths(const int widths[4]);
 };
 
 // The sheet's pages for a movie, in the order of its tree (SWF, Script,

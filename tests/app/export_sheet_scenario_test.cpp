@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/timer.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -24,6 +25,7 @@
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
 #include "document/upload_publish.h"
+#include "document/ftp_list_entry.h"
 #include "export/export_movie.h"
 #include "export/gif_decode.h"
 #include "controls/menu_button.h"
@@ -361,6 +363,70 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   EXPECT_EQ(r.compress, 1);
   EXPECT_EQ(r.htmlUseDefaultTemplate, 0);
   EXPECT_EQ(r.htmlTemplatePath.ToUtf8(), chosenTemplate);
+}
+
+// The FTP page edits its rows in place: the mode from a drop-down list, the
+// root folder from the folder chooser behind "..."; Export saves the list's
+// XML file, and OK gives the movie the list.
+TEST_F(ExportSheetScenario, FtpPageEditsRowsInPlaceAndSavesItsList) {
+  ScopedServices<ScriptedServices> services;
+  SFtpListEntry row;
+  row.file = CString(u"/w/site/index.html");
+  m_root->GetFtpList() = {row};
+  const std::string xml = m_dir.File("uploads.xml");
+  WithSheet([&](ExportSettingsDialog& sheet) {
+    auto* ftp = dynamic_cast<CFtpListPageWindow*>(sheet.FindPageWindow(kPageFtp));
+    ASSERT_NE(ftp, nullptr);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == ftp) sheet.SetActivePage(i);
+    Pump(0.3);
+    wxListCtrl* list = ftp->List();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const auto clickCell = [&](int column) {
+      const wxRect cell = ftp->CellRect(0, column);
+      ASSERT_FALSE(cell.IsEmpty());
+      const wxPoint at = ftp->ListArea()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 3, cell.height / 2));
+      m_sim.MouseMove(at);
+      Pump(0.1);
+      m_sim.MouseClick();
+      Pump(0.3);
+    };
+    // The mode: a drop-down list over the cell.
+    clickCell(1);
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellChoice() != nullptr; }, 5)) << "no editor on the Mode cell";
+    Choose(ftp->CellChoice(), ftp->CellChoice()->FindString("Binary"));
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellChoice() == nullptr; }, 5));
+    EXPECT_EQ(ftp->Rows().rows[0].transferType, 2);
+    EXPECT_EQ(list->GetItemText(0, 1), "Binary");
+    // The folder: text with "..." at the cell's end.
+    clickCell(3);
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellEdit() != nullptr; }, 5)) << "no editor on the Folder cell";
+    const wxRect cell = ftp->CellRect(0, 3);
+    const wxRect cellOnScreen(ftp->ListArea()->ClientToScreen(cell.GetPosition()), cell.GetSize());
+    EXPECT_TRUE(cellOnScreen.Contains(ftp->CellEdit()->GetScreenRect().GetTopLeft() + wxPoint(2, 2)))
+        << "the editor stands on its cell";
+    EXPECT_TRUE(ftp->CellBrowse() && ftp->CellBrowse()->IsShown());
+    Screenshot(sheet.GetParent(), "ftp-editing");
+    services->folderAnswers.push_back(CString(u"/w/site"));
+    Click(ftp->CellBrowse());
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellEdit() == nullptr; }, 5));
+    EXPECT_EQ(ftp->Rows().rows[0].rootPath, CString(u"/w/site/"));
+    EXPECT_EQ(ftp->Rows().rows[0].file, CString(u"/w/site/index.html")) << "the file is inside the folder";
+    EXPECT_EQ(list->GetItemText(0, 3), "/w/site/");
+    // Export writes the list's file.
+    services->fileAnswers.push_back({CString::FromUtf8(xml)});
+    Click(ftp->FindWindow(2521));
+    ASSERT_TRUE(PumpUntil([&] { return !kovrin::test::ReadFileText(xml).empty(); }, 5));
+    Screenshot(sheet.GetParent(), "ftp-set");
+  });
+  const std::string text = kovrin::test::ReadFileText(xml);
+  kovrin::test::WriteArtifact(".xml", text);
+  EXPECT_NE(text.find("<ftpfile rootpath=\"/w/site/\" recurse=\"No\" type=\"2\" file=\"/w/site/index.html\"/>"),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(m_root->GetFtpList().size(), 1u);
+  EXPECT_EQ(m_root->GetFtpList()[0].transferType, 2);
+  EXPECT_EQ(m_root->GetFtpList()[0].rootPath, CString(u"/w/site/"));
 }
 
 }  // namespace

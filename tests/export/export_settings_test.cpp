@@ -694,6 +694,73 @@ TEST(FtpListPageTest, ButtonsAndMergeFollowTheRows) {
   EXPECT_FALSE(dx.IsEnabled(2521));
 }
 
+TEST(FtpListPageTest, CellsAndTheirChoosersFollowTheRow) {
+  TMovieDoc doc;
+  CFtpListPage page(doc.root.get());
+  page.rows = {Row(u"/w/site/img/*.png", u"/w/site/", 1, 0)};
+  // Typed or chosen in place, as the list shows it.
+  struct Cell {
+    int column;
+    const char16_t* text;
+    const char16_t* shown;
+  };
+  const Cell cells[] = {
+      {1, u"Binary", u"Binary"}, {1, u"Text", u"Text"},        {1, u"anything", u"Text"}, {1, u"Auto-detect", u"Auto-detect"},
+      {2, u"No", u"No"},         {2, u"Yes", u"Yes"},          {0, u"/w/site/*.html", u"/w/site/*.html"},
+      {3, u"/w/", u"/w/"},
+  };
+  for (const Cell& c : cells) {
+    page.SetCell(0, c.column, CString(c.text));
+    EXPECT_EQ(CFtpListPage::CellText(page.rows[0], c.column), CString(c.shown)) << CString(c.text).ToUtf8();
+  }
+  // A folder chosen for the row: a file outside it goes, one inside stays;
+  // the folder gets its trailing '/'.
+  struct Folder {
+    const char16_t *file, *chosen, *wantFile, *wantRoot;
+  };
+  const Folder folders[] = {
+      {u"/w/site/*.html", u"/w/site", u"/w/site/*.html", u"/w/site/"},
+      {u"/w/site/*.html", u"/W/SITE/", u"/w/site/*.html", u"/W/SITE/"},
+      {u"/w/other/a.txt", u"/w/site", u"", u"/w/site/"},
+      {u"*.txt", u"/w/site", u"*.txt", u"/w/site/"},
+      {u"", u"/x", u"", u"/x/"},
+  };
+  for (const Folder& f : folders) {
+    page.rows[0] = Row(f.file, u"", 0, 0);
+    page.ChooseFolder(0, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].file, CString(f.wantFile)) << CString(f.file).ToUtf8();
+    EXPECT_EQ(page.rows[0].rootPath, CString(f.wantRoot)) << CString(f.file).ToUtf8();
+  }
+  // A file chosen for the row: a root that is not its folder goes.
+  struct File {
+    const char16_t *root, *chosen, *wantRoot;
+  };
+  for (const File f : {File{u"/w/site/", u"/w/site/a.html", u"/w/site/"}, File{u"/w/site", u"/W/Site/b.png", u"/w/site"},
+                       File{u"/w/site/", u"/elsewhere/c.txt", u""}}) {
+    page.rows[0] = Row(u"", f.root, 0, 0);
+    page.ChooseFile(0, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].file, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].rootPath, CString(f.wantRoot)) << CString(f.chosen).ToUtf8();
+  }
+  // Rows past the end are left alone.
+  page.SetCell(5, 0, CString(u"x"));
+  page.ChooseFolder(-1, CString(u"/x"));
+  EXPECT_EQ(page.rows.size(), 1u);
+}
+
+TEST(FtpListPageTest, ColumnWidthsAreKeptInTheProfile) {
+  ScopedAppProfile profile;
+  const int defaults[4] = {200, 80, 60, 200};
+  int widths[4];
+  CFtpListPage::LoadColumnWidths(widths, defaults);
+  EXPECT_EQ(std::vector<int>(widths, widths + 4), std::vector<int>(defaults, defaults + 4));
+  const int stored[4] = {150, 90, 70, 230};
+  CFtpListPage::StoreColumnWidths(stored);
+  EXPECT_EQ(GetProfileInt(CString(u"ExFTPDlg"), CString(u"ComboW"), 0), 90);
+  CFtpListPage::LoadColumnWidths(widths, defaults);
+  EXPECT_EQ(std::vector<int>(widths, widths + 4), std::vector<int>(stored, stored + 4));
+}
+
 // ---- export preferences ----
 
 TEST(ExportPrefsTest, WhenSavingAndExportingMapOntoTheOptions) {
