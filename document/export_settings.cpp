@@ -13,13 +13,13 @@
 #include "document/doc_obj.h"
 #include "document/html_template.h"
 #include "document/upload_publish.h"
-#include "files/file_location.h"
-#include "files/file_spec.h"
-#include "files/file_tree.h"
 #include "model/mp3_formats.h"
 #include "platform/media_decoding.h"
 #include "platform/resources.h"
 #include "player/sound_capture_devices.h"
+#include "files/file_location.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
 #include "platform/profile.h"
 
 // ================= the movie's values =================

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+struct SVideoEncoding;
+
 struct SDecodedAudio {
   int rate = 0;
   int channels = 0;
@@ -49,6 +51,32 @@ bool ProbeVideoFile(const std::string& path, SVideoInfo& info, std::string& erro
 using VideoFrameSink = std::function<bool(double time, int width, int height, const BYTE* bgra)>;
 bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
                      long long maxPixels = 4096LL * 4096LL);
+
+// A video file written picture by picture (MPEG-4 in AVI, or what the
+// extension names): pictures of 32-bit pixels (blue, green, red, alpha,
+// rows top down). The file appears at its path only when Close succeeds; a
+// file already there is replaced then and not before.
+class CVideoFileWriter {
+ public:
+  CVideoFileWriter();
+  ~CVideoFileWriter();
+  CVideoFileWriter(const CVideoFileWriter&) = delete;
+  CVideoFileWriter& operator=(const CVideoFileWriter&) = delete;
+  // With `soundRate` above 0 the file carries a sound stream too: 16-bit
+  // PCM of `soundChannels` channels (1 or 2) at that rate.
+  bool Open(const std::string& path, int width, int height, double frameRate, std::string& error, int soundRate = 0,
+            int soundChannels = 2);
+  bool Open(const std::string& path, int width, int height, double frameRate, const SVideoEncoding& encoding,
+            std::string& error, int soundRate = 0, int soundChannels = 2);
+  bool AddPicture(const BYTE* bgra, int stride);
+  // Interleaved 16-bit samples, following the sound already added.
+  bool AddSound(const short* samples, size_t frames);
+  bool Close(std::string& error);
+
+ private:
+  struct State;
+  State* m_state = nullptr;
+};
 
 // The video compressors an AVI export can use: the encoders of the media
 // library that this build has, each under the four-character code that an
@@ -92,30 +120,4 @@ struct SVideoEncoding {
   int keyFrameRate = 0;
   int dataRate = 0;
   bool alpha = false;
-};
-
-// A video file written picture by picture (MPEG-4 in AVI, or what the
-// extension names): pictures of 32-bit pixels (blue, green, red, alpha,
-// rows top down). The file appears at its path only when Close succeeds; a
-// file already there is replaced then and not before.
-class CVideoFileWriter {
- public:
-  CVideoFileWriter();
-  ~CVideoFileWriter();
-  CVideoFileWriter(const CVideoFileWriter&) = delete;
-  CVideoFileWriter& operator=(const CVideoFileWriter&) = delete;
-  // With `soundRate` above 0 the file carries a sound stream too: 16-bit
-  // PCM of `soundChannels` channels (1 or 2) at that rate.
-  bool Open(const std::string& path, int width, int height, double frameRate, std::string& error, int soundRate = 0,
-            int soundChannels = 2);
-  bool Open(const std::string& path, int width, int height, double frameRate, const SVideoEncoding& encoding,
-            std::string& error, int soundRate = 0, int soundChannels = 2);
-  bool AddPicture(const BYTE* bgra, int stride);
-  // Interleaved 16-bit samples, following the sound already added.
-  bool AddSound(const short* samples, size_t frames);
-  bool Close(std::string& error);
-
- private:
-  struct State;
-  State* m_state = nullptr;
 };
