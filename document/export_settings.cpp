@@ -12,6 +12,11 @@
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/html_template.h"
+#include "document/upload_publish.h"
+#include "model/mp3_formats.h"
+#include "platform/media_decoding.h"
+#include "platform/resources.h"
+#include "player/sound_capture_devices.h"
 #include "files/file_location.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
@@ -841,7 +846,7 @@ class CPngPage : public CSizedPage {
   }
 };
 
-class CAviPage : public CSizedPage {
+class CAviPage : public CSizedPage, public CAviExportPage {
  public:
   explicit CAviPage(const CDocObj* movie) : CSizedPage({1719, 1716, 1714, 1718, 1713, 1066, 1915}) {
     device = GetAviSoundCaptureDriver();
@@ -859,7 +864,7 @@ class CAviPage : public CSizedPage {
     alpha = m.aviExportAlpha;
     audio = m.aviExportAudio;
     codec = m.aviCodec;
-    codecName = m.aviCodecName;
+    codecName = CompressorName(codec, m.aviCodecName);
     quality = m.aviQuality;
     keyFrames = m.aviKeyFrameRate;
     dataRate = m.aviDataRate;
@@ -869,29 +874,29 @@ class CAviPage : public CSizedPage {
   std::vector<SPageControl> Controls() const override {
     std::vector<SPageControl> c;
     c.push_back(Ctl(1715, EPageControl::kReadOnlyEdit, u"Compressor:"));
+    c.push_back(Ctl(kIdSetupCompression, EPageControl::kButton, u"Setup Compression...", {}, u"", u"Setup the codec"));
     for (SPageControl& s : SizeControls()) c.push_back(s);
-    c.back().tip = CString();
-    c[1].tip = CString(u"The width of the exported AVI");
-    c[2].tip = CString(u"The height of the exported AVI");
-    c[3].tip = CString(u"When checked, use the movie size as the output size, otherwise specify the required size");
-    c[4].tip = CString(u"Keep the original aspect ratio of the movie");
+    c[2].tip = CString(u"The width of the exported AVI");
+    c[3].tip = CString(u"The height of the exported AVI");
+    c[4].tip = CString(u"When checked, use the movie size as the output size, otherwise specify the required size");
+    c[5].tip = CString(u"Keep the original aspect ratio of the movie");
     c.push_back(Ctl(1711, EPageControl::kCheck, u"Export audio"));
-    // The platform's own encoder takes no compressor choice: one item.
-    c.push_back(Ctl(2857, EPageControl::kMenu, u"Sound capture driver:",
-                    Items({u"No available sound capture driver"})));
+    // The usable capture devices; filled with the page.
+    c.push_back(Ctl(2857, EPageControl::kMenu, u"Sound capture driver:"));
     return c;
   }
   bool Exchange(CPageExchange& dx) override {
-    int shownDevice = 0;
-    dx.Menu(2857, shownDevice);
+    if (!dx.saving && m_first) LoadDevices(dx);
+    int listed = m_devices ? device : 0;
+    dx.Menu(2857, listed);
     dx.Text(1715, codecName);
     ExchangeSize(dx);
     dx.Check(1711, audio);
     if (dx.Failed()) return false;
-    shown = true;
+    if (dx.saving && m_devices) device = listed;
+    CExportPage::shown = true;
     if (!dx.saving && m_first) {
       m_first = false;
-      dx.Enable(2857, false);
       FirstLoad(dx);
     }
     if (!dx.saving) EnableSize(dx);
@@ -899,12 +904,17 @@ class CAviPage : public CSizedPage {
     height = ClampExportSize(height);
     return true;
   }
-  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override { return SizeEvent(id, event, dx); }
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override {
+    if (id == 2857) return Save(dx);
+    if (id == kIdSetupCompression) return true;  // the window runs the compressor dialog
+    return SizeEvent(id, event, dx);
+  }
   void OnOK() override {
     SetAviAllowChangeFps(allowFps != 0);
     SetAviExportAudio(audio != 0);
     SetAviExportAlpha(alpha != 0);
-    SetAviSoundCaptureDriver(0);
+    // Without a usable device the choice is the first.
+    SetAviSoundCaptureDriver(m_devices ? device : 0);
   }
   bool Differs(const CDocObj* movie) const override {
     if (!movie) return false;
@@ -932,16 +942,74 @@ class CAviPage : public CSizedPage {
     m.aviExportAlpha = alpha;
     movie->WriteExportValues(m);
   }
+  void SetMovieSize(double w, double h) override { CSizedPage::SetMovieSize(w, h); }
+
+  // ---- the compressor ----
+  SVideoCompressorChoice Compressor() const override { return {DWORD(codec), quality, keyFrames, dataRate}; }
+  void CompressorFrame(int& frameWidth, int& frameHeight) const override {
+    const double aspect = std::fabs(movieHeight) < 1e-10 ? 1.0 : double(float(movieWidth / movieHeight));
+    frameWidth = useMovieSize ? NearestInt(movieWidth) : width;
+    frameHeight = useMovieSize ? NearestInt(movieHeight) : height;
+    FitVideoFrameSize(frameWidth, frameHeight, aspect, !useMovieSize && lock);
+  }
+  bool SetCompressor(const SVideoCompressorChoice& choice, CDocObj* movie, CPageExchange& dx) override {
+    if (!Save(dx)) return false;
+    int w = 0, h = 0;
+    CompressorFrame(w, h);
+    if (!IsVideoCompressorInputSupported(choice.codec, w, h, alpha != 0)) return false;
+    codec = choice.codec;
+    quality = choice.quality;
+    keyFrames = choice.keyFrameRate;
+    dataRate = choice.dataRate;
+    codecName = CString::FromUtf8(GetVideoCompressorName(codec));
+    if (movie) {
+      SMovieExportValues m = ValuesOf(movie);
+      if (m.aviCodec != codec || m.aviQuality != quality || m.aviKeyFrameRate != keyFrames ||
+          m.aviDataRate != dataRate) {
+        movie->SaveUndoStateWithLibrary(CString(u"Export AVI CODEC Settings"), false, 0);
+        m.aviCodec = codec;
+        m.aviCodecName = codecName;
+        m.aviQuality = quality;
+        m.aviKeyFrameRate = keyFrames;
+        m.aviDataRate = dataRate;
+        movie->WriteExportValues(m);
+      }
+    }
+    return Load(dx);
+  }
   int audio = 1, quality = 0, keyFrames = 0, dataRate = 0, device = 0;
   DWORD codec = 0;
   CString codecName;
+
+ private:
+  // The stored name, or this build's name of the code.
+  static CString CompressorName(DWORD code, const CString& stored) {
+    const std::string name = GetVideoCompressorName(code);
+    return FindVideoCompressor(code) || stored.IsEmpty() ? CString::FromUtf8(name) : stored;
+  }
+  // The usable capture devices into the list; the stored choice is checked
+  // against them.
+  void LoadDevices(CPageExchange& dx) {
+    const std::vector<std::string>& devices = UsableSoundCaptureDevices();
+    m_devices = !devices.empty();
+    std::vector<CString> items;
+    for (const std::string& d : devices) items.push_back(CString::FromUtf8(d));
+    if (items.empty()) items.push_back(LoadString(7535));
+    dx.SetItems(2857, items);
+    dx.Enable(2857, m_devices);
+    if (m_devices && (device < 0 || device >= int(devices.size()))) {
+      device = 0;
+      SetAviSoundCaptureDriver(0);
+    }
+  }
+  bool m_devices = false;
 };
 
 // ================= Soundtrack =================
 
 class CSoundtrackPage : public CExportPage {
  public:
-  explicit CSoundtrackPage(const CDocObj* movie) {
+  explicit CSoundtrackPage(const CDocObj* movie) : m_movie(const_cast<CDocObj*>(movie)) {
     const SMovieExportValues m = ValuesOf(movie);
     compression = m.soundCompression;
     channels = m.soundChannelsIndex;
@@ -964,42 +1032,72 @@ class CSoundtrackPage : public CExportPage {
         Ctl(1049, EPageControl::kMenu, u"ADPCM &bits:", Items({u"2 bits", u"3 bits", u"4 bits", u"5 bits"}), u"",
             u"Number of bits to use for ADPCM compressions, lower values gives smaller file, higher values for "
             u"better quality"),
-        Ctl(2877, EPageControl::kMenu, u"Bitrate:", BitRateItems()),
+        // The MP3 encoder's formats for the rate and channels; filled with
+        // the page.
+        Ctl(2877, EPageControl::kMenu, u"Bitrate:"),
+        // Shown when no MP3 encoder offers 44.1 kHz.
+        Ctl(2083, EPageControl::kLabel, u"Sample rate 44.1kHz is unavailable."),
+        Ctl(2085, EPageControl::kLink, u"Click here", Items({kMp3HelpAddress})),
+        Ctl(2086, EPageControl::kLabel, u"for information on codecs which support this sample rate."),
     };
   }
-  // The MP3 bit rates the encoder offers, kbit/s.
-  static const std::vector<int>& BitRates() {
-    static const std::vector<int> rates = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160};
-    return rates;
-  }
-  static std::vector<CString> BitRateItems() {
-    std::vector<CString> out;
-    for (int r : BitRates()) out.push_back(IntText(r) + CString(u" kbit/s"));
-    return out;
-  }
+  static constexpr const char16_t* kMp3HelpAddress = u"https://lame.sourceforge.io/";
   bool Exchange(CPageExchange& dx) override {
+    const int oldCompression = compression;
     dx.Menu(1164, compression);
     dx.Menu(1294, channels);
     dx.Menu(2513, sampleRate);
     dx.Menu(1049, adpcmBits);
-    int item = -1;
-    const auto& rates = BitRates();
-    for (size_t i = 0; i < rates.size(); ++i)
-      if (rates[i] == bitRate) item = int(i);
+    int item = m_entry;
     dx.Menu(2877, item);
     if (dx.Failed()) return false;
-    if (dx.saving) bitRate = item >= 0 && item < int(rates.size()) ? rates[size_t(item)] : -1;
+    if (dx.saving) {
+      // "ADPCM" is greyed in the menu: only a movie that uses it already
+      // keeps it.
+      if (compression == 1 && oldCompression != 1) compression = oldCompression;
+      // The format of the chosen item. The item the list chose itself for a
+      // movie without a stored format keeps "none stored": the export picks
+      // that same format.
+      if (item != m_entry || bitRate >= 0 || m_entry != m_autoEntry)
+        bitRate = item >= 0 && item < int(m_values.size()) ? m_values[size_t(item)] : -1;
+      m_entry = item;
+    }
     shown = true;
     if (!dx.saving) {
+      const bool mp3 = compression == 2;
+      const bool low = IsMP3SampleRateAvailable(5512), high = IsMP3SampleRateAvailable(44100);
       dx.Enable(1049, compression == 1);
+      dx.EnableItem(2513, 1, !mp3 || low);
+      dx.EnableItem(2513, 4, !mp3 || high);
+      dx.EnableItem(1164, 1, false);
+      if (mp3 && sampleRate == 1 && !low) sampleRate = 2;
+      if (mp3 && sampleRate == 4 && !high) sampleRate = 5;
+      dx.Menu(2513, sampleRate);
+      if (m_first) {
+        m_first = false;
+        FillMp3List(dx);
+      }
+      for (int id : {2083, 2085, 2086}) dx.Show(id, mp3 && !high);
+      dx.Show(2877, mp3);
+      dx.Show(2878, mp3);
       dx.Show(1049, compression == 1);
       dx.Show(1050, compression == 1);
-      dx.Show(2877, compression == 2);
-      dx.Show(2878, compression == 2);
     }
     return true;
   }
-  bool OnEvent(int, EPageEvent, CPageExchange& dx) override { return Save(dx) && Load(dx); }
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override {
+    if (id == 2877) {
+      // A choice of the user's is stored even when it is the list's own.
+      if (!Save(dx)) return false;
+      bitRate = m_entry >= 0 && m_entry < int(m_values.size()) ? m_values[size_t(m_entry)] : -1;
+      m_autoEntry = -1;
+      return true;
+    }
+    if (event != EPageEvent::kSelected) return true;
+    if (!Save(dx) || !Load(dx)) return false;
+    FillMp3List(dx);
+    return true;
+  }
   bool Differs(const CDocObj* movie) const override {
     if (!movie) return false;
     const SMovieExportValues m = ValuesOf(movie);
@@ -1017,7 +1115,34 @@ class CSoundtrackPage : public CExportPage {
     m.soundBitRate = bitRate;
     movie->WriteExportValues(m);
   }
+  // The list's formats (encoder format indexes), item by item.
+  const std::vector<int>& ListValues() const { return m_values; }
   int compression, channels, sampleRate, adpcmBits, useLame, bitRate;
+
+ private:
+  // The MP3 formats for the rate and channels the choices come to, with
+  // the stored format (or the nearest to it) selected.
+  void FillMp3List(CPageExchange& dx) {
+    m_values.clear();
+    std::vector<CString> texts;
+    m_entry = m_autoEntry = -1;
+    if (compression == 2) {
+      const int rate = m_movie ? m_movie->ResolveSampleRate(sampleRate, true, nullptr, 0) : 44100;
+      const int count = m_movie ? m_movie->ResolveChannels(channels, true, nullptr, 0) : 2;
+      const int rateKind = rate == 22050 ? 3 : rate == 44100 ? 4 : 2;
+      SMp3FormatChoices choices = ListMP3FormatChoices(rateKind, count, bitRate);
+      m_values = std::move(choices.formats);
+      texts = std::move(choices.descriptions);
+      m_entry = choices.selectedEntry;
+      if (bitRate < 0) m_autoEntry = m_entry;
+    }
+    dx.SetItems(2877, texts);
+    dx.Menu(2877, m_entry);
+  }
+  CDocObj* m_movie;
+  std::vector<int> m_values;
+  int m_entry = -1, m_autoEntry = -1;
+  bool m_first = true;
 };
 
 // ================= HTML =================
@@ -1277,6 +1402,75 @@ void CFtpListPage::EnableButtons(CPageExchange& dx) const {
   dx.Enable(2140, true);
 }
 
+CString CFtpListPage::CellText(const SFtpListEntry& row, int column) {
+  switch (column) {
+    case 0: return row.file;
+    case 1: return CString(row.transferType == 0 ? u"Auto-detect" : row.transferType == 2 ? u"Binary" : u"Text");
+    case 2: return CString(row.recurse ? u"Yes" : u"No");
+    case 3: return row.rootPath;
+    default: return CString();
+  }
+}
+
+void CFtpListPage::SetCell(int row, int column, const CString& text) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  switch (column) {
+    case 0: r.file = text; break;
+    case 1: r.transferType = text == CString(u"Auto-detect") ? 0 : text == CString(u"Binary") ? 2 : 1; break;
+    case 2: r.recurse = text == CString(u"Yes"); break;
+    case 3: r.rootPath = text; break;
+    default: break;
+  }
+}
+
+namespace {
+CString WithTrailingSlash(CString folder) {
+  if (folder.IsEmpty() || (folder[folder.GetLength() - 1] != u'/' && folder[folder.GetLength() - 1] != u'\\'))
+    folder += u"/";
+  return folder;
+}
+// The drive and folder of a path, ending with its separator.
+CString FolderOfPath(const CString& path) {
+  const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+  return slash < 0 ? CString() : path.Left(slash + 1);
+}
+}  // namespace
+
+void CFtpListPage::ChooseFolder(int row, const CString& chosen) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  const CString folder = WithTrailingSlash(chosen);
+  if (!r.file.IsEmpty() && !FolderOfPath(r.file).IsEmpty()) {
+    SFtpListEntry alone;
+    alone.file = r.file;
+    CString root, sub, mask;
+    SplitFtpListRow(alone, root, sub, mask);
+    if (WithTrailingSlash(root).CompareNoCase(folder) != 0) r.file.Empty();
+  }
+  r.rootPath = folder;
+}
+
+void CFtpListPage::ChooseFile(int row, const CString& file) {
+  if (row < 0 || row >= int(rows.size())) return;
+  SFtpListEntry& r = rows[size_t(row)];
+  if (FolderOfPath(file).CompareNoCase(WithTrailingSlash(r.rootPath)) != 0) r.rootPath.Empty();
+  r.file = file;
+}
+
+namespace {
+const char16_t* const kFtpColumnKeys[4] = {u"FileW", u"ComboW", u"RecW", u"PathW"};
+}
+
+void CFtpListPage::LoadColumnWidths(int widths[4], const int defaults[4]) {
+  for (int i = 0; i < 4; ++i)
+    widths[i] = GetProfileInt(CString(u"ExFTPDlg"), CString(kFtpColumnKeys[i]), defaults[i]);
+}
+
+void CFtpListPage::StoreColumnWidths(const int widths[4]) {
+  for (int i = 0; i < 4; ++i) WriteProfileInt(CString(u"ExFTPDlg"), CString(kFtpColumnKeys[i]), widths[i]);
+}
+
 bool CFtpListPage::Differs(const CDocObj* movie) const {
   return movie && const_cast<CDocObj*>(movie)->GetFtpList() != rows;
 }
@@ -1362,6 +1556,74 @@ bool ApplyExportPages(CDocObj& movie, const std::vector<CExportPage*>& pages) {
   if (!differs) return false;
   movie.SaveUndoStateWithLibrary(CString(u"Export settings for movie"), false, 0);
   for (CExportPage* p : pages) p->Apply(&movie);
+  return true;
+}
+
+// ================= the video compressor dialog =================
+
+CVideoCompressorValues::CVideoCompressorValues(const SVideoCompressorChoice& choice) {
+  const std::vector<SVideoCompressor>& all = ListVideoCompressors();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (FindVideoCompressor(choice.codec) == &all[i]) compressor = int(i);
+  quality = std::clamp(choice.quality, 0, 10000) / 100;
+  keyFrames = choice.keyFrameRate > 0 ? 1 : 0;
+  keyFrameRate = choice.keyFrameRate > 0 ? choice.keyFrameRate : 15;
+  limitRate = choice.dataRate > 0 ? 1 : 0;
+  dataRate = choice.dataRate > 0 ? choice.dataRate : 300;
+}
+
+std::vector<SPageControl> CVideoCompressorValues::Controls() const {
+  std::vector<CString> names;
+  for (const SVideoCompressor& c : ListVideoCompressors()) names.push_back(CString::FromUtf8(c.name));
+  return {
+      Ctl(kIdCompressor, EPageControl::kMenu, u"Compressor:", names),
+      Ctl(kIdQuality, EPageControl::kEdit, u"Compression quality:", {}, u"%"),
+      Ctl(kIdKeyFrames, EPageControl::kCheck, u"Key frame every"),
+      Ctl(kIdKeyFrameRate, EPageControl::kEdit, u"", {}, u"frames"),
+      Ctl(kIdLimitRate, EPageControl::kCheck, u"Data rate"),
+      Ctl(kIdDataRate, EPageControl::kEdit, u"", {}, u"KB/sec"),
+  };
+}
+
+const SVideoCompressor* CVideoCompressorValues::Chosen() const {
+  const std::vector<SVideoCompressor>& all = ListVideoCompressors();
+  return compressor >= 0 && compressor < int(all.size()) ? &all[size_t(compressor)] : nullptr;
+}
+
+bool CVideoCompressorValues::Exchange(CPageExchange& dx) {
+  dx.Menu(kIdCompressor, compressor);
+  const SVideoCompressor* c = Chosen();
+  // Only what the chosen compressor takes is read.
+  if (!dx.saving || (c && c->quality)) dx.IntRange(kIdQuality, quality, 0, 100);
+  dx.Check(kIdKeyFrames, keyFrames);
+  if (!dx.saving || (c && c->keyFrames && keyFrames)) dx.IntRange(kIdKeyFrameRate, keyFrameRate, 1, 10000);
+  dx.Check(kIdLimitRate, limitRate);
+  if (!dx.saving || (c && c->dataRate && limitRate)) dx.IntRange(kIdDataRate, dataRate, 1, 1000000);
+  if (dx.Failed()) return false;
+  if (!dx.saving) {
+    c = Chosen();
+    dx.Enable(kIdQuality, c && c->quality);
+    dx.Enable(kIdKeyFrames, c && c->keyFrames);
+    dx.Enable(kIdKeyFrameRate, c && c->keyFrames && keyFrames);
+    dx.Enable(kIdLimitRate, c && c->dataRate);
+    dx.Enable(kIdDataRate, c && c->dataRate && limitRate);
+  }
+  return true;
+}
+
+bool CVideoCompressorValues::OnEvent(int id, EPageEvent event, CPageExchange& dx) {
+  if (event == EPageEvent::kChanged) return true;
+  if (id == kIdCompressor || id == kIdKeyFrames || id == kIdLimitRate) return Save(dx) && Load(dx);
+  return true;
+}
+
+bool CVideoCompressorValues::Result(SVideoCompressorChoice& choice) const {
+  const SVideoCompressor* c = Chosen();
+  if (!c) return false;
+  choice.codec = c->fourcc;
+  choice.quality = quality * 100;
+  choice.keyFrameRate = keyFrames ? keyFrameRate : 0;
+  choice.dataRate = limitRate ? dataRate : 0;
   return true;
 }
 

@@ -68,7 +68,9 @@ int MenuIndexFromVersion(int version, bool flashLite);
 // ---- the pages' exchange with their controls ----
 // kFileMenu: a drop-down button whose menu lists files; its text is the
 // chosen file's name and what it answers is the chosen item's command.
-enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList, kFileMenu };
+// kLink: a link whose address is its first item.
+enum class EPageControl { kCheck, kEdit, kReadOnlyEdit, kMenu, kRadio, kButton, kLabel, kGroup, kList, kFileMenu,
+                          kLink };
 
 struct SPageControl {
   int id = 0;
@@ -113,6 +115,10 @@ class CPageExchange {
   virtual void Set(int id, const CString& value) = 0;
   virtual void Enable(int id, bool on) = 0;
   virtual void Show(int id, bool on) = 0;
+  // A menu's items, when the page fills them itself; and one item greyed
+  // (it cannot be chosen) or not.
+  virtual void SetItems(int /*id*/, const std::vector<CString>& /*items*/) {}
+  virtual void EnableItem(int /*id*/, int /*position*/, bool /*on*/) {}
 
  protected:
   void Refuse(int id, const CString& message);
@@ -132,6 +138,10 @@ class CTableExchange : public CPageExchange {
   void Set(int id, const CString& value) override { values[id] = value; }
   void Enable(int id, bool on) override { enabled[id] = on; }
   void Show(int id, bool on) override { shown[id] = on; }
+  void SetItems(int id, const std::vector<CString>& list) override { items[id] = list; }
+  void EnableItem(int id, int position, bool on) override { greyed[{id, position}] = !on; }
+  std::map<int, std::vector<CString>> items;
+  std::map<std::pair<int, int>, bool> greyed;
   bool IsEnabled(int id) const {
     auto it = enabled.find(id);
     return it == enabled.end() || it->second;
@@ -208,6 +218,49 @@ class CHtmlExportPage : public CExportPage {
   virtual bool SetParameterValue(const CString& name, const CString& text) = 0;
 };
 
+// The AVI page's video compressor: chosen in the compressor dialog and
+// stored in the movie at once, with its own undo step.
+struct SVideoCompressorChoice {
+  DWORD codec = 0;
+  int quality = 0, keyFrameRate = 0, dataRate = 0;
+};
+
+class CAviExportPage {
+ public:
+  static constexpr int kIdSetupCompression = 1189;
+  virtual ~CAviExportPage() = default;
+  virtual SVideoCompressorChoice Compressor() const = 0;
+  // The frame the compressor is offered: the output size (the movie's when
+  // "Use movie size"), fitted as compressors take it.
+  virtual void CompressorFrame(int& width, int& height) const = 0;
+  // Takes a chosen compressor: false (nothing changes) when it refuses the
+  // frame or the transparency; else the page shows it and, when it differs
+  // from the movie's, the movie stores it now ("Export AVI CODEC Settings").
+  virtual bool SetCompressor(const SVideoCompressorChoice& choice, CDocObj* movie, CPageExchange& dx) = 0;
+};
+
+// The compressor dialog's values: the compressors this build has, the
+// quality in percent, a key frame interval and a data rate (each used only
+// when its check box is on and the compressor takes it).
+struct SVideoCompressor;
+class CVideoCompressorValues : public CExportPage {
+ public:
+  enum { kIdCompressor = 3401, kIdQuality = 3402, kIdKeyFrames = 3403, kIdKeyFrameRate = 3404, kIdLimitRate = 3405,
+         kIdDataRate = 3406 };
+  explicit CVideoCompressorValues(const SVideoCompressorChoice& choice);
+  CString Caption() const override { return CString(u"Setup Compressor for AVI Export"); }
+  int PageId() const override { return -1; }
+  std::vector<SPageControl> Controls() const override;
+  bool Exchange(CPageExchange& dx) override;
+  bool OnEvent(int id, EPageEvent event, CPageExchange& dx) override;
+  bool Differs(const CDocObj*) const override { return false; }
+  void Apply(CDocObj*) override {}
+  // The choice; false when no compressor is chosen.
+  bool Result(SVideoCompressorChoice& choice) const;
+  const SVideoCompressor* Chosen() const;
+  int compressor = -1, quality = 75, keyFrames = 0, keyFrameRate = 15, limitRate = 0, dataRate = 300;
+};
+
 // The FTP upload list page's rows and operations (the list itself is a
 // window control of the sheet).
 class CFtpListPage : public CExportPage {
@@ -233,6 +286,21 @@ class CFtpListPage : public CExportPage {
   bool Merge(const std::vector<SFtpListEntry>& imported);
   // The enabling rules of the buttons.
   void EnableButtons(CPageExchange& dx) const;
+
+  // The cells as the list shows them: 0 "File Pattern", 1 "Mode", 2
+  // "Recurse", 3 "Folder"; a cell typed or chosen in place.
+  static CString CellText(const SFtpListEntry& row, int column);
+  void SetCell(int row, int column, const CString& text);
+  // The "..." of a "Folder" cell: the chosen folder (with a trailing '/')
+  // becomes the row's root; a file outside it is cleared.
+  void ChooseFolder(int row, const CString& folder);
+  // The "..." of a "File Pattern" cell: the chosen file; a root that is not
+  // its folder is cleared.
+  void ChooseFile(int row, const CString& file);
+  // The columns' widths as the profile (section "ExFTPDlg") keeps them;
+  // a width not stored yet is the given default.
+  static void LoadColumnWidths(int widths[4], const int defaults[4]);
+  static void StoreColumnWidths(const int widths[4]);
 };
 
 // The sheet's pages for a movie, in the order of its tree (SWF, Script,

@@ -27,6 +27,11 @@ bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error);
 // player shows it at the stage's size and the movie's rate. The file is
 // written whole or not at all.
 bool ExportMovieToAvi(CDocObj& movie, const CString& path, CString* error);
+// The AVI settings as the export uses them: the picture size (0 x 0: the
+// stage's own) and the compressor with its values.
+void MovieAviSize(const CDocObj& movie, int& width, int& height);
+struct SVideoEncoding;
+SVideoEncoding MovieAviEncoding(const CDocObj& movie);
 // The page at `htmlPath` and its SWF (the movie's specified SWF file, else
 // the page's name with ".swf"), written together: when one of them cannot
 // be written, neither file changes. Neither may be the movie's own file.

@@ -15,6 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -383,11 +384,14 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
       swsW = f->width, swsH = f->height, swsFormat = f->format;
       if (!sws) return failed = true, false;
     }
-    pixels.resize(size_t(f->width) * size_t(f->height) * 4);
+    // Some of the scaler's converters (24-bit pictures among them) store
+    // whole machine words past the last pixel: room for them at the end.
+    const size_t used = size_t(f->width) * size_t(f->height) * 4;
+    pixels.resize(used + 64);
     uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {f->width * 4, 0, 0, 0};
     sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    for (size_t i = 3; i < used; i += 4) pixels[i] = 255;
     const long long pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : AV_NOPTS_VALUE;
     const double time = pts != AV_NOPTS_VALUE ? double(pts - start) * base
                         : info.frameRate > 0   ? double(frames) / info.frameRate
@@ -414,6 +418,92 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
     error = "The file's video holds no pictures.";
     return false;
   }
+  return true;
+}
+
+namespace {
+
+// The compressors an AVI can carry, and which of their settings they take.
+const std::vector<SVideoCompressor>& AllVideoCompressors() {
+  static const std::vector<SVideoCompressor> all = {
+      {kUncompressedFourCC, "Full Frames (Uncompressed)", "rawvideo", true, false, false, false},
+      {MakeFourCC('F', 'M', 'P', '4'), "MPEG-4 Part 2", "mpeg4", false, true, true, true},
+      {MakeFourCC('X', 'V', 'I', 'D'), "Xvid MPEG-4", "libxvid", false, true, true, true},
+      {MakeFourCC('H', '2', '6', '4'), "H.264 (x264)", "libx264", false, true, true, true},
+      {MakeFourCC('M', 'P', '4', '2'), "Microsoft MPEG-4 V2", "msmpeg4v2", false, true, true, true},
+      {MakeFourCC('M', 'J', 'P', 'G'), "Motion JPEG", "mjpeg", false, true, false, false},
+      {MakeFourCC('F', 'F', 'V', '1'), "FFV1 Lossless", "ffv1", true, false, true, false},
+      {MakeFourCC('H', 'F', 'Y', 'U'), "Huffyuv Lossless", "huffyuv", true, false, false, false},
+      {MakeFourCC('U', 'L', 'R', 'A'), "Ut Video", "utvideo", true, false, false, false},
+      {MakeFourCC('C', 'V', 'I', 'D'), "Cinepak", "cinepak", false, false, true, false},
+      {MakeFourCC('C', 'R', 'A', 'M'), "Microsoft Video 1", "msvideo1", false, false, true, false},
+  };
+  return all;
+}
+
+DWORD ReversedFourCC(DWORD v) {
+  return ((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | ((v >> 24) & 0xFF);
+}
+
+// The picture format an encoder takes: with alpha when asked and it can,
+// else the one nearest to 32-bit pixels.
+AVPixelFormat EncoderPixelFormat(const AVCodec* encoder, bool alpha) {
+  const AVPixelFormat* formats = encoder->pix_fmts;
+  if (!formats) return AV_PIX_FMT_YUV420P;
+  if (std::string(encoder->name) == "rawvideo") return alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+  int lost = 0;
+  return avcodec_find_best_pix_fmt_of_list(formats, alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24, alpha ? 1 : 0, &lost);
+}
+
+// Sizes a format takes: its chroma planes may need even sizes.
+bool Subsampled(AVPixelFormat f) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(f);
+  return d && (d->log2_chroma_w || d->log2_chroma_h);
+}
+
+}  // namespace
+
+const std::vector<SVideoCompressor>& ListVideoCompressors() {
+  static const std::vector<SVideoCompressor> usable = [] {
+    std::vector<SVideoCompressor> out;
+    for (const SVideoCompressor& c : AllVideoCompressors())
+      if (avcodec_find_encoder_by_name(c.encoder.c_str())) out.push_back(c);
+    return out;
+  }();
+  return usable;
+}
+
+const SVideoCompressor* FindVideoCompressor(DWORD fourcc) {
+  for (const SVideoCompressor& c : ListVideoCompressors())
+    if (c.fourcc == fourcc || c.fourcc == ReversedFourCC(fourcc)) return &c;
+  return nullptr;
+}
+
+std::string GetVideoCompressorName(DWORD fourcc) {
+  const SVideoCompressor* c = FindVideoCompressor(fourcc);
+  return c ? c->name : "<Unknown>";
+}
+
+void FitVideoFrameSize(int& width, int& height, double aspect, bool keepAspect) {
+  width = std::clamp((std::max(width, 0) + 3) / 4 * 4, 4, 2048);
+  if (keepAspect && aspect > 1e-10) height = int(width / aspect + 0.5);
+  height = std::clamp(height, 4, 2048);
+}
+
+bool IsVideoCompressorInputSupported(DWORD fourcc, int width, int height, bool alpha, std::string* why) {
+  const SVideoCompressor* c = FindVideoCompressor(fourcc);
+  const auto refuse = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!c) return refuse("The compressor is not installed.");
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) return refuse("The picture size is out of range.");
+  if (alpha && !c->alpha) return refuse("The compressor cannot keep transparency.");
+  const AVCodec* encoder = avcodec_find_encoder_by_name(c->encoder.c_str());
+  if (!encoder) return refuse("The compressor is not installed.");
+  // Encoders of the early standards take only a few picture sizes.
+  if (c->encoder == "cinepak" && (width % 4 || height % 4)) return refuse("Cinepak takes sizes in steps of 4.");
+  if (c->encoder == "msvideo1" && (width % 4 || height % 4)) return refuse("Video 1 takes sizes in steps of 4.");
   return true;
 }
 
@@ -464,18 +554,34 @@ CVideoFileWriter::~CVideoFileWriter() {
 
 bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate, std::string& error,
                             int soundRate, int soundChannels) {
+  return Open(path, width, height, frameRate, SVideoEncoding(), error, soundRate, soundChannels);
+}
+
+bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate,
+                            const SVideoEncoding& encoding, std::string& error, int soundRate, int soundChannels) {
   delete m_state;
   m_state = new State;
   State& s = *m_state;
   s.path = path;
   s.temp = path + ".part";
-  // The encoder takes even sizes; the picture is padded.
   s.width = width;
   s.height = height;
-  const int w = (width + 1) & ~1, h = (height + 1) & ~1;
   const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
   if (!format) format = av_guess_format("avi", nullptr, nullptr);
-  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  const SVideoCompressor* compressor = encoding.fourcc ? FindVideoCompressor(encoding.fourcc) : nullptr;
+  if (encoding.fourcc && !compressor) {
+    error = "The video compressor " + GetVideoCompressorName(encoding.fourcc) + " is not installed.";
+    return false;
+  }
+  const AVCodec* encoder = compressor ? avcodec_find_encoder_by_name(compressor->encoder.c_str())
+                                      : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  const AVPixelFormat pixels =
+      encoder ? (compressor ? EncoderPixelFormat(encoder, encoding.alpha && compressor->alpha) : AV_PIX_FMT_YUV420P)
+              : AV_PIX_FMT_NONE;
+  // An encoder of half-size colour planes takes even sizes; the picture is
+  // padded.
+  const bool even = Subsampled(pixels);
+  const int w = even ? (width + 1) & ~1 : width, h = even ? (height + 1) & ~1 : height;
   if (width < 1 || height < 1 || width > 8192 || height > 8192 || frameRate <= 0 || !format || !encoder ||
       avformat_alloc_output_context2(&s.out, format, nullptr, s.temp.c_str()) < 0) {
     error = "The video file cannot be made.";
@@ -488,10 +594,26 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   s.codec->height = h;
   s.codec->time_base = AVRational{1000, fps};
   s.codec->framerate = AVRational{fps, 1000};
-  s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+  s.codec->pix_fmt = pixels;
   s.codec->gop_size = 12;
   s.codec->bit_rate = 2000000;
   s.codec->thread_count = 1;
+  if (compressor) {
+    // A data rate rules the size; else a quality, from the worst (0) to the
+    // best (10000) the encoder's scale has.
+    if (compressor->keyFrames && encoding.keyFrameRate > 0) s.codec->gop_size = encoding.keyFrameRate;
+    if (compressor->dataRate && encoding.dataRate > 0) {
+      s.codec->bit_rate = int64_t(encoding.dataRate) * 1024 * 8;
+    } else if (compressor->quality && encoding.quality >= 0) {
+      const int q = std::clamp(31 - int(std::lround(std::min(encoding.quality, 10000) * 29.0 / 10000)), 2, 31);
+      s.codec->flags |= AV_CODEC_FLAG_QSCALE;
+      s.codec->global_quality = FF_QP2LAMBDA * q;
+      s.codec->qmin = s.codec->qmax = q;
+      s.codec->bit_rate = 0;
+    }
+    if (std::string(encoder->name) == "mjpeg") s.codec->color_range = AVCOL_RANGE_JPEG;
+    if (std::string(encoder->name) == "rawvideo") s.codec->bit_rate = 0;
+  }
   if (s.out->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   s.frame = av_frame_alloc();
   s.packet = av_packet_alloc();
@@ -522,7 +644,7 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   s.frame->format = s.codec->pix_fmt;
   s.frame->width = w;
   s.frame->height = h;
-  s.sws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s.sws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!s.sws || av_frame_get_buffer(s.frame, 0) < 0 || avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
       avformat_write_header(s.out, nullptr) < 0) {
     error = "The video file cannot be written: " + path;

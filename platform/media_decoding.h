@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+struct SVideoEncoding;
+
 struct SDecodedAudio {
   int rate = 0;
   int channels = 0;
@@ -70,6 +72,8 @@ class CVideoFileWriter {
   // PCM of `soundChannels` channels (1 or 2) at that rate.
   bool Open(const std::string& path, int width, int height, double frameRate, std::string& error, int soundRate = 0,
             int soundChannels = 2);
+  bool Open(const std::string& path, int width, int height, double frameRate, const SVideoEncoding& encoding,
+            std::string& error, int soundRate = 0, int soundChannels = 2);
   bool AddPicture(const BYTE* bgra, int stride);
   // Interleaved 16-bit samples, following the sound already added.
   bool AddSound(const short* samples, size_t frames);
@@ -78,4 +82,48 @@ class CVideoFileWriter {
  private:
   struct State;
   State* m_state = nullptr;
+};
+
+// The video compressors an AVI export can use: the encoders of the media
+// library that this build has, each under the four-character code that an
+// AVI names it by. Codes are kept as the movie keeps them ('D' in the top
+// byte); the reversed order that other programs store is found too.
+struct SVideoCompressor {
+  DWORD fourcc = 0;
+  std::string name;
+  std::string encoder;  // the media library's encoder
+  bool alpha = false;      // keeps transparency
+  bool quality = false;    // takes a quality
+  bool keyFrames = false;  // takes a key frame interval
+  bool dataRate = false;   // takes a data rate
+};
+constexpr DWORD MakeFourCC(char a, char b, char c, char d) {
+  return (DWORD(BYTE(a)) << 24) | (DWORD(BYTE(b)) << 16) | (DWORD(BYTE(c)) << 8) | DWORD(BYTE(d));
+}
+constexpr DWORD kUncompressedFourCC = MakeFourCC('D', 'I', 'B', ' ');
+// Every compressor this build can encode with, in the order a list shows.
+const std::vector<SVideoCompressor>& ListVideoCompressors();
+// The compressor of a code; null when this build has none.
+const SVideoCompressor* FindVideoCompressor(DWORD fourcc);
+// Its name, or "<Unknown>".
+std::string GetVideoCompressorName(DWORD fourcc);
+// The frame a compressor is offered for a requested size: the width
+// raised to a multiple of 4, the height from the aspect ratio (width /
+// height) when `keepAspect`, both within 4..2048.
+void FitVideoFrameSize(int& width, int& height, double aspect, bool keepAspect);
+// Whether the compressor takes pictures of that size (and with alpha kept
+// when `alpha`): false with the reason when it does not.
+bool IsVideoCompressorInputSupported(DWORD fourcc, int width, int height, bool alpha, std::string* why = nullptr);
+
+// How a video file is encoded. `fourcc` 0 is MPEG-4 at a fixed rate;
+// `quality` 0..10000 (-1: the encoder's own), `keyFrameRate` a key frame
+// every that many frames (0: the encoder's own), `dataRate` kilobytes per
+// second (0: none), each where the compressor takes it; `alpha` keeps the
+// pictures' transparency where it can.
+struct SVideoEncoding {
+  DWORD fourcc = 0;
+  int quality = -1;
+  int keyFrameRate = 0;
+  int dataRate = 0;
+  bool alpha = false;
 };

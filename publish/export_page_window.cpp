@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -12,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -121,6 +124,10 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
         parent->Bind(wxEVT_BUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         break;
+      case EPageControl::kLink:
+        control = new wxHyperlinkCtrl(parent, c.id, ToWx(c.label), c.items.empty() ? wxString() : ToWx(c.items[0]));
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        break;
       case EPageControl::kLabel:
         control = new wxStaticText(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
@@ -221,6 +228,16 @@ const std::vector<wxWindow*>& CWindowExchange::WindowsOf(int id) const {
 
 void CWindowExchange::Enable(int id, bool on) {
   for (wxWindow* w : WindowsOf(id)) w->Enable(on && m_editable);
+}
+
+void CWindowExchange::SetItems(int id, const std::vector<CString>& items) {
+  auto* choice = dynamic_cast<wxChoice*>(m_parent.FindWindow(id));
+  if (!choice) return;
+  wxArrayString texts;
+  for (const CString& item : items) texts.Add(item.IsEmpty() ? kSeparatorItem : ToWx(item));
+  if (choice->GetStrings() == texts) return;
+  choice->Set(texts);
+  m_parent.Layout();
 }
 
 void CWindowExchange::Show(int id, bool on) {
@@ -336,7 +353,6 @@ void CHtmlPageWindow::OnValueChanged(wxPropertyGridEvent& e) {
 // The FTP upload list page
 
 namespace {
-const char16_t* ModeText(int type) { return type == 0 ? u"Auto-detect" : type == 2 ? u"Binary" : u"Text"; }
 const CString kXmlFilter(u"XML files (*.xml)|*.xml|All files (*.*)|*.*||");
 constexpr UINT kFileColumnText = 7389;
 constexpr UINT kModeColumnText = 7409;
@@ -346,15 +362,33 @@ constexpr UINT kFolderColumnText = 7701;
 
 CFtpListPageWindow::CFtpListPageWindow(std::unique_ptr<CFtpListPage> model) : CExportPageWindow(std::move(model)) {}
 
+CFtpListPageWindow::~CFtpListPageWindow() {
+  if (!m_list) return;
+  int widths[4];
+  for (int i = 0; i < 4; ++i) widths[i] = m_list->GetColumnWidth(i);
+  CFtpListPage::StoreColumnWidths(widths);
+}
+
 void CFtpListPageWindow::CreateControls() {
   SetTitle(ToWx(m_model->Caption()));
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_list = new wxListCtrl(this, 2132, wxDefaultPosition, wxSize(460, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
-  // Header texts come from the string table, so a language library names them.
-  static constexpr struct { UINT text; int width; } kColumns[] = {
-      {kFileColumnText, 200}, {kModeColumnText, 80}, {kRecurseColumnText, 60}, {kFolderColumnText, 120}};
-  for (const auto& column : kColumns)
-    m_list->AppendColumn(ToWx(LoadString(column.text)), wxLIST_FORMAT_LEFT, column.width);
+  // Header texts come from the string table, so a language library names
+  // them. The file and folder share the width; the mode and recursion are
+  // as wide as their widest text.
+  const UINT headers[4] = {kFileColumnText, kModeColumnText, kRecurseColumnText, kFolderColumnText};
+  const auto widest = [&](std::initializer_list<wxString> texts) {
+    int w = 0;
+    for (const wxString& t : texts) w = std::max(w, m_list->GetTextExtent(t).x);
+    return w + 16;
+  };
+  const int half = std::max(60, (m_list->GetClientSize().x - 20) / 4 * 2);
+  const int defaults[4] = {half, widest({"Auto-detect", "Binary", "Text", ToWx(LoadString(kModeColumnText))}),
+                           widest({"Yes", "No", ToWx(LoadString(kRecurseColumnText))}), half};
+  int widths[4];
+  CFtpListPage::LoadColumnWidths(widths, defaults);
+  for (int i = 0; i < 4; ++i)
+    m_list->AppendColumn(ToWx(LoadString(headers[i])), wxLIST_FORMAT_LEFT, std::clamp(widths[i], 10, 2000));
   top->Add(m_list, 1, wxEXPAND | wxALL, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   std::vector<SPageControl> controls = m_model->Controls();
@@ -372,10 +406,40 @@ void CFtpListPageWindow::CreateControls() {
     CWindowExchange dx(*this);
     Rows().EnableButtons(dx);
   });
-  m_list->Bind(wxEVT_LEFT_DCLICK, &CFtpListPageWindow::OnListClick, this);
+  ListArea()->Bind(wxEVT_LEFT_DOWN, &CFtpListPageWindow::OnListClick, this);
+}
+
+// The window of the list's rows (below its header), which hears the
+// clicks and whose coordinates the item rectangles are in.
+wxRect CFtpListPageWindow::CellRect(int row, int column) const {
+  wxRect cell;
+  if (!m_list || !m_list->GetSubItemRect(row, column, cell)) return wxRect();
+  // Some lists answer in their own coordinates, header included: the top
+  // row then starts below the rows' window's top.
+  wxWindow* area = ListArea();
+  if (area != m_list) {
+    wxRect top;
+    const long first = m_list->GetTopItem();
+    if (m_list->GetSubItemRect(first, 0, top) && top.y >= area->GetPosition().y) cell.y -= area->GetPosition().y;
+  }
+  return cell;
+}
+
+wxWindow* CFtpListPageWindow::ListArea() const {
+  if (!m_list) return nullptr;
+  // Below the header: the tallest child.
+  wxWindow* area = m_list;
+  int tallest = 0;
+  for (wxWindow* child : m_list->GetChildren())
+    if (child->GetSize().y > tallest) {
+      tallest = child->GetSize().y;
+      area = child;
+    }
+  return area;
 }
 
 void CFtpListPageWindow::DoDataExchange(CDataExchange* pDX) {
+  EndCellEdit();
   CXPropertyPage::DoDataExchange(pDX);
   if (!pDX->m_bSaveAndValidate) Push();
   CWindowExchange dx(*this);
@@ -389,10 +453,8 @@ void CFtpListPageWindow::Push() {
   for (size_t i = 0; i < rows.size(); ++i) {
     const long item = long(i);
     if (item >= m_list->GetItemCount()) m_list->InsertItem(item, wxString());
-    m_list->SetItem(item, 0, ToWx(rows[i].file));
-    m_list->SetItem(item, 1, ToWx(CString(ModeText(rows[i].transferType))));
-    m_list->SetItem(item, 2, rows[i].recurse ? "Yes" : "No");
-    m_list->SetItem(item, 3, ToWx(rows[i].rootPath));
+    for (int column = 0; column < 4; ++column)
+      m_list->SetItem(item, column, ToWx(CFtpListPage::CellText(rows[i], column)));
   }
   const int selected = Rows().selected;
   if (selected >= 0 && selected < m_list->GetItemCount()) {
@@ -404,18 +466,110 @@ void CFtpListPageWindow::Push() {
   Rows().EnableButtons(dx);
 }
 
-// A double click on the "Mode" cell steps the transfer mode, on the
-// "Recurse" cell turns recursion over.
+// A click on a cell of the selected row edits it in place; a click on
+// another row selects that row.
 void CFtpListPageWindow::OnListClick(wxMouseEvent& e) {
+  e.Skip();
   int flags = 0;
   long column = -1;
   const long item = m_list->HitTest(e.GetPosition(), flags, &column);
   if (item < 0 || item >= long(Rows().rows.size())) return;
-  SFtpListEntry& row = Rows().rows[size_t(item)];
-  if (column == 1) row.transferType = (row.transferType + 1) % 3;
-  if (column == 2) row.recurse = !row.recurse;
-  Rows().selected = int(item);
+  // The column under the point (not every list answers it): by the
+  // columns' left and right edges.
+  for (int c = 0; column < 0 && c < m_list->GetColumnCount(); ++c) {
+    const wxRect cell = CellRect(int(item), c);
+    if (e.GetPosition().x >= cell.x && e.GetPosition().x < cell.GetRight() + 1) column = c;
+  }
+  if (column < 0) return;
+  const bool wasSelected = item == Rows().selected;
+  EndCellEdit();
+  if (wasSelected) CallAfter([this, item, column] { EditCell(int(item), int(column)); });
+}
+
+void CFtpListPageWindow::EditCell(int row, int column) {
+  EndCellEdit();
+  if (!m_list || row < 0 || row >= int(Rows().rows.size()) || column < 0 || column > 3) return;
+  Rows().selected = row;
   Push();
+  wxRect cell = CellRect(row, column);
+  if (cell.IsEmpty()) return;
+  // The cell in the page's coordinates.
+  cell.SetPosition(ScreenToClient(ListArea()->ClientToScreen(cell.GetPosition())));
+  m_editRow = row;
+  m_editColumn = column;
+  const SFtpListEntry& r = Rows().rows[size_t(row)];
+  if (column == 1 || column == 2) {
+    m_choice = new wxChoice(this, wxID_ANY, cell.GetPosition(), wxSize(cell.width, -1));
+    if (column == 1)
+      m_choice->Append(wxArrayString(3, std::array<wxString, 3>{"Auto-detect", "Binary", "Text"}.data()));
+    else
+      m_choice->Append(wxArrayString(2, std::array<wxString, 2>{"Yes", "No"}.data()));
+    m_choice->SetStringSelection(ToWx(CFtpListPage::CellText(r, column)));
+    m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { CallAfter([this] { EndCellEdit(); }); });
+    m_choice->Raise();
+    m_choice->SetFocus();
+    return;
+  }
+  // Text, stopping short of the cell's end where the "..." button sits.
+  const int button = std::max(cell.height, 20);
+  m_edit = new wxTextCtrl(this, wxID_ANY, ToWx(CFtpListPage::CellText(r, column)), cell.GetPosition(),
+                          wxSize(std::max(20, cell.width - button), cell.height), wxTE_PROCESS_ENTER);
+  m_browse = new wxButton(this, wxID_ANY, "...", wxPoint(cell.x + std::max(20, cell.width - button), cell.y),
+                          wxSize(button, cell.height), wxBU_EXACTFIT);
+  m_edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndCellEdit(); }); });
+  m_edit->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& k) {
+    if (k.GetKeyCode() != WXK_ESCAPE) return k.Skip();
+    // Escape keeps the cell as it was.
+    m_edit->ChangeValue(ToWx(CFtpListPage::CellText(Rows().rows[size_t(m_editRow)], m_editColumn)));
+    CallAfter([this] { EndCellEdit(); });
+  });
+  m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
+  m_edit->Raise();
+  m_browse->Raise();
+  m_edit->SetFocus();
+  m_edit->SelectAll();
+}
+
+void CFtpListPageWindow::EndCellEdit() {
+  if (m_editRow >= 0 && m_editRow < int(Rows().rows.size())) {
+    if (m_edit) Rows().SetCell(m_editRow, m_editColumn, FromWx(m_edit->GetValue()));
+    if (m_choice && m_choice->GetSelection() != wxNOT_FOUND)
+      Rows().SetCell(m_editRow, m_editColumn, FromWx(m_choice->GetStringSelection()));
+  }
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_edit, m_choice, m_browse})
+    if (w) w->Destroy();
+  const bool editing = m_editRow >= 0;
+  m_edit = nullptr;
+  m_choice = nullptr;
+  m_browse = nullptr;
+  m_editRow = m_editColumn = -1;
+  if (editing) Push();
+}
+
+// The "..." of a "Folder" cell picks the row's root folder, of a "File
+// Pattern" cell a file.
+void CFtpListPageWindow::OnBrowse() {
+  const int row = m_editRow, column = m_editColumn;
+  if (row < 0 || row >= int(Rows().rows.size())) return;
+  // What was typed so far counts.
+  if (m_edit) Rows().SetCell(row, column, FromWx(m_edit->GetValue()));
+  const SFtpListEntry current = Rows().rows[size_t(row)];
+  if (column == 3) {
+    const CString folder = Services().ChooseFolder(CString(u"Select a root folder for upload of multiple files"),
+                                                   current.rootPath);
+    if (!folder.IsEmpty()) Rows().ChooseFolder(row, folder);
+  } else {
+    FileChooserRequest request;
+    request.filter = CString(u"All Files (*.*)|*.*||");
+    request.defaultExtension = CString(u"*");
+    const int slash = std::max(current.file.ReverseFind(u'/'), current.file.ReverseFind(u'\\'));
+    if (slash >= 0) request.folder = current.file.Left(slash);
+    const std::vector<CString> chosen = Services().ChooseFiles(request);
+    if (!chosen.empty()) Rows().ChooseFile(row, chosen.front());
+  }
+  // The editor shows the row as it is now, then closes on it.
+  if (m_edit) m_edit->ChangeValue(ToWx(CFtpListPage::CellText(Rows().rows[size_t(row)], column)));
+  EndCellEdit();
 }
 
 void CFtpListPageWindow::Import(const CString& path) {

@@ -54,10 +54,31 @@ class CExportPageWindow : public CXPropertyPage {
 };
 
 // The FTP upload list page: the list of rows with its buttons.
+#include <wx/gdicmn.h>
+
+class wxChoice;
+class wxTextCtrl;
+class wxButton;
+
 class CFtpListPageWindow : public CExportPageWindow {
  public:
   explicit CFtpListPageWindow(std::unique_ptr<CFtpListPage> model);
+  // The column widths go back to the profile with the page.
+  ~CFtpListPageWindow() override;
   void CreateControls() override;
+  // A cell edited in place: "File Pattern" and "Folder" as text with a
+  // "..." button at the cell's end, "Mode" and "Recurse" as a drop-down
+  // list. Also what a click on a cell of the selected row does.
+  void EditCell(int row, int column);
+  // The in-place editor's windows while a cell is edited (else null).
+  wxTextCtrl* CellEdit() const { return m_edit; }
+  wxChoice* CellChoice() const { return m_choice; }
+  wxButton* CellBrowse() const { return m_browse; }
+  // Ends the in-place edit, keeping what it holds.
+  void EndCellEdit();
+  // The window of the rows, and a cell's rectangle in its coordinates.
+  wxWindow* ListArea() const;
+  wxRect CellRect(int row, int column) const;
   void DoDataExchange(CDataExchange* pDX) override;
   CFtpListPage& Rows() { return static_cast<CFtpListPage&>(*m_model); }
   wxListCtrl* List() const { return m_list; }
@@ -69,7 +90,12 @@ class CFtpListPageWindow : public CExportPageWindow {
   void Push();
   void OnButton(int id);
   void OnListClick(wxMouseEvent& e);
+  void OnBrowse();
   wxListCtrl* m_list = nullptr;
+  wxTextCtrl* m_edit = nullptr;
+  wxChoice* m_choice = nullptr;
+  wxButton* m_browse = nullptr;
+  int m_editRow = -1, m_editColumn = -1;
 };
 
 // The HTML page: its controls and the list of the template's parameters
@@ -116,6 +142,9 @@ class CWindowExchange : public CPageExchange {
   void Set(int id, const CString& value) override;
   void Enable(int id, bool on) override;
   void Show(int id, bool on) override;
+  // A drop-down list cannot grey one item: the page itself refuses an item
+  // it greys, and the list shows the choice it keeps.
+  void SetItems(int id, const std::vector<CString>& items) override;
 
  private:
   const std::vector<wxWindow*>& WindowsOf(int id) const;

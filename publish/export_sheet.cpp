@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "publish/export_page_window.h"
+#include "publish/video_compressor_dialog.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_convert.h"
 
@@ -37,6 +38,8 @@ ExportSettingsDialog::ExportSettingsDialog(CDorvoDoc* doc, int initialPage, bool
     CExportPageWindow* window = nullptr;
     if (model->PageId() == kPageFtp)
       window = new CFtpListPageWindow(std::unique_ptr<CFtpListPage>(static_cast<CFtpListPage*>(model.release())));
+    else if (model->PageId() == kPageAvi)
+      window = new CAviPageWindow(std::move(model), m_movie);
     else if (model->PageId() == kPageHtml)
       window =
           new CHtmlPageWindow(std::unique_ptr<CHtmlExportPage>(static_cast<CHtmlExportPage*>(model.release())));

@@ -10,6 +10,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/timer.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -23,16 +25,23 @@
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
 #include "document/upload_publish.h"
+#include "document/ftp_list_entry.h"
 #include "export/export_movie.h"
 #include "export/gif_decode.h"
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "files/file_location.h"
 #include "imaging/image_files.h"
+#include "media/lame_mp3.h"
+#include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
 #include "publish/export_page_window.h"
 #include "publish/export_sheet.h"
+#include "publish/video_compressor_dialog.h"
+#include "platform/media_decoding.h"
+#include "player/sound_capture_devices.h"
+#include "shell/framework/wx_services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -48,6 +57,11 @@ class ExportSheetScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    // The program's MP3 encoder, as its start installs it.
+    InstallLameMp3();
+    // The machine's own sound devices are no part of the test.
+    const std::vector<std::string> devices{"Line In (test)"};
+    SetSoundCaptureDevicesForTesting(&devices);
     m_frame = FrameWithNoMovies();
     Pump(0.3);
     Key('N', wxMOD_CONTROL);
@@ -75,6 +89,8 @@ class ExportSheetScenario : public testing::Test {
   }
   void TearDown() override {
     SetMenuTrackHookForTesting(nullptr);
+    SetModalHookForTesting(nullptr);
+    SetSoundCaptureDevicesForTesting(nullptr);
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
   }
   void PointAtFrame() {
@@ -212,7 +228,79 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
     SetMenuTrackHookForTesting(nullptr);
     EXPECT_TRUE(listed);
     Screenshot(sheet.GetParent(), "html-set");
+    // The Soundtrack page: MP3 at 22.050 kHz mono lists the encoder's
+    // formats for that rate and channel count; one of them is chosen.
+    CExportPageWindow* sound = sheet.FindPageWindow(kPageSoundtrack);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == sound) sheet.SetActivePage(i);
+    Pump(0.2);
+    Choose(sound->FindWindow(1164), 2);
+    Choose(sound->FindWindow(2513), 3);
+    Choose(sound->FindWindow(1294), 1);
+    auto* rates = dynamic_cast<wxChoice*>(sound->FindWindow(2877));
+    ASSERT_NE(rates, nullptr);
+    EXPECT_TRUE(rates->IsShown());
+    const int picked = rates->FindString("48Kbps CBR (LAME MP3)");
+    ASSERT_NE(picked, wxNOT_FOUND) << "the 22 kHz formats are listed";
+    EXPECT_EQ(rates->FindString("320Kbps CBR (LAME MP3)"), wxNOT_FOUND) << "44.1 kHz only";
+    Choose(rates, picked);
+    Screenshot(sheet.GetParent(), "soundtrack-set");
+    // The AVI page: "Setup Compression..." opens the compressor dialog;
+    // Motion JPEG at 80% is stored in the movie at once.
+    CExportPageWindow* avi = sheet.FindPageWindow(kPageAvi);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == avi) sheet.SetActivePage(i);
+    Pump(0.2);
+    bool chose = false;
+    // The dialog runs modally as for the user; the steps run inside its
+    // loop and always end it.
+    const auto steps = [&](wxDialog& dlg) {
+      PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+      Pump(0.3);
+      auto* list = dynamic_cast<wxChoice*>(dlg.FindWindow(CVideoCompressorValues::kIdCompressor));
+      const int mjpeg = list ? list->FindString("Motion JPEG") : wxNOT_FOUND;
+      EXPECT_NE(mjpeg, wxNOT_FOUND);
+      if (mjpeg == wxNOT_FOUND) return false;
+      Choose(list, mjpeg);
+      auto* quality = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CVideoCompressorValues::kIdQuality));
+      EXPECT_TRUE(quality && quality->IsEnabled());
+      if (quality) quality->SetValue("80");
+      EXPECT_FALSE(dlg.FindWindow(CVideoCompressorValues::kIdKeyFrames)->IsEnabled()) << "Motion JPEG has no interval";
+      Pump(0.3);
+      Screenshot(&dlg, "compressor");
+      return static_cast<CVideoCompressorDialog&>(dlg).TakeValues();
+    };
+    SetModalHookForTesting([&](wxDialog& dlg) {
+      if (!dynamic_cast<CVideoCompressorDialog*>(&dlg)) return int(wxID_CANCEL);
+      dlg.CallAfter([&] {
+        chose = steps(dlg);
+        dlg.EndModal(chose ? wxID_OK : wxID_CANCEL);
+      });
+      return dlg.ShowModal();
+    });
+    Click(avi->FindWindow(CAviExportPage::kIdSetupCompression));
+    ASSERT_TRUE(PumpUntil([&] { return chose; }, 5)) << "the compressor dialog did not open";
+    SetModalHookForTesting(nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      auto* name = dynamic_cast<wxTextCtrl*>(avi->FindWindow(1715));
+      return name && name->GetValue() == "Motion JPEG";
+    }, 5));
+    SMovieExportValues stored;
+    m_root->ReadExportValues(stored);
+    EXPECT_EQ(stored.aviCodec, MakeFourCC('M', 'J', 'P', 'G')) << "stored before the sheet's OK";
+    EXPECT_EQ(stored.aviQuality, 8000);
+    auto* devicesList = dynamic_cast<wxChoice*>(avi->FindWindow(2857));
+    ASSERT_NE(devicesList, nullptr);
+    EXPECT_EQ(devicesList->GetStringSelection(), "Line In (test)");
+    Screenshot(sheet.GetParent(), "avi-set");
   });
+  SMovieExportValues sound;
+  m_root->ReadExportValues(sound);
+  const CMp3Format* format = GetMP3Format(sound.soundBitRate);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->sampleRate, 22050);
+  EXPECT_EQ(format->channels, 1);
+  EXPECT_EQ(format->averageBytesPerSecond, 48000 / 8);
   EXPECT_EQ(m_root->GetSwfVersion(), 6);
   EXPECT_EQ(m_root->GetCompressSwf(), 1);
   CString label;
@@ -275,6 +363,70 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
   EXPECT_EQ(r.compress, 1);
   EXPECT_EQ(r.htmlUseDefaultTemplate, 0);
   EXPECT_EQ(r.htmlTemplatePath.ToUtf8(), chosenTemplate);
+}
+
+// The FTP page edits its rows in place: the mode from a drop-down list, the
+// root folder from the folder chooser behind "..."; Export saves the list's
+// XML file, and OK gives the movie the list.
+TEST_F(ExportSheetScenario, FtpPageEditsRowsInPlaceAndSavesItsList) {
+  ScopedServices<ScriptedServices> services;
+  SFtpListEntry row;
+  row.file = CString(u"/w/site/index.html");
+  m_root->GetFtpList() = {row};
+  const std::string xml = m_dir.File("uploads.xml");
+  WithSheet([&](ExportSettingsDialog& sheet) {
+    auto* ftp = dynamic_cast<CFtpListPageWindow*>(sheet.FindPageWindow(kPageFtp));
+    ASSERT_NE(ftp, nullptr);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.PageAt(i) == ftp) sheet.SetActivePage(i);
+    Pump(0.3);
+    wxListCtrl* list = ftp->List();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const auto clickCell = [&](int column) {
+      const wxRect cell = ftp->CellRect(0, column);
+      ASSERT_FALSE(cell.IsEmpty());
+      const wxPoint at = ftp->ListArea()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 3, cell.height / 2));
+      m_sim.MouseMove(at);
+      Pump(0.1);
+      m_sim.MouseClick();
+      Pump(0.3);
+    };
+    // The mode: a drop-down list over the cell.
+    clickCell(1);
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellChoice() != nullptr; }, 5)) << "no editor on the Mode cell";
+    Choose(ftp->CellChoice(), ftp->CellChoice()->FindString("Binary"));
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellChoice() == nullptr; }, 5));
+    EXPECT_EQ(ftp->Rows().rows[0].transferType, 2);
+    EXPECT_EQ(list->GetItemText(0, 1), "Binary");
+    // The folder: text with "..." at the cell's end.
+    clickCell(3);
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellEdit() != nullptr; }, 5)) << "no editor on the Folder cell";
+    const wxRect cell = ftp->CellRect(0, 3);
+    const wxRect cellOnScreen(ftp->ListArea()->ClientToScreen(cell.GetPosition()), cell.GetSize());
+    EXPECT_TRUE(cellOnScreen.Contains(ftp->CellEdit()->GetScreenRect().GetTopLeft() + wxPoint(2, 2)))
+        << "the editor stands on its cell";
+    EXPECT_TRUE(ftp->CellBrowse() && ftp->CellBrowse()->IsShown());
+    Screenshot(sheet.GetParent(), "ftp-editing");
+    services->folderAnswers.push_back(CString(u"/w/site"));
+    Click(ftp->CellBrowse());
+    ASSERT_TRUE(PumpUntil([&] { return ftp->CellEdit() == nullptr; }, 5));
+    EXPECT_EQ(ftp->Rows().rows[0].rootPath, CString(u"/w/site/"));
+    EXPECT_EQ(ftp->Rows().rows[0].file, CString(u"/w/site/index.html")) << "the file is inside the folder";
+    EXPECT_EQ(list->GetItemText(0, 3), "/w/site/");
+    // Export writes the list's file.
+    services->fileAnswers.push_back({CString::FromUtf8(xml)});
+    Click(ftp->FindWindow(2521));
+    ASSERT_TRUE(PumpUntil([&] { return !kovrin::test::ReadFileText(xml).empty(); }, 5));
+    Screenshot(sheet.GetParent(), "ftp-set");
+  });
+  const std::string text = kovrin::test::ReadFileText(xml);
+  kovrin::test::WriteArtifact(".xml", text);
+  EXPECT_NE(text.find("<ftpfile rootpath=\"/w/site/\" recurse=\"No\" type=\"2\" file=\"/w/site/index.html\"/>"),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(m_root->GetFtpList().size(), 1u);
+  EXPECT_EQ(m_root->GetFtpList()[0].transferType, 2);
+  EXPECT_EQ(m_root->GetFtpList()[0].rootPath, CString(u"/w/site/"));
 }
 
 }  // namespace

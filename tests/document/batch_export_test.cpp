@@ -370,7 +370,8 @@ TEST(BatchExportTest, ExportsAvi) {
   const std::string avi = dir.File("movie.avi");
   kovrin::test::SFfmpegProbe probe;
   ASSERT_TRUE(kovrin::test::ProbeWithFfmpeg(avi, probe));
-  EXPECT_EQ(probe.videoCodec, "mpeg4");
+  // The movie's own compressor: a new movie's is the uncompressed one.
+  EXPECT_EQ(probe.videoCodec, "rawvideo");
   EXPECT_EQ(probe.width, 160);
   EXPECT_EQ(probe.height, 120);
   EXPECT_GE(probe.videoPackets, 1);

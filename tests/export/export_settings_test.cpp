@@ -3,6 +3,7 @@
 // to the movie as one undo step, and kept through save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -15,6 +16,8 @@
 #include "document/ftp_list_file.h"
 #include "document/html_template.h"
 #include "files/file_location.h"
+#include "media/lame_mp3.h"
+#include "model/mp3_formats.h"
 #include "files/file_tree.h"
 #include "components/component_parameters.h"
 #include "document/content_list.h"
@@ -464,24 +467,126 @@ TEST_F(ExportPagesTest, SoundtrackPageShowsItsMenusByCompression) {
     int compression;
     bool adpcm, bitRate;
   };
-  for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}}) {
+  // A movie that uses ADPCM shows it with its bits; None and MP3 hide them.
+  Change([](SMovieExportValues& v) { v.soundCompression = 1; });
+  for (const Case c : {Case{1, true, false}, Case{0, false, false}, Case{2, false, true}}) {
     auto page = Page(kPageSoundtrack);
     CTableExchange dx;
     page->Exchange(dx);
     dx.values[1164] = CString::FromUtf8(std::to_string(c.compression));
     ASSERT_TRUE(page->OnEvent(1164, EPageEvent::kSelected, dx));
     EXPECT_EQ(dx.shown[1049], c.adpcm);
+    EXPECT_EQ(dx.IsEnabled(1049), c.adpcm);
     EXPECT_EQ(dx.shown[2877], c.bitRate);
+    EXPECT_TRUE(dx.greyed[std::make_pair(1164, 1)]) << "ADPCM cannot be chosen from the menu";
   }
-  // Nothing chosen in the bit-rate list stores -1.
-  Change([](SMovieExportValues& v) { v.soundBitRate = 64; });
-  auto pages = MakeExportPages(doc.root.get(), false);
+  // ADPCM is greyed: choosing it keeps the compression the movie had.
+  Change([](SMovieExportValues& v) { v.soundCompression = 0; });
+  auto page = Page(kPageSoundtrack);
   CTableExchange dx;
-  ASSERT_TRUE(Type(*pages[6], dx, {{2877, u"-1"}}));
-  std::vector<CExportPage*> list;
-  for (auto& p : pages) list.push_back(p.get());
+  page->Exchange(dx);
+  dx.values[1164] = CString(u"1");
+  ASSERT_TRUE(page->OnEvent(1164, EPageEvent::kSelected, dx));
+  EXPECT_EQ(dx.values[1164], CString(u"0"));
+  EXPECT_FALSE(page->Differs(doc.root.get()));
+}
+
+// The bit-rate list offers the MP3 encoder's formats for the rate and
+// channels chosen, and the movie keeps the chosen format (the encoder's
+// format index): the soundtrack is written at that bit rate.
+TEST_F(ExportPagesTest, SoundtrackBitRateListHoldsTheEncodersFormats) {
+  InstallLameMp3();
+  const auto formatOf = [](int index) {
+    const CMp3Format* f = GetMP3Format(index);
+    return f ? std::to_string(f->sampleRate) + "/" + std::to_string(f->channels) + "/" +
+                   std::to_string(f->averageBytesPerSecond * 8 / 1000)
+             : std::string("none");
+  };
+  struct Case {
+    int rateIndex, channelsIndex;
+    const char16_t* pick;  // the item's text
+    const char* stored;    // rate/channels/kbit/s of the stored format
+  };
+  const Case cases[] = {
+      {4, 2, u"128Kbps CBR (LAME MP3)", "44100/2/128"},
+      {4, 1, u"320Kbps CBR (LAME MP3)", "44100/1/320"},
+      {3, 2, u"64Kbps CBR (LAME MP3)", "22050/2/64"},
+      {3, 1, u"8Kbps CBR (LAME MP3)", "22050/1/8"},
+      {2, 1, u"40Kbps CBR (LAME MP3)", "11025/1/40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.pick).ToUtf8());
+    Change([&](SMovieExportValues& v) {
+      v.soundCompression = 2;
+      v.soundSampleRateIndex = c.rateIndex;
+      v.soundChannelsIndex = c.channelsIndex;
+      v.soundBitRate = -1;
+    });
+    auto made = Page(kPageSoundtrack);
+    CTableExchange dx;
+    made->Exchange(dx);
+    const std::vector<CString>& items = dx.items[2877];
+    ASSERT_FALSE(items.empty());
+    EXPECT_GE(std::stoi(dx.values[2877].ToUtf8()), 0) << "the list selects the format nearest to the movie's";
+    EXPECT_FALSE(made->Differs(doc.root.get())) << "opening the page changes nothing";
+    const auto it = std::find(items.begin(), items.end(), CString(c.pick));
+    ASSERT_NE(it, items.end());
+    dx.values[2877] = CString::FromUtf8(std::to_string(it - items.begin()));
+    ASSERT_TRUE(made->OnEvent(2877, EPageEvent::kSelected, dx));
+    std::vector<CExportPage*> list{made.get()};
+    ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+    EXPECT_EQ(formatOf(Values().soundBitRate), c.stored);
+  }
+  // Other channels: the list holds that many channels' formats and the
+  // choice moves to the nearest of them.
+  auto made = Page(kPageSoundtrack);
+  CTableExchange dx;
+  made->Exchange(dx);
+  dx.values[1294] = CString(u"2");
+  ASSERT_TRUE(made->OnEvent(1294, EPageEvent::kSelected, dx));
+  dx.saving = true;
+  ASSERT_TRUE(made->Exchange(dx));
+  std::vector<CExportPage*> list{made.get()};
   ASSERT_TRUE(ApplyExportPages(*doc.root, list));
+  EXPECT_EQ(formatOf(Values().soundBitRate).substr(0, 8), "11025/2/");
+
+  // MP3 has no 5.5 kHz: greyed, and a movie set to it shows 11 kHz.
+  Change([](SMovieExportValues& v) { v.soundSampleRateIndex = 1; });
+  auto low = Page(kPageSoundtrack);
+  CTableExchange lowDx;
+  low->Exchange(lowDx);
+  EXPECT_TRUE(lowDx.greyed[std::make_pair(2513, 1)]);
+  EXPECT_FALSE(lowDx.greyed[std::make_pair(2513, 4)]);
+  EXPECT_EQ(lowDx.values[2513], CString(u"2"));
+  EXPECT_FALSE(lowDx.shown[2083]) << "44.1 kHz is there: no warning";
+  lowDx.values[2513] = CString(u"1");
+  ASSERT_TRUE(low->OnEvent(2513, EPageEvent::kSelected, lowDx));
+  EXPECT_EQ(lowDx.values[2513], CString(u"2"));
+
+  // Without an encoder for 44.1 kHz: greyed, "Highest" shown, the warning
+  // with its link, and a list of nothing stores -1.
+  class CNoFormats : public IMp3FormatCatalog {
+    const CMp3Format* GetMP3Format(int) override { return nullptr; }
+  } none;
+  IMp3FormatCatalog* old = SetMP3FormatCatalog(&none);
+  Change([](SMovieExportValues& v) {
+    v.soundSampleRateIndex = 4;
+    v.soundBitRate = 3;
+  });
+  auto bare = Page(kPageSoundtrack);
+  CTableExchange bareDx;
+  bare->Exchange(bareDx);
+  EXPECT_TRUE(bareDx.greyed[std::make_pair(2513, 4)]);
+  EXPECT_EQ(bareDx.values[2513], CString(u"5"));
+  for (int id : {2083, 2085, 2086}) EXPECT_TRUE(bareDx.shown[id]) << id;
+  EXPECT_TRUE(bareDx.items[2877].empty());
+  bareDx.saving = true;
+  ASSERT_TRUE(bare->Exchange(bareDx));
+  std::vector<CExportPage*> bareList{bare.get()};
+  ASSERT_TRUE(ApplyExportPages(*doc.root, bareList));
   EXPECT_EQ(Values().soundBitRate, -1);
+  EXPECT_EQ(Values().soundSampleRateIndex, 5);
+  SetMP3FormatCatalog(old);
 }
 
 // ---- the FTP upload list ----
@@ -587,6 +692,73 @@ TEST(FtpListPageTest, ButtonsAndMergeFollowTheRows) {
   page.EnableButtons(dx);
   EXPECT_FALSE(dx.IsEnabled(1318));
   EXPECT_FALSE(dx.IsEnabled(2521));
+}
+
+TEST(FtpListPageTest, CellsAndTheirChoosersFollowTheRow) {
+  TMovieDoc doc;
+  CFtpListPage page(doc.root.get());
+  page.rows = {Row(u"/w/site/img/*.png", u"/w/site/", 1, 0)};
+  // Typed or chosen in place, as the list shows it.
+  struct Cell {
+    int column;
+    const char16_t* text;
+    const char16_t* shown;
+  };
+  const Cell cells[] = {
+      {1, u"Binary", u"Binary"}, {1, u"Text", u"Text"},        {1, u"anything", u"Text"}, {1, u"Auto-detect", u"Auto-detect"},
+      {2, u"No", u"No"},         {2, u"Yes", u"Yes"},          {0, u"/w/site/*.html", u"/w/site/*.html"},
+      {3, u"/w/", u"/w/"},
+  };
+  for (const Cell& c : cells) {
+    page.SetCell(0, c.column, CString(c.text));
+    EXPECT_EQ(CFtpListPage::CellText(page.rows[0], c.column), CString(c.shown)) << CString(c.text).ToUtf8();
+  }
+  // A folder chosen for the row: a file outside it goes, one inside stays;
+  // the folder gets its trailing '/'.
+  struct Folder {
+    const char16_t *file, *chosen, *wantFile, *wantRoot;
+  };
+  const Folder folders[] = {
+      {u"/w/site/*.html", u"/w/site", u"/w/site/*.html", u"/w/site/"},
+      {u"/w/site/*.html", u"/W/SITE/", u"/w/site/*.html", u"/W/SITE/"},
+      {u"/w/other/a.txt", u"/w/site", u"", u"/w/site/"},
+      {u"*.txt", u"/w/site", u"*.txt", u"/w/site/"},
+      {u"", u"/x", u"", u"/x/"},
+  };
+  for (const Folder& f : folders) {
+    page.rows[0] = Row(f.file, u"", 0, 0);
+    page.ChooseFolder(0, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].file, CString(f.wantFile)) << CString(f.file).ToUtf8();
+    EXPECT_EQ(page.rows[0].rootPath, CString(f.wantRoot)) << CString(f.file).ToUtf8();
+  }
+  // A file chosen for the row: a root that is not its folder goes.
+  struct File {
+    const char16_t *root, *chosen, *wantRoot;
+  };
+  for (const File f : {File{u"/w/site/", u"/w/site/a.html", u"/w/site/"}, File{u"/w/site", u"/W/Site/b.png", u"/w/site"},
+                       File{u"/w/site/", u"/elsewhere/c.txt", u""}}) {
+    page.rows[0] = Row(u"", f.root, 0, 0);
+    page.ChooseFile(0, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].file, CString(f.chosen));
+    EXPECT_EQ(page.rows[0].rootPath, CString(f.wantRoot)) << CString(f.chosen).ToUtf8();
+  }
+  // Rows past the end are left alone.
+  page.SetCell(5, 0, CString(u"x"));
+  page.ChooseFolder(-1, CString(u"/x"));
+  EXPECT_EQ(page.rows.size(), 1u);
+}
+
+TEST(FtpListPageTest, ColumnWidthsAreKeptInTheProfile) {
+  ScopedAppProfile profile;
+  const int defaults[4] = {200, 80, 60, 200};
+  int widths[4];
+  CFtpListPage::LoadColumnWidths(widths, defaults);
+  EXPECT_EQ(std::vector<int>(widths, widths + 4), std::vector<int>(defaults, defaults + 4));
+  const int stored[4] = {150, 90, 70, 230};
+  CFtpListPage::StoreColumnWidths(stored);
+  EXPECT_EQ(GetProfileInt(CString(u"ExFTPDlg"), CString(u"ComboW"), 0), 90);
+  CFtpListPage::LoadColumnWidths(widths, defaults);
+  EXPECT_EQ(std::vector<int>(widths, widths + 4), std::vector<int>(stored, stored + 4));
 }
 
 // ---- export preferences ----
