@@ -94,6 +94,10 @@ class CDorvoFrame : public CXMainFrame {
  protected:
   void OnWindowList(UINT id);
   void OnUpdateWindowList(CCmdUI* ui);
+  // A layout file of the Window menu's Layouts: the panels as it holds them.
+  void OnLayoutFile(UINT id);
+  // A sample movie of the Help menu's Samples: it opens.
+  void OnSampleFile(UINT id);
   void OnToggleStatusBar();
   void OnUpdateToggleStatusBar(CCmdUI* ui);
   void OnUpdatePositionPane(CCmdUI* ui);
@@ -143,6 +147,8 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
+  // The Help menu's samples, filled from the samples tree when it opens.
+  wxMenu* m_pSamplesMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;

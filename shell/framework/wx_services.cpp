@@ -141,8 +141,18 @@ unsigned WxServices::GetModifierKeys() {
   return m;
 }
 
+namespace {
+ClassicFileChooser& ClassicChooser() {
+  static ClassicFileChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+void SetClassicFileChooser(ClassicFileChooser chooser) { ClassicChooser() = std::move(chooser); }
+
 std::vector<CString> WxServices::ChooseFiles(const FileChooserRequest& request) {
   if (!wxTheApp) return {};
+  if ((request.previewPane || request.uploadBox) && ClassicChooser()) return ClassicChooser()(DialogParent(), request);
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.save && request.promptOverwrite) style |= wxFD_OVERWRITE_PROMPT;
   if (!request.save && request.multiple) style |= wxFD_MULTIPLE;
@@ -151,7 +161,9 @@ std::vector<CString> WxServices::ChooseFiles(const FileChooserRequest& request) 
                    request.filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr) : ToWxFilter(request.filter),
                    style);
   dlg.SetFilterIndex(request.filterIndex);
-  if (RunModalDialog(dlg) != wxID_OK) return {};
+  const int answer = RunModalDialog(dlg);
+  if (request.state) request.state->filterIndex = dlg.GetFilterIndex();
+  if (answer != wxID_OK) return {};
   std::vector<CString> out;
   if (request.multiple && !request.save) {
     wxArrayString paths;

@@ -13,6 +13,7 @@
 #include "platform/services.h"
 
 class wxDialog;
+class wxWindow;
 
 class WxServices : public HeadlessServices {
  public:
@@ -37,3 +38,10 @@ wxString ToWxFilter(const CString& filter);
 // code the dialog would have ended with.
 int RunModalDialog(wxDialog& dialog);
 void SetModalHookForTesting(std::function<int(wxDialog&)> hook);
+
+// The program's own file dialog, which a request with a preview pane or an
+// upload box asks for; installed by the program at start-up (without it
+// the toolkit's dialog serves every request). It answers the chosen paths,
+// none after Cancel, and fills the request's state.
+using ClassicFileChooser = std::function<std::vector<CString>(wxWindow* parent, const FileChooserRequest& request)>;
+void SetClassicFileChooser(ClassicFileChooser chooser);
