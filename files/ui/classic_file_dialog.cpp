@@ -18,6 +18,7 @@
 
 #include "files/file_dialog.h"
 #include "files/file_spec.h"
+#include "files/ui/movie_preview.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "properties/images/picture_preview.h"
@@ -96,7 +97,13 @@ void FileDialogXP::CreateControls() {
     m_preview->SetStatusTexts(true);
     m_preview->SetWaveform(true);
     m_preview->SetMinSize(wxSize(200, 200));
-    m_columns->Add(m_preview, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
+    m_movie = new CMoviePreview(this, kIdMovie);
+    m_movie->SetMinSize(wxSize(200, 200));
+    m_movie->Hide();
+    auto* pane = new wxBoxSizer(wxVERTICAL);
+    pane->Add(m_preview, 1, wxEXPAND);
+    pane->Add(m_movie, 1, wxEXPAND);
+    m_columns->Add(pane, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
   }
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
@@ -125,7 +132,7 @@ void FileDialogXP::CreateControls() {
   top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizer(top);
   SetViewMode(LoadFileDialogViewMode(!m_request.save, m_request.locationId));
-  if (m_preview) m_preview->Show(m_showPreview);
+  LayoutPreview();
   SetSize(FromDIP(m_request.previewPane ? wxSize(820, 500) : wxSize(600, 460)));
   Layout();
 
@@ -211,7 +218,8 @@ void FileDialogXP::SetShowPreview(bool show) {
 
 void FileDialogXP::LayoutPreview() {
   if (!m_preview) return;
-  m_preview->Show(m_showPreview);
+  m_preview->Show(m_showPreview && !m_previewingVideo);
+  m_movie->Show(m_showPreview && m_previewingVideo);
   Layout();
 }
 
@@ -237,6 +245,7 @@ void FileDialogXP::DropPreview() {
     m_preview->ClearPreview();
     m_preview->Refresh();
   }
+  if (m_movie) m_movie->Close();
 }
 
 void FileDialogXP::RefreshPreview(bool force) {
@@ -247,9 +256,22 @@ void FileDialogXP::RefreshPreview(bool force) {
     // A folder, or nothing that exists: nothing to show.
     m_lastPreviewed.Empty();
     DropPreview();
+    if (m_previewingVideo) {
+      m_previewingVideo = false;
+      LayoutPreview();
+    }
   } else if (force || path != m_lastPreviewed) {
     m_lastPreviewed = path;
     m_pending = path;
+    // A video plays in the movie window, anything else shows in the
+    // picture window; the one not used is emptied.
+    const bool video = IsVideoPreviewPath(path);
+    if (video != m_previewingVideo) {
+      m_previewingVideo = video;
+      LayoutPreview();
+    }
+    if (video) m_preview->ClearPreview();
+    else m_movie->Close();
     m_previewTimer.StartOnce(PreviewDelayMs());
   }
   m_refreshing = false;
@@ -257,6 +279,16 @@ void FileDialogXP::RefreshPreview(bool force) {
 
 void FileDialogXP::OnPreviewTimer(wxTimerEvent&) {
   if (!m_preview || m_pending.IsEmpty()) return;
+  if (m_previewingVideo) {
+    m_preview->ClearPreview();
+    if (m_movie->Open(m_pending)) {
+      m_movie->Play();
+      return;
+    }
+    // No video in it after all: its picture, if it has one.
+    m_previewingVideo = false;
+    LayoutPreview();
+  }
   // A file still being read: try again after the same wait.
   if (m_preview->GetState() == CPicture::kLoading) {
     m_previewTimer.StartOnce(PreviewDelayMs());

@@ -1,6 +1,7 @@
 // FileDialogXP: the program's own open and save dialog, used when a caller
 // wants a preview of the selected file beside the file list ("Show
-// preview") or the "Queue for FTP upload" box. The preview waits until the
+// preview": pictures, movies and sounds in a picture window, video files
+// playing in a movie window) or the "Queue for FTP upload" box. The preview waits until the
 // selection has rested for the double-click time, so that browsing and
 // double-clicking do not read every file passed over, and a file already
 // shown is not read again. The list's view is remembered per location and
@@ -15,6 +16,7 @@
 
 #include "platform/services.h"
 
+class CMoviePreview;
 class CPicture;
 class wxCheckBox;
 class wxChoice;
@@ -24,7 +26,7 @@ class wxBoxSizer;
 
 class FileDialogXP : public wxDialog {
  public:
-  static constexpr int kIdFiles = 1121, kIdView = 1122, kIdPreview = 2390, kIdShowPreview = 2706,
+  static constexpr int kIdFiles = 1121, kIdView = 1122, kIdPreview = 2390, kIdMovie = 2391, kIdShowPreview = 2706,
                        kIdUploadBox = 2696;
 
   FileDialogXP(wxWindow* parent, const FileChooserRequest& request);
@@ -32,6 +34,8 @@ class FileDialogXP : public wxDialog {
 
   wxGenericFileCtrl* GetFileCtrl() const { return m_files; }
   CPicture* GetPreview() const { return m_preview; }
+  // Where a video file plays instead.
+  CMoviePreview* GetMovie() const { return m_movie; }
   // The "Show preview" or "Queue for FTP upload" box; null without either.
   wxCheckBox* GetBox() const { return m_box; }
 
@@ -84,6 +88,7 @@ class FileDialogXP : public wxDialog {
   wxGenericFileCtrl* m_files = nullptr;
   wxChoice* m_view = nullptr;
   CPicture* m_preview = nullptr;
+  CMoviePreview* m_movie = nullptr;
   wxCheckBox* m_box = nullptr;
   wxBoxSizer* m_columns = nullptr;
   wxTimer m_previewTimer;
@@ -92,6 +97,8 @@ class FileDialogXP : public wxDialog {
   bool m_startPreview = true;
   bool m_uploadViaFtp = false;
   bool m_refreshing = false;
+  // The pending or shown file plays in the movie window.
+  bool m_previewingVideo = false;
   int m_lastViewWritten = -1;
   CString m_pending;
   CString m_lastPreviewed;

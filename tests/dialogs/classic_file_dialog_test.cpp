@@ -19,12 +19,14 @@
 
 #include "files/file_dialog.h"
 #include "files/ui/classic_file_dialog.h"
+#include "files/ui/movie_preview.h"
 #include "imaging_windows.h"
 #include "platform/profile.h"
 #include "properties/images/picture_preview.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "support/video_files.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -100,6 +102,7 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
   WritePng(m_dir.File("red.png"), 0xFFE00000);
   WritePng(m_dir.File("blue.png"), 0xFF0000E0);
   std::filesystem::create_directories(m_dir.File("sub"));
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(m_dir.File("clip.avi"), "mpeg4", 64, 48, 20, 10));
   bool seen = false;
   SetModalHookForTesting([&](wxDialog& host) {
     FileDialogXP* dlg = Shown(host);
@@ -115,6 +118,7 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_TRUE(preview->IsShown());
     EXPECT_EQ(dlg->GetViewMode(), kViewList) << "the list view when nothing is remembered";
     const long red = RowOf(*dlg, "red.png"), blue = RowOf(*dlg, "blue.png"), sub = RowOf(*dlg, "sub");
+    EXPECT_GE(RowOf(*dlg, "clip.avi"), 0);
     EXPECT_GE(red, 0);
     EXPECT_GE(blue, 0);
     EXPECT_GE(sub, 0);
@@ -127,8 +131,20 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_EQ(preview->GetRequestedFile().ToUtf8(), m_dir.File("red.png"));
     Screenshot(&host, "preview");
 
+    // A video plays in the movie window instead, from its first picture on.
+    SelectRow(*dlg, RowOf(*dlg, "clip.avi"));
+    CMoviePreview* movie = dlg->GetMovie();
+    EXPECT_TRUE(PumpUntil([&] { return movie->IsShown() && movie->IsPlaying(); }, 10));
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return movie->GetShownPicture() >= 3 && movie->GetDrawCount() > 0; }, 10))
+        << "it plays";
+    Screenshot(&host, "video");
+
     // A folder clears the preview.
     SelectRow(*dlg, sub);
+    EXPECT_FALSE(movie->IsShown());
+    EXPECT_TRUE(movie->GetPath().IsEmpty()) << "the movie is closed";
+    EXPECT_TRUE(preview->IsShown());
     EXPECT_TRUE(dlg->GetPendingPreview().IsEmpty());
     EXPECT_EQ(preview->GetState(), CPicture::kNoSelection);
 
@@ -154,7 +170,8 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_TRUE(PumpUntil([&] { return !host.IsShown(); }, 3)) << "OK ends the dialog";
     return host.GetReturnCode();
   });
-  CFileDialogEx chooser(true, CString(), CString(), false, CString(u"Images (*.png)|*.png|All files (*.*)|*.*||"),
+  CFileDialogEx chooser(true, CString(), CString(), false,
+                        CString(u"Pictures and videos (*.png;*.avi)|*.png;*.avi|All files (*.*)|*.*||"),
                         CFileDialogEx::kPreview | CFileDialogEx::kRememberFilter, CString::FromUtf8(m_dir.path()));
   chooser.SetLocationId(CFileDialogEx::kImages);
   ASSERT_EQ(chooser.DoModal(), IDOK);
