@@ -122,6 +122,18 @@ void CFileDialogEx::SetMovieDialogFolder(const CString& folder) {
   if (!folder.IsEmpty()) MovieDialogFolder() = NormalizeFolderPath(folder);
 }
 
+std::vector<CString> ChooseFilesAt(const FileChooserRequest& request, int locationId, int options, bool folderWins) {
+  const bool open = !request.save;
+  CFileDialogEx dlg(open, request.defaultExtension, request.fileName, open && request.multiple, request.filter, options,
+                    request.folder);
+  if (folderWins) dlg.SetInitialFolder(request.folder);
+  dlg.SetFilterIndex(request.filterIndex);
+  dlg.SetLocationId(locationId);
+  dlg.SetTitle(request.title);
+  if (dlg.DoModal() != IDOK) return {};
+  return dlg.GetPathNames();
+}
+
 std::vector<CString> ChooseMovieFiles(const FileChooserRequest& request, bool multiple) {
   const bool open = !request.save;
   // Fixed folder: the location's folder is neither read nor written; the

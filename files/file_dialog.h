@@ -26,6 +26,7 @@ class CFileDialogEx {
   // Location identifiers of the application's dialogs.
   static constexpr int kOtherFiles = 41001, kVideo = 41002, kAudio = 41003, kImages = 41004, kAnimations = 41005,
                        kVectorFiles = 41006, kTextFiles = 41007, kMovies = 41022, kLayouts = 41026;
+  static constexpr int kFilterPresets = 33414, kParameterLists = 41000, kExternalVideo = 41018;
 
   // `filter`: "description|patterns|...||"; `defaultExtension` with or
   // without its '.'; `multiple` lets an open dialog take several files.
@@ -77,6 +78,14 @@ class CFileDialogEx {
   CString m_initialFolder;
   std::vector<CString> m_chosen;
 };
+
+// The dialog for a request, remembered under a location: the request gives
+// title, filter, filter index, file name, extension and several files or
+// one; its folder is where a location without a remembered folder starts,
+// or (`folderWins`) where the dialog starts whatever was remembered. The
+// chosen paths, none after Cancel.
+std::vector<CString> ChooseFilesAt(const FileChooserRequest& request, int locationId, int options = 0,
+                                   bool folderWins = false);
 
 // The open and save dialogs of movie documents and projects (location
 // kMovies): an open dialog (`multiple`: several files) or a save dialog that

@@ -218,6 +218,33 @@ TEST_F(FileDialogs, TheListViewIsKeptPerLocationAndThePlaceForAll) {
   EXPECT_FALSE(LoadFileDialogPlace(place)) << "a value of another length is not a place";
 }
 
+TEST_F(FileDialogs, ARequestAtALocationStartsWhereTheLastOneEndedUnlessItsFolderWins) {
+  FileChooserRequest request;
+  request.title = CString(u"Browse");
+  request.filter = CString(u"Filters (*.qft)|*.qft||");
+  request.folder = CString::FromUtf8(m_docs.File("filters"));
+  request.filterIndex = 2;
+  S().fileAnswers.push_back({CString::FromUtf8(m_work.File("glow.qft"))});
+  const std::vector<CString> first = ChooseFilesAt(request, CFileDialogEx::kFilterPresets);
+  ASSERT_EQ(first.size(), 1u);
+  const FileChooserRequest& asked = S().fileRequests.back();
+  EXPECT_EQ(asked.folder.ToUtf8(), m_docs.File("filters") + "/") << "nothing remembered: the request's folder";
+  EXPECT_EQ(asked.title, CString(u"Browse"));
+  EXPECT_EQ(asked.filterIndex, 2);
+  EXPECT_EQ(asked.locationId, CFileDialogEx::kFilterPresets);
+
+  S().fileAnswers.push_back({});
+  EXPECT_TRUE(ChooseFilesAt(request, CFileDialogEx::kFilterPresets).empty());
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_work.path() + "/") << "where the last choice was";
+
+  request.save = true;
+  request.folder = CString::FromUtf8(m_docs.path());
+  S().fileAnswers.push_back({});
+  ChooseFilesAt(request, CFileDialogEx::kFilterPresets, 0, true);
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_docs.path() + "/") << "the request's folder wins";
+  EXPECT_TRUE(S().fileRequests.back().save);
+}
+
 TEST_F(FileDialogs, MovieDialogsStartWhereTheLastOneEndedAndKeepNothingInTheProfile) {
   const CString start = CFileDialogEx::GetMovieDialogFolder();
   ASSERT_FALSE(start.IsEmpty()) << "at first the working folder";
