@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <sys/stat.h>
@@ -143,6 +144,13 @@ void FileDialogXP::CreateControls() {
     e.Skip();
     CallAfter(&FileDialogXP::FitNameColumn);
   });
+  // A name typed in the file-name box previews when the box is left.
+  for (wxWindow* child : m_files->GetChildren())
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+      text->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        RefreshPreviewOfTypedName();
+      });
   // A folder selected in the list changes no file name: the list tells.
   m_files->GetFileList()->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
     e.Skip();
@@ -249,9 +257,26 @@ void FileDialogXP::DropPreview() {
 }
 
 void FileDialogXP::RefreshPreview(bool force) {
+  if (m_preview) PreviewPath(CurrentPath(), force);
+}
+
+void FileDialogXP::RefreshPreviewOfTypedName() {
+  if (!m_preview) return;
+  CString typed;
+  if (m_files->HasMultipleFileSelection()) {
+    wxArrayString paths;
+    m_files->GetPaths(paths);
+    if (!paths.empty()) typed = FromWx(paths[0]);
+  } else {
+    typed = FromWx(m_files->GetPath());
+  }
+  typed.Trim();
+  if (IsFilePath(typed)) PreviewPath(typed, false);
+}
+
+void FileDialogXP::PreviewPath(const CString& path, bool force) {
   if (!m_preview || !m_showPreview || m_refreshing) return;
   m_refreshing = true;
-  const CString path = CurrentPath();
   if (!IsFilePath(path)) {
     // A folder, or nothing that exists: nothing to show.
     m_lastPreviewed.Empty();
@@ -401,7 +426,12 @@ void FileDialogXP::SaveViewAndPlace() {
     SaveFileDialogViewMode(!m_request.save, m_request.locationId, mode);
     m_lastViewWritten = mode;
   }
-  SaveFileDialogPlace(FromWx(GetRect()));
+  // The place goes to the settings only when it moved.
+  const CRect place = FromWx(GetRect());
+  if (place != m_lastPlaceWritten) {
+    SaveFileDialogPlace(place);
+    m_lastPlaceWritten = place;
+  }
 }
 
 std::vector<CString> RunClassicFileDialog(wxWindow* parent, const FileChooserRequest& request) {

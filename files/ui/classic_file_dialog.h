@@ -51,6 +51,8 @@ class FileDialogXP : public wxDialog {
   // selection rests, unless it is the one shown already (`force`: again).
   // A folder or a missing file clears the preview.
   void RefreshPreview(bool force);
+  // The same for a name typed in the file-name box, when the box is left.
+  void RefreshPreviewOfTypedName();
   const CString& GetPendingPreview() const { return m_pending; }
   const CString& GetLastPreviewed() const { return m_lastPreviewed; }
 
@@ -79,6 +81,7 @@ class FileDialogXP : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   // The path the preview would show now: the first selected name.
   CString CurrentPath() const;
+  void PreviewPath(const CString& path, bool force);
   // Stops a pending preview and clears the pane.
   void DropPreview();
   // Ends the dialog with the code.
@@ -100,6 +103,7 @@ class FileDialogXP : public wxDialog {
   // The pending or shown file plays in the movie window.
   bool m_previewingVideo = false;
   int m_lastViewWritten = -1;
+  CRect m_lastPlaceWritten;
   CString m_pending;
   CString m_lastPreviewed;
   std::vector<CString> m_chosen;

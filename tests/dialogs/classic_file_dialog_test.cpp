@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -147,6 +148,21 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_TRUE(preview->IsShown());
     EXPECT_TRUE(dlg->GetPendingPreview().IsEmpty());
     EXPECT_EQ(preview->GetState(), CPicture::kNoSelection);
+
+    // A name typed in the file-name box previews when the box is left.
+    wxTextCtrl* typed = nullptr;
+    for (wxWindow* child : dlg->GetFileCtrl()->GetChildren())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(child)) typed = text;
+    EXPECT_NE(typed, nullptr);
+    if (typed) {
+      typed->ChangeValue("blue.png");
+      wxFocusEvent left(wxEVT_KILL_FOCUS, typed->GetId());
+      left.SetEventObject(typed);
+      typed->GetEventHandler()->ProcessEvent(left);
+      EXPECT_EQ(dlg->GetPendingPreview().ToUtf8(), m_dir.File("blue.png"));
+      EXPECT_TRUE(PumpUntil([&] { return preview->GetState() == CPicture::kShown; }, 10));
+      EXPECT_EQ(preview->GetRequestedFile().ToUtf8(), m_dir.File("blue.png"));
+    }
 
     // The user turns the preview off and picks the details view.
     Click(dlg->GetBox(), true);
