@@ -30,6 +30,15 @@ class WxServices : public HeadlessServices {
   bool HasClipboardFormat(const CString& format) override;
 };
 
+// The name a save dialog answers for the name chosen: the request's default
+// extension appended when the name has none, or (forceExtension) when its
+// extension is another one.
+CString SavePathWithExtension(const CString& chosen, const FileChooserRequest& request);
+// That name in `path`; when it is not the name chosen and replaces a file,
+// only when the user says Yes ("... already exists. Do you want to replace
+// it?"); false asks for another name.
+bool AcceptSavePath(const CString& chosen, const FileChooserRequest& request, CString& path);
+
 // The file filter of the program's dialogs ("Movies (*.qmv)|*.qmv|All
 // files (*.*)|*.*||") in the toolkit's form (no trailing "||").
 wxString ToWxFilter(const CString& filter);

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -268,6 +269,52 @@ TEST_F(ClassicFileDialog, ASaveForcesItsExtensionAndAsksOncePerOkBeforeReplacing
   EXPECT_EQ(save.GetPathName().ToUtf8(), m_dir.File("movie.txt.qmv"));
   EXPECT_TRUE(save.GetUploadViaFTP());
   EXPECT_EQ(GetProfileInt(kSection, CString(u"ftp-41001"), -1), 1);
+}
+
+// The toolkit's save dialog asks about the name as typed; the name with the
+// extension added must not replace a file unasked.
+TEST_F(ClassicFileDialog, TheToolkitSaveDialogAsksBeforeTheNameWithItsExtensionReplacesAFile) {
+  struct Case {
+    const char* typed;
+    const char* ext;
+    bool force;
+    const char* answer;
+  };
+  const Case names[] = {
+      {"/m/a", "qmv", false, "/m/a.qmv"},      {"/m/a", ".qmv", false, "/m/a.qmv"},
+      {"/m/a.txt", "qmv", false, "/m/a.txt"},  {"/m/a.txt", "qmv", true, "/m/a.txt.qmv"},
+      {"/m/a.QMV", "qmv", true, "/m/a.QMV"},   {"/m/a", "", true, "/m/a"},
+  };
+  for (const Case& c : names) {
+    FileChooserRequest r;
+    r.save = true;
+    r.defaultExtension = CString::FromUtf8(c.ext);
+    r.forceExtension = c.force;
+    EXPECT_EQ(SavePathWithExtension(CString::FromUtf8(c.typed), r).ToUtf8(), c.answer) << c.typed;
+  }
+
+  kovrin::test::WriteFileText(m_dir.File("movie.qmv"), "old");
+  std::vector<std::string> asked;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(&host);
+    EXPECT_NE(box, nullptr);
+    if (!box) return int(wxID_CANCEL);
+    asked.push_back(std::string(box->GetMessage().utf8_str()));
+    return asked.size() == 1 ? int(wxID_NO) : int(wxID_YES);
+  });
+  FileChooserRequest save;
+  save.save = true;
+  save.defaultExtension = CString(u"qmv");
+  CString path;
+  EXPECT_FALSE(AcceptSavePath(CString::FromUtf8(m_dir.File("movie")), save, path)) << "No: another name";
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(m_dir.File("movie.qmv") + " already exists"), std::string::npos) << asked[0];
+  EXPECT_TRUE(AcceptSavePath(CString::FromUtf8(m_dir.File("movie")), save, path)) << "Yes";
+  EXPECT_EQ(path.ToUtf8(), m_dir.File("movie.qmv"));
+  EXPECT_TRUE(AcceptSavePath(CString::FromUtf8(m_dir.File("other")), save, path)) << "a new file: nothing to ask";
+  EXPECT_TRUE(AcceptSavePath(CString::FromUtf8(m_dir.File("movie.qmv")), save, path))
+      << "the name as typed: the dialog itself asked";
+  EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(ClassicFileDialog, ASavedPlaceOffTheMonitorIsCentred) {
