@@ -516,7 +516,9 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 }
 
 void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
+  m_pOpeningMenu = e.GetMenu();
   PrepareMenus();
+  m_pOpeningMenu = nullptr;
   e.Skip();
 }
 
@@ -539,6 +541,14 @@ void AppendContentFileMenu(wxMenu& menu, const SFileMenu& model) {
       menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
     }
   }
+}
+
+// Whether `menu` is `outer` or lies inside it: a menu that is opening keeps
+// its items.
+bool IsMenuWithin(const wxMenu* menu, const wxMenu* outer) {
+  for (; menu; menu = menu->GetParent())
+    if (menu == outer) return true;
+  return false;
 }
 
 // Empties `menu` and fills it with the kind's tree (scanned when it is
@@ -585,17 +595,22 @@ void CDorvoFrame::PrepareMenus() {
     // An empty list offers nothing to open.
     if (m_pRecentItem) m_pRecentItem->Enable(m_pRecentMenu->GetMenuItemCount() > 0);
   }
-  if (m_pSamplesMenu)
+  // The content menus are refilled before they open, never while they (or
+  // a folder inside them) are opening.
+  if (m_pSamplesMenu && !IsMenuWithin(m_pOpeningMenu, m_pSamplesMenu))
     FillContentFileMenu(*m_pSamplesMenu, EContentTree::kSamples, cmd::kSamplesPlaceholder, cmd::kSampleFirst,
                         cmd::kSampleLast);
   if (m_pWindowMenu) {
-    while (m_pWindowMenu->GetMenuItemCount()) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(0));
-    // The layout files first, then the open movies.
-    auto* layouts = new wxMenu;
-    FillContentFileMenu(*layouts, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
-                        cmd::kLayoutLast);
-    m_pWindowMenu->AppendSubMenu(layouts, "&Layouts");
-    m_pWindowMenu->AppendSeparator();
+    // The layout files first (a submenu that stays), then the open movies.
+    if (!m_pLayoutsMenu) {
+      m_pLayoutsMenu = new wxMenu;
+      m_pWindowMenu->Insert(0, wxID_ANY, "&Layouts", m_pLayoutsMenu);
+      m_pWindowMenu->InsertSeparator(1);
+    }
+    if (!IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
+      FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
+                          cmd::kLayoutLast);
+    while (m_pWindowMenu->GetMenuItemCount() > 2) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(2));
     const std::vector<CDorvoDoc*> docs = WindowListDocuments();
     CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     for (int i = 0; i < int(docs.size()) && i < 10; ++i) {

@@ -147,8 +147,12 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
-  // The Help menu's samples, filled from the samples tree when it opens.
+  // The Help menu's samples and the Window menu's layouts, filled from
+  // their trees when the menus open.
   wxMenu* m_pSamplesMenu = nullptr;
+  wxMenu* m_pLayoutsMenu = nullptr;
+  // The menu whose opening is being prepared.
+  wxMenu* m_pOpeningMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;
