@@ -318,6 +318,9 @@ CString GetContentTreeBuiltInFolder(EContentTree kind) {
 
 CString GetContentTreeActiveFolder(EContentTree kind) {
   if (kind == EContentTree::kSamples) {
+    // The samples installed with the program (beside it or in its data).
+    const CString installed = FindInstalledDataFolder(LoadString(8153));
+    if (!installed.IsEmpty()) return WithSlash(installed);
     return CFileSpec(CFileSpec::kProgramFolder).GetDriveAndPath() + LoadString(8153) + u"/";
   }
   std::unique_ptr<CFileLocation> location = LocationOf(kind);

@@ -172,6 +172,10 @@ void ScriptedServices::SetStatusText(const CString& text) { statusTexts.push_bac
 
 std::vector<CString> ScriptedServices::ChooseFiles(const FileChooserRequest& request) {
   fileRequests.push_back(request);
+  if (!fileStateAnswers.empty()) {
+    if (request.state) *request.state = fileStateAnswers.front();
+    fileStateAnswers.pop_front();
+  }
   if (fileAnswers.empty()) return {};
   std::vector<CString> r = std::move(fileAnswers.front());
   fileAnswers.pop_front();

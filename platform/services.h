@@ -97,6 +97,23 @@ struct FileChooserRequest {
   CString fileName;          // initial name
   CString defaultExtension;  // added to a typed name that has none (save)
   bool promptOverwrite = true;
+  // The program's own file dialog: a preview pane beside the file list with
+  // its "Show preview" box, or a "Queue for FTP upload" box. Its list view
+  // is remembered per location (0: none).
+  bool previewPane = false;
+  bool uploadBox = false;
+  // The chosen name always ends in the default extension (a name ending in
+  // another one gets it appended), before the overwrite question.
+  bool forceExtension = false;
+  int locationId = 0;
+  // In: what the dialog starts with; out: how the user left it, after OK
+  // and after Cancel. Null: nothing comes back.
+  struct State {
+    bool showPreview = true;
+    bool uploadViaFtp = false;
+    int filterIndex = 0;
+  };
+  State* state = nullptr;
 };
 
 struct ProcessRequest {
@@ -196,6 +213,9 @@ class ScriptedServices : public UserServices {
   std::vector<CString> statusTexts;
   unsigned modifierKeys = 0;
   std::deque<std::vector<CString>> fileAnswers;
+  // How the user leaves the file dialog's boxes, one per dialog (none: as
+  // they were).
+  std::deque<FileChooserRequest::State> fileStateAnswers;
   std::vector<FileChooserRequest> fileRequests;
   std::deque<CString> folderAnswers;
   std::vector<CString> folderRequests;  // titles

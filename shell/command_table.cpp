@@ -304,7 +304,7 @@ const std::vector<Menu>& MainMenus() {
       // The window list fills this menu when it opens.
       {"&Window", {}},
       {"&Help",
-       {{kHelpFinder, "&Help Topics"}, {kTutorials, "&Tutorials"}, {0}, {kWebSite, "Kovrin on the &Web"},
+       {{kHelpFinder, "&Help Topics"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {0}, {kWebSite, "Kovrin on the &Web"},
         {kSupportForum, "Support &Forum"}, {kMemberSite, "&Member Site"}, {kAboutSwf, "About Fla&sh"}, {kCheckForUpdate, "Check for &Update"},
         {kAppAbout, "&About Kovrin..."}}},
   };
@@ -316,7 +316,7 @@ std::vector<UINT> MainMenuCommands() {
   auto walk = [&](auto& self, const std::vector<MenuItem>& items) -> void {
     for (const MenuItem& i : items) {
       if (!i.submenu.empty()) self(self, i.submenu);
-      else if (i.id && i.id != kRecentMoviesPlaceholder) out.push_back(i.id);
+      else if (i.id && i.id != kRecentMoviesPlaceholder && i.id != kSamplesPlaceholder) out.push_back(i.id);
     }
   };
   for (const Menu& m : MainMenus()) walk(walk, m.items);

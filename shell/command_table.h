@@ -41,6 +41,14 @@ enum : UINT {
   kRecentProjectsPlaceholder = 33398,
   kWindowListFirst = 35900,
   kWindowListLast = 35909,
+  // The layouts and samples menus: a placeholder each, replaced by the
+  // content tree's files, one command a file.
+  kLayoutsPlaceholder = 33547,
+  kLayoutFirst = 35910,
+  kLayoutLast = 35919,
+  kSamplesPlaceholder = 33400,
+  kSampleFirst = 36000,
+  kSampleLast = 37899,
   kToggleToolbar = 59392,
   kToggleStatusBar = 59393,
   kCustomize = 34098,

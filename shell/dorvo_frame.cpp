@@ -49,6 +49,7 @@
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
 #include "files/file_tree.h"
+#include "files/ui/classic_file_dialog.h"
 #include "publish/export_panel_window.h"
 #include "publish/export_sheet.h"
 #include "publish/publish_commands.h"
@@ -58,6 +59,7 @@
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/wx_services.h"
 #include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
@@ -98,6 +100,10 @@ struct CDorvoFrame::WizardStore {
 BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_COMMAND_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnLayoutFile)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_COMMAND_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnSampleFile)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(publish_cmd::kExportPanel, &CDorvoFrame::OnExportPanel)
@@ -584,6 +590,9 @@ int CDorvoFrame::CreateBars() {
   // The components browser and the parameters of the selected component.
   if (!CreateDockingPanel(new CComponentsPage, "Components", 0, 0)) return -1;
   if (!CreateDockingPanel(new CPropListPage, "Parameters", 0, 0)) return -1;
+  // File dialogs that want a preview pane or the upload box are the
+  // program's own.
+  SetClassicFileChooser(&RunClassicFileDialog);
   // The content the frame's menus list, read once now.
   for (EContentTree kind : {EContentTree::kSamples, EContentTree::kLayouts, EContentTree::kEffects, EContentTree::kFilters})
     ReloadContentTree(kind);
@@ -633,6 +642,9 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
         // Filled for the selected object each time the menus open.
         m_pEffectMenu = effect_menus::MakeEffectMenuFor(nullptr);
         menu->AppendSubMenu(m_pEffectMenu, wxString::FromUTF8(item.text));
+      } else if (item.id == cmd::kSamplesPlaceholder) {
+        m_pSamplesMenu = new wxMenu;
+        menu->AppendSubMenu(m_pSamplesMenu, wxString::FromUTF8(item.text));
       } else if (item.id == cmd::kRecentMoviesPlaceholder) {
         m_pRecentMenu = new wxMenu;
         m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
@@ -679,7 +691,9 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 }
 
 void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
+  m_pOpeningMenu = e.GetMenu();
   PrepareMenus();
+  m_pOpeningMenu = nullptr;
   e.Skip();
 }
 
@@ -687,6 +701,42 @@ namespace {
 
 std::vector<CDorvoDoc*> WindowListDocuments() {
   return GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, false);
+}
+
+// The menu items of a content tree's menu model, sub-folders as submenus.
+void AppendContentFileMenu(wxMenu& menu, const SFileMenu& model) {
+  for (const SFileMenuItem& item : model.items) {
+    if (item.popup) {
+      auto* sub = new wxMenu;
+      AppendContentFileMenu(*sub, *item.popup);
+      menu.AppendSubMenu(sub, ToWx(item.text));
+    } else if (item.IsSeparator()) {
+      menu.AppendSeparator();
+    } else {
+      menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
+    }
+  }
+}
+
+// Whether `menu` is `outer` or lies inside it: a menu that is opening keeps
+// its items.
+bool IsMenuWithin(const wxMenu* menu, const wxMenu* outer) {
+  for (; menu; menu = menu->GetParent())
+    if (menu == outer) return true;
+  return false;
+}
+
+// Empties `menu` and fills it with the kind's tree (scanned when it is
+// still empty), its files as the commands first..last; one disabled item
+// says when there is nothing to list.
+void FillContentFileMenu(wxMenu& menu, EContentTree kind, UINT placeholder, UINT first, UINT last) {
+  while (menu.GetMenuItemCount()) menu.Destroy(menu.FindItemByPosition(0));
+  LoadContentTreeIfEmpty(kind);
+  SFileMenu model;
+  model.Add(CString(u"-"), placeholder);
+  GetContentTree(kind).FillMenu(model, placeholder, first, last);
+  AppendContentFileMenu(menu, model);
+  if (!menu.GetMenuItemCount()) menu.Append(wxID_ANY, "(None)")->Enable(false);
 }
 
 }  // namespace
@@ -720,8 +770,22 @@ void CDorvoFrame::PrepareMenus() {
     // An empty list offers nothing to open.
     if (m_pRecentItem) m_pRecentItem->Enable(m_pRecentMenu->GetMenuItemCount() > 0);
   }
+  // The content menus are refilled before they open, never while they (or
+  // a folder inside them) are opening.
+  if (m_pSamplesMenu && !IsMenuWithin(m_pOpeningMenu, m_pSamplesMenu))
+    FillContentFileMenu(*m_pSamplesMenu, EContentTree::kSamples, cmd::kSamplesPlaceholder, cmd::kSampleFirst,
+                        cmd::kSampleLast);
   if (m_pWindowMenu) {
-    while (m_pWindowMenu->GetMenuItemCount()) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(0));
+    // The layout files first (a submenu that stays), then the open movies.
+    if (!m_pLayoutsMenu) {
+      m_pLayoutsMenu = new wxMenu;
+      m_pWindowMenu->Insert(0, wxID_ANY, "&Layouts", m_pLayoutsMenu);
+      m_pWindowMenu->InsertSeparator(1);
+    }
+    if (!IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
+      FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
+                          cmd::kLayoutLast);
+    while (m_pWindowMenu->GetMenuItemCount() > 2) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(2));
     const std::vector<CDorvoDoc*> docs = WindowListDocuments();
     CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     for (int i = 0; i < int(docs.size()) && i < 10; ++i) {
@@ -753,6 +817,23 @@ void CDorvoFrame::OnWindowList(UINT id) {
 }
 
 void CDorvoFrame::OnUpdateWindowList(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CDorvoFrame::OnLayoutFile(UINT id) {
+  CFileSpec file;
+  if (GetFileForCommand(id, file)) ImportLayoutFile(file.GetFullPath());
+}
+
+void CDorvoFrame::OnSampleFile(UINT id) {
+  CFileSpec file;
+  if (!GetFileForCommand(id, file) || !m_pMovies) return;
+  // Samples added since the menu was made show the next time it opens.
+  ReloadContentTree(EContentTree::kSamples);
+  if (!FileExists(file)) {
+    AfxMessageBox(file.GetFullPath() + u"\n" + LoadString(6151), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  m_pMovies->OpenDocumentFile(file.GetFullPath());
+}
 
 void CDorvoFrame::OnToggleStatusBar() {
   if (wxStatusBar* s = GetStatusBar()) {

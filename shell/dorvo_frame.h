@@ -116,6 +116,10 @@ class CDorvoFrame : public CXMainFrame {
  protected:
   void OnWindowList(UINT id);
   void OnUpdateWindowList(CCmdUI* ui);
+  // A layout file of the Window menu's Layouts: the panels as it holds them.
+  void OnLayoutFile(UINT id);
+  // A sample movie of the Help menu's Samples: it opens.
+  void OnSampleFile(UINT id);
   void OnToggleStatusBar();
   void OnUpdateToggleStatusBar(CCmdUI* ui);
   void OnUpdatePositionPane(CCmdUI* ui);
@@ -168,6 +172,12 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
+  // The Help menu's samples and the Window menu's layouts, filled from
+  // their trees when the menus open.
+  wxMenu* m_pSamplesMenu = nullptr;
+  wxMenu* m_pLayoutsMenu = nullptr;
+  // The menu whose opening is being prepared.
+  wxMenu* m_pOpeningMenu = nullptr;
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;

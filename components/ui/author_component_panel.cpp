@@ -18,6 +18,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "files/file_dialog.h"
 #include "model/component_hooks.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
@@ -354,7 +355,7 @@ wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& colu
         FileChooserRequest r;
         r.filter = CString(kDefinitionFilter);
         r.defaultExtension = CString(u"xml");
-        const std::vector<CString> files = Services().ChooseFiles(r);
+        const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
         if (!files.empty()) ImportList(grid, files.front());
         break;
       }
@@ -363,7 +364,7 @@ wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& colu
         r.save = true;
         r.filter = CString(kDefinitionFilter);
         r.defaultExtension = CString(u"xml");
-        const std::vector<CString> files = Services().ChooseFiles(r);
+        const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
         if (!files.empty()) ExportList(grid, files.front());
         break;
       }
@@ -812,7 +813,7 @@ void CAuthorComponentPanel::OnImportAll() {
   FileChooserRequest r;
   r.filter = CString(kDefinitionFilter);
   r.defaultExtension = CString(u"xml");
-  const std::vector<CString> files = Services().ChooseFiles(r);
+  const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
   if (!files.empty()) ImportAll(files.front());
 }
 
@@ -821,7 +822,7 @@ void CAuthorComponentPanel::OnExportAll() {
   r.save = true;
   r.filter = CString(kDefinitionFilter);
   r.defaultExtension = CString(u"xml");
-  const std::vector<CString> files = Services().ChooseFiles(r);
+  const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
   if (!files.empty()) ExportAll(files.front());
 }
 

@@ -8,6 +8,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "files/file_dialog.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -166,7 +167,9 @@ bool SaveFilterPreset(const CFilter& filter, CString& path) {
   request.folder = CString::FromUtf8(where.parent_path().string());
   request.fileName = CString::FromUtf8(where.filename().string());
   request.defaultExtension = CString(u".qft");
-  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  // It starts beside the preset the filter came from, or in the filters
+  // folder; the location keeps the folder for the next open.
+  const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kFilterPresets, 0, true);
   if (chosen.empty() || chosen.front().IsEmpty()) return false;
   path = chosen.front();
   const bool written = WriteFilterPresetFile(filter, path);

@@ -13,6 +13,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "files/file_dialog.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
 #include "imaging/filter_list.h"
@@ -307,7 +308,7 @@ void CFilterListPage::OnInsertCommand(int command) {
     request.title = CString(u"Browse");
     request.filter = LoadString(7865);
     request.folder = GetContentTreeActiveFolder(EContentTree::kFilters);
-    const std::vector<CString> files = Services().ChooseFiles(request);
+    const std::vector<CString> files = ChooseFilesAt(request, CFileDialogEx::kFilterPresets);
     if (files.empty()) {
       m_pendingSelection = false;
       return;

@@ -20,6 +20,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "files/file_dialog.h"
 #include "imaging/bits_core.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -641,7 +642,7 @@ void CImagePropertiesDialog::OnOpenImage() {
   request.title = LoadString(7567);
   request.filter = LoadString(7435);
   request.filterIndex = 5;
-  const std::vector<CString> files = Services().ChooseFiles(request);
+  const std::vector<CString> files = ChooseFilesAt(request, CFileDialogEx::kImages);
   if (files.empty()) return;
   SetSourceFile(files.front(), true, 0);
 }

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 
 #include "media/external_obj.h"
+#include "files/file_dialog.h"
 #include "media/media_stream_obj.h"
 #include "model/button_obj.h"
 #include "platform/services.h"
@@ -151,7 +152,8 @@ void CObjectPage::CreateMediaBox() {
     request.filter = streams.front()->IsVideoObj()
                          ? CString(u"Video files (*.flv;*.avi;*.mp4;*.mov)|*.flv;*.avi;*.mp4;*.mov|All files (*.*)|*.*||")
                          : CString(u"Sound files (*.wav;*.mp3)|*.wav;*.mp3|All files (*.*)|*.*||");
-    const std::vector<CString> files = Services().ChooseFiles(request);
+    const std::vector<CString> files = ChooseFilesAt(
+        request, streams.front()->IsVideoObj() ? CFileDialogEx::kVideo : CFileDialogEx::kAudio);
     if (!files.empty()) media_page::Import(GetMovie(), streams, files.front());
   });
   details->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -443,7 +445,7 @@ void CObjectPage::CreateExternalBox() {
     FileChooserRequest request;
     request.title = CString(u"Browse for external video");
     request.filter = CString(u"Adobe Flash Video (*.flv)|*.flv||");
-    const std::vector<CString> files = Services().ChooseFiles(request);
+    const std::vector<CString> files = ChooseFilesAt(request, CFileDialogEx::kExternalVideo);
     if (files.empty()) return;
     url->ChangeValue(ToWx(files.front()));
     if (!ApplyExternalBox()) RefreshPanel();

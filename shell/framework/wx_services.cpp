@@ -11,6 +11,7 @@
 #include <wx/richmsgdlg.h>
 #include <wx/utils.h>
 
+#include "platform/resources.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/wx_convert.h"
 
@@ -141,8 +142,21 @@ unsigned WxServices::GetModifierKeys() {
   return m;
 }
 
+namespace {
+constexpr UINT kFileExistsText = 6196;
+constexpr UINT kSaveAsCaption = 6300;
+
+ClassicFileChooser& ClassicChooser() {
+  static ClassicFileChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+void SetClassicFileChooser(ClassicFileChooser chooser) { ClassicChooser() = std::move(chooser); }
+
 std::vector<CString> WxServices::ChooseFiles(const FileChooserRequest& request) {
   if (!wxTheApp) return {};
+  if ((request.previewPane || request.uploadBox) && ClassicChooser()) return ClassicChooser()(DialogParent(), request);
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.save && request.promptOverwrite) style |= wxFD_OVERWRITE_PROMPT;
   if (!request.save && request.multiple) style |= wxFD_MULTIPLE;
@@ -151,19 +165,48 @@ std::vector<CString> WxServices::ChooseFiles(const FileChooserRequest& request) 
                    request.filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr) : ToWxFilter(request.filter),
                    style);
   dlg.SetFilterIndex(request.filterIndex);
-  if (RunModalDialog(dlg) != wxID_OK) return {};
-  std::vector<CString> out;
-  if (request.multiple && !request.save) {
-    wxArrayString paths;
-    dlg.GetPaths(paths);
-    for (const wxString& p : paths) out.push_back(FromWx(p));
-  } else {
-    CString path = FromWx(dlg.GetPath());
-    if (request.save && !request.defaultExtension.IsEmpty() && ExtensionOfPath(path).IsEmpty())
-      path += CString(u".") + request.defaultExtension;
+  for (;;) {
+    const int answer = RunModalDialog(dlg);
+    if (request.state) request.state->filterIndex = dlg.GetFilterIndex();
+    if (answer != wxID_OK) return {};
+    std::vector<CString> out;
+    if (request.multiple && !request.save) {
+      wxArrayString paths;
+      dlg.GetPaths(paths);
+      for (const wxString& p : paths) out.push_back(FromWx(p));
+      return out;
+    }
+    const CString chosen = FromWx(dlg.GetPath());
+    CString path = chosen;
+    if (request.save && !AcceptSavePath(chosen, request, path)) {
+      dlg.SetPath(ToWx(chosen));
+      continue;
+    }
     out.push_back(path);
+    return out;
   }
-  return out;
+}
+
+bool AcceptSavePath(const CString& chosen, const FileChooserRequest& request, CString& path) {
+  path = SavePathWithExtension(chosen, request);
+  // The dialog asked about the name as typed; the name with its extension
+  // added is another file, which is not replaced without asking either.
+  if (path == chosen || !request.promptOverwrite || !wxFileExists(ToWx(path))) return true;
+  MessageBoxRequest ask;
+  ask.text = FormatString(kFileExistsText, path);
+  ask.caption = LoadString(kSaveAsCaption);
+  ask.style = MB_YESNO | MB_ICONWARNING;
+  return Services().ShowMessageBox(ask).answer == IDYES;
+}
+
+CString SavePathWithExtension(const CString& chosen, const FileChooserRequest& request) {
+  CString ext = request.defaultExtension;
+  if (!ext.IsEmpty() && ext[0] == u'.') ext = ext.Mid(1);
+  if (ext.IsEmpty() || chosen.IsEmpty()) return chosen;
+  const CString dotted = CString(u".") + ext;
+  const CString has = ExtensionOfPath(chosen);
+  if (request.forceExtension ? has.CompareNoCase(dotted) != 0 : has.IsEmpty()) return chosen + dotted;
+  return chosen;
 }
 
 CString WxServices::ChooseFolder(const CString& title, const CString& initialFolder) {

@@ -13,6 +13,7 @@
 #include "platform/services.h"
 
 class wxDialog;
+class wxWindow;
 
 class WxServices : public HeadlessServices {
  public:
@@ -29,6 +30,15 @@ class WxServices : public HeadlessServices {
   bool HasClipboardFormat(const CString& format) override;
 };
 
+// The name a save dialog answers for the name chosen: the request's default
+// extension appended when the name has none, or (forceExtension) when its
+// extension is another one.
+CString SavePathWithExtension(const CString& chosen, const FileChooserRequest& request);
+// That name in `path`; when it is not the name chosen and replaces a file,
+// only when the user says Yes ("... already exists. Do you want to replace
+// it?"); false asks for another name.
+bool AcceptSavePath(const CString& chosen, const FileChooserRequest& request, CString& path);
+
 // The file filter of the program's dialogs ("Movies (*.qmv)|*.qmv|All
 // files (*.*)|*.*||") in the toolkit's form (no trailing "||").
 wxString ToWxFilter(const CString& filter);
@@ -37,3 +47,10 @@ wxString ToWxFilter(const CString& filter);
 // code the dialog would have ended with.
 int RunModalDialog(wxDialog& dialog);
 void SetModalHookForTesting(std::function<int(wxDialog&)> hook);
+
+// The program's own file dialog, which a request with a preview pane or an
+// upload box asks for; installed by the program at start-up (without it
+// the toolkit's dialog serves every request). It answers the chosen paths,
+// none after Cancel, and fills the request's state.
+using ClassicFileChooser = std::function<std::vector<CString>(wxWindow* parent, const FileChooserRequest& request)>;
+void SetClassicFileChooser(ClassicFileChooser chooser);

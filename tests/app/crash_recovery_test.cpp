@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "support/artifacts.h"
+#include "support/x_titles.h"
 
 extern char** environ;
 
@@ -73,17 +75,35 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, KOVRIN_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(home.File("run/kovrin/instance")); }, 30));
-  Pump(2);
-  // The user makes a new movie and inserts a scene: unsaved changes. The
-  // program's window is the newest, on top where the pointer is.
+  // The program's main window, found by its title on the display (a loaded
+  // machine takes its time to show it); the keys go where the pointer is.
+  test_support::XTopWindow window;
+  auto programWindow = [&](bool modified) {
+    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
+      if (w.pid == long(pid) && w.title.find("Kovrin") != std::string::npos && w.width > 300 &&
+          (!modified || w.title.find("* - ") != std::string::npos)) {
+        window = w;
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return programWindow(false); }, 60)) << "the program shows its window";
+  Pump(0.5);
+  // The user makes a new movie and inserts a scene: unsaved changes, which
+  // the title marks.
   wxUIActionSimulator sim;
-  sim.MouseMove(400, 300);
+  sim.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
   Pump(0.3);
   sim.Char('N', wxMOD_CONTROL);
-  Pump(1.5);
-  sim.Char(WXK_F5, wxMOD_SHIFT);
-  Pump(1.5);
-  ::kill(pid, SIGSEGV);
+  Pump(0.5);
+  for (int tries = 0; tries < 3 && !programWindow(true); ++tries) {
+    sim.Char(WXK_F5, wxMOD_SHIFT);
+    PumpUntil([&] { return programWindow(true); }, 20);
+  }
+  ASSERT_TRUE(programWindow(true)) << "the movie has changes: " << window.title;
+  // The fault happens on the program's user-interface thread (a signal to
+  // the process could reach any of its threads).
+  ::syscall(SYS_tgkill, pid, pid, SIGSEGV);
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

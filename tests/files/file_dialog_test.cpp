@@ -88,6 +88,163 @@ TEST_F(FileDialogs, FilterIndexFixedFolderAndForcedExtension) {
   EXPECT_EQ(several.GetPathNames().size(), 2u);
 }
 
+// What each option bit keeps, after OK and after Cancel, and where.
+TEST_F(FileDialogs, TheBoxesAndTheFilterAreKeptPerLocationAfterOkAndCancel) {
+  const CString section(u"FileDialog");
+  struct Case {
+    const char* what;
+    bool open;
+    int options;
+    bool choose;                      // OK with a file, else Cancel
+    FileChooserRequest::State left;   // how the user leaves the dialog
+    const char16_t* key;              // the value written
+    int written;                      // -1: not written
+    bool locationWritten;
+  };
+  const Case cases[] = {
+      {"preview off, Cancel", true, CFileDialogEx::kPreview, false, {false, false, 0}, u"Preview-1-41004", 0, false},
+      {"preview on, OK", true, CFileDialogEx::kPreview, true, {true, false, 0}, u"Preview-1-41004", 1, true},
+      {"a save dialog's own preview key", false, CFileDialogEx::kPreview, false, {false, false, 0},
+       u"Preview-0-41004", 0, false},
+      {"upload box, Cancel", false, CFileDialogEx::kUploadCheck, false, {true, true, 0}, u"ftp-41004", 1, false},
+      {"filter index, Cancel", true, CFileDialogEx::kRememberFilter, false, {true, false, 2}, u"Findex-1-41004", 2,
+       false},
+      {"filter index of a save dialog", false, CFileDialogEx::kRememberFilter, true, {true, false, 4},
+       u"Findex-0-41004", 4, true},
+      {"no bits: the preview is not kept", true, 0, false, {false, false, 3}, u"Preview-1-41004", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteProfileSection(section);
+    CFileDialogEx dlg(c.open, CString(), CString(), false, CString(), c.options);
+    dlg.SetLocationId(CFileDialogEx::kImages);
+    S().fileStateAnswers.push_back(c.left);
+    if (c.choose) S().fileAnswers.push_back({CString::FromUtf8(m_work.File("x.png"))});
+    EXPECT_EQ(dlg.DoModal(), c.choose ? IDOK : IDCANCEL);
+    const FileChooserRequest& asked = S().fileRequests.back();
+    EXPECT_EQ(asked.previewPane, (c.options & CFileDialogEx::kPreview) != 0);
+    EXPECT_EQ(asked.uploadBox, (c.options & CFileDialogEx::kUploadCheck) != 0);
+    EXPECT_EQ(asked.locationId, CFileDialogEx::kImages);
+    EXPECT_EQ(GetProfileInt(section, CString(c.key), -1), c.written);
+    EXPECT_EQ(!CFileDialogEx::LoadFileDialogLocation(CFileDialogEx::kImages).IsEmpty(), c.locationWritten);
+  }
+
+  // Read back when the location is set: the preview shown unless turned off,
+  // the upload box off unless turned on; a location 0 reads nothing.
+  DeleteProfileSection(section);
+  CFileDialogEx fresh(true, CString(), CString(), false, CString(), CFileDialogEx::kPreview);
+  fresh.SetLocationId(CFileDialogEx::kImages);
+  EXPECT_TRUE(fresh.GetShowPreview());
+  WriteProfileInt(section, CString(u"Preview-1-41004"), 0);
+  WriteProfileInt(section, CString(u"ftp-41004"), 1);
+  CFileDialogEx off(true, CString(), CString(), false, CString(), CFileDialogEx::kPreview);
+  off.SetLocationId(CFileDialogEx::kImages);
+  EXPECT_FALSE(off.GetShowPreview());
+  S().fileStateAnswers.clear();
+  EXPECT_EQ(off.DoModal(), IDCANCEL);
+  CFileDialogEx upload(false, CString(), CString(), false, CString(), CFileDialogEx::kUploadCheck);
+  upload.SetLocationId(CFileDialogEx::kImages);
+  EXPECT_TRUE(upload.GetUploadViaFTP());
+  CFileDialogEx none(true, CString(), CString(), false, CString(), CFileDialogEx::kPreview | CFileDialogEx::kRememberFilter);
+  none.SetLocationId(0);
+  EXPECT_EQ(none.DoModal(), IDCANCEL);
+  EXPECT_EQ(GetProfileEntries(section).size(), 2u) << "a dialog without a location keeps nothing";
+}
+
+TEST(FileDialogRules, ForcedExtensionVideoFilesAndPlacesOffTheMonitor) {
+  struct Named {
+    const char16_t* name;
+    const char16_t* ext;
+    const char16_t* result;
+  };
+  const Named names[] = {
+      {u"/m/a.txt", u"qmv", u"/m/a.txt.qmv"}, {u"/m/a.txt", u".qmv", u"/m/a.txt.qmv"},
+      {u"/m/a.QMV", u"qmv", u"/m/a.QMV"},     {u"/m/a", u"qmv", u"/m/a.qmv"},
+      {u"/m/a.qmv", u"", u"/m/a.qmv"},        {u"/m.d/a", u"swf", u"/m.d/a.swf"},
+  };
+  for (const Named& n : names)
+    EXPECT_EQ(ForceDefaultExtension(CString(n.name), CString(n.ext)), CString(n.result)) << CString(n.name).ToUtf8();
+
+  for (const char16_t* video : {u"a.avi", u"a.MOV", u"a.mpeg", u"a.qt", u"a.moov", u"a.wm", u"a.asf", u"a.wmv", u"a.mpg"})
+    EXPECT_TRUE(IsVideoPreviewPath(CString(video))) << CString(video).ToUtf8();
+  for (const char16_t* other : {u"a.png", u"a.swf", u"a.flv", u"avi", u"a.avi.txt"})
+    EXPECT_FALSE(IsVideoPreviewPath(CString(other))) << CString(other).ToUtf8();
+
+  const CRect monitor(0, 0, 1280, 1024);
+  const int caption = 20;
+  struct Place {
+    CRect place;
+    bool off;
+  };
+  const Place places[] = {
+      {CRect(100, 100, 700, 500), false},
+      {CRect(-600, 100, 9, 500), true},      // right edge left of the monitor's left + 10
+      {CRect(-600, 100, 10, 500), false},    // ... exactly at it
+      {CRect(1271, 100, 1871, 500), true},   // left edge right of the right - 10
+      {CRect(1270, 100, 1870, 500), false},
+      {CRect(100, -20, 700, 380), true},     // top at the monitor's top less a caption
+      {CRect(100, -19, 700, 381), false},
+      {CRect(100, 1020, 700, 1420), true},   // top at the bottom - 4
+      {CRect(100, 1019, 700, 1419), false},
+  };
+  for (const Place& p : places)
+    EXPECT_EQ(FileDialogPlaceIsOffMonitor(p.place, monitor, caption), p.off)
+        << p.place.left << "," << p.place.top << "," << p.place.right << "," << p.place.bottom;
+}
+
+TEST_F(FileDialogs, TheListViewIsKeptPerLocationAndThePlaceForAll) {
+  EXPECT_EQ(LoadFileDialogViewMode(true, CFileDialogEx::kImages), kViewList) << "the list view by default";
+  SaveFileDialogViewMode(true, CFileDialogEx::kImages, kViewDetails);
+  SaveFileDialogViewMode(false, CFileDialogEx::kImages, kViewIcons);
+  SaveFileDialogViewMode(true, 0, kViewIcons);
+  EXPECT_EQ(LoadFileDialogViewMode(true, CFileDialogEx::kImages), kViewDetails);
+  EXPECT_EQ(LoadFileDialogViewMode(false, CFileDialogEx::kImages), kViewIcons) << "open and save apart";
+  EXPECT_EQ(GetProfileInt(CString(u"FileDialog"), CString(u"ViewMode-1-41004"), -1), kViewDetails);
+  EXPECT_EQ(GetProfileEntries(CString(u"FileDialog")).size(), 2u) << "no location: no view kept";
+
+  CRect place;
+  EXPECT_FALSE(LoadFileDialogPlace(place));
+  SaveFileDialogPlace(CRect(-5, 20, 700, 540));
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(GetProfileBinary(CString(u"FileDialog"), CString(u"Pos"), bytes));
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes[0], 0xFB) << "little-endian 32-bit edges";
+  EXPECT_EQ(bytes[3], 0xFF);
+  EXPECT_EQ(bytes[4], 20);
+  ASSERT_TRUE(LoadFileDialogPlace(place));
+  EXPECT_EQ(place, CRect(-5, 20, 700, 540));
+  const BYTE shorter[12] = {};
+  WriteProfileBinary(CString(u"FileDialog"), CString(u"Pos"), shorter, 12);
+  EXPECT_FALSE(LoadFileDialogPlace(place)) << "a value of another length is not a place";
+}
+
+TEST_F(FileDialogs, ARequestAtALocationStartsWhereTheLastOneEndedUnlessItsFolderWins) {
+  FileChooserRequest request;
+  request.title = CString(u"Browse");
+  request.filter = CString(u"Filters (*.qft)|*.qft||");
+  request.folder = CString::FromUtf8(m_docs.File("filters"));
+  request.filterIndex = 2;
+  S().fileAnswers.push_back({CString::FromUtf8(m_work.File("glow.qft"))});
+  const std::vector<CString> first = ChooseFilesAt(request, CFileDialogEx::kFilterPresets);
+  ASSERT_EQ(first.size(), 1u);
+  const FileChooserRequest& asked = S().fileRequests.back();
+  EXPECT_EQ(asked.folder.ToUtf8(), m_docs.File("filters") + "/") << "nothing remembered: the request's folder";
+  EXPECT_EQ(asked.title, CString(u"Browse"));
+  EXPECT_EQ(asked.filterIndex, 2);
+  EXPECT_EQ(asked.locationId, CFileDialogEx::kFilterPresets);
+
+  S().fileAnswers.push_back({});
+  EXPECT_TRUE(ChooseFilesAt(request, CFileDialogEx::kFilterPresets).empty());
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_work.path() + "/") << "where the last choice was";
+
+  request.save = true;
+  request.folder = CString::FromUtf8(m_docs.path());
+  S().fileAnswers.push_back({});
+  ChooseFilesAt(request, CFileDialogEx::kFilterPresets, 0, true);
+  EXPECT_EQ(S().fileRequests.back().folder.ToUtf8(), m_docs.path() + "/") << "the request's folder wins";
+  EXPECT_TRUE(S().fileRequests.back().save);
+}
+
 TEST_F(FileDialogs, MovieDialogsStartWhereTheLastOneEndedAndKeepNothingInTheProfile) {
   const CString start = CFileDialogEx::GetMovieDialogFolder();
   ASSERT_FALSE(start.IsEmpty()) << "at first the working folder";

@@ -1,0 +1,63 @@
+// CMoviePreview: the window in which the file dialog plays a video file's
+// pictures, fitted into it with their aspect ratio on black. The pictures
+// are read on a thread of their own, already scaled to the window, so that
+// the dialog stays responsive; playing starts with the first picture read
+// and loops once the whole file (or as much as a preview keeps) is read.
+#pragma once
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CMoviePreview : public wxWindow {
+ public:
+  // At most this many pictures, and bytes of them, are kept of a file.
+  static constexpr int kMaxPictures = 600;
+  static constexpr size_t kMaxBytes = size_t(64) << 20;
+
+  CMoviePreview(wxWindow* parent, int id);
+  ~CMoviePreview() override;
+
+  // Starts reading the file's video; false when it holds none.
+  bool Open(const CString& path);
+  void Play();
+  // Stops and goes back to the first picture.
+  void Stop();
+  // Stops reading and shows nothing.
+  void Close();
+  bool IsPlaying() const { return m_timer.IsRunning(); }
+  const CString& GetPath() const { return m_path; }
+  // The pictures read so far, and the one shown.
+  int GetPictureCount() const;
+  int GetShownPicture() const { return m_shown; }
+  // How many times a picture was drawn (for waiting on a redraw).
+  int GetDrawCount() const { return m_draws; }
+
+ private:
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+  };
+  void OnPaint(wxPaintEvent&);
+  void OnTimer(wxTimerEvent&);
+  void StopReading();
+
+  CString m_path;
+  wxTimer m_timer;
+  int m_shown = -1;
+  int m_draws = 0;
+  double m_frameRate = 12;
+  // Shared with the reading thread.
+  mutable std::mutex m_mutex;
+  std::vector<std::shared_ptr<const Picture>> m_pictures;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_done{false};
+  std::thread m_reader;
+};

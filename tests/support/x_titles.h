@@ -1,0 +1,21 @@
+// The titles of the display's top-level windows, read from the X server, so
+// that a test can wait for another program's window to show what it should.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct XTopWindow {
+  std::string title;
+  long pid = 0;  // the program's process as it names it (_NET_WM_PID), 0 when it does not
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The mapped top-level windows of the display named by DISPLAY (the
+// children of its root window, and their children one level down, as a
+// window manager may put frames around them); empty without a display.
+std::vector<XTopWindow> ListTopLevelWindows();
+
+}  // namespace test_support
