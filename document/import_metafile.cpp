@@ -288,18 +288,10 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
   CDorvoObj* target = toLibrary || options.newScene ? nullptr : doc.GetImportTimeline();
   if (!toLibrary && !options.newScene && !target) return nullptr;
   // The drawing's centre goes where an image's centre would.
-  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-  auto grow = [&](const SMetaPoint& p) {
-    left = std::min(left, p.x), right = std::max(right, p.x);
-    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-  };
-  for (const SMetaFigure& f : file.figures)
-    for (const SMetaPath& p : f.paths) {
-      grow(p.start);
-      for (const SMetaPath::Segment& s : p.segments) grow(s.end);
-    }
-  for (const SMetaText& t : file.texts) grow(t.at);
-  for (const SMetaBitmap& b : file.bitmaps) grow(b.topLeft), grow(b.bottomRight);
+  SMetaBounds bounds = MetafileFigureBounds(file, false);
+  for (const SMetaText& t : file.texts) bounds.Grow(t.at);
+  for (const SMetaBitmap& b : file.bitmaps) bounds.Grow(b.topLeft), bounds.Grow(b.bottomRight);
+  const double left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
   if (!toLibrary && !doc.IsOpeningForeignFile()) {

@@ -123,20 +123,9 @@ bool PictureFromMetafile(const std::string& path, int box, STemplatePicture& out
   SMetafile file;
   if (!ReadImageFileBytes(path, bytes) || !ReadMetafile(bytes.data(), bytes.size(), file) || file.figures.empty())
     return false;
-  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-  auto grow = [&](const SMetaPoint& p) {
-    left = std::min(left, p.x), right = std::max(right, p.x);
-    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-  };
-  for (const SMetaFigure& f : file.figures)
-    for (const SMetaPath& p : f.paths) {
-      grow(p.start);
-      for (const SMetaPath::Segment& s : p.segments) {
-        if (s.cubic) grow(s.c0), grow(s.c1);
-        grow(s.end);
-      }
-    }
-  if (!(right >= left && bottom >= top)) return false;
+  const SMetaBounds bounds = MetafileFigureBounds(file, true);
+  if (bounds.IsEmpty()) return false;
+  const double left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
   int w = 0, h = 0;
   FitInto(box, std::max(1, int(std::ceil((right - left) / 20))), std::max(1, int(std::ceil((bottom - top) / 20))), w,
           h);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -46,6 +48,9 @@ CrashState& State() {
 }
 
 volatile sig_atomic_t g_inHandler = 0;
+// Set in the process that saves the copies (see OnFault).
+volatile sig_atomic_t g_inSaver = 0;
+volatile sig_atomic_t g_saveSeconds = 30;
 
 // ---- formatting without the C library's allocating functions ----
 
@@ -326,25 +331,20 @@ void WriteEscaped(Out& o, const std::string& text) {
   }
 }
 
-void SaveCopies() {
+// Writes the recovery list whole beside itself and renames it over the old
+// one. An empty list still tells the next start that this run ended with a
+// fault.
+void WriteList(const std::vector<RecoveredMovie>* saved) {
   CrashState& s = State();
-  std::vector<RecoveredMovie> saved;
-  // The list is written even when nothing was saved: it tells the next
-  // start that this run ended with a fault.
-  if (s.saver) {
-    try {
-      saved = s.saver(CString::FromUtf8(s.folder));
-    } catch (...) {
-      saved.clear();
-    }
-  }
-  // The list is written whole beside itself and renamed over the old one.
-  std::string temp = std::string(s.listPath) + ".new";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  char temp[sizeof s.listPath + 8];
+  const size_t n = strlen(s.listPath);
+  memcpy(temp, s.listPath, n);
+  memcpy(temp + n, ".new", 5);
+  const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  {
+  if (saved) {
     Out o(fd);
-    for (const RecoveredMovie& m : saved) {
+    for (const RecoveredMovie& m : *saved) {
       WriteEscaped(o, m.copyPath.ToUtf8());
       o.C('\t');
       WriteEscaped(o, m.originalPath.ToUtf8());
@@ -355,11 +355,61 @@ void SaveCopies() {
   }
   fsync(fd);
   close(fd);
-  rename(temp.c_str(), s.listPath);
+  rename(temp, s.listPath);
+}
+
+// Runs the program's saver and lists what it saved whole.
+void SaveCopies() {
+  CrashState& s = State();
+  std::vector<RecoveredMovie> saved;
+  try {
+    saved = s.saver(CString::FromUtf8(s.folder));
+  } catch (...) {
+    return;
+  }
+  WriteList(&saved);
+}
+
+// A copy of the process made with the system call itself: the C library's
+// fork would run its fork handlers and take the allocator's locks, which
+// the fault may have left held. The copy holds only the faulting thread,
+// with every other thread's data frozen as the fault found it.
+pid_t ForkBare() {
+#if defined(SYS_fork)
+  return pid_t(syscall(SYS_fork));
+#else
+  return pid_t(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
+#endif
+}
+
+double Now() {
+  timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Waits for the saving process; ends it when it outlasts the limit (a lock
+// the fault left held, or a copy that never finishes).
+void WaitForSaver(pid_t pid, int seconds) {
+  const double deadline = Now() + seconds;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    if (Now() > deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    const timespec pause {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 void OnFault(int sig, siginfo_t* info, void* context) {
   CrashState& s = State();
+  if (g_inSaver) _exit(127);  // the saving copy faulted: nothing more is listed
   if (g_inHandler) {
     // A fault while handling one: end now, with the system's action.
     signal(sig, SIG_DFL);
@@ -373,12 +423,33 @@ void OnFault(int sig, siginfo_t* info, void* context) {
     fsync(fd);
     close(fd);
   }
-  // Saving runs the program's own code: should it hang (a lock the fault
-  // left held), the alarm ends the process.
-  signal(SIGALRM, SIG_DFL);
-  alarm(30);
-  SaveCopies();
-  alarm(0);
+  // The crash is listed at once; the saver replaces the list with the
+  // copies it saved.
+  WriteList(nullptr);
+  if (s.saver) {
+    // The saver runs the program's own code, which is not safe here: it
+    // runs in a copy of the process, where a lock the fault left held or
+    // another thread can neither hang this process past the limit nor
+    // change a movie while it is saved.
+    const int seconds = g_saveSeconds;
+    const pid_t pid = ForkBare();
+    if (pid == 0) {
+      g_inSaver = 1;
+      signal(SIGALRM, SIG_DFL);
+      alarm(unsigned(seconds) + 1);
+      SaveCopies();
+      _exit(0);
+    }
+    if (pid > 0) {
+      WaitForSaver(pid, seconds);
+    } else {
+      // No process to spare: save here, with the alarm as the bound.
+      signal(SIGALRM, SIG_DFL);
+      alarm(unsigned(seconds));
+      SaveCopies();
+      alarm(0);
+    }
+  }
   // Hand the fault on: to the handler we replaced, or to the system.
   for (int i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] != sig) continue;
@@ -438,7 +509,8 @@ CCrashHandler::CCrashHandler() {
   backtrace(warm, 2);
 #endif
   if (!s.altStack) {
-    const size_t size = 1 << 16;
+    // The saver serialises whole movies on this stack.
+    const size_t size = 1 << 20;
     s.altStack = ::operator new(size);
     stack_t st {};
     st.ss_sp = s.altStack;
@@ -461,6 +533,8 @@ CCrashHandler::~CCrashHandler() {
 }
 
 void CCrashHandler::SetRecoverySaver(RecoverySaver saver) { State().saver = std::move(saver); }
+
+void CCrashHandler::SetSaveTimeLimit(int seconds) { g_saveSeconds = seconds < 1 ? 1 : seconds; }
 
 // ---- the next start ----------------------------------------------------------------------------
 

@@ -6,11 +6,13 @@
 // lets the fault take its course. The next start finds that list and
 // offers the copies (ReadPendingRecovery).
 //
-// The report is written with the system's async-signal-safe calls only; the
-// copies are saved by the program's own code (the installed saver), which
-// is not safe in a signal handler: an alarm ends the process should it hang,
-// and a second fault while saving ends it at once. Each copy is listed only
-// after it was saved whole.
+// The report is written with the system's async-signal-safe calls only, and
+// the crash is listed at once. The copies are saved by the program's own
+// code (the installed saver), which is not safe in a signal handler: it
+// runs in a bare copy of the process (only the faulting thread, every
+// movie frozen as the fault found it), which is ended should it outlast its
+// time limit or fault itself. The copies are listed only after all were
+// saved whole.
 #pragma once
 
 #include <functional>
@@ -41,6 +43,8 @@ class CCrashHandler {
   // Saves the open changed movies into the folder at a fault; names of the
   // form "error.qmv", "error-2.qmv" (RecoveryCopyName).
   static void SetRecoverySaver(RecoverySaver saver);
+  // How long the saver may take before it is given up (30 s; at least 1).
+  static void SetSaveTimeLimit(int seconds);
   // The folder of the log and the copies: the user's documents folder.
   static CString GetReportFolder();
   static CString GetLogPath();

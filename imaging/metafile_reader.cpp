@@ -1380,3 +1380,16 @@ bool ReadMetafile(const BYTE* data, size_t size, SMetafile& out, const SMetafile
   if (out.figures.empty() && out.texts.empty() && out.bitmaps.empty()) return play.Fail("the picture draws nothing");
   return true;
 }
+
+SMetaBounds MetafileFigureBounds(const SMetafile& file, bool controlPoints) {
+  SMetaBounds bounds;
+  for (const SMetaFigure& f : file.figures)
+    for (const SMetaPath& p : f.paths) {
+      bounds.Grow(p.start);
+      for (const SMetaPath::Segment& s : p.segments) {
+        if (controlPoints && s.cubic) bounds.Grow(s.c0), bounds.Grow(s.c1);
+        bounds.Grow(s.end);
+      }
+    }
+  return bounds;
+}

@@ -14,6 +14,7 @@
 // refused with a reason, never read past its end.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -97,6 +98,20 @@ struct SMetafile {
   std::vector<SMetaBitmap> bitmaps;
   std::string error;  // why nothing was read; empty on success
 };
+
+// The box around points of a drawing; empty until the first point.
+struct SMetaBounds {
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  void Grow(const SMetaPoint& p) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  bool IsEmpty() const { return !(right >= left && bottom >= top); }
+};
+
+// The box around the figures' points; with `controlPoints` it also takes
+// the curves' control points, which holds the whole of every curve.
+SMetaBounds MetafileFigureBounds(const SMetafile& file, bool controlPoints);
 
 // Limits of what one file may ask for.
 struct SMetafileLimits {

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <string>
 
 #include "document/dorvo_doc.h"
@@ -120,6 +123,72 @@ TEST(CrashHandler, ASaverThatFaultsEndsTheProcessAndListsNothingHalfSaved) {
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
   EXPECT_NE(kovrin::test::ReadFileText(docs.File("error.log")).find("---End-of-Error-Report---"), std::string::npos);
   EXPECT_TRUE(ReadPendingRecovery().movies.empty());
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+// A fault on a worker thread while the main thread goes on changing the
+// movie: the copy is saved from the movie as the fault found it, whole.
+TEST(CrashHandler, AFaultOnAWorkerThreadSavesTheMovieAsTheFaultFoundIt) {
+  TempDir docs;
+  EXPECT_TRUE(RunCrashingChild(docs.path(), [] {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    doc.GetDocObj()->SetFrameRate(17);
+    doc.SetModifiedFlag(TRUE);
+    CCrashHandler handler;
+    CCrashHandler::SetRecoverySaver([&doc](const CString& folder) {
+      std::vector<RecoveredMovie> out;
+      const CString path = folder + CCrashHandler::RecoveryCopyName(0);
+      if (doc.SaveCopyAs(path)) out.push_back({path, CString(), CString(u"worker")});
+      return out;
+    });
+    std::thread worker([] { Fault(); });
+    // The main thread keeps working until the fault ends the process.
+    for (int i = 0;; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i > 20000) break;
+    }
+    worker.join();
+  }));
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  const PendingRecovery pending = ReadPendingRecovery();
+  ASSERT_EQ(pending.movies.size(), 1u);
+  CDorvoDoc reopened;
+  CString error;
+  ASSERT_TRUE(reopened.OnOpenDocument(pending.movies[0].copyPath, &error)) << error.ToUtf8();
+  EXPECT_EQ(reopened.GetDocObj()->GetFrameRate(), 17);
+  ClearPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+// A saver that never finishes (a lock the fault left held): the process
+// still ends of its own fault after the limit, and the next start still
+// learns of the crash.
+TEST(CrashHandler, ASaverThatHangsIsGivenUpAndTheCrashStillListed) {
+  TempDir docs;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+    CCrashHandler handler;
+    CCrashHandler::SetSaveTimeLimit(1);
+    static std::mutex held;
+    held.lock();
+    CCrashHandler::SetRecoverySaver([](const CString&) -> std::vector<RecoveredMovie> {
+      held.lock();
+      return {};
+    });
+    Fault();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the fault is handed on, not replaced by the time limit";
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  const PendingRecovery pending = ReadPendingRecovery();
+  EXPECT_FALSE(pending.IsEmpty());
+  EXPECT_TRUE(pending.movies.empty());
+  ClearPendingRecovery();
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
 }
 
