@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -10,6 +11,7 @@
 
 #include "action_editor/expression_editor.h"
 #include "model/action_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "shell/framework/wx_services.h"
 #include "shell/framework/wx_convert.h"
@@ -44,6 +46,15 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
         value.ToLong(&index);
         choice->SetSelection(int(index));
         control = choice;
+      } else if (f.suggestions) {
+        // A field with values to pick from: typed text or a list entry.
+        auto* combo = new wxComboBox(this, f.id, value, wxDefaultPosition, wxSize(260, -1));
+        const int index = int(i);
+        combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, index](wxCommandEvent& e) {
+          FillSuggestions(index);
+          e.Skip();
+        });
+        control = combo;
       } else {
         control = new wxTextCtrl(this, f.id, value, wxDefaultPosition, wxSize(260, -1));
       }
@@ -84,6 +95,37 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
   });
 }
 
+void CActionDialog::SetSymbol(CSymbolObj* symbol) {
+  m_symbol = symbol;
+  m_model->SetScriptOwner(symbol);
+  for (size_t i = 0; i < m_controls.size(); ++i) FillSuggestions(int(i));
+}
+
+void CActionDialog::FillSuggestions(int field) {
+  auto* combo = dynamic_cast<wxComboBox*>(m_controls[size_t(field)]);
+  if (!combo) return;
+  // The lists follow what the other fields say now (a goto's labels are
+  // those of the target typed).
+  ReadControls();
+  const wxString text = combo->GetValue();
+  wxArrayString items;
+  for (const CString& entry : m_model->GetSuggestions(field)) items.Add(ToWx(entry));
+  if (items == combo->GetStrings()) return;
+  combo->Set(items);
+  combo->ChangeValue(text);
+}
+
+std::vector<CString> CActionDialog::GetOfferedEntries(const CString& label) const {
+  std::vector<CString> out;
+  if (auto* combo = dynamic_cast<wxComboBox*>(GetFieldControl(label)))
+    for (const wxString& item : combo->GetStrings()) out.push_back(FromWx(item));
+  return out;
+}
+
+void CActionDialog::SetFieldText(const CString& label, const CString& text) {
+  if (auto* entry = dynamic_cast<wxTextEntry*>(GetFieldControl(label))) entry->ChangeValue(ToWx(text));
+}
+
 wxWindow* CActionDialog::GetFieldControl(const CString& label) const {
   const int i = m_model->FindField(label);
   return i >= 0 ? m_controls[size_t(i)] : nullptr;
@@ -96,10 +138,10 @@ wxWindow* CActionDialog::GetExpressionButton(const CString& label) const {
 
 bool CActionDialog::EditExpression(int field) {
   if (field < 0 || field >= int(m_controls.size()) || !m_expressionButtons[size_t(field)]) return false;
-  auto* text = dynamic_cast<wxTextCtrl*>(m_controls[size_t(field)]);
+  auto* text = dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]);
   if (!text) return false;
   const CString before = FromWx(text->GetValue());
-  ExpressionEditDialog popup(this, before, text->GetScreenRect(), m_symbol);
+  ExpressionEditDialog popup(this, before, m_controls[size_t(field)]->GetScreenRect(), m_symbol);
   if (RunModalDialog(popup) != wxID_OK) return false;
   const CString after = popup.GetText();
   if (after != before) text->ChangeValue(ToWx(after));
@@ -110,6 +152,8 @@ void CActionDialog::ReadControls() {
   for (size_t i = 0; i < m_controls.size(); ++i) {
     wxWindow* w = m_controls[i];
     if (auto* box = dynamic_cast<wxCheckBox*>(w)) m_model->SetValue(int(i), CString(box->GetValue() ? u"1" : u"0"));
+    // A combo box is a choice too in some toolkits: it is asked first.
+    else if (auto* combo = dynamic_cast<wxComboBox*>(w)) m_model->SetValue(int(i), FromWx(combo->GetValue()));
     else if (auto* choice = dynamic_cast<wxChoice*>(w)) m_model->SetValue(int(i), CString::FromInt(choice->GetSelection()));
     else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) m_model->SetValue(int(i), FromWx(text->GetValue()));
   }

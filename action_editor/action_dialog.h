@@ -28,7 +28,13 @@ class CActionDialog : public wxDialog {
   const CString& GetLastMessage() const { return m_message; }
   // The object whose script the action goes into (the expression editor
   // checks expressions against it).
-  void SetSymbol(CSymbolObj* symbol) { m_symbol = symbol; }
+  // The lists of targets, labels, functions and sounds that the fields
+  // offer are worked out around it.
+  void SetSymbol(CSymbolObj* symbol);
+  // The entries a field's list offers now (empty for a field without one).
+  std::vector<CString> GetOfferedEntries(const CString& label) const;
+  // Puts text into a text field as typing would.
+  void SetFieldText(const CString& label, const CString& text);
   // The expression editor's button beside a field that may span lines
   // (null for other fields).
   wxWindow* GetExpressionButton(const CString& label) const;
@@ -38,6 +44,8 @@ class CActionDialog : public wxDialog {
 
  private:
   void ReadControls();
+  // Fills a field's list from the model (fields without one: nothing).
+  void FillSuggestions(int field);
   CActionObj& m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;

@@ -11,7 +11,9 @@
 
 #include "platform/cstring.h"
 
+class CActionDialogModel;
 class CActionObj;
+class CDorvoObj;
 
 struct SActionDialogField {
   enum EKind { kText, kExpressionText, kToggle, kChoice, kInteger, kNumber };
@@ -26,6 +28,11 @@ struct SActionDialogField {
   // choice its index).
   std::function<CString(const CActionObj&)> get;
   std::function<void(CActionObj&, const CString&)> set;
+  // What a text field offers to pick from (target paths, frame labels, the
+  // entries of a menu of ready-made values), worked out from the dialog's
+  // present values and the object whose script holds the action (null
+  // outside a movie); null: the field offers nothing.
+  std::function<std::vector<CString>(const CActionDialogModel&, CDorvoObj* owner)> suggestions;
 };
 
 class CActionDialogModel {
@@ -38,6 +45,16 @@ class CActionDialogModel {
   const std::vector<SActionDialogField>& GetFields() const { return m_fields; }
   int FindField(const CString& label) const;
 
+  // The object whose script holds the action: the lists of targets,
+  // labels, functions and sounds are worked out around it.
+  void SetScriptOwner(CDorvoObj* owner) { m_owner = owner; }
+  CDorvoObj* GetScriptOwner() const { return m_owner; }
+  // The entries a field offers now (empty when it offers none).
+  std::vector<CString> GetSuggestions(int field) const;
+  bool HasSuggestions(int field) const { return bool(m_fields[size_t(field)].suggestions); }
+  // The present value of the field with that label (empty without one).
+  CString GetValueOf(const CString& label) const;
+
   // The members: one text per field.
   void Load(const CActionObj& action);
   const CString& GetValue(int field) const { return m_values[size_t(field)]; }
@@ -45,8 +62,8 @@ class CActionDialogModel {
   bool SetValue(const CString& label, const CString& value);
 
   // Checks the members ("Enter an integer.", "Enter a number." for fields
-  // that do not parse; empty when all do) and writes each field that
-  // differs into the action. False when a field is refused (nothing is
+  // that do not parse; empty when all do) and writes each field edited
+  // since the load that differs from the action, in the fields' order. False when a field is refused (nothing is
   // written then) or nothing differs.
   bool Apply(CActionObj& action, CString* message = nullptr);
 
@@ -54,4 +71,7 @@ class CActionDialogModel {
   CString m_title;
   std::vector<SActionDialogField> m_fields;
   std::vector<CString> m_values;
+  // The values as loaded: what the user has not edited is not written.
+  std::vector<CString> m_loaded;
+  CDorvoObj* m_owner = nullptr;
 };

@@ -119,7 +119,9 @@ CString CActionDeclaration::GetName() const {
 
 void CActionDeclaration::Set(EModifier m, bool on) {
   m_flags[m] = on ? 1 : 0;
+  // The access modifiers exclude each other.
   if (m == kPublic && on) m_flags[kPrivate] = m_flags[kProtected] = m_flags[kInternal] = 0;
+  if (m == kPrivate && on) m_flags[kPublic] = m_flags[kProtected] = m_flags[kInternal] = 0;
 }
 
 CString CActionDeclaration::BuildText(const CString& name, const CString& type, const CString& value) const {

@@ -63,7 +63,7 @@ class CActionDeclaration : public CActionObj {
   void SetTarget(const CString&) override {}
 
   bool Has(EModifier m) const { return m_flags[m] != 0; }
-  // Public clears the other access modifiers.
+  // Public or private clears the other access modifiers.
   void Set(EModifier m, bool on);
   const CString& GetVariableName() const { return m_name; }
   void SetVariableName(const CString& name) { m_name = name; }

@@ -52,7 +52,7 @@ class ScriptPanelTest : public EditorWindowTest {
   static std::function<bool(CActionObj&)> AnswerWithFrame(const char* typed) {
     return [typed](CActionObj& action) {
       CActionDialog dialog(nullptr, action);
-      if (auto* frame = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Frame:"))))
+      if (auto* frame = dynamic_cast<wxTextEntry*>(dialog.GetFieldControl(CString(u"Frame:"))))
         frame->ChangeValue(typed);
       return dialog.ApplyToAction() || dialog.GetLastMessage().IsEmpty();
     };

@@ -12,6 +12,7 @@
 #include "actions/action_dialog_model.h"
 #include "actions/action_factory.h"
 #include "actions/content_actions.h"
+#include "actions/target_blocks.h"
 #include "model/action_obj.h"
 
 namespace kovrin::test {
@@ -93,7 +94,7 @@ TEST(ActionDialogModel, EveryActionKindHasItsDialog) {
     EXPECT_FALSE(model->Apply(*action)) << id;
     EXPECT_EQ(action->GetScriptText(), before) << id;
     // Only the kinds without options show no field.
-    static const unsigned kNoOptions[] = {35102, 35107, 35108, 35109, 35111, 35138, 35152, 35161,
+    static const unsigned kNoOptions[] = {35102, 35107, 35108, 35109, 35138, 35152, 35161,
                                           35162, 35166, 35168};
     const bool noOptions = std::find(std::begin(kNoOptions), std::end(kNoOptions), id) != std::end(kNoOptions);
     EXPECT_EQ(model->GetFields().empty(), noOptions) << id << " " << action->GetName().ToUtf8();
@@ -135,6 +136,81 @@ TEST(ActionDialogModel, NumbersThatDoNotParseAreRefused) {
   EXPECT_EQ(sound->GetContentName().ToUtf8(), "beep");
   EXPECT_EQ(sound->GetVolume(), 50);
   EXPECT_EQ(sound->GetLoopCount(), 3);
+}
+
+// Fields whose value changes others or that a later field overrides: the
+// texts written, not the values shown again.
+TEST(ActionDialogModel, FlagsChoicesAndPathsWriteTheActionsText) {
+  InstallActionFactory();
+  const Case cases[] = {
+      // A name with a path sets the target and the name after its last dot.
+      {35101, {{u"Name:", u"_root.ball._x"}, {u"Expression:", u"5"}}, u"_root.ball._x = 5;"},
+      // The operator menu has no entry for code 6: its seventh entry is ++.
+      {35101, {{u"Name:", u"n"}, {u"Operator:", u"6"}}, u"n++;"},
+      {35101, {{u"Name:", u"n"}, {u"Operator:", u"15"}}, u"--n;"},
+      // Public and private exclude each other; private is written last.
+      {35170, {{u"Name:", u"n"}, {u"Value:", u"1"}, {u"Public", u"1"}, {u"Private", u"1"}}, u"private var n = 1;"},
+      {35170, {{u"Name:", u"n"}, {u"Constant", u"1"}, {u"Static", u"1"}}, u"static const n;"},
+      // An else without its condition keeps the text but writes none.
+      {35112, {{u"Condition:", u"x > 1"}, {u"Else If Another Condition", u"0"}}, u"else {"},
+      {35111, {{u"Condition:", u"y"}, {u"Else If Another Condition", u"1"}}, u"else if (y) {"},
+      {35113, {{u"Initialise:", u"k"}, {u"Next:", u"obj"}, {u"For Name in Object", u"1"}}, u"for (k in obj) {"},
+      {35113,
+       {{u"Initialise:", u"k"}, {u"Next:", u"obj"}, {u"For Name in Object", u"1"}, {u"For Value in Object", u"1"}},
+       u"for each (k in obj) {"},
+      {35119, {{u"URL:", u"page.html"}, {u"Window:", u"w"}, {u"Window is an expression", u"1"}},
+       u"getURL(\"page.html\", w);"},
+      {35114, {{u"Command:", u"cmd"}, {u"Command is an expression", u"1"}, {u"Arguments:", u"true"}},
+       u"fscommand(cmd,\"true\");"},
+      {35114, {{u"Command:", u"FullScreen"}, {u"Arguments:", u"on"}, {u"Arguments are an expression", u"1"}},
+       u"fscommand(\"FullScreen\",on);"},
+      {35110, {{u"Target:", u"mc"}, {u"New name:", u"\"c\" + i"}, {u"Name is an expression", u"1"}, {u"Depth:", u"i"}},
+       u"mc.duplicateMovieClip(\"c\" + i, i);"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
+    ASSERT_NE(action, nullptr) << c.command;
+    auto model = CActionDialogModel::For(*action);
+    for (const Edit& e : c.edits)
+      EXPECT_TRUE(model->SetValue(CString(e.label), CString(e.value))) << c.command << " " << CString(e.label).ToUtf8();
+    model->Apply(*action);
+    EXPECT_EQ(action->GetScriptText().ToUtf8(), CString(c.text).ToUtf8()) << c.command;
+  }
+}
+
+// The proximity test's criterion follows from its distances; choosing one
+// fills the distances it needs and empties the others.
+TEST(ActionDialogModel, TheProximityCriterionSetsItsDistances) {
+  InstallActionFactory();
+  struct Step {
+    const char16_t* criterion;
+    const char16_t* first;   // typed, or nullptr: left as shown
+    const char16_t* second;
+    const char* distances;   // the action's two distances afterwards
+  };
+  const Step steps[] = {
+      {u"2", nullptr, nullptr, "0|0"},  // X,Y distance from bounding boxes
+      {u"2", u"5", nullptr, "5|0"},
+      {u"1", nullptr, nullptr, "5|"},    // distance between keeps the first
+      {u"0", nullptr, nullptr, "|"},
+      {u"1", nullptr, nullptr, "0|"},
+  };
+  std::unique_ptr<CActionObj> action(CreateActionFromCommand(35123, nullptr));
+  ASSERT_NE(action, nullptr);
+  auto* near = dynamic_cast<CActionIfNear*>(action.get());
+  ASSERT_NE(near, nullptr);
+  for (const Step& s : steps) {
+    auto model = CActionDialogModel::For(*action);
+    model->SetValue(CString(u"Criteria:"), CString(s.criterion));
+    if (s.first) model->SetValue(CString(u"Distance:"), CString(s.first));
+    if (s.second) model->SetValue(CString(u"Y distance:"), CString(s.second));
+    model->Apply(*action);
+    EXPECT_EQ(near->GetDistance1().ToUtf8() + "|" + near->GetDistance2().ToUtf8(), s.distances)
+        << CString(s.criterion).ToUtf8();
+    // Loaded again, the dialog shows the criterion chosen.
+    EXPECT_EQ(CActionDialogModel::For(*action)->GetValueOf(CString(u"Criteria:")).ToUtf8(),
+              CString(s.criterion).ToUtf8());
+  }
 }
 
 }  // namespace
