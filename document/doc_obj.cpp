@@ -1,4 +1,5 @@
 #include "document/doc_obj.h"
+#include "document/paste_conflicts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
 }
 
 CDocObj::~CDocObj() {
+  ForgetTransferOrigin(this);
   // The library and the export settings node are not children: they go
   // with the root. The scenes go with the base.
   MarkDeleting();

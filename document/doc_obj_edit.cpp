@@ -3,10 +3,12 @@
 // movie.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/paste_conflicts.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
@@ -87,11 +89,23 @@ void CollectLinkedMasters(CDorvoObj* object, CDocObj& root, std::vector<CSymbolO
   for (POSITION pos = children.GetHeadPosition(); pos;) CollectLinkedMasters(children.GetNext(pos), root, out, depth + 1);
 }
 
+// How the links of pasted objects find their library symbols after name
+// clashes were settled: the names that now stand for other library
+// symbols, and the symbols that joined the library only so that their
+// instances become plain copies of them.
+struct SLinkPlan {
+  std::map<CString, CString> renamed;
+  std::vector<CSymbolObj*> copyOnly;
+  std::vector<CDorvoObj*> adopted;  // the pasted symbols the library took
+};
+
 // Links below `object` attach to the library symbols of this movie again.
-void RelinkTree(CDorvoObj* object, int depth) {
+void RelinkTree(CDorvoObj* object, int depth, const SLinkPlan* plan = nullptr) {
   if (!object || depth > 256) return;
   if (object->IsLibraryInstance()) {
-    const CString name = object->GetLibraryLinkName();
+    CString name = object->GetLibraryLinkName();
+    if (plan)
+      if (auto it = plan->renamed.find(name); it != plan->renamed.end()) name = it->second;
     object->ClearLibraryLinkRaw();
     object = object->SetLibraryLink(name);
     if (!object) return;
@@ -99,8 +113,9 @@ void RelinkTree(CDorvoObj* object, int depth) {
   std::vector<CDorvoObj*> children;
   const CDorvoObjList& list = object->GetChildren();
   for (POSITION pos = list.GetHeadPosition(); pos;) children.push_back(list.GetNext(pos));
-  for (CDorvoObj* c : children) RelinkTree(c, depth + 1);
+  for (CDorvoObj* c : children) RelinkTree(c, depth + 1, plan);
 }
+
 
 void AppendPlainText(CDorvoObj* object, CString& out, int depth) {
   if (!object || depth > 256) return;
@@ -160,13 +175,93 @@ const char16_t* ReadTransfer(CDocObj& root, const std::vector<BYTE>& bytes, cons
 
 // Writes transfer data as `mark`, the version, the library symbols that the
 // links below the objects name and the objects.
-// Library symbols this movie lacks come with a paste; a symbol of the same
-// name already there serves the links. Those taken leave `masters`.
-void AdoptLinkedMasters(CDocObj& root, std::vector<CSymbolObj*>& masters) {
-  for (CSymbolObj*& m : masters) {
-    if (root.FindLibrarySymbol(m->GetName())) continue;
+// Library symbols this movie lacks come with a paste. A symbol of the same
+// name already there serves the links when it is the same symbol (or the
+// objects come from this movie); a different one is a clash that the
+// paste-instance question settles: plain copies, a link to the library's
+// symbol, the pasted symbol kept under a new name, or a link to another
+// symbol. Those the library takes leave `masters`.
+void AdoptLinkedMasters(CDocObj& root, std::vector<CSymbolObj*>& masters, bool sameMovie, SLinkPlan& plan) {
+  auto adopt = [&](CSymbolObj*& m) {
     CDorvoObj* kept = root.AddSymbolToLibrary(m, 0);
-    if (kept == m) m = nullptr;
+    if (kept == m) {
+      plan.adopted.push_back(m);
+      m = nullptr;
+    }
+    return kept;
+  };
+  for (CSymbolObj*& m : masters) {
+    const CString name = m->GetName();
+    CDorvoObj* existing = root.FindLibrarySymbol(name);
+    if (!existing) {
+      adopt(m);
+      continue;
+    }
+    if (sameMovie || existing->IsEquivalentTo(m)) continue;
+    CPasteInstanceQuestion question(root);
+    if (!question.MakeUniqueName(name, m->GetRuntimeClass())) continue;
+    const PasteConflictState& state = GetPasteConflictState();
+    if (!state.applyToAll) {
+      root.RefreshMainFrameNow();
+      if (!question.DoModal() && !state.cancelled) question.Cancel();
+    }
+    switch (state.cancelled ? int(IPasteInstanceDialog::kPasteCopyAndUnlink) : state.choice) {
+      case IPasteInstanceDialog::kLinkToExisting:
+        break;
+      case IPasteInstanceDialog::kLinkToOther:
+        if (!question.GetPickedItemName().IsEmpty() && root.FindLibrarySymbol(question.GetPickedItemName()))
+          plan.renamed[name] = question.GetPickedItemName();
+        break;
+      case IPasteInstanceDialog::kRenameLibraryContent: {
+        CString newName = question.GetNewName();
+        if (!IsAcceptablePasteName(newName) || root.FindLibraryContent(newName, nullptr))
+          newName = FirstFreeLibraryName(root, name, nullptr);
+        m->SetName(newName);
+        CSymbolObj* pasted = m;
+        if (CDorvoObj* kept = adopt(m); kept == pasted) plan.renamed[name] = kept->GetName();
+        break;
+      }
+      default: {
+        // The pasted symbol stands in the library under a free name until
+        // its instances have become copies of it.
+        m->SetName(FirstFreeLibraryName(root, name, nullptr));
+        CSymbolObj* pasted = m;
+        if (CDorvoObj* kept = adopt(m); kept == pasted) {
+          plan.renamed[name] = kept->GetName();
+          plan.copyOnly.push_back(pasted);
+          plan.adopted.pop_back();
+        }
+        break;
+      }
+    }
+  }
+}
+
+// After the links were made: the instances of the symbols that came only
+// for a plain copy become independent copies, and those symbols leave the
+// library again.
+void DropCopyOnlyMasters(CDocObj& root, SLinkPlan& plan) {
+  // Later symbols are those the earlier ones link to: their instances go
+  // first, so that copies of the earlier ones hold no link to them.
+  for (auto it = plan.copyOnly.rbegin(); it != plan.copyOnly.rend(); ++it) root.UnlinkInstancesOf(**it);
+  CContentList* library = root.EnsureLibrary();
+  for (CSymbolObj* m : plan.copyOnly) {
+    if (POSITION pos = library->FindChild(m)) library->RemoveChildAtPosition(pos);
+    m->SetParent(nullptr);
+    m->DeleteContents();
+    CDorvoObj::DeleteLater(m);
+  }
+  plan.copyOnly.clear();
+}
+
+// Whether pasted objects have effects or a script, which the paste may
+// leave out.
+void NoteEffectsAndScript(const std::vector<CSymbolObj*>& objects, bool& hasEffects, bool& hasScript) {
+  hasEffects = hasScript = false;
+  for (CSymbolObj* o : objects) {
+    if (!o) continue;
+    hasEffects = hasEffects || o->HasEffectsList();
+    hasScript = hasScript || !o->GetRawScriptText().IsEmpty();
   }
 }
 
@@ -190,7 +285,9 @@ std::vector<BYTE> WriteTransfer(CDocObj& root, const char (&mark)[8], const std:
     for (T* o : objects) ar.WriteObject(o);
     ar.Close();
   }
-  return BytesOf(file);
+  std::vector<BYTE> bytes = BytesOf(file);
+  NoteTransferOrigin(root, bytes);
+  return bytes;
 }
 
 bool IsWordChar(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c > 0x7F; }
@@ -324,13 +421,25 @@ bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* 
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline) return fail(u"There is no scene to paste into.");
   if (timeline->IsReadonlyChildren()) return fail(u"The objects of this timeline cannot be changed.");
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  BeginPasteConflicts(sameMovie);
   TPastedObjects<CSymbolObj> pasted;
   if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
     return fail(*why ? why : kDamaged);
+  bool hasEffects = false, hasScript = false, includeEffects = true, includeScript = true;
+  NoteEffectsAndScript(pasted.objects, hasEffects, hasScript);
+  AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
+  for (CSymbolObj* o : pasted.objects) {
+    if (!includeEffects && o->HasEffectsList()) o->DeleteAllEffects();
+    if (!includeScript && !o->GetRawScriptText().IsEmpty()) o->SetScriptText(CString(), false);
+  }
 
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste into ") + timeline->GetNameOrTypeName());
-  AdoptLinkedMasters(*this, pasted.masters);
+  SLinkPlan plan;
+  AdoptLinkedMasters(*this, pasted.masters, sameMovie, plan);
+  for (CDorvoObj* m : plan.adopted) RelinkTree(m, 0, &plan);
+  for (CSymbolObj* m : plan.copyOnly) RelinkTree(m, 0, &plan);
   CDoublePoint shift;
   if (mode == kPasteOffset) shift = CDoublePoint(kPasteShift, kPasteShift);
   if (mode == kPasteCentered) {
@@ -356,8 +465,9 @@ bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* 
   }
   for (size_t i = 0; i < pasted.objects.size(); ++i) {
     CDorvoObj* o = timeline->GetChildAt(timeline->FindChildPositionByIndex(int(i)));
-    RelinkTree(o, 0);
+    RelinkTree(o, 0, &plan);
   }
+  DropCopyOnlyMasters(*this, plan);
   for (size_t i = 0; i < pasted.objects.size(); ++i) timeline->AddToSelection(timeline->FindChildPositionByIndex(int(i)), true);
   timeline->InvalidateBoundsCache();
   return true;
@@ -500,6 +610,8 @@ std::vector<BYTE> CDocObj::CopyLibraryItemsToBytes(const std::vector<CDorvoObj*>
 
 bool CDocObj::PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString* error) {
   const char16_t* const kDamaged = u"The clipboard holds no library content that can be pasted.";
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  BeginPasteConflicts(sameMovie);
   TPastedObjects<CDorvoObj> pasted;
   const char16_t* why = ReadTransfer(*this, bytes, kLibraryMark, RUNTIME_CLASS(CDorvoObj), pasted);
   if (!why && !std::all_of(pasted.objects.begin(), pasted.objects.end(), IsLibraryKind)) why = u"";
@@ -507,16 +619,34 @@ bool CDocObj::PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString
     if (error) *error = CString(*why ? why : kDamaged);
     return false;
   }
+  // The names first, so that a cancel leaves the movie as it was: a name
+  // the library holds asks for another.
+  std::vector<CString> names;
+  for (CDorvoObj* item : pasted.objects) {
+    CPasteToLibraryQuestion question(*this);
+    question.reserved = names;
+    question.objectWording = item->IsSymbolObj();
+    if (question.MakeUniqueName(item->GetName(), item->GetRuntimeClass()) && !AskPasteToLibrary(question)) {
+      if (error) error->Empty();
+      return false;
+    }
+    names.push_back(question.nameText);
+  }
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste to library"));
-  AdoptLinkedMasters(*this, pasted.masters);
+  SLinkPlan plan;
+  AdoptLinkedMasters(*this, pasted.masters, sameMovie, plan);
   std::vector<CDorvoObj*> added;
-  for (CDorvoObj*& item : pasted.objects) {
-    // A name the library holds already becomes "name_Copy", ...
+  for (size_t i = 0; i < pasted.objects.size(); ++i) {
+    CDorvoObj*& item = pasted.objects[i];
+    item->SetName(names[i]);
     added.push_back(AddSymbolToLibrary(item, 0));
     item = nullptr;
   }
-  for (CDorvoObj* item : added) RelinkTree(item, 0);
+  for (CDorvoObj* m : plan.adopted) RelinkTree(m, 0, &plan);
+  for (CSymbolObj* m : plan.copyOnly) RelinkTree(m, 0, &plan);
+  for (CDorvoObj* item : added) RelinkTree(item, 0, &plan);
+  DropCopyOnlyMasters(*this, plan);
   SelectLibraryItems(added);
   SetModifiedUp();
   return true;
@@ -542,7 +672,8 @@ CDorvoObj* CDocObj::DuplicateLibraryItem(CDorvoObj* item, const CString& name) {
     return nullptr;
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Add ") + name + CString(u" to library"));
-  AdoptLinkedMasters(*this, pasted.masters);
+  SLinkPlan plan;
+  AdoptLinkedMasters(*this, pasted.masters, true, plan);
   CDorvoObj* copy = pasted.objects.front();
   pasted.objects.front() = nullptr;
   copy->SetName(name);
@@ -589,7 +720,8 @@ bool CDocObj::PasteLibraryItemsFromClipboard() {
   std::vector<BYTE> bytes;
   CString error(u"The clipboard holds no library content that can be pasted.");
   if (Services().GetClipboard(CString(kContentFormat), bytes) && PasteLibraryItemsFromBytes(bytes, &error)) return true;
-  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  // A paste the user cancelled has nothing to report.
+  if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/paste_conflicts.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
 #include "media/media_content_obj.h"
@@ -207,7 +208,9 @@ bool CDocObj::AddLibraryImage(const CSmartHandle<CBitsJPEG>& content, const CStr
   return AddContent(*this, content, name, replace, keptName, &CImageObj::SetBits);
 }
 
-std::unique_ptr<IPasteInstanceDialog> CDocObj::CreatePasteInstanceDialog() { return nullptr; }
+std::unique_ptr<IPasteInstanceDialog> CDocObj::CreatePasteInstanceDialog() {
+  return std::make_unique<CPasteInstanceQuestion>(*this);
+}
 
 // ---- sounds of older movies ---------------------------------------------------------------------
 

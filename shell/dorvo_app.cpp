@@ -5,6 +5,7 @@
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/paste_dialogs.h"
 #include "dialogs/guide_dialog.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/crash_dialog.h"
@@ -178,6 +179,8 @@ bool CDorvoApp::OnInit() {
   InstallImageGalleryDialog();
   // Deleting content still in use asks how.
   InstallDeleteContentDialog();
+  // Name clashes of a paste and the effects and scripts it brings ask.
+  InstallPasteDialogs();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

@@ -119,7 +119,13 @@ void ReconcileLibraryLink(IStyleDocument* document, bool transfer, CString& name
           document->RefreshMainFrameNow();
           if (!dialog->IsApplyToAll()) answered = dialog->DoModal();
         }
-        if (answered) {
+        if (!answered) {
+          // A cancelled question keeps what was pasted: its own copy,
+          // not the library's different content.
+          name.Empty();
+          return;
+        }
+        {
           CString kept;
           switch (dialog->GetChoice()) {
             case IPasteInstanceDialog::kPasteCopyAndUnlink:

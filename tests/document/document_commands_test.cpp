@@ -663,7 +663,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       {kLibraryCopy, {}, [](SMovie&) { EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Content"))); }, 0,
        SelectStarInLibrary},
       {kLibraryPaste, {}, [](SMovie& m) {
-         CDorvoObj* copy = m.root->FindLibrarySymbol(CString(u"Star_Copy"));
+         CDorvoObj* copy = m.root->FindLibrarySymbol(CString(u"Star_0"));
          ASSERT_NE(copy, nullptr);
          EXPECT_EQ(m.root->GetSelectedLibraryItems(), std::vector<CDorvoObj*>{copy});
          EXPECT_EQ(copy->GetChildCount(), 1);
@@ -990,11 +990,12 @@ TEST_F(DocumentCommandsTest, LibraryContentTravelsToAnotherMovieAndBadDataIsRefu
   to.doc.Undo();
   EXPECT_TRUE(to.Stored() == before);
   to.doc.Redo();
-  // The same again: the names are taken now, a linked symbol is not added twice.
+  // The same again: the names are taken now, and with nobody to ask the
+  // items take their first free names; a linked symbol is not added twice.
   ASSERT_TRUE(to.root->PasteLibraryItemsFromBytes(bytes, &error));
-  EXPECT_NE(to.root->FindLibrarySymbol(CString(u"Orbit_Copy")), nullptr);
-  EXPECT_NE(to.root->FindLibraryContent(CString(u"Sky_Copy"), nullptr), nullptr);
-  EXPECT_EQ(to.root->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+  EXPECT_NE(to.root->FindLibrarySymbol(CString(u"Orbit_0")), nullptr);
+  EXPECT_NE(to.root->FindLibraryContent(CString(u"Sky_0"), nullptr), nullptr);
+  EXPECT_EQ(to.root->FindLibrarySymbol(CString(u"Star_0")), nullptr);
 
   std::vector<BYTE> cutShort(bytes.begin(), bytes.begin() + bytes.size() / 2);
   std::vector<BYTE> flipped = bytes;

@@ -674,13 +674,13 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   const size_t before = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
   menuOn(content->GetTree(), content->FindItem(star));
-  CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy"));
+  CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0"));
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(content->FindItem(copy).IsOk());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   menus.choose = WxIdFromCommand(doccmd::kLibraryCut);
   menuOn(content->GetTree(), content->FindItem(copy));
-  EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+  EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
   // Away from the items the menu offers Paste alone: the cut symbol comes
   // back.
@@ -692,7 +692,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
   tree->GetEventHandler()->ProcessEvent(below);
   EXPECT_EQ(menus.offered, std::vector<int>{int(doccmd::kLibraryPaste)});
-  EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_Copy")), nullptr);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 3);
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();

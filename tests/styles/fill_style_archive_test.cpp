@@ -255,7 +255,8 @@ TEST(FillStyleArchiveTest, PastingIntoAConflictingLibrary) {
       {IPasteInstanceDialog::kPasteCopyAndUnlink, true, u"", true},
       {IPasteInstanceDialog::kLinkToExisting, true, u"ink", false},
       {IPasteInstanceDialog::kRenameLibraryContent, true, u"renamed", false},
-      {IPasteInstanceDialog::kRenameLibraryContent, false, u"ink", false},
+      // Cancelled: the pasted copy stays as it was, not linked to the library's other colour.
+      {IPasteInstanceDialog::kRenameLibraryContent, false, u"", true},
   };
   for (const PasteCase& c : cases) {
     TestDocument target;
