@@ -1,18 +1,19 @@
 #include "action_editor/keyword_dialog.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "files/file_dialog.h"
+#include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
 
 constexpr int kAdd = 2024, kDelete = 1477, kDeleteAll = 1474, kSort = 2855, kImport = 2143, kExport = 2523,
               kList = 1436;
-const char* const kFilter = "Keywords XML files (*.xml)|*.xml|All files (*.*)|*.*";
+const char16_t* const kFilter = u"Keywords XML files (*.xml)|*.xml|All files (*.*)|*.*||";
 
 }  // namespace
 
@@ -55,12 +56,22 @@ CustomScriptKeywordDialog::CustomScriptKeywordDialog(wxWindow* parent, const std
     Refill();
   });
   import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog chooser(this, "Import", wxString(), wxString(), kFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chooser.ShowModal() == wxID_OK) ImportFrom(FromWx(chooser.GetPath()));
+    FileChooserRequest request;
+    request.title = CString(u"Import");
+    request.filter = CString(kFilter);
+    request.defaultExtension = CString(u"xml");
+    const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kKeywordLists);
+    if (!chosen.empty()) ImportFrom(chosen.front());
   });
   m_export->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog chooser(this, "Export", wxString(), "keywords.xml", kFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chooser.ShowModal() == wxID_OK) ExportTo(FromWx(chooser.GetPath()));
+    FileChooserRequest request;
+    request.save = true;
+    request.title = CString(u"Export");
+    request.filter = CString(kFilter);
+    request.fileName = CString(u"keywords.xml");
+    request.defaultExtension = CString(u"xml");
+    const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kKeywordLists);
+    if (!chosen.empty()) ExportTo(chosen.front());
   });
   m_view->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
     m_list.Select(int(e.GetIndex()));

@@ -27,6 +27,8 @@ class CFileDialogEx {
   static constexpr int kOtherFiles = 41001, kVideo = 41002, kAudio = 41003, kImages = 41004, kAnimations = 41005,
                        kVectorFiles = 41006, kTextFiles = 41007, kMovies = 41022, kLayouts = 41026;
   static constexpr int kFilterPresets = 33414, kParameterLists = 41000, kExternalVideo = 41018;
+  static constexpr int kFtpUploadFiles = 41016, kFtpLists = 41017, kPasswordLists = 41020, kHandleLists = 41023,
+                       kKeywordLists = 41024;
 
   // `filter`: "description|patterns|...||"; `defaultExtension` with or
   // without its '.'; `multiple` lets an open dialog take several files.

@@ -21,6 +21,7 @@
 
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
+#include "files/file_dialog.h"
 #include "controls/menu_button.h"
 #include "files/file_tree.h"
 #include "shell/framework/command_ids.h"
@@ -564,7 +565,7 @@ void CFtpListPageWindow::OnBrowse() {
     request.defaultExtension = CString(u"*");
     const int slash = std::max(current.file.ReverseFind(u'/'), current.file.ReverseFind(u'\\'));
     if (slash >= 0) request.folder = current.file.Left(slash);
-    const std::vector<CString> chosen = Services().ChooseFiles(request);
+    const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kFtpUploadFiles, 0, true);
     if (!chosen.empty()) Rows().ChooseFile(row, chosen.front());
   }
   // The editor shows the row as it is now, then closes on it.
@@ -588,7 +589,7 @@ void CFtpListPageWindow::OnButton(int id) {
       request.multiple = true;
       request.filter = CString(u"All Files (*.*)|*.*||");
       std::vector<CString> duplicates;
-      page.AddFiles(Services().ChooseFiles(request), duplicates);
+      page.AddFiles(ChooseFilesAt(request, CFileDialogEx::kFtpUploadFiles), duplicates);
       if (!duplicates.empty()) AfxMessageBox(CString(u"This file is already in the list of FTP uploads"), MB_OK);
       break;
     }
@@ -600,7 +601,7 @@ void CFtpListPageWindow::OnButton(int id) {
       FileChooserRequest request;
       request.filter = kXmlFilter;
       request.defaultExtension = CString(u"xml");
-      const std::vector<CString> chosen = Services().ChooseFiles(request);
+      const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kFtpLists);
       if (!chosen.empty()) Import(chosen.front());
       break;
     }
@@ -609,7 +610,7 @@ void CFtpListPageWindow::OnButton(int id) {
       request.save = true;
       request.filter = kXmlFilter;
       request.defaultExtension = CString(u"xml");
-      const std::vector<CString> chosen = Services().ChooseFiles(request);
+      const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kFtpLists);
       if (!chosen.empty()) Export(chosen.front());
       break;
     }

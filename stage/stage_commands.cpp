@@ -5,6 +5,7 @@
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "model/cached_options.h"
 #include "model/handle_drag.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
@@ -28,6 +29,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND(stage_cmd::kShowRulers, &CStageCommands::OnShowRulers)
   ON_COMMAND(stage_cmd::kTransformAsGroup, &CStageCommands::OnTransformAsGroup)
   ON_UPDATE_COMMAND_UI(stage_cmd::kTransformAsGroup, &CStageCommands::OnUpdateTransformAsGroup)
+  ON_COMMAND(stage_cmd::kAdjustZoomOnLayoutChange, &CStageCommands::OnAdjustZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kAdjustZoomOnLayoutChange, &CStageCommands::OnUpdateAdjustZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kShowRulers, &CStageCommands::OnUpdateShowRulers)
   ON_COMMAND_EX(stage_cmd::kInsertHorizontalGuide, &CStageCommands::OnInsertGuide)
   ON_COMMAND_EX(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnInsertGuide)
@@ -160,6 +163,15 @@ void CStageCommands::OnUpdateZoom(CCmdUI* ui) {
   if (on && ui->m_nID == stage_cmd::kZoomOut)
     on = m_stage.GetDocObj()->CanZoomOut(zoom) && zoom > CStageView::kMinZoom;
   ui->Enable(on);
+}
+
+void CStageCommands::OnAdjustZoom() { SetAdjustZoomOnLayoutChange(!GetAdjustZoomOnLayoutChange()); }
+
+void CStageCommands::OnUpdateAdjustZoom(CCmdUI* ui) {
+  CDorvoDoc* doc = m_stage.GetDocument();
+  CDocObj* root = m_stage.GetDocObj();
+  ui->Enable(doc && doc->HasMovieContent() && root && !root->IsEditingSymbol());
+  ui->SetCheck(GetAdjustZoomOnLayoutChange() ? 1 : 0);
 }
 
 void CStageCommands::OnShowRulers() {

@@ -45,6 +45,9 @@ enum : UINT {
   kFillTransformTool = 33408,
   // Several selected objects scale, turn and skew as one (a check).
   kTransformAsGroup = 33357,
+  // The zoom follows the window's size so that the same part of the movie
+  // stays in view (a check; the option "Adjust zoom on layout change").
+  kAdjustZoomOnLayoutChange = 33033,
 };
 // The tool a command makes current; false for other commands.
 bool ToolOfCommand(UINT id, EStageTool& tool);
@@ -80,6 +83,8 @@ class CStageCommands : public CCmdTarget {
   void OnUpdateOpenClose(CCmdUI* ui);
   void OnTransformAsGroup();
   void OnUpdateTransformAsGroup(CCmdUI* ui);
+  void OnAdjustZoom();
+  void OnUpdateAdjustZoom(CCmdUI* ui);
   BOOL OnTool(UINT id);
   void OnUpdateTool(CCmdUI* ui);
 

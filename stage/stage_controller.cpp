@@ -7,6 +7,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "model/cached_options.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -109,11 +110,22 @@ void CStageController::OnDocumentChanged() {
 void CStageController::OnSelectionChanged() { InvalidateAllWindow(); }
 
 void CStageController::SetWindowSize(int w, int h) {
-  if (w == m_view.GetWindowWidth() && h == m_view.GetWindowHeight()) return;
+  const int oldW = m_view.GetWindowWidth(), oldH = m_view.GetWindowHeight();
+  if (w == oldW && h == oldH) return;
+  // With "Adjust zoom on layout change" the part of the movie in view stays
+  // in view, centred, however the panels around the stage were laid out.
+  const bool keepArea = GetAdjustZoomOnLayoutChange() && GetDocObj() && oldW > 1 && oldH > 1 && w > 1 && h > 1;
+  const CDoubleRect visible = m_view.GetVisibleDocRect();
   m_view.SetWindowSize(w, h);
+  if (keepArea) {
+    m_view.SetZoom(m_view.GetZoom() * std::min(double(w) / oldW, double(h) / oldH));
+    const CDoublePoint centre((visible.left + visible.right) / 40.0, (visible.top + visible.bottom) / 40.0);
+    m_view.ScrollTo(centre - CDoublePoint(w / 2.0, h / 2.0) / m_view.GetZoom());
+  }
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();
+  if (keepArea && onViewChanged) onViewChanged();
 }
 
 void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
@@ -364,23 +376,36 @@ bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
 
 bool CStageController::CharInput(char16_t c) { return m_tool && GetDocObj() && m_tool->OnChar(c); }
 
+namespace {
+uint32_t OverlayRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+}  // namespace
+
+uint32_t StageHighlightRgb() { return OverlayRgb(GetHighlightColor()); }
+uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
+uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
+
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
-  constexpr uint32_t kSelection = 0x4F80FF;
+  const uint32_t kSelection = StageHighlightRgb();
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
+  const CSymbolObj* timeline = GetTimeline();
+  const bool readOnly = timeline && timeline->IsReadonlyChildren();
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
-    overlay.Polyline({h[0], h[1], h[2], h[3]}, true, kSelection, false);
+    // What cannot be changed here (a locked object, or every object of a
+    // timeline whose children are read-only) shows in the disabled colour.
+    const uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
     if (selecting) {
       if (!group)
-        for (const CDoublePoint& p : h) overlay.Handle(p, kSelection, false);
+        for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
       // A component's own handles, in its colour of points that move.
-      for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, 0xFFB000, true);
+      for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
     }
   }
   CDoublePoint frame[8];

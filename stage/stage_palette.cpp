@@ -17,6 +17,8 @@
 
 #include "controls/control_utils.h"
 #include "controls/link_controls.h"
+#include "document/doc_obj.h"
+#include "model/cached_options.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
@@ -161,6 +163,15 @@ wxBitmap ToolIcon(char icon) {
       dc.DrawLine(13, 13, 18, 18);
       break;
     }
+    case 'a': {
+      // A window whose corners draw in: the view follows the layout.
+      dc.DrawRectangle(2, 4, 16, 12);
+      dc.DrawLine(3, 5, 7, 8);
+      dc.DrawLine(17, 5, 13, 8);
+      dc.DrawLine(3, 15, 7, 12);
+      dc.DrawLine(17, 15, 13, 12);
+      break;
+    }
     default: break;
   }
   dc.SelectObject(wxNullBitmap);
@@ -271,6 +282,13 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { Run(command); });
     view->Add(button, 0);
   }
+  // The zoom follows the layout: a button that stays pressed while on.
+  auto* adjust = new wxBitmapToggleButton(this, WxIdFromCommand(stage_cmd::kAdjustZoomOnLayoutChange), ToolIcon('a'),
+                                          wxDefaultPosition, wxSize(kButton, kButton), wxBU_EXACTFIT);
+  adjust->SetToolTip("Automatically adjust view zoom according to layout changes");
+  adjust->SetCanFocus(false);
+  adjust->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { Run(stage_cmd::kAdjustZoomOnLayoutChange); });
+  view->Add(adjust, 0);
   column->Add(view, 0, wxALL, 2);
   SetSizer(column);
   m_column = column;
@@ -325,6 +343,12 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
       if (t && !t->GetToolTip().IsEmpty())
         if (wxWindow* w = FindWindow(e.GetId()); w && w->GetToolTipText() != ToWx(t->GetToolTip()))
           w->SetToolTip(ToWx(t->GetToolTip()));
+      return;
+    }
+    if (command == stage_cmd::kAdjustZoomOnLayoutChange) {
+      const CDocObj* root = m_stage->Controller().GetDocObj();
+      e.Enable(root && !root->IsEditingSymbol());
+      e.Check(GetAdjustZoomOnLayoutChange());
       return;
     }
     e.Enable(m_stage->Controller().GetDocObj() != nullptr);

@@ -39,6 +39,14 @@ class IStageOverlay {
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
 };
 
+// The editing colours the user chose in the preferences, as the overlay's
+// 0xRRGGBB: the selection and the drawing tools' points (highlight), a
+// component's own handles (special handles), locked objects' frames
+// (disabled).
+uint32_t StageHighlightRgb();
+uint32_t StageSpecialHandleRgb();
+uint32_t StageDisabledRgb();
+
 // Keys the tools answer (the window maps its own key codes to these).
 enum EStageKey : int {
   kStageKeyLeft = 1, kStageKeyRight, kStageKeyUp, kStageKeyDown, kStageKeyEscape, kStageKeyReturn, kStageKeyDelete,

@@ -317,6 +317,10 @@ void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
   }
 }
 
+int CAuthorComponentPanel::ListLocation(wxGrid* grid) const {
+  return grid && grid == m_pHandles ? CFileDialogEx::kHandleLists : CFileDialogEx::kParameterLists;
+}
+
 wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& columns, const char* title,
                                             const char16_t* widthSection, bool select) {
   auto* page = new wxPanel(m_pSheet, wxID_ANY);
@@ -355,7 +359,7 @@ wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& colu
         FileChooserRequest r;
         r.filter = CString(kDefinitionFilter);
         r.defaultExtension = CString(u"xml");
-        const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
+        const std::vector<CString> files = ChooseFilesAt(r, ListLocation(grid));
         if (!files.empty()) ImportList(grid, files.front());
         break;
       }
@@ -364,7 +368,7 @@ wxGrid* CAuthorComponentPanel::MakeListPage(const std::vector<const char*>& colu
         r.save = true;
         r.filter = CString(kDefinitionFilter);
         r.defaultExtension = CString(u"xml");
-        const std::vector<CString> files = ChooseFilesAt(r, CFileDialogEx::kParameterLists);
+        const std::vector<CString> files = ChooseFilesAt(r, ListLocation(grid));
         if (!files.empty()) ExportList(grid, files.front());
         break;
       }

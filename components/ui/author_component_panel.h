@@ -127,6 +127,9 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   void TakeData();
   // A list page: the grid under a row of list buttons.
   // Its column widths are kept in the profile section `widthSection`.
+  // Where a list page's import and export dialogs start: handle lists keep
+  // a folder of their own.
+  int ListLocation(wxGrid* grid) const;
   wxGrid* MakeListPage(const std::vector<const char*>& columns, const char* title, const char16_t* widthSection,
                        bool select = false);
   void UpdateListButtons(wxGrid* grid);

@@ -6,6 +6,7 @@
 #include <wx/wrapsizer.h>
 
 #include "dialogs/password_dialogs.h"
+#include "files/file_dialog.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/preference_pages.h"
@@ -156,7 +157,7 @@ void CPasswordManagerPage::OnImport() {
   FileChooserRequest request;
   request.title = u"Import passwords";
   request.filter = u"Passwords XML files (*.xml)|*.xml|All files (*.*)|*.*||";
-  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kPasswordLists);
   if (chosen.empty()) return;
   std::vector<std::pair<CString, CString>> pairs;
   // A file that cannot be read adds nothing.

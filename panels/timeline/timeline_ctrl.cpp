@@ -12,6 +12,7 @@
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "effects/ui/effect_menus.h"
+#include "model/cached_options.h"
 #include "model/effect_obj.h"
 #include "media/media_obj.h"
 #include "model/event_obj.h"
@@ -33,7 +34,6 @@ const wxColour kGrid(215, 215, 215);
 const wxColour kBar(120, 160, 210);
 const wxColour kBarSelected(60, 100, 190);
 const wxColour kBarPending(240, 170, 60);
-const wxColour kCursor(220, 40, 40);
 const wxColour kCells(255, 235, 160);
 const wxColour kWaveBackground(214, 226, 214);
 const wxColour kWave(0, 0, 0x60);
@@ -373,10 +373,15 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
   dc.DrawLine(framesLeft - 1, 0, framesLeft - 1, bottom);
   if (state.currentFrame >= firstFrame && state.currentFrame <= lastFrame) {
     const int x = m.XFromFrame(state.currentFrame);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(kCursor));
+    // The current frame in the key frame colour the user chose: its ruler
+    // cell lighter and framed, its line full.
+    const COLORREF key = GetKeyFrameColor();
+    const wxColour cursor(GetRValue(key), GetGValue(key), GetBValue(key));
+    const wxColour light((cursor.Red() + 255) / 2, (cursor.Green() + 255) / 2, (cursor.Blue() + 255) / 2);
+    dc.SetPen(wxPen(cursor));
+    dc.SetBrush(wxBrush(light));
     dc.DrawRectangle(x, header - m.rowHeight, m.frameWidth, m.rowHeight - 1);
-    dc.SetPen(wxPen(kCursor));
+    dc.SetPen(wxPen(cursor));
     dc.DrawLine(x + m.frameWidth / 2, header, x + m.frameWidth / 2, bottom);
   }
 }

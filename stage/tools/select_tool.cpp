@@ -496,7 +496,7 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     return;
   }
   if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
-    overlay.Handle(m_current, 0x4F80FF, true);
+    overlay.Handle(m_current, StageHighlightRgb(), true);
     return;
   }
   const CMatrix3 w = PreviewMatrix();

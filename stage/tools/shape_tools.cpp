@@ -347,14 +347,14 @@ void CPenTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_points.empty()) return;
   std::vector<CDoublePoint> w = ToWindow(m_stage, m_points);
   for (size_t i = 0; i < w.size(); ++i) {
-    overlay.Handle(w[i], 0x4F80FF, false);
+    overlay.Handle(w[i], StageHighlightRgb(), false);
     if (i < m_tangents.size() && !(m_tangents[i] == CDoublePoint(0, 0))) {
       // The tangent's two handles, mirrored about the anchor.
       const CDoublePoint out = m_stage.DocToWindow(m_points[i] + m_tangents[i]);
       const CDoublePoint in = m_stage.DocToWindow(m_points[i] - m_tangents[i]);
-      overlay.Polyline({in, out}, false, 0x4F80FF, false);
-      overlay.Handle(in, 0x4F80FF, true);
-      overlay.Handle(out, 0x4F80FF, true);
+      overlay.Polyline({in, out}, false, StageHighlightRgb(), false);
+      overlay.Handle(in, StageHighlightRgb(), true);
+      overlay.Handle(out, StageHighlightRgb(), true);
     }
   }
   w.push_back(m_stage.DocToWindow(m_hover));
@@ -517,7 +517,7 @@ void CKnifeTool::CutAlong(const std::vector<CPoint>& path, const std::vector<BYT
 }
 
 void CKnifeTool::DrawOverlay(IStageOverlay& overlay) {
-  if (m_points.size() > 1) overlay.Polyline(ToWindow(m_stage, m_points), false, 0xFF0000, false);
+  if (m_points.size() > 1) overlay.Polyline(ToWindow(m_stage, m_points), false, StageHighlightRgb(), false);
 }
 
 EStageCursor CKnifeTool::GetCursor() const {

@@ -311,7 +311,7 @@ void CTextTool::DrawOverlay(IStageOverlay& overlay) {
     const CRect r = m_stage.GetObjectWindowRect(m_edited);
     if (r.right <= r.left) return;
     const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
-    overlay.Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}}, true, 0x808080, true);
+    overlay.Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}}, true, StageHighlightRgb(), true);
     MirrorCaret();
     m_edited->Relayout();
     CMatrix3 view;

@@ -7,6 +7,7 @@
 #include "action_editor/keyword_dialog.h"
 #include "action_editor/keyword_list.h"
 #include "editor_env.h"
+#include "platform/services.h"
 #include "support/artifacts.h"
 
 namespace editor_test {
@@ -79,6 +80,30 @@ TEST_F(KeywordDialog, ShowsTheKeywordsAndGivesThemBack) {
   dialog->Refill();
   EXPECT_EQ(dialog->GetKeywords(), Set({u"Alpha"}));
   Screenshot(dialog);
+
+  // Export and Import ask for their files in the keyword lists' own place.
+  kovrin::test::TempDir dir;
+  const CString file = CString::FromUtf8(dir.File("mine.xml"));
+  ScopedServices<ScriptedServices> services;
+  services->fileAnswers.push_back({file});
+  auto press = [&](int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+  };
+  press(2523);
+  ASSERT_EQ(services->fileRequests.size(), 1u);
+  EXPECT_TRUE(services->fileRequests[0].save);
+  EXPECT_EQ(services->fileRequests[0].locationId, 41024);
+  ASSERT_TRUE(std::filesystem::exists(dir.File("mine.xml")));
+  dialog->GetList().DeleteAll();
+  dialog->Refill();
+  services->fileAnswers.push_back({file});
+  press(2143);
+  ASSERT_EQ(services->fileRequests.size(), 2u);
+  EXPECT_FALSE(services->fileRequests[1].save);
+  EXPECT_EQ(services->fileRequests[1].locationId, 41024);
+  EXPECT_EQ(dialog->GetKeywords(), Set({u"Alpha"}));
   dialog->Destroy();
 }
 

@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -21,6 +22,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
+#include "model/cached_options.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/symbol_obj.h"
@@ -285,6 +287,36 @@ TEST_F(ToolOptionsScenario, TheMotionPathPageSetsTheSpeedOfNewSegments) {
   m_sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return square->GetEffectList().GetEffects().size() == 1; }, 5));
   EXPECT_NEAR(square->GetEffectList().GetEffects().front()->GetDuration(), 200 / zoom / 4, 1);
+}
+
+// The palette's adjust-zoom button: pressed, the zoom follows the stage
+// window's size when the frame is laid out anew, and the same part of the
+// movie stays in view; pressed again, the zoom stays.
+TEST_F(ToolOptionsScenario, TheAdjustZoomButtonKeepsThePartInViewWhenTheWindowChanges) {
+  auto* adjust = dynamic_cast<wxBitmapToggleButton*>(
+      wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kAdjustZoomOnLayoutChange), m_palette));
+  ASSERT_NE(adjust, nullptr);
+  ASSERT_FALSE(GetAdjustZoomOnLayoutChange());
+  ClickMiddle(adjust);
+  ASSERT_TRUE(PumpUntil([&] { return GetAdjustZoomOnLayoutChange() && adjust->GetValue(); }, 5));
+  CStageController& c = m_stage->Controller();
+  const wxSize frameSize = m_frame->GetSize();
+  const double zoom = c.View().GetZoom();
+  const CDoubleRect before = c.View().GetVisibleDocRect();
+  const int stageWidth = m_stage->GetClientSize().x;
+  m_frame->SetSize(wxSize(frameSize.x - 200, frameSize.y));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x < stageWidth && c.View().GetZoom() < zoom; }, 5));
+  const CDoubleRect after = c.View().GetVisibleDocRect();
+  EXPECT_NEAR((after.left + after.right) / 2, (before.left + before.right) / 2, 40);
+  EXPECT_NEAR((after.top + after.bottom) / 2, (before.top + before.bottom) / 2, 40);
+  Screenshot(m_frame, "adjust-zoom-on-layout-change");
+
+  ClickMiddle(adjust);
+  ASSERT_TRUE(PumpUntil([&] { return !GetAdjustZoomOnLayoutChange() && !adjust->GetValue(); }, 5));
+  const double kept = c.View().GetZoom();
+  m_frame->SetSize(frameSize);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x == stageWidth; }, 5));
+  EXPECT_DOUBLE_EQ(c.View().GetZoom(), kept);
 }
 
 }  // namespace

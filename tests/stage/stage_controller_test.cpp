@@ -258,6 +258,65 @@ class HandleCount : public IStageOverlay {
   int count = 0;
 };
 
+// With "Adjust zoom on layout change" on, a window made smaller or larger
+// (panels laid out anew) keeps the same part of the movie in view: the
+// zoom follows and the centre stays. Off, the zoom stays.
+TEST_F(StageControllerTest, TheZoomFollowsTheLayoutWhenTheOptionIsOn) {
+  struct Case {
+    bool on;
+    int w, h;
+    double zoom;
+  } cases[] = {{true, 400, 300, 0.5}, {true, 1600, 900, 1.5}, {false, 400, 300, 1.0}};
+  for (const Case& c : cases) {
+    SetAdjustZoomOnLayoutChange(c.on);
+    m_stage.SetWindowSize(800, 600);
+    m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    const CDoubleRect before = m_stage.View().GetVisibleDocRect();
+    m_stage.SetWindowSize(c.w, c.h);
+    EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), c.zoom) << c.w << "x" << c.h << " on " << c.on;
+    if (c.on) {
+      const CDoubleRect after = m_stage.View().GetVisibleDocRect();
+      EXPECT_NEAR((after.left + after.right) / 2, (before.left + before.right) / 2, 1) << c.w;
+      EXPECT_NEAR((after.top + after.bottom) / 2, (before.top + before.bottom) / 2, 1) << c.w;
+    }
+  }
+  // The palette's check command turns it off again.
+  CStageCommands commands(m_stage);
+  SetAdjustZoomOnLayoutChange(true);
+  commands.ExecuteCommand(stage_cmd::kAdjustZoomOnLayoutChange);
+  EXPECT_FALSE(GetAdjustZoomOnLayoutChange());
+}
+
+// The colours of the handles the overlay draws.
+class HandleColours : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+  void Handle(const CDoublePoint&, uint32_t rgb, bool) override { colours.insert(rgb); }
+  std::set<uint32_t> colours;
+};
+
+// The selection is drawn in the editing colours the user chose: the
+// highlight colour, and the disabled colour for a locked object.
+TEST_F(StageControllerTest, TheSelectionIsDrawnInTheEditingColoursTheUserChose) {
+  SetHighlightColor(0x00123456);
+  SetDisabledColor(0x00ABCDEF);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag({150, 150}, {350, 300});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  HandleColours drawn;
+  m_stage.DrawOverlay(drawn);
+  EXPECT_EQ(drawn.colours, (std::set<uint32_t>{0x563412, 0x808080}));  // the selection; the stage's own handles
+  m_stage.GetSelectedObjects().front()->SetLocked(true);
+  HandleColours locked;
+  m_stage.DrawOverlay(locked);
+  EXPECT_EQ(locked.colours, (std::set<uint32_t>{0xEFCDAB, 0x808080}));
+  SetHighlightColor(GetDefaultHighlightColor());
+  SetDisabledColor(GetDefaultDisabledColor());
+}
+
 // Several objects selected show one frame around them all, whose handles
 // scale and turn them as one about the frame; the option (a checked
 // command) gives every object its own handles again.
