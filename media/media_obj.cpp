@@ -1,9 +1,11 @@
 #include "media/media_obj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "base/content/content_archive.h"
 #include "media/flv_tag.h"
@@ -26,6 +28,51 @@ struct LiveMedia {
 LiveMedia& Live() {
   static auto* live = new LiveMedia;
   return *live;
+}
+
+// The waveform of interleaved 16-bit samples: per channel and per 1/1024 s,
+// the smallest and the largest sample / 256.
+void ComputeWaveform(const short* pcm, size_t frames, int channels, int rate, std::vector<signed char>& waveLows,
+                     std::vector<signed char>& waveHighs) {
+  waveLows.clear();
+  waveHighs.clear();
+  if (!pcm || frames == 0 || channels < 1 || rate <= 0) return;
+  const size_t slots = size_t(std::ceil(double(frames) * 1024.0 / rate));
+  waveLows.assign(slots * size_t(channels), 0);
+  waveHighs.assign(slots * size_t(channels), 0);
+  const size_t n = size_t(channels);
+  size_t frame = 0;
+  for (size_t s = 0; s < slots; ++s) {
+    const size_t end = std::min(frames, size_t((double(s) + 1) * rate / 1024.0));
+    signed char* lows = &waveLows[s * n];
+    signed char* highs = &waveHighs[s * n];
+    if (frame >= end) {
+      // An empty slot (none at the SWF rates) stays at 0.
+      frame = std::max(frame, end);
+      continue;
+    }
+    // One run over the slot's interleaved samples, every channel at once,
+    // without branches: the compiler keeps it in vector registers.
+    const short* p = pcm + frame * n;
+    const short* stop = pcm + end * n;
+    if (n == 2) {
+      short lo0 = p[0], hi0 = p[0], lo1 = p[1], hi1 = p[1];
+      for (; p < stop; p += 2) {
+        lo0 = std::min(lo0, p[0]), hi0 = std::max(hi0, p[0]);
+        lo1 = std::min(lo1, p[1]), hi1 = std::max(hi1, p[1]);
+      }
+      lows[0] = static_cast<signed char>(lo0 >> 8), highs[0] = static_cast<signed char>(hi0 >> 8);
+      lows[1] = static_cast<signed char>(lo1 >> 8), highs[1] = static_cast<signed char>(hi1 >> 8);
+    } else {
+      for (size_t c = 0; c < n; ++c) {
+        short lo = p[c], hi = p[c];
+        for (const short* q = p + c; q < stop; q += n) lo = std::min(lo, *q), hi = std::max(hi, *q);
+        lows[c] = static_cast<signed char>(lo >> 8);
+        highs[c] = static_cast<signed char>(hi >> 8);
+      }
+    }
+    frame = end;
+  }
 }
 
 int RateOfBits(int kind) {
@@ -110,6 +157,7 @@ CMediaObj& CMediaObj::operator=(const CMediaObj& other) {
 }
 
 CMediaObj::~CMediaObj() {
+  DropWaveformJob();
   LiveMedia& live = Live();
   std::lock_guard<std::mutex> lock(live.mutex);
   live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
@@ -143,6 +191,7 @@ void CMediaObj::ReleaseCaches(bool keepWaveform) {
   m_preview.shrink_to_fit();
   m_previewWidth = m_previewHeight = 0;
   if (!keepWaveform) {
+    DropWaveformJob();
     m_waveformStale = true;
     m_waveLows.clear();
     m_waveHighs.clear();
@@ -483,65 +532,103 @@ int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, sh
   return n;
 }
 
-void CMediaObj::BuildWaveform() const {
+// A waveform built on a worker thread: the worker decodes its own copy of
+// the MP3 frames, so the media object may change or go meanwhile (it then
+// stops the worker and waits for it).
+struct CMediaObj::WaveformJob {
+  std::mutex mutex;
+  bool done = false;
+  std::atomic<bool> stop{false};
+  std::vector<signed char> lows, highs;
+  std::vector<std::function<void()>> ready;
+  std::thread worker;
+};
+
+bool CMediaObj::BuildsWaveformAside() const {
+  return !m_pcmDecoded && GetSoundFormat() == kFormatMp3 && !IsRawSource();
+}
+
+void CMediaObj::StartWaveformJob() const {
+  DropWaveformJob();
+  m_waveJob = std::make_unique<WaveformJob>();
+  WaveformJob* job = m_waveJob.get();
+  job->worker = std::thread([job, bytes = Mp3Bytes(), channels = GetChannels()] {
+    SDecodedAudio audio;
+    std::vector<signed char> lows, highs;
+    if (DecodeMp3Bytes(bytes.data(), bytes.size(), audio, 0, &job->stop) && audio.channels == channels)
+      ComputeWaveform(audio.samples.data(), audio.samples.size() / size_t(channels), channels, audio.rate, lows,
+                      highs);
+    std::vector<std::function<void()>> ready;
+    {
+      std::lock_guard<std::mutex> lock(job->mutex);
+      job->lows = std::move(lows);
+      job->highs = std::move(highs);
+      job->done = true;
+      ready.swap(job->ready);
+    }
+    if (!job->stop.load())
+      for (const auto& f : ready)
+        if (f) f();
+  });
+}
+
+bool CMediaObj::AdoptWaveformJob(bool wait) const {
+  if (!m_waveJob) return false;
+  if (!wait) {
+    std::lock_guard<std::mutex> lock(m_waveJob->mutex);
+    if (!m_waveJob->done) return false;
+  }
+  if (m_waveJob->worker.joinable()) m_waveJob->worker.join();
+  m_waveLows = std::move(m_waveJob->lows);
+  m_waveHighs = std::move(m_waveJob->highs);
   m_waveformStale = false;
-  m_waveLows.clear();
-  m_waveHighs.clear();
+  m_waveJob.reset();
+  return true;
+}
+
+void CMediaObj::DropWaveformJob() const {
+  if (!m_waveJob) return;
+  m_waveJob->stop = true;
+  if (m_waveJob->worker.joinable()) m_waveJob->worker.join();
+  m_waveJob.reset();
+}
+
+bool CMediaObj::PrepareWaveform(std::function<void()> ready) const {
+  if (!m_waveformStale) return true;
+  if (!m_waveJob) {
+    if (!BuildsWaveformAside()) {
+      BuildWaveform();
+      return true;
+    }
+    StartWaveformJob();
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_waveJob->mutex);
+    if (!m_waveJob->done) {
+      if (ready) m_waveJob->ready.push_back(std::move(ready));
+      return false;
+    }
+  }
+  return AdoptWaveformJob(true);
+}
+
+void CMediaObj::BuildWaveform() const {
+  if (AdoptWaveformJob(true)) return;
+  if (BuildsWaveformAside()) {
+    // The same decoding as a building aside, waited for.
+    StartWaveformJob();
+    AdoptWaveformJob(true);
+    return;
+  }
+  m_waveformStale = false;
   const int channels = GetChannels();
-  int rate = GetSampleRate();
-  // An MP3 sound not decoded yet is decoded for its picture at half its
-  // rate: half the filter bank's work and output, and the peaks of each
-  // slot (a 1024th of a second) still come from twenty samples; what is
-  // lost is the sound above the half rate's band.
-  SDecodedAudio quick;
-  const std::vector<short>* source = nullptr;
-  if (!m_pcmDecoded && GetSoundFormat() == kFormatMp3 && !IsRawSource()) {
-    const std::vector<BYTE>& mp3 = Mp3Bytes();
-    if (DecodeMp3Bytes(mp3.data(), mp3.size(), quick, 0, true) && quick.channels == channels && quick.rate > 0) {
-      rate = quick.rate;
-      quick.samples.resize(quick.samples.size() - quick.samples.size() % size_t(std::max(1, channels)));
-      source = &quick.samples;
-    }
+  const std::vector<short>& pcm = GetDecodedPcm();
+  if (channels < 1) {
+    m_waveLows.clear();
+    m_waveHighs.clear();
+    return;
   }
-  const std::vector<short>& pcm = source ? *source : GetDecodedPcm();
-  if (pcm.empty() || channels < 1 || rate <= 0) return;
-  const size_t frames = pcm.size() / size_t(channels);
-  const size_t slots = size_t(std::ceil(double(frames) * 1024.0 / rate));
-  m_waveLows.assign(slots * size_t(channels), 0);
-  m_waveHighs.assign(slots * size_t(channels), 0);
-  const size_t n = size_t(channels);
-  size_t frame = 0;
-  for (size_t s = 0; s < slots; ++s) {
-    const size_t end = std::min(frames, size_t((double(s) + 1) * rate / 1024.0));
-    signed char* lows = &m_waveLows[s * n];
-    signed char* highs = &m_waveHighs[s * n];
-    if (frame >= end) {
-      // An empty slot (none at the SWF rates) stays at 0.
-      frame = std::max(frame, end);
-      continue;
-    }
-    // One run over the slot's interleaved samples, every channel at once,
-    // without branches: the compiler keeps it in vector registers.
-    const short* p = pcm.data() + frame * n;
-    const short* stop = pcm.data() + end * n;
-    if (n == 2) {
-      short lo0 = p[0], hi0 = p[0], lo1 = p[1], hi1 = p[1];
-      for (; p < stop; p += 2) {
-        lo0 = std::min(lo0, p[0]), hi0 = std::max(hi0, p[0]);
-        lo1 = std::min(lo1, p[1]), hi1 = std::max(hi1, p[1]);
-      }
-      lows[0] = static_cast<signed char>(lo0 >> 8), highs[0] = static_cast<signed char>(hi0 >> 8);
-      lows[1] = static_cast<signed char>(lo1 >> 8), highs[1] = static_cast<signed char>(hi1 >> 8);
-    } else {
-      for (size_t c = 0; c < n; ++c) {
-        short lo = p[c], hi = p[c];
-        for (const short* q = p + c; q < stop; q += n) lo = std::min(lo, *q), hi = std::max(hi, *q);
-        lows[c] = static_cast<signed char>(lo >> 8);
-        highs[c] = static_cast<signed char>(hi >> 8);
-      }
-    }
-    frame = end;
-  }
+  ComputeWaveform(pcm.data(), pcm.size() / size_t(channels), channels, GetSampleRate(), m_waveLows, m_waveHighs);
 }
 
 const std::vector<signed char>& CMediaObj::GetWaveformLows() const {

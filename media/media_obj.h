@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,13 +115,19 @@ class CMediaObj : public CObject {
   // ---- waveform ----
   // Per channel and per 1/1024 s of sound, the smallest and the largest
   // sample as signed bytes (sample / 256), channels interleaved; built on
-  // first use after the sound changed.
+  // first use after the sound changed (waiting for a building under way).
   const std::vector<signed char>& GetWaveformLows() const;
   const std::vector<signed char>& GetWaveformHighs() const;
   // The waveform drawn into a `width` x `height` picture of 32-bit pixels
   // (blue, green, red, 255; rows top down): a band per channel, the span
   // of the samples in each column dark on white.
   void DrawWaveform(std::vector<BYTE>& bgra, int width, int height) const;
+  // Whether the waveform is there, never waiting for it: MP3 sound, whose
+  // decoding takes long, is decoded for it on a worker thread and false is
+  // answered meanwhile; `ready` then runs once, on that thread, when the
+  // waveform is built (a window asks to be painted again; it must not touch
+  // this object there). Other sound is quick and is built at once (true).
+  bool PrepareWaveform(std::function<void()> ready = {}) const;
   // The picture shown at `time` seconds (screen video, decoded from the key
   // frame before it) as 32-bit pixels; false when the video is of another
   // codec or does not decode.
@@ -143,7 +150,15 @@ class CMediaObj : public CObject {
   void Destroy() { delete this; }
 
  private:
+  struct WaveformJob;
   void BuildWaveform() const;
+  bool BuildsWaveformAside() const;
+  void StartWaveformJob() const;
+  // Takes a finished building's waveform (with `wait`, once it finishes);
+  // false when none runs or, without `wait`, it has not finished.
+  bool AdoptWaveformJob(bool wait) const;
+  // Stops a building under way and forgets it.
+  void DropWaveformJob() const;
   // The MP3 bytes of every MP3 sound sample, in order.
   const std::vector<BYTE>& Mp3Bytes() const;
 
@@ -162,6 +177,7 @@ class CMediaObj : public CObject {
 
   mutable bool m_waveformStale = true;
   mutable std::vector<signed char> m_waveLows, m_waveHighs;
+  mutable std::unique_ptr<WaveformJob> m_waveJob;
   mutable bool m_pcmDecoded = false;
   mutable std::vector<short> m_pcm;
   mutable bool m_previewMade = false;

@@ -122,13 +122,14 @@ bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
 namespace {
 
 // One mpg123 decoding of MP3 frames in memory.
-bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gapless, bool halfRate) {
+bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gapless, const std::atomic<bool>* stop) {
   out = SDecodedAudio();
   int error = 0;
   mpg123_handle* h = mpg123_new(nullptr, &error);
   if (!h) return false;
   mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  if (halfRate) mpg123_param(h, MPG123_DOWN_SAMPLE, 1, 0);
+  // Always at the frames' own rate: the library's reduced-rate synthesis
+  // has no vector code, and a half-rate decoding took longer than a full one.
   if (!gapless) mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
   // Every rate and channel count, as 16-bit samples.
   mpg123_format_none(h);
@@ -140,6 +141,10 @@ bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gaples
   std::vector<unsigned char> buffer(1 << 16);
   bool started = false;
   while (ok) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      ok = false;
+      break;
+    }
     size_t done = 0;
     const int r = mpg123_read(h, buffer.data(), buffer.size(), &done);
     if (r == MPG123_NEW_FORMAT) {
@@ -200,7 +205,7 @@ std::vector<SMp3Frame> WalkMp3Frames(const BYTE* p, size_t size) {
 
 }  // namespace
 
-bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads, bool halfRate) {
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads, const std::atomic<bool>* stop) {
   out = SDecodedAudio();
   static const bool ready = mpg123_init() == MPG123_OK;
   if (!ready || !data || size == 0) return false;
@@ -215,13 +220,7 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     if (frames[i].samples != frames[0].samples || frames[i].rate != frames[0].rate ||
         frames[i].channels != frames[0].channels)
       pieces = 1;
-  // Half rate only for MPEG-1 frames, whose rates halve to rates of MPEG-2.
-  if (halfRate) {
-    const std::vector<SMp3Frame> walked = frames.empty() ? WalkMp3Frames(data, size) : frames;
-    if (walked.empty() || walked[0].samples != 1152) halfRate = false;
-  }
-  const size_t factor = halfRate ? 2 : 1;
-  if (pieces < 2) return DecodeMp3Run(data, size, out, true, halfRate);
+  if (pieces < 2) return DecodeMp3Run(data, size, out, true, stop);
   std::vector<SDecodedAudio> parts(pieces);
   std::vector<char> results(pieces, 0);
   std::vector<size_t> first(pieces + 1);
@@ -234,10 +233,10 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     const size_t from = k == 0 ? 0 : (first[k] - std::min(first[k], kWarmUp)) / cycle * cycle;
     const size_t begin = frames[from].offset;
     const size_t end = k + 1 == pieces ? size : frames[first[k + 1]].offset;
-    results[k] = DecodeMp3Run(data + begin, end - begin, parts[k], k == 0, halfRate) ? 1 : 0;
+    results[k] = DecodeMp3Run(data + begin, end - begin, parts[k], k == 0, stop) ? 1 : 0;
     if (!results[k] || k == 0) return;
     // What the early frames gave goes; the piece must hold all of its own.
-    const size_t perFrame = size_t(frames[0].samples) / factor * size_t(parts[k].channels);
+    const size_t perFrame = size_t(frames[0].samples) * size_t(parts[k].channels);
     const size_t drop = (first[k] - from) * perFrame, own = (first[k + 1] - first[k]) * perFrame;
     if (parts[k].samples.size() < drop + (k + 1 == pieces ? 0 : own)) {
       results[k] = 0;
@@ -257,8 +256,9 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     ok = ok && results[k] && parts[k].rate == parts[0].rate && parts[k].channels == parts[0].channels;
   // The first piece must have given exactly its own frames too.
   ok = ok && parts[0].samples.size() ==
-                  (first[1] - first[0]) * (size_t(frames[0].samples) / factor) * size_t(parts[0].channels);
-  if (!ok) return DecodeMp3Run(data, size, out, true, halfRate);
+                  (first[1] - first[0]) * size_t(frames[0].samples) * size_t(parts[0].channels);
+  if (stop && stop->load()) return false;
+  if (!ok) return DecodeMp3Run(data, size, out, true, stop);
   out.rate = parts[0].rate;
   out.channels = parts[0].channels;
   out.codec = "mp3";

@@ -3,6 +3,7 @@
 // decoded samples and pictures and no library types.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,9 +32,10 @@ struct SVideoInfo {
 // MP3 frames in memory to 16-bit samples; false when nothing decodes. A
 // long sound is decoded in pieces on up to `threads` threads (0: one per
 // processor, at most 8), with the same samples as one decoding gives.
-// `halfRate` decodes MPEG-1 frames at half their rate (a cheaper decoding,
-// for pictures of the sound); other frames at their own.
-bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads = 0, bool halfRate = false);
+// When `stop` is given and becomes true the decoding ends soon, answering
+// false (a worker whose result is no longer wanted).
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads = 0,
+                    const std::atomic<bool>* stop = nullptr);
 
 // The sound of a file, decoded. False with a reason when the file cannot be
 // read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds

@@ -504,15 +504,19 @@ void CImportVideoAudioPage::Fill() {
   m_values.Fill(*core);
   ShowText(this, kIdImported, core->GetAudioInfoText(false));
   m_player = CPreviewPlayer();
-  std::vector<BYTE> picture;
-  core->GetMedia().DrawWaveform(picture, 400, 120);
-  if (m_preview) {
-    m_preview->SetPicture(picture, 400, 120);
-    m_preview->SetPosition(-1);
-  }
+  ShowWaveform();
+  if (m_preview) m_preview->SetPosition(-1);
   m_values.Adjust(m_dialog->Choices(), *core);
   FillMp3List();
   RefreshValues();
+}
+
+void CImportVideoAudioPage::ShowWaveform() {
+  CMediaCharacter* core = m_dialog->GetWorkingCore();
+  if (!core || !m_preview) return;
+  std::vector<BYTE> picture;
+  if (core->GetMedia().PrepareWaveform(m_waveformReady.Trigger())) core->GetMedia().DrawWaveform(picture, 400, 120);
+  m_preview->SetPicture(picture, 400, 120);
 }
 
 void CImportVideoAudioPage::RefreshValues() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/content/smart_handle.h"
+#include "controls/ui_thread_call.h"
 #include "media/import_settings.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
@@ -144,6 +145,10 @@ class CImportVideoAudioPage : public CImportMediaPage {
   void ShowValues();
   void FillMp3List();
   void OnChoice(wxCommandEvent& e);
+  // The sound's waveform in the preview; a long sound's is made aside and
+  // shown when it is there.
+  void ShowWaveform();
+  CUiThreadCall m_waveformReady{[this] { ShowWaveform(); }};
 };
 
 class CImportVideoFLVPage : public CXPropertyPage {

@@ -87,7 +87,7 @@ void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const 
 // first) or, column by column, the span of the samples that play in it
 // (drawn over the effect bars).
 void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int index, int firstFrame,
-                int lastFrame, bool waveform) {
+                int lastFrame, bool waveform, const std::function<void()>& waveformReady) {
   const int f0 = std::max(row.soundStart, firstFrame);
   const int f1 = std::min(row.soundStart + row.soundFrames - 1, lastFrame);
   if (f1 < f0) return;
@@ -100,6 +100,7 @@ void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int 
     dc.DrawRectangle(left, band.top, band.right - left, band.Height() - 1);
     return;
   }
+  if (waveformReady && !row.sound->PrepareWaveform(waveformReady)) return;
   const std::vector<signed char>& lows = row.sound->GetWaveformLows();
   const std::vector<signed char>& highs = row.sound->GetWaveformHighs();
   const int channels = std::max(1, row.sound->GetChannels(0));
@@ -279,7 +280,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
         dc.DrawRectangle(Wx(m.BarRect(index, f0, f1 - f0 + 1)));
       }
     }
-    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false);
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false, state.waveformReady);
     for (const TimelineBar& bar : row.bars) {
       int start = bar.start, duration = bar.duration;
       bool pending = false;
@@ -300,7 +301,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
     // The waveform lies over the bars of the sound's effects.
-    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, true);
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, true, state.waveformReady);
     dc.SetPen(wxPen(kGrid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
     // The name cell over the rows' frames.
@@ -483,6 +484,7 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
     state.pendingSpan = m_pending;
   }
   state.cells = &m_cells;
+  state.waveformReady = m_waveformReady.Trigger();
   if (m_showSeconds) state.secondsRate = GetRulerFrameRate();
   if (timeline) timeline->GetFrameSelection(state.rangeStart, state.rangeEnd);
   std::vector<SceneSpan> scenes;

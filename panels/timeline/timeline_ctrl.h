@@ -11,6 +11,7 @@
 
 #include <wx/window.h>
 
+#include "controls/ui_thread_call.h"
 #include "panels/timeline/timeline_model.h"
 
 class CDorvoDoc;
@@ -30,6 +31,10 @@ struct TimelinePaintState {
   double secondsRate = 0;
   // The frame range a right drag marks (-1: none), in either order.
   int rangeStart = -1, rangeEnd = -1;
+  // Set: a sound's waveform still being made is not waited for (its row
+  // shows without it) and this is called, on another thread, once it is
+  // made. Empty: the painting waits for it.
+  std::function<void()> waveformReady;
 };
 
 // Paints the visible part of the timeline: only the rows and frame columns
@@ -142,4 +147,6 @@ class CTimelineCtrl : public wxWindow {
   int m_overlapHandle = -1;
   CSceneObj* m_overlapScene = nullptr;
   int m_overlapStart = 0, m_overlapNow = 0, m_overlapAnchor = 0;
+  // Repaints once a sound's waveform, made aside, is there.
+  CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

@@ -228,7 +228,8 @@ void CPicture::OnPaint(wxPaintEvent&) {
     const wxSize extent = dc.GetTextExtent(text);
     const int half = m_waveform ? size.y / 2 : size.y;
     dc.DrawText(text, (size.x - extent.x) / 2, (half - extent.y) / 2);
-    if (m_waveform && size.y / 2 > 0) {
+    // A long sound's waveform is made aside: the window paints again then.
+    if (m_waveform && size.y / 2 > 0 && m_sound->PrepareWaveform(m_waveformReady.Trigger())) {
       std::vector<BYTE> bgra;
       const int w = size.x, h = size.y - size.y / 2;
       m_sound->DrawWaveform(bgra, w, h);

@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "controls/ui_thread_call.h"
 #include "platform/cstring.h"
 
 class CBitsCore;
@@ -82,4 +83,6 @@ class CPicture : public wxWindow {
   std::unique_ptr<CBitsJPEG> m_fileBits;
   wxImage m_filePicture;
   std::unique_ptr<CMediaObj> m_sound;
+  // Repaints once the sound's waveform, made aside, is there.
+  CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

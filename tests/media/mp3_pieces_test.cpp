@@ -5,7 +5,11 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -96,34 +100,84 @@ TEST(Mp3Pieces, ThreadedDecodingGivesTheSamplesOfOneDecoding) {
 #include "media/media_obj.h"
 #include "media/media_open.h"
 
-TEST(Mp3Pieces, WaveformOfAnMp3FollowsItsFullDecoding) {
-  // The picture of an MP3 sound is made from a half-rate decoding: its
-  // lows and highs stay close to those of the full sound, slot by slot, and
-  // the sound itself is still decoded whole when it is asked for.
+namespace {
+
+// Waits up to `seconds` for `done`, checking every few milliseconds.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(Mp3Pieces, WaveformOfAnMp3IsMadeAsideFromItsFullDecoding) {
+  // A window asking for the picture of an MP3 sound is not kept waiting:
+  // the sound is decoded on a worker, which tells once it is done, and the
+  // picture is the one the whole decoded sound gives.
   for (const int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     const std::vector<unsigned char> bytes = EncodeMp3(50, channels, false);
-    CMediaObj quick;
-    ASSERT_EQ(OpenMp3Bytes(quick, bytes.data(), bytes.size()), 0u);
-    const std::vector<signed char> lows = quick.GetWaveformLows(), highs = quick.GetWaveformHighs();
-    EXPECT_EQ(quick.GetDecodedPcm().size() / size_t(channels), size_t(quick.GetSampleCount()))
-        << "the sound keeps its full rate";
+    CMediaObj aside;
+    ASSERT_EQ(OpenMp3Bytes(aside, bytes.data(), bytes.size()), 0u);
+    std::atomic<int> calls{0};
+    std::atomic<bool> otherThread{false};
+    const std::thread::id ui = std::this_thread::get_id();
+    auto ready = [&] {
+      otherThread = std::this_thread::get_id() != ui;
+      ++calls;
+    };
+    EXPECT_FALSE(aside.PrepareWaveform(ready)) << "50 s of MP3 are not decoded while the window waits";
+    EXPECT_FALSE(aside.PrepareWaveform(ready)) << "a second window asks too";
+    ASSERT_TRUE(WaitFor([&] { return calls == 2; }, 60));
+    EXPECT_TRUE(otherThread);
+    EXPECT_TRUE(aside.PrepareWaveform());
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(aside.GetDecodedPcm().size() / size_t(channels) == size_t(aside.GetSampleCount()))
+        << "the sound itself is still decoded whole when it is asked for";
+
     CMediaObj full;
     ASSERT_EQ(OpenMp3Bytes(full, bytes.data(), bytes.size()), 0u);
     (void)full.GetDecodedPcm();
-    const std::vector<signed char>& fullLows = full.GetWaveformLows();
-    const std::vector<signed char>& fullHighs = full.GetWaveformHighs();
-    ASSERT_NEAR(double(lows.size()), double(fullLows.size()), 2.0 * channels);
-    const size_t n = std::min(lows.size(), fullLows.size());
-    double sum = 0;
-    size_t far = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const int d = std::max(std::abs(lows[i] - fullLows[i]), std::abs(highs[i] - fullHighs[i]));
-      sum += d;
-      far += d > 12;
-    }
-    // The noise above the half rate's band is what the picture loses.
-    EXPECT_LT(sum / double(n), 3.0) << "mean difference of 127";
-    EXPECT_LT(double(far) / double(n), 0.01) << far << " slots of " << n << " differ by more than 12";
+    EXPECT_EQ(aside.GetWaveformLows(), full.GetWaveformLows());
+    EXPECT_EQ(aside.GetWaveformHighs(), full.GetWaveformHighs());
+    EXPECT_NEAR(double(full.GetWaveformLows().size()), 50 * 1024.0 * channels, 0.1 * 1024 * channels);
+
+    // Asked for without waiting and then with: the same picture, waited for.
+    CMediaObj waited;
+    ASSERT_EQ(OpenMp3Bytes(waited, bytes.data(), bytes.size()), 0u);
+    EXPECT_FALSE(waited.PrepareWaveform());
+    EXPECT_EQ(waited.GetWaveformHighs(), full.GetWaveformHighs());
   }
+}
+
+TEST(Mp3Pieces, AWaveformMadeAsideIsDroppedWithItsSound) {
+  const std::vector<unsigned char> bytes = EncodeMp3(50, 2, false);
+  std::atomic<int> calls{0};
+  {
+    // The object goes while its picture is being made: the worker stops
+    // and nobody is told.
+    CMediaObj gone;
+    ASSERT_EQ(OpenMp3Bytes(gone, bytes.data(), bytes.size()), 0u);
+    EXPECT_FALSE(gone.PrepareWaveform([&] { ++calls; }));
+  }
+  EXPECT_EQ(calls, 0);
+  // The sound changes meanwhile: the picture is of the new sound.
+  const std::vector<unsigned char> shorter = EncodeMp3(3, 1, false);
+  CMediaObj changed;
+  ASSERT_EQ(OpenMp3Bytes(changed, bytes.data(), bytes.size()), 0u);
+  EXPECT_FALSE(changed.PrepareWaveform([&] { ++calls; }));
+  ASSERT_EQ(OpenMp3Bytes(changed, shorter.data(), shorter.size()), 0u);
+  EXPECT_EQ(calls, 0);
+  EXPECT_NEAR(double(changed.GetWaveformLows().size()), 3 * 1024.0, 0.1 * 1024);
+  // A copy made meanwhile makes its own.
+  CMediaObj original;
+  ASSERT_EQ(OpenMp3Bytes(original, shorter.data(), shorter.size()), 0u);
+  original.PrepareWaveform();
+  CMediaObj copy(original);
+  EXPECT_EQ(copy.GetWaveformLows(), changed.GetWaveformLows());
+  EXPECT_EQ(original.GetWaveformLows(), changed.GetWaveformLows());
 }

@@ -34,7 +34,10 @@
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
 #include "media/media_obj.h"
+#include "media/media_open.h"
+#include <lame/lame.h>
 #include <cmath>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -918,6 +921,72 @@ TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   std::vector<unsigned char> bytes(png.GetSize());
   png.CopyTo(bytes.data(), bytes.size());
   kovrin::test::WriteArtifact(".png", bytes);
+}
+
+TEST_F(PanelWindows, AnMp3SoundRowShowsItsWaveformOnceItIsMade) {
+  // A minute of MP3 takes a while to decode: the timeline paints without
+  // waiting for the waveform and paints again, by itself, once a worker
+  // has made it (nothing here asks it to paint after the first time).
+  const int rate = 44100, seconds = 60;
+  std::vector<short> pcm(size_t(rate) * seconds);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(12000 * std::sin(double(i) * 0.05));
+  lame_t lame = lame_init();
+  lame_set_in_samplerate(lame, rate);
+  lame_set_num_channels(lame, 1);
+  lame_set_mode(lame, MONO);
+  lame_set_brate(lame, 64);
+  lame_set_quality(lame, 7);
+  lame_set_bWriteVbrTag(lame, 0);
+  ASSERT_GE(lame_init_params(lame), 0);
+  std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200);
+  int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), mp3.data(), int(mp3.size()));
+  n += lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
+  lame_close(lame);
+  mp3.resize(size_t(n));
+
+  CAudioObj* tone = nullptr;
+  const CMediaObj* media = nullptr;
+  Edit([&] {
+    m_doc->GetDocObj()->SetFrameRate(12);
+    auto* character = new CMediaCharacter();
+    ASSERT_EQ(OpenMp3Bytes(character->EditMedia(), mp3.data(), mp3.size()), 0u);
+    character->TakeSettingsFromSource();
+    media = &character->GetMedia();
+    tone = new CAudioObj(m_scene);
+    tone->SetOwnCore(CSmartHandle<CMediaCore>(character));
+    m_scene->AddChildTail(tone);
+    AddEffect(*tone, 0, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const int row = ctrl->GetModel().FindRow(tone);
+  ASSERT_GE(row, 1);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return ctrl->IsShownOnScreen(); }, 5));
+  const TimelineMetrics m = ctrl->GetMetrics();
+  const CRect band = m.BarRect(row, 1, 8);
+  ASSERT_GT(std::min<int>(band.right, ctrl->GetClientSize().x) - std::max<int>(band.left, 0), 10)
+      << "the sound's frames are in view";
+  // The waveform's ink in the row, as the window shows it.
+  auto inkOnScreen = [&] {
+    const wxSize size = ctrl->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxClientDC from(ctrl);
+      wxMemoryDC to(bitmap);
+      to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int ink = 0;
+    for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right, size.x); ++x)
+      for (int y = std::max<int>(band.top + 3, 0); y < std::min<int>(band.bottom - 3, size.y); ++y)
+        if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0x60) ++ink;
+    return ink;
+  };
+  ctrl->Refresh();
+  ctrl->Update();
+  EXPECT_TRUE(test_support::PumpUntil([&] { return inkOnScreen() > 20; }, 30))
+      << "the window painted again once the waveform was made";
+  EXPECT_TRUE(media->PrepareWaveform());
+  test_support::Screenshot(ctrl, "mp3 waveform");
 }
 
 TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
