@@ -15,6 +15,9 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "swf/character_map.h"
+#include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 
 namespace {
@@ -71,6 +74,34 @@ void AddRectangleAtBack(CDorvoObj* parent, const CRect& frame, const CColor& col
   if (!shape) return;
   shape->SetParent(parent);
   parent->AddChildTail(shape);
+}
+
+// The sprites the file exports by name become library symbols exported
+// under those names from the frame that named them, so that the movie's
+// scripts find them (attachMovie, registerClass) as in the original, placed
+// or not. A sprite exported under two names is two symbols.
+void ImportExportedSprites(CDocObj& doc, CCharacterMap& map, const SSwfImportOptions& options) {
+  CContentList* library = nullptr;
+  for (const CCharacterMap::SExport& e : map.Exports()) {
+    const CCharacter* character = map.Lookup(e.id);
+    if (!character || character->GetCode() != SwfTag::kDefineSprite) continue;
+    CPlaceObject place;
+    place.SetCharacterId(e.id);
+    place.SetDepth(1);
+    if (!library) library = doc.EnsureLibrary();
+    CDorvoObj* object = CreateMovieObjectFromPlacement(place, library, map, false, options, 0);
+    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object);
+    if (!symbol) {
+      delete object;
+      continue;
+    }
+    symbol->SetName(e.name);
+    symbol->SetAssetEnabled(true);
+    symbol->SetAssetName(e.name);
+    symbol->SetDefineFrame(e.frame);
+    symbol->SetParent(library);
+    library->AddChildTail(symbol);
+  }
 }
 
 }  // namespace
@@ -156,6 +187,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
       DeleteLater(old);
     }
     SelectOnly(scene, true);
+    if (m_bOpeningForeign) ImportExportedSprites(*this, file.GetCharacterMap(), convert);
     if (options.includeBackground) AddRectangleAtBack(scene, frame, background, CString(u"Background"));
     result = scene;
   } else {

@@ -94,6 +94,36 @@ class CMovieSoundtrack : public CSwfFrameSound {
   int m_lastFrame = -1;
 };
 
+// The library symbols exported under a linkage name. Nothing may place
+// them: scripts attach them by that name, so each is written from the frame
+// its linkage gives (its first frame by default), whether a scene shows it
+// or not.
+std::vector<CSymbolObj*> LinkedLibrarySymbols(CDocObj& root, int swfVersion) {
+  std::vector<CSymbolObj*> linked;
+  CDorvoObj* library = root.GetLibrary();
+  if (!library || swfVersion < 5) return linked;
+  const CDorvoObjList& items = library->GetChildren();
+  for (POSITION pos = items.GetHeadPosition(); pos;) {
+    auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, items.GetNext(pos));
+    if (symbol && symbol->IsAssetEnabled() && !symbol->GetAssetName().IsEmpty() && !symbol->IsImportEnabled())
+      linked.push_back(symbol);
+  }
+  return linked;
+}
+
+// Writes the linked symbols due at `frame` (from 0) of the main timeline;
+// the last frame takes those named for later frames. A symbol a scene has
+// written already (its instance came first) is not written again.
+void WriteLinkedSymbols(CSwf& w, const std::vector<CSymbolObj*>& linked, int frame, bool last) {
+  for (CSymbolObj* symbol : linked) {
+    const int due = std::max(0, symbol->GetDefineFrame() - 1);
+    if (due == frame || (last && due > frame)) {
+      w.SelectBuffer(CSwf::kMainTimeline);
+      symbol->WriteAssetDefinition(&w, 0);
+    }
+  }
+}
+
 // The texts share the output's fonts: when the first scene with static
 // text starts, the fonts of the static texts shared across the movie are
 // collected; each scene adds those of its own static texts shared across
@@ -177,6 +207,11 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
     scene->ResetExportFlags();
     scene->ResetExportIds();
   }
+  const std::vector<CSymbolObj*> linked = LinkedLibrarySymbols(m_root, w.GetSwfVersion());
+  for (CSymbolObj* symbol : linked) {
+    symbol->ResetExportFlags();
+    symbol->ResetExportIds();
+  }
   CMovieSoundtrack soundtrack(m_root, scenes);
   struct SoundGuard {
     CSwf& w;
@@ -229,6 +264,7 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
       }
       if (showing[i] && ends[i] < n) end(i);
     }
+    if (!failed) WriteLinkedSymbols(w, linked, n, n + 1 == movieFrames);
     for (size_t i = 0; i < scenes.size() && !failed; ++i) {
       if (n < starts[i] || n > ends[i]) continue;
       if (w.IsAborted() || m_root.IsAbortRequested()) return false;

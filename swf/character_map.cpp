@@ -28,6 +28,7 @@ void CCharacterMap::RemoveAll() {
   m_pJPEGTables = nullptr;
   m_pending.clear();
   m_renumbered.clear();
+  m_exports.clear();
 }
 
 // The tag is a DefineButton's: a DefineButton2 has a transform per record,
@@ -86,6 +87,9 @@ WORD CCharacterMap::RenumberCharacter(WORD id, CCharacter* except) {
   m_characters.erase(it);
   m_characters[fresh] = character;
   character->SetCharacterId(fresh);
+  // The names given so far belong to the character, not to its old id.
+  for (SExport& e : m_exports)
+    if (e.id == id) e.id = fresh;
   m_renumbered.push_back(fresh);
   if (except) except->ReplaceBitmapReference(id, fresh);
   if (CSwfFile* file = DYNAMIC_DOWNCAST(CSwfFile, GetParent())) {
@@ -110,6 +114,14 @@ void CCharacterMap::ReplaceCharacter(WORD id, CCharacter* character) {
   character->SetParent(this);
   character->SetCharacterId(id);
   m_characters[id] = character;
+}
+
+void CCharacterMap::AddExport(WORD id, const CString& name, int frame) {
+  CCharacter* character = Lookup(id);
+  if (!character || name.IsEmpty()) return;
+  for (const SExport& e : m_exports)
+    if (e.id == id && e.name == name) return;
+  m_exports.push_back({id, name, std::max(1, frame)});
 }
 
 CCharacter* CCharacterMap::Detach(WORD id) {

@@ -52,6 +52,20 @@ class CCharacterMap : public CChild {
   const CColor& GetBackgroundColor() const { return m_background; }
   void WriteAllCharacters(CSwf& writer) const;
 
+  // A name the file exports a character under (ExportAssets), with the
+  // frame (from 1) whose tags gave it: scripts find the character by that
+  // name from that frame on.
+  struct SExport {
+    WORD id = 0;
+    CString name;
+    int frame = 1;
+  };
+  // An id without a character, or a name given to it before, is left out.
+  // The characters themselves stay unmarked: the import gives the names to
+  // the library symbols it makes of them.
+  void AddExport(WORD id, const CString& name, int frame);
+  const std::vector<SExport>& Exports() const { return m_exports; }
+
   size_t GetCount() const { return m_characters.size(); }
   const std::map<WORD, CCharacter*>& Characters() const { return m_characters; }
   const std::vector<WORD>& RenumberedIds() const { return m_renumbered; }
@@ -63,4 +77,5 @@ class CCharacterMap : public CChild {
   CJPEGTables* m_pJPEGTables = nullptr;
   CColor m_background{255, 255, 255, 255};
   std::vector<WORD> m_renumbered;
+  std::vector<SExport> m_exports;
 };

@@ -16,6 +16,7 @@ IMPLEMENT_SERIAL(CFreeCharacter, CTag, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CFrameLabel, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CImportAssetTag, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CJPEGTables, CTag, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_DYNAMIC(CExportAssetsTag, CTag)
 IMPLEMENT_SERIAL(CEditTextCore, CCharacter, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CDefineEditText, CEditTextCore, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSetBackgroundColor, CTag, VERSIONABLE_SCHEMA | 1)
@@ -279,6 +280,19 @@ void CFreeCharacter::CopyFrom(const CChild* other) {
 bool CFreeCharacter::IsEqual(const CChild* other) const {
   const auto* f = DYNAMIC_DOWNCAST(CFreeCharacter, other);
   return f && f->m_nCharacterId == m_nCharacterId && CTag::IsEqual(other);
+}
+
+bool CExportAssetsTag::ReadFromSwf(CSwfArchive& ar) {
+  m_entries.clear();
+  WORD count = 0;
+  if (!ar.ReadU16(count)) return true;
+  for (WORD i = 0; i < count; ++i) {
+    SEntry entry;
+    if (!ar.ReadU16(entry.id) || !ar.ReadString(entry.name)) break;
+    m_entries.push_back(entry);
+  }
+  // A short tag loses its last names, not the movie.
+  return true;
 }
 
 // ---- labels, imports, background ----------------------------------------------------------

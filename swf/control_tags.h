@@ -201,6 +201,26 @@ class CImportAssetTag : public CCharacter {
   CString m_strAssetName;
 };
 
+// The names a movie exports its characters under, for other movies and for
+// its own scripts (attachMovie, attachSound); read only, the writer has its
+// own export list.
+class CExportAssetsTag : public CTag {
+  DECLARE_DYNAMIC(CExportAssetsTag)
+ public:
+  CExportAssetsTag() : CTag(SwfTag::kExportAssets) {}
+  struct SEntry {
+    WORD id = 0;
+    CString name;
+  };
+  const std::vector<SEntry>& GetEntries() const { return m_entries; }
+  // The count, then per entry the id and the name; a tag that ends inside
+  // an entry keeps the entries before it.
+  bool ReadFromSwf(CSwfArchive& ar) override;
+
+ private:
+  std::vector<SEntry> m_entries;
+};
+
 class CJPEGTables : public CTag {
   DECLARE_SERIAL(CJPEGTables)
  public:

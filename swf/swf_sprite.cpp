@@ -453,6 +453,15 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         }
         break;
       }
+      case SwfTag::kExportAssets:
+        // The names are kept (a movie opened from the file gives them to
+        // its library symbols): nothing is lost to report.
+        if (map) {
+          if (const auto* exports = DYNAMIC_DOWNCAST(CExportAssetsTag, tag.get()))
+            for (const CExportAssetsTag::SEntry& e : exports->GetEntries())
+              map->AddExport(e.id, e.name, int(m_frames.size()) + 1);
+        }
+        break;
       case SwfTag::kStartSound:
         countTag(category);
         ++m_counters.frameActionsUnsupported;

@@ -58,6 +58,7 @@ CTag* CreateTag(WORD code, CSwfArchive& ar) {
     case SwfTag::kFrameLabel: return new CFrameLabel;
     case SwfTag::kImportAssets: case SwfTag::kImportAssets2: return new CImportAssetTag(code);
     case SwfTag::kDoInitAction: return new CDoInitAction;
+    case SwfTag::kExportAssets: return new CExportAssetsTag;
     case SwfTag::kDefineButton: return new CDefineButton;
     case SwfTag::kDefineButton2: return new CDefineButton2;
     case SwfTag::kDefineButtonCxform: return new CDefineButtonCxform;
