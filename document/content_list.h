@@ -20,6 +20,8 @@ class CContentList : public CDorvoObj {
   // no parent, though it reaches the root as its document.
   CDorvoObj* GetParent() const override { return nullptr; }
   int GetIconId() const override { return 0; }
+  // "items", "namedItems" and the import and file-name methods.
+  bool GetScriptProperty(const CString& name, CQJValue& out) override;
 };
 
 class CExportSettingsObj : public CDorvoObj {

@@ -52,6 +52,18 @@ class IMovieDocumentWindows {
   virtual void OnFirstShow(CDorvoDoc*) {}
   // An opened file joins the recent-file list.
   virtual void AddToRecentFileList(const CString&) {}
+
+  // ---- what design-time scripts reach ----
+  // The zoom of the stage view that shows the document (1 = 100%); false
+  // when no stage view shows it.
+  virtual bool GetStageZoom(CDorvoDoc*, double& /*zoom*/) { return false; }
+  // Zooms that stage view about its window's centre; false without one.
+  virtual bool SetStageZoom(CDorvoDoc*, double /*zoom*/) { return false; }
+  // The frame lays out and refreshes its panels.
+  virtual void RefreshPanels(CDorvoDoc*) {}
+  // Runs a command that the main frame handles for the document (testing
+  // in a browser ...); false when nothing handled it.
+  virtual bool RunFrameCommand(CDorvoDoc*, UINT /*id*/) { return false; }
 };
 
 // The frame's update scope: its panels refresh once when the outermost one

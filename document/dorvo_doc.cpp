@@ -67,6 +67,8 @@ CString Extension(const CString& path) {
 
 }  // namespace
 
+IMovieDocumentWindows& CDorvoDoc::GetWindows() { return FrameWindowsOf(this); }
+
 CDorvoDoc::CDorvoDoc() {
   TouchActivationTime();
   TouchOpenTime();

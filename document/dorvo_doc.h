@@ -15,6 +15,7 @@
 #include "platform/docview.h"
 
 class CArchive;
+class IMovieDocumentWindows;
 
 class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner, public CUndoListOwner {
   DECLARE_DYNCREATE(CDorvoDoc)
@@ -141,6 +142,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // The undo record mode of a group of changes (see CUndoGroupGuard).
   int GetUndoRecordMode() const { return m_nUndoRecordMode; }
   void SetUndoRecordMode(int mode) { m_nUndoRecordMode = mode; }
+
+  // The windows that show this document (a headless stand-in without any).
+  IMovieDocumentWindows& GetWindows();
 
   // ---- closing ----
   // The Close command: refused while the movie is unclosable or has no

@@ -128,6 +128,14 @@ void AddNewLineMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& 
   result = ScriptValueOfObject(s->AddLineShape(r));
 }
 
+// A shape whose outline a script object describes.
+void AddNewContourMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  CSymbolObj* s = SymbolOf(self);
+  if (!s || args.empty() || !HasDocument(*s)) return;
+  result = ScriptValueOfObject(s->AddNewContour(args[0].ToObjectHandle(), Flag(args, 1), Flag(args, 2)));
+}
+
 void VertexMethod(CQJObjectBase* self, const CQJValueArray& args, bool rotate) {
   CSymbolObj* s = SymbolOf(self);
   if (!s || !s->IsGraphicObj() || s->IsDynamicOrHasEntries() || args.empty()) return;
@@ -222,6 +230,7 @@ constexpr NativeScriptMethod kPropertyMethods[] = {
     {u"addNewRectangle", &AddNewRectangleMethod},
     {u"addNewOval", &AddNewOvalMethod},
     {u"addNewLine", &AddNewLineMethod},
+    {u"addNewContour", &AddNewContourMethod},
 };
 
 bool GetSymbolMethod(const CString& name, CQJValue& out) {
@@ -314,6 +323,10 @@ bool CSymbolObj::GetScriptProperty(const CString& name, CQJValue& out) {
     out = CQJValue(IsAspectLockedForResizing() ? 1 : 0);
   } else if (name == u"aspectLockedForScaling") {
     out = CQJValue(IsAspectLockedForScaling() ? 1 : 0);
+  } else if (name == u"forceAspectLockedForResizing") {
+    out = CQJValue(GetForcedAspectLockForResizing() ? 1 : 0);
+  } else if (name == u"forceAspectLockedForScaling") {
+    out = CQJValue(GetForcedAspectLockForScaling() ? 1 : 0);
   } else if (name == u"referencePosition") {
     out = CQJValue(PointKindName(GetReferencePointKind()));
   } else if (name == u"referenceX") {
@@ -462,6 +475,10 @@ bool CSymbolObj::SetScriptProperty(const CString& name, const CQJValue& value) {
     SetOwnAspectLockForResizing(value.ToBoolean());
   } else if (name == u"aspectLockedForScaling") {
     SetOwnAspectLockForScaling(value.ToBoolean());
+  } else if (name == u"forceAspectLockedForResizing") {
+    SetForcedAspectLockForResizing(value.ToBoolean());
+  } else if (name == u"forceAspectLockedForScaling") {
+    SetForcedAspectLockForScaling(value.ToBoolean());
   } else if (name == u"referencePosition") {
     SetReferencePointByName(value.ToString());
   } else if (Is(name, u"referenceX", u"referenceY")) {

@@ -1,6 +1,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/tool_options.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -541,6 +542,10 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->onStartPlaying = nullptr;
   m_pMovies->onStopPlaying = nullptr;
   m_pMovies->canPlay = nullptr;
+  m_pMovies->getStageZoom = nullptr;
+  m_pMovies->setStageZoom = nullptr;
+  m_pMovies->refreshPanels = nullptr;
+  m_pMovies->runFrameCommand = nullptr;
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
@@ -558,6 +563,24 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     };
     m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {
       if (m_pStage && doc && m_pStage->Controller().GetDocument() == doc) m_pStage->StopPlaying();
+    };
+    // Scripts of the movie the stage shows reach its zoom and the frame's
+    // commands.
+    m_pMovies->getStageZoom = [this](CDorvoDoc* doc, double& zoom) {
+      if (!m_pStage || !doc || m_pStage->Controller().GetDocument() != doc) return false;
+      zoom = m_pStage->Controller().View().GetZoom();
+      return true;
+    };
+    m_pMovies->setStageZoom = [this](CDorvoDoc* doc, double zoom) {
+      if (!m_pStage || !doc || m_pStage->Controller().GetDocument() != doc) return false;
+      CStageController& c = m_pStage->Controller();
+      c.SetZoom(std::clamp(zoom, CStageView::kMinZoom, CStageView::kMaxZoom),
+                CDoublePoint(c.View().GetWindowWidth() / 2.0, c.View().GetWindowHeight() / 2.0));
+      return true;
+    };
+    m_pMovies->refreshPanels = [this](CDorvoDoc*) { RefreshPanels(); };
+    m_pMovies->runFrameCommand = [this](CDorvoDoc* doc, UINT id) {
+      return doc && doc == m_pMovies->GetActiveMovieDocument() && OnCmdMsg(id, CN_COMMAND, nullptr);
     };
     m_pMovies->onMoviesChanged = [this] {
       if (m_pStage) {

@@ -64,6 +64,11 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::function<bool(CDorvoDoc*)> onStartPlaying;
   std::function<void(CDorvoDoc*)> onStopPlaying;
   std::function<bool(CDorvoDoc*)> canPlay;
+  // What scripts reach of the frame that shows a movie (set by the frame).
+  std::function<bool(CDorvoDoc*, double&)> getStageZoom;
+  std::function<bool(CDorvoDoc*, double)> setStageZoom;
+  std::function<void(CDorvoDoc*)> refreshPanels;
+  std::function<bool(CDorvoDoc*, UINT)> runFrameCommand;
 
   // ---- IMovieDocumentWindows ----
   bool IsFrameClosing() const override { return m_bFrameClosing; }
@@ -72,6 +77,12 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
     if (onStopPlaying) onStopPlaying(doc);
   }
   bool CanPlay(CDorvoDoc* doc) override { return canPlay && canPlay(doc); }
+  bool GetStageZoom(CDorvoDoc* doc, double& zoom) override { return getStageZoom && getStageZoom(doc, zoom); }
+  bool SetStageZoom(CDorvoDoc* doc, double zoom) override { return setStageZoom && setStageZoom(doc, zoom); }
+  void RefreshPanels(CDorvoDoc* doc) override {
+    if (refreshPanels) refreshPanels(doc);
+  }
+  bool RunFrameCommand(CDorvoDoc* doc, UINT id) override { return runFrameCommand && runFrameCommand(doc, id); }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }

@@ -146,21 +146,161 @@ void TextAttrGetter(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& ar
   }
 }
 
+// ---- the text-format setters --------------------------------------------------------------
+
+// The render mode a name gives (-1: a name no mode has).
+int RenderModeOf(const CString& name) {
+  for (int m = 0; m < 6; ++m)
+    if (name.CompareNoCase(CString(kRenderModeNames[m])) == 0) return m;
+  return -1;
+}
+
+int AlignmentOf(const CString& word, const char16_t* full) {
+  if (word.CompareNoCase(CString(u"right")) == 0) return 2;
+  if (word.CompareNoCase(CString(u"center")) == 0) return 1;
+  if (word.CompareNoCase(CString(full)) == 0) return 3;
+  return 0;
+}
+
+CColor PackedColor(const CQJValue& v) {
+  CColor c;
+  c.SetARGB(v.ToUInt() | 0xFF000000u);
+  return c;
+}
+
+void FormatChanged(CTextObj& t) {
+  t.InvalidateLayout();
+  t.RelayoutNow();
+  t.Invalidate();
+  t.SetModifiedUp();
+}
+
+// setTextFormat(format, begin, end): each format the object defines,
+// applied over [begin, end).
+void TextFormatSetter(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  CTextObj* t = TextOf(self);
+  if (!t || args.empty()) return;
+  int begin = IntArg(args, 1, -1), end = IntArg(args, 2, -1);
+  if (begin < 0) begin = 0;
+  if (end < 0) end = 2147483647;
+  const CQJObjectHandle format = args[0].ToObjectHandle();
+  CQJObjectBase* f = format.GetPointer();
+  if (!f) return;
+  auto get = [&](const char16_t* name, CQJValue& v) { return f->GetProperty(CString(name), v, false) && !v.IsUndefined(); };
+  CQJValue v;
+  if (get(u"align", v)) t->SetAlignmentInRange(begin, end, AlignmentOf(v.ToString(), u"full"));
+  if (get(u"bold", v)) t->SetBoldInRange(begin, end, v.ToBoolean());
+  if (get(u"color", v)) t->SetColorInRange(begin, end, PackedColor(v));
+  if (get(u"font", v)) t->SetFontNameInRange(begin, end, v.ToString());
+  if (get(u"fontType", v))
+    if (const int mode = RenderModeOf(v.ToString()); mode >= 0) t->SetFontTypeInRange(begin, end, BYTE(mode));
+  if (get(u"indent", v)) t->SetIndentInRange(begin, end, v.ToNumber());
+  if (get(u"italic", v)) t->SetItalicInRange(begin, end, v.ToBoolean());
+  if (get(u"leading", v)) t->SetLineSpacingInRange(begin, end, v.ToNumber());
+  if (get(u"rightMargin", v)) t->SetRightMargin(v.ToNumber());
+  if (get(u"size", v)) t->SetFontSizeInRange(begin, end, v.ToInt());
+  FormatChanged(*t);
+}
+
+// setTextAttr(name, value, begin, end): one format over a range (the whole
+// text; the one character at `begin`; or [begin, end)).
+void TextAttrSetter(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  CTextObj* t = TextOf(self);
+  if (!t || args.size() < 2) return;
+  const CString name = args[0].ToString();
+  const CQJValue& value = args[1];
+  if (name.IsEmpty() || value.IsUndefined()) return;
+  int begin = 0, end = 2147483647;
+  if (args.size() == 3) {
+    begin = args[2].ToInt();
+    end = begin + 1;
+  } else if (args.size() >= 4) {
+    begin = args[2].ToInt();
+    end = args[3].ToInt();
+    if (end < 0) end = 2147483647;
+  }
+  if (name == u"aliasText") {
+    if (!t->IsEditText()) return;
+    const BYTE mode = t->UsesDeviceFonts() ? BYTE(0) : t->GetSelFontTypeForExport();
+    if (mode == 2 || mode == 3) return;
+    const bool on = value.ToBoolean();
+    t->SetSelFontType(mode >= 4 ? BYTE(on ? 5 : 4) : BYTE(on ? 1 : 0));
+  } else if (name == u"alignment") {
+    t->SetAlignmentInRange(begin, end, AlignmentOf(value.ToString(), u"justify"));
+  } else if (name == u"autoKern") {
+    t->SetAutoKernInRange(begin, end, value.ToBoolean());
+  } else if (name == u"bold") {
+    t->SetBoldInRange(begin, end, value.ToBoolean());
+  } else if (name == u"characterSpacing") {
+    t->SetCharacterSpacingInRange(begin, end, value.ToNumber());
+  } else if (name == u"face") {
+    t->SetFontNameInRange(begin, end, value.ToString());
+  } else if (name == u"fontType") {
+    const int mode = RenderModeOf(value.ToString());
+    if (mode < 0) return;
+    t->SetFontTypeInRange(begin, end, BYTE(mode));
+  } else if (name == u"fillColor") {
+    t->SetColorInRange(begin, end, PackedColor(value));
+  } else if (name == u"italic") {
+    t->SetItalicInRange(begin, end, value.ToBoolean());
+  } else if (name == u"lineSpacing") {
+    t->SetLineSpacingInRange(begin, end, value.ToNumber());
+  } else if (name == u"fontSize") {
+    t->SetFontSizeInRange(begin, end, value.ToInt());
+  } else if (name == u"indent") {
+    t->SetSelIndent(value.ToNumber());
+  } else if (name == u"leftMargin") {
+    t->SetSelIndent(-value.ToNumber());
+  } else if (name == u"rightMargin") {
+    t->SetRightMargin(value.ToNumber());
+  } else if (name == u"rotation") {
+    t->orientation = value.ToBoolean() ? 1 : 0;
+    return;
+  } else {
+    return;
+  }
+  FormatChanged(*t);
+}
+
 constexpr NativeScriptMethod kTextMethods[] = {
     {u"getTextFormat", &TextFormatGetter},
     {u"getTextAttr", &TextAttrGetter},
 };
 
-bool GetTextMethod(const CString& name, CQJValue& out) {
+// Reading these marks the movie modified.
+constexpr NativeScriptMethod kTextSetters[] = {
+    {u"setTextFormat", &TextFormatSetter},
+    {u"setTextAttr", &TextAttrSetter},
+};
+
+void MarkDocumentModified(CTextObj& t) {
+  CDorvoObj* root = t.GetDocObj();
+  if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) {
+    doc->RefreshStatus();
+    doc->SetModifiedFlag(true);
+  }
+}
+
+bool GetTextMethod(CTextObj& t, const CString& name, CQJValue& out) {
   static NativeScriptMethodTable table(kTextMethods);
-  return table.Find(name, out);
+  static NativeScriptMethodTable setters(kTextSetters);
+  if (table.Find(name, out)) return true;
+  if (!setters.Find(name, out)) return false;
+  MarkDocumentModified(t);
+  return true;
 }
 
 bool GetTextScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out) {
   auto* t = DYNAMIC_DOWNCAST(CTextObj, &object);
   if (!t) return false;
-  if (GetTextMethod(name, out)) return true;
-  if (name == u"boxHeightOriginal") {
+  if (GetTextMethod(*t, name, out)) return true;
+  if (name == u"boxHeightScaled") {
+    out = CQJValue(t->GetBoxHeightScaled());
+  } else if (name == u"boxWidthScaled") {
+    out = CQJValue(t->GetBoxWidthScaled());
+  } else if (name == u"boxHeightOriginal") {
     out = CQJValue(t->boxHeight);
   } else if (name == u"boxWidthOriginal") {
     out = CQJValue(t->boxWidth / 20.0);
@@ -240,8 +380,12 @@ bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValu
     field = v;
     t->InvalidateLayout();
   };
-  if (name == u"boxHeightOriginal") {
-    t->boxHeight = value.ToInt();
+  if (name == u"boxHeightScaled") {
+    t->SetBoxHeightScaled(value.ToNumber(), false);
+  } else if (name == u"boxWidthScaled") {
+    t->SetRightMarginScaled(value.ToNumber());
+  } else if (name == u"boxHeightOriginal") {
+    t->SetBoxHeight(value.ToInt(), false);
   } else if (name == u"boxWidthOriginal") {
     t->SetRightMargin(value.ToNumber());
   } else if (name == u"boxLines") {
@@ -321,11 +465,7 @@ bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValu
     t->RelayoutNow();
     t->Invalidate();
   }
-  CDorvoObj* root = t->GetDocObj();
-  if (IDocRoot* doc = root ? root->AsDocRoot() : nullptr) {
-    doc->RefreshStatus();
-    doc->SetModifiedFlag(true);
-  }
+  MarkDocumentModified(*t);
   return true;
 }
 

@@ -430,6 +430,84 @@ TEST(TextScriptProperties, FormatGetters) {
 }
 
 
+// The setters of formats over ranges, run as scripts: the one character at
+// a begin index, a format object over a range, names and values the text
+// does not know left alone; the scaled box sizes.
+TEST(TextScriptProperties, FormatSettersAndScaledBox) {
+  Fixture f;
+  auto* text = new CTextObj(f.scene);
+  f.scene->AddChildTail(text);
+  text->SetText(CString(u"abcdefghij"));
+  text->SetFontNameInRange(0, 10, CString(u"Face"));
+  text->SetFontSizeInRange(0, 10, 12);
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(*text), nullptr);
+  auto run = [&](const std::string& statements) {
+    bool ok = false;
+    scope.Evaluate(CString::FromUtf8(statements), ok);
+    EXPECT_TRUE(ok) << statements;
+  };
+  f.doc.modified = false;
+  run("setTextAttr('bold', true, 3)");
+  EXPECT_TRUE(f.doc.modified);  // reading the setter marks the movie modified
+  EXPECT_EQ(text->GetBoldInRange(3, 4), 1);
+  EXPECT_EQ(text->GetBoldInRange(2, 3), 0);
+  EXPECT_EQ(text->GetBoldInRange(4, 5), 0);
+  run("setTextAttr('fontSize', 30, 5, 8)");
+  EXPECT_EQ(text->GetFontSizeInRange(5, 8), 30);
+  EXPECT_EQ(text->GetFontSizeInRange(8, 10), 12);
+  run("setTextAttr('size')");  // no value: nothing
+  run("setTextAttr('nosuchformat', 1)");
+  run("setTextFormat({italic: true, fontType: 'Bitmap', color: 0xFF0000}, 0, 2)");
+  EXPECT_EQ(text->GetItalicInRange(0, 2), 1);
+  EXPECT_EQ(text->GetItalicInRange(2, 10), 0);
+  EXPECT_EQ(text->GetFontTypeInRange(0, 2), 0);  // a render mode of no such name keeps the mode
+  EXPECT_EQ(text->GetColorInRange(0, 2).GetARGB(), 0xFFFF0000u);
+  run("setTextFormat({fontType: 'Pixel'})");
+  EXPECT_EQ(text->GetFontTypeInRange(0, 10), 2);
+  run("setTextAttr('rotation', true)");
+  EXPECT_EQ(text->orientation, 1);
+
+  // The box as the property page shows it, through the object's scale.
+  text->SetMarginsEnabled(true);
+  EXPECT_TRUE(Set(text, u"boxWidthOriginal", CQJValue(100.0)));
+  CMatrix3 m;
+  text->GetMatrix(m);
+  m.SetScale(2.0, 1.0);
+  text->SetMatrix(m);
+  EXPECT_NEAR(Get(text, u"boxWidthScaled").ToNumber(), 200.0, 1e-6);
+  EXPECT_TRUE(Set(text, u"boxWidthScaled", CQJValue(300.0))) << text->boxWidth;
+  EXPECT_EQ(text->boxWidth, 3000);
+}
+
+TEST(SymbolScriptProperties, ForcedAspectLocksAndContours) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Get(a, u"forceAspectLockedForScaling").ToInt(), 0);
+  EXPECT_TRUE(Set(a, u"forceAspectLockedForScaling", CQJValue(1)));
+  EXPECT_TRUE(a->GetForcedAspectLockForScaling());
+  EXPECT_FALSE(a->GetOwnAspectLockForScaling());
+  EXPECT_EQ(Get(a, u"aspectLockedForScaling").ToInt(), 1);  // own or forced
+  EXPECT_TRUE(Set(a, u"forceAspectLockedForResizing", CQJValue(true)));
+  EXPECT_TRUE(a->GetForcedAspectLockForResizing());
+
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(*f.scene), nullptr);
+  bool ok = false;
+  const int before = f.scene->GetChildCount();
+  const CQJValue shape =
+      scope.Evaluate(CString(u"addNewContour([{x: 0, y: 0}, {x: 100, y: 0}, {x: 100, y: 50}, {x: 0, y: 0}])"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(f.scene->GetChildCount(), before + 1);
+  CDorvoObj* made = MovieObjectOfValue(shape);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsGraphicObj());
+  EXPECT_NEAR(Get(made, u"_width").ToNumber(), 100.0, 2.0);
+  EXPECT_NEAR(Get(made, u"_height").ToNumber(), 50.0, 2.0);
+}
+
+
 TEST(DocumentScriptProperties, MovieSettingsAndScenes) {
   Fixture f;
   CDocObj* root = f.doc.root.get();
