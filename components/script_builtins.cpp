@@ -34,7 +34,7 @@ int Clamp(long long v, long long lo, long long hi) { return int(std::max(lo, std
 CQJValue NewArrayOf(const CQJValueArray& values) {
   CQJObjectHandle h = NewScriptArray();
   auto* a = static_cast<CQJArray*>(h.GetPointer());
-  for (size_t i = 0; i < values.size(); ++i) a->SetElement(int(i), values[i]);
+  a->AppendElements(values);
   return CQJValue(h);
 }
 

@@ -620,7 +620,7 @@ CQJValue Interpreter::New(CScript_MethodCall* n, CQJScope& scope, CQJValueArray&
         const double length = args[0].ToNumber();
         if (length >= 0 && length <= double(CQJArray::kMaxIndex) + 1) array->SetLength(int(length));
       } else {
-        for (size_t i = 0; i < args.size(); ++i) array->SetElement(int(i), args[i]);
+        array->AppendElements(args);
       }
     }
     return CQJValue(h);
@@ -650,7 +650,10 @@ CQJValue Interpreter::Call(CScript_MethodCall* n, CQJScope& scope) {
     if (name == u"[") {
       CQJObjectHandle h = NewScriptArray();
       auto* array = static_cast<CQJArray*>(h.GetPointer());
-      for (size_t i = 0; i < nodes.size(); ++i) array->SetElement(int(i), Eval(nodes[i].GetPointer(), scope));
+      CQJValueArray values;
+      values.reserve(nodes.size());
+      for (const CScriptHandle& node : nodes) values.push_back(Eval(node.GetPointer(), scope));
+      array->AppendElements(values);
       return CQJValue(h);
     }
     if (name == u"{") {

@@ -298,13 +298,14 @@ bool GetBaseMethod(const CString& name, CQJValue& out) {
 // A new array of the script objects of `objects`.
 CQJValue ArrayOf(const CDorvoObjList& objects) {
   CQJObjectHandle h = GetScriptGlobalArray();
-  auto* array = static_cast<CQJArray*>(h.GetPointer());
-  int n = 0;
+  CQJValueArray values;
+  values.reserve(size_t(objects.GetCount()));
   POSITION pos = objects.GetHeadPosition();
   while (pos) {
     CDorvoObj* c = objects.GetNext(pos);
-    if (c) array->SetElement(n++, ScriptValueOfObject(c));
+    if (c) values.push_back(ScriptValueOfObject(c));
   }
+  static_cast<CQJArray*>(h.GetPointer())->AppendElements(values);
   return CQJValue(h);
 }
 

@@ -192,6 +192,20 @@ CQJValue CQJArray::GetElement(int index) const {
 
 void CQJArray::SetElement(int index, const CQJValue& value) { SetProperty(ScriptElementName(index), value, false); }
 
+void CQJArray::AppendElements(const CQJValueArray& values) {
+  if (values.empty()) return;
+  const long long room = kMaxIndex + 1 - (long long)m_length;
+  if (IsTrackingChanges() || (long long)values.size() > room) {
+    // Changes are recorded one by one, and elements past the highest
+    // index are ordinary properties: the general path.
+    for (size_t i = 0; i < values.size(); ++i) SetProperty(ScriptElementName(int(m_length)), values[i], false);
+    return;
+  }
+  ReserveEntries(values.size());
+  for (const CQJValue& v : values) AddEntry(ScriptElementName(m_length++)).value = v;
+  WriteLength();
+}
+
 CString ScriptElementName(int index) {
   char16_t digits[12];
   int n = 0;

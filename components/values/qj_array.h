@@ -35,6 +35,10 @@ class CQJArray : public CQJObject {
   // Element i, undefined when absent.
   CQJValue GetElement(int index) const;
   void SetElement(int index, const CQJValue& value);
+  // Appends the values after the last element (no element is there yet),
+  // the length written once: an array of many elements is built without
+  // a lookup per element.
+  void AppendElements(const CQJValueArray& values);
   // Makes the length `length` (0 to kMaxIndex + 1); elements at or beyond
   // it are deleted.
   void SetLength(int length);

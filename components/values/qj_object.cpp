@@ -163,6 +163,11 @@ SQJPropertyValue* CQJObjectBase::FindEntryMutable(const CString& normalizedName)
   return it == m_index.end() ? nullptr : &m_order[it->second].second;
 }
 
+void CQJObjectBase::ReserveEntries(size_t extra) {
+  m_order.reserve(m_order.size() + extra);
+  m_index.reserve(m_order.size() + extra);
+}
+
 SQJPropertyValue& CQJObjectBase::AddEntry(const CString& normalizedName) {
   m_index[normalizedName] = m_order.size();
   m_order.emplace_back(normalizedName, SQJPropertyValue());

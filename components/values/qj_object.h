@@ -143,6 +143,8 @@ class CQJObjectBase {
  protected:
   SQJPropertyValue* FindEntryMutable(const CString& normalizedName);
   SQJPropertyValue& AddEntry(const CString& normalizedName);
+  // Room for `extra` more properties without regrowing.
+  void ReserveEntries(size_t extra);
   void SetLinkProperty(const char16_t* name, const CQJObjectHandle& h);
   CQJObjectHandle GetLinkProperty(const char16_t* name) const;
 

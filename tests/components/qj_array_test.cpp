@@ -25,6 +25,38 @@ TEST(QJArray, ElementsAndLength) {
   EXPECT_EQ(a->GetLength(), 0);
 }
 
+// Appending many elements at once continues after the highest element,
+// writes the length once, records each change when changes are tracked,
+// and past the highest index leaves ordinary properties as writing would.
+TEST(QJArray, AppendedElementsFollowTheLast) {
+  CQJObjectHandle h = GetScriptGlobalArray();
+  auto* a = static_cast<CQJArray*>(h.GetPointer());
+  a->SetProperty(CString(u"4"), CQJValue(7), false);
+  a->AppendElements({CQJValue(8), CQJValue(u"nine")});
+  EXPECT_EQ(a->GetLength(), 7);
+  EXPECT_EQ(a->GetMember(CString(u"length")).ToInt(), 7);
+  EXPECT_EQ(a->GetElement(6).ToString(), CString(u"nine"));
+  std::vector<CString> names;
+  a->GetPropertyNames(names);
+  EXPECT_EQ(names, (std::vector<CString>{CString(u"4"), CString(u"5"), CString(u"6")}));
+  EXPECT_EQ(a->ToString(), CString(u",,,,7,8,nine"));
+
+  CQJObjectHandle tracked = GetScriptGlobalArray();
+  auto* b = static_cast<CQJArray*>(tracked.GetPointer());
+  b->SetTrackChanges(true);
+  b->AppendElements({CQJValue(1), CQJValue(2)});
+  EXPECT_TRUE(b->WasPropertyChanged(CString(u"0")));
+  EXPECT_TRUE(b->WasPropertyChanged(CString(u"1")));
+  EXPECT_EQ(b->GetLength(), 2);
+
+  CQJObjectHandle full = GetScriptGlobalArray();
+  auto* c = static_cast<CQJArray*>(full.GetPointer());
+  c->SetProperty(CString(u"2147483646"), CQJValue(1), false);
+  c->AppendElements({CQJValue(2)});
+  EXPECT_EQ(c->GetLength(), 2147483647);
+  EXPECT_EQ(c->GetMember(CString(u"2147483647")).ToInt(), 2);
+}
+
 // The length is a signed 32-bit integer: the name one above the highest
 // index is an ordinary property, and the one below makes the largest length.
 TEST(QJArray, HighestIndexKeepsTheLengthInRange) {
