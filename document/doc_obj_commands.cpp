@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "document/doc_obj.h"
+#include "document/doc_script_props.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 
@@ -16,6 +17,9 @@ CSymbolObj* CDocObj::GetCommandTimeline() {
 }
 
 CSymbolObj* CDocObj::GetSelectionOwner() {
+  // A script's symbol runs a selection command on its own selection.
+  if (CSymbolObj* scripted = ScriptSelectionOwner::Current(); scripted && scripted->GetDocObj() == this)
+    return scripted;
   CSymbolObj* owner = GetCommandTimeline();
   // An object opened for editing in place keeps its own selection: the
   // commands act inside it.

@@ -431,9 +431,79 @@ bool PasteForScript(CDorvoObj& root) {
   return doc && doc->PasteFromClipboard(CDocObj::kPasteInPlace);
 }
 
+// ---- the symbol methods that run document commands ---------------------------
+
+CSymbolObj* g_scriptSelectionOwner = nullptr;
+
+struct AlignWord {
+  const char16_t* word;
+  CDocObj::AlignKind kind;
+};
+constexpr AlignWord kAlignWords[] = {
+    {u"left", CDocObj::kAlignLeft},           {u"horizontal centre", CDocObj::kAlignHCenter},
+    {u"horizontal center", CDocObj::kAlignHCenter}, {u"right", CDocObj::kAlignRight},
+    {u"top", CDocObj::kAlignTop},             {u"vertical centre", CDocObj::kAlignVCenter},
+    {u"vertical center", CDocObj::kAlignVCenter},   {u"bottom", CDocObj::kAlignBottom},
+};
+
+// alignSelection(how [, target]): the align command on the symbol's own
+// selection, against the target asked for ("all", "last", "parent",
+// "stage"; true for the stage), the stored target kept.
+void AlignSelectionMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, MovieObjectOfScript(self));
+  CDocObj* root = symbol ? DYNAMIC_DOWNCAST(CDocObj, symbol->GetDocObj()) : nullptr;
+  if (!root || args.empty()) return;
+  const CString how = args[0].ToString();
+  const AlignWord* found = nullptr;
+  for (const AlignWord& w : kAlignWords)
+    if (how.CompareNoCase(CString(w.word)) == 0) found = &w;
+  if (!found) return;
+  const int kept = CDocObj::GetAlignTo();
+  int to = kept;
+  if (args.size() >= 2) {
+    if (args[1].IsString()) {
+      static const char16_t* const kTargets[] = {u"all", u"last", u"parent", u"stage"};
+      to = 0;
+      for (int i = 0; i < 4; ++i)
+        if (args[1].ToString().CompareNoCase(CString(kTargets[i])) == 0) to = i;
+    } else {
+      to = args[1].ToBoolean() ? 3 : 0;
+    }
+  }
+  CDocObj::SetAlignTo(to);
+  bool done = false;
+  {
+    const ScriptSelectionOwner owner(symbol);
+    done = root->AlignSelection(found->kind);
+  }
+  CDocObj::SetAlignTo(kept);
+  result = CQJValue(done);
+}
+
+constexpr NativeScriptMethod kSymbolCommandMethods[] = {
+    {u"alignSelection", &AlignSelectionMethod},
+};
+
+bool GetSymbolCommandMethod(CDorvoObj& object, const CString& name, CQJValue& out) {
+  static NativeScriptMethodTable table(kSymbolCommandMethods);
+  return DYNAMIC_DOWNCAST(CSymbolObj, &object) && table.Find(name, out);
+}
+
 }  // namespace
 
+ScriptSelectionOwner::ScriptSelectionOwner(CSymbolObj* owner) : m_previous(g_scriptSelectionOwner) {
+  g_scriptSelectionOwner = owner;
+}
+
+ScriptSelectionOwner::~ScriptSelectionOwner() { g_scriptSelectionOwner = m_previous; }
+
+CSymbolObj* ScriptSelectionOwner::Current() { return g_scriptSelectionOwner; }
+
 void InstallDocumentScriptCommands() {
+  ScriptPropertyTable symbolCommands;
+  symbolCommands.get = &GetSymbolCommandMethod;
+  RegisterScriptPropertyTable(symbolCommands);
   ScriptClipboardCommands commands;
   commands.copy = &CopyForScript;
   commands.deleteSelection = &DeleteForScript;

@@ -3,5 +3,23 @@
 // "clipPaste" run.
 #pragma once
 
-// Installs them (idempotent).
+// Installs them, and the symbol methods that run document commands
+// ("alignSelection") (idempotent).
 void InstallDocumentScriptCommands();
+
+class CSymbolObj;
+
+// While one lives, the document's selection commands act on the selection
+// of `owner` (a script's symbol) instead of the timeline being edited.
+class ScriptSelectionOwner {
+ public:
+  explicit ScriptSelectionOwner(CSymbolObj* owner);
+  ~ScriptSelectionOwner();
+  ScriptSelectionOwner(const ScriptSelectionOwner&) = delete;
+  ScriptSelectionOwner& operator=(const ScriptSelectionOwner&) = delete;
+  // The symbol of the innermost one alive (null: none).
+  static CSymbolObj* Current();
+
+ private:
+  CSymbolObj* m_previous;
+};

@@ -11,6 +11,7 @@
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
 #include "components/values/qj_scope.h"
+#include "document/doc_obj.h"
 #include "document_fixtures.h"
 #include "geometry/graphic_obj.h"
 #include "model/dorvo_script_object.h"
@@ -18,6 +19,7 @@
 #include "model/script_bridge.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "text/text_obj.h"
 
 namespace component_script_props_test {
@@ -31,6 +33,14 @@ struct Fixture {
   Fixture() {
     doc.root->ResetToSingleScene();
     scene = DYNAMIC_DOWNCAST(CSceneObj, doc.root->GetChildAt(doc.root->GetChildren().GetHeadPosition()));
+  }
+  // A text of ten letters in one face.
+  CTextObj* Letters() {
+    auto* text = new CTextObj(scene);
+    scene->AddChildTail(text);
+    text->SetText(CString(u"abcdefghij"));
+    text->SetFontNameInRange(0, 10, CString(u"Face"));
+    return text;
   }
   CSymbolObj* Rect(int l, int t, int r, int b, const char16_t* name) {
     CSymbolObj* s = scene->AddRectangleShape(CRect(l, t, r, b));
@@ -366,10 +376,7 @@ TEST(TextScriptProperties, OptionsAndEmbedding) {
 // left out of getTextFormat's object and leaves getTextAttr undefined.
 TEST(TextScriptProperties, FormatGetters) {
   Fixture f;
-  auto* text = new CTextObj(f.scene);
-  f.scene->AddChildTail(text);
-  text->SetText(CString(u"abcdefghij"));
-  text->SetFontNameInRange(0, 10, CString(u"Face"));
+  CTextObj* text = f.Letters();
   text->SetFontSizeInRange(0, 5, 12);
   text->SetFontSizeInRange(5, 10, 20);
   text->SetAlignmentInRange(0, 10, 3);
@@ -435,10 +442,7 @@ TEST(TextScriptProperties, FormatGetters) {
 // does not know left alone; the scaled box sizes.
 TEST(TextScriptProperties, FormatSettersAndScaledBox) {
   Fixture f;
-  auto* text = new CTextObj(f.scene);
-  f.scene->AddChildTail(text);
-  text->SetText(CString(u"abcdefghij"));
-  text->SetFontNameInRange(0, 10, CString(u"Face"));
+  CTextObj* text = f.Letters();
   text->SetFontSizeInRange(0, 10, 12);
   CQJScope scope;
   scope.Init(GetScriptObjectOf(*text), nullptr);
@@ -505,6 +509,32 @@ TEST(SymbolScriptProperties, ForcedAspectLocksAndContours) {
   EXPECT_TRUE(made->IsGraphicObj());
   EXPECT_NEAR(Get(made, u"_width").ToNumber(), 100.0, 2.0);
   EXPECT_NEAR(Get(made, u"_height").ToNumber(), 50.0, 2.0);
+}
+
+
+// A symbol aligns its own selection, whatever timeline is being edited,
+// against the target the script names; the stored target stays.
+TEST(SymbolScriptProperties, AlignSelectionOnTheSymbolsOwnSelection) {
+  ScopedAppProfile profile;
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
+  CSymbolObj* b = f.Rect(1000, 500, 1400, 700, u"b");
+  ASSERT_TRUE(a && b);
+  f.scene->ClearSelection();
+  f.scene->AddChildToSelection(a, false);
+  f.scene->AddChildToSelection(b, false);
+  CDocObj::SetAlignTo(1);
+  EXPECT_TRUE(Call(f.scene, u"alignSelection", {CQJValue(CString(u"Left")), CQJValue(CString(u"all"))}).ToBoolean());
+  EXPECT_EQ(CDocObj::GetAlignTo(), 1);
+  EXPECT_NEAR(Get(b, u"left").ToNumber(), Get(a, u"left").ToNumber(), 0.05);
+  EXPECT_NEAR(Get(b, u"top").ToNumber(), 25.0, 0.05);  // only the left edges moved
+  EXPECT_TRUE(Call(f.scene, u"alignSelection", {CQJValue(CString(u"bottom")), CQJValue(true)}).ToBoolean());
+  double w = 0, h = 0;
+  f.doc.root->GetStageSize(w, h);
+  EXPECT_NEAR(Get(a, u"bottom").ToNumber(), h, 0.05);  // against the stage
+  EXPECT_NEAR(Get(b, u"bottom").ToNumber(), h, 0.05);
+  EXPECT_TRUE(Call(f.scene, u"alignSelection", {CQJValue(CString(u"diagonal"))}).IsUndefined());
+  EXPECT_TRUE(Call(a, u"alignSelection", {CQJValue(CString(u"left"))}).ToBoolean() == false);  // nothing selected in it
 }
 
 
