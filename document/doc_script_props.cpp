@@ -481,8 +481,40 @@ void AlignSelectionMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArr
   result = CQJValue(done);
 }
 
+// addItem(point {x, y}, item): an instance of a library symbol (its script
+// object or its name) placed in the symbol with its position at the point
+// (pixels); true when placed.
+void AddItemMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
+  result = CQJValue();
+  auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, MovieObjectOfScript(self));
+  CDocObj* root = symbol ? DYNAMIC_DOWNCAST(CDocObj, symbol->GetDocObj()) : nullptr;
+  if (!root || args.size() < 2) return;
+  CString name;
+  if (CDorvoObj* item = MovieObjectOfValue(args[1])) {
+    CContentList* library = root->GetContentList();
+    if (library && item->GetParentObj() == library) name = item->GetName();
+  } else if (!args[1].IsObject()) {
+    name = args[1].ToString();
+  }
+  CSymbolObj* placed = nullptr;
+  if (!name.IsEmpty()) {
+    const ScriptSelectionOwner owner(symbol);
+    placed = root->InsertLibraryInstance(name);
+  }
+  if (placed) {
+    CQJValue x, y;
+    const CQJObjectHandle point = args[0].ToObjectHandle();
+    if (CQJObjectBase* p = point.GetPointer()) {
+      if (p->GetProperty(CString(u"x"), x, false)) SetObjectScriptProperty(*placed, CString(u"_x"), x);
+      if (p->GetProperty(CString(u"y"), y, false)) SetObjectScriptProperty(*placed, CString(u"_y"), y);
+    }
+  }
+  result = CQJValue(placed != nullptr);
+}
+
 constexpr NativeScriptMethod kSymbolCommandMethods[] = {
     {u"alignSelection", &AlignSelectionMethod},
+    {u"addItem", &AddItemMethod},
 };
 
 bool GetSymbolCommandMethod(CDorvoObj& object, const CString& name, CQJValue& out) {

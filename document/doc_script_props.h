@@ -4,7 +4,7 @@
 #pragma once
 
 // Installs them, and the symbol methods that run document commands
-// ("alignSelection") (idempotent).
+// ("alignSelection", "addItem") (idempotent).
 void InstallDocumentScriptCommands();
 
 class CSymbolObj;

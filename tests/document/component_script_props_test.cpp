@@ -12,6 +12,7 @@
 #include "components/values/qj_object.h"
 #include "components/values/qj_scope.h"
 #include "document/doc_obj.h"
+#include "document/doc_script_props.h"
 #include "document_fixtures.h"
 #include "geometry/graphic_obj.h"
 #include "model/dorvo_script_object.h"
@@ -535,6 +536,42 @@ TEST(SymbolScriptProperties, AlignSelectionOnTheSymbolsOwnSelection) {
   EXPECT_NEAR(Get(b, u"bottom").ToNumber(), h, 0.05);
   EXPECT_TRUE(Call(f.scene, u"alignSelection", {CQJValue(CString(u"diagonal"))}).IsUndefined());
   EXPECT_TRUE(Call(a, u"alignSelection", {CQJValue(CString(u"left"))}).ToBoolean() == false);  // nothing selected in it
+}
+
+
+// addItem places an instance of a library symbol, named or given as its
+// script object, inside the symbol at the point; anything else is refused.
+TEST(SymbolScriptProperties, AddItemPlacesLibrarySymbolsInTheSymbol) {
+  ScopedAppProfile profile;
+  Fixture f;
+  CSymbolObj* star = f.Rect(0, 0, 200, 200, u"star");
+  ASSERT_NE(star, nullptr);
+  f.scene->ClearSelection();
+  f.scene->AddChildToSelection(star, false);
+  {
+    const ScriptSelectionOwner owner(f.scene);
+    ASSERT_TRUE(f.doc.root->AddSelectionToLibrary(CString(u"Star")));
+  }
+  CDorvoObj* master = f.doc.root->FindLibrarySymbol(CString(u"Star"));
+  ASSERT_NE(master, nullptr);
+  auto* group = new CSymbolObj(f.scene);
+  f.scene->AddChildTail(group);
+  auto point = [](double x, double y) {
+    CQJObjectHandle p = GetScriptGlobalObject();
+    p->SetProperty(CString(u"x"), CQJValue(x), false);
+    p->SetProperty(CString(u"y"), CQJValue(y), false);
+    return CQJValue(p);
+  };
+  EXPECT_TRUE(Call(group, u"addItem", {point(30, 40), CQJValue(CString(u"Star"))}).ToBoolean());
+  ASSERT_EQ(group->GetChildCount(), 1);
+  CDorvoObj* placed = group->GetChildAt(group->GetChildren().GetHeadPosition());
+  EXPECT_NEAR(Get(placed, u"_x").ToNumber(), 30.0, 0.01);
+  EXPECT_NEAR(Get(placed, u"_y").ToNumber(), 40.0, 0.01);
+  EXPECT_TRUE(Call(group, u"addItem", {point(0, 0), ScriptValueOfObject(master)}).ToBoolean());
+  EXPECT_EQ(group->GetChildCount(), 2);
+  EXPECT_FALSE(Call(group, u"addItem", {point(0, 0), CQJValue(CString(u"NoSuchSymbol"))}).ToBoolean());
+  EXPECT_FALSE(Call(group, u"addItem", {point(0, 0), ScriptValueOfObject(placed)}).ToBoolean());
+  EXPECT_EQ(group->GetChildCount(), 2);
 }
 
 
