@@ -4,11 +4,10 @@
 #include "model/doc_root.h"
 #include "model/model_services.h"
 #include "model/shape_object_factory.h"
+#include "model/symbol_new_shapes.h"
 #include "model/symbol_obj.h"
 
-namespace {
-
-CSymbolObj* AddNewShape(CSymbolObj& container, const SNewShapeRequest& request) {
+CSymbolObj* AddNewShapeTo(CSymbolObj& container, const SNewShapeRequest& request) {
   if (container.IsReadonlyChildren()) return nullptr;
   IDocRoot* doc = container.GetDocRootInterface();
   if (!doc) doc = ModelServices().GetActiveDocRoot();
@@ -24,7 +23,7 @@ CSymbolObj* AddNewShape(CSymbolObj& container, const SNewShapeRequest& request) 
   return shape;
 }
 
-SNewShapeRequest RectRequest(SNewShapeRequest::Kind kind, const CRect& rect) {
+SNewShapeRequest NewShapeRequestFor(SNewShapeRequest::Kind kind, const CRect& rect) {
   SNewShapeRequest r;
   r.kind = kind;
   r.left = rect.left;
@@ -34,8 +33,6 @@ SNewShapeRequest RectRequest(SNewShapeRequest::Kind kind, const CRect& rect) {
   return r;
 }
 
-}  // namespace
-
 CSymbolObj* CSymbolObj::AddShapeAtPoint(int x, int y, bool noFill, bool noLine) {
   SNewShapeRequest r;
   r.kind = SNewShapeRequest::kPoint;
@@ -43,7 +40,7 @@ CSymbolObj* CSymbolObj::AddShapeAtPoint(int x, int y, bool noFill, bool noLine) 
   r.top = r.bottom = y;
   r.noFill = noFill;
   r.noLine = noLine;
-  return AddNewShape(*this, r);
+  return AddNewShapeTo(*this, r);
 }
 
 CSymbolObj* CSymbolObj::AddNewContour(const CSmartHandle<CQJObjectBase>& contour, bool noFill, bool noLine) {
@@ -53,19 +50,19 @@ CSymbolObj* CSymbolObj::AddNewContour(const CSmartHandle<CQJObjectBase>& contour
   r.contour = contour;
   r.noFill = noFill;
   r.noLine = noLine;
-  return AddNewShape(*this, r);
+  return AddNewShapeTo(*this, r);
 }
 
 CSymbolObj* CSymbolObj::AddRectangleShape(const CRect& rect) {
-  return AddNewShape(*this, RectRequest(SNewShapeRequest::kRectangle, rect));
+  return AddNewShapeTo(*this, NewShapeRequestFor(SNewShapeRequest::kRectangle, rect));
 }
 
 CSymbolObj* CSymbolObj::AddEllipseShape(const CRect& rect) {
-  return AddNewShape(*this, RectRequest(SNewShapeRequest::kEllipse, rect));
+  return AddNewShapeTo(*this, NewShapeRequestFor(SNewShapeRequest::kEllipse, rect));
 }
 
 CSymbolObj* CSymbolObj::AddLineShape(const CRect& rect) {
-  SNewShapeRequest r = RectRequest(SNewShapeRequest::kLine, rect);
+  SNewShapeRequest r = NewShapeRequestFor(SNewShapeRequest::kLine, rect);
   r.noFill = true;
-  return AddNewShape(*this, r);
+  return AddNewShapeTo(*this, r);
 }

@@ -17,6 +17,7 @@
 #include "model/script_bridge.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_conversions.h"
+#include "model/symbol_new_shapes.h"
 #include "model/symbol_obj.h"
 
 namespace {
@@ -55,6 +56,15 @@ bool HasDocument(CSymbolObj& s) {
 CRect TwipsRect(const CQJValue& r) {
   return CRect(ClampRound(Member(r, u"left") * 20), ClampRound(Member(r, u"top") * 20),
                ClampRound(Member(r, u"right") * 20), ClampRound(Member(r, u"bottom") * 20));
+}
+
+// A rectangle or an ellipse from a script's rectangle {left, top, right,
+// bottom} (pixels) and its optional noFill and noLine flags.
+SNewShapeRequest AreaRequest(SNewShapeRequest::Kind kind, const CQJValueArray& args) {
+  SNewShapeRequest request = NewShapeRequestFor(kind, TwipsRect(args[0]));
+  request.noFill = Flag(args, 1);
+  request.noLine = Flag(args, 2);
+  return request;
 }
 
 void ResizeMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
@@ -109,14 +119,14 @@ void AddNewRectangleMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueAr
   result = CQJValue();
   CSymbolObj* s = SymbolOf(self);
   if (!s || args.empty() || !HasDocument(*s)) return;
-  result = ScriptValueOfObject(s->AddRectangleShape(TwipsRect(args[0])));
+  result = ScriptValueOfObject(AddNewShapeTo(*s, AreaRequest(SNewShapeRequest::kRectangle, args)));
 }
 
 void AddNewOvalMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
   result = CQJValue();
   CSymbolObj* s = SymbolOf(self);
   if (!s || args.empty() || !HasDocument(*s)) return;
-  result = ScriptValueOfObject(s->AddEllipseShape(TwipsRect(args[0])));
+  result = ScriptValueOfObject(AddNewShapeTo(*s, AreaRequest(SNewShapeRequest::kEllipse, args)));
 }
 
 void AddNewLineMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {

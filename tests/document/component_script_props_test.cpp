@@ -277,6 +277,20 @@ TEST(SymbolScriptProperties, MethodsBuildShapes) {
   EXPECT_TRUE(Call(f.scene, u"addNewLine", {CQJValue(r)}).IsUndefined());
   CQJValue rect = Call(f.scene, u"getSelectionRect", {});
   ASSERT_TRUE(rect.IsObject());
+  // The optional flags leave the fill or the line out.
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(*f.scene), nullptr);
+  auto eval = [&](const char* expression) {
+    bool ok = false;
+    const CQJValue v = scope.Evaluate(CString::FromUtf8(expression), ok);
+    EXPECT_TRUE(ok) << expression;
+    return v.ToString().ToUtf8();
+  };
+  const char* const box = "{left: 10, top: 10, right: 60, bottom: 30}";
+  EXPECT_EQ(eval((std::string("addNewRectangle(") + box + ").getContour(0)[1].noFill").c_str()), "undefined");
+  EXPECT_EQ(eval((std::string("addNewRectangle(") + box + ", true).getContour(0)[1].noFill").c_str()), "true");
+  EXPECT_EQ(eval((std::string("addNewOval(") + box + ", false, true).getContour(0)[1].noStroke").c_str()), "true");
+  EXPECT_EQ(eval((std::string("addNewOval(") + box + ", true, true).getContour(0)[1].noFill").c_str()), "true");
 }
 
 TEST(SymbolHandles, ConstrainedPointsAndScriptProperties) {
