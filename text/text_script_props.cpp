@@ -389,8 +389,7 @@ bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValu
   } else if (name == u"boxWidthOriginal") {
     t->SetRightMargin(value.ToNumber());
   } else if (name == u"boxLines") {
-    t->boxLines = value.ToInt();
-    t->InvalidateLayout();
+    t->SetBoxLines(value.ToInt(), false);
   } else if (name == u"border") {
     setFlag(t->border, value.ToBoolean());
   } else if (name == u"embedFonts") {

@@ -497,6 +497,14 @@ TEST(TextScriptProperties, FormatSettersAndScaledBox) {
   EXPECT_NEAR(Get(text, u"boxWidthScaled").ToNumber(), 200.0, 1e-6);
   EXPECT_TRUE(Set(text, u"boxWidthScaled", CQJValue(300.0))) << text->boxWidth;
   EXPECT_EQ(text->boxWidth, 3000);
+  // Lines and height of a field's box follow each other.
+  text->textType = CTextContent::kDynamic;
+  text->multiline = true;
+  text->autoSizeHeight = false;
+  EXPECT_TRUE(Set(text, u"boxLines", CQJValue(4)));
+  EXPECT_EQ(text->boxHeight, int(text->HeightForLines(4) / 20));
+  EXPECT_TRUE(Set(text, u"boxHeightOriginal", CQJValue(int(text->HeightForLines(2) / 20) + 1)));
+  EXPECT_EQ(text->boxLines, 2);
 }
 
 TEST(SymbolScriptProperties, ForcedAspectLocksAndContours) {
