@@ -14,6 +14,7 @@
 #include "shell/app_script_object.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
+#include "stage/stage_window.h"
 #include "support/artifacts.h"
 
 namespace app_test {
@@ -66,6 +67,26 @@ TEST(AppScriptObject, ScriptsSeeTheOpenMoviesAndTheActiveOne) {
   // Other names are the object's own.
   ExecApp(u"_app.myNote = 5;");
   EXPECT_EQ(EvalApp(u"_app.myNote + 1").ToNumber(), 6);
+  Frame()->ExecuteCommand(cmd::kFileClose);
+  Pump(0.1);
+}
+
+// The active movie's zoom, read and set by a script, is the stage's.
+TEST(AppScriptObject, AMoviesZoomIsTheStagesZoom) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  ASSERT_NE(ActiveMovie(), nullptr);
+  CStageWindow* stage = Frame()->GetStage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_NEAR(EvalApp(u"_app.activeMovie.zoomFactor").ToNumber(), stage->Controller().View().GetZoom(), 1e-9);
+  ExecApp(u"_app.activeMovie.zoomFactor = 2;");
+  EXPECT_NEAR(stage->Controller().View().GetZoom(), 2.0, 1e-9);
+  EXPECT_NEAR(EvalApp(u"_app.activeMovie.zoomFactor").ToNumber(), 2.0, 1e-9);
+  ExecApp(u"_app.activeMovie.zoomFactor = 0.5;");
+  EXPECT_NEAR(stage->Controller().View().GetZoom(), 0.5, 1e-9);
+  // A zoom written by a script counts as a change of the movie.
+  EXPECT_TRUE(ActiveMovie()->IsModified());
+  ActiveMovie()->SetModifiedFlag(false);
   Frame()->ExecuteCommand(cmd::kFileClose);
   Pump(0.1);
 }
