@@ -585,12 +585,13 @@ double& ValueOf(EffectKey& k, TransformChannel c) {
   }
 }
 
-// The row's group in the mode word: set wins over add, add over subtract.
+// The row's group in the mode word as the page shows it: a step up before
+// a step down before an absolute value.
 ModeGroup GroupOf(unsigned mode, TransformChannel c) {
   const bool y = IsSecondAxis(c);
-  if (mode & (y ? ModeSetY : ModeSetX)) return ModeGroup::kSet;
   if (mode & (y ? ModeAddY : ModeAddX)) return ModeGroup::kAdd;
   if (mode & (y ? ModeSubtractY : ModeSubtractX)) return ModeGroup::kSubtract;
+  if (mode & (y ? ModeSetY : ModeSetX)) return ModeGroup::kSet;
   return ModeGroup::kNone;
 }
 
@@ -602,8 +603,10 @@ void SetGroup(unsigned& mode, TransformChannel c, ModeGroup g) {
   if (g == ModeGroup::kSubtract) mode |= y ? ModeSubtractY : ModeSubtractX;
 }
 
+// An instantaneous effect has only its end settings: its "Start at" page
+// shows them.
 EffectKey& PageKey(CEffectBase& e, EffectVariable::Page kind) {
-  return kind == EffectVariable::kStartPage ? e.StartKey() : e.EndKey();
+  return kind == EffectVariable::kStartPage && !e.IsInstantaneous() ? e.StartKey() : e.EndKey();
 }
 
 const std::vector<ModeChoice>& ChoicesOf(const TransformRow& row, EffectVariable::Page kind) {
@@ -718,10 +721,12 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that
-  // carries on from the one before; an instantaneous effect only starts).
+  // carries on from the one before; an instantaneous effect only starts,
+  // whatever that flag says).
   if (HasTransformableTarget(e)) {
     if (!e.IsInstantaneous()) pages.push_back(TransformPage(e, EffectVariable::kMotionPage));
-    if (!e.IsContinueFromPrevious()) pages.push_back(TransformPage(e, EffectVariable::kStartPage));
+    if (!e.IsContinueFromPrevious() || e.IsInstantaneous())
+      pages.push_back(TransformPage(e, EffectVariable::kStartPage));
   }
   if (TargetHasSound(e)) pages.push_back(AudioPage(e));
   if (TargetHasVideo(e)) pages.push_back(VideoPage(e));

@@ -11,6 +11,7 @@
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
+#include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
@@ -425,6 +426,20 @@ TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   carried[0].Find(CString(u"_y mode"))->value = 99;
   carried[0].Find(CString(u"_y"))->value = std::nan("");
   EXPECT_FALSE(ReadFromPages(*other, carried, *before));
+
+  // A Place only starts: its Start at page holds its end settings.
+  auto* place = new CEffectShow(&box->GetEffectList());
+  box->AddEffect(place);
+  ASSERT_TRUE(place->IsInstantaneous());
+  place->EndKey().positionMode = ModeAddX;
+  std::vector<EffectSettingsPage> instant = CopyToPages(*place);
+  ASSERT_FALSE(instant.empty());
+  EXPECT_EQ(instant[0].caption, CString(u"Start at"));
+  EXPECT_EQ(instant[0].Find(CString(u"_x mode"))->value, 2) << "Jump Right by, from the end key";
+  std::unique_ptr<CEffectBase> still = CloneEffect(*place);
+  instant[0].Find(CString(u"_x"))->value = 12;
+  EXPECT_TRUE(ReadFromPages(*place, instant, *still));
+  EXPECT_EQ(place->EndKey().x, 12);
 }
 
 }  // namespace
