@@ -623,6 +623,27 @@ int ChoiceIndexOf(const std::vector<ModeChoice>& choices, ModeGroup g) {
 
 CString ModeName(const TransformRow& row) { return CString(row.name) + u" mode"; }
 
+// The X=Y link of scale: the Y row follows the X row. Checked unless the
+// key's two axes differ in mode or value. (Angles have none here: the key
+// keeps each axis's own direction, 0 and 90 unturned, so equal values
+// would fold the axes together.)
+struct AxisLink {
+  const char16_t* name;
+  TransformChannel x, y;
+};
+constexpr AxisLink kAxisLinks[] = {{u"Scale X=Y", kScaleX, kScaleY}};
+
+const TransformRow& RowOf(TransformChannel c) {
+  for (const TransformRow& row : TransformRows())
+    if (row.channel == c) return row;
+  return TransformRows().front();
+}
+
+bool AxesAgree(EffectKey& k, const AxisLink& link) {
+  return GroupOf(ModeWordOf(k, link.x), link.x) == GroupOf(ModeWordOf(k, link.y), link.y) &&
+         ValueOf(k, link.x) == ValueOf(k, link.y);
+}
+
 EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
   EffectSettingsPage page;
   page.kind = kind;
@@ -642,6 +663,14 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
     value.value = ValueOf(key, row.channel);
     page.values.push_back(value);
   }
+  for (const AxisLink& link : kAxisLinks) {
+    EffectPageValue v;
+    v.name = CString(link.name);
+    v.kind = EffectVariable::kInteger;
+    v.flag = true;
+    v.value = AxesAgree(key, link) ? 1 : 0;
+    page.values.push_back(v);
+  }
   return page;
 }
 
@@ -653,7 +682,21 @@ bool HasTransformableTarget(CEffectBase& e) {
 
 // The rule for one transform page: a mode or value the user changed (it
 // differs from the snapshot and from the effect now) is written.
-bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& pageIn, CEffectBase& snapshot, bool apply) {
+  // With a link checked the Y row is what the X row says.
+  EffectSettingsPage page = pageIn;
+  for (const AxisLink& link : kAxisLinks) {
+    const EffectPageValue* on = page.Find(CString(link.name));
+    if (!on || on->value == 0) continue;
+    const TransformRow& x = RowOf(link.x);
+    const TransformRow& y = RowOf(link.y);
+    EffectPageValue* yMode = page.Find(ModeName(y));
+    EffectPageValue* yValue = page.Find(CString(y.name));
+    const EffectPageValue* xMode = page.Find(ModeName(x));
+    const EffectPageValue* xValue = page.Find(CString(x.name));
+    if (yMode && xMode) yMode->value = xMode->value;
+    if (yValue && xValue) yValue->value = xValue->value;
+  }
   EffectKey& key = PageKey(e, page.kind);
   EffectKey& before = PageKey(snapshot, page.kind);
   bool changed = false;

@@ -405,6 +405,29 @@ TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   EXPECT_EQ(end.xScale, 50);
   EXPECT_EQ(move->StartKey().angleMode, unsigned(ModeSetY));
   EXPECT_EQ(move->StartKey().yAngle, 90) << "an unturned object's Y angle";
+  // The scale's X=Y link: checked while both axes agree; then the Y row
+  // follows the X row.
+  {
+    std::vector<EffectSettingsPage> linked = CopyToPages(*move);
+    EXPECT_EQ(linked[0].Find(CString(u"Scale X=Y"))->value, 1);
+    std::unique_ptr<CEffectBase> was = CloneEffect(*move);
+    linked[0].Find(CString(u"_xscale mode"))->value = 3;  // Increase by
+    linked[0].Find(CString(u"_xscale"))->value = 20;
+    EXPECT_TRUE(ReadFromPages(*move, linked, *was));
+    EXPECT_EQ(move->EndKey().scaleMode, unsigned(ModeAddX | ModeAddY));
+    EXPECT_EQ(move->EndKey().yScale, 20);
+    // Unlinked, the Y row keeps its own.
+    linked = CopyToPages(*move);
+    was = CloneEffect(*move);
+    linked[0].Find(CString(u"Scale X=Y"))->value = 0;
+    linked[0].Find(CString(u"_xscale"))->value = 30;
+    EXPECT_TRUE(ReadFromPages(*move, linked, *was));
+    EXPECT_EQ(move->EndKey().xScale, 30);
+    EXPECT_EQ(move->EndKey().yScale, 20);
+    EXPECT_EQ(CopyToPages(*move)[0].Find(CString(u"Scale X=Y"))->value, 0) << "the axes differ now";
+    move->EndKey().scaleMode = ModeSetX | ModeSetY;
+    move->EndKey().xScale = move->EndKey().yScale = 50;
+  }
   // Read again, nothing more changes.
   std::unique_ptr<CEffectBase> after = CloneEffect(*move);
   EXPECT_FALSE(ReadFromPages(*move, CopyToPages(*move), *after));
