@@ -547,28 +547,30 @@ FileListEditor& FileListEditorSlot() {
   return editor;
 }
 
-// The row of a list of files: it shows the files' names and edits the list
-// in the installed editor behind its button; typing changes nothing.
-class CFileListProperty : public wxEditorDialogProperty {
+// A row whose value is edited behind its button (a list of files in the
+// installed editor, an owner-edited value by the list's owner); it shows
+// what it is given, and typing changes nothing.
+class CButtonValueProperty : public wxEditorDialogProperty {
  public:
-  CFileListProperty(const wxString& label, const wxString& name, CPropGrid* owner, size_t index)
-      : wxEditorDialogProperty(label, name), m_owner(owner), m_index(index) {}
+  CButtonValueProperty(const wxString& label, const wxString& name, std::function<void()> onButton)
+      : wxEditorDialogProperty(label, name), m_onButton(std::move(onButton)) {}
   wxString ValueToString(wxVariant& value, int) const override { return value.GetString(); }
   bool StringToValue(wxVariant&, const wxString&, int) const override { return false; }
   const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
 
  protected:
   bool DisplayEditorDialog(wxPropertyGrid*, wxVariant&) override {
-    // The owner takes the new value itself and shows it on the row.
-    m_owner->EditFileList(m_index);
+    // The editor takes the new value itself and shows it on the row.
+    m_onButton();
     return false;
   }
 
  private:
-  CPropGrid* m_owner;
-  size_t m_index;
+  std::function<void()> m_onButton;
 };
 }  // namespace
+
+wxDEFINE_EVENT(wxEVT_PROP_OWNER_EDIT, wxCommandEvent);
 
 void SetFileListEditor(FileListEditor editor) { FileListEditorSlot() = std::move(editor); }
 const FileListEditor& GetFileListEditor() { return FileListEditorSlot(); }
@@ -611,8 +613,15 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
                                                                                    : item->GetLinkTarget()));
       row->ChangeFlag(wxPG_PROP_READONLY, true);
     } else if (f & CProp::kFileList) {
-      row = new CFileListProperty(label, name, this, m_items.size());
+      const size_t index = m_items.size();
+      row = new CButtonValueProperty(label, name, [this, index] { EditFileList(index); });
       row->SetValue(ToWx(item->FormatFilesText()));
+    } else if (item->IsOwnerEdited()) {
+      const size_t index = m_items.size();
+      row = new CButtonValueProperty(label, name, [this, index] { RequestOwnerEdit(index); });
+      row->SetValue(ToWx(item->GetOptionCaptionsText().IsEmpty() ? CString(u"Click to edit...")
+                                                                  : item->GetOptionCaptionsText()));
+      row->ChangeFlag(wxPG_PROP_READONLY, true);
     } else if (f & CProp::kFolder) {
       row = new wxDirProperty(label, name, ToWx(item->GetText()));
     } else if (f & CProp::kSingleFile) {
@@ -653,7 +662,7 @@ void CPropGrid::TakeRowValue(size_t i) {
   CProp& item = *m_items[i];
   wxPGProperty* row = m_rows[i];
   bool changed = false;
-  if (item.IsGroup() || item.IsFollowable() || item.IsFileList()) return;
+  if (item.IsGroup() || item.IsFollowable() || item.IsFileList() || item.IsOwnerEdited()) return;
   if (!item.GetOptionValues().empty()) {
     changed = item.ParseText(FromWx(row->GetValueAsString()));
   } else if (item.GetKind() == CProp::Kind::Bool) {
@@ -678,11 +687,28 @@ void CPropGrid::TakeRowValue(size_t i) {
   wxPostEvent(GetParent() ? GetParent()->GetEventHandler() : GetEventHandler(), e);
 }
 
+void CPropGrid::RequestOwnerEdit(size_t i) {
+  if (i >= m_items.size() || !m_items[i]->IsOwnerEdited()) return;
+  wxCommandEvent e(wxEVT_PROP_OWNER_EDIT, GetId());
+  e.SetEventObject(this);
+  e.SetInt(int(i));
+  // After the grid has finished with the click: the owner runs a dialog.
+  wxPostEvent(GetParent() ? GetParent()->GetEventHandler() : GetEventHandler(), e);
+}
+
+wxPoint CPropGrid::GetValueOrigin(size_t i) const {
+  wxPGProperty* row = GetRow(i);
+  if (!row) return ClientToScreen(wxPoint(0, 0));
+  const wxRect r = m_grid->GetPropertyRect(row, row);
+  const wxPoint inGrid = m_grid->CalcScrolledPosition(wxPoint(r.x, r.y));
+  return m_grid->ClientToScreen(wxPoint(inGrid.x + m_grid->GetSplitterPosition(), inGrid.y));
+}
+
 void CPropGrid::RefreshRows() {
   for (size_t i = 0; i < m_items.size(); ++i) {
     CProp& item = *m_items[i];
     wxPGProperty* row = m_rows[i];
-    if (item.IsGroup() || item.IsFollowable()) continue;
+    if (item.IsGroup() || item.IsFollowable() || item.IsOwnerEdited()) continue;
     if (item.IsFileList()) {
       row->SetValue(ToWx(item.FormatFilesText()));
     } else if (!item.GetOptionValues().empty() && !item.AllowsTyping()) {

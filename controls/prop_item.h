@@ -23,6 +23,9 @@ class wxPGProperty;
 class wxPropertyGridEvent;
 
 wxDECLARE_EVENT(wxEVT_PROP_CHANGED, wxCommandEvent);
+// A value the list's owner edits itself (value type 7) was clicked: int =
+// the item's index; GetValueOrigin says where its value column starts.
+wxDECLARE_EVENT(wxEVT_PROP_OWNER_EDIT, wxCommandEvent);
 
 // What a component says about one parameter.
 struct PropDefinition {
@@ -112,6 +115,11 @@ class CProp {
   const std::vector<CString>& GetOptionValues() const { return m_options; }
   std::vector<CString> GetOptionCaptions() const;
   const CString& GetLinkTarget() const { return m_linkTarget; }
+  // The definition's texts as given.
+  const CString& GetOptionValuesText() const { return m_optionValues; }
+  const CString& GetOptionCaptionsText() const { return m_optionCaptions; }
+  const CString& GetFurtherText() const { return m_further; }
+  bool IsOwnerEdited() const { return (m_flags & kOwnerEdited) != 0; }
   CString m_baseFolder;
   CString m_referenceFile;
 
@@ -210,6 +218,11 @@ class CPropGrid : public wxPanel {
   // editor and, when the user accepted a different list, takes the new
   // value (reported like an edit). True when the value changed.
   bool EditFileList(size_t i);
+  // The value of an item its owner edits (value type 7) was clicked: the
+  // owner hears wxEVT_PROP_OWNER_EDIT.
+  void RequestOwnerEdit(size_t i);
+  // The screen point where row i's value column starts.
+  wxPoint GetValueOrigin(size_t i) const;
 
  private:
   void OnChanged(wxPropertyGridEvent& e);

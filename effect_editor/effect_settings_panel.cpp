@@ -322,7 +322,11 @@ void CEffectSettingsPanel::BuildPages() {
       const wxString name = ToWx(v.name);
       const wxString label = v.label.IsEmpty() ? name : ToWx(v.label);
       wxPGProperty* p = nullptr;
-      if (v.kind == EffectVariable::kText) {
+      if (!v.choices.empty()) {
+        wxArrayString choices;
+        for (const CString& c : v.choices) choices.Add(ToWx(c));
+        p = new wxEnumProperty(label, name, choices, wxArrayInt(), long(v.value));
+      } else if (v.kind == EffectVariable::kText) {
         p = new wxStringProperty(label, name, ToWx(v.text));
       } else if (v.kind == EffectVariable::kInteger && (v.flag || IsFlag(v.name))) {
         p = new wxBoolProperty(label, name, v.value != 0);

@@ -82,6 +82,8 @@ CString PageCaption(CEffectBase& e, EffectVariable::Page page) {
     case EffectVariable::kVideoPage: return CString(u"Video");
     case EffectVariable::kAuthorPage: return CString(u"Author");
     case EffectVariable::kCustomPage: return CString(u"Custom");
+    case EffectVariable::kMotionPage: return CString(u"Motion");
+    case EffectVariable::kStartPage: return CString(u"Start at");
     default: return e.GetTypeName();
   }
 }
@@ -501,6 +503,236 @@ bool SheetStateWouldChange(CEffectBase& e, const EffectSheetState& s, const CEff
 }
 
 // ---------------------------------------------------------------------------
+// The transform pages: "Motion" edits the end key (where the target goes),
+// "Start at" the start key. Each row is a mode, chosen from the row's menu,
+// and a value; the mode is the row's bit group of the key's mode word.
+
+namespace {
+
+enum class ModeGroup { kNone, kSet, kAdd, kSubtract };
+
+struct ModeChoice {
+  const char16_t* text;
+  ModeGroup group;
+  // A choice that also fixes the value ("Transparent", "Scale to 100%").
+  bool fixed = false;
+  double value = 0;
+};
+
+enum TransformChannel { kPosX, kPosY, kScaleX, kScaleY, kAngleX, kAngleY, kAlpha };
+
+struct TransformRow {
+  const char16_t* name;
+  TransformChannel channel;
+  std::vector<ModeChoice> start, motion;
+};
+
+const std::vector<TransformRow>& TransformRows() {
+  using G = ModeGroup;
+  // An unturned object's angles are 0 (X) and 90 (Y).
+  static const std::vector<TransformRow> rows = {
+      {u"_x", kPosX,
+       {{u"Unchanged", G::kNone}, {u"Jump to X", G::kSet}, {u"Jump Right by", G::kAdd}, {u"Jump Left by", G::kSubtract}},
+       {{u"Unchanged", G::kNone}, {u"Move to X", G::kSet}, {u"Move Right by", G::kAdd}, {u"Move Left by", G::kSubtract}}},
+      {u"_y", kPosY,
+       {{u"Unchanged", G::kNone}, {u"Jump to Y", G::kSet}, {u"Jump Down by", G::kAdd}, {u"Jump Up by", G::kSubtract}},
+       {{u"Unchanged", G::kNone}, {u"Move to Y", G::kSet}, {u"Move Down by", G::kAdd}, {u"Move Up by", G::kSubtract}}},
+      {u"_xscale", kScaleX,
+       {{u"Unchanged", G::kNone}, {u"Unscaled (100%)", G::kSet, true, 100}, {u"Scale of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"Scale to 100%", G::kSet, true, 100}, {u"Scale to", G::kSet},
+        {u"Increase by", G::kAdd}, {u"Decrease by", G::kSubtract}}},
+      {u"_yscale", kScaleY,
+       {{u"Unchanged", G::kNone}, {u"Unscaled (100%)", G::kSet, true, 100}, {u"Scale of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"Scale to 100%", G::kSet, true, 100}, {u"Scale to", G::kSet},
+        {u"Increase by", G::kAdd}, {u"Decrease by", G::kSubtract}}},
+      {u"X angle", kAngleX,
+       {{u"Unchanged", G::kNone}, {u"Zero angle", G::kSet, true, 0}, {u"Angle of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"Rotate to Zero", G::kSet, true, 0}, {u"Rotate to", G::kSet},
+        {u"Rotate CW by", G::kAdd}, {u"Rotate CCW by", G::kSubtract}}},
+      {u"Y angle", kAngleY,
+       {{u"Unchanged", G::kNone}, {u"Zero angle", G::kSet, true, 90}, {u"Angle of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"Rotate to Zero", G::kSet, true, 90}, {u"Rotate to", G::kSet},
+        {u"Rotate CW by", G::kAdd}, {u"Rotate CCW by", G::kSubtract}}},
+      {u"_alpha", kAlpha,
+       {{u"Unchanged", G::kNone}, {u"Transparent", G::kSet, true, 0}, {u"100% Opaque", G::kSet, true, 100},
+        {u"Alpha Value of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"To Transparent", G::kSet, true, 0}, {u"To 100% Opaque", G::kSet, true, 100},
+        {u"Fade to", G::kSet}, {u"Increase by", G::kAdd}, {u"Decrease by", G::kSubtract}}},
+  };
+  return rows;
+}
+
+bool IsSecondAxis(TransformChannel c) { return c == kPosY || c == kScaleY || c == kAngleY; }
+
+unsigned& ModeWordOf(EffectKey& k, TransformChannel c) {
+  switch (c) {
+    case kPosX: case kPosY: return k.positionMode;
+    case kScaleX: case kScaleY: return k.scaleMode;
+    case kAngleX: case kAngleY: return k.angleMode;
+    default: return k.alphaMode;
+  }
+}
+
+double& ValueOf(EffectKey& k, TransformChannel c) {
+  switch (c) {
+    case kPosX: return k.x;
+    case kPosY: return k.y;
+    case kScaleX: return k.xScale;
+    case kScaleY: return k.yScale;
+    case kAngleX: return k.xAngle;
+    case kAngleY: return k.yAngle;
+    default: return k.alpha;
+  }
+}
+
+// The row's group in the mode word as the page shows it: a step up before
+// a step down before an absolute value.
+ModeGroup GroupOf(unsigned mode, TransformChannel c) {
+  const bool y = IsSecondAxis(c);
+  if (mode & (y ? ModeAddY : ModeAddX)) return ModeGroup::kAdd;
+  if (mode & (y ? ModeSubtractY : ModeSubtractX)) return ModeGroup::kSubtract;
+  if (mode & (y ? ModeSetY : ModeSetX)) return ModeGroup::kSet;
+  return ModeGroup::kNone;
+}
+
+void SetGroup(unsigned& mode, TransformChannel c, ModeGroup g) {
+  const bool y = IsSecondAxis(c);
+  mode &= ~(y ? unsigned(ModeSetY | ModeAddY | ModeSubtractY) : unsigned(ModeSetX | ModeAddX | ModeSubtractX));
+  if (g == ModeGroup::kSet) mode |= y ? ModeSetY : ModeSetX;
+  if (g == ModeGroup::kAdd) mode |= y ? ModeAddY : ModeAddX;
+  if (g == ModeGroup::kSubtract) mode |= y ? ModeSubtractY : ModeSubtractX;
+}
+
+// An instantaneous effect has only its end settings: its "Start at" page
+// shows them.
+EffectKey& PageKey(CEffectBase& e, EffectVariable::Page kind) {
+  return kind == EffectVariable::kStartPage && !e.IsInstantaneous() ? e.StartKey() : e.EndKey();
+}
+
+const std::vector<ModeChoice>& ChoicesOf(const TransformRow& row, EffectVariable::Page kind) {
+  return kind == EffectVariable::kStartPage ? row.start : row.motion;
+}
+
+// The menu index that shows the group: its plain choice (not a fixed one);
+// a group the menu lacks shows as the first choice.
+int ChoiceIndexOf(const std::vector<ModeChoice>& choices, ModeGroup g) {
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].group == g && !choices[i].fixed) return int(i);
+  return 0;
+}
+
+CString ModeName(const TransformRow& row) { return CString(row.name) + u" mode"; }
+
+// The X=Y link of scale: the Y row follows the X row. Checked unless the
+// key's two axes differ in mode or value. (Angles have none here: the key
+// keeps each axis's own direction, 0 and 90 unturned, so equal values
+// would fold the axes together.)
+struct AxisLink {
+  const char16_t* name;
+  TransformChannel x, y;
+};
+constexpr AxisLink kAxisLinks[] = {{u"Scale X=Y", kScaleX, kScaleY}};
+
+const TransformRow& RowOf(TransformChannel c) {
+  for (const TransformRow& row : TransformRows())
+    if (row.channel == c) return row;
+  return TransformRows().front();
+}
+
+bool AxesAgree(EffectKey& k, const AxisLink& link) {
+  return GroupOf(ModeWordOf(k, link.x), link.x) == GroupOf(ModeWordOf(k, link.y), link.y) &&
+         ValueOf(k, link.x) == ValueOf(k, link.y);
+}
+
+EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
+  EffectSettingsPage page;
+  page.kind = kind;
+  page.caption = PageCaption(e, kind);
+  EffectKey& key = PageKey(e, kind);
+  for (const TransformRow& row : TransformRows()) {
+    const std::vector<ModeChoice>& menu = ChoicesOf(row, kind);
+    EffectPageValue mode;
+    mode.name = ModeName(row);
+    mode.kind = EffectVariable::kInteger;
+    mode.value = ChoiceIndexOf(menu, GroupOf(ModeWordOf(key, row.channel), row.channel));
+    mode.label = CString(row.name) + u":";
+    for (const ModeChoice& c : menu) mode.choices.push_back(CString(c.text));
+    page.values.push_back(mode);
+    EffectPageValue value;
+    value.name = CString(row.name);
+    value.value = ValueOf(key, row.channel);
+    page.values.push_back(value);
+  }
+  for (const AxisLink& link : kAxisLinks) {
+    EffectPageValue v;
+    v.name = CString(link.name);
+    v.kind = EffectVariable::kInteger;
+    v.flag = true;
+    v.value = AxesAgree(key, link) ? 1 : 0;
+    page.values.push_back(v);
+  }
+  return page;
+}
+
+// The target has something to move: it exists and is not a sound alone.
+bool HasTransformableTarget(CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  return t && !(t->HasAudioStream() && t->GetVideoFrames() <= 0);
+}
+
+// The rule for one transform page: a mode or value the user changed (it
+// differs from the snapshot and from the effect now) is written.
+bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& pageIn, CEffectBase& snapshot, bool apply) {
+  // With a link checked the Y row is what the X row says.
+  EffectSettingsPage page = pageIn;
+  for (const AxisLink& link : kAxisLinks) {
+    const EffectPageValue* on = page.Find(CString(link.name));
+    if (!on || on->value == 0) continue;
+    const TransformRow& x = RowOf(link.x);
+    const TransformRow& y = RowOf(link.y);
+    EffectPageValue* yMode = page.Find(ModeName(y));
+    EffectPageValue* yValue = page.Find(CString(y.name));
+    const EffectPageValue* xMode = page.Find(ModeName(x));
+    const EffectPageValue* xValue = page.Find(CString(x.name));
+    if (yMode && xMode) yMode->value = xMode->value;
+    if (yValue && xValue) yValue->value = xValue->value;
+  }
+  EffectKey& key = PageKey(e, page.kind);
+  EffectKey& before = PageKey(snapshot, page.kind);
+  bool changed = false;
+  for (const TransformRow& row : TransformRows()) {
+    const std::vector<ModeChoice>& menu = ChoicesOf(row, page.kind);
+    double& value = ValueOf(key, row.channel);
+    if (const EffectPageValue* v = page.Find(CString(row.name)); v && std::isfinite(v->value)) {
+      // Positions are kept on whole twips.
+      const double typed = row.channel == kPosX || row.channel == kPosY ? std::round(v->value * 20) / 20 : v->value;
+      if (typed != ValueOf(before, row.channel) && typed != value) {
+        if (apply) value = typed;
+        changed = true;
+      }
+    }
+    const EffectPageValue* m = page.Find(ModeName(row));
+    if (!m || !std::isfinite(m->value) || m->value < 0 || m->value >= double(menu.size())) continue;
+    const ModeChoice& chosen = menu[size_t(m->value)];
+    const ModeGroup was = GroupOf(ModeWordOf(before, row.channel), row.channel);
+    const ModeGroup now = GroupOf(ModeWordOf(key, row.channel), row.channel);
+    const int shownBefore = ChoiceIndexOf(menu, was);
+    if (int(m->value) == shownBefore) continue;
+    if (chosen.group != now) {
+      if (apply) SetGroup(ModeWordOf(key, row.channel), row.channel, chosen.group);
+      changed = true;
+    }
+    if (chosen.fixed && value != chosen.value) {
+      if (apply) value = chosen.value;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Pages
 
 const EffectPageValue* EffectSettingsPage::Find(const CString& name) const {
@@ -530,6 +762,14 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
     if (!page.values.empty()) pages.push_back(std::move(page));
+  }
+  // Where the target goes, and where it starts (not for an effect that
+  // carries on from the one before; an instantaneous effect only starts,
+  // whatever that flag says).
+  if (HasTransformableTarget(e)) {
+    if (!e.IsInstantaneous()) pages.push_back(TransformPage(e, EffectVariable::kMotionPage));
+    if (!e.IsContinueFromPrevious() || e.IsInstantaneous())
+      pages.push_back(TransformPage(e, EffectVariable::kStartPage));
   }
   if (TargetHasSound(e)) pages.push_back(AudioPage(e));
   if (TargetHasVideo(e)) pages.push_back(VideoPage(e));
@@ -578,7 +818,8 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   for (const EffectSettingsPage& page : pages) {
     for (const EffectPageValue& pv : page.values) {
       if (page.kind == EffectVariable::kAudioPage || page.kind == EffectVariable::kVideoPage ||
-          page.kind == EffectVariable::kAuthorPage || page.kind == EffectVariable::kCustomPage)
+          page.kind == EffectVariable::kAuthorPage || page.kind == EffectVariable::kCustomPage ||
+          page.kind == EffectVariable::kMotionPage || page.kind == EffectVariable::kStartPage)
         continue;
       if (page.kind == EffectVariable::kEasingPage) {
         const double s = GetEasing(snapshot, pv.name), now = GetEasing(e, pv.name);
@@ -609,6 +850,8 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
     if (page.kind == EffectVariable::kVideoPage) changed = VideoPageRule(e, page, snapshot, apply) || changed;
     if (page.kind == EffectVariable::kAuthorPage) changed = AuthorPageRule(e, page, snapshot, apply) || changed;
     if (page.kind == EffectVariable::kCustomPage) changed = CustomPageRule(e, page, snapshot, apply) || changed;
+    if (page.kind == EffectVariable::kMotionPage || page.kind == EffectVariable::kStartPage)
+      changed = TransformPageRule(e, page, snapshot, apply) || changed;
   }
   if (changed && apply) {
     // The expressions see the new values and give theirs back.

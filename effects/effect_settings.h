@@ -52,6 +52,8 @@ struct EffectPageValue {
   // the name).
   bool flag = false;
   CString label;
+  // Shown as a menu of these texts; the value is the chosen index.
+  std::vector<CString> choices;
 };
 
 struct EffectSettingsPage {

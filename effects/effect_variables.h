@@ -12,7 +12,19 @@ struct EffectVariable {
   // kText: a text value of a settings page (the custom parameters).
   enum Kind { kInteger, kNumber, kText };
   // The settings page that shows the variable.
-  enum Page { kTypePage, kCascadePage, kCameraPage, kEasingPage, kAudioPage, kVideoPage, kAuthorPage, kCustomPage };
+  enum Page {
+    kTypePage,
+    kCascadePage,
+    kCameraPage,
+    kEasingPage,
+    kAudioPage,
+    kVideoPage,
+    kAuthorPage,
+    kCustomPage,
+    // Where the target goes during the effect, and where it starts.
+    kMotionPage,
+    kStartPage
+  };
   CString name;
   Kind kind = kNumber;
   Page page = kTypePage;

@@ -61,6 +61,9 @@ const std::vector<Menu>& MainMenus() {
         {kCustomize, "&Customize..."},
         {kKeyboardMap, "&Keyboard Map..."},
         {kResetPanels, "&Reset to Defaults"},
+        // Tab on the stage does the same (not a key of the menu: Tab
+        // moves between the fields of the panels).
+        {kToggleAllPanels, "&Hide All Panels", true},
         {0},
         {0, "&Zoom", false,
          {{stage_cmd::kZoomIn, "Zoom &In"},

@@ -46,6 +46,11 @@ enum : UINT {
   kLayoutsPlaceholder = 33547,
   kLayoutFirst = 35910,
   kLayoutLast = 35919,
+  // The Layouts submenu's own commands.
+  kSaveLayout = 33549,
+  kLoadLayout = 33551,
+  kLayoutPreferences = 33548,
+  kToggleAllPanels = 34110,
   kSamplesPlaceholder = 33400,
   kSampleFirst = 36000,
   kSampleLast = 37899,

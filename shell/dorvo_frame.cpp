@@ -102,7 +102,14 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnWindowList)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnLayoutFile)
-  ON_UPDATE_COMMAND_UI_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnUpdateLayoutFile)
+  ON_COMMAND(cmd::kSaveLayout, &CDorvoFrame::OnSaveLayout)
+  ON_UPDATE_COMMAND_UI(cmd::kSaveLayout, &CDorvoFrame::OnUpdateAlwaysEnabled)
+  ON_COMMAND(cmd::kLoadLayout, &CDorvoFrame::OnLoadLayout)
+  ON_UPDATE_COMMAND_UI(cmd::kLoadLayout, &CDorvoFrame::OnUpdateAlwaysEnabled)
+  ON_COMMAND(cmd::kLayoutPreferences, &CDorvoFrame::OnLayoutPreferences)
+  ON_UPDATE_COMMAND_UI(cmd::kLayoutPreferences, &CDorvoFrame::OnUpdateAlwaysEnabled)
+  ON_COMMAND(cmd::kResetPanels, &CDorvoFrame::OnResetToDefaults)
   ON_COMMAND_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnSampleFile)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
@@ -203,6 +210,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       return m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };
     m_pStage->Lower();
+    m_pStage->onTogglePanels = [this] { ToggleAllPanels(); };
     // A changed toolbox option reaches the current tool at once.
     SetDrawingToolsModeListener([this](bool autoRevert) {
       if (m_pStage) m_pStage->Controller().SetToolsStaySelected(!autoRevert);
@@ -443,7 +451,11 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
     wxToolBar* toolbar = GetStandardToolBar();
     wxStatusBar* status = GetStatusBar();
     Freeze();
+    // The arrangement changes whole: nothing waits for the panels' toggle.
+    ForgetHiddenPanels();
     if (on) {
+      // The wizard's arrangement is no layout file's.
+      m_strLayoutPath.Empty();
       auto store = std::make_unique<WizardStore>();
       store->layout = dock->GetLayout();
       store->toolbar = toolbar && toolbar->IsShown();
@@ -726,15 +738,18 @@ std::vector<CDorvoDoc*> WindowListDocuments() {
   return GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, false);
 }
 
-// The menu items of a content tree's menu model, sub-folders as submenus.
-void AppendContentFileMenu(wxMenu& menu, const SFileMenu& model) {
+// The menu items of a content tree's menu model, sub-folders as submenus
+// (`checkable`: the files' items can carry a check mark).
+void AppendContentFileMenu(wxMenu& menu, const SFileMenu& model, bool checkable) {
   for (const SFileMenuItem& item : model.items) {
     if (item.popup) {
       auto* sub = new wxMenu;
-      AppendContentFileMenu(*sub, *item.popup);
+      AppendContentFileMenu(*sub, *item.popup, checkable);
       menu.AppendSubMenu(sub, ToWx(item.text));
     } else if (item.IsSeparator()) {
       menu.AppendSeparator();
+    } else if (checkable) {
+      menu.AppendCheckItem(WxIdFromCommand(item.id), ToWx(item.text));
     } else {
       menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
     }
@@ -752,13 +767,14 @@ bool IsMenuWithin(const wxMenu* menu, const wxMenu* outer) {
 // Empties `menu` and fills it with the kind's tree (scanned when it is
 // still empty), its files as the commands first..last; one disabled item
 // says when there is nothing to list.
-void FillContentFileMenu(wxMenu& menu, EContentTree kind, UINT placeholder, UINT first, UINT last) {
+void FillContentFileMenu(wxMenu& menu, EContentTree kind, UINT placeholder, UINT first, UINT last,
+                         bool checkable = false) {
   while (menu.GetMenuItemCount()) menu.Destroy(menu.FindItemByPosition(0));
   LoadContentTreeIfEmpty(kind);
   SFileMenu model;
   model.Add(CString(u"-"), placeholder);
   GetContentTree(kind).FillMenu(model, placeholder, first, last);
-  AppendContentFileMenu(menu, model);
+  AppendContentFileMenu(menu, model, checkable);
   if (!menu.GetMenuItemCount()) menu.Append(wxID_ANY, "(None)")->Enable(false);
 }
 
@@ -799,16 +815,24 @@ void CDorvoFrame::PrepareMenus() {
     FillContentFileMenu(*m_pSamplesMenu, EContentTree::kSamples, cmd::kSamplesPlaceholder, cmd::kSampleFirst,
                         cmd::kSampleLast);
   if (m_pWindowMenu) {
-    // The layout files first (a submenu that stays), then the open movies.
+    // The layout files (a submenu that stays) and the layout commands
+    // first, then the open movies.
+    static const std::pair<UINT, const char*> kLayoutCommands[] = {{cmd::kSaveLayout, "&Save Layout..."},
+                                                                   {cmd::kLoadLayout, "L&oad Layout..."},
+                                                                   {cmd::kLayoutPreferences, "Layout &Preferences..."}};
+    constexpr size_t kFixedItems = 2 + std::size(kLayoutCommands);
     if (!m_pLayoutsMenu) {
       m_pLayoutsMenu = new wxMenu;
       m_pWindowMenu->Insert(0, wxID_ANY, "&Layouts", m_pLayoutsMenu);
-      m_pWindowMenu->InsertSeparator(1);
+      size_t at = 1;
+      for (const auto& [id, text] : kLayoutCommands) m_pWindowMenu->Insert(at++, WxIdFromCommand(id), text);
+      m_pWindowMenu->InsertSeparator(at);
     }
     if (!IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
       FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
-                          cmd::kLayoutLast);
-    while (m_pWindowMenu->GetMenuItemCount() > 2) m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(2));
+                          cmd::kLayoutLast, true);
+    while (m_pWindowMenu->GetMenuItemCount() > kFixedItems)
+      m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(kFixedItems));
     const std::vector<CDorvoDoc*> docs = WindowListDocuments();
     CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     for (int i = 0; i < int(docs.size()) && i < 10; ++i) {
@@ -840,11 +864,6 @@ void CDorvoFrame::OnWindowList(UINT id) {
 }
 
 void CDorvoFrame::OnUpdateWindowList(CCmdUI* ui) { ui->Enable(TRUE); }
-
-void CDorvoFrame::OnLayoutFile(UINT id) {
-  CFileSpec file;
-  if (GetFileForCommand(id, file)) ImportLayoutFile(file.GetFullPath());
-}
 
 void CDorvoFrame::OnSampleFile(UINT id) {
   CFileSpec file;

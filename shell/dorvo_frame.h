@@ -116,8 +116,24 @@ class CDorvoFrame : public CXMainFrame {
  protected:
   void OnWindowList(UINT id);
   void OnUpdateWindowList(CCmdUI* ui);
+  // ---- layouts ----
   // A layout file of the Window menu's Layouts: the panels as it holds them.
   void OnLayoutFile(UINT id);
+  // The current layout file's item is checked, the default one names
+  // itself as the default, and a changed arrangement marks its item "*".
+  void OnUpdateLayoutFile(CCmdUI* ui);
+  // Save Layout: a layout file, proposed in the layouts folder (made when
+  // the user agrees) unless a layout file is current.
+  void OnSaveLayout();
+  // Load Layout: a layout file from the layouts folder; one that cannot be
+  // used is reported and the default arrangement taken.
+  void OnLoadLayout();
+  // The preferences, on their Layouts page.
+  void OnLayoutPreferences();
+  // Reset to Defaults: the default layout file when the preferences name
+  // one and it loads, else the built-in arrangement.
+  void OnResetToDefaults();
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
   void OnToggleStatusBar();

@@ -483,6 +483,12 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     else if (!m_playback->KeyDown(code, shift, control)) e.Skip();
     return;
   }
+  // Tab gives the stage the whole window, or the panels back; a tool in
+  // the middle of its work (a text being typed) keeps the key.
+  if (code == WXK_TAB && !control && !e.AltDown() && onTogglePanels && !(m_ctrl.GetTool() && m_ctrl.GetTool()->IsDragging())) {
+    if (!repeat) onTogglePanels();
+    return;
+  }
   // Space held lends the hand (not while a text takes the space).
   if (code == WXK_SPACE && !control && !e.AltDown() &&
       !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging())) {

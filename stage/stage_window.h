@@ -40,6 +40,9 @@ class CStageWindow : public wxWindow {
   void ShowPointMenu(const wxPoint& at, const CStageController::SPointMenu& menu);
   // Where the stage asks which movie it shows (the frame's active one).
   std::function<CDorvoDoc*()> activeDocument;
+  // Tab (without Ctrl or Alt) while the tool does not take it: the frame
+  // hides its panels or brings them back.
+  std::function<void()> onTogglePanels;
   // Follows the active movie now (and on every event).
   void SyncDocument();
   // The document changed outside the stage's own edits.

@@ -13,6 +13,7 @@
 #include "document/dorvo_doc.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
+#include "properties/object_page_modal.h"
 
 void CPropListPage::OnCreatePanel() {
   m_pList = new CPropGrid(this, kListId);
@@ -23,7 +24,15 @@ void CPropListPage::OnCreatePanel() {
   // The list posts its changes to us, after the grid has finished with its
   // own event (the apply refills the list).
   Bind(wxEVT_PROP_CHANGED, [this](wxCommandEvent& e) { ApplyItem(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_PROP_OWNER_EDIT, [this](wxCommandEvent& e) { EditOwnedValue(size_t(e.GetInt())); }, kListId);
   RefreshPanel();
+}
+
+void CPropListPage::EditOwnedValue(size_t index) {
+  CDorvoObj* object = GetShownObject();
+  if (!object || !m_pList || index >= m_pList->GetCount()) return;
+  const CProp& item = m_pList->GetItem(index);
+  EditNamedObjects(object, item.GetOptionValuesText(), m_pList->GetValueOrigin(index), item.GetFurtherText(), this);
 }
 
 CDorvoObj* CPropListPage::GetShownObject() const {

@@ -35,6 +35,9 @@ class CPropListPage : public CMoviePanel {
   // Takes the value of item `index` into the object (what an edit does);
   // false when nothing changed.
   bool ApplyItem(size_t index);
+  // A value the list's owner edits: the objects it names (paths from the
+  // shown object) in the modal object dialog at the value.
+  void EditOwnedValue(size_t index);
 
  private:
   // The selected object of the active movie that has parameters, else null.

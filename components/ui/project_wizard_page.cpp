@@ -23,6 +23,7 @@
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
 #include "platform/profile.h"
+#include "properties/object_page_modal.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/wx_convert.h"
@@ -240,6 +241,7 @@ void CProjectWizardPage::OnCreatePanel() {
     if (m_synch) OnTreeSelection(false);
   });
   Bind(wxEVT_PROP_CHANGED, [this](wxCommandEvent& e) { ApplyItem(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_PROP_OWNER_EDIT, [this](wxCommandEvent& e) { EditOwnedValue(size_t(e.GetInt())); }, kListId);
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
     static auto last = std::chrono::steady_clock::time_point();
@@ -277,6 +279,13 @@ wxButton* CProjectWizardPage::GetButton(int button) const {
 }
 
 std::vector<CDorvoDoc*> CProjectWizardPage::GetListedDocuments() const { return m_listed; }
+
+void CProjectWizardPage::EditOwnedValue(size_t index) {
+  CDocObj* root = RootOf(GetSelectedDocument());
+  if (!root || !m_pList || index >= m_pList->GetCount()) return;
+  const CProp& item = m_pList->GetItem(index);
+  EditNamedObjects(root, item.GetOptionValuesText(), m_pList->GetValueOrigin(index), item.GetFurtherText(), this);
+}
 
 CDorvoDoc* CProjectWizardPage::GetSelectedDocument() const {
   if (m_selected && IsOpen(m_selected)) return m_selected;

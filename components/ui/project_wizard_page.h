@@ -77,6 +77,9 @@ class CProjectWizardPage : public CMoviePanel {
   // Takes the value of list item `index` into the selected movie's root;
   // false when nothing changed.
   bool ApplyItem(size_t index);
+  // A value the list's owner edits: the objects it names (paths from the
+  // selected movie's root) in the modal object dialog at the value.
+  void EditOwnedValue(size_t index);
   bool IsSynchronised() const { return m_synch; }
   double GetSplitPosition() const { return m_split; }
 

@@ -71,7 +71,7 @@ void CObjectPage::CreateButtonBox() {
       Edit<bool>* fields[6] = {&edits.hasOver, &edits.hasDown, &edits.hasHit,
                                &edits.boundingBox, &edits.showAll, &edits.trackAsMenu};
       *fields[index] = on;
-      if (!button_page::Apply(GetMovie(), button_page::Buttons(page_edit::SelectedObjects(GetMovie())), edits))
+      if (!button_page::Apply(GetMovie(), button_page::Buttons(GetTargets()), edits))
         RefreshPanel();
     });
   }
@@ -100,7 +100,7 @@ void CObjectPage::CreateGroupBox() {
   m_pGroupTrack->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (m_bFilling) return;
     const bool on = m_pGroupTrack->Get3StateValue() == wxCHK_CHECKED;
-    if (!group_page::Apply(GetMovie(), group_page::Groups(page_edit::SelectedObjects(GetMovie())), on))
+    if (!group_page::Apply(GetMovie(), group_page::Groups(GetTargets()), on))
       RefreshPanel();
   });
   m_pGroupBox->SetSizer(col);
@@ -145,7 +145,7 @@ void CObjectPage::CreateMediaBox() {
   m_pMediaBox->SetSizer(col);
   m_pMediaBox->Hide();
   import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const std::vector<CMediaStreamObj*> streams = media_page::Streams(page_edit::SelectedObjects(GetMovie()));
+    const std::vector<CMediaStreamObj*> streams = media_page::Streams(GetTargets());
     if (streams.empty()) return;
     FileChooserRequest request;
     request.title = CString(u"Import");
@@ -157,15 +157,15 @@ void CObjectPage::CreateMediaBox() {
     if (!files.empty()) media_page::Import(GetMovie(), streams, files.front());
   });
   details->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    media_page::EditDetails(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())));
+    media_page::EditDetails(GetMovie(), media_page::Streams(GetTargets()));
   });
   reload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    media_page::Reload(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())));
+    media_page::Reload(GetMovie(), media_page::Streams(GetTargets()));
   });
 }
 
 CMediaStreamObj* CObjectPage::EditedStream() {
-  const std::vector<CMediaStreamObj*> streams = media_page::Streams(page_edit::SelectedObjects(GetMovie()));
+  const std::vector<CMediaStreamObj*> streams = media_page::Streams(GetTargets());
   return streams.empty() ? nullptr : streams.front();
 }
 
@@ -317,7 +317,7 @@ void CObjectPage::CreateVideoBox(wxWindow* parent, wxSizer* sizer) {
   // A click sets every selected video alike; undetermined is only shown.
   m_pVideoStreaming->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     const bool on = m_pVideoStreaming->Get3StateValue() != wxCHK_UNCHECKED;
-    if (!media_page::ApplyStreaming(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())), on))
+    if (!media_page::ApplyStreaming(GetMovie(), media_page::Streams(GetTargets()), on))
       RefreshPanel();
   });
   m_pVideoCodec->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -375,7 +375,7 @@ void CObjectPage::CreateVideoBox(wxWindow* parent, wxSizer* sizer) {
 }
 
 bool CObjectPage::ApplyVideoEdits(const media_page::VideoSettingsEdits& edits) {
-  return media_page::ApplyVideoSettings(GetMovie(), media_page::Streams(page_edit::SelectedObjects(GetMovie())), edits);
+  return media_page::ApplyVideoSettings(GetMovie(), media_page::Streams(GetTargets()), edits);
 }
 
 void CObjectPage::RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams) {

@@ -162,7 +162,7 @@ std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const C
 }
 
 void CObjectPage::EditFillTransform() {
-  m_shapes = shape_page::Shapes(page_edit::SelectedObjects(GetMovie()));
+  m_shapes = shape_page::Shapes(GetTargets());
   const ShapePageValues values = shape_page::Read(m_shapes);
   if (m_shapes.empty() || !values.fillMatrix.determined) return;
   FillTransform numbers;
@@ -192,21 +192,44 @@ void CObjectPage::CommitLineWidth() {
 
 bool CObjectPage::ApplyEdits(const ShapePageEdits& edits) {
   // Read the selection again: the shapes may have changed since the fill.
-  m_shapes = shape_page::Shapes(page_edit::SelectedObjects(GetMovie()));
+  m_shapes = shape_page::Shapes(GetTargets());
   return shape_page::Apply(GetMovie(), m_shapes, edits);
 }
 
+std::vector<CDorvoObj*> CObjectPage::GetTargets() {
+  if (!m_targetSource) return page_edit::SelectedObjects(GetMovie());
+  std::vector<CDorvoObj*> targets = m_targetSource();
+  // A named scene has the scene page to itself.
+  std::erase_if(targets, [](CDorvoObj* o) {
+    auto* scene = dynamic_cast<CSceneObj*>(o);
+    return scene && !scene->IsSpriteObj();
+  });
+  return targets;
+}
+
+CSceneObj* CObjectPage::GetTargetScene() {
+  if (!m_targetSource) return scene_page::SceneOf(GetMovie());
+  for (CDorvoObj* o : m_targetSource())
+    if (auto* scene = dynamic_cast<CSceneObj*>(o); scene && !scene->IsSpriteObj()) return scene;
+  return nullptr;
+}
+
 void CObjectPage::RefreshPanel() {
+  RefreshPages();
+  if (m_afterRefresh) m_afterRefresh();
+}
+
+void CObjectPage::RefreshPages() {
   if (!m_pSummary) return;
   PanelFillGuard guard(m_bFilling);
-  const std::vector<CDorvoObj*> selection = page_edit::SelectedObjects(GetMovie());
+  const std::vector<CDorvoObj*> selection = GetTargets();
   m_shapes = shape_page::Shapes(selection);
   m_texts = text_page::Texts(selection);
   // One page: the scene page without a selection in a scene, the clip,
   // button or group page when every selected object is of that kind, the
   // text page for texts only, an empty page without a selection, else the
   // shape page.
-  CSceneObj* scene = scene_page::SceneOf(GetMovie());
+  CSceneObj* scene = GetTargetScene();
   const std::vector<CSpriteObj*> clips = clip_page::Clips(selection);
   const std::vector<CButtonObj*> buttons = button_page::Buttons(selection);
   const std::vector<CSymbolObj*> groups = group_page::Groups(selection);
@@ -347,7 +370,7 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxHeight, 1, wxEXPAND);
   auto applyText = [this](const TextPageEdits& edits) {
-    if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
   };
   m_pFontType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent& e) {
     if (m_bFilling || e.GetInt() < 0 || m_textValues.fontType.Is(e.GetInt())) return;
@@ -374,7 +397,7 @@ void CObjectPage::CreateTextBox() {
     if (m_textValues.face.Is(face) || face.IsEmpty()) return;
     TextPageEdits edits;
     edits.face = face;
-    text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits);
+    text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
   };
   m_pFace->Bind(wxEVT_COMBOBOX, [commitFace](wxCommandEvent&) { commitFace(); });
   m_pFace->Bind(wxEVT_TEXT_ENTER, [commitFace](wxCommandEvent&) { commitFace(); });
@@ -388,7 +411,7 @@ void CObjectPage::CreateTextBox() {
     if (m_textValues.size.Is(int(size))) return;
     TextPageEdits edits;
     edits.size = int(size);
-    text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits);
+    text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
   };
   m_pSize->Bind(wxEVT_TEXT_ENTER, [commitSize](wxCommandEvent&) { commitSize(); });
   m_pSize->Bind(wxEVT_KILL_FOCUS, [commitSize](wxFocusEvent& e) {
@@ -409,7 +432,7 @@ void CObjectPage::CreateTextBox() {
     TextPageEdits edits;
     if (width) edits.boxWidth = value;
     else edits.boxHeight = value;
-    if (!text_page::Apply(GetMovie(), text_page::Texts(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
   };
   for (wxTextCtrl* field : {m_pBoxWidth, m_pBoxHeight}) {
     const bool width = field == m_pBoxWidth;
@@ -467,7 +490,7 @@ void CObjectPage::CreateSceneBox() {
     m_pSceneFlags[i] = new wxCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
     col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
     m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
-      CSceneObj* scene = scene_page::SceneOf(GetMovie());
+      CSceneObj* scene = GetTargetScene();
       if (m_bFilling || !scene) return;
       ScenePageEdits edits;
       Edit<bool>* flags[3] = {&edits.stopAtEnd, &edits.clickAdvance, &edits.labelScene};
@@ -478,7 +501,7 @@ void CObjectPage::CreateSceneBox() {
   m_pSceneBox->SetSizer(col);
   m_pSceneBox->Hide();
   auto commitName = [this] {
-    CSceneObj* scene = scene_page::SceneOf(GetMovie());
+    CSceneObj* scene = GetTargetScene();
     if (m_bFilling || !scene || FromWx(m_pSceneName->GetValue()) == scene->GetName()) return;
     ScenePageEdits edits;
     edits.name = FromWx(m_pSceneName->GetValue());
@@ -490,7 +513,7 @@ void CObjectPage::CreateSceneBox() {
     e.Skip();
   });
   m_pSceneBackground->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    CSceneObj* scene = scene_page::SceneOf(GetMovie());
+    CSceneObj* scene = GetTargetScene();
     if (m_bFilling || !scene) return;
     ScenePageEdits edits;
     edits.background = ColourOf(m_pSceneBackground);
@@ -526,7 +549,7 @@ void CObjectPage::CreateClipBox() {
       Edit<bool>* flags[3] = {&edits.targetable, &edits.loop, &edits.masked};
       *flags[i] = m_pClipFlags[i]->GetValue();
       (void)e;
-      clip_page::Apply(GetMovie(), clip_page::Clips(page_edit::SelectedObjects(GetMovie())), edits);
+      clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits);
     });
   }
   m_pClipBox->SetSizer(col);
@@ -535,7 +558,7 @@ void CObjectPage::CreateClipBox() {
     if (m_bFilling || !m_clipValues.name.determined || FromWx(m_pClipName->GetValue()) == m_clipValues.name.value) return;
     ClipPageEdits edits;
     edits.name = FromWx(m_pClipName->GetValue());
-    if (!clip_page::Apply(GetMovie(), clip_page::Clips(page_edit::SelectedObjects(GetMovie())), edits)) RefreshPanel();
+    if (!clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits)) RefreshPanel();
   };
   m_pClipName->Bind(wxEVT_TEXT_ENTER, [commitName](wxCommandEvent&) { commitName(); });
   m_pClipName->Bind(wxEVT_KILL_FOCUS, [commitName](wxFocusEvent& e) {
@@ -545,7 +568,7 @@ void CObjectPage::CreateClipBox() {
 }
 
 void CObjectPage::RefreshClipBox() {
-  m_clipValues = clip_page::Read(clip_page::Clips(page_edit::SelectedObjects(GetMovie())));
+  m_clipValues = clip_page::Read(clip_page::Clips(GetTargets()));
   m_pClipName->ChangeValue(m_clipValues.name.determined ? ToWx(m_clipValues.name.value) : wxString());
   m_pClipName->Enable(m_clipValues.name.determined);
   ShowMixed(m_pClipFlags[0], m_clipValues.targetable);

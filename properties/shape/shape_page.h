@@ -13,6 +13,7 @@
 // alone to every selected shape as one undo entry.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "properties/movie_panel.h"
@@ -117,6 +118,17 @@ class CObjectPage : public CMoviePanel {
   // Applies one field's edit to the selected shapes (what the controls call).
   bool ApplyEdits(const ShapePageEdits& edits);
 
+  // What the page shows and edits: the selection of the movie's open
+  // timeline, or the objects a host names (SetTargetSource; null goes back
+  // to the selection). A named scene is shown on the scene page.
+  std::vector<CDorvoObj*> GetTargets();
+  // The scene the scene page shows: the open scene while nothing in it is
+  // selected, or a scene the host names.
+  CSceneObj* GetTargetScene();
+  void SetTargetSource(std::function<std::vector<CDorvoObj*>()> source) { m_targetSource = std::move(source); }
+  // Runs after every refresh (a host keeps controls disabled).
+  void SetAfterRefresh(std::function<void()> after) { m_afterRefresh = std::move(after); }
+
  private:
   void CommitLineWidth();
   void CreateTextBox();
@@ -205,4 +217,8 @@ class CObjectPage : public CMoviePanel {
   CColorMenuButton* m_pLineColor = nullptr;
   std::vector<CGraphicObj*> m_shapes;
   ShapePageValues m_values;
+  std::function<std::vector<CDorvoObj*>()> m_targetSource;
+  std::function<void()> m_afterRefresh;
+  // The page for the targets (RefreshPanel, then the host's after-refresh).
+  void RefreshPages();
 };

@@ -250,14 +250,14 @@ XDockingDialogBar* XDockingDialogBar::FindByClass(const CObject* x) {
   // Newest first, as the docking list is.
   auto& bars = BarList();
   for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-    if ((*it)->GetRuntimeClass() == x->GetRuntimeClass()) return *it;
+    if (!(*it)->m_bHosted && (*it)->GetRuntimeClass() == x->GetRuntimeClass()) return *it;
   return nullptr;
 }
 
 XDockingDialogBar* XDockingDialogBar::FindByClassName(const CString& name) {
   auto& bars = BarList();
   for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-    if ((*it)->GetPanelKey() == name) return *it;
+    if (!(*it)->m_bHosted && (*it)->GetPanelKey() == name) return *it;
   return nullptr;
 }
 
@@ -287,6 +287,19 @@ bool XDockingDialogBar::CreateBar(CustomDockManager* manager, const wxString& ti
   m_current = CSize(size.x, size.y);
   Bind(wxEVT_SIZE, &XDockingDialogBar::OnSizeEvent, this);
   manager->AddPanel(this);
+  return true;
+}
+
+bool XDockingDialogBar::CreateHosted(wxWindow* parent, int id) {
+  if (!parent) return false;
+  m_bHosted = true;
+  if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxBORDER_NONE))
+    return false;
+  OnCreatePanel();
+  if (wxSizer* sizer = GetSizer()) SetMinSize(sizer->GetMinSize());
+  const wxSize size = GetBestSize();
+  InitDesignSize(size.x, size.y);
+  m_current = CSize(size.x, size.y);
   return true;
 }
 

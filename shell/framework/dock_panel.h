@@ -147,6 +147,11 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   // the manager places it), builds the controls (OnCreatePanel) and takes
   // the design size from them.
   bool CreateBar(CustomDockManager* manager, const wxString& title, int id);
+  // Makes the window as a plain child of `parent` (a dialog that shows the
+  // panel's controls for objects of its own), laid out by its sizer. Such
+  // a panel is never docked, and the searches by class leave it out.
+  bool CreateHosted(wxWindow* parent, int id);
+  bool IsHosted() const { return m_bHosted; }
   CustomDockManager* GetDockManager() const { return m_pManager; }
 
   void ApplyMinimumSize();
@@ -174,6 +179,7 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   bool m_bCaptionChangeAllowed = true;
   CCoverWnd* m_pCover = nullptr;
   CustomDockManager* m_pManager = nullptr;
+  bool m_bHosted = false;
 
  private:
   void OnSizeEvent(wxSizeEvent& e);

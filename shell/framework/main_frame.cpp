@@ -1,5 +1,7 @@
 #include "shell/framework/main_frame.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -27,10 +29,17 @@
 
 IMPLEMENT_DYNAMIC(CXMainFrame, CXMTIFrameWnd)
 
+// The sides as they were when ToggleAllPanels hid their panels.
+struct CXMainFrame::HiddenSides {
+  std::array<DockSideState, kDockSideCount> sides;
+};
+
 BEGIN_COMMAND_MAP(CXMainFrame, CXMTIFrameWnd)
   ON_COMMAND(ID_VIEW_CUSTOMIZE, &CXMainFrame::OnCustomize)
   ON_COMMAND(ID_VIEW_KEYMAP, &CXMainFrame::OnKeyboardMap)
   ON_COMMAND(ID_VIEW_RESET_PANELS, &CXMainFrame::OnResetPanels)
+  ON_COMMAND(ID_VIEW_TOGGLE_ALL_PANELS, &CXMainFrame::OnToggleAllPanels)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOGGLE_ALL_PANELS, &CXMainFrame::OnUpdateToggleAllPanels)
   ON_COMMAND(ID_VIEW_TOOLBAR, &CXMainFrame::OnToggleToolbar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CXMainFrame::OnUpdateToggleToolbar)
   ON_COMMAND(ID_HELP_FINDER, &CXMainFrame::OnHelpFinder)
@@ -278,8 +287,98 @@ void CXMainFrame::HideAllPanels() {
 
 void CXMainFrame::ResetToDefaultLayout() {
   HideAllPanels();
+  ForgetHiddenPanels();
   m_pWorkspace->ResetState();
   BuildDefaultLayout();
+  m_strLayoutPath.Empty();
+  if (m_pDockManager) m_pDockManager->ClearLayoutChanged();
+}
+
+void CXMainFrame::ForgetHiddenPanels() {
+  m_hiddenPanels.clear();
+  m_pHiddenSides.reset();
+}
+
+bool CXMainFrame::AreAllPanelsHidden() const {
+  if (!m_pDockManager) return false;
+  bool collapsed = false;
+  for (const DockSideState& side : m_pDockManager->GetLayout().sides) {
+    if (side.groups.empty()) continue;
+    if (!side.IsCollapsed()) return false;
+    collapsed = true;
+  }
+  return collapsed || !m_hiddenPanels.empty();
+}
+
+void CXMainFrame::ToggleAllPanels() {
+  // The project wizard's panel stays while the wizard leads.
+  if (!m_pDockManager || IsProjectWizardMode()) return;
+  std::vector<CString> restored;
+  if (AreAllPanelsHidden()) {
+    // Back where they were: each side's groups as they stood, without the
+    // panels shown elsewhere meanwhile or hidden again by other means;
+    // every side expanded.
+    restored = std::move(m_hiddenPanels);
+    const std::vector<CString>& hidden = restored;
+    const std::unique_ptr<HiddenSides> before = std::move(m_pHiddenSides);
+    ForgetHiddenPanels();
+    m_pDockManager->Edit([&](DockLayout& l) {
+      std::vector<CString> waiting;
+      for (const CString& key : hidden)
+        if (!l.IsShown(key)) waiting.push_back(key);
+      auto isWaiting = [&](const CString& key) {
+        return std::find(waiting.begin(), waiting.end(), key) != waiting.end();
+      };
+      for (int s = 0; s < kDockSideCount; ++s) {
+        DockSideState& side = l.sides[size_t(s)];
+        if (before) {
+          const DockSideState& was = before->sides[size_t(s)];
+          if (side.groups.empty()) side.extent = was.extent;
+          for (DockGroupState group : was.groups) {
+            const CString active =
+                group.active >= 0 && group.active < int(group.panels.size()) ? group.panels[size_t(group.active)] : CString();
+            std::erase_if(group.panels, [&](const CString& key) { return !isWaiting(key); });
+            if (group.panels.empty()) continue;
+            const auto at = std::find(group.panels.begin(), group.panels.end(), active);
+            group.active = at == group.panels.end() ? 0 : int(at - group.panels.begin());
+            for (const CString& key : group.panels) {
+              std::erase(waiting, key);
+              l.memory[key].rememberedTabs.clear();
+            }
+            side.groups.push_back(std::move(group));
+          }
+        }
+        side.collapseOffset = 0;
+      }
+      // What the sides no longer place comes back where it remembers.
+      for (const CString& key : waiting) l.Show(key);
+    });
+  } else {
+    // Every panel docked at a side goes, whether its side is collapsed or
+    // not; the sides are kept for the way back.
+    ForgetHiddenPanels();
+    auto before = std::make_unique<HiddenSides>();
+    m_pDockManager->Edit([&](DockLayout& l) {
+      for (int s = 0; s < kDockSideCount; ++s) {
+        before->sides[size_t(s)] = l.sides[size_t(s)];
+        for (const DockGroupState& group : l.sides[size_t(s)].groups)
+          for (const CString& key : group.panels) m_hiddenPanels.push_back(key);
+      }
+      for (const CString& key : m_hiddenPanels) l.Hide(key);
+    });
+    m_pHiddenSides = std::move(before);
+  }
+  m_pDockManager->Realize();
+  for (const CString& key : restored)
+    if (auto* panel = dynamic_cast<XPanelBase*>(m_pDockManager->FindPanel(key)); panel && m_pDockManager->IsPanelVisible(key))
+      panel->OnShowPanel();
+}
+
+void CXMainFrame::OnToggleAllPanels() { ToggleAllPanels(); }
+
+void CXMainFrame::OnUpdateToggleAllPanels(CCmdUI* ui) {
+  ui->Enable(m_pDockManager != nullptr);
+  ui->SetCheck(AreAllPanelsHidden() ? 1 : 0);
 }
 
 bool CXMainFrame::GetToolbarEditText(UINT cmd, CString& text) {
@@ -347,6 +446,8 @@ void CXMainFrame::ShowPanelBar(XDockingDialogBar* bar) {
 void CXMainFrame::HidePanelBar(XDockingDialogBar* bar) {
   if (!bar || !m_pDockManager) return;
   const CString key = bar->GetPanelKey();
+  // Hidden by other means, it no longer waits for the panels' toggle.
+  std::erase(m_hiddenPanels, key);
   const bool tabbed = !m_pDockManager->GetLayout().TabSiblings(key).empty();
   m_pDockManager->HidePanel(key);
   bar->m_bRememberedTabs = tabbed;
@@ -468,19 +569,43 @@ void CXMainFrame::RestoreLayout() {
   if (m_pDockManager) m_pDockManager->Realize();
 }
 
+bool CXMainFrame::SaveLayoutTo(std::vector<BYTE>* stream, const CString& path, std::string* error) {
+  if (!stream && path.IsEmpty()) {
+    if (error) *error = "no layout file was named";
+    return false;
+  }
+  if (!m_pWorkspace->SaveLayout(stream, path.ToUtf8(), error)) return false;
+  m_strLayoutPath = path;
+  return true;
+}
+
+bool CXMainFrame::LoadLayoutFrom(const std::vector<BYTE>* stream, const CString& path, std::string* error) {
+  if (!stream && (path.IsEmpty() || path.Right(1) == u"/")) {
+    if (error) *error = "the layout path names no file";
+    return false;
+  }
+  if (!m_pWorkspace->LoadLayout(stream, path.ToUtf8(), error)) return false;
+  // The loaded arrangement replaces whatever the toggle hid.
+  ForgetHiddenPanels();
+  if (!path.IsEmpty()) m_strLayoutPath = path;
+  if (m_pDockManager) {
+    m_pDockManager->Realize();
+    m_pDockManager->ClearLayoutChanged();
+  }
+  return true;
+}
+
+bool CXMainFrame::IsLayoutChanged() const { return m_pDockManager && m_pDockManager->IsLayoutChanged(); }
+
 bool CXMainFrame::ExportLayoutFile(const CString& path) {
-  std::string error;
-  if (m_pWorkspace->SaveLayout(nullptr, path.ToUtf8(), &error)) return true;
+  if (SaveLayoutFile(path)) return true;
   AfxMessageBox(FormatString(6144, path), MB_OK | MB_ICONWARNING);
   return false;
 }
 
 bool CXMainFrame::ImportLayoutFile(const CString& path) {
   std::string error;
-  if (m_pWorkspace->LoadLayout(nullptr, path.ToUtf8(), &error)) {
-    if (m_pDockManager) m_pDockManager->ClearLayoutChanged();
-    return true;
-  }
+  if (LoadLayoutFrom(nullptr, path, &error)) return true;
   AfxMessageBox(FormatString(6135, path) + u"\n\n" + CString(error), MB_OK | MB_ICONWARNING);
   ResetToDefaultLayout();
   return false;

@@ -43,6 +43,8 @@ enum : UINT {
   ID_VIEW_CUSTOMIZE = 34098,
   ID_VIEW_KEYMAP = 33496,
   ID_VIEW_RESET_PANELS = 33605,
+  // Hides all docked panels or brings them back (also Tab on the stage).
+  ID_VIEW_TOGGLE_ALL_PANELS = 34110,
   ID_STATUS_BAR = 59393,
   ID_MENU_BAR = 59398,
   // Leaves the project wizard (asks to save, closes the movies).
@@ -112,10 +114,37 @@ class CXMainFrame : public CXMTIFrameWnd {
   // Loads the saved layout at start-up; the default arrangement when there
   // is none or it is refused (with a message).
   void RestoreLayout();
+  // The arrangement into `stream` and/or the layout file `path`; false
+  // with neither (or when it cannot be written). On success the current
+  // layout path becomes `path` (empty when none was given).
+  bool SaveLayoutTo(std::vector<BYTE>* stream, const CString& path, std::string* error = nullptr);
+  bool SaveLayoutFile(const CString& path) { return SaveLayoutTo(nullptr, path); }
+  // The arrangement from `stream`, else from the layout file `path` (which
+  // must name a file). A stream or file that cannot be used leaves the
+  // arrangement as it was. On success a given path becomes the current
+  // layout path and the arrangement counts as unchanged.
+  bool LoadLayoutFrom(const std::vector<BYTE>* stream, const CString& path, std::string* error = nullptr);
+  bool LoadLayoutFile(const CString& path) { return LoadLayoutFrom(nullptr, path); }
+  // The layout file last saved or loaded; empty when none is, or after the
+  // default arrangement replaced it.
+  const CString& GetLayoutPath() const { return m_strLayoutPath; }
+  // Whether the panels were moved, shown or hidden since the arrangement
+  // was last saved, loaded or reset.
+  bool IsLayoutChanged() const;
   // A layout file: exported, or imported (a file that cannot be used is
   // refused with a message and the default arrangement is used).
   bool ExportLayoutFile(const CString& path);
   bool ImportLayoutFile(const CString& path);
+
+  // Hides every panel docked at the frame's sides, or, when they are all
+  // hidden, brings back those it hid, each where it was (floating panels
+  // and the view's tabs stay as they are).
+  void ToggleAllPanels();
+  // No side shows an expanded column of panels, and the toggle has panels
+  // to bring back or a side is collapsed.
+  bool AreAllPanelsHidden() const;
+  // The panels the toggle hid and will bring back.
+  const std::vector<CString>& GetHiddenPanels() const { return m_hiddenPanels; }
 
   // The screen size remembered between runs.
   CSize GetLastKnownScreenSize() const { return m_lastScreen; }
@@ -131,6 +160,8 @@ class CXMainFrame : public CXMTIFrameWnd {
   void OnCustomize();
   void OnKeyboardMap();
   void OnResetPanels();
+  void OnToggleAllPanels();
+  void OnUpdateToggleAllPanels(CCmdUI* ui);
   void OnToggleToolbar();
   void OnUpdateToggleToolbar(CCmdUI* ui);
   void OnHelpFinder();
@@ -149,4 +180,12 @@ class CXMainFrame : public CXMTIFrameWnd {
   int m_nUserData = -1;
   CString m_strUser;
   CString m_strTitle;
+  // The toggle has nothing to bring back (a layout replaced the panels).
+  void ForgetHiddenPanels();
+  // The current layout file.
+  CString m_strLayoutPath;
+  // What ToggleAllPanels hid: the panels, and the sides as they were.
+  std::vector<CString> m_hiddenPanels;
+  struct HiddenSides;
+  std::unique_ptr<HiddenSides> m_pHiddenSides;
 };

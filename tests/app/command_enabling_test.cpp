@@ -242,6 +242,12 @@ const Row kRows[] = {
     {cmd::kCustomize, {true, true, true, true, true}},
     {cmd::kKeyboardMap, {true, true, true, true, true}},
     {cmd::kResetPanels, {true, true, true, true, true}},
+    // Hiding all panels, and the layout commands of the Window menu.
+    {cmd::kToggleAllPanels, {true, true, true, true, true}},
+    {cmd::kSaveLayout, {true, true, true, true, true}},
+    {cmd::kLoadLayout, {true, true, true, true, true}},
+    {cmd::kLayoutPreferences, {true, true, true, true, true}},
+    {cmd::kLayoutFirst, {true, true, true, true, true}},
     // The stage's aids: any movie with a scene; no guides to remove.
     {doccmd::kShowGridFirst, {false, true, true, true, true}},
     {doccmd::kSnapGridFirst, {false, true, true, true, true}},

@@ -96,8 +96,11 @@ TEST_F(ContentMenus, SamplesOpenFromTheHelpMenuAndLayoutsApplyFromTheWindowMenu)
   EXPECT_EQ(hello->GetId(), WxIdFromCommand(cmd::kSampleFirst));
   wxMenu* layouts = SubMenu(TopMenu("Window"), "Layouts");
   ASSERT_NE(layouts, nullptr);
-  wxMenuItem* withAlign = Item(layouts, "With Align");
+  // The file just saved is the current layout, and the arrangement has
+  // changed since: its item says so.
+  wxMenuItem* withAlign = Item(layouts, "With Align*");
   ASSERT_NE(withAlign, nullptr);
+  EXPECT_TRUE(withAlign->IsChecked());
   EXPECT_EQ(withAlign->GetId(), WxIdFromCommand(cmd::kLayoutFirst));
   OpenMenus();
   EXPECT_EQ(SubMenu(TopMenu("Window"), "Layouts")->GetMenuItemCount(), 1u) << "opening again does not add items";

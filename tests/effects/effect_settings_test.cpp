@@ -11,6 +11,7 @@
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
+#include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
@@ -178,9 +179,8 @@ TEST(MoveEffect, OnASoundItTakesTheSoundsLength) {
 // The sheet's Filter box: on, the effect's keys start from copies of the
 // target's filters (a Remove keeps no start list); off drops both; as a
 // sheet change it reaches only effects the user changed it for.
-TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
-  ScopedServices<> services;
-  CDorvoDoc doc;
+// A movie of one scene holding one small box, the box returned.
+CSymbolObj* BoxInNewMovie(CDorvoDoc& doc) {
   doc.OnNewDocument();
   CDocObj& root = *doc.GetDocObj();
   root.ClearMovie();
@@ -188,6 +188,13 @@ TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
   root.AddChildTail(scene);
   CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"b"));
   scene->AddChildTail(box);
+  return box;
+}
+
+TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
   CFilterListHandle filters;
   filters.SetPointer(new CFilterList());
   filters.GetPointer()->Add(new CBlurFilter());
@@ -345,6 +352,117 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   WriteProfileInt(u"Options", u"AllowAuthoring", 0);
   EXPECT_FALSE(SetEffectCustomEditing(true));
   EXPECT_FALSE(IsEffectCustomEditingEnabled());
+}
+
+}  // namespace
+}  // namespace effect_settings
+
+namespace effect_settings {
+namespace {
+
+// The "Motion" and "Start at" pages of a Move on a shape: each row a mode
+// chosen from its menu and a value; choosing writes the key's mode bits,
+// a fixed choice its value too; rows left alone stay as they were, and an
+// effect that carries on from the one before has no start.
+TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  auto* move = new CEffectTransform(&box->GetEffectList());
+  box->AddEffect(move);
+  // A new start of its own (by default a Move carries on from where the
+  // object is).
+  move->SetContinueFromPrevious(false);
+  move->EndKey().scaleMode = ModeSetX | ModeSetY;
+  move->EndKey().xScale = move->EndKey().yScale = 50;
+
+  std::vector<EffectSettingsPage> pages = CopyToPages(*move);
+  ASSERT_EQ(Captions(pages), (std::vector<CString>{CString(u"Motion"), CString(u"Start at"), CString(u"Easing")}));
+  EffectSettingsPage& motion = pages[0];
+  const EffectPageValue* xMode = motion.Find(CString(u"_x mode"));
+  ASSERT_NE(xMode, nullptr);
+  EXPECT_EQ(xMode->choices, (std::vector<CString>{CString(u"Unchanged"), CString(u"Move to X"), CString(u"Move Right by"),
+                                                  CString(u"Move Left by")}));
+  EXPECT_EQ(xMode->value, 0) << "unchanged";
+  EXPECT_EQ(motion.Find(CString(u"_xscale mode"))->value, 2) << "\"Scale to\" for a set scale";
+  EXPECT_EQ(motion.Find(CString(u"_xscale"))->value, 50);
+  EXPECT_EQ(pages[1].Find(CString(u"_y mode"))->choices[1], CString(u"Jump to Y"));
+
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(*move);
+  ASSERT_NE(snapshot, nullptr);
+  motion.Find(CString(u"_x mode"))->value = 2;  // Move Right by
+  motion.Find(CString(u"_x"))->value = 30.01;   // kept on whole twips
+  motion.Find(CString(u"_alpha mode"))->value = 1;  // To Transparent
+  pages[1].Find(CString(u"Y angle mode"))->value = 1;  // Zero angle
+  EXPECT_TRUE(PagesWouldChange(*move, pages, *snapshot));
+  EXPECT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  const EffectKey& end = move->EndKey();
+  EXPECT_EQ(end.positionMode, unsigned(ModeAddX));
+  EXPECT_DOUBLE_EQ(end.x, 30.0);
+  EXPECT_EQ(end.alphaMode, unsigned(ModeSetX));
+  EXPECT_EQ(end.alpha, 0);
+  EXPECT_EQ(end.scaleMode, unsigned(ModeSetX | ModeSetY)) << "left alone";
+  EXPECT_EQ(end.xScale, 50);
+  EXPECT_EQ(move->StartKey().angleMode, unsigned(ModeSetY));
+  EXPECT_EQ(move->StartKey().yAngle, 90) << "an unturned object's Y angle";
+  // The scale's X=Y link: checked while both axes agree; then the Y row
+  // follows the X row.
+  {
+    std::vector<EffectSettingsPage> linked = CopyToPages(*move);
+    EXPECT_EQ(linked[0].Find(CString(u"Scale X=Y"))->value, 1);
+    std::unique_ptr<CEffectBase> was = CloneEffect(*move);
+    linked[0].Find(CString(u"_xscale mode"))->value = 3;  // Increase by
+    linked[0].Find(CString(u"_xscale"))->value = 20;
+    EXPECT_TRUE(ReadFromPages(*move, linked, *was));
+    EXPECT_EQ(move->EndKey().scaleMode, unsigned(ModeAddX | ModeAddY));
+    EXPECT_EQ(move->EndKey().yScale, 20);
+    // Unlinked, the Y row keeps its own.
+    linked = CopyToPages(*move);
+    was = CloneEffect(*move);
+    linked[0].Find(CString(u"Scale X=Y"))->value = 0;
+    linked[0].Find(CString(u"_xscale"))->value = 30;
+    EXPECT_TRUE(ReadFromPages(*move, linked, *was));
+    EXPECT_EQ(move->EndKey().xScale, 30);
+    EXPECT_EQ(move->EndKey().yScale, 20);
+    EXPECT_EQ(CopyToPages(*move)[0].Find(CString(u"Scale X=Y"))->value, 0) << "the axes differ now";
+    move->EndKey().scaleMode = ModeSetX | ModeSetY;
+    move->EndKey().xScale = move->EndKey().yScale = 50;
+  }
+  // Read again, nothing more changes.
+  std::unique_ptr<CEffectBase> after = CloneEffect(*move);
+  EXPECT_FALSE(ReadFromPages(*move, CopyToPages(*move), *after));
+
+  // A second Move edited with the same pages takes only what was touched.
+  auto* other = new CEffectTransform(&box->GetEffectList());
+  box->AddEffect(other);
+  other->EndKey().positionMode = ModeSetX;
+  other->EndKey().x = 5;
+  EXPECT_TRUE(ReadFromPages(*other, pages, *snapshot));
+  EXPECT_EQ(other->EndKey().positionMode, unsigned(ModeAddX));
+  EXPECT_EQ(other->EndKey().scaleMode, 0u) << "its scale was not touched";
+
+  // Carrying on from the effect before: no start; a bad index is ignored.
+  other->SetContinueFromPrevious(true);
+  std::vector<EffectSettingsPage> carried = CopyToPages(*other);
+  EXPECT_EQ(Captions(carried), (std::vector<CString>{CString(u"Motion"), CString(u"Easing")}));
+  std::unique_ptr<CEffectBase> before = CloneEffect(*other);
+  carried[0].Find(CString(u"_y mode"))->value = 99;
+  carried[0].Find(CString(u"_y"))->value = std::nan("");
+  EXPECT_FALSE(ReadFromPages(*other, carried, *before));
+
+  // A Place only starts: its Start at page holds its end settings.
+  auto* place = new CEffectShow(&box->GetEffectList());
+  box->AddEffect(place);
+  ASSERT_TRUE(place->IsInstantaneous());
+  place->EndKey().positionMode = ModeAddX;
+  std::vector<EffectSettingsPage> instant = CopyToPages(*place);
+  ASSERT_FALSE(instant.empty());
+  EXPECT_EQ(instant[0].caption, CString(u"Start at"));
+  EXPECT_EQ(instant[0].Find(CString(u"_x mode"))->value, 2) << "Jump Right by, from the end key";
+  std::unique_ptr<CEffectBase> still = CloneEffect(*place);
+  instant[0].Find(CString(u"_x"))->value = 12;
+  EXPECT_TRUE(ReadFromPages(*place, instant, *still));
+  EXPECT_EQ(place->EndKey().x, 12);
 }
 
 }  // namespace

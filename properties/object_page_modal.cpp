@@ -1,0 +1,238 @@
+#include "properties/object_page_modal.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include "controls/menu_utils.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/dorvo_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/docview.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+CObjectPageModal* g_active = nullptr;
+
+// The parts of a ";"-separated text, trimmed, empty ones left out.
+std::vector<CString> NameList(const CString& text) {
+  std::vector<CString> out;
+  int start = 0;
+  while (start <= text.GetLength()) {
+    int end = text.Find(u';', start);
+    if (end < 0) end = text.GetLength();
+    CString part = text.Mid(start, end - start);
+    part.Trim();
+    if (!part.IsEmpty()) out.push_back(part);
+    start = end + 1;
+  }
+  return out;
+}
+
+void CollectControls(wxWindow* w, std::vector<wxWindow*>& out) {
+  for (wxWindow* child : w->GetChildren()) {
+    if (dynamic_cast<wxPanel*>(child)) {
+      CollectControls(child, out);
+      continue;
+    }
+    out.push_back(child);
+  }
+}
+
+// The windows the specification disables: items of a sign and a key, "-"
+// adding the key's controls and "+" taking them out again, read until an
+// item without a sign. The keys: "all" (every control of the page) and a
+// control's id.
+std::set<wxWindow*> DisabledBySpec(wxWindow* page, const CString& spec) {
+  CString text;
+  for (int i = 0; i < spec.GetLength(); ++i)
+    if (spec[i] != u' ' && spec[i] != u'\t') text += spec[i];
+  std::set<wxWindow*> set;
+  std::vector<wxWindow*> controls;
+  CollectControls(page, controls);
+  int i = 0;
+  while (i < text.GetLength()) {
+    const char16_t sign = text[i];
+    if (sign != u'-' && sign != u'+') break;
+    int end = i + 1;
+    while (end < text.GetLength() && text[end] != u'-' && text[end] != u'+') ++end;
+    const CString key = text.Mid(i + 1, end - i - 1);
+    std::vector<wxWindow*> named;
+    if (key.CompareNoCase(u"all") == 0) {
+      named = controls;
+    } else {
+      int id = 0;
+      bool number = !key.IsEmpty();
+      for (int k = 0; k < key.GetLength() && number; ++k) {
+        if (key[k] < u'0' || key[k] > u'9' || id > 1000000) number = false;
+        else id = id * 10 + int(key[k] - u'0');
+      }
+      if (number)
+        for (wxWindow* c : controls)
+          if (c->GetId() == id) named.push_back(c);
+    }
+    for (wxWindow* c : named) {
+      if (sign == u'-') set.insert(c);
+      else set.erase(c);
+    }
+    i = end;
+  }
+  return set;
+}
+
+}  // namespace
+
+CObjectPageModal::CObjectPageModal(CDorvoObj* root, const CString& names, const wxPoint* at, const CString& disabled,
+                                   wxWindow* parent)
+    : CXDialog(kTemplateId, parent),
+      m_pRoot(root),
+      m_names(names),
+      m_at(at ? *at : wxPoint(-1, -1)),
+      m_bAt(at && at->x >= 0 && at->y >= 0),
+      m_disabled(disabled) {}
+
+CObjectPageModal::~CObjectPageModal() {
+  if (g_active == this) g_active = nullptr;
+  if (m_pTimer) m_pTimer->Stop();
+  delete m_pTimer;
+}
+
+CObjectPageModal* CObjectPageModal::GetActive() { return g_active; }
+
+std::vector<CDorvoObj*> CObjectPageModal::GetSelectedTargets() const {
+  std::vector<CDorvoObj*> out;
+  CDorvoObj* root = m_pRoot;
+  if (!root && m_names.IsEmpty()) return out;
+  if (!root) {
+    auto* movie = dynamic_cast<CDorvoDoc*>(const_cast<CObjectPageModal*>(this)->GetDocument());
+    root = movie ? movie->GetDocObj() : nullptr;
+  }
+  if (!root) return out;
+  for (const CString& name : NameList(m_names))
+    if (CDorvoObj* o = root->FindObjectByTargetPath(name)) out.push_back(o);
+  return out;
+}
+
+CDorvoObj* CObjectPageModal::GetEditTarget() const {
+  const std::vector<CDorvoObj*> targets = GetSelectedTargets();
+  return targets.empty() ? nullptr : targets.front();
+}
+
+wxPoint CObjectPageModal::KeepOnMonitor(const wxPoint& at, const wxSize& size, const CRect& monitor) {
+  wxPoint p = at;
+  if (p.x < monitor.left) p.x = monitor.left;
+  else if (p.x + size.x > monitor.right) p.x -= p.x + size.x - monitor.right;
+  if (p.y < monitor.top) p.y = monitor.top;
+  else if (p.y + size.y > monitor.bottom) p.y -= p.y + size.y - monitor.bottom;
+  return p;
+}
+
+void CObjectPageModal::CreateControls() {
+  SetTitle("Properties");
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  m_pPage = new CObjectPage;
+  m_pPage->SetTargetSource([this] { return GetSelectedTargets(); });
+  if (m_pPage->CreateHosted(this, kIdPlaceholder)) {
+    s->Add(m_pPage, 1, wxEXPAND | wxTOP, 5);
+  } else {
+    delete m_pPage;
+    m_pPage = nullptr;
+    s->Add(new wxStaticText(this, kIdPlaceholder, "Nothing to view"), 1, wxALL, 8);
+  }
+  s->Add(new wxButton(this, kIdOk, "Close"), 0, wxALIGN_RIGHT | wxALL, 6);
+  SetSizer(s);
+}
+
+BOOL CObjectPageModal::OnInitDialog() {
+  CXDialog::OnInitDialog();
+  g_active = this;
+  if (m_pPage) {
+    // The page keeps disabled what its opener asked, after each refresh.
+    m_pPage->SetAfterRefresh([this] {
+      for (wxWindow* w : DisabledBySpec(m_pPage, m_disabled)) w->Enable(false);
+    });
+    m_pPage->RefreshPanel();
+  }
+  Fit();
+  if (m_bAt) {
+    const wxPoint p = KeepOnMonitor(m_at, GetSize(), GetMonitorWorkRect());
+    Move(p);
+  } else {
+    CentreOnParent();
+  }
+  Bind(wxEVT_LEFT_DOWN, &CObjectPageModal::OnLeftDown, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() != this) return;
+    ReleasePointer();
+    if (g_active == this) g_active = nullptr;
+  });
+  m_pTimer = new wxTimer;
+  m_pTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TrackPointer(); });
+  m_pTimer->Start(100);
+  return TRUE;
+}
+
+void CObjectPageModal::ReleasePointer() {
+  if (HasCapture()) ReleaseMouse();
+}
+
+void CObjectPageModal::TrackPointer() {
+  if (!IsShown()) return;
+  // Nothing while the movie is in the middle of a change.
+  if (DocUpdateScope::IsOpen(dynamic_cast<CDorvoDoc*>(GetDocument()))) return;
+  wxWindow* holder = wxWindow::GetCapture();
+  if (holder && holder != this) return;
+  const wxPoint pointer = wxGetMousePosition();
+  bool inside = GetScreenRect().Contains(pointer);
+  if (!inside)
+    if (wxWindow* under = wxFindWindowAtPoint(pointer))
+      for (wxWindow* w = under; w; w = w->GetParent())
+        if (w == this) inside = true;
+  if (HasCapture() && inside) ReleaseMouse();
+  else if (!HasCapture() && !inside) CaptureMouse();
+}
+
+// A press outside the dialog (it holds the mouse then) or on its
+// background ends it; the page applied its edits as they were made.
+void CObjectPageModal::OnLeftDown(wxMouseEvent& e) {
+  const wxPoint screen = ClientToScreen(e.GetPosition());
+  wxWindow* under = nullptr;
+  if (GetScreenRect().Contains(screen)) {
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+      for (wxWindow* child : w->GetChildren()) {
+        if (!child->GetScreenRect().Contains(screen)) continue;
+        under = child;
+        find(child);
+        return;
+      }
+    };
+    find(this);
+  }
+  const bool background = !under || under == this || !under->IsShown() || dynamic_cast<wxStaticText*>(under) ||
+                          (m_pPage && under == m_pPage);
+  if (background) {
+    ReleasePointer();
+    EndDialog(kIdCancel);
+    return;
+  }
+  e.Skip();
+}
+
+bool EditNamedObjects(CDorvoObj* root, const CString& names, const wxPoint& at, const CString& disabled,
+                      wxWindow* parent) {
+  CObjectPageModal dlg(root, names, &at, disabled, parent);
+  if (!dynamic_cast<CSymbolObj*>(dlg.GetEditTarget())) return false;
+  dlg.DoModal();
+  return true;
+}
