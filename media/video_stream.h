@@ -21,6 +21,10 @@ struct SVideoExport {
   // One packet per movie frame (without the FLV kind byte).
   std::vector<std::vector<BYTE>> frames;
   std::vector<bool> keyFrames;
+  // 0 for the media's own pictures; otherwise a number of this export
+  // alone, so that movies share its stream only among objects that asked
+  // for the same pictures.
+  unsigned long long variant = 0;
 };
 
 // How the movie's video is coded: screen video (codec 3) with its block
