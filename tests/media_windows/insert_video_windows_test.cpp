@@ -18,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -27,7 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "components/component_definition.h"
+#include "components/component_parameters.h"
 #include "document/doc_obj.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/flv_tag.h"
@@ -40,6 +45,7 @@
 #include "media/ui/insert_video_dialog.h"
 #include "media/ui/media_commands.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/media_screen_video.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -52,6 +58,7 @@
 #include "document/media_warnings.h"
 #include "media/media_content_obj.h"
 #include "support/artifacts.h"
+#include "support/made_images.h"
 #include "support/mp3_catalog.h"
 #include "support/video_files.h"
 #include "support/movie_frame_test.h"
@@ -246,6 +253,8 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
     ShowPage(*dlg, &flv);
     Type(flv, CImportVideoFLVPage::kIdFileName, (dir.File("made") + "/").c_str());
     EXPECT_EQ(Text(flv, CImportVideoFLVPage::kIdFileName), output) << "a folder takes the source's name";
+    EXPECT_FALSE(Shown(flv, CImportVideoFLVPage::kIdControls)) << "no player controls for a conversion";
+    EXPECT_EQ(dlg->GetControlsChoice(), import_settings::kControlsNone);
     Type(flv, CImportVideoFLVPage::kIdFrameRate, "20");
     Screenshot(&host, "flv");
     Click(host, CInsertVideoDlg::kIdConvert);
@@ -514,6 +523,177 @@ TEST_F(MediaWindows, AMovieWhoseMp3SettingsNoEncoderOffersAsksBeforeChangingThem
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetCharacter()->DescribeSoundSettings(), CString(u"MP3-stereo-44.1kHz"));
   EXPECT_TRUE(loaded.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// A component file: a movie whose scene holds one component with the
+// string and number parameters given, and a rectangle so that it has a
+// size; its thumbnail beside it when `thumbnail`.
+void WriteControlsComponent(const std::string& path, const char* name,
+                            const std::vector<std::pair<const char*, int>>& parameters, bool thumbnail) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* component = new CSymbolObj(scene);
+  scene->AddChildTail(component);
+  component->SetName(CString::FromUtf8(name));
+  CComponentDefinition def;
+  for (const auto& [parameter, type] : parameters)
+    def.parameters.push_back({CString::FromUtf8(parameter), CString::FromUtf8(parameter), {}, type,
+                              ControlsForParameterType(type).front(), {}, {}, {}, true, false});
+  def.WriteTo(*component);
+  ApplyParameterDefinitions(*component, def.parameters);
+  ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  if (thumbnail) {
+    const kovrin::test::ImageBytes png = kovrin::test::MakePng(kovrin::test::RampImage(48, 24, false),
+                                                               kovrin::test::EPngKind::kRgb, false);
+    std::filesystem::path thumb(path);
+    thumb.replace_extension(".png");
+    std::ofstream(thumb, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+}
+
+// The user's components folder for one test, given back afterwards.
+class ScopedComponentsFolder {
+ public:
+  explicit ScopedComponentsFolder(const std::string& folder) {
+    CComponentsLocation location;
+    m_mode = location.GetMode();
+    m_folder = location.GetFolder();
+    location.SetMode(1);
+    location.SetFolder(CString::FromUtf8(folder));
+    ReloadContentTree(EContentTree::kComponents);
+  }
+  ~ScopedComponentsFolder() {
+    CComponentsLocation location;
+    location.SetMode(m_mode);
+    location.SetFolder(m_folder);
+    ReloadContentTree(EContentTree::kComponents);
+  }
+
+ private:
+  int m_mode = 0;
+  CString m_folder;
+};
+
+// The tree items under `parent`, by their text.
+std::vector<std::string> ItemTexts(wxTreeCtrl& tree, const wxTreeItemId& parent) {
+  std::vector<std::string> texts;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
+    texts.push_back(std::string(tree.GetItemText(c).utf8_str()));
+  return texts;
+}
+
+wxTreeItemId ItemByText(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+    if (std::string(tree.GetItemText(c).utf8_str()) == text) return c;
+    if (wxTreeItemId inner = ItemByText(tree, c, text); inner.IsOk()) return inner;
+  }
+  return wxTreeItemId();
+}
+
+// Importing a video as external FLV with player controls chosen in the FLV
+// page's "Controls:" tree: a video player component gets the file's URL
+// and size; a playback control set comes in a clip over an external media
+// object named "VideoPlayer". The tree lists only the two folders, after
+// "None"; folders of other components are left out.
+TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  const std::string components = dir.File("components");
+  WriteControlsComponent(components + "/Video Players/Player.qmv", "player",
+                         {{"url", 3}, {"width", 1}, {"height", 1}}, true);
+  WriteControlsComponent(components + "/Video Playback Control Sets/Bar.qmv", "bar", {{"VideoPlayer", 3}}, false);
+  WriteControlsComponent(components + "/Autoshapes/Star.qmv", "star", {}, false);
+  ScopedComponentsFolder folder(components);
+  InstallVideoImportDialog();
+  CDocObj* root = m_doc->GetDocObj();
+
+  struct Case {
+    const char* pick;  // the tree item selected
+    int choice;
+    const char* shot;
+  };
+  int run = 0;
+  for (const Case& c : {Case{"Player", import_settings::kControlsPlayer, "controls_player"},
+                        Case{"Bar", import_settings::kControlsPlaybackSet, "controls_set"},
+                        Case{"Video Players", import_settings::kControlsNone, "controls_folder"}}) {
+    SCOPED_TRACE(c.pick);
+    const std::string output = dir.File("out") + "/moving" + std::to_string(run++) + ".flv";
+    std::filesystem::create_directories(std::filesystem::path(output).parent_path());
+    int chosen = -1;
+    SetModalHookForTesting([&](wxDialog& host) {
+      if (dynamic_cast<CImportVideoSuccessDlg*>(&host)) return int(IDOK);
+      auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+      EXPECT_NE(dlg, nullptr);
+      if (!dlg) return int(IDCANCEL);
+      host.Show();
+      PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+      auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+      external->SetValue(true);
+      wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
+      e.SetEventObject(external);
+      external->GetEventHandler()->ProcessEvent(e);
+      CImportVideoFLVPage& page = *dlg->GetFlvPage();
+      ShowPage(*dlg, &page);
+      EXPECT_TRUE(Shown(page, CImportVideoFLVPage::kIdControlsLabel));
+      wxTreeCtrl* tree = page.GetControlsTree();
+      EXPECT_NE(tree, nullptr);
+      if (!tree) return int(IDCANCEL);
+      EXPECT_EQ(ItemTexts(*tree, tree->GetRootItem()),
+                (std::vector<std::string>{"None", "Video Playback Control Sets", "Video Players"}));
+      EXPECT_EQ(dlg->GetControlsChoice(), import_settings::kControlsNone) << "None at first";
+      const wxTreeItemId item = ItemByText(*tree, tree->GetRootItem(), c.pick);
+      EXPECT_TRUE(item.IsOk());
+      tree->EnsureVisible(item);
+      tree->SelectItem(item);  // as a click does: the selection's event
+      Pump(0.2);
+      chosen = dlg->GetControlsChoice();
+      if (c.choice == import_settings::kControlsPlayer) EXPECT_TRUE(page.ShowsControlsThumbnail());
+      Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
+      Screenshot(&host, c.shot);
+      Click(host, CInsertVideoDlg::kIdImport);
+      host.Hide();
+      return dlg->GetReturnCode();
+    });
+    UINT messageId = 0;
+    CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+    SetModalHookForTesting({});
+    ASSERT_NE(placed, nullptr) << messageId;
+    EXPECT_EQ(chosen, c.choice);
+    if (c.choice == import_settings::kControlsPlayer) {
+      EXPECT_EQ(placed->GetName().ToUtf8(), "player");
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"url")).ToString().ToUtf8(), output);
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"width")).ToNumber(), 96);
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"height")).ToNumber(), 64);
+    } else if (c.choice == import_settings::kControlsPlaybackSet) {
+      ASSERT_NE(dynamic_cast<CSpriteObj*>(placed), nullptr);
+      CExternalObj* video = nullptr;
+      CDorvoObj* controls = nullptr;
+      for (POSITION pos = placed->GetChildren().GetHeadPosition(); pos;) {
+        CDorvoObj* child = placed->GetChildren().GetNext(pos);
+        if (auto* e = dynamic_cast<CExternalObj*>(child)) video = e;
+        else controls = child;
+      }
+      ASSERT_NE(video, nullptr);
+      ASSERT_NE(controls, nullptr);
+      EXPECT_EQ(video->GetName().ToUtf8(), "VideoPlayer");
+      EXPECT_EQ(video->GetUrl().ToUtf8(), output);
+      EXPECT_EQ(controls->GetName().ToUtf8(), "bar");
+      EXPECT_EQ(GetParameterValue(*controls, CString(u"VideoPlayer")).ToString().ToUtf8(), "VideoPlayer");
+    } else {
+      // A folder chooses no component: the external media object alone.
+      EXPECT_NE(dynamic_cast<CExternalObj*>(placed), nullptr);
+    }
+  }
 }
 
 }  // namespace
