@@ -20,9 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 #include "files/file_dialog.h"
 #include "files/file_location.h"
@@ -222,15 +220,23 @@ void CImportMediaPage::PlayPause() {
   if (!m_dialog->GetWorkingCore() || !m_timer) return;
   if (m_player.m_playing) {
     m_timer->Stop();
+    m_hearing.Stop();
     m_player.m_playing = false;
     return;
   }
   m_player.m_started = m_player.m_playing = true;
+  if (PlaysSound()) m_hearing.Play(m_dialog->GetWorkingCore()->GetMedia(), m_player.m_position);
   m_timer->Start(200);
+}
+
+bool CImportMediaPage::PlaysSound() const {
+  const CMediaCharacter* core = m_dialog->GetWorkingCore();
+  return core && core->GetMedia().HasAudio() && m_dialog->Choices().importAudio;
 }
 
 void CImportMediaPage::StopPreview() {
   if (m_timer) m_timer->Stop();
+  m_hearing.Stop();
   m_player = CPreviewPlayer();
   if (auto* play = Find<wxButton>(this, m_playId)) play->SetLabel("Play");
   OnPreviewStopped();
@@ -695,22 +701,15 @@ void CImportVideoFLVPage::ShowControlsPreview() {
   if (!m_controlsPreview) return;
   std::vector<unsigned char> bgra;
   int width = 0, height = 0;
-  if (!m_controlsComponent.IsEmpty()) {
-    // The component's picture: the PNG file beside it.
-    std::filesystem::path thumb(m_controlsComponent.ToUtf8());
-    thumb.replace_extension(".png");
-    std::error_code ec;
-    SDecodedImage decoded;
-    SImageLimits limits;
-    limits.maxSide = 4096;
-    limits.maxPixels = ULONGLONG(1) << 22;
-    if (std::filesystem::is_regular_file(thumb, ec) &&
-        DecodeImageFile(thumb.string(), int(EImageFileKind::kPng), limits, decoded) && decoded.width > 0 &&
-        decoded.height > 0) {
-      width = int(decoded.width), height = int(decoded.height);
-      bgra.resize(decoded.pixels.size() * 4);
-      std::memcpy(bgra.data(), decoded.pixels.data(), bgra.size());
-    }
+  // The component's picture: the PNG file beside it.
+  SDecodedImage decoded;
+  SImageLimits limits;
+  limits.maxSide = 4096;
+  limits.maxPixels = ULONGLONG(1) << 22;
+  if (!m_controlsComponent.IsEmpty() && DecodeThumbnailBeside(m_controlsComponent.ToUtf8(), limits, decoded)) {
+    width = int(decoded.width), height = int(decoded.height);
+    bgra.resize(decoded.pixels.size() * 4);
+    std::memcpy(bgra.data(), decoded.pixels.data(), bgra.size());
   }
   m_controlsPreview->SetPicture(bgra, width, height);
   m_controlsPreview->Refresh();

@@ -11,6 +11,7 @@
 
 #include "base/content/smart_handle.h"
 #include "controls/ui_thread_call.h"
+#include "document/media_sound_preview.h"
 #include "media/import_settings.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
@@ -68,6 +69,11 @@ class CImportMediaPage : public CXPropertyPage {
   virtual void Tick() = 0;
 
   CPreviewPlayer m_player;
+  // The source's sound, heard while the preview plays.
+  CMediaSoundPreview m_hearing;
+  // Whether the preview plays the sound: the source has some and it is
+  // imported.
+  bool PlaysSound() const;
 
  protected:
   // The left column with the imported-properties box at its top.

@@ -47,6 +47,8 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/media_screen_video.h"
+#include "player/sound.h"
+#include "player/sound_preview.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -137,6 +139,17 @@ void ShowPage(CInsertVideoDlg& dlg, wxWindow* page) {
   Pump(0.2);
 }
 
+// "Import As: External FLV", as a click on it does.
+void ChooseExternalFlv(wxWindow& host) {
+  auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+  ASSERT_NE(external, nullptr);
+  EXPECT_TRUE(external->IsEnabled());
+  external->SetValue(true);
+  wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
+  e.SetEventObject(external);
+  external->GetEventHandler()->ProcessEvent(e);
+}
+
 // An FLV file of a second: Sorenson video of a moving pattern at 10
 // pictures a second and a sound of rising and falling tone.
 std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
@@ -171,12 +184,15 @@ std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
 class MediaWindows : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
+    // Previews are heard on a device of the test's, not the sound card.
+    SSoundPreview::SetDeviceFactory([] { return std::make_unique<SCaptureSoundDevice>(); });
     OpenFrame("media-windows-test", true);
     Pump(0.2);
   }
   void TearDown() override {
     import_settings::SetVideoImportAsker({});
     CloseFrame();
+    SSoundPreview::SetDeviceFactory({});
   }
 
   ScopedServices<ScriptedServices> m_services;
@@ -342,7 +358,10 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_EQ(Text(audio, CImportVideoAudioPage::kIdExported).substr(0, 22), "PCM 16 bit mono  11.0 ");
     Click(audio, CImportVideoAudioPage::kIdPlay);
     EXPECT_TRUE(PumpUntil([&] { return audio.m_player.m_position >= 0.4; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return audio.m_hearing.IsHeard(); }, 5)) << "the sound is heard while it plays";
     Screenshot(&host, "audio");
+    Click(audio, CImportVideoAudioPage::kIdStop);
+    EXPECT_FALSE(audio.m_hearing.IsActive()) << "and stops with the preview";
     Click(host, CInsertVideoDlg::kIdImport);
     host.Hide();
     return dlg->GetReturnCode();
@@ -382,12 +401,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
     if (!dlg) return int(IDCANCEL);
     host.Show();
     PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
-    auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
-    EXPECT_TRUE(external->IsEnabled());
-    external->SetValue(true);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
-    e.SetEventObject(external);
-    external->GetEventHandler()->ProcessEvent(e);
+    ChooseExternalFlv(host);
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
     CImportVideoFLVPage& page = *dlg->GetFlvPage();
     ShowPage(*dlg, &page);
@@ -637,11 +651,7 @@ TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo)
       if (!dlg) return int(IDCANCEL);
       host.Show();
       PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
-      auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
-      external->SetValue(true);
-      wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
-      e.SetEventObject(external);
-      external->GetEventHandler()->ProcessEvent(e);
+      ChooseExternalFlv(host);
       CImportVideoFLVPage& page = *dlg->GetFlvPage();
       ShowPage(*dlg, &page);
       EXPECT_TRUE(Shown(page, CImportVideoFLVPage::kIdControlsLabel));

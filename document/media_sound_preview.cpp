@@ -1,0 +1,58 @@
+#include "document/media_sound_preview.h"
+
+#include <cmath>
+#include <vector>
+
+#include "media/media_obj.h"
+
+CMediaSoundPreview::~CMediaSoundPreview() {
+  Stop();
+  Join();
+}
+
+void CMediaSoundPreview::Join() {
+  if (m_worker.joinable()) m_worker.join();
+}
+
+void CMediaSoundPreview::Play(const CMediaObj& media, double seconds) {
+  Stop();
+  Join();
+  if (!media.HasAudio()) return;
+  const double duration = media.GetAudioDuration();
+  if (!(duration > 0) || !std::isfinite(seconds)) return;
+  // The decoding works on a copy: the caller's media may go meanwhile.
+  auto copy = std::make_shared<CMediaObj>();
+  copy->Copy(media);
+  const unsigned serial = ++m_serial;
+  const int64_t start = int64_t(std::max(0.0, seconds) * SSoundPreview::kRate);
+  m_decodingFor = serial;
+  m_worker = std::thread([this, copy, serial, start, duration] {
+    const int64_t frames = int64_t(std::ceil(duration * SSoundPreview::kRate));
+    std::vector<int16_t> samples(size_t(std::max<int64_t>(frames, 0)) * 2);
+    const int got = frames > 0 && frames < INT32_MAX
+                        ? copy->ReadPcm(0, int(frames), SSoundPreview::kRate, 2, samples.data())
+                        : 0;
+    samples.resize(size_t(std::max(got, 0)) * 2);
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (serial == m_serial) m_output.Play(std::move(samples), start);
+    m_decodingFor = 0;
+  });
+}
+
+void CMediaSoundPreview::Stop() {
+  std::lock_guard<std::mutex> g(m_mutex);
+  ++m_serial;
+  m_output.Stop();
+}
+
+bool CMediaSoundPreview::IsActive() const {
+  const unsigned decoding = m_decodingFor;
+  return (decoding != 0 && decoding == m_serial) || IsHeard();
+}
+
+bool CMediaSoundPreview::IsHeard() const {
+  std::lock_guard<std::mutex> g(m_mutex);
+  return m_output.IsPlaying();
+}
+
+void CMediaSoundPreview::WaitDecoded() { Join(); }
