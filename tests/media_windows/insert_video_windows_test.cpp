@@ -153,31 +153,8 @@ void ChooseExternalFlv(wxWindow& host) {
 // An FLV file of a second: Sorenson video of a moving pattern at 10
 // pictures a second and a sound of rising and falling tone.
 std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
-  CMediaCharacter core;
-  CMediaObj& media = core.EditMedia();
-  CScreenVideoEncoder encoder(32, 32);
-  for (int i = 0; i < 10; ++i) {
-    const std::vector<BYTE> picture = kovrin::test::PatternPicture(96, 64, i);
-    std::vector<BYTE> packet;
-    EXPECT_TRUE(encoder.Encode(picture.data(), 96, 64, i == 0, packet));
-    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
-    tag->SetKind(BYTE((i == 0 ? 0x10 : 0x20) | 3));
-    tag->SetTime(i / 10.0);
-    media.AddVideoSample(std::move(tag));
-  }
-  std::vector<short> sound(11025);
-  for (size_t i = 0; i < sound.size(); ++i)
-    sound[i] = short(12000.0 * std::sin(double(i) * 0.07) * std::sin(double(i) * 3.14159 / 11025));
-  CMediaObj pcm;
-  pcm.OpenPcm(sound.data(), int(sound.size()), 11025, 1, 2);
-  for (int i = 0; i < pcm.GetSoundSampleCount(); ++i)
-    media.AddSoundSample(std::make_unique<CFLVTag>(*pcm.GetSoundSample(i)));
-  media.SetSoundRate(11025);
-  media.SetDurations(1.0, 1.0, 10);
-  core.SetVideoCodec(CMediaCharacter::kCodecH263);
   const std::string path = dir.File("moving.flv");
-  std::string error;
-  EXPECT_TRUE(ConvertToFlv(core, 10, path, error)) << error;
+  EXPECT_TRUE(kovrin::test::WriteFlvWithSound(path));
   return path;
 }
 
