@@ -16,6 +16,9 @@ class CMediaObj;
 
 class CMediaSoundPreview {
  public:
+  // The longest stretch of sound a play decodes and holds.
+  static constexpr int kMaxPreviewSeconds = 600;
+
   CMediaSoundPreview() = default;
   ~CMediaSoundPreview();
   CMediaSoundPreview(const CMediaSoundPreview&) = delete;
