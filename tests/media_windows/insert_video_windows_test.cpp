@@ -573,6 +573,13 @@ class ScopedComponentsFolder {
   CString m_folder;
 };
 
+// The objects on the movie's first scene.
+int SceneChildCount(CDocObj& root) {
+  for (POSITION pos = root.GetChildren().GetHeadPosition(); pos;)
+    if (auto* scene = dynamic_cast<CSceneObj*>(root.GetChildren().GetNext(pos))) return int(scene->GetChildren().GetCount());
+  return -1;
+}
+
 // The tree items under `parent`, by their text.
 std::vector<std::string> ItemTexts(wxTreeCtrl& tree, const wxTreeItemId& parent) {
   std::vector<std::string> texts;
@@ -652,10 +659,12 @@ TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo)
       return dlg->GetReturnCode();
     });
     UINT messageId = 0;
+    const int before = SceneChildCount(*m_doc->GetDocObj());
     CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
     SetModalHookForTesting({});
     ASSERT_NE(placed, nullptr) << messageId;
     EXPECT_EQ(chosen, c.choice);
+    EXPECT_EQ(SceneChildCount(*m_doc->GetDocObj()), before + 1) << "one object placed";
     if (c.choice == import_settings::kControlsPlayer) {
       EXPECT_EQ(placed->GetName().ToUtf8(), "player");
       EXPECT_EQ(GetParameterValue(*placed, CString(u"url")).ToString().ToUtf8(), output);
@@ -680,6 +689,10 @@ TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo)
       // A folder chooses no component: the external media object alone.
       EXPECT_NE(dynamic_cast<CExternalObj*>(placed), nullptr);
     }
+    // The whole import is one undo step.
+    m_doc->Undo();
+    root = m_doc->GetDocObj();
+    EXPECT_EQ(SceneChildCount(*root), before) << "one undo takes it all away";
   }
 }
 
