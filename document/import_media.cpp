@@ -218,6 +218,26 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   // a batch of files keeps each source's own settings).
   if (const auto& ask = import_settings::GetVideoImportAsker(); ask && !m_bImportBatch) {
     import_settings::SVideoImportAnswer answer;
+    // An FLV file placed on a timeline may be played as it is, from its
+    // own file, without coding it again.
+    CString ext = path.Mid(path.ReverseFind(u'.') + 1);
+    ext.MakeLower();
+    if (!toLibrary && ext == u"flv") {
+      MessageBoxRequest box;
+      box.text = LoadString(7035);
+      box.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+      if (Services().ShowMessageBox(box).answer == IDYES) {
+        int width = 0, height = 0;
+        if (!core->GetMedia().GetFrameSize(width, height) || width <= 0 || height <= 0) width = 320, height = 240;
+        answer.importAs = import_settings::kExternalFlv;
+        answer.flvPath = path;
+        CDorvoObj* placed = PlaceExternalFlv(*this, *target, answer, width, height, m_movieFolder, path);
+        if (!placed) return nullptr;
+        batchSelect = true;
+        messageId = 0;
+        return placed;
+      }
+    }
     if (!ask(*core, path, answer)) {
       messageId = kVideoImportCancelled;
       return nullptr;

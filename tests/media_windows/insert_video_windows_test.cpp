@@ -368,6 +368,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
   CDocObj* root = m_doc->GetDocObj();
   const std::string output = dir.File("out") + "/moving.flv";
   ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDNO, false});   // code the FLV file again
   services.messageAnswers.push_back({IDYES, false});  // make the folder
   int dialogs = 0;
   SetModalHookForTesting([&](wxDialog& host) {
@@ -405,6 +406,32 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
   EXPECT_EQ(probe.videoCodec, "flv1");
   EXPECT_GT(probe.audioPackets, 0);
   EXPECT_EQ(probe.metadata["dvTitle"], "moving");
+}
+
+// An FLV file taken as it is: no dialog, an external media object of the
+// file's picture size that plays the file itself.
+TEST_F(MediaWindows, AnFlvFileTakenAsItIsPlaysFromItsOwnFile) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  InstallVideoImportDialog();
+  ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDYES, false});
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog&) {
+    ++dialogs;
+    return int(IDCANCEL);
+  });
+  UINT messageId = 0;
+  CDorvoObj* placed = m_doc->GetDocObj()->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+  SetModalHookForTesting({});
+  EXPECT_EQ(dialogs, 0) << "no dialog";
+  ASSERT_FALSE(services.messages.empty());
+  EXPECT_NE(services.messages.front().text.ToUtf8().find("as it is"), std::string::npos);
+  auto* external = dynamic_cast<CExternalObj*>(placed);
+  ASSERT_NE(external, nullptr) << messageId;
+  EXPECT_EQ(external->GetUrl().ToUtf8(), flv);
+  EXPECT_EQ(external->GetWidth(), 96);
+  EXPECT_EQ(external->GetHeight(), 64);
 }
 
 TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
