@@ -199,7 +199,18 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   if (!target && !toLibrary) return nullptr;
   auto* core = new CMediaCharacter(this);
   CSmartHandle<CMediaCore> handle(core);
-  const UINT opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), true);
+  UINT opened = 0;
+  {
+    // A movie's pictures take a while to read: the progress shows how far,
+    // and Cancel stops it with nothing imported.
+    std::unique_ptr<ProgressDisplay> progress = Services().BeginProgress(LoadString(7444), true);
+    if (progress) progress->SetRange(0, 100);
+    opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), true, [&](double done) {
+      if (!progress) return true;
+      progress->SetPos(int(done * 100));
+      return !progress->IsCancelled();
+    });
+  }
   if (opened != 0) {
     messageId = opened;
     return nullptr;

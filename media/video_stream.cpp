@@ -297,7 +297,7 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   return m_videoExport.get();
 }
 
-UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
+UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path, const std::function<bool(double time)>& picture) {
   SVideoInfo info;
   std::string error;
   CScreenVideoEncoder encoder(64, 64);
@@ -307,9 +307,10 @@ UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
   int width = 0, height = 0;
   const double keyEvery = 1.0;
   double lastKey = -1e9;
-  bool failed = false;
+  bool failed = false, cancelled = false;
   auto frame = [&](double time, int w, int h, const BYTE* bgra) {
     if (++count > kMaxImportFrames) return failed = true, false;
+    if (picture && !picture(time)) return cancelled = true, false;
     const bool key = width != w || height != h || time - lastKey >= keyEvery - 1e-6;
     if (!encoder.Encode(bgra, w, h, key, packet)) return failed = true, false;
     if (key) lastKey = time;
@@ -322,7 +323,12 @@ UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
     return true;
   };
   // Screen video holds pictures up to 4095 pixels a side.
-  if (!DecodeVideoFile(path, frame, info, error, 4095LL * 4095LL) || failed || media.GetVideoSampleCount() == 0) {
+  const bool decoded = DecodeVideoFile(path, frame, info, error, 4095LL * 4095LL);
+  if (cancelled) {
+    media.Clear();
+    return kMediaOpenCancelled;
+  }
+  if (!decoded || failed || media.GetVideoSampleCount() == 0) {
     media.Clear();
     return kMediaNotSupported;
   }

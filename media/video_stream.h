@@ -3,6 +3,7 @@
 // VideoFrame).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,4 +81,7 @@ void WriteVideoFrame(CSwf& swf, int id, int frame, const std::vector<BYTE>& pack
 
 // Encodes a video file's pictures into the media's video samples as
 // screen video (a key frame about every second): 0 or a message id.
-UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path);
+// `picture`, when given, is told each picture's time and answers false to
+// stop (kMediaOpenCancelled, 7102).
+UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path,
+                            const std::function<bool(double time)>& picture = {});

@@ -247,6 +247,30 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
     EXPECT_TRUE(decoder.Decode(3, video->frames[i].data(), video->frames[i].size())) << "picture " << i;
 }
 
+// Reading a movie's pictures shows its progress, "Importing Media", and
+// Cancel there stops the import with nothing placed or kept.
+TEST(VideoImport, ReadingAMovieShowsProgressAndCanBeCancelled) {
+  TempDir dir;
+  const std::string path = dir.File("long.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 30, 10));
+  TVideoMovie movie;
+  movie.services->cancelProgressAfter = 5;
+  UINT message = 0;
+  EXPECT_EQ(movie.root->ImportFile(1, CString::FromUtf8(path), false, message), nullptr);
+  EXPECT_EQ(message, 7102u);
+  EXPECT_EQ(movie.SceneChildren(), 0);
+  EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"long")), nullptr);
+  ASSERT_EQ(movie.services->progress.size(), 1u);
+  EXPECT_EQ(movie.services->progress[0]->title.ToUtf8(), "Importing Media");
+  EXPECT_TRUE(movie.services->progress[0]->closed);
+  // Not cancelled: it goes to its end and the video comes in.
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  ASSERT_EQ(movie.services->progress.size(), 2u);
+  EXPECT_GE(movie.services->progress[1]->pos, 90);
+  EXPECT_EQ(CoreOf(placed)->GetMedia().GetVideoSampleCount(), 30);
+}
+
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
   TempDir dir;
   const std::string path = dir.File("saved.flv");
