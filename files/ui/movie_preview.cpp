@@ -9,7 +9,6 @@
 
 #include "document/media_sound_preview.h"
 #include "media/media_obj.h"
-#include "media/media_open.h"
 #include "platform/file.h"
 #include "platform/media_decoding.h"
 
@@ -59,11 +58,20 @@ bool CMoviePreview::Open(const CString& path) {
   wxSize box = GetClientSize();
   if (box.x < 16 || box.y < 16) box = wxSize(320, 240);
   m_reader = std::thread([this, osPath, box] {
-    // The sound first: it plays from the first picture on.
-    auto sound = std::make_shared<CMediaObj>();
-    if (!m_stop && OpenMediaFile(*sound, osPath, false) == 0 && sound->HasAudio()) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_sound = std::move(sound);
+    // The sound first, as long as the pictures a preview keeps: it plays
+    // from the first picture on.
+    SDecodedAudio audio;
+    std::string failed;
+    const double seconds = kMaxPictures / m_frameRate + 1;
+    if (!m_stop && DecodeAudioFile(osPath, audio, failed, seconds) && audio.channels > 0 && audio.rate > 0 &&
+        audio.samples.size() >= size_t(audio.channels)) {
+      auto sound = std::make_shared<CMediaObj>();
+      sound->OpenPcm(audio.samples.data(), int(audio.samples.size() / size_t(audio.channels)), audio.rate,
+                     audio.channels, 2);
+      if (sound->HasAudio()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sound = std::move(sound);
+      }
     }
     SVideoInfo read;
     std::string why;
