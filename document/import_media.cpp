@@ -2,7 +2,15 @@
 // video (its media shared with every identical one already in memory) and,
 // unless it goes to the library only, a sound or video object on the
 // current timeline that plays the library item.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "components/values/qj_object.h"
 #include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/sprite_obj.h"
+#include "platform/services.h"
 #include "media/audio_obj.h"
 #include "media/external_obj.h"
 #include "media/import_settings.h"
@@ -42,6 +50,112 @@ CString FreeMediaName(CDocObj& root, const CString& wanted) {
   CString name = base;
   for (int n = 2; root.FindLibraryMedia(name); ++n) name = base + CString(u" ") + CString::FromUtf8(std::to_string(n));
   return name;
+}
+
+// An external media object of the video's size that plays the FLV file.
+CExternalObj* NewExternalFlv(CDorvoObj& parent, const CString& flvPath, const CString& url, int width, int height) {
+  auto* external = new CExternalObj(&parent);
+  external->SetSize(width, height);
+  external->SetUrl(url);
+  external->SetName(TitleOf(flvPath));
+  external->SetParent(&parent);
+  parent.AddChildHead(external);
+  return external;
+}
+
+// Places what plays the FLV file the import wrote: an external media
+// object, or with the player controls chosen, a clip holding one (named
+// "VideoPlayer") and the playback controls component over it, or a video
+// player component given the file's "url", "width" and "height". One undo
+// step; the object placed, selected, or null.
+CDorvoObj* PlaceExternalFlv(CDocObj& doc, CDorvoObj& target, const import_settings::SVideoImportAnswer& answer,
+                            int width, int height, const CString& movieFolder, const CString& sourcePath) {
+  CString folder = movieFolder;
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
+  // The URL as the external media object keeps it (relative to the movie).
+  CExternalObj measure;
+  measure.SetUrlRelativeTo(answer.flvPath, folder);
+  const CString url = measure.GetUrl();
+  // External video wants SWF 7 for its sound control and seeking.
+  bool raiseVersion = false;
+  if (doc.GetSwfVersion() < 7) {
+    MessageBoxRequest box;
+    box.text = LoadString(7036);
+    box.style = MB_YESNO | MB_ICONQUESTION;
+    raiseVersion = Services().ShowMessageBox(box).answer == IDYES;
+  }
+  CDocEditGroup group(&doc);
+  std::unique_ptr<CDorvoDoc> component;
+  if (answer.controlsChoice != import_settings::kControlsNone && !answer.controlsComponent.IsEmpty()) {
+    CString why;
+    component = CDorvoDoc::LoadComponentFile(answer.controlsComponent, &why);
+    if (!component) {
+      // The video still comes in, without the controls.
+      MessageBoxRequest box;
+      box.text = CString(u"The component could not be loaded:\n") + answer.controlsComponent;
+      box.style = MB_OK | MB_ICONWARNING;
+      Services().ShowMessageBox(box);
+    }
+  }
+  if (!component) {
+    doc.SaveUndoStateWithoutLibrary(CString(u"Import ") + sourcePath, false, 0);
+    if (raiseVersion) doc.SetSwfVersion(7);
+    CExternalObj* external = NewExternalFlv(target, answer.flvPath, url, width, height);
+    target.SelectOnly(external, true);
+    return external;
+  }
+  // A component may bring library items along.
+  doc.SaveUndoStateWithLibrary(CString(u"Import ") + sourcePath, false, 0);
+  if (raiseVersion) doc.SetSwfVersion(7);
+  CString error;
+  CSymbolObj* placed = doc.InsertComponent(*component->GetDocObj(), nullptr, false, &error);
+  if (!placed) {
+    if (!error.IsEmpty()) {
+      MessageBoxRequest box;
+      box.text = error;
+      box.style = MB_OK | MB_ICONWARNING;
+      Services().ShowMessageBox(box);
+    }
+    CExternalObj* external = NewExternalFlv(target, answer.flvPath, url, width, height);
+    target.SelectOnly(external, true);
+    return external;
+  }
+  auto setParameters = [](CSymbolObj& object, const std::vector<std::pair<CString, CQJValue>>& values) {
+    CQJObjectBase* parameters = object.GetParametersObject(false);
+    if (!parameters) return;
+    for (const auto& [name, value] : values) parameters->SetProperty(name, value, false);
+    object.ApplyAndUpdate();
+  };
+  if (answer.controlsChoice == import_settings::kControlsPlayer) {
+    setParameters(*placed, {{CString(u"url"), CQJValue(url)},
+                            {CString(u"width"), CQJValue(double(width))},
+                            {CString(u"height"), CQJValue(double(height))}});
+    if (CDorvoObj* parent = placed->GetParent()) parent->SelectOnly(placed, true);
+    return placed;
+  }
+  // A clip that holds the video and the controls over it.
+  auto* clip = new CSpriteObj(&target);
+  clip->SetName(TitleOf(answer.flvPath));
+  clip->SetParent(&target);
+  target.AddChildHead(clip);
+  CExternalObj* external = NewExternalFlv(*clip, answer.flvPath, url, width, height);
+  external->SetName(CString(u"VideoPlayer"));
+  if (CDorvoObj* from = placed->GetParent()) {
+    from->ClearSelection();
+    from->RemoveChild(placed);
+  }
+  placed->SetParent(clip);
+  clip->AddChildHead(placed);
+  // Over the video: the controls' centre on the video's.
+  CDoubleRect video, controls;
+  external->GetBoundsInParent(video, nullptr, true);
+  placed->GetBoundsInParent(controls, nullptr, true);
+  const CDoublePoint shift = video.CenterPoint() - controls.CenterPoint();
+  if (!shift.IsZero()) placed->OffsetWithEffects(shift);
+  setParameters(*placed, {{CString(u"VideoPlayer"), CQJValue(CString(u"VideoPlayer"))}});
+  clip->InvalidateBoundsCache();
+  target.SelectOnly(clip, true);
+  return clip;
 }
 
 }  // namespace
@@ -85,7 +199,18 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   if (!target && !toLibrary) return nullptr;
   auto* core = new CMediaCharacter(this);
   CSmartHandle<CMediaCore> handle(core);
-  const UINT opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), true);
+  UINT opened = 0;
+  {
+    // A movie's pictures take a while to read: the progress shows how far,
+    // and Cancel stops it with nothing imported.
+    std::unique_ptr<ProgressDisplay> progress = Services().BeginProgress(LoadString(7444), true);
+    if (progress) progress->SetRange(0, 100);
+    opened = OpenMediaFile(core->EditMedia(), path.ToUtf8(), true, [&](double done) {
+      if (!progress) return true;
+      progress->SetPos(int(done * 100));
+      return !progress->IsCancelled();
+    });
+  }
   if (opened != 0) {
     messageId = opened;
     return nullptr;
@@ -104,6 +229,26 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   // a batch of files keeps each source's own settings).
   if (const auto& ask = import_settings::GetVideoImportAsker(); ask && !m_bImportBatch) {
     import_settings::SVideoImportAnswer answer;
+    // An FLV file placed on a timeline may be played as it is, from its
+    // own file, without coding it again.
+    CString ext = path.Mid(path.ReverseFind(u'.') + 1);
+    ext.MakeLower();
+    if (!toLibrary && ext == u"flv") {
+      MessageBoxRequest box;
+      box.text = LoadString(7035);
+      box.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+      if (Services().ShowMessageBox(box).answer == IDYES) {
+        int width = 0, height = 0;
+        if (!core->GetMedia().GetFrameSize(width, height) || width <= 0 || height <= 0) width = 320, height = 240;
+        answer.importAs = import_settings::kExternalFlv;
+        answer.flvPath = path;
+        CDorvoObj* placed = PlaceExternalFlv(*this, *target, answer, width, height, m_movieFolder, path);
+        if (!placed) return nullptr;
+        batchSelect = true;
+        messageId = 0;
+        return placed;
+      }
+    }
     if (!ask(*core, path, answer)) {
       messageId = kVideoImportCancelled;
       return nullptr;
@@ -113,19 +258,11 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
     if (answer.importAs == import_settings::kExternalFlv && !toLibrary) {
       int width = 0, height = 0;
       core->GetMedia().GetFrameSize(width, height);
-      SaveUndoStateWithoutLibrary(CString(u"Import ") + path, false, 0);
-      auto* external = new CExternalObj(target);
-      external->SetSize(width, height);
-      CString folder = m_movieFolder;
-      if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
-      external->SetUrlRelativeTo(answer.flvPath, folder);
-      external->SetName(TitleOf(answer.flvPath));
-      external->SetParent(target);
-      target->AddChildHead(external);
-      target->SelectOnly(external, true);
+      CDorvoObj* placed = PlaceExternalFlv(*this, *target, answer, width, height, m_movieFolder, path);
+      if (!placed) return nullptr;
       batchSelect = true;
       messageId = 0;
-      return external;
+      return placed;
     }
   }
   SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);

@@ -359,6 +359,47 @@ int CEffectBase::GetVideoOptionFlag() const {
       MediaSettingsOf(*this).videoOptionFlag);
 }
 
+namespace {
+
+// The look of each picture as the effects leave it: an effect under way
+// gives its values at the picture's step, one that has ended leaves its
+// final values to the effects after it. The plan keeps the looks only when
+// one differs from the media's own.
+void PlanVideoLooks(CSymbolObj& object, const std::vector<CEffectObj*>& effects, long long base,
+                    VideoCodingPlan& plan) {
+  CSmartHandle<CMediaCore> core = object.GetMediaCore();
+  VideoAdjustments own;
+  own.background = core.GetPointer() ? DWORD(core->GetBackgroundColor()) & 0xFFFFFF : 0xFFFFFF;
+  std::vector<const CEffectBase*> chain;
+  for (const CEffectObj* o : effects)
+    if (const auto* e = dynamic_cast<const CEffectBase*>(o)) chain.push_back(e);
+  std::vector<VideoLook> looks(plan.size());
+  bool changed = false;
+  for (size_t p = 0; p < looks.size(); ++p) {
+    const long long frame = base + (long long)p;
+    VideoAdjustments at = own;
+    for (const CEffectBase* e : chain) {
+      if (e->GetStartFrame() > frame) continue;
+      if (frame < e->GetLastFrame()) {
+        at = e->VideoAtStep(int(frame - e->GetStartFrame()), at);
+        break;
+      }
+      at = e->ResolveVideoAfter(at);
+    }
+    VideoLook& look = looks[p];
+    look.background = at.background & 0xFFFFFF;
+    look.contrast = at.values[VideoAdjustments::kContrast];
+    look.brightness = at.values[VideoAdjustments::kBrightness];
+    look.saturation = at.values[VideoAdjustments::kSaturation];
+    look.hue = at.values[VideoAdjustments::kHue];
+    look.resolution = at.values[VideoAdjustments::kResolution];
+    if (!look.IsPlain() || look.background != own.background) changed = true;
+  }
+  if (changed) plan.looks = std::move(looks);
+}
+
+}  // namespace
+
 void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
   const std::vector<CEffectObj*> effects = object.GetEffectList().GetEffects();
   // The video shows its first picture at the first effect that shows it.
@@ -410,4 +451,5 @@ void PlanEffectVideoCoding(CSymbolObj& object, VideoCodingPlan& plan) {
       }
     }
   }
+  PlanVideoLooks(object, effects, base, plan);
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "imaging/jpeg_pixels.h"
 
@@ -685,4 +687,13 @@ bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limi
   std::vector<BYTE> bytes;
   if (!ReadImageFileBytes(path, bytes)) return Fail(out, EImageError::kUnreadable, "the file cannot be read");
   return DecodeImageBytes(bytes, hint, limits, out);
+}
+
+bool DecodeThumbnailBeside(const std::string& path, const SImageLimits& limits, SDecodedImage& out) {
+  if (path.empty()) return false;
+  std::filesystem::path thumb(path);
+  thumb.replace_extension(".png");
+  std::error_code ec;
+  return std::filesystem::is_regular_file(thumb, ec) &&
+         DecodeImageFile(thumb.string(), int(EImageFileKind::kPng), limits, out) && out.width > 0 && out.height > 0;
 }

@@ -105,3 +105,6 @@ bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimi
 bool ReadImageFileBytes(const std::string& path, std::vector<BYTE>& bytes);
 // Reads the file (refusing one larger than 1 GB) and decodes it.
 bool DecodeImageFile(const std::string& path, int hint, const SImageLimits& limits, SDecodedImage& out);
+// The thumbnail of a content file: the PNG file of its name beside it,
+// decoded; false when there is none or it does not decode.
+bool DecodeThumbnailBeside(const std::string& path, const SImageLimits& limits, SDecodedImage& out);

@@ -282,6 +282,15 @@ double ClampFlvFrameRate(double rate) {
   return std::min(rate, 1000.0);
 }
 
+int ControlsChoiceFromFolders(const std::vector<CString>& folders, const CString& playbackFolder,
+                              const CString& playerFolder) {
+  for (const CString& name : folders) {
+    if (!playbackFolder.IsEmpty() && name == playbackFolder) return kControlsPlaybackSet;
+    if (!playerFolder.IsEmpty() && name == playerFolder) return kControlsPlayer;
+  }
+  return kControlsNone;
+}
+
 OutputCheck CheckOutputFile(const std::string& path, bool createFolder, std::string& folder) {
   namespace fs = std::filesystem;
   const size_t slash = path.rfind('/');

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -139,6 +140,18 @@ CString SourceTitle(const CString& sourcePath);
 // The rate the conversion uses: 0.1 .. 1000 frames per second.
 double ClampFlvFrameRate(double rate);
 
+// What goes around an imported external FLV video: nothing (an external
+// media object alone), a playback control set (a clip holding the external
+// media object, named "VideoPlayer", and the controls component over it),
+// or a video player component given the file's "url", "width" and
+// "height".
+enum { kControlsNone = 0, kControlsPlaybackSet = 1, kControlsPlayer = 2 };
+// The choice a component in the components tree makes: the names of its
+// folders from the nearest upward; the first that is the playback controls
+// folder or the video players folder decides (none: no controls).
+int ControlsChoiceFromFolders(const std::vector<CString>& folders, const CString& playbackFolder,
+                              const CString& playerFolder);
+
 // The check of the output file before the dialog closes.
 enum class OutputCheck {
   kOk,             // the file can be written
@@ -159,6 +172,9 @@ struct SVideoImportAnswer {
   int importAs = kEmbeddedVideo;
   CString flvPath;
   double frameRate = 12;
+  // The controls around an external FLV and the component file chosen.
+  int controlsChoice = kControlsNone;
+  CString controlsComponent;
 };
 using VideoImportAsker = std::function<bool(CMediaCharacter& core, const CString& path, SVideoImportAnswer& answer)>;
 // Installs the asker (an empty one removes it) and answers the previous one.

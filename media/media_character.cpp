@@ -123,7 +123,7 @@ const CMediaObj& CMediaCharacter::GetMedia() const {
 }
 
 CMediaObj& CMediaCharacter::EditMedia() {
-  m_videoExport.reset();
+  ForgetVideoExports();
   CMediaObj* media = m_media.GetPointer();
   if (!media || CSmartHandle<CMediaObj>::GetRefCount(m_media.GetIndex()) > 1) {
     // Shared with other cores: the character takes a copy of its own.
@@ -388,30 +388,30 @@ void CMediaCharacter::SetMp3FormatIndex(int v) {
 void CMediaCharacter::SetQualityMode(int v) {
   if (v == m_qualityMode) return;
   m_qualityMode = BYTE(v);
-  m_videoExport.reset();
+  ForgetVideoExports();
   WriteSetting(kVideo, u"QualityMode", m_qualityMode);
 }
 void CMediaCharacter::SetBitRate(int v) {
   if (v == m_bitRate) return;
   m_bitRate = v;
-  m_videoExport.reset();
+  ForgetVideoExports();
   WriteSetting(kVideo, u"BitRate", v);
 }
 void CMediaCharacter::SetQuality(int v) {
   if (v == m_quality) return;
   m_quality = BYTE(v);
-  m_videoExport.reset();
+  ForgetVideoExports();
   WriteSetting(kVideo, u"Quality", m_quality);
 }
 void CMediaCharacter::SetVideoCodec(int v) {
   m_videoCodec = BYTE(v);
-  m_videoExport.reset();
+  ForgetVideoExports();
 }
 void CMediaCharacter::SetVideoOption(int v) { m_videoOption = BYTE(v); }
 void CMediaCharacter::SetDeepMotion(bool v) {
   if (v == m_deepMotion) return;
   m_deepMotion = v;
-  m_videoExport.reset();
+  ForgetVideoExports();
   WriteSetting(kVideo, u"DeepMotion", v);
 }
 void CMediaCharacter::SetTwoPass(bool v) {
@@ -422,16 +422,16 @@ void CMediaCharacter::SetTwoPass(bool v) {
 void CMediaCharacter::SetBlockSize(int width, int height) {
   m_blockWidth = BYTE(width);
   m_blockHeight = BYTE(height);
-  m_videoExport.reset();
+  ForgetVideoExports();
 }
 void CMediaCharacter::SetBackgroundColor(COLORREF v) { m_backgroundColor = v; }
 void CMediaCharacter::SetKeyframeInterval(double seconds) {
   m_keyframeInterval = seconds;
-  m_videoExport.reset();
+  ForgetVideoExports();
 }
 void CMediaCharacter::SetKeyframeIntervalFrames(int frames, double frameRate) {
   if (frameRate > 0) m_keyframeInterval = frames / frameRate;
-  m_videoExport.reset();
+  ForgetVideoExports();
 }
 void CMediaCharacter::SetStageSize(int widthUnit, int heightUnit, int width, int height, bool lock) {
   m_stageWidthUnit = widthUnit, m_stageHeightUnit = heightUnit, m_stageWidth = width, m_stageHeight = height;
@@ -535,7 +535,7 @@ void CMediaCharacter::Serialize(CArchive& ar) {
   }
   const BYTE v = ReadSchemaVersion(ar, kSchema);
   DropEncodedSound();
-  m_videoExport.reset();
+  ForgetVideoExports();
   DWORD byIndex = 0;
   ar >> byIndex;
   if (byIndex) {
@@ -626,7 +626,7 @@ void CMediaCharacter::Copy(const CMediaCharacter& o) {
 }
 
 void CMediaCharacter::CopySettings(const CMediaCharacter& o) {
-  m_videoExport.reset();
+  ForgetVideoExports();
   m_media = new CMediaObj;
   CCharacter::CopyFrom(&o);
   m_media = o.m_media;

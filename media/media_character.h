@@ -184,7 +184,7 @@ class CMediaCharacter : public CMediaCore {
   // once per rate); null without video or when it does not decode.
   const SVideoExport* GetVideoExport(double frameRate) const;
   // The same with what the placed video's effects ask of its pictures
-  // (they are coded again when that differs from the last export's).
+  // (coded again unless one of the latest exports had that plan).
   const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan) const;
 
   // The cores whose MP3 format matches no installed format for their rate
@@ -236,7 +236,16 @@ class CMediaCharacter : public CMediaCore {
   mutable CSmartHandle<CBitsJPEG> m_poster;
   mutable std::vector<DWORD> m_posterSource;
   mutable COLORREF m_posterBackground = 0;
+  // The last video export asked for, and the few latest ones by rate and
+  // plan (placed videos whose effects differ each keep theirs).
+  struct VideoExportEntry {
+    double rate = 0;
+    VideoCodingPlan plan;
+    std::shared_ptr<SVideoExport> video;
+  };
+  static constexpr size_t kKeptVideoExports = 4;
+  void ForgetVideoExports() const;
   mutable std::shared_ptr<SVideoExport> m_videoExport;
   mutable double m_videoExportRate = 0;
-  mutable VideoCodingPlan m_videoExportPlan;
+  mutable std::vector<VideoExportEntry> m_videoExports;
 };

@@ -207,12 +207,16 @@ bool ReadFlvMetaSize(const BYTE* data, size_t size, int& width, int& height) {
 
 namespace {
 
-UINT OpenWithDecoders(CMediaObj& media, const std::string& path, bool withVideo) {
+UINT OpenWithDecoders(CMediaObj& media, const std::string& path, bool withVideo,
+                      const MediaOpenProgress& progress) {
   media.Clear();
   SVideoInfo info;
   std::string error;
   if (withVideo && ProbeVideoFile(path, info, error)) {
-    if (const UINT r = EncodeVideoFileToMedia(media, path)) return r;
+    std::function<bool(double)> picture;
+    if (progress)
+      picture = [&](double time) { return progress(info.duration > 0 ? std::clamp(time / info.duration, 0.0, 1.0) : 0); };
+    if (const UINT r = EncodeVideoFileToMedia(media, path, picture)) return r;
   }
   SDecodedAudio audio;
   if (DecodeAudioFile(path, audio, error)) {
@@ -233,7 +237,7 @@ UINT OpenWithDecoders(CMediaObj& media, const std::string& path, bool withVideo)
 
 }  // namespace
 
-UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo) {
+UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo, const MediaOpenProgress& progress) {
   const std::string ext = LowerExtension(path);
   UINT result = kMediaNotSupported;
   if (ext == ".flv" || ext == ".mp3") {
@@ -243,7 +247,7 @@ UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo) {
                              : OpenMp3Bytes(media, bytes.data(), bytes.size());
     }
   }
-  if (result != 0 && result != kMediaFlvEmbedOnly) result = OpenWithDecoders(media, path, withVideo);
+  if (result != 0 && result != kMediaFlvEmbedOnly) result = OpenWithDecoders(media, path, withVideo, progress);
   if (result != 0 && result != kMediaFlvEmbedOnly) {
     media.Clear();
     return result;

@@ -3,6 +3,8 @@
 // decoders. Each answers 0 or the id of the message the importer shows.
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -36,7 +38,13 @@ UINT OpenFlvBytes(CMediaObj& media, const BYTE* data, size_t size, bool withVide
 // The frame size announced by an FLV file's metadata ("width", "height").
 bool ReadFlvMetaSize(const BYTE* data, size_t size, int& width, int& height);
 
+// Told, while a movie's pictures are decoded, the share of it done (0..1);
+// answers false to stop (the open then fails with kMediaOpenCancelled).
+using MediaOpenProgress = std::function<bool(double done)>;
+inline constexpr UINT kMediaOpenCancelled = 7102;
+
 // Opens a file by its extension as the import does: FLV and MP3 by their
 // own readers, the rest (and what those refuse) through the decoders. A
 // failed open leaves the media object empty.
-UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo);
+UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo,
+                   const MediaOpenProgress& progress = {});

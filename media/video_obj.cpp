@@ -71,7 +71,7 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   int frames = video ? int(video->frames.size()) : 0;
   int streamId = 0;
   if (video) {
-    writer->WriteDefinition(core, 0xFFFF, this);
+    writer->WriteDefinition(core, 0xFFFF, this, video->variant);
     streamId = core->GetCharacterId();
     if (streamId == 0 || streamId == 0xFFFF) frames = 0;
   }

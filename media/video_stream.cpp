@@ -1,10 +1,12 @@
 #include "media/video_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
 #include "imaging/bits_core.h"
+#include "media/video_pixels.h"
 #include "media/flv_tag.h"
 #include "platform/media_h263_decoder.h"
 #include "media/h263_encoder.h"
@@ -64,7 +66,8 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
   if (!media.GetFrameSize(out.width, out.height)) return false;
   const int target = coding.codec == CMediaObj::kCodecScreen ? CMediaObj::kCodecScreen : CMediaObj::kCodecH263;
   out.codec = target;
-  if (source == CMediaObj::kCodecH263 && target == CMediaObj::kCodecH263) {
+  const bool looks = coding.plan && coding.plan->HasLooks();
+  if (source == CMediaObj::kCodecH263 && target == CMediaObj::kCodecH263 && !looks) {
     // Sorenson samples go as they are, one per frame.
     for (int i = 0; i < samples; ++i) {
       const CFLVTag* t = media.GetVideoSample(i);
@@ -92,7 +95,7 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
   std::unique_ptr<CH263FrameEncoder> h263;
   int next = 0;
   bool decoded = false;
-  std::vector<BYTE> packet;
+  std::vector<BYTE> packet, looked;
   for (long long f = 0; f < count; ++f) {
     const double time = double(f) / frameRate;
     // Every sample up to the frame's time, in order (inter frames build on
@@ -105,6 +108,14 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
     bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
                decoder.GetHeight() != out.height ||
                (coding.plan && size_t(f) < coding.plan->size() && coding.plan->keys[size_t(f)]);
+    // The look the effects give the picture.
+    const BYTE* picture = decoder.GetPicture().data();
+    if (looks && size_t(f) < coding.plan->looks.size()) {
+      looked = decoder.GetPicture();
+      ApplyVideoLook(decoder.GetWidth(), decoder.GetHeight(), reinterpret_cast<DWORD*>(looked.data()),
+                     coding.plan->looks[size_t(f)]);
+      picture = looked.data();
+    }
     if (target == CMediaObj::kCodecScreen) {
       // The block size the effects ask for this picture.
       if (coding.plan && size_t(f) < coding.plan->size()) {
@@ -115,7 +126,7 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
           screen.SetBlockSize(coding.blockWidth, coding.blockHeight);
         }
       }
-      if (!screen.Encode(decoder.GetPicture().data(), decoder.GetWidth(), decoder.GetHeight(), key, packet))
+      if (!screen.Encode(picture, decoder.GetWidth(), decoder.GetHeight(), key, packet))
         return false;
     } else {
       if (!h263 || decoder.GetWidth() != out.width || decoder.GetHeight() != out.height) {
@@ -136,7 +147,7 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
         const int asked = willBeKey ? coding.plan->keyQuality[size_t(f)] : coding.plan->interQuality[size_t(f)];
         h263->SetQuality(asked > 0 ? asked : coding.quality);
       }
-      if (!h263->Encode(decoder.GetPicture().data(), key, packet)) return false;
+      if (!h263->Encode(picture, key, packet)) return false;
     }
     out.width = decoder.GetWidth();
     out.height = decoder.GetHeight();
@@ -247,9 +258,23 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate) const {
   return GetVideoExport(frameRate, VideoCodingPlan());
 }
 
+void CMediaCharacter::ForgetVideoExports() const {
+  m_videoExport.reset();
+  m_videoExportRate = 0;
+  m_videoExports.clear();
+}
+
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan) const {
-  if (m_videoExport && m_videoExportRate == frameRate && m_videoExportPlan == plan)
+  for (size_t i = 0; i < m_videoExports.size(); ++i) {
+    VideoExportEntry& e = m_videoExports[i];
+    if (e.rate != frameRate || !(e.plan == plan)) continue;
+    m_videoExport = e.video;
+    m_videoExportRate = frameRate;
+    // The latest used goes last; the first is dropped when room is needed.
+    std::rotate(m_videoExports.begin() + std::ptrdiff_t(i), m_videoExports.begin() + std::ptrdiff_t(i) + 1,
+                m_videoExports.end());
     return m_videoExport.get();
+  }
   auto made = std::make_shared<SVideoExport>();
   SVideoCoding coding;
   coding.codec = m_videoCodec;
@@ -261,13 +286,18 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   coding.plan = &plan;
   if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
+  // Pictures of the media's own coding are alike for equal media; others
+  // are told apart by their export.
+  static std::atomic<unsigned long long> serials{0};
+  made->variant = plan == VideoCodingPlan(plan.size()) ? 0 : ++serials;
+  if (m_videoExports.size() >= kKeptVideoExports) m_videoExports.erase(m_videoExports.begin());
+  m_videoExports.push_back(VideoExportEntry{frameRate, plan, made});
   m_videoExport = made;
   m_videoExportRate = frameRate;
-  m_videoExportPlan = plan;
   return m_videoExport.get();
 }
 
-UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
+UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path, const std::function<bool(double time)>& picture) {
   SVideoInfo info;
   std::string error;
   CScreenVideoEncoder encoder(64, 64);
@@ -277,9 +307,10 @@ UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
   int width = 0, height = 0;
   const double keyEvery = 1.0;
   double lastKey = -1e9;
-  bool failed = false;
+  bool failed = false, cancelled = false;
   auto frame = [&](double time, int w, int h, const BYTE* bgra) {
     if (++count > kMaxImportFrames) return failed = true, false;
+    if (picture && !picture(time)) return cancelled = true, false;
     const bool key = width != w || height != h || time - lastKey >= keyEvery - 1e-6;
     if (!encoder.Encode(bgra, w, h, key, packet)) return failed = true, false;
     if (key) lastKey = time;
@@ -292,7 +323,12 @@ UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path) {
     return true;
   };
   // Screen video holds pictures up to 4095 pixels a side.
-  if (!DecodeVideoFile(path, frame, info, error, 4095LL * 4095LL) || failed || media.GetVideoSampleCount() == 0) {
+  const bool decoded = DecodeVideoFile(path, frame, info, error, 4095LL * 4095LL);
+  if (cancelled) {
+    media.Clear();
+    return kMediaOpenCancelled;
+  }
+  if (!decoded || failed || media.GetVideoSampleCount() == 0) {
     media.Clear();
     return kMediaNotSupported;
   }

@@ -3,6 +3,7 @@
 // VideoFrame).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct SVideoExport {
   // One packet per movie frame (without the FLV kind byte).
   std::vector<std::vector<BYTE>> frames;
   std::vector<bool> keyFrames;
+  // 0 for the media's own pictures; otherwise a number of this export
+  // alone, so that movies share its stream only among objects that asked
+  // for the same pictures.
+  unsigned long long variant = 0;
 };
 
 // How the movie's video is coded: screen video (codec 3) with its block
@@ -76,4 +81,7 @@ void WriteVideoFrame(CSwf& swf, int id, int frame, const std::vector<BYTE>& pack
 
 // Encodes a video file's pictures into the media's video samples as
 // screen video (a key frame about every second): 0 or a message id.
-UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path);
+// `picture`, when given, is told each picture's time and answers false to
+// stop (kMediaOpenCancelled, 7102).
+UINT EncodeVideoFileToMedia(CMediaObj& media, const std::string& path,
+                            const std::function<bool(double time)>& picture = {});

@@ -213,30 +213,22 @@ CSymbolObj* CComponentsPage::AddToStage(const CString& path) {
 void CComponentsPage::ShowPreview(const CString& path) {
   m_bThumbnailShown = false;
   wxBitmap bitmap = BlankPreview();
-  if (!path.IsEmpty()) {
-    std::filesystem::path thumb(path.ToUtf8());
-    thumb.replace_extension(".png");
-    std::error_code ec;
-    SDecodedImage decoded;
-    SImageLimits limits;
-    if (std::filesystem::is_regular_file(thumb, ec) &&
-        DecodeImageFile(thumb.string(), int(EImageFileKind::kPng), limits, decoded) && decoded.width > 0 &&
-        decoded.height > 0) {
-      wxImage image(int(decoded.width), int(decoded.height));
-      image.InitAlpha();
-      for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-          const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
-          image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-          image.SetAlpha(x, y, (p >> 24) & 0xFF);
-        }
-      const double scale = std::min(double(kPreviewWidth) / image.GetWidth(), double(kPreviewHeight) / image.GetHeight());
-      if (scale < 1)
-        image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                      wxIMAGE_QUALITY_HIGH);
-      bitmap = wxBitmap(image);
-      m_bThumbnailShown = true;
-    }
+  SDecodedImage decoded;
+  if (!path.IsEmpty() && DecodeThumbnailBeside(path.ToUtf8(), SImageLimits(), decoded)) {
+    wxImage image(int(decoded.width), int(decoded.height));
+    image.InitAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
+        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        image.SetAlpha(x, y, (p >> 24) & 0xFF);
+      }
+    const double scale = std::min(double(kPreviewWidth) / image.GetWidth(), double(kPreviewHeight) / image.GetHeight());
+    if (scale < 1)
+      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                    wxIMAGE_QUALITY_HIGH);
+    bitmap = wxBitmap(image);
+    m_bThumbnailShown = true;
   }
   m_pPreview->SetBitmap(bitmap);
   m_pPreview->Refresh();

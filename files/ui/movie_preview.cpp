@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "document/media_sound_preview.h"
+#include "media/media_obj.h"
 #include "platform/file.h"
 #include "platform/media_decoding.h"
 
@@ -24,7 +26,7 @@ wxSize FittedPictureSize(int w, int h, const wxSize& box) {
 
 CMoviePreview::CMoviePreview(wxWindow* parent, int id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxFULL_REPAINT_ON_RESIZE),
-      m_timer(this) {
+      m_timer(this), m_hearing(std::make_unique<CMediaSoundPreview>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CMoviePreview::OnPaint, this);
   Bind(wxEVT_TIMER, &CMoviePreview::OnTimer, this, m_timer.GetId());
@@ -32,6 +34,7 @@ CMoviePreview::CMoviePreview(wxWindow* parent, int id)
 
 CMoviePreview::~CMoviePreview() {
   m_timer.Stop();
+  m_hearing.reset();
   StopReading();
 }
 
@@ -55,6 +58,21 @@ bool CMoviePreview::Open(const CString& path) {
   wxSize box = GetClientSize();
   if (box.x < 16 || box.y < 16) box = wxSize(320, 240);
   m_reader = std::thread([this, osPath, box] {
+    // The sound first, as long as the pictures a preview keeps: it plays
+    // from the first picture on.
+    SDecodedAudio audio;
+    std::string failed;
+    const double seconds = kMaxPictures / m_frameRate + 1;
+    if (!m_stop && DecodeAudioFile(osPath, audio, failed, seconds) && audio.channels > 0 && audio.rate > 0 &&
+        audio.samples.size() >= size_t(audio.channels)) {
+      auto sound = std::make_shared<CMediaObj>();
+      sound->OpenPcm(audio.samples.data(), int(audio.samples.size() / size_t(audio.channels)), audio.rate,
+                     audio.channels, 2);
+      if (sound->HasAudio()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sound = std::move(sound);
+      }
+    }
     SVideoInfo read;
     std::string why;
     size_t kept = 0;
@@ -90,21 +108,39 @@ bool CMoviePreview::Open(const CString& path) {
 
 void CMoviePreview::Play() {
   if (m_path.IsEmpty()) return;
+  m_soundStarted = false;
+  StartSound(std::max(m_shown, 0));
   m_timer.Start(std::max(10, int(1000.0 / m_frameRate)));
+}
+
+void CMoviePreview::StartSound(int picture) {
+  std::shared_ptr<CMediaObj> sound;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sound = m_sound;
+  }
+  if (!sound) return;
+  m_hearing->Play(*sound, picture / m_frameRate);
+  m_soundStarted = true;
 }
 
 void CMoviePreview::Stop() {
   m_timer.Stop();
+  m_hearing->Stop();
+  m_soundStarted = false;
   m_shown = GetPictureCount() > 0 ? 0 : -1;
   Refresh();
 }
 
 void CMoviePreview::Close() {
   m_timer.Stop();
+  m_hearing->Stop();
+  m_soundStarted = false;
   StopReading();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pictures.clear();
+    m_sound.reset();
   }
   m_path.Empty();
   m_shown = -1;
@@ -122,6 +158,8 @@ void CMoviePreview::OnTimer(wxTimerEvent&) {
   int next = m_shown + 1;
   // At the end: wait for more while the file is still read, else loop.
   if (next >= count) next = m_done ? 0 : count - 1;
+  // The sound starts once it is read, and again with every loop.
+  if (!m_soundStarted || (next == 0 && m_shown > 0)) StartSound(next);
   if (next == m_shown) return;
   m_shown = next;
   Refresh();

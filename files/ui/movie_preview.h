@@ -1,8 +1,10 @@
 // CMoviePreview: the window in which the file dialog plays a video file's
-// pictures, fitted into it with their aspect ratio on black. The pictures
-// are read on a thread of their own, already scaled to the window, so that
-// the dialog stays responsive; playing starts with the first picture read
-// and loops once the whole file (or as much as a preview keeps) is read.
+// pictures, fitted into it with their aspect ratio on black, and its sound.
+// The pictures (and the sound first) are read on a thread of their own, the
+// pictures already scaled to the window, so that the dialog stays
+// responsive; playing starts with the first picture read and loops once
+// the whole file (or as much as a preview keeps) is read, the sound with
+// it.
 #pragma once
 
 #include <wx/timer.h>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "platform/cstring.h"
+
+class CMediaObj;
+class CMediaSoundPreview;
 
 class CMoviePreview : public wxWindow {
  public:
@@ -39,6 +44,8 @@ class CMoviePreview : public wxWindow {
   int GetShownPicture() const { return m_shown; }
   // How many times a picture was drawn (for waiting on a redraw).
   int GetDrawCount() const { return m_draws; }
+  // What the file's sound plays through.
+  CMediaSoundPreview& GetSoundPlayer() { return *m_hearing; }
 
  private:
   struct Picture {
@@ -48,6 +55,8 @@ class CMoviePreview : public wxWindow {
   void OnPaint(wxPaintEvent&);
   void OnTimer(wxTimerEvent&);
   void StopReading();
+  // Plays the sound (once it is read) from the picture's time.
+  void StartSound(int picture);
 
   CString m_path;
   wxTimer m_timer;
@@ -60,4 +69,7 @@ class CMoviePreview : public wxWindow {
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_done{false};
   std::thread m_reader;
+  std::shared_ptr<CMediaObj> m_sound;  // set by the reading thread
+  std::unique_ptr<CMediaSoundPreview> m_hearing;
+  bool m_soundStarted = false;
 };

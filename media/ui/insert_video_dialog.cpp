@@ -15,12 +15,18 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "files/file_dialog.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
 #include "files/temp_files.h"
+#include "imaging/image_files.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "model/mp3_formats.h"
@@ -214,15 +220,23 @@ void CImportMediaPage::PlayPause() {
   if (!m_dialog->GetWorkingCore() || !m_timer) return;
   if (m_player.m_playing) {
     m_timer->Stop();
+    m_hearing.Stop();
     m_player.m_playing = false;
     return;
   }
   m_player.m_started = m_player.m_playing = true;
+  if (PlaysSound()) m_hearing.Play(m_dialog->GetWorkingCore()->GetMedia(), m_player.m_position);
   m_timer->Start(200);
+}
+
+bool CImportMediaPage::PlaysSound() const {
+  const CMediaCharacter* core = m_dialog->GetWorkingCore();
+  return core && core->GetMedia().HasAudio() && m_dialog->Choices().importAudio;
 }
 
 void CImportMediaPage::StopPreview() {
   if (m_timer) m_timer->Stop();
+  m_hearing.Stop();
   m_player = CPreviewPlayer();
   if (auto* play = Find<wxButton>(this, m_playId)) play->SetLabel("Play");
   OnPreviewStopped();
@@ -582,6 +596,27 @@ void CImportVideoFLVPage::CreateControls() {
   s->Add(Row({new wxRadioButton(this, kIdRepeating, "Repeating every"), MakeEdit(this, kIdInterval),
               Label(this, "seconds")}),
          0, wxLEFT, 12);
+  // The player controls around an imported video: the components of the
+  // two folders, and the chosen one's picture.
+  s->Add(Label(this, "Controls:", kIdControlsLabel), 0, wxLEFT | wxTOP, 4);
+  auto* controls = new wxBoxSizer(wxHORIZONTAL);
+  m_controls = new wxTreeCtrl(this, kIdControls, wxDefaultPosition, wxSize(300, 200),
+                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
+  controls->Add(m_controls, 1, wxEXPAND | wxRIGHT, 8);
+  m_controlsPreview = new CMediaPreview(this, kIdControlsPreview);
+  m_controlsPreview->SetMinSize(wxSize(200, 150));
+  controls->Add(m_controlsPreview, 0, wxEXPAND);
+  s->Add(controls, 1, wxEXPAND | wxALL, 4);
+  if (m_dialog->Choices().mode == kImport) {
+    FillControls();
+  } else {
+    for (int id : {int(kIdControlsLabel), int(kIdControls), int(kIdControlsPreview)})
+      if (wxWindow* w = FindWindow(id)) w->Hide();
+  }
+  m_controls->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
+    ReadControls();
+    ShowControlsPreview();
+  });
   SetSizer(s);
   name->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
@@ -597,6 +632,92 @@ void CImportVideoFLVPage::ReadValues() {
   if (auto* r = Find<wxRadioButton>(this, kIdRepeating)) m_navigationMode = r->GetValue() ? 1 : 0;
   ReadDouble(this, kIdInterval, m_navigationInterval);
   m_fileName = NormalizeFlvName(m_fileName, m_dialog->GetSourcePath());
+  ReadControls();
+}
+
+namespace {
+
+// A components tree item's file (folders and "None" have none).
+struct ControlsItem : wxTreeItemData {
+  explicit ControlsItem(const CString& p) : path(p) {}
+  CString path;
+};
+
+}  // namespace
+
+void CImportVideoFLVPage::FillControls() {
+  if (!m_controls) return;
+  m_controls->DeleteAllItems();
+  const wxTreeItemId root = m_controls->AddRoot(wxString());
+  LoadContentTreeIfEmpty(EContentTree::kComponents);
+  CComponentsLocation location;
+  const CString playback = location.GetPlaybackControlsFolderName(), player = location.GetPlayerComponentFolderName();
+  SFileTreeFill fill = GetContentTree(EContentTree::kComponents)
+                           .BuildTreeItems(true, CFileTree::kTreeNoneItem | CFileTree::kTreeNoRootFiles, false,
+                                           {playback, player});
+  // "None", then the playback control sets, then the players.
+  auto rank = [&](const SFileTreeItem& item) { return !item.HasRecord() ? 0 : item.text == playback ? 1 : 2; };
+  std::stable_sort(fill.items.begin(), fill.items.end(),
+                   [&](const SFileTreeItem& a, const SFileTreeItem& b) { return rank(a) < rank(b); });
+  wxTreeItemId selected;
+  std::function<void(const wxTreeItemId&, const std::vector<SFileTreeItem>&)> insert =
+      [&](const wxTreeItemId& parent, const std::vector<SFileTreeItem>& items) {
+        for (const SFileTreeItem& item : items) {
+          const wxTreeItemId id = m_controls->AppendItem(parent, ToWx(item.text), -1, -1,
+                                                         item.path.IsEmpty() ? nullptr : new ControlsItem(item.path));
+          if (item.bold) m_controls->SetItemBold(id);
+          if (item.selected) selected = id;
+          insert(id, item.children);
+        }
+      };
+  insert(root, fill.items);
+  if (selected.IsOk()) m_controls->SelectItem(selected);
+  ReadControls();
+  ShowControlsPreview();
+}
+
+void CImportVideoFLVPage::ReadControls() {
+  m_controlsChoice = kControlsNone;
+  m_controlsComponent.Empty();
+  if (!m_controls || m_dialog->Choices().mode != kImport) return;
+  const wxTreeItemId item = m_controls->GetSelection();
+  if (!item.IsOk()) return;
+  auto* data = dynamic_cast<ControlsItem*>(m_controls->GetItemData(item));
+  if (!data || data->path.IsEmpty()) return;
+  // The item's folders, the nearest first.
+  std::vector<CString> folders;
+  const wxTreeItemId root = m_controls->GetRootItem();
+  for (wxTreeItemId p = m_controls->GetItemParent(item); p.IsOk() && p != root; p = m_controls->GetItemParent(p))
+    folders.push_back(FromWx(m_controls->GetItemText(p)));
+  CComponentsLocation location;
+  const int choice = ControlsChoiceFromFolders(folders, location.GetPlaybackControlsFolderName(),
+                                               location.GetPlayerComponentFolderName());
+  if (choice == kControlsNone) return;
+  m_controlsChoice = choice;
+  m_controlsComponent = data->path;
+}
+
+void CImportVideoFLVPage::ShowControlsPreview() {
+  if (!m_controlsPreview) return;
+  std::vector<unsigned char> bgra;
+  int width = 0, height = 0;
+  // The component's picture: the PNG file beside it.
+  SDecodedImage decoded;
+  SImageLimits limits;
+  limits.maxSide = 4096;
+  limits.maxPixels = ULONGLONG(1) << 22;
+  if (!m_controlsComponent.IsEmpty() && DecodeThumbnailBeside(m_controlsComponent.ToUtf8(), limits, decoded)) {
+    width = int(decoded.width), height = int(decoded.height);
+    bgra.resize(decoded.pixels.size() * 4);
+    std::memcpy(bgra.data(), decoded.pixels.data(), bgra.size());
+  }
+  m_controlsPreview->SetPicture(bgra, width, height);
+  m_controlsPreview->Refresh();
+  m_controlsPreview->Update();
+}
+
+bool CImportVideoFLVPage::ShowsControlsThumbnail() const {
+  return m_controlsPreview && m_controlsPreview->HasPicture();
 }
 
 void CImportVideoFLVPage::ShowValues() {
@@ -699,6 +820,14 @@ CString CInsertVideoDlg::GetOutputFileName() const {
 }
 
 double CInsertVideoDlg::GetFrameRate() const { return m_flvPage ? m_flvPage->m_frameRate : 12; }
+
+int CInsertVideoDlg::GetControlsChoice() const {
+  return m_flvPage && m_choices.WantsFlvPage() && m_mode == kImport ? m_flvPage->m_controlsChoice : kControlsNone;
+}
+
+CString CInsertVideoDlg::GetControlsComponent() const {
+  return GetControlsChoice() != kControlsNone ? m_flvPage->m_controlsComponent : CString();
+}
 
 void CInsertVideoDlg::CreateControls() {
   auto* s = new wxBoxSizer(wxVERTICAL);

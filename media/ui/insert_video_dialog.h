@@ -11,6 +11,7 @@
 
 #include "base/content/smart_handle.h"
 #include "controls/ui_thread_call.h"
+#include "document/media_sound_preview.h"
 #include "media/import_settings.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
@@ -19,6 +20,7 @@ class CMediaCharacter;
 class CMediaCore;
 class CInsertVideoDlg;
 class wxNotebook;
+class wxTreeCtrl;
 class wxTimer;
 class wxTimerEvent;
 class wxBoxSizer;
@@ -67,6 +69,11 @@ class CImportMediaPage : public CXPropertyPage {
   virtual void Tick() = 0;
 
   CPreviewPlayer m_player;
+  // The source's sound, heard while the preview plays.
+  CMediaSoundPreview m_hearing;
+  // Whether the preview plays the sound: the source has some and it is
+  // imported.
+  bool PlaysSound() const;
 
  protected:
   // The left column with the imported-properties box at its top.
@@ -155,7 +162,7 @@ class CImportVideoFLVPage : public CXPropertyPage {
  public:
   static constexpr UINT kTemplateId = 5165;
   enum { kIdFileName = 1815, kIdBrowse = 2300, kIdFrameRate = 1847, kIdEachKeyframe = 2249, kIdRepeating = 2252,
-         kIdInterval = 2248 };
+         kIdInterval = 2248, kIdControlsLabel = 1358, kIdControls = 1357, kIdControlsPreview = 1352 };
   explicit CImportVideoFLVPage(CInsertVideoDlg* dialog);
   UINT GetTemplateId() const override { return kTemplateId; }
   void CreateControls() override;
@@ -170,11 +177,27 @@ class CImportVideoFLVPage : public CXPropertyPage {
   double m_frameRate = 12;
   int m_navigationMode = 0;
   double m_navigationInterval = 0;
+  // The player controls chosen in the "Controls:" tree (importing only):
+  // none, a playback control set or a video player, and its file.
+  int m_controlsChoice = 0;
+  CString m_controlsComponent;
+
+  // The tree of the components folders' playback control sets and video
+  // players, with "None" first; null outside an import.
+  wxTreeCtrl* GetControlsTree() const { return m_controls; }
+  // Lists the two folders of the components again.
+  void FillControls();
+  // The component's thumbnail (the picture beside its file) is shown.
+  bool ShowsControlsThumbnail() const;
 
  private:
   void ReadValues();
   void ShowValues();
+  void ReadControls();
+  void ShowControlsPreview();
   CInsertVideoDlg* m_dialog;
+  wxTreeCtrl* m_controls = nullptr;
+  CMediaPreview* m_controlsPreview = nullptr;
 };
 
 class CInsertVideoDlg : public CXDialog {
@@ -207,6 +230,10 @@ class CInsertVideoDlg : public CXDialog {
   int GetImportAs() const { return m_choices.importAs; }
   CString GetOutputFileName() const;
   double GetFrameRate() const;
+  // The player controls around an imported external FLV (0 none, 1 a
+  // playback control set, 2 a video player) and the component's file.
+  int GetControlsChoice() const;
+  CString GetControlsComponent() const;
 
   void CreateControls() override;
   BOOL OnInitDialog() override;

@@ -119,6 +119,8 @@ void InstallVideoImportDialog() {
         if (dlg.DoModal() != IDOK) return false;
         answer.importAs = dlg.GetImportAs();
         answer.frameRate = dlg.GetFrameRate();
+        answer.controlsChoice = dlg.GetControlsChoice();
+        answer.controlsComponent = dlg.GetControlsComponent();
         if (answer.importAs != import_settings::kExternalFlv) return true;
         // The FLV file is written before anything is placed.
         answer.flvPath = dlg.GetOutputFileName();

@@ -9,6 +9,7 @@
 
 #include <wx/dcmemory.h>
 
+#include "document/media_sound_preview.h"
 #include "document/template_picture.h"
 #include "imaging/bits_core.h"
 #include "imaging/bits_files.h"
@@ -25,7 +26,10 @@ CPicture::CPicture(wxWindow* parent, int id, bool processed)
   Bind(wxEVT_PAINT, &CPicture::OnPaint, this);
 }
 
-CPicture::~CPicture() = default;
+CPicture::~CPicture() {
+  // The sound stops, and its decoding ends, before the window goes.
+  m_hearing.reset();
+}
 
 void CPicture::SetBitmap(const CBitsJPEG* bits) {
   DropShown();
@@ -63,6 +67,7 @@ bool FileExists(const CString& path) {
 bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindOf(path) != EPreviewKind::kNone; }
 
 void CPicture::DropShown() {
+  if (m_hearing) m_hearing->Stop();
   m_fileBits.reset();
   m_filePicture = wxImage();
   m_sound.reset();
@@ -146,8 +151,10 @@ void CPicture::LoadFile() {
         ok = true;
       } else if (media->HasAudio()) {
         // A sound, or a video whose pictures do not decode here, shows as
-        // a sound.
+        // a sound, and is heard.
         m_sound = std::move(media);
+        if (!m_hearing) m_hearing = std::make_unique<CMediaSoundPreview>();
+        m_hearing->Play(*m_sound);
         ok = true;
       }
       break;

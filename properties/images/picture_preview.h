@@ -20,6 +20,7 @@
 class CBitsCore;
 class CBitsJPEG;
 class CMediaObj;
+class CMediaSoundPreview;
 
 // The character's pixels (processed by its settings, or the source ones)
 // scaled to fit `box` with their aspect ratio, never enlarged past
@@ -61,6 +62,9 @@ class CPicture : public wxWindow {
   const CBitsJPEG* GetBitmap() const { return m_bits; }
   bool IsProcessed() const { return m_processed; }
   void SetProcessed(bool on) { m_processed = on; }
+  // What a shown sound file plays through (its sound is heard while it
+  // is shown); null before a sound was shown.
+  CMediaSoundPreview* GetSoundPlayer() const { return m_hearing.get(); }
   // How many times the picture was drawn with a bitmap (for waiting on a
   // redraw).
   int GetDrawCount() const { return m_draws; }
@@ -83,6 +87,8 @@ class CPicture : public wxWindow {
   std::unique_ptr<CBitsJPEG> m_fileBits;
   wxImage m_filePicture;
   std::unique_ptr<CMediaObj> m_sound;
+  // The sound file's sound, heard while it is shown.
+  std::unique_ptr<CMediaSoundPreview> m_hearing;
   // Repaints once the sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

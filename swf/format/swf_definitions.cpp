@@ -171,7 +171,8 @@ bool CSwf::CompareTags(const BYTE* newTag, size_t newRoom, const BYTE* oldTag, s
 
 // ---- the duplicate search ---------------------------------------------------------------
 
-int CSwf::FindDuplicateTag(int category, bool compareIds, const void* media, CDorvoObj* owner) {
+int CSwf::FindDuplicateTag(int category, bool compareIds, const CCharacter* media, CDorvoObj* owner,
+                           unsigned long long variant) {
   if (category < 0 || category >= kCategoryCount) return 0;
   FlushBits();
   CSwfBuffer& current = CurrentBuffer();
@@ -208,7 +209,15 @@ int CSwf::FindDuplicateTag(int category, bool compareIds, const void* media, CDo
       TagBounds(oldTag, oldRoom, oldHeader, oldLength);
       if (!compareIds) return code ? code : 1;
       const int oldId = oldTag[oldHeader] | (oldTag[oldHeader + 1] << 8);
-      if (media && !m_definitions->media.count(oldId)) continue;
+      if (media) {
+        // A video's definition holds no pictures: equal bytes say nothing
+        // of what its frames show. Only the same media, coded alike, for
+        // the same variant of its pictures shares it.
+        const auto record = m_definitions->media.find(oldId);
+        if (record == m_definitions->media.end() || record->second.variant != variant) continue;
+        const CCharacter* before = record->second.media;
+        if (!before || (before != media && !before->IsEqual(media))) continue;
+      }
       return oldId;
     }
     return -1;
@@ -227,7 +236,7 @@ int CSwf::FindDuplicateTag(int category, bool compareIds, const void* media, CDo
   }
   m_definitions->categoryTotals[category] += DWORD(current.GetPosition() - start);
   current.RecordDefinition(category, DWORD(start), key);
-  if (media && compareIds) m_definitions->media[newId] = DefinitionState::MediaRecord{media, owner};
+  if (media && compareIds) m_definitions->media[newId] = DefinitionState::MediaRecord{media, owner, variant};
   return newId;
 }
 
@@ -241,7 +250,7 @@ DWORD CSwf::GetCategoryTotal(int category) const {
 
 // ---- definitions -------------------------------------------------------------------------
 
-void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner) {
+void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner, unsigned long long variant) {
   if (!tag) return;
   CCharacter* character = DYNAMIC_DOWNCAST(CCharacter, tag);
   if (!character) {
@@ -270,7 +279,8 @@ void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner) {
       if (!imported) {
         bool media = false;
         const int category = CategoryOfClass(*character, media);
-        const int found = FindDuplicateTag(category, true, media ? character : nullptr, media ? owner : nullptr);
+        const int found =
+            FindDuplicateTag(category, true, media ? character : nullptr, media ? owner : nullptr, variant);
         if (found > 0) character->SetCompileCharacterId(WORD(found));
       }
       if (m_nSwfVersion > 4 && character->IsAssetEnabled()) {

@@ -20,6 +20,7 @@ class CHasAssetAttributes;
 class CMatrix3;
 class CSwfFrameSound;
 class CSwfMediaStreamWriter;
+class CCharacter;
 class CTag;
 class ISwfDocument;
 struct CDoublePoint;
@@ -373,8 +374,10 @@ class CSwf {
   // ---- character definitions and de-duplication ---------------------------
   // Writes one definition: a new id when `id` is 0xFFFF, the buffer its
   // define setting asks for, and in a whole-movie compile the search for an
-  // identical earlier definition, whose id then replaces the new one.
-  void WriteDefinition(CTag* tag, int id, CDorvoObj* owner);
+  // identical earlier definition, whose id then replaces the new one. A
+  // video's definition is shared only with one of equal media written for
+  // the same `variant` of its pictures (0 when they are the media's own).
+  void WriteDefinition(CTag* tag, int id, CDorvoObj* owner, unsigned long long variant = 0);
   // A DefineShape3 of one rectangle (twips) filled with one RGBA colour and
   // no line; its id (an identical earlier shape's in a whole-movie compile).
   int WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba);
@@ -387,7 +390,8 @@ class CSwf {
   void WriteRectangleRecords(LONG left, LONG top, LONG right, LONG bottom, bool outlined);
   // The duplicate search for the tag that starts at the tag start of the
   // current buffer (see the source); the earlier id, or the new one.
-  int FindDuplicateTag(int category, bool compareIds, const void* media = nullptr, CDorvoObj* owner = nullptr);
+  int FindDuplicateTag(int category, bool compareIds, const CCharacter* media = nullptr, CDorvoObj* owner = nullptr,
+                       unsigned long long variant = 0);
   int FindDuplicateActionBlock() { return FindDuplicateTag(kCatActionBlocks, false); }
   int FindDuplicateSound() { return FindDuplicateTag(kCatAudio, true); }
   int FindDuplicateExternal() { return FindDuplicateTag(kCatExternal, true); }
@@ -398,8 +402,8 @@ class CSwf {
   int FindDuplicateShape() { return FindDuplicateTag(kCatShapes, true); }
   int FindDuplicateFont() { return FindDuplicateTag(kCatFonts, true); }
   int FindDuplicateTextCore() { return FindDuplicateTag(kCatTextCores, true); }
-  int FindDuplicateMedia(const void* media, CDorvoObj* owner) {
-    return FindDuplicateTag(kCatOther, true, media, owner);
+  int FindDuplicateMedia(const CCharacter* media, CDorvoObj* owner, unsigned long long variant = 0) {
+    return FindDuplicateTag(kCatOther, true, media, owner, variant);
   }
   // The one-glyph font of a shape written as glyph text; its text then
   // refers to the surviving font id and is found by FindDuplicateText.

@@ -87,10 +87,12 @@ struct CSwf::DefinitionState {
   std::map<CString, WORD> exportNames;
   std::map<CString, WORD> importKeys;
   std::map<int, CString> namesById;
-  // Media records by id: the media compared and its owner.
+  // Media records by id: the media compared, its owner and the variant of
+  // its pictures.
   struct MediaRecord {
-    const void* media = nullptr;
+    const CCharacter* media = nullptr;
     CDorvoObj* owner = nullptr;
+    unsigned long long variant = 0;
   };
   std::map<int, MediaRecord> media;
   bool idsExhausted = false;

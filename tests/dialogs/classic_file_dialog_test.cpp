@@ -9,12 +9,14 @@
 #include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,10 @@
 #include "files/ui/classic_file_dialog.h"
 #include "files/ui/movie_preview.h"
 #include "imaging_windows.h"
+#include "document/media_sound_preview.h"
 #include "platform/profile.h"
+#include "player/sound.h"
+#include "player/sound_preview.h"
 #include "properties/images/picture_preview.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
@@ -77,6 +82,8 @@ void SelectRow(FileDialogXP& dlg, long row) {
 class ClassicFileDialog : public imaging_windows::ImagingWindows {
  protected:
   void SetUp() override {
+    // Previews are heard on a device of the test's, not the sound card.
+    SSoundPreview::SetDeviceFactory([] { return std::make_unique<SCaptureSoundDevice>(); });
     ImagingWindows::SetUp();
     if (HasFatalFailure()) return;
     DeleteProfileSection(kSection);
@@ -85,6 +92,7 @@ class ClassicFileDialog : public imaging_windows::ImagingWindows {
     SetModalHookForTesting(nullptr);
     DeleteProfileSection(kSection);
     ImagingWindows::TearDown();
+    SSoundPreview::SetDeviceFactory({});
   }
   // Shows the dialog the hook was handed and waits until it is on screen.
   static FileDialogXP* Shown(wxDialog& host) {
@@ -344,6 +352,32 @@ TEST_F(ClassicFileDialog, ASavedPlaceOffTheMonitorIsCentred) {
       EXPECT_EQ(r.GetTopLeft(), wxPoint(c.saved.left, c.saved.top));
     }
   }
+}
+
+// A video with sound plays its sound with its pictures, from the start of
+// each loop, and stops with them.
+TEST_F(ClassicFileDialog, AVideoPreviewPlaysItsSound) {
+  const std::string flv = m_dir.File("voiced.flv");
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(flv));
+  auto* host = new wxFrame(m_frame, wxID_ANY, "Movie", wxPoint(40, 40), wxSize(240, 200));
+  auto* movie = new CMoviePreview(host, wxID_ANY);
+  movie->SetSize(host->GetClientSize());
+  host->Show();
+  ASSERT_TRUE(movie->Open(CString::FromUtf8(flv)));
+  movie->Play();
+  EXPECT_TRUE(PumpUntil([&] { return movie->GetSoundPlayer().IsHeard(); }, 10)) << "the sound is heard";
+  EXPECT_TRUE(PumpUntil([&] { return movie->GetShownPicture() >= 2; }, 10)) << "with the pictures";
+  movie->Stop();
+  EXPECT_FALSE(movie->GetSoundPlayer().IsActive());
+  // A video without sound plays silently.
+  const std::string avi = m_dir.File("silent.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(avi, "mpeg4", 64, 48, 10, 10));
+  ASSERT_TRUE(movie->Open(CString::FromUtf8(avi)));
+  movie->Play();
+  EXPECT_TRUE(PumpUntil([&] { return movie->GetShownPicture() >= 2; }, 10));
+  EXPECT_FALSE(movie->GetSoundPlayer().IsActive());
+  movie->Close();
+  host->Destroy();
 }
 
 }  // namespace

@@ -12,12 +12,16 @@
 #include <wx/sizer.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/media_sound_preview.h"
 #include "document/movie_export.h"
 #include "model/shape_object_factory.h"
+#include "player/sound.h"
+#include "player/sound_preview.h"
 #include "properties/images/picture_preview.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
@@ -65,6 +69,8 @@ std::vector<unsigned char> SineWav(int frames, int rate) {
 class PicturePreview : public imaging_windows::ImagingWindows {
  protected:
   void SetUp() override {
+    // Sounds shown are heard on a device of the test's, not the sound card.
+    SSoundPreview::SetDeviceFactory([] { return std::make_unique<SCaptureSoundDevice>(); });
     ImagingWindows::SetUp();
     if (HasFatalFailure()) return;
     m_host = new wxFrame(m_frame, wxID_ANY, "Preview", wxPoint(40, 40), wxSize(260, 260));
@@ -81,6 +87,7 @@ class PicturePreview : public imaging_windows::ImagingWindows {
   void TearDown() override {
     if (m_host) m_host->Destroy();
     ImagingWindows::TearDown();
+    SSoundPreview::SetDeviceFactory({});
   }
 
   // The window's picture as it is on the screen now.
@@ -182,6 +189,38 @@ TEST_F(PicturePreview, FilesOfEachKindShowOrSayWhyNot) {
   m_picture->ShowFile(CString::FromUtf8(png));
   EXPECT_EQ(m_picture->GetState(), CPicture::kLoading);
   EXPECT_TRUE(PumpUntil([&] { return m_picture->GetState() == CPicture::kShown; }, 10));
+}
+
+// A sound file is heard while it is shown ("Playing Sound..."), from its
+// start, and no longer once another file is shown.
+TEST_F(PicturePreview, ASoundIsHeardWhileItIsShown) {
+  SCaptureSoundDevice* capture = nullptr;
+  SSoundPreview::SetDeviceFactory([&] {
+    auto device = std::make_unique<SCaptureSoundDevice>();
+    capture = device.get();
+    return device;
+  });
+  const std::string wav = m_dir.File("heard.wav");
+  WriteBytes(wav, SineWav(11025, 22050));
+  const std::string png = m_dir.File("quiet.png");
+  WriteBytes(png, MakePng(kovrin::test::TMadeImage{8, 8, std::vector<uint32_t>(64, 0xFF00E000)},
+                          kovrin::test::EPngKind::kRgba, false));
+  ASSERT_EQ(Show(wav), CPicture::kShown);
+  CMediaSoundPreview* hearing = m_picture->GetSoundPlayer();
+  ASSERT_NE(hearing, nullptr);
+  hearing->WaitDecoded();
+  EXPECT_TRUE(hearing->IsHeard());
+  ASSERT_NE(capture, nullptr);
+  hearing->GetOutput().GetMixer()->Pump(4);
+  ASSERT_GE(capture->samples.size(), size_t(4000));
+  // The sine of the file, on both channels.
+  for (int i = 0; i < 2000; ++i) {
+    const double want = 30000 * std::sin(i * 0.05);
+    ASSERT_NEAR(capture->samples[size_t(2 * i)], want, 2) << i;
+    ASSERT_EQ(capture->samples[size_t(2 * i)], capture->samples[size_t(2 * i + 1)]);
+  }
+  EXPECT_EQ(Show(png), CPicture::kShown);
+  EXPECT_FALSE(hearing->IsActive()) << "another file stops the sound";
 }
 
 TEST_F(PicturePreview, AQuickRunThroughFilesEndsWithTheLastOne) {

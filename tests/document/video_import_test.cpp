@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../swf/swf_test_util.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "effects/effect_media.h"
 #include "effects/types/effect_transform.h"
 #include "media/video_stream.h"
 #include "model/effect_list.h"
@@ -245,6 +247,30 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
     EXPECT_TRUE(decoder.Decode(3, video->frames[i].data(), video->frames[i].size())) << "picture " << i;
 }
 
+// Reading a movie's pictures shows its progress, "Importing Media", and
+// Cancel there stops the import with nothing placed or kept.
+TEST(VideoImport, ReadingAMovieShowsProgressAndCanBeCancelled) {
+  TempDir dir;
+  const std::string path = dir.File("long.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 30, 10));
+  TVideoMovie movie;
+  movie.services->cancelProgressAfter = 5;
+  UINT message = 0;
+  EXPECT_EQ(movie.root->ImportFile(1, CString::FromUtf8(path), false, message), nullptr);
+  EXPECT_EQ(message, 7102u);
+  EXPECT_EQ(movie.SceneChildren(), 0);
+  EXPECT_EQ(movie.root->FindLibraryMedia(CString(u"long")), nullptr);
+  ASSERT_EQ(movie.services->progress.size(), 1u);
+  EXPECT_EQ(movie.services->progress[0]->title.ToUtf8(), "Importing Media");
+  EXPECT_TRUE(movie.services->progress[0]->closed);
+  // Not cancelled: it goes to its end and the video comes in.
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  ASSERT_EQ(movie.services->progress.size(), 2u);
+  EXPECT_GE(movie.services->progress[1]->pos, 90);
+  EXPECT_EQ(CoreOf(placed)->GetMedia().GetVideoSampleCount(), 30);
+}
+
 TEST(VideoImport, ImportedVideoSavesAndOpensAgain) {
   TempDir dir;
   const std::string path = dir.File("saved.flv");
@@ -436,6 +462,102 @@ TEST(VideoImport, TheStageShowsTheVideosFirstPictureWithoutEncodingIt) {
   const CBitsJPEG* after = core->GetPosterBitmap();
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->GetBits()->GetPixel(5, 5), DWORD((*first)[5 * 160 + 5]));
+}
+
+}  // namespace
+
+}  // namespace video_import_test
+
+namespace video_import_test {
+
+namespace {
+
+// The VideoFrame packets of each video stream of a movie, by stream id.
+std::map<unsigned, std::vector<std::vector<BYTE>>> PacketsByStream(const std::vector<BYTE>& swf, int& streams) {
+  std::map<unsigned, std::vector<std::vector<BYTE>>> out;
+  streams = 0;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code == SwfTag::kDefineVideoStream) ++streams;
+    for (const auto& child : t.children)
+      if (child.code == SwfTag::kVideoFrame)
+        out[U16(child.body, 0)].emplace_back(child.body.begin() + 4, child.body.end());
+  }
+  return out;
+}
+
+// Two different videos of one size and length, and a video whose effect
+// pixelates it beside a plain copy of it: each shows its own pictures
+// through a stream of its own (a video's definition holds only its size
+// and length, so equal definitions once made them share one stream, the
+// second's pictures written into the first's).
+TEST(VideoImport, EachVideoKeepsItsOwnStreamAndItsEffectsLook) {
+  TempDir dir;
+  const std::string a = dir.File("one.avi"), b = dir.File("two.flv");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(a, "mpeg4", 64, 48, 20, 10));
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(b, "flv", 64, 48, 20, 10));
+  std::vector<std::vector<BYTE>> source;
+  SVideoInfo info;
+  std::string error;
+  ASSERT_TRUE(DecodeVideoFile(a, [&](double, int, int, const BYTE* p) {
+    source.emplace_back(p, p + 64 * 48 * 4);
+    return true;
+  }, info, error));
+  ASSERT_EQ(source.size(), 20u);
+
+  TVideoMovie movie;
+  UINT message = 1;
+  CDorvoObj* first = movie.root->ImportFile(1, CString::FromUtf8(a), false, message);
+  ASSERT_NE(first, nullptr) << message;
+  CDorvoObj* second = movie.root->ImportFile(1, CString::FromUtf8(b), false, message);
+  ASSERT_NE(second, nullptr) << message;
+  for (CDorvoObj* o : {first, second}) CoreOf(o)->SetVideoCodec(3);
+  int streams = 0;
+  auto byStream = PacketsByStream(kovrin::test::Compile(*movie.root), streams);
+  EXPECT_EQ(streams, 2);
+  ASSERT_EQ(byStream.size(), 2u) << "two videos, two streams";
+  for (const auto& [id, packets] : byStream) EXPECT_EQ(packets.size(), 20u) << "stream " << id;
+
+  // The same video again, pixelated by an effect to one cell: its pictures
+  // are each one colour, while the plain one still shows the source.
+  CDorvoObj* third = movie.root->ImportFile(1, CString::FromUtf8(a), false, message);
+  ASSERT_NE(third, nullptr) << message;
+  CoreOf(third)->SetVideoCodec(3);
+  auto* placed = static_cast<CVideoObj*>(third);
+  auto* flat = new CEffectTransform(&placed->GetEffectList());
+  flat->SetStartFrame(0);
+  flat->SetDuration(20);
+  flat->SetVideoSetting(false, VideoAdjustments::kResolution, 0.0);
+  placed->AddEffect(flat);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  swftest::CheckProducedSwf(swf, "VideoImport_pixelated");
+  kovrin::test::WriteArtifact("_pixelated.swf", swf);
+  byStream = PacketsByStream(swf, streams);
+  EXPECT_EQ(streams, 3);
+  ASSERT_EQ(byStream.size(), 3u);
+  int plainMatches = 0, flatStreams = 0;
+  for (const auto& [id, packets] : byStream) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(packets.size(), 20u);
+    const auto pictures = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 64, 48, 3);
+    ASSERT_EQ(pictures.size(), 20u);
+    bool allFlat = true;
+    for (const auto& p : pictures)
+      for (size_t i = 4; i < p.size(); i += 4)
+        if (p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2]) allFlat = false;
+    if (allFlat) {
+      ++flatStreams;
+      continue;
+    }
+    if (kovrin::test::PictureSnr(pictures[7], source[7]) > 40.0) ++plainMatches;
+  }
+  EXPECT_EQ(flatStreams, 1) << "the pixelated video";
+  EXPECT_GE(plainMatches, 1) << "the plain copy of the same file";
+
+  // Compiled again, the pictures come from the kept exports unchanged.
+  const SVideoExport* kept = CoreOf(third)->GetVideoExport(10);
+  const std::vector<BYTE> again = kovrin::test::Compile(*movie.root);
+  EXPECT_EQ(again, swf);
+  EXPECT_EQ(CoreOf(third)->GetVideoExport(10), kept);
 }
 
 }  // namespace

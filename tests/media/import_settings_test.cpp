@@ -318,6 +318,32 @@ TEST(ImportFlvOutput, NameAndRateAreMadeUsable) {
   EXPECT_EQ(SourceTitle(source).ToUtf8(), "clip");
 }
 
+// The controls a component of the components tree brings: the nearest of
+// its folders that is one of the two decides; a component elsewhere, or
+// folders that only look alike, bring none.
+TEST(ImportFlvOutput, ControlsFollowTheComponentsFolder) {
+  const CString sets(u"Video Playback Control Sets"), players(u"Video Players");
+  struct Case {
+    std::vector<const char16_t*> folders;  // nearest first
+    int choice;
+  };
+  const Case cases[] = {
+      {{u"Video Players"}, kControlsPlayer},
+      {{u"Video Playback Control Sets"}, kControlsPlaybackSet},
+      {{u"Skins", u"Video Players"}, kControlsPlayer},
+      {{u"Video Players", u"Video Playback Control Sets"}, kControlsPlayer},
+      {{u"video players"}, kControlsNone},
+      {{u"Autoshapes"}, kControlsNone},
+      {{}, kControlsNone},
+  };
+  for (const Case& c : cases) {
+    std::vector<CString> folders;
+    for (const char16_t* f : c.folders) folders.emplace_back(f);
+    EXPECT_EQ(ControlsChoiceFromFolders(folders, sets, players), c.choice)
+        << (c.folders.empty() ? "no folder" : CString(c.folders.front()).ToUtf8());
+  }
+}
+
 TEST(ImportFlvOutput, OutputCheckAsksForFoldersAndKeepsExistingFiles) {
   kovrin::test::TempDir dir;
   std::string folder;

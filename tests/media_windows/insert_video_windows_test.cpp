@@ -18,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -27,7 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "components/component_definition.h"
+#include "components/component_parameters.h"
 #include "document/doc_obj.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/flv_tag.h"
@@ -40,7 +45,10 @@
 #include "media/ui/insert_video_dialog.h"
 #include "media/ui/media_commands.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "platform/media_screen_video.h"
+#include "player/sound.h"
+#include "player/sound_preview.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -52,6 +60,7 @@
 #include "document/media_warnings.h"
 #include "media/media_content_obj.h"
 #include "support/artifacts.h"
+#include "support/made_images.h"
 #include "support/mp3_catalog.h"
 #include "support/video_files.h"
 #include "support/movie_frame_test.h"
@@ -130,46 +139,37 @@ void ShowPage(CInsertVideoDlg& dlg, wxWindow* page) {
   Pump(0.2);
 }
 
+// "Import As: External FLV", as a click on it does.
+void ChooseExternalFlv(wxWindow& host) {
+  auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+  ASSERT_NE(external, nullptr);
+  EXPECT_TRUE(external->IsEnabled());
+  external->SetValue(true);
+  wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
+  e.SetEventObject(external);
+  external->GetEventHandler()->ProcessEvent(e);
+}
+
 // An FLV file of a second: Sorenson video of a moving pattern at 10
 // pictures a second and a sound of rising and falling tone.
 std::string MakeVideoWithSound(kovrin::test::TempDir& dir) {
-  CMediaCharacter core;
-  CMediaObj& media = core.EditMedia();
-  CScreenVideoEncoder encoder(32, 32);
-  for (int i = 0; i < 10; ++i) {
-    const std::vector<BYTE> picture = kovrin::test::PatternPicture(96, 64, i);
-    std::vector<BYTE> packet;
-    EXPECT_TRUE(encoder.Encode(picture.data(), 96, 64, i == 0, packet));
-    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
-    tag->SetKind(BYTE((i == 0 ? 0x10 : 0x20) | 3));
-    tag->SetTime(i / 10.0);
-    media.AddVideoSample(std::move(tag));
-  }
-  std::vector<short> sound(11025);
-  for (size_t i = 0; i < sound.size(); ++i)
-    sound[i] = short(12000.0 * std::sin(double(i) * 0.07) * std::sin(double(i) * 3.14159 / 11025));
-  CMediaObj pcm;
-  pcm.OpenPcm(sound.data(), int(sound.size()), 11025, 1, 2);
-  for (int i = 0; i < pcm.GetSoundSampleCount(); ++i)
-    media.AddSoundSample(std::make_unique<CFLVTag>(*pcm.GetSoundSample(i)));
-  media.SetSoundRate(11025);
-  media.SetDurations(1.0, 1.0, 10);
-  core.SetVideoCodec(CMediaCharacter::kCodecH263);
   const std::string path = dir.File("moving.flv");
-  std::string error;
-  EXPECT_TRUE(ConvertToFlv(core, 10, path, error)) << error;
+  EXPECT_TRUE(kovrin::test::WriteFlvWithSound(path));
   return path;
 }
 
 class MediaWindows : public test_support::MovieFrameTest {
  protected:
   void SetUp() override {
+    // Previews are heard on a device of the test's, not the sound card.
+    SSoundPreview::SetDeviceFactory([] { return std::make_unique<SCaptureSoundDevice>(); });
     OpenFrame("media-windows-test", true);
     Pump(0.2);
   }
   void TearDown() override {
     import_settings::SetVideoImportAsker({});
     CloseFrame();
+    SSoundPreview::SetDeviceFactory({});
   }
 
   ScopedServices<ScriptedServices> m_services;
@@ -246,6 +246,8 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
     ShowPage(*dlg, &flv);
     Type(flv, CImportVideoFLVPage::kIdFileName, (dir.File("made") + "/").c_str());
     EXPECT_EQ(Text(flv, CImportVideoFLVPage::kIdFileName), output) << "a folder takes the source's name";
+    EXPECT_FALSE(Shown(flv, CImportVideoFLVPage::kIdControls)) << "no player controls for a conversion";
+    EXPECT_EQ(dlg->GetControlsChoice(), import_settings::kControlsNone);
     Type(flv, CImportVideoFLVPage::kIdFrameRate, "20");
     Screenshot(&host, "flv");
     Click(host, CInsertVideoDlg::kIdConvert);
@@ -333,7 +335,10 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_EQ(Text(audio, CImportVideoAudioPage::kIdExported).substr(0, 22), "PCM 16 bit mono  11.0 ");
     Click(audio, CImportVideoAudioPage::kIdPlay);
     EXPECT_TRUE(PumpUntil([&] { return audio.m_player.m_position >= 0.4; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return audio.m_hearing.IsHeard(); }, 5)) << "the sound is heard while it plays";
     Screenshot(&host, "audio");
+    Click(audio, CImportVideoAudioPage::kIdStop);
+    EXPECT_FALSE(audio.m_hearing.IsActive()) << "and stops with the preview";
     Click(host, CInsertVideoDlg::kIdImport);
     host.Hide();
     return dlg->GetReturnCode();
@@ -363,6 +368,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
   CDocObj* root = m_doc->GetDocObj();
   const std::string output = dir.File("out") + "/moving.flv";
   ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDNO, false});   // code the FLV file again
   services.messageAnswers.push_back({IDYES, false});  // make the folder
   int dialogs = 0;
   SetModalHookForTesting([&](wxDialog& host) {
@@ -373,12 +379,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
     if (!dlg) return int(IDCANCEL);
     host.Show();
     PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
-    auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
-    EXPECT_TRUE(external->IsEnabled());
-    external->SetValue(true);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdExternal);
-    e.SetEventObject(external);
-    external->GetEventHandler()->ProcessEvent(e);
+    ChooseExternalFlv(host);
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
     CImportVideoFLVPage& page = *dlg->GetFlvPage();
     ShowPage(*dlg, &page);
@@ -405,6 +406,32 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
   EXPECT_EQ(probe.videoCodec, "flv1");
   EXPECT_GT(probe.audioPackets, 0);
   EXPECT_EQ(probe.metadata["dvTitle"], "moving");
+}
+
+// An FLV file taken as it is: no dialog, an external media object of the
+// file's picture size that plays the file itself.
+TEST_F(MediaWindows, AnFlvFileTakenAsItIsPlaysFromItsOwnFile) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  InstallVideoImportDialog();
+  ScriptedServices& services = *dynamic_cast<ScriptedServices*>(&Services());
+  services.messageAnswers.push_back({IDYES, false});
+  int dialogs = 0;
+  SetModalHookForTesting([&](wxDialog&) {
+    ++dialogs;
+    return int(IDCANCEL);
+  });
+  UINT messageId = 0;
+  CDorvoObj* placed = m_doc->GetDocObj()->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+  SetModalHookForTesting({});
+  EXPECT_EQ(dialogs, 0) << "no dialog";
+  ASSERT_FALSE(services.messages.empty());
+  EXPECT_NE(services.messages.front().text.ToUtf8().find("as it is"), std::string::npos);
+  auto* external = dynamic_cast<CExternalObj*>(placed);
+  ASSERT_NE(external, nullptr) << messageId;
+  EXPECT_EQ(external->GetUrl().ToUtf8(), flv);
+  EXPECT_EQ(external->GetWidth(), 96);
+  EXPECT_EQ(external->GetHeight(), 64);
 }
 
 TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
@@ -514,6 +541,186 @@ TEST_F(MediaWindows, AMovieWhoseMp3SettingsNoEncoderOffersAsksBeforeChangingThem
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetCharacter()->DescribeSoundSettings(), CString(u"MP3-stereo-44.1kHz"));
   EXPECT_TRUE(loaded.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// A component file: a movie whose scene holds one component with the
+// string and number parameters given, and a rectangle so that it has a
+// size; its thumbnail beside it when `thumbnail`.
+void WriteControlsComponent(const std::string& path, const char* name,
+                            const std::vector<std::pair<const char*, int>>& parameters, bool thumbnail) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* component = new CSymbolObj(scene);
+  scene->AddChildTail(component);
+  component->SetName(CString::FromUtf8(name));
+  CComponentDefinition def;
+  for (const auto& [parameter, type] : parameters)
+    def.parameters.push_back({CString::FromUtf8(parameter), CString::FromUtf8(parameter), {}, type,
+                              ControlsForParameterType(type).front(), {}, {}, {}, true, false});
+  def.WriteTo(*component);
+  ApplyParameterDefinitions(*component, def.parameters);
+  ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  if (thumbnail) {
+    const kovrin::test::ImageBytes png = kovrin::test::MakePng(kovrin::test::RampImage(48, 24, false),
+                                                               kovrin::test::EPngKind::kRgb, false);
+    std::filesystem::path thumb(path);
+    thumb.replace_extension(".png");
+    std::ofstream(thumb, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+}
+
+// The user's components folder for one test, given back afterwards.
+class ScopedComponentsFolder {
+ public:
+  explicit ScopedComponentsFolder(const std::string& folder) {
+    CComponentsLocation location;
+    m_mode = location.GetMode();
+    m_folder = location.GetFolder();
+    location.SetMode(1);
+    location.SetFolder(CString::FromUtf8(folder));
+    ReloadContentTree(EContentTree::kComponents);
+  }
+  ~ScopedComponentsFolder() {
+    CComponentsLocation location;
+    location.SetMode(m_mode);
+    location.SetFolder(m_folder);
+    ReloadContentTree(EContentTree::kComponents);
+  }
+
+ private:
+  int m_mode = 0;
+  CString m_folder;
+};
+
+// The objects on the movie's first scene.
+int SceneChildCount(CDocObj& root) {
+  for (POSITION pos = root.GetChildren().GetHeadPosition(); pos;)
+    if (auto* scene = dynamic_cast<CSceneObj*>(root.GetChildren().GetNext(pos))) return int(scene->GetChildren().GetCount());
+  return -1;
+}
+
+// The tree items under `parent`, by their text.
+std::vector<std::string> ItemTexts(wxTreeCtrl& tree, const wxTreeItemId& parent) {
+  std::vector<std::string> texts;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
+    texts.push_back(std::string(tree.GetItemText(c).utf8_str()));
+  return texts;
+}
+
+wxTreeItemId ItemByText(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+    if (std::string(tree.GetItemText(c).utf8_str()) == text) return c;
+    if (wxTreeItemId inner = ItemByText(tree, c, text); inner.IsOk()) return inner;
+  }
+  return wxTreeItemId();
+}
+
+// Importing a video as external FLV with player controls chosen in the FLV
+// page's "Controls:" tree: a video player component gets the file's URL
+// and size; a playback control set comes in a clip over an external media
+// object named "VideoPlayer". The tree lists only the two folders, after
+// "None"; folders of other components are left out.
+TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo) {
+  kovrin::test::TempDir dir;
+  const std::string flv = MakeVideoWithSound(dir);
+  const std::string components = dir.File("components");
+  WriteControlsComponent(components + "/Video Players/Player.qmv", "player",
+                         {{"url", 3}, {"width", 1}, {"height", 1}}, true);
+  WriteControlsComponent(components + "/Video Playback Control Sets/Bar.qmv", "bar", {{"VideoPlayer", 3}}, false);
+  WriteControlsComponent(components + "/Autoshapes/Star.qmv", "star", {}, false);
+  ScopedComponentsFolder folder(components);
+  InstallVideoImportDialog();
+  CDocObj* root = m_doc->GetDocObj();
+
+  struct Case {
+    const char* pick;  // the tree item selected
+    int choice;
+    const char* shot;
+  };
+  int run = 0;
+  for (const Case& c : {Case{"Player", import_settings::kControlsPlayer, "controls_player"},
+                        Case{"Bar", import_settings::kControlsPlaybackSet, "controls_set"},
+                        Case{"Video Players", import_settings::kControlsNone, "controls_folder"}}) {
+    SCOPED_TRACE(c.pick);
+    const std::string output = dir.File("out") + "/moving" + std::to_string(run++) + ".flv";
+    std::filesystem::create_directories(std::filesystem::path(output).parent_path());
+    int chosen = -1;
+    SetModalHookForTesting([&](wxDialog& host) {
+      if (dynamic_cast<CImportVideoSuccessDlg*>(&host)) return int(IDOK);
+      auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
+      EXPECT_NE(dlg, nullptr);
+      if (!dlg) return int(IDCANCEL);
+      host.Show();
+      PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+      ChooseExternalFlv(host);
+      CImportVideoFLVPage& page = *dlg->GetFlvPage();
+      ShowPage(*dlg, &page);
+      EXPECT_TRUE(Shown(page, CImportVideoFLVPage::kIdControlsLabel));
+      wxTreeCtrl* tree = page.GetControlsTree();
+      EXPECT_NE(tree, nullptr);
+      if (!tree) return int(IDCANCEL);
+      EXPECT_EQ(ItemTexts(*tree, tree->GetRootItem()),
+                (std::vector<std::string>{"None", "Video Playback Control Sets", "Video Players"}));
+      EXPECT_EQ(dlg->GetControlsChoice(), import_settings::kControlsNone) << "None at first";
+      const wxTreeItemId item = ItemByText(*tree, tree->GetRootItem(), c.pick);
+      EXPECT_TRUE(item.IsOk());
+      tree->EnsureVisible(item);
+      tree->SelectItem(item);  // as a click does: the selection's event
+      Pump(0.2);
+      chosen = dlg->GetControlsChoice();
+      if (c.choice == import_settings::kControlsPlayer) EXPECT_TRUE(page.ShowsControlsThumbnail());
+      Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
+      Screenshot(&host, c.shot);
+      Click(host, CInsertVideoDlg::kIdImport);
+      host.Hide();
+      return dlg->GetReturnCode();
+    });
+    UINT messageId = 0;
+    const int before = SceneChildCount(*m_doc->GetDocObj());
+    CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(flv), false, messageId);
+    SetModalHookForTesting({});
+    ASSERT_NE(placed, nullptr) << messageId;
+    EXPECT_EQ(chosen, c.choice);
+    EXPECT_EQ(SceneChildCount(*m_doc->GetDocObj()), before + 1) << "one object placed";
+    if (c.choice == import_settings::kControlsPlayer) {
+      EXPECT_EQ(placed->GetName().ToUtf8(), "player");
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"url")).ToString().ToUtf8(), output);
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"width")).ToNumber(), 96);
+      EXPECT_EQ(GetParameterValue(*placed, CString(u"height")).ToNumber(), 64);
+    } else if (c.choice == import_settings::kControlsPlaybackSet) {
+      ASSERT_NE(dynamic_cast<CSpriteObj*>(placed), nullptr);
+      CExternalObj* video = nullptr;
+      CDorvoObj* controls = nullptr;
+      for (POSITION pos = placed->GetChildren().GetHeadPosition(); pos;) {
+        CDorvoObj* child = placed->GetChildren().GetNext(pos);
+        if (auto* e = dynamic_cast<CExternalObj*>(child)) video = e;
+        else controls = child;
+      }
+      ASSERT_NE(video, nullptr);
+      ASSERT_NE(controls, nullptr);
+      EXPECT_EQ(video->GetName().ToUtf8(), "VideoPlayer");
+      EXPECT_EQ(video->GetUrl().ToUtf8(), output);
+      EXPECT_EQ(controls->GetName().ToUtf8(), "bar");
+      EXPECT_EQ(GetParameterValue(*controls, CString(u"VideoPlayer")).ToString().ToUtf8(), "VideoPlayer");
+    } else {
+      // A folder chooses no component: the external media object alone.
+      EXPECT_NE(dynamic_cast<CExternalObj*>(placed), nullptr);
+    }
+    // The whole import is one undo step.
+    m_doc->Undo();
+    root = m_doc->GetDocObj();
+    EXPECT_EQ(SceneChildCount(*root), before) << "one undo takes it all away";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "media/flv_tag.h"
+#include "media/flv_writer.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "platform/media_screen_video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -335,6 +342,33 @@ double PictureSnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
   }
   if (sum == 0) return 100;
   return 10 * std::log10(255.0 * 255.0 / (sum / double(n)));
+}
+
+bool WriteFlvWithSound(const std::string& path) {
+  CMediaCharacter core;
+  CMediaObj& media = core.EditMedia();
+  CScreenVideoEncoder encoder(32, 32);
+  for (int i = 0; i < 10; ++i) {
+    const std::vector<BYTE> picture = PatternPicture(96, 64, i);
+    std::vector<BYTE> packet;
+    if (!encoder.Encode(picture.data(), 96, 64, i == 0, packet)) return false;
+    auto tag = std::make_unique<CFLVTag>(packet.size(), packet.data());
+    tag->SetKind(BYTE((i == 0 ? 0x10 : 0x20) | 3));
+    tag->SetTime(i / 10.0);
+    media.AddVideoSample(std::move(tag));
+  }
+  std::vector<short> sound(11025);
+  for (size_t i = 0; i < sound.size(); ++i)
+    sound[i] = short(12000.0 * std::sin(double(i) * 0.07) * std::sin(double(i) * 3.14159 / 11025));
+  CMediaObj pcm;
+  pcm.OpenPcm(sound.data(), int(sound.size()), 11025, 1, 2);
+  for (int i = 0; i < pcm.GetSoundSampleCount(); ++i)
+    media.AddSoundSample(std::make_unique<CFLVTag>(*pcm.GetSoundSample(i)));
+  media.SetSoundRate(11025);
+  media.SetDurations(1.0, 1.0, 10);
+  core.SetVideoCodec(CMediaCharacter::kCodecH263);
+  std::string error;
+  return ConvertToFlv(core, 10, path, error);
 }
 
 }  // namespace kovrin::test

@@ -18,6 +18,11 @@ std::vector<BYTE> PatternPicture(int width, int height, int index);
 // ("libx264", "mpeg4", "flv", "flashsv") in the container its extension
 // names. False when FFmpeg cannot.
 bool WritePatternVideo(const std::string& path, const char* encoder, int width, int height, int frames, int fps);
+// An FLV file of a second written by our own conversion: Sorenson H.263
+// video of the moving pattern, 96 x 64 at 10 pictures a second, and a mono
+// 11,025 Hz sound of a rising and falling tone. False when it cannot be
+// written.
+bool WriteFlvWithSound(const std::string& path);
 // FFmpeg's decoding of screen video (codec 3) or Sorenson H.263 (codec 2)
 // packets, one per frame, into pictures (blue, green, red, 255); empty on
 // failure.
