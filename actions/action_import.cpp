@@ -187,7 +187,8 @@ bool IsPathText(const CString& text) {
 // `object`'s member named by `name`: `.name` for a name that reads as an
 // identifier, `[name]` for any other (numbers, computed names).
 CString MemberAccess(const SEntry& object, const SEntry& name) {
-  if (object.text.IsEmpty()) return name.kind == kImportStringLiteral ? name.text : Operand(name);
+  // An empty text is the empty string's member ("".length), not a lone name.
+  if (object.text.IsEmpty() && object.kind != kImportStringLiteral) return name.kind == kImportStringLiteral ? name.text : Operand(name);
   if (name.kind == kImportStringLiteral && IsIdentifierText(name.text)) return ValueOperand(object) + u"." + name.text;
   return ValueOperand(object) + u"[" + Operand(name) + u"]";
 }
@@ -413,7 +414,13 @@ CString StoreRegisterText(unsigned n, const CString& value, bool statement = tru
   return prefix + RegisterName(n) + u" = " + value;
 }
 
-CString FloatText(double v) { return FormatScriptNumber(v); }
+// NaN and the infinities as the constants every version compiles to the
+// number itself (SWF 4 has no NaN or Infinity variable to read).
+CString FloatText(double v) {
+  if (v != v) return CString(u"Number.NaN");
+  if (std::isinf(v)) return CString(v > 0 ? u"Number.POSITIVE_INFINITY" : u"Number.NEGATIVE_INFINITY");
+  return FormatScriptNumber(v);
+}
 
 void ImportPush(const CActionRecord& record, Stack& s) {
   CPayload p(record.data);
@@ -1489,8 +1496,16 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         } else {
           auto* test = new CActionIf(current);
           test->SetCondition(Negated(condition));
+          // A jump past the innermost loop's jump back is that loop's break,
+          // not the way round an else branch.
+          size_t loopBack = std::numeric_limits<size_t>::max();
+          for (auto l = blocks.rbegin(); l != blocks.rend(); ++l)
+            if (l->loopJump != std::numeric_limits<size_t>::max()) {
+              loopBack = l->loopJump;
+              break;
+            }
           if (size_t(end) - 1 > i && isJumpTo(size_t(end) - 1, over) && over > end &&
-              size_t(over) <= std::min(blockEnd, records.size())) {
+              size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
           }

@@ -3,6 +3,8 @@
 // the frame-loaded tests, the constant pool and damaged records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +135,18 @@ Records Function2(const std::string& name, unsigned flags, std::vector<std::pair
   return Join({{WithData(A::kDefineFunction2, d)}, body});
 }
 
+// while (i < 3) { if (a) { stop(); break; } play(); } as a compiler lays
+// it out: the break jumps to the loop's end, past its jump back.
+Records BreakInLoop() {
+  const Records condition = Join({Read("i"), {PushInt(3), Op(A::kLess2), Op(A::kNot)}});
+  const Records elseBody = {Op(A::kPlay)};
+  const Records thenBody = {Op(A::kStop), Branch(A::kJump, int(SizeOf(elseBody)) + 5)};
+  const Records test = Join({Read("a"), {Op(A::kNot), Branch(A::kIf, int(SizeOf(thenBody)))}});
+  const int body = int(SizeOf(test) + SizeOf(thenBody) + SizeOf(elseBody)) + 5;
+  return Join({condition, {Branch(A::kIf, body)}, test, thenBody, elseBody,
+               {Branch(A::kJump, -(int(SizeOf(condition)) + 5 + body))}});
+}
+
 // ---- importing ----
 
 class ActionImport : public ::testing::Test {
@@ -242,6 +256,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        "r = [1,2,3];"},
       {"object literal", {Var("r"), PushStrings({"a", "1", "b", "x", "2"}), Op(A::kInitObject), Op(A::kSetVariable)},
        "r = {b:\"x\",a:1};"},
+      // The empty string has members too; NaN and the infinities are the
+      // constants every version compiles to the number itself.
+      {"member of the empty string", {Var("r"), PushStrings({"", "length"}), Op(A::kGetMember), Op(A::kSetVariable)},
+       "r = (\"\").length;"},
+      {"non-finite numbers",
+       {Var("r"), PushDouble(std::numeric_limits<double>::quiet_NaN()), Op(A::kSetVariable), Var("s"),
+        PushDouble(-std::numeric_limits<double>::infinity()), Op(A::kSetVariable), Var("t"),
+        PushTyped(1, {0, 0, 0x80, 0x7F}), Op(A::kSetVariable)},
+       "r = Number.NaN;\ns = Number.NEGATIVE_INFINITY;\nt = Number.POSITIVE_INFINITY;"},
       {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
@@ -476,6 +499,9 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
        "r = (\"abc\").toUpperCase();"},
       {"string as a condition", {PushStrings({""}), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)},
        "if (!!\"\") {\n  stop();"},
+      // A jump past the loop's jump back from an if's body is a break, not
+      // the way round an else branch.
+      {"break out of an if in a loop", BreakInLoop(), "while (i<3) {\n  if (a) {\n    stop();\n    break;\n  play();"},
       {"new of a method",
        Join({{Var("r"), PushInt(0)}, Read("o"), {PushStrings({"C"}), Op(A::kNewMethod), Op(A::kSetVariable)}}),
        "r = new o.C();"},
