@@ -135,12 +135,33 @@ bool IsPathText(const CString& text);
 
 // The object part of a member access: computed objects through eval, and
 // so a path no reference can spell (a clip named "variable").
+// A target text that mixes the slash and dot notations ("_level0.a/child"):
+// the player resolves it as it stands, no dot path says the same. (A text
+// with a variable's colon names no clip as a target, but eval finds one.)
+bool IsMixedTargetText(const CString& text) {
+  bool slash = false, dot = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u':') return false;
+    if (c == u'/') slash = true;
+    if (c == u'.') {
+      if (i + 1 < text.GetLength() && text[i + 1] == u'.') {
+        ++i;
+        continue;
+      }
+      dot = true;
+    }
+  }
+  return slash && dot;
+}
+
 CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
   if (object.text.IsEmpty()) return CString();
   const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
   if (computed) return u"eval(" + object.text + u").";
   const CString path = TargetPathOf(object.text);
-  if (object.kind == kImportStringLiteral && !IsPathText(path)) return u"eval(" + EscapeScriptString(object.text) + u").";
+  if (object.kind == kImportStringLiteral && (!IsPathText(path) || IsMixedTargetText(object.text)))
+    return u"eval(" + EscapeScriptString(object.text) + u").";
   return path + u".";
 }
 
@@ -1228,6 +1249,12 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     }
     return k == d.size();
   };
+  // A for loop's update, read where the jump into its test passes over it:
+  // the loop whose jump back goes to `start` takes it.
+  struct SForUpdate {
+    size_t start = std::numeric_limits<size_t>::max();
+    CString text;
+  } forUpdate;
   // Loops that test at their end: where each starts, the If that closes it.
   std::map<size_t, size_t> doLoops;
   for (size_t k = 0; k < records.size(); ++k) {
@@ -1259,6 +1286,73 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
           around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
       if (own) around.push_back({own->start - base, own->end - base});
       return ImportSubList(records, from, to, budget, depth, around);
+    };
+    // switch (v) { case a: ... }: v kept in a register, one strict test of
+    // it per case whose If goes to the case's body, a jump to the default
+    // body or past the bodies; a break is a jump past the bodies.
+    const auto importSwitch = [&](size_t& i, size_t limit) -> bool {
+      if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
+      const BYTE r = records[i].data[0];
+      struct SCase {
+        CString value;
+        size_t body;
+      };
+      std::vector<SCase> cases;
+      size_t k = i + 1;
+      for (bool first = true;; first = false) {
+        if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
+            records[k + 2].code != kIf)
+          break;
+        Stack pushed;
+        ImportPush(records[k], pushed);
+        if (first ? pushed.entries.size() != 1
+                  : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
+                        pushed.entries[0].kind != kImportReference)
+          break;
+        const long body = target(k + 2);
+        if (body <= long(k + 2)) return false;
+        cases.push_back({Operand(pushed.entries.back()), size_t(body)});
+        k += 3;
+      }
+      long otherwise = -1;
+      if (cases.empty() || !isJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
+      // The bodies end where the breaks go: past the default body, if any.
+      size_t end = size_t(otherwise);
+      size_t first = end;
+      for (const SCase& c : cases) first = std::min(first, c.body);
+      if (first != k + 1 || first > end) return false;
+      for (size_t j = first; j < end; ++j) {
+        long to = -1;
+        if (isJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
+      }
+      for (const SCase& c : cases)
+        if (c.body > end) return false;
+      std::vector<size_t> starts;
+      for (const SCase& c : cases) starts.push_back(c.body);
+      if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
+      std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+      // A continue in a body goes on to the loop around the switch.
+      long long loopStart = -1;
+      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        if (b->loopJump != std::numeric_limits<size_t>::max()) {
+          loopStart = (long long)offsets[b->loopStart];
+          break;
+        }
+      if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
+      const SLoopExit own{loopStart, (long long)offsets[end]};
+      CString inner;
+      for (size_t n = 0; n < starts.size(); ++n) {
+        for (const SCase& c : cases)
+          if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
+        if (starts[n] == size_t(otherwise)) inner += u"default:\n";
+        const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
+        if (to > starts[n]) inner += bodyList(starts[n], to, &own).text;
+      }
+      const SEntry value = Pop(stack);
+      addStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
+      i = end - 1;
+      return true;
     };
     switch (code) {
       case kDefineFunction:
@@ -1330,6 +1424,33 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         i = k - 1;
         return true;
       }
+      case kJump: {
+        // for (...; c; u) s as compilers lay it out: a jump into the test
+        // over the update u; the test, whose If leaves the loop; the body s;
+        // the jump back to u (where a continue goes too).
+        const long test = target(i);
+        if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
+        bool closed = false;
+        for (size_t c = size_t(test); c < limit && !closed; ++c) {
+          if (records[c].code != kIf) continue;
+          const long end = target(c);
+          long back = -1;
+          closed = end > long(c) && size_t(end) <= limit && isJumpTo(size_t(end) - 1, back) && back == long(i + 1);
+        }
+        if (!closed) return false;
+        SSubList update = subList(i + 1, size_t(test));
+        CString text = update.text;
+        text.Trim();
+        // One plain statement: it stands in the loop's header without its
+        // semicolon.
+        if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
+            text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
+          return false;
+        forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
+        lastAction = long(i);
+        i = size_t(test) - 1;
+        return true;
+      }
       case kSetTarget:
       case kSetTarget2: {
         CString targetText;
@@ -1384,6 +1505,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         return true;
       }
       case kStoreRegister: {
+        if (importSwitch(i, limit)) return true;
         // A store whose value is dropped: an assignment statement.
         if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
         addStatement(StoreRegisterText(records[i].data[0], Operand(Pop(stack))));
@@ -1488,11 +1610,19 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         SBlock b{current, size_t(end), nullptr};
         if (isJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
             size_t(end) - 1 > i) {
-          auto* loop = new CActionWhile(current);
-          loop->SetCondition(Negated(condition));
+          if (size_t(back) == forUpdate.start) {
+            auto* loop = new CActionFor(current, false, false);
+            loop->SetSecond(Negated(condition));
+            loop->SetThird(forUpdate.text);
+            forUpdate = SForUpdate();
+            block = loop;
+          } else {
+            auto* loop = new CActionWhile(current);
+            loop->SetCondition(Negated(condition));
+            block = loop;
+          }
           b.loopJump = size_t(end) - 1;
           b.loopStart = size_t(back);
-          block = loop;
         } else {
           auto* test = new CActionIf(current);
           test->SetCondition(Negated(condition));

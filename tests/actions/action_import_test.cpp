@@ -147,6 +147,32 @@ Records BreakInLoop() {
                {Branch(A::kJump, -(int(SizeOf(condition)) + 5 + body))}});
 }
 
+// i = 0; for (; i < 3; i = i + 1) stop(); as compilers lay it out: a jump
+// over the update into the test, the body, a jump back to the update.
+Records ForLoop() {
+  const Records update = Join({{Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)}});
+  const Records condition = Join({Read("i"), {PushInt(3), Op(A::kLess2), Op(A::kNot)}});
+  const Records body = {Op(A::kStop)};
+  return Join({{Var("i"), PushInt(0), Op(A::kSetVariable), Branch(A::kJump, int(SizeOf(update)))}, update, condition,
+               {Branch(A::kIf, int(SizeOf(body)) + 5)}, body,
+               {Branch(A::kJump, -int(SizeOf(update) + SizeOf(condition) + 5 + SizeOf(body) + 5))}});
+}
+
+// switch (v) { case 1: play(); case 2: stop(); break; default: nextFrame(); }
+// with v in register 0, one strict test per case.
+Records Switch() {
+  const Records one = {Op(A::kPlay)};
+  const Records two = {Op(A::kStop), Branch(A::kJump, 1)};
+  const Records other = {Op(A::kNextFrame)};
+  const CActionRecord secondTest = WithData(A::kPush, {4, 0, 7, 2, 0, 0, 0});
+  const unsigned secondSize = SizeOf({secondTest, Op(A::kStrictEquals)}) + 5;
+  return Join({Read("v"),
+               {Register(A::kStoreRegister, 0), PushInt(1), Op(A::kStrictEquals),
+                Branch(A::kIf, int(secondSize + 5)), secondTest, Op(A::kStrictEquals),
+                Branch(A::kIf, int(5 + SizeOf(one))), Branch(A::kJump, int(SizeOf(one) + SizeOf(two)))},
+               one, two, other});
+}
+
 // ---- importing ----
 
 class ActionImport : public ::testing::Test {
@@ -240,6 +266,10 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"member of a call result",
        {Var("r"), PushStrings({"0", "f"}), Op(A::kCallFunction), PushStrings({"x"}), Op(A::kGetMember), Op(A::kSetVariable)},
        "r = f().x;"},
+      // A target mixing the two notations is resolved as the file gives it.
+      {"property of a mixed path",
+       Join({{Var("r"), PushStrings({"_level0.a/child", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
+       "r = eval(\"_level0.a/child\")._x;"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
@@ -502,6 +532,11 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
       // A jump past the loop's jump back from an if's body is a break, not
       // the way round an else branch.
       {"break out of an if in a loop", BreakInLoop(), "while (i<3) {\n  if (a) {\n    stop();\n    break;\n  play();"},
+      // A for loop keeps its update in its header (a continue goes there);
+      // a switch its cases, fall-through, breaks and default.
+      {"for loop", ForLoop(), "i = 0;\nfor (; i<3; i = (i+1)) {\n  stop();"},
+      {"switch", Switch(),
+       "switch (v) {\ncase 1:\n    play();\ncase 2:\n    stop();\n    break;\ndefault:\n    nextFrameAndStop();\n};"},
       {"new of a method",
        Join({{Var("r"), PushInt(0)}, Read("o"), {PushStrings({"C"}), Op(A::kNewMethod), Op(A::kSetVariable)}}),
        "r = new o.C();"},
