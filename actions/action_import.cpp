@@ -752,7 +752,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // no property has, or a computed one, reads nothing.
       CString member = name.kind < 0 ? MemberName(name.text) : CString();
       if (name.kind < 0 && !IsIdentifierText(member)) {
-        const double index = ParseScriptNumber(name.text, true);
+        // Players read a hexadecimal text as no index.
+        const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
+        const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
         member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
       }
       if (!IsIdentifierText(member)) {

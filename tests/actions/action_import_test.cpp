@@ -266,6 +266,9 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"member of a call result",
        {Var("r"), PushStrings({"0", "f"}), Op(A::kCallFunction), PushStrings({"x"}), Op(A::kGetMember), Op(A::kSetVariable)},
        "r = f().x;"},
+      // Players read a hexadecimal index as none.
+      {"property by a hexadecimal text",
+       Join({{Var("r"), PushStrings({"/ball", "0x13"}), Op(A::kGetProperty), Op(A::kSetVariable)}}), "r = undefined;"},
       // A target mixing the two notations is resolved as the file gives it.
       {"property of a mixed path",
        Join({{Var("r"), PushStrings({"_level0.a/child", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
