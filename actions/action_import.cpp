@@ -1464,9 +1464,31 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
           if (!Has(stack, 1)) return false;
           targetText = Operand(Pop(stack));
         }
+        // A block inside ends by going back to its own timeline and then to
+        // the target saved before it (SetTarget "", SetTarget2): the outer
+        // block goes on after that.
+        auto backHome = [&](size_t at) {
+          return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
+        };
+        auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
         size_t end = i + 1;
-        while (end < limit && !(records[end].code == kSetTarget && CPayload(records[end].data).String().IsEmpty())) ++end;
+        for (int inner = 0; end < limit; ++end) {
+          if (backHome(end)) {
+            if (inner == 0) break;
+            if (restores(end)) {
+              --inner;
+              ++end;
+            }
+            continue;
+          }
+          if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
+        }
         addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
+        // Inside another block: the target saved before this one comes back.
+        if (end < limit && restores(end) && Has(stack, 1)) {
+          Pop(stack);
+          ++end;
+        }
         i = end < limit ? end : end - 1;
         return true;
       }

@@ -510,6 +510,13 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
       {"for-in", forIn, "for (k in o) {\n  trace(k);"},
       {"tellTarget", {WithData(A::kSetTarget, {'m', 'c', 0}), Op(A::kStop), WithData(A::kSetTarget, {0}), Op(A::kPlay)},
        "tellTarget (\"mc\") {\n    stop();\n};\nplay();"},
+      // A tellTarget inside another saves the target and gives it back at
+      // its end; the outer block goes on.
+      {"nested tellTarget",
+       {WithData(A::kSetTarget, {'a', 0}), Op(A::kStop), PushStrings({"", "11"}), Op(A::kGetProperty),
+        WithData(A::kSetTarget, {'b', 0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
+        Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
+       "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"b\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
       {"with", Join({Read("o"), {WithData(A::kWith, withData)}, withBody}), "with (o) {\n    trace(x);\n};"},
       {"try, catch and finally", Join({{WithData(A::kTry, tryData)}, tryBody, catchBody, finallyBody}),
        "try {\n    throw \"x\";\n} catch (e) {\n    trace(e);\n} finally {\n    trace(\"f\");\n};"},
