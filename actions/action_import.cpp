@@ -135,12 +135,33 @@ bool IsPathText(const CString& text);
 
 // The object part of a member access: computed objects through eval, and
 // so a path no reference can spell (a clip named "variable").
+// A target text that mixes the slash and dot notations ("_level0.a/child"):
+// the player resolves it as it stands, no dot path says the same. (A text
+// with a variable's colon names no clip as a target, but eval finds one.)
+bool IsMixedTargetText(const CString& text) {
+  bool slash = false, dot = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u':') return false;
+    if (c == u'/') slash = true;
+    if (c == u'.') {
+      if (i + 1 < text.GetLength() && text[i + 1] == u'.') {
+        ++i;
+        continue;
+      }
+      dot = true;
+    }
+  }
+  return slash && dot;
+}
+
 CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
   if (object.text.IsEmpty()) return CString();
   const bool computed = evalFromPrimary ? object.kind >= kImportPrimary : object.kind != kImportReference;
   if (computed) return u"eval(" + object.text + u").";
   const CString path = TargetPathOf(object.text);
-  if (object.kind == kImportStringLiteral && !IsPathText(path)) return u"eval(" + EscapeScriptString(object.text) + u").";
+  if (object.kind == kImportStringLiteral && (!IsPathText(path) || IsMixedTargetText(object.text)))
+    return u"eval(" + EscapeScriptString(object.text) + u").";
   return path + u".";
 }
 
@@ -187,7 +208,8 @@ bool IsPathText(const CString& text) {
 // `object`'s member named by `name`: `.name` for a name that reads as an
 // identifier, `[name]` for any other (numbers, computed names).
 CString MemberAccess(const SEntry& object, const SEntry& name) {
-  if (object.text.IsEmpty()) return name.kind == kImportStringLiteral ? name.text : Operand(name);
+  // An empty text is the empty string's member ("".length), not a lone name.
+  if (object.text.IsEmpty() && object.kind != kImportStringLiteral) return name.kind == kImportStringLiteral ? name.text : Operand(name);
   if (name.kind == kImportStringLiteral && IsIdentifierText(name.text)) return ValueOperand(object) + u"." + name.text;
   return ValueOperand(object) + u"[" + Operand(name) + u"]";
 }
@@ -413,7 +435,13 @@ CString StoreRegisterText(unsigned n, const CString& value, bool statement = tru
   return prefix + RegisterName(n) + u" = " + value;
 }
 
-CString FloatText(double v) { return FormatScriptNumber(v); }
+// NaN and the infinities as the constants every version compiles to the
+// number itself (SWF 4 has no NaN or Infinity variable to read).
+CString FloatText(double v) {
+  if (v != v) return CString(u"Number.NaN");
+  if (std::isinf(v)) return CString(v > 0 ? u"Number.POSITIVE_INFINITY" : u"Number.NEGATIVE_INFINITY");
+  return FormatScriptNumber(v);
+}
 
 void ImportPush(const CActionRecord& record, Stack& s) {
   CPayload p(record.data);
@@ -724,7 +752,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // no property has, or a computed one, reads nothing.
       CString member = name.kind < 0 ? MemberName(name.text) : CString();
       if (name.kind < 0 && !IsIdentifierText(member)) {
-        const double index = ParseScriptNumber(name.text, true);
+        // Players read a hexadecimal text as no index.
+        const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
+        const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
         member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
       }
       if (!IsIdentifierText(member)) {
@@ -1221,6 +1251,12 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     }
     return k == d.size();
   };
+  // A for loop's update, read where the jump into its test passes over it:
+  // the loop whose jump back goes to `start` takes it.
+  struct SForUpdate {
+    size_t start = std::numeric_limits<size_t>::max();
+    CString text;
+  } forUpdate;
   // Loops that test at their end: where each starts, the If that closes it.
   std::map<size_t, size_t> doLoops;
   for (size_t k = 0; k < records.size(); ++k) {
@@ -1252,6 +1288,73 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
           around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
       if (own) around.push_back({own->start - base, own->end - base});
       return ImportSubList(records, from, to, budget, depth, around);
+    };
+    // switch (v) { case a: ... }: v kept in a register, one strict test of
+    // it per case whose If goes to the case's body, a jump to the default
+    // body or past the bodies; a break is a jump past the bodies.
+    const auto importSwitch = [&](size_t& i, size_t limit) -> bool {
+      if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
+      const BYTE r = records[i].data[0];
+      struct SCase {
+        CString value;
+        size_t body;
+      };
+      std::vector<SCase> cases;
+      size_t k = i + 1;
+      for (bool first = true;; first = false) {
+        if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
+            records[k + 2].code != kIf)
+          break;
+        Stack pushed;
+        ImportPush(records[k], pushed);
+        if (first ? pushed.entries.size() != 1
+                  : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
+                        pushed.entries[0].kind != kImportReference)
+          break;
+        const long body = target(k + 2);
+        if (body <= long(k + 2)) return false;
+        cases.push_back({Operand(pushed.entries.back()), size_t(body)});
+        k += 3;
+      }
+      long otherwise = -1;
+      if (cases.empty() || !isJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
+      // The bodies end where the breaks go: past the default body, if any.
+      size_t end = size_t(otherwise);
+      size_t first = end;
+      for (const SCase& c : cases) first = std::min(first, c.body);
+      if (first != k + 1 || first > end) return false;
+      for (size_t j = first; j < end; ++j) {
+        long to = -1;
+        if (isJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
+      }
+      for (const SCase& c : cases)
+        if (c.body > end) return false;
+      std::vector<size_t> starts;
+      for (const SCase& c : cases) starts.push_back(c.body);
+      if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
+      std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+      // A continue in a body goes on to the loop around the switch.
+      long long loopStart = -1;
+      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        if (b->loopJump != std::numeric_limits<size_t>::max()) {
+          loopStart = (long long)offsets[b->loopStart];
+          break;
+        }
+      if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
+      const SLoopExit own{loopStart, (long long)offsets[end]};
+      CString inner;
+      for (size_t n = 0; n < starts.size(); ++n) {
+        for (const SCase& c : cases)
+          if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
+        if (starts[n] == size_t(otherwise)) inner += u"default:\n";
+        const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
+        if (to > starts[n]) inner += bodyList(starts[n], to, &own).text;
+      }
+      const SEntry value = Pop(stack);
+      addStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
+      i = end - 1;
+      return true;
     };
     switch (code) {
       case kDefineFunction:
@@ -1323,6 +1426,33 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         i = k - 1;
         return true;
       }
+      case kJump: {
+        // for (...; c; u) s as compilers lay it out: a jump into the test
+        // over the update u; the test, whose If leaves the loop; the body s;
+        // the jump back to u (where a continue goes too).
+        const long test = target(i);
+        if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
+        bool closed = false;
+        for (size_t c = size_t(test); c < limit && !closed; ++c) {
+          if (records[c].code != kIf) continue;
+          const long end = target(c);
+          long back = -1;
+          closed = end > long(c) && size_t(end) <= limit && isJumpTo(size_t(end) - 1, back) && back == long(i + 1);
+        }
+        if (!closed) return false;
+        SSubList update = subList(i + 1, size_t(test));
+        CString text = update.text;
+        text.Trim();
+        // One plain statement: it stands in the loop's header without its
+        // semicolon.
+        if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
+            text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
+          return false;
+        forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
+        lastAction = long(i);
+        i = size_t(test) - 1;
+        return true;
+      }
       case kSetTarget:
       case kSetTarget2: {
         CString targetText;
@@ -1334,9 +1464,31 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
           if (!Has(stack, 1)) return false;
           targetText = Operand(Pop(stack));
         }
+        // A block inside ends by going back to its own timeline and then to
+        // the target saved before it (SetTarget "", SetTarget2): the outer
+        // block goes on after that.
+        auto backHome = [&](size_t at) {
+          return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
+        };
+        auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
         size_t end = i + 1;
-        while (end < limit && !(records[end].code == kSetTarget && CPayload(records[end].data).String().IsEmpty())) ++end;
+        for (int inner = 0; end < limit; ++end) {
+          if (backHome(end)) {
+            if (inner == 0) break;
+            if (restores(end)) {
+              --inner;
+              ++end;
+            }
+            continue;
+          }
+          if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
+        }
         addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
+        // Inside another block: the target saved before this one comes back.
+        if (end < limit && restores(end) && Has(stack, 1)) {
+          Pop(stack);
+          ++end;
+        }
         i = end < limit ? end : end - 1;
         return true;
       }
@@ -1377,6 +1529,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         return true;
       }
       case kStoreRegister: {
+        if (importSwitch(i, limit)) return true;
         // A store whose value is dropped: an assignment statement.
         if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
         addStatement(StoreRegisterText(records[i].data[0], Operand(Pop(stack))));
@@ -1481,16 +1634,32 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         SBlock b{current, size_t(end), nullptr};
         if (isJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
             size_t(end) - 1 > i) {
-          auto* loop = new CActionWhile(current);
-          loop->SetCondition(Negated(condition));
+          if (size_t(back) == forUpdate.start) {
+            auto* loop = new CActionFor(current, false, false);
+            loop->SetSecond(Negated(condition));
+            loop->SetThird(forUpdate.text);
+            forUpdate = SForUpdate();
+            block = loop;
+          } else {
+            auto* loop = new CActionWhile(current);
+            loop->SetCondition(Negated(condition));
+            block = loop;
+          }
           b.loopJump = size_t(end) - 1;
           b.loopStart = size_t(back);
-          block = loop;
         } else {
           auto* test = new CActionIf(current);
           test->SetCondition(Negated(condition));
+          // A jump past the innermost loop's jump back is that loop's break,
+          // not the way round an else branch.
+          size_t loopBack = std::numeric_limits<size_t>::max();
+          for (auto l = blocks.rbegin(); l != blocks.rend(); ++l)
+            if (l->loopJump != std::numeric_limits<size_t>::max()) {
+              loopBack = l->loopJump;
+              break;
+            }
           if (size_t(end) - 1 > i && isJumpTo(size_t(end) - 1, over) && over > end &&
-              size_t(over) <= std::min(blockEnd, records.size())) {
+              size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
           }

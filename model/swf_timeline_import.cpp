@@ -75,7 +75,7 @@ bool ImportFrameScripts(CSymbolObj& timeline, int f, const CFrame& frame, std::v
       if (record.code != 0) records.push_back(record);
     if (ImportSwfFrameScript(timeline, f, records, true)) made = true;
   }
-  if (ImportSwfFrameScript(timeline, f, frame.GetActions())) made = true;
+  if (ImportSwfFrameScript(timeline, f, frame.GetActions(), false, frame.AreActionsAfterPlacements())) made = true;
   return made;
 }
 
@@ -163,9 +163,9 @@ SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer
 }
 
 bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                          bool initClip) {
+                          bool initClip, bool afterPlacements) {
   SwfFrameScriptImporter importer = FrameScriptImporter();
-  return importer && !records.empty() && importer(timeline, frame, records, initClip);
+  return importer && !records.empty() && importer(timeline, frame, records, initClip, afterPlacements);
 }
 
 CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }

@@ -41,15 +41,16 @@ CDorvoObj* CreateMovieObjectFromPlacement(const CPlaceObject& place, CDorvoObj* 
 
 // A frame's action records as a frame event of `timeline` (frame counted
 // from 0); with `initClip` they are one sprite's initialisation actions,
-// which become an initialisation event of the frame. The action import sits
-// above the movie model; the document installs it. False when nothing was
-// made.
+// which become an initialisation event of the frame; `afterPlacements`
+// when the file gave the actions after the frame's placements. The action
+// import sits above the movie model; the document installs it. False when
+// nothing was made.
 using SwfFrameScriptImporter = bool (*)(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                                        bool initClip);
+                                        bool initClip, bool afterPlacements);
 SwfFrameScriptImporter SetSwfFrameScriptImporter(SwfFrameScriptImporter importer);
 // False without an installed importer.
 bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                          bool initClip = false);
+                          bool initClip = false, bool afterPlacements = false);
 
 // A morph shape placed again at another ratio: `symbol` (made by the factory
 // from the same morph character) shows the morph at `ratio` from `frame` on,

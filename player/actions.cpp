@@ -604,10 +604,13 @@ bool SActionContext::Execute() {
           }
           // ---------------------------------------------- properties and clips
           case SwfAction::kGetProperty: {
-            const int32_t index = st.PopInt();
+            // The index counts by its whole part; one that is no number or
+            // names no property reads nothing.
+            const double index = std::trunc(st.PopNumber());
             const std::string t = st.PopText();
             SPlacedObject* o = findObject(t);
-            st.Push(o ? GetPropertyValue(p, o, index) : SValue());
+            const bool named = index >= 0 && index <= kLastClipProperty;
+            st.Push(o && named ? GetPropertyValue(p, o, int(index)) : SValue());
             break;
           }
           case SwfAction::kSetProperty: {

@@ -36,6 +36,7 @@ bool DeleteVariable(SPlayer* p, SPlacedObject* scope, std::string_view name);
 bool TextScrollProperty(SPlayer* p, SPlacedObject* holder, std::string_view name, int op, double& value);
 
 // Properties by SWF number (0 _x ... 21 _ymouse).
+constexpr int kLastClipProperty = 21;
 double GetClipProperty(SPlayer* p, SPlacedObject* o, int n);
 SValue GetPropertyValue(SPlayer* p, SPlacedObject* o, int n);
 void SetPropertyValue(SPlayer* p, SPlacedObject* o, int n, const SValue& v);

@@ -574,6 +574,7 @@ void CFrame::CopyFrom(const CChild* other) {
   m_actions = f->m_actions;
   m_initActions = f->m_initActions;
   m_initOrder = f->m_initOrder;
+  m_actionsAfterPlacements = f->m_actionsAfterPlacements;
 }
 
 bool CFrame::IsEqual(const CChild* other) const {

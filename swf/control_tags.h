@@ -333,6 +333,11 @@ class CFrame : public CChild {
   size_t CountFrom(WORD depth) const;
   bool ReplaceCharacterId(WORD oldId, WORD newId);
   void AddInitActions(LONG spriteId, const CActionRecords& actions);
+  // Whether the frame's first action tag came after a placement or removal
+  // of the frame: the player runs the actions after those changes either
+  // way, but the clips they placed have run their first frame by then.
+  bool AreActionsAfterPlacements() const { return m_actionsAfterPlacements; }
+  void SetActionsAfterPlacements(bool after) { m_actionsAfterPlacements = after; }
   void ClearInitActions() {
     m_initActions.clear();
     m_initOrder.clear();
@@ -340,7 +345,8 @@ class CFrame : public CChild {
   void Clear();
 
   // The CChild part, a version byte (2), the placements (as objects), the
-  // frame actions and the frame number; init actions are not stored.
+  // frame actions and the frame number; init actions and the order of the
+  // actions are not stored (the import reads them from the file).
   void Serialize(CArchive& ar) override;
   void CopyFrom(const CChild* other) override;
   bool IsEqual(const CChild* other) const override;
@@ -353,4 +359,5 @@ class CFrame : public CChild {
   CActionRecords m_actions;
   std::map<LONG, CActionRecords> m_initActions;
   std::vector<LONG> m_initOrder;
+  bool m_actionsAfterPlacements = false;
 };

@@ -294,6 +294,8 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
   current->SetParent(this);
   std::set<DWORD> maskPairs;
   bool frameHasActions = false, frameHasInit = false;
+  // A placement or removal came in the frame; its first DoAction came.
+  bool framePlaced = false, frameDoAction = false;
   const LONGLONG bodyStart = ar.GetPosition();
   bool result = false;
   auto finish = [&]() {
@@ -330,9 +332,10 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
         CFrame* next = static_cast<CFrame*>(current->Clone(this));  // shares the entries
         next->GetActions().clear();
         next->ClearInitActions();
+        next->SetActionsAfterPlacements(false);
         AppendFrame(current.release());
         current.reset(next);
-        frameHasActions = frameHasInit = false;
+        frameHasActions = frameHasInit = framePlaced = frameDoAction = false;
         break;
       }
       case SwfTag::kFreeCharacter:
@@ -372,6 +375,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           return false;
         }
         current->AddPlacement(place);
+        framePlaced = true;
         break;
       }
       case SwfTag::kRemoveObject:
@@ -383,6 +387,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           return false;
         }
         current->RemoveDepth(static_cast<CRemoveObject2*>(tag.get())->GetDepth());
+        framePlaced = true;
         break;
       case SwfTag::kJPEGTables:
         countTag(category);
@@ -413,6 +418,8 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
       case SwfTag::kDoAction: {
         const auto* action = DYNAMIC_DOWNCAST(CDoAction, tag.get());
         if (action) {
+          if (!frameDoAction) current->SetActionsAfterPlacements(framePlaced);
+          frameDoAction = true;
           for (const CActionRecord& r : action->GetRecords()) current->GetActions().push_back(r);
           CountRecords(action->GetRecords(), m_counters.frameActions, m_counters.frameActionsUnsupported);
         }

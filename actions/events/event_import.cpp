@@ -32,18 +32,19 @@ CEventObj* AddWithActions(CSymbolObj& object, std::unique_ptr<CEventObj> event, 
 }
 
 bool ImportFrameScriptHook(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                           bool initClip) {
-  return ImportFrameScriptEvent(timeline, frame, records, initClip) != nullptr;
+                           bool initClip, bool afterPlacements) {
+  return ImportFrameScriptEvent(timeline, frame, records, initClip, afterPlacements) != nullptr;
 }
 
 }  // namespace
 
 CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                                  bool initClip) {
+                                  bool initClip, bool afterPlacements) {
   if (frame < 0 || records.empty()) return nullptr;
   auto event = std::make_unique<CEventAtFrame>(&timeline.GetEditEvents());
   event->SetFrame(frame);
   event->SetInitClip(initClip, false);
+  event->SetAfterPlacedObjectEvents(afterPlacements && !initClip, false);
   return AddWithActions(timeline, std::move(event), records);
 }
 

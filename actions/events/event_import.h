@@ -14,10 +14,11 @@ class CSymbolObj;
 
 // One frame event ("onFrame") of `timeline` for frame `frame` (counted from
 // 0) holding the imported records, at the tail of its event list; with
-// `initClip` an initialisation event of the frame ("onFrame (n, initClip)").
-// Null without records.
+// `initClip` an initialisation event of the frame ("onFrame (n, initClip)");
+// with `afterPlacements` the event runs after the frame's objects are placed,
+// as actions the file gave after its placements do. Null without records.
 CEventObj* ImportFrameScriptEvent(CSymbolObj& timeline, int frame, const std::vector<CActionRecord>& records,
-                                  bool initClip = false);
+                                  bool initClip = false, bool afterPlacements = false);
 
 // The handler kind and condition value a clip-event bit stands for.
 struct SClipEventKind {

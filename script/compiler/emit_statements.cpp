@@ -395,6 +395,15 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     }
     n += w.ActionPushString(m_second->GetName());
     n += w.ActionEnumerate();
+  } else if (m_second->IsEvalCall()) {
+    // eval(x) names the variable by the value of x: that name is what SWF 5
+    // enumerates.
+    if (m_isForEach) {
+      n += m_second->EmitValue(ctx);
+      n += w.ActionStoreRegisterAndPop(1);
+    }
+    n += m_second->EmitStoreReference(ctx);
+    n += w.ActionEnumerate();
   } else {
     ReportCannotCompileNode(ctx, *this);
     return 0;

@@ -1,6 +1,7 @@
 // Expressions: the comma level, the operator ladder from assignment down to
 // member access and calls, and the primary expressions.
 #include <climits>
+#include <limits>
 
 #include "model/util/target_paths.h"
 #include "script/frontend/parser_internal.h"
@@ -869,6 +870,12 @@ CScriptHandle CScriptParser::FoldBuiltInConstant(const CScriptHandle& object, co
     return CScriptHandle();
   }
   if (objectName == u"Number" && name == u"NaN") return MakeNode<CScript_NaN>();
+  // The infinities are as constant as NaN, and SWF 4 players have no Number
+  // object to read them from.
+  if (objectName == u"Number" && name == u"POSITIVE_INFINITY")
+    return MakeNode<CScript_Number>(std::numeric_limits<double>::infinity());
+  if (objectName == u"Number" && name == u"NEGATIVE_INFINITY")
+    return MakeNode<CScript_Number>(-std::numeric_limits<double>::infinity());
   if (objectName == u"Array") {
     static const struct {
       const char16_t* name;

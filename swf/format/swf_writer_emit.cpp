@@ -122,7 +122,10 @@ int CSwf::ActionPushNumber(double v) {
   if (m_nSwfVersion < 5) {
     const CString text = FormatScriptNumber(v);
     const float f = float(v);
-    if (double(f) == v && text.GetLength() >= 4 && text.GetLength() <= 8) return ActionPushFloat(f);
+    // NaN and the infinities are floats too: as text an SWF 4 player would
+    // read them as 0.
+    if (!std::isfinite(v) || (double(f) == v && text.GetLength() >= 4 && text.GetLength() <= 8))
+      return ActionPushFloat(f);
     return ActionPushString(text);
   }
   const int n = BeginPushValue(6);

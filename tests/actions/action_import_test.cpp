@@ -3,6 +3,8 @@
 // the frame-loaded tests, the constant pool and damaged records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +135,44 @@ Records Function2(const std::string& name, unsigned flags, std::vector<std::pair
   return Join({{WithData(A::kDefineFunction2, d)}, body});
 }
 
+// while (i < 3) { if (a) { stop(); break; } play(); } as a compiler lays
+// it out: the break jumps to the loop's end, past its jump back.
+Records BreakInLoop() {
+  const Records condition = Join({Read("i"), {PushInt(3), Op(A::kLess2), Op(A::kNot)}});
+  const Records elseBody = {Op(A::kPlay)};
+  const Records thenBody = {Op(A::kStop), Branch(A::kJump, int(SizeOf(elseBody)) + 5)};
+  const Records test = Join({Read("a"), {Op(A::kNot), Branch(A::kIf, int(SizeOf(thenBody)))}});
+  const int body = int(SizeOf(test) + SizeOf(thenBody) + SizeOf(elseBody)) + 5;
+  return Join({condition, {Branch(A::kIf, body)}, test, thenBody, elseBody,
+               {Branch(A::kJump, -(int(SizeOf(condition)) + 5 + body))}});
+}
+
+// i = 0; for (; i < 3; i = i + 1) stop(); as compilers lay it out: a jump
+// over the update into the test, the body, a jump back to the update.
+Records ForLoop() {
+  const Records update = Join({{Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)}});
+  const Records condition = Join({Read("i"), {PushInt(3), Op(A::kLess2), Op(A::kNot)}});
+  const Records body = {Op(A::kStop)};
+  return Join({{Var("i"), PushInt(0), Op(A::kSetVariable), Branch(A::kJump, int(SizeOf(update)))}, update, condition,
+               {Branch(A::kIf, int(SizeOf(body)) + 5)}, body,
+               {Branch(A::kJump, -int(SizeOf(update) + SizeOf(condition) + 5 + SizeOf(body) + 5))}});
+}
+
+// switch (v) { case 1: play(); case 2: stop(); break; default: nextFrame(); }
+// with v in register 0, one strict test per case.
+Records Switch() {
+  const Records one = {Op(A::kPlay)};
+  const Records two = {Op(A::kStop), Branch(A::kJump, 1)};
+  const Records other = {Op(A::kNextFrame)};
+  const CActionRecord secondTest = WithData(A::kPush, {4, 0, 7, 2, 0, 0, 0});
+  const unsigned secondSize = SizeOf({secondTest, Op(A::kStrictEquals)}) + 5;
+  return Join({Read("v"),
+               {Register(A::kStoreRegister, 0), PushInt(1), Op(A::kStrictEquals),
+                Branch(A::kIf, int(secondSize + 5)), secondTest, Op(A::kStrictEquals),
+                Branch(A::kIf, int(5 + SizeOf(one))), Branch(A::kJump, int(SizeOf(one) + SizeOf(two)))},
+               one, two, other});
+}
+
 // ---- importing ----
 
 class ActionImport : public ::testing::Test {
@@ -226,6 +266,13 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"member of a call result",
        {Var("r"), PushStrings({"0", "f"}), Op(A::kCallFunction), PushStrings({"x"}), Op(A::kGetMember), Op(A::kSetVariable)},
        "r = f().x;"},
+      // Players read a hexadecimal index as none.
+      {"property by a hexadecimal text",
+       Join({{Var("r"), PushStrings({"/ball", "0x13"}), Op(A::kGetProperty), Op(A::kSetVariable)}}), "r = undefined;"},
+      // A target mixing the two notations is resolved as the file gives it.
+      {"property of a mixed path",
+       Join({{Var("r"), PushStrings({"_level0.a/child", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
+       "r = eval(\"_level0.a/child\")._x;"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
@@ -242,6 +289,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        "r = [1,2,3];"},
       {"object literal", {Var("r"), PushStrings({"a", "1", "b", "x", "2"}), Op(A::kInitObject), Op(A::kSetVariable)},
        "r = {b:\"x\",a:1};"},
+      // The empty string has members too; NaN and the infinities are the
+      // constants every version compiles to the number itself.
+      {"member of the empty string", {Var("r"), PushStrings({"", "length"}), Op(A::kGetMember), Op(A::kSetVariable)},
+       "r = (\"\").length;"},
+      {"non-finite numbers",
+       {Var("r"), PushDouble(std::numeric_limits<double>::quiet_NaN()), Op(A::kSetVariable), Var("s"),
+        PushDouble(-std::numeric_limits<double>::infinity()), Op(A::kSetVariable), Var("t"),
+        PushTyped(1, {0, 0, 0x80, 0x7F}), Op(A::kSetVariable)},
+       "r = Number.NaN;\ns = Number.NEGATIVE_INFINITY;\nt = Number.POSITIVE_INFINITY;"},
       {"pushed values", {Var("r"), PushDouble(1.5), Op(A::kSetVariable), Var("s"), PushTyped(5, {1}),
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
@@ -454,6 +510,13 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
       {"for-in", forIn, "for (k in o) {\n  trace(k);"},
       {"tellTarget", {WithData(A::kSetTarget, {'m', 'c', 0}), Op(A::kStop), WithData(A::kSetTarget, {0}), Op(A::kPlay)},
        "tellTarget (\"mc\") {\n    stop();\n};\nplay();"},
+      // A tellTarget inside another saves the target and gives it back at
+      // its end; the outer block goes on.
+      {"nested tellTarget",
+       {WithData(A::kSetTarget, {'a', 0}), Op(A::kStop), PushStrings({"", "11"}), Op(A::kGetProperty),
+        WithData(A::kSetTarget, {'b', 0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
+        Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
+       "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"b\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
       {"with", Join({Read("o"), {WithData(A::kWith, withData)}, withBody}), "with (o) {\n    trace(x);\n};"},
       {"try, catch and finally", Join({{WithData(A::kTry, tryData)}, tryBody, catchBody, finallyBody}),
        "try {\n    throw \"x\";\n} catch (e) {\n    trace(e);\n} finally {\n    trace(\"f\");\n};"},
@@ -476,6 +539,14 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
        "r = (\"abc\").toUpperCase();"},
       {"string as a condition", {PushStrings({""}), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)},
        "if (!!\"\") {\n  stop();"},
+      // A jump past the loop's jump back from an if's body is a break, not
+      // the way round an else branch.
+      {"break out of an if in a loop", BreakInLoop(), "while (i<3) {\n  if (a) {\n    stop();\n    break;\n  play();"},
+      // A for loop keeps its update in its header (a continue goes there);
+      // a switch its cases, fall-through, breaks and default.
+      {"for loop", ForLoop(), "i = 0;\nfor (; i<3; i = (i+1)) {\n  stop();"},
+      {"switch", Switch(),
+       "switch (v) {\ncase 1:\n    play();\ncase 2:\n    stop();\n    break;\ndefault:\n    nextFrameAndStop();\n};"},
       {"new of a method",
        Join({{Var("r"), PushInt(0)}, Read("o"), {PushStrings({"C"}), Op(A::kNewMethod), Op(A::kSetVariable)}}),
        "r = new o.C();"},

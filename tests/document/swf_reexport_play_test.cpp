@@ -44,6 +44,8 @@ constexpr double kMeanBound = 3.0;
 constexpr int kMaxSide = 400;
 // A file of swf/ (without a frame count of its own) runs this many frames.
 constexpr int kDefaultFrames = 12;
+// Actions one script run may take before the player stops it.
+constexpr int64_t kActionLimit = 2000000;
 
 using TraceLines = playertest::TraceText;
 
@@ -90,6 +92,11 @@ SRun Play(const std::vector<BYTE>& swf, const std::string& path, int frames, con
   player.UseVirtualClock();
   // Both runs read the same calendar time.
   player.SetDateOrigin(int64_t(1000000000) * 1000);
+  // The re-export marks each statement's line for the error reports, a few
+  // actions more per statement: both runs get a budget that a long but
+  // finite script of either form stays within (the preview's default is a
+  // preference).
+  if (player.Engine()) player.Engine()->actionLimit = kActionLimit;
   TraceLines sink;
   player.SetMessageSink(&sink);
   run.loaded = player.LoadMovieFromBytes(swf.data(), swf.size(), path);

@@ -78,6 +78,16 @@ TEST_F(EventImport, FrameScriptsArePlacedInTheScriptWrittenFromThem) {
     EXPECT_EQ(parsed[i]->GetHeaderSourceText(), events[i]->GetHeaderSourceText());
   }
 
+  // Actions the file gave after the frame's placements run after the
+  // children are placed; the header says so and the parsed event keeps it.
+  CSpriteObj other;
+  ASSERT_NE(ImportFrameScriptEvent(other, 0, Records({SwfAction::kStop}), false, true), nullptr);
+  other.SetScriptTextFromEvents();
+  EXPECT_EQ(other.GetScriptText().ToUtf8(), "onFrame (1, afterPlacedObjectEvents) {\nstop();\n}\n");
+  other.EnsureExportEvents();
+  ASSERT_EQ(Events(other.GetExportEvents()).size(), 1u);
+  EXPECT_TRUE(Events(other.GetExportEvents())[0]->IsAfterPlacedObjectEvents());
+
   // An edit of the text replaces the events by what the parser makes.
   clip.SetScriptText(CString(u"// nothing\n"), false);
   ASSERT_EQ(clip.GetEditEvents().GetChildCount(), 1);

@@ -181,8 +181,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
     {"avm1__getproperty_swf4",
      "typeof before SWF 5 is always \"number\""},
-    {"avm1__getproperty_swf5",
-     "GetProperty of an index outside 0 to 21 gives the number 0"},
     {"avm1__global_instance_decls",
      "line 1 differs: the reference traces \"_global.TextSnapshot, instance=[[object Object]], type=[obje\", the player \"_global.TextSnapshot, instance=[], type=[null]\""},
     {"avm1__global_proto_decls_delete",

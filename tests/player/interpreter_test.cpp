@@ -123,6 +123,16 @@ TEST(Interpreter, DivisionByZeroByVersion) {
   }
 }
 
+// GetProperty counts an index by its whole part; an index that is no number
+// or names no property (below 0, above 21) reads undefined, as in the
+// reference player (it gave the clip's _x).
+TEST(Interpreter, GetPropertyOfNoPropertyIsUndefined) {
+  Actions a;
+  for (const char* index : {"-0.8", "13", "-1", "22", "0x13", "11ABC"})
+    a.PushString("/").PushString(index).Op(0x22).Trace();
+  EXPECT_EQ(RunActions(a, 5), (std::vector<std::string>{"0", "", "undefined", "undefined", "undefined", "undefined"}));
+}
+
 TEST(Interpreter, VariablesFunctionsAndObjects) {
   Actions a;
   // var x = 5; trace(x)

@@ -109,6 +109,15 @@ const RunCase kRunCases[] = {
     {"ForEachByNameInSwf5", 5,
      "var o = {a: 1, b: 2, c: 4}; var s = 0; for each (var v in o) if (typeof v == \"number\") s += v; trace(s);",
      "7"},
+    // SWF 5 enumerates a variable by its name: eval gives the name by the
+    // value of its argument.
+    {"ForInOfAComputedNameInSwf5", 5,
+     "o = {a: 1}; n = \"o\"; for (k in eval(n)) trace(k); for each (v in eval(\"o\")) trace(v);", "a\n1"},
+    // NaN and the infinities keep their values in SWF 4, which has no
+    // variables of those names.
+    {"NonFiniteNumbersInSwf4", 4,
+     "trace(Number.NaN); trace(3 / Number.POSITIVE_INFINITY); trace(Number.NEGATIVE_INFINITY < -1e300);",
+     "NaN\n0\n1"},
     {"NestedForEachWithContinueAndBreak", 6,
      "var o = {a: 1, b: 2, c: 4}; var n = 0;\n"
      "for each (var x in o) { if (typeof x != \"number\") continue;\n"

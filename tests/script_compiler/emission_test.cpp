@@ -147,6 +147,14 @@ const EmitCase kEmitCases[] = {
     {"for (k in o) b();", 5,
      "ConstantPool 'o' 'k' 'b'; Push c:0; Enumerate; StoreRegister 0; Push r:0 null; Equals2; If 26; "
      "Pop; Push c:1 r:0; SetVariable; Push 0 c:2; CallFunction; Pop; Jump -42; Push null; Equals2; Not; If -11"},
+    // SWF 5 enumerates by name: eval's argument gives the name.
+    {"for (k in eval(n)) b();", 5,
+     "ConstantPool 'n' 'k' 'b'; Push c:0; GetVariable; Enumerate; StoreRegister 0; Push r:0 null; Equals2; If 26; "
+     "Pop; Push c:1 r:0; SetVariable; Push 0 c:2; CallFunction; Pop; Jump -42; Push null; Equals2; Not; If -11"},
+    // Below SWF 5 NaN and the infinities are floats (as text they would read
+    // as 0), like numbers of four to eight characters.
+    {"x = Number.NaN; y = Number.NEGATIVE_INFINITY; z = 10000;", 4,
+     "Push 'x'; Push nanf; SetVariable; Push 'y'; Push -inff; SetVariable; Push 'z'; Push 10000f; SetVariable"},
     {"while (a) { if (b) break; continue; }", 6,
      "ConstantPool 'a' 'b'; Push c:0; GetVariable; Not; If 27; Push c:1; GetVariable; Not; If 5; Jump 10; "
      "Jump -34; Jump -39"},

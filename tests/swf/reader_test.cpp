@@ -283,6 +283,7 @@ TEST(SwfControlTagsReadTest, PlacementsAndFrames) {
   PutTag(tags, 26, {0x06, 3, 0, 7, 0, 0x00});              // new character 7 at depth 3, matrix
   PutTag(tags, 26, {0x06, 3, 0, 8, 0, 0x00});              // another character at the same depth
   PutTag(tags, 26, {0x05, 2, 0, 0x0A, 0xA0, 0x00});        // move at depth 2: translate (10, 0)
+  PutTag(tags, 12, {0x07, 0x00});                          // actions after the placements
   PutTag(tags, 1, {});
   PutTag(tags, 0, {});
   const Bytes movie = Movie(6, 1, tags);
@@ -295,6 +296,7 @@ TEST(SwfControlTagsReadTest, PlacementsAndFrames) {
   EXPECT_EQ(list[0]->GetMatrix()[6], 10.0);  // the move changed the matrix
   EXPECT_EQ(list[1]->GetCharacterId(), 7);
   EXPECT_EQ(list[2]->GetCharacterId(), 8);
+  EXPECT_TRUE(file.GetRootSprite()->GetFrames()[0]->AreActionsAfterPlacements());
 }
 
 TEST(SwfControlTagsReadTest, ActionsLabelsAndClipEvents) {
@@ -319,6 +321,7 @@ TEST(SwfControlTagsReadTest, ActionsLabelsAndClipEvents) {
   CSwfFile file;
   ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("actions.swf")));
   const CFrame* frame = file.GetRootSprite()->GetFrames()[0];
+  EXPECT_FALSE(frame->AreActionsAfterPlacements());  // the actions came first
   ASSERT_EQ(frame->GetActions().size(), 3u);
   EXPECT_EQ(frame->GetActions()[0].code, 0x07);
   EXPECT_EQ(frame->GetActions()[1].code, 0x96);
